@@ -1,0 +1,48 @@
+# Shared build settings and helpers for every target of the project.
+
+find_program(MVK_CCACHE ccache)
+if(MVK_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${MVK_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${MVK_CCACHE})
+endif()
+
+add_library(mvk_warnings INTERFACE)
+target_compile_options(mvk_warnings INTERFACE -Wall -Wextra)
+if(MVK_WERROR)
+    target_compile_options(mvk_warnings INTERFACE -Werror)
+endif()
+
+if(MVK_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# mvk_add_library(<name> SOURCES ... [DEPS ...])
+# One static library per source folder; the folder's parent is the include root,
+# so code includes "engine/foundation/FixedMath.h" style paths.
+function(mvk_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE mvk_warnings)
+endfunction()
+
+# mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...])
+# A GoogleTest program whose cases CTest discovers one by one.
+function(mvk_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${ARG_ENV}")
+endfunction()
+
+# mvk_add_bench(<name> SOURCES ... [DEPS ...])
+function(mvk_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark mvk_warnings)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,46 @@
+#pragma once
+// Integer fixed-point maths shared by game logic, collision and AI.
+//
+// Numbers are 4.12 (4096 = 1.0, one world unit for lengths) and angles are
+// 16-bit (65536 = one turn). Results depend on the exact roundings given
+// with each operation, so keep the integer widths and shift orders as they
+// are: game behaviour is tuned against them.
+
+#include <cstdint>
+
+constexpr int32_t kFixedOne = 4096;
+constexpr int32_t kFixedShift = 12;
+constexpr int32_t kQuarterTurn = 16384;
+constexpr int32_t kHalfTurn = 32768;
+
+struct sFixedVector {
+    int32_t x;
+    int32_t y;
+    int32_t z;
+};
+
+// Trigonometry. Only the low 16 bits of an angle matter.
+int32_t FixedSin(int32_t angle);
+int32_t FixedCos(int32_t angle);
+int32_t FixedAtan2(const int32_t& y, const int32_t& x);
+int32_t FixedAtan(const int32_t& v);
+// Clamps c to -4096..4096 and writes it back (as its magnitude when negative).
+int16_t FixedAcos(int32_t& c, int32_t negate);
+int32_t AngleBetween2D(const sFixedVector& a, const sFixedVector& b);
+// 4.12 radians to a 16-bit angle, as the *Radians matrix builders use it.
+int16_t RadiansToAngle(int32_t radians);
+
+// Largest r with r * r <= v, exact for every 64-bit v.
+uint64_t IntegerSqrt(uint64_t v);
+
+// Vectors. out may alias v.
+void NormaliseVector(sFixedVector& out, const sFixedVector& v);
+void NormaliseVector2D(sFixedVector& out, const sFixedVector& v);  // writes x and y only
+int64_t DistanceSquared(const sFixedVector& a, const sFixedVector& b);
+bool IsWithinDistance(const sFixedVector& a, const sFixedVector& b, int32_t r);
+int64_t ClosestPointOnSegment(const sFixedVector& p, const sFixedVector& a,
+                              const sFixedVector& b, sFixedVector& out);
+
+// value as "%d.%03d" after shifting right by shift. The text lives in one of
+// a ring of static buffers and stays valid for the next 30 calls.
+const char* FormatFixed(int32_t value, int32_t shift);
