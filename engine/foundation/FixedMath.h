@@ -26,6 +26,7 @@ int32_t FixedAtan2(const int32_t& y, const int32_t& x);
 int32_t FixedAtan(const int32_t& v);
 // Clamps c to -4096..4096 and writes it back (as its magnitude when negative).
 int16_t FixedAcos(int32_t& c, int32_t negate);
+// Signed angle from a to b (x and y only), in 16-bit angle units times 4096.
 int32_t AngleBetween2D(const sFixedVector& a, const sFixedVector& b);
 // 4.12 radians to a 16-bit angle, as the *Radians matrix builders use it.
 int16_t RadiansToAngle(int32_t radians);
@@ -41,6 +42,7 @@ bool IsWithinDistance(const sFixedVector& a, const sFixedVector& b, int32_t r);
 int64_t ClosestPointOnSegment(const sFixedVector& p, const sFixedVector& a,
                               const sFixedVector& b, sFixedVector& out);
 
-// value as "%d.%03d" after shifting right by shift. The text lives in one of
-// a ring of static buffers and stays valid for the next 30 calls.
+// (|value| * 1000) >> shift as "%d.%03d", with a leading '-' for negative
+// values. The text lives in one of a ring of 31 static buffers and stays
+// valid for the next 30 calls.
 const char* FormatFixed(int32_t value, int32_t shift);

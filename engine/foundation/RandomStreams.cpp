@@ -1,0 +1,35 @@
+#include "engine/foundation/RandomStreams.h"
+
+namespace {
+uint64_t gStateA = 0;
+uint64_t gStateB = 0;
+uint32_t gStateC = 0;
+uint32_t gStateD = 0;
+
+uint32_t Draw64(uint64_t& state, uint32_t n) {
+    state = state * 0x5D588B656C078965ull + 2531011u;
+    const auto low = static_cast<uint32_t>(state);
+    if (n == 0) return low;
+    return static_cast<uint32_t>((static_cast<uint64_t>(n) * low) >> 32);
+}
+
+uint16_t Draw16(uint32_t& state, uint32_t n) {
+    state = state * 1566083941u + 2531011u;
+    const uint32_t low = state & 0xFFFFu;
+    if (n == 0) return static_cast<uint16_t>(low);
+    // The product wraps in 32 bits for n above 65536, as it always has.
+    return static_cast<uint16_t>((low * n) >> 16);
+}
+}  // namespace
+
+void SeedRandomStreams(uint32_t seed) {
+    gStateA = seed;
+    gStateB = seed;
+    gStateC = seed;
+    gStateD = seed;
+}
+
+uint32_t Random64A(uint32_t n) { return Draw64(gStateA, n); }
+uint32_t Random64B(uint32_t n) { return Draw64(gStateB, n); }
+uint16_t Random16A(uint32_t n) { return Draw16(gStateC, n); }
+uint16_t Random16B(uint32_t n) { return Draw16(gStateD, n); }

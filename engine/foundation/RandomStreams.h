@@ -1,0 +1,20 @@
+#pragma once
+// Four independent pseudo-random streams, so that one subsystem's draws do
+// not disturb another's sequence. A and B step a 64-bit generator and serve
+// 32-bit ranges; the two 16-bit streams step a 32-bit generator. Main thread
+// only.
+
+#include <cstdint>
+
+// Sets all four streams to seed; the game seeds with 0 at start, so every run
+// draws the same sequences.
+void SeedRandomStreams(uint32_t seed);
+
+// A value in 0 .. n - 1, or the low 32 bits of the new state when n is 0.
+uint32_t Random64A(uint32_t n);
+uint32_t Random64B(uint32_t n);
+
+// A value in 0 .. n - 1 for n up to 65536, or the low 16 bits of the new
+// state when n is 0.
+uint16_t Random16A(uint32_t n);
+uint16_t Random16B(uint32_t n);

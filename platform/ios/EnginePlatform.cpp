@@ -1,0 +1,151 @@
+#include "platform/ios/EnginePlatform.h"
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kNoViewWidth = 1024;
+constexpr uint32_t kNoViewHeight = 768;
+constexpr int kAudioStreamThreadKind = 30;
+constexpr int kAudioLoaderThreadKind = 2;
+
+// Shell state the view controller and application delegate own; main
+// thread only.
+struct sShellState {
+    bool hasView = false;
+    uint32_t screenWidth = 0;
+    uint32_t screenHeight = 0;
+    bool phoneIdiom = true;
+    uint32_t defaultFramebuffer = 0;
+    uint32_t defaultColorRenderbuffer = 0;
+    void* gameALContext = nullptr;
+    void* currentALContext = nullptr;
+    bool idleTimerWanted = true;
+    bool applicationIdleTimerDisabled = false;
+};
+
+sShellState& Shell() {
+    static sShellState state;
+    return state;
+}
+
+struct GameThread {
+    void (*entry)(void*);
+    void* userData;
+};
+
+void RunGameThread(void* record) {
+    const std::unique_ptr<GameThread> thread(static_cast<GameThread*>(record));
+    thread->entry(thread->userData);
+}
+
+int ThreadClassForKind(int kind) {
+    switch (kind) {
+        case kAudioStreamThreadKind:
+            return kThreadClassHigh;
+        case kAudioLoaderThreadKind:
+            return kThreadClassLowest;
+        default:
+            return kThreadClassNormal;
+    }
+}
+
+}  // namespace
+
+uint32_t GetScreenWidth() { return Shell().hasView ? Shell().screenWidth : kNoViewWidth; }
+
+uint32_t GetScreenHeight() { return Shell().hasView ? Shell().screenHeight : kNoViewHeight; }
+
+void SetViewSize(uint32_t width, uint32_t height) {
+    sShellState& shell = Shell();
+    shell.hasView = true;
+    shell.screenWidth = width;
+    shell.screenHeight = height;
+}
+
+void ClearView() { Shell().hasView = false; }
+
+int IsPhoneIdiom() { return Shell().phoneIdiom ? 1 : 0; }
+
+void SetDeviceIdiom(eHostIdiom idiom) { Shell().phoneIdiom = idiom != eHostIdiom::Pad; }
+
+uint32_t GetDefaultFramebuffer() { return Shell().defaultFramebuffer; }
+
+uint32_t DefaultColorRenderbuffer() { return Shell().defaultColorRenderbuffer; }
+
+void SetDefaultFramebuffer(uint32_t framebuffer, uint32_t colorRenderbuffer) {
+    Shell().defaultFramebuffer = framebuffer;
+    Shell().defaultColorRenderbuffer = colorRenderbuffer;
+}
+
+void GetLocalDateTime(int& year, int& month, int& day, int& hour, int& minute, int& second) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+}
+
+IOSWorkerThread* CreateGameThread(void (*entry)(void*), void* userData, uint32_t /*stackSize*/,
+                                  int kind, const char* name) {
+    return StartWorkerThread(&RunGameThread, new GameThread{entry, userData}, name,
+                             ThreadClassForKind(kind));
+}
+
+int DestroyGameThread(IOSWorkerThread* thread, IOSSemaphore* wake) {
+    StopWorkerThread(thread, wake);
+    return 0;
+}
+
+int GameThreadStarted() { return 0; }
+
+int GameThreadCheck(int value) { return value; }
+
+IOSSemaphore* CreateGameSemaphore(int32_t initialCount, int32_t /*maximumCount*/) {
+    IOSSemaphore* semaphore = IOSSemaphoreCreate();
+    for (int32_t i = 0; i < initialCount; ++i) {
+        IOSSemaphoreSignal(semaphore);
+    }
+    return semaphore;
+}
+
+void SignalGameSemaphore(IOSSemaphore* semaphore) { IOSSemaphoreSignal(semaphore); }
+
+void WaitGameSemaphore(IOSSemaphore* semaphore) { IOSSemaphoreWait(semaphore); }
+
+void SetOpenALContext(void* context) {
+    Shell().gameALContext = context;
+    Shell().currentALContext = context;
+}
+
+void* GetOpenALContext() { return Shell().currentALContext; }
+
+void ClearCurrentALContext() { Shell().currentALContext = nullptr; }
+
+void RestoreCurrentALContext() { Shell().currentALContext = Shell().gameALContext; }
+
+void SetIdleTimerDisabled(bool value) {
+    sShellState& shell = Shell();
+    // In the background or during an interruption the request is dropped;
+    // becoming active applies the value stored before it.
+    if (value == shell.idleTimerWanted || GetOpenALContext() == nullptr) {
+        return;
+    }
+    shell.idleTimerWanted = value;
+    shell.applicationIdleTimerDisabled = value;
+}
+
+bool IdleTimerWanted() { return Shell().idleTimerWanted; }
+
+bool IsApplicationIdleTimerDisabled() { return Shell().applicationIdleTimerDisabled; }
+
+void SetApplicationIdleTimerDisabled(bool disabled) {
+    Shell().applicationIdleTimerDisabled = disabled;
+}
+
+void ApplyIdleTimerWanted() { Shell().applicationIdleTimerDisabled = Shell().idleTimerWanted; }

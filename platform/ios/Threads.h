@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 
 // Per-thread record, held under one process-wide thread-specific key. The
 // main thread's record is all zeros; a worker's holds its entry function,
@@ -11,14 +13,20 @@
 struct IOSThreadData {
     void (*entry)(void*) = nullptr;
     void* argument = nullptr;
-    uintptr_t reserved = 0;
+    // Stop flag of the worker record that owns this thread; null on the main
+    // thread. The worker record outlives its thread, so the pointer stays valid.
+    const std::atomic<bool>* stopRequested = nullptr;
 
     static void Destroy(void* record);
 };
 
 struct IOSWorkerThread;  // returned by StartWorkerThread, owned by the caller
-struct IOSMutex;
 struct IOSSemaphore;
+
+// A recursive mutex: the thread that holds it may take it again.
+struct IOSMutex {
+    std::recursive_mutex mutex;
+};
 
 enum : int {
     kThreadClassLowest = 0,
@@ -27,6 +35,8 @@ enum : int {
     kThreadClassHighest = 3,
 };
 
+// Creates the thread-specific key (once) and gives the calling thread a
+// zeroed record, which makes it the main thread.
 void InitMainThreadData();
 
 // Starts a thread that runs entry(argument) and names it. A worker whose
@@ -39,12 +49,16 @@ void StopWorkerThread(IOSWorkerThread* worker, IOSSemaphore* wake = nullptr);
 // True inside a worker once StopWorkerThread has been called for it.
 bool IsWorkerStopRequested();
 // Scheduling priority stored in the worker's attributes for a class, given
-// the round-robin policy's lowest and highest priority; -1 keeps the default.
-int WorkerPriorityForClass(int priorityClass, int lowest, int highest);
+// the round-robin policy's lowest and highest priority; none keeps the default.
+std::optional<int> WorkerPriorityForClass(int priorityClass, int lowest, int highest);
+// The priority the worker was started with: its class's priority, or the
+// attributes' default for a class outside 0..3.
 int WorkerThreadPriority(const IOSWorkerThread* worker);
 bool IsWorkerRunning(const IOSWorkerThread* worker);
 bool IsWorkerFinished(const IOSWorkerThread* worker);
 
+// True on the thread that called InitMainThreadData; false on workers and
+// on threads that have no record.
 bool IsMainThread();
 
 IOSMutex* IOSMutexCreate();
@@ -57,4 +71,5 @@ void IOSSemaphoreDestroy(IOSSemaphore* semaphore);
 void IOSSemaphoreSignal(IOSSemaphore* semaphore);
 void IOSSemaphoreWait(IOSSemaphore* semaphore);
 bool IOSSemaphoreTryWait(IOSSemaphore* semaphore);
+// Signals not yet consumed by a wait.
 int32_t IOSSemaphoreCount(const IOSSemaphore* semaphore);

@@ -1,0 +1,83 @@
+#pragma once
+// Gives a test its own bundle and Documents folders under a fresh temporary
+// folder, and puts the previous folders back when it ends.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/HostFolders.h"
+
+class cTestFolders {
+public:
+    cTestFolders()
+        : previousBundle_(GetBundleFolder()), previousDocuments_(GetDocumentsFolder()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mvk-files-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        root_ = pattern;
+        bundle_ = root_ / "bundle";
+        documents_ = root_ / "Documents";
+        std::filesystem::create_directories(bundle_);
+        std::filesystem::create_directories(documents_);
+        SetBundleFolder(bundle_.string());
+        SetDocumentsFolder(documents_.string());
+    }
+    ~cTestFolders() {
+        SetBundleFolder(previousBundle_);
+        SetDocumentsFolder(previousDocuments_);
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    cTestFolders(const cTestFolders&) = delete;
+    cTestFolders& operator=(const cTestFolders&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    const std::filesystem::path& Bundle() const { return bundle_; }
+    const std::filesystem::path& Documents() const { return documents_; }
+
+private:
+    std::string previousBundle_;
+    std::string previousDocuments_;
+    std::filesystem::path root_;
+    std::filesystem::path bundle_;
+    std::filesystem::path documents_;
+};
+
+// Bytes that differ from their neighbours and between seeds, so a misplaced
+// chunk shows.
+inline std::vector<uint8_t> PatternBytes(size_t count, uint8_t seed) {
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<uint8_t>((i * 131 + i / 251 + seed) & 0xFF);
+    }
+    return bytes;
+}
+
+inline void WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
+    WriteWholeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+inline std::vector<uint8_t> Bytes(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
