@@ -34,9 +34,18 @@ function(mvk_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    # Discovery flattens its PROPERTIES into one list and would keep only the
+    # first variable, so the environment is set on the discovered tests by a
+    # script of our own that CTest runs after discovery.
+    if(ARG_ENV)
+        set(envScript "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+        file(WRITE "${envScript}"
+            "if(${name}_TESTS)\n"
+            "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENV}]==])\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envScript}")
+    endif()
 endfunction()
 
 # mvk_add_bench(<name> SOURCES ... [DEPS ...])

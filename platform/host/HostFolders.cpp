@@ -12,29 +12,29 @@ namespace {
 class cHostFolders {
 public:
     void SetBundle(std::string_view path) {
-        std::lock_guard lock(mutex_);
-        bundle_ = path;
+        std::lock_guard lock(mMutex);
+        mBundle = path;
     }
     std::string Bundle() const {
-        std::lock_guard lock(mutex_);
-        return bundle_;
+        std::lock_guard lock(mMutex);
+        return mBundle;
     }
     void SetDocuments(std::string_view path) {
-        std::lock_guard lock(mutex_);
-        documents_ = std::string(path);
+        std::lock_guard lock(mMutex);
+        mDocuments = std::string(path);
     }
     std::string Documents() {
-        std::lock_guard lock(mutex_);
-        if (!documents_) {
-            documents_ = DefaultDocumentsFolder();
+        std::lock_guard lock(mMutex);
+        if (!mDocuments) {
+            mDocuments = DefaultDocumentsFolder();
         }
-        return *documents_;
+        return *mDocuments;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::string bundle_ = ".";
-    std::optional<std::string> documents_;
+    mutable std::mutex mMutex;
+    std::string mBundle = ".";
+    std::optional<std::string> mDocuments;
 };
 
 cHostFolders& Folders() {

@@ -1,0 +1,68 @@
+#include "platform/host/HostOptions.h"
+
+#include <string_view>
+
+namespace {
+
+bool ParseIdiom(std::string_view text, eHostIdiom& idiom) {
+    if (text == "phone") {
+        idiom = eHostIdiom::Phone;
+        return true;
+    }
+    if (text == "pad") {
+        idiom = eHostIdiom::Pad;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& options,
+                      std::string& error) {
+    options = sHostOptions{};
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view name = arguments[i];
+        std::string* folderOrFile = nullptr;
+        if (name == "--data") {
+            folderOrFile = &options.dataFolder;
+        } else if (name == "--documents") {
+            folderOrFile = &options.documentsFolder;
+        } else if (name == "--screenshot") {
+            folderOrFile = &options.screenshotPath;
+        } else if (name != "--idiom") {
+            error = "unknown option '" + std::string(name) + "'";
+            return false;
+        }
+
+        // A following option is taken as a forgotten value rather than as a
+        // folder called "--idiom".
+        if (i + 1 == arguments.size() || std::string_view(arguments[i + 1]).starts_with("--")) {
+            error = "option " + std::string(name) + " needs a value";
+            return false;
+        }
+        const std::string_view value = arguments[++i];
+        if (value.empty()) {
+            error = "option " + std::string(name) + " needs a non-empty value";
+            return false;
+        }
+        if (folderOrFile != nullptr) {
+            *folderOrFile = value;  // repeated options: the last one wins
+        } else if (!ParseIdiom(value, options.idiom)) {
+            error = "option --idiom takes phone or pad, not '" + std::string(value) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string HostUsage(std::string_view programName) {
+    std::string usage = "usage: " + std::string(programName) + " [options]\n";
+    usage +=
+        "  --data DIR         the read-only game data folder (default: the working folder)\n"
+        "  --documents DIR    the writable documents folder\n"
+        "                     (default: $XDG_DATA_HOME/mvk/Documents)\n"
+        "  --idiom phone|pad  the device idiom to lay out for (default phone)\n"
+        "  --screenshot FILE  write the first drawn frame as a PNG\n";
+    return usage;
+}

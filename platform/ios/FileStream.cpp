@@ -39,24 +39,24 @@ namespace {
 // completes the previous one, which locks again.
 class cStreamList {
 public:
-    cStreamList() : mutex_(IOSMutexCreate()) {}
+    cStreamList() : mMutex(IOSMutexCreate()) {}
     ~cStreamList() {
         StopThread();
-        IOSMutexDestroy(mutex_);
+        IOSMutexDestroy(mMutex);
     }
     cStreamList(const cStreamList&) = delete;
     cStreamList& operator=(const cStreamList&) = delete;
 
-    void Lock() { IOSMutexLock(mutex_); }
-    void Unlock() { IOSMutexUnlock(mutex_); }
+    void Lock() { IOSMutexLock(mMutex); }
+    void Unlock() { IOSMutexUnlock(mMutex); }
 
     // Callers hold the lock for the three below.
     void Push(IOSFileStream* handle) {
-        handle->next = head_;
-        head_ = handle;
+        handle->next = mHead;
+        mHead = handle;
     }
     void Unlink(IOSFileStream* handle) {
-        for (IOSFileStream** link = &head_; *link != nullptr; link = &(*link)->next) {
+        for (IOSFileStream** link = &mHead; *link != nullptr; link = &(*link)->next) {
             if (*link == handle) {
                 *link = handle->next;
                 handle->next = nullptr;
@@ -64,27 +64,27 @@ public:
             }
         }
     }
-    IOSFileStream* Head() const { return head_; }
+    IOSFileStream* Head() const { return mHead; }
 
     void StartThread(void (*entry)(void*)) {
-        if (thread_ == nullptr) {
+        if (mThread == nullptr) {
             // Lowest class: the closest to the default attributes of a
             // plain background thread.
-            thread_ = StartWorkerThread(entry, this, "FileStream", kThreadClassLowest);
+            mThread = StartWorkerThread(entry, this, "FileStream", kThreadClassLowest);
         }
     }
     void StopThread() {
-        if (thread_ != nullptr) {
-            StopWorkerThread(thread_);
-            thread_ = nullptr;
+        if (mThread != nullptr) {
+            StopWorkerThread(mThread);
+            mThread = nullptr;
         }
     }
-    bool ThreadRunning() const { return thread_ != nullptr; }
+    bool ThreadRunning() const { return mThread != nullptr; }
 
 private:
-    IOSMutex* mutex_;
-    IOSFileStream* head_ = nullptr;
-    IOSWorkerThread* thread_ = nullptr;
+    IOSMutex* mMutex;
+    IOSFileStream* mHead = nullptr;
+    IOSWorkerThread* mThread = nullptr;
 };
 
 cStreamList& StreamList() {
@@ -94,13 +94,13 @@ cStreamList& StreamList() {
 
 class cStreamListLock {
 public:
-    cStreamListLock() : list_(StreamList()) { list_.Lock(); }
-    ~cStreamListLock() { list_.Unlock(); }
+    cStreamListLock() : mList(StreamList()) { mList.Lock(); }
+    ~cStreamListLock() { mList.Unlock(); }
     cStreamListLock(const cStreamListLock&) = delete;
     cStreamListLock& operator=(const cStreamListLock&) = delete;
 
 private:
-    cStreamList& list_;
+    cStreamList& mList;
 };
 
 int32_t ShortReadResult(std::FILE* file) {

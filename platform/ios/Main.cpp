@@ -1,1 +1,134 @@
-int main() { return 0; }
+// The mvk program: sets up the shell the way the view controller does when
+// it wakes, on a headless GL surface, and draws the first frame.
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/host/HeadlessGlSurface.h"
+#include "platform/host/HostFolders.h"
+#include "platform/host/HostOptions.h"
+#include "platform/host/PngWriter.h"
+#include "platform/ios/Clock.h"
+#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/FileStream.h"
+#include "platform/ios/Threads.h"
+
+namespace {
+
+constexpr int32_t kViewWidth = 1024;
+constexpr int32_t kViewHeight = 768;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+class cFileStreamThreadScope {
+public:
+    cFileStreamThreadScope() { StartFileStreamThread(); }
+    ~cFileStreamThreadScope() { StopFileStreamThread(); }
+    cFileStreamThreadScope(const cFileStreamThreadScope&) = delete;
+    cFileStreamThreadScope& operator=(const cFileStreamThreadScope&) = delete;
+};
+
+// Publishes the surface as the view's framebuffer for as long as it lives.
+class cPublishedView {
+public:
+    explicit cPublishedView(const cHeadlessGlSurface& surface) {
+        SetViewSize(static_cast<uint32_t>(surface.Width()),
+                    static_cast<uint32_t>(surface.Height()));
+        SetDefaultFramebuffer(surface.Framebuffer(), surface.ColorRenderbuffer());
+    }
+    ~cPublishedView() {
+        SetDefaultFramebuffer(0, 0);
+        ClearView();
+    }
+    cPublishedView(const cPublishedView&) = delete;
+    cPublishedView& operator=(const cPublishedView&) = delete;
+};
+
+const char* IdiomName(eHostIdiom idiom) { return idiom == eHostIdiom::Pad ? "pad" : "phone"; }
+
+const char* GlText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? text : "?";
+}
+
+// The view's first frame: the whole framebuffer cleared to opaque black.
+void DrawClearedFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
+    glViewport(0, 0, static_cast<GLsizei>(GetScreenWidth()),
+               static_cast<GLsizei>(GetScreenHeight()));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mvk: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+int Run(const sHostOptions& options) {
+    InitMainThreadData();
+    ResetClock();
+    if (!options.dataFolder.empty()) {
+        SetBundleFolder(options.dataFolder);
+    }
+    if (!options.documentsFolder.empty()) {
+        SetDocumentsFolder(options.documentsFolder);
+    }
+    if (!EnsureDocumentsFolder()) {
+        return Fail("cannot create the documents folder " + GetDocumentsFolder());
+    }
+    SetDeviceIdiom(options.idiom);
+    std::printf("mvk: data folder %s, documents folder %s, %s idiom\n", GetBundleFolder().c_str(),
+                GetDocumentsFolder().c_str(), IdiomName(options.idiom));
+
+    cFileStreamThreadScope fileStreamThread;
+
+    std::string error;
+    const auto surface = cHeadlessGlSurface::Create(kViewWidth, kViewHeight, error);
+    if (surface == nullptr) {
+        return Fail("no OpenGL ES 2 surface: " + error);
+    }
+    const cPublishedView view(*surface);
+    std::printf("mvk: OpenGL ES on %s (%s), view %ux%u\n", GlText(GL_RENDERER), GlText(GL_VERSION),
+                GetScreenWidth(), GetScreenHeight());
+
+    DrawClearedFrame();
+    const std::vector<uint8_t> pixels = surface->ReadPixels();
+    if (pixels.empty()) {
+        return Fail("cannot read the first frame back from the GL surface");
+    }
+    std::printf("mvk: drew the first frame\n");
+
+    if (!options.screenshotPath.empty()) {
+        if (!WritePng(options.screenshotPath, static_cast<uint32_t>(surface->Width()),
+                      static_cast<uint32_t>(surface->Height()), pixels, eRowOrder::TopFirst,
+                      error)) {
+            return Fail(error);
+        }
+        std::printf("mvk: wrote the first frame to %s\n", options.screenshotPath.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sHostOptions options;
+    std::string error;
+    // argv[0] is the program name, when the caller gave one at all.
+    const std::span<const char* const> arguments =
+        argc > 0 ? std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1))
+                 : std::span<const char* const>();
+    if (!ParseHostOptions(arguments, options, error)) {
+        std::fprintf(stderr, "mvk: %s\n%s", error.c_str(), HostUsage("mvk").c_str());
+        return kExitUsage;
+    }
+    return Run(options);
+}

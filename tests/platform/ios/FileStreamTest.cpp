@@ -91,12 +91,12 @@ TEST(FileStreamPathTest, WritesGoToDocumentsAndBundleGetsOneSlash) {
 
 class FileStreamTest : public ::testing::Test {
 protected:
-    cTestFolders folders_;
+    cTestFolders mFolders;
 };
 
 TEST_F(FileStreamTest, OpenForWritingCreatesTheFileInDocuments) {
     // Documents does not exist yet: the first write makes it.
-    const fs::path documents = folders_.Root() / "new" / "Documents";
+    const fs::path documents = mFolders.Root() / "new" / "Documents";
     SetDocumentsFolder(documents.string());
     {
         FileStreamPtr file = Open(kFileLocationBundle, "written.bin", kFileModeWrite);
@@ -104,7 +104,7 @@ TEST_F(FileStreamTest, OpenForWritingCreatesTheFileInDocuments) {
         EXPECT_EQ(WriteFileStream(file.get(), "abc", 3), kFileResultOk);
     }
     EXPECT_EQ(ReadWholeFile(documents / "written.bin"), Bytes("abc"));
-    EXPECT_FALSE(fs::exists(folders_.Bundle() / "written.bin"));
+    EXPECT_FALSE(fs::exists(mFolders.Bundle() / "written.bin"));
 
     // Mode 1 truncates what was there.
     {
@@ -120,9 +120,9 @@ TEST_F(FileStreamTest, UpdateModeCreatesMissingFileAndKeepsExistingContents) {
         ASSERT_TRUE(created);
         EXPECT_EQ(GetFileStreamSize(created.get()), 0);
     }
-    EXPECT_TRUE(fs::exists(folders_.Documents() / "fresh.sav"));
+    EXPECT_TRUE(fs::exists(mFolders.Documents() / "fresh.sav"));
 
-    WriteWholeFile(folders_.Documents() / "kept.sav", "0123456789");
+    WriteWholeFile(mFolders.Documents() / "kept.sav", "0123456789");
     {
         FileStreamPtr file = Open(kFileLocationBundle, "kept.sav", kFileModeUpdate);
         ASSERT_TRUE(file);
@@ -133,13 +133,13 @@ TEST_F(FileStreamTest, UpdateModeCreatesMissingFileAndKeepsExistingContents) {
         EXPECT_EQ(SeekFileStream(file.get(), 8), kFileResultOk);
         EXPECT_EQ(WriteFileStream(file.get(), "xyz", 3), kFileResultOk);
     }
-    EXPECT_EQ(ReadWholeFile(folders_.Documents() / "kept.sav"), Bytes("01234567xyz"));
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "kept.sav"), Bytes("01234567xyz"));
 }
 
 TEST_F(FileStreamTest, WriteToAFullDeviceReportsAnError) {
     // A buffered write that only fails when flushed must still be reported.
     std::error_code error;
-    fs::create_symlink("/dev/full", folders_.Documents() / "full.sav", error);
+    fs::create_symlink("/dev/full", mFolders.Documents() / "full.sav", error);
     if (error || !fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
@@ -149,7 +149,7 @@ TEST_F(FileStreamTest, WriteToAFullDeviceReportsAnError) {
 }
 
 TEST_F(FileStreamTest, FailedOpenReturnsOneAndLeavesTheHandle) {
-    WriteWholeFile(folders_.Bundle() / "here.bin", "data");
+    WriteWholeFile(mFolders.Bundle() / "here.bin", "data");
     struct sCase {
         const char* name;
         int32_t mode;
@@ -162,7 +162,7 @@ TEST_F(FileStreamTest, FailedOpenReturnsOneAndLeavesTheHandle) {
         {"no/such/folder.bin", kFileModeWrite},
     };
     for (const sCase& c : cases) {
-        IOSFileStream* untouched = reinterpret_cast<IOSFileStream*>(&folders_);
+        IOSFileStream* untouched = reinterpret_cast<IOSFileStream*>(&mFolders);
         IOSFileStream* handle = untouched;
         EXPECT_EQ(OpenFileStream(kFileLocationBundle, &handle, c.name, c.mode),
                   kFileResultCannotOpen)
@@ -173,7 +173,7 @@ TEST_F(FileStreamTest, FailedOpenReturnsOneAndLeavesTheHandle) {
 
 TEST_F(FileStreamTest, ShortReadStoresWhatWasThereAndReportsEndOfFile) {
     const std::vector<uint8_t> content = PatternBytes(40, 9);
-    WriteWholeFile(folders_.Bundle() / "short.bin", content);
+    WriteWholeFile(mFolders.Bundle() / "short.bin", content);
     FileStreamPtr file = Open(kFileLocationBundle, "short.bin", kFileModeRead);
     ASSERT_TRUE(file);
 
@@ -186,7 +186,7 @@ TEST_F(FileStreamTest, ShortReadStoresWhatWasThereAndReportsEndOfFile) {
 }
 
 TEST_F(FileStreamTest, SeekFailureAndSizeKeepsThePosition) {
-    WriteWholeFile(folders_.Bundle() / "sized.bin", "abcdefgh");
+    WriteWholeFile(mFolders.Bundle() / "sized.bin", "abcdefgh");
     FileStreamPtr file = Open(kFileLocationBundle, "sized.bin", kFileModeRead);
     ASSERT_TRUE(file);
 
@@ -199,8 +199,8 @@ TEST_F(FileStreamTest, SeekFailureAndSizeKeepsThePosition) {
 }
 
 TEST_F(FileStreamTest, ShortReadsReportEndOfFileOrErrorPlainAndStreamed) {
-    WriteWholeFile(folders_.Bundle() / "hundred.bin", PatternBytes(100, 3));
-    fs::create_directory(folders_.Bundle() / "folder");
+    WriteWholeFile(mFolders.Bundle() / "hundred.bin", PatternBytes(100, 3));
+    fs::create_directory(mFolders.Bundle() / "folder");
     struct sCase {
         const char* name;
         int32_t mode;
@@ -245,7 +245,7 @@ protected:
 
     std::vector<uint8_t> MakeFile(const char* name, size_t size, uint8_t seed) {
         std::vector<uint8_t> bytes = PatternBytes(size, seed);
-        WriteWholeFile(folders_.Bundle() / name, bytes);
+        WriteWholeFile(mFolders.Bundle() / name, bytes);
         return bytes;
     }
 };
@@ -375,11 +375,11 @@ TEST_F(FileStreamStreamedTest, ThreadStopsAndStartsAgain) {
 }
 
 TEST_F(FileStreamTest, DeleteDocumentsFileRemovesOnlyTheDocumentsCopy) {
-    WriteWholeFile(folders_.Documents() / "savegame1", "save");
-    WriteWholeFile(folders_.Bundle() / "savegame1", "data");
+    WriteWholeFile(mFolders.Documents() / "savegame1", "save");
+    WriteWholeFile(mFolders.Bundle() / "savegame1", "data");
     EXPECT_EQ(DeleteDocumentsFile(kFileLocationBundle, "savegame1"), kFileResultOk);
-    EXPECT_FALSE(fs::exists(folders_.Documents() / "savegame1"));
-    EXPECT_TRUE(fs::exists(folders_.Bundle() / "savegame1"));
+    EXPECT_FALSE(fs::exists(mFolders.Documents() / "savegame1"));
+    EXPECT_TRUE(fs::exists(mFolders.Bundle() / "savegame1"));
 }
 
 TEST_F(FileStreamTest, DeleteDocumentsFileFailureIsLoggedAndReturnsThree) {
@@ -390,12 +390,12 @@ TEST_F(FileStreamTest, DeleteDocumentsFileFailureIsLoggedAndReturnsThree) {
     EXPECT_THAT(log, ::testing::HasSubstr(std::strerror(ENOENT)));
 
     // A non-empty folder of that name cannot be removed and stays.
-    fs::create_directories(folders_.Documents() / "busy" / "inside");
+    fs::create_directories(mFolders.Documents() / "busy" / "inside");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(DeleteDocumentsFile(kFileLocationDocuments, "busy"), kFileResultIoError);
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),
                 ::testing::HasSubstr("couldn't delete prefs plist file: "));
-    EXPECT_TRUE(fs::exists(folders_.Documents() / "busy" / "inside"));
+    EXPECT_TRUE(fs::exists(mFolders.Documents() / "busy" / "inside"));
 }
 
 }  // namespace

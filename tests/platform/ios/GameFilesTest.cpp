@@ -17,7 +17,7 @@ class GameFilesTest : public ::testing::Test {
 protected:
     void TearDown() override { UseBundleForReads(); }
 
-    cTestFolders folders_;
+    cTestFolders mFolders;
 };
 
 struct sGameFileCloser {
@@ -33,8 +33,8 @@ std::string ReadAll(IOSFileStream* handle) {
 }
 
 TEST_F(GameFilesTest, OpenChoosesTheFolderByFlagsAndReadLocation) {
-    WriteWholeFile(folders_.Bundle() / "same.bin", "from bundle");
-    WriteWholeFile(folders_.Documents() / "same.bin", "from documents");
+    WriteWholeFile(mFolders.Bundle() / "same.bin", "from bundle");
+    WriteWholeFile(mFolders.Documents() / "same.bin", "from documents");
     struct sCase {
         int32_t flags;
         bool documentsForReads;
@@ -73,9 +73,9 @@ TEST_F(GameFilesTest, UpdateFlagCreatesTheFileInDocumentsAndWritesAtTheOffset) {
         EXPECT_EQ(GameFileRead(back, 2, 4, file.get()), 4);
         EXPECT_EQ(std::string(back, 4), "SAVE");
     }
-    EXPECT_EQ(ReadWholeFile(folders_.Documents() / "savegame0"),
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "savegame0"),
               (std::vector<uint8_t>{0, 0, 'S', 'A', 'V', 'E'}));
-    EXPECT_FALSE(fs::exists(folders_.Bundle() / "savegame0"));
+    EXPECT_FALSE(fs::exists(mFolders.Bundle() / "savegame0"));
 }
 
 TEST_F(GameFilesTest, MissingFileOpensAsNull) {
@@ -85,7 +85,7 @@ TEST_F(GameFilesTest, MissingFileOpensAsNull) {
 }
 
 TEST_F(GameFilesTest, ReadReturnsTheLengthOnlyWhenAllOfItArrives) {
-    WriteWholeFile(folders_.Bundle() / "ten.bin", "0123456789");
+    WriteWholeFile(mFolders.Bundle() / "ten.bin", "0123456789");
     GameFilePtr file(GameFileOpen("ten.bin", 0));
     ASSERT_TRUE(file);
     struct sCase {
@@ -108,23 +108,23 @@ TEST_F(GameFilesTest, ReadReturnsTheLengthOnlyWhenAllOfItArrives) {
 }
 
 TEST_F(GameFilesTest, WriteReturnsZeroWhenTheSeekOrTheWriteFails) {
-    WriteWholeFile(folders_.Documents() / "slot.sav", "ABCDEFGH");
+    WriteWholeFile(mFolders.Documents() / "slot.sav", "ABCDEFGH");
     {
         GameFilePtr file(GameFileOpen("slot.sav", kGameFileForUpdate));
         ASSERT_TRUE(file);
         EXPECT_EQ(GameFileWrite("zz", -4, 2, file.get()), 0);
     }
     // Nothing landed anywhere.
-    EXPECT_EQ(ReadWholeFile(folders_.Documents() / "slot.sav"), Bytes("ABCDEFGH"));
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "slot.sav"), Bytes("ABCDEFGH"));
 
-    WriteWholeFile(folders_.Bundle() / "readonly.bin", "ABCDEFGH");
+    WriteWholeFile(mFolders.Bundle() / "readonly.bin", "ABCDEFGH");
     GameFilePtr readOnly(GameFileOpen("readonly.bin", 0));
     ASSERT_TRUE(readOnly);
     EXPECT_EQ(GameFileWrite("zz", 0, 2, readOnly.get()), 0);
 }
 
 TEST_F(GameFilesTest, UnseekableFileNeitherReadsNorWrites) {
-    const fs::path pipe = folders_.Documents() / "pipe";
+    const fs::path pipe = mFolders.Documents() / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     // Opened for reading and writing, a pipe opens without a partner.
     GameFilePtr file(GameFileOpen("pipe", kGameFileForUpdate));

@@ -17,39 +17,39 @@
 class cTestFolders {
 public:
     cTestFolders()
-        : previousBundle_(GetBundleFolder()), previousDocuments_(GetDocumentsFolder()) {
+        : mPreviousBundle(GetBundleFolder()), mPreviousDocuments(GetDocumentsFolder()) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "mvk-files-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder");
         }
-        root_ = pattern;
-        bundle_ = root_ / "bundle";
-        documents_ = root_ / "Documents";
-        std::filesystem::create_directories(bundle_);
-        std::filesystem::create_directories(documents_);
-        SetBundleFolder(bundle_.string());
-        SetDocumentsFolder(documents_.string());
+        mRoot = pattern;
+        mBundle = mRoot / "bundle";
+        mDocuments = mRoot / "Documents";
+        std::filesystem::create_directories(mBundle);
+        std::filesystem::create_directories(mDocuments);
+        SetBundleFolder(mBundle.string());
+        SetDocumentsFolder(mDocuments.string());
     }
     ~cTestFolders() {
-        SetBundleFolder(previousBundle_);
-        SetDocumentsFolder(previousDocuments_);
+        SetBundleFolder(mPreviousBundle);
+        SetDocumentsFolder(mPreviousDocuments);
         std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::remove_all(mRoot, ignored);
     }
     cTestFolders(const cTestFolders&) = delete;
     cTestFolders& operator=(const cTestFolders&) = delete;
 
-    const std::filesystem::path& Root() const { return root_; }
-    const std::filesystem::path& Bundle() const { return bundle_; }
-    const std::filesystem::path& Documents() const { return documents_; }
+    const std::filesystem::path& Root() const { return mRoot; }
+    const std::filesystem::path& Bundle() const { return mBundle; }
+    const std::filesystem::path& Documents() const { return mDocuments; }
 
 private:
-    std::string previousBundle_;
-    std::string previousDocuments_;
-    std::filesystem::path root_;
-    std::filesystem::path bundle_;
-    std::filesystem::path documents_;
+    std::string mPreviousBundle;
+    std::string mPreviousDocuments;
+    std::filesystem::path mRoot;
+    std::filesystem::path mBundle;
+    std::filesystem::path mDocuments;
 };
 
 // Bytes that differ from their neighbours and between seeds, so a misplaced
