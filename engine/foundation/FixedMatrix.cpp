@@ -43,35 +43,25 @@ void sFixedMatrix::SetIdentity() {
     m[0] = m[4] = m[8] = static_cast<int16_t>(kFixedOne);
 }
 
-void sFixedMatrix::SetRotateX(int32_t angle) {
+namespace {
+
+// Identity, then the rotation by angle in the plane of two axes: cosines on
+// the diagonal at c0 and c1, the negated sine at negS and the sine at posS.
+void SetPlaneRotation(sFixedMatrix& matrix, int32_t angle, int c0, int negS, int posS, int c1) {
     const int16_t s = Low16(FixedSin(angle));
     const int16_t c = Low16(FixedCos(angle));
-    SetIdentity();
-    m[4] = c;
-    m[5] = Low16(-s);
-    m[7] = s;
-    m[8] = c;
+    matrix.SetIdentity();
+    matrix.m[c0] = c;
+    matrix.m[negS] = Low16(-s);
+    matrix.m[posS] = s;
+    matrix.m[c1] = c;
 }
 
-void sFixedMatrix::SetRotateY(int32_t angle) {
-    const int16_t s = Low16(FixedSin(angle));
-    const int16_t c = Low16(FixedCos(angle));
-    SetIdentity();
-    m[0] = c;
-    m[2] = Low16(-s);
-    m[6] = s;
-    m[8] = c;
-}
+}  // namespace
 
-void sFixedMatrix::SetRotateZ(int32_t angle) {
-    const int16_t s = Low16(FixedSin(angle));
-    const int16_t c = Low16(FixedCos(angle));
-    SetIdentity();
-    m[0] = c;
-    m[1] = Low16(-s);
-    m[3] = s;
-    m[4] = c;
-}
+void sFixedMatrix::SetRotateX(int32_t angle) { SetPlaneRotation(*this, angle, 4, 5, 7, 8); }
+void sFixedMatrix::SetRotateY(int32_t angle) { SetPlaneRotation(*this, angle, 0, 2, 6, 8); }
+void sFixedMatrix::SetRotateZ(int32_t angle) { SetPlaneRotation(*this, angle, 0, 1, 3, 4); }
 
 void sFixedMatrix::SetRotateXRadians(int32_t radians) { SetRotateX(RadiansToAngle(radians)); }
 void sFixedMatrix::SetRotateYRadians(int32_t radians) { SetRotateY(RadiansToAngle(radians)); }

@@ -61,6 +61,15 @@ void StartFileStreamThread();
 void StopFileStreamThread();
 bool IsFileStreamThreadRunning();
 
+// Runs the background reader for as long as it lives.
+class cFileStreamThreadScope {
+public:
+    cFileStreamThreadScope() { StartFileStreamThread(); }
+    ~cFileStreamThreadScope() { StopFileStreamThread(); }
+    cFileStreamThreadScope(const cFileStreamThreadScope&) = delete;
+    cFileStreamThreadScope& operator=(const cFileStreamThreadScope&) = delete;
+};
+
 // Removes Documents/<name>; the location is not used. 0, or 3 (logged).
 int32_t DeleteDocumentsFile(int32_t location, std::string_view name);
 

@@ -26,14 +26,6 @@ constexpr int32_t kViewHeight = 768;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-class cFileStreamThreadScope {
-public:
-    cFileStreamThreadScope() { StartFileStreamThread(); }
-    ~cFileStreamThreadScope() { StopFileStreamThread(); }
-    cFileStreamThreadScope(const cFileStreamThreadScope&) = delete;
-    cFileStreamThreadScope& operator=(const cFileStreamThreadScope&) = delete;
-};
-
 // Publishes the surface as the view's framebuffer for as long as it lives.
 class cPublishedView {
 public:

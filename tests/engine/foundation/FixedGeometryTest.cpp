@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/foundation/FixedExpect.h"
+
 #include <cstdint>
 
 namespace {
 
 constexpr int32_t kUnit = 4096;
 
-void ExpectVector(const sFixedVector& actual, const sFixedVector& expected) {
-    EXPECT_EQ(actual.x, expected.x);
-    EXPECT_EQ(actual.y, expected.y);
-    EXPECT_EQ(actual.z, expected.z);
-}
 
 TEST(IntersectLines2DTest, StepsAlongTheUnitDirectionInWholeUnits) {
     struct sCase {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/engine/foundation/FixedExpect.h"
+
 #include <array>
 #include <vector>
 
@@ -34,11 +36,6 @@ void ExpectMatrix(const sFixedMatrix& m, const Rotation& r, sFixedVector t) {
     EXPECT_EQ(m.t.z, t.z);
 }
 
-void ExpectVector(const sFixedVector& v, sFixedVector expected) {
-    EXPECT_EQ(v.x, expected.x);
-    EXPECT_EQ(v.y, expected.y);
-    EXPECT_EQ(v.z, expected.z);
-}
 
 }  // namespace
 

@@ -17,15 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the background reader for one test.
-class cStreamThreadScope {
-public:
-    cStreamThreadScope() { StartFileStreamThread(); }
-    ~cStreamThreadScope() { StopFileStreamThread(); }
-    cStreamThreadScope(const cStreamThreadScope&) = delete;
-    cStreamThreadScope& operator=(const cStreamThreadScope&) = delete;
-};
-
 // True once the thread has finished the handle's read; gives up after a
 // generous bound so a broken thread fails the test instead of hanging it.
 bool WaitForThread(IOSFileStream* handle) {
@@ -303,7 +294,7 @@ TEST_F(FileStreamStreamedTest, CloseCompletesALargePendingRead) {
 
 TEST_F(FileStreamStreamedTest, ThreadFillsAReadInChunks) {
     const std::vector<uint8_t> content = MakeFile("chunked.bin", 200000, 5);
-    cStreamThreadScope thread;
+    cFileStreamThreadScope thread;
     FileStreamPtr file = Open(kFileLocationBundle, "chunked.bin", kFileModeStreamed);
     ASSERT_TRUE(file);
 
@@ -323,7 +314,7 @@ TEST_F(FileStreamStreamedTest, ClosingOneOfThreeLeavesTheOthersServed) {
     // list, 2 its head and 0 its tail.
     for (size_t closed = 0; closed < 3; ++closed) {
         SCOPED_TRACE("closed handle " + std::to_string(closed));
-        cStreamThreadScope thread;
+        cFileStreamThreadScope thread;
         std::array<IOSFileStream*, 3> handles{};
         for (size_t i = 0; i < 3; ++i) {
             const std::string name = "s" + std::to_string(i) + ".bin";
@@ -362,7 +353,7 @@ TEST_F(FileStreamStreamedTest, ClosingOneOfThreeLeavesTheOthersServed) {
 TEST_F(FileStreamStreamedTest, ThreadStopsAndStartsAgain) {
     const std::vector<uint8_t> content = MakeFile("again.bin", 70000, 6);
     for (int round = 0; round < 2; ++round) {
-        cStreamThreadScope thread;
+        cFileStreamThreadScope thread;
         EXPECT_TRUE(IsFileStreamThreadRunning());
         FileStreamPtr file = Open(kFileLocationBundle, "again.bin", kFileModeStreamed);
         ASSERT_TRUE(file);
