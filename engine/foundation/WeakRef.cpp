@@ -1,0 +1,27 @@
+#include "engine/foundation/WeakRef.h"
+
+#include <new>
+
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
+
+namespace {
+
+constinit uPermanentPool gWeakProxyPoolHolder;
+cPool& gWeakProxyPool = gWeakProxyPoolHolder.pool;
+
+}  // namespace
+
+cPool& WeakProxyPool() { return gWeakProxyPool; }
+
+void ReturnWeakProxy(sWeakProxy* proxy) { gWeakProxyPool.Free(proxy); }
+
+cWeakPtrTarget::cWeakPtrTarget() {
+    void* element = gWeakProxyPool.Alloc();
+    if (!element) {
+        const std::string_view name = gWeakProxyPool.Name();
+        FatalError("No weak proxy for a new object: pool %.*s is empty", static_cast<int>(name.size()),
+                   name.data());
+    }
+    mProxy = new (element) sWeakProxy{this, 1};
+}

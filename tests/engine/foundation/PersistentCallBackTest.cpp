@@ -1,0 +1,94 @@
+#include "engine/foundation/PersistentCallBack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/runtime/ScriptProcessBase.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
+
+namespace {
+
+class cTestProcess : public cScriptProcessBase {
+public:
+    explicit cTestProcess(std::vector<std::string>& log) : mLog(log) {}
+
+    void HandleEvent(uint32_t) override {}
+    void Tick() { mLog.push_back("tick"); }
+    virtual void Notify() { mLog.push_back("base"); }
+
+protected:
+    std::vector<std::string>& mLog;
+};
+
+class cDerivedProcess : public cTestProcess {
+public:
+    using cTestProcess::cTestProcess;
+    void Notify() override { mLog.push_back("derived"); }
+};
+
+class cPersistentCallBackTest : public cSystemPoolsTest {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(cPersistentCallBackTest, CallsWhileTheProcessLives) {
+    auto process = std::make_unique<cTestProcess>(log);
+    cPersistentCallBack<cTestProcess> callback(process.get(), &cTestProcess::Tick);
+    cPersistentCallBack<cTestProcess> copy = callback;
+    cPersistentCallBack_Base& base = callback;
+    EXPECT_TRUE(base.IsSet());
+    base.Call();
+    copy.Call();
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "tick"}));
+
+    process.reset();
+    base.Call();
+    copy.Call();
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(cPersistentCallBackTest, VirtualMemberCallsTheOverride) {
+    cDerivedProcess process(log);
+    cPersistentCallBack<cTestProcess> callback(&process, &cTestProcess::Notify);
+    EXPECT_TRUE(callback.IsSet());
+    callback.Call();
+    EXPECT_EQ(log, std::vector<std::string>{"derived"});
+}
+
+TEST_F(cPersistentCallBackTest, EmptyCallbacksDoNothing) {
+    cTestProcess process(log);
+    cPersistentCallBack<cTestProcess> empty;
+    EXPECT_FALSE(empty.IsSet());
+    empty.Call();
+    cPersistentCallBack<cTestProcess> noFunction(&process, nullptr);
+    EXPECT_FALSE(noFunction.IsSet());
+    noFunction.Call();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(cPersistentCallBackTest, LiveProcessesAreThoseStillLinked) {
+    auto first = std::make_unique<cTestProcess>(log);
+    auto second = std::make_unique<cTestProcess>(log);
+    auto third = std::make_unique<cTestProcess>(log);
+    const cScriptProcessBase* secondAddress = second.get();
+    EXPECT_TRUE(cScriptProcessBase::IsLiveProcess(first.get()));
+    EXPECT_TRUE(cScriptProcessBase::IsLiveProcess(second.get()));
+    EXPECT_FALSE(cScriptProcessBase::IsLiveProcess(nullptr));
+
+    second.reset();
+    EXPECT_FALSE(cScriptProcessBase::IsLiveProcess(secondAddress));
+    EXPECT_TRUE(cScriptProcessBase::IsLiveProcess(first.get()));
+    EXPECT_TRUE(cScriptProcessBase::IsLiveProcess(third.get()));
+
+    // Oldest first, each linked to its neighbours both ways.
+    const cListLink<cScriptProcessBase>* firstLink = first.get();
+    const cListLink<cScriptProcessBase>* thirdLink = third.get();
+    EXPECT_EQ(firstLink->mNext, thirdLink);
+    EXPECT_EQ(thirdLink->mPrevious, firstLink);
+    EXPECT_EQ(firstLink->mPrevious, thirdLink->mNext);  // the anchor
+}
+
+}  // namespace
