@@ -302,7 +302,7 @@ void cGlInterface::Enable(int32_t cap) {
         case 0: case 1: case 2: case 3: case 7: case 11:
             return;
         case kGlCapLighting:
-            SetKeyBits(kShaderKeyLighting, true);
+            SetLighting(true);
             return;
         case GL_TEXTURE_2D:
             SetKeyBits(kShaderKeyTextured | kShaderKeyLighting, true);
@@ -317,7 +317,7 @@ void cGlInterface::Disable(int32_t cap) {
         case 0: case 1: case 2: case 3: case 7: case 11:
             return;
         case kGlCapLighting:
-            SetKeyBits(kShaderKeyLighting | kShaderKeyExtraLight, false);
+            SetLighting(false);
             return;
         case GL_TEXTURE_2D:
             SetKeyBits(kShaderKeyTextured | kShaderKeyLighting | kShaderKeyExtraLight, false);

@@ -264,6 +264,9 @@ private:
     // glEnable/glDisable of cap behind its cache, after a flush when asked.
     void SetCachedCapability(std::optional<uint8_t>& cache, uint8_t request, uint32_t cap,
                              bool flushFirst);
+    // Flushes and points the position array at caller data, colour and
+    // texture coordinates off (the current colour applies).
+    void UsePositionsOnly(int32_t components, uint32_t type, int32_t stride, const void* points);
     void DrawLines(int32_t components, uint32_t type, int32_t stride, const void* points,
                    int32_t count, float width);
 

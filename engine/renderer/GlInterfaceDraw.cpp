@@ -320,20 +320,22 @@ cGlVtx2dPTC* cGlInterface::ReserveFormat7(int32_t count, uint16_t texture, int32
     return static_cast<cGlVtx2dPTC*>(BeginVertices(count, 7, texture, mode, nullptr));
 }
 
-void cGlInterface::DrawFan2D(const cGlVtx2dP* points, int32_t count) {
+void cGlInterface::UsePositionsOnly(int32_t components, uint32_t type, int32_t stride,
+                                    const void* points) {
     Flush();
     mArrayEnabled[kGlArrayColor] = 0;
     mArrayEnabled[kGlArrayTexCoord] = 0;
-    VertexPointer(2, GL_SHORT, sizeof(cGlVtx2dP), reinterpret_cast<uintptr_t>(points));
+    VertexPointer(components, type, stride, reinterpret_cast<uintptr_t>(points));
+}
+
+void cGlInterface::DrawFan2D(const cGlVtx2dP* points, int32_t count) {
+    UsePositionsOnly(2, GL_SHORT, sizeof(cGlVtx2dP), points);
     DrawArrays(GL_TRIANGLE_FAN, 0, count);
 }
 
 void cGlInterface::DrawLines(int32_t components, uint32_t type, int32_t stride, const void* points,
                              int32_t count, float width) {
-    Flush();
-    mArrayEnabled[kGlArrayColor] = 0;
-    mArrayEnabled[kGlArrayTexCoord] = 0;
-    VertexPointer(components, type, stride, reinterpret_cast<uintptr_t>(points));
+    UsePositionsOnly(components, type, stride, points);
     Gl().glLineWidth(width);
     DrawArrays(GL_LINES, 0, count);
     Gl().glLineWidth(0.5f);
