@@ -46,3 +46,8 @@ void cResourceManagerThread::Release(uint32_t id) {
     if (!resource) return;
     if (--resource->mRefCount == 0) resource->OnLastReference(id);
 }
+
+// Placeholders until the thread exists.
+sStreamingRequest* cResourceManagerThread::QueueRead(int32_t, void*, bool) { return nullptr; }
+bool cResourceManagerThread::IsReadDone(sStreamingRequest*) { return true; }
+void ResourceManagerInit(cResourceManagerThread&) {}

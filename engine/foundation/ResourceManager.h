@@ -43,8 +43,16 @@ private:
     uint16_t mRefCount = 0;
 };
 
+struct sStreamingRequest;
+
 class cResourceManagerThread {
 public:
+    // Raw archive reads for cRomArchive::ReadAsync: the thread fills buffer
+    // with the slot's last asynchronous length, ending at its position.
+    sStreamingRequest* QueueRead(int32_t slot, void* buffer, bool urgent);
+    // False until the thread has done the request; true frees it.
+    bool IsReadDone(sStreamingRequest* request);
+
     // Sizes the table of package resources 0 .. count - 1, all unregistered.
     void SetResourceCount(uint32_t count);
     // Puts resource in the table slot of id; false when id has no slot.
@@ -66,3 +74,6 @@ private:
 };
 
 cResourceManagerThread& ResourceManager();
+
+// Makes the request pool and the locks and starts the "ResourceMan" thread.
+void ResourceManagerInit(cResourceManagerThread& manager);

@@ -1,0 +1,92 @@
+#pragma once
+// The game-data archive: every file that is not a resource of the package
+// lives in "ROM.WAD", found by name hash through the sorted table "ROM.TOC".
+// Files are read through eight open-file slots; a slot index is the handle
+// callers hold, -1 a failure. A few kinds of file (text tables, the large
+// and Japanese fonts) are looked for as loose files of the data folder first.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct IOSFileStream;
+struct IOSSemaphore;
+struct sStreamingRequest;
+class cMemoryManager;
+
+// One 12-byte entry of "ROM.TOC", little-endian on disk.
+struct sTocEntry {
+    uint32_t hash;
+    uint32_t offset;  // of the file's first byte in "ROM.WAD"
+    uint32_t size;
+};
+static_assert(sizeof(sTocEntry) == 12);
+
+// The table's name hash: one-at-a-time over the bytes as signed chars, with
+// 'a'..'z' taken as capitals, so names match whatever their case.
+uint32_t HashArchiveName(std::string_view name);
+
+struct sArchiveSlot {
+    sStreamingRequest* pendingRequest = nullptr;
+    // The next free slot while free; the file's base offset while open.
+    int32_t nextFreeOrBase = 0;
+    uint32_t size = 0;
+    uint32_t position = 0;  // relative to the base
+    uint32_t lastAsyncLength = 0;
+    bool open = false;
+    IOSFileStream* file = nullptr;
+};
+
+class cRomArchive {
+public:
+    static constexpr int32_t kSlotCount = 8;
+    static constexpr int32_t kNoSlot = -1;
+
+    cRomArchive() = default;
+    cRomArchive(const cRomArchive&) = delete;
+    cRomArchive& operator=(const cRomArchive&) = delete;
+    ~cRomArchive();
+
+    // Makes the slot lock and free list, starts the resource manager and its
+    // thread, and loads the table; without "ROM.TOC" only loose files open.
+    void Init();
+
+    int32_t Open(std::string_view name);
+    int32_t OpenLoose(std::string_view name);
+    // Reads at most to the end of the file; 0 unless all of length arrived.
+    // The position advances by length either way.
+    uint32_t Read(int32_t slot, void* buffer, uint32_t length);
+    bool Close(int32_t slot);
+
+    // The caller owns the buffer (delete[]); null when the file cannot be
+    // opened or reads short.
+    uint8_t* LoadFile(std::string_view name, uint32_t* size);
+    // The same from a heap; given back with Free on a short read.
+    void* LoadFileToHeap(std::string_view name, cMemoryManager& heap, uint32_t* size);
+
+    // Queues a raw read of the length bytes ending at the advanced position
+    // for the resource manager thread.
+    uint32_t ReadAsync(int32_t slot, void* buffer, uint32_t length, bool urgent);
+    bool WaitAsync(int32_t slot);
+
+    // Slot state for the resource manager (package slot, raw reads).
+    sArchiveSlot& Slot(int32_t slot) { return mSlots[slot]; }
+    uint32_t EntryCount() const { return mEntryCount; }
+
+private:
+    int32_t TakeFreeSlot();
+    void ReturnSlot(int32_t slot);
+
+    std::unique_ptr<sTocEntry[]> mEntries;
+    uint32_t mEntryCount = 0;
+    IOSSemaphore* mSlotSemaphore = nullptr;
+    int32_t mFreeSlotHead = kNoSlot;
+    sArchiveSlot mSlots[kSlotCount];
+};
+
+// The one archive of the game.
+cRomArchive& RomArchive();
+
+// The engine's part of the first frame: the archive (with the resource
+// manager), then the pads and the touch state.
+void StartEngineServices();
