@@ -68,6 +68,8 @@ cmd_run() {
     local data="$ROOT/build/sample-data"
     local docs="$ROOT/build/documents"
     mkdir -p "$data" "$docs"
+    say "writing the sample data into $data"
+    "$dir/tools/mvk-sample-data" "$ROOT/tools/sample" "$data" || fail "sample data failed"
     say "running mvk (data: $data, documents: $docs)"
     "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --screenshot "$ROOT/build/first-frame.png" "$@" \
         || fail "mvk exited with an error"

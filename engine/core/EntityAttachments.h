@@ -44,6 +44,13 @@ public:
     const sEntry& Entry(int32_t index) const { return mEntries[index]; }
 
 private:
+    void Free(int32_t index);
+    int32_t FirstFree() const;
+    // Frees entries whose entity or partner has gone.
+    void Sweep();
+    // The first used entry of the entity whose partner is alive; -1 if none.
+    int32_t FindLive(const cEntity& entity) const;
+
     std::array<uint8_t, kCapacity> mUsed{};
     std::array<sEntry, kCapacity> mEntries{};
 };

@@ -1,1 +1,9 @@
-// Filled in by its owner.
+#include "engine/core/Process.h"
+
+#include "engine/core/ProcessLists.h"
+
+cProcess::cProcess() { mNext = mPrevious = nullptr; }
+
+cProcess::~cProcess() {
+    if (IsListed()) ProcessLists().RemoveFromProcessList(*this);
+}

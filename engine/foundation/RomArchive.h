@@ -45,11 +45,15 @@ public:
     cRomArchive() = default;
     cRomArchive(const cRomArchive&) = delete;
     cRomArchive& operator=(const cRomArchive&) = delete;
+    // Closes the files still open and drops the table and the slot lock.
     ~cRomArchive();
 
     // Makes the slot lock and free list, starts the resource manager and its
     // thread, and loads the table; without "ROM.TOC" only loose files open.
     void Init();
+    // Init without the resource manager, for an archive of its own (tests,
+    // tools); ReadAsync needs the manager.
+    void InitWithoutResourceManager();
 
     int32_t Open(std::string_view name);
     int32_t OpenLoose(std::string_view name);
@@ -59,9 +63,10 @@ public:
     bool Close(int32_t slot);
 
     // The caller owns the buffer (delete[]); null when the file cannot be
-    // opened or reads short.
+    // opened or reads short. An empty file gives a non-null empty buffer.
     uint8_t* LoadFile(std::string_view name, uint32_t* size);
-    // The same from a heap; given back with Free on a short read.
+    // The same from a heap; given back with Free on a short read; null also
+    // when the heap has no room.
     void* LoadFileToHeap(std::string_view name, cMemoryManager& heap, uint32_t* size);
 
     // Queues a raw read of the length bytes ending at the advanced position
@@ -70,10 +75,13 @@ public:
     bool WaitAsync(int32_t slot);
 
     // Slot state for the resource manager (package slot, raw reads).
-    sArchiveSlot& Slot(int32_t slot) { return mSlots[slot]; }
+    sArchiveSlot& Slot(int32_t slot);
     uint32_t EntryCount() const { return mEntryCount; }
 
 private:
+    void MakeSlots();
+    void LoadTable();
+    const sTocEntry* FindEntry(uint32_t hash) const;
     int32_t TakeFreeSlot();
     void ReturnSlot(int32_t slot);
 

@@ -1,1 +1,40 @@
-// Filled in by its owner.
+#include "engine/world/EntityPools.h"
+
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
+
+namespace {
+
+struct sPoolSpec {
+    const char* name;
+    uint32_t poolIndex;
+    uint16_t capacity;
+};
+
+// Creation order differs from pool-index order; both are fixed.
+constexpr sPoolSpec kCreationOrder[kEntityPoolCount] = {
+    {"Object", 2, 62},     {"Pickup", 4, 30},   {"DynamicCollisionMesh", 11, 4},
+    {"Explosion", 5, 20},  {"Particle", 6, 120}, {"Ped", 0, 20},
+    {"Players", 3, 2},     {"Vehicle", 1, 16},  {"DynProp", 7, 106},
+    {"DynLight", 10, 126}, {"attractors", 12, 15}, {"SegregatedLimb", 8, 20},
+    {"Smoke", 9, 24},
+};
+
+std::array<cPool, kEntityPoolCount> gEntityPools;
+
+}  // namespace
+
+cPool& EntityPool(uint32_t poolIndex) {
+    if (poolIndex >= kEntityPoolCount) FatalError("EntityPool: no entity pool %u", poolIndex);
+    return gEntityPools[poolIndex];
+}
+
+void CreateEntityPools() {
+    for (const sPoolSpec& spec : kCreationOrder) {
+        gEntityPools[spec.poolIndex].Create(spec.name, spec.capacity, kEntityPoolUnits[spec.poolIndex]);
+    }
+}
+
+void ResetEntityPools() {
+    for (cPool& pool : gEntityPools) pool.Reset();
+}

@@ -18,3 +18,12 @@ bool cScriptProcessBase::IsLiveProcess(const cScriptProcessBase* process) {
     }
     return false;
 }
+
+void cScriptProcessBase::BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
+    // The successor is read first: a process may end itself in its handler.
+    for (tProcessLink* link = gProcessAnchor.mNext; link != &gProcessAnchor;) {
+        tProcessLink* next = link->mNext;
+        link->Object()->OnEntityKilled(victim, killer, weaponType);
+        link = next;
+    }
+}

@@ -1,1 +1,123 @@
-// Filled in by its owner.
+#include "tools/sampledata/ZoneFileWriter.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr size_t kRecordBytes = 16;
+constexpr size_t kNameBytes = 8;
+
+void SetError(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+bool ParseCell(std::string_view word, int16_t& out) {
+    int32_t value = 0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (status != std::errc() || end != word.data() + word.size() || value < std::numeric_limits<int16_t>::min() ||
+        value > std::numeric_limits<int16_t>::max()) {
+        return false;
+    }
+    out = static_cast<int16_t>(value);
+    return true;
+}
+
+bool IsValidName(std::string_view name) { return !name.empty() && name.size() <= kZoneNameMaxLength; }
+
+void AppendInt16(std::vector<uint8_t>& out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    out.push_back(static_cast<uint8_t>(bits & 0xFF));
+    out.push_back(static_cast<uint8_t>(bits >> 8));
+}
+
+}  // namespace
+
+bool ParseZoneText(std::string_view text, std::vector<sZoneSource>& out, std::string* error) {
+    size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        line = line.substr(0, line.find('#'));
+
+        const std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty()) {
+            continue;
+        }
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (words.size() != 5) {
+            SetError(error, where + "expected NAME minX minY maxX maxY");
+            return false;
+        }
+        if (!IsValidName(words[0])) {
+            SetError(error, where + "zone name \"" + std::string(words[0]) + "\" is longer than 7 characters");
+            return false;
+        }
+        sZoneSource zone;
+        zone.name = std::string(words[0]);
+        int16_t* const cells[] = {&zone.minX, &zone.minY, &zone.maxX, &zone.maxY};
+        for (size_t i = 0; i < 4; ++i) {
+            if (!ParseCell(words[i + 1], *cells[i])) {
+                SetError(error, where + "\"" + std::string(words[i + 1]) + "\" is not a 16-bit cell number");
+                return false;
+            }
+        }
+        out.push_back(std::move(zone));
+    }
+    return true;
+}
+
+bool EncodeZoneFile(std::span<const sZoneSource> zones, std::vector<uint8_t>& out, std::string* error) {
+    if (zones.size() > kZoneMaxRecords) {
+        SetError(error, std::to_string(zones.size()) + " zones, more than " + std::to_string(kZoneMaxRecords));
+        return false;
+    }
+    for (const sZoneSource& zone : zones) {
+        if (!IsValidName(zone.name)) {
+            SetError(error, "zone name \"" + zone.name + "\" must have 1 to 7 characters");
+            return false;
+        }
+    }
+    out.clear();
+    out.reserve(zones.size() * kRecordBytes);
+    for (const sZoneSource& zone : zones) {
+        // Zero padding leaves the name terminated.
+        for (size_t i = 0; i < kNameBytes; ++i) {
+            out.push_back(i < zone.name.size() ? static_cast<uint8_t>(zone.name[i]) : 0);
+        }
+        AppendInt16(out, zone.minX);
+        AppendInt16(out, zone.minY);
+        AppendInt16(out, zone.maxX);
+        AppendInt16(out, zone.maxY);
+    }
+    return true;
+}
+
+bool ConvertZoneText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sZoneSource> zones;
+    return ParseZoneText(text, zones, error) && EncodeZoneFile(zones, out, error);
+}

@@ -1,1 +1,92 @@
-// Filled in by its owner.
+#include "engine/core/TrafficSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/FrameCounters.h"
+
+namespace {
+
+class cTrafficSignalTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetTrafficMode(); }
+    void TearDown() override {
+        ResetTrafficMode();
+        ClearFrameCounters();
+    }
+};
+
+TEST_F(cTrafficSignalTest, TheCyclePhaseFollowsTheScriptFrameCounter) {
+    struct sCase {
+        uint32_t counter;
+        int32_t phase;
+    };
+    const sCase cases[] = {
+        {0, 0},       {383, 0},     {384, 3},     {511, 3},         {512, 1},
+        {895, 1},     {896, 3},     {1023, 3},    {1024, 0},        {1024 + 400, 3},
+        {5 * 1024 + 600, 1},        {0xFFFFFFFFu, 3},               {0xFFFFFC00u + 383, 0},
+    };
+    EXPECT_EQ(TrafficMode(), kTrafficModeCycle);
+    for (const sCase& c : cases) {
+        SetScriptFrameCounter(c.counter);
+        EXPECT_EQ(GetTrafficPhase(), c.phase) << "counter " << c.counter;
+    }
+}
+
+TEST_F(cTrafficSignalTest, ScriptModesHoldOrCycleAndUnknownIndicesAreIgnored) {
+    SetScriptFrameCounter(600);  // the cycle would give phase 1
+    struct sStep {
+        int32_t index;
+        int32_t mode;
+        int32_t phase;
+    };
+    const sStep steps[] = {
+        {0, 0, 0}, {3, 0, 0}, {1, 1, 1}, {-1, 1, 1}, {7, 1, 1}, {2, kTrafficModeCycle, 1}, {0, 0, 0},
+    };
+    for (const sStep& s : steps) {
+        SetTrafficMode(s.index);
+        EXPECT_EQ(TrafficMode(), s.mode) << "index " << s.index;
+        EXPECT_EQ(GetTrafficPhase(), s.phase) << "index " << s.index;
+    }
+    ResetTrafficMode();
+    EXPECT_EQ(TrafficMode(), kTrafficModeCycle);
+}
+
+TEST_F(cTrafficSignalTest, DominantAxisIsOneWhenXIsAtLeastAsLargeAsY) {
+    struct sCase {
+        sFixedVector v;
+        int32_t axis;
+    };
+    const sCase cases[] = {
+        {{4096, 0, 0}, 1},       {{0, 4096, 0}, 0},    {{-5000, 4999, 0}, 1},   {{3, -3, 99}, 1},
+        {{0, 0, 4096}, 1},       {{-7, 8, 0}, 0},      {{INT32_MIN, INT32_MAX, 0}, 1},
+    };
+    for (const sCase& c : cases) {
+        EXPECT_EQ(GetDominantAxis(c.v), c.axis) << c.v.x << "," << c.v.y;
+    }
+}
+
+TEST_F(cTrafficSignalTest, MovesStopUnlessThePhaseLetsTheirAxisGo) {
+    const sFixedVector origin{100, 100, 0};
+    const sFixedVector alongX{9000, 200, 0};  // axis 1
+    const sFixedVector alongY{-50, 9000, 0};  // axis 0
+    struct sCase {
+        uint32_t counter;
+        bool stopAxis0;
+        bool stopAxis1;
+    };
+    const sCase cases[] = {{100, false, true}, {600, true, false}, {400, true, true}, {1000, true, true}};
+    for (const sCase& c : cases) {
+        SetScriptFrameCounter(c.counter);
+        EXPECT_EQ(MustStopForAxis(0), c.stopAxis0) << c.counter;
+        EXPECT_EQ(MustStopForAxis(1), c.stopAxis1) << c.counter;
+        EXPECT_EQ(MustStopForMove(origin, alongY), c.stopAxis0) << c.counter;
+        EXPECT_EQ(MustStopForMove(origin, alongX), c.stopAxis1) << c.counter;
+    }
+    // Points far apart on both sides of the origin.
+    SetScriptFrameCounter(600);
+    EXPECT_FALSE(MustStopForMove({INT32_MIN, 0, 0}, {INT32_MAX, INT32_MAX - 10, 0}));
+}
+
+}  // namespace

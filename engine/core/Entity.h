@@ -1,0 +1,333 @@
+#pragma once
+// The base of every object that exists in the world: its placement, its
+// membership in one process list and one sector entity list, its update
+// rate, the script hold, the world's flags, the last damager, the group it
+// belongs to and a lazily made listener with its events and triggers.
+// Derived classes override the virtual operations; their order is fixed.
+
+#include <cstdint>
+
+#include "engine/core/Process.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "engine/foundation/ListNode.h"
+#include "engine/foundation/WeakRef.h"
+
+class cBaseCam;
+class cEntityListener;
+class cPlayer;
+class cTask;
+class cTaskList;
+class iPosition;
+
+// What a hit carries as far as the entity base reads it.
+struct sDamage {
+    cEntity* damager = nullptr;
+    uint8_t type = 0;
+};
+
+// Event words of the entity listener.
+enum eEntityEvent : uint8_t {
+    kEntityEventDamaged = 0,
+    kEntityEventDeath = 1,
+    kEntityEventVisible = 2,
+    kEntityEventReleased = 3,
+    kEntityEventOffScreen = 4,
+    kEntityEventStuck = 5,
+    kEntityEventEnterWater = 6,
+    kEntityEventLeaveWater = 7,
+    kEntityEventBurnout = 8,
+    kEntityEventStunt1 = 9,  // stunts 1 to 8 are words 9 to 16
+    kEntityEventCount = 17,
+};
+
+class cEntity : public cListNode<cEntity, cProcess> {
+public:
+    using tSectorLink = cListLink<cEntity>;
+
+    // stateBits
+    static constexpr uint16_t kStateScriptHeld = 1u << 0;
+    static constexpr uint16_t kStateInWater = 1u << 1;
+    static constexpr uint16_t kStateSeen = 1u << 2;
+    static constexpr uint16_t kStateCollidable = 1u << 3;
+    static constexpr uint16_t kStateDamageShift = 4;
+    static constexpr uint16_t kStateDamageMask = 3u << kStateDamageShift;
+    static constexpr uint16_t kStateListShift = 6;
+    static constexpr uint16_t kStateListMask = 15u << kStateListShift;
+    static constexpr uint16_t kStateAttachShift = 10;
+    static constexpr uint16_t kStateAttachMask = 3u << kStateAttachShift;
+    static constexpr uint16_t kStateBit12 = 1u << 12;
+    static constexpr uint16_t kStateRateChanged = 1u << 13;
+
+    // worldFlags
+    static constexpr uint16_t kWorldOwned = 1u << 0;
+    static constexpr uint16_t kWorldStuckCheck = 1u << 1;
+    static constexpr uint16_t kWorldWatched = 1u << 2;
+    static constexpr uint16_t kWorldStuck = 1u << 3;
+    static constexpr uint16_t kWorldHeadingSet = 1u << 4;
+    static constexpr uint16_t kWorldReleasedByScripts = 1u << 5;
+    static constexpr uint16_t kWorldRecentlyDamaged = 1u << 6;
+    static constexpr uint16_t kWorldStuckAlways = 1u << 7;
+    static constexpr uint16_t kWorldCollidableAttached = 1u << 8;
+
+    // presenceFlags
+    static constexpr uint8_t kPresenceScriptOwned = 1u << 0;
+    static constexpr uint8_t kPresenceOnScreen = 1u << 1;
+    static constexpr uint8_t kPresenceAlive = 1u << 2;
+    static constexpr uint8_t kPresenceEnabled = 1u << 3;
+    static constexpr uint8_t kPresenceBit4 = 1u << 4;
+
+    // proofFlags read by the base
+    static constexpr uint16_t kProofNoStuckCheck = 1u << 9;
+
+    static constexpr uint16_t kInitialSoundSlot = 56;
+    static constexpr int32_t kDefaultWeaponRange = 10 * kFixedOne;
+    // Pitch and Roll refuse to turn an axis steeper than this.
+    static constexpr int32_t kMaxAxisZ = 4013;
+
+    // listIndex 0..15 is the process list and sector list; phaseCounter
+    // chooses which of the two phase counters hands out the update phase.
+    cEntity(uint8_t listIndex, uint8_t phaseCounter);
+    ~cEntity() override;
+
+    // --- virtual operations, in slot order (0 to 5 are cProcess's) ---
+    int32_t GetTypeId() const override { return 4; }
+    void Remove() override;
+    void Process() override;
+    void OnUnlisted() override {}
+    virtual void ProcessEveryFrame();
+    virtual void UpdateTriggers();
+    virtual void Render(const cBaseCam& camera) = 0;
+    virtual void Delete(bool now);
+    virtual void SetPosition(const sFixedVector& position);
+    virtual void SetHeading(int32_t angle);
+    virtual void Pitch(int32_t angle);
+    virtual void Roll(int32_t angle);
+    virtual void SetUpVector(const sShortVector& up);
+    virtual void SetForward(const sShortVector& forward);
+    virtual void SetForwardKeepUp(const sShortVector& forward);
+    virtual void SetMatrix(const sFixedMatrix& matrix);
+    virtual void SetRotation(int32_t a, int32_t b, int32_t c);
+    virtual void SetMatrixWithOffset(const sFixedMatrix& matrix, const sFixedVector& offset);
+    virtual const sFixedVector& GetPosition() const { return mMatrix.t; }
+    virtual void OnLeaveSector(sSectorCell) {}
+    virtual void OnEnterSector(sSectorCell, sSector&) {}
+    virtual void OnShutdown() {}
+    virtual sFixedVector GetExtents() const;
+    virtual sFixedVector GetHalfExtents() const { return {mRadius, mRadius, mRadius}; }
+    virtual bool IsStationary() const { return true; }
+    virtual bool IsFuseBurning() const { return false; }
+    virtual void ClearProofFlags(uint16_t mask) { mProofFlags &= static_cast<uint16_t>(~mask); }
+    virtual void SetPlayerIndex(uint8_t index) { mPlayerIndex = index; }
+    virtual int32_t GetRadius() const { return mRadius; }
+    virtual void SetRadius(int32_t radius) { mRadius = radius; }
+    virtual void SetEnabled(bool flag);
+    virtual bool IsCollidable() const;
+    virtual bool IsAttachedTo(const cEntity& other) const;
+    virtual void OnWorldOwned() {}
+    virtual void OnWorldReleased() {}
+    virtual void AbortTasks() {}
+    virtual void OnDamaged(const sDamage& damage);
+    virtual bool CanBeDamagedBy(const sDamage& damage) const;
+    virtual cTaskList* GetTaskList() { return nullptr; }
+    virtual cTaskList* GetActiveTaskList() { return nullptr; }
+    virtual cTask* GetCurrentTask() { return nullptr; }
+    virtual uint8_t GetCategory() const { return mCategory; }
+    // collective: the ped group.
+    virtual void JoinCollective(cWeakPtrTarget* collective);
+    virtual void LeaveCollective() { mCollective.Assign(nullptr); }
+    virtual void AttachTo(cEntity& other, const sFixedVector& offset, uint8_t mode);
+    virtual void Detach();
+    virtual void SetCollidable(bool flag);
+    virtual void StopMoving() {}
+    virtual void SetInWater(bool flag);
+    virtual void OnEnterWater() {}
+    virtual void OnLeaveWater() {}
+    virtual void OnTransformChanged() {}
+    virtual cEntity* GetControllingEntity() { return this; }
+    virtual cEntity* GetDriver() const { return nullptr; }
+    virtual int32_t GetWeaponRange() const { return kDefaultWeaponRange; }
+    virtual bool IsPhysical() const { return false; }
+    virtual void ResetUpdateRate();
+    virtual void LinkEntity(cEntity*) {}
+    virtual bool HasLinkedEntity() const { return false; }
+    virtual void SetStuck(bool flag);
+    // Answers whether the entity was alive.
+    virtual bool Kill();
+    virtual void SetAlive() { mPresenceFlags |= kPresenceAlive; }
+    virtual cEntityListener* CreateListener();
+    virtual void OnFirstScriptRef();
+    virtual void OnLastScriptRef();
+    virtual void OnSectorUnloaded() {}
+    virtual int32_t GetRemovalRank(const sFixedVector&) const { return 0; }
+    virtual bool IsRemovable() const { return false; }
+    virtual void UpdateOnScreen();
+    virtual void OnEnterScreen() {}
+    virtual void OnLeaveScreen() {}
+    // The attachment partner is gone.
+    virtual void OnDetached() { mAttached = 0; }
+    // The attached entity's update, run by the attachment table on due
+    // frames in place of the process walk.
+    virtual void ProcessAsAttachment(cEntity& partner, const sFixedVector& offset, int16_t heading);
+    virtual void FollowParent(cEntity& parent, const sFixedVector& offset, int16_t angle);
+    virtual void GetUpdateRate(uint8_t& shift, uint8_t& phase) const;
+    virtual bool CountsAsWorldEntity() const { return true; }
+
+    // --- placement ---
+    // Rows right, forward, up; t is the position.
+    const sFixedMatrix& GetMatrix() const { return mMatrix; }
+    sShortVector GetRight() const { return Row(0); }
+    sShortVector GetForward() const { return Row(1); }
+    sShortVector GetUp() const { return Row(2); }
+    int32_t GetHeading() const;
+    // Turns the heading towards angle by at most limit x 2^updateShift.
+    void TurnTowardsLimited(int32_t angle, int32_t limit);
+    void SetHeadingLevel(int32_t angle);
+    bool HasMoved() const { return mMoved != 0; }
+    void ClearMoved() { mMoved = 0; }
+
+    // --- lists ---
+    uint8_t ProcessListIndex() const { return static_cast<uint8_t>((mStateBits & kStateListMask) >> kStateListShift); }
+    bool IsInSectorList() const { return tSectorLink::mNext != nullptr; }
+    bool IsDying() const { return mDying != 0; }
+    // Set by the process lists when they queue the entity.
+    void MarkDying() { mDying = 1; }
+
+    // --- update rate ---
+    bool IsUpdateDue() const;
+    void RefreshUpdateRate();
+    // The rate a mover asks for; 0 while a script holds the entity or its
+    // player's input is locked.
+    void SetMode(uint8_t shift);
+    uint8_t UpdateShift() const { return mUpdateShift; }
+    uint8_t UpdateMask() const { return mUpdateMask; }
+    uint8_t WantedShift() const { return mWantedShift; }
+    uint8_t UpdatePhase() const { return mUpdatePhase; }
+
+    // --- flags ---
+    uint16_t StateBits() const { return mStateBits; }
+    uint16_t WorldFlags() const { return mWorldFlags; }
+    uint8_t PresenceFlags() const { return mPresenceFlags; }
+    uint16_t ProofFlags() const { return mProofFlags; }
+    void SetProofFlags(uint16_t mask) { mProofFlags |= mask; }
+    void SetStuckCheck(bool on, bool evenWhenMoving = false);
+    void SetWatched(bool watched);
+    bool IsStuck() const { return (mWorldFlags & kWorldStuck) != 0; }
+    void SetWorldOwned(bool flag);
+    bool IsWorldOwned() const { return (mWorldFlags & kWorldOwned) != 0; }
+    void SetCollidableWhileAttached(bool flag);
+    void SetCollisionMode(uint8_t mode) { mCollisionMode = mode; }
+    void SetCategory(uint8_t category) { mCategory = category; }
+    bool IsScriptOwned() const { return (mPresenceFlags & kPresenceScriptOwned) != 0; }
+    bool IsAlive() const { return (mPresenceFlags & kPresenceAlive) != 0; }
+    bool IsEnabled() const { return (mPresenceFlags & kPresenceEnabled) != 0; }
+    bool IsOnScreen() const { return (mPresenceFlags & kPresenceOnScreen) != 0; }
+    bool IsInWater() const { return (mStateBits & kStateInWater) != 0; }
+    bool IsReleased() const { return mReleased != 0; }
+    // The renderer marks entities a camera saw this frame.
+    void MarkSeen() { mStateBits |= kStateSeen; }
+    void SetOnScreen(bool flag);
+    uint8_t DamageCountdown() const { return static_cast<uint8_t>((mStateBits & kStateDamageMask) >> kStateDamageShift); }
+    uint8_t GetAttachMode() const { return static_cast<uint8_t>((mStateBits & kStateAttachMask) >> kStateAttachShift); }
+    void SetAttachMode(uint8_t mode);
+    uint8_t GetAttached() const { return mAttached; }
+    bool IsAttached() const { return mAttached != 0; }
+    void SetAttached(uint8_t attached) { mAttached = attached; }
+    uint8_t GetPlayerIndex() const { return mPlayerIndex; }
+    cPlayer* GetPlayer() const;
+    uint16_t SoundSlot() const { return mSoundSlot; }
+    uint32_t RenderWord() const { return mRenderWord; }
+    // Dynamic props: a record whose first word is 0 gives the render word.
+    void SetRenderWordFrom(const uint32_t* record);
+
+    // --- damage and group ---
+    cEntity* GetLastDamagedBy() const { return mLastDamager.Get<cEntity>(); }
+    cWeakPtrTarget* GetCollective() const { return mCollective.Target(); }
+    uint8_t GetLastDamageType() const { return mLastDamageType; }
+
+    // --- script hold ---
+    // A script handle was made for the entity or let go of it.
+    void AddScriptRef();
+    void ReleaseScriptRef();
+    uint8_t ScriptRefs() const { return mScriptRefs; }
+    // The script let go of the entity itself: OnLastScriptRef fires the
+    // released event.
+    void MarkReleasedByScripts() { mWorldFlags |= kWorldReleasedByScripts; }
+
+    // --- listener and subscriptions ---
+    cEntityListener* Listener() const { return mListener; }
+    cEntityListener& GetListener();
+    bool SubscribeDamaged(const sCallbackHandle& handle);
+    // Refused while the entity is dead.
+    bool SubscribeDeath(const sCallbackHandle& handle);
+    bool SubscribeVisible(const sCallbackHandle& handle);
+    bool SubscribeReleased(const sCallbackHandle& handle);
+    bool SubscribeOffScreen(const sCallbackHandle& handle);
+    bool SubscribeStuck(const sCallbackHandle& handle);
+    bool SubscribeEnterWater(const sCallbackHandle& handle);
+    bool SubscribeLeaveWater(const sCallbackHandle& handle);
+    bool SubscribeBurnout(const sCallbackHandle& handle);
+    // stunt 1 to 8
+    bool SubscribeStunt(int32_t stunt, const sCallbackHandle& handle);
+    void PostBurnout();
+    void PostStunt(int32_t stunt);
+
+    // Kinds 1 enter and 2 leave (an area), 4 enter deep and 16 leave far (a
+    // location); 8 and 32 are their opposites.
+    bool AddAreaTrigger(iPosition& primitive, const sCallbackHandle& handle, uint8_t kind);
+    // Kinds 1 near and 2 far; distance in 4.12.
+    bool AddDistanceTrigger(cEntity& other, int32_t distance, const sCallbackHandle& handle, uint8_t kind);
+    bool AddDistanceTrigger(int32_t x, int32_t y, int32_t distance, const sCallbackHandle& handle, uint8_t kind);
+
+protected:
+    void SetWantedShift(uint8_t shift);
+
+private:
+    sShortVector Row(int32_t row) const {
+        return {mMatrix.m[row * 3], mMatrix.m[row * 3 + 1], mMatrix.m[row * 3 + 2]};
+    }
+    void SetRow(int32_t row, const sShortVector& v);
+    void SetDamageCountdown(uint8_t count);
+    void SetScriptHeld(bool held);
+    void PostEvent(uint8_t word);
+    bool Subscribe(uint8_t word, const sCallbackHandle& handle, uint32_t flags);
+    // The sector whose list holds the entity; null while in none.
+    sSector* CurrentSector() const;
+    void LeaveSector();
+    void EnterSector(sSectorCell cell);
+    void DeleteListener();
+    void ChangeOnScreen(bool onScreen);
+
+    uint8_t mScriptRefs = 0;
+    sFixedMatrix mMatrix{};
+    uint32_t mRenderWord = 0x800040;
+    uint8_t mUpdateShift = 0;
+    uint8_t mUpdateMask = 0;
+    uint8_t mWantedShift = 0;
+    uint8_t mUpdatePhase = 0;
+    uint16_t mStateBits = 0;
+    int32_t mRadius = 0;
+    uint8_t mAttached = 0;
+    uint8_t mCollisionMode = 0;
+    uint16_t mProofFlags = 0;
+    uint16_t mWorldFlags = 0;
+    uint16_t mSoundSlot = 0;
+    uint8_t mPlayerIndex = 0;
+    uint8_t mLastDamageType = 0;
+    uint8_t mCategory = 2;
+    uint8_t mPresenceFlags = 0;
+    uint8_t mDying = 0;
+    uint8_t mReleased = 0;
+    uint8_t mMoved = 1;
+    cEntityListener* mListener = nullptr;
+    cWeakRef mLastDamager;
+    cWeakRef mCollective;
+};
+
+// The two counters that hand out update phases; the shutdown clears both.
+void ResetEntityPhaseCounters();
+
+// Kill reports to the script processes: one switch for kills by the player,
+// one for all others. Both are off after a shutdown.
+void SetKillReports(bool playerKills, bool otherKills);

@@ -1,0 +1,38 @@
+#include "engine/peds/PopulationInfo.h"
+
+#include "engine/peds/Players.h"
+
+namespace {
+
+struct sGroupRequest {
+    int32_t group = cPopulationInfo::kNoGroup;
+    uint32_t count = 0;
+};
+
+sGroupRequest gRequests[kPlayerCount];
+
+bool IsPlayerIndex(int32_t player) { return player >= 0 && player < kPlayerCount; }
+
+}  // namespace
+
+void cPopulationInfo::RequestGroupModels(int32_t player, uint16_t group) {
+    if (!IsPlayerIndex(player)) {
+        return;
+    }
+    gRequests[player].group = group;
+    ++gRequests[player].count;
+}
+
+int32_t cPopulationInfo::RequestedGroup(int32_t player) {
+    return IsPlayerIndex(player) ? gRequests[player].group : kNoGroup;
+}
+
+uint32_t cPopulationInfo::RequestCount(int32_t player) {
+    return IsPlayerIndex(player) ? gRequests[player].count : 0;
+}
+
+void cPopulationInfo::ResetRequests() {
+    for (sGroupRequest& request : gRequests) {
+        request = sGroupRequest{};
+    }
+}
