@@ -80,11 +80,15 @@ void StartEngineServices() {
     ResetTouchState(TouchState());
 }
 
-cRomArchive::~cRomArchive() {
+cRomArchive::~cRomArchive() { ReleaseSlots(); }
+
+void cRomArchive::ReleaseSlots() {
     for (sArchiveSlot& slot : mSlots) {
         if (slot.open && slot.file != nullptr) GameFileClose(slot.file);
+        slot = sArchiveSlot{};
     }
     if (mSlotSemaphore != nullptr) IOSSemaphoreDestroy(mSlotSemaphore);
+    mSlotSemaphore = nullptr;
 }
 
 void cRomArchive::Init() {
@@ -99,6 +103,8 @@ void cRomArchive::InitWithoutResourceManager() {
 }
 
 void cRomArchive::MakeSlots() {
+    // A second start (tests) begins from closed slots and a fresh lock.
+    ReleaseSlots();
     mSlotSemaphore = CreateGameSemaphore(1, 1);
     mFreeSlotHead = kNoSlot;
     for (int32_t i = 0; i < kSlotCount; ++i) {
@@ -304,12 +310,13 @@ uint32_t cRomArchive::ReadAsync(int32_t slotIndex, void* buffer, uint32_t length
 
 bool cRomArchive::WaitAsync(int32_t slotIndex) {
     sArchiveSlot& slot = Slot(slotIndex);
+    bool readOk = true;
     while (slot.pendingRequest != nullptr) {
-        if (ResourceManager().IsReadDone(slot.pendingRequest)) {
+        if (ResourceManager().IsReadDone(slot.pendingRequest, &readOk)) {
             slot.pendingRequest = nullptr;
         } else {
             SleepMicroseconds(kAsyncPollMicroseconds);
         }
     }
-    return true;
+    return readOk;
 }

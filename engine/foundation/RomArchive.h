@@ -80,6 +80,7 @@ public:
 
 private:
     void MakeSlots();
+    void ReleaseSlots();
     void LoadTable();
     const sTocEntry* FindEntry(uint32_t hash) const;
     int32_t TakeFreeSlot();

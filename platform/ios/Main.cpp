@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Zones.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/RomArchive.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/HostOptions.h"
@@ -64,6 +67,28 @@ int Fail(const std::string& message) {
     return kExitFailure;
 }
 
+// The data part of the first frame that exists so far: the archive with the
+// resource manager's thread, the package index and the zone tables.
+bool StartGameData(std::string& error) {
+    StartEngineServices();
+    std::printf("mvk: game-data archive holds %u files\n", RomArchive().EntryCount());
+    if (!LoadPakIndex(ResourceManager(), kResourceHeapSize, &error)) return false;
+    std::printf("mvk: resource package holds %u resources\n", ResourceManager().ResourceCount());
+    const std::pair<cZoneMgr*, const char*> zoneTables[] = {
+        {&NavigationZones(), "navzones.bin"},
+        {&IslandZones(), "islzones.bin"},
+        {&PopulationZones(), "infozones.bin"},
+    };
+    for (const auto& [table, file] : zoneTables) {
+        if (!table->Load(file)) {
+            error = std::string("cannot load the zone file ") + file;
+            return false;
+        }
+        std::printf("mvk: %s: %d zones\n", file, table->Count());
+    }
+    return true;
+}
+
 int Run(const sHostOptions& options) {
     InitMainThreadData();
     ResetClock();
@@ -83,6 +108,9 @@ int Run(const sHostOptions& options) {
     cFileStreamThreadScope fileStreamThread;
 
     std::string error;
+    if (!StartGameData(error)) {
+        return Fail(error);
+    }
     const auto surface = cHeadlessGlSurface::Create(kViewWidth, kViewHeight, error);
     if (surface == nullptr) {
         return Fail("no OpenGL ES 2 surface: " + error);

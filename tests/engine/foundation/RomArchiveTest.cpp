@@ -389,8 +389,7 @@ TEST_F(RomArchiveTest, DestructorClosesFilesLeftOpen) {
     archive.reset();  // the leak checker reports handles left behind
 }
 
-// Enabled when the resource manager thread lands.
-TEST(RomArchiveAsync, DISABLED_ReadAsyncMovesThePositionAtOnceAndWaitAsyncSeesTheBytes) {
+TEST(RomArchiveAsync, ReadAsyncMovesThePositionAtOnceAndWaitAsyncSeesTheBytes) {
     cTestFolders folders;
     std::string error;
     const std::vector<sArchiveFile> files = {{"bank.sfx", PatternBytes(300, 9)}};
@@ -412,6 +411,11 @@ TEST(RomArchiveAsync, DISABLED_ReadAsyncMovesThePositionAtOnceAndWaitAsyncSeesTh
     EXPECT_EQ(buffer, std::vector<uint8_t>(expected.begin() + 20, expected.begin() + 120));
     // Nothing pending: returns at once.
     EXPECT_TRUE(archive.WaitAsync(slot));
+
+    // A read that would run past the file's end is reported by the wait.
+    std::vector<uint8_t> tail(200, 0);
+    EXPECT_EQ(archive.ReadAsync(slot, tail.data(), 200, true), 200u);
+    EXPECT_FALSE(archive.WaitAsync(slot));
     archive.Close(slot);
 }
 
