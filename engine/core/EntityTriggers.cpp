@@ -80,6 +80,22 @@ constexpr uint8_t kPostOnLeave = 2 | 8 | 32;
 cPool& AreaCallbackPool() { return gAreaCallbacks.pool; }
 cPool& VicinityCallbackPool() { return gVicinityCallbacks.pool; }
 
+namespace {
+
+// A new record joins the front of its list once its subscription holds.
+template <class T>
+bool SubscribeAndLink(cPool& pool, uint8_t& head, T* trigger, const sCallbackHandle& handle) {
+    if (!SubscribeEvent(trigger->event, handle)) {
+        FreeRecord(pool, trigger);
+        return false;
+    }
+    trigger->next = head;
+    head = NumberOf(pool, trigger);
+    return true;
+}
+
+}  // namespace
+
 bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive, const sCallbackHandle& handle,
                     uint8_t kind) {
     cPool& pool = AreaCallbackPool();
@@ -90,13 +106,7 @@ bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive, 
     trigger->primitive.Assign(&primitive);
     trigger->kind = kind;
     trigger->inside = AreaTest(*trigger, primitive, entity) ? 1 : 0;
-    if (!SubscribeEvent(trigger->event, handle)) {
-        FreeRecord(pool, trigger);
-        return false;
-    }
-    trigger->next = head;
-    head = NumberOf(pool, trigger);
-    return true;
+    return SubscribeAndLink(pool, head, trigger, handle);
 }
 
 void UpdateAreaTriggers(uint8_t& head, const cEntity& entity) {
@@ -126,13 +136,7 @@ bool AddDistanceTrigger(uint8_t& head, cEntity* other, int32_t x, int32_t y, int
     trigger->y = y;
     trigger->distanceSquared = static_cast<int32_t>((static_cast<int64_t>(distance) * distance) >> kFixedShift);
     trigger->kind = kind;
-    if (!SubscribeEvent(trigger->event, handle)) {
-        FreeRecord(pool, trigger);
-        return false;
-    }
-    trigger->next = head;
-    head = NumberOf(pool, trigger);
-    return true;
+    return SubscribeAndLink(pool, head, trigger, handle);
 }
 
 void UpdateDistanceTriggers(uint8_t& head, const cEntity& entity) {
