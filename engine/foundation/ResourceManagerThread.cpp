@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/PngRegistry.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr uint32_t kIdleSleepMicroseconds = 500;
 constexpr uint32_t kPictureProbeSize = 32;
 constexpr uint16_t kPictureMarker = 0xBEEF;
-
-uint16_t ReadBigEndian16(const uint8_t* bytes) {
-    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-}
-
-void WriteLittleEndian16(uint8_t* out, uint16_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void WriteLittleEndian32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
@@ -31,11 +32,6 @@ std::string Format(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     return line;
-}
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 struct sPakIndex {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "platform/ios/FileStream.h"
@@ -25,8 +26,6 @@ int32_t ScaleFor(std::string_view name) {
         contains("jp/") || contains("JQDMVKJapanese") || contains("IPhone_Hel_20x20_lrg");
     return !contains("SS_") && font ? 1 : 2;
 }
-
-int32_t ReadBigEndian16(const uint8_t* bytes) { return (bytes[0] << 8) | bytes[1]; }
 
 }  // namespace
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-struct sPoolSpec {
+struct sPoolSetup {
     const char* name;
     uint32_t poolIndex;
     uint16_t capacity;
 };
 
 // Creation order differs from pool-index order; both are fixed.
-constexpr sPoolSpec kCreationOrder[kEntityPoolCount] = {
+constexpr sPoolSetup kCreationOrder[kEntityPoolCount] = {
     {"Object", 2, 62},     {"Pickup", 4, 30},   {"DynamicCollisionMesh", 11, 4},
     {"Explosion", 5, 20},  {"Particle", 6, 120}, {"Ped", 0, 20},
     {"Players", 3, 2},     {"Vehicle", 1, 16},  {"DynProp", 7, 106},
@@ -30,8 +30,8 @@ cPool& EntityPool(uint32_t poolIndex) {
 }
 
 void CreateEntityPools() {
-    for (const sPoolSpec& spec : kCreationOrder) {
-        gEntityPools[spec.poolIndex].Create(spec.name, spec.capacity, kEntityPoolUnits[spec.poolIndex]);
+    for (const sPoolSetup& setup : kCreationOrder) {
+        gEntityPools[setup.poolIndex].Create(setup.name, setup.capacity, kEntityPoolUnits[setup.poolIndex]);
     }
 }
 

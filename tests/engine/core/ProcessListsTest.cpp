@@ -223,17 +223,17 @@ TEST_F(ProcessListsTest, ClearProcessListsKeepsOtherProcessesAndEndsWatches) {
 }
 
 TEST_F(ProcessListsTest, RemoveWorstRemovableDeletesTheFirstLowestRank) {
-    struct sSpec {
+    struct sCase {
         int32_t rank;
         bool removable;
     };
-    const sSpec specs[] = {{5, true}, {1, false}, {2, true}, {2, true}, {9, true}};
+    const sCase cases[] = {{5, true}, {1, false}, {2, true}, {2, true}, {9, true}};
     std::vector<cTestEntity*> entities;
     std::vector<cWeakRef> refs;
-    for (const sSpec& spec : specs) {
+    for (const sCase& entry : cases) {
         auto* entity = new cTestEntity(45, 4);
-        entity->rank = spec.rank;
-        entity->removable = spec.removable;
+        entity->rank = entry.rank;
+        entity->removable = entry.removable;
         entities.push_back(entity);
         refs.push_back(RefTo(entity));
     }
@@ -248,7 +248,7 @@ TEST_F(ProcessListsTest, RemoveWorstRemovableDeletesTheFirstLowestRank) {
 TEST_F(ProcessListsTest, RemoveUnseenPedsAndVehiclesSparesScriptedVisibleAndDriverless) {
     auto* driver = new cTestEntity(53, 0);
     driver->SetOnScreen(true);
-    struct sSpec {
+    struct sCase {
         const char* name;
         int32_t typeId;
         uint8_t list;
@@ -257,7 +257,7 @@ TEST_F(ProcessListsTest, RemoveUnseenPedsAndVehiclesSparesScriptedVisibleAndDriv
         bool withDriver;
         bool removed;
     };
-    const sSpec specs[] = {
+    const sCase cases[] = {
         {"unseen ped", 53, 0, false, false, false, true},
         {"scripted ped", 53, 0, true, false, false, false},
         {"visible ped", 53, 0, false, true, false, false},
@@ -266,18 +266,18 @@ TEST_F(ProcessListsTest, RemoveUnseenPedsAndVehiclesSparesScriptedVisibleAndDriv
         {"prop", 35, 1, false, false, false, false},
     };
     std::vector<cTestEntity*> entities;
-    for (const sSpec& spec : specs) {
-        auto* entity = new cTestEntity(spec.typeId, spec.list);
-        if (spec.scripted) entity->AddScriptRef();
-        entity->SetOnScreen(spec.onScreen);
-        if (spec.withDriver) entity->driver = driver;
+    for (const sCase& entry : cases) {
+        auto* entity = new cTestEntity(entry.typeId, entry.list);
+        if (entry.scripted) entity->AddScriptRef();
+        entity->SetOnScreen(entry.onScreen);
+        if (entry.withDriver) entity->driver = driver;
         entities.push_back(entity);
     }
 
     ProcessLists().RemoveUnseenPedsAndVehicles();
 
     for (size_t i = 0; i < entities.size(); ++i) {
-        EXPECT_EQ(entities[i]->IsDying(), specs[i].removed) << specs[i].name;
+        EXPECT_EQ(entities[i]->IsDying(), cases[i].removed) << cases[i].name;
     }
     EXPECT_TRUE(ProcessLists().IsVehiclePendingDelete());
     EXPECT_TRUE(ProcessLists().IsPedPendingDelete());
