@@ -8,10 +8,15 @@ constexpr int32_t kPlayerSlots = 2;
 
 struct sPlayerSlot {
     cPlayer* player = nullptr;
+    cBaseCam* camera = nullptr;
     bool inputLocked = false;
+    bool fadeIdle = true;
+    float activityTimer = 0.0f;
+    int8_t activity = 0;
 };
 
 std::array<sPlayerSlot, kPlayerSlots> gPlayers{};
+int32_t gCurrentPlayer = 0;
 
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
 
@@ -28,6 +33,37 @@ bool IsPlayerInputLocked(int32_t index) { return IsValidIndex(index) && gPlayers
 void SetPlayerInputLocked(int32_t index, bool locked) {
     if (IsValidIndex(index)) gPlayers[index].inputLocked = locked;
 }
+
+int32_t CurrentPlayerIndex() { return gCurrentPlayer; }
+
+void SetCurrentPlayer(int32_t index) {
+    if (IsValidIndex(index)) gCurrentPlayer = index;
+}
+
+cBaseCam* GetPlayerCamera(int32_t index) { return IsValidIndex(index) ? gPlayers[index].camera : nullptr; }
+
+void SetPlayerCamera(int32_t index, cBaseCam* camera) {
+    if (IsValidIndex(index)) gPlayers[index].camera = camera;
+}
+
+bool IsPlayerScreenFadeIdle(int32_t index) { return !IsValidIndex(index) || gPlayers[index].fadeIdle; }
+
+void SetPlayerScreenFadeIdle(int32_t index, bool idle) {
+    if (IsValidIndex(index)) gPlayers[index].fadeIdle = idle;
+}
+
+float GetPlayerActivityTimer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].activityTimer : 0.0f; }
+
+int8_t GetPlayerActivityByte(int32_t index) { return IsValidIndex(index) ? gPlayers[index].activity : 0; }
+
+void SetPlayerActivity(int32_t index, float timer, int8_t activity) {
+    if (!IsValidIndex(index)) return;
+    gPlayers[index].activityTimer = timer;
+    gPlayers[index].activity = activity;
+}
+
+// Peds cannot sit in vehicles yet.
+cEntity* GetPedVehicle(const cEntity&) { return nullptr; }
 
 // Peds hold no weapons yet: every ped reports its bare hands.
 int32_t GetPedWeaponType(const cEntity&) { return 0; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class cBaseCam;
 class cEntity;
 class cPlayer;
 
@@ -15,6 +16,29 @@ void SetPlayer(int32_t index, cPlayer* player);
 // While set, the player's entity keeps updating every frame.
 bool IsPlayerInputLocked(int32_t index);
 void SetPlayerInputLocked(int32_t index, bool locked);
+
+// The player whose camera, HUD and screen fade the frame uses (0 or 1).
+int32_t CurrentPlayerIndex();
+void SetCurrentPlayer(int32_t index);
+
+// The current camera of the player's camera manager; null while the player
+// has none.
+cBaseCam* GetPlayerCamera(int32_t index);
+void SetPlayerCamera(int32_t index, cBaseCam* camera);
+
+// Whether the player's first screen fade is idle (neither running nor
+// covering the screen).
+bool IsPlayerScreenFadeIdle(int32_t index);
+void SetPlayerScreenFadeIdle(int32_t index, bool idle);
+
+// The player's activity timer and signed activity byte, which decide with
+// the PDA's mode whether lightning may flash.
+float GetPlayerActivityTimer(int32_t index);
+int8_t GetPlayerActivityByte(int32_t index);
+void SetPlayerActivity(int32_t index, float timer, int8_t activity);
+
+// The vehicle the ped sits in; null on foot.
+cEntity* GetPedVehicle(const cEntity& ped);
 
 // The weapon type of the ped's current weapon.
 int32_t GetPedWeaponType(const cEntity& ped);

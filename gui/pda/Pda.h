@@ -17,10 +17,27 @@ public:
     void LoadApp(int32_t id) { mRequestedAppId = id; }
     void SwitchNow();
 
+    // The PDA's mode value (6 keeps the pause logic from returning to the
+    // HUD screen; 4 and above hold lightning back while the player is busy).
+    int32_t Mode() const { return mMode; }
+    void SetMode(int32_t mode) { mMode = mode; }
+
+    // While set, the screen shown is a menu with no world behind it, so the
+    // world's clock and camera stand still.
+    bool IsMenuOnly() const { return mMenuOnly != 0; }
+    void SetMenuOnly(bool menuOnly) { mMenuOnly = menuOnly ? 1 : 0; }
+
+    // The time cycle's notice of a new day of the week.
+    void OnDayChanged() { ++mDayChanges; }
+    uint32_t DayChanges() const { return mDayChanges; }
+
 private:
     cPdaApp* mCurrentApp = nullptr;
     int32_t mCurrentAppId = -1;
     int32_t mRequestedAppId = -1;
+    int32_t mMode = 0;
+    uint8_t mMenuOnly = 0;
+    uint32_t mDayChanges = 0;
 };
 
 }  // namespace Gui

@@ -1,0 +1,1 @@
+#include "engine/renderer/FrameSlots.h"
