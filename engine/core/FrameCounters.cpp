@@ -18,3 +18,4 @@ void ClearFrameCounters() {
 }
 
 void SetScriptFrameCounter(uint32_t value) { gScriptFrameCounter = value; }
+void SetFrameCounter(uint32_t value) { gFrameCounter = value; }

@@ -11,6 +11,7 @@ uint32_t ScriptFrameCounter();
 // Called by the process step.
 void AdvanceFrameCounter();
 void AdvanceScriptFrameCounter();
-// The shutdown clears both; tests also set the script counter directly.
+// The shutdown clears both; tests also set the counters directly.
 void ClearFrameCounters();
+void SetFrameCounter(uint32_t value);
 void SetScriptFrameCounter(uint32_t value);
