@@ -14,6 +14,7 @@
 
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/PakWriter.h"
+#include "tools/sampledata/TimeCycleWriter.h"
 #include "tools/sampledata/ZoneFileWriter.h"
 
 namespace {
@@ -79,11 +80,27 @@ bool AddZoneFiles(const fs::path& source, std::vector<sArchiveFile>& files, std:
     return true;
 }
 
+// "timecycle.dat" from <source>/timecycle/timecycle.txt.
+bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path path = source / "timecycle" / "timecycle.txt";
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    sArchiveFile file;
+    file.name = "timecycle.dat";
+    if (!ConvertTimeCycleText(text, file.bytes, &error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    files.push_back(std::move(file));
+    return true;
+}
+
 // ROM.WAD and ROM.TOC: every file the game reads through the archive.
 bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::string& error) {
     std::vector<sArchiveFile> files;
     if (!AddRomFolderFiles(source, files, error)) return false;
     if (!AddZoneFiles(source, files, error)) return false;
+    if (!AddTimeCycleFile(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.
     std::sort(files.begin(), files.end(),

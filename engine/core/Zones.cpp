@@ -49,7 +49,7 @@ eZonePeriod ZonePeriodForClock(uint32_t clock) {
     return clock - kDayStart > kLastDayUnit ? ZONE_PERIOD_NIGHT : ZONE_PERIOD_DAY;
 }
 
-eZonePeriod CurrentZonePeriod() { return ZonePeriodForClock(GetGameClock()); }
+eZonePeriod CurrentZonePeriod() { return ZonePeriodForClock(static_cast<uint32_t>(TimeCycle().GetClock())); }
 
 // ---------------------------------------------------------------------------
 

@@ -1,1 +1,6 @@
 #include "engine/renderer/RenderWorld.h"
+
+cRenderWorld& RenderWorld() {
+    static cRenderWorld world;
+    return world;
+}

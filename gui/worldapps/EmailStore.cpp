@@ -1,1 +1,6 @@
 #include "gui/worldapps/EmailStore.h"
+
+EmailStore& GetEmailStore() {
+    static EmailStore store;
+    return store;
+}

@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -12,6 +13,7 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
+#include "engine/renderer/TimeCycle.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/HostOptions.h"
@@ -52,12 +54,18 @@ const char* GlText(GLenum name) {
     return text != nullptr ? text : "?";
 }
 
-// The view's first frame: the whole framebuffer cleared to opaque black.
+// A sky channel of the time cycle as a GL clear level.
+GLfloat SkyLevel(int32_t channel) {
+    return std::min(TimeCycle().GetOutput(cTimeCycle::kOutputSkyColour + channel) / 65535.0f, 1.0f);
+}
+
+// The view's first frame: the whole framebuffer cleared to the time cycle's
+// sky colour.
 void DrawClearedFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
     glViewport(0, 0, static_cast<GLsizei>(GetScreenWidth()),
                static_cast<GLsizei>(GetScreenHeight()));
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(SkyLevel(0), SkyLevel(1), SkyLevel(2), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
 }
@@ -68,7 +76,8 @@ int Fail(const std::string& message) {
 }
 
 // The data part of the first frame that exists so far: the archive with the
-// resource manager's thread, the package index and the zone tables.
+// resource manager's thread, the package index, the zone tables and the
+// time cycle.
 bool StartGameData(std::string& error) {
     StartEngineServices();
     std::printf("mvk: game-data archive holds %u files\n", RomArchive().EntryCount());
@@ -86,6 +95,13 @@ bool StartGameData(std::string& error) {
         }
         std::printf("mvk: %s: %d zones\n", file, table->Count());
     }
+    if (!TimeCycle().Load()) {
+        error = "cannot load the time cycle timecycle.dat";
+        return false;
+    }
+    std::printf("mvk: timecycle.dat: clock %.*s, weather %d\n",
+                static_cast<int>(TimeCycle().GetClockText().size()), TimeCycle().GetClockText().data(),
+                TimeCycle().GetCurrentWeather());
     return true;
 }
 

@@ -54,7 +54,7 @@ protected:
             RemovePlayer(player);
         }
         cPopulationInfo::ResetRequests();
-        SetGameClock(12 * 4096);
+        TimeCycle().SetClock(12 * 4096, true);
     }
 };
 
@@ -546,7 +546,7 @@ TEST_F(ZonesTest, EnteringAZoneRequestsItsGroupForThePeriod) {
         {8 * 4096, 15, 11, 5},  // DOCKS by day
     };
     for (const sStep& step : walk) {
-        SetGameClock(step.clock);
+        TimeCycle().SetClock(static_cast<int32_t>(step.clock), true);
         SetPlayerPosition(1, PointInCell(step.cellX, 5));
         table.FindForPlayer(1);
         EXPECT_EQ(cPopulationInfo::RequestedGroup(1), step.expectedGroup) << "cell " << step.cellX;
