@@ -1,47 +1,11 @@
 #include "tools/sampledata/TimeCycleWriter.h"
 
-#include <charconv>
+#include "tools/sampledata/SourceText.h"
 
 namespace {
 
 constexpr int32_t kFixedOne = 4096;
 constexpr int32_t kMaxByte = 255;
-
-void SetError(std::string* error, std::string message) {
-    if (error != nullptr) {
-        *error = std::move(message);
-    }
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(line.substr(start, i - start));
-        }
-    }
-    return words;
-}
-
-bool ParseNumber(std::string_view word, int32_t low, int32_t high, int32_t& out) {
-    int32_t value = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
 
 // The first file row of a row name and how many rows it covers; -1 when
 // the name is unknown.
@@ -126,20 +90,11 @@ sTimeCycleSource::sTimeCycleSource() {
 }
 
 bool ParseTimeCycleText(std::string_view text, sTimeCycleSource& out, std::string* error) {
-    size_t lineNumber = 0;
     int32_t weather = -1;
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        line = line.substr(0, line.find('#'));
-
-        const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty()) {
-            continue;
-        }
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    cSourceLines lines(text);
+    std::vector<std::string_view> words;
+    while (lines.Next(words)) {
+        const std::string where = lines.Where();
         if (words[0] == "weather") {
             if (!ParseWeatherLine(words, out, weather)) {
                 SetError(error, where + "expected \"weather N\" or \"weather N from M\" with weathers 0 to 7");

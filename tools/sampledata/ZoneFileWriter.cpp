@@ -1,44 +1,17 @@
 #include "tools/sampledata/ZoneFileWriter.h"
 
-#include <charconv>
 #include <limits>
+
+#include "tools/sampledata/SourceText.h"
 
 namespace {
 
 constexpr size_t kRecordBytes = 16;
 constexpr size_t kNameBytes = 8;
 
-void SetError(std::string* error, std::string message) {
-    if (error != nullptr) {
-        *error = std::move(message);
-    }
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(line.substr(start, i - start));
-        }
-    }
-    return words;
-}
-
 bool ParseCell(std::string_view word, int16_t& out) {
     int32_t value = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || value < std::numeric_limits<int16_t>::min() ||
-        value > std::numeric_limits<int16_t>::max()) {
+    if (!ParseNumber(word, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), value)) {
         return false;
     }
     out = static_cast<int16_t>(value);
@@ -56,19 +29,10 @@ void AppendInt16(std::vector<uint8_t>& out, int16_t value) {
 }  // namespace
 
 bool ParseZoneText(std::string_view text, std::vector<sZoneSource>& out, std::string* error) {
-    size_t lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        line = line.substr(0, line.find('#'));
-
-        const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty()) {
-            continue;
-        }
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    cSourceLines lines(text);
+    std::vector<std::string_view> words;
+    while (lines.Next(words)) {
+        const std::string where = lines.Where();
         if (words.size() != 5) {
             SetError(error, where + "expected NAME minX minY maxX maxY");
             return false;

@@ -1,0 +1,59 @@
+#include "tools/sampledata/SourceText.h"
+
+#include <charconv>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
+void SetError(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+}
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+bool ParseNumber(std::string_view word, int32_t low, int32_t high, int32_t& out) {
+    int32_t value = 0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (status != std::errc() || end != word.data() + word.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool cSourceLines::Next(std::vector<std::string_view>& words) {
+    while (!mRest.empty()) {
+        ++mLineNumber;
+        const size_t end = mRest.find('\n');
+        std::string_view line = mRest.substr(0, end);
+        mRest = end == std::string_view::npos ? std::string_view() : mRest.substr(end + 1);
+        words = SplitWords(line.substr(0, line.find('#')));
+        if (!words.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string cSourceLines::Where() const { return "line " + std::to_string(mLineNumber) + ": "; }
