@@ -6,6 +6,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
@@ -46,9 +47,6 @@ constexpr int32_t kPitchMinHorizontal = 410;
 // A shake ends once its amplitude falls to 0.1.
 constexpr int32_t kShakeEndAmplitude = 410;
 
-constexpr int32_t kPedTypeId = 53;
-constexpr int32_t kPlayerTypeId = 54;
-
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 constexpr float kPointerRadius = 280.0f;
@@ -57,8 +55,7 @@ cBaseCam* gActiveCamera = nullptr;
 uint8_t gCameraTracking = 1;
 
 bool IsPedOnFoot(const cEntity& entity) {
-    const int32_t type = entity.GetTypeId();
-    return (type == kPedTypeId || type == kPlayerTypeId) && GetPedVehicle(entity) == nullptr;
+    return IsPedTypeId(entity.GetTypeId()) && GetPedVehicle(entity) == nullptr;
 }
 
 bool IsBlocked(const sFixedVector& start, const sFixedVector& end, uint32_t mask) {
@@ -127,7 +124,11 @@ void SetCameraTrackingEnabled(uint8_t enabled) { gCameraTracking = enabled; }
 
 // --- life ---
 
-void* cBaseCam::operator new(std::size_t) noexcept { return CameraPool().Alloc(); }
+void* cBaseCam::operator new(std::size_t size) noexcept {
+    // A kind too large for an element would overrun its neighbour.
+    if (size > CameraPool().Unit()) FatalError("camera of %zu bytes does not fit a pool element", size);
+    return CameraPool().Alloc();
+}
 
 void cBaseCam::operator delete(void* element) noexcept {
     if (element != nullptr) CameraPool().Free(element);
@@ -142,9 +143,9 @@ cBaseCam::cBaseCam()
     if (gActiveCamera == nullptr) gActiveCamera = this;
 }
 
+// The target reference lets go in its own destructor.
 cBaseCam::~cBaseCam() {
     if (gActiveCamera == this) gActiveCamera = nullptr;
-    mTarget.Assign(nullptr);
 }
 
 void cBaseCam::SetTarget(cEntity* target) { mTarget.Assign(target); }

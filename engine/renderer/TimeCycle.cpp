@@ -9,6 +9,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
@@ -94,12 +95,6 @@ constexpr int32_t kColourScale = 2048;
 constexpr int32_t kAngleScale = 256;
 constexpr int32_t kMaxChannel = 254;
 
-int32_t ReadInt32(const uint8_t* bytes) {
-    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return static_cast<int32_t>(bits);
-}
-
 // Fills the hours that have no value by walking the day from one valued
 // hour to the next; angle rows take the short way round the circle.
 void ExpandRow(const int32_t (&values)[cTimeCycle::kHourCount], bool angle, uint8_t* bytes) {
@@ -182,7 +177,7 @@ bool cTimeCycle::LoadFromBytes(std::span<const uint8_t> bytes) {
             for (int32_t channel = 0; channel < shape.channels; ++channel) {
                 int32_t values[kHourCount];
                 for (int32_t hour = 0; hour < kHourCount; ++hour) {
-                    values[hour] = ReadInt32(row + hour * 4);
+                    values[hour] = static_cast<int32_t>(ReadLittleEndian32(row + hour * 4));
                 }
                 row += kHourCount * 4;
                 uint8_t* out = mTables + kTableOffsets[table] + weather * TableWeatherStride(shape.channels) +

@@ -4,16 +4,14 @@
 #include <fstream>
 #include <limits>
 
+#include "tools/sampledata/ByteAppend.h"
+
 namespace {
 
 struct sPlacedFile {
     uint32_t hash;
     const sArchiveFile* file;
 };
-
-void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 bool Fail(std::string* error, std::string message) {
     if (error != nullptr) *error = std::move(message);
@@ -65,9 +63,9 @@ bool WriteRomArchive(const std::filesystem::path& folder, std::span<const sArchi
         if (archive.size() + file.bytes.size() > std::numeric_limits<uint32_t>::max()) {
             return Fail(error, "the archive outgrows 32-bit offsets at \"" + file.name + "\"");
         }
-        AppendU32(table, placed[i].hash);
-        AppendU32(table, static_cast<uint32_t>(archive.size()));
-        AppendU32(table, static_cast<uint32_t>(file.bytes.size()));
+        AppendLittleEndian(table, placed[i].hash, 4);
+        AppendLittleEndian(table, static_cast<uint32_t>(archive.size()), 4);
+        AppendLittleEndian(table, static_cast<uint32_t>(file.bytes.size()), 4);
         archive.insert(archive.end(), file.bytes.begin(), file.bytes.end());
     }
 

@@ -1,5 +1,6 @@
 #include "tools/sampledata/TimeCycleWriter.h"
 
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/SourceText.h"
 
 namespace {
@@ -49,13 +50,6 @@ bool ParseWeatherLine(const std::vector<std::string_view>& words, sTimeCycleSour
         out.weathers[weather] = out.weathers[from];
     }
     return true;
-}
-
-void AppendInt32(std::vector<uint8_t>& out, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int32_t shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(bits >> shift));
-    }
 }
 
 }  // namespace
@@ -133,7 +127,7 @@ void EncodeTimeCycleFile(const sTimeCycleSource& source, std::vector<uint8_t>& o
     for (const tTimeCycleBlock& block : source.weathers) {
         for (const tTimeCycleRow& row : block) {
             for (const int32_t value : row) {
-                AppendInt32(out, value);
+                AppendLittleEndian(out, static_cast<uint32_t>(value), 4);
             }
         }
     }

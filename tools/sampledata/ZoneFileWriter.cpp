@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/SourceText.h"
 
 namespace {
@@ -19,12 +20,6 @@ bool ParseCell(std::string_view word, int16_t& out) {
 }
 
 bool IsValidName(std::string_view name) { return !name.empty() && name.size() <= kZoneNameMaxLength; }
-
-void AppendInt16(std::vector<uint8_t>& out, int16_t value) {
-    const auto bits = static_cast<uint16_t>(value);
-    out.push_back(static_cast<uint8_t>(bits & 0xFF));
-    out.push_back(static_cast<uint8_t>(bits >> 8));
-}
 
 }  // namespace
 
@@ -73,10 +68,10 @@ bool EncodeZoneFile(std::span<const sZoneSource> zones, std::vector<uint8_t>& ou
         for (size_t i = 0; i < kNameBytes; ++i) {
             out.push_back(i < zone.name.size() ? static_cast<uint8_t>(zone.name[i]) : 0);
         }
-        AppendInt16(out, zone.minX);
-        AppendInt16(out, zone.minY);
-        AppendInt16(out, zone.maxX);
-        AppendInt16(out, zone.maxY);
+        AppendLittleEndian(out, static_cast<uint16_t>(zone.minX), 2);
+        AppendLittleEndian(out, static_cast<uint16_t>(zone.minY), 2);
+        AppendLittleEndian(out, static_cast<uint16_t>(zone.maxX), 2);
+        AppendLittleEndian(out, static_cast<uint16_t>(zone.maxY), 2);
     }
     return true;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Appending little-endian integers to a file image being written.
+
+#include <cstdint>
+#include <vector>
+
+// The low `bytes` bytes of value, lowest first.
+inline void AppendLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
