@@ -18,6 +18,7 @@
 namespace {
 
 cResourceManagerThread gResourceManager;
+cResourceManagerThread* gInstalledManager = &gResourceManager;
 
 constexpr uint32_t kLoosePictureHeaderSize = 12;
 
@@ -25,7 +26,13 @@ int64_t ClockMicroseconds() { return static_cast<int64_t>(GetClockSeconds() * 10
 
 }  // namespace
 
-cResourceManagerThread& ResourceManager() { return gResourceManager; }
+cResourceManagerThread& ResourceManager() { return *gInstalledManager; }
+
+cResourceManagerThread* SetResourceManager(cResourceManagerThread* manager) {
+    cResourceManagerThread* previous = gInstalledManager;
+    gInstalledManager = manager ? manager : &gResourceManager;
+    return previous;
+}
 
 void ResourceManagerInit(cResourceManagerThread& manager) { manager.StartThread(); }
 

@@ -323,7 +323,10 @@ private:
     int32_t mOutOfMemoryLevel = 0;
 };
 
+// The installed manager: the game's own unless a test installed another.
 cResourceManagerThread& ResourceManager();
+// Installs manager (null: the game's own) and returns the one it replaces.
+cResourceManagerThread* SetResourceManager(cResourceManagerThread* manager);
 
 // Starts the "ResourceMan" thread.
 void ResourceManagerInit(cResourceManagerThread& manager);
