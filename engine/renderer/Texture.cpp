@@ -20,4 +20,7 @@ void CreateTexturePool() {}
 void RequestTexture(uint32_t, uint32_t, uint32_t) {}
 void RequestTextureRepeat(uint32_t, uint32_t) {}
 void RequestModelTexture(uint32_t) {}
-bool IsResourceReady(uint32_t) { return false; }
+bool IsResourceReady(uint32_t id) {
+    const cResource* resource = ResourceManager().Resource(id);
+    return resource != nullptr && resource->State() == kResourceLoaded;
+}
