@@ -24,6 +24,10 @@ public:
     // Written by the freeze requests and the frame's freeze step.
     void SetFreezeState(int32_t state) { mFreezeState = state; }
 
+    // The start-up's pool table, in its order; pools of subsystems not yet
+    // in the game join it with them.
+    static void CreatePools();
+
 private:
     uint8_t mPaused = 0;
     int32_t mFreezeState = kFreezeRunning;

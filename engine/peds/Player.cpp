@@ -2,20 +2,32 @@
 
 #include <array>
 
+#include "engine/renderer/ScreenFade.h"
+
 namespace {
 
 constexpr int32_t kPlayerSlots = 2;
+constexpr int32_t kFadesPerPlayer = 2;
+
+// A player's fades: number 0 and 1, each told the player's index.
+std::array<cScreenFade, kFadesPerPlayer> NewFades(int32_t player) {
+    const auto value = static_cast<uint8_t>(player);
+    return {cScreenFade(0, value), cScreenFade(1, value)};
+}
 
 struct sPlayerSlot {
+    explicit sPlayerSlot(int32_t index) : fades(NewFades(index)) {}
+
     cPlayer* player = nullptr;
     cBaseCam* camera = nullptr;
     bool inputLocked = false;
     bool fadeIdle = true;
     float activityTimer = 0.0f;
     int8_t activity = 0;
+    std::array<cScreenFade, kFadesPerPlayer> fades;
 };
 
-std::array<sPlayerSlot, kPlayerSlots> gPlayers{};
+std::array<sPlayerSlot, kPlayerSlots> gPlayers{sPlayerSlot(0), sPlayerSlot(1)};
 int32_t gCurrentPlayer = 0;
 
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
@@ -25,7 +37,14 @@ bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
 cPlayer* GetPlayer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].player : nullptr; }
 
 void SetPlayer(int32_t index, cPlayer* player) {
-    if (IsValidIndex(index)) gPlayers[index].player = player;
+    if (!IsValidIndex(index)) return;
+    gPlayers[index].player = player;
+    if (player != nullptr) gPlayers[index].fades = NewFades(index);
+}
+
+cScreenFade* GetPlayerScreenFade(int32_t player, int32_t which) {
+    if (!IsValidIndex(player) || which < 0 || which >= kFadesPerPlayer) return nullptr;
+    return &gPlayers[player].fades[which];
 }
 
 bool IsPlayerInputLocked(int32_t index) { return IsValidIndex(index) && gPlayers[index].inputLocked; }

@@ -8,6 +8,7 @@
 class cBaseCam;
 class cEntity;
 class cPlayer;
+class cScreenFade;
 
 // Null when that player does not exist.
 cPlayer* GetPlayer(int32_t index);
@@ -30,6 +31,10 @@ void SetPlayerCamera(int32_t index, cBaseCam* camera);
 // covering the screen).
 bool IsPlayerScreenFadeIdle(int32_t index);
 void SetPlayerScreenFadeIdle(int32_t index, bool idle);
+
+// The player's screen fades (which 0 or 1); null for a bad index. Setting a
+// player gives its slot new fades, as a new player object makes its own.
+cScreenFade* GetPlayerScreenFade(int32_t player, int32_t which);
 
 // The player's activity timer and signed activity byte, which decide with
 // the PDA's mode whether lightning may flash.

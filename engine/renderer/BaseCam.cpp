@@ -10,6 +10,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/ModelInstance.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/EnginePlatform.h"
@@ -468,6 +469,10 @@ int64_t cBaseCam::IsBoxInView(const sFixedBox& box) const {
     const sFixedVector max = {box.max.x - mPosition.x, box.max.y - mPosition.y,
                               box.max.z - mPosition.z};
     return TestBoxAgainstPlanes(mSidePlanes, min, max);
+}
+
+bool cBaseCam::IsModelInView(const cModelInstance& instance) const {
+    return IsBoxInView(instance.GetBox()) == 0;
 }
 
 int64_t cBaseCam::IsPackedBoxInView(const tSidePlanes& planes, const sPackedBox& box,

@@ -19,6 +19,7 @@
 #include "engine/foundation/WeakRef.h"
 
 class cEntity;
+class cModelInstance;
 class cPool;
 struct sProcessContext;
 
@@ -194,6 +195,8 @@ public:
     // 0 when possibly visible, else the (negative) distance term of the
     // first side plane the box lies wholly behind.
     int64_t IsBoxInView(const sFixedBox& box) const;
+    // The instance's box, as its last render computed it, may be seen.
+    bool IsModelInView(const cModelInstance& instance) const;
     // The same against caller-given planes; the box is offset from position,
     // both relative to the planes' origin.
     static int64_t IsPackedBoxInView(const tSidePlanes& planes, const sPackedBox& box,

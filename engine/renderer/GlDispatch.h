@@ -15,9 +15,11 @@
     X(glBindAttribLocation)          \
     X(glBindBuffer)                  \
     X(glBindFramebuffer)             \
+    X(glBindRenderbuffer)            \
     X(glBindTexture)                 \
     X(glBlendEquation)               \
     X(glBlendFunc)                   \
+    X(glCheckFramebufferStatus)      \
     X(glClear)                       \
     X(glClearColor)                  \
     X(glColorMask)                   \
@@ -38,6 +40,11 @@
     X(glDrawArrays)                  \
     X(glEnable)                      \
     X(glEnableVertexAttribArray)     \
+    X(glFramebufferRenderbuffer)     \
+    X(glFramebufferTexture2D)        \
+    X(glGenFramebuffers)             \
+    X(glGenRenderbuffers)            \
+    X(glGetIntegerv)                 \
     X(glGetProgramInfoLog)           \
     X(glGetProgramiv)                \
     X(glGetShaderInfoLog)            \
@@ -46,6 +53,7 @@
     X(glGetUniformLocation)          \
     X(glLineWidth)                   \
     X(glLinkProgram)                 \
+    X(glRenderbufferStorage)         \
     X(glScissor)                     \
     X(glShaderSource)                \
     X(glTexImage2D)                  \

@@ -125,6 +125,10 @@ void cGlInterface::Init() {
     mDepthTest.reset();
     mAlphaDiscard.reset();
     mBlend.reset();
+    // The factors start as at program start for every new context, so a
+    // context made after an earlier one does not inherit its cached pair.
+    mBlendSrc = 0;
+    mBlendDst = 0;
     mDepthFunc.reset();
     mBoundTexture = 0;
     std::fill(std::begin(mArrayEnabled), std::end(mArrayEnabled), uint8_t{0});

@@ -1,1 +1,260 @@
 #include "engine/renderer/Model.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
+#include "engine/renderer/ModelCache.h"
+#include "engine/renderer/Texture.h"
+
+namespace {
+
+constexpr uint32_t kDataAlignment = 4096;
+// The heap header's relocatable flag; MemoryManager only ever sets it.
+constexpr uint32_t kHeapRelocatableBit = 1u << 28;
+
+// What a model that fails its checks is cut down to: one identity node,
+// a zero box, no meshes and no tracks. Instances of it work and draw nothing.
+constexpr uint32_t kEmptyModelUnits = 2;
+constexpr uint32_t kEmptyModelSize = ModelSize(kEmptyModelUnits, 1, 0, 0);
+
+uint16_t gLastTextureId = 0;
+
+uint32_t ReservedSize(uint32_t id) {
+    cResourceManagerThread& manager = ResourceManager();
+    return IsSpecialResourceId(id) ? manager.GetLoosePictureSize(id) : manager.GetResourceSize(id);
+}
+
+// Why the data cannot be used as a model; empty when it can.
+std::string CheckModelData(const uint8_t* bytes, uint32_t length) {
+    if (length < kModelHeaderSize) return "shorter than its header";
+    sModelHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const uint32_t nodes = header.nodeCount;
+    if (nodes < 1 || nodes > kModelMaxNodes) return "node count " + std::to_string(nodes) + " is not 1 to 10";
+    const uint32_t size = ModelSize(header.unitCount, nodes, header.meshCount, header.trackCount);
+    if (size > length) {
+        return "needs " + std::to_string(size) + " bytes but has " + std::to_string(length);
+    }
+    const cModelData data(bytes);
+    for (uint32_t node = 0; node < nodes; ++node) {
+        const int32_t parent = data.NodeParent(node);
+        if (parent < 0 || static_cast<uint32_t>(parent) > node) {
+            return "node " + std::to_string(node) + " has parent byte " + std::to_string(parent);
+        }
+    }
+    uint64_t vertices = 0;
+    for (uint32_t i = 0; i < header.meshCount; ++i) {
+        const sModelMesh& mesh = data.Meshes()[i];
+        if (mesh.node >= nodes) return "mesh " + std::to_string(i) + " is on node " + std::to_string(mesh.node);
+        vertices += mesh.vertexCount;
+    }
+    // The vertices start after the box and must end inside the geometry.
+    if (kModelVerticesOffset + kModelVertexSize * vertices > ModelNodesOffset(header.unitCount)) {
+        return std::to_string(vertices) + " vertices do not fit " + std::to_string(header.unitCount) +
+               " geometry units";
+    }
+    return {};
+}
+
+void WriteEmptyModel(uint8_t* bytes) {
+    std::memset(bytes, 0, kEmptyModelSize);
+    sModelHeader header{};
+    header.nodeCount = 1;
+    header.unitCount = kEmptyModelUnits;
+    std::memcpy(bytes, &header, sizeof header);
+    sFixedMatrix identity;
+    identity.SetIdentity();
+    std::memcpy(bytes + ModelNodesOffset(kEmptyModelUnits), &identity, sizeof identity);
+    // SetIdentity leaves the spare bytes alone: no parent, no tag.
+    bytes[ModelNodesOffset(kEmptyModelUnits) + kModelNodeParentOffset] = 0;
+    bytes[ModelNodesOffset(kEmptyModelUnits) + kModelNodeTagOffset] = 0;
+}
+
+sModelMesh* MeshesOf(uint8_t* bytes) {
+    const cModelData data(bytes);
+    return reinterpret_cast<sModelMesh*>(bytes + ModelMeshesOffset(data.UnitCount(), data.NodeCount()));
+}
+
+}  // namespace
+
+sFixedVector cModelData::BoxMin() const {
+    sFixedVector v;
+    std::memcpy(&v, mBytes + kModelGeometryOffset, sizeof v);
+    return v;
+}
+
+sFixedVector cModelData::BoxMax() const {
+    sFixedVector v;
+    std::memcpy(&v, mBytes + kModelGeometryOffset + sizeof(sFixedVector), sizeof v);
+    return v;
+}
+
+// Pool ------------------------------------------------------------------------
+
+cPool& ModelPool() {
+    static cPool pool;
+    return pool;
+}
+
+void CreateModelPool() {
+    ModelPool().Create("Models", kModelPoolCount, std::max<uint32_t>(32, sizeof(cModel)));
+}
+
+void* cModel::operator new(size_t size) noexcept {
+    if (size > ModelPool().Unit()) FatalError("model of %zu bytes does not fit a pool element", size);
+    return ModelPool().Alloc();
+}
+
+void cModel::operator delete(void* element) noexcept {
+    if (element != nullptr) ModelPool().Free(element);
+}
+
+uint16_t LastModelTextureId() { return gLastTextureId; }
+
+void ResetLastModelTextureId() { gLastTextureId = 0; }
+
+// Requests --------------------------------------------------------------------
+
+bool cModel::Reserve(uint32_t id) {
+    const uint32_t size = ReservedSize(id);
+    if (size == 0) {
+        Trace("Model %u has no data to load", id);
+        return false;
+    }
+    // Room for the empty model that malformed data is cut down to.
+    mData = static_cast<uint8_t*>(
+        ResourceManager().Heap().AllocateAligned(std::max(size, kEmptyModelSize), kDataAlignment));
+    if (mData == nullptr) {
+        Trace("Model %u: the resource heap has no room for %u bytes", id, size);
+        return false;
+    }
+    return true;
+}
+
+void RequestModel(uint32_t id) {
+    cResourceManagerThread& manager = ResourceManager();
+    auto* model = static_cast<cModel*>(manager.Resource(id));
+    const bool made = model == nullptr;
+    if (made) {
+        model = new cModel;
+        if (model == nullptr) {
+            Trace("Model %u refused: the model pool is full", id);
+            return;
+        }
+    }
+    if (model->State() != kResourceIdle) return;
+    // A withdrawn request gave its block back.
+    if (model->Data() == nullptr && !model->Reserve(id)) {
+        if (made) delete model;
+        return;
+    }
+    if (!manager.QueueLoad(id, model, const_cast<uint8_t*>(model->Data()), 0) && made) {
+        model->OnDestroy(id);
+        delete model;
+    }
+}
+
+// Resource operations ---------------------------------------------------------
+
+void cModel::FreeData() {
+    ResourceManager().Heap().Free(mData);
+    mData = nullptr;
+}
+
+void cModel::SetRelocatable(bool on) {
+    if (mData == nullptr) return;
+    if (on) {
+        ResourceManager().Heap().MarkRelocatable(mData);
+        return;
+    }
+    auto* header = reinterpret_cast<sHeapBlockHeader*>(mData - cMemoryManager::kHeaderSize);
+    header->links &= ~kHeapRelocatableBit;
+}
+
+void cModel::Fixup() {
+    if (mData != nullptr) ResourceManager().Heap().FixupPointer(mData);
+}
+
+void cModel::OnDataReady(uint32_t id, void* data) {
+    if (State() == kResourceIdle) {
+        FreeData();
+        return;
+    }
+    mData = static_cast<uint8_t*>(data);
+    const std::string fault = CheckModelData(mData, ReservedSize(id));
+    if (!fault.empty()) {
+        Trace("Model %u is malformed (%s); it loads with no meshes", id, fault.c_str());
+        WriteEmptyModel(mData);
+    }
+    const cModelData view(mData);
+    sModelMesh* meshes = MeshesOf(mData);
+    for (uint32_t i = 0; i < view.MeshCount(); ++i) meshes[i].textureReferenced = 0;
+    const uint16_t inUse = 0;
+    std::memcpy(mData, &inUse, sizeof inUse);
+
+    // Only shrinks, so it cannot fail.
+    mData = static_cast<uint8_t*>(ResourceManager().Heap().Reallocate(mData, view.Size(), true));
+    SetRelocatable(true);
+    if (!LinkTextures(id)) ModelCache().AddWaiting(static_cast<uint16_t>(id));
+}
+
+bool cModel::LinkTextures(uint32_t id) {
+    cResourceManagerThread& manager = ResourceManager();
+    const cModelData view(mData);
+    sModelMesh* meshes = MeshesOf(mData);
+    bool ready = true;
+    for (uint32_t i = 0; i < view.MeshCount(); ++i) {
+        sModelMesh& mesh = meshes[i];
+        if (mesh.texture == kModelUntextured) {
+            mesh.texture = gLastTextureId;
+            Trace("Model %u claims it's untextured! Setting to texture %d", id, mesh.texture);
+        } else {
+            gLastTextureId = mesh.texture;
+        }
+        const uint16_t texture = mesh.texture;
+        // Resource 0 is the fixed-id table, never a texture: such a mesh
+        // draws untextured.
+        if (texture == 0) continue;
+        if (manager.Resource(texture) == nullptr) RequestTextureRepeat(texture, kTextureCategoryModels);
+        if (mesh.textureReferenced == 0 && manager.Resource(texture) != nullptr) {
+            manager.AddRef(texture);
+            mesh.textureReferenced = 1;
+        }
+        if (!IsResourceReady(texture)) ready = false;
+    }
+    if (ready && !IsReady()) {
+        SetState(kResourceLoaded);
+        OnTexturesReady(id);
+    }
+    return ready;
+}
+
+void cModel::OnFirstReference(uint32_t id) {
+    if (IsReady()) ModelCache().RemoveUnused(static_cast<uint16_t>(id));
+}
+
+void cModel::OnLastReference(uint32_t id) {
+    if (IsReady()) ModelCache().AddUnused(static_cast<uint16_t>(id));
+}
+
+void cModel::OnDestroy(uint32_t id) {
+    ModelCache().Forget(static_cast<uint16_t>(id), IsReady());
+    if (mData == nullptr) return;
+    // Until the data is completed the block may hold anything, or nothing
+    // read yet.
+    uint16_t inUse = 1;
+    if (State() >= kResourceRead) std::memcpy(&inUse, mData, sizeof inUse);
+    if (inUse == 0) {
+        const cModelData view(mData);
+        sModelMesh* meshes = MeshesOf(mData);
+        for (uint32_t i = 0; i < view.MeshCount(); ++i) {
+            if (meshes[i].textureReferenced == 0) continue;
+            ResourceManager().Release(meshes[i].texture);
+            meshes[i].textureReferenced = 0;
+        }
+    }
+    FreeData();
+}

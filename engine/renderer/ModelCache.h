@@ -4,6 +4,10 @@
 // heap needs room. The resource manager's purge and out-of-memory handler
 // go through ModelCache(), which a test may point at a cache of its own.
 
+#include <cstdint>
+
+#include "engine/foundation/ResourceManager.h"
+
 class cModelCache {
 public:
     cModelCache() = default;
@@ -18,6 +22,25 @@ public:
     virtual void UpdateWaiting();
     // A loaded model still waits for its textures.
     virtual bool AnyWaiting() const;
+
+    // Releases every unused model, waiting for the manager after each.
+    void ReleaseUnused();
+
+    // What models do to themselves as their state and references change.
+    void AddWaiting(uint16_t id) { mWaiting.Append(id); }
+    // A ready model that lost its last reference; it stays resident.
+    void AddUnused(uint16_t id);
+    // A ready model that is referenced again.
+    void RemoveUnused(uint16_t id);
+    // A model about to be destroyed leaves whichever list holds it.
+    void Forget(uint16_t id, bool ready);
+
+    const cResourceList& Waiting() const { return mWaiting; }
+    const cResourceList& Unused() const { return mUnused; }
+
+private:
+    cResourceList mWaiting;
+    cResourceList mUnused;
 };
 
 // The installed cache: the game's own unless a test installed another.

@@ -1,0 +1,113 @@
+#include "tools/sampledata/PakSources.h"
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "tools/sampledata/ModelWriter.h"
+#include "tools/sampledata/SourceText.h"
+#include "tools/sampledata/TextureWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Resource 0: the fixed ids as u16.
+bool MakeFixedIdTable(const fs::path& path, std::vector<uint8_t>& table, std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    cSourceLines lines(text);
+    std::vector<uint32_t> ids;
+    for (std::vector<std::string_view> words; lines.Next(words);) {
+        for (const std::string_view word : words) {
+            int32_t id = 0;
+            if (!ParseNumber(word, 0, 0xFFFF, id)) {
+                SetError(error, path.string() + ": " + lines.Where() + "\"" + std::string(word) +
+                                    "\" is not a resource id");
+                return false;
+            }
+            ids.push_back(static_cast<uint32_t>(id));
+        }
+    }
+    if (ids.size() != kFixedIdCount) {
+        SetError(error, path.string() + ": " + std::to_string(ids.size()) + " ids, expected " +
+                            std::to_string(kFixedIdCount));
+        return false;
+    }
+    table.clear();
+    for (const uint32_t id : ids) {
+        table.push_back(static_cast<uint8_t>(id));
+        table.push_back(static_cast<uint8_t>(id >> 8));
+    }
+    return true;
+}
+
+using Converter = bool (*)(std::string_view text, std::vector<uint8_t>& out, std::string* error);
+
+bool ConvertSource(const fs::path& path, Converter convert, std::vector<uint8_t>& out,
+                   std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    std::string reason;
+    if (!convert(text, out, &reason)) {
+        SetError(error, path.string() + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+// One entry of resources.txt.
+bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& words,
+                  const std::string& where, std::vector<uint8_t>& out, std::string* error) {
+    if (words.size() == 1) {
+        const fs::path path = folder / std::string(words[0]);
+        if (ReadFileBytes(path, out)) return true;
+        SetError(error, "cannot read " + path.string());
+        return false;
+    }
+    if (words.size() == 2 && words[0] == "texture") {
+        return ConvertSource(folder / std::string(words[1]), ConvertTextureText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "model") {
+        return ConvertSource(folder / std::string(words[1]), ConvertModelText, out, error);
+    }
+    SetError(error, where + "expected a file name, \"texture <file>\" or \"model <file>\"");
+    return false;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool ReadTextFile(const fs::path& path, std::string& text, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        SetError(error, "cannot read " + path.string());
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>& resources,
+                       std::string* error) {
+    resources.assign(1, {});
+    if (!MakeFixedIdTable(folder / "fixed-ids.txt", resources[0], error)) return false;
+    const fs::path listPath = folder / "resources.txt";
+    std::string list;
+    if (!ReadTextFile(listPath, list, error)) return false;
+    cSourceLines lines(list);
+    for (std::vector<std::string_view> words; lines.Next(words);) {
+        resources.emplace_back();
+        if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), resources.back(),
+                          error)) {
+            return false;
+        }
+    }
+    return true;
+}
