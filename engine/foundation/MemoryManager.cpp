@@ -329,6 +329,8 @@ bool cMemoryManager::Contains(const void* p) const {
 
 void cMemoryManager::MarkRelocatable(void* p) { HeaderOf(p)->links |= kRelocatable; }
 
+void cMemoryManager::ClearRelocatable(void* p) { HeaderOf(p)->links &= ~kRelocatable; }
+
 void cMemoryManager::Compact(uint32_t need) {
     gMovedCount = 0;
     if (!mStart) return;

@@ -68,6 +68,7 @@ public:
     bool Contains(const void* p) const;
 
     void MarkRelocatable(void* p);
+    void ClearRelocatable(void* p);
     void Compact(uint32_t need);
     void CompactAll();
     // Returns the usable size once the free block reaches need, else 0.

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr uint32_t kDataAlignment = 4096;
-// The heap header's relocatable flag; MemoryManager only ever sets it.
-constexpr uint32_t kHeapRelocatableBit = 1u << 28;
 
 // What a model that fails its checks is cut down to: one identity node,
 // a zero box, no meshes and no tracks. Instances of it work and draw nothing.
@@ -168,10 +166,9 @@ void cModel::SetRelocatable(bool on) {
     if (mData == nullptr) return;
     if (on) {
         ResourceManager().Heap().MarkRelocatable(mData);
-        return;
+    } else {
+        ResourceManager().Heap().ClearRelocatable(mData);
     }
-    auto* header = reinterpret_cast<sHeapBlockHeader*>(mData - cMemoryManager::kHeaderSize);
-    header->links &= ~kHeapRelocatableBit;
 }
 
 void cModel::Fixup() {

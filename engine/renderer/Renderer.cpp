@@ -89,31 +89,23 @@ void ApplyKey(cGlInterface& gl, sSweepTrackers& last, uint32_t bucket, uint32_t 
     }
 }
 
-void DrawChunkItems(cGlInterface& gl, sSweepTrackers& last, const sRenderChunk& chunk) {
-    for (uint32_t i = 0; i < chunk.itemCount; ++i) {
-        const sRenderItem& item = chunk.items[i];
-        if (item.matrix != last.matrix) {
-            gl.LoadModelMatrix(*item.matrix);
-            last.matrix = item.matrix;
-        }
-        Gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
-        SetModelVertexLayout(gl);
-        gl.DrawLitArrays(item.vertices, item.vertexCount);
+void DrawItem(cGlInterface& gl, sSweepTrackers& last, const sRenderItem& item) {
+    if (item.matrix != last.matrix) {
+        gl.LoadModelMatrix(*item.matrix);
+        last.matrix = item.matrix;
     }
+    Gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SetModelVertexLayout(gl);
+    gl.DrawLitArrays(item.vertices, item.vertexCount);
 }
 
+// Key changes are applied per item, which costs a compare: the trackers make
+// a call only where the key differs from the last one.
 void DrawBucket(cGlInterface& gl, sSweepTrackers& last, uint32_t bucketIndex) {
-    const sRenderBucket& bucket = RenderBuckets().buckets[bucketIndex];
-    for (uint32_t head = 0; head < kRenderHashHeads; ++head) {
-        if (bucket.heads[head] == kRenderEmptyHead) continue;
-        for (const sRenderNode* node = &bucket.nodes[bucket.heads[head]]; node != nullptr;
-             node = node->next) {
-            ApplyKey(gl, last, bucketIndex, node->key);
-            for (const sRenderChunk* chunk = node->newest; chunk != nullptr; chunk = chunk->previous) {
-                DrawChunkItems(gl, last, *chunk);
-            }
-        }
-    }
+    VisitRenderBucket(RenderBuckets(), bucketIndex, [&](uint32_t key, const sRenderItem& item) {
+        ApplyKey(gl, last, bucketIndex, key);
+        DrawItem(gl, last, item);
+    });
 }
 
 void BeginBucket(cGlInterface& gl, uint32_t bucket) {

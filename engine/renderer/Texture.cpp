@@ -76,11 +76,11 @@ size_t CompressedSize(uint16_t format, size_t width, size_t height) {
     const size_t blocks = ((width + 3) / 4) * ((height + 3) / 4);
     switch (format) {
         case kTextureFormatDxt1:
-        case kTextureFormatAtcExplicit:
+        case kTextureFormatAtcRgb:
             return blocks * 8;
         case kTextureFormatDxt5:
-        case kTextureFormatAtcInterpolated:
-        case kTextureFormatAtc:
+        case kTextureFormatAtcExplicitAlpha:
+        case kTextureFormatAtcInterpolatedAlpha:
             return blocks * 16;
         default:
             break;
@@ -152,8 +152,8 @@ tFailure PrepareCompressed(const sTextureHeader& header, std::span<const uint8_t
     const cGlInterface& gl = GetGlInterface();
     const uint16_t format = header.format;
     const bool dxt = format == kTextureFormatDxt1 || format == kTextureFormatDxt5;
-    const bool atc = format == kTextureFormatAtc || format == kTextureFormatAtcExplicit ||
-                     format == kTextureFormatAtcInterpolated;
+    const bool atc = format == kTextureFormatAtcRgb || format == kTextureFormatAtcExplicitAlpha ||
+                     format == kTextureFormatAtcInterpolatedAlpha;
     const size_t needed = CompressedSize(format, header.width, header.height);
     if (needed == 0) return "unknown compressed format";
     if (dxt && !gl.HasDxt()) return "DXT is not supported by the GPU";

@@ -31,9 +31,9 @@ constexpr uint16_t kTextureFormatRgb565 = 0x8363;
 constexpr uint16_t kTextureFormatPng = 0xBEEF;
 constexpr uint16_t kTextureFormatDxt1 = 0x83F0;
 constexpr uint16_t kTextureFormatDxt5 = 0x83F3;
-constexpr uint16_t kTextureFormatAtc = 0x87EE;
-constexpr uint16_t kTextureFormatAtcExplicit = 0x8C92;
-constexpr uint16_t kTextureFormatAtcInterpolated = 0x8C93;
+constexpr uint16_t kTextureFormatAtcInterpolatedAlpha = 0x87EE;
+constexpr uint16_t kTextureFormatAtcRgb = 0x8C92;
+constexpr uint16_t kTextureFormatAtcExplicitAlpha = 0x8C93;
 constexpr uint16_t kTextureFormatPvrtcFirst = 0x8C00;  // 4 bpp RGB
 constexpr uint16_t kTextureFormatPvrtcLast = 0x8C03;
 // Codes below this are GL pixel formats of unsigned bytes.
