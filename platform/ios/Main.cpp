@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
@@ -59,14 +63,23 @@ GLfloat SkyLevel(int32_t channel) {
     return std::min(TimeCycle().GetOutput(cTimeCycle::kOutputSkyColour + channel) / 65535.0f, 1.0f);
 }
 
-// The view's first frame: the whole framebuffer cleared to the time cycle's
-// sky colour.
-void DrawClearedFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
-    glViewport(0, 0, static_cast<GLsizei>(GetScreenWidth()),
-               static_cast<GLsizei>(GetScreenHeight()));
-    glClearColor(SkyLevel(0), SkyLevel(1), SkyLevel(2), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// The view's first frame through the render passes, in the order the game's
+// render step runs them. Nothing is placed in the world yet, so the frame is
+// the time cycle's sky colour.
+void DrawFirstFrame() {
+    cGlInterface& gl = GetGlInterface();
+    gl.BindFramebuffer(GetDefaultFramebuffer());
+    gl.Viewport(0, 0, static_cast<int32_t>(GetScreenWidth()), static_cast<int32_t>(GetScreenHeight()));
+    gl.ClearColor(SkyLevel(0), SkyLevel(1), SkyLevel(2), 1.0f);
+    cRenderer& renderer = Renderer();
+    renderer.BeginFrame();
+    renderer.BeginWorld();
+    renderer.DrawChain();
+    renderer.DrawBuckets(0, 1);
+    renderer.DrawBuckets(2, 7);
+    renderer.DrawBuckets(8, 11);
+    renderer.EndWorld();
+    renderer.Begin2D();
     glFinish();
 }
 
@@ -80,6 +93,8 @@ int Fail(const std::string& message) {
 // time cycle.
 bool StartGameData(std::string& error) {
     StartEngineServices();
+    cGame::CreatePools();
+    TextureManager().Init();
     std::printf("mvk: game-data archive holds %u files\n", RomArchive().EntryCount());
     if (!LoadPakIndex(ResourceManager(), kResourceHeapSize, &error)) return false;
     std::printf("mvk: resource package holds %u resources\n", ResourceManager().ResourceCount());
@@ -135,7 +150,8 @@ int Run(const sHostOptions& options) {
     std::printf("mvk: OpenGL ES on %s (%s), view %ux%u\n", GlText(GL_RENDERER), GlText(GL_VERSION),
                 GetScreenWidth(), GetScreenHeight());
 
-    DrawClearedFrame();
+    Renderer().Init();
+    DrawFirstFrame();
     const std::vector<uint8_t> pixels = surface->ReadPixels();
     if (pixels.empty()) {
         return Fail("cannot read the first frame back from the GL surface");
