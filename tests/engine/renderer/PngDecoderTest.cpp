@@ -8,6 +8,7 @@
 
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/PngDecoder.h"
+#include "tests/engine/renderer/TestPng.h"
 
 namespace {
 
@@ -64,21 +65,6 @@ std::vector<uint8_t> MakePng(sPngSpec spec) {
     const bool ok = WriteWithLibpng(png, info, spec);
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(ok);
-    return out;
-}
-
-std::vector<uint8_t> SimplePng(uint32_t width, uint32_t height, uint32_t format,
-                               const std::vector<uint8_t>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = format;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/TestPng.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -52,20 +53,6 @@ tBytes TextureFile(uint16_t width, uint16_t height, uint16_t format, const tByte
 tBytes Shorts(std::initializer_list<uint16_t> values) {
     tBytes out;
     for (uint16_t v : values) out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
-    return out;
-}
-
-tBytes SimplePng(uint32_t width, uint32_t height, uint32_t format, const tBytes& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = format;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    tBytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
     return out;
 }
 
