@@ -14,7 +14,7 @@ namespace {
 
 // A PNG made with libpng's full writer, for layouts the simplified writer
 // does not make.
-struct sPngSpec {
+struct sPngLayout {
     uint32_t width = 0;
     uint32_t height = 0;
     int bitDepth = 8;
@@ -34,35 +34,35 @@ void AppendBytes(png_structp png, png_bytep data, size_t length) {
 
 void NoFlush(png_structp) {}
 
-bool WriteWithLibpng(png_structp png, png_infop info, sPngSpec& spec) {
+bool WriteWithLibpng(png_structp png, png_infop info, sPngLayout& layout) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(),
+                     static_cast<int>(layout.paletteAlpha.size()), nullptr);
     }
-    if (spec.colourKey) png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (layout.colourKey) png_set_tRNS(png, info, nullptr, 0, &layout.key);
     png_write_info(png, info);
-    if (spec.bitDepth == 16) png_set_swap(png);  // rows are given little-endian
-    const size_t rowBytes = spec.rows.size() / spec.height;
-    std::vector<png_bytep> rows(spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y) rows[y] = spec.rows.data() + rowBytes * y;
+    if (layout.bitDepth == 16) png_set_swap(png);  // rows are given little-endian
+    const size_t rowBytes = layout.rows.size() / layout.height;
+    std::vector<png_bytep> rows(layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y) rows[y] = layout.rows.data() + rowBytes * y;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     return true;
 }
 
-std::vector<uint8_t> MakePng(sPngSpec spec) {
+std::vector<uint8_t> MakePng(sPngLayout layout) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    const bool ok = WriteWithLibpng(png, info, spec);
+    const bool ok = WriteWithLibpng(png, info, layout);
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(ok);
     return out;
@@ -135,13 +135,13 @@ TEST(PngDecoderTest, LowBitGreyExpandsToFullRange) {
         {4, {0x0F, 0x7A}, {0, 255, 119, 170}},
     };
     for (const auto& c : cases) {
-        sPngSpec spec;
-        spec.width = 4;
-        spec.height = 1;
-        spec.bitDepth = c.bitDepth;
-        spec.colourType = PNG_COLOR_TYPE_GRAY;
-        spec.rows = c.row;
-        const sDecodedPng png = DecodePng(MakePng(spec));
+        sPngLayout layout;
+        layout.width = 4;
+        layout.height = 1;
+        layout.bitDepth = c.bitDepth;
+        layout.colourType = PNG_COLOR_TYPE_GRAY;
+        layout.rows = c.row;
+        const sDecodedPng png = DecodePng(MakePng(layout));
         ASSERT_EQ(png.channels, 3u) << "depth " << c.bitDepth;
         std::vector<uint8_t> expected;
         for (uint8_t g : c.grey) expected.insert(expected.end(), {g, g, g});
@@ -150,27 +150,27 @@ TEST(PngDecoderTest, LowBitGreyExpandsToFullRange) {
 }
 
 TEST(PngDecoderTest, PaletteExpandsAndItsTransparencyGivesAlpha) {
-    sPngSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.colourType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {{100, 50, 20}, {0, 0, 255}, {40, 80, 120}};
-    spec.rows = {0, 1, 2};
+    sPngLayout layout;
+    layout.width = 3;
+    layout.height = 1;
+    layout.colourType = PNG_COLOR_TYPE_PALETTE;
+    layout.palette = {{100, 50, 20}, {0, 0, 255}, {40, 80, 120}};
+    layout.rows = {0, 1, 2};
 
-    const sDecodedPng opaque = DecodePng(MakePng(spec));
+    const sDecodedPng opaque = DecodePng(MakePng(layout));
     ASSERT_EQ(opaque.channels, 3u);
     EXPECT_EQ(Pixels(opaque), (std::vector<uint8_t>{100, 50, 20, 0, 0, 255, 40, 80, 120}));
 
     // Entries past the tRNS list are opaque; RGBA colours follow the alpha rule.
-    spec.paletteAlpha = {255, 0};
-    const sDecodedPng alpha = DecodePng(MakePng(spec));
+    layout.paletteAlpha = {255, 0};
+    const sDecodedPng alpha = DecodePng(MakePng(layout));
     ASSERT_EQ(alpha.channels, 4u);
     EXPECT_EQ(Pixels(alpha),
               (std::vector<uint8_t>{125, 62, 25, 255, 0, 0, 0, 0, 50, 100, 150, 255}));
 }
 
 TEST(PngDecoderTest, ColourKeyOfGreyOrRgbImagesIsIgnored) {
-    sPngSpec rgb;
+    sPngLayout rgb;
     rgb.width = 2;
     rgb.height = 1;
     rgb.rows = {10, 20, 30, 200, 100, 50};
@@ -182,7 +182,7 @@ TEST(PngDecoderTest, ColourKeyOfGreyOrRgbImagesIsIgnored) {
     ASSERT_EQ(keyed.channels, 3u);
     EXPECT_EQ(Pixels(keyed), rgb.rows);
 
-    sPngSpec grey;
+    sPngLayout grey;
     grey.width = 2;
     grey.height = 1;
     grey.colourType = PNG_COLOR_TYPE_GRAY;
@@ -195,12 +195,12 @@ TEST(PngDecoderTest, ColourKeyOfGreyOrRgbImagesIsIgnored) {
 }
 
 TEST(PngDecoderTest, SixteenBitChannelsKeepTheirHighByte) {
-    sPngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bitDepth = 16;
-    spec.rows = {0x34, 0x12, 0xFF, 0xAB, 0x00, 0x80, 0x01, 0x00, 0xFF, 0xFF, 0x10, 0x7F};
-    const sDecodedPng png = DecodePng(MakePng(spec));
+    sPngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.bitDepth = 16;
+    layout.rows = {0x34, 0x12, 0xFF, 0xAB, 0x00, 0x80, 0x01, 0x00, 0xFF, 0xFF, 0x10, 0x7F};
+    const sDecodedPng png = DecodePng(MakePng(layout));
     ASSERT_EQ(png.channels, 3u);
     EXPECT_EQ(Pixels(png), (std::vector<uint8_t>{0x12, 0xAB, 0x80, 0x00, 0xFF, 0x7F}));
 }
@@ -209,23 +209,23 @@ TEST(PngDecoderTest, SixteenBitChannelsKeepTheirHighByte) {
 // piece also checks rows are placed by number.
 TEST(PngDecoderTest, InterlacedAndMultiPieceImagesDecodeRowForRow) {
     for (uint32_t side : {8u, 61u}) {
-        sPngSpec spec;
-        spec.width = side;
-        spec.height = side;
-        spec.interlaced = true;
+        sPngLayout layout;
+        layout.width = side;
+        layout.height = side;
+        layout.interlaced = true;
         uint32_t seed = 12345;
         for (uint32_t i = 0; i < side * side * 3; ++i) {
             seed = seed * 1103515245u + 12345u;
-            spec.rows.push_back(static_cast<uint8_t>(seed >> 16));
+            layout.rows.push_back(static_cast<uint8_t>(seed >> 16));
         }
-        const std::vector<uint8_t> file = MakePng(spec);
+        const std::vector<uint8_t> file = MakePng(layout);
         if (side > 8) {
             ASSERT_GT(file.size(), 4096u);
         }
         const sDecodedPng png = DecodePng(file);
         ASSERT_EQ(png.width, side);
         ASSERT_EQ(png.channels, 3u);
-        EXPECT_EQ(Pixels(png), spec.rows) << "side " << side;
+        EXPECT_EQ(Pixels(png), layout.rows) << "side " << side;
     }
 }
 
@@ -236,7 +236,7 @@ TEST(PngDecoderTest, BrokenFilesGiveAnEmptyResult) {
     std::vector<uint8_t> truncated(good.begin(),
                                    good.begin() + static_cast<long>(good.size()) - 20);
     std::vector<uint8_t> notPng(100, 0x42);
-    sPngSpec wide;
+    sPngLayout wide;
     wide.width = kMaxPngSide + 1;
     wide.height = 1;
     wide.bitDepth = 1;
