@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/peds/Ped.h"
 #include "engine/renderer/ScreenFade.h"
 
 namespace {
@@ -24,6 +25,10 @@ struct sPlayerSlot {
     bool fadeIdle = true;
     float activityTimer = 0.0f;
     int8_t activity = 0;
+    uint8_t cameraFollow = 1;
+    uint8_t cameraSwitch = 1;
+    uint8_t drivingCamera = 0;
+    uint8_t drivingCameraSwing = 0;
     std::array<cScreenFade, kFadesPerPlayer> fades;
 };
 
@@ -81,8 +86,34 @@ void SetPlayerActivity(int32_t index, float timer, int8_t activity) {
     gPlayers[index].activity = activity;
 }
 
-// Peds cannot sit in vehicles yet.
-cEntity* GetPedVehicle(const cEntity&) { return nullptr; }
+uint8_t GetPlayerCameraFollow(int32_t index) { return IsValidIndex(index) ? gPlayers[index].cameraFollow : 0; }
+
+void SetPlayerCameraFollow(int32_t index, uint8_t follow) {
+    if (IsValidIndex(index)) gPlayers[index].cameraFollow = follow;
+}
+
+uint8_t GetPlayerCameraSwitch(int32_t index) { return IsValidIndex(index) ? gPlayers[index].cameraSwitch : 0; }
+
+void SetPlayerCameraSwitch(int32_t index, uint8_t enabled) {
+    if (IsValidIndex(index)) gPlayers[index].cameraSwitch = enabled;
+}
+
+uint8_t GetPlayerDrivingCamera(int32_t index) { return IsValidIndex(index) ? gPlayers[index].drivingCamera : 0; }
+
+uint8_t GetPlayerDrivingCameraSwing(int32_t index) {
+    return IsValidIndex(index) ? gPlayers[index].drivingCameraSwing : 0;
+}
+
+void SetPlayerDrivingCamera(int32_t index, uint8_t setting, uint8_t swing) {
+    if (!IsValidIndex(index)) return;
+    gPlayers[index].drivingCamera = setting;
+    gPlayers[index].drivingCameraSwing = swing;
+}
+
+cEntity* GetPedVehicle(const cEntity& ped) {
+    const auto* asPed = dynamic_cast<const cPed*>(&ped);
+    return asPed ? asPed->GetVehicle() : nullptr;
+}
 
 // Peds hold no weapons yet: every ped reports its bare hands.
 int32_t GetPedWeaponType(const cEntity&) { return 0; }

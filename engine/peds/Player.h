@@ -42,6 +42,21 @@ float GetPlayerActivityTimer(int32_t index);
 int8_t GetPlayerActivityByte(int32_t index);
 void SetPlayerActivity(int32_t index, float timer, int8_t activity);
 
+// While 0, a follow camera on the player does not move; 1 after a player
+// reset, set by scripts.
+uint8_t GetPlayerCameraFollow(int32_t index);
+void SetPlayerCameraFollow(int32_t index, uint8_t follow);
+
+// While 0, the player does not ask for camera kinds of its own.
+uint8_t GetPlayerCameraSwitch(int32_t index);
+void SetPlayerCameraSwitch(int32_t index, uint8_t enabled);
+
+// The settings screen's driving camera: the distance setting 0 to 15 and
+// the swing switch.
+uint8_t GetPlayerDrivingCamera(int32_t index);
+uint8_t GetPlayerDrivingCameraSwing(int32_t index);
+void SetPlayerDrivingCamera(int32_t index, uint8_t setting, uint8_t swing);
+
 // The vehicle the ped sits in; null on foot.
 cEntity* GetPedVehicle(const cEntity& ped);
 

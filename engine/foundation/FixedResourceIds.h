@@ -1,0 +1,31 @@
+#pragma once
+// The fixed-id table: resource 0 of the package, the 28 16-bit ids of the
+// package's well-known resources, read once at start-up.
+
+#include <cstdint>
+
+class cResourceManagerThread;
+
+constexpr int32_t kFixedResourceIdCount = 28;
+
+// Entries of the table that the 2D layer reads.
+enum eFixedResourceEntry : int32_t {
+    kFixedIdResidentBlockA = 9,
+    kFixedIdResidentTextures = 10,
+    kFixedIdResidentModels = 11,
+    kFixedIdResidentBlockB = 12,
+    kFixedIdResidentPairs = 13,
+    kFixedIdResidentModelsB = 21,
+    kFixedIdSpriteTextures = 23,
+    kFixedIdBackgroundTextures = 26,
+    kFixedIdResidentTexture = 27,
+};
+
+// Reads the 56 bytes of resource 0 into the table. False (table cleared)
+// when the package has no such resource or it is too short.
+bool LoadFixedResourceIds(cResourceManagerThread& manager);
+// 0 for an entry outside the table or one not loaded.
+uint16_t FixedResourceId(int32_t entry);
+// Tests fill the table directly; an entry outside it is ignored.
+void SetFixedResourceId(int32_t entry, uint16_t id);
+void ClearFixedResourceIds();

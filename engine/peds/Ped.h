@@ -1,0 +1,34 @@
+#pragma once
+// A ped: what the engine reads of one so far - the vehicle it sits in and
+// the direction its controls ask it to move in.
+
+#include <cstdint>
+
+#include "engine/foundation/WeakRef.h"
+#include "engine/world/SimpleMover.h"
+
+// A horizontal direction, two 4.12 components.
+struct sMoveDirection {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+class cPed : public cSimpleMover {
+public:
+    static constexpr int32_t kTypeId = 53;
+
+    using cSimpleMover::cSimpleMover;
+
+    int32_t GetTypeId() const override { return kTypeId; }
+
+    // Null on foot.
+    cEntity* GetVehicle() const { return mVehicle.Get<cEntity>(); }
+    void SetVehicle(cEntity* vehicle) { mVehicle.Assign(vehicle); }
+
+    const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
+    void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
+
+private:
+    cWeakRef mVehicle;
+    sMoveDirection mDesiredDirection;
+};

@@ -1,0 +1,3 @@
+#include "engine/renderer/FollowBoatCam.h"
+
+cFollowBoatCam::cFollowBoatCam(cEntity*) {}

@@ -1,0 +1,3 @@
+#include "engine/renderer/FollowCarCam2.h"
+
+cFollowCarCam2::cFollowCarCam2(cEntity*) {}

@@ -1,0 +1,3 @@
+#include "engine/renderer/FollowPedCam.h"
+
+cFollowPedCam::cFollowPedCam(cEntity*, int32_t) {}

@@ -1,0 +1,1 @@
+#include "gui/pda/ScreenAnchors.h"

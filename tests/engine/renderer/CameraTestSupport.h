@@ -1,0 +1,200 @@
+#pragma once
+// What the camera tests share: a small fake world of axis-aligned boxes
+// (segment tests, sphere sweeps, a flat ground and an optional road link)
+// that records its queries, peds and vehicles to follow, and a fixture that
+// installs the world and the camera pool around each test.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/ProcessContext.h"
+#include "platform/ios/EnginePlatform.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+namespace camera_test {
+
+// 4.12 from world units.
+constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+class cFakeWorld : public cCollisionWorld {
+public:
+    struct sBox {
+        sFixedVector min;
+        sFixedVector max;
+        uint32_t classes;
+    };
+    struct sQuery {
+        enum eKind { kSegment, kSweep } kind;
+        sFixedVector start;
+        sFixedVector end;
+        int32_t radius;
+        uint32_t mask;
+    };
+
+    void AddBox(const sFixedVector& min, const sFixedVector& max, uint32_t classes = ~0u) {
+        boxes.push_back({min, max, classes});
+    }
+
+    bool TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t mask) override {
+        queries.push_back({sQuery::kSegment, start, end, 0, mask});
+        return Cast(start, end, 0, mask);
+    }
+
+    // The sphere against each box grown by the radius; the normal is the
+    // axis of the face the centre enters through.
+    bool SweepAgainstWorld(const sFixedVector& start, const sFixedVector& end, int32_t radius,
+                           uint32_t mask) override {
+        queries.push_back({sQuery::kSweep, start, end, radius, mask});
+        return Cast(start, end, radius, mask);
+    }
+
+    void GetGroundAt(const sFixedVector&, uint32_t, sGroundProbe& out) override {
+        out.height = groundHeight;
+        out.surface = groundSurface;
+        out.entity.Assign(nullptr);
+    }
+
+    bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
+                         sRoadLinkQuery& out) override {
+        nodeQueries.push_back(direction != nullptr);
+        if (!hasRoad) return false;
+        out = road;
+        // The nearest point on the link, in doubles.
+        const double ax = road.ends[0].x, ay = road.ends[0].y;
+        const double dx = road.ends[1].x - ax, dy = road.ends[1].y - ay;
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 > 0 ? ((position.x - ax) * dx + (position.y - ay) * dy) / length2 : 0;
+        t = std::fmin(1.0, std::fmax(0.0, t));
+        out.nearest = {static_cast<int32_t>(ax + t * dx), static_cast<int32_t>(ay + t * dy),
+                       road.ends[0].z};
+        return true;
+    }
+
+    std::vector<sBox> boxes;
+    std::vector<sQuery> queries;
+    std::vector<bool> nodeQueries;  // whether each search had a direction
+    int32_t groundHeight = 0;
+    int32_t groundSurface = 0;
+    bool hasRoad = false;
+    sRoadLinkQuery road;
+
+private:
+    bool Cast(const sFixedVector& start, const sFixedVector& end, int32_t radius, uint32_t mask) {
+        const double p[3] = {double(start.x), double(start.y), double(start.z)};
+        const double d[3] = {double(end.x) - start.x, double(end.y) - start.y,
+                             double(end.z) - start.z};
+        double best = 2.0;
+        int bestAxis = 2;
+        double bestSign = 1.0;
+        for (const sBox& box : boxes) {
+            if ((box.classes & mask) == 0) continue;
+            const double lo[3] = {double(box.min.x) - radius, double(box.min.y) - radius,
+                                  double(box.min.z) - radius};
+            const double hi[3] = {double(box.max.x) + radius, double(box.max.y) + radius,
+                                  double(box.max.z) + radius};
+            double enter = 0.0, leave = 1.0;
+            int axis = -1;
+            double sign = 1.0;
+            bool miss = false;
+            for (int i = 0; i < 3 && !miss; ++i) {
+                if (d[i] == 0.0) {
+                    miss = p[i] < lo[i] || p[i] > hi[i];
+                    continue;
+                }
+                const double a = (lo[i] - p[i]) / d[i];
+                const double b = (hi[i] - p[i]) / d[i];
+                const double nearT = std::fmin(a, b);
+                if (nearT > enter) {
+                    enter = nearT;
+                    axis = i;
+                    sign = d[i] > 0 ? -1.0 : 1.0;
+                }
+                leave = std::fmin(leave, std::fmax(a, b));
+            }
+            if (miss || enter > leave || enter >= best) continue;
+            best = enter;
+            bestAxis = axis < 0 ? 2 : axis;
+            bestSign = axis < 0 ? 1.0 : sign;
+        }
+        if (best > 1.0) return false;
+        // The contact point on the surface: the centre at contact, moved back
+        // onto the box by the radius along the normal.
+        sShortVector normal{0, 0, 0};
+        int16_t* n[3] = {&normal.x, &normal.y, &normal.z};
+        *n[bestAxis] = static_cast<int16_t>(bestSign * 4096);
+        sFixedVector point{static_cast<int32_t>(p[0] + d[0] * best),
+                           static_cast<int32_t>(p[1] + d[1] * best),
+                           static_cast<int32_t>(p[2] + d[2] * best)};
+        int32_t* c[3] = {&point.x, &point.y, &point.z};
+        *c[bestAxis] -= static_cast<int32_t>(bestSign * radius);
+        SetHit({point, normal, nullptr});
+        return true;
+    }
+};
+
+// A ped or the player (type 54) standing at a position.
+class cFakePed : public cPed {
+public:
+    explicit cFakePed(int32_t typeId = cPed::kTypeId) : cPed(0, 0), mTypeId(typeId) {}
+    int32_t GetTypeId() const override { return mTypeId; }
+    void Render(const cBaseCam&) override {}
+
+private:
+    int32_t mTypeId;
+};
+
+class cFakeVehicle : public cVehicle {
+public:
+    explicit cFakeVehicle(uint16_t category = 0, int32_t typeId = 40) : cVehicle(1, 0, typeId) {
+        SetVehicleCategory(category);
+    }
+    void Render(const cBaseCam&) override {}
+};
+
+class cCameraTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        CreateCameraPool();
+        SetViewSize(1024, 768);
+        SetCameraTrackingEnabled(1);
+        SetCollisionWorld(&world);
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount) << "a camera was not deleted";
+        SetCameraTrackingEnabled(1);
+        SetCollisionWorld(nullptr);
+        ClearView();
+        cGlInterface& gl = GetGlInterface();
+        gl.LoadProjectionMatrix(kGlIdentity4);
+        gl.MatrixMode(kGlModelView);
+        gl.SetViewMatrix(kGlIdentity4);
+        cEntityWorldTest::TearDown();
+    }
+
+    // Entities are owned by the process lists and deleted with them.
+    template <typename T, typename... tArgs>
+    T& Make(const sFixedVector& position, tArgs... args) {
+        auto* entity = new T(args...);
+        entity->SetPosition(position);
+        return *entity;
+    }
+
+    static void Step(cBaseCam& camera, int32_t frames = 1, const sProcessContext& context = sProcessContext(0)) {
+        for (int32_t i = 0; i < frames; ++i) camera.Update(context);
+    }
+
+    cFakeWorld world;
+};
+
+}  // namespace camera_test

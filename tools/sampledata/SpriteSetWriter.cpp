@@ -1,0 +1,1 @@
+#include "tools/sampledata/SpriteSetWriter.h"
