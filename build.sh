@@ -55,7 +55,10 @@ cmd_test() {
     local dir="$ROOT/build/test"
     configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DMVK_SANITIZE=ON -DMVK_WERROR="$werror"
     say "running tests"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    # Mesa's driver libraries get their thread-local storage through
+    # __tls_get_addr; the sanitizer's record of those blocks can go stale when
+    # the driver is unloaded and then crashes the leak check at exit.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     (cd "$dir" && ctest --output-on-failure -j "$JOBS") || fail "tests failed"
     say "all tests passed"

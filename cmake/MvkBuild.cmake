@@ -25,6 +25,9 @@ function(mvk_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE mvk_warnings)
+    # The engine's libraries call into each other in cycles; the linker needs
+    # each cycle repeated until every reference is resolved.
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...])

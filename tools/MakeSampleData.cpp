@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/Bitmap2dWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
+#include "tools/sampledata/SpriteSetWriter.h"
+#include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
 #include "tools/sampledata/ZoneFileWriter.h"
 
@@ -76,12 +79,68 @@ bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, 
     return true;
 }
 
+// The text tables: <source>/text/<NAME>.txt becomes "<NAME>.wqt".
+bool AddTextTables(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    std::error_code failure;
+    for (fs::directory_iterator it(source / "text", failure), end; !failure && it != end;
+         it.increment(failure)) {
+        if (!it->is_regular_file() || it->path().extension() != ".txt") continue;
+        std::string text;
+        if (!ReadTextFile(it->path(), text, &error)) return false;
+        sArchiveFile file;
+        file.name = it->path().stem().string() + ".wqt";
+        if (!ConvertTextTableSource(text, file.bytes, &error)) {
+            error = it->path().string() + ": " + error;
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    if (failure) {
+        error = "cannot list " + (source / "text").string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+// The 2D screens' palettes and bitmaps: <source>/bg/<name>.pal.txt and
+// <name>.raw.txt become "<name>.pal" and "<name>.raw".
+bool AddBackgroundFiles(const fs::path& source, std::vector<sArchiveFile>& files,
+                        std::string& error) {
+    std::error_code failure;
+    for (fs::directory_iterator it(source / "bg", failure), end; !failure && it != end;
+         it.increment(failure)) {
+        const fs::path name = it->path().stem();
+        const fs::path kind = name.extension();
+        if (!it->is_regular_file() || it->path().extension() != ".txt" ||
+            (kind != ".pal" && kind != ".raw")) {
+            continue;
+        }
+        std::string text;
+        if (!ReadTextFile(it->path(), text, &error)) return false;
+        sArchiveFile file;
+        file.name = name.string();
+        if (!ConvertBitmap2dSource(file.name, text, file.bytes, &error)) {
+            error = it->path().string() + ": " + error;
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    if (failure) {
+        error = "cannot list " + (source / "bg").string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
 // ROM.WAD and ROM.TOC: every file the game reads through the archive.
 bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::string& error) {
     std::vector<sArchiveFile> files;
     if (!AddRomFolderFiles(source, files, error)) return false;
     if (!AddZoneFiles(source, files, error)) return false;
     if (!AddTimeCycleFile(source, files, error)) return false;
+    if (!AddBackgroundFiles(source, files, error)) return false;
+    if (!AddTextTables(source, files, error)) return false;
+    if (!AddSpriteSetFiles(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.
     std::sort(files.begin(), files.end(),
@@ -109,6 +168,7 @@ struct sStep {
 constexpr sStep kSteps[] = {
     {"ROM.WAD", WriteArchiveStep},
     {"game.pak", WritePakStep},
+    {"pictures", WriteLoosePictures},  // loose PNGs beside the archive
 };
 
 }  // namespace

@@ -13,6 +13,12 @@ void PlaySoundEffectScaled(uint16_t soundId, int32_t volume, int32_t priority, i
     ++gRequestCount;
 }
 
+void PlaySoundEffect(uint16_t soundId, int32_t volume) {
+    constexpr int32_t kPriority = 2;
+    gLastRequest = {soundId, volume, kPriority, {}};
+    ++gRequestCount;
+}
+
 const sSoundEffectRequest& LastSoundEffect() { return gLastRequest; }
 
 uint32_t SoundEffectCount() { return gRequestCount; }

@@ -8,6 +8,9 @@
 void PlaySoundEffectScaled(uint16_t soundId, int32_t volume, int32_t priority, int32_t option1,
                            int32_t option2, int32_t option3);
 
+// Once, at priority 2, not looped, centred.
+void PlaySoundEffect(uint16_t soundId, int32_t volume);
+
 struct sSoundEffectRequest {
     uint16_t soundId = 0;
     int32_t volume = 0;
@@ -15,6 +18,6 @@ struct sSoundEffectRequest {
     int32_t options[3] = {};
 };
 
-// The last PlaySoundEffectScaled request and how many were made.
+// The last request of either kind and how many were made.
 const sSoundEffectRequest& LastSoundEffect();
 uint32_t SoundEffectCount();

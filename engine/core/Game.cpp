@@ -1,14 +1,23 @@
 #include "engine/core/Game.h"
 
+#include <cstddef>
+#include <memory>
+#include <span>
+
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/BgManager.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/Texture.h"
 
 namespace {
 
 cGame gGame;
+
+std::unique_ptr<std::byte[]> gTextHeapMemory;
+std::unique_ptr<cMemoryManager> gTextHeap;
 
 }  // namespace
 
@@ -17,9 +26,19 @@ void cGame::SetPaused(bool paused, bool) { mPaused = paused ? 1 : 0; }
 void cGame::CreatePools() {
     WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
     CreateCameraPool();
+    Gfx2d::CreateBgPool();
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
     CreateModelPool();
 }
 
 cGame& Game() { return gGame; }
+
+void MakeTextHeap() {
+    if (gTextHeap) return;
+    gTextHeapMemory = std::make_unique<std::byte[]>(kTextHeapSize);
+    gTextHeap = std::make_unique<cMemoryManager>(
+        std::span<std::byte>(gTextHeapMemory.get(), kTextHeapSize));
+}
+
+cMemoryManager* TextHeap() { return gTextHeap.get(); }

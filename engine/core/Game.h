@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class cMemoryManager;
+
 class cGame {
 public:
     // World-freeze states; the world is neither updated nor stepped while
@@ -24,6 +26,18 @@ public:
     // Written by the freeze requests and the frame's freeze step.
     void SetFreezeState(int32_t state) { mFreezeState = state; }
 
+    // Languages by index; any other index reads as English where a language
+    // letter is needed.
+    static constexpr int32_t kLanguageJapanese = 0;
+    static constexpr int32_t kLanguageEnglish = 1;
+    static constexpr int32_t kLanguageFrench = 2;
+    static constexpr int32_t kLanguageGerman = 3;
+    static constexpr int32_t kLanguageItalian = 4;
+    static constexpr int32_t kLanguageSpanish = 5;
+
+    int32_t LanguageId() const { return mLanguageId; }
+    void SetLanguageId(int32_t id) { mLanguageId = id; }
+
     // The start-up's pool table, in its order; pools of subsystems not yet
     // in the game join it with them.
     static void CreatePools();
@@ -31,7 +45,15 @@ public:
 private:
     uint8_t mPaused = 0;
     int32_t mFreezeState = kFreezeRunning;
+    int32_t mLanguageId = kLanguageEnglish;
 };
 
 // The game object, a static that exists before the first frame.
 cGame& Game();
+
+// The heap that text tables live in, made once at start-up after the pools
+// and kept for the whole run; a second call keeps the heap it has, since
+// loaded tables point into it. Null until made.
+constexpr uint32_t kTextHeapSize = 198656;
+void MakeTextHeap();
+cMemoryManager* TextHeap();

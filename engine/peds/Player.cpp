@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "engine/foundation/Trace.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 
 namespace {
@@ -20,7 +23,8 @@ struct sPlayerSlot {
     explicit sPlayerSlot(int32_t index) : fades(NewFades(index)) {}
 
     cPlayer* player = nullptr;
-    cBaseCam* camera = nullptr;
+    cWeakRef entity;
+    cPlayerCamManager camManager;
     bool inputLocked = false;
     bool fadeIdle = true;
     float activityTimer = 0.0f;
@@ -32,7 +36,12 @@ struct sPlayerSlot {
     std::array<cScreenFade, kFadesPerPlayer> fades;
 };
 
-std::array<sPlayerSlot, kPlayerSlots> gPlayers{sPlayerSlot(0), sPlayerSlot(1)};
+using tPlayerSlots = std::array<sPlayerSlot, kPlayerSlots>;
+
+// Made before main, so that its empty references are counted before any
+// test counts them, and never destroyed: a camera still held at exit would
+// go back to a camera pool that may already be gone.
+tPlayerSlots& gPlayers = *new tPlayerSlots{sPlayerSlot(0), sPlayerSlot(1)};
 int32_t gCurrentPlayer = 0;
 
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
@@ -43,8 +52,26 @@ cPlayer* GetPlayer(int32_t index) { return IsValidIndex(index) ? gPlayers[index]
 
 void SetPlayer(int32_t index, cPlayer* player) {
     if (!IsValidIndex(index)) return;
-    gPlayers[index].player = player;
-    if (player != nullptr) gPlayers[index].fades = NewFades(index);
+    sPlayerSlot& slot = gPlayers[index];
+    if (player != slot.player) {
+        // A new player object initialises its own manager; a removed one
+        // resets it.
+        if (player != nullptr) {
+            slot.camManager.Init();
+        } else {
+            slot.camManager.Reset();
+        }
+    }
+    slot.player = player;
+    if (player != nullptr) slot.fades = NewFades(index);
+}
+
+cEntity* GetPlayerEntity(int32_t index) {
+    return IsValidIndex(index) ? gPlayers[index].entity.Get<cEntity>() : nullptr;
+}
+
+void SetPlayerEntity(int32_t index, cEntity* entity) {
+    if (IsValidIndex(index)) gPlayers[index].entity.Assign(entity);
 }
 
 cScreenFade* GetPlayerScreenFade(int32_t player, int32_t which) {
@@ -64,10 +91,13 @@ void SetCurrentPlayer(int32_t index) {
     if (IsValidIndex(index)) gCurrentPlayer = index;
 }
 
-cBaseCam* GetPlayerCamera(int32_t index) { return IsValidIndex(index) ? gPlayers[index].camera : nullptr; }
+cPlayerCamManager& GetPlayerCamManager(int32_t index) {
+    if (!IsValidIndex(index)) FatalError("GetPlayerCamManager: no player slot %d", index);
+    return gPlayers[index].camManager;
+}
 
-void SetPlayerCamera(int32_t index, cBaseCam* camera) {
-    if (IsValidIndex(index)) gPlayers[index].camera = camera;
+cBaseCam* GetPlayerCamera(int32_t index) {
+    return IsValidIndex(index) ? gPlayers[index].camManager.GetCamera() : nullptr;
 }
 
 bool IsPlayerScreenFadeIdle(int32_t index) { return !IsValidIndex(index) || gPlayers[index].fadeIdle; }

@@ -1,18 +1,28 @@
 #pragma once
 // The table of the two player objects and what the entity base reads of a
 // player and of a ped before those classes are built: the player's
-// input-locked byte and the weapon a ped holds.
+// input-locked byte and the weapon a ped holds. Each player slot embeds the
+// player's camera manager.
 
 #include <cstdint>
 
 class cBaseCam;
 class cEntity;
 class cPlayer;
+class cPlayerCamManager;
 class cScreenFade;
 
 // Null when that player does not exist.
 cPlayer* GetPlayer(int32_t index);
+// A change of the slot's player resets its camera manager (the camera goes
+// back to the pool); a new player also starts with a fresh manager, as a new
+// player object initialises its own.
 void SetPlayer(int32_t index, cPlayer* player);
+
+// The entity that stands for the player in the world until the player
+// object is one; null when none. Held weakly.
+cEntity* GetPlayerEntity(int32_t index);
+void SetPlayerEntity(int32_t index, cEntity* entity);
 
 // While set, the player's entity keeps updating every frame.
 bool IsPlayerInputLocked(int32_t index);
@@ -22,10 +32,12 @@ void SetPlayerInputLocked(int32_t index, bool locked);
 int32_t CurrentPlayerIndex();
 void SetCurrentPlayer(int32_t index);
 
+// The player's camera manager (index 0 or 1; any other ends the program).
+cPlayerCamManager& GetPlayerCamManager(int32_t index);
+
 // The current camera of the player's camera manager; null while the player
-// has none.
+// has none or for a bad index.
 cBaseCam* GetPlayerCamera(int32_t index);
-void SetPlayerCamera(int32_t index, cBaseCam* camera);
 
 // Whether the player's first screen fade is idle (neither running nor
 // covering the screen).

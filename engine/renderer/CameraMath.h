@@ -27,3 +27,29 @@ int32_t HeadingOfDirection(int32_t x, int32_t y);
 // (optional) tells whether the first sweep touched anything.
 sFixedVector SweepAndSlide(const sFixedVector& from, const sFixedVector& to, int32_t radius,
                            uint32_t mask, bool* firstContact = nullptr);
+
+// The length of a vector (3D), 4.12.
+int32_t VectorLength(const sFixedVector& v);
+
+// The 4.12 unit vector of the horizontal direction from `from` to `to`; z 0.
+// Zero when the two points coincide horizontally.
+sFixedVector HorizontalDirection(const sFixedVector& from, const sFixedVector& to);
+
+// x' = x cos a + y sin a, y' = y cos a - x sin a; z unchanged.
+sFixedVector RotateHorizontal(const sFixedVector& v, int32_t angle);
+
+// The vehicle cameras' sight check: when the space above the target is
+// free, a thin sphere swept from just above the target to the desired point
+// that meets something not far below the sea is stopped 1.3 off it (x and
+// y only). Returns the desired point, adjusted or not.
+sFixedVector KeepPointInSight(const sFixedVector& target, const sFixedVector& desired);
+
+// The cover and freeze cameras' view test: the segment from 2.0 above the
+// target to the point behind it at the heading by 24 x |sin 32.1 degrees|,
+// `height` above the target, is clear (mask 0x80000200).
+bool IsOverheadViewClear(const sFixedVector& target, int32_t heading, int32_t height);
+
+// Their pitch spring: towards -57.9 degrees when the view is clear, else
+// -85.0; velocity = 400 x difference + 1999/4096 x velocity (4.12 angle
+// units). Returns the new pitch.
+uint16_t SpringOverheadPitch(uint16_t pitch, bool viewClear, int32_t& velocity);

@@ -1,5 +1,6 @@
 #include "engine/renderer/PngRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,9 +14,29 @@ namespace {
 cPngRegistry gPngRegistry;
 
 constexpr uint32_t kHeaderProbeSize = 32;
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The first chunk of every PNG: its length and type.
+constexpr uint8_t kIhdrChunkStart[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
 
 std::string PngFileName(std::string_view fileName) {
     return std::string(fileName.substr(0, fileName.find('.'))) + ".png";
+}
+
+// Names reach the file layer as paths below the data folder; they must stay
+// there.
+bool StaysInDataFolder(std::string_view fileName) {
+    if (fileName.starts_with('/')) return false;
+    for (size_t start = 0; start <= fileName.size();) {
+        const size_t end = std::min(fileName.find('/', start), fileName.size());
+        if (fileName.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool HasPngHeader(const uint8_t* header) {
+    return std::memcmp(header, kPngSignature, sizeof kPngSignature) == 0 &&
+           std::memcmp(header + 8, kIhdrChunkStart, sizeof kIhdrChunkStart) == 0;
 }
 
 int32_t ScaleFor(std::string_view name) {
@@ -43,8 +64,8 @@ uint32_t cPngRegistry::Register(std::string_view fileName) {
     for (uint32_t i = 0; i < count; ++i) {
         if (name == mRecords[i].name) return static_cast<uint32_t>(mRecords[i].resourceId);
     }
-    if (name.size() >= sizeof(sPngRecord::name)) {
-        Trace("PNG name too long to register: %s", name.c_str());
+    if (name.size() >= sizeof(sPngRecord::name) || !StaysInDataFolder(fileName)) {
+        Trace("PNG name refused: %.*s", static_cast<int>(fileName.size()), fileName.data());
         return 0;
     }
 
@@ -55,8 +76,10 @@ uint32_t cPngRegistry::Register(std::string_view fileName) {
     uint8_t header[kHeaderProbeSize];
     const int32_t read = ReadFileStream(handle, header, sizeof header);
     CloseFileStream(handle);
-    // Too short for a PNG header: not a picture.
-    if (read != kFileResultOk) return 0;
+    if (read != kFileResultOk || !HasPngHeader(header)) {
+        Trace("%s is no PNG picture: not registered", name.c_str());
+        return 0;
+    }
     if (count == kCapacity) return 0;
 
     sPngRecord& record = mRecords[count];
@@ -68,6 +91,11 @@ uint32_t cPngRegistry::Register(std::string_view fileName) {
     record.usedAsFrameSet = 0;
     mCount.store(count + 1);
     return static_cast<uint32_t>(record.resourceId);
+}
+
+void cPngRegistry::Clear() {
+    mRecords = {};
+    mCount.store(0);
 }
 
 const sPngRecord* cPngRegistry::FindRecord(uint32_t id) const {

@@ -22,7 +22,9 @@ class cPngRegistry {
 public:
     static constexpr uint32_t kCapacity = 50;
 
-    // The picture's id, or 0 when it does not open or the registry is full.
+    // The picture's id, or 0 (logged) when it does not open, is no PNG, its
+    // name is longer than 63 characters or leaves the data folder, or the
+    // registry is full.
     uint32_t Register(std::string_view fileName);
     // Empty for an id outside the registry or not yet registered.
     std::string_view Name(uint32_t id) const;
@@ -31,6 +33,8 @@ public:
     // Null for an id outside the registry or not yet registered.
     sPngRecord* Record(uint32_t id);
     uint32_t Count() const { return mCount.load(); }
+    // Tests start from an empty registry; the game never frees a record.
+    void Clear();
 
 private:
     const sPngRecord* FindRecord(uint32_t id) const;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/foundation/ByteOrder.h"
+
 namespace {
 
 struct sEffectSpriteSheet {
@@ -31,4 +33,20 @@ const sEffectSpriteFrame* GetEffectSpriteFrame(bool second, int32_t index) {
         return nullptr;
     }
     return &sheet.frames[static_cast<size_t>(index)];
+}
+
+void LoadEffectSpriteSheet(bool second, std::span<const uint8_t> block) {
+    constexpr size_t kHeaderSize = 4;
+    constexpr size_t kFrameSize = 8;
+    if (block.size() < kHeaderSize) {
+        SetEffectSpriteSheet(second, 0, {});
+        return;
+    }
+    std::vector<sEffectSpriteFrame> frames((block.size() - kHeaderSize) / kFrameSize);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const uint8_t* in = block.data() + kHeaderSize + i * kFrameSize;
+        frames[i] = {ReadLittleEndian16(in), ReadLittleEndian16(in + 2),
+                     ReadLittleEndian16(in + 4), ReadLittleEndian16(in + 6)};
+    }
+    SetEffectSpriteSheet(second, ReadLittleEndian16(block.data()), frames);
 }

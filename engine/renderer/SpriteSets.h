@@ -23,3 +23,8 @@ uint16_t GetEffectSpriteSheetTexture(bool second);
 
 // Null when the sheet has no such frame.
 const sEffectSpriteFrame* GetEffectSpriteFrame(bool second, int32_t index);
+
+// Fills a sheet from a block of the resident resources: u16 texture id, u16
+// not read, then frames of u16 left, top, width, height (little-endian) to
+// the end of the block.
+void LoadEffectSpriteSheet(bool second, std::span<const uint8_t> block);

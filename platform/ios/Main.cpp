@@ -12,10 +12,15 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/Zones.h"
+#include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/Heap2d.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/ResidentResources.h"
+#include "engine/renderer/SpriteFrames.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "platform/host/HeadlessGlSurface.h"
@@ -94,9 +99,12 @@ int Fail(const std::string& message) {
 bool StartGameData(std::string& error) {
     StartEngineServices();
     cGame::CreatePools();
+    Init2DHeap(k2DHeapSize);
+    MakeTextHeap();
     TextureManager().Init();
     std::printf("mvk: game-data archive holds %u files\n", RomArchive().EntryCount());
     if (!LoadPakIndex(ResourceManager(), kResourceHeapSize, &error)) return false;
+    LoadFixedResourceIds(ResourceManager());
     std::printf("mvk: resource package holds %u resources\n", ResourceManager().ResourceCount());
     const std::pair<cZoneMgr*, const char*> zoneTables[] = {
         {&NavigationZones(), "navzones.bin"},
@@ -117,6 +125,12 @@ bool StartGameData(std::string& error) {
     std::printf("mvk: timecycle.dat: clock %.*s, weather %d\n",
                 static_cast<int>(TimeCycle().GetClockText().size()), TimeCycle().GetClockText().data(),
                 TimeCycle().GetCurrentWeather());
+    // The game runs on without its texts; they show as nothing.
+    if (LoadMainText("E_MAIN.wqt")) {
+        std::printf("mvk: main text table: %u entries\n", GetMainTextTable()->mCount);
+    } else {
+        std::printf("mvk: no main text table\n");
+    }
     return true;
 }
 
@@ -150,6 +164,10 @@ int Run(const sHostOptions& options) {
     std::printf("mvk: OpenGL ES on %s (%s), view %ux%u\n", GlText(GL_RENDERER), GlText(GL_VERSION),
                 GetScreenWidth(), GetScreenHeight());
 
+    // Textures upload as they arrive, so these wait for the GL surface.
+    LoadSpriteTextureTable(FixedResourceId(kFixedIdSpriteTextures));
+    LoadResidentResources(ResidentResources());
+    std::printf("mvk: resident 2D resources: %u bytes\n", ResidentResources().totalBytes);
     Renderer().Init();
     DrawFirstFrame();
     const std::vector<uint8_t> pixels = surface->ReadPixels();

@@ -6,6 +6,7 @@
 
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/SourceText.h"
+#include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -71,7 +72,25 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "model") {
         return ConvertSource(folder / std::string(words[1]), ConvertModelText, out, error);
     }
-    SetError(error, where + "expected a file name, \"texture <file>\" or \"model <file>\"");
+    if (words.size() == 2 && words[0] == "sheet") {
+        return ConvertSource(folder / std::string(words[1]), ConvertEffectSheetText, out, error);
+    }
+    if (words.size() >= 2 && words[0] == "u16") {
+        out.clear();
+        for (size_t i = 1; i < words.size(); ++i) {
+            int32_t value = 0;
+            if (!ParseNumber(words[i], 0, 0xFFFF, value)) {
+                SetError(error, where + "\"" + std::string(words[i]) + "\" is not a 16-bit number");
+                return false;
+            }
+            out.push_back(static_cast<uint8_t>(value));
+            out.push_back(static_cast<uint8_t>(value >> 8));
+        }
+        return true;
+    }
+    SetError(error, where +
+                        "expected a file name, \"texture <file>\", \"model <file>\", "
+                        "\"sheet <file>\" or \"u16 <numbers>\"");
     return false;
 }
 

@@ -3,7 +3,9 @@
 // resource 0 is the fixed-id table of fixed-ids.txt (28 ids), then one
 // resource per entry of resources.txt, in order. An entry is a file name,
 // taken as it is, or "texture <file>" / "model <file>", a text source that
-// the texture or model writer converts.
+// the texture or model writer converts, "sheet <file>", an effect sprite
+// sheet source (SpriteSetWriter.h), or "u16 <numbers>", an array of
+// little-endian 16-bit numbers.
 
 #include <cstdint>
 #include <filesystem>

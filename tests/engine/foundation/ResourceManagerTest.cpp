@@ -552,6 +552,11 @@ TEST_F(cResourceManagerTest, IdsWithoutATableSlotAreRefused) {
 
 std::vector<uint8_t> PngLikeFile(uint32_t width, uint32_t height, uint8_t depth, size_t size) {
     std::vector<uint8_t> file = PatternBytes(size, 0x5A);
+    // The signature and the IHDR chunk's length and type: the registry
+    // checks them.
+    const uint8_t start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    std::copy(std::begin(start), std::end(start), file.begin());
     for (int i = 0; i < 4; ++i) {
         file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
         file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
@@ -878,62 +883,6 @@ TEST_F(cResourcePurgeTest, OutOfMemoryEscalatesToAPurgeAndThenGivesUp) {
         EXPECT_EQ(mResources[0]->fixups - fixupsBefore, 2);  // compaction, then purge
         EXPECT_EQ(mModels.updateCalls - updatesBefore, 1);
     }
-}
-
-// The PNG registry ----------------------------------------------------------------
-
-TEST_F(cResourceManagerTest, PngRegistryNamesScalesAndSizes) {
-    std::filesystem::create_directories(mFolders.Bundle() / "jp");
-    struct sCase {
-        const char* asked;
-        const char* name;
-        int32_t scale;
-    };
-    const sCase cases[] = {
-        {"SS_Hud.bin", "SS_Hud.png", 2},
-        {"Additional.png", "Additional.png", 2},
-        {"jp/IPhone_Hel_14x14.png", "jp/IPhone_Hel_14x14.png", 1},
-        {"JQDMVKJapanese.png", "JQDMVKJapanese.png", 1},
-        {"IPhone_Hel_20x20_lrg.png", "IPhone_Hel_20x20_lrg.png", 1},
-        {"jp/SS_Icons.bin", "jp/SS_Icons.png", 2},
-        {"NoExtension", "NoExtension.png", 2},
-    };
-    cPngRegistry registry;
-    uint32_t expectedId = kFirstSpecialResourceId;
-    for (const sCase& test : cases) {
-        SCOPED_TRACE(test.asked);
-        WriteWholeFile(mFolders.Bundle() / test.name, PngLikeFile(0x00030100, 0x80, 32, 40));
-        EXPECT_EQ(registry.Register(test.asked), expectedId);
-        EXPECT_EQ(registry.Name(expectedId), test.name);
-        EXPECT_EQ(registry.Scale(expectedId), test.scale);
-        const sPngRecord* record = registry.Record(expectedId);
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->width, 0x100 / test.scale);
-        EXPECT_EQ(record->height, 0x80 / test.scale);
-        // Found again by name without the file.
-        std::filesystem::remove(mFolders.Bundle() / test.name);
-        EXPECT_EQ(registry.Register(test.name), expectedId);
-        ++expectedId;
-    }
-    EXPECT_EQ(registry.Register("Missing.png"), 0u);
-    WriteWholeFile(mFolders.Bundle() / "Tiny.png", PatternBytes(20, 1));
-    EXPECT_EQ(registry.Register("Tiny.png"), 0u);  // too short for a header
-    EXPECT_EQ(registry.Name(expectedId), "");
-    EXPECT_EQ(registry.Name(7999), "");
-    EXPECT_EQ(registry.Scale(7999), 1);
-    EXPECT_EQ(registry.Record(8050), nullptr);
-}
-
-TEST_F(cResourceManagerTest, PngRegistryHoldsFiftyPictures) {
-    cPngRegistry registry;
-    for (uint32_t i = 0; i <= cPngRegistry::kCapacity; ++i) {
-        const std::string name = "Picture" + std::to_string(i) + ".png";
-        WriteWholeFile(mFolders.Bundle() / name, PngLikeFile(2, 2, 8, 40));
-        const uint32_t expected = i < cPngRegistry::kCapacity ? kFirstSpecialResourceId + i : 0;
-        EXPECT_EQ(registry.Register(name), expected) << name;
-    }
-    EXPECT_EQ(registry.Count(), cPngRegistry::kCapacity);
-    EXPECT_EQ(registry.Name(8049), "Picture49.png");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/EnginePlatform.h"
@@ -144,10 +145,10 @@ protected:
 
     void TearDown() override {
         mCameras.clear();
+        GetPlayerCamManager(0).Reset();
+        GetPlayerCamManager(1).Reset();
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
         EXPECT_EQ(ActiveCamera(), nullptr);
-        SetPlayerCamera(0, nullptr);
-        SetPlayerCamera(1, nullptr);
         SetCameraTrackingEnabled(1);
         SetCollisionWorld(nullptr);
         ClearView();
@@ -824,20 +825,21 @@ TEST_F(BaseCamTest, SphereTestsFollowTheCameraAxes) {
 }
 
 TEST_F(BaseCamTest, IsSphereOnScreenAsksBothPlayersCameras) {
-    cTestCam& north = MakeCamera();
-    north.SetPose({0, 0, 0}, 0, 0, 0);
-    cTestCam& south = MakeCamera();
-    south.SetPose({0, 0, 0}, 0, 0, 0x8000);
+    // The players' managers own their cameras.
+    auto* north = new cTestCam;
+    north->SetPose({0, 0, 0}, 0, 0, 0);
+    auto* south = new cTestCam;
+    south->SetPose({0, 0, 0}, 0, 0, 0x8000);
     const sFixedVector ahead = {0, U(10), 0};
     const sFixedVector behind = {0, U(-10), 0};
 
     EXPECT_FALSE(IsSphereOnScreen(ahead, U(1)));
-    SetPlayerCamera(0, &north);
+    GetPlayerCamManager(0).SetCamera(nullptr, north, 0, true);
     EXPECT_TRUE(IsSphereOnScreen(ahead, U(1)));
     EXPECT_FALSE(IsSphereOnScreen(behind, U(1)));
-    SetPlayerCamera(1, &south);
+    GetPlayerCamManager(1).SetCamera(nullptr, south, 0, true);
     EXPECT_TRUE(IsSphereOnScreen(behind, U(1)));
-    SetPlayerCamera(0, nullptr);
+    GetPlayerCamManager(0).Reset();
     EXPECT_FALSE(IsSphereOnScreen(ahead, U(1)));
     EXPECT_TRUE(IsSphereOnScreen(behind, U(1)));
 }

@@ -13,10 +13,13 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/FollowCarCam2.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/tasks/PlayerAsSniper.h"
+#include "script/runtime/OverlayManager.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -195,6 +198,44 @@ protected:
     }
 
     cFakeWorld world;
+};
+
+// The gameplay cameras also read the players' camera settings, the running
+// mission, the sniper aim state and the device: all at their defaults (a
+// tablet) around each test.
+class cGameplayCamTest : public cCameraTest {
+protected:
+    void SetUp() override {
+        cCameraTest::SetUp();
+        ResetGameplayState();
+    }
+
+    void TearDown() override {
+        ResetGameplayState();
+        cCameraTest::TearDown();
+    }
+
+    static void ResetGameplayState() {
+        for (int32_t player = 0; player < 2; ++player) {
+            SetPlayerCameraFollow(player, 1);
+            SetPlayerInputLocked(player, false);
+            SetPlayerDrivingCamera(player, 0, 0);
+        }
+        SetCurrentPlayer(0);
+        SetCurrentMissionId(0);
+        GetOverlayManager().SetMissionRunning(false);
+        GetOverlayManager().SetMissionFlag(0);
+        cPlayerAsSniper::SetAimState(0, 0);
+        SetDeviceIdiom(eHostIdiom::Pad);
+        ResetCarCameraHeadingSnap();
+    }
+
+    // A context with only the given bytes set.
+    static sProcessContext Context(uint8_t cameraOverride = 0) {
+        sProcessContext context(0);
+        context.cameraOverride = cameraOverride;
+        return context;
+    }
 };
 
 }  // namespace camera_test
