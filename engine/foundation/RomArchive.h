@@ -96,6 +96,27 @@ private:
 // The one archive of the game.
 cRomArchive& RomArchive();
 
+// An archive file open for the length of a scope.
+class cArchiveFile {
+public:
+    explicit cArchiveFile(std::string_view name) : mSlot(RomArchive().Open(name)) {}
+    ~cArchiveFile() {
+        if (IsOpen()) RomArchive().Close(mSlot);
+    }
+    cArchiveFile(const cArchiveFile&) = delete;
+    cArchiveFile& operator=(const cArchiveFile&) = delete;
+
+    bool IsOpen() const { return mSlot != cRomArchive::kNoSlot; }
+    uint32_t Size() const { return RomArchive().Slot(mSlot).size; }
+    // True when all of length arrived.
+    bool Read(void* buffer, uint32_t length) {
+        return RomArchive().Read(mSlot, buffer, length) == length;
+    }
+
+private:
+    int32_t mSlot;
+};
+
 // The engine's part of the first frame: the archive (with the resource
 // manager), then the pads and the touch state.
 void StartEngineServices();

@@ -151,6 +151,10 @@ cBaseCam::~cBaseCam() {
 
 void cBaseCam::SetTarget(cEntity* target) { mTarget.Assign(target); }
 
+bool cBaseCam::MovesThisFrame(const sProcessContext& context) {
+    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
+}
+
 cEntity* cBaseCam::GetTarget() const { return mTarget.Get<cEntity>(); }
 
 // --- projection and view ---

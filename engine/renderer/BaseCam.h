@@ -213,6 +213,9 @@ public:
     static uint16_t ApproachAngle(int32_t angle, int32_t target, int32_t step);
 
 protected:
+    // Kinds move themselves while tracking is on or the context forces it;
+    // otherwise only a running blend advances.
+    static bool MovesThisFrame(const sProcessContext& context);
     // Moves the camera over the target at its own height when the space
     // above the target is free. True when the drop to the target was clear.
     bool LiftAboveTarget();

@@ -151,3 +151,10 @@ uint16_t SpringOverheadPitch(uint16_t pitch, bool viewClear, int32_t& velocity) 
     velocity = static_cast<int32_t>(kOverheadGain * difference + ((kOverheadDamping * velocity) >> kFixedShift));
     return static_cast<uint16_t>(pitch + (velocity >> kFixedShift));
 }
+
+sFixedVector PointBack(const sFixedVector& origin, int32_t distance, bool useHeading,
+                       int32_t heading, const sShortVector& forward) {
+    if (useHeading) return PointBehind(origin, heading, distance);
+    return {origin.x - Mul12(distance, forward.x), origin.y - Mul12(distance, forward.y),
+            origin.z - Mul12(distance, forward.z)};
+}

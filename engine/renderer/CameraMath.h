@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedMatrix.h"
 
 // Radius and collision classes of the sweep-and-slide move (1.3).
 constexpr int32_t kCameraSlideRadius = 5324;
@@ -18,6 +19,14 @@ int32_t HorizontalDistanceForPitch(int32_t pitch);
 // The point distance behind origin at heading: origin - distance x
 // (sin heading, cos heading) in x and y; z stays origin's.
 sFixedVector PointBehind(const sFixedVector& origin, int32_t heading, int32_t distance);
+
+// a x b for 4.12 values, truncated.
+inline int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> kFixedShift); }
+
+// The point distance back from origin: behind at heading when useHeading,
+// else against the forward vector in three dimensions.
+sFixedVector PointBack(const sFixedVector& origin, int32_t distance, bool useHeading,
+                       int32_t heading, const sShortVector& forward);
 
 // The heading of a horizontal direction: -atan2(-x, y).
 int32_t HeadingOfDirection(int32_t x, int32_t y);

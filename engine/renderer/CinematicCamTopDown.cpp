@@ -13,10 +13,6 @@ constexpr int32_t kHeightAboveTarget = 52 * kFixedOne;
 constexpr int64_t kVelocityKept = 499;
 constexpr int64_t kDistanceTaken = 655;
 
-bool MovesThisFrame(const sProcessContext& context) {
-    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
-}
-
 int32_t NextVelocity(int32_t velocity, int32_t position, int32_t goal) {
     const int64_t kept = (kVelocityKept * velocity) >> kFixedShift;
     const int64_t taken = (kDistanceTaken * (static_cast<int64_t>(goal) - position)) >> kFixedShift;

@@ -20,10 +20,6 @@ constexpr int32_t kSpinDrift = 1228;        // 0.3
 constexpr int32_t kSpinRise = 819;          // 0.2
 constexpr int32_t kSpinGrowth = 20480;      // 5.0
 
-bool MovesThisFrame(const sProcessContext& context) {
-    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
-}
-
 bool IsNear(int32_t a, int32_t b) {
     return std::abs(static_cast<int64_t>(a) - b) <= kSettledDistance;
 }

@@ -28,10 +28,6 @@ constexpr int64_t kSlowSpeedFactor = 122;
 // A target less steeply below than this (45.5 degrees) has left the shot.
 constexpr int32_t kSteepestLostPitch = -8279;
 
-bool MovesThisFrame(const sProcessContext& context) {
-    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
-}
-
 int64_t SquaredLength(const sFixedVector& v) {
     return static_cast<int64_t>(v.x) * v.x + static_cast<int64_t>(v.y) * v.y +
            static_cast<int64_t>(v.z) * v.z;
@@ -97,16 +93,23 @@ cDollyCam::cDollyCam(cEntity& target)
     mHeading = static_cast<uint16_t>(GetHeadingToTarget());
 }
 
-void cDollyCam::Update(const sProcessContext& context) {
+bool cDollyCam::MoveAlongTrack(const sProcessContext& context) {
     const cEntity* target = GetTarget();
-    if (target == nullptr) return;
+    if (target == nullptr) return false;
     if (MovesThisFrame(context)) {
         MoveAlong(mPosition, mTrackDirection, DollySpeed(GetEntityVelocity(*target), mFast != 0));
+    }
+    return true;
+}
+
+void cDollyCam::Update(const sProcessContext& context) {
+    if (!MoveAlongTrack(context)) return;
+    if (MovesThisFrame(context)) {
         const int32_t p = GetPitchToTarget();
         if (mLiftFlag != 0 || static_cast<int16_t>(p) < kSteepestLostPitch) {
             AimShotAtTarget(mPitch, mRoll, mHeading, p, GetHeadingToTarget());
         } else {
-            Relocate(*target);
+            Relocate(*GetTarget());
         }
     }
     cBaseCam::Update(context);
@@ -125,23 +128,9 @@ void cDollyCam::Relocate(const cEntity& target) {
 
 // --- stunt jump ---
 
-cUSJCam::cUSJCam(cEntity& target)
-    : mRelocationsLeft(static_cast<int8_t>(Random64A(kRelocationDraw))) {
-    SetTarget(&target);
-    const sDollyTrack track = FindDollyTrack(target);
-    mTrackDirection = track.direction;
-    mFast = track.fast;
-    mPosition = track.start;
-    mPitch = static_cast<uint16_t>(GetPitchToTarget());
-    mRoll = 0;
-    mHeading = static_cast<uint16_t>(GetHeadingToTarget());
-}
-
 void cUSJCam::Update(const sProcessContext& context) {
-    const cEntity* target = GetTarget();
-    if (target == nullptr) return;
+    if (!MoveAlongTrack(context)) return;
     if (MovesThisFrame(context)) {
-        MoveAlong(mPosition, mTrackDirection, DollySpeed(GetEntityVelocity(*target), mFast != 0));
         AimShotAtTarget(mPitch, mRoll, mHeading, GetPitchToTarget(), GetHeadingToTarget());
     }
     cBaseCam::Update(context);

@@ -34,6 +34,10 @@ public:
     int32_t GetRelocationsLeft() const { return mRelocationsLeft; }
     bool IsFast() const { return mFast != 0; }
 
+protected:
+    // Runs along the track at the dolly's speed; false without a target.
+    bool MoveAlongTrack(const sProcessContext& context);
+
 private:
     void Relocate(const cEntity& target);
 
@@ -45,24 +49,12 @@ private:
 };
 static_assert(sizeof(cDollyCam) <= kCameraElementSize);
 
-class cUSJCam : public cBaseCam {
+// The dolly's track and fields; it never relocates, so its shot never ends.
+class cUSJCam : public cDollyCam {
 public:
-    explicit cUSJCam(cEntity& target);
+    using cDollyCam::cDollyCam;
 
     void Update(const sProcessContext& context) override;
     eCamType GetType() const override { return CAM_TYPE_USJ; }
-    // Never finished: the shot does not relocate.
-    bool IsShotFinished() const override { return mShotFinished != 0; }
-
-    const sFixedVector& GetTrackDirection() const { return mTrackDirection; }
-    bool IsFast() const { return mFast != 0; }
-
-private:
-    sFixedVector mTrackDirection{};
-    // The dolly's fields; this shot never relocates or lifts.
-    [[maybe_unused]] int8_t mRelocationsLeft;
-    uint8_t mFast = 0;
-    uint8_t mShotFinished = 0;
-    [[maybe_unused]] uint8_t mLiftFlag = 0;
 };
 static_assert(sizeof(cUSJCam) <= kCameraElementSize);

@@ -37,7 +37,6 @@ constexpr int64_t kSpringGain = 399;
 constexpr int64_t kHeightGain = 1474;
 constexpr int64_t kSpringDamping = 499;
 
-int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> kFixedShift); }
 
 }  // namespace
 
@@ -51,16 +50,8 @@ void cFollowBoatCam::ResetView(bool, bool useHeading, int32_t heading) {
     if (target == nullptr) return;
     mPitch = kResetPitch;
     const sFixedVector& t = target->GetPosition();
-    mPosition = {t.x, t.y, t.z + kResetHeight};
-    if (useHeading) {
-        mPosition.x -= Mul12(kResetBack, FixedSin(heading));
-        mPosition.y -= Mul12(kResetBack, FixedCos(heading));
-    } else {
-        const sShortVector f = target->GetForward();
-        mPosition.x -= Mul12(kResetBack, f.x);
-        mPosition.y -= Mul12(kResetBack, f.y);
-        mPosition.z -= Mul12(kResetBack, f.z);
-    }
+    mPosition = PointBack({t.x, t.y, t.z + kResetHeight}, kResetBack, useHeading, heading,
+                          target->GetForward());
     mHeading = static_cast<uint16_t>(GetHeadingToTarget());
 }
 
@@ -78,7 +69,7 @@ cFollowBoatCam::sDistances cFollowBoatCam::ComputeDistances(const cEntity& boat,
 void cFollowBoatCam::Update(const sProcessContext& context) {
     const cEntity* target = GetTarget();
     if (target == nullptr) return;
-    if (!IsCameraTrackingEnabled() && context.cameraOverride != sProcessContext::kOverrideForce) {
+    if (!MovesThisFrame(context)) {
         if (mBlendFrames >= 1) cBaseCam::Update(context);
         return;
     }

@@ -56,7 +56,6 @@ constexpr int64_t kHeightGain = 410;  // 0.1 of the spring
 constexpr int32_t kSlowSpeed = Units(6);
 constexpr int32_t kSnapStep = 0x4000;
 
-int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> kFixedShift); }
 
 int32_t DeviceHeight() { return IsPhoneIdiom() ? kPhoneHeight : kTabletHeight; }
 
@@ -81,16 +80,8 @@ void cFollowCarCam2::ResetView(bool, bool useHeading, int32_t heading) {
     if (target == nullptr) return;
     mPitch = kResetPitch;
     const sFixedVector& t = target->GetPosition();
-    mPosition = {t.x, t.y, t.z + DeviceHeight()};
-    if (useHeading) {
-        mPosition.x -= Mul12(kResetBack, FixedSin(heading));
-        mPosition.y -= Mul12(kResetBack, FixedCos(heading));
-    } else {
-        const sShortVector f = target->GetForward();
-        mPosition.x -= Mul12(kResetBack, f.x);
-        mPosition.y -= Mul12(kResetBack, f.y);
-        mPosition.z -= Mul12(kResetBack, f.z);
-    }
+    mPosition = PointBack({t.x, t.y, t.z + DeviceHeight()}, kResetBack, useHeading, heading,
+                          target->GetForward());
     mHeading = static_cast<uint16_t>(GetHeadingToTarget());
 }
 
@@ -122,8 +113,7 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
 void cFollowCarCam2::Update(const sProcessContext& context) {
     const cEntity* target = GetTarget();
     if (target == nullptr) return;
-    if (!IsCameraTrackingEnabled() && context.cameraOverride != sProcessContext::kOverrideForce &&
-        mHoldCounter == 0) {
+    if (!MovesThisFrame(context) && mHoldCounter == 0) {
         if (mBlendFrames >= 1) cBaseCam::Update(context);
         return;
     }

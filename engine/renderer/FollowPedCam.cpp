@@ -67,7 +67,6 @@ bool IsSnap(int32_t value) { return value >= kSnapLow && value <= kSnapHigh; }
 
 sFixedVector Above(const sFixedVector& p, int32_t height) { return {p.x, p.y, p.z + height}; }
 
-int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> kFixedShift); }
 
 bool IsPlayerEntity(const cEntity& entity) { return IsPlayerTypeId(entity.GetTypeId()); }
 
@@ -109,12 +108,7 @@ void cFollowPedCam::ResetView(bool smooth, bool useHeading, int32_t heading) {
     }
     mPitch = kFollowPitch;
     const int32_t distance = DefaultViewDistance();
-    if (useHeading) {
-        mPosition = PointBehind(t, heading, distance);
-    } else {
-        const sShortVector f = target->GetForward();
-        mPosition = {t.x - Mul12(distance, f.x), t.y - Mul12(distance, f.y), t.z - Mul12(distance, f.z)};
-    }
+    mPosition = PointBack(t, distance, useHeading, heading, target->GetForward());
     mPosition.z = t.z + mFollowHeight + kHeadLift;
     const sProcessContext noInput(0);
     MoveStep({kFixedOne, kSnap, kSnap}, noInput, useHeading, heading);

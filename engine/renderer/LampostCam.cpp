@@ -22,10 +22,6 @@ constexpr int32_t kShotAimStep = 1024;
 // A target less steeply below than this (about 33 degrees) has left the shot.
 constexpr int32_t kSteepestLostPitch = -5999;
 
-bool MovesThisFrame(const sProcessContext& context) {
-    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
-}
-
 sFixedVector Difference(const sFixedVector& a, const sFixedVector& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }

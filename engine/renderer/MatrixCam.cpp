@@ -16,7 +16,6 @@ constexpr int32_t kOrbitPerFrame = 728;  // 4 degrees
 constexpr int64_t kMinOrbitDistance = kFixedOne;
 constexpr int32_t kRollStep = 1024;
 
-int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> kFixedShift); }
 
 }  // namespace
 
@@ -36,12 +35,7 @@ void cMatrixCam::ResetView(bool, bool useHeading, int32_t heading) {
     const cEntity* target = GetTarget();
     if (target == nullptr) return;
     const sFixedVector& t = target->GetPosition();
-    if (useHeading) {
-        mPosition = {t.x - Mul12(kResetBack, FixedSin(heading)), t.y - Mul12(kResetBack, FixedCos(heading)), t.z};
-    } else {
-        const sShortVector f = target->GetForward();
-        mPosition = {t.x - Mul12(kResetBack, f.x), t.y - Mul12(kResetBack, f.y), t.z - Mul12(kResetBack, f.z)};
-    }
+    mPosition = PointBack(t, kResetBack, useHeading, heading, target->GetForward());
     Orbit(kResetOrbit);
     cBaseCam::Update(sProcessContext(sProcessContext::kModeCameraOnly));
 }

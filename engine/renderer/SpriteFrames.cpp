@@ -23,26 +23,6 @@ constexpr uint16_t kShiftedAtlasTexture = 2812;
 
 std::vector<uint16_t> gSpriteTextureTable;
 
-// An archive file open for the length of a scope.
-class cArchiveFile {
-public:
-    explicit cArchiveFile(std::string_view name) : mSlot(RomArchive().Open(name)) {}
-    ~cArchiveFile() {
-        if (IsOpen()) RomArchive().Close(mSlot);
-    }
-    cArchiveFile(const cArchiveFile&) = delete;
-    cArchiveFile& operator=(const cArchiveFile&) = delete;
-
-    bool IsOpen() const { return mSlot != cRomArchive::kNoSlot; }
-    uint32_t Size() const { return RomArchive().Slot(mSlot).size; }
-    bool Read(void* buffer, uint32_t length) {
-        return RomArchive().Read(mSlot, buffer, length) == length;
-    }
-
-private:
-    int32_t mSlot;
-};
-
 // The frames of a sprite-set file; false (logged) when it is missing or its
 // count does not fit the file.
 bool ReadSpriteSetFile(std::string_view fileName, int32_t& count,

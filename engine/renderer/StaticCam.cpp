@@ -10,10 +10,6 @@ namespace {
 constexpr int64_t kPitchScale = 12868;
 constexpr int64_t kPitchScaleDivisor = 16384;
 
-bool MovesThisFrame(const sProcessContext& context) {
-    return IsCameraTrackingEnabled() || context.cameraOverride == sProcessContext::kOverrideForce;
-}
-
 }  // namespace
 
 cStaticCam::cStaticCam(const sFixedVector& position, const sFixedVector& lookAt, bool keepAngles,

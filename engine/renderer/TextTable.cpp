@@ -49,26 +49,6 @@ std::string Remembered(std::string_view name) {
     return std::string(name.substr(0, kMaxNameLength));
 }
 
-// One archive file, closed when it goes.
-class cArchiveFile {
-public:
-    explicit cArchiveFile(std::string_view name) : mSlot(RomArchive().Open(name)) {}
-    ~cArchiveFile() {
-        if (IsOpen()) RomArchive().Close(mSlot);
-    }
-    cArchiveFile(const cArchiveFile&) = delete;
-    cArchiveFile& operator=(const cArchiveFile&) = delete;
-
-    bool IsOpen() const { return mSlot != cRomArchive::kNoSlot; }
-    uint32_t Size() const { return RomArchive().Slot(mSlot).size; }
-    bool Read(void* buffer, uint32_t length) {
-        return RomArchive().Read(mSlot, buffer, length) == length;
-    }
-
-private:
-    int32_t mSlot;
-};
-
 void FreeInTextHeap(cMemoryManager* heap, void* block) {
     if (block != nullptr && heap != nullptr && heap->Contains(block)) heap->Free(block);
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "engine/peds/Ped.h"
@@ -27,6 +28,12 @@ namespace camera_test {
 
 // 4.12 from world units.
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+// 16-bit angle units per radian.
+constexpr double kAngleUnits = 65536.0 / (2.0 * std::numbers::pi);
+
+// The signed 16-bit angle of a camera field.
+inline int32_t Signed(uint16_t angle) { return static_cast<int16_t>(angle); }
 
 class cFakeWorld : public cCollisionWorld {
 public:

@@ -17,12 +17,9 @@ namespace {
 
 using camera_test::cCameraTest;
 using camera_test::cFakePed;
+using camera_test::kAngleUnits;
+using camera_test::Signed;
 using camera_test::U;
-
-constexpr double kAngleUnits = 65536.0 / (2.0 * std::numbers::pi);
-
-// The signed 16-bit angle from a camera field.
-int32_t Signed(uint16_t angle) { return static_cast<int16_t>(angle); }
 
 // Heading from a camera at c towards a point p, as a signed angle.
 double HeadingTowards(double cx, double cy, double px, double py) {

@@ -79,15 +79,7 @@ protected:
     }
 
     void TearDown() override {
-        if (mPackage && mPackage->IsOpen()) {
-            mPackage->Flush();
-            cResourceManagerThread& manager = mPackage->Manager();
-            for (uint32_t id = 1; id < manager.ResourceCount(); ++id) manager.Destroy(id);
-            for (uint32_t id = kFirstSpecialResourceId;
-                 id < kFirstSpecialResourceId + kSpecialResourceCount; ++id) {
-                manager.Destroy(id);
-            }
-        }
+        if (mPackage) mPackage->DestroyResources();
         mPackage.reset();
         PngRegistry().Clear();
         ClearFixedResourceIds();

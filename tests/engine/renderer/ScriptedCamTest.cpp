@@ -16,11 +16,9 @@ namespace {
 
 using camera_test::cCameraTest;
 using camera_test::cFakePed;
+using camera_test::kAngleUnits;
+using camera_test::Signed;
 using camera_test::U;
-
-constexpr double kAngleUnits = 65536.0 / (2.0 * std::numbers::pi);
-
-int32_t Signed(uint16_t angle) { return static_cast<int16_t>(angle); }
 
 void ExpectNear(const sFixedVector& actual, double x, double y, double z, double tolerance,
                 int label = 0) {

@@ -93,15 +93,7 @@ protected:
 
     void TearDown() override {
         mSet.Release();
-        if (mPackage && mPackage->IsOpen()) {
-            mPackage->Flush();
-            cResourceManagerThread& manager = mPackage->Manager();
-            for (uint32_t id = 1; id < manager.ResourceCount(); ++id) manager.Destroy(id);
-            for (uint32_t id = kFirstSpecialResourceId;
-                 id < kFirstSpecialResourceId + kSpecialResourceCount; ++id) {
-                manager.Destroy(id);
-            }
-        }
+        if (mPackage) mPackage->DestroyResources();
         mPackage.reset();
         Shutdown2DHeap();
         PngRegistry().Clear();

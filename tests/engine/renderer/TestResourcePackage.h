@@ -53,6 +53,18 @@ public:
     // Waits for every queued read and completes it on this thread.
     void Flush() { mManager->Flush(); }
 
+    // Completes what is queued, then destroys every package and loose-picture
+    // resource, so their objects go back to their pools before the test ends.
+    void DestroyResources() {
+        if (!IsOpen()) return;
+        Flush();
+        for (uint32_t id = 1; id < mManager->ResourceCount(); ++id) mManager->Destroy(id);
+        for (uint32_t id = kFirstSpecialResourceId;
+             id < kFirstSpecialResourceId + kSpecialResourceCount; ++id) {
+            mManager->Destroy(id);
+        }
+    }
+
 private:
     cTestFolders mFolders;
     cRomArchive mArchive;
