@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPlayerTypeId = 54;
-constexpr int32_t kFirstVehicleTypeId = 40;
-constexpr int32_t kLastVehicleTypeId = 52;
 
 // The bars: one quad of the design space's width, drawn at the bottom and
 // again 643 higher, past the top edge.
@@ -28,16 +25,10 @@ constexpr int32_t kLetterboxAnchor = 32;
 constexpr int32_t kFormatPosition2d = 8;
 
 bool IsVehicleType(const cEntity* entity) {
-    if (entity == nullptr) return false;
-    const int32_t type = entity->GetTypeId();
-    return type >= kFirstVehicleTypeId && type <= kLastVehicleTypeId;
+    return entity != nullptr && IsVehicleTypeId(entity->GetTypeId());
 }
 
-bool IsPedType(const cEntity* entity) {
-    if (entity == nullptr) return false;
-    const int32_t type = entity->GetTypeId();
-    return type == cPed::kTypeId || type == kPlayerTypeId;
-}
+bool IsPedType(const cEntity* entity) { return entity != nullptr && IsPedTypeId(entity->GetTypeId()); }
 
 // A refused change: the owner is a player whose input a script holds.
 bool IsInputLocked(const cEntity* owner) {
@@ -173,7 +164,7 @@ void cPlayerCamManager::FollowTarget(cEntity* ped, int32_t blendFrames, bool use
     cBaseCam* camera = vehicle != nullptr
                            ? MakeCamera(true, vehicle, useHeading, static_cast<int16_t>(heading))
                            : MakeCamera(false, ped, useHeading, heading);
-    if (ped != nullptr && ped->GetTypeId() == kPlayerTypeId && IsInputLocked(ped) && !force) {
+    if (ped != nullptr && IsPlayerTypeId(ped->GetTypeId()) && IsInputLocked(ped) && !force) {
         delete camera;
         mPendingViewReset = kNoViewReset;
         return;
