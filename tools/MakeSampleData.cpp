@@ -79,57 +79,43 @@ bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, 
     return true;
 }
 
-// The text tables: <source>/text/<NAME>.txt becomes "<NAME>.wqt".
-bool AddTextTables(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
-    std::error_code failure;
-    for (fs::directory_iterator it(source / "text", failure), end; !failure && it != end;
-         it.increment(failure)) {
-        if (!it->is_regular_file() || it->path().extension() != ".txt") continue;
-        std::string text;
-        if (!ReadTextFile(it->path(), text, &error)) return false;
+// Each source of the folder converted into the archive file it names.
+template <typename Convert>
+bool AddConvertedFiles(const fs::path& folder, std::vector<sArchiveFile>& files,
+                       std::string& error, Convert convert) {
+    return ForEachTextSource(folder, "", error, [&](const fs::path& path, const std::string& text) {
         sArchiveFile file;
-        file.name = it->path().stem().string() + ".wqt";
-        if (!ConvertTextTableSource(text, file.bytes, &error)) {
-            error = it->path().string() + ": " + error;
+        if (!convert(path, text, file)) {
+            error = path.string() + ": " + error;
             return false;
         }
-        files.push_back(std::move(file));
-    }
-    if (failure) {
-        error = "cannot list " + (source / "text").string() + ": " + failure.message();
-        return false;
-    }
-    return true;
+        if (!file.name.empty()) files.push_back(std::move(file));
+        return true;
+    });
+}
+
+// The text tables: <source>/text/<NAME>.txt becomes "<NAME>.wqt".
+bool AddTextTables(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    return AddConvertedFiles(source / "text", files, error,
+                             [&](const fs::path& path, const std::string& text, sArchiveFile& file) {
+                                 file.name = path.stem().string() + ".wqt";
+                                 return ConvertTextTableSource(text, file.bytes, &error);
+                             });
 }
 
 // The 2D screens' palettes and bitmaps: <source>/bg/<name>.pal.txt and
-// <name>.raw.txt become "<name>.pal" and "<name>.raw".
+// <name>.raw.txt become "<name>.pal" and "<name>.raw"; other sources are
+// skipped.
 bool AddBackgroundFiles(const fs::path& source, std::vector<sArchiveFile>& files,
                         std::string& error) {
-    std::error_code failure;
-    for (fs::directory_iterator it(source / "bg", failure), end; !failure && it != end;
-         it.increment(failure)) {
-        const fs::path name = it->path().stem();
-        const fs::path kind = name.extension();
-        if (!it->is_regular_file() || it->path().extension() != ".txt" ||
-            (kind != ".pal" && kind != ".raw")) {
-            continue;
-        }
-        std::string text;
-        if (!ReadTextFile(it->path(), text, &error)) return false;
-        sArchiveFile file;
-        file.name = name.string();
-        if (!ConvertBitmap2dSource(file.name, text, file.bytes, &error)) {
-            error = it->path().string() + ": " + error;
-            return false;
-        }
-        files.push_back(std::move(file));
-    }
-    if (failure) {
-        error = "cannot list " + (source / "bg").string() + ": " + failure.message();
-        return false;
-    }
-    return true;
+    return AddConvertedFiles(source / "bg", files, error,
+                             [&](const fs::path& path, const std::string& text, sArchiveFile& file) {
+                                 const fs::path name = path.stem();
+                                 const fs::path kind = name.extension();
+                                 if (kind != ".pal" && kind != ".raw") return true;
+                                 file.name = name.string();
+                                 return ConvertBitmap2dSource(file.name, text, file.bytes, &error);
+                             });
 }
 
 // ROM.WAD and ROM.TOC: every file the game reads through the archive.

@@ -10,6 +10,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kDesignHeight = 768;
 constexpr int32_t kPageWidth = 1024;
-constexpr int32_t kFixedShift = 12;
 constexpr int32_t kWholePixelMask = ~((1 << kFixedShift) - 1);
 constexpr uint32_t kPageScrollFrames = 8;
 constexpr int16_t kFullTexture = 2048;
@@ -133,9 +133,10 @@ void cBg::StartPageScroll(int32_t distance, uint32_t mode) {
 
 void cBg::UpdateScroll() {
     if (mScrollMode == kScrollNone) return;
-    const int64_t t = int64_t{FrameCounter() - mScrollStartFrame} * 4096 / kPageScrollFrames;
+    const int64_t t = int64_t{FrameCounter() - mScrollStartFrame} * kFixedOne / kPageScrollFrames;
     auto blend = [t](int32_t target, int32_t reference) {
-        return static_cast<int32_t>((int64_t{target} * t + int64_t{reference} * (4096 - t)) / 4096);
+        return static_cast<int32_t>((int64_t{target} * t + int64_t{reference} * (kFixedOne - t)) /
+                                    kFixedOne);
     };
     auto advance = [this](int32_t& coordinate, int32_t target, int32_t value, bool upwards) {
         coordinate = value;
@@ -161,14 +162,11 @@ void cBg::UpdateScroll() {
 }
 
 void cBg::ShowTexture(uint16_t id) {
-    if (!IsResourceReady(id)) RequestTextureRepeat(id, kBgTexturePriority);
-    // The request makes no resource for an id that cannot be a texture (or
-    // when the texture pool is full); the layer then shows nothing.
-    if (ResourceManager().Resource(id) == nullptr) {
+    // Without a resource for the id the layer shows nothing.
+    if (!RequestAndReferenceTexture(id, kBgTexturePriority)) {
         Trace("Background texture %u: no such resource", id);
         return;
     }
-    ResourceManager().AddRef(id);
     mTexture = sResourceIdHolder(id);
 }
 

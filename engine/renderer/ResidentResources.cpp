@@ -59,28 +59,26 @@ uint32_t SizeOf(uint32_t id) {
     return IsSpecialResourceId(id) ? manager.GetLoosePictureSize(id) : manager.GetResourceSize(id);
 }
 
-// References the resource when its request made one; true then.
-bool Reference(uint32_t id) {
-    cResourceManagerThread& manager = ResourceManager();
-    if (manager.Resource(id) == nullptr) {
-        Trace("Resident resource %u could not be requested", id);
-        return false;
-    }
-    manager.AddRef(id);
-    return true;
-}
-
 void TakeTexture(sResidentResources& record, uint16_t id) {
     // Id 0 is an empty slot (or a picture that is missing).
     if (id == 0) return;
-    RequestTextureRepeat(id, kResidentPriority);
-    if (Reference(id)) record.totalBytes += SizeOf(id);
+    if (RequestAndReferenceTexture(id, kResidentPriority)) {
+        record.totalBytes += SizeOf(id);
+    } else {
+        Trace("Resident texture %u could not be requested", id);
+    }
 }
 
 void TakeModel(sResidentResources& record, uint16_t id) {
     if (id == 0) return;
     RequestModel(id);
-    if (Reference(id)) record.totalBytes += SizeOf(id);
+    cResourceManagerThread& manager = ResourceManager();
+    if (manager.Resource(id) == nullptr) {
+        Trace("Resident model %u could not be requested", id);
+        return;
+    }
+    manager.AddRef(id);
+    record.totalBytes += SizeOf(id);
 }
 
 void FlushTwice() {
@@ -127,8 +125,7 @@ void LoadResidentResources(sResidentResources& record) {
 
     // Referenced for the run but not counted.
     if (const uint16_t id = FixedResourceId(kFixedIdResidentTexture); id != 0) {
-        RequestTextureRepeat(id, kResidentPriority);
-        Reference(id);
+        RequestAndReferenceTexture(id, kResidentPriority);
     }
 
     ReadEntry(kFixedIdResidentBlockA, record.blockA);

@@ -91,14 +91,6 @@ void ShiftForPicture(sSpriteFrame& frame, int32_t index) {
     }
 }
 
-// Requests the texture when it has no resource yet; true when it has one to
-// reference.
-bool RequestFrameTexture(uint16_t id) {
-    cResourceManagerThread& manager = ResourceManager();
-    if (manager.Resource(id) == nullptr) RequestTextureRepeat(id, kFrameRequestPriority);
-    return manager.Resource(id) != nullptr;
-}
-
 }  // namespace
 
 cSpriteFrames::cSpriteFrames(cSpriteFrames&& other) noexcept
@@ -163,8 +155,8 @@ bool LoadSpriteFrames(cSpriteFrames& frames, std::string_view fileName, int32_t 
             }
         }
         // Texture 0 is a solid frame: nothing to load.
-        if (frame.textureId != 0 && RequestFrameTexture(frame.textureId)) {
-            ResourceManager().AddRef(frame.textureId);
+        if (frame.textureId != 0 &&
+            RequestAndReferenceTexture(frame.textureId, kFrameRequestPriority)) {
             frames.mReferences.push_back(frame.textureId);
         }
     }

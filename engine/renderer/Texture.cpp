@@ -294,6 +294,14 @@ void RequestTextureRepeat(uint32_t id, uint32_t category) {
     RequestTexture(id, category, GL_REPEAT);
 }
 
+bool RequestAndReferenceTexture(uint32_t id, uint32_t category) {
+    RequestTextureRepeat(id, category);
+    cResourceManagerThread& manager = ResourceManager();
+    if (manager.Resource(id) == nullptr) return false;
+    manager.AddRef(id);
+    return true;
+}
+
 void RequestModelTexture(uint32_t id) { RequestTexture(id, kTextureCategoryModels, GL_REPEAT); }
 
 bool IsResourceReady(uint32_t id) {

@@ -168,5 +168,9 @@ cTextureManager& TextureManager();
 void RequestTexture(uint32_t id, uint32_t category, uint32_t wrap);
 void RequestTextureRepeat(uint32_t id, uint32_t category);
 void RequestModelTexture(uint32_t id);
+// Requests the texture with repeat wrapping and adds a reference to it, as
+// the 2D layer holds its textures. False, with nothing referenced, when no
+// resource could be made for the id (id 0, or the Textures pool is full).
+bool RequestAndReferenceTexture(uint32_t id, uint32_t category);
 // A resource with that id exists and is ready.
 bool IsResourceReady(uint32_t id);

@@ -7,9 +7,12 @@
 // sheet source (SpriteSetWriter.h), or "u16 <numbers>", an array of
 // little-endian 16-bit numbers.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 constexpr size_t kFixedIdCount = 28;
@@ -22,3 +25,33 @@ bool BuildPakResources(const std::filesystem::path& folder,
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 // False, with "cannot read <path>" in error when given.
 bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string* error);
+
+// Calls each(path, text) on every <folder>/<prefix>*.txt, in name order (the
+// output should not depend on directory order). False, with the reason in
+// error, when the folder cannot be listed, a file cannot be read or each
+// returns false.
+template <typename Each>
+bool ForEachTextSource(const std::filesystem::path& folder, std::string_view prefix,
+                       std::string& error, Each each) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(folder, failure), end; !failure && it != end;
+         it.increment(failure)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file() && it->path().extension() == ".txt" &&
+            name.starts_with(prefix)) {
+            paths.push_back(it->path());
+        }
+    }
+    if (failure) {
+        error = "cannot list " + folder.string() + ": " + failure.message();
+        return false;
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& path : paths) {
+        std::string text;
+        if (!ReadTextFile(path, text, &error)) return false;
+        if (!each(path, text)) return false;
+    }
+    return true;
+}

@@ -30,32 +30,6 @@ bool ParseFields(const std::vector<std::string_view>& words, size_t count, int32
     return true;
 }
 
-// Calls each on every <folder>/<prefix>*.txt, in name order.
-template <typename Each>
-bool ForEachSource(const fs::path& folder, std::string_view prefix, std::string& error,
-                   Each each) {
-    std::vector<fs::path> paths;
-    std::error_code failure;
-    for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-         it.increment(failure)) {
-        const std::string name = it->path().filename().string();
-        if (it->is_regular_file() && it->path().extension() == ".txt" &&
-            name.starts_with(prefix)) {
-            paths.push_back(it->path());
-        }
-    }
-    if (failure) {
-        error = "cannot list " + folder.string() + ": " + failure.message();
-        return false;
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const fs::path& path : paths) {
-        std::string text;
-        if (!ReadTextFile(path, text, &error)) return false;
-        if (!each(path, text)) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -134,7 +108,7 @@ bool ConvertPictureText(std::string_view text, std::vector<uint8_t>& out, std::s
 
 bool AddSpriteSetFiles(const fs::path& source, std::vector<sArchiveFile>& files,
                        std::string& error) {
-    return ForEachSource(source / "sprites", "SS_", error,
+    return ForEachTextSource(source / "sprites", "SS_", error,
                          [&](const fs::path& path, const std::string& text) {
                              sArchiveFile file;
                              file.name = path.stem().string() + ".bin";
@@ -148,7 +122,7 @@ bool AddSpriteSetFiles(const fs::path& source, std::vector<sArchiveFile>& files,
 }
 
 bool WriteLoosePictures(const fs::path& source, const fs::path& output, std::string& error) {
-    return ForEachSource(source / "sprites" / "pictures", "", error,
+    return ForEachTextSource(source / "sprites" / "pictures", "", error,
                          [&](const fs::path& path, const std::string& text) {
                              std::vector<uint8_t> png;
                              if (!ConvertPictureText(text, png, &error)) {
