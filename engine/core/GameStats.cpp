@@ -25,4 +25,8 @@ void cGameStats::AddDayPassed() {
     mDayCounters = (mDayCounters & ~kDaysPassedMask) | days;
 }
 
+void cGameStats::AddSaveMade() {}
+
+int32_t cGameStats::ComputeRating() { return 0; }
+
 cGameStats& GameStats() { return gGameStats; }

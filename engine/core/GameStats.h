@@ -23,6 +23,10 @@ public:
     void AccumulateHeat();
     // The 12-bit days-passed field; a full field wraps to 0 on its own.
     void AddDayPassed();
+    // The 12-bit saves-made field; the save manager raises it on each write.
+    void AddSaveMade();
+    // Recomputes and stores the rating; returns its title text id.
+    int32_t ComputeRating();
 
     uint32_t RunTime() const { return mRunTime; }
     uint32_t PlayTime() const { return mPlayTime; }

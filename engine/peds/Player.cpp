@@ -1,5 +1,6 @@
 #include "engine/peds/Player.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/foundation/Trace.h"
@@ -47,6 +48,51 @@ int32_t gCurrentPlayer = 0;
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
 
 }  // namespace
+
+void cPlayer::AddMoney(int32_t amount) {
+    const int64_t cash = static_cast<int64_t>(mCash) + amount;
+    mCash = static_cast<int32_t>(std::clamp<int64_t>(cash, 0, kMaxCash));
+}
+
+void cPlayer::SubtractMoney(int32_t amount) { AddMoney(-amount); }
+
+void cPlayer::SetArmour(int32_t armour) {
+    mArmour = static_cast<uint8_t>(std::clamp(armour, 0, kMaxArmour));
+}
+
+void cPlayer::AddArmour(int32_t amount) { SetArmour(mArmour + amount); }
+
+void cPlayer::GiveWeapon(int32_t type, int32_t ammo, int32_t /*flag*/) {
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
+        if (mWeaponHeld[i] && mWeapons[i].type == type) slot = i;
+    }
+    for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
+        if (!mWeaponHeld[i]) slot = i;
+    }
+    if (slot < 0) {
+        Trace("cPlayer::GiveWeapon: no free slot for weapon type %d", type);
+        return;
+    }
+    mWeaponHeld[slot] = true;
+    mWeapons[slot] = {type, ammo};
+}
+
+const sHeldWeapon* cPlayer::WeaponInSlot(int32_t slot) const {
+    if (slot < 0 || slot >= kWeaponSlots || !mWeaponHeld[slot]) return nullptr;
+    return &mWeapons[slot];
+}
+
+void cPlayer::ClearWeapons() {
+    mWeaponHeld = {};
+    mWeapons = {};
+}
+
+void cPlayer::AddWantedTime(uint32_t seconds) {
+    if (mWantedLevel <= 0) return;
+    mTimeWanted = static_cast<uint16_t>(mTimeWanted + seconds);
+    if (mWantedLevel == 6) mSixStarTime = static_cast<uint16_t>(mSixStarTime + seconds);
+}
 
 cPlayer* GetPlayer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].player : nullptr; }
 

@@ -4,13 +4,118 @@
 // input-locked byte and the weapon a ped holds. Each player slot embeds the
 // player's camera manager.
 
+#include <array>
 #include <cstdint>
 
 class cBaseCam;
 class cEntity;
-class cPlayer;
 class cPlayerCamManager;
 class cScreenFade;
+
+// The player's hot-wire record: one bit per vehicle model index hot-wired,
+// then one counter per vehicle category, each at most 15.
+struct sHotWireRecord {
+    std::array<uint8_t, 16> models{};
+    std::array<uint8_t, 4> counters{};
+};
+static_assert(sizeof(sHotWireRecord) == 20);
+
+// A weapon the player carries in an inventory slot.
+struct sHeldWeapon {
+    int32_t type = 0;
+    int32_t ammo = 0;  // -1 = unlimited
+};
+
+// The player object: what the save record, the statistics and the cheats
+// read and hand back so far - cash, the player ped's health and armour and
+// weapons, the hot-wire record, control bytes and flags, and the wanted
+// state. The ped, tasks and controls join it with their subsystems.
+class cPlayer {
+public:
+    static constexpr int32_t kWeaponSlots = 11;
+    static constexpr int32_t kMaxCash = 99999999;
+    static constexpr int32_t kMaxArmour = 127;
+    // Flag-word bits written by the save manager.
+    static constexpr uint32_t kFlagSaveSwitch = 1u << 10;
+    static constexpr uint32_t kFlagControl = 1u << 11;
+
+    explicit cPlayer(int32_t index) : mIndex(index) {}
+
+    int32_t Index() const { return mIndex; }
+
+    // Both clamp the result to 0..kMaxCash.
+    void AddMoney(int32_t amount);
+    void SubtractMoney(int32_t amount);
+    int32_t Cash() const { return mCash; }
+
+    // The player ped's health byte (0-127) and armour (capped at 127).
+    uint8_t Health() const { return mHealth; }
+    void SetHealth(uint8_t health) { mHealth = health; }
+    uint8_t Armour() const { return mArmour; }
+    void SetArmour(int32_t armour);
+    void AddArmour(int32_t amount);
+
+    // The weapon joins the slot that holds its type, else the first empty
+    // one; flag as the ped's give-weapon passes it.
+    void GiveWeapon(int32_t type, int32_t ammo, int32_t flag);
+    // Null for an empty slot or an index outside 0..kWeaponSlots - 1.
+    const sHeldWeapon* WeaponInSlot(int32_t slot) const;
+    void ClearWeapons();
+    // The weapon inventory's aiming switch and its second value.
+    void SetAimSwitch(bool on, int32_t value) {
+        mAimSwitch = on ? 1 : 0;
+        mAimValue = value;
+    }
+    uint8_t AimSwitch() const { return mAimSwitch; }
+
+    sHotWireRecord& GetHotWireRecord() { return mHotWire; }
+    const sHotWireRecord& GetHotWireRecord() const { return mHotWire; }
+
+    // The 4-bit control value and the control switch of the control byte.
+    uint8_t ControlValue() const { return mControlValue; }
+    uint8_t ControlSwitch() const { return mControlSwitch; }
+    void SetControlBytes(uint8_t value, uint8_t controlSwitch) {
+        mControlValue = value & 0xF;
+        mControlSwitch = controlSwitch;
+    }
+    uint32_t Flags() const { return mFlags; }
+    void SetFlag(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
+    void SetControlFlag(bool on) { SetFlag(kFlagControl, on); }
+    // The switch of the pad control map of the player's pad.
+    uint8_t PadSwitch() const { return mPadSwitch; }
+    void SetPadSwitch(bool on) { mPadSwitch = on ? 1 : 0; }
+
+    // The wanted record: the current level, the limit the heat title and
+    // the cheat compare with, and the time-wanted and six-star timers.
+    int32_t WantedLevel() const { return mWantedLevel; }
+    void SetWantedLevel(int32_t level) { mWantedLevel = level; }
+    int32_t WantedLimit() const { return mWantedLimit; }
+    void SetWantedLimit(int32_t limit) { mWantedLimit = limit; }
+    // While wanted, the seconds join the time-wanted timer, and at level 6
+    // also the six-star timer.
+    void AddWantedTime(uint32_t seconds);
+    uint16_t TimeWanted() const { return mTimeWanted; }
+    uint16_t SixStarTime() const { return mSixStarTime; }
+
+private:
+    int32_t mIndex;
+    int32_t mCash = 0;
+    uint8_t mHealth = 127;
+    uint8_t mArmour = 0;
+    std::array<sHeldWeapon, kWeaponSlots> mWeapons{};
+    std::array<bool, kWeaponSlots> mWeaponHeld{};
+    uint8_t mAimSwitch = 0;
+    int32_t mAimValue = 0;
+    sHotWireRecord mHotWire;
+    uint8_t mControlValue = 0;
+    uint8_t mControlSwitch = 0;
+    uint32_t mFlags = 0;
+    uint8_t mPadSwitch = 0;
+    int32_t mWantedLevel = 0;
+    int32_t mWantedLimit = 6;
+    uint16_t mTimeWanted = 0;
+    uint16_t mSixStarTime = 0;
+};
 
 // Null when that player does not exist.
 cPlayer* GetPlayer(int32_t index);

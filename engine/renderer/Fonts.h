@@ -1,6 +1,84 @@
 #pragma once
+// Bitmap fonts and the text state: the eight-entry font table, glyph and
+// line measures at the current text scale, font choice, line breaking and
+// measuring of 16-bit game texts.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+constexpr int32_t kFontCount = 8;
+constexpr int32_t kIconFont = 4;
+// Stands for the text state's current font.
+constexpr int32_t kCurrentFontNumber = 8;
+// The texture slot of an unloaded font.
+constexpr int32_t kUnloadedFontSlot = 11;
+
+struct sFont {
+    int32_t textureSlot = kUnloadedFontSlot;
+    std::unique_ptr<uint8_t[]> data;  // the whole font file
+    uint32_t dataSize = 0;
+    uint8_t lineHeight = 0;
+    int8_t glyphOffset = 0;
+
+    uint16_t GlyphCount() const;  // 0 without data
+    uint16_t CellHeight() const;
+};
+
+const sFont& GetFont(int32_t font);
+
+// Reads the file whole; a line height of 0 or less takes the cell height.
+// False (logged, the entry unloaded) when the file is missing or its glyph
+// count does not fit its size.
+bool LoadFont(int32_t font, std::string_view fileName, int32_t textureSlot, int32_t lineHeight,
+              int32_t glyphOffset);
+void UnloadFont(int32_t font);
+// Fonts 0 to 5 for the language (start-up).
+void LoadGameFonts(int32_t languageId);
+
+// The text state callers set before making a text.
+struct sTextState {
+    uint8_t topColour = 0;
+    uint8_t bottomColour = 0;
+    uint8_t keepColour = 0;
+    uint32_t pendingAlignment = 0;
+    float scale = 1.0f;
+    uint8_t printingEnabled = 0;
+    uint8_t currentFont = 0;
+};
+sTextState& TextState();
+
+float SetTextScale(float scale);
+// s on a phone, 1.0 on a tablet; both return the old scale.
+float SetPhoneTextScale(float scale);
+float SetTextScaleByDevice(float tabletScale, float phoneScale);
+
+bool UsesJapaneseFont();
+bool IsJapaneseLanguage();
+bool UsesLargeWesternFont();
+
+// Font 8 resolves to the current font.
+int32_t ResolveFont(int32_t font);
+int32_t GetFontLineHeight(int32_t font);
+int32_t GetGlyphWidth(uint16_t code, int32_t font);
+int32_t ChooseFont(const uint16_t* text, int32_t font);
+// In place; true when the text holds printing codes and printing is on.
+bool SanitiseText(uint16_t* text, int32_t font);
+
+struct sLineBreak {
+    int32_t width;             // includes the starting 1
+    const uint16_t* nextLine;  // where the next line starts
+};
+sLineBreak FindLineBreak(const uint16_t* text, int32_t maxWidth, int32_t font);
+// (height << 16) | alignment bits | (widest line + 1, rounded down to even).
+uint32_t MeasureText(const uint16_t* text, uint32_t widthWord, int32_t font, int32_t firstLine,
+                     int32_t lastLine);
+
+// Writes 0xFF00 + colour at the start of text, and a terminator after it
+// when asked.
+void WriteColourCode(int32_t colour, uint16_t* text, bool terminate);
+
 // The 2D text layer's font-variant flag: set while the game uses its own
 // font variant rather than the loose "IPhone_Hel" fonts of the data folder.
-
 bool IsFontVariantSet();
 void SetFontVariant(bool set);

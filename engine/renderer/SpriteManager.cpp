@@ -1,5 +1,19 @@
 #include "engine/renderer/SpriteManager.h"
 
+namespace {
+
+void Unlink(cSprite& sprite) {
+    if (sprite.next == nullptr) {
+        return;
+    }
+    sprite.previous->next = sprite.next;
+    sprite.next->previous = sprite.previous;
+    sprite.next = nullptr;
+    sprite.previous = nullptr;
+}
+
+}  // namespace
+
 uint8_t DrawModeForType(int32_t type) {
     switch (type) {
         case 0:
@@ -28,24 +42,6 @@ cSpriteManager::~cSpriteManager() {
     }
 }
 
-cSprite* cSpriteManager::CreateTextSprite(const uint16_t* text, int32_t /*font*/, int32_t x,
-                                          int32_t y, int32_t drawType, int32_t style,
-                                          int32_t /*boxWidth*/, uint64_t /*layoutWord*/,
-                                          cSprite* /*inFrontOf*/, cSprite* /*behind*/,
-                                          uint32_t anchorFlags) {
-    if (text != nullptr && text[0] == 0) {
-        return nullptr;
-    }
-    auto* sprite = new cSprite;
-    sprite->x = static_cast<int16_t>(x);
-    sprite->y = static_cast<int16_t>(y);
-    sprite->style = static_cast<uint8_t>(style);
-    sprite->drawMode = DrawModeForType(drawType);
-    sprite->anchorFlags = anchorFlags;
-    Link(*sprite);
-    return sprite;
-}
-
 void cSpriteManager::DestroySprite(cSprite* sprite, bool /*ownsSource*/) {
     if (sprite == nullptr) {
         return;
@@ -71,7 +67,7 @@ int32_t cSpriteManager::CountLayer(int32_t layer) const {
     return count;
 }
 
-void cSpriteManager::Link(cSprite& sprite) {
+void cSpriteManager::LinkSprite(cSprite& sprite) {
     cSprite& head = mLayers[sprite.layer];
     sprite.next = &head;
     sprite.previous = head.previous;
@@ -79,15 +75,6 @@ void cSpriteManager::Link(cSprite& sprite) {
     head.previous = &sprite;
 }
 
-void cSpriteManager::Unlink(cSprite& sprite) {
-    if (sprite.next == nullptr) {
-        return;
-    }
-    sprite.previous->next = sprite.next;
-    sprite.next->previous = sprite.previous;
-    sprite.next = nullptr;
-    sprite.previous = nullptr;
-}
 
 cSpriteManager& SpriteManager() {
     static cSpriteManager manager;

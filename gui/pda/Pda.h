@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct cSprite;
+
 namespace Gui {
 
 class cPdaApp;
@@ -31,7 +33,31 @@ public:
     void OnDayChanged() { ++mDayChanges; }
     uint32_t DayChanges() const { return mDayChanges; }
 
+    // The pad-navigation highlight: a sprite of layer 0 drawn after the rest
+    // of that layer; null when none.
+    cSprite* HighlightSprite() const { return mHighlightSprite; }
+    void SetHighlightSprite(cSprite* sprite) { mHighlightSprite = sprite; }
+
+    // While set, the PDA shows its screen small, and full-screen 2D drawing
+    // switches out of that mode around itself.
+    bool IsSmallScreenMode() const { return mSmallScreen != 0; }
+    void SetSmallScreenMode(bool on) { mSmallScreen = on ? 1 : 0; }
+    // Leaves (false) and re-enters (true) small-screen drawing; counts the
+    // switches until the PDA's drawing does more with them.
+    void SwitchSmallScreen(bool on) { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
+    uint32_t SmallScreenSwitches() const { return mSmallScreenEnters + mSmallScreenLeaves; }
+
+    // Raised when a queued e-mail is delivered; the mail app takes it down.
+    bool IsNewMailNoticeRaised() const { return mNewMailNotice != 0; }
+    void RaiseNewMailNotice() { mNewMailNotice = 1; }
+    void ClearNewMailNotice() { mNewMailNotice = 0; }
+
 private:
+    cSprite* mHighlightSprite = nullptr;
+    uint8_t mSmallScreen = 0;
+    uint32_t mSmallScreenEnters = 0;
+    uint32_t mSmallScreenLeaves = 0;
+    uint8_t mNewMailNotice = 0;
     cPdaApp* mCurrentApp = nullptr;
     int32_t mCurrentAppId = -1;
     int32_t mRequestedAppId = -1;

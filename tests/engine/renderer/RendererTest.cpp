@@ -97,9 +97,11 @@ TEST(DmaChainTest, DestructionUnlinksChildrenAndTheChainItself) {
 // ---------------------------------------------------------------------------
 // Screen fades and the player's view
 
-// Stands in for a player object: only its existence is read.
-alignas(16) unsigned char gPlayerStandIn[64];
-cPlayer* StandInPlayer() { return reinterpret_cast<cPlayer*>(gPlayerStandIn); }
+// Only the player's existence is read.
+cPlayer* StandInPlayer() {
+    static cPlayer player(0);
+    return &player;
+}
 
 class PlayerViewTest : public ::testing::Test {
 protected:

@@ -135,9 +135,11 @@ void ResetPlayers() {
     SetCurrentPlayer(0);
 }
 
-// Stands in for a player object: only its existence is read.
-alignas(16) unsigned char gPlayerStandIn[64];
-cPlayer* StandInPlayer() { return reinterpret_cast<cPlayer*>(gPlayerStandIn); }
+// Only the player's existence is read.
+cPlayer* StandInPlayer() {
+    static cPlayer player(0);
+    return &player;
+}
 
 class TimeCycleTest : public ::testing::Test {
 protected:
