@@ -11,6 +11,7 @@
 
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
+#include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -127,6 +128,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddBackgroundFiles(source, files, error)) return false;
     if (!AddTextTables(source, files, error)) return false;
     if (!AddSpriteSetFiles(source, files, error)) return false;
+    if (!AddFontFiles(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.
     std::sort(files.begin(), files.end(),
@@ -155,6 +157,7 @@ constexpr sStep kSteps[] = {
     {"ROM.WAD", WriteArchiveStep},
     {"game.pak", WritePakStep},
     {"pictures", WriteLoosePictures},  // loose PNGs beside the archive
+    {"font pictures", WriteFontPictures},
 };
 
 }  // namespace

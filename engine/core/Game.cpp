@@ -10,6 +10,8 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/Model.h"
+#include "engine/renderer/PrintingText.h"
+#include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 
 namespace {
@@ -30,6 +32,8 @@ void cGame::CreatePools() {
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
     CreateModelPool();
+    CreateSpritePool();
+    CreatePrintingTextPool();
 }
 
 cGame& Game() { return gGame; }

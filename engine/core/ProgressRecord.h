@@ -67,3 +67,274 @@ constexpr uint32_t kRandomCharacters = 8;
 constexpr uint32_t kDealerSiteCount = 81;
 
 }  // namespace progress
+
+struct sFixedVector;
+struct sSaveGame;
+
+// An e-mail entry as stored: three e-mail-table text ids (sender, subject -
+// the id scripts find a mail by - and body), a value and the flag byte.
+struct sEmail {
+    uint16_t first;
+    uint16_t second;
+    uint16_t third;
+    uint8_t value;
+    uint8_t flags;
+};
+
+// A mail waiting to be delivered; delay in game minutes.
+struct sQueuedEmail {
+    uint16_t first;
+    uint16_t second;
+    uint16_t third;
+    uint8_t value;
+    uint8_t flags;
+    uint8_t delay;
+};
+
+// A weapon-shop entry; the weapon type and the state share the stored byte.
+struct sShopEntry {
+    uint16_t price;
+    uint8_t weaponType;  // 0-63
+    uint8_t state;       // 0-3
+    uint8_t extra;
+};
+
+// A dealer tip as stored.
+struct sDealerTip {
+    uint16_t goodsNameId;
+    uint16_t value;
+    uint8_t active;
+    uint8_t byteA;
+    uint8_t byteB;
+    uint8_t mails;
+    uint16_t price;
+    uint8_t byte10;
+    uint8_t dealerSite;
+};
+
+// The five values of a slot record.
+struct sSlotRecord {
+    uint8_t first;
+    uint8_t second;
+    uint8_t fiveBit;
+    uint8_t fourth;
+    uint8_t fifth;
+};
+
+// E-mail flag bits.
+constexpr uint8_t kEmailUnread = 1;
+constexpr uint8_t kEmailFlagB = 2;
+constexpr uint8_t kEmailFlagA = 4;
+constexpr uint8_t kEmailFlagC = 16;
+
+constexpr uint8_t kMissionPassed = 3;
+constexpr uint8_t kRandomCharNotMet = 0x80;
+constexpr uint32_t kCompletionPoints = 1465;
+constexpr uint32_t kFullCompletion = 409600;  // 100 percent, 4.12
+constexpr int32_t kFinalStoryMission = 991;
+
+// Accessors over the script section of the live record. Indexes are the
+// callers' to keep inside the capacities; the lists that grow refuse to
+// grow past them.
+class cProgressRecord {
+public:
+    cProgressRecord() = delete;
+
+    // Mission records 0-98.
+    static void SetMissionStatus(uint32_t n, uint8_t status);
+    static uint8_t GetMissionStatus(uint32_t n);
+    static bool IsMissionPassed(uint32_t n);
+    static void SetMissionByte(uint32_t n, uint8_t value);
+    static uint8_t GetMissionByte(uint32_t n);
+    // k 0-2: the record's three main-table text ids.
+    static void SetMissionText(uint32_t n, uint32_t k, uint16_t textId);
+    static uint16_t GetMissionText(uint32_t n, uint32_t k);
+
+    // Slot records 0-20.
+    static void SetSlotRecord(uint32_t n, uint8_t first, uint8_t second, uint8_t fiveBit,
+                              uint8_t fourth, uint8_t fifth);
+    static sSlotRecord GetSlotRecord(uint32_t n);
+
+    static void SetSafehouseBit(uint32_t n, bool on);
+    static bool GetSafehouseBit(uint32_t n);
+    static uint32_t CountSafehouseBits();
+    static void SetPackageBit(uint32_t n, bool on);
+    static bool GetPackageBit(uint32_t n);
+    static uint32_t CountPackageBits();
+    static void SetTargetBit(uint32_t n, bool on);
+    static bool GetTargetBit(uint32_t n);
+    static uint32_t CountTargetBits();
+
+    // Levels 0-3 of entries 0-111; a level is only ever raised.
+    static void RaiseActivityLevel(uint32_t n, uint8_t level);
+    // Entry 96 + n has a level.
+    static bool HasUnlockLevel(uint32_t n);
+    // Activities 0-84 at exactly this level.
+    static uint32_t CountActivitiesAtLevel(uint8_t level);
+
+    // E-mail. AddEmail returns false when the mailbox is full.
+    static bool AddEmail(uint16_t first, uint16_t second, uint16_t third, uint8_t value, bool flagA,
+                         bool flagB, bool flagC);
+    static bool RemoveEmailByIds(uint16_t first, uint16_t second, uint16_t third);
+    static void RemoveEmailAt(uint32_t n);
+    static sEmail GetEmail(uint32_t n);
+    static void SetEmailFlags(uint32_t n, uint8_t flags);
+    static uint32_t GetEmailCount();
+    // The first entry with this second id, or -1.
+    static int32_t FindEmail(uint16_t second);
+
+    // A fourth mail first delivers the queued one with the smallest delay.
+    static void QueueEmail(uint8_t delay, uint16_t first, uint16_t second, uint16_t third,
+                           uint8_t value, bool flagA, bool flagB, bool flagC);
+    static void RemoveQueuedEmailAt(uint32_t n);
+    static sQueuedEmail GetQueuedEmail(uint32_t n);
+    static void SetQueuedEmailDelay(uint32_t n, uint8_t delay);
+    static uint32_t GetQueuedEmailCount();
+
+    // Weapon shop.
+    static sShopEntry GetShopEntry(uint32_t n);
+    static void SetShopEntry(uint32_t n, const sShopEntry& entry);
+    static uint32_t GetShopEntryCount();
+    static void SetShopEntryCount(uint8_t count);
+    // State of the first listed entry of the type; 0 when none.
+    static uint8_t GetShopState(uint8_t weaponType);
+    // Price of the first of all 28 entries of the type; 0 when none.
+    static uint32_t GetShopPrice(uint8_t weaponType, bool discounted);
+    static uint8_t GetShopDiscount();
+    static void SetShopDiscount(uint8_t percent);
+    static uint8_t GetShopValue();
+    static void SetShopValue(uint8_t value);
+    static uint16_t GetShopItemValue(uint32_t n);  // n 0-10
+    static void SetShopItemValue(uint32_t n, uint16_t value);
+
+    // Saved map entries; false and nothing stored when the list is full.
+    static bool AddMapEntry(uint8_t kind, const sFixedVector& position);
+    static void RemoveMapEntryAt(uint32_t n);
+    static uint32_t GetMapEntry(uint32_t n);
+    static uint32_t GetMapEntryCount();
+
+    // Dealer tips. AddDealerTip returns false when three are held.
+    static bool AddDealerTip(uint16_t first, uint16_t second, uint8_t byteA, uint8_t byteB,
+                             uint8_t mails);
+    static void RemoveDealerTipAt(uint32_t n, bool withMail);
+    static bool RemoveDealerTipEmail(uint32_t n);
+    static sDealerTip GetDealerTip(uint32_t n);
+    // The dealer network fills in price, byte +10 and site after adding.
+    static void SetDealerTip(uint32_t n, const sDealerTip& tip);
+    static void ClearDealerTips();
+
+    // Entries 0-7; a character not met reads as 0.
+    static void SetRandomCharResult(uint32_t n, uint8_t value);
+    static uint8_t GetRandomCharResult(uint32_t n);
+    static uint32_t CountRandomCharactersMet();
+
+    // Flags 0-7.
+    static void SetTradeFlag(uint32_t n, uint8_t value);
+    static uint8_t GetTradeFlag(uint32_t n);
+
+    // Dealer network: six values and 81 sites.
+    static uint8_t GetDealerNetworkValue(uint32_t n);
+    static void SetDealerNetworkValue(uint32_t n, uint8_t value);
+    static uint32_t SumDealerNetwork();
+    static uint8_t GetDealerSite(uint32_t n);
+    static void SetDealerSite(uint32_t n, uint8_t value);
+    static uint32_t SumDealerSites();
+
+    // Best results.
+    static uint16_t GetTimeTrialResultA(uint32_t course, uint32_t k);
+    static void SetTimeTrialResultA(uint32_t course, uint32_t k, uint16_t value);
+    static uint16_t GetTimeTrialResultB(uint32_t course, uint32_t k);
+    static void SetTimeTrialResultB(uint32_t course, uint32_t k, uint16_t value);
+    static uint16_t GetRampageResult(uint32_t n);  // 0-29
+    static void SetRampageResult(uint32_t n, uint16_t value);
+    static uint16_t GetTurretRampageResult(uint32_t n);  // 0-4
+    static void SetTurretRampageResult(uint32_t n, uint16_t value);
+    // Single value N 0-27: 0-3 awaited mails, 4-10 checkpoint courses,
+    // 11-13 package runs, 14-21 street races, 22 known contacts, 23 tank
+    // field, 24 last mission started, 25 last mission passed, 26 arcade
+    // money, 27 tattoo parlour.
+    static uint16_t GetSingleValue(uint32_t n);
+    static void SetSingleValue(uint32_t n, uint16_t value);
+    // Race ids 76-83; 0 for any other id.
+    static uint16_t GetStreetRaceResult(int32_t raceId);
+    static uint16_t GetTattooResult();
+    // Course 0-4: read back times 100.
+    static uint32_t GetShootingRangeScore(uint32_t n);
+    static void SetShootingRangeScore(uint32_t n, uint32_t score);
+
+    static uint8_t GetCurrentSafehouse();
+    static void SetCurrentSafehouse(uint8_t index);
+
+    // Map states (side activities 0-32, main-script states 0-46, turret
+    // sites 0-29, turf 0-8) and the single-byte values of screens and jobs.
+    static uint8_t GetSideActivityState(uint32_t n);
+    static void SetSideActivityState(uint32_t n, uint8_t value);
+    static uint8_t GetMainScriptMapState(uint32_t n);
+    static void SetMainScriptMapState(uint32_t n, uint8_t value);
+    static uint8_t GetTurretSiteState(uint32_t n);
+    static void SetTurretSiteState(uint32_t n, uint8_t value);
+    static uint8_t GetTurfState(uint32_t n);
+    static void SetTurfState(uint32_t n, uint8_t value);
+    static uint8_t GetWarehouseState();
+    static void SetWarehouseState(uint8_t value);
+    static uint8_t GetDesktopValue();
+    static void SetDesktopValue(uint8_t value);
+    static uint8_t GetTradeStatsValue();
+    static void SetTradeStatsValue(uint8_t value);
+    static uint8_t GetEmailValue();
+    static void SetEmailValue(uint8_t value);
+    static uint8_t GetWeaponShopValue();
+    static void SetWeaponShopValue(uint8_t value);
+    static uint8_t GetMapReplayValue();
+    static void SetMapReplayValue(uint8_t value);
+    static uint8_t GetSharedScreenValue();
+    static void SetSharedScreenValue(uint8_t value);
+    // Job values: vigilante 0-2 (the byte at 2316 is 2), taxi, fire
+    // fighter, paramedic 0-2, food delivery 0-1.
+    static uint8_t GetVigilanteValue(uint32_t n);
+    static void SetVigilanteValue(uint32_t n, uint8_t value);
+    static uint8_t GetTaxiValue();
+    static void SetTaxiValue(uint8_t value);
+    static uint8_t GetFireFighterValue();
+    static void SetFireFighterValue(uint8_t value);
+    static uint8_t GetParamedicValue(uint32_t n);
+    static void SetParamedicValue(uint32_t n, uint8_t value);
+    static uint8_t GetFoodDeliveryValue(uint32_t n);
+    static void SetFoodDeliveryValue(uint32_t n, uint8_t value);
+    // Time-trial bytes: five single ones and course 0-4 value 0-3.
+    static uint8_t GetTimeTrialValue(uint32_t n);
+    static void SetTimeTrialValue(uint32_t n, uint8_t value);
+    static uint8_t GetTimeTrialCourseValue(uint32_t course, uint32_t k);
+    static void SetTimeTrialCourseValue(uint32_t course, uint32_t k, uint8_t value);
+
+    // Storing anything but -1 restarts the countdown at 7.
+    static int16_t GetPendingEmailEvent();
+    static void SetPendingEmailEvent(int16_t value);
+    static uint8_t GetPendingEmailCountdown();
+    static void SetPendingEmailCountdown(uint8_t value);
+
+    // Completion, 4.12 percent: of the live record, or of a record read
+    // from a slot.
+    static uint32_t GetCompletionPercent();
+    static uint32_t GetCompletionPercent(const sSaveGame& record);
+    // Stores the play time as completion time the first time the record
+    // reaches exactly 100 percent.
+    static void UpdateCompletion();
+
+    // When the final story mission is passed: the two lucky-lion pickup
+    // choices are drawn where missing, and the play time becomes the story
+    // completion time unless one is stored.
+    static void OnFinalStoryMissionPassed();
+    static uint8_t GetLuckyLionChoiceA();
+    static uint8_t GetLuckyLionChoiceB();
+
+    // The statistics section of the live record.
+    static uint8_t* GetStatsSection();
+};
+
+// Progress flags 0-63.
+void SetProgressFlag(uint32_t n, bool value);
+bool GetProgressFlag(uint32_t n);
+// 2-bit level of entry 0-111.
+uint8_t GetActivityMedalLevel(uint32_t n);
+uint32_t GetDealerTipCount();

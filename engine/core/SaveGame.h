@@ -34,6 +34,55 @@ struct sSaveGame {
 };
 static_assert(sizeof(sSaveGame) == kSaveRecordSize);
 
+// Fields of the header and the code section, as offsets from the start of
+// the record (a code-section field lies at its offset - kSaveCodeOffset in
+// GetSaveCodeData()).
+namespace savegame {
+
+constexpr uint32_t kHeaderVersion = 0;  // uint16
+constexpr uint32_t kHeaderRecordSize = 2;  // uint16
+constexpr uint32_t kHeaderMainTextMark = 4;  // uint16
+constexpr uint32_t kHeaderEmailTextMark = 6;  // uint16
+constexpr uint32_t kHeaderBuildText = 8;  // char[32], NUL-terminated
+constexpr uint32_t kHeaderBuildTextSize = 32;
+constexpr uint32_t kHeaderSaveTime = 40;  // int32 year, month, day, hour, minute, second
+constexpr uint32_t kHeaderSaveTimeFields = 6;
+constexpr uint32_t kHeaderReserved = 64;  // uint32
+
+constexpr uint32_t kTimeOfDay = 68;  // uint32, 1/4096 hour
+constexpr uint32_t kDayOfWeek = 72;  // uint32, 0-6
+constexpr uint32_t kCash = 76;  // uint32
+constexpr uint32_t kSettings = 80;  // uint32, bits below
+constexpr uint32_t kControlByte = 84;  // uint8
+constexpr uint32_t kTouchStep = 88;  // uint32, 0-5
+constexpr uint32_t kReservedSettings = 92;  // 3 x uint16
+constexpr uint32_t kWeaponAmmo = 98;  // int16[11]
+constexpr uint32_t kReplayBestTimes = 120;  // uint16[62]
+constexpr uint32_t kHealth = 244;  // uint8
+constexpr uint32_t kArmour = 245;  // uint8
+constexpr uint32_t kWeaponTypes = 246;  // int8[11], 29 = empty
+constexpr uint32_t kHotWireCounters = 257;  // 4 bytes
+constexpr uint32_t kLuckyLionA = 261;
+constexpr uint32_t kLuckyLionB = 262;
+constexpr uint32_t kEmailStore = 263;  // 77 bytes of the e-mail store
+constexpr uint32_t kHotWireModels = 340;  // 16 bytes
+constexpr uint32_t kHelpTopics = 356;  // 20 bytes
+constexpr uint32_t kReplayTilesX = 376;  // uint32[9], three 10-bit values each
+constexpr uint32_t kReplayTilesY = 412;
+constexpr uint32_t kReplayMedals = 448;  // uint32[4], 2 bits each
+constexpr uint32_t kRadioStation = 464;  // int32, 0-12
+constexpr uint32_t kPdaTheme = 468;  // int32, 0-2
+
+// Bits of the settings word.
+constexpr uint32_t kSettingPlayerSwitch = 1u << 17;
+constexpr uint32_t kSettingAutoSaveSlot = 1u << 25;
+constexpr uint32_t kSettingAutoSaveOn = 1u << 26;
+constexpr uint32_t kSettingAutoSaveWriting = 1u << 28;
+constexpr uint32_t kSettingPadSwitch = 1u << 29;
+constexpr uint32_t kSettingAimSwitch = 1u << 30;
+
+}  // namespace savegame
+
 // The one live record.
 sSaveGame& SaveGameRecord();
 

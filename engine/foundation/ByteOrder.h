@@ -25,3 +25,15 @@ inline void WriteLittleEndian16(uint8_t* out, uint16_t value) {
 inline void WriteLittleEndian32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
+
+// Seven bytes holding a 56-bit value.
+inline uint64_t ReadLittleEndian56(const uint8_t* bytes) {
+    uint64_t value = 0;
+    for (int i = 6; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Writes the low 56 bits of value.
+inline void WriteLittleEndian56(uint8_t* out, uint64_t value) {
+    for (int i = 0; i < 7; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}

@@ -6,12 +6,20 @@
 #include "engine/foundation/FixedMath.h"
 
 constexpr int32_t kWeaponTypeSniperRifle = 18;
+// Types 0-28; 29 is the empty slot.
+constexpr int32_t kWeaponTypeCount = 29;
 // How far the sniper rifle reaches from the shooter, 4.12.
 constexpr int32_t kSniperRifleRange = 100 * kFixedOne;
 
 struct sWeaponInfo {
-    int32_t range;  // 4.12
+    int32_t range;        // 4.12
+    uint32_t nameTextId;  // main-table text id of the weapon's name
 };
 
 // The record of a weapon type; types without data answer a record of zeros.
 const sWeaponInfo& GetWeaponInfo(int32_t type);
+
+// Until the weapon data is loaded, the name text ids are set one by one;
+// every type starts with 0. Types outside 0..kWeaponTypeCount - 1 are
+// ignored.
+void SetWeaponNameTextId(int32_t type, uint32_t textId);

@@ -14,6 +14,18 @@ constexpr int32_t kCurrentFontNumber = 8;
 // The texture slot of an unloaded font.
 constexpr int32_t kUnloadedFontSlot = 11;
 
+// Font file (little-endian): u16 glyph count N, u16 cell height in texels,
+// then N 6-byte glyphs from offset 4: advance width, x and y of the cell's
+// top-left texel (u16 each). Glyph g draws code g + 32.
+constexpr uint32_t kFontHeaderSize = 4;
+constexpr uint32_t kFontGlyphSize = 6;
+
+struct sGlyphRecord {
+    uint16_t advance;
+    uint16_t x;
+    uint16_t y;
+};
+
 struct sFont {
     int32_t textureSlot = kUnloadedFontSlot;
     std::unique_ptr<uint8_t[]> data;  // the whole font file
@@ -23,6 +35,8 @@ struct sFont {
 
     uint16_t GlyphCount() const;  // 0 without data
     uint16_t CellHeight() const;
+    // index below GlyphCount().
+    sGlyphRecord Glyph(uint32_t index) const;
 };
 
 const sFont& GetFont(int32_t font);
@@ -57,8 +71,17 @@ bool UsesJapaneseFont();
 bool IsJapaneseLanguage();
 bool UsesLargeWesternFont();
 
-// Font 8 resolves to the current font.
+// Font 8 resolves to the current font; a number outside the table gives 0.
 int32_t ResolveFont(int32_t font);
+// The per-font factor that glyph widths and line heights are scaled by.
+float FontScaleFactor(int32_t font);
+// value x text scale x the font's factor, rounded by adding 0.5 and
+// truncating.
+int32_t ScaleForFont(int32_t value, int32_t font);
+// The texture resource id of the font's slot (0 when none).
+uint16_t FontTextureId(int32_t font);
+// A glyph code (below 0xFEF0) whose index is below the font's count.
+bool IsGlyphInFont(uint16_t unit, int32_t font);
 int32_t GetFontLineHeight(int32_t font);
 int32_t GetGlyphWidth(uint16_t code, int32_t font);
 int32_t ChooseFont(const uint16_t* text, int32_t font);

@@ -23,8 +23,18 @@ public:
     uint8_t lineMarker = 255;
     uint8_t wait = 0;
     uint8_t speed = 0;
+    // The colour pair the letters go on in: steps run while drawing, long
+    // after the text state was set for this text (in the record's padding).
+    uint8_t topColour = 0;
+    uint8_t bottomColour = 0;
     uint16_t* text = nullptr;  // 2D heap
     cTextBlock* block = nullptr;
+
+private:
+    // Lays units [begin, end) out at the block's pen in the record's colours.
+    void LayOut(uint16_t begin, uint16_t end);
+    // Places the pen for the line that starts at the next unit.
+    void StartLine();
 };
 static_assert(sizeof(cPrintingText) == 32);
 

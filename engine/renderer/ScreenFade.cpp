@@ -1,4 +1,97 @@
 #include "engine/renderer/ScreenFade.h"
 
-// The fade's stepping and drawing join the sprite layer; the record itself is
-// header-only so the player table can hold fades without linking the renderer.
+#include <algorithm>
+
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/ScreenAnchors.h"
+#include "platform/ios/EnginePlatform.h"
+
+namespace {
+
+constexpr int32_t kLevelPerTarget = 4096;  // a target of 16 is the full level
+constexpr int32_t kFadeAnchorFlags = 8;
+constexpr int32_t kDesignWidth = 1024;
+constexpr int32_t kDesignHeight = 768;
+// The cover reaches past the top and bottom edges.
+constexpr int32_t kCoverTop = -32;
+constexpr int32_t kCoverBottom = 800;
+constexpr int32_t kFormatColour = 5;
+
+uint8_t ColourByteFor(bool black) { return black ? cScreenFade::kBlack : cScreenFade::kWhite; }
+
+}  // namespace
+
+void cScreenFade::FadeOut(int32_t frames, bool black, bool resetToFull) {
+    mColour = ColourByteFor(black);
+    if (resetToFull) mLevel = static_cast<int32_t>(kFullLevel);
+    mTarget = kTargetClear;
+    mStep = -mLevel / std::max(frames, 1);
+    if (mStep == 0) mStep = -mLevel;
+}
+
+void cScreenFade::FadeIn(int32_t frames, bool black, bool fadeBack) {
+    mColour = ColourByteFor(black);
+    mTarget = kTargetFull;
+    const int32_t difference = static_cast<int32_t>(kFullLevel) - mLevel;
+    mStep = difference / std::max(frames, 1);
+    if (mStep == 0) mStep = difference;
+    if (fadeBack) mRememberedFrames = static_cast<uint32_t>(frames);
+}
+
+int32_t cScreenFade::Step() {
+    if (mStep == 0) return kIdle;
+    const int64_t target = int64_t{mTarget} * kLevelPerTarget;
+    mLevel = static_cast<int32_t>(mLevel + int64_t{mStep});
+    const int64_t level = mLevel;
+    const int32_t whole = mLevel / kLevelPerTarget;
+    if (mStep < 0) {
+        if (level >= target + mStep && whole > mTarget) return kMoving;
+    } else {
+        if (level <= target - mStep && whole < mTarget) return kMoving;
+    }
+    mLevel = static_cast<int32_t>(target);
+    const bool wentDown = mStep < 0;
+    mStep = 0;
+    mActive = 0;
+    if (wentDown) return kArrivedDown;
+    if (mRememberedFrames != 0) {
+        // Clears again, always from black.
+        mColour = kBlack;
+        mTarget = kTargetClear;
+        const int64_t frames = mRememberedFrames;
+        mStep = static_cast<int32_t>(frames > target ? -target : -(target / frames));
+        mRememberedFrames = 0;
+    }
+    return kArrivedUp;
+}
+
+void cScreenFade::Draw() const {
+    const int32_t b = std::min(mLevel / 256, 255);
+    if (b <= 0) return;
+    const uint8_t shade = (mColour & 0xC0) == 0xC0 ? 0 : 255;
+    const auto alpha = static_cast<uint8_t>(b);
+
+    const int64_t screenHeight = std::max<uint32_t>(GetScreenHeight(), 1);
+    const auto width = static_cast<int32_t>(int64_t{GetScreenWidth()} * kDesignHeight / screenHeight);
+    const int32_t margin = (width - kDesignWidth) / 2;
+    const auto left = static_cast<int16_t>(-margin);
+    const auto right = static_cast<int16_t>(kDesignWidth + margin);
+    const auto top = static_cast<int16_t>(kCoverTop);
+    const auto bottom = static_cast<int16_t>(kCoverBottom);
+    const cGlVtx2dPC quad[4] = {{left, bottom, shade, shade, shade, alpha},
+                                {right, bottom, shade, shade, shade, alpha},
+                                {left, top, shade, shade, shade, alpha},
+                                {right, top, shade, shade, shade, alpha}};
+
+    Gui::cPda& pda = Pda();
+    const bool smallScreen = pda.IsSmallScreenMode();
+    if (smallScreen) pda.SwitchSmallScreen(false);
+    PushScreenAnchor(kFadeAnchorFlags);
+    cGlInterface& gl = GetGlInterface();
+    gl.BindTexture(0, true);
+    gl.DrawQuadTEMP(quad, kFormatColour, 0);
+    PopScreenAnchor();
+    if (smallScreen) pda.SwitchSmallScreen(true);
+}

@@ -6,14 +6,14 @@
 // from the layers, back (6) to front (0).
 
 #include <cstdint>
+#include <memory>
+
+#include "engine/renderer/Palette.h"
 
 struct sSpriteFrame;
 class cTextBlock;
 class cPrintingText;
 class cPool;
-namespace Gfx2d {
-class cPalette;
-}
 
 constexpr int32_t kSpriteLayers = 7;
 constexpr uint16_t kSpritePoolSize = 600;
@@ -146,9 +146,19 @@ struct cSprite {
     // without its sources, unlinks.
     void Release();
 
+    // The text block shown by a text or printed-text sprite; null otherwise.
+    cTextBlock* ShownTextBlock() const;
+    // The printed text of a kind-3 sprite; null otherwise.
+    cPrintingText* Printing() const;
+
     // Printed texts (TextSprite.cpp): one step, and all of it at once.
     void AdvancePrinting();
     void FinishPrinting();
+
+private:
+    // Draw's last step by source kind, at the alpha already worked out.
+    void DrawFrame(float shownAlpha);
+    void DrawText(float shownAlpha);
 };
 
 class cSpriteManager {
@@ -172,7 +182,9 @@ public:
                               int32_t drawType, int32_t style, int32_t boxWidth,
                               uint64_t layoutWord, cSprite* inFrontOf, cSprite* behind,
                               uint32_t anchorFlags);
-    // Null is ignored.
+    // Null is ignored. With ownsSource a frame goes back to the 2D heap (as
+    // solid frames come from it) and a text block is deleted; shadows never
+    // free the source they share.
     void DestroySprite(cSprite* sprite, bool ownsSource);
     void DestroyShadows(cSprite* sprite);
     // Unlinked, sourceless copy; null for null.
@@ -181,10 +193,13 @@ public:
     void MoveToLayer(cSprite& sprite, int32_t layer);
     void DrawLayer(int32_t layer, float layerAlpha);
 
+    // Screen 0 (top) or 1 (bottom); another screen is ignored. The palette is
+    // made first when InitPalettes has not run.
     void LoadPalette(int32_t screen, const char* fileName);
     void LoadDefaultPalette(int32_t screen);
     void InitPalettes();
-    Gfx2d::cPalette* GetBottomPalette() const { return mPalettes[1]; }
+    Gfx2d::cPalette* GetBottomPalette() const { return mPalettes[1].get(); }
+    Gfx2d::cPalette* GetTopPalette() const { return mPalettes[0].get(); }
     void ApplyPalettes() {}
 
     int32_t CountLayer(int32_t layer) const;
@@ -192,8 +207,8 @@ public:
     const cSprite* FirstInLayer(int32_t layer) const;
 
 private:
-    Gfx2d::cPalette* mPalettes[2] = {};  // top and bottom screen
-    cSprite mLayers[kSpriteLayers];      // circular list heads
+    std::unique_ptr<Gfx2d::cPalette> mPalettes[2];  // top and bottom screen
+    cSprite mLayers[kSpriteLayers];                 // circular list heads
 };
 
 // The draw mode that a creation type gives.

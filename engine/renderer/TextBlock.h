@@ -43,8 +43,10 @@ public:
     // Measures again, stores the height, clears both lists and the pen and
     // lays the text out.
     void SetText(const uint16_t* text, int32_t firstLine, int32_t lastLine);
-    // Appends the text at the pen.
-    void Layout(const uint16_t* text, int32_t firstLine, int32_t lastLine);
+    // Appends the text at the pen. A printed text keeps list B's storage,
+    // since later letters may still bring icons.
+    void Layout(const uint16_t* text, int32_t firstLine, int32_t lastLine,
+                bool keepIconStorage = false);
     void SetAlignment(uint16_t bits);
     void NewLine();
     // List A in the block's font and, unless forceBlack, list B in font 4,
@@ -64,4 +66,17 @@ public:
 
     int32_t Width() const { return widthWord & kTextWidthMask; }
     uint16_t Alignment() const { return widthWord & kTextAlignMask; }
+
+private:
+    // Emits the units of one line from x at pen y.
+    void EmitLine(const uint16_t* begin, const uint16_t* end, int32_t x, int32_t y);
 };
+
+// The colour table of texts, R, G, B.
+struct sTextColour {
+    uint8_t r, g, b;
+};
+constexpr int32_t kTextColourCount = 21;
+sTextColour TextColour(int32_t index);
+// Fonts 3 and 5 draw an equal pair below 5 as a gradient pair.
+void GradientPair(int32_t font, uint8_t& top, uint8_t& bottom);

@@ -1,10 +1,13 @@
 #include "platform/ios/FileStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
@@ -15,6 +18,15 @@ namespace {
 constexpr int32_t kThreadChunkBytes = 61440;
 constexpr int32_t kWaitChunkBytes = 102400;
 constexpr uint32_t kThreadPauseMicroseconds = 15000;
+
+std::atomic<eFileFault> gFileFault{eFileFault::None};
+
+// True (errno set) when the test seam makes this operation fail.
+bool IsFaultInjected(eFileFault fault) {
+    if (gFileFault.load() != fault) return false;
+    errno = EIO;
+    return true;
+}
 
 struct sFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -183,7 +195,7 @@ std::string MakeFilePath(int32_t location, std::string_view name, int32_t mode) 
 
 int32_t OpenFileStream(int32_t location, IOSFileStream** handle, std::string_view name,
                        int32_t mode) {
-    if (mode < kFileModeRead || mode > kFileModeStreamed) {
+    if (mode < kFileModeRead || mode > kFileModeStreamed || IsFaultInjected(eFileFault::Open)) {
         return kFileResultCannotOpen;
     }
     std::FILE* file = OpenFile(MakeFilePath(location, name, mode), mode);
@@ -246,6 +258,7 @@ int32_t ReadFileStream(IOSFileStream* handle, void* buffer, int32_t length) {
 }
 
 int32_t WriteFileStream(IOSFileStream* handle, const void* data, int32_t length) {
+    if (IsFaultInjected(eFileFault::Write)) return kFileResultIoError;
     const size_t wanted = static_cast<size_t>(length);
     std::FILE* file = handle->file.get();
     // Flushed here because a full disk would otherwise surface only at close,
@@ -294,3 +307,29 @@ int32_t DeleteDocumentsFile(int32_t /*location*/, std::string_view name) {
     }
     return kFileResultOk;
 }
+
+int32_t SyncFileStream(IOSFileStream* handle) {
+    if (IsFaultInjected(eFileFault::Sync)) return kFileResultIoError;
+    std::FILE* file = handle->file.get();
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0 ? kFileResultOk : kFileResultIoError;
+}
+
+int32_t RenameDocumentsFile(std::string_view from, std::string_view to) {
+    const std::string fromPath = MakeDocumentsPath(from);
+    const std::string toPath = MakeDocumentsPath(to);
+    if (IsFaultInjected(eFileFault::Rename) || std::rename(fromPath.c_str(), toPath.c_str()) != 0) {
+        std::fprintf(stderr, "couldn't rename %s to %s: %s\n", fromPath.c_str(), toPath.c_str(),
+                     std::strerror(errno));
+        return kFileResultIoError;
+    }
+    // The new name lives in the folder's entries; without this a power loss
+    // may bring the old file back. The rename itself has happened already.
+    const int folder = open(MakeDocumentsPath().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return kFileResultOk;
+}
+
+void SetFileFault(eFileFault fault) { gFileFault = fault; }

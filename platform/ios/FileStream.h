@@ -73,6 +73,19 @@ public:
 // Removes Documents/<name>; the location is not used. 0, or 3 (logged).
 int32_t DeleteDocumentsFile(int32_t location, std::string_view name);
 
+// Pushes everything written so far through to the storage device, so a
+// power loss after it cannot lose it; 0, or 3.
+int32_t SyncFileStream(IOSFileStream* handle);
+
+// Renames Documents/<from> over Documents/<to> in one step: a reader sees
+// the old file or the new one, never a mix. 0, or 3 (logged).
+int32_t RenameDocumentsFile(std::string_view from, std::string_view to);
+
+// Test seam: while set, every operation of that kind fails the way the
+// system reports it (errno EIO), so callers' failure paths can be run.
+enum class eFileFault : int32_t { None, Open, Write, Sync, Rename };
+void SetFileFault(eFileFault fault);
+
 struct sFileStreamCloser {
     void operator()(IOSFileStream* handle) const { CloseFileStream(handle); }
 };

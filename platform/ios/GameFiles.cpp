@@ -41,3 +41,16 @@ int32_t GameFileWrite(const void* data, int32_t offset, int32_t length, IOSFileS
     }
     return WriteFileStream(handle, data, length) == kFileResultOk ? length : 0;
 }
+
+IOSFileStream* GameFileCreate(std::string_view name) {
+    IOSFileStream* handle = nullptr;
+    return OpenFileStream(kFileLocationDocuments, &handle, name, kFileModeWrite) == kFileResultOk
+               ? handle
+               : nullptr;
+}
+
+bool GameFileSync(IOSFileStream* handle) { return SyncFileStream(handle) == kFileResultOk; }
+
+bool GameFileReplace(std::string_view from, std::string_view to) {
+    return RenameDocumentsFile(from, to) == kFileResultOk;
+}

@@ -26,3 +26,11 @@ void GameFileClose(IOSFileStream* handle);
 // else 0 (also when the seek fails, so nothing lands at a wrong offset).
 int32_t GameFileRead(void* buffer, int32_t offset, int32_t length, IOSFileStream* handle);
 int32_t GameFileWrite(const void* data, int32_t offset, int32_t length, IOSFileStream* handle);
+
+// Creates Documents/<name> for writing, emptying an existing one; null when
+// it does not open.
+IOSFileStream* GameFileCreate(std::string_view name);
+// True once everything written through the handle has reached storage.
+bool GameFileSync(IOSFileStream* handle);
+// Puts Documents/<from> in the place of Documents/<to> in one step.
+bool GameFileReplace(std::string_view from, std::string_view to);

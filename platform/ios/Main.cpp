@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/core/SaveGameMgr.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
+#include "engine/renderer/Fonts.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ResidentResources.h"
 #include "engine/renderer/SpriteFrames.h"
+#include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
@@ -131,6 +134,8 @@ bool StartGameData(std::string& error) {
     } else {
         std::printf("mvk: no main text table\n");
     }
+    // A new game until the world start loads a slot.
+    SaveGameMgr().Init();
     return true;
 }
 
@@ -168,6 +173,12 @@ int Run(const sHostOptions& options) {
     LoadSpriteTextureTable(FixedResourceId(kFixedIdSpriteTextures));
     LoadResidentResources(ResidentResources());
     std::printf("mvk: resident 2D resources: %u bytes\n", ResidentResources().totalBytes);
+    // The fonts name their textures by resident slot.
+    LoadGameFonts(Game().LanguageId());
+    int32_t fonts = 0;
+    for (int32_t font = 0; font < kFontCount; ++font) fonts += GetFont(font).data != nullptr;
+    std::printf("mvk: fonts loaded: %d\n", fonts);
+    SpriteManager().InitPalettes();
     Renderer().Init();
     DrawFirstFrame();
     const std::vector<uint8_t> pixels = surface->ReadPixels();

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -74,6 +75,17 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     }
     if (words.size() == 2 && words[0] == "sheet") {
         return ConvertSource(folder / std::string(words[1]), ConvertEffectSheetText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "font") {
+        // The package holds the font's texture; its file goes to the archive.
+        sFontOutputs font;
+        if (!ConvertFontSource(folder / std::string(words[1]), font, error)) return false;
+        if (!font.pictureName.empty()) {
+            SetError(error, where + "the font's texture is the picture " + font.pictureName);
+            return false;
+        }
+        out = std::move(font.texture);
+        return true;
     }
     if (words.size() >= 2 && words[0] == "u16") {
         out.clear();

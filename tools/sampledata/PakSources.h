@@ -4,7 +4,8 @@
 // resource per entry of resources.txt, in order. An entry is a file name,
 // taken as it is, or "texture <file>" / "model <file>", a text source that
 // the texture or model writer converts, "sheet <file>", an effect sprite
-// sheet source (SpriteSetWriter.h), or "u16 <numbers>", an array of
+// sheet source (SpriteSetWriter.h), "font <file>", the texture of a font
+// source (FontWriter.h), or "u16 <numbers>", an array of
 // little-endian 16-bit numbers.
 
 #include <algorithm>

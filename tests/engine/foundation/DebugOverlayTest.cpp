@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
+#include "tests/engine/renderer/FontTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 
 namespace {
 
 TEST(DebugText, SpriteFollowsTheTextFrameByFrame) {
+    // The text needs a font with glyphs to have any height.
+    const font_test::cFontArchive archive(
+        {{"debug.bin", font_test::FontFile(64, 16, [](uint16_t) {
+              return font_test::sGlyph{8, 0, 0};
+          })}});
+    ASSERT_TRUE(LoadFont(0, "debug.bin", 0, 0, 0));
+    CreateSpritePool();
     const int32_t before = SpriteManager().CountLayer(0);
 
     SetDebugText("FPS 30");
@@ -16,12 +25,14 @@ TEST(DebugText, SpriteFollowsTheTextFrameByFrame) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->x, 110);
     EXPECT_EQ(sprite->y, 40);
-    EXPECT_EQ(SpriteManager().CountLayer(0), before + 1);
+    // White text in font 0 comes with its drop shadow.
+    ASSERT_NE(sprite->shadow, nullptr);
+    EXPECT_EQ(SpriteManager().CountLayer(0), before + 2);
 
     // Next frame: last frame's sprite goes, a new one shows the text.
     DrawDebugText();
     EXPECT_NE(GetDebugTextSprite(), nullptr);
-    EXPECT_EQ(SpriteManager().CountLayer(0), before + 1);
+    EXPECT_EQ(SpriteManager().CountLayer(0), before + 2);
 
     ClearDebugText();
     EXPECT_EQ(GetDebugText(), "");

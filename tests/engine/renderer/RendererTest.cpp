@@ -116,7 +116,7 @@ protected:
 TEST_F(PlayerViewTest, ANewFadeCoversTheScreenInBlackAndStands) {
     const cScreenFade fade(1, 7);
     EXPECT_EQ(fade.Level(), 0x10000u);
-    EXPECT_EQ(fade.Step(), 0);
+    EXPECT_EQ(fade.StepValue(), 0);
     EXPECT_EQ(fade.Colour(), 255);
     EXPECT_EQ(fade.Target(), 16);
     EXPECT_EQ(fade.RememberedFrames(), 0u);

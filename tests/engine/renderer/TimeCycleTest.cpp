@@ -14,6 +14,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/SaveGame.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -153,6 +154,8 @@ protected:
         Game().SetFreezeState(cGame::kFreezeRunning);
         Pda().SetMode(0);
         Pda().SetMenuOnly(false);
+        // The counters live in the save record: a new game's are all 0.
+        std::fill_n(GetSaveStatsData(), kSaveStatsSize, uint8_t{0});
         GameStats().Init();
         ResetPlayers();
     }

@@ -389,4 +389,49 @@ TEST_F(FileStreamTest, DeleteDocumentsFileFailureIsLoggedAndReturnsThree) {
     EXPECT_TRUE(fs::exists(mFolders.Documents() / "busy" / "inside"));
 }
 
+TEST_F(FileStreamTest, SyncAndRenameReplaceTheTargetWhole) {
+    WriteWholeFile(mFolders.Documents() / "slot", "old contents");
+    {
+        FileStreamPtr file = Open(kFileLocationDocuments, "slot.new", kFileModeWrite);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(WriteFileStream(file.get(), "new", 3), kFileResultOk);
+        EXPECT_EQ(SyncFileStream(file.get()), kFileResultOk);
+    }
+    EXPECT_EQ(RenameDocumentsFile("slot.new", "slot"), kFileResultOk);
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "slot"), Bytes("new"));
+    EXPECT_FALSE(fs::exists(mFolders.Documents() / "slot.new"));
+
+    // A missing source is logged and leaves the target as it was.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RenameDocumentsFile("absent", "slot"), kFileResultIoError);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("couldn't rename"));
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "slot"), Bytes("new"));
+}
+
+TEST_F(FileStreamTest, InjectedFaultFailsOnlyItsOperation) {
+    const fs::path& documents = mFolders.Documents();
+    const eFileFault faults[] = {eFileFault::Open, eFileFault::Write, eFileFault::Sync,
+                                 eFileFault::Rename};
+    for (const eFileFault fault : faults) {
+        SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)));
+        WriteWholeFile(documents / "a", "A");
+        fs::remove(documents / "c");
+        SetFileFault(fault);
+        IOSFileStream* raw = nullptr;
+        const int32_t opened = OpenFileStream(kFileLocationDocuments, &raw, "b", kFileModeWrite);
+        FileStreamPtr file(opened == kFileResultOk ? raw : nullptr);
+        EXPECT_EQ(opened == kFileResultOk, fault != eFileFault::Open);
+        if (file) {
+            EXPECT_EQ(WriteFileStream(file.get(), "B", 1) == kFileResultOk,
+                      fault != eFileFault::Write);
+            EXPECT_EQ(SyncFileStream(file.get()) == kFileResultOk, fault != eFileFault::Sync);
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RenameDocumentsFile("a", "c") == kFileResultOk, fault != eFileFault::Rename);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::exists(documents / "c"), fault != eFileFault::Rename);
+        SetFileFault(eFileFault::None);
+    }
+}
+
 }  // namespace

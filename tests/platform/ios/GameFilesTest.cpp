@@ -135,4 +135,39 @@ TEST_F(GameFilesTest, UnseekableFileNeitherReadsNorWrites) {
     EXPECT_EQ(GameFileSize(file.get()), -1);
 }
 
+TEST_F(GameFilesTest, CreateSyncAndReplaceSwapTheFileInOneStep) {
+    WriteWholeFile(mFolders.Documents() / "savegame0", "previous save");
+    WriteWholeFile(mFolders.Documents() / "savegame0.new", "stale and longer leftover");
+    {
+        GameFilePtr file(GameFileCreate("savegame0.new"));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(GameFileWrite("next", 0, 4, file.get()), 4);
+        EXPECT_TRUE(GameFileSync(file.get()));
+    }
+    // Until the replace, the old file is whole.
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "savegame0"), Bytes("previous save"));
+    EXPECT_TRUE(GameFileReplace("savegame0.new", "savegame0"));
+    EXPECT_EQ(ReadWholeFile(mFolders.Documents() / "savegame0"), Bytes("next"));
+    EXPECT_FALSE(fs::exists(mFolders.Documents() / "savegame0.new"));
+    EXPECT_FALSE(fs::exists(mFolders.Bundle() / "savegame0"));
+}
+
+TEST_F(GameFilesTest, CreateAndReplaceReportInjectedFailures) {
+    SetFileFault(eFileFault::Open);
+    EXPECT_EQ(GameFileCreate("x"), nullptr);
+    SetFileFault(eFileFault::Sync);
+    {
+        GameFilePtr file(GameFileCreate("x"));
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(GameFileSync(file.get()));
+    }
+    SetFileFault(eFileFault::Rename);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(GameFileReplace("x", "y"));
+    ::testing::internal::GetCapturedStderr();
+    SetFileFault(eFileFault::None);
+    EXPECT_TRUE(fs::exists(mFolders.Documents() / "x"));
+    EXPECT_FALSE(fs::exists(mFolders.Documents() / "y"));
+}
+
 }  // namespace

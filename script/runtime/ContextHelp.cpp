@@ -1,0 +1,17 @@
+#include "script/runtime/ContextHelp.h"
+
+namespace {
+
+sContextHelpRequest gLastRequest;
+uint32_t gRequestCount = 0;
+
+}  // namespace
+
+void ShowContextHelp(uint16_t textId, int32_t frames, int32_t flagA, int32_t flagB) {
+    gLastRequest = {textId, frames, flagA, flagB};
+    ++gRequestCount;
+}
+
+const sContextHelpRequest& LastContextHelp() { return gLastRequest; }
+
+uint32_t ContextHelpCount() { return gRequestCount; }

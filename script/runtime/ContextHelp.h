@@ -1,0 +1,17 @@
+#pragma once
+// The main script's context help: a help text shown for some frames. Until
+// the main script exists, the last request is kept so callers can be checked.
+
+#include <cstdint>
+
+struct sContextHelpRequest {
+    uint16_t textId = 0;
+    int32_t frames = 0;
+    int32_t flagA = 0;
+    int32_t flagB = 0;
+};
+
+void ShowContextHelp(uint16_t textId, int32_t frames, int32_t flagA, int32_t flagB);
+
+const sContextHelpRequest& LastContextHelp();
+uint32_t ContextHelpCount();
