@@ -19,6 +19,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/RecordBytes.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ namespace {
 // fails.
 uint8_t* Stats() { return SaveGameRecord().bytes + 472; }
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Read32(const uint8_t* p) { return Read16(p) | static_cast<uint32_t>(Read16(p + 2)) << 16; }
-void Write16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Write32(uint8_t* p, uint32_t v) {
-    Write16(p, static_cast<uint16_t>(v));
-    Write16(p + 2, static_cast<uint16_t>(v >> 16));
-}
+using namespace record_bytes;
 
 // Only the vehicle's category is read.
 class cStandInVehicle : public cVehicle {

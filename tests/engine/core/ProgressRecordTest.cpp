@@ -13,6 +13,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/ContextHelp.h"
+#include "tests/engine/core/RecordBytes.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ constexpr uint32_t kCode = 68;
 uint8_t* Record() { return SaveGameRecord().bytes; }
 uint8_t* Script() { return Record() + kScript; }
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Read32(const uint8_t* p) { return Read16(p) | static_cast<uint32_t>(Read16(p + 2)) << 16; }
-void Write16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Write32(uint8_t* p, uint32_t v) {
-    Write16(p, static_cast<uint16_t>(v));
-    Write16(p + 2, static_cast<uint16_t>(v >> 16));
-}
+using namespace record_bytes;
 
 // An e-mail entry written by hand: ids, value, flags.
 void PutEmail(uint32_t n, uint16_t first, uint16_t second, uint16_t third, uint8_t flags) {

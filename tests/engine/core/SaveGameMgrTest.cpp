@@ -20,6 +20,7 @@
 #include "missions/main/Safehouses.h"
 #include "platform/ios/FileStream.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/core/RecordBytes.h"
 
 namespace {
 
@@ -32,20 +33,7 @@ constexpr uint32_t kRecordSize = 3504;
 constexpr uint32_t kFileSize = 3505;
 constexpr int32_t kHour = 4096;
 
-uint16_t Get16(const uint8_t* record, uint32_t offset) {
-    return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
-}
-uint32_t Get32(const uint8_t* record, uint32_t offset) {
-    return uint32_t{record[offset]} | uint32_t{record[offset + 1]} << 8 |
-           uint32_t{record[offset + 2]} << 16 | uint32_t{record[offset + 3]} << 24;
-}
-void Put16(uint8_t* record, uint32_t offset, uint16_t value) {
-    record[offset] = static_cast<uint8_t>(value);
-    record[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-void Put32(uint8_t* record, uint32_t offset, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
+using namespace record_bytes;
 
 const uint8_t* Live() { return SaveGameRecord().bytes; }
 
