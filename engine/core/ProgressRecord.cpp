@@ -96,8 +96,8 @@ constexpr uint32_t kTradeFlagPoints = 10;
 constexpr uint32_t kRandomCharPoints = 10;
 
 // The lucky-lion pickup choices, as code-section offsets.
-constexpr uint32_t kLuckyLionChoiceA = 261 - kSaveCodeOffset;
-constexpr uint32_t kLuckyLionChoiceB = 262 - kSaveCodeOffset;
+constexpr uint32_t kLuckyLionChoiceA = savegame::kLuckyLionA - kSaveCodeOffset;
+constexpr uint32_t kLuckyLionChoiceB = savegame::kLuckyLionB - kSaveCodeOffset;
 constexpr uint32_t kLuckyLionDraws = 20;
 
 uint8_t* Script() { return GetSaveScriptData(); }
@@ -657,10 +657,9 @@ uint32_t cProgressRecord::GetCompletionPercent(const sSaveGame& record) {
 }
 
 void cProgressRecord::UpdateCompletion() {
-    uint8_t* section = GetStatsSection();
-    if (GetCompletionPercent() != kFullCompletion) return;
-    if (ReadLittleEndian32(section + stats::kCompletionTime) != 0) return;
-    WriteLittleEndian32(section + stats::kCompletionTime, ReadLittleEndian32(section + stats::kPlayTime));
+    cGameStats& stats = GameStats();
+    if (GetCompletionPercent() != kFullCompletion || stats.CompletionTime() != 0) return;
+    stats.SetCompletionTime(stats.PlayTime());
 }
 
 void cProgressRecord::OnFinalStoryMissionPassed() {
@@ -669,10 +668,8 @@ void cProgressRecord::OnFinalStoryMissionPassed() {
     uint8_t& choiceB = code[kLuckyLionChoiceB];
     while (choiceA == 0) choiceA = static_cast<uint8_t>(Random64A(kLuckyLionDraws));
     while (choiceB == 0 || choiceB == choiceA) choiceB = static_cast<uint8_t>(Random64A(kLuckyLionDraws));
-    uint8_t* section = GetStatsSection();
-    if (ReadLittleEndian32(section + stats::kStoryCompletionTime) == 0) {
-        WriteLittleEndian32(section + stats::kStoryCompletionTime, ReadLittleEndian32(section + stats::kPlayTime));
-    }
+    cGameStats& stats = GameStats();
+    if (stats.StoryCompletionTime() == 0) stats.SetStoryCompletionTime(stats.PlayTime());
 }
 
 uint8_t cProgressRecord::GetLuckyLionChoiceA() { return GetSaveCodeData()[kLuckyLionChoiceA]; }

@@ -32,7 +32,6 @@ constexpr uint8_t kNewGameControlByte = 32;
 constexpr uint32_t kNewGameTouchStep = 5;
 constexpr uint16_t kNewGameReservedSettings[3] = {26, 34, 29};
 constexpr uint8_t kFullHealth = 127;
-constexpr uint8_t kNewGameRandomCharResult = 0x80;
 constexpr uint16_t kNewGameLastMissionPassed = 945;
 
 constexpr int32_t kReplayTiles = 26;
@@ -237,7 +236,7 @@ void cSaveGameMgr::ResetToNewGame(bool apply) {
     }
     uint8_t* script = record.Script();
     std::fill_n(script + progress::kRandomCharResults, progress::kRandomCharacters,
-                kNewGameRandomCharResult);
+                kRandomCharNotMet);
     Put16(script, progress::kLastMissionPassed, kNewGameLastMissionPassed);
     if (apply) ApplyToGame();
 }

@@ -65,28 +65,24 @@ void cPlayer::AddArmour(int32_t amount) { SetArmour(mArmour + amount); }
 void cPlayer::GiveWeapon(int32_t type, int32_t ammo, int32_t /*flag*/) {
     int32_t slot = -1;
     for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
-        if (mWeaponHeld[i] && mWeapons[i].type == type) slot = i;
+        if (mWeapons[i] && mWeapons[i]->type == type) slot = i;
     }
     for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
-        if (!mWeaponHeld[i]) slot = i;
+        if (!mWeapons[i]) slot = i;
     }
     if (slot < 0) {
         Trace("cPlayer::GiveWeapon: no free slot for weapon type %d", type);
         return;
     }
-    mWeaponHeld[slot] = true;
-    mWeapons[slot] = {type, ammo};
+    mWeapons[slot] = sHeldWeapon{type, ammo};
 }
 
 const sHeldWeapon* cPlayer::WeaponInSlot(int32_t slot) const {
-    if (slot < 0 || slot >= kWeaponSlots || !mWeaponHeld[slot]) return nullptr;
-    return &mWeapons[slot];
+    if (slot < 0 || slot >= kWeaponSlots || !mWeapons[slot]) return nullptr;
+    return &*mWeapons[slot];
 }
 
-void cPlayer::ClearWeapons() {
-    mWeaponHeld = {};
-    mWeapons = {};
-}
+void cPlayer::ClearWeapons() { mWeapons = {}; }
 
 void cPlayer::AddWantedTime(uint32_t seconds) {
     if (mWantedLevel <= 0) return;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class cBaseCam;
 class cEntity;
@@ -102,8 +103,7 @@ private:
     int32_t mCash = 0;
     uint8_t mHealth = 127;
     uint8_t mArmour = 0;
-    std::array<sHeldWeapon, kWeaponSlots> mWeapons{};
-    std::array<bool, kWeaponSlots> mWeaponHeld{};
+    std::array<std::optional<sHeldWeapon>, kWeaponSlots> mWeapons{};
     uint8_t mAimSwitch = 0;
     int32_t mAimValue = 0;
     sHotWireRecord mHotWire;

@@ -29,7 +29,7 @@ constexpr int32_t kDesignHeight = 768;
 constexpr int32_t kPageWidth = 1024;
 constexpr int32_t kWholePixelMask = ~((1 << kFixedShift) - 1);
 constexpr uint32_t kPageScrollFrames = 8;
-constexpr int16_t kFullTexture = 2048;
+constexpr int16_t kFullTexture = 1 << kGlTexCoordLog2;
 // Requested at priority 1: the 2D screens' texture category.
 constexpr uint32_t kBgTexturePriority = 1;
 
@@ -179,15 +179,12 @@ void cBg::Place(uint32_t screen, uint32_t slot, uint16_t width, uint16_t height,
 }
 
 bool cBg::IsTextureReady() const {
-    if (mTexture.id == kNoResourceId) return false;
-    const cResource* resource = ResourceManager().Resource(mTexture.id);
-    return resource != nullptr && resource->State() == kResourceLoaded &&
-           dynamic_cast<const cTexture*>(resource) != nullptr;
+    return mTexture.id != kNoResourceId && LoadedTexture(mTexture.id) != nullptr;
 }
 
 void cBg::Draw() const {
     if (mVisible == 0 || !IsTextureReady()) return;
-    const auto& texture = static_cast<const cTexture&>(*ResourceManager().Resource(mTexture.id));
+    const cTexture& texture = *LoadedTexture(mTexture.id);
     const int32_t width = static_cast<int32_t>(mScaleX * static_cast<float>(texture.GetWidth()));
     // Texture coordinates span the whole stored texture, so its stored
     // (power-of-two) height is the one that keeps the picture's shape.

@@ -26,10 +26,6 @@ constexpr uint16_t kLastControlCode = 0xFF0F;
 // Japanese glyphs from this index on are followed by 2 units of spacing.
 constexpr int32_t kFirstSpacedJapaneseGlyph = 142;
 
-bool IsJapanese() { return Game().LanguageId() == cGame::kLanguageJapanese; }
-
-int32_t GlyphIndex(uint16_t unit) { return static_cast<int32_t>(unit & kTextGlyphCodeMask) - 32; }
-
 bool IsControl(uint16_t unit) { return unit >= kTextFirstControl && unit <= kLastControlCode; }
 
 // A control or icon code, a tab or line break, or a glyph of the font; in
@@ -66,6 +62,17 @@ constexpr sGameFont kGameFonts[] = {
     {"Osaka_30x30.bin", 7, "Osaka_30x30.bin", 7, 35, -4, -4},
 };
 
+void FillFont(sFont& entry, std::shared_ptr<const uint8_t[]> data, uint32_t size,
+              int32_t textureSlot, int32_t lineHeight, int32_t glyphOffset) {
+    entry.data = std::move(data);
+    entry.dataSize = size;
+    entry.textureSlot = textureSlot;
+    // The entry keeps a byte; a taller cell is held at 255.
+    const int32_t height = lineHeight > 0 ? lineHeight : entry.CellHeight();
+    entry.lineHeight = static_cast<uint8_t>(std::min(height, 255));
+    entry.glyphOffset = static_cast<int8_t>(glyphOffset);
+}
+
 }  // namespace
 
 uint16_t sFont::GlyphCount() const { return data ? ReadLittleEndian16(data.get()) : 0; }
@@ -100,14 +107,7 @@ bool LoadFont(int32_t font, std::string_view fileName, int32_t textureSlot, int3
               static_cast<int>(fileName.size()), fileName.data(), size, count, font);
         return false;
     }
-    sFont& entry = gFonts[font];
-    entry.data = std::move(data);
-    entry.dataSize = size;
-    entry.textureSlot = textureSlot;
-    // The entry keeps a byte; a taller cell is held at 255.
-    const int32_t height = lineHeight > 0 ? lineHeight : entry.CellHeight();
-    entry.lineHeight = static_cast<uint8_t>(std::min(height, 255));
-    entry.glyphOffset = static_cast<int8_t>(glyphOffset);
+    FillFont(gFonts[font], std::move(data), size, textureSlot, lineHeight, glyphOffset);
     return true;
 }
 
@@ -123,11 +123,21 @@ void UnloadFont(int32_t font) {
 
 void LoadGameFonts(int32_t languageId) {
     const bool japanese = languageId == cGame::kLanguageJapanese;
+    std::string_view previousFile;
     for (int32_t font = 0; font < static_cast<int32_t>(std::size(kGameFonts)); ++font) {
         const sGameFont& f = kGameFonts[font];
-        LoadFont(font, japanese ? f.japaneseFile : f.westernFile,
-                 japanese ? f.japaneseSlot : f.westernSlot, f.lineHeight,
-                 japanese ? f.japaneseOffset : f.westernOffset);
+        const std::string_view file = japanese ? f.japaneseFile : f.westernFile;
+        const int32_t slot = japanese ? f.japaneseSlot : f.westernSlot;
+        const int32_t offset = japanese ? f.japaneseOffset : f.westernOffset;
+        // Fonts 0 to 2 draw one file at three sizes: it is read once.
+        const sFont& previous = gFonts[std::max(font - 1, 0)];
+        if (font > 0 && file == previousFile && previous.data) {
+            UnloadFont(font);
+            FillFont(gFonts[font], previous.data, previous.dataSize, slot, f.lineHeight, offset);
+        } else {
+            LoadFont(font, file, slot, f.lineHeight, offset);
+        }
+        previousFile = file;
     }
 }
 
@@ -145,11 +155,11 @@ float SetTextScaleByDevice(float tabletScale, float phoneScale) {
     return SetTextScale(IsPhoneIdiom() ? phoneScale : tabletScale);
 }
 
-bool UsesJapaneseFont() { return IsJapanese(); }
+bool UsesJapaneseFont() { return IsJapaneseLanguage(); }
 
-bool IsJapaneseLanguage() { return IsJapanese(); }
+bool IsJapaneseLanguage() { return Game().LanguageId() == cGame::kLanguageJapanese; }
 
-bool UsesLargeWesternFont() { return !IsJapanese(); }
+bool UsesLargeWesternFont() { return !IsJapaneseLanguage(); }
 
 // ChooseFont's "fonts 1 and 8 give 1" and MeasureText's "8 is the current
 // font" disagree; both resolve 8 to the current font here, so that 8 never
@@ -161,7 +171,7 @@ int32_t ResolveFont(int32_t font) {
 
 float FontScaleFactor(int32_t font) {
     font = ResolveFont(font);
-    if (IsJapanese()) {
+    if (IsJapaneseLanguage()) {
         if (font == 0) return 0.75f;
         if (font == 1) return 0.66f;
         return 1.0f;
@@ -182,6 +192,13 @@ uint16_t FontTextureId(int32_t font) {
     return ResidentResources().TextureSlot(GetFont(font).textureSlot);
 }
 
+int32_t GlyphIndex(uint16_t unit) { return static_cast<int32_t>(unit & kTextGlyphCodeMask) - 32; }
+
+int32_t DrawnAdvance(uint16_t advance, int32_t font) {
+    if (IsJapaneseLanguage()) return advance;
+    return advance - (ResolveFont(font) <= 2 ? 2 : 1);
+}
+
 bool IsGlyphInFont(uint16_t unit, int32_t font) {
     if (unit >= kTextFirstControl) return false;
     const int32_t index = GlyphIndex(unit);
@@ -199,15 +216,14 @@ int32_t GetGlyphWidth(uint16_t code, int32_t font) {
         return static_cast<int32_t>(icons.Glyph(k).advance * gTextState.scale + 0.5f);
     }
     if (!IsGlyphInFont(code, font)) return 0;
-    int32_t advance = GetFont(font).Glyph(static_cast<uint32_t>(GlyphIndex(code))).advance;
-    if (!IsJapanese()) advance -= font <= 2 ? 2 : 1;
-    return ScaleForFont(advance, font);
+    const uint16_t advance = GetFont(font).Glyph(static_cast<uint32_t>(GlyphIndex(code))).advance;
+    return ScaleForFont(DrawnAdvance(advance, font), font);
 }
 
 int32_t ChooseFont(const uint16_t* text, int32_t font) {
     font = ResolveFont(font);
     if (font == 1 || text == nullptr) return 1;
-    const bool japanese = IsJapanese();
+    const bool japanese = IsJapaneseLanguage();
     if (AllDrawable(text, font, japanese)) return font;
     if ((font == 3 || font == 5) && AllDrawable(text, 0, japanese)) return 0;
     return 1;
@@ -215,7 +231,7 @@ int32_t ChooseFont(const uint16_t* text, int32_t font) {
 
 bool SanitiseText(uint16_t* text, int32_t font) {
     font = ResolveFont(font);
-    const bool japanese = IsJapanese();
+    const bool japanese = IsJapaneseLanguage();
     bool printing = false;
     for (uint16_t* p = text; *p != kTextEnd; ++p) {
         const uint16_t unit = *p;
@@ -235,7 +251,7 @@ bool SanitiseText(uint16_t* text, int32_t font) {
 
 sLineBreak FindLineBreak(const uint16_t* text, int32_t maxWidth, int32_t font) {
     font = ResolveFont(font);
-    const bool japanese = IsJapanese();
+    const bool japanese = IsJapaneseLanguage();
     int32_t running = 1;
     const uint16_t* breakAt = nullptr;
     int32_t breakWidth = 0;
@@ -298,7 +314,7 @@ uint32_t MeasureText(const uint16_t* text, uint32_t widthWord, int32_t font, int
     const uint32_t alignment = widthWord & 0xC000u;
     if (text == nullptr || *text == kTextEnd) return alignment;
     font = ResolveFont(font);
-    if (IsJapanese() && font == 5 && !AllDrawable(text, 5, true)) font = 2;
+    if (IsJapaneseLanguage() && font == 5 && !AllDrawable(text, 5, true)) font = 2;
     font = ChooseFont(text, font);
     const int32_t maxWidth = static_cast<int32_t>(widthWord & 0x3FFFu);
     const int32_t lineHeight = GetFontLineHeight(font);

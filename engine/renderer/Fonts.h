@@ -28,7 +28,8 @@ struct sGlyphRecord {
 
 struct sFont {
     int32_t textureSlot = kUnloadedFontSlot;
-    std::unique_ptr<uint8_t[]> data;  // the whole font file
+    // The whole font file; fonts made from one file share it.
+    std::shared_ptr<const uint8_t[]> data;
     uint32_t dataSize = 0;
     uint8_t lineHeight = 0;
     int8_t glyphOffset = 0;
@@ -80,8 +81,13 @@ float FontScaleFactor(int32_t font);
 int32_t ScaleForFont(int32_t value, int32_t font);
 // The texture resource id of the font's slot (0 when none).
 uint16_t FontTextureId(int32_t font);
+// The glyph a code draws: code & 0x3FFF minus 32.
+int32_t GlyphIndex(uint16_t unit);
 // A glyph code (below 0xFEF0) whose index is below the font's count.
 bool IsGlyphInFont(uint16_t unit, int32_t font);
+// The glyph's advance in texels as drawn: western fonts 0-2 lose 2 texels
+// of the cell's spacing, fonts 3-7 lose 1.
+int32_t DrawnAdvance(uint16_t advance, int32_t font);
 int32_t GetFontLineHeight(int32_t font);
 int32_t GetGlyphWidth(uint16_t code, int32_t font);
 int32_t ChooseFont(const uint16_t* text, int32_t font);

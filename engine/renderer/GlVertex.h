@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Texture coordinates of a whole texture: 1 << 11 = 2048.
+constexpr int32_t kGlTexCoordLog2 = 11;
+
 // Format 1.
 struct cGlVtx2dPT {
     int16_t x, y;

@@ -88,10 +88,11 @@ void cScreenFade::Draw() const {
     Gui::cPda& pda = Pda();
     const bool smallScreen = pda.IsSmallScreenMode();
     if (smallScreen) pda.SwitchSmallScreen(false);
-    PushScreenAnchor(kFadeAnchorFlags);
-    cGlInterface& gl = GetGlInterface();
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad, kFormatColour, 0);
-    PopScreenAnchor();
+    {
+        const cScreenAnchorScope anchor(kFadeAnchorFlags);
+        cGlInterface& gl = GetGlInterface();
+        gl.BindTexture(0, true);
+        gl.DrawQuadTEMP(quad, kFormatColour, 0);
+    }
     if (smallScreen) pda.SwitchSmallScreen(true);
 }

@@ -35,8 +35,6 @@ constexpr uint8_t kShowCountdownMask = 0x7F;
 constexpr uint8_t kTransformScaled = 1;
 constexpr uint8_t kTransformRotated = 2;
 
-// Texture coordinates count 2048 across a texture: shift = 11 - log2(size).
-constexpr uint32_t kTexCoordLog2 = 11;
 constexpr int32_t kMinDrawnAlphaByte = 15;
 constexpr float kMinDrawnTextAlpha = 0.08f;
 constexpr float kOutlineAlpha = 0.9f;
@@ -82,25 +80,10 @@ uint8_t ColourByte(uint32_t colour, int32_t index) {
     return static_cast<uint8_t>(colour >> (8 * index));
 }
 
-// The anchor projection around one sprite's drawing.
-class cAnchorScope {
-public:
-    explicit cAnchorScope(uint32_t flags) { PushScreenAnchor(static_cast<int32_t>(flags)); }
-    ~cAnchorScope() { PopScreenAnchor(); }
-    cAnchorScope(const cAnchorScope&) = delete;
-    cAnchorScope& operator=(const cAnchorScope&) = delete;
-};
-
-// The loaded texture resource of id; null while it is missing, not loaded or
-// no texture.
-const cTexture* LoadedTexture(uint32_t id) {
-    const cResource* resource = ResourceManager().Resource(id);
-    if (resource == nullptr || resource->State() != kResourceLoaded) return nullptr;
-    return dynamic_cast<const cTexture*>(resource);
-}
-
+// Texture coordinates count 2048 across a texture: shift = 11 - log2(size).
 uint8_t TextureShift(uint32_t log2Size) {
-    return static_cast<uint8_t>(log2Size < kTexCoordLog2 ? kTexCoordLog2 - log2Size : 0);
+    constexpr uint32_t kLog2 = kGlTexCoordLog2;
+    return static_cast<uint8_t>(log2Size < kLog2 ? kLog2 - log2Size : 0);
 }
 
 }  // namespace
@@ -390,7 +373,7 @@ void cSprite::DrawFrame(float shownAlpha) {
     const int32_t e = std::min(static_cast<int32_t>(shownAlpha * 255.0f), 255);
     if (e < kMinDrawnAlphaByte) return;
 
-    const cAnchorScope anchor(anchorFlags);
+    const cScreenAnchorScope anchor(anchorFlags);
     cGlInterface& gl = GetGlInterface();
     const auto a = static_cast<uint8_t>(e);
     if (texture == 0) {

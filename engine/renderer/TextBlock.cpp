@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/core/Game.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
@@ -30,7 +29,6 @@ constexpr int32_t kFirstSpacedJapaneseGlyph = 142;
 constexpr int32_t kJapaneseSpacerWidth = 2;
 constexpr int32_t kIconDrop = 7;  // icons sit this much lower than the text
 constexpr uint32_t kWhiteIcon = 17;
-constexpr int32_t kTextureLog2Base = 11;  // 2048 = the whole texture
 
 constexpr sTextColour kTextColours[kTextColourCount] = {
     {255, 255, 255}, {205, 18, 18},  {44, 205, 18},   {18, 141, 205},  {205, 203, 18},
@@ -55,10 +53,6 @@ const sColourCode* FindColourCode(uint16_t unit) {
     return nullptr;
 }
 
-bool IsJapanese() { return Game().LanguageId() == cGame::kLanguageJapanese; }
-
-int32_t GlyphIndex(uint16_t unit) { return static_cast<int32_t>(unit & kTextGlyphCodeMask) - 32; }
-
 uint16_t Clamp16(int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
 int16_t ClampSigned16(int32_t value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
@@ -71,11 +65,6 @@ struct sFontTexture {
     int32_t width = 1;
     int32_t height = 1;
 };
-
-const cTexture* LoadedTexture(uint16_t id) {
-    if (!IsResourceReady(id)) return nullptr;
-    return dynamic_cast<const cTexture*>(ResourceManager().Resource(id));
-}
 
 // The texture's size is needed now, so an unloaded font texture is fetched
 // at once: the thread is flushed, the texture requested (held for the run,
@@ -98,8 +87,8 @@ sFontTexture FontTexture(int32_t font) {
         if (id != 0) Trace("Font %d: texture %u not loaded; glyphs sample it in texels", font, id);
         return out;
     }
-    out.shiftX = kTextureLog2Base - static_cast<int32_t>(texture->GetLog2Width());
-    out.shiftY = kTextureLog2Base - static_cast<int32_t>(texture->GetLog2Height());
+    out.shiftX = kGlTexCoordLog2 - static_cast<int32_t>(texture->GetLog2Width());
+    out.shiftY = kGlTexCoordLog2 - static_cast<int32_t>(texture->GetLog2Height());
     out.width = 1 << texture->GetLog2Width();
     out.height = 1 << texture->GetLog2Height();
     return out;
@@ -166,9 +155,9 @@ void EmitGlyph(sGlyphList& list, int32_t font, const sFontTexture& texture, int3
                int32_t x, int32_t top) {
     const sFont& entry = GetFont(font);
     const sGlyphRecord glyph = entry.Glyph(static_cast<uint32_t>(index));
-    const bool western = !IsJapanese();
+    const bool western = !IsJapaneseLanguage();
     const int32_t cell = entry.CellHeight();
-    const int32_t advance = glyph.advance - (western ? (font <= 2 ? 2 : 1) : 0);
+    const int32_t advance = DrawnAdvance(glyph.advance, font);
     int32_t u0 = glyph.x;
     int32_t u1 = glyph.x + advance;
     int32_t v0 = glyph.y;
@@ -223,9 +212,8 @@ void DrawGlyphList(const sGlyphList& list, int32_t font, bool forceBlack, int32_
             vertices[i + 2].colour = topColour;
             vertices[i + 3].colour = bottomColour;
         }
-        PushScreenAnchor(static_cast<int32_t>(anchorFlags));
+        const cScreenAnchorScope anchor(anchorFlags);
         gl.AddStripPTC(reinterpret_cast<const cGlVtx2dPTC*>(vertices), length, texture);
-        PopScreenAnchor();
         first += length;
     }
 }
@@ -254,7 +242,7 @@ cTextBlock::cTextBlock(int32_t width, int32_t height_, int32_t font_, int32_t te
       height(Clamp16(height_)) {
     const int32_t length = std::max(textLength, 0);
     // Japanese glyphs may each bring a spacer quad.
-    AllocateList(glyphs, 4 * length * (IsJapanese() ? 2 : 1));
+    AllocateList(glyphs, 4 * length * (IsJapaneseLanguage() ? 2 : 1));
     AllocateList(icons, 4 * length);
 }
 
@@ -322,7 +310,7 @@ void cTextBlock::EmitLine(const uint16_t* begin, const uint16_t* end, int32_t x,
     const sFontTexture texture = FontTexture(font);
     std::optional<sFontTexture> iconTexture;
     const int32_t top = y + GetFont(font).glyphOffset;
-    const bool japanese = IsJapanese();
+    const bool japanese = IsJapaneseLanguage();
     for (const uint16_t* p = begin; p < end; ++p) {
         const uint16_t unit = *p;
         if (unit >= kTextFirstIcon) {

@@ -1,3 +1,5 @@
+// Text sprites and printed texts: the sprite manager's side of the text layer.
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,8 +11,6 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
-
-// Text sprites and printed texts.
 
 namespace {
 
@@ -65,7 +65,6 @@ cSprite* cSpriteManager::CreateTextSprite(const uint16_t* text, int32_t font, in
     auto* block = new cTextBlock(boxWidth, height, font, static_cast<int32_t>(length), anchorFlags);
     block->SetAlignment(static_cast<uint16_t>(state.pendingAlignment));
 
-    cSprite* sprite = nullptr;
     uint16_t* printBuffer = nullptr;
     if (printing) {
         if (PrintingTextPool().FreeCount() == 0) {
@@ -77,8 +76,8 @@ cSprite* cSpriteManager::CreateTextSprite(const uint16_t* text, int32_t font, in
         }
     }
     if (printBuffer == nullptr) block->SetText(buffer, firstLine, lastLine);
-    sprite = CreateSprite(nullptr, nullptr, block, printBuffer, x, y, drawType, style, inFrontOf,
-                          behind);
+    cSprite* sprite = CreateSprite(nullptr, nullptr, block, printBuffer, x, y, drawType, style,
+                                   inFrontOf, behind);
     if (sprite == nullptr) {
         Free2D(printBuffer);
         delete block;

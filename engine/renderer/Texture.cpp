@@ -309,6 +309,11 @@ bool IsResourceReady(uint32_t id) {
     return resource != nullptr && resource->State() == kResourceLoaded;
 }
 
+const cTexture* LoadedTexture(uint32_t id) {
+    return IsResourceReady(id) ? dynamic_cast<const cTexture*>(ResourceManager().Resource(id))
+                               : nullptr;
+}
+
 bool cTexture::Queue(uint32_t id, uint32_t category, uint32_t wrap) {
     if (State() != kResourceIdle) return false;
     // A read that failed left its block behind.

@@ -174,3 +174,6 @@ void RequestModelTexture(uint32_t id);
 bool RequestAndReferenceTexture(uint32_t id, uint32_t category);
 // A resource with that id exists and is ready.
 bool IsResourceReady(uint32_t id);
+// The loaded texture of that id; null while it is missing, not loaded or no
+// texture.
+const cTexture* LoadedTexture(uint32_t id);

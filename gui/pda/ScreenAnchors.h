@@ -13,3 +13,12 @@ constexpr int32_t kScreenAnchorRealScreen = 32;
 // anchor lays out in the usual centred design space for now.
 void PushScreenAnchor(int32_t flags);
 void PopScreenAnchor();
+
+// The anchor projection for the life of a scope.
+class cScreenAnchorScope {
+public:
+    explicit cScreenAnchorScope(uint32_t flags) { PushScreenAnchor(static_cast<int32_t>(flags)); }
+    ~cScreenAnchorScope() { PopScreenAnchor(); }
+    cScreenAnchorScope(const cScreenAnchorScope&) = delete;
+    cScreenAnchorScope& operator=(const cScreenAnchorScope&) = delete;
+};

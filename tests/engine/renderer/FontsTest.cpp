@@ -111,6 +111,38 @@ TEST_F(FontsTest, GameFontsWithoutTheirFilesStayUnloaded) {
     }
 }
 
+TEST_F(FontsTest, GameFontsLoadByLanguageAndShareOneFile) {
+    const std::vector<uint8_t> large = FontFile(3, 64, [](uint16_t) { return sGlyph{20, 0, 0}; });
+    const std::vector<uint8_t> other = FontFile(2, 30, [](uint16_t) { return sGlyph{8, 0, 0}; });
+    mArchive.reset();
+    mArchive = std::make_unique<font_test::cFontArchive>(std::vector<sArchiveFile>{
+        {"IPhone_Hel_20x20_lrg.bin", large},
+        {"IPhone_Osaka_25x25.bin", other},
+        {"Icons_font.bin", other},
+        {"Osaka_30x30.bin", other}});
+    LoadGameFonts(kEnglish);
+
+    struct sExpected {
+        int32_t slot;
+        uint8_t lineHeight;
+        int8_t glyphOffset;
+    };
+    const sExpected expected[] = {{5, 64, 0}, {5, 64, 0}, {5, 64, 0},
+                                  {6, 25, -4}, {2, 16, -4}, {7, 35, -4}};
+    for (int32_t font = 0; font <= 5; ++font) {
+        SCOPED_TRACE(font);
+        const sFont& entry = GetFont(font);
+        ASSERT_NE(entry.data, nullptr);
+        EXPECT_EQ(entry.textureSlot, expected[font].slot);
+        EXPECT_EQ(entry.lineHeight, expected[font].lineHeight);
+        EXPECT_EQ(entry.glyphOffset, expected[font].glyphOffset);
+    }
+    // The large font's file is read once for fonts 0 to 2.
+    EXPECT_EQ(GetFont(1).data, GetFont(0).data);
+    EXPECT_EQ(GetFont(2).data, GetFont(0).data);
+    EXPECT_NE(GetFont(3).data, GetFont(4).data);
+}
+
 // --- measures ---
 
 struct sMeasureCase {
