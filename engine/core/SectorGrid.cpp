@@ -106,6 +106,21 @@ void cSectorGrid::ResetSectors() {
     }
 }
 
+// Stand-ins until the switch table is built.
+bool cSectorGrid::IsSwitchedOff(int32_t, sSectorCell) const { return false; }
+void cSectorGrid::IncrementSwitch(int32_t, sSectorCell, sSectorCell) {}
+void cSectorGrid::DecrementSwitch(int32_t, sSectorCell, sSectorCell) {}
+
+cEntity* cSectorEntityIterator::Begin(const sFixedVector&, int32_t, uint32_t listMask) {
+    mListMask = listMask;
+    mCurrent = nullptr;
+    return mCurrent;
+}
+
+cEntity* cSectorEntityIterator::Next() { return nullptr; }
+
+int32_t cSectorEntityIterator::Collect(std::span<cEntity*>) { return 0; }
+
 cSectorGrid& SectorGrid() {
     static cSectorGrid grid;
     return grid;

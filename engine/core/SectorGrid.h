@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/foundation/ListNode.h"
 
 class cEntity;
+struct sFixedVector;
 
 inline constexpr int32_t kSectorColumns = 140;
 inline constexpr int32_t kSectorRows = 100;
@@ -73,6 +75,15 @@ public:
     // The resident sector whose lists hold the entity; null when none does.
     sSector* FindSectorHolding(const cEntity& entity) const;
 
+    // The per-sector world switches, two bits per sector and kind: spawning
+    // and car generation switched off by areas and scripts.
+    static constexpr int32_t kSwitchSpawning = 0;
+    static constexpr int32_t kSwitchCarGenerators = 1;
+    bool IsSwitchedOff(int32_t kind, sSectorCell cell) const;
+    // Add or take 1 (modulo 4) over every cell from..to, both included.
+    void IncrementSwitch(int32_t kind, sSectorCell from, sSectorCell to);
+    void DecrementSwitch(int32_t kind, sSectorCell from, sSectorCell to);
+
     // The cell whose entities are being evicted right now; entities moving
     // during their eviction must not re-enter it.
     bool IsEvicting(sSectorCell cell) const { return mEvicting && mEvictingCell == cell; }
@@ -86,6 +97,28 @@ private:
 };
 
 cSectorGrid& SectorGrid();
+
+// Walks the entities of the resident sectors around a point, list by list.
+class cSectorEntityIterator {
+public:
+    // Covers the cells from WorldToSector(centre - radius) to
+    // WorldToSector(centre + radius); listMask selects lists 0-12. Returns
+    // the first entity, null when there is none.
+    cEntity* Begin(const sFixedVector& centre, int32_t radius, uint32_t listMask);
+    // The next entity; null at the end.
+    cEntity* Next();
+    // Fills out from the current entity on and returns how many; callers
+    // that delete entities collect them first.
+    int32_t Collect(std::span<cEntity*> out);
+
+private:
+    uint32_t mListMask = 0;
+    sSectorCell mFrom{};
+    sSectorCell mTo{};
+    sSectorCell mCell{};
+    int32_t mList = 0;
+    cEntity* mCurrent = nullptr;
+};
 
 // Rewrites the sector data's pointers into the resource heap after a
 // compaction.

@@ -18,6 +18,22 @@ public:
     // Asks for an app; it becomes current at the next switch.
     void LoadApp(int32_t id) { mRequestedAppId = id; }
     void SwitchNow();
+    // The app asked for and not yet shown; -1 when none.
+    int32_t RequestedAppId() const { return mRequestedAppId; }
+    // True while a screen transition runs.
+    bool IsAppSwitching() const { return mAppSwitching != 0; }
+    void SetAppSwitching(bool on) { mAppSwitching = on ? 1 : 0; }
+
+    // The tutorial in force; the trade manager draws new dealer prices only
+    // under tutorial 3, and a replay starts tutorial 3 when it ends.
+    int32_t TutorialId() const { return mTutorialId; }
+    void StartTutorial(int32_t id) { mTutorialId = id; }
+    // The map screen's hint state; a replay sets 1, 3 or 5 by mission.
+    int32_t MapHintState() const { return mMapHintState; }
+    void SetMapHintState(int32_t state) { mMapHintState = state; }
+    // While off, the PDA's screens take no touch or pad input.
+    bool IsInputEnabled() const { return mInputEnabled != 0; }
+    void SetInputEnabled(bool on) { mInputEnabled = on ? 1 : 0; }
 
     // The PDA's mode value (6 keeps the pause logic from returning to the
     // HUD screen; 4 and above hold lightning back while the player is busy).
@@ -61,6 +77,10 @@ private:
     cPdaApp* mCurrentApp = nullptr;
     int32_t mCurrentAppId = -1;
     int32_t mRequestedAppId = -1;
+    uint8_t mAppSwitching = 0;
+    int32_t mTutorialId = 0;
+    int32_t mMapHintState = 0;
+    uint8_t mInputEnabled = 1;
     int32_t mMode = 0;
     uint8_t mMenuOnly = 0;
     uint32_t mDayChanges = 0;

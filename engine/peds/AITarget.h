@@ -1,0 +1,2 @@
+#pragma once
+// To be written.

@@ -1,0 +1,1 @@
+#include "tools/sampledata/WorldWriter.h"
