@@ -17,6 +17,7 @@
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
+#include "tools/sampledata/WorldWriter.h"
 #include "tools/sampledata/ZoneFileWriter.h"
 
 namespace {
@@ -80,6 +81,21 @@ bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, 
     return true;
 }
 
+// "world.bin" from <source>/world/world.txt.
+bool AddWorldFile(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path path = source / "world" / "world.txt";
+    std::string text;
+    if (!ReadTextFile(path, text, &error)) return false;
+    sArchiveFile file;
+    file.name = "world.bin";
+    if (!ConvertWorldText(text, file.bytes, &error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    files.push_back(std::move(file));
+    return true;
+}
+
 // Each source of the folder converted into the archive file it names.
 template <typename Convert>
 bool AddConvertedFiles(const fs::path& folder, std::vector<sArchiveFile>& files,
@@ -125,6 +141,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddRomFolderFiles(source, files, error)) return false;
     if (!AddZoneFiles(source, files, error)) return false;
     if (!AddTimeCycleFile(source, files, error)) return false;
+    if (!AddWorldFile(source, files, error)) return false;
     if (!AddBackgroundFiles(source, files, error)) return false;
     if (!AddTextTables(source, files, error)) return false;
     if (!AddSpriteSetFiles(source, files, error)) return false;

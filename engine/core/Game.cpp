@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/WeakRef.h"
@@ -29,6 +30,7 @@ void cGame::CreatePools() {
     WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
     CreateCameraPool();
     Gfx2d::CreateBgPool();
+    CreatePositionPool();
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
     CreateModelPool();

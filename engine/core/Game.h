@@ -38,6 +38,11 @@ public:
     int32_t LanguageId() const { return mLanguageId; }
     void SetLanguageId(int32_t id) { mLanguageId = id; }
 
+    // While set, the pause control does nothing; screens, the main script
+    // and the replay set and clear it.
+    bool IsPauseBlocked() const { return mPauseBlocked != 0; }
+    void SetPauseBlocked(bool blocked) { mPauseBlocked = blocked ? 1 : 0; }
+
     // The start-up's pool table, in its order; pools of subsystems not yet
     // in the game join it with them.
     static void CreatePools();
@@ -46,6 +51,7 @@ private:
     uint8_t mPaused = 0;
     int32_t mFreezeState = kFreezeRunning;
     int32_t mLanguageId = kLanguageEnglish;
+    uint8_t mPauseBlocked = 0;
 };
 
 // The game object, a static that exists before the first frame.

@@ -375,7 +375,6 @@ void cSaveGameMgr::FixUpTextIds(sSaveGame& record, int32_t slot) {
 
 void cSaveGameMgr::ApplyToGame() {
     const uint8_t* bytes = SaveGameRecord().bytes;
-    const uint32_t settings = Get32(bytes, kSettings);
     cPlayer* player = GetPlayer(0);
     if (player != nullptr) {
         const uint32_t cash = std::min<uint32_t>(Get32(bytes, kCash), cPlayer::kMaxCash);
@@ -398,15 +397,19 @@ void cSaveGameMgr::ApplyToGame() {
     TimeCycle().SetClock(static_cast<int32_t>(Get32(bytes, kTimeOfDay)), false);
     TimeCycle().SetDayOfWeek(static_cast<int32_t>(Get32(bytes, kDayOfWeek)));
     TradeMgr().RebuildLists();
-    if (player != nullptr) {
-        player->SetControlFlag(true);
-        player->SetFlag(cPlayer::kFlagSaveSwitch, (settings & kSettingPlayerSwitch) != 0);
-        const uint8_t control = bytes[kControlByte];
-        player->SetControlBytes((control >> 1) & 0xF, (control >> 5) & 1);
-        player->SetPadSwitch((settings & kSettingPadSwitch) != 0);
-        player->SetAimSwitch((settings & kSettingAimSwitch) == 0, 0);
-    }
+    if (player != nullptr) ApplySettingsToPlayer(*player);
     TaskBar().RecountMail(0);
+}
+
+void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
+    const uint8_t* bytes = SaveGameRecord().bytes;
+    const uint32_t settings = Get32(bytes, kSettings);
+    player.SetControlFlag(true);
+    player.SetFlag(cPlayer::kFlagSaveSwitch, (settings & kSettingPlayerSwitch) != 0);
+    const uint8_t control = bytes[kControlByte];
+    player.SetControlBytes((control >> 1) & 0xF, (control >> 5) & 1);
+    player.SetPadSwitch((settings & kSettingPadSwitch) != 0);
+    player.SetAimSwitch((settings & kSettingAimSwitch) == 0, 0);
 }
 
 void cSaveGameMgr::CaptureFromGame() {

@@ -8,6 +8,8 @@
 
 #include "engine/core/SaveGame.h"
 
+class cPlayer;
+
 class cSaveGameMgr {
 public:
     static constexpr uint16_t kVersion = 29;
@@ -45,6 +47,9 @@ public:
     // The code section to the game and back.
     void ApplyToGame();
     void CaptureFromGame();
+    // The part of ApplyToGame that the settings give the player: the player
+    // flags, control values, pad switch and aiming switch.
+    void ApplySettingsToPlayer(cPlayer& player) const;
 
     // Slot -1 is the auto-save slot when auto-save is on, else the current
     // slot; kCaptureSlot only captures. False when the slot file was not

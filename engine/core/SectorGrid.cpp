@@ -1,73 +1,491 @@
 #include "engine/core/SectorGrid.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/Zones.h"
+#include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/AiSectorData.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/world/CarGenerators.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/ParticleManager.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/PropManager.h"
 
 namespace {
 
 constexpr int32_t kSectorSize = 50;
 constexpr int32_t kOriginX = 3500;
 constexpr int32_t kOriginY = 2500;
+constexpr int32_t kSectorSpan = kSectorSize * kFixedOne;
+constexpr int32_t kMaxPlayers = 2;
+// IsPositionSafe looks this much further out than the query radius.
+constexpr int32_t kSafeSearchMargin = 6 * kFixedOne;
+constexpr uint32_t kSafeProbeFlags = 0x80000700;
+constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
+constexpr uint32_t kPropLists = 1u << 1;
+constexpr int32_t kFirstMoverType = 18;
+constexpr int32_t kLastMoverType = 54;
+
+// The heap zlib works in, over memory of its own: one inflate that ends in
+// a single call never needs the 32 KB window, so this is enough.
+alignas(32) std::byte gInflateMemory[cSectorGrid::kInflateHeapSize];
+
+cMemoryManager& InflateHeap() {
+    static cMemoryManager heap{std::span<std::byte>(gInflateMemory)};
+    return heap;
+}
+
+voidpf InflateAlloc(voidpf, uInt items, uInt size) {
+    const uint64_t bytes = uint64_t{items} * size;
+    if (bytes == 0 || bytes > std::numeric_limits<uint32_t>::max()) return Z_NULL;
+    return InflateHeap().Allocate(static_cast<uint32_t>(bytes));
+}
+
+void InflateFree(voidpf, voidpf p) { InflateHeap().Free(p); }
+
+// The whole stream in one call; true only when it ended inside out.
+bool InflateSector(std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t& produced) {
+    z_stream stream{};
+    stream.zalloc = InflateAlloc;
+    stream.zfree = InflateFree;
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (inflateInit(&stream) != Z_OK) return false;
+    const int result = inflate(&stream, Z_FINISH);
+    produced = static_cast<uint32_t>(stream.total_out);
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+uint32_t StreamOffset(uint32_t descriptor) { return (descriptor & kDescriptorOffsetMask) * kWorldUnitBytes; }
+uint32_t PackedBytes(uint32_t descriptor) {
+    return ((descriptor >> kDescriptorPackedShift) & kDescriptorSizeMask) * kWorldUnitBytes;
+}
+uint32_t ExtraBytes(uint32_t descriptor) {
+    return ((descriptor >> kDescriptorExtraShift) & kDescriptorSizeMask) * kWorldUnitBytes;
+}
+
+uint8_t* AllocateSectorBuffer(uint32_t size) {
+    cMemoryManager& heap = ResourceManager().Heap();
+    // No resource heap yet: nothing can be held.
+    if (heap.HeapStart() == nullptr) return nullptr;
+    return static_cast<uint8_t*>(heap.Allocate(size));
+}
+
+void FreeSectorBuffer(uint8_t* buffer) {
+    if (buffer) ResourceManager().Heap().Free(buffer);
+}
+
+int32_t ClampedCoordinate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Triangle precomputation ---------------------------------------------------
+
+struct sWide {
+    int64_t x;
+    int64_t y;
+    int64_t z;
+};
+
+sWide ReadVertex(const uint8_t* vertices, uint32_t index) {
+    const uint8_t* v = vertices + index * kMeshVertexBytes;
+    return {static_cast<int32_t>(ReadLittleEndian32(v)), static_cast<int32_t>(ReadLittleEndian32(v + 4)),
+            static_cast<int32_t>(ReadLittleEndian32(v + 8))};
+}
+
+sWide Minus(const sWide& a, const sWide& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+sWide CrossShifted(const sWide& a, const sWide& b) {
+    return {(a.y * b.z - a.z * b.y) >> kFixedShift, (a.z * b.x - a.x * b.z) >> kFixedShift,
+            (a.x * b.y - a.y * b.x) >> kFixedShift};
+}
+
+uint64_t Length(const sWide& v) {
+    return IntegerSqrt(static_cast<uint64_t>(v.x * v.x) + static_cast<uint64_t>(v.y * v.y) +
+                       static_cast<uint64_t>(v.z * v.z));
+}
+
+sWide Normalised(const sWide& v) {
+    sFixedVector unit{};
+    NormaliseVector(unit, {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y), static_cast<int32_t>(v.z)});
+    return {unit.x, unit.y, unit.z};
+}
+
+void WriteShortVector(uint8_t* out, const sWide& v) {
+    WriteLittleEndian16(out, static_cast<uint16_t>(v.x));
+    WriteLittleEndian16(out + 2, static_cast<uint16_t>(v.y));
+    WriteLittleEndian16(out + 4, static_cast<uint16_t>(v.z));
+}
+
+// Fills in everything of each triangle but its vertex indices. The mesh has
+// been measured, so every index names one of its vertices.
+void PrecomputeTriangles(std::span<uint8_t> mesh) {
+    const uint32_t vertexCount = ReadLittleEndian16(mesh.data() + kMeshVertexCountOffset);
+    const uint32_t triangleCount = ReadLittleEndian16(mesh.data() + kMeshTriangleCountOffset);
+    const uint8_t* vertices = mesh.data() + kMeshHeaderBytes;
+    uint8_t* triangle = mesh.data() + kMeshHeaderBytes + vertexCount * kMeshVertexBytes;
+    for (uint32_t t = 0; t < triangleCount; ++t, triangle += kMeshTriangleBytes) {
+        const uint8_t* index = triangle + kMeshTriangleIndexOffset;
+        const sWide a = ReadVertex(vertices, index[0]);
+        const sWide e1 = Minus(ReadVertex(vertices, index[1]), a);
+        const sWide e2 = Minus(ReadVertex(vertices, index[2]), a);
+        const sWide centre{a.x + (((e1.x + e2.x) * 1365) >> kFixedShift),
+                           a.y + (((e1.y + e2.y) * 1365) >> kFixedShift),
+                           a.z + (((e1.z + e2.z) * 1365) >> kFixedShift)};
+        const uint64_t largest = std::max({Length(Minus(centre, a)), Length(e1), Length(e2)});
+        // Whole units in a byte; nothing in a sector comes near the cap.
+        const uint64_t radius = std::min<uint64_t>((largest + kFixedOne) >> kFixedShift, 255);
+        const sWide normal = Normalised(CrossShifted(e1, e2));
+        WriteLittleEndian32(triangle, static_cast<uint32_t>(centre.x));
+        WriteLittleEndian32(triangle + 4, static_cast<uint32_t>(centre.y));
+        WriteLittleEndian32(triangle + 8, static_cast<uint32_t>(centre.z));
+        triangle[kMeshTriangleRadiusOffset] = static_cast<uint8_t>(radius);
+        WriteShortVector(triangle + kMeshTriangleNormalOffset, normal);
+        uint8_t* edges = triangle + kMeshTriangleEdgeNormalsOffset;
+        WriteShortVector(edges, Normalised(CrossShifted(e1, normal)));
+        WriteShortVector(edges + 6, Normalised(CrossShifted(Minus(e2, e1), normal)));
+        WriteShortVector(edges + 12, Normalised(CrossShifted(normal, e2)));
+    }
+}
+
+// Block checks ----------------------------------------------------------------
+
+bool IsValidNodeTable(std::span<const uint8_t> block) {
+    if (block.size() < kNodeTableValues) return false;
+    const uint64_t n = ReadLittleEndian16(block.data() + kNodeTableCountN);
+    const uint64_t m = ReadLittleEndian16(block.data() + kNodeTableCountM);
+    if (kNodeTableValues + 2 * n > block.size()) return false;
+    if (m == 0) return true;
+    const uint64_t entries = ReadLittleEndian32(block.data() + kNodeTableEntriesOffset);
+    return entries + m * kNodeEntryBytes <= block.size();
+}
+
+// Why the sector's data is refused; null when it is sound.
+const char* CheckSectorBlocks(const sSector& sector) {
+    if (sector.blocks[kSectorBlockCollisionMeshes] &&
+        !IsValidCollisionBlock(sector.Block(kSectorBlockCollisionMeshes))) {
+        return "collision meshes out of range";
+    }
+    if (sector.blocks[kSectorBlockNodes] && !IsValidNodeTable(sector.Block(kSectorBlockNodes))) {
+        return "node table out of range";
+    }
+    if (sector.blocks[kSectorBlockWaterMap] && sector.blockLengths[kSectorBlockWaterMap] < kWaterMapBytes) {
+        return "short water map";
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 sSectorCell WorldToSector(int32_t x, int32_t y) {
     const int32_t column = std::clamp(((x >> kFixedShift) + kOriginX) / kSectorSize, 0, kSectorColumns - 1);
     const int32_t row = std::clamp(((y >> kFixedShift) + kOriginY) / kSectorSize, 0, kSectorRows - 1);
-    return {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+    return MakeSectorCell(column, row);
 }
 
 sSector::sSector() {
     for (cListLink<cEntity>& list : entityLists) list.MakeEmpty();
 }
 
-cSectorGrid::cSectorGrid() : mSectors(std::make_unique<std::unique_ptr<sSector>[]>(kSectorCount)) {}
+cSectorGrid::cSectorGrid()
+    : mSectors(std::make_unique<std::unique_ptr<sSector>[]>(kSectorCount)),
+      mResident(std::make_unique<uint8_t[]>(kSectorCount)),
+      mSwitches(std::make_unique<uint8_t[]>(kSwitchTableBytes)) {
+    mLoadQueue.MakeEmpty();
+    mLoadedList.MakeEmpty();
+}
 
 cSectorGrid::~cSectorGrid() = default;
 
-sSector& cSectorGrid::MakeResident(sSectorCell cell, bool loaded) {
-    std::unique_ptr<sSector>& slot = mSectors[SectorIndex(cell)];
-    if (!slot) {
-        slot = std::make_unique<sSector>();
-        slot->column = cell.column;
-        slot->row = cell.row;
+// The file ---------------------------------------------------------------------
+
+bool cSectorGrid::LoadWorld() {
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> file(RomArchive().LoadFile("world.bin", &size));
+    if (!file) {
+        Trace("world.bin: cannot be read");
+        return false;
     }
-    slot->loaded = slot->loaded || loaded;
-    return *slot;
+    if (!SetWorldData(std::move(file), size)) {
+        Trace("world.bin: %u bytes cannot hold the sector table", size);
+        return false;
+    }
+    return true;
 }
 
-// Nothing streams yet: the record simply counts as loaded.
-sSector& cSectorGrid::LoadSectorNow(int32_t column, int32_t row) {
-    return MakeResident({static_cast<uint8_t>(row), static_cast<uint8_t>(column)}, true);
+bool cSectorGrid::SetWorldData(std::unique_ptr<uint8_t[]> file, uint32_t size) {
+    if (!file || size < kWorldDescriptorBytes) {
+        mFile.reset();
+        mFileSize = 0;
+        mDescriptors = nullptr;
+        return false;
+    }
+    mFile = std::move(file);
+    mFileSize = size;
+    mDescriptors = mFile.get();
+    return true;
 }
 
-void cSectorGrid::AddToSector(sSector& sector, sSectorCell cell, cEntity& entity) {
-    if (entity.IsScriptOwned()) ++sector.refCount;
-    entity.OnEnterSector(cell, sector);
-    entity.cEntity::tSectorLink::InsertBefore(&sector.entityLists[entity.ProcessListIndex() % kSectorEntityLists]);
+uint32_t cSectorGrid::Descriptor(int32_t sectorIndex) const {
+    return mDescriptors ? ReadLittleEndian32(mDescriptors + sectorIndex * 4) : 0;
 }
 
-void cSectorGrid::RemoveFromSector(sSector& sector, sSectorCell cell, cEntity& entity) {
-    entity.OnLeaveSector(cell);
-    if (entity.IsScriptOwned() && sector.refCount > 0) --sector.refCount;
-    entity.cEntity::tSectorLink::Unlink();
+// Records and windows ----------------------------------------------------------------
+
+sSector& cSectorGrid::CreateRecord(sSectorCell cell) {
+    const int32_t index = SectorIndex(cell);
+    auto sector = std::make_unique<sSector>();
+    sector->column = cell.column;
+    sector->row = cell.row;
+    sector->cornerX = cell.column * kSectorSpan - kOriginX * kFixedOne;
+    sector->cornerY = cell.row * kSectorSpan - kOriginY * kFixedOne;
+    sector->descriptor = Descriptor(index);
+    mSectors[index] = std::move(sector);
+    mResident[index] = 1;
+    return *mSectors[index];
 }
 
-sSector* cSectorGrid::FindSectorHolding(const cEntity& entity) const {
-    const cListLink<cEntity>* target = &entity;
-    for (int32_t index = 0; index < kSectorCount; ++index) {
-        sSector* sector = mSectors[index].get();
-        if (!sector || !sector->loaded) continue;
-        for (const cListLink<cEntity>& list : sector->entityLists) {
-            for (const cListLink<cEntity>* link = list.mNext; link != &list; link = link->mNext) {
-                if (link == target) return sector;
+void cSectorGrid::MarkWindow(sSectorCell cell, int32_t radius) {
+    const int32_t lastColumn = std::min(cell.column + radius, kSectorColumns - 1);
+    const int32_t lastRow = std::min(cell.row + radius, kSectorRows - 1);
+    for (int32_t column = std::max(cell.column - radius, 0); column <= lastColumn; ++column) {
+        for (int32_t row = std::max(cell.row - radius, 0); row <= lastRow; ++row) {
+            const sSectorCell at = MakeSectorCell(column, row);
+            sSector* sector = Sector(at);
+            if (!sector) {
+                sector = &CreateRecord(at);
+                sector->InsertBefore(&mLoadQueue);
             }
+            sector->inWindow = 1;
+            ++sector->refCount;
         }
     }
-    return nullptr;
+}
+
+void cSectorGrid::UnmarkWindow(sSectorCell cell, int32_t radius) {
+    const int32_t lastColumn = std::min(cell.column + radius, kSectorColumns - 1);
+    const int32_t lastRow = std::min(cell.row + radius, kSectorRows - 1);
+    for (int32_t column = std::max(cell.column - radius, 0); column <= lastColumn; ++column) {
+        for (int32_t row = std::max(cell.row - radius, 0); row <= lastRow; ++row) {
+            sSector* sector = Sector(MakeSectorCell(column, row));
+            if (!sector) continue;
+            sector->inWindow = 0;
+            if (sector->refCount > 0) --sector->refCount;
+        }
+    }
+}
+
+// Streaming ------------------------------------------------------------------------
+
+bool cSectorGrid::StreamStep(bool flush) {
+    for (;;) {
+        if (mReadySector) {
+            sSector* sector = mReadySector;
+            uint8_t* buffer = mReadyBuffer;
+            mReadySector = nullptr;
+            mReadyBuffer = nullptr;
+            if (flush) {
+                sector->InsertAfter(&mLoadQueue);
+                FreeSectorBuffer(buffer);
+            } else {
+                ParseSector(*sector, buffer, mReadyLength);
+                sector->InsertBefore(&mLoadedList);
+                sector->loaded = true;
+                if (sector->inWindow && sector->blocks[kSectorBlockProps]) SpawnSectorProps(sector);
+            }
+        }
+        if (mLoadQueue.IsEmptyList()) return true;
+        if (flush && mLoaderState == kLoaderIdle) return true;
+        if (mLoaderState == kLoaderIdle && !StartJob()) return false;
+        if (flush) {
+            FreeSectorBuffer(mJobBuffer);
+            mJobBuffer = nullptr;
+            mJobSector = nullptr;
+            mLoaderState = kLoaderIdle;
+            return true;
+        }
+        HandOverJob();
+    }
+}
+
+bool cSectorGrid::StartJob() {
+    sSector& sector = *mLoadQueue.mNext->Object();
+    const uint32_t descriptor = sector.descriptor;
+    const uint32_t packed = PackedBytes(descriptor);
+    mJobSector = &sector;
+    mJobBuffer = nullptr;
+    mJobLength = 0;
+    mLoaderState = kLoaderReady;
+    // No stream: the sector loads empty.
+    if (packed == 0 || !mFile) return true;
+    const uint64_t offset = StreamOffset(descriptor);
+    if (offset + packed > mFileSize) {
+        Trace("world.bin: sector %d,%d: stream past the end of the file; loaded empty", sector.column,
+              sector.row);
+        return true;
+    }
+    const uint32_t size = packed + ExtraBytes(descriptor);
+    uint8_t* buffer = AllocateSectorBuffer(size);
+    if (!buffer) {
+        Trace("world.bin: sector %d,%d: no room for %u bytes; left queued", sector.column, sector.row, size);
+        mJobSector = nullptr;
+        mLoaderState = kLoaderIdle;
+        return false;
+    }
+    uint32_t produced = 0;
+    if (!InflateSector({mFile.get() + offset, packed}, {buffer, size}, produced)) {
+        Trace("world.bin: sector %d,%d: damaged stream; loaded empty", sector.column, sector.row);
+        FreeSectorBuffer(buffer);
+        return true;
+    }
+    mJobBuffer = buffer;
+    mJobLength = produced;
+    return true;
+}
+
+void cSectorGrid::HandOverJob() {
+    mJobSector->Unlink();
+    mReadySector = mJobSector;
+    mReadyBuffer = mJobBuffer;
+    mReadyLength = mJobLength;
+    mJobSector = nullptr;
+    mJobBuffer = nullptr;
+    mLoaderState = kLoaderIdle;
+}
+
+void cSectorGrid::ParseSector(sSector& sector, uint8_t* buffer, uint32_t length) {
+    sector.data = buffer;
+    sector.blocks.fill(nullptr);
+    sector.blockLengths.fill(0);
+    sector.hasWater = 0;
+    if (buffer && !ReadBlocks(sector, length)) FreeSectorData(sector);
+    if (sector.data) HandOverBlocks(sector);
+
+    // Dynamic meshes are walked with every load, whatever the sector holds.
+    CollisionMeshIterator meshes({sector.blocks[kSectorBlockCollisionMeshes],
+                                  sector.blockLengths[kSectorBlockCollisionMeshes]});
+    for (std::span<uint8_t> mesh = meshes.Next(); !mesh.empty(); mesh = meshes.Next()) {
+        PrecomputeTriangles(mesh);
+    }
+
+    if (sector.data) ResourceManager().Heap().MarkRelocatable(sector.data);
+}
+
+bool cSectorGrid::ReadBlocks(sSector& sector, uint32_t length) {
+    const char* fault = nullptr;
+    uint32_t position = 0;
+    for (int32_t block = 0; block < kSectorBlockCount; ++block) {
+        if (length - position < 4) {
+            fault = "block chain past the end of the data";
+            break;
+        }
+        const uint32_t blockLength = ReadLittleEndian32(sector.data + position);
+        position += 4;
+        if (blockLength > length - position) {
+            fault = "block length past the end of the data";
+            break;
+        }
+        sector.blocks[block] = blockLength ? sector.data + position : nullptr;
+        sector.blockLengths[block] = blockLength;
+        position += blockLength;
+    }
+    if (!fault) fault = CheckSectorBlocks(sector);
+    if (fault) {
+        Trace("world.bin: sector %d,%d: %s; loaded empty", sector.column, sector.row, fault);
+        return false;
+    }
+    return true;
+}
+
+void cSectorGrid::HandOverBlocks(sSector& sector) {
+    // The block stays as stored; its readers find the entries here.
+    if (const std::span<const uint8_t> nodes = sector.Block(kSectorBlockNodes); !nodes.empty()) {
+        const uint16_t m = ReadLittleEndian16(nodes.data() + kNodeTableCountM);
+        if (m > 0) {
+            const uint32_t entries = ReadLittleEndian32(nodes.data() + kNodeTableEntriesOffset);
+            sector.nodeEntries = std::make_unique<uint8_t[]>(m * kNodeEntryBytes);
+            std::memcpy(sector.nodeEntries.get(), nodes.data() + entries, m * kNodeEntryBytes);
+        }
+        sector.nodeEntryCount = m;
+    }
+
+    if (sector.blocks[kSectorBlockPickups]) AddSectorPickups(sector);
+    if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
+        AddSectorCarGenerators(sector);
+    }
+    if (sector.blocks[kSectorBlockParticles]) AddSectorParticles(sector);
+    if (sector.blocks[kSectorBlockAi]) AddSectorAiData(sector);
+
+    if (const std::span<const uint8_t> water = sector.Block(kSectorBlockWaterMap); !water.empty()) {
+        for (uint32_t word = 0; word < kWaterMapBytes / 4; ++word) {
+            if (ReadLittleEndian32(water.data() + word * 4) != kDryWaterWord) sector.hasWater = 1;
+        }
+    }
+}
+
+void cSectorGrid::FreeSectorData(sSector& sector) {
+    FreeSectorBuffer(sector.data);
+    sector.data = nullptr;
+    sector.blocks.fill(nullptr);
+    sector.blockLengths.fill(0);
+    sector.nodeEntries.reset();
+    sector.nodeEntryCount = 0;
+}
+
+void cSectorGrid::WaitForLoader() {
+    // Loading is synchronous: one step finishes whatever is in progress.
+    while (mLoaderState != kLoaderIdle || mReadySector) {
+        if (!StreamStep(false)) break;
+    }
+}
+
+sSector& cSectorGrid::LoadSectorNow(int32_t column, int32_t row) {
+    const sSectorCell cell = MakeSectorCell(column, row);
+    WaitForLoader();
+    sSector* sector = Sector(cell);
+    if (!sector) {
+        sector = &CreateRecord(cell);
+        sector->InsertAfter(&mLoadQueue);
+    } else if (!sector->loaded && sector->mNext) {
+        sector->Unlink();
+        sector->InsertAfter(&mLoadQueue);
+    }
+    // One step drains the queue from the front, this sector first; a step
+    // that finds no room for it gives up for now.
+    if (!sector->loaded) StreamStep(false);
+    return *sector;
+}
+
+sSector& cSectorGrid::MakeResident(sSectorCell cell, bool load) {
+    if (load) return LoadSectorNow(cell.column, cell.row);
+    sSector* sector = Sector(cell);
+    if (!sector) {
+        sector = &CreateRecord(cell);
+        sector->InsertBefore(&mLoadQueue);
+    }
+    return *sector;
 }
 
 void cSectorGrid::EvictEntities(sSector& sector, sSectorCell cell) {
@@ -88,43 +506,391 @@ void cSectorGrid::EvictEntities(sSector& sector, sSectorCell cell) {
     mEvicting = false;
 }
 
-void cSectorGrid::DestroySector(sSectorCell cell) {
-    sSector* sector = Sector(cell);
-    if (!sector) return;
-    EvictEntities(*sector, cell);
-    mSectors[SectorIndex(cell)].reset();
-}
-
-void cSectorGrid::ResetSectors() {
-    for (int32_t index = 0; index < kSectorCount; ++index) {
-        sSector* sector = mSectors[index].get();
-        if (!sector) continue;
-        const sSectorCell cell{static_cast<uint8_t>(sector->row), static_cast<uint8_t>(sector->column)};
-        EvictEntities(*sector, cell);
-        ProcessLists().FlushDeferredDeletes();
-        mSectors[index].reset();
+void cSectorGrid::EvictUnreferencedSectors() {
+    for (cListLink<sSector>* link = mLoadedList.mNext; link != &mLoadedList; link = link->mNext) {
+        sSector* sector = link->Object();
+        if (sector->refCount == 0) EvictEntities(*sector, sector->Cell());
+    }
+    for (cListLink<sSector>* link = mLoadedList.mNext; link != &mLoadedList;) {
+        sSector* sector = link->Object();
+        link = link->mNext;
+        if (sector->refCount == 0) DestroySector(sector->Cell());
     }
 }
 
-// Stand-ins until the switch table is built.
-bool cSectorGrid::IsSwitchedOff(int32_t, sSectorCell) const { return false; }
-void cSectorGrid::IncrementSwitch(int32_t, sSectorCell, sSectorCell) {}
-void cSectorGrid::DecrementSwitch(int32_t, sSectorCell, sSectorCell) {}
-
-cEntity* cSectorEntityIterator::Begin(const sFixedVector&, int32_t, uint32_t listMask) {
-    mListMask = listMask;
-    mCurrent = nullptr;
-    return mCurrent;
+void cSectorGrid::DestroySector(sSectorCell cell) {
+    sSector* sector = Sector(cell);
+    if (!sector) return;
+    if (mLoaderState != kLoaderIdle && sector == mJobSector) return;
+    if (sector == mReadySector) {
+        FreeSectorBuffer(mReadyBuffer);
+        mReadyBuffer = nullptr;
+        mReadySector = nullptr;
+    }
+    EvictEntities(*sector, cell);
+    if (sector->mNext) sector->Unlink();
+    if (sector == mPinnedSector) {
+        mPinnedSector = nullptr;
+        mPinCount = 0;
+    }
+    FreeSectorData(*sector);
+    const int32_t index = SectorIndex(cell);
+    if (mFile) WriteLittleEndian32(mFile.get() + index * 4, sector->descriptor);
+    mSectors[index].reset();
+    mResident[index] = 0;
 }
 
-cEntity* cSectorEntityIterator::Next() { return nullptr; }
+void cSectorGrid::ResetSectors() {
+    StreamStep(true);
+    for (int32_t index = 0; index < kSectorCount; ++index) {
+        sSector* sector = mSectors[index].get();
+        if (!sector) continue;
+        const sSectorCell cell = sector->Cell();
+        EvictEntities(*sector, cell);
+        ProcessLists().FlushDeferredDeletes();
+        DestroySector(cell);
+    }
+    mLoadQueue.MakeEmpty();
+    mLoaderState = kLoaderIdle;
+    mPinnedSector = nullptr;
+    mPinCount = 0;
+    std::fill_n(mSwitches.get(), kSwitchTableBytes, uint8_t{0});
+}
 
-int32_t cSectorEntityIterator::Collect(std::span<cEntity*>) { return 0; }
+void cSectorGrid::DrawSectorEntities() {
+    const bool running = !Game().IsPaused() && !Game().IsWorldFrozen();
+    for (cListLink<sSector>* link = mLoadedList.mNext; link != &mLoadedList; link = link->mNext) {
+        sSector& sector = *link->Object();
+        if (sector.refCount == 0) continue;
+        for (int32_t player = 0; player < kMaxPlayers; ++player) {
+            if (!GetPlayer(player)) continue;
+            const cBaseCam* camera = GetPlayerCamera(player);
+            if (!camera) continue;
+            for (cListLink<cEntity>& list : sector.entityLists) {
+                for (cListLink<cEntity>* at = list.mNext; at != &list;) {
+                    cEntity& entity = *at->Object();
+                    at = at->mNext;
+                    // While the world runs an entity that both cameras see
+                    // is drawn once.
+                    if (running && (entity.StateBits() & cEntity::kStateSeen)) continue;
+                    if (!camera->IsSphereInView(entity.GetPosition(), entity.GetRadius())) continue;
+                    if (running) entity.MarkSeen();
+                    entity.Render(*camera);
+                }
+            }
+        }
+    }
+}
+
+// Entities in sectors --------------------------------------------------------------
+
+void cSectorGrid::AddToSector(sSector& sector, sSectorCell cell, cEntity& entity) {
+    if (entity.IsScriptOwned()) ++sector.refCount;
+    entity.OnEnterSector(cell, sector);
+    entity.cEntity::tSectorLink::InsertBefore(&sector.entityLists[entity.ProcessListIndex() % kSectorEntityLists]);
+}
+
+void cSectorGrid::RemoveFromSector(sSector& sector, sSectorCell cell, cEntity& entity) {
+    entity.OnLeaveSector(cell);
+    if (entity.IsScriptOwned() && sector.refCount > 0) --sector.refCount;
+    entity.cEntity::tSectorLink::Unlink();
+}
+
+sSector* cSectorGrid::FindSectorHolding(const cEntity& entity) const {
+    const cListLink<cEntity>* target = &entity;
+    for (const cListLink<sSector>* records : {&mLoadedList, &mLoadQueue}) {
+        for (const cListLink<sSector>* link = records->mNext; link != records; link = link->mNext) {
+            sSector* sector = const_cast<cListLink<sSector>*>(link)->Object();
+            for (const cListLink<cEntity>& list : sector->entityLists) {
+                for (const cListLink<cEntity>* at = list.mNext; at != &list; at = at->mNext) {
+                    if (at == target) return sector;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Fix-ups and pins --------------------------------------------------------------------
+
+void cSectorGrid::FixupSectorPointers(sSector& sector) {
+    if (!sector.data) return;
+    std::array<ptrdiff_t, kSectorBlockCount> offsets{};
+    for (int32_t block = 0; block < kSectorBlockCount; ++block) {
+        if (sector.blocks[block]) offsets[block] = sector.blocks[block] - sector.data;
+    }
+    if (!ResourceManager().Heap().FixupPointer(sector.data)) return;
+    for (int32_t block = 0; block < kSectorBlockCount; ++block) {
+        if (sector.blocks[block]) sector.blocks[block] = sector.data + offsets[block];
+    }
+}
+
+void cSectorGrid::PinSectorData(sSector* sector) {
+    mPinnedSector = sector;
+    if (sector && sector->data) ResourceManager().Heap().ClearRelocatable(sector->data);
+    if (mPinCount < std::numeric_limits<uint8_t>::max()) ++mPinCount;
+}
+
+void cSectorGrid::PinSectorData(const sFixedVector& position) {
+    PinSectorData(Sector(WorldToSector(position.x, position.y)));
+}
+
+void cSectorGrid::UnpinSectorData() {
+    if (mPinCount == 0) return;
+    if (--mPinCount > 0) return;
+    if (mPinnedSector && mPinnedSector->data) ResourceManager().Heap().MarkRelocatable(mPinnedSector->data);
+    mPinnedSector = nullptr;
+}
+
+// Switches ------------------------------------------------------------------------------
+
+namespace {
+
+// Kind 1 sits where its readers look for it (byte column x 50 + row / 2,
+// shift (row mod 2) x 4); kind 0 takes the two bits above it, so the two
+// kinds never share bits.
+int32_t SwitchBit(int32_t kind, int32_t sectorIndex) {
+    return 4 * sectorIndex + (kind == cSectorGrid::kSwitchCarGenerators ? 0 : 2);
+}
+
+bool IsSwitchKind(int32_t kind) {
+    return kind == cSectorGrid::kSwitchSpawning || kind == cSectorGrid::kSwitchCarGenerators;
+}
+
+}  // namespace
+
+bool cSectorGrid::IsSwitchedOff(int32_t kind, sSectorCell cell) const {
+    if (!IsSwitchKind(kind) || cell.column >= kSectorColumns || cell.row >= kSectorRows) return false;
+    const int32_t bit = SwitchBit(kind, SectorIndex(cell));
+    return ((mSwitches[bit / 8] >> (bit % 8)) & 3) != 0;
+}
+
+void cSectorGrid::AddToSwitch(int32_t kind, sSectorCell from, sSectorCell to, int32_t delta) {
+    if (!IsSwitchKind(kind)) return;
+    const int32_t firstColumn = std::min<int32_t>(std::min(from.column, to.column), kSectorColumns - 1);
+    const int32_t lastColumn = std::min<int32_t>(std::max(from.column, to.column), kSectorColumns - 1);
+    const int32_t firstRow = std::min<int32_t>(std::min(from.row, to.row), kSectorRows - 1);
+    const int32_t lastRow = std::min<int32_t>(std::max(from.row, to.row), kSectorRows - 1);
+    for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+        for (int32_t row = firstRow; row <= lastRow; ++row) {
+            const int32_t bit = SwitchBit(kind, SectorIndex(MakeSectorCell(column, row)));
+            uint8_t& byte = mSwitches[bit / 8];
+            const int32_t shift = bit % 8;
+            const int32_t value = ((byte >> shift) + delta) & 3;
+            byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (value << shift));
+        }
+    }
+}
+
+void cSectorGrid::IncrementSwitch(int32_t kind, sSectorCell from, sSectorCell to) {
+    AddToSwitch(kind, from, to, 1);
+}
+
+void cSectorGrid::DecrementSwitch(int32_t kind, sSectorCell from, sSectorCell to) {
+    AddToSwitch(kind, from, to, -1);
+}
+
+// Entity queries ------------------------------------------------------------------------
+
+bool cSectorGrid::VisitSectorEntities(const sFixedVector& centre, int32_t extentX, int32_t extentY,
+                                      uint32_t listMask, cSectorEntityVisitor& visitor) {
+    const sSectorCell from = WorldToSector(ClampedCoordinate(int64_t{centre.x} - extentX),
+                                           ClampedCoordinate(int64_t{centre.y} - extentY));
+    const sSectorCell to = WorldToSector(ClampedCoordinate(int64_t{centre.x} + extentX),
+                                         ClampedCoordinate(int64_t{centre.y} + extentY));
+    for (int32_t column = from.column; column <= to.column; ++column) {
+        for (int32_t row = from.row; row <= to.row; ++row) {
+            sSector* sector = Sector(MakeSectorCell(column, row));
+            if (!sector) continue;
+            for (int32_t list = 0; list < kSectorEntityLists; ++list) {
+                if (!(listMask & (1u << list))) continue;
+                cListLink<cEntity>& head = sector->entityLists[list];
+                for (cListLink<cEntity>* at = head.mNext; at != &head;) {
+                    cEntity& entity = *at->Object();
+                    // Visitors delete deferred, so the next link stays.
+                    at = at->mNext;
+                    if (&entity == visitor.ignored) continue;
+                    if (entity.IsScriptOwned() && !visitor.includeScriptOwned) continue;
+                    if (!visitor.Visit(entity)) return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool cSectorGrid::VisitSectorEntities(const sFixedVector& centre, int32_t radius, uint32_t listMask,
+                                      cSectorEntityVisitor& visitor) {
+    return VisitSectorEntities(centre, radius, radius, listMask, visitor);
+}
+
+namespace {
+
+int64_t Dot(const sShortVector& axis, const sFixedVector& v) {
+    return (int64_t{axis.x} * v.x + int64_t{axis.y} * v.y + int64_t{axis.z} * v.z) >> kFixedShift;
+}
+
+// The finer test of a mover: its box, along its own axes, against the
+// query's box around the position.
+bool MoverOverlaps(const cEntity& entity, const sFixedVector& position, int32_t radius) {
+    const sFixedVector& at = entity.GetPosition();
+    const sFixedVector delta{ClampedCoordinate(int64_t{position.x} - at.x),
+                             ClampedCoordinate(int64_t{position.y} - at.y),
+                             ClampedCoordinate(int64_t{position.z} - at.z)};
+    const sFixedVector half = entity.GetHalfExtents();
+    const sShortVector axes[3] = {entity.GetRight(), entity.GetForward(), entity.GetUp()};
+    const int32_t extents[3] = {half.x, half.y, half.z};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        if (std::abs(Dot(axes[axis], delta)) >= int64_t{extents[axis]} + radius) return false;
+    }
+    return true;
+}
+
+class cSafePositionVisitor : public cSectorEntityVisitor {
+public:
+    cSafePositionVisitor(const sFixedVector& position, int32_t radius, bool allowRemovals)
+        : mPosition(position), mRadius(radius), mAllowRemovals(allowRemovals) {}
+
+    bool Visit(cEntity& entity) override {
+        const int64_t reach = int64_t{entity.GetRadius()} + mRadius;
+        if (DistanceSquared(mPosition, entity.GetPosition()) >= reach * reach) return true;
+        const int32_t type = entity.GetTypeId();
+        if (type >= kFirstMoverType && type <= kLastMoverType && !MoverOverlaps(entity, mPosition, mRadius)) {
+            return true;
+        }
+        if (entity.IsScriptOwned()) return Unsafe();
+        if (const auto* prop = dynamic_cast<const cDynamicProp*>(&entity); prop && prop->IsKept()) return true;
+        if (!mAllowRemovals) return Unsafe();
+        entity.Delete(false);
+        return true;
+    }
+
+    bool unsafe = false;
+
+private:
+    bool Unsafe() {
+        unsafe = true;
+        return false;
+    }
+
+    sFixedVector mPosition;
+    int32_t mRadius;
+    bool mAllowRemovals;
+};
+
+}  // namespace
+
+bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, const sSafePositionQuery& query,
+                                 const cEntity* ignored) {
+    uint32_t lists = query.listMask & kAllEntityLists;
+    if (query.flags & sSafePositionQuery::kVehicles) lists |= kVehicleLists;
+    if (query.flags & sSafePositionQuery::kProps) lists |= kPropLists;
+    cSafePositionVisitor visitor(position, radius, (query.flags & sSafePositionQuery::kAllowRemovals) != 0);
+    visitor.ignored = ignored;
+    visitor.includeScriptOwned = true;
+    VisitSectorEntities(position, ClampedCoordinate(int64_t{radius} + kSafeSearchMargin), lists, visitor);
+    if (visitor.unsafe) return false;
+    if ((query.flags & sSafePositionQuery::kProbe) &&
+        CollisionWorld().TestSphereAgainstEntities(position, radius, kSafeProbeFlags)) {
+        return false;
+    }
+    return true;
+}
+
+// The iterator ----------------------------------------------------------------------------
+
+cEntity* cSectorEntityIterator::Begin(const sFixedVector& centre, int32_t radius, uint32_t listMask) {
+    mListMask = listMask & kAllEntityLists;
+    mFrom = WorldToSector(ClampedCoordinate(int64_t{centre.x} - radius), ClampedCoordinate(int64_t{centre.y} - radius));
+    mTo = WorldToSector(ClampedCoordinate(int64_t{centre.x} + radius), ClampedCoordinate(int64_t{centre.y} + radius));
+    mCell = mFrom;
+    mList = 0;
+    mCurrent = nullptr;
+    if (mListMask == 0) return nullptr;
+    if (!SectorGrid().IsResident(mCell) && !NextCell()) return nullptr;
+    for (;;) {
+        if (FindInSector()) return mCurrent;
+        if (!NextCell()) return nullptr;
+    }
+}
+
+bool cSectorEntityIterator::NextCell() {
+    const cSectorGrid& grid = SectorGrid();
+    int32_t column = mCell.column;
+    int32_t row = mCell.row;
+    for (;;) {
+        if (++row > mTo.row) {
+            row = mFrom.row;
+            if (++column > mTo.column) {
+                mCurrent = nullptr;
+                return false;
+            }
+        }
+        mCell = MakeSectorCell(column, row);
+        mList = 0;
+        if (grid.IsResident(mCell)) return true;
+    }
+}
+
+cEntity* cSectorEntityIterator::FindInSector() {
+    mCurrent = nullptr;
+    sSector* sector = SectorGrid().Sector(mCell);
+    if (!sector) return nullptr;
+    for (; mList < kSectorEntityLists; ++mList) {
+        if (!(mListMask & (1u << mList))) continue;
+        cListLink<cEntity>& head = sector->entityLists[mList];
+        if (!head.IsEmptyList()) {
+            mCurrent = head.mNext->Object();
+            return mCurrent;
+        }
+    }
+    return nullptr;
+}
+
+cEntity* cSectorEntityIterator::Next() {
+    if (!mCurrent) return nullptr;
+    sSector* sector = SectorGrid().Sector(mCell);
+    cListLink<cEntity>* next = static_cast<cListLink<cEntity>*>(mCurrent)->mNext;
+    if (sector && next && next != &sector->entityLists[mList]) {
+        mCurrent = next->Object();
+        return mCurrent;
+    }
+    ++mList;
+    for (;;) {
+        if (FindInSector()) return mCurrent;
+        if (!NextCell()) return nullptr;
+    }
+}
+
+int32_t cSectorEntityIterator::Collect(std::span<cEntity*> out) {
+    int32_t count = 0;
+    for (cEntity* entity = mCurrent; entity && count < static_cast<int32_t>(out.size()); entity = Next()) {
+        out[static_cast<size_t>(count++)] = entity;
+    }
+    return count;
+}
+
+// Globals --------------------------------------------------------------------------------------
 
 cSectorGrid& SectorGrid() {
     static cSectorGrid grid;
     return grid;
 }
 
-// Sector data is not streamed yet, so nothing points into the heap.
-void FixupWorldSectorData() {}
+void UpdateSectorStreaming() { SectorGrid().StreamStep(false); }
+
+void FixupWorldSectorData() {
+    cSectorGrid& grid = SectorGrid();
+    for (const cListLink<sSector>* link = grid.LoadedList().mNext; link != &grid.LoadedList(); link = link->mNext) {
+        grid.FixupSectorPointers(*const_cast<cListLink<sSector>*>(link)->Object());
+    }
+}
+
+bool IsOnBridge(const sFixedVector& position) {
+    static constexpr std::string_view kBridges[] = {"BRIDGE1", "BRIDGE2", "BRIDGE3",
+                                                    "BRIDGE4", "BRIDGE5", "BRIDGE6"};
+    for (std::string_view name : kBridges) {
+        if (PopulationZones().IsNamedAt(position, name)) return true;
+    }
+    return false;
+}

@@ -28,7 +28,12 @@ public:
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
 
+    // The ped's row in the ped table.
+    int32_t GetPedType() const { return mPedType; }
+    void SetPedType(int32_t type) { mPedType = type; }
+
 private:
     cWeakRef mVehicle;
     sMoveDirection mDesiredDirection;
+    int32_t mPedType = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
@@ -84,11 +85,28 @@ const sHeldWeapon* cPlayer::WeaponInSlot(int32_t slot) const {
 
 void cPlayer::ClearWeapons() { mWeapons = {}; }
 
-void cPlayer::AddWantedTime(uint32_t seconds) {
-    if (mWantedLevel <= 0) return;
-    mTimeWanted = static_cast<uint16_t>(mTimeWanted + seconds);
-    if (mWantedLevel == 6) mSixStarTime = static_cast<uint16_t>(mSixStarTime + seconds);
+void cPlayer::ResetInventoryAndCash() {
+    ClearWeapons();
+    mCash = 0;
+    TradeMgr().Clear();
 }
+
+void cPlayer::AddWantedTime(uint32_t seconds) {
+    const int32_t level = mWanted.GetLevel();
+    if (level <= 0) return;
+    mTimeWanted = static_cast<uint16_t>(mTimeWanted + seconds);
+    if (level == 6) mSixStarTime = static_cast<uint16_t>(mSixStarTime + seconds);
+}
+
+void cWanted::SetLevel(int32_t level, bool upwardsOnly, int32_t flag) {
+    if (upwardsOnly && level < mLevel) return;
+    mLastFlag = flag;
+    if (level == mLevel) return;
+    mLevel = level;
+    ++mLevelChanges;
+}
+
+void cWanted::NoteDirectChange(bool) { ++mDirectChanges; }
 
 cPlayer* GetPlayer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].player : nullptr; }
 

@@ -27,6 +27,32 @@ struct sHeldWeapon {
     int32_t ammo = 0;  // -1 = unlimited
 };
 
+// The player's wanted record: the level, the highest level the wanted cheat
+// may raise it to, and the bookkeeping of direct changes. Level changes are
+// counted until the police response exists.
+class cWanted {
+public:
+    int32_t GetLevel() const { return mLevel; }
+    // With upwardsOnly, a lower level is refused. flag is handed on.
+    void SetLevel(int32_t level, bool upwardsOnly, int32_t flag);
+    // Called before a direct change of the level.
+    void NoteDirectChange(bool raise);
+
+    int32_t Limit() const { return mLimit; }
+    void SetLimit(int32_t limit) { mLimit = limit; }
+
+    uint32_t LevelChanges() const { return mLevelChanges; }
+    uint32_t DirectChanges() const { return mDirectChanges; }
+    int32_t LastLevelFlag() const { return mLastFlag; }
+
+private:
+    int32_t mLevel = 0;
+    int32_t mLimit = 6;
+    uint32_t mLevelChanges = 0;
+    uint32_t mDirectChanges = 0;
+    int32_t mLastFlag = 0;
+};
+
 // The player object: what the save record, the statistics and the cheats
 // read and hand back so far - cash, the player ped's health and armour and
 // weapons, the hot-wire record, control bytes and flags, and the wanted
@@ -62,6 +88,9 @@ public:
     // Null for an empty slot or an index outside 0..kWeaponSlots - 1.
     const sHeldWeapon* WeaponInSlot(int32_t slot) const;
     void ClearWeapons();
+    // When a replay ends: the weapons back to the start state (none), no
+    // cash, and no trade goods.
+    void ResetInventoryAndCash();
     // The weapon inventory's aiming switch and its second value.
     void SetAimSwitch(bool on, int32_t value) {
         mAimSwitch = on ? 1 : 0;
@@ -88,15 +117,26 @@ public:
 
     // The wanted record: the current level, the limit the heat title and
     // the cheat compare with, and the time-wanted and six-star timers.
-    int32_t WantedLevel() const { return mWantedLevel; }
-    void SetWantedLevel(int32_t level) { mWantedLevel = level; }
-    int32_t WantedLimit() const { return mWantedLimit; }
-    void SetWantedLimit(int32_t limit) { mWantedLimit = limit; }
+    cWanted& Wanted() { return mWanted; }
+    const cWanted& Wanted() const { return mWanted; }
+    int32_t WantedLevel() const { return mWanted.GetLevel(); }
+    void SetWantedLevel(int32_t level) { mWanted.SetLevel(level, false, 0); }
+    int32_t WantedLimit() const { return mWanted.Limit(); }
+    void SetWantedLimit(int32_t limit) { mWanted.SetLimit(limit); }
     // While wanted, the seconds join the time-wanted timer, and at level 6
     // also the six-star timer.
     void AddWantedTime(uint32_t seconds);
     uint16_t TimeWanted() const { return mTimeWanted; }
     uint16_t SixStarTime() const { return mSixStarTime; }
+
+    // The byte the explosive cheat inverts.
+    uint8_t ExplosiveShotSwitch() const { return mExplosiveShotSwitch; }
+    void SetExplosiveShotSwitch(uint8_t value) { mExplosiveShotSwitch = value; }
+
+    // The notice the player's listener gets when a cheat switched auto-save
+    // off; counted until the listener's events are posted.
+    void NoteAutoSaveSwitchedOff() { ++mAutoSaveOffNotices; }
+    uint32_t AutoSaveOffNotices() const { return mAutoSaveOffNotices; }
 
 private:
     int32_t mIndex;
@@ -111,10 +151,11 @@ private:
     uint8_t mControlSwitch = 0;
     uint32_t mFlags = 0;
     uint8_t mPadSwitch = 0;
-    int32_t mWantedLevel = 0;
-    int32_t mWantedLimit = 6;
+    cWanted mWanted;
     uint16_t mTimeWanted = 0;
     uint16_t mSixStarTime = 0;
+    uint8_t mExplosiveShotSwitch = 0;
+    uint32_t mAutoSaveOffNotices = 0;
 };
 
 // Null when that player does not exist.

@@ -1,11 +1,13 @@
 #pragma once
 // A vehicle: what the engine reads of one so far - its category (the first
-// value of its information record) and its seats.
+// value of its information record) and its seats - and the repair that the
+// health cheat asks for.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/Ped.h"
 #include "engine/world/SimpleMover.h"
 
 class cSeats {
@@ -26,9 +28,15 @@ public:
     void SetOccupant(int32_t seat, cEntity* ped) {
         if (seat >= 0 && seat < kSeatCount) mOccupants[seat].Assign(ped);
     }
+    bool IsSeatTaken(int32_t seat) const { return GetOccupant(seat) != nullptr; }
+
+    // One bit per seat 0..3: the seats that area clearing may empty.
+    uint8_t SeatMask() const { return mSeatMask; }
+    void SetSeatMask(uint8_t mask) { mSeatMask = mask & 0xF; }
 
 private:
     uint32_t mFlags = 0;
+    uint8_t mSeatMask = 0;
     std::array<cWeakRef, kSeatCount> mOccupants;
 };
 
@@ -51,6 +59,15 @@ public:
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
 
+    // Kind 0 repairs the vehicle whole. Counted, with the last kind, until
+    // vehicle damage exists.
+    void Repair(int32_t kind) {
+        mLastRepairKind = kind;
+        ++mRepairs;
+    }
+    uint32_t Repairs() const { return mRepairs; }
+    int32_t LastRepairKind() const { return mLastRepairKind; }
+
     // The occupant of seat 0, when the seat flags say there is one to look up.
     cEntity* GetDriver() const override {
         const uint32_t flags = mSeats.Flags();
@@ -59,8 +76,33 @@ public:
         return mSeats.GetOccupant(0);
     }
 
+    // The driver's ped type; the model's default driver type while seat 0 holds
+    // no ped.
+    int32_t GetDriverPedType() const {
+        const auto* driver = dynamic_cast<const cPed*>(mSeats.GetOccupant(0));
+        return driver != nullptr ? driver->GetPedType() : mDefaultDriverPedType;
+    }
+    void SetDefaultDriverPedType(int32_t type) { mDefaultDriverPedType = type; }
+
+    // Takes the occupant out of the seat and puts it on foot. The five
+    // options belong to the full seat code (area clearing passes 1, 1, 1, 1,
+    // 0); they are kept for tests until it exists.
+    void RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3,
+                            uint8_t option4, uint8_t option5) {
+        if (auto* ped = dynamic_cast<cPed*>(mSeats.GetOccupant(seat)); ped != nullptr && ped->GetVehicle() == this) {
+            ped->SetVehicle(nullptr);
+        }
+        mSeats.SetOccupant(seat, nullptr);
+        mLastSeatRemovalOptions = {option1, option2, option3, option4, option5};
+    }
+    const std::array<uint8_t, 5>& LastSeatRemovalOptions() const { return mLastSeatRemovalOptions; }
+
 private:
     int32_t mTypeId;
     uint16_t mCategory = 0;
     cSeats mSeats;
+    int32_t mDefaultDriverPedType = 0;
+    std::array<uint8_t, 5> mLastSeatRemovalOptions{};
+    uint32_t mRepairs = 0;
+    int32_t mLastRepairKind = -1;
 };

@@ -5,10 +5,14 @@
 // install a world of their own).
 
 #include <cstdint>
+#include <span>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
+#include "engine/foundation/ListNode.h"
 #include "engine/foundation/WeakRef.h"
+
+class cProcess;
 
 // What a query reads of the object it hit.
 struct sCollisionObject {
@@ -64,6 +68,9 @@ public:
     // when one is given. False when there is no road data.
     virtual bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
                                  sRoadLinkQuery& out);
+    // True when a sphere at centre touches an entity of the classes in flags.
+    // Without entities nothing is touched.
+    virtual bool TestSphereAgainstEntities(const sFixedVector& centre, int32_t radius, uint32_t flags);
 
     const sCollisionHit& Hit() const { return mHit; }
 
@@ -79,3 +86,36 @@ cCollisionWorld& CollisionWorld();
 // Null restores the default. The caller keeps the world alive while it is
 // installed.
 void SetCollisionWorld(cCollisionWorld* world);
+
+// A dynamic collision mesh (process list 11) offers the one mesh it carries,
+// in world coordinates, to the world's mesh walks.
+class iCollisionMeshSource {
+public:
+    virtual std::span<uint8_t> CollisionMesh() = 0;
+
+protected:
+    ~iCollisionMeshSource() = default;
+};
+
+// The length of the mesh (20-byte header, vertices, 40-byte triangles) at
+// the start of bytes; 0 when it does not fit, a triangle names a vertex the
+// mesh lacks, or a vertex lies so far out that the triangle sums overflow.
+uint32_t MeasureCollisionMesh(std::span<const uint8_t> bytes);
+// A collision block: a u32 mesh count, then that many meshes that fit.
+bool IsValidCollisionBlock(std::span<const uint8_t> block);
+
+// Walks the meshes of a collision block, then the mesh of every dynamic
+// collision mesh in process list 11. A mesh that does not fit ends the
+// block's part of the walk; a dynamic mesh that does not fit is skipped.
+class CollisionMeshIterator {
+public:
+    explicit CollisionMeshIterator(std::span<uint8_t> block);
+    // The next mesh; empty at the end.
+    std::span<uint8_t> Next();
+
+private:
+    std::span<uint8_t> mRest;
+    uint32_t mBlockMeshes = 0;
+    bool mInDynamic = false;
+    cListLink<cProcess>* mLink = nullptr;  // the next link of process list 11
+};

@@ -12,3 +12,13 @@ cParticleManager& GetParticleManager() {
     static cParticleManager manager;
     return manager;
 }
+
+namespace {
+
+sSectorHandOver gSectorHandOver;
+
+}  // namespace
+
+void AddSectorParticles(const sSector& sector) { gSectorHandOver.Record(sector, kSectorBlockParticles); }
+
+sSectorHandOver& SectorParticlesHandOver() { return gSectorHandOver; }

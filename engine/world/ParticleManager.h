@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/SectorGrid.h"
+
 class cParticleManager {
 public:
     // Rain at intensity 0 to 7 for this frame.
@@ -21,3 +23,7 @@ private:
 };
 
 cParticleManager& GetParticleManager();
+
+// The particle sources (block 8) of a sector that has just loaded.
+void AddSectorParticles(const sSector& sector);
+sSectorHandOver& SectorParticlesHandOver();

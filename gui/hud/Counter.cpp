@@ -1,1 +1,22 @@
 #include "gui/hud/Counter.h"
+
+namespace Gui {
+
+cCounter::cCounter(int32_t x, int32_t y, int32_t kind, uint32_t value, uint32_t limit,
+                   bool hideWithHud)
+    : mX(x),
+      mY(y),
+      mKind(kind),
+      mValue(value < limit ? value : limit),
+      mLimit(limit),
+      mHideWithHud(hideWithHud ? 1 : 0) {
+    if (mValue >= mLimit) mState.stopped = 1;
+}
+
+void cCounter::Update() {
+    if (mPaused != 0 || mState.stopped != 0) return;
+    ++mValue;
+    if (mValue >= mLimit) mState.stopped = 1;
+}
+
+}  // namespace Gui

@@ -16,6 +16,11 @@ public:
     static constexpr float kSavingScale = 1.5f;
     static constexpr uint16_t kSavingText = 101;
 
+    // While hidden and the HUD screen is current, new radar blips start
+    // transparent.
+    bool IsVisible() const { return mVisible != 0; }
+    void SetVisible(bool visible) { mVisible = visible ? 1 : 0; }
+
     void ShowSaving() { mSavingShown = 1; }
     bool IsSavingShown() const { return mSavingShown != 0; }
 
@@ -24,6 +29,7 @@ public:
     void Update();
 
 private:
+    uint8_t mVisible = 1;
     uint8_t mSavingShown = 0;
 };
 

@@ -1,2 +1,65 @@
 #pragma once
-// To be written.
+// The radar: what position blips use of it so far - the blip sprite frames,
+// the two placement calls and the pointers-for-every-blip mode. Projecting
+// onto the radar comes with the HUD; until then placement answers a settable
+// result and every call is recorded.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/FixedMath.h"
+#include "engine/renderer/SpriteFrames.h"
+
+struct cSprite;
+
+namespace Gui {
+
+class cRadar {
+public:
+    static constexpr int32_t kBlipFrameCount = 129;
+    static constexpr uint32_t kPlaced = 1;
+    static constexpr int32_t kPointerLayer = 4;
+
+    struct sPlacement {
+        bool pointer;  // PlacePointer rather than PlaceBlip
+        cSprite* sprite;
+        sFixedVector position;
+        bool keepAtEdge;
+    };
+
+    // While on, every shown blip also gets its off-screen pointer.
+    bool PointersForEveryBlip() const { return mPointersForEveryBlip != 0; }
+    void SetPointersForEveryBlip(bool on) { mPointersForEveryBlip = on ? 1 : 0; }
+
+    // The blip sprite set's frame for icon 0..128; null for another icon.
+    const sSpriteFrame* GetBlipFrame(int32_t icon) const;
+    void SetBlipFrame(int32_t icon, const sSpriteFrame& frame);
+
+    // Shows the sprite at the position's radar point and answers kPlaced;
+    // a sprite that is not placed is hidden.
+    uint32_t PlaceBlip(cSprite* sprite, const sFixedVector& position, bool keepAtEdge, int32_t unused);
+    // Moves the sprite to the pointer layer; hidden while the position is in
+    // view, else shown at the view's edge.
+    void PlacePointer(cSprite* sprite, const sFixedVector& position, int32_t unused);
+
+    // What PlaceBlip answers, and whether the pointer's position counts as
+    // in view.
+    void SetPlaceAnswer(uint32_t answer) { mPlaceAnswer = answer; }
+    void SetPointerTargetInView(bool inView) { mPointerTargetInView = inView ? 1 : 0; }
+
+    const std::vector<sPlacement>& Placements() const { return mPlacements; }
+    void ClearPlacements() { mPlacements.clear(); }
+
+private:
+    std::array<sSpriteFrame, kBlipFrameCount> mBlipFrames{};
+    uint8_t mPointersForEveryBlip = 0;
+    uint32_t mPlaceAnswer = kPlaced;
+    uint8_t mPointerTargetInView = 0;
+    std::vector<sPlacement> mPlacements;
+};
+
+}  // namespace Gui
+
+// The one radar.
+Gui::cRadar& Radar();

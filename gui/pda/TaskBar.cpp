@@ -1,5 +1,6 @@
 #include "gui/pda/TaskBar.h"
 
+#include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 
 namespace Gui {
@@ -15,6 +16,11 @@ void cTaskBar::RecountMail(int32_t) {
         if ((flags & kEmailFlagB) != 0) mMailHighlighted = 1;
     }
     ++mRecounts;
+}
+
+void cTaskBar::SetReplayLock(bool on) {
+    mReplayLock = on ? 1 : 0;
+    mReplayModeLock = ReplayMgr().IsReplayMode() ? 1 : 0;
 }
 
 }  // namespace Gui

@@ -12,6 +12,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/ResourceManager.h"
@@ -120,6 +121,10 @@ bool StartGameData(std::string& error) {
             return false;
         }
         std::printf("mvk: %s: %d zones\n", file, table->Count());
+    }
+    if (!SectorGrid().LoadWorld()) {
+        error = "cannot load the world sector data world.bin";
+        return false;
     }
     if (!TimeCycle().Load()) {
         error = "cannot load the time cycle timecycle.dat";

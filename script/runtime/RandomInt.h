@@ -1,2 +1,8 @@
 #pragma once
-// To be written.
+// Random whole numbers for scripts and the game core, drawn from stream A.
+
+#include <cstdint>
+
+// lower + a draw from 0 .. upper - lower - 1; lower itself when the range is
+// empty (upper <= lower).
+int32_t RandomInt(int32_t lower, int32_t upper);

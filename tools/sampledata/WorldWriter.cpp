@@ -1,1 +1,226 @@
 #include "tools/sampledata/WorldWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/sampledata/SourceText.h"
+
+namespace {
+
+constexpr int32_t kColumns = 140;
+constexpr int32_t kRows = 100;
+constexpr uint32_t kUnit = 64;
+constexpr uint32_t kMaxOffsetUnits = 0x1FFFF;
+constexpr uint32_t kMaxSizeUnits = 0x7F;
+constexpr int32_t kFixedOne = 4096;
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+uint32_t Units(size_t bytes) { return static_cast<uint32_t>((bytes + kUnit - 1) / kUnit); }
+
+// Appends the sector's stream and gives its descriptor.
+bool AddStream(const tWorldBlocks& blocks, std::vector<uint8_t>& file, uint32_t& descriptor,
+               std::string* error) {
+    std::vector<uint8_t> data;
+    for (const std::vector<uint8_t>& block : blocks) {
+        Put32(data, static_cast<uint32_t>(block.size()));
+        data.insert(data.end(), block.begin(), block.end());
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
+    std::vector<uint8_t> stream(packedSize);
+    if (compress2(stream.data(), &packedSize, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK) {
+        SetError(error, "cannot compress a sector");
+        return false;
+    }
+    stream.resize(packedSize);
+    const uint32_t offset = Units(file.size());
+    const uint32_t packed = Units(stream.size());
+    const uint32_t inflated = Units(data.size());
+    const uint32_t extra = inflated > packed ? inflated - packed : 0;
+    if (offset > kMaxOffsetUnits || packed > kMaxSizeUnits || extra > kMaxSizeUnits) {
+        SetError(error, "a sector stream does not fit its descriptor");
+        return false;
+    }
+    file.resize(static_cast<size_t>(offset) * kUnit, 0);
+    file.insert(file.end(), stream.begin(), stream.end());
+    file.resize(static_cast<size_t>(Units(file.size())) * kUnit, 0);
+    descriptor = offset | packed << 17 | extra << 24;
+    return true;
+}
+
+// A mesh of triangles given by their corners in world units; the vertex
+// list keeps each distinct corner once. Only the indices of a triangle are
+// written: the game computes the rest when the sector loads.
+bool AddMesh(const std::vector<int32_t>& corners, std::vector<uint8_t>& block, std::string* error) {
+    if (corners.empty()) {
+        SetError(error, "a mesh has no triangles");
+        return false;
+    }
+    std::vector<std::array<int32_t, 3>> vertices;
+    std::vector<std::array<uint8_t, 3>> triangles;
+    for (size_t t = 0; t < corners.size(); t += 9) {
+        std::array<uint8_t, 3> triangle{};
+        for (size_t c = 0; c < 3; ++c) {
+            const std::array<int32_t, 3> v{corners[t + c * 3] * kFixedOne, corners[t + c * 3 + 1] * kFixedOne,
+                                           corners[t + c * 3 + 2] * kFixedOne};
+            size_t index = 0;
+            while (index < vertices.size() && vertices[index] != v) ++index;
+            if (index == vertices.size()) vertices.push_back(v);
+            if (index > 255) {
+                SetError(error, "a mesh has more than 256 corners");
+                return false;
+            }
+            triangle[c] = static_cast<uint8_t>(index);
+        }
+        triangles.push_back(triangle);
+    }
+    // Header: the horizontal bounds, then the two counts.
+    std::array<int32_t, 4> bounds{vertices[0][0], vertices[0][1], vertices[0][0], vertices[0][1]};
+    for (const auto& v : vertices) {
+        bounds[0] = std::min(bounds[0], v[0]);
+        bounds[1] = std::min(bounds[1], v[1]);
+        bounds[2] = std::max(bounds[2], v[0]);
+        bounds[3] = std::max(bounds[3], v[1]);
+    }
+    for (int32_t bound : bounds) Put32(block, static_cast<uint32_t>(bound));
+    Put16(block, static_cast<uint16_t>(vertices.size()));
+    Put16(block, static_cast<uint16_t>(triangles.size()));
+    for (const auto& v : vertices) {
+        for (int32_t c : v) Put32(block, static_cast<uint32_t>(c));
+    }
+    for (const auto& triangle : triangles) {
+        std::vector<uint8_t> record(40, 0);
+        std::memcpy(record.data() + 12, triangle.data(), 3);
+        block.insert(block.end(), record.begin(), record.end());
+    }
+    return true;
+}
+
+std::vector<uint8_t> DryWaterMap() {
+    std::vector<uint8_t> block;
+    for (int i = 0; i < 100; ++i) Put32(block, 0x55555555);
+    return block;
+}
+
+}  // namespace
+
+bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorldSector>& sectors,
+                     std::vector<uint8_t>& out, std::string* error) {
+    out.assign(static_cast<size_t>(kColumns) * kRows * 4, 0);
+    uint32_t shared = 0;
+    if (!AddStream(defaultBlocks, out, shared, error)) return false;
+    std::vector<uint32_t> descriptors(static_cast<size_t>(kColumns) * kRows, shared);
+    for (const sWorldSector& sector : sectors) {
+        if (sector.column < 0 || sector.column >= kColumns || sector.row < 0 || sector.row >= kRows) {
+            SetError(error, "a sector lies outside the grid");
+            return false;
+        }
+        if (!AddStream(sector.blocks, out, descriptors[static_cast<size_t>(sector.column * kRows + sector.row)],
+                       error)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(descriptors[i] >> (8 * b));
+    }
+    return true;
+}
+
+bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    tWorldBlocks defaults;
+    defaults[10] = DryWaterMap();
+    std::vector<sWorldSector> sectors;
+    std::vector<std::vector<int32_t>> meshes;  // corners of the current sector's meshes
+    auto finishSector = [&]() -> bool {
+        if (sectors.empty() || meshes.empty()) return true;
+        std::vector<uint8_t>& block = sectors.back().blocks[2];
+        Put32(block, static_cast<uint32_t>(meshes.size()));
+        for (const std::vector<int32_t>& mesh : meshes) {
+            if (!AddMesh(mesh, block, error)) return false;
+        }
+        meshes.clear();
+        return true;
+    };
+    cSourceLines lines(text);
+    std::vector<std::string_view> words;
+    while (lines.Next(words)) {
+        auto fail = [&](const char* why) {
+            SetError(error, lines.Where() + why);
+            return false;
+        };
+        std::vector<int32_t> numbers;
+        for (size_t i = 1; i < words.size(); ++i) {
+            int32_t value = 0;
+            if (!ParseNumber(words[i], -100000, 100000, value)) return fail("expected a number");
+            numbers.push_back(value);
+        }
+        const std::string_view keyword = words[0];
+        if (keyword == "sector") {
+            if (numbers.size() != 2) return fail("sector takes a column and a row");
+            if (!finishSector()) return false;
+            sWorldSector sector;
+            sector.column = numbers[0];
+            sector.row = numbers[1];
+            sector.blocks[10] = DryWaterMap();
+            sectors.push_back(std::move(sector));
+            continue;
+        }
+        if (sectors.empty()) return fail("expected a sector line first");
+        tWorldBlocks& blocks = sectors.back().blocks;
+        if (keyword == "mesh") {
+            meshes.emplace_back();
+        } else if (keyword == "triangle") {
+            if (meshes.empty() || numbers.size() != 9) return fail("triangle takes 9 numbers inside a mesh");
+            for (int32_t c : numbers) {
+                if (c < -10000 || c > 10000) return fail("corner outside the world");
+            }
+            meshes.back().insert(meshes.back().end(), numbers.begin(), numbers.end());
+        } else if (keyword == "nodes") {
+            // n values, m 10-byte entries and v, as the node table stores them.
+            if (numbers.size() != 3) return fail("nodes takes n, m and v");
+            std::vector<uint8_t>& block = blocks[3];
+            block.assign(32, 0);
+            const auto n = static_cast<uint16_t>(numbers[0]);
+            const auto m = static_cast<uint16_t>(numbers[1]);
+            Put32(block, 44u + 2u * n);
+            Put16(block, n);
+            Put16(block, m);
+            Put16(block, static_cast<uint16_t>(numbers[2]));
+            Put16(block, 0);
+            for (uint16_t i = 0; i < n; ++i) Put16(block, i);
+            block.resize(block.size() + static_cast<size_t>(m) * 10, 0);
+        } else if (keyword == "water") {
+            // Cells of the 40 x 40 map from a column, row to a column, row
+            // (inclusive) are water (2); the rest is ground (1).
+            if (numbers.size() != 4) return fail("water takes two corner cells");
+            for (int32_t row = numbers[1]; row <= numbers[3]; ++row) {
+                for (int32_t column = numbers[0]; column <= numbers[2]; ++column) {
+                    if (row < 0 || row >= 40 || column < 0 || column >= 40) return fail("water cell off the map");
+                    const int32_t cell = row * 40 + column;
+                    uint8_t& byte = blocks[10][static_cast<size_t>(cell / 4)];
+                    const int32_t shift = (column & 3) * 2;
+                    byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (2 << shift));
+                }
+            }
+        } else if (keyword == "block") {
+            // Opaque records for the blocks whose readers own their layout.
+            if (numbers.size() != 2 || numbers[0] < 0 || numbers[0] >= 12 || numbers[1] < 0) {
+                return fail("block takes a block number and a byte count");
+            }
+            blocks[static_cast<size_t>(numbers[0])].assign(static_cast<size_t>(numbers[1]), 0);
+        } else {
+            return fail("unknown keyword");
+        }
+    }
+    if (!finishSector()) return false;
+    return EncodeWorldFile(defaults, sectors, out, error);
+}

@@ -490,6 +490,10 @@ public:
         return Distance(point) <= (static_cast<int64_t>(mRadius) * scale >> 12);
     }
     void GetPosition(sFixedVector& out) const override { out = {0, 0, 0}; }
+    void Render() override {}
+    void GetRadius(int32_t& out) const override { out = mRadius; }
+    void GetHalfSizes(int32_t& x, int32_t& y) const override { x = y = mRadius; }
+    bool ClampPoint(sFixedVector&) const override { return false; }
 
 private:
     static double Distance(const sFixedVector& p) { return std::hypot(double(p.x), double(p.y)); }
@@ -497,6 +501,7 @@ private:
 };
 
 TEST_F(EntityTest, AreaTriggersPostOnTheirEdge) {
+    CreatePositionPool();
     auto* ped = new cTestEntity();
     ped->SetPosition({Units(20.0), 0, 0});
     auto circle = std::make_unique<cTestCircle>(Units(5.0));

@@ -1,1 +1,621 @@
+#include "engine/core/MissionReplay.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "engine/core/SaveGame.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/core/TradeMgr.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/SpriteFrames.h"
+#include "engine/renderer/TimeCycle.h"
+#include "engine/tasks/Task.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/worldapps/EmailStore.h"
+#include "missions/main/MissionLauncher.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/WorldStartRequest.h"
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/platform/ios/TestFolders.h"
+
+namespace {
+
+using namespace record_bytes;
+
+// Record offsets of the fields the replay touches.
+constexpr uint32_t kRecordSize = 3504;
+constexpr uint32_t kCash = 76;
+constexpr uint32_t kSettings = 80;
+constexpr uint32_t kControlByte = 84;
+constexpr uint32_t kTouchStep = 88;
+constexpr uint32_t kBestTimes = 120;
+constexpr uint32_t kHelpTopics = 356;
+constexpr uint32_t kMedals = 448;
+constexpr uint32_t kRadio = 464;
+constexpr uint32_t kScript = 1144;
+constexpr uint32_t kProgressFlags = kScript + 44;
+constexpr uint32_t kCurrentSafehouse = kScript + 1953;
+constexpr uint32_t kMapReplayByte = kScript + 2228;
+
+constexpr uint32_t kAutoSaveOn = 1u << 26;
+constexpr uint32_t kAutoSaveSlot1 = 1u << 25;
+
+// The launcher's list: one mission before the story missions, the 62 story
+// missions from 945 (record 1 is entry 0), then one after them.
+constexpr int32_t kMissionBefore = 930;
+constexpr int32_t kMissionAfter = 1100;
+constexpr int32_t kFirstStoryRecord = 1;
+
+// Settings bits carried from the real game into the replay.
+uint32_t SettingsIntoReplayMask() {
+    uint32_t mask = 0;
+    for (uint32_t bit = 0; bit <= 17; ++bit) mask |= 1u << bit;
+    mask |= 1u << 19;
+    for (uint32_t bit = 22; bit <= 27; ++bit) mask |= 1u << bit;
+    for (uint32_t bit = 29; bit <= 31; ++bit) mask |= 1u << bit;
+    return mask;
+}
+
+// Settings bits carried back from the replay into the real game.
+uint32_t SettingsFromReplayMask() {
+    uint32_t mask = 0;
+    for (uint32_t bit = 3; bit <= 17; ++bit) mask |= 1u << bit;
+    mask |= 1u << 19;
+    for (uint32_t bit = 22; bit <= 27; ++bit) mask |= 1u << bit;
+    for (uint32_t bit = 29; bit <= 31; ++bit) mask |= 1u << bit;
+    return mask;
+}
+
+uint8_t* Live() { return SaveGameRecord().bytes; }
+
+std::vector<uint8_t> Bytes(const sSaveGame& record) {
+    return std::vector<uint8_t>(record.bytes, record.bytes + kRecordSize);
+}
+
+uint32_t MedalOf(const uint8_t* record, int32_t entry) {
+    return (Get32(record, kMedals + 4 * static_cast<uint32_t>(entry / 16)) >> (2 * (entry % 16))) & 3;
+}
+
+void PutMedal(uint8_t* record, int32_t entry, uint32_t medal) {
+    const uint32_t offset = kMedals + 4 * static_cast<uint32_t>(entry / 16);
+    const uint32_t shift = 2 * static_cast<uint32_t>(entry % 16);
+    Put32(record, offset, (Get32(record, offset) & ~(3u << shift)) | medal << shift);
+}
+
+class cRecordingTask : public cTask {
+public:
+    void Finish() override { ++finishes; }
+    int32_t finishes = 0;
+};
+
+class cMissionReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPlayer(0, &mPlayer);
+        TimeCycle().SetClock(0, true);
+        TimeCycle().SetDayOfWeek(0);
+        SaveGameMgr().Init();
+        ReplayMgr().Reset();
+        ReplayMgr().SetReplayStarted(false);
+        MissionLauncher().ClearRecords();
+        MissionLauncher().AddRecord(kMissionBefore);
+        for (int32_t id = 945; id < 945 + 62; ++id) MissionLauncher().AddRecord(id);
+        MissionLauncher().AddRecord(kMissionAfter);
+        SetWorldStartRequest(false);
+        ScriptPlayer(0).SetStateWord(0);
+        ScriptPlayer(0).SetControlLock(true, 0);
+        ScriptPlayer(0).SetCutsceneMode(false);
+        Pda().StartTutorial(0);
+        Pda().SetInputEnabled(true);
+        Pda().LoadApp(-1);
+        GetEmailStore().Mute(false);
+        TaskBar().SetReplayLock(false);
+        Game().SetPauseBlocked(false);
+    }
+    void TearDown() override {
+        ReplayMgr().Reset();
+        ReplayMgr().SetReplayStarted(false);
+        SetPlayerAppTask(0, nullptr);
+        SetPlayer(0, nullptr);
+    }
+
+    // Replay screen's choice, the loading transition and the HUD coming up.
+    static void Begin(int32_t record, int32_t medal3 = 90000, int32_t medal2 = 120000,
+                      int32_t medal1 = 150000) {
+        ReplayMgr().SetMissionIndex(record);
+        ReplayMgr().SetThresholds(medal3, medal2, medal1);
+        ReplayMgr().BeginReplay();
+        ReplayMgr().StartRun();
+    }
+    // Runs the start countdown until the mission is launched.
+    static void RunStartCountdown() {
+        for (int32_t frame = 0; frame < cReplayMgr::kStartCountdown; ++frame) ReplayMgr().Process();
+    }
+    // Frames of the running mission, with the timer counting as the HUD
+    // updates it.
+    static void RunFrames(uint32_t frames) {
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            if (Gui::cCounter* timer = ReplayMgr().TimerDisplay()) timer->Update();
+            ReplayMgr().Process();
+        }
+    }
+    static void RunEndCountdown() {
+        for (int32_t frame = 0; frame < 400 && ReplayMgr().EndCountdown() != -1; ++frame) {
+            ReplayMgr().Process();
+        }
+    }
+    // A whole replay of the mission that takes the given frames.
+    static void PlayReplay(int32_t record, uint32_t frames, bool passed, int32_t medal3 = 90000,
+                           int32_t medal2 = 120000, int32_t medal1 = 150000) {
+        Begin(record, medal3, medal2, medal1);
+        RunStartCountdown();
+        RunFrames(frames);
+        ReplayMgr().OnMissionEnded(passed);
+        RunEndCountdown();
+    }
+
+    cTestFolders mFolders;
+    cPlayer mPlayer{0};
+};
+
+TEST_F(cMissionReplayTest, FirstPassEarnsTheMedalOfItsTime) {
+    struct sCase {
+        int32_t medal3, medal2, medal1;
+        uint32_t seconds;
+        uint32_t medal;
+    };
+    const sCase cases[] = {
+        {90000, 120000, 150000, 100, 2},  {90000, 120000, 150000, 90, 3},
+        {90000, 120000, 150000, 150, 1},  {90000, 120000, 150000, 151, 0},
+        {-1, -1, -1, 100, 0},             {-1, 120000, 150000, 1, 2},
+        {90000, -1, 150000, 100, 1},
+    };
+    const int32_t entry = 20;  // in the second medal word
+    for (const sCase& c : cases) {
+        SaveGameMgr().Init();
+        PlayReplay(kFirstStoryRecord + entry, c.seconds * 30, true, c.medal3, c.medal2, c.medal1);
+        EXPECT_TRUE(ReplayMgr().IsNewBest()) << c.seconds;
+        EXPECT_EQ(ReplayMgr().Medal(), c.medal) << c.medal3 << " " << c.seconds;
+        EXPECT_EQ(Get16(Live(), kBestTimes + 2 * entry), c.seconds * 30) << c.seconds;
+        EXPECT_EQ(MedalOf(Live(), entry), c.medal) << c.medal3 << " " << c.seconds;
+        EXPECT_EQ(Get16(Live(), kBestTimes + 2 * (entry + 1)), 0u);
+        ReplayMgr().Reset();
+    }
+}
+
+TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySettings) {
+    // A real game to keep aside.
+    for (uint32_t i = kScript; i < kRecordSize; ++i) Live()[i] = static_cast<uint8_t>(i * 7 + 3);
+    Put32(Live(), kSettings, 0x1234F678u & ~kAutoSaveOn);
+    Live()[kControlByte] = 0x2A;
+    Put32(Live(), kRadio, 4);
+    Put32(Live(), kTouchStep, 2);
+    Live()[kCurrentSafehouse] = 6;
+    mPlayer.AddMoney(5000);
+    mPlayer.GiveWeapon(5, 30, 1);
+
+    const int32_t entry = 3;
+    Begin(kFirstStoryRecord + entry);
+    std::vector<uint8_t> expected = Bytes(ReplayMgr().KeptCopy());
+    EXPECT_EQ(Get32(expected.data(), kCash), 5000u);  // the game was captured
+
+    // The replay's record: a new game with the real game's settings, all
+    // progress flags and the first help topics.
+    // The new game's bits 18, 20, 21 and 28 are all clear.
+    EXPECT_EQ(Get32(Live(), kSettings), 0x1234F678u & ~kAutoSaveOn & SettingsIntoReplayMask());
+    EXPECT_EQ(Live()[kControlByte], (32 & ~0x1F) | (0x2A & 0x1F));
+    EXPECT_EQ(Get32(Live(), kRadio), 4u);
+    EXPECT_EQ(Get32(Live(), kTouchStep), 2u);
+    EXPECT_EQ(Get32(Live(), kProgressFlags), 0xFFFFFFFFu);
+    EXPECT_EQ(Get32(Live(), kProgressFlags + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(Get32(Live(), kHelpTopics), 0xFFFFFFFFu);
+    EXPECT_EQ(Live()[kHelpTopics + 4], 0);
+    EXPECT_EQ(Live()[kCurrentSafehouse], 0);
+    EXPECT_TRUE(IsWorldStartRequested());
+    EXPECT_TRUE(ReplayMgr().IsReplayMode());
+
+    RunStartCountdown();
+    RunFrames(3000);
+    // Meanwhile the player changes settings and the replay its world.
+    const uint32_t replaySettings = ~Get32(expected.data(), kSettings) & ~kAutoSaveOn;
+    Put32(Live(), kSettings, replaySettings);
+    Live()[kControlByte] = 0x15;
+    Put32(Live(), kRadio, 11);
+    Put32(Live(), kTouchStep, 9);
+    Live()[kScript + 500] ^= 0xFF;
+    Put32(Live(), kCash, 777);
+    mPlayer.AddMoney(100);
+    ReplayMgr().OnMissionEnded(true);
+    RunEndCountdown();
+
+    const uint32_t mask = SettingsFromReplayMask();
+    Put32(expected.data(), kSettings,
+          (Get32(expected.data(), kSettings) & ~mask) | (replaySettings & mask));
+    expected[kControlByte] = static_cast<uint8_t>((expected[kControlByte] & ~0x3F) | 0x15);
+    Put32(expected.data(), kRadio, 11);
+    Put32(expected.data(), kTouchStep, 5);
+    Put16(expected.data(), kBestTimes + 2 * entry, 3000);
+    PutMedal(expected.data(), entry, 2);
+    EXPECT_EQ(Bytes(SaveGameRecord()), expected);
+
+    // Inventory, cash and goods reset; nothing written with auto-save off.
+    EXPECT_EQ(mPlayer.Cash(), 0);
+    EXPECT_EQ(mPlayer.WeaponInSlot(0), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(mFolders.Documents()));
+    EXPECT_GE(MissionLauncher().ProgressReloads(), 1u);
+    EXPECT_GE(MissionLauncher().RecordRestores(), 1u);
+}
+
+TEST_F(cMissionReplayTest, SlowerRunFailedRunAndCheatedRunRecordNothing) {
+    const int32_t entry = 0;
+    struct sCase {
+        const char* name;
+        uint32_t frames;
+        bool passed;
+        bool cheat;
+    };
+    const sCase cases[] = {
+        {"slower", 2500, true, false},
+        {"equal", 2000, true, false},
+        {"failed", 1000, false, false},
+        {"cheated", 1000, true, true},
+    };
+    for (const sCase& c : cases) {
+        SaveGameMgr().Init();
+        Put16(Live(), kBestTimes + 2 * entry, 2000);
+        PutMedal(Live(), entry, 1);
+        Begin(kFirstStoryRecord + entry);
+        EXPECT_EQ(ReplayMgr().TargetFrames(), 2000u);
+        const std::vector<uint8_t> kept = Bytes(ReplayMgr().KeptCopy());
+        RunStartCountdown();
+        RunFrames(c.frames);
+        if (c.cheat) ReplayMgr().OnCheatUsed();
+        ReplayMgr().OnMissionEnded(c.passed);
+        RunEndCountdown();
+        EXPECT_FALSE(ReplayMgr().IsNewBest()) << c.name;
+        EXPECT_EQ(ReplayMgr().Medal(), 0u) << c.name;
+        // Settings carried back are the replay's, which began as the kept ones.
+        EXPECT_EQ(Bytes(SaveGameRecord()), kept) << c.name;
+        ReplayMgr().Reset();
+    }
+}
+
+TEST_F(cMissionReplayTest, AMedalIsNeverLowered) {
+    const int32_t entry = 17;
+    Put16(Live(), kBestTimes + 2 * entry, 5000);
+    PutMedal(Live(), entry, 3);
+    PutMedal(Live(), entry + 1, 2);  // its neighbour keeps its medal too
+    PlayReplay(kFirstStoryRecord + entry, 4400, true);  // 146.7 s: medal 1
+    EXPECT_TRUE(ReplayMgr().IsNewBest());
+    EXPECT_EQ(ReplayMgr().Medal(), 1u);
+    EXPECT_EQ(Get16(Live(), kBestTimes + 2 * entry), 4400u);
+    EXPECT_EQ(MedalOf(Live(), entry), 3u);
+    EXPECT_EQ(MedalOf(Live(), entry + 1), 2u);
+}
+
+TEST_F(cMissionReplayTest, MissionsOutsideTheStoryEntriesWriteNoBestTime) {
+    // Before the first story record, past the 62 entries, and a launcher
+    // without mission 945: none has an entry, so nothing lands anywhere.
+    const int32_t records[] = {0, kFirstStoryRecord + 62};
+    for (int32_t record : records) {
+        SaveGameMgr().Init();
+        Begin(record);
+        EXPECT_EQ(ReplayMgr().StoryEntry(), -1) << record;
+        EXPECT_EQ(ReplayMgr().TargetFrames(), 0u);
+        const std::vector<uint8_t> kept = Bytes(ReplayMgr().KeptCopy());
+        RunStartCountdown();
+        RunFrames(3000);
+        ReplayMgr().OnMissionEnded(true);
+        RunEndCountdown();
+        EXPECT_EQ(ReplayMgr().Medal(), 2u) << record;
+        EXPECT_EQ(Bytes(SaveGameRecord()), kept) << record;
+        ReplayMgr().Reset();
+    }
+    MissionLauncher().ClearRecords();
+    MissionLauncher().AddRecord(950);
+    SaveGameMgr().Init();
+    Begin(0);
+    EXPECT_EQ(ReplayMgr().StoryEntry(), -1);
+}
+
+TEST_F(cMissionReplayTest, WithAutoSaveOnTheRestoredGameIsSaved) {
+    Put32(Live(), kSettings, 0xC80A0552u | kAutoSaveOn | kAutoSaveSlot1);
+    PlayReplay(kFirstStoryRecord, 3000, true);
+    const std::filesystem::path slot = mFolders.Documents() / "savegame1";
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    std::vector<uint8_t> file = ReadWholeFile(slot);
+    ASSERT_EQ(file.size(), 3505u);
+    EXPECT_EQ(Get16(file.data() + 1, kBestTimes), 3000u);
+    // The file was written with the auto-save write bit up; the record has
+    // it down again.
+    Put32(file.data() + 1, kSettings, Get32(file.data() + 1, kSettings) & ~(1u << 28));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 1, file.end()), Bytes(SaveGameRecord()));
+}
+
+TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
+    Begin(kFirstStoryRecord + 5);
+    SetWorldStartRequest(false);
+    EXPECT_TRUE(GetEmailStore().IsMuted());
+    EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
+    const uint32_t preparations = MissionLauncher().ReplayPreparations();
+    for (int32_t frame = 0; frame < 64; ++frame) ReplayMgr().Process();
+    EXPECT_FALSE(ReplayMgr().IsReplayStarted());
+    EXPECT_EQ(MissionLauncher().ReplayPreparations(), preparations);
+    ReplayMgr().Process();  // the step from 16
+    EXPECT_EQ(MissionLauncher().ReplayPreparations(), preparations + 1);
+    EXPECT_TRUE(ReplayMgr().IsReplayStarted());
+    EXPECT_TRUE(IsReplayStarted());
+    EXPECT_TRUE(IsWorldStartRequested());
+    EXPECT_EQ(MissionLauncher().LastPrepared(), kFirstStoryRecord + 5);
+    EXPECT_TRUE(TaskBar().IsHidden());
+    EXPECT_TRUE(TaskBar().IsReplayModeLock());
+    const uint32_t launches = MissionLauncher().Launches();
+    for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
+    EXPECT_EQ(MissionLauncher().Launches(), launches);
+    EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
+    ReplayMgr().Process();  // the step from 1
+    EXPECT_EQ(MissionLauncher().Launches(), launches + 1);
+    EXPECT_EQ(MissionLauncher().LastLaunched(), kFirstStoryRecord + 5);
+    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Y(), 10);
+    EXPECT_LE(timer->X(), 512);
+    EXPECT_EQ(timer->Kind(), 3);
+    EXPECT_EQ(timer->Limit(), 54000u);
+    EXPECT_EQ(timer->GetValue(), 0u);
+    EXPECT_TRUE(timer->HidesWithHud());
+}
+
+TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
+    struct sCase {
+        int32_t missionId;
+        int32_t hint;
+    };
+    const sCase cases[] = {{945, 1}, {946, 3}, {947, 3}, {948, 5}, {953, 5},
+                           {954, 1}, {955, 3}, {956, 3}, {957, 5}, {930, 5}};
+    for (const sCase& c : cases) {
+        SaveGameMgr().Init();
+        ReplayMgr().SetMissionIndex(MissionLauncher().FindRecord(c.missionId));
+        ReplayMgr().StartRun();
+        EXPECT_EQ(Pda().MapHintState(), c.hint) << c.missionId;
+        EXPECT_EQ(Live()[kMapReplayByte], c.hint == 5 ? 1 : 0) << c.missionId;
+        EXPECT_TRUE(ReplayMgr().IsRunActive());
+        ReplayMgr().Reset();
+    }
+}
+
+TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettings) {
+    TradeMgr().SetSafehouseValue(9);
+    // Bit 17 on, bit 29 on, bit 30 off; control value 6 and switch 0.
+    Put32(Live(), kSettings, (1u << 17) | (1u << 29));
+    Live()[kControlByte] = 6 << 1;
+    ReplayMgr().SetMissionIndex(kFirstStoryRecord);
+    ReplayMgr().StartRun();
+    EXPECT_EQ(TradeMgr().SafehouseValue(), 0);
+    EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagSaveSwitch, 0u);
+    EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagControl, 0u);
+    EXPECT_EQ(mPlayer.ControlValue(), 6);
+    EXPECT_EQ(mPlayer.ControlSwitch(), 0);
+    EXPECT_EQ(mPlayer.PadSwitch(), 1);
+    EXPECT_EQ(mPlayer.AimSwitch(), 1);
+    EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
+}
+
+TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
+    Begin(kFirstStoryRecord);  // no best yet
+    RunStartCountdown();
+    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    ASSERT_NE(timer, nullptr);
+    // The launch frame dimmed it once already.
+    RunFrames(9);
+    EXPECT_NEAR(timer->GetState().alpha, 0.9f, 1e-4);
+    RunFrames(100);
+    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
+    ReplayMgr().Reset();
+
+    Put16(Live(), kBestTimes, 1000);
+    Begin(kFirstStoryRecord);
+    RunStartCountdown();
+    timer = ReplayMgr().TimerDisplay();
+    RunFrames(699);  // value 699: 301 frames before the target
+    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
+    EXPECT_TRUE(timer->IsShown());
+    // In the last 300 frames: 24 of every 30 shown, brightening.
+    std::vector<bool> shown;
+    for (int32_t frame = 0; frame < 30; ++frame) {
+        RunFrames(1);
+        shown.push_back(timer->IsShown());
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 24);
+    EXPECT_NEAR(timer->GetState().alpha, 0.8f, 1e-4);
+    const uint32_t helps = HelpTextCount();
+    RunFrames(271);  // value 1000: not yet past the target
+    EXPECT_EQ(timer->GetState().style, 0);
+    EXPECT_FLOAT_EQ(timer->GetState().alpha, 1.0f);
+    RunFrames(1);  // value 1001
+    EXPECT_EQ(timer->GetState().style, 3);
+    EXPECT_TRUE(timer->IsShown());
+    EXPECT_EQ(HelpTextCount(), helps + 1);
+    EXPECT_EQ(LastHelpText().textId, 902);
+    EXPECT_EQ(LastHelpText().frames, 300);
+    RunFrames(100);
+    EXPECT_EQ(HelpTextCount(), helps + 1);
+    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
+}
+
+TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
+    Begin(kFirstStoryRecord);
+    RunStartCountdown();
+    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    const uint32_t helps = HelpTextCount();
+    RunFrames(54000);
+    EXPECT_TRUE(timer->GetState().stopped);
+    EXPECT_EQ(HelpTextCount(), helps + 1);
+    EXPECT_EQ(LastHelpText().textId, 901);
+    EXPECT_EQ(timer->GetState().style, 3);
+    EXPECT_TRUE(timer->IsPaused());
+    EXPECT_EQ(ReplayMgr().ElapsedFrames(), 54000u);
+    RunFrames(10);
+    EXPECT_EQ(timer->GetValue(), 54000u);
+    EXPECT_EQ(HelpTextCount(), helps + 1);
+}
+
+TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
+    struct sCase {
+        int32_t stateWord;
+        uint8_t health;
+        int16_t countdown;
+    };
+    const sCase cases[] = {{0, 100, 87}, {5, 100, 87}, {-1, 100, 175}, {0, 0, 87}};
+    for (const sCase& c : cases) {
+        Begin(kFirstStoryRecord);
+        RunStartCountdown();
+        RunFrames(50);
+        ScriptPlayer(0).SetStateWord(c.stateWord);
+        ScriptPlayer(0).SetControlLock(true, 0);
+        ScriptPlayer(0).SetCutsceneMode(false);
+        mPlayer.SetHealth(c.health);
+        Pda().SetInputEnabled(true);
+        Game().SetPauseBlocked(false);
+        ReplayMgr().OnMissionEnded(true);
+        EXPECT_EQ(ReplayMgr().EndCountdown(), c.countdown) << c.stateWord;
+        EXPECT_FALSE(ScriptPlayer(0).IsControlLocked());
+        EXPECT_EQ(ScriptPlayer(0).ControlLockFlag(), 1);
+        EXPECT_EQ(ScriptPlayer(0).IsInCutsceneMode(), c.health > 0);
+        EXPECT_TRUE(Game().IsPauseBlocked());
+        EXPECT_FALSE(Pda().IsInputEnabled());
+        EXPECT_TRUE(ReplayMgr().TimerDisplay()->IsPaused());
+        EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
+        ReplayMgr().Reset();
+        ScriptPlayer(0).SetStateWord(0);
+    }
+}
+
+TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
+    cRecordingTask task;
+    SetPlayerAppTask(0, &task);
+    Begin(kFirstStoryRecord);
+    RunStartCountdown();
+    RunFrames(100);
+    ReplayMgr().OnMissionEnded(true);
+    for (int32_t frame = 0; frame < 86; ++frame) ReplayMgr().Process();
+    EXPECT_EQ(task.finishes, 0);
+    EXPECT_EQ(Pda().RequestedAppId(), -1);
+    ReplayMgr().Process();
+    EXPECT_EQ(task.finishes, 1);
+    EXPECT_EQ(Pda().RequestedAppId(), 35);
+    EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
+    EXPECT_FALSE(ReplayMgr().IsRunActive());
+    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(TaskBar().IsHidden());
+    EXPECT_EQ(Pda().TutorialId(), 3);
+    EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
+}
+
+TEST_F(cMissionReplayTest, DeathOrArrestHoldsTheEndCountdown) {
+    Begin(kFirstStoryRecord);
+    RunStartCountdown();
+    RunFrames(10);
+    // Off: set to 2 and held there while the sequence runs.
+    ReplayMgr().EndOnDeathOrArrest();
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 2);
+    ReplayMgr().OnMissionEnded(false);
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 87);
+    ReplayMgr().EndOnDeathOrArrest();
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 87);  // 3 or more runs on
+    for (int32_t frame = 0; frame < 200; ++frame) {
+        ReplayMgr().Process();
+        ReplayMgr().EndOnDeathOrArrest();
+    }
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 2);
+    EXPECT_EQ(Pda().RequestedAppId(), -1);
+    ReplayMgr().Process();
+    ReplayMgr().Process();
+    EXPECT_EQ(Pda().RequestedAppId(), 35);
+}
+
+TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
+    Begin(kFirstStoryRecord, 1, 2, 3);
+    RunStartCountdown();
+    RunFrames(40);
+    const uint32_t ends = MissionEndCount();
+    ReplayMgr().QuitReplay();
+    EXPECT_EQ(MissionEndCount(), ends + 1);
+    EXPECT_FALSE(LastMissionEnd().passed);
+    EXPECT_EQ(LastMissionEnd().failKind, 4);
+    EXPECT_EQ(LastMissionEnd().failTextId, 0);
+    EXPECT_FALSE(IsWorldStartRequested());
+    EXPECT_FALSE(ReplayMgr().IsReplayMode());
+    EXPECT_FALSE(ReplayMgr().IsRunActive());
+    EXPECT_FALSE(ReplayMgr().IsReplayStarted());
+    EXPECT_EQ(ReplayMgr().MissionIndex(), -1);
+    EXPECT_EQ(ReplayMgr().ElapsedFrames(), 0u);
+    EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
+    EXPECT_EQ(ReplayMgr().StartCountdown(), -1);
+    EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
+    for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(ReplayMgr().Threshold(n), -1);
+    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(TaskBar().IsHidden());
+    EXPECT_EQ(Pda().TutorialId(), 3);
+    EXPECT_FALSE(ScriptPlayer(0).IsControlLocked());
+    EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);
+}
+
+TEST_F(cMissionReplayTest, EitherPauseSourceHoldsTheTimer) {
+    Begin(kFirstStoryRecord);
+    RunStartCountdown();
+    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    RunFrames(10);
+    ReplayMgr().PauseForPlayer(true);
+    ReplayMgr().PauseForMiniGame(true);
+    EXPECT_TRUE(timer->IsPaused());
+    EXPECT_FALSE(timer->IsShown());
+    RunFrames(10);
+    EXPECT_EQ(timer->GetValue(), 10u);
+    ReplayMgr().PauseForPlayer(false);  // the mini-game still holds it
+    EXPECT_TRUE(timer->IsPaused());
+    ReplayMgr().PauseForMiniGame(false);
+    EXPECT_FALSE(timer->IsPaused());
+    EXPECT_TRUE(timer->IsShown());
+    RunFrames(5);
+    EXPECT_EQ(timer->GetValue(), 15u);
+    // After the mission's end the timer stays stopped.
+    ReplayMgr().OnMissionEnded(true);
+    ReplayMgr().PauseForPlayer(true);
+    ReplayMgr().PauseForPlayer(false);
+    EXPECT_TRUE(timer->IsPaused());
+}
+
+TEST_F(cMissionReplayTest, OverviewSetsByContact) {
+    struct sCase {
+        int32_t contact;
+        const char* name;
+    };
+    const sCase cases[] = {
+        {931, "SS_MissOverviewKEN.bin"},  {932, "SS_MissOverviewVUZE.bin"},
+        {933, "SS_MissOverviewBAO.bin"},  {934, "SS_MissOverviewDADA.bin"},
+        {935, "SS_MissOverviewHES.bin"},  {936, "SS_MissOverviewMOB.bin"},
+        {938, "SS_MissOverviewBIK.bin"},  {1005, "SS_MissOverviewXIN.bin"},
+    };
+    for (const sCase& c : cases) {
+        ASSERT_NE(cReplayMgr::MissionOverviewSetName(c.contact), nullptr) << c.contact;
+        EXPECT_STREQ(cReplayMgr::MissionOverviewSetName(c.contact), c.name);
+    }
+    for (int32_t contact : {930, 937, 939, 1004, -1}) {
+        EXPECT_EQ(cReplayMgr::MissionOverviewSetName(contact), nullptr) << contact;
+        cSpriteFrames frames;
+        EXPECT_FALSE(cReplayMgr::LoadMissionOverview(contact, frames));
+        EXPECT_EQ(frames.Count(), 0);
+    }
+}
+
+}  // namespace

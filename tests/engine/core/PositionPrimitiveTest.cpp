@@ -1,1 +1,668 @@
+#include "engine/core/PositionPrimitive.h"
+
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/PosPrimitive.h"
+#include "engine/foundation/Pool.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/SpriteManager.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/hud/Radar.h"
+#include "gui/pda/Pda.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/renderer/GlTestSurface.h"
+
+namespace {
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
+
+// A sprite's 8.8 scale for a 4.12 one.
+int32_t Shown(int32_t fixed) { return fixed / 16; }
+
+// Colour words: bytes R, G, B from the lowest, alpha 0xF8.
+constexpr uint32_t Tint(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16) | 0xF8000000u; }
+
+void ShowHudApp(bool hud) {
+    Pda().LoadApp(hud ? 16 : 0);
+    Pda().SwitchNow();
+}
+
+// Fresh "Areas", sprite and proxy pools, an empty position list and a radar
+// that places every blip.
+class BlipTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        cSystemPoolsTest::SetUp();
+        CreatePositionPool();
+        CreateSpritePool();
+        ResetPositionList();
+        Gui::cRadar& radar = Radar();
+        radar.SetPlaceAnswer(Gui::cRadar::kPlaced);
+        radar.SetPointersForEveryBlip(false);
+        radar.SetPointerTargetInView(false);
+        radar.ClearPlacements();
+        HudOverlay().SetVisible(true);
+        ShowHudApp(false);
+    }
+
+    void TearDown() override {
+        mOwned.clear();
+        EXPECT_EQ(PositionList().head, nullptr);
+        EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
+        EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
+        cSystemPoolsTest::TearDown();
+    }
+
+    sPosPrimitive& Make(const sFixedVector& at = {U(1.0), U(2.0), U(3.0)}) {
+        auto* primitive = new sPosPrimitive;
+        primitive->target.SetPoint(at);
+        mOwned.emplace_back(primitive);
+        return *primitive;
+    }
+
+    sPosPrimitive& MakeShown() {
+        sPosPrimitive& primitive = Make();
+        primitive.ShowBlip(6);
+        return primitive;
+    }
+
+    void Destroy(iPosition& primitive) {
+        std::erase_if(mOwned, [&](const std::unique_ptr<iPosition>& p) { return p.get() == &primitive; });
+    }
+
+    static void Update(int32_t times = 1) {
+        for (int32_t i = 0; i < times; ++i) UpdatePositionBlips(Radar(), false);
+    }
+
+    static size_t CountPlacements(bool pointer) {
+        size_t count = 0;
+        for (const auto& placement : Radar().Placements()) count += placement.pointer == pointer ? 1 : 0;
+        return count;
+    }
+
+    std::vector<std::unique_ptr<iPosition>> mOwned;
+};
+
+// --- the list ---
+
+TEST_F(BlipTest, PrimitivesJoinTheListInOrderWithStaggeredPopIn) {
+    sPosPrimitive& a = Make();
+    sPosPrimitive& b = Make();
+    sPosPrimitive& c = Make();
+    EXPECT_EQ(PositionList().head, &a);
+    EXPECT_EQ(a.Next(), &b);
+    EXPECT_EQ(b.Next(), &c);
+    EXPECT_EQ(c.Next(), nullptr);
+
+    EXPECT_EQ(a.RefCount(), 0);
+    EXPECT_FALSE(a.ShowsPointer());
+    EXPECT_FALSE(a.IsBlipShown());
+    EXPECT_FALSE(a.Shows3D());
+    EXPECT_EQ(a.BlipRetryCountdown(), 0);
+    EXPECT_EQ(a.MainIcon(), 106);
+    EXPECT_EQ(a.OverlayIcon(), 255);
+    EXPECT_EQ(a.MainColour(), 0);
+    EXPECT_EQ(a.OverlayColour(), 0);
+    EXPECT_EQ(a.BlipFlags(), 0);
+    EXPECT_EQ(a.SpriteLayer(), 6);
+    EXPECT_FALSE(a.Retints());
+    EXPECT_EQ(a.Scale(), 4096);
+    EXPECT_EQ(a.RadarSprite(), nullptr);
+    EXPECT_EQ(a.radius, 1024);
+    EXPECT_EQ(a.GetNext(), nullptr);
+
+    const iPosition* burst[] = {&a, &b, &c};
+    const int16_t phases[] = {-8192, -8602, -9012};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(burst[i]->RadarPopInPhase(), phases[i]) << i;
+        EXPECT_EQ(burst[i]->PointerPopInPhase(), phases[i]) << i;
+    }
+    EXPECT_EQ(PositionList().popInStagger, 1230);
+
+    // Leaving the list; weak references read empty.
+    cWeakRef ref;
+    ref.Assign(&b);
+    Destroy(b);
+    EXPECT_EQ(ref.Target(), nullptr);
+    EXPECT_EQ(a.Next(), &c);
+    Destroy(a);
+    EXPECT_EQ(PositionList().head, &c);
+
+    for (int16_t expected : {820, 410, 0, 0}) {
+        DecayPopInStagger();
+        EXPECT_EQ(PositionList().popInStagger, expected);
+    }
+}
+
+TEST_F(BlipTest, StaggerStopsAt12288) {
+    for (int i = 0; i < 32; ++i) Make();
+    EXPECT_EQ(PositionList().popInStagger, 12288);
+    const iPosition* last = PositionList().head;
+    while (last->Next() != nullptr) last = last->Next();
+    EXPECT_EQ(last->RadarPopInPhase(), -8192 - 12288);
+}
+
+// --- pop-in ---
+
+TEST_F(BlipTest, ABurstPopsInOneAfterAnother) {
+    sPosPrimitive* burst[] = {&MakeShown(), &MakeShown(), &MakeShown()};
+    // The radar sprite's scale after each of four updates (4.12).
+    const int32_t expected[3][4] = {
+        {8192, 7373, 6554, 5735},
+        {0, 0, 2867, 5734},
+        {0, 0, 0, 2867},
+    };
+    for (int update = 0; update < 4; ++update) {
+        Update();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(burst[i]->RadarSprite(), nullptr);
+            EXPECT_EQ(burst[i]->RadarSprite()->scaleX, Shown(expected[i][update])) << i << " update " << update;
+        }
+    }
+}
+
+TEST_F(BlipTest, RestartedPopInGrowsThenSettlesOnTheScale) {
+    sPosPrimitive& blip = MakeShown();
+    blip.SetShowPointer(true);
+    Update(20);
+    EXPECT_EQ(blip.RadarPopInPhase(), 4096);
+    EXPECT_EQ(blip.PointerPopInPhase(), 4096);
+
+    blip.RestartPopIn();
+    for (int32_t scale : {2867, 5734, 8192, 7373, 6554, 5735, 4916, 4097, 4096, 4096}) {
+        Update();
+        EXPECT_EQ(blip.RadarSprite()->scaleX, Shown(scale)) << scale;
+        EXPECT_EQ(blip.PointerSprite()->scaleX, Shown(scale)) << scale;
+    }
+    EXPECT_EQ(blip.RadarPopInPhase(), 4096);
+}
+
+// --- sprites ---
+
+TEST_F(BlipTest, CreatedSpritesCarryTheBlipSettings) {
+    sPosPrimitive& blip = Make();
+    blip.SetBlipFlag4(true);
+    blip.SetBlipIcon(7, false);
+    blip.SetBlipColour(9, true);
+    blip.SetBlipColour(10, false);
+    blip.SetShowPointer(true);
+    blip.ShowBlip(3);
+    Update();
+
+    const cSprite* radar = blip.RadarSprite();
+    const cSprite* pointer = blip.PointerSprite();
+    const cSprite* radarOverlay = blip.RadarOverlaySprite();
+    const cSprite* pointerOverlay = blip.PointerOverlaySprite();
+    ASSERT_TRUE(radar && pointer && radarOverlay && pointerOverlay);
+    struct sExpect {
+        const cSprite* sprite;
+        int32_t icon;
+        uint8_t drawMode;
+        uint8_t style;
+        int32_t layer;  // -1: any
+    };
+    const sExpect expected[] = {
+        {radar, 106, kSpriteDrawAlways, 9, 3},
+        {pointer, 106, kSpriteDrawUnlessPaused, 9, Gui::cRadar::kPointerLayer},
+        {radarOverlay, 7, kSpriteDrawAlways, 10, 3},
+        {pointerOverlay, 7, kSpriteDrawUnlessPaused, 10, -1},
+    };
+    for (const sExpect& e : expected) {
+        EXPECT_EQ(e.sprite->frame, Radar().GetBlipFrame(e.icon)) << int{e.style};
+        EXPECT_EQ(e.sprite->drawMode, e.drawMode) << e.icon;
+        EXPECT_EQ(e.sprite->style, e.style) << e.icon;
+        if (e.layer >= 0) {
+            EXPECT_EQ(e.sprite->layer, e.layer) << e.icon;
+        }
+        EXPECT_TRUE(e.sprite->transformFlags & kSpriteTransformUserFlag) << e.icon;
+        EXPECT_EQ(e.sprite->visible, 1) << e.icon;
+        EXPECT_EQ(e.sprite->alpha, 1.0f) << e.icon;
+    }
+    EXPECT_EQ(pointerOverlay->drawWhenPaused, 1);
+    // The overlays sit beside their sprites at their size.
+    EXPECT_EQ(radarOverlay->x, radar->x + 7);
+    EXPECT_EQ(radarOverlay->y, radar->y);
+    EXPECT_EQ(radarOverlay->scaleX, radar->scaleX);
+    EXPECT_EQ(pointerOverlay->x, pointer->x + 7);
+    EXPECT_EQ(pointerOverlay->scaleX, pointer->scaleX);
+
+    // The radar's placements used the primitive's position.
+    ASSERT_EQ(Radar().Placements().size(), 2u);
+    EXPECT_EQ(Radar().Placements()[0].sprite, radar);
+    EXPECT_EQ(Radar().Placements()[0].position.y, U(2.0));
+    EXPECT_FALSE(Radar().Placements()[0].keepAtEdge);
+    EXPECT_EQ(Radar().Placements()[1].sprite, pointer);
+}
+
+TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
+    const struct {
+        bool overlayVisible;
+        bool hudApp;
+        float alpha;
+    } cases[] = {
+        {true, false, 1.0f},
+        {true, true, 1.0f},
+        {false, false, 1.0f},
+        {false, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        HudOverlay().SetVisible(c.overlayVisible);
+        ShowHudApp(c.hudApp);
+        sPosPrimitive& blip = MakeShown();
+        blip.SetBlipIcon(3, false);
+        Update();
+        for (const cSprite* sprite :
+             {blip.RadarSprite(), blip.PointerSprite(), blip.RadarOverlaySprite(), blip.PointerOverlaySprite()}) {
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->alpha, c.alpha) << c.overlayVisible << c.hudApp;
+        }
+        Destroy(blip);
+    }
+}
+
+TEST_F(BlipTest, BlipColoursComeFromTheMarkerTable) {
+    constexpr uint32_t kYellow = Tint(208, 200, 16);
+    const struct {
+        int32_t code;
+        uint32_t tint;
+    } cases[] = {
+        {0, kYellow},
+        {3, kYellow},
+        {4, Tint(248, 248, 248)},
+        {5, Tint(208, 16, 16)},
+        {6, Tint(144, 40, 40)},
+        {7, kYellow},
+        {8, Tint(144, 144, 40)},
+        {9, Tint(16, 144, 208)},
+        {10, Tint(40, 72, 144)},
+        {11, Tint(48, 208, 16)},
+        {12, Tint(48, 144, 32)},
+        {13, kYellow},
+        {14, kYellow},
+    };
+    for (const auto& c : cases) {
+        sPosPrimitive& blip = MakeShown();
+        blip.SetBlipIcon(1, false);
+        blip.SetBlipColour(c.code, true);
+        blip.SetBlipColour(12, false);
+        Update();
+        EXPECT_EQ(blip.RadarSprite()->colour, c.tint) << c.code;
+        EXPECT_EQ(blip.PointerSprite()->colour, c.tint) << c.code;
+        EXPECT_EQ(blip.RadarOverlaySprite()->colour, Tint(48, 144, 32)) << c.code;
+        EXPECT_EQ(blip.PointerOverlaySprite()->colour, Tint(48, 144, 32)) << c.code;
+        Destroy(blip);
+    }
+}
+
+TEST_F(BlipTest, IconAndColourChangesRemakeTheSprites) {
+    sPosPrimitive& blip = MakeShown();
+    Update();
+    const cSprite* radar = blip.RadarSprite();
+
+    // Out of range: nothing changes.
+    blip.SetBlipIcon(200, true);
+    blip.SetBlipIcon(129, false);
+    blip.SetBlipColour(15, true);
+    EXPECT_EQ(blip.RadarSprite(), radar);
+    EXPECT_EQ(blip.MainIcon(), 106);
+    EXPECT_EQ(blip.OverlayIcon(), 255);
+    EXPECT_EQ(blip.MainColour(), 0);
+
+    blip.SetScale(5120);
+    EXPECT_EQ(blip.RadarSprite()->scaleX, 320);
+    blip.SetBlipIcon(128, true);
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.PointerSprite(), nullptr);
+    EXPECT_EQ(blip.MainIcon(), 128);
+    EXPECT_EQ(blip.Scale(), 4096);
+    Update();
+    ASSERT_NE(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.RadarSprite()->frame, Radar().GetBlipFrame(128));
+
+    blip.SetBlipColour(14, true);
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.MainColour(), 14);
+    EXPECT_TRUE(blip.IsBlipShown());
+}
+
+TEST_F(BlipTest, AnUnplacedBlipIsFreedAndRetriedAfterThirtyFrames) {
+    sPosPrimitive& blip = MakeShown();
+    Radar().SetPlaceAnswer(0);
+    Update();
+    EXPECT_EQ(CountPlacements(false), 1u);
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.PointerSprite(), nullptr);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 30);
+
+    Update(30);
+    EXPECT_EQ(CountPlacements(false), 1u) << "waiting";
+    EXPECT_EQ(blip.BlipRetryCountdown(), 0);
+    Update();
+    EXPECT_EQ(CountPlacements(false), 2u);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 30);
+
+    // A forced pass does not wait.
+    Radar().SetPlaceAnswer(Gui::cRadar::kPlaced);
+    UpdatePositionBlips(Radar(), true);
+    EXPECT_EQ(CountPlacements(false), 3u);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 0);
+    EXPECT_NE(blip.RadarSprite(), nullptr);
+
+    // Kept at the edge, an unplaced blip keeps its sprites, hidden.
+    Radar().SetPlaceAnswer(0);
+    blip.SetBlipAtEdge(true);
+    Update();
+    EXPECT_TRUE(Radar().Placements().back().keepAtEdge);
+    ASSERT_NE(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.RadarSprite()->visible, 0);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 0);
+
+    // A hidden blip is left alone.
+    blip.HideBlip();
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
+    Update();
+    EXPECT_EQ(CountPlacements(false), 4u);
+}
+
+TEST_F(BlipTest, PointersShowOnlyWhenAsked) {
+    const struct {
+        bool showPointer;
+        bool everyBlip;
+        bool placed;
+    } cases[] = {
+        {false, false, false},
+        {true, false, true},
+        {false, true, true},
+        {true, true, true},
+    };
+    for (const auto& c : cases) {
+        Radar().ClearPlacements();
+        Radar().SetPointersForEveryBlip(c.everyBlip);
+        sPosPrimitive& blip = MakeShown();
+        blip.SetBlipIcon(2, false);
+        blip.SetShowPointer(c.showPointer);
+        Update();
+        EXPECT_EQ(CountPlacements(true), c.placed ? 1u : 0u) << c.showPointer << c.everyBlip;
+        EXPECT_EQ(blip.PointerSprite()->visible, c.placed ? 1 : 0) << c.showPointer << c.everyBlip;
+        EXPECT_EQ(blip.PointerOverlaySprite()->visible, c.placed ? 1 : 0) << c.showPointer << c.everyBlip;
+        EXPECT_EQ(blip.PointerSprite()->layer, c.placed ? Gui::cRadar::kPointerLayer : 0);
+        Destroy(blip);
+    }
+}
+
+TEST_F(BlipTest, ListWideBlipOperations) {
+    sPosPrimitive& a = MakeShown();
+    sPosPrimitive& b = MakeShown();
+    sPosPrimitive& c = MakeShown();
+    sPosPrimitive& hidden = MakeShown();
+    Update();
+    a.RadarSprite()->SetPosition(250, 160);  // 10 away
+    b.RadarSprite()->SetPosition(240, 180);  // 20 away
+    c.RadarSprite()->SetPosition(270, 160);  // 30 away: not within
+    hidden.RadarSprite()->SetPosition(240, 160);
+    hidden.HideBlip();
+    EXPECT_EQ(FindBlipNear(240, 160, 30), a.RadarSprite());
+    EXPECT_EQ(FindBlipNear(240, 185, 30), b.RadarSprite());
+    EXPECT_EQ(FindBlipNear(270, 160, 0), nullptr);
+    EXPECT_EQ(FindBlipNear(240, 120, 30), nullptr);
+
+    SetPositionBlipAlpha(0.25f, 0.75f);
+    for (const sPosPrimitive* blip : {&a, &b, &c}) {
+        EXPECT_EQ(blip->RadarSprite()->alpha, 0.25f);
+        EXPECT_EQ(blip->PointerSprite()->alpha, 0.75f);
+    }
+
+    DestroyPositionBlips();
+    for (const sPosPrimitive* blip : {&a, &b, &c}) {
+        EXPECT_EQ(blip->RadarSprite(), nullptr);
+        EXPECT_EQ(blip->PointerSprite(), nullptr);
+        EXPECT_TRUE(blip->IsBlipShown());
+    }
+    Update();
+    EXPECT_NE(a.RadarSprite(), nullptr) << "made again on the next update";
+}
+
+TEST_F(BlipTest, ScaleAppliesToExistingSprites) {
+    sPosPrimitive& blip = MakeShown();
+    blip.SetBlipIcon(4, false);
+    Update();
+    blip.SetScale(6144);
+    EXPECT_EQ(blip.Scale(), 6144);
+    for (const cSprite* sprite :
+         {blip.RadarSprite(), blip.PointerSprite(), blip.RadarOverlaySprite(), blip.PointerOverlaySprite()}) {
+        EXPECT_EQ(sprite->scaleX, 384);
+    }
+    // Clamped as sprite scales are.
+    blip.SetScale(8192);
+    EXPECT_EQ(blip.RadarSprite()->scaleX, 384);
+}
+
+// --- point primitives ---
+
+class PointTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        CreatePositionPool();
+        CreateSpritePool();
+        ResetPositionList();
+    }
+
+    void TearDown() override {
+        AINodes().Clear();
+        EXPECT_EQ(PositionList().head, nullptr);
+        EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
+        cEntityWorldTest::TearDown();
+    }
+};
+
+TEST_F(PointTest, AFixedPointIsASphereOfItsRadius) {
+    auto point = std::make_unique<sPosPrimitive>();
+    point->target.SetPoint({U(1.0), U(2.0), U(3.0)});
+    sFixedVector at;
+    point->GetPosition(at);
+    EXPECT_EQ(at.x, U(1.0));
+    EXPECT_EQ(at.z, U(3.0));
+    int32_t radius = 0;
+    point->GetRadius(radius);
+    EXPECT_EQ(radius, U(0.25));
+    int32_t x = 0;
+    int32_t y = 0;
+    point->GetHalfSizes(x, y);
+    EXPECT_EQ(x, U(0.25));
+    EXPECT_EQ(y, U(0.25));
+
+    const struct {
+        double dz;
+        int32_t scale;
+        bool inside;
+    } cases[] = {
+        {0.25, U(1.0), true}, {0.26, U(1.0), false}, {-0.26, U(1.0), false},
+        {0.35, U(2.0), true}, {0.36, U(2.0), false},  // the squared radius doubles
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(point->ContainsPoint({U(1.0), U(2.0), U(3.0 + c.dz)}, c.scale), c.inside) << c.dz;
+    }
+
+    sFixedVector far = {U(1.0), U(12.0), U(3.0)};
+    EXPECT_TRUE(point->ClampPoint(far));
+    EXPECT_NEAR(far.y, U(2.25), 2);
+    EXPECT_EQ(far.x, U(1.0));
+    sFixedVector near = {U(1.0), U(2.1), U(3.0)};
+    EXPECT_FALSE(point->ClampPoint(near));
+    EXPECT_EQ(near.y, U(2.1));
+}
+
+TEST_F(PointTest, APointFollowsItsEntityAndLetsGoWhenItDies) {
+    auto* ped = new cTestEntity();
+    ped->SetPosition({U(5.0), 0, 0});
+    auto point = std::make_unique<sPosPrimitive>();
+    point->target.SetEntity(ped, {0, 0, U(1.0)});
+    sFixedVector at;
+    point->GetPosition(at);
+    EXPECT_EQ(at.x, U(5.0));
+    EXPECT_EQ(at.z, U(1.0));
+    EXPECT_FALSE(point->IsEntityInside(*ped));
+    EXPECT_TRUE(point->IsEntityOutside(*ped));
+    point->radius = U(1.0);
+    EXPECT_TRUE(point->IsEntityInside(*ped));
+    EXPECT_FALSE(point->IsEntityOutside(*ped));
+
+    point->ShowBlip(6);
+    point->SetShow3D(true);
+    point->SetShowPointer(true);
+    UpdatePositionBlips(Radar(), true);
+    ASSERT_NE(point->RadarSprite(), nullptr);
+    point->Update();
+    EXPECT_TRUE(point->IsBlipShown()) << "the target lives";
+
+    auto* other = new cTestEntity();
+    ped->Delete(true);
+    EXPECT_FALSE(point->target.IsValid());
+    point->GetPosition(at);
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.z, 0);
+    EXPECT_FALSE(point->ContainsPoint({0, 0, 0}, U(1.0)));
+    EXPECT_FALSE(point->IsEntityInside(*other));
+    EXPECT_TRUE(point->IsEntityOutside(*other));
+    sFixedVector far = {U(50.0), 0, 0};
+    EXPECT_FALSE(point->ClampPoint(far));
+    EXPECT_EQ(far.x, U(50.0));
+
+    point->Update();
+    EXPECT_FALSE(point->IsBlipShown());
+    EXPECT_EQ(point->RadarSprite(), nullptr);
+    EXPECT_FALSE(point->Shows3D());
+    EXPECT_FALSE(point->ShowsPointer());
+}
+
+TEST_F(PointTest, ARoadPointLiesOnItsLinkWhileTheNodesAreResident) {
+    const sFixedVector nodes[] = {{0, 0, 0}, {U(10.0), U(-4.0), U(2.0)}};
+    AINodes().SetNodes(nodes);
+    auto point = std::make_unique<sPosPrimitive>();
+    point->target.SetRoadPoint(0, 1, U(0.25));
+    ASSERT_TRUE(point->target.IsValid());
+    sFixedVector at;
+    point->GetPosition(at);
+    EXPECT_EQ(at.x, U(2.5));
+    EXPECT_EQ(at.y, U(-1.0));
+    EXPECT_EQ(at.z, U(0.5));
+    AINodes().Clear();
+    EXPECT_FALSE(point->target.IsValid());
+}
+
+TEST_F(PointTest, NextPositionIsAWeakLink) {
+    auto first = std::make_unique<sPosPrimitive>();
+    auto second = std::make_unique<sPosPrimitive>();
+    first->SetNext(second.get());
+    EXPECT_EQ(first->GetNext(), second.get());
+    first->ClearNext();
+    EXPECT_EQ(first->GetNext(), nullptr);
+    first->SetNext(second.get());
+    second.reset();
+    EXPECT_EQ(first->GetNext(), nullptr);
+}
+
+// --- the render pass ---
+
+class cLoggingPoint : public sPosPrimitive {
+public:
+    cLoggingPoint(std::vector<std::string>& log, std::string name, const sFixedVector& at)
+        : mLog(log), mName(std::move(name)) {
+        target.SetPoint(at);
+    }
+    void Update() override {
+        mLog.push_back(mName + " update");
+        if (deleteOnUpdate) delete this;
+    }
+    void Render() override { mLog.push_back(mName + " render"); }
+    void OnCulled() override { mLog.push_back(mName + " culled"); }
+
+    bool deleteOnUpdate = false;
+
+private:
+    std::vector<std::string>& mLog;
+    std::string mName;
+};
+
+class cFixedCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    // Level, looking along +y.
+    void PlaceAt(const sFixedVector& position) {
+        mPosition = position;
+        mPitch = 0;
+        mRoll = 0;
+        mHeading = 0;
+        BuildViewMatrix();
+    }
+};
+
+class RenderPassTest : public GlSurfaceTest {
+protected:
+    void SetUp() override {
+        GlSurfaceTest::SetUp();
+        WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
+        CreatePositionPool();
+        CreateSpritePool();
+        CreateCameraPool();
+        ResetPositionList();
+        SetCurrentPlayer(0);
+    }
+
+    void TearDown() override {
+        GetPlayerCamManager(0).Reset();
+        while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
+        EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
+        GlSurfaceTest::TearDown();
+    }
+
+    cLoggingPoint& Add(const std::string& name, const sFixedVector& at, bool show3D) {
+        auto* point = new cLoggingPoint(mLog, name, at);
+        point->SetShow3D(show3D);
+        return *point;
+    }
+
+    std::vector<std::string> mLog;
+};
+
+TEST_F(RenderPassTest, DrawsWhatTheCurrentCameraSeesAndSurvivesDeletion) {
+    Add("ahead", {0, U(10.0), 0}, true);
+    Add("behind", {0, U(-10.0), 0}, true);
+    Add("hidden", {0, U(10.0), 0}, false);
+    Add("gone", {0, U(10.0), 0}, true).deleteOnUpdate = true;
+    Add("last", {U(1.0), U(20.0), 0}, true);
+
+    // No camera: nothing counts as in view.
+    Iface().SetCullFace(1);
+    RenderPositions();
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    const std::vector<std::string> withoutCamera = {"ahead update",  "ahead culled", "behind update", "behind culled",
+                                                    "hidden update", "gone update",  "last update",   "last culled"};
+    EXPECT_EQ(mLog, withoutCamera);
+
+    auto* camera = new cFixedCam;
+    ASSERT_NE(camera, nullptr);
+    camera->PlaceAt({0, 0, 0});
+    GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+    ASSERT_EQ(GetPlayerCamera(0), camera);
+    mLog.clear();
+    RenderPositions();
+    const std::vector<std::string> withCamera = {"ahead update", "ahead render", "behind update", "behind culled",
+                                                 "hidden update", "last update", "last render"};
+    EXPECT_EQ(mLog, withCamera);
+}
+
+}  // namespace

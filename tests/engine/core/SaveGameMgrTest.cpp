@@ -593,7 +593,11 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     Put32(bytes, 72, 4);
     bytes[kScript + 1949] = 2;
     bytes[kScript + 104 + 7] = 1;
-    const uint32_t rebuilds = TradeMgr().Rebuilds();
+    // Saved trade list A, entry 2: goods 1100, 9 units at an average of 170.
+    Put16(bytes, kScript + 2230 + 12, 1100);
+    Put16(bytes, kScript + 2230 + 14, 9);
+    Put16(bytes, kScript + 2230 + 16, 170);
+    TradeMgr().Clear();  // as the reset leaves the lists
     const uint32_t recounts = TaskBar().Recounts();
     mPlayer.SetFlag(cPlayer::kFlagSaveSwitch, true);
 
@@ -615,7 +619,9 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     EXPECT_EQ(mPlayer.AimSwitch(), 1);
     EXPECT_EQ(TimeCycle().GetClock(), 13 * kHour);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 4);
-    EXPECT_EQ(TradeMgr().Rebuilds(), rebuilds + 1);
+    EXPECT_EQ(TradeMgr().GetCarried(1100), 9);
+    EXPECT_EQ(TradeMgr().GetTradeListA().entries[2].averagePrice, 170);
+    EXPECT_EQ(TradeMgr().GetTradeListA().usedSpace, 9);
     EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
     EXPECT_EQ(TaskBar().UnreadMail(), 1);
 }

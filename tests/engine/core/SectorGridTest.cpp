@@ -1,1 +1,713 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/foundation/Trace.h"
+#include "engine/peds/AiSectorData.h"
+#include "engine/world/CarGenerators.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/ParticleManager.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/PropManager.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/WorldWriter.h"
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+using tBlocks = std::array<tBytes, kSectorBlockCount>;
+
+void Put32(tBytes& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+void Put16(tBytes& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+void Put32At(tBytes& out, size_t at, uint32_t value) { WriteLittleEndian32(out.data() + at, value); }
+void Put16At(tBytes& out, size_t at, uint16_t value) { WriteLittleEndian16(out.data() + at, value); }
+
+// Inflated sector data: 12 blocks, each a u32 length then its bytes.
+tBytes SectorData(const tBlocks& blocks) {
+    tBytes out;
+    for (const tBytes& block : blocks) {
+        Put32(out, static_cast<uint32_t>(block.size()));
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+tBytes Compress(const tBytes& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    tBytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+uint32_t Units64(size_t bytes) { return static_cast<uint32_t>((bytes + 63) / 64); }
+
+uint32_t Descriptor(uint32_t offsetUnits, uint32_t packedUnits, uint32_t extraUnits) {
+    return offsetUnits | packedUnits << 17 | extraUnits << 24;
+}
+
+// "world.bin": the 56,000-byte descriptor table (875 units of 64 bytes),
+// then streams at 64-byte boundaries.
+class cWorldImage {
+public:
+    cWorldImage() : mBytes(56000, 0) {}
+
+    // Appends a stream and returns its offset in 64-byte units.
+    uint32_t AddStream(const tBytes& stream) {
+        const uint32_t offset = Units64(mBytes.size());
+        mBytes.resize(offset * 64, 0);
+        mBytes.insert(mBytes.end(), stream.begin(), stream.end());
+        mBytes.resize(Units64(mBytes.size()) * 64, 0);
+        return offset;
+    }
+    void SetDescriptor(int32_t index, uint32_t descriptor) { Put32At(mBytes, index * 4, descriptor); }
+    // The sector's data compressed, with the sizes its descriptor gives.
+    void SetSector(sSectorCell cell, const tBytes& data) {
+        const tBytes stream = Compress(data);
+        const uint32_t offset = AddStream(stream);
+        const uint32_t packed = Units64(stream.size());
+        const uint32_t inflated = Units64(data.size());
+        SetDescriptor(SectorIndex(cell), Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
+    }
+    void Install() const {
+        auto copy = std::make_unique<uint8_t[]>(mBytes.size());
+        std::memcpy(copy.get(), mBytes.data(), mBytes.size());
+        ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(mBytes.size())));
+    }
+    tBytes& Bytes() { return mBytes; }
+
+private:
+    tBytes mBytes;
+};
+
+struct sVertex {
+    int32_t x;
+    int32_t y;
+    int32_t z;
+};
+
+// One mesh: 16 bytes of bounds, u16 vertex and triangle counts, vertices of
+// 3 x i32, 40-byte triangles of which only the indices (at 12) are filled.
+tBytes Mesh(const std::vector<sVertex>& vertices, const std::vector<std::array<uint8_t, 3>>& triangles) {
+    tBytes out(16, 0);
+    Put16(out, static_cast<uint16_t>(vertices.size()));
+    Put16(out, static_cast<uint16_t>(triangles.size()));
+    for (const sVertex& v : vertices) {
+        Put32(out, static_cast<uint32_t>(v.x));
+        Put32(out, static_cast<uint32_t>(v.y));
+        Put32(out, static_cast<uint32_t>(v.z));
+    }
+    for (const auto& t : triangles) {
+        tBytes triangle(40, 0);
+        triangle[12] = t[0];
+        triangle[13] = t[1];
+        triangle[14] = t[2];
+        out.insert(out.end(), triangle.begin(), triangle.end());
+    }
+    return out;
+}
+
+tBytes CollisionBlock(const std::vector<tBytes>& meshes) {
+    tBytes out;
+    Put32(out, static_cast<uint32_t>(meshes.size()));
+    for (const tBytes& mesh : meshes) out.insert(out.end(), mesh.begin(), mesh.end());
+    return out;
+}
+
+// Node table: 32 bytes as they are, u32 offset of the m 10-byte entries at
+// 32, n at 36, m at 38, v at 40, two bytes at 42, n u16 values from 44.
+tBytes NodeTable(uint16_t n, uint16_t m, uint16_t v) {
+    tBytes out(44, 0);
+    for (uint8_t i = 0; i < 32; ++i) out[i] = i;
+    Put16At(out, 36, n);
+    Put16At(out, 38, m);
+    Put16At(out, 40, v);
+    out[42] = 0xA4;
+    out[43] = 0xB5;
+    for (uint16_t i = 0; i < n; ++i) Put16(out, static_cast<uint16_t>(100 + i));
+    Put32At(out, 32, static_cast<uint32_t>(out.size()));
+    for (uint16_t i = 0; i < m * 10; ++i) out.push_back(static_cast<uint8_t>(0x40 + i));
+    return out;
+}
+
+tBytes WaterMap(bool wet) {
+    tBytes out;
+    for (int i = 0; i < 100; ++i) Put32(out, wet && i == 37 ? 0x55565555 : 0x55555555);
+    return out;
+}
+
+constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+// A test entity in process list 11 that carries one mesh.
+class cTestMeshEntity : public cTestEntity, public iCollisionMeshSource {
+public:
+    explicit cTestMeshEntity(tBytes mesh) : cTestEntity(21, 11), mesh(std::move(mesh)) {}
+    std::span<uint8_t> CollisionMesh() override { return mesh; }
+    tBytes mesh;
+};
+
+class SectorGridTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        ASSERT_TRUE(mPackage.IsOpen());
+        SectorGrid().ResetSectors();
+        for (sSectorHandOver* handOver : {&SectorPropsHandOver(), &SectorPickupsHandOver(),
+                                          &SectorCarGeneratorsHandOver(), &SectorParticlesHandOver(),
+                                          &SectorAiDataHandOver()}) {
+            *handOver = {};
+        }
+    }
+
+    void TearDown() override {
+        SectorGrid().ResetSectors();
+        SectorGrid().SetWorldData(nullptr, 0);
+        EXPECT_EQ(Heap().UsedBytes(), 0);
+        cEntityWorldTest::TearDown();
+    }
+
+    static cMemoryManager& Heap() { return ResourceManager().Heap(); }
+
+    static int32_t CountList(const cListLink<sSector>& list) {
+        int32_t count = 0;
+        for (const cListLink<sSector>* at = list.mNext; at != &list; at = at->mNext) ++count;
+        return count;
+    }
+
+    // Every sector of the world shares one small stream, as the sample
+    // data does.
+    static void InstallSharedWorld(const tBytes& data) {
+        cWorldImage world;
+        const tBytes stream = Compress(data);
+        const uint32_t offset = world.AddStream(stream);
+        const uint32_t packed = Units64(stream.size());
+        const uint32_t inflated = Units64(data.size());
+        for (int32_t index = 0; index < kSectorCount; ++index) {
+            world.SetDescriptor(index, Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
+        }
+        world.Install();
+    }
+
+    static tBlocks PlainBlocks() {
+        tBlocks blocks;
+        blocks[kSectorBlockWaterMap] = WaterMap(false);
+        return blocks;
+    }
+
+    cTestResourcePackage mPackage{{tBytes(16, 0)}};
+};
+
+TEST_F(SectorGridTest, WindowStreamsAndEvictsWhatNothingHolds) {
+    InstallSharedWorld(SectorData(PlainBlocks()));
+    cSectorGrid& grid = SectorGrid();
+    const sSectorCell centre = MakeSectorCell(70, 50);
+    grid.MarkWindow(centre, 1);
+    EXPECT_EQ(CountList(grid.LoadQueue()), 9);
+    EXPECT_TRUE(grid.StreamStep(false));
+    EXPECT_EQ(CountList(grid.LoadQueue()), 0);
+    EXPECT_EQ(CountList(grid.LoadedList()), 9);
+    for (int32_t column = 69; column <= 71; ++column) {
+        for (int32_t row = 49; row <= 51; ++row) {
+            const sSector* sector = grid.Sector(MakeSectorCell(column, row));
+            ASSERT_NE(sector, nullptr);
+            EXPECT_TRUE(sector->loaded);
+            EXPECT_NE(sector->data, nullptr);
+            EXPECT_EQ(sector->refCount, 1);
+            EXPECT_EQ(sector->inWindow, 1);
+            EXPECT_EQ(sector->cornerX, column * 204800 - 14336000);
+            EXPECT_EQ(sector->cornerY, row * 204800 - 10240000);
+        }
+    }
+
+    // A second window over the same sectors counts twice.
+    grid.MarkWindow(MakeSectorCell(71, 50), 1);
+    EXPECT_EQ(grid.Sector(MakeSectorCell(71, 50))->refCount, 2);
+    grid.UnmarkWindow(MakeSectorCell(71, 50), 1);
+
+    // A script-held ped keeps the column the window leaves; an ambient prop
+    // goes with its sector.
+    auto* ped = new cTestEntity();
+    ped->SetPosition({Units(-25.0), Units(25.0), 0});
+    ped->AddScriptRef();
+    auto* prop = new cTestEntity(35, 1);
+    prop->SetPosition({Units(-25.0), Units(-25.0), 0});
+    cWeakRef propRef;
+    propRef.Assign(prop);
+    ASSERT_EQ(WorldToSector(Units(-25.0), Units(25.0)), MakeSectorCell(69, 50));
+    ASSERT_EQ(WorldToSector(Units(-25.0), Units(-25.0)), MakeSectorCell(69, 49));
+
+    grid.UnmarkWindow(centre, 1);
+    grid.MarkWindow(MakeSectorCell(71, 50), 1);
+    EXPECT_TRUE(grid.StreamStep(false));
+    EXPECT_EQ(CountList(grid.LoadedList()), 12);
+    grid.EvictUnreferencedSectors();
+    EXPECT_EQ(CountList(grid.LoadedList()), 10);
+    EXPECT_TRUE(grid.IsResident(MakeSectorCell(69, 50)));
+    EXPECT_FALSE(grid.IsResident(MakeSectorCell(69, 49)));
+    EXPECT_FALSE(grid.IsResident(MakeSectorCell(69, 51)));
+    EXPECT_EQ(propRef.Target(), nullptr);
+    EXPECT_EQ(grid.Sector(MakeSectorCell(69, 50))->refCount, 1);
+
+    ped->ReleaseScriptRef();
+    EXPECT_EQ(grid.Sector(MakeSectorCell(69, 50))->refCount, 0);
+    RunFrame();
+    grid.EvictUnreferencedSectors();
+    EXPECT_FALSE(grid.IsResident(MakeSectorCell(69, 50)));
+    EXPECT_EQ(CountList(grid.LoadedList()), 9);
+}
+
+TEST_F(SectorGridTest, SectorWithoutStreamLoadsEmptyAndScriptedPedLoadsItsSector) {
+    cSectorGrid& grid = SectorGrid();
+    auto* ped = new cTestEntity();
+    ped->AddScriptRef();
+    ped->SetPosition({Units(1000.0), 0, 0});
+    const sSector* sector = grid.Sector(WorldToSector(Units(1000.0), 0));
+    ASSERT_NE(sector, nullptr);
+    EXPECT_TRUE(sector->loaded);
+    EXPECT_EQ(sector->data, nullptr);
+    EXPECT_EQ(sector->refCount, 1);
+    ped->SetWorldOwned(true);
+    ped->ReleaseScriptRef();
+    EXPECT_EQ(sector->refCount, 0);
+}
+
+TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored) {
+    tBlocks blocks = PlainBlocks();
+    blocks[kSectorBlockNodes] = NodeTable(3, 2, 77);
+    blocks[kSectorBlockPickups] = tBytes(12, 4);
+    blocks[kSectorBlockProps] = tBytes(20, 6);
+    blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
+    blocks[kSectorBlockParticles] = tBytes(5, 8);
+    blocks[kSectorBlockAi] = tBytes(9, 9);
+    blocks[kSectorBlockWaterMap] = WaterMap(true);
+    const sSectorCell wet = MakeSectorCell(10, 20);
+    const sSectorCell switchedOff = MakeSectorCell(11, 20);
+    cWorldImage world;
+    world.SetSector(wet, SectorData(blocks));
+    world.SetSector(switchedOff, SectorData(blocks));
+    world.Install();
+
+    cSectorGrid& grid = SectorGrid();
+    grid.MarkWindow(wet, 0);
+    grid.StreamStep(false);
+    const sSector& sector = *grid.Sector(wet);
+    EXPECT_EQ(sector.hasWater, 1);
+    EXPECT_EQ(SectorPickupsHandOver().count, 1);
+    EXPECT_EQ(SectorPickupsHandOver().blockLength, 12u);
+    EXPECT_EQ(SectorPropsHandOver().count, 1);
+    EXPECT_EQ(SectorPropsHandOver().column, 10);
+    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(SectorParticlesHandOver().count, 1);
+    EXPECT_EQ(SectorAiDataHandOver().count, 1);
+    EXPECT_EQ(SectorAiDataHandOver().blockLength, 9u);
+
+    const std::span<const uint8_t> nodes = sector.Block(kSectorBlockNodes);
+    EXPECT_EQ(nodes.size(), blocks[kSectorBlockNodes].size());
+    EXPECT_TRUE(std::equal(nodes.begin(), nodes.end(), blocks[kSectorBlockNodes].begin()));
+    EXPECT_EQ(ReadLittleEndian16(nodes.data() + 36), 3);
+    EXPECT_EQ(ReadLittleEndian16(nodes.data() + 40), 77);
+    ASSERT_EQ(sector.nodeEntryCount, 2);
+    EXPECT_EQ(sector.nodeEntries[0], 0x40);
+    EXPECT_EQ(sector.nodeEntries[19], 0x40 + 19);
+
+    // Loaded outside every window, with car generation switched off there.
+    grid.IncrementSwitch(cSectorGrid::kSwitchCarGenerators, switchedOff, switchedOff);
+    grid.LoadSectorNow(11, 20);
+    EXPECT_TRUE(grid.Sector(switchedOff)->loaded);
+    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(SectorPropsHandOver().count, 1);
+    EXPECT_EQ(SectorPickupsHandOver().count, 2);
+}
+
+TEST_F(SectorGridTest, TrianglesArePrecomputedForSectorAndDynamicMeshes) {
+    const sVertex a{Units(10.0), Units(20.0), Units(1.0)};
+    const sVertex b{a.x + Units(4.0), a.y, a.z};
+    const sVertex c{a.x, a.y + Units(4.0), a.z};
+    tBlocks blocks = PlainBlocks();
+    blocks[kSectorBlockCollisionMeshes] = CollisionBlock({Mesh({a, b, c}, {{0, 1, 2}}), Mesh({a, b, c}, {{0, 2, 1}})});
+    const sSectorCell cell = MakeSectorCell(70, 50);
+    cWorldImage world;
+    world.SetSector(cell, SectorData(blocks));
+    world.Install();
+    auto* dynamic = new cTestMeshEntity(Mesh({a, b, c}, {{0, 1, 2}}));
+
+    SectorGrid().LoadSectorNow(70, 50);
+    const sSector& sector = *SectorGrid().Sector(cell);
+    ASSERT_NE(sector.data, nullptr);
+
+    // E1 = (4, 0, 0), E2 = (0, 4, 0): centre = A + 16384 x 1365 >> 12 = A + 5460;
+    // radius = (16384 + 4096) >> 12 = 5; normal (0, 0, 1); edge normals
+    // (0, -1, 0), (0.7071, 0.7071, 0) and (-1, 0, 0).
+    const uint8_t* sectorTriangle = sector.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 36;
+    for (const uint8_t* triangle : {sectorTriangle, static_cast<const uint8_t*>(dynamic->mesh.data()) + 20 + 36}) {
+        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle)), a.x + 5460);
+        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle + 4)), a.y + 5460);
+        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle + 8)), a.z);
+        EXPECT_EQ(triangle[12], 0);
+        EXPECT_EQ(triangle[15], 5);
+        const int16_t expected[12] = {0, 0, 4096, 0, -4096, 0, 2896, 2896, 0, -4096, 0, 0};
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(static_cast<int16_t>(ReadLittleEndian16(triangle + 16 + 2 * i)), expected[i]) << i;
+        }
+    }
+    // The second mesh winds the other way round: its normal points down.
+    const uint8_t* second = sector.blocks[kSectorBlockCollisionMeshes] + 4 + 96 + 20 + 36;
+    EXPECT_EQ(static_cast<int16_t>(ReadLittleEndian16(second + 20)), -4096);
+    delete dynamic;
+}
+
+TEST_F(SectorGridTest, MalformedSectorsLoadEmpty) {
+    const tBytes good = SectorData(PlainBlocks());
+    struct sCase {
+        const char* name;
+        std::function<void(cWorldImage&, sSectorCell)> build;
+    };
+    auto withBlocks = [](std::function<void(tBlocks&)> change) {
+        return [change](cWorldImage& world, sSectorCell cell) {
+            tBlocks blocks;
+            blocks[kSectorBlockWaterMap] = WaterMap(true);
+            change(blocks);
+            world.SetSector(cell, SectorData(blocks));
+        };
+    };
+    const sVertex v{0, 0, 0};
+    const sCase cases[] = {
+        {"truncated stream",
+         [&](cWorldImage& world, sSectorCell cell) {
+             tBytes stream = Compress(good);
+             stream.resize(stream.size() / 2);
+             const uint32_t offset = world.AddStream(stream);
+             world.SetDescriptor(SectorIndex(cell), Descriptor(offset, Units64(stream.size()), Units64(good.size())));
+         }},
+        {"not a zlib stream",
+         [&](cWorldImage& world, sSectorCell cell) {
+             const uint32_t offset = world.AddStream(tBytes(128, 0x5A));
+             world.SetDescriptor(SectorIndex(cell), Descriptor(offset, 2, 10));
+         }},
+        {"inflated size larger than the descriptor says",
+         [&](cWorldImage& world, sSectorCell cell) {
+             const tBytes stream = Compress(good);
+             const uint32_t offset = world.AddStream(stream);
+             world.SetDescriptor(SectorIndex(cell), Descriptor(offset, Units64(stream.size()), 0));
+         }},
+        {"descriptor past the end of the file",
+         [&](cWorldImage& world, sSectorCell cell) {
+             world.SetDescriptor(SectorIndex(cell), Descriptor(0x1FFFF, 3, 1));
+         }},
+        {"block chain shorter than 12 blocks",
+         [&](cWorldImage& world, sSectorCell cell) {
+             tBytes data = good;
+             data.resize(20);
+             world.SetSector(cell, data);
+         }},
+        {"block length past the end",
+         [&](cWorldImage& world, sSectorCell cell) {
+             tBytes data = good;
+             Put32At(data, 0, 100000);
+             world.SetSector(cell, data);
+         }},
+        {"mesh count above the meshes there are",
+         withBlocks([&](tBlocks& b) {
+             b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 2}})});
+             Put32At(b[2], 0, 2);
+         })},
+        {"vertex count past the block",
+         withBlocks([&](tBlocks& b) {
+             b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 2}})});
+             Put16At(b[2], 4 + 16, 60);
+         })},
+        {"triangle index out of range",
+         withBlocks([&](tBlocks& b) { b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 3}})}); })},
+        {"vertex far outside the world",
+         withBlocks([&](tBlocks& b) {
+             b[2] = CollisionBlock({Mesh({v, v, {0x7FFFFFFF, 0, 0}}, {{0, 1, 2}})});
+         })},
+        {"node table shorter than its header", withBlocks([&](tBlocks& b) { b[3] = tBytes(40, 0); })},
+        {"node values past the block",
+         withBlocks([&](tBlocks& b) {
+             b[3] = NodeTable(2, 1, 0);
+             Put16At(b[3], 36, 400);
+         })},
+        {"node entries past the block",
+         withBlocks([&](tBlocks& b) {
+             b[3] = NodeTable(2, 1, 0);
+             Put32At(b[3], 32, static_cast<uint32_t>(b[3].size() - 4));
+         })},
+        {"short water map", withBlocks([&](tBlocks& b) { b[10].resize(396); })},
+    };
+    int32_t column = 0;
+    for (const sCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        cWorldImage world;
+        const sSectorCell cell = MakeSectorCell(column++, 7);
+        test.build(world, cell);
+        world.Install();
+        cTraceCapture trace;
+        SectorGrid().LoadSectorNow(cell.column, cell.row);
+        const sSector& sector = *SectorGrid().Sector(cell);
+        EXPECT_TRUE(sector.loaded);
+        EXPECT_EQ(sector.data, nullptr);
+        EXPECT_EQ(sector.hasWater, 0);
+        for (const uint8_t* block : sector.blocks) EXPECT_EQ(block, nullptr);
+        EXPECT_TRUE(trace.Contains("world.bin: sector")) << trace.Lines();
+        EXPECT_EQ(Heap().UsedBytes(), 0);
+        SectorGrid().ResetSectors();
+    }
+}
+
+TEST_F(SectorGridTest, HeapWithoutRoomLeavesTheSectorQueued) {
+    InstallSharedWorld(SectorData(PlainBlocks()));
+    // Everything but a sliver of the heap is taken.
+    std::vector<void*> taken;
+    while (void* block = Heap().Allocate(256)) taken.push_back(block);
+    cTraceCapture trace;
+    sSector& sector = SectorGrid().LoadSectorNow(5, 5);
+    EXPECT_FALSE(sector.loaded);
+    EXPECT_TRUE(trace.Contains("no room")) << trace.Lines();
+    EXPECT_EQ(CountList(SectorGrid().LoadQueue()), 1);
+
+    for (void* block : taken) Heap().Free(block);
+    EXPECT_TRUE(SectorGrid().StreamStep(false));
+    EXPECT_TRUE(sector.loaded);
+    EXPECT_NE(sector.data, nullptr);
+}
+
+TEST_F(SectorGridTest, PinnedDataStaysInPlaceThroughCompaction) {
+    tBlocks blocks = PlainBlocks();
+    blocks[kSectorBlockWaterMap] = WaterMap(true);
+    InstallSharedWorld(SectorData(blocks));
+    void* filler = Heap().Allocate(4000);
+    sSector& sector = SectorGrid().LoadSectorNow(3, 3);
+    ASSERT_NE(sector.data, nullptr);
+    Heap().Free(filler);
+
+    const uint8_t* before = sector.data;
+    SectorGrid().PinSectorData(&sector);
+    SectorGrid().PinSectorData(&sector);
+    EXPECT_EQ(SectorGrid().PinCount(), 2);
+    Heap().CompactAll();
+    FixupWorldSectorData();
+    EXPECT_EQ(sector.data, before);
+
+    SectorGrid().UnpinSectorData();
+    SectorGrid().UnpinSectorData();
+    SectorGrid().UnpinSectorData();  // already 0: stays 0
+    EXPECT_EQ(SectorGrid().PinCount(), 0);
+    EXPECT_EQ(SectorGrid().PinnedSector(), nullptr);
+    Heap().CompactAll();
+    FixupWorldSectorData();
+    EXPECT_LT(sector.data, before);
+    const std::span<const uint8_t> water = sector.Block(kSectorBlockWaterMap);
+    ASSERT_EQ(water.size(), 400u);
+    EXPECT_TRUE(std::equal(water.begin(), water.end(), blocks[kSectorBlockWaterMap].begin()));
+
+    // Destroying the pinned sector lets go of the pin.
+    SectorGrid().PinSectorData({Units(-3500.0 + 175.0), Units(-2500.0 + 175.0), 0});
+    EXPECT_EQ(SectorGrid().PinnedSector(), &sector);
+    SectorGrid().DestroySector(MakeSectorCell(3, 3));
+    EXPECT_EQ(SectorGrid().PinnedSector(), nullptr);
+    EXPECT_EQ(SectorGrid().PinCount(), 0);
+}
+
+TEST_F(SectorGridTest, SwitchCountersKeepTheirKindsApartAndCoverBothCorners) {
+    cSectorGrid& grid = SectorGrid();
+    const std::span<const uint8_t> table = grid.SwitchTable();
+    ASSERT_EQ(table.size(), 7000u);
+    // Kind 1 of column 3, row 5: byte 3 x 50 + 2, shift 4; kind 0 above it.
+    grid.IncrementSwitch(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(3, 5), MakeSectorCell(3, 5));
+    EXPECT_EQ(table[152], 0x10);
+    grid.IncrementSwitch(cSectorGrid::kSwitchSpawning, MakeSectorCell(3, 5), MakeSectorCell(3, 5));
+    grid.IncrementSwitch(cSectorGrid::kSwitchSpawning, MakeSectorCell(3, 5), MakeSectorCell(3, 5));
+    EXPECT_EQ(table[152], 0x90);
+    EXPECT_TRUE(grid.IsSwitchedOff(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(3, 5)));
+    grid.DecrementSwitch(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(3, 5), MakeSectorCell(3, 5));
+    EXPECT_FALSE(grid.IsSwitchedOff(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(3, 5)));
+    EXPECT_TRUE(grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, MakeSectorCell(3, 5)));
+    // Row 4 sits in the low nibble of the same byte.
+    grid.IncrementSwitch(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(3, 4), MakeSectorCell(3, 4));
+    EXPECT_EQ(table[152], 0x81);
+
+    // Both corners are included; four steps come back to 0.
+    const sSectorCell from = MakeSectorCell(20, 30);
+    const sSectorCell to = MakeSectorCell(21, 32);
+    for (int i = 0; i < 3; ++i) grid.IncrementSwitch(cSectorGrid::kSwitchSpawning, from, to);
+    for (int32_t column = 19; column <= 22; ++column) {
+        for (int32_t row = 29; row <= 33; ++row) {
+            const bool inside = column >= 20 && column <= 21 && row >= 30 && row <= 32;
+            EXPECT_EQ(grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, MakeSectorCell(column, row)), inside)
+                << column << "," << row;
+            EXPECT_FALSE(grid.IsSwitchedOff(cSectorGrid::kSwitchCarGenerators, MakeSectorCell(column, row)));
+        }
+    }
+    grid.IncrementSwitch(cSectorGrid::kSwitchSpawning, from, to);
+    EXPECT_FALSE(grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, to));
+    grid.ResetSectors();
+    EXPECT_FALSE(grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, MakeSectorCell(3, 5)));
+}
+
+TEST_F(SectorGridTest, EntityQueriesSelectListsOverTheCellsAroundAPoint) {
+    // The fixture's sector at the origin is gone; make the four around it.
+    cSectorGrid& grid = SectorGrid();
+    grid.MarkWindow(MakeSectorCell(70, 50), 1);
+    grid.StreamStep(false);
+    auto place = [](cTestEntity* entity, double x, double y) {
+        entity->SetPosition({Units(x), Units(y), 0});
+        return entity;
+    };
+    cTestEntity* ped = place(new cTestEntity(53, 0), 5.0, 5.0);
+    cTestEntity* car = place(new cTestEntity(45, 4), -10.0, 5.0);
+    cTestEntity* far = place(new cTestEntity(53, 0), 70.0, 5.0);
+    cTestEntity* pickup = place(new cTestEntity(80, 6), 5.0, -5.0);
+    cTestEntity* held = place(new cTestEntity(53, 0), 6.0, 6.0);
+    held->AddScriptRef();
+
+    cSectorEntityIterator it;
+    std::vector<cEntity*> found;
+    for (cEntity* e = it.Begin({Units(1.0), Units(1.0), 0}, Units(20.0), 0x11); e; e = it.Next()) found.push_back(e);
+    std::sort(found.begin(), found.end());
+    std::vector<cEntity*> expected = {ped, car, held};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    std::array<cEntity*, 8> out{};
+    it.Begin({Units(1.0), Units(1.0), 0}, Units(100.0), 0x41);
+    ASSERT_EQ(it.Collect(out), 4);
+    std::sort(out.begin(), out.begin() + 4);
+    expected = {ped, far, pickup, held};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    it.Begin({Units(1.0), Units(1.0), 0}, Units(100.0), 0x41);
+    EXPECT_EQ(it.Collect(std::span(out).first(2)), 2);
+    EXPECT_EQ(it.Begin({Units(1.0), Units(1.0), 0}, Units(20.0), 1u << 9), nullptr);
+
+    struct cCollector : cSectorEntityVisitor {
+        bool Visit(cEntity& entity) override {
+            seen.push_back(&entity);
+            return seen.size() < stopAfter;
+        }
+        std::vector<cEntity*> seen;
+        size_t stopAfter = 100;
+    } visitor;
+    visitor.ignored = ped;
+    EXPECT_TRUE(grid.VisitSectorEntities({0, 0, 0}, Units(20.0), 1u, visitor));
+    EXPECT_TRUE(visitor.seen.empty());  // the ped is ignored, the held one left out
+    visitor.includeScriptOwned = true;
+    EXPECT_TRUE(grid.VisitSectorEntities({0, 0, 0}, Units(20.0), 1u, visitor));
+    EXPECT_EQ(visitor.seen, std::vector<cEntity*>{held});
+    visitor.seen.clear();
+    visitor.stopAfter = 1;
+    visitor.ignored = nullptr;
+    EXPECT_FALSE(grid.VisitSectorEntities({0, 0, 0}, Units(100.0), Units(10.0), 0x51, visitor));
+    EXPECT_EQ(visitor.seen.size(), 1u);
+    held->SetWorldOwned(true);
+    held->ReleaseScriptRef();
+}
+
+TEST_F(SectorGridTest, IsPositionSafeBlocksOnHeldEntitiesAndClearsTheRest) {
+    cSectorGrid& grid = SectorGrid();
+    grid.MarkWindow(MakeSectorCell(70, 50), 1);
+    grid.StreamStep(false);
+    auto place = [](cEntity* entity, double x) {
+        entity->SetRadius(Units(1.0));
+        entity->SetPosition({Units(x), Units(10.0), 0});
+        return entity;
+    };
+    cEntity* ped = place(new cTestEntity(53, 0), 0.0);
+    cEntity* car = place(new cTestEntity(45, 4), 20.0);
+    auto* keptProp = static_cast<cDynamicProp*>(place(new cDynamicProp(35), 40.0));
+    keptProp->SetKeep(true);
+    auto* prop = static_cast<cDynamicProp*>(place(new cDynamicProp(35), 60.0));
+    prop->SetDefinition(1, 0);
+    const sSafePositionQuery peds{0, 1u};
+    const sSafePositionQuery vehiclesCleared{sSafePositionQuery::kVehicles | sSafePositionQuery::kAllowRemovals, 0};
+    const sSafePositionQuery props{sSafePositionQuery::kProps | sSafePositionQuery::kAllowRemovals, 0};
+
+    EXPECT_FALSE(grid.IsPositionSafe({Units(0.5), Units(10.0), 0}, Units(1.0), peds, nullptr));
+    EXPECT_TRUE(grid.IsPositionSafe({Units(0.5), Units(10.0), 0}, Units(1.0), peds, ped));
+    EXPECT_TRUE(grid.IsPositionSafe({Units(3.0), Units(10.0), 0}, Units(1.0), peds, nullptr));
+    ped->AddScriptRef();
+    EXPECT_FALSE(grid.IsPositionSafe({Units(0.5), Units(10.0), 0},
+                                     Units(1.0), {sSafePositionQuery::kAllowRemovals, 1u}, nullptr));
+    EXPECT_TRUE(grid.IsPositionSafe({Units(20.5), Units(10.0), 0}, Units(1.0), vehiclesCleared, nullptr));
+    EXPECT_TRUE(car->IsDying());
+    EXPECT_TRUE(grid.IsPositionSafe({Units(40.5), Units(10.0), 0}, Units(1.0), props, nullptr));
+    EXPECT_FALSE(keptProp->IsDying());
+    EXPECT_TRUE(grid.IsPositionSafe({Units(60.5), Units(10.0), 0}, Units(1.0), props, nullptr));
+    EXPECT_TRUE(prop->IsDying());
+    ped->SetWorldOwned(true);
+    ped->ReleaseScriptRef();
+}
+
+TEST_F(SectorGridTest, LoadWorldReadsTheArchiveAndNamesAMissingFile) {
+    cTestFolders folders;
+    std::string error;
+    ASSERT_TRUE(WriteRomArchive(folders.Bundle(), std::vector<sArchiveFile>{{"other.bin", {1}}}, &error));
+    RomArchive().InitWithoutResourceManager();
+    cTraceCapture trace;
+    EXPECT_FALSE(SectorGrid().LoadWorld());
+    EXPECT_TRUE(trace.Contains("world.bin"));
+
+    cWorldImage world;
+    world.SetSector(MakeSectorCell(1, 2), SectorData(PlainBlocks()));
+    ASSERT_TRUE(WriteRomArchive(folders.Bundle(),
+                                std::vector<sArchiveFile>{{"world.bin", world.Bytes()}, {"short", tBytes(100, 0)}},
+                                &error));
+    RomArchive().InitWithoutResourceManager();
+    ASSERT_TRUE(SectorGrid().LoadWorld());
+    EXPECT_NE(SectorGrid().Descriptor(SectorIndex(MakeSectorCell(1, 2))), 0u);
+    EXPECT_NE(SectorGrid().LoadSectorNow(1, 2).data, nullptr);
+}
+
+TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, text, &error)) << error;
+    tBytes bytes;
+    ASSERT_TRUE(ConvertWorldText(text, bytes, &error)) << error;
+    auto copy = std::make_unique<uint8_t[]>(bytes.size());
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(bytes.size())));
+
+    cTraceCapture trace;
+    const sFixedVector start{Units(-700.0), Units(-450.0), 0};
+    SectorGrid().MarkWindow(WorldToSector(start.x, start.y), 1);
+    SectorGrid().StreamStep(false);
+    const sSector& home = SectorGrid().LoadSectorNow(56, 41);
+    const sSector& quay = SectorGrid().LoadSectorNow(36, 44);
+    EXPECT_EQ(trace.Lines(), "");
+    EXPECT_EQ(home.Cell(), WorldToSector(start.x, start.y));
+    EXPECT_NE(home.blocks[kSectorBlockCollisionMeshes], nullptr);
+    EXPECT_EQ(home.nodeEntryCount, 2);
+    EXPECT_EQ(home.hasWater, 0);
+    EXPECT_EQ(quay.hasWater, 1);
+    EXPECT_EQ(SectorPropsHandOver().count, 1);
+    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(SectorPickupsHandOver().count, 1);
+    EXPECT_EQ(SectorAiDataHandOver().count, 1);
+    // The mesh's first triangle got its normal.
+    const uint8_t* triangle = home.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 4 * 12;
+    EXPECT_GT(static_cast<int16_t>(ReadLittleEndian16(triangle + 20)), 0);
+}
+
+}  // namespace
