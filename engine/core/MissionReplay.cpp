@@ -176,11 +176,7 @@ void cReplayMgr::StartRun() {
     mMedal = 0;
     // A run's result and its once-per-run messages start afresh, so a cheat
     // in a quit replay does not void the next one.
-    mMissionPassed = 0;
-    mCheated = 0;
-    mExpirySeen = 0;
-    mOverTargetSeen = 0;
-    mNewBest = 0;
+    ClearRunFlags();
     mElapsedFrames = 0;
     GetEmailStore().Mute(true);
     TradeMgr().SetSafehouseValue(0);
@@ -385,17 +381,21 @@ void cReplayMgr::PauseForMiniGame(bool pause) {
 void cReplayMgr::Reset() {
     mMissionIndex = kNoMission;
     mReplayMode = 0;
-    mMissionPassed = 0;
-    mCheated = 0;
-    mExpirySeen = 0;
-    mOverTargetSeen = 0;
+    ClearRunFlags();
     mRunActive = 0;
-    mNewBest = 0;
     DeleteTimerDisplay();
     mStartCountdown = -1;
     mEndCountdown = -1;
     mThresholds = {kNoThreshold, kNoThreshold, kNoThreshold};
     mScreenFlag = 1;
+}
+
+void cReplayMgr::ClearRunFlags() {
+    mMissionPassed = 0;
+    mCheated = 0;
+    mExpirySeen = 0;
+    mOverTargetSeen = 0;
+    mNewBest = 0;
 }
 
 cReplayMgr& ReplayMgr() { return gReplayMgr; }

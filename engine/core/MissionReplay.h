@@ -115,6 +115,8 @@ private:
     // The display fades towards half alpha.
     void DimTimer();
     void ApplyResult();
+    // The result of a run and its once-per-run messages.
+    void ClearRunFlags();
     void DeleteTimerDisplay() { mTimerDisplay.reset(); }
     // Both pause sources share the display; it runs again only when neither
     // holds it.

@@ -337,19 +337,25 @@ uint16_t cTradeMgr::Take(sTradeList& list, uint32_t slot, uint16_t units) {
     return taken;
 }
 
-void cTradeMgr::AdjustCarried(uint32_t goods, uint16_t units, uint16_t price) {
+void cTradeMgr::AdjustList(sTradeList& list, uint32_t goods, uint16_t units, uint16_t price) {
     const int32_t slot = FindGoodsSlot(goods);
     if (slot < 0) return;
-    if (units > 0) Merge(mCarried, static_cast<uint32_t>(slot), units, price);
-    SaveList(mCarried);
+    if (units > 0) Merge(list, static_cast<uint32_t>(slot), units, price);
+    SaveList(list);
 }
 
-void cTradeMgr::RemoveCarried(uint32_t goods, uint16_t units) {
+void cTradeMgr::RemoveFromList(sTradeList& list, uint32_t goods, uint16_t units) {
     const int32_t slot = FindGoodsSlot(goods);
     if (slot < 0) return;
-    Take(mCarried, static_cast<uint32_t>(slot), units);
-    SaveList(mCarried);
+    Take(list, static_cast<uint32_t>(slot), units);
+    SaveList(list);
 }
+
+void cTradeMgr::AdjustCarried(uint32_t goods, uint16_t units, uint16_t price) {
+    AdjustList(mCarried, goods, units, price);
+}
+
+void cTradeMgr::RemoveCarried(uint32_t goods, uint16_t units) { RemoveFromList(mCarried, goods, units); }
 
 uint16_t cTradeMgr::GetCarried(uint32_t goods) const {
     const int32_t slot = FindGoodsSlot(goods);
@@ -357,18 +363,10 @@ uint16_t cTradeMgr::GetCarried(uint32_t goods) const {
 }
 
 void cTradeMgr::AdjustStored(uint32_t goods, uint16_t units, uint16_t price) {
-    const int32_t slot = FindGoodsSlot(goods);
-    if (slot < 0) return;
-    if (units > 0) Merge(mStored, static_cast<uint32_t>(slot), units, price);
-    SaveList(mStored);
+    AdjustList(mStored, goods, units, price);
 }
 
-void cTradeMgr::RemoveStored(uint32_t goods, uint16_t units) {
-    const int32_t slot = FindGoodsSlot(goods);
-    if (slot < 0) return;
-    Take(mStored, static_cast<uint32_t>(slot), units);
-    SaveList(mStored);
-}
+void cTradeMgr::RemoveStored(uint32_t goods, uint16_t units) { RemoveFromList(mStored, goods, units); }
 
 // Offers
 

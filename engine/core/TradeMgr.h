@@ -183,6 +183,10 @@ private:
     // The units actually taken.
     uint16_t Take(sTradeList& list, uint32_t slot, uint16_t units);
     void SaveList(const sTradeList& list);
+    // With units, merges them into the goods' entry; the saved copy is
+    // rewritten either way.
+    void AdjustList(sTradeList& list, uint32_t goods, uint16_t units, uint16_t price);
+    void RemoveFromList(sTradeList& list, uint32_t goods, uint16_t units);
     void SetRow(uint8_t kind, uint32_t slot, uint16_t price, uint16_t units);
     void RecordSale(uint32_t slot, uint16_t units, uint16_t rowPrice);
 

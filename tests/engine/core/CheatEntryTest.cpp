@@ -7,21 +7,18 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/EntityAttachments.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
-#include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
 #include "script/runtime/HelpText.h"
+#include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/core/RecordBytes.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
@@ -30,30 +27,16 @@ using namespace record_bytes;
 constexpr uint32_t kSettingsOffset = 80;
 constexpr uint32_t kAutoSaveBit = 1u << 26;
 
-class cStandInVehicle : public cVehicle {
-public:
-    cStandInVehicle() : cVehicle(1, 0, 40) {}
-    void Render(const cBaseCam&) override {}
-};
-
 class cStandInPed : public cPed {
 public:
     cStandInPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
 };
 
-class cCheatEntryTest : public cSystemPoolsTest {
+class cCheatEntryTest : public cLivePlayerTest {
 protected:
     void SetUp() override {
-        // The world's objects hold empty references from their first use on;
-        // made before the fixture counts the null proxy's references.
-        ProcessLists();
-        EntityAttachments();
-        SectorGrid();
-        cSystemPoolsTest::SetUp();
-        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        GameStats().Init();
-        SetPlayer(0, &mPlayer);
+        cLivePlayerTest::SetUp();
         CheatClear(CheatEntry());
         CheatEntry().impactFlag = 0;
         Game().SetPaused(false, false);
@@ -62,11 +45,8 @@ protected:
         GetPadRecord(0).pressedButtons = 0;
     }
     void TearDown() override {
-        SetPlayerEntity(0, nullptr);
-        SetPlayer(0, nullptr);
         ReplayMgr().Reset();
-        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        cSystemPoolsTest::TearDown();
+        cLivePlayerTest::TearDown();
     }
 
     // One frame with these buttons (bits 0-11) just pressed.
@@ -83,8 +63,6 @@ protected:
         }
     }
     static uint32_t Settings() { return Get32(SaveGameRecord().bytes, kSettingsOffset); }
-
-    cPlayer mPlayer{0};
 };
 
 constexpr uint32_t kSunny = 0x3C1B4A27;

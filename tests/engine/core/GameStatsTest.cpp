@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
-#include "engine/core/EntityAttachments.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
-#include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/ScriptText.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/core/RecordBytes.h"
 
 namespace {
@@ -29,35 +26,8 @@ uint8_t* Stats() { return SaveGameRecord().bytes + 472; }
 
 using namespace record_bytes;
 
-// Only the vehicle's category is read.
-class cStandInVehicle : public cVehicle {
-public:
-    cStandInVehicle() : cVehicle(1, 0, 40) {}
-    void Render(const cBaseCam&) override {}
-};
-
 // Fresh pools, for the stand-in vehicle.
-class cGameStatsTest : public cSystemPoolsTest {
-protected:
-    void SetUp() override {
-        // The world's objects hold empty references from their first use on;
-        // made before the fixture counts the null proxy's references.
-        ProcessLists();
-        EntityAttachments();
-        SectorGrid();
-        cSystemPoolsTest::SetUp();
-        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        GameStats().Init();
-        SetPlayer(0, &mPlayer);
-    }
-    void TearDown() override {
-        SetPlayer(0, nullptr);
-        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        cSystemPoolsTest::TearDown();
-    }
-
-    cPlayer mPlayer{0};
-};
+using cGameStatsTest = cLivePlayerTest;
 
 // ---------------------------------------------------------------------------
 // Counters and their places

@@ -1,1 +1,0 @@
-#include "engine/world/DynamicProp.h"
