@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/AiSectorData.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/DynamicProp.h"
@@ -708,6 +712,154 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     // The mesh's first triangle got its normal.
     const uint8_t* triangle = home.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 4 * 12;
     EXPECT_GT(static_cast<int16_t>(ReadLittleEndian16(triangle + 20)), 0);
+}
+
+// A level camera looking along +y from where it is put.
+class cStillCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    void PlaceAt(const sFixedVector& position) {
+        mPosition = position;
+        BuildViewMatrix();
+    }
+};
+static_assert(sizeof(cStillCam) <= kCameraElementSize);
+
+// Records the camera of every draw.
+class cDrawnEntity : public cTestEntity {
+public:
+    using cTestEntity::cTestEntity;
+    void Render(const cBaseCam& camera) override { drawnBy.push_back(&camera); }
+    std::vector<const cBaseCam*> drawnBy;
+};
+
+// Two players, each with a camera at y = 0: the first at x = 0, the second
+// at x = 30. The window around the origin holds the drawn entities.
+class SectorDrawTest : public SectorGridTest {
+protected:
+    void SetUp() override {
+        SectorGridTest::SetUp();
+        CreateCameraPool();
+        for (int32_t index = 0; index < 2; ++index) mSavedPlayers[index] = GetPlayer(index);
+        mSavedPaused = Game().IsPaused();
+        mSavedFreezeState = Game().FreezeState();
+        SectorGrid().MarkWindow(MakeSectorCell(70, 50), 1);
+        SectorGrid().StreamStep(false);
+        SetPlayer(0, &mPlayers[0]);
+        SetPlayer(1, &mPlayers[1]);
+        mCameras[0] = GiveCamera(0, {0, 0, 0});
+        mCameras[1] = GiveCamera(1, {Units(30.0), 0, 0});
+    }
+
+    void TearDown() override {
+        for (int32_t index = 0; index < 2; ++index) {
+            SetPlayer(index, nullptr);
+            GetPlayerCamManager(index).Reset();
+            SetPlayer(index, mSavedPlayers[index]);
+        }
+        Game().SetPaused(mSavedPaused, false);
+        Game().SetFreezeState(mSavedFreezeState);
+        EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
+        SectorGridTest::TearDown();
+    }
+
+    static cStillCam* GiveCamera(int32_t player, const sFixedVector& at) {
+        auto* camera = new cStillCam;
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr) return nullptr;
+        camera->PlaceAt(at);
+        GetPlayerCamManager(player).SetCamera(nullptr, camera, 0, true);
+        return camera;
+    }
+
+    static cDrawnEntity& Place(double x, double y, int32_t typeId = 53, uint8_t list = 0) {
+        auto* entity = new cDrawnEntity(typeId, list);
+        entity->SetRadius(Units(1.0));
+        entity->SetPosition({Units(x), Units(y), 0});
+        return *entity;
+    }
+
+    cPlayer mPlayers[2] = {cPlayer(0), cPlayer(1)};
+    cStillCam* mCameras[2] = {};
+    cPlayer* mSavedPlayers[2] = {};
+    bool mSavedPaused = false;
+    int32_t mSavedFreezeState = cGame::kFreezeRunning;
+};
+
+TEST_F(SectorDrawTest, RunningWorldDrawsEachSeenEntityOnceAndPausedOnePerCamera) {
+    using tCameras = std::vector<const cBaseCam*>;
+    cDrawnEntity& both = Place(15.0, 60.0);
+    cDrawnEntity& firstOnly = Place(-25.0, 40.0, 45, 4);
+    cDrawnEntity& behind = Place(15.0, -20.0);
+    // Row 52 lies outside the window: loaded, but nothing references it.
+    const sSectorCell unheldCell = MakeSectorCell(70, 52);
+    SectorGrid().MakeResident(unheldCell);
+    cDrawnEntity& unheld = Place(15.0, 110.0);
+    ASSERT_EQ(WorldToSector(Units(15.0), Units(110.0)), unheldCell);
+    ASSERT_EQ(SectorGrid().Sector(unheldCell)->refCount, 0);
+    ASSERT_TRUE(mCameras[0]->IsSphereInView(unheld.GetPosition(), unheld.GetRadius()));
+    const tCameras c0 = {mCameras[0]};
+    const tCameras c01 = {mCameras[0], mCameras[1]};
+
+    struct sCase {
+        const char* name;
+        bool paused;
+        int32_t freezeState;
+        // Drawn by every camera that sees it, already marked or not.
+        bool perCamera;
+    };
+    const sCase cases[] = {
+        {"running", false, cGame::kFreezeRunning, false},
+        {"frozen in place runs", false, cGame::kFreezeInPlace, false},
+        {"paused", true, cGame::kFreezeRunning, true},
+        {"frozen", false, cGame::kFreezeFrozen, true},
+    };
+    for (const sCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        // A process step of a running world starts the frame unseen.
+        Game().SetPaused(false, false);
+        Game().SetFreezeState(cGame::kFreezeRunning);
+        RunFrame();
+        for (cDrawnEntity* entity : {&both, &firstOnly, &behind, &unheld}) entity->drawnBy.clear();
+        Game().SetPaused(test.paused, false);
+        Game().SetFreezeState(test.freezeState);
+
+        SectorGrid().DrawSectorEntities();
+        EXPECT_EQ(both.drawnBy, test.perCamera ? c01 : c0);
+        EXPECT_EQ(firstOnly.drawnBy, c0);
+        EXPECT_TRUE(behind.drawnBy.empty());
+        EXPECT_TRUE(unheld.drawnBy.empty());
+        if (!test.perCamera) {
+            EXPECT_NE(both.StateBits() & cEntity::kStateSeen, 0);
+        }
+
+        // A second pass in the same frame over entities marked seen.
+        for (cDrawnEntity* entity : {&both, &firstOnly}) {
+            entity->MarkSeen();
+            entity->drawnBy.clear();
+        }
+        SectorGrid().DrawSectorEntities();
+        EXPECT_EQ(both.drawnBy, test.perCamera ? c01 : tCameras{});
+        EXPECT_EQ(firstOnly.drawnBy, test.perCamera ? c0 : tCameras{});
+    }
+}
+
+TEST_F(SectorDrawTest, OnlyPlayersThatExistAndHaveACameraDraw) {
+    Game().SetPaused(true, false);
+    cDrawnEntity& both = Place(15.0, 60.0);
+    // The first player has no camera left; the second slot keeps a camera
+    // but no player.
+    GetPlayerCamManager(0).Reset();
+    SetPlayer(1, nullptr);
+    GiveCamera(1, {Units(30.0), 0, 0});
+    ASSERT_NE(GetPlayerCamera(1), nullptr);
+    SectorGrid().DrawSectorEntities();
+    EXPECT_TRUE(both.drawnBy.empty());
+
+    SetPlayer(1, &mPlayers[1]);
+    cStillCam* camera = GiveCamera(1, {Units(30.0), 0, 0});
+    SectorGrid().DrawSectorEntities();
+    EXPECT_EQ(both.drawnBy, std::vector<const cBaseCam*>{camera});
 }
 
 }  // namespace
