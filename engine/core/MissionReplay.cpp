@@ -332,22 +332,15 @@ void cReplayMgr::OnMissionEnded(bool passed) {
 void cReplayMgr::QuitReplay() {
     EndMission(false, kFailKindReplayQuit, 0);
     SetWorldStartRequest(false);
-    mMissionPassed = 0;
     HoldPlayerForEnd();
     TaskBar().SetReplayLock(false);
     mElapsedFrames = 0;
-    mMissionIndex = kNoMission;
-    mReplayMode = 0;
-    mRunActive = 0;
     mMedal = 0;
-    DeleteTimerDisplay();
-    mStartCountdown = -1;
-    mEndCountdown = -1;
-    mThresholds = {kNoThreshold, kNoThreshold, kNoThreshold};
+    // Straight back to idle; the run's result goes with it.
+    Reset();
     mReplayStarted = 0;
     GetEmailStore().Mute(false);
     Pda().StartTutorial(kTutorialAfterReplay);
-    mScreenFlag = 1;
 }
 
 void cReplayMgr::OnCheatUsed() {

@@ -55,25 +55,18 @@ constexpr int32_t kMissionBefore = 930;
 constexpr int32_t kMissionAfter = 1100;
 constexpr int32_t kFirstStoryRecord = 1;
 
-// Settings bits carried from the real game into the replay.
-uint32_t SettingsIntoReplayMask() {
+// Settings bits carried between the real game and the replay: from
+// firstBit to 17, 19, 22-27 and 29-31 (0 into the replay, 3 back out).
+uint32_t SettingsMask(uint32_t firstBit) {
     uint32_t mask = 0;
-    for (uint32_t bit = 0; bit <= 17; ++bit) mask |= 1u << bit;
+    for (uint32_t bit = firstBit; bit <= 17; ++bit) mask |= 1u << bit;
     mask |= 1u << 19;
     for (uint32_t bit = 22; bit <= 27; ++bit) mask |= 1u << bit;
     for (uint32_t bit = 29; bit <= 31; ++bit) mask |= 1u << bit;
     return mask;
 }
-
-// Settings bits carried back from the replay into the real game.
-uint32_t SettingsFromReplayMask() {
-    uint32_t mask = 0;
-    for (uint32_t bit = 3; bit <= 17; ++bit) mask |= 1u << bit;
-    mask |= 1u << 19;
-    for (uint32_t bit = 22; bit <= 27; ++bit) mask |= 1u << bit;
-    for (uint32_t bit = 29; bit <= 31; ++bit) mask |= 1u << bit;
-    return mask;
-}
+uint32_t SettingsIntoReplayMask() { return SettingsMask(0); }
+uint32_t SettingsFromReplayMask() { return SettingsMask(3); }
 
 uint8_t* Live() { return SaveGameRecord().bytes; }
 
