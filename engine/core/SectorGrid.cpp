@@ -239,17 +239,16 @@ bool cSectorGrid::SetWorldData(std::unique_ptr<uint8_t[]> file, uint32_t size) {
     if (!file || size < kWorldDescriptorBytes) {
         mFile.reset();
         mFileSize = 0;
-        mDescriptors = nullptr;
         return false;
     }
     mFile = std::move(file);
     mFileSize = size;
-    mDescriptors = mFile.get();
     return true;
 }
 
 uint32_t cSectorGrid::Descriptor(int32_t sectorIndex) const {
-    return mDescriptors ? ReadLittleEndian32(mDescriptors + sectorIndex * 4) : 0;
+    // The descriptor table is the start of the file.
+    return mFile ? ReadLittleEndian32(mFile.get() + sectorIndex * 4) : 0;
 }
 
 // Records and windows ----------------------------------------------------------------

@@ -268,7 +268,6 @@ private:
     void AddToSwitch(int32_t kind, sSectorCell from, sSectorCell to, int32_t delta);
 
     std::unique_ptr<std::unique_ptr<sSector>[]> mSectors;
-    const uint8_t* mDescriptors = nullptr;
     std::unique_ptr<uint8_t[]> mResident;
     std::unique_ptr<uint8_t[]> mSwitches;
     std::unique_ptr<uint8_t[]> mFile;

@@ -37,7 +37,6 @@ constexpr int64_t kSpringGain = 399;
 constexpr int64_t kHeightGain = 1474;
 constexpr int64_t kSpringDamping = 499;
 
-
 }  // namespace
 
 cFollowBoatCam::cFollowBoatCam(cEntity* boat) {

@@ -18,6 +18,7 @@
 #include "engine/renderer/PngRegistry.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/Clock.h"
+#include "tests/engine/renderer/PngHeaderBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/PakWriter.h"
 
@@ -551,16 +552,8 @@ TEST_F(cResourceManagerTest, IdsWithoutATableSlotAreRefused) {
 // Loose pictures ------------------------------------------------------------------
 
 std::vector<uint8_t> PngLikeFile(uint32_t width, uint32_t height, uint8_t depth, size_t size) {
-    std::vector<uint8_t> file = PatternBytes(size, 0x5A);
-    // The signature and the IHDR chunk's length and type: the registry
-    // checks them.
-    const uint8_t start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    std::copy(std::begin(start), std::end(start), file.begin());
-    for (int i = 0; i < 4; ++i) {
-        file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
-        file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
-    }
+    // The registry checks the signature and the IHDR chunk's length and type.
+    std::vector<uint8_t> file = PngHeaderBytes(width, height, size, 0x5A);
     file[24] = depth;
     return file;
 }

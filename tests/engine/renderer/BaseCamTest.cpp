@@ -18,6 +18,7 @@
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/renderer/CameraTestSupport.h"
 
 namespace {
 
@@ -149,15 +150,7 @@ protected:
         GetPlayerCamManager(1).Reset();
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
         EXPECT_EQ(ActiveCamera(), nullptr);
-        SetCameraTrackingEnabled(1);
-        SetCollisionWorld(nullptr);
-        ClearView();
-        // ApplyViewMatrix loads the GL interface's matrices; leave them as a
-        // fresh interface has them.
-        cGlInterface& gl = GetGlInterface();
-        gl.LoadProjectionMatrix(kGlIdentity4);
-        gl.MatrixMode(kGlModelView);
-        gl.SetViewMatrix(kGlIdentity4);
+        camera_test::RestoreCameraGlobals();
         cEntityWorldTest::TearDown();
     }
 

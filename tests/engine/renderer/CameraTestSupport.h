@@ -26,6 +26,18 @@
 
 namespace camera_test {
 
+// Camera tracking on, no collision world, no view, and the GL interface's
+// matrices as a fresh interface has them (ApplyViewMatrix loads them).
+inline void RestoreCameraGlobals() {
+    SetCameraTrackingEnabled(1);
+    SetCollisionWorld(nullptr);
+    ClearView();
+    cGlInterface& gl = GetGlInterface();
+    gl.LoadProjectionMatrix(kGlIdentity4);
+    gl.MatrixMode(kGlModelView);
+    gl.SetViewMatrix(kGlIdentity4);
+}
+
 // 4.12 from world units.
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
@@ -182,13 +194,7 @@ protected:
 
     void TearDown() override {
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount) << "a camera was not deleted";
-        SetCameraTrackingEnabled(1);
-        SetCollisionWorld(nullptr);
-        ClearView();
-        cGlInterface& gl = GetGlInterface();
-        gl.LoadProjectionMatrix(kGlIdentity4);
-        gl.MatrixMode(kGlModelView);
-        gl.SetViewMatrix(kGlIdentity4);
+        RestoreCameraGlobals();
         cEntityWorldTest::TearDown();
     }
 

@@ -9,24 +9,15 @@
 
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
+#include "tests/engine/renderer/PngHeaderBytes.h"
 #include "tests/engine/renderer/TestPng.h"
 #include "tests/platform/ios/TestFolders.h"
 
 namespace {
 
-// The start of a PNG laid out by hand: signature, IHDR length and type, then
-// width and height big-endian (their high halves are not used), the rest
-// filler.
+// Width and height big-endian; their high halves are not used.
 std::vector<uint8_t> PngStart(uint32_t width, uint32_t height, size_t size = 40) {
-    std::vector<uint8_t> file = PatternBytes(size, 0x33);
-    const uint8_t start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    std::copy(std::begin(start), std::end(start), file.begin());
-    for (int i = 0; i < 4; ++i) {
-        file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
-        file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
-    }
-    return file;
+    return PngHeaderBytes(width, height, size, 0x33);
 }
 
 class PngRegistryTest : public ::testing::Test {
