@@ -12,8 +12,11 @@
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
 #include "tools/sampledata/FontWriter.h"
+#include "tools/sampledata/GarageWriter.h"
+#include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
+#include "tools/sampledata/RouteWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
@@ -66,14 +69,16 @@ bool AddZoneFiles(const fs::path& source, std::vector<sArchiveFile>& files, std:
     return true;
 }
 
-// "timecycle.dat" from <source>/timecycle/timecycle.txt.
-bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
-    const fs::path path = source / "timecycle" / "timecycle.txt";
+// A text-converted archive file: <source>/<sourcePath> becomes fileName.
+bool AddConvertedFile(const fs::path& source, const char* sourcePath, const char* fileName,
+                      bool (*convert)(std::string_view, std::vector<uint8_t>&, std::string*),
+                      std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path path = source / sourcePath;
     std::string text;
     if (!ReadTextFile(path, text, &error)) return false;
     sArchiveFile file;
-    file.name = "timecycle.dat";
-    if (!ConvertTimeCycleText(text, file.bytes, &error)) {
+    file.name = fileName;
+    if (!convert(text, file.bytes, &error)) {
         error = path.string() + ": " + error;
         return false;
     }
@@ -81,18 +86,27 @@ bool AddTimeCycleFile(const fs::path& source, std::vector<sArchiveFile>& files, 
     return true;
 }
 
-// "world.bin" from <source>/world/world.txt.
-bool AddWorldFile(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
-    const fs::path path = source / "world" / "world.txt";
-    std::string text;
-    if (!ReadTextFile(path, text, &error)) return false;
-    sArchiveFile file;
-    file.name = "world.bin";
-    if (!ConvertWorldText(text, file.bytes, &error)) {
-        error = path.string() + ": " + error;
-        return false;
+// The archive files that each come from one text source.
+bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& files,
+                          std::string& error) {
+    struct sSingleSource {
+        const char* sourcePath;
+        const char* fileName;
+        bool (*convert)(std::string_view, std::vector<uint8_t>&, std::string*);
+    };
+    static constexpr sSingleSource kSources[] = {
+        {"timecycle/timecycle.txt", "timecycle.dat", ConvertTimeCycleText},
+        {"world/world.txt", "world.bin", ConvertWorldText},
+        {"garages/garages.txt", "garages.dat", ConvertGarageText},
+        {"routes/helis.txt", "helis.ltr", ConvertRouteText},
+        {"routes/track.txt", "track.ltr", ConvertRouteText},
+        {"gestures/gestures.txt", "gestures.tpl", ConvertGestureText},
+    };
+    for (const sSingleSource& single : kSources) {
+        if (!AddConvertedFile(source, single.sourcePath, single.fileName, single.convert, files, error)) {
+            return false;
+        }
     }
-    files.push_back(std::move(file));
     return true;
 }
 
@@ -140,8 +154,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     std::vector<sArchiveFile> files;
     if (!AddRomFolderFiles(source, files, error)) return false;
     if (!AddZoneFiles(source, files, error)) return false;
-    if (!AddTimeCycleFile(source, files, error)) return false;
-    if (!AddWorldFile(source, files, error)) return false;
+    if (!AddSingleSourceFiles(source, files, error)) return false;
     if (!AddBackgroundFiles(source, files, error)) return false;
     if (!AddTextTables(source, files, error)) return false;
     if (!AddSpriteSetFiles(source, files, error)) return false;

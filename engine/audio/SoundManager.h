@@ -1,16 +1,42 @@
 #pragma once
-// The sound manager. No audio engine plays through it yet; the wanted-level
-// change sounds asked of it are kept so callers can be checked.
+// The sound manager. No audio engine plays through it yet: the wanted-level
+// change sounds and the entity sounds asked of it are kept so callers can
+// be checked, and each sound entity has the five slot records that callers
+// adjust after starting a sound.
 
+#include <array>
 #include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+
+// One playing sound of a sound entity, as callers adjust it.
+struct sEntitySoundSlot {
+    int32_t rate = 0;
+    uint8_t volume = 0;
+};
+
+// An entity sound as it was asked for.
+struct sEntitySoundRequest {
+    uint16_t soundId = 0;
+    int32_t volume = 0;
+    uint16_t soundEntity = 0;
+    int32_t parameter = 0;
+    int32_t option = 0;
+    bool looped = false;
+    sFixedVector offset{};
+    int32_t flags = 0;
+};
 
 class cSoundManager {
 public:
+    static constexpr int32_t kSoundEntityCount = 64;
+    static constexpr int32_t kSlotsPerEntity = 5;
+    static constexpr int32_t kSoundCount = 1024;
+
     struct sWantedChange {
         int32_t level = 0;
         int32_t kind = 0;
     };
-
     void NoteWantedChange(int32_t level, int32_t kind) {
         mLastWantedChange = {level, kind};
         ++mWantedChanges;
@@ -18,9 +44,32 @@ public:
     const sWantedChange& LastWantedChange() const { return mLastWantedChange; }
     uint32_t WantedChangeCount() const { return mWantedChanges; }
 
+    // Plays a sound on a sound entity; the slot 0 to 4 it took, or -1 (a
+    // sound entity outside the table). offset null means no offset. Until
+    // the audio engine mixes, every sound takes slot 0 of its entity.
+    int32_t PlayEntitySound(uint16_t soundId, int32_t volume, uint16_t soundEntity, int32_t parameter,
+                            int32_t option, bool looped, const sFixedVector* offset, int32_t flags);
+    const sEntitySoundRequest& LastEntitySound() const { return mLastEntitySound; }
+    uint32_t EntitySoundCount() const { return mEntitySounds; }
+    // Null for an entity or slot outside the table.
+    sEntitySoundSlot* EntitySoundSlot(uint16_t soundEntity, int32_t slot);
+
+    // A value of the sound table (which 0: the base rate); 0 for a sound
+    // outside it. The audio engine's table fills it; tests set values.
+    int32_t GetSoundValue(uint16_t soundId, int32_t which) const;
+    void SetSoundValue(uint16_t soundId, int32_t value);
+
+    // Forgets the entity sounds asked for and empties every slot record and
+    // table value.
+    void ClearEntitySounds();
+
 private:
     sWantedChange mLastWantedChange;
     uint32_t mWantedChanges = 0;
+    sEntitySoundRequest mLastEntitySound;
+    uint32_t mEntitySounds = 0;
+    std::array<std::array<sEntitySoundSlot, kSlotsPerEntity>, kSoundEntityCount> mSlots{};
+    std::array<int32_t, kSoundCount> mSoundValues{};
 };
 
 // The one sound manager.

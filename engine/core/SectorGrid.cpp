@@ -658,6 +658,12 @@ bool IsSwitchKind(int32_t kind) {
 
 }  // namespace
 
+bool cSectorGrid::IsSectorLoadedAt(int32_t x, int32_t y) const {
+    const sSectorCell cell = WorldToSector(x, y);
+    const sSector* sector = Sector(cell);
+    return sector != nullptr && IsResident(cell) && sector->loaded;
+}
+
 bool cSectorGrid::IsSwitchedOff(int32_t kind, sSectorCell cell) const {
     if (!IsSwitchKind(kind) || cell.column >= kSectorColumns || cell.row >= kSectorRows) return false;
     const int32_t bit = SwitchBit(kind, SectorIndex(cell));

@@ -185,6 +185,9 @@ public:
     // Null while the cell has no record.
     sSector* Sector(sSectorCell cell) const { return mSectors[SectorIndex(cell)].get(); }
     bool IsResident(sSectorCell cell) const { return mResident[SectorIndex(cell)] != 0; }
+    // The sector under the point (4.12) is resident and its static data has
+    // been parsed: spawners place nothing where the world is not there yet.
+    bool IsSectorLoadedAt(int32_t x, int32_t y) const;
 
     // Streaming windows: the box of cells within radius of cell.
     void MarkWindow(sSectorCell cell, int32_t radius);

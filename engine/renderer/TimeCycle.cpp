@@ -328,6 +328,11 @@ void cTimeCycle::UnlockTimeOfDay() {
     Interpolate();
 }
 
+int32_t cTimeCycle::GetStreakIntensity() const {
+    const auto value = static_cast<int32_t>(mOutputs[kOutputStreakIntensity].value);
+    return std::clamp(value >> 11, 0, 31);
+}
+
 bool cTimeCycle::IsNight() const { return RenderWorld().IsNightLists(); }
 
 uint32_t cTimeCycle::PackColour(int32_t index) const {

@@ -52,6 +52,8 @@ public:
     static constexpr int32_t kOutputSunElevation = 4;
     static constexpr int32_t kOutputAmbientColour = 13;
     static constexpr int32_t kOutputWaterColour = 22;
+    // The lamp streaks' intensity: an output no other reader uses.
+    static constexpr int32_t kOutputStreakIntensity = 26;
     static constexpr int32_t kOutputRainLevel = 28;
     static constexpr int32_t kOutputSkyColour = 29;
     static constexpr int32_t kOutputGradientTop = 32;
@@ -128,6 +130,9 @@ public:
     int32_t GetStrikeSound(int32_t strike) const { return mStrikeSounds[strike]; }
     int32_t GetBrightness() const { return mBrightness; }
     bool IsFlashing() const { return mFlashing != 0; }
+    // The lamp streaks' intensity 0 to 31: the streak output's 5-bit table
+    // value.
+    int32_t GetStreakIntensity() const;
 
     float GetOutput(int32_t index) const { return mOutputs[index].value; }
     float GetOutputDelta(int32_t index) const { return mOutputs[index].delta; }

@@ -59,6 +59,15 @@ public:
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
 
+    // Full rigid-body simulation on or off.
+    void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
+    bool IsAwake() const { return mAwake != 0; }
+
+    // The radius the driving AI gives the vehicle when it steers around
+    // things; the bounding radius until the vehicle's model sets one.
+    int32_t GetRadiusAdjustment() const { return mRadiusAdjustment >= 0 ? mRadiusAdjustment : GetRadius(); }
+    void SetRadiusAdjustment(int32_t radius) { mRadiusAdjustment = radius; }
+
     // Kind 0 repairs the vehicle whole. Counted, with the last kind, until
     // vehicle damage exists.
     void Repair(int32_t kind) {
@@ -104,5 +113,7 @@ private:
     int32_t mDefaultDriverPedType = 0;
     std::array<uint8_t, 5> mLastSeatRemovalOptions{};
     uint32_t mRepairs = 0;
+    uint8_t mAwake = 0;
+    int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
 };

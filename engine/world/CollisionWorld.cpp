@@ -36,6 +36,8 @@ bool cCollisionWorld::FindNearestNode(const sFixedVector&, const sShortVector*, 
     return false;
 }
 
+bool cCollisionWorld::FindNearestRoadLink(const sFixedVector&, int32_t, int32_t) { return false; }
+
 cCollisionWorld& CollisionWorld() { return gInstalledWorld ? *gInstalledWorld : DefaultWorld(); }
 
 void SetCollisionWorld(cCollisionWorld* world) { gInstalledWorld = world; }

@@ -68,6 +68,9 @@ public:
     // when one is given. False when there is no road data.
     virtual bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
                                  sRoadLinkQuery& out);
+    // True when a point of a road link of network 0 or 1 lies within radius
+    // (4.12) of position. Without road data there is none.
+    virtual bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius);
     // True when a sphere at centre touches an entity of the classes in flags.
     // Without entities nothing is touched.
     virtual bool TestSphereAgainstEntities(const sFixedVector& centre, int32_t radius, uint32_t flags);

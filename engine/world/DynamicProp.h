@@ -1,17 +1,23 @@
 #pragma once
-// A dynamic prop: a movable world object built from a prop definition. What
-// exists so far is what area clearing reads: whether the prop must be kept.
+// A dynamic prop: a movable world object built from a prop definition, held
+// in the "DynProp" entity pool. What exists so far is what area clearing,
+// garages and the set pieces read and set: whether the prop must be kept,
+// its prop type and whether it blocks movement.
 
 #include <cstdint>
 
+#include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 
-class cDynamicProp : public cSimpleMover {
+class cDynamicProp : public cSimpleMover, public tPooledEntity<7> {
 public:
     static constexpr uint8_t kPropList = 1;
     // Props of this definition kind are never cleared away.
     static constexpr int32_t kKeptDefinitionKind = 37;
     static constexpr int32_t kNoDefinition = -1;
+
+    using tPooledEntity<7>::operator new;
+    using tPooledEntity<7>::operator delete;
 
     // typeId: 35 to 39, the prop's class.
     explicit cDynamicProp(int32_t typeId, uint8_t phaseCounter = 0)
@@ -31,9 +37,19 @@ public:
         mDefinitionKind = kind;
     }
 
+    // The prop type (the row of the prop definitions) it was made from.
+    uint16_t GetPropType() const { return mPropType; }
+    void SetPropType(uint16_t type) { mPropType = type; }
+
+    // Whether the prop stops whatever moves into it (a closed garage door).
+    void SetBlocking(bool blocking) { mBlocking = blocking ? 1 : 0; }
+    bool IsBlocking() const { return mBlocking != 0; }
+
 private:
     int32_t mTypeId;
     uint8_t mKeep = 0;
+    uint8_t mBlocking = 1;
+    uint16_t mPropType = 0;
     int32_t mDefinitionIndex = kNoDefinition;
     int32_t mDefinitionKind = 0;
 };

@@ -38,3 +38,15 @@ void CreateEntityPools() {
 void ResetEntityPools() {
     for (cPool& pool : gEntityPools) pool.Reset();
 }
+
+void* AllocEntity(uint32_t poolIndex, std::size_t size) {
+    cPool& pool = EntityPool(poolIndex);
+    if (pool.Capacity() != 0 && size > pool.Unit()) {
+        Trace("Pool %.*s: an object of %zu bytes does not fit its %u-byte elements",
+              static_cast<int>(pool.Name().size()), pool.Name().data(), size, pool.Unit());
+        return nullptr;
+    }
+    return pool.Alloc();
+}
+
+void FreeEntityElement(uint32_t poolIndex, void* element) { EntityPool(poolIndex).Free(element); }

@@ -3,6 +3,7 @@
 // index that the process class registry records per class.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class cPool;
@@ -37,3 +38,21 @@ cPool& EntityPool(uint32_t poolIndex);
 void CreateEntityPools();
 // Makes every element of the 13 pools free again.
 void ResetEntityPools();
+
+// An element of entity pool poolIndex for an object of size bytes; null
+// (and a trace line) when the pool is full, was never created or its
+// elements are too small.
+void* AllocEntity(uint32_t poolIndex, std::size_t size);
+// Gives an element back to its pool (also when the construction in it failed).
+void FreeEntityElement(uint32_t poolIndex, void* element);
+
+// Gives a class its objects from an entity pool: new answers null when the
+// pool has no element, and delete returns the element.
+template <uint32_t PoolIndex>
+struct tPooledEntity {
+    static_assert(PoolIndex < kEntityPoolCount);
+    static void* operator new(std::size_t size) noexcept { return AllocEntity(PoolIndex, size); }
+    static void operator delete(void* element) noexcept {
+        if (element != nullptr) FreeEntityElement(PoolIndex, element);
+    }
+};

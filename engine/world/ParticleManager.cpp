@@ -8,6 +8,11 @@ void cParticleManager::EmitRain(int32_t intensity) {
     ++mRainCalls;
 }
 
+void cParticleManager::EmitParticle(const sParticleRequest& particle) {
+    mLastParticle = particle;
+    ++mParticles;
+}
+
 cParticleManager& GetParticleManager() {
     static cParticleManager manager;
     return manager;

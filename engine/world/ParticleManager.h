@@ -1,15 +1,34 @@
 #pragma once
 // The particle manager of the controlling player's view. What exists so far
-// is its rain emitter's input: the intensity asked for and when.
+// is its rain emitter's input (the intensity asked for and when) and the
+// single particles asked of the player's emitter.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/FixedMath.h"
+
+// One particle asked of an emitter: where, how fast (4.12 per frame), its
+// kind, the kind's parameters and its scale (4.12).
+struct sParticleRequest {
+    sFixedVector position{};
+    sFixedVector velocity{};
+    int32_t kind = 0;
+    std::array<int32_t, 5> parameters{};
+    int32_t scale = 0;
+};
 
 class cParticleManager {
 public:
     // Rain at intensity 0 to 7 for this frame.
     void EmitRain(int32_t intensity);
+
+    // One particle through the player's emitter. Kept, with a count, until
+    // the particle system draws them.
+    void EmitParticle(const sParticleRequest& particle);
+    const sParticleRequest& LastParticle() const { return mLastParticle; }
+    uint32_t ParticleCount() const { return mParticles; }
 
     int32_t LastRainIntensity() const { return mRainIntensity; }
     // The frame counter at the last EmitRain.
@@ -20,6 +39,8 @@ private:
     int32_t mRainIntensity = 0;
     uint32_t mRainFrame = 0;
     uint32_t mRainCalls = 0;
+    sParticleRequest mLastParticle;
+    uint32_t mParticles = 0;
 };
 
 cParticleManager& GetParticleManager();

@@ -1,11 +1,30 @@
 #pragma once
 // The prop manager. What exists so far is the hand-over of the prop
-// placements of the sectors that stream in.
+// placements of the sectors that stream in, and the making of single props
+// by type for the set pieces and garage doors.
+
+#include <cstdint>
 
 #include "engine/core/SectorGrid.h"
+
+class cDynamicProp;
 
 // Hands over a loaded sector's prop block (block 6); with no sector the
 // props are refreshed after a streaming-window move.
 void SpawnSectorProps(const sSector* sector);
 // The last hand-over; a refresh counts with column and row -1.
 sSectorHandOver& SectorPropsHandOver();
+
+// Prop-information kinds the engine reacts to when a prop is made.
+inline constexpr uint8_t kPropInfoGarageDoor = 1;
+
+// A new dynamic prop of the type, in the "DynProp" pool, not yet in the
+// world; null when none could be made. A garage door binds to its garage
+// as it is made. option is handed on to the prop definitions.
+cDynamicProp* CreateProp(uint16_t propType, int32_t option);
+
+// The prop-information kind of a prop type: 0 until the prop definitions
+// that carry it are loaded and set it.
+uint8_t PropInfoKind(uint16_t propType);
+void SetPropInfoKind(uint16_t propType, uint8_t kind);
+void ClearPropInfoKinds();

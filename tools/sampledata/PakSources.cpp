@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/sampledata/FontWriter.h"
+#include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -76,6 +77,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "sheet") {
         return ConvertSource(folder / std::string(words[1]), ConvertEffectSheetText, out, error);
     }
+    if (words.size() == 2 && words[0] == "lights") {
+        return ConvertSource(folder / std::string(words[1]), ConvertLightDefText, out, error);
+    }
     if (words.size() == 2 && words[0] == "font") {
         // The package holds the font's texture; its file goes to the archive.
         sFontOutputs font;
@@ -102,7 +106,7 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     }
     SetError(error, where +
                         "expected a file name, \"texture <file>\", \"model <file>\", "
-                        "\"sheet <file>\" or \"u16 <numbers>\"");
+                        "\"sheet <file>\", \"lights <file>\" or \"u16 <numbers>\"");
     return false;
 }
 

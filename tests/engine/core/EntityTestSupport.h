@@ -17,6 +17,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Pool.h"
+#include "engine/world/EntityPools.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
@@ -83,6 +84,7 @@ protected:
         EntityAttachments();
         SectorGrid();
         cSystemPoolsTest::SetUp();
+        CreateEntityPools();
         AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
         VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
         MakeListenerHeap();

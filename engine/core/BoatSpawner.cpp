@@ -1,0 +1,1 @@
+#include "engine/core/BoatSpawner.h"

@@ -1,0 +1,3 @@
+#include "engine/core/Garages.h"
+
+void AttachGarageDoor(uint16_t, cDynamicProp&) {}

@@ -1,0 +1,1 @@
+#include "engine/core/HeliSpawner.h"

@@ -1,0 +1,1 @@
+#include "engine/vehicles/VehicleInfo.h"

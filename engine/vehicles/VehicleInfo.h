@@ -1,0 +1,2 @@
+#pragma once
+// The vehicle information manager: vehicle models and their streaming.
