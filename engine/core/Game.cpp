@@ -8,6 +8,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/DynamicNodes.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/Model.h"
@@ -34,6 +35,7 @@ void cGame::CreatePools() {
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
     CreateModelPool();
+    CreateDynamicNodesPool();
     CreateSpritePool();
     CreatePrintingTextPool();
 }

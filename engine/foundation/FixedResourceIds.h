@@ -8,13 +8,14 @@ class cResourceManagerThread;
 
 constexpr int32_t kFixedResourceIdCount = 28;
 
-// Entries of the table that the 2D layer reads.
+// Entries of the table that the game reads.
 enum eFixedResourceEntry : int32_t {
     kFixedIdResidentBlockA = 9,
     kFixedIdResidentTextures = 10,
     kFixedIdResidentModels = 11,
     kFixedIdResidentBlockB = 12,
     kFixedIdResidentPairs = 13,
+    kFixedIdLightDefs = 19,
     kFixedIdResidentModelsB = 21,
     kFixedIdSpriteTextures = 23,
     kFixedIdBackgroundTextures = 26,

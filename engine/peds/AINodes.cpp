@@ -1,5 +1,8 @@
 #include "engine/peds/AINodes.h"
 
+#include "engine/core/SectorGrid.h"
+#include "engine/peds/DynamicNodes.h"
+
 void cAINodeArray::SetNodes(std::span<const sFixedVector> positions) {
     mNodes.clear();
     mNodes.reserve(positions.size());
@@ -9,4 +12,31 @@ void cAINodeArray::SetNodes(std::span<const sFixedVector> positions) {
 cAINodeArray& AINodes() {
     static cAINodeArray nodes;
     return nodes;
+}
+
+bool IsNodeRefLoaded(AINodeRef ref) {
+    switch (NodeRefSource(ref)) {
+        case kNodeSourceStatic:
+            return true;
+        case kNodeSourceSector: {
+            const uint32_t number = NodeRefSectorNumber(ref);
+            const auto column = static_cast<int32_t>(number % kSectorColumns);
+            const auto row = static_cast<int32_t>(number / kSectorColumns);
+            // Sector numbers past the grid name no sector.
+            if (row >= kSectorRows) return false;
+            const sSectorCell cell = MakeSectorCell(column, row);
+            const cSectorGrid& grid = SectorGrid();
+            const sSector* sector = grid.Sector(cell);
+            return grid.IsResident(cell) && sector != nullptr && sector->loaded &&
+                   !grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, cell);
+        }
+        case kNodeSourceDynamic: {
+            // Only the low byte names the slot; bytes past the table name none.
+            const uint32_t slot = NodeRefIndex(ref) & 0xFFu;
+            if (slot >= kDynamicNodeSlotCount) return false;
+            return DynamicNodeSlots().slots[slot].owner.Target() != nullptr;
+        }
+        default:
+            return false;
+    }
 }

@@ -4,6 +4,7 @@
 // between nodes come with the navigation code; until then the array is
 // filled by whoever needs nodes.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -49,3 +50,42 @@ private:
 };
 
 cAINodeArray& AINodes();
+
+// The node record as "ai.bin", the sector node blocks and the dynamic node
+// slots all store it.
+struct sAINode {
+    // flags
+    static constexpr uint16_t kFlagSwitchOffMask = 3u << 0;
+    static constexpr uint16_t kFlagLinkCountShift = 2;
+    static constexpr uint16_t kFlagLinkCountMask = 7u << kFlagLinkCountShift;
+    static constexpr uint16_t kFlagMarkedLink = 1u << 5;
+    static constexpr uint16_t kFlagDynamic = 1u << 6;
+
+    uint16_t firstLink;
+    uint16_t flags;
+    int16_t x;  // world x >> 9
+    int16_t y;  // world y >> 9
+    int8_t z;   // world z >> 11
+    uint8_t laneBits;
+};
+static_assert(sizeof(sAINode) == 10);
+static_assert(offsetof(sAINode, flags) == 2 && offsetof(sAINode, x) == 4 && offsetof(sAINode, y) == 6 &&
+              offsetof(sAINode, z) == 8 && offsetof(sAINode, laneBits) == 9);
+
+// A node anywhere in the network: the low 16 bits are the index, bits 16-17
+// the source; a sector reference keeps its sector number in bits 18-31.
+using AINodeRef = uint32_t;
+
+constexpr uint32_t kNodeSourceStatic = 0;
+constexpr uint32_t kNodeSourceSector = 1;
+constexpr uint32_t kNodeSourceDynamic = 2;
+constexpr uint32_t kNodeSourceNone = 3;
+
+constexpr uint32_t NodeRefSource(AINodeRef ref) { return (ref >> 16) & 3u; }
+constexpr uint32_t NodeRefIndex(AINodeRef ref) { return ref & 0xFFFFu; }
+constexpr uint32_t NodeRefSectorNumber(AINodeRef ref) { return ref >> 18; }
+
+// Whether the node can be used now: static nodes always, sector nodes while
+// their sector is resident, loaded and spawning there is on, dynamic nodes
+// while their owner lives, the no-node never.
+bool IsNodeRefLoaded(AINodeRef ref);

@@ -1,2 +1,25 @@
 #pragma once
-// A boat.
+// A boat, held in the "Vehicle" entity pool. What exists so far is what the
+// ambient boat spawner sets up; the water physics come with the vehicles.
+
+#include <cstdint>
+
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
+
+class cBoat : public cVehicle, public tPooledEntity<1> {
+public:
+    static constexpr int32_t kTypeId = 41;
+    static constexpr uint8_t kProcessList = 4;
+
+    using tPooledEntity<1>::operator new;
+    using tPooledEntity<1>::operator delete;
+
+    explicit cBoat(int32_t model) : cVehicle(kProcessList, 0, kTypeId) {
+        SetModel(model);
+        SetVehicleCategory(kCategoryBoat);
+        SetAlive();
+    }
+
+    void Render(const cBaseCam&) override {}
+};

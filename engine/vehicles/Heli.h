@@ -1,2 +1,36 @@
 #pragma once
-// A helicopter.
+// A helicopter, held in the "Vehicle" entity pool. What exists so far is
+// what the ambient helicopter spawner sets up; flight comes with the
+// vehicles.
+
+#include <cstdint>
+
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
+
+class cHeli : public cVehicle, public tPooledEntity<1> {
+public:
+    static constexpr int32_t kTypeId = 44;
+    static constexpr uint8_t kProcessList = 4;
+    // The state a new helicopter starts in; ambient ones are cleared to 0 by
+    // their spawner. The value is ours until the flight code gives it a
+    // meaning.
+    static constexpr uint8_t kInitialState = 1;
+
+    using tPooledEntity<1>::operator new;
+    using tPooledEntity<1>::operator delete;
+
+    cHeli(int32_t model, uint8_t playerIndex) : cVehicle(kProcessList, 0, kTypeId) {
+        SetModel(model);
+        SetPlayerIndex(playerIndex);
+        SetAlive();
+    }
+
+    void Render(const cBaseCam&) override {}
+
+    uint8_t GetHeliState() const { return mHeliState; }
+    void SetHeliState(uint8_t state) { mHeliState = state; }
+
+private:
+    uint8_t mHeliState = kInitialState;
+};

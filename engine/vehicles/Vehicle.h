@@ -10,6 +10,8 @@
 #include "engine/peds/Ped.h"
 #include "engine/world/SimpleMover.h"
 
+class cVehicle;
+
 class cSeats {
 public:
     static constexpr int32_t kSeatCount = 4;
@@ -17,6 +19,12 @@ public:
     // of kFlagsWithDriver is set.
     static constexpr uint32_t kFlagNoDriverLookup = 0x100;
     static constexpr uint32_t kFlagsWithDriver = 0x110;
+
+    // Readies the seats of a new vehicle: all empty, owned by vehicle. mode
+    // is kept for the full seat code (a spawned boat passes 1).
+    void Init(uint8_t mode, cVehicle& vehicle);
+    uint8_t InitMode() const { return mInitMode; }
+    cVehicle* Vehicle() const { return mVehicle; }
 
     uint32_t Flags() const { return mFlags; }
     void SetFlags(uint32_t flags) { mFlags = flags; }
@@ -35,6 +43,8 @@ public:
     void SetSeatMask(uint8_t mask) { mSeatMask = mask & 0xF; }
 
 private:
+    cVehicle* mVehicle = nullptr;  // the vehicle the seats belong to
+    uint8_t mInitMode = 0;
     uint32_t mFlags = 0;
     uint8_t mSeatMask = 0;
     std::array<cWeakRef, kSeatCount> mOccupants;
@@ -58,6 +68,21 @@ public:
 
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
+
+    // The vehicle model (its row in the vehicle information) it was built from.
+    int32_t GetModel() const { return mModel; }
+    void SetModel(int32_t model) { mModel = model; }
+
+    // Whether the model's information says that it carries a driver.
+    bool HasDriver() const;
+    // The default occupant of a seat by the model's information: only seat 0
+    // has one; other seats answer -1.
+    int32_t GetSeatPedType(int32_t seat) const;
+    int32_t GetSeatPedVariant(int32_t seat) const;
+    // Makes a ped of the type and puts it in the seat, replacing nobody: null
+    // when the seat is outside 0..3 or taken, or the ped pool is full. The
+    // variant and option belong to the full ped code.
+    cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
 
     // Full rigid-body simulation on or off.
     void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
@@ -108,6 +133,7 @@ public:
 
 private:
     int32_t mTypeId;
+    int32_t mModel = -1;
     uint16_t mCategory = 0;
     cSeats mSeats;
     int32_t mDefaultDriverPedType = 0;
@@ -117,3 +143,6 @@ private:
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
 };
+
+// Gives back a "Vehicle" pool element whose construction failed.
+void FreeVehicleElement(void* element);

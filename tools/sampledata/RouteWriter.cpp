@@ -1,6 +1,62 @@
 #include "tools/sampledata/RouteWriter.h"
 
-bool ConvertRouteText(std::string_view, std::vector<uint8_t>& out, std::string*) {
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "tools/sampledata/ByteAppend.h"
+#include "tools/sampledata/SourceText.h"
+
+namespace {
+
+constexpr double kFixedOne = 4096.0;
+constexpr size_t kValuesPerSegment = 6;
+
+// A decimal number of world units as 4.12, when it fits in 32 bits.
+std::optional<int32_t> ParseUnits(std::string_view word) {
+    double value = 0.0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+    const double scaled = std::round(value * kFixedOne);
+    if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
+bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     out.clear();
+    std::vector<std::array<int32_t, kValuesPerSegment>> segments;
+    cSourceLines lines(text);
+    std::vector<std::string_view> words;
+    while (lines.Next(words)) {
+        if (words.size() != kValuesPerSegment) {
+            SetError(error, lines.Where() + "a segment is six numbers: start x y z, end x y z");
+            return false;
+        }
+        std::array<int32_t, kValuesPerSegment> values{};
+        for (size_t i = 0; i < kValuesPerSegment; ++i) {
+            const std::optional<int32_t> value = ParseUnits(words[i]);
+            if (!value) {
+                SetError(error, lines.Where() + "'" + std::string(words[i]) +
+                                    "' is not a number of world units within -524288..524287");
+                return false;
+            }
+            values[i] = *value;
+        }
+        segments.push_back(values);
+    }
+    if (segments.empty()) {
+        SetError(error, "a route needs at least one segment");
+        return false;
+    }
+    AppendLittleEndian(out, segments.size(), 4);
+    for (const auto& segment : segments) {
+        for (const int32_t value : segment) AppendLittleEndian(out, static_cast<uint32_t>(value), 4);
+    }
     return true;
 }

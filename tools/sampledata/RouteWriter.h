@@ -1,5 +1,7 @@
 #pragma once
-// Writes route files (".ltr").
+// Writes route files (".ltr") from text: one straight segment a line, six
+// numbers in world units (decimals allowed) - start x y z, end x y z - with
+// '#' comments. A route needs at least one segment.
 
 #include <cstdint>
 #include <string>

@@ -1,1 +1,400 @@
+#include "engine/core/Garages.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundManager.h"
+#include "engine/core/AreaPrimitive.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/foundation/Trace.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/PropManager.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/GarageWriter.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+constexpr uint16_t kDoorType = 51;
+constexpr uint16_t kOtherDoorType = 52;
+
+struct sGarageRecord {
+    int32_t x, y, z;
+    int16_t heading;
+    uint16_t doorType;
+};
+
+void Put(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// "garages.dat" laid out by hand: 16 bytes a record.
+std::vector<uint8_t> GarageFile(const std::vector<sGarageRecord>& records, size_t extraBytes = 0) {
+    std::vector<uint8_t> bytes(records.size() * 16 + extraBytes, 0xAB);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t at = i * 16;
+        Put(bytes, at + 0, static_cast<uint32_t>(records[i].x), 4);
+        Put(bytes, at + 4, static_cast<uint32_t>(records[i].y), 4);
+        Put(bytes, at + 8, static_cast<uint32_t>(records[i].z), 4);
+        Put(bytes, at + 12, static_cast<uint16_t>(records[i].heading), 2);
+        Put(bytes, at + 14, records[i].doorType, 2);
+    }
+    return bytes;
+}
+
+class GarageTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        CreatePositionPool();
+        ResetPositionList();
+        ClearPropInfoKinds();
+    }
+
+    void TearDown() override {
+        FreeGarages();
+        ClearPropInfoKinds();
+        EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
+        EXPECT_EQ(PositionList().head, nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    static sGarage& Garage(uint32_t index) { return GarageMgr()->Garage(index); }
+
+    static cDynamicProp& MakeProp(const sFixedVector& at, uint16_t type = kDoorType) {
+        auto* prop = new cDynamicProp(35);
+        prop->SetPropType(type);
+        prop->SetPosition(at);
+        return *prop;
+    }
+};
+
+// --- the file and the areas ---
+
+struct sAreaCase {
+    const char* name;
+    int16_t heading;
+    // Half sizes of the inside and the entrance, and the entrance's shift.
+    int32_t insideX, insideY;
+    int32_t entranceX, entranceY;
+    int32_t shiftX, shiftY;
+};
+
+TEST_F(GarageTest, RecordsBuildClosedGaragesWithTurnedAreas) {
+    // 14.4, 9.6 and 4.8 are 0xE666, 0x9999 and 0x4CCC in 4.12.
+    const sAreaCase cases[] = {
+        {"heading 0", 0, U(6), U(10), 0xE666 / 2, 0x9999 / 2, 0, 0x4CCC},
+        {"heading 90", 0x4000, U(10), U(6), 0x9999 / 2, 0xE666 / 2, 0x4CCC, 0},
+    };
+    for (const sAreaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sFixedVector at = {U(-700), U(-450), U(3.5)};
+        ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{at.x, at.y, at.z, c.heading, kOtherDoorType}})));
+        ASSERT_EQ(GarageMgr()->Count(), 1u);
+        const sGarage& garage = Garage(0);
+        EXPECT_EQ(garage.doorState, sGarage::kDoorClosed);
+        EXPECT_EQ(garage.doorOffset, 0);
+        EXPECT_EQ(garage.baseHeight, 3);
+        EXPECT_EQ(garage.heading, c.heading);
+        EXPECT_EQ(garage.doorPropType, kOtherDoorType);
+
+        const sAreaPrimitive& inside = *garage.inside;
+        EXPECT_EQ(inside.RefCount(), 1);
+        EXPECT_EQ(inside.Shape(), sAreaPrimitive::kShapeBox);
+        EXPECT_EQ(inside.centre.x, at.x);
+        EXPECT_EQ(inside.centre.y, at.y);
+        EXPECT_EQ(inside.centre.z, at.z);
+        EXPECT_EQ(inside.size1, c.insideX);
+        EXPECT_EQ(inside.size2, c.insideY);
+        EXPECT_EQ(inside.size3, 0);
+
+        const sAreaPrimitive& entrance = *garage.entrance;
+        EXPECT_EQ(entrance.RefCount(), 1);
+        EXPECT_EQ(entrance.centre.x, at.x + c.shiftX);
+        EXPECT_EQ(entrance.centre.y, at.y + c.shiftY);
+        // Its base 0.5 up, half of its 1.0 height above that.
+        EXPECT_EQ(entrance.centre.z, at.z + U(1.0));
+        EXPECT_EQ(entrance.size1, c.entranceX);
+        EXPECT_EQ(entrance.size2, c.entranceY);
+        EXPECT_EQ(entrance.size3, U(0.5));
+
+        // A flat box: z does not matter, the edge does.
+        EXPECT_TRUE(inside.ContainsPoint({at.x + c.insideX, at.y - c.insideY, at.z + U(50)}, kFixedOne));
+        EXPECT_FALSE(inside.ContainsPoint({at.x + c.insideX + 1, at.y, at.z}, kFixedOne));
+        EXPECT_FALSE(inside.ContainsPoint({at.x, at.y + c.insideY + 1, at.z}, kFixedOne));
+    }
+}
+
+TEST_F(GarageTest, OverlongAndRaggedFilesKeepTheFirstThirtyWholeRecords) {
+    std::vector<sGarageRecord> records;
+    for (int32_t i = 0; i < 31; ++i) records.push_back({U(100 * i), 0, 0, 0, static_cast<uint16_t>(i)});
+    cTraceCapture trace;
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile(records, 5)));
+    ASSERT_EQ(GarageMgr()->Count(), cGarageMgr::kMaxGarages);
+    EXPECT_EQ(Garage(29).doorPropType, 29);
+    EXPECT_TRUE(trace.Contains("5 bytes left over"));
+    EXPECT_TRUE(trace.Contains("only the first 30"));
+
+    // Loading again replaces the table; a short file adds nothing.
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({}, 15)));
+    EXPECT_EQ(GarageMgr()->Count(), 0u);
+    EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
+}
+
+TEST_F(GarageTest, ARecordWithoutRoomForItsAreasIsNotAdded) {
+    std::vector<sAreaPrimitive*> filler;
+    while (PositionPool().FreeCount() > 1) filler.push_back(sAreaPrimitive::MakeCircle(0, 0, U(1)));
+    cTraceCapture trace;
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}})));
+    EXPECT_EQ(GarageMgr()->Count(), 0u);
+    EXPECT_TRUE(trace.Contains("Areas"));
+    EXPECT_EQ(PositionPool().FreeCount(), 1);
+    for (sAreaPrimitive* area : filler) delete area;
+}
+
+TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_GARAGE_SOURCE, text, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ConvertGarageText(text, bytes, &error)) << error;
+
+    cTestFolders folders;
+    const std::vector<sArchiveFile> files = {{"garages.dat", bytes}};
+    ASSERT_TRUE(WriteRomArchive(folders.Bundle(), files, &error)) << error;
+    RomArchive().InitWithoutResourceManager();
+
+    ASSERT_TRUE(LoadGarages());
+    ASSERT_GE(GarageMgr()->Count(), 1u);
+    // The sample garages stand around the start at (-700, -450).
+    for (uint32_t i = 0; i < GarageMgr()->Count(); ++i) {
+        EXPECT_LE(IntegerSqrt(DistanceSquared(Garage(i).inside->centre, {U(-700), U(-450), 0})), uint64_t(U(100)));
+    }
+    sGarage& nearest = NearestGarage({U(-700), U(-450), 0});
+    EXPECT_NE(&nearest, &EmptyGarage());
+
+    // A file the archive lacks leaves an empty table.
+    cTraceCapture trace;
+    ASSERT_TRUE(WriteRomArchive(folders.Bundle(), {}, &error)) << error;
+    RomArchive().InitWithoutResourceManager();
+    EXPECT_FALSE(LoadGarages());
+    EXPECT_TRUE(trace.Contains("garages.dat"));
+    ASSERT_NE(GarageMgr(), nullptr);
+    EXPECT_EQ(GarageMgr()->Count(), 0u);
+}
+
+TEST_F(GarageTest, WriterLaysOutRecordsAndNamesTheBadLine) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ConvertGarageText("# a garage\ngarage -1.5 2 0.25 -90 513  # west\n", bytes, &error)) << error;
+    const std::vector<uint8_t> expected = {0x00, 0xE8, 0xFF, 0xFF, 0x00, 0x20, 0x00, 0x00,
+                                           0x00, 0x04, 0x00, 0x00, 0x00, 0xC0, 0x01, 0x02};
+    EXPECT_EQ(bytes, expected);
+
+    const char* bad[][2] = {
+        {"garage 0 0 0 0 51\ngarage 0 0 0\n", "line 2: expected"},
+        {"\ngarage 0 x 0 0 51\n", "line 2: \"x\" is not a position"},
+        {"garage 0 0 0 400 51\n", "line 1: \"400\" is not a heading"},
+        {"garage 0 0 0 0 70000\n", "line 1: \"70000\" is not a door prop type"},
+    };
+    for (const auto& [source, message] : bad) {
+        SCOPED_TRACE(source);
+        EXPECT_FALSE(ConvertGarageText(source, bytes, &error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    std::string many;
+    for (int i = 0; i < 31; ++i) many += "garage 0 0 0 0 1\n";
+    EXPECT_FALSE(ConvertGarageText(many, bytes, &error));
+    EXPECT_NE(error.find("line 31: more than 30 garages"), std::string::npos) << error;
+}
+
+// --- doors ---
+
+TEST_F(GarageTest, OpeningTakesSixteenFramesThenFiresTheCallbackOnce) {
+    // Base height 5: an open door stands at 8.0, past what 16 bits hold.
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{U(10), U(20), U(5), 0, kDoorType}})));
+    sGarage& garage = Garage(0);
+    cDynamicProp& prop = MakeProp({U(10), U(20), U(5)});
+    AttachGarageDoor(kDoorType, prop);
+    ASSERT_EQ(garage.door.Target(), &prop);
+    EXPECT_FALSE(prop.IsBlocking());
+
+    cRecordingHandler handler;
+    garage.openedCallback = handler.Handle(77);
+    OpenGarageDoor(garage);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorOpening);
+    EXPECT_FALSE(prop.IsBlocking());
+
+    const uint32_t soundsBefore = SoundManager().EntitySoundCount();
+    for (int32_t step = 1; step <= 15; ++step) {
+        UpdateGarageDoor(garage);
+        ASSERT_EQ(garage.doorOffset, 819 * step) << step;
+        EXPECT_EQ(garage.doorState, sGarage::kDoorOpening);
+        EXPECT_TRUE(prop.IsBlocking());
+        EXPECT_TRUE(handler.calls.empty());
+        // The prop shows where the door stood before the step.
+        EXPECT_EQ(prop.GetPosition().z, 819 * (step - 1) + U(5));
+    }
+    EXPECT_EQ(garage.doorOffset, 12285);
+    UpdateGarageDoor(garage);
+    EXPECT_EQ(garage.doorOffset, 12288);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorOpen);
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{77});
+    EXPECT_EQ(SoundManager().EntitySoundCount() - soundsBefore, 16u);
+    const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
+    EXPECT_EQ(sound.soundId, 88);
+    EXPECT_EQ(sound.volume, 127);
+    EXPECT_EQ(sound.soundEntity, prop.SoundSlot());
+    EXPECT_EQ(sound.parameter, 1500);
+    EXPECT_EQ(sound.option, -1);
+    EXPECT_FALSE(sound.looped);
+
+    // Open: silent, the door at 3.0 above the base and not blocking.
+    UpdateGarageDoor(garage);
+    EXPECT_EQ(prop.GetPosition().z, 12288 + U(5));
+    EXPECT_EQ(prop.GetPosition().x, U(10));
+    EXPECT_FALSE(prop.IsBlocking());
+    EXPECT_EQ(SoundManager().EntitySoundCount() - soundsBefore, 16u);
+    EXPECT_EQ(handler.calls.size(), 1u);
+}
+
+TEST_F(GarageTest, ClosingTakesSixteenFramesAndBlocksThroughout) {
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}})));
+    sGarage& garage = Garage(0);
+    cDynamicProp& prop = MakeProp({0, 0, 0});
+    AttachGarageDoor(kDoorType, prop);
+    garage.doorOffset = sGarage::kDoorOpenOffset;
+    garage.doorState = sGarage::kDoorOpen;
+
+    CloseGarageDoor(garage);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorClosing);
+    for (int32_t step = 1; step <= 15; ++step) {
+        UpdateGarageDoor(garage);
+        ASSERT_EQ(garage.doorOffset, 12288 - 819 * step) << step;
+        EXPECT_TRUE(prop.IsBlocking());
+    }
+    EXPECT_EQ(garage.doorOffset, 3);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorClosing);
+    UpdateGarageDoor(garage);
+    EXPECT_EQ(garage.doorOffset, 0);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorClosed);
+    EXPECT_TRUE(prop.IsBlocking());
+}
+
+TEST_F(GarageTest, DoorsRunWithoutTheirPropAndSkipDeadReceivers) {
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}, {U(50), 0, 0, 0, kDoorType}})));
+    auto* handler = new cRecordingHandler;
+    Garage(0).openedCallback = handler->Handle(1);
+    delete handler;
+    OpenGarageDoor(Garage(0));
+    OpenGarageDoor(Garage(1));
+    const uint32_t soundsBefore = SoundManager().EntitySoundCount();
+    for (int32_t step = 0; step < 16; ++step) UpdateGarages();
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Garage(i).doorState, sGarage::kDoorOpen);
+        EXPECT_EQ(Garage(i).doorOffset, 12288);
+    }
+    EXPECT_EQ(SoundManager().EntitySoundCount(), soundsBefore);
+
+    // A door prop that goes away is skipped from then on.
+    cDynamicProp& prop = MakeProp({U(50), 0, 0});
+    AttachGarageDoor(kDoorType, prop);
+    ASSERT_EQ(Garage(1).door.Target(), &prop);
+    prop.Delete(true);
+    EXPECT_EQ(Garage(1).door.Target(), nullptr);
+    CloseGarageDoor(Garage(1));
+    UpdateGarageDoor(Garage(1));
+    EXPECT_EQ(Garage(1).doorOffset, 12288 - 819);
+}
+
+// A receiver that shuts the door again as soon as it is open.
+class cClosingHandler : public cEventHandler {
+public:
+    explicit cClosingHandler(sGarage& garage) : mGarage(garage) {}
+    void HandleEvent(uint32_t) override { CloseGarageDoor(mGarage); }
+
+private:
+    sGarage& mGarage;
+};
+
+TEST_F(GarageTest, ACallbackThatClosesTheDoorIsNotUndone) {
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}})));
+    sGarage& garage = Garage(0);
+    cClosingHandler handler(garage);
+    garage.openedCallback = sCallbackHandle(handler.WeakProxy(), 3);
+    OpenGarageDoor(garage);
+    for (int32_t step = 0; step < 16; ++step) UpdateGarageDoor(garage);
+    EXPECT_EQ(garage.doorState, sGarage::kDoorClosing);
+    EXPECT_EQ(garage.doorOffset, 12288);
+}
+
+// --- door props, nearest garage ---
+
+TEST_F(GarageTest, DoorPropsBindToTheFirstGarageAtThemByTheirCoordinateSums) {
+    // Two garages of one door type, the second one far up the diagonal.
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{U(100), U(100), 0, 0, kDoorType},
+                                                 {U(200), U(200), 0, 0, kDoorType},
+                                                 {U(200), U(200), 0, 0, kOtherDoorType}})));
+    struct sCase {
+        const char* name;
+        sFixedVector at;
+        uint16_t type;
+        int32_t garage;  // -1: none
+    } const cases[] = {
+        {"at the first", {U(100), U(100), 0}, kDoorType, 0},
+        {"sum 4095 above the first", {U(100) + 4095, U(100), 0}, kDoorType, 0},
+        {"sum 4095 below the first", {U(100), U(100) - 4095, 0}, kDoorType, 0},
+        {"sum 4096 below the first", {U(100) - 4096, U(100), 0}, kDoorType, -1},
+        {"far below both", {U(-700), U(-450), 0}, kDoorType, -1},
+        {"at the second", {U(199), U(201), 0}, kDoorType, 1},
+        {"other type at the second", {U(200), U(200), 0}, kOtherDoorType, 2},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i < 3; ++i) Garage(i).door.Assign(nullptr);
+        cDynamicProp& prop = MakeProp(c.at, c.type);
+        AttachGarageDoor(c.type, prop);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Garage(i).door.Target() == &prop, i == c.garage) << i;
+        EXPECT_EQ(prop.IsBlocking(), c.garage < 0);
+        prop.Delete(true);
+    }
+
+    // The prop manager binds a door as it makes one; other kinds are left.
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}})));
+    cDynamicProp* plain = CreateProp(kDoorType, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Garage(0).door.Target(), nullptr);
+    SetPropInfoKind(kDoorType, kPropInfoGarageDoor);
+    cDynamicProp* door = CreateProp(kDoorType, 0);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(Garage(0).door.Target(), door);
+    EXPECT_FALSE(door->IsBlocking());
+}
+
+TEST_F(GarageTest, NearestGarageTakesTheFirstOfEqualDistances) {
+    EXPECT_EQ(&NearestGarage({0, 0, 0}), &EmptyGarage());
+    EXPECT_EQ(EmptyGarage().doorState, sGarage::kDoorClosed);
+
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{U(10), 0, 0, 0, 1},
+                                                 {U(-10), 0, 0, 0x2000, 2},
+                                                 {0, U(30), U(5), -0x4000, 3}})));
+    EXPECT_EQ(&NearestGarage({U(9), U(1), 0}), &Garage(0));
+    EXPECT_EQ(&NearestGarage({U(-9), 0, 0}), &Garage(1));
+    EXPECT_EQ(&NearestGarage({0, 0, 0}), &Garage(0));
+    // The distance is three-dimensional.
+    EXPECT_EQ(&NearestGarage({0, U(20), U(5)}), &Garage(2));
+    EXPECT_EQ(GetGarageHeading(Garage(1)), 0x2000);
+    EXPECT_EQ(GetGarageHeading(Garage(2)), -0x4000);
+
+    // Nothing nearer than the starting best answers the first entry.
+    EXPECT_EQ(&NearestGarage({U(400000), U(400000), 0}), &Garage(0));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// A world for the ambient spawner tests: the entity-world fixture with a
+// collision world that answers the ground probe and the road-link search as
+// the test says and records what was asked, a player that moves, and the
+// vehicle models and spawners cleared around each test.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/BoatSpawner.h"
+#include "engine/core/HeliSpawner.h"
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/SimpleMover.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+class cSpawnerWorld : public cCollisionWorld {
+public:
+    struct sRoadQuery {
+        sFixedVector position;
+        int32_t network;
+        int32_t radius;
+    };
+
+    void GetGroundAt(const sFixedVector& position, uint32_t, sGroundProbe& out) override {
+        probes.push_back(position);
+        out.height = 0;
+        out.surface = surface;
+    }
+    bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius) override {
+        roadQueries.push_back({position, network, radius});
+        return network >= 0 && network < 2 && roadNear[network];
+    }
+
+    int32_t surface = sGroundProbe::kSurfaceWater;
+    bool roadNear[2] = {false, false};
+    std::vector<sFixedVector> probes;
+    std::vector<sRoadQuery> roadQueries;
+};
+
+// A player's entity: placement, velocity and the in-water bit.
+class cSpawnerTestPlayer : public cSimpleMover {
+public:
+    cSpawnerTestPlayer() : cSimpleMover(0, 0) {}
+    int32_t GetTypeId() const override { return 54; }
+    void Render(const cBaseCam&) override {}
+};
+
+class cSpawnerTest : public cEntityWorldTest {
+protected:
+    static constexpr uint32_t kVehiclePool = 1;
+
+    void SetUp() override {
+        // The spawners hold empty references from their first use on.
+        BoatSpawner();
+        HeliSpawner();
+        cEntityWorldTest::SetUp();
+        BoatSpawner() = sBoatSpawner{};
+        HeliSpawner() = sHeliSpawner{};
+        VehicleInfoManager() = cVehicleInfoManager{};
+        SetCollisionWorld(&world);
+        SeedRandomStreams(0);
+        SetFrameCounter(0);
+    }
+
+    void TearDown() override {
+        BoatSpawner().boat.Assign(nullptr);
+        HeliSpawner().helicopter.Assign(nullptr);
+        HeliSpawner().segments.clear();
+        for (int32_t player = 0; player < 2; ++player) SetPlayerEntity(player, nullptr);
+        SetCollisionWorld(nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    // A player at position (world units) facing +y (right is +x), in a
+    // resident sector (ambient entities are not kept outside one).
+    cSpawnerTestPlayer& AddPlayer(int32_t index, double x, double y, double z = 0.0) {
+        MakeSectorResidentAt(Units(x), Units(y));
+        auto* player = new cSpawnerTestPlayer();
+        player->SetPosition({Units(x), Units(y), Units(z)});
+        SetPlayerEntity(index, player);
+        return *player;
+    }
+
+    static void MakeSectorResidentAt(int32_t x, int32_t y) { SectorGrid().MakeResident(WorldToSector(x, y)); }
+
+    static int32_t FreeVehicles() { return EntityPool(kVehiclePool).FreeCount(); }
+
+    static int32_t DyingCount() {
+        int32_t count = 0;
+        auto& head = ProcessLists().DyingList();
+        for (auto* link = head.mNext; link != &head; link = link->mNext) ++count;
+        return count;
+    }
+
+    // Takes every free element of the vehicle pool; Release gives them back.
+    struct sPoolFiller {
+        sPoolFiller() {
+            while (void* element = AllocEntity(kVehiclePool, 64)) elements.push_back(element);
+        }
+        ~sPoolFiller() {
+            for (void* element : elements) FreeVehicleElement(element);
+        }
+        std::vector<void*> elements;
+    };
+
+    cSpawnerWorld world;
+};
