@@ -32,12 +32,16 @@ void SpawnSectorProps(const sSector* sector) {
 
 sSectorHandOver& SectorPropsHandOver() { return gHandOver; }
 
-cDynamicProp* CreateProp(uint16_t propType, int32_t /*option*/) {
+cDynamicProp* CreateProp(uint16_t propType, int32_t /*option*/, const sFixedVector* position) {
     auto* prop = new cDynamicProp(kPlainPropTypeId);
     if (prop == nullptr) return nullptr;
     prop->SetPropType(propType);
     prop->SetDefinition(propType, 0);
-    if (PropInfoKind(propType) == kPropInfoGarageDoor) AttachGarageDoor(propType, *prop);
+    if (position != nullptr) {
+        prop->SetPosition(*position);
+        // The door test compares where the prop stands with the garage.
+        if (PropInfoKind(propType) == kPropInfoGarageDoor) AttachGarageDoor(propType, *prop);
+    }
     return prop;
 }
 

@@ -19,9 +19,10 @@ sSectorHandOver& SectorPropsHandOver();
 inline constexpr uint8_t kPropInfoGarageDoor = 1;
 
 // A new dynamic prop of the type, in the "DynProp" pool, not yet in the
-// world; null when none could be made. A garage door binds to its garage
-// as it is made. option is handed on to the prop definitions.
-cDynamicProp* CreateProp(uint16_t propType, int32_t option);
+// world; null when none could be made. option is handed on to the prop
+// definitions. With a position the prop is placed there, and a garage door
+// binds to the garage it stands at; without one the caller places it.
+cDynamicProp* CreateProp(uint16_t propType, int32_t option, const sFixedVector* position = nullptr);
 
 // The prop-information kind of a prop type: 0 until the prop definitions
 // that carry it are loaded and set it.

@@ -1,7 +1,5 @@
 #include "tools/sampledata/GarageWriter.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 #include "tools/sampledata/ByteAppend.h"
@@ -10,20 +8,8 @@
 namespace {
 
 constexpr double kFixedOne = 4096.0;
-constexpr double kTurn = 65536.0;
-
-// A decimal number within low..high.
-std::optional<double> ParseDecimal(std::string_view word, double low, double high) {
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < low ||
-        value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+constexpr int32_t kTurn = 65536;
+constexpr int32_t kLargestPosition = 500000 * 4096;
 
 }  // namespace
 
@@ -44,19 +30,20 @@ bool ConvertGarageText(std::string_view text, std::vector<uint8_t>& out, std::st
         }
         // Positions stay well inside 32-bit 4.12.
         for (size_t i = 1; i <= 3; ++i) {
-            const std::optional<double> units = ParseDecimal(words[i], -500000.0, 500000.0);
-            if (!units) {
+            const std::optional<int32_t> position =
+                ParseScaled(words[i], kFixedOne, -kLargestPosition, kLargestPosition);
+            if (!position) {
                 SetError(error, where + Quoted(words[i]) + " is not a position in world units");
                 return false;
             }
-            AppendLittleEndian(out, static_cast<uint32_t>(static_cast<int32_t>(std::lround(*units * kFixedOne))), 4);
+            AppendLittleEndian(out, static_cast<uint32_t>(*position), 4);
         }
-        const std::optional<double> degrees = ParseDecimal(words[4], -360.0, 360.0);
-        if (!degrees) {
+        const std::optional<int32_t> heading = ParseScaled(words[4], kTurn / 360.0, -kTurn, kTurn);
+        if (!heading) {
             SetError(error, where + Quoted(words[4]) + " is not a heading in degrees from -360 to 360");
             return false;
         }
-        AppendLittleEndian(out, static_cast<uint64_t>(std::lround(*degrees * kTurn / 360.0)), 2);
+        AppendLittleEndian(out, static_cast<uint32_t>(*heading), 2);
         int32_t doorType = 0;
         if (!ParseNumber(words[5], 0, 0xFFFF, doorType)) {
             SetError(error, where + Quoted(words[5]) + " is not a door prop type from 0 to 65535");

@@ -1,7 +1,5 @@
 #include "tools/sampledata/LightDefWriter.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 #include "tools/sampledata/ByteAppend.h"
@@ -11,19 +9,7 @@ namespace {
 
 constexpr double kFixedOne = 4096.0;
 // Offsets and sizes stay well inside 32-bit 4.12.
-constexpr double kLargestUnits = 100000.0;
-
-std::optional<int32_t> ParseUnits(std::string_view word, double low) {
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < low ||
-        value > kLargestUnits) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(std::lround(value * kFixedOne));
-}
-
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+constexpr int32_t kLargestUnits = 100000 * 4096;
 
 }  // namespace
 
@@ -51,7 +37,8 @@ bool ConvertLightDefText(std::string_view text, std::vector<uint8_t>& out, std::
         }
         int32_t values[4] = {};
         for (size_t i = 0; i < 4; ++i) {
-            const std::optional<int32_t> units = ParseUnits(words[3 + i], i < 3 ? -kLargestUnits : 0.0);
+            const int32_t low = i < 3 ? -kLargestUnits : 0;
+            const std::optional<int32_t> units = ParseScaled(words[3 + i], kFixedOne, low, kLargestUnits);
             if (!units) {
                 SetError(error, where + Quoted(words[3 + i]) +
                                     (i < 3 ? " is not an offset in world units" : " is not a size in world units"));

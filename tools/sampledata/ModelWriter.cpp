@@ -51,22 +51,6 @@ struct sModelSource {
     std::vector<sTrack> tracks;
 };
 
-std::optional<double> ParseDecimal(std::string_view word) {
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// value x scale, rounded, when it lies in low..high.
-std::optional<int32_t> Scaled(std::string_view word, double scale, int32_t low, int32_t high) {
-    const std::optional<double> value = ParseDecimal(word);
-    if (!value) return std::nullopt;
-    const double scaled = std::round(*value * scale);
-    if (scaled < low || scaled > high) return std::nullopt;
-    return static_cast<int32_t>(scaled);
-}
-
 // Decimal or 0x hex, up to 32 bits.
 std::optional<uint32_t> ParseMask(std::string_view word) {
     int base = 10;
@@ -117,7 +101,7 @@ private:
         if (words.size() < 4) return Fail("expected node x y z [parent=N] [tag=T]");
         sNode node{{}, 0, 0};
         for (size_t i = 0; i < 3; ++i) {
-            const auto value = Scaled(words[i + 1], kFixedOne, std::numeric_limits<int32_t>::min(),
+            const auto value = ParseScaled(words[i + 1], kFixedOne, std::numeric_limits<int32_t>::min(),
                                       std::numeric_limits<int32_t>::max());
             if (!value) return Fail(Quoted(words[i + 1]) + " is not a translation in world units");
             node.translation[i] = *value;
@@ -202,7 +186,7 @@ private:
         sVertex vertex{};
         for (size_t i = 0; i < 8; ++i) {
             const auto& field = kFields[i < 3 ? 0 : (i < 6 ? 1 : 2)];
-            const auto value = Scaled(words[i + 1], field.scale, field.low, kHigh);
+            const auto value = ParseScaled(words[i + 1], field.scale, field.low, kHigh);
             if (!value) return Fail(Quoted(words[i + 1]) + " is not " + field.what);
             vertex.values[i] = static_cast<int16_t>(*value);
         }

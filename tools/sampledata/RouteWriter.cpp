@@ -1,8 +1,6 @@
 #include "tools/sampledata/RouteWriter.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -13,18 +11,6 @@ namespace {
 
 constexpr double kFixedOne = 4096.0;
 constexpr size_t kValuesPerSegment = 6;
-
-// A decimal number of world units as 4.12, when it fits in 32 bits.
-std::optional<int32_t> ParseUnits(std::string_view word) {
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-    const double scaled = std::round(value * kFixedOne);
-    if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(scaled);
-}
 
 }  // namespace
 
@@ -40,7 +26,8 @@ bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::str
         }
         std::array<int32_t, kValuesPerSegment> values{};
         for (size_t i = 0; i < kValuesPerSegment; ++i) {
-            const std::optional<int32_t> value = ParseUnits(words[i]);
+            const std::optional<int32_t> value = ParseScaled(
+                words[i], kFixedOne, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
             if (!value) {
                 SetError(error, lines.Where() + "'" + std::string(words[i]) +
                                     "' is not a number of world units within -524288..524287");

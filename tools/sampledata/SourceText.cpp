@@ -1,6 +1,7 @@
 #include "tools/sampledata/SourceText.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -41,6 +42,23 @@ bool ParseNumber(std::string_view word, int32_t low, int32_t high, int32_t& out)
     out = value;
     return true;
 }
+
+std::optional<double> ParseDecimal(std::string_view word) {
+    double value = 0.0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int32_t> ParseScaled(std::string_view word, double scale, int32_t low, int32_t high) {
+    const std::optional<double> value = ParseDecimal(word);
+    if (!value) return std::nullopt;
+    const double scaled = std::round(*value * scale);
+    if (scaled < low || scaled > high) return std::nullopt;
+    return static_cast<int32_t>(scaled);
+}
+
+std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 bool cSourceLines::Next(std::vector<std::string_view>& words) {
     while (!mRest.empty()) {

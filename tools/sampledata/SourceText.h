@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@ std::vector<std::string_view> SplitWords(std::string_view line);
 
 // A whole word that is a decimal number from low to high.
 bool ParseNumber(std::string_view word, int32_t low, int32_t high, int32_t& out);
+// A whole word that is a finite decimal number, fractions allowed.
+std::optional<double> ParseDecimal(std::string_view word);
+// A decimal word times scale, rounded, when it lies in low..high.
+std::optional<int32_t> ParseScaled(std::string_view word, double scale, int32_t low, int32_t high);
+// The word in double quotes, for error texts.
+std::string Quoted(std::string_view word);
 
 // Walks a text line by line, giving each line's words without its comment.
 class cSourceLines {

@@ -22,13 +22,19 @@
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/EntityPools.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
+
+using record_bytes::Put16;
+using record_bytes::Put32;
+using record_bytes::Put8;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 constexpr int32_t Hours(double h) { return static_cast<int32_t>(h * 4096.0); }
@@ -51,25 +57,21 @@ struct sDefRecord {
     uint32_t colour;
 };
 
-void Put(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // The light-definition resource laid out by hand, 28 bytes a record; the
 // unused bytes get a pattern that must not matter.
 std::vector<uint8_t> DefResource(const std::vector<sDefRecord>& records, size_t padding = 0) {
     std::vector<uint8_t> bytes(records.size() * 28 + padding, 0);
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t at = i * 28;
-        Put(bytes, at + 0, records[i].set, 2);
-        Put(bytes, at + 2, records[i].type, 1);
-        Put(bytes, at + 3, 0x5A, 1);
-        Put(bytes, at + 4, static_cast<uint32_t>(records[i].x), 4);
-        Put(bytes, at + 8, static_cast<uint32_t>(records[i].y), 4);
-        Put(bytes, at + 12, static_cast<uint32_t>(records[i].z), 4);
-        Put(bytes, at + 16, static_cast<uint32_t>(records[i].size), 4);
-        Put(bytes, at + 20, records[i].colour, 4);
-        Put(bytes, at + 24, 0xA5A5A5A5u, 4);
+        Put16(bytes, at + 0, records[i].set);
+        Put8(bytes, at + 2, records[i].type);
+        Put8(bytes, at + 3, 0x5A);
+        Put32(bytes, at + 4, static_cast<uint32_t>(records[i].x));
+        Put32(bytes, at + 8, static_cast<uint32_t>(records[i].y));
+        Put32(bytes, at + 12, static_cast<uint32_t>(records[i].z));
+        Put32(bytes, at + 16, static_cast<uint32_t>(records[i].size));
+        Put32(bytes, at + 20, records[i].colour);
+        Put32(bytes, at + 24, 0xA5A5A5A5u);
     }
     return bytes;
 }
@@ -176,13 +178,13 @@ TEST_F(LightTest, WriterLaysOutRecordsAndNamesTheBadLine) {
     std::string error;
     ASSERT_TRUE(ConvertLightDefText("# lamp\nlight 258 7 -1 0.5 2 1.25 31 1 16  # red\n", bytes, &error)) << error;
     std::vector<uint8_t> expected(28, 0);
-    Put(expected, 0, 258, 2);
-    Put(expected, 2, 7, 1);
-    Put(expected, 4, static_cast<uint32_t>(U(-1)), 4);
-    Put(expected, 8, static_cast<uint32_t>(U(0.5)), 4);
-    Put(expected, 12, static_cast<uint32_t>(U(2)), 4);
-    Put(expected, 16, static_cast<uint32_t>(U(1.25)), 4);
-    Put(expected, 20, 31 | (1 << 5) | (16 << 10), 4);
+    Put16(expected, 0, 258);
+    Put8(expected, 2, 7);
+    Put32(expected, 4, static_cast<uint32_t>(U(-1)));
+    Put32(expected, 8, static_cast<uint32_t>(U(0.5)));
+    Put32(expected, 12, static_cast<uint32_t>(U(2)));
+    Put32(expected, 16, static_cast<uint32_t>(U(1.25)));
+    Put32(expected, 20, 31 | (1 << 5) | (16 << 10));
     EXPECT_EQ(bytes, expected);
 
     const char* bad[][2] = {
@@ -398,19 +400,6 @@ TEST_F(LightTest, ALockedTimeOfDayKeepsLightsDark) {
 
 // --- drawing ---
 
-class cFixedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    // Level, looking along +y.
-    void PlaceAt(const sFixedVector& position) {
-        mPosition = position;
-        mPitch = 0;
-        mRoll = 0;
-        mHeading = 0;
-        BuildViewMatrix();
-    }
-};
-
 // One billboard as the batch holds it: its frame, centre, half sizes (for
 // right = +x and up = +z) and colour bytes.
 struct sBillboard {
@@ -493,8 +482,8 @@ protected:
         DrawLight(light, camera, kAxes);
     }
 
-    cFixedCam& PlaceCamera(const sFixedVector& at) {
-        auto* camera = new cFixedCam;
+    cStillCam& PlaceCamera(const sFixedVector& at) {
+        auto* camera = new cStillCam;
         camera->PlaceAt(at);
         GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
         return *camera;

@@ -13,12 +13,17 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/GarageWriter.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
+
+using record_bytes::Put16;
+using record_bytes::Put32;
+using record_bytes::Put8;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
@@ -31,20 +36,16 @@ struct sGarageRecord {
     uint16_t doorType;
 };
 
-void Put(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // "garages.dat" laid out by hand: 16 bytes a record.
 std::vector<uint8_t> GarageFile(const std::vector<sGarageRecord>& records, size_t extraBytes = 0) {
     std::vector<uint8_t> bytes(records.size() * 16 + extraBytes, 0xAB);
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t at = i * 16;
-        Put(bytes, at + 0, static_cast<uint32_t>(records[i].x), 4);
-        Put(bytes, at + 4, static_cast<uint32_t>(records[i].y), 4);
-        Put(bytes, at + 8, static_cast<uint32_t>(records[i].z), 4);
-        Put(bytes, at + 12, static_cast<uint16_t>(records[i].heading), 2);
-        Put(bytes, at + 14, records[i].doorType, 2);
+        Put32(bytes, at + 0, static_cast<uint32_t>(records[i].x));
+        Put32(bytes, at + 4, static_cast<uint32_t>(records[i].y));
+        Put32(bytes, at + 8, static_cast<uint32_t>(records[i].z));
+        Put16(bytes, at + 12, static_cast<uint16_t>(records[i].heading));
+        Put16(bytes, at + 14, records[i].doorType);
     }
     return bytes;
 }
@@ -366,15 +367,26 @@ TEST_F(GarageTest, DoorPropsBindToTheFirstGarageAtThemByTheirCoordinateSums) {
         prop.Delete(true);
     }
 
-    // The prop manager binds a door as it makes one; other kinds are left.
-    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{0, 0, 0, 0, kDoorType}})));
-    cDynamicProp* plain = CreateProp(kDoorType, 0);
+    // The prop manager binds a door as it places one where its garage
+    // stands; other kinds and props it does not place are left.
+    const sFixedVector garage{U(-700), U(-450), 0};
+    const sFixedVector far{U(700), U(450), 0};
+    for (const sFixedVector& at : {garage, far}) SectorGrid().MakeResident(WorldToSector(at.x, at.y));
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{garage.x, garage.y, 0, 0, kDoorType}})));
+    cDynamicProp* plain = CreateProp(kDoorType, 0, &garage);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(Garage(0).door.Target(), nullptr);
     SetPropInfoKind(kDoorType, kPropInfoGarageDoor);
-    cDynamicProp* door = CreateProp(kDoorType, 0);
+    cDynamicProp* unplaced = CreateProp(kDoorType, 0);
+    ASSERT_NE(unplaced, nullptr);
+    EXPECT_EQ(Garage(0).door.Target(), nullptr);
+    cDynamicProp* elsewhere = CreateProp(kDoorType, 0, &far);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(Garage(0).door.Target(), nullptr);
+    cDynamicProp* door = CreateProp(kDoorType, 0, &garage);
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(Garage(0).door.Target(), door);
+    EXPECT_EQ(door->GetPosition().x, garage.x);
     EXPECT_FALSE(door->IsBlocking());
 }
 

@@ -27,6 +27,7 @@
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace {
 
@@ -126,19 +127,6 @@ cRenderable* FirstInPropList() {
     cListLink<cRenderable>& list = RenderWorld().RenderList(cRenderWorld::kPropList).Children();
     return list.IsEmptyList() ? nullptr : list.mNext->Object();
 }
-
-class cFixedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    // Level at the origin, looking along +y.
-    void PlaceAtOrigin() {
-        mPosition = {0, 0, 0};
-        mPitch = 0;
-        mRoll = 0;
-        mHeading = 0;
-        BuildViewMatrix();
-    }
-};
 
 // A GL surface whose model-view is the identity view, the "Areas", sprite
 // and camera pools, frame 0, and the world pass's blending. Model markers
@@ -502,8 +490,8 @@ TEST_F(MarkerTest, TheArrowLeavesTheWorldListAndComesBack) {
     EXPECT_TRUE(race.arrow.IsLinked());
 
     // Out of view: culled and unlinked; back in view: drawn and relinked.
-    auto* camera = new cFixedCam;
-    camera->PlaceAtOrigin();
+    auto* camera = new cStillCam;
+    camera->PlaceAt({0, 0, 0});
     GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
     race.target.SetPoint({0, U(-10.0), 0});
     RenderPositions();

@@ -23,6 +23,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace {
 
@@ -597,19 +598,6 @@ private:
     std::string mName;
 };
 
-class cFixedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    // Level, looking along +y.
-    void PlaceAt(const sFixedVector& position) {
-        mPosition = position;
-        mPitch = 0;
-        mRoll = 0;
-        mHeading = 0;
-        BuildViewMatrix();
-    }
-};
-
 class RenderPassTest : public GlSurfaceTest {
 protected:
     void SetUp() override {
@@ -653,7 +641,7 @@ TEST_F(RenderPassTest, DrawsWhatTheCurrentCameraSeesAndSurvivesDeletion) {
                                                     "hidden update", "gone update",  "last update",   "last culled"};
     EXPECT_EQ(mLog, withoutCamera);
 
-    auto* camera = new cFixedCam;
+    auto* camera = new cStillCam;
     ASSERT_NE(camera, nullptr);
     camera->PlaceAt({0, 0, 0});
     GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);

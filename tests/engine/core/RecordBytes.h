@@ -1,8 +1,10 @@
 #pragma once
-// Little-endian fields of save-record fixtures, written out byte by byte so
-// that the tests do not share the engine's own byte-order helpers.
+// Little-endian fields of record and file fixtures, written out byte by byte
+// so that the tests do not share the engine's own byte-order helpers.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace record_bytes {
 
@@ -24,5 +26,15 @@ inline uint16_t Get16(const uint8_t* record, uint32_t offset) { return Read16(re
 inline uint32_t Get32(const uint8_t* record, uint32_t offset) { return Read32(record + offset); }
 inline void Put16(uint8_t* record, uint32_t offset, uint16_t value) { Write16(record + offset, value); }
 inline void Put32(uint8_t* record, uint32_t offset, uint32_t value) { Write32(record + offset, value); }
+
+// The same in a byte vector; the field must lie inside it.
+inline void Put8(std::vector<uint8_t>& bytes, size_t offset, uint8_t value) { bytes.at(offset) = value; }
+inline void Put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
+    Write16(&bytes.at(offset + 1) - 1, value);
+}
+inline void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
+    Write32(&bytes.at(offset + 3) - 3, value);
+}
+inline uint32_t Get32(const std::vector<uint8_t>& bytes, size_t offset) { return Read32(&bytes.at(offset + 3) - 3); }
 
 }  // namespace record_bytes

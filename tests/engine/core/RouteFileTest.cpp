@@ -13,29 +13,22 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/RouteWriter.h"
 
 namespace {
 
+using record_bytes::Get32;
+using record_bytes::Put32;
+
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
-
-void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-    if (bytes.size() < offset + 4) bytes.resize(offset + 4);
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t{bytes[offset + i]} << (8 * i);
-    return value;
-}
 
 // A route image: the count at 0, segment i at 4 + 24 i as start x, y, z and
 // end x, y, z.
 std::vector<uint8_t> RouteImage(int32_t count, const std::vector<std::array<int32_t, 6>>& segments) {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes(4 + 24 * segments.size());
     Put32(bytes, 0, static_cast<uint32_t>(count));
     for (size_t i = 0; i < segments.size(); ++i) {
         for (size_t v = 0; v < 6; ++v) Put32(bytes, 4 + 24 * i + 4 * v, static_cast<uint32_t>(segments[i][v]));

@@ -28,6 +28,7 @@
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/WorldWriter.h"
@@ -713,17 +714,6 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     const uint8_t* triangle = home.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 4 * 12;
     EXPECT_GT(static_cast<int16_t>(ReadLittleEndian16(triangle + 20)), 0);
 }
-
-// A level camera looking along +y from where it is put.
-class cStillCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void PlaceAt(const sFixedVector& position) {
-        mPosition = position;
-        BuildViewMatrix();
-    }
-};
-static_assert(sizeof(cStillCam) <= kCameraElementSize);
 
 // Records the camera of every draw.
 class cDrawnEntity : public cTestEntity {

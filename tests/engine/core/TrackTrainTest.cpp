@@ -22,6 +22,7 @@
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
@@ -29,20 +30,6 @@ namespace {
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
 constexpr uint32_t kDynPropPool = 7;
-
-// A camera standing still where the test puts it.
-class cStillCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void SetPose(const sFixedVector& position, uint16_t heading) {
-        mPosition = position;
-        mPitch = 0;
-        mRoll = 0;
-        mHeading = heading;
-        BuildViewMatrix();
-    }
-};
-static_assert(sizeof(cStillCam) <= kCameraElementSize);
 
 class cTestPed : public cPed {
 public:
@@ -106,7 +93,7 @@ protected:
     // A camera for the player at the position, looking along heading.
     static cStillCam& Camera(int32_t player, const sFixedVector& position, uint16_t heading) {
         auto* camera = new cStillCam;
-        camera->SetPose(position, heading);
+        camera->PlaceAt(position, heading);
         GetPlayerCamManager(player).SetCamera(nullptr, camera, 0, true);
         return *camera;
     }

@@ -12,6 +12,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "gui/controls/TouchState.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -21,6 +22,9 @@
 
 namespace {
 
+using record_bytes::Put16;
+using record_bytes::Put32;
+
 using cRecogniser = cGestureRecogniser;
 using tTemplate = std::vector<sGesturePoint>;
 
@@ -28,16 +32,6 @@ struct sFixtureName {
     std::string name;
     std::vector<tTemplate> templates;
 };
-
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes.at(at) = static_cast<uint8_t>(value);
-    bytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    Put16(bytes, at, static_cast<uint16_t>(value));
-    Put16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
-}
 
 // "gestures.tpl": K at 0, P at 4, the K template counts from 8, then every
 // template's P points (int16 x, int16 y) from 8 + 4K, then the names.
