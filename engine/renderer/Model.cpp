@@ -255,3 +255,33 @@ void cModel::OnDestroy(uint32_t id) {
     }
     FreeData();
 }
+
+uint32_t StepVisibilityTracks(std::span<const sModelTrack> tracks,
+                              std::span<sVisibilityTrackState> states, uint32_t noTrackMask) {
+    if (tracks.empty()) return noTrackMask;
+    uint32_t mask = 0;
+    const size_t count = std::min(tracks.size(), states.size());
+    for (size_t i = 0; i < count; ++i) {
+        const sModelTrack& track = tracks[i];
+        sVisibilityTrackState& state = states[i];
+        if (--state.rendersLeft > 0) {
+            mask |= track.masks[state.step];
+            continue;
+        }
+        // A track whose steps are all skipped shows nothing rather than
+        // searching for ever.
+        bool found = false;
+        for (uint32_t tries = 0; tries < kModelTrackSteps && !found; ++tries) {
+            const int32_t next = (state.step + 1) % static_cast<int32_t>(kModelTrackSteps);
+            state.step = static_cast<int16_t>(next);
+            found = track.durations[state.step] >= 0;
+        }
+        if (!found) {
+            state.rendersLeft = 0;
+            continue;
+        }
+        state.rendersLeft = track.durations[state.step];
+        mask |= track.masks[state.step];
+    }
+    return mask;
+}

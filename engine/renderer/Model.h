@@ -74,6 +74,20 @@ struct sModelTrack {
 };
 static_assert(sizeof(sModelTrack) == kModelTrackSize);
 
+// Where a model instance stands in one visibility track.
+struct sVisibilityTrackState {
+    int16_t step = -1;
+    int16_t rendersLeft = -1;
+};
+
+// One render's step of each track (at most states.size() of them): a step
+// shows for its duration, at least one render; skipped steps (negative
+// durations) are passed over, and a track whose steps are all skipped shows
+// nothing. Returns the OR of the tracks' current masks, or noTrackMask when
+// the model has no tracks.
+uint32_t StepVisibilityTracks(std::span<const sModelTrack> tracks,
+                              std::span<sVisibilityTrackState> states, uint32_t noTrackMask);
+
 // Section offsets of model data with the given counts.
 constexpr uint32_t ModelNodesOffset(uint32_t units) { return kModelGeometryOffset + kModelUnitSize * units; }
 constexpr uint32_t ModelMeshesOffset(uint32_t units, uint32_t nodes) {

@@ -25,9 +25,7 @@ void CopyMatrix(sFixedMatrix& dst, const sFixedMatrix& src) { std::memcpy(&dst, 
 
 }  // namespace
 
-cModelInstance::cModelInstance() {
-    for (sTrackState& track : mTracks) track = {-1, -1};
-}
+cModelInstance::cModelInstance() = default;
 
 cModelInstance::~cModelInstance() {
     if (mModelId != kNoModel) ResourceManager().Release(mModelId);
@@ -131,32 +129,7 @@ void cModelInstance::UpdateBox(const cModel& model) {
 }
 
 uint32_t cModelInstance::CurrentMask(const cModel& model) {
-    const auto tracks = model.View().Tracks();
-    if (tracks.empty()) return mDefaultMask;
-    uint32_t mask = 0;
-    const size_t count = std::min<size_t>(tracks.size(), kMaxTracks);
-    for (size_t i = 0; i < count; ++i) {
-        const sModelTrack& track = tracks[i];
-        sTrackState& state = mTracks[i];
-        if (--state.rendersLeft > 0) {
-            mask |= track.masks[state.step];
-            continue;
-        }
-        // A track whose steps are all skipped shows nothing rather than
-        // searching for ever.
-        bool found = false;
-        for (uint32_t tries = 0; tries < kModelTrackSteps && !found; ++tries) {
-            state.step = static_cast<int16_t>((state.step + 1) % kModelTrackSteps);
-            found = track.durations[state.step] >= 0;
-        }
-        if (!found) {
-            state.rendersLeft = 0;
-            continue;
-        }
-        state.rendersLeft = track.durations[state.step];
-        mask |= track.masks[state.step];
-    }
-    return mask;
+    return StepVisibilityTracks(model.View().Tracks(), mTracks, mDefaultMask);
 }
 
 void cModelInstance::Render() {

@@ -4,10 +4,12 @@
 // visibility tracks that switch meshes on and off. Rendering queues the
 // visible meshes into the render bucket table.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/Model.h"
 #include "engine/renderer/Renderable.h"
 
 class cModel;
@@ -24,10 +26,7 @@ public:
     static constexpr uint32_t kNoModel = 0xFFFF;
     static constexpr uint8_t kOpaque = 31;
 
-    struct sTrackState {
-        int16_t step;
-        int16_t rendersLeft;
-    };
+    using sTrackState = sVisibilityTrackState;
 
     cModelInstance();
     // Gives back the reference on the model.
@@ -86,7 +85,7 @@ private:
     // The spare bytes after each rotation hold the node's parent slot.
     sFixedMatrix mLocal[kMaxNodes]{};
     sFixedMatrix mWorld[kMaxNodes]{};
-    sTrackState mTracks[kMaxTracks];
+    std::array<sTrackState, kMaxTracks> mTracks{};
     sFixedBox mBox{};
     uint8_t mVisible = 0;
 };

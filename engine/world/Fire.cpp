@@ -1,0 +1,1 @@
+#include "engine/world/Fire.h"
