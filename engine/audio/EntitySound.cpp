@@ -1,4 +1,5 @@
 #include "engine/audio/EntitySound.h"
 
-// No sound manager plays entity sounds yet, so a slot holds nothing to free.
-void ReleaseEntitySound(uint16_t) {}
+#include "engine/audio/SoundManager.h"
+
+void ReleaseEntitySound(uint16_t slot) { SoundManager().ReleaseEntity(slot); }

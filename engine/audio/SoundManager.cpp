@@ -22,11 +22,35 @@ void cSoundManager::SetSoundValue(uint16_t soundId, int32_t value) {
     if (soundId < kSoundCount) mSoundValues[soundId] = value;
 }
 
+uint16_t cSoundManager::RegisterEntity(const void* owner, int32_t kind, int32_t option) {
+    for (uint16_t index = 0; index < kNoSoundEntity; ++index) {
+        sSoundEntity& entity = mSoundEntities[index];
+        if (entity.used) continue;
+        entity = {owner, kind, option, true};
+        mSlots[index] = {};
+        return index;
+    }
+    return kNoSoundEntity;
+}
+
+void cSoundManager::ReleaseEntity(uint16_t soundEntity) {
+    if (soundEntity < kNoSoundEntity) mSoundEntities[soundEntity] = {};
+}
+
+const void* cSoundManager::SoundEntityOwner(uint16_t soundEntity) const {
+    return soundEntity < kNoSoundEntity ? mSoundEntities[soundEntity].owner : nullptr;
+}
+
+int32_t cSoundManager::SoundEntityKind(uint16_t soundEntity) const {
+    return soundEntity < kNoSoundEntity ? mSoundEntities[soundEntity].kind : 0;
+}
+
 void cSoundManager::ClearEntitySounds() {
     mLastEntitySound = {};
     mEntitySounds = 0;
     mSlots = {};
     mSoundValues = {};
+    mSoundEntities = {};
 }
 
 cSoundManager& SoundManager() {

@@ -59,8 +59,20 @@ public:
     int32_t GetSoundValue(uint16_t soundId, int32_t which) const;
     void SetSoundValue(uint16_t soundId, int32_t value);
 
-    // Forgets the entity sounds asked for and empties every slot record and
-    // table value.
+    // Sound entities: records 0 to 55 that the world's sound sources play
+    // through; kNoSoundEntity stands for none.
+    static constexpr uint16_t kNoSoundEntity = 56;
+    // A free sound-entity record for owner, of the kind (9: an object);
+    // option as the caller gives it (-1). kNoSoundEntity when all are taken.
+    uint16_t RegisterEntity(const void* owner, int32_t kind, int32_t option);
+    // Frees a registered record; anything else is ignored.
+    void ReleaseEntity(uint16_t soundEntity);
+    // Null for a free record or one outside 0..55.
+    const void* SoundEntityOwner(uint16_t soundEntity) const;
+    int32_t SoundEntityKind(uint16_t soundEntity) const;
+
+    // Forgets the entity sounds asked for and empties every slot record,
+    // table value and sound-entity registration.
     void ClearEntitySounds();
 
 private:
@@ -70,6 +82,13 @@ private:
     uint32_t mEntitySounds = 0;
     std::array<std::array<sEntitySoundSlot, kSlotsPerEntity>, kSoundEntityCount> mSlots{};
     std::array<int32_t, kSoundCount> mSoundValues{};
+    struct sSoundEntity {
+        const void* owner = nullptr;
+        int32_t kind = 0;
+        int32_t option = 0;
+        bool used = false;
+    };
+    std::array<sSoundEntity, kNoSoundEntity> mSoundEntities{};
 };
 
 // The one sound manager.

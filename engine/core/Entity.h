@@ -21,10 +21,16 @@ class cTask;
 class cTaskList;
 class iPosition;
 
-// What a hit carries as far as the entity base reads it.
+// What a hit carries as far as the entity base reads it, and what the
+// senders fill in for the receivers that react to hits.
 struct sDamage {
     cEntity* damager = nullptr;
     uint8_t type = 0;
+    int32_t amount = 0;
+    sFixedVector direction{};  // also the knock direction, 4.12
+    int32_t reaction = 0;
+    int32_t deathReaction = 0;
+    int32_t weaponType = 0;  // 29: none
 };
 
 // Event words of the entity listener.
@@ -237,6 +243,8 @@ public:
     uint8_t GetPlayerIndex() const { return mPlayerIndex; }
     cPlayer* GetPlayer() const;
     uint16_t SoundSlot() const { return mSoundSlot; }
+    // The sound-entity record the entity owns; released with the entity.
+    void SetSoundSlot(uint16_t slot) { mSoundSlot = slot; }
     uint32_t RenderWord() const { return mRenderWord; }
     // Dynamic props: a record whose first word is 0 gives the render word.
     void SetRenderWordFrom(const uint32_t* record);

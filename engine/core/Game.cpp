@@ -15,6 +15,7 @@
 #include "engine/renderer/PrintingText.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
+#include "engine/renderer/WorldModelInstance.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void cGame::CreatePools() {
     CreateDynamicNodesPool();
     CreateSpritePool();
     CreatePrintingTextPool();
+    CreateWorldMeshRefPool();
 }
 
 cGame& Game() { return gGame; }

@@ -10,16 +10,20 @@ constexpr int32_t kFixedResourceIdCount = 28;
 
 // Entries of the table that the game reads.
 enum eFixedResourceEntry : int32_t {
+    kFixedIdRenderBlockIndex = 0,
+    kFixedIdWorldTexturesA = 1,  // resident world textures: u16 count, then the ids
+    kFixedIdWorldTexturesB = 2,
     kFixedIdResidentBlockA = 9,
     kFixedIdResidentTextures = 10,
     kFixedIdResidentModels = 11,
     kFixedIdResidentBlockB = 12,
     kFixedIdResidentPairs = 13,
+    kFixedIdObjectGroups = 18,
     kFixedIdLightDefs = 19,
     kFixedIdResidentModelsB = 21,
     kFixedIdSpriteTextures = 23,
     kFixedIdBackgroundTextures = 26,
-    kFixedIdResidentTexture = 27,
+    kFixedIdResidentTexture = 27,  // the water texture
 };
 
 // Reads the 56 bytes of resource 0 into the table. False (table cleared)

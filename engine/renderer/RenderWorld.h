@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/ListNode.h"
@@ -170,6 +171,31 @@ private:
     int16_t mLakeModelId = -1;
     cMemoryManager mBlockHeap;
     void* mBlockHeapMemory = nullptr;
+
+    // The slot's quarter passed its check and its textures are referenced:
+    // unloading walks it.
+    std::array<bool, kSlotCount> mQuarterInUse{};
+    // Texture ids each slot holds a reference on.
+    std::array<std::vector<uint16_t>, kSlotCount> mSlotTextures;
+    // The block id whose load last failed in each slot, logged once.
+    std::array<uint16_t, kSlotCount> mFailedId{};
+    // Resident world textures referenced by Start.
+    std::vector<uint16_t> mResidentTextures;
+    // Set while requests are drained: no time budget then.
+    bool mNoBudget = false;
+
+    int32_t IndexOf(const sRenderBlockSlot& slot) const { return static_cast<int32_t>(&slot - mSlots.data()); }
+    void Enqueue(sRenderBlockSlot& slot);
+    void Dequeue(sRenderBlockSlot& slot);
+    // Steps the requests without a budget until none remain or a round
+    // changes nothing (a texture or block that never loads).
+    void DrainRequests();
+    void RequestQuarterTextures(sRenderBlockSlot& slot);
+    bool QuarterTexturesLoaded(const sRenderBlockSlot& slot) const;
+    void PlaceQuarter(sRenderBlockSlot& slot);
+    void LoadResidentTextures();
+    void ReleaseResidentTextures();
+    bool IsNightByClock() const;
 };
 
 // The one world renderer.

@@ -51,7 +51,9 @@ public:
     ~cWorldModelInstance() override;
 
     // The reference made or found for this placement; null when the
-    // "WorldMeshRefs" pool is full (the placement is then skipped).
+    // "WorldMeshRefs" pool is full or the render kind has no list (the
+    // placement is then skipped and the instance left as it was: a new one
+    // still has no reference and is the caller's to delete).
     sWorldMeshRef* AddPlacement(const sRenderBlockInstance& record, sRenderBlockSlot& slot,
                                 bool groupHidden, uint32_t meshOffset);
     // Null: every reference.

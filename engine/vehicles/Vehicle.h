@@ -84,6 +84,10 @@ public:
     // variant and option belong to the full ped code.
     cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
 
+    // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
+    int32_t GetSteering() const { return mSteering; }
+    void SetSteering(int32_t steering) { mSteering = steering; }
+
     // Full rigid-body simulation on or off.
     void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
     bool IsAwake() const { return mAwake != 0; }
@@ -142,6 +146,7 @@ private:
     uint8_t mAwake = 0;
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
+    int32_t mSteering = 0;
 };
 
 // Gives back a "Vehicle" pool element whose construction failed.

@@ -1,1 +1,10 @@
 #include "engine/world/Fire.h"
+
+#include <algorithm>
+
+void cFire::Douse(int32_t strength) {
+    if (mActive == 0 || mProtected != 0) return;
+    mHealth = std::max(mHealth - strength, 0);
+    mLastStrength = strength;
+    ++mDouseCount;
+}

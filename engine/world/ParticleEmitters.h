@@ -12,8 +12,9 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 
-// Emitters sit in the process list of their pool.
-constexpr uint8_t kParticleEmitterList = 6;
+// Emitters share their process list with explosions, smoke and the other
+// short-lived effects.
+constexpr uint8_t kParticleEmitterList = 2;
 
 class cParticleEmitterBase : public cSimpleMover, public tPooledEntity<6> {
 public:

@@ -13,6 +13,13 @@ void cParticleManager::EmitParticle(const sParticleRequest& particle) {
     ++mParticles;
 }
 
+void cParticleManager::EmitSteamPuff(const sFixedVector& position, uint16_t colour, int32_t scale) {
+    mLastSteamPuff = position;
+    mSteamPuffColour = colour;
+    mSteamPuffScale = scale;
+    ++mSteamPuffs;
+}
+
 cParticleManager& GetParticleManager() {
     static cParticleManager manager;
     return manager;

@@ -30,6 +30,14 @@ public:
     const sParticleRequest& LastParticle() const { return mLastParticle; }
     uint32_t ParticleCount() const { return mParticles; }
 
+    // A puff of steam at a doused fire. Kept, with a count, as EmitParticle
+    // keeps its particles.
+    void EmitSteamPuff(const sFixedVector& position, uint16_t colour, int32_t scale);
+    const sFixedVector& LastSteamPuff() const { return mLastSteamPuff; }
+    uint16_t LastSteamPuffColour() const { return mSteamPuffColour; }
+    int32_t LastSteamPuffScale() const { return mSteamPuffScale; }
+    uint32_t SteamPuffCount() const { return mSteamPuffs; }
+
     int32_t LastRainIntensity() const { return mRainIntensity; }
     // The frame counter at the last EmitRain.
     uint32_t LastRainFrame() const { return mRainFrame; }
@@ -41,6 +49,10 @@ private:
     uint32_t mRainCalls = 0;
     sParticleRequest mLastParticle;
     uint32_t mParticles = 0;
+    sFixedVector mLastSteamPuff{};
+    uint16_t mSteamPuffColour = 0;
+    int32_t mSteamPuffScale = 0;
+    uint32_t mSteamPuffs = 0;
 };
 
 cParticleManager& GetParticleManager();

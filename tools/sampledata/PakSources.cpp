@@ -7,6 +7,8 @@
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
+#include "tools/sampledata/ObjectGroupWriter.h"
+#include "tools/sampledata/RenderBlockWriter.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -80,6 +82,21 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "lights") {
         return ConvertSource(folder / std::string(words[1]), ConvertLightDefText, out, error);
     }
+    if (words.size() == 2 && words[0] == "renderindex") {
+        return ConvertSource(folder / std::string(words[1]), ConvertRenderIndexText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "renderblock") {
+        const fs::path path = folder / std::string(words[1]);
+        std::string text;
+        if (!ReadTextFile(path, text, error)) return false;
+        std::string reason;
+        if (ConvertRenderBlockText(text, path.parent_path(), out, &reason)) return true;
+        SetError(error, path.string() + ": " + reason);
+        return false;
+    }
+    if (words.size() == 2 && words[0] == "objectgroups") {
+        return ConvertSource(folder / std::string(words[1]), ConvertObjectGroupText, out, error);
+    }
     if (words.size() == 2 && words[0] == "font") {
         // The package holds the font's texture; its file goes to the archive.
         sFontOutputs font;
@@ -106,7 +123,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     }
     SetError(error, where +
                         "expected a file name, \"texture <file>\", \"model <file>\", "
-                        "\"sheet <file>\", \"lights <file>\" or \"u16 <numbers>\"");
+                        "\"sheet <file>\", \"font <file>\", \"lights <file>\", "
+                        "\"renderindex <file>\", \"renderblock <file>\", "
+                        "\"objectgroups <file>\" or \"u16 <numbers>\"");
     return false;
 }
 

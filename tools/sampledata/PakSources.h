@@ -5,8 +5,12 @@
 // taken as it is, or "texture <file>" / "model <file>", a text source that
 // the texture or model writer converts, "sheet <file>", an effect sprite
 // sheet source (SpriteSetWriter.h), "font <file>", the texture of a font
-// source (FontWriter.h), or "u16 <numbers>", an array of
-// little-endian 16-bit numbers.
+// source (FontWriter.h), "lights <file>", light definitions
+// (LightDefWriter.h), "renderindex <file>" / "renderblock <file>", the
+// render-block index or a render block (RenderBlockWriter.h; a block's image
+// files are named relative to its source), "objectgroups <file>", the
+// object-group definition (ObjectGroupWriter.h), or "u16 <numbers>", an
+// array of little-endian 16-bit numbers.
 
 #include <algorithm>
 #include <cstdint>
