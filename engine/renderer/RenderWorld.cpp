@@ -202,13 +202,10 @@ void cRenderWorld::LoadResidentTextures() {
 }
 
 void cRenderWorld::ReleaseResidentTextures() {
+    // Only the references Start took: a listed texture that a model or the
+    // 2D layer also holds must stay theirs.
     cResourceManagerThread& manager = ResourceManager();
-    for (const uint16_t id : mResidentTextures) {
-        for (const cResource* texture = manager.Resource(id); texture != nullptr && texture->RefCount() > 0;
-             texture = manager.Resource(id)) {
-            manager.Release(id);
-        }
-    }
+    for (const uint16_t id : mResidentTextures) manager.Release(id);
     mResidentTextures.clear();
 }
 

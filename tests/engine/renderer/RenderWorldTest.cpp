@@ -853,6 +853,8 @@ TEST_F(RenderWorldTest, StopReleasesBlocksInstancesLightsTexturesAndTheHeap) {
     world.UpdateStreaming();
     ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
     const uint32_t memory = Iface().GetTextureMemory();
+    // Another owner of a listed texture keeps its reference.
+    mPackage->Manager().AddRef(kResidentTexture);
 
     world.Stop();
     EXPECT_FALSE(world.IsStarted());
@@ -864,9 +866,9 @@ TEST_F(RenderWorldTest, StopReleasesBlocksInstancesLightsTexturesAndTheHeap) {
     EXPECT_EQ(InUse(WorldModelInstancePool()), 0u);
     EXPECT_EQ(InUse(WorldMeshRefPool()), 0u);
     EXPECT_EQ(LightCount(), 0u);
-    for (uint16_t id : {kBlockTexture, kResidentTexture}) {
-        EXPECT_EQ(mPackage->Manager().Resource(id)->RefCount(), 0) << id;
-    }
+    EXPECT_EQ(mPackage->Manager().Resource(kBlockTexture)->RefCount(), 0);
+    EXPECT_EQ(mPackage->Manager().Resource(kResidentTexture)->RefCount(), 1);
+    mPackage->Manager().Release(kResidentTexture);
     EXPECT_GE(memory - Iface().GetTextureMemory(), kRenderBlockHeapSize);
     EXPECT_EQ(RenderBlockHeap(), nullptr);
 
