@@ -25,6 +25,7 @@
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteManager.h"
 #include "tests/engine/renderer/GlRecorder.h"
+#include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
@@ -38,80 +39,6 @@ constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096
 constexpr uint16_t kRingTexture = 40;
 constexpr uint16_t kArrowModel = kModelA;
 constexpr uint16_t kDoorModel = kModelB;
-
-// One draw as GL received it: the position array's vertices, the constant
-// colour (the colour array is off for untextured quads) and the model-view
-// matrix uploaded for it.
-struct sDraw {
-    uint32_t mode = 0;
-    int32_t count = 0;
-    std::vector<uint8_t> vertices;
-    std::array<float, 4> colour{};
-    std::array<float, 16> modelView{};
-
-    template <class V>
-    V Vertex(int32_t i) const {
-        V v;
-        std::memcpy(&v, vertices.data() + sizeof(V) * static_cast<size_t>(i), sizeof v);
-        return v;
-    }
-};
-
-// Puts a dispatch table in force that copies what each draw is given and
-// forwards every call to the table that was in force before.
-class cDrawCapture {
-public:
-    cDrawCapture() : mNext(Gl()), mTable(MakeTable()), mScope(mTable) { sActive = this; }
-    ~cDrawCapture() { sActive = nullptr; }
-    cDrawCapture(const cDrawCapture&) = delete;
-    cDrawCapture& operator=(const cDrawCapture&) = delete;
-
-    std::vector<sDraw> draws;
-
-private:
-    static sGlDispatch MakeTable() {
-        sGlDispatch table = Gl();
-        table.glVertexAttribPointer = [](GLuint index, GLint size, GLenum type, GLboolean normalised,
-                                         GLsizei stride, const void* pointer) {
-            if (index == kAttribPosition) {
-                sActive->mPositions = static_cast<const uint8_t*>(pointer);
-                sActive->mStride = stride;
-            }
-            sActive->mNext.glVertexAttribPointer(index, size, type, normalised, stride, pointer);
-        };
-        table.glVertexAttrib4f = [](GLuint index, GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-            if (index == kAttribColor) sActive->mColour = {r, g, b, a};
-            sActive->mNext.glVertexAttrib4f(index, r, g, b, a);
-        };
-        table.glUniformMatrix4fv = [](GLint location, GLsizei count, GLboolean transpose, const GLfloat* value) {
-            // The model-view matrix is uploaded after the projection.
-            std::memcpy(sActive->mMatrix.data(), value, sizeof sActive->mMatrix);
-            sActive->mNext.glUniformMatrix4fv(location, count, transpose, value);
-        };
-        table.glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            sDraw draw;
-            draw.mode = mode;
-            draw.count = count;
-            const uint8_t* from = sActive->mPositions + static_cast<size_t>(first) * sActive->mStride;
-            draw.vertices.assign(from, from + static_cast<size_t>(count) * sActive->mStride);
-            draw.colour = sActive->mColour;
-            draw.modelView = sActive->mMatrix;
-            sActive->draws.push_back(std::move(draw));
-            sActive->mNext.glDrawArrays(mode, first, count);
-        };
-        return table;
-    }
-
-    static inline cDrawCapture* sActive = nullptr;
-
-    sGlDispatch mNext;
-    sGlDispatch mTable;
-    const uint8_t* mPositions = nullptr;
-    GLsizei mStride = 0;
-    std::array<float, 4> mColour{};
-    std::array<float, 16> mMatrix{};
-    cGlDispatchScope mScope;
-};
 
 // The colour table entry as the bytes of a ring vertex.
 std::array<int, 3> Bytes(int32_t code) {
@@ -229,8 +156,8 @@ protected:
     }
 
     // Draws one marker with the capture on and flushes what it left pending.
-    std::vector<sDraw> Draw(iPosition& marker) {
-        cDrawCapture capture;
+    std::vector<sCapturedDraw> Draw(iPosition& marker) {
+        cGlDrawCapture capture;
         marker.Render();
         Iface().Flush();
         return capture.draws;
@@ -342,9 +269,9 @@ TEST_F(MarkerTest, TheRingPulseShrinksTheInnerRingAndCrossFades) {
     for (const auto& c : cases) {
         SetFrameCounter(c.frame);
         cGlRecorder recorder;
-        const std::vector<sDraw> draws = Draw(ring);
+        const std::vector<sCapturedDraw> draws = Draw(ring);
         ASSERT_EQ(draws.size(), 1u) << c.frame;
-        const sDraw& draw = draws[0];
+        const sCapturedDraw& draw = draws[0];
         EXPECT_EQ(draw.mode, static_cast<uint32_t>(GL_TRIANGLE_STRIP));
         // Two strips of four joined by two repeated vertices.
         ASSERT_EQ(draw.count, 10);
@@ -428,7 +355,7 @@ TEST_F(MarkerTest, ACheckpointPointsItsArrowAtTheNextOne) {
 
     // The last checkpoint: a red ring, the arrow left as it was.
     const sFixedMatrix before = race.arrow.GetNodeMatrix(0);
-    std::vector<sDraw> draws = Draw(race);
+    std::vector<sCapturedDraw> draws = Draw(race);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Vertex<cGlVtx3dFixedPTC>(0).r, Bytes(0)[0]);
     EXPECT_EQ(draws[0].Vertex<cGlVtx3dFixedPTC>(0).g, Bytes(0)[1]);
@@ -526,7 +453,7 @@ TEST_F(MarkerTest, ChevronsScrollFadeAndRunTheirHighlight) {
         chevron.style = s.style;
         for (uint32_t frame : {0u, 3u, 4u, 12u, 15u, 16u + 5u}) {
             SetFrameCounter(frame);
-            const std::vector<sDraw> draws = Draw(chevron);
+            const std::vector<sCapturedDraw> draws = Draw(chevron);
             // Two arms per chevron.
             ASSERT_EQ(draws.size(), static_cast<size_t>(2 * s.count)) << int(s.style) << " frame " << frame;
             const auto f = static_cast<int32_t>(frame % 16);
@@ -541,7 +468,7 @@ TEST_F(MarkerTest, ChevronsScrollFadeAndRunTheirHighlight) {
                 const int16_t left[6][2] = {{0, int16_t(y + 128)},  {0, int16_t(y + 64)},   {int16_t(-S), int16_t(y + 64)},
                                             {0, int16_t(y + 64)},   {int16_t(-S), int16_t(y)}, {int16_t(-S), int16_t(y + 64)}};
                 for (int arm = 0; arm < 2; ++arm) {
-                    const sDraw& draw = draws[static_cast<size_t>(2 * i + arm)];
+                    const sCapturedDraw& draw = draws[static_cast<size_t>(2 * i + arm)];
                     const std::string where = "style " + std::to_string(s.style) + " frame " + std::to_string(frame) +
                                               " chevron " + std::to_string(i) + " arm " + std::to_string(arm);
                     EXPECT_EQ(draw.mode, static_cast<uint32_t>(GL_TRIANGLES)) << where;

@@ -23,6 +23,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace camera_test {
 
@@ -31,11 +32,7 @@ namespace camera_test {
 inline void RestoreCameraGlobals() {
     SetCameraTrackingEnabled(1);
     SetCollisionWorld(nullptr);
-    ClearView();
-    cGlInterface& gl = GetGlInterface();
-    gl.LoadProjectionMatrix(kGlIdentity4);
-    gl.MatrixMode(kGlModelView);
-    gl.SetViewMatrix(kGlIdentity4);
+    ResetCameraView();
 }
 
 // 4.12 from world units.

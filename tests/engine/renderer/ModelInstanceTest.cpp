@@ -13,6 +13,7 @@
 #include "engine/renderer/RenderBuckets.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace {
 
@@ -58,11 +59,7 @@ protected:
         if (mCamera != nullptr) {
             delete mCamera;
             mCamera = nullptr;
-            ClearView();
-            cGlInterface& gl = GetGlInterface();
-            gl.LoadProjectionMatrix(kGlIdentity4);
-            gl.MatrixMode(kGlModelView);
-            gl.SetViewMatrix(kGlIdentity4);
+            ResetCameraView();
         }
         ResetRenderBuckets();
         cModelPackageTest::TearDown();

@@ -1,11 +1,13 @@
 #pragma once
 // A camera that stands where a test puts it: level, turned by a heading (0
-// looks along +y).
+// looks along +y); and the clean-up of the view a test's camera leaves.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlInterface.h"
+#include "platform/ios/EnginePlatform.h"
 
 class cStillCam : public cBaseCam {
 public:
@@ -19,3 +21,13 @@ public:
     }
 };
 static_assert(sizeof(cStillCam) <= kCameraElementSize);
+
+// No view, and the GL interface's matrices as a fresh interface has them
+// (a camera's ApplyViewMatrix loads them).
+inline void ResetCameraView() {
+    ClearView();
+    cGlInterface& gl = GetGlInterface();
+    gl.LoadProjectionMatrix(kGlIdentity4);
+    gl.MatrixMode(kGlModelView);
+    gl.SetViewMatrix(kGlIdentity4);
+}

@@ -19,6 +19,7 @@
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WaterRenderBlock.h"
+#include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -146,60 +147,6 @@ TEST(WaterWavesTest, PointsPastTheCapAreDropped) {
 
 // --- drawing ---
 
-// One draw as GL received it: mode, vertex count, the position array's bytes
-// and the texture bound at the time.
-struct sDraw {
-    GLenum mode = 0;
-    int32_t count = 0;
-    std::vector<uint8_t> bytes;
-    GLuint texture = 0;
-};
-
-// Copies what each draw is given and forwards every call.
-class cDrawCapture {
-public:
-    cDrawCapture() : mNext(Gl()), mTable(MakeTable()), mScope(mTable) { sActive = this; }
-    ~cDrawCapture() { sActive = nullptr; }
-    cDrawCapture(const cDrawCapture&) = delete;
-    cDrawCapture& operator=(const cDrawCapture&) = delete;
-
-    std::vector<sDraw> draws;
-
-private:
-    static sGlDispatch MakeTable() {
-        sGlDispatch table = Gl();
-        table.glVertexAttribPointer = [](GLuint index, GLint size, GLenum type, GLboolean normalised,
-                                         GLsizei stride, const void* pointer) {
-            if (index == kAttribPosition) {
-                sActive->mPositions = static_cast<const uint8_t*>(pointer);
-                sActive->mStride = stride;
-            }
-            sActive->mNext.glVertexAttribPointer(index, size, type, normalised, stride, pointer);
-        };
-        table.glBindTexture = [](GLenum target, GLuint name) {
-            sActive->mTexture = name;
-            sActive->mNext.glBindTexture(target, name);
-        };
-        table.glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            sDraw draw{mode, count, {}, sActive->mTexture};
-            const uint8_t* from = sActive->mPositions + static_cast<size_t>(first) * sActive->mStride;
-            draw.bytes.assign(from, from + static_cast<size_t>(count) * sActive->mStride);
-            sActive->draws.push_back(std::move(draw));
-            sActive->mNext.glDrawArrays(mode, first, count);
-        };
-        return table;
-    }
-
-    static inline cDrawCapture* sActive = nullptr;
-
-    sGlDispatch mNext;
-    sGlDispatch mTable;
-    cGlDispatchScope mScope;
-    const uint8_t* mPositions = nullptr;
-    GLsizei mStride = 0;
-    GLuint mTexture = 0;
-};
-
 // Format 10 by offset: x, y, z, w 32-bit at 0, 4, 8, 12; u, v 16-bit at 16,
 // 18; r, g, b, a at 20 to 23; 24 bytes a vertex.
 constexpr size_t kVertexBytes = 24;
@@ -236,12 +183,12 @@ TEST_F(WaterSurfaceDrawTest, ATileIsOneSixteenVertexStripWithTheWaterTexture) {
     mLake->SetPhase(kPhaseBeforeQuarterTurn);
     mLake->StepWaves();
     mLake->AddPoint({U(100), U(-200), U(50)});
-    cDrawCapture capture;
+    cGlDrawCapture capture;
     mLake->DrawSurface(0xFF302010u);
 
     EXPECT_EQ(mLake->PointCount(), 0);
     ASSERT_EQ(capture.draws.size(), 1u);
-    const sDraw& draw = capture.draws[0];
+    const sCapturedDraw& draw = capture.draws[0];
     EXPECT_EQ(draw.mode, static_cast<GLenum>(GL_TRIANGLE_STRIP));
     EXPECT_EQ(draw.texture, kWaterTexture);
     ASSERT_EQ(draw.count, 16);
@@ -261,23 +208,23 @@ TEST_F(WaterSurfaceDrawTest, ATileIsOneSixteenVertexStripWithTheWaterTexture) {
         SCOPED_TRACE(i);
         const size_t at = i * kVertexBytes;
         // 16.16: (centre + 10 units x d) x 16; the point's own z is not used.
-        EXPECT_EQ(Read32(draw.bytes, at), (U(100) + strip[i].dx * U(10)) * 16);
-        EXPECT_EQ(Read32(draw.bytes, at + 4), (U(-200) + strip[i].dy * U(10)) * 16);
-        EXPECT_EQ(Read32(draw.bytes, at + 8), -10240 * 16);
-        EXPECT_EQ(Read32(draw.bytes, at + 12), 65536);
-        EXPECT_EQ(Read16(draw.bytes, at + 16), strip[i].u);
-        EXPECT_EQ(Read16(draw.bytes, at + 18), strip[i].v);
+        EXPECT_EQ(Read32(draw.vertices, at), (U(100) + strip[i].dx * U(10)) * 16);
+        EXPECT_EQ(Read32(draw.vertices, at + 4), (U(-200) + strip[i].dy * U(10)) * 16);
+        EXPECT_EQ(Read32(draw.vertices, at + 8), -10240 * 16);
+        EXPECT_EQ(Read32(draw.vertices, at + 12), 65536);
+        EXPECT_EQ(Read16(draw.vertices, at + 16), strip[i].u);
+        EXPECT_EQ(Read16(draw.vertices, at + 18), strip[i].v);
         // 0xFF302010 AND 0xC8FFFFFF, bytes r, g, b, a.
-        EXPECT_EQ(draw.bytes[at + 20], 0x10);
-        EXPECT_EQ(draw.bytes[at + 21], 0x20);
-        EXPECT_EQ(draw.bytes[at + 22], 0x30);
-        EXPECT_EQ(draw.bytes[at + 23], 0xC8);
+        EXPECT_EQ(draw.vertices[at + 20], 0x10);
+        EXPECT_EQ(draw.vertices[at + 21], 0x20);
+        EXPECT_EQ(draw.vertices[at + 22], 0x30);
+        EXPECT_EQ(draw.vertices[at + 23], 0xC8);
     }
 }
 
 TEST_F(WaterSurfaceDrawTest, AFullPointListGoesOutInBatchSizedStripsAndNothingIsLost) {
     // A strip of another texture pending in the batch is drawn first.
-    cDrawCapture capture;
+    cGlDrawCapture capture;
     const cGlVtx3dFixedPTC other[4] = {};
     Iface().AddStripFixed(other, 4, 7);
     for (int32_t i = 0; i < 1024; ++i) mLake->AddPoint({U(i), 0, 0});
@@ -289,13 +236,13 @@ TEST_F(WaterSurfaceDrawTest, AFullPointListGoesOutInBatchSizedStripsAndNothingIs
     int32_t vertices = 0;
     int32_t tiles = 0;
     for (size_t d = 1; d < capture.draws.size(); ++d) {
-        const sDraw& draw = capture.draws[d];
+        const sCapturedDraw& draw = capture.draws[d];
         EXPECT_EQ(draw.texture, kWaterTexture);
         EXPECT_LE(draw.count * static_cast<int32_t>(kVertexBytes), kGlBatchBytes);
         EXPECT_EQ(draw.count % 16, 0);
         // Every tile's first vertex sits at its own point: 10 units left.
         for (int32_t t = 0; t < draw.count / 16; ++t, ++tiles) {
-            EXPECT_EQ(Read32(draw.bytes, static_cast<size_t>(t) * 16 * kVertexBytes), (U(tiles) - U(10)) * 16);
+            EXPECT_EQ(Read32(draw.vertices, static_cast<size_t>(t) * 16 * kVertexBytes), (U(tiles) - U(10)) * 16);
         }
         vertices += draw.count;
     }
@@ -307,7 +254,7 @@ TEST_F(WaterSurfaceDrawTest, NothingIsDrawnWhileDisabledOrEmptyAndThePointsAreDr
     mLake->SetEnabled(0);
     mLake->AddPoint({0, 0, 0});
     mLake->AddPoint({U(1), 0, 0});
-    cDrawCapture capture;
+    cGlDrawCapture capture;
     mLake->DrawSurface(0xFFFFFFFFu);
     EXPECT_EQ(mLake->PointCount(), 0);
     mLake->SetEnabled(1);
@@ -336,16 +283,16 @@ std::vector<uint8_t> TimeCycleBytes(const int32_t (&water)[3], const int32_t (&a
 TEST_F(WaterSurfaceDrawTest, DrawUsesTheTimeCyclesWaterColour) {
     ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({10, 20, 30}, {1, 1, 1})));
     mLake->AddPoint({0, 0, 0});
-    cDrawCapture capture;
+    cGlDrawCapture capture;
     mLake->Draw();
     ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({0, 0, 0}, {0, 0, 0})));
 
     ASSERT_EQ(capture.draws.size(), 1u);
     // Byte x 2048 >> 8 per channel; the alpha is held to 0xC8.
-    EXPECT_EQ(capture.draws[0].bytes[20], 80);
-    EXPECT_EQ(capture.draws[0].bytes[21], 160);
-    EXPECT_EQ(capture.draws[0].bytes[22], 240);
-    EXPECT_EQ(capture.draws[0].bytes[23], 0xC8);
+    EXPECT_EQ(capture.draws[0].vertices[20], 80);
+    EXPECT_EQ(capture.draws[0].vertices[21], 160);
+    EXPECT_EQ(capture.draws[0].vertices[22], 240);
+    EXPECT_EQ(capture.draws[0].vertices[23], 0xC8);
 }
 
 // --- read-back ---

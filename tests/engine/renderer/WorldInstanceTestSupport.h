@@ -177,11 +177,7 @@ protected:
         if (mCamera != nullptr) {
             delete mCamera;
             mCamera = nullptr;
-            ClearView();
-            cGlInterface& gl = GetGlInterface();
-            gl.LoadProjectionMatrix(kGlIdentity4);
-            gl.MatrixMode(kGlModelView);
-            gl.SetViewMatrix(kGlIdentity4);
+            ResetCameraView();
         }
         ResetRenderBuckets();
         EXPECT_EQ(WorldModelInstancePool().FreeCount(), mInstancesFree) << "an instance was left alive";
