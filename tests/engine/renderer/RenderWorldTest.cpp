@@ -28,9 +28,12 @@
 #include "engine/world/EntityPools.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
+
+using namespace render_world_test;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
@@ -203,30 +206,9 @@ std::vector<uint8_t> PlainBlock(uint16_t base) {
     return BlockBytes(quarters);
 }
 
-// A camera placed by the test: pitch 0xC000 looks straight down.
-class cAimCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch, uint16_t heading = 0) {
-        mPosition = position;
-        mPitch = pitch;
-        mRoll = 0;
-        mHeading = heading;
-        BuildViewMatrix();
-        ApplyViewMatrix();
-    }
-};
-
-constexpr uint16_t kLookDown = 0xC000;
-
 // Centre of cell (c, r), 4.12.
 sFixedVector CellCentre(int32_t c, int32_t r, int32_t z = U(20)) {
     return {U(60 * c - 3510), U(60 * r - 2490), z};
-}
-
-cPlayer* StandInPlayer() {
-    static cPlayer player(0);
-    return &player;
 }
 
 class RenderWorldTest : public GlSurfaceTest {
@@ -313,14 +295,6 @@ protected:
         SetPlayer(0, visible ? StandInPlayer() : nullptr);
         if (visible) GetPlayerScreenFade(0, 0)->SetLevel(0);
     }
-
-    static int32_t SlotsInState(uint8_t state) {
-        int32_t n = 0;
-        for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) n += RenderWorld().Slot(i).state == state;
-        return n;
-    }
-
-    static uint32_t InUse(const cPool& pool) { return pool.Capacity() - pool.FreeCount(); }
 
     static size_t LightCount() {
         size_t n = 0;

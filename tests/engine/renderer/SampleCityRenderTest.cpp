@@ -24,10 +24,13 @@
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
+
+using namespace render_world_test;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
@@ -36,25 +39,6 @@ constexpr sRgba kRed = {220, 40, 40, 255};      // block (23, 17)
 constexpr sRgba kGreen = {40, 190, 60, 255};    // block (24, 17)
 constexpr sRgba kYellow = {230, 200, 40, 255};  // block (23, 16)
 constexpr sRgba kPurple = {150, 60, 200, 255};  // block (24, 16)
-
-// A camera placed by the test: pitch 0xC000 looks straight down.
-class cAimCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch) {
-        mPosition = position;
-        mPitch = pitch;
-        mRoll = 0;
-        mHeading = 0;
-        BuildViewMatrix();
-        ApplyViewMatrix();
-    }
-};
-
-cPlayer* StandInPlayer() {
-    static cPlayer player(0);
-    return &player;
-}
 
 class SampleCityRenderTest : public GlSurfaceTest {
 protected:
@@ -103,16 +87,6 @@ protected:
         GlSurfaceTest::TearDown();
     }
 
-    static int32_t InstancedSlots() {
-        int32_t n = 0;
-        for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) {
-            n += RenderWorld().Slot(i).state == sRenderBlockSlot::kInstanced;
-        }
-        return n;
-    }
-
-    static uint32_t InUse(const cPool& pool) { return pool.Capacity() - pool.FreeCount(); }
-
     // One frame as the game's render step draws it.
     void DrawFrame() {
         cRenderer& renderer = Renderer();
@@ -147,7 +121,7 @@ TEST_F(SampleCityRenderTest, TheCameraSeesEachBlockInItsColour) {
     // Cells 47..49 x 33..35, every one in a block.
     EXPECT_EQ(world.WindowColumn(), 47u);
     EXPECT_EQ(world.WindowRow(), 33u);
-    ASSERT_EQ(InstancedSlots(), 9);
+    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
     world.CullCells();
 
     GetPlayerScreenFade(0, 0)->SetLevel(0);
@@ -201,7 +175,7 @@ TEST_F(SampleCityRenderTest, UnderAFullScreenFadeTheWindowLoadsInOneFrame) {
     mCamera->Place({start.x, start.y, U(40)}, 0xC000);
     ASSERT_FALSE(IsPlayerViewVisible(0));
     world.UpdateStreaming();
-    EXPECT_EQ(InstancedSlots(), 9);
+    EXPECT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
     EXPECT_TRUE(world.Requests().IsEmptyList());
     // The road that quarters 0 and 1 of block (23, 17) share is one instance.
     const cWorldModelInstance* road = world.Instance(32);
