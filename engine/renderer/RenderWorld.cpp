@@ -27,9 +27,6 @@ constexpr uint32_t kMaxRequestsForReload = 100;
 // most kFocusReach per axis from the camera.
 constexpr int64_t kFocusPlaneDepth = 15 * kFixedOne;
 constexpr int64_t kFocusReach = 64 * kFixedOne;
-// Day runs from 07:00 to 19:59 (1/4096 hour).
-constexpr int32_t kDayStart = 0x7000;
-constexpr int32_t kDayEnd = 0x13FFF;
 // MakeHeap puts the first header on a 32-byte step.
 constexpr uint32_t kHeapSlack = cMemoryManager::kGranule;
 
@@ -143,7 +140,7 @@ void cRenderWorld::Start() {
         std::fill_n(mInstances.get(), mInstanceCount, nullptr);
     }
     if (!mWorldPass.IsLinked()) mWorldPass.InsertBefore(&Renderer().MainChain().Children());
-    SetNightLists(IsNightByClock());
+    SetNightLists(TimeCycle().WantsNightLists());
     mStarted = 1;
 }
 
@@ -293,7 +290,7 @@ void cRenderWorld::HideWorld() { mWorldPass.Unlink(); }
 
 void cRenderWorld::ShowWorld() {
     if (!mWorldPass.IsLinked()) mWorldPass.InsertBefore(&Renderer().MainChain().Children());
-    SetNightLists(IsNightByClock());
+    SetNightLists(TimeCycle().WantsNightLists());
 }
 
 void cRenderWorld::SetNightLists(bool night) {
@@ -302,14 +299,6 @@ void cRenderWorld::SetNightLists(bool night) {
     if (!wanted.IsLinked()) wanted.InsertBefore(&mRoot.Children());
     other.Unlink();
     mNightLists = night;
-}
-
-bool cRenderWorld::IsNightByClock() const {
-    const cTimeCycle& cycle = TimeCycle();
-    // Locked time shows day, except while lightning strikes.
-    if (cycle.IsTimeLocked() && cycle.GetStormState() != cTimeCycle::kStormStriking) return false;
-    const int32_t t = cycle.GetClock();
-    return t < kDayStart || t > kDayEnd;
 }
 
 cDmaChain& cRenderWorld::RenderList(int32_t n) {

@@ -195,7 +195,6 @@ private:
     void PlaceQuarter(sRenderBlockSlot& slot);
     void LoadResidentTextures();
     void ReleaseResidentTextures();
-    bool IsNightByClock() const;
 };
 
 // The one world renderer.

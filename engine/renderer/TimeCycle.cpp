@@ -402,11 +402,12 @@ void cTimeCycle::Interpolate() {
 
 void cTimeCycle::SetNightFlag() { RenderWorld().SetNightLists(IsNightClock(mClock)); }
 
-void cTimeCycle::SetNightFlagUnlessLocked() {
-    // Locked time shows day, except while lightning is striking.
+bool cTimeCycle::WantsNightLists() const {
     const bool forcedDay = mTimeLocked != 0 && mStormState != kStormStriking;
-    RenderWorld().SetNightLists(!forcedDay && IsNightClock(mClock));
+    return !forcedDay && IsNightClock(mClock);
 }
+
+void cTimeCycle::SetNightFlagUnlessLocked() { RenderWorld().SetNightLists(WantsNightLists()); }
 
 void cTimeCycle::RefreshClockText() {
     const int32_t hour = mClock >> 12;

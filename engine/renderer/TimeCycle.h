@@ -119,6 +119,9 @@ public:
     bool DigitsChanged() const { return mDigitsChanged != 0; }
     // The night flag last handed to the world renderer.
     bool IsNight() const;
+    // Whether the world should show its night geometry: night by the clock,
+    // unless locked time forces day (except while lightning strikes).
+    bool WantsNightLists() const;
 
     int32_t GetStormState() const { return mStormState; }
     uint32_t GetStormStart() const { return mStormStart; }

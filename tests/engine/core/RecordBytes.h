@@ -35,6 +35,7 @@ inline void Put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
 inline void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
     Write32(&bytes.at(offset + 3) - 3, value);
 }
+inline uint16_t Get16(const std::vector<uint8_t>& bytes, size_t offset) { return Read16(&bytes.at(offset + 1) - 1); }
 inline uint32_t Get32(const std::vector<uint8_t>& bytes, size_t offset) { return Read32(&bytes.at(offset + 3) - 3); }
 
 }  // namespace record_bytes

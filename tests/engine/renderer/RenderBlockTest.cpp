@@ -11,11 +11,12 @@
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/Pool.h"
 #include "engine/renderer/RenderBlock.h"
+#include "tests/engine/core/RecordBytes.h"
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+using record_bytes::Put16;
+using record_bytes::Put32;
 
 // --- index ---
 

@@ -28,6 +28,7 @@
 #include "engine/world/EntityPools.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 
@@ -37,8 +38,8 @@ using namespace render_world_test;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+using record_bytes::Put16;
+using record_bytes::Put32;
 
 // --- resources of the test package ---
 
@@ -62,7 +63,7 @@ std::vector<uint8_t> TextureBytes() {
     return b;
 }
 
-struct sIndexSpec {
+struct sIndexLayout {
     struct sBlock {
         uint32_t blockColumn, blockRow;
         uint16_t id;
@@ -73,48 +74,48 @@ struct sIndexSpec {
 };
 
 // Header at 0, 59 x 42 block ids from 8, start count at 4964, starts from 4966.
-std::vector<uint8_t> IndexBytes(const sIndexSpec& spec) {
-    std::vector<uint8_t> b(4966 + 12 * spec.starts.size(), 0);
+std::vector<uint8_t> IndexBytes(const sIndexLayout& layout) {
+    std::vector<uint8_t> b(4966 + 12 * layout.starts.size(), 0);
     Put16(b, 0, 900);  // sea model
     Put16(b, 2, 901);  // lake model
-    Put16(b, 4, spec.instanceCount);
+    Put16(b, 4, layout.instanceCount);
     Put16(b, 6, kPoolCapacity);
     for (size_t i = 0; i < 59 * 42; ++i) Put16(b, 8 + 2 * i, 0xFFFF);
-    for (const auto& block : spec.blocks) Put16(b, 8 + 2 * (block.blockRow * 59 + block.blockColumn), block.id);
-    Put16(b, 4964, static_cast<uint16_t>(spec.starts.size()));
-    for (size_t i = 0; i < spec.starts.size(); ++i) {
-        Put32(b, 4966 + 12 * i, static_cast<uint32_t>(spec.starts[i].x));
-        Put32(b, 4970 + 12 * i, static_cast<uint32_t>(spec.starts[i].y));
-        Put32(b, 4974 + 12 * i, static_cast<uint32_t>(spec.starts[i].z));
+    for (const auto& block : layout.blocks) Put16(b, 8 + 2 * (block.blockRow * 59 + block.blockColumn), block.id);
+    Put16(b, 4964, static_cast<uint16_t>(layout.starts.size()));
+    for (size_t i = 0; i < layout.starts.size(); ++i) {
+        Put32(b, 4966 + 12 * i, static_cast<uint32_t>(layout.starts[i].x));
+        Put32(b, 4970 + 12 * i, static_cast<uint32_t>(layout.starts[i].y));
+        Put32(b, 4974 + 12 * i, static_cast<uint32_t>(layout.starts[i].z));
     }
     return b;
 }
 
-struct sRecordSpec {
+struct sRecordLayout {
     uint16_t number;
     uint8_t kind = 0;
     int32_t meshOffset = -1;  // -1: the block's mesh image
 };
 
-struct sLightSpec {
+struct sLightLayout {
     sFixedVector at;
     int32_t size;
     uint16_t key;
     uint16_t colour;
 };
 
-struct sQuarterSpec {
+struct sQuarterLayout {
     // One group per entry: box in 1/64 units around the cell centre.
-    std::vector<std::vector<sRecordSpec>> groups;
-    std::vector<sLightSpec> lights;
+    std::vector<std::vector<sRecordLayout>> groups;
+    std::vector<sLightLayout> lights;
     std::vector<uint16_t> textures;
     int32_t offset = -1;  // -1: laid out after the header
 };
 
 // Matrix at 0, quarter offsets at 32, quarters from 40, then one mesh image
 // (one mesh of three vertices) on a 4-byte step.
-std::vector<uint8_t> BlockBytes(const std::vector<sQuarterSpec>& quarters) {
-    auto quarterSize = [](const sQuarterSpec& q) {
+std::vector<uint8_t> BlockBytes(const std::vector<sQuarterLayout>& quarters) {
+    auto quarterSize = [](const sQuarterLayout& q) {
         size_t records = 0;
         for (const auto& g : q.groups) records += g.size();
         return 52 + 16 * q.groups.size() + 16 * records + 20 * q.lights.size() + 2 * q.textures.size();
@@ -134,25 +135,25 @@ std::vector<uint8_t> BlockBytes(const std::vector<sQuarterSpec>& quarters) {
         Put16(b, 32 + 2 * q, static_cast<uint16_t>(given >= 0 ? given : static_cast<int32_t>(offsets[q])));
     }
     for (size_t q = 0; q < quarters.size(); ++q) {
-        const sQuarterSpec& spec = quarters[q];
+        const sQuarterLayout& layout = quarters[q];
         size_t at = offsets[q];
         size_t records = 0;
-        for (const auto& g : spec.groups) records += g.size();
+        for (const auto& g : layout.groups) records += g.size();
         Put16(b, at + 42, static_cast<uint16_t>(records));
         Put16(b, at + 44, 0);
-        Put16(b, at + 46, static_cast<uint16_t>(spec.groups.size()));
-        Put16(b, at + 48, static_cast<uint16_t>(spec.lights.size()));
-        Put16(b, at + 50, static_cast<uint16_t>(spec.textures.size()));
+        Put16(b, at + 46, static_cast<uint16_t>(layout.groups.size()));
+        Put16(b, at + 48, static_cast<uint16_t>(layout.lights.size()));
+        Put16(b, at + 50, static_cast<uint16_t>(layout.textures.size()));
         at += 52;
-        for (const auto& g : spec.groups) {
+        for (const auto& g : layout.groups) {
             const int16_t box[6] = {-1920, -1920, -640, 1920, 1920, 640};  // +-30, +-10 units
             for (size_t i = 0; i < 6; ++i) Put16(b, at + 2 * i, static_cast<uint16_t>(box[i]));
             Put16(b, at + 12, static_cast<uint16_t>(g.size()));
             Put16(b, at + 14, 0);
             at += 16;
         }
-        for (const auto& g : spec.groups) {
-            for (const sRecordSpec& r : g) {
+        for (const auto& g : layout.groups) {
+            for (const sRecordLayout& r : g) {
                 Put16(b, at, r.number);
                 b[at + 2] = r.kind;
                 b[at + 3] = 0;
@@ -162,7 +163,7 @@ std::vector<uint8_t> BlockBytes(const std::vector<sQuarterSpec>& quarters) {
                 at += 16;
             }
         }
-        for (const sLightSpec& l : spec.lights) {
+        for (const sLightLayout& l : layout.lights) {
             Put32(b, at, static_cast<uint32_t>(l.at.x));
             Put32(b, at + 4, static_cast<uint32_t>(l.at.y));
             Put32(b, at + 8, static_cast<uint32_t>(l.at.z));
@@ -171,7 +172,7 @@ std::vector<uint8_t> BlockBytes(const std::vector<sQuarterSpec>& quarters) {
             Put16(b, at + 18, l.colour);
             at += 20;
         }
-        for (const uint16_t id : spec.textures) {
+        for (const uint16_t id : layout.textures) {
             Put16(b, at, id);
             at += 2;
         }
@@ -197,7 +198,7 @@ std::vector<uint8_t> BlockBytes(const std::vector<sQuarterSpec>& quarters) {
 // number base + quarter), one light keyed like the record and the block
 // texture.
 std::vector<uint8_t> PlainBlock(uint16_t base) {
-    std::vector<sQuarterSpec> quarters(4);
+    std::vector<sQuarterLayout> quarters(4);
     for (uint16_t q = 0; q < 4; ++q) {
         quarters[q].groups = {{{static_cast<uint16_t>(base + q)}}};
         quarters[q].lights = {{{U(q), U(1), U(2)}, U(3), static_cast<uint16_t>(base + q), 0x1F}};
@@ -255,7 +256,7 @@ protected:
 
     // Index 1, textures 2 and 3, resident lists 4 (texture 3) and 5 (none),
     // blocks from 10 on.
-    void OpenPackage(const sIndexSpec& index, const std::vector<std::vector<uint8_t>>& blocks) {
+    void OpenPackage(const sIndexLayout& index, const std::vector<std::vector<uint8_t>>& blocks) {
         std::vector<std::vector<uint8_t>> resources(kFirstBlockId, std::vector<uint8_t>(4, 0));
         resources[kIndexId] = IndexBytes(index);
         resources[kBlockTexture] = TextureBytes();
@@ -273,7 +274,7 @@ protected:
     // Distinct plain blocks on block columns 28..33 and rows 19..23 (cells
     // 56..67 x 38..47); instance numbers 4 per block.
     void OpenCity() {
-        sIndexSpec index;
+        sIndexLayout index;
         std::vector<std::vector<uint8_t>> blocks;
         for (uint32_t bc = 28; bc <= 33; ++bc) {
             for (uint32_t br = 19; br <= 23; ++br) {
@@ -399,7 +400,7 @@ TEST_F(RenderWorldTest, InitRefusesAMissingOrShortIndex) {
 }
 
 TEST_F(RenderWorldTest, StartPositionsCycleAndAnEmptyListGivesTheOrigin) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.starts = {{U(1), U(2), U(3)}, {U(-4), U(5), U(-6)}, {7, 8, 9}};
     OpenPackage(index, {});
     ASSERT_TRUE(RenderWorld().Init());
@@ -431,7 +432,7 @@ TEST_F(RenderWorldTest, StartPositionsCycleAndAnEmptyListGivesTheOrigin) {
 // --- cells and slots ---
 
 TEST_F(RenderWorldTest, CellsMapToSlotsQuartersAndBlockIds) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.blocks = {{30, 21, 77}, {0, 0, 12}, {58, 41, 13}};
     OpenPackage(index, {});
     cRenderWorld& world = RenderWorld();
@@ -611,9 +612,9 @@ TEST_F(RenderWorldTest, ASlotReassignedWhileLoadingWaitsInStateThreeThenReloads)
 }
 
 TEST_F(RenderWorldTest, AnInstanceNumberInTwoCellsIsOneInstanceDrawnOnce) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.blocks = {{30, 21, kFirstBlockId}};
-    std::vector<sQuarterSpec> quarters(4);
+    std::vector<sQuarterLayout> quarters(4);
     quarters[0].groups = {{{5}}};
     quarters[1].groups = {{{5}}};
     OpenPackage(index, {BlockBytes(quarters)});
@@ -644,9 +645,9 @@ TEST_F(RenderWorldTest, AnInstanceNumberInTwoCellsIsOneInstanceDrawnOnce) {
 }
 
 TEST_F(RenderWorldTest, BadRecordsQuartersAndTexturesAreSkipped) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.blocks = {{30, 21, kFirstBlockId}};
-    std::vector<sQuarterSpec> quarters(4);
+    std::vector<sQuarterLayout> quarters(4);
     quarters[0].groups = {{{1}, {kInstanceCount}, {2, 9}, {3, 0, 0x7FFF0000}, {4, 0, 41}}};
     quarters[1].offset = 0x7000;  // past the block
     quarters[2].groups = {{{6}}};
@@ -675,9 +676,9 @@ TEST_F(RenderWorldTest, BadRecordsQuartersAndTexturesAreSkipped) {
 }
 
 TEST_F(RenderWorldTest, ATextureThatNeverLoadsHoldsItsCellWithoutHangingTheFrameOrStop) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.blocks = {{30, 21, kFirstBlockId}};
-    std::vector<sQuarterSpec> quarters(4);
+    std::vector<sQuarterLayout> quarters(4);
     quarters[0].groups = {{{1}}};
     quarters[0].textures = {6};  // resource 6 stays unloaded for good
     quarters[1].groups = {{{2}}};
@@ -764,9 +765,9 @@ TEST_F(RenderWorldTest, CullingHidesTheGroupsBehindTheCameraAndShowsThemAgain) {
 }
 
 TEST_F(RenderWorldTest, BlockLightsFollowTheirCells) {
-    sIndexSpec index;
+    sIndexLayout index;
     index.blocks = {{30, 21, kFirstBlockId}};
-    std::vector<sQuarterSpec> quarters(4);
+    std::vector<sQuarterLayout> quarters(4);
     quarters[0].lights = {{{U(3), U(4), U(5)}, U(2), 77, 0x7C00}, {{U(-3), 0, 0}, U(1), 78, 0x001F}};
     OpenPackage(index, {BlockBytes(quarters)});
     cRenderWorld& world = RenderWorld();

@@ -20,6 +20,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WaterRenderBlock.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -152,12 +153,11 @@ TEST(WaterWavesTest, PointsPastTheCapAreDropped) {
 constexpr size_t kVertexBytes = 24;
 
 int32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                static_cast<uint32_t>(bytes[at + 3]) << 24);
+    return static_cast<int32_t>(record_bytes::Get32(bytes, at));
 }
 
 int16_t Read16(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+    return static_cast<int16_t>(record_bytes::Get16(bytes, at));
 }
 
 constexpr uint16_t kWaterTexture = 21;

@@ -22,13 +22,14 @@
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/foundation/Pool.h"
 #include "platform/ios/EnginePlatform.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/StillCam.h"
 
 namespace world_instance_test {
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
-struct sMeshSpec {
+struct sMeshLayout {
     uint16_t texture = 7;
     uint16_t vertices = 3;
     uint8_t flags = 0x08;  // translucent: the piece stays in the selected bucket
@@ -36,26 +37,22 @@ struct sMeshSpec {
     uint32_t mask = 0xFFFFFFFFu;
 };
 
-struct sTrackSpec {
+struct sTrackLayout {
     std::array<uint32_t, 32> masks{};
     std::array<int16_t, 32> durations;
-    sTrackSpec() { durations.fill(-1); }
+    sTrackLayout() { durations.fill(-1); }
 };
 
-struct sImageSpec {
+struct sImageLayout {
     sFixedVector min{U(-2), U(-2), U(-2)};
     sFixedVector max{U(2), U(2), U(2)};
-    std::vector<sMeshSpec> meshes{sMeshSpec{}};
-    std::vector<sTrackSpec> tracks;
+    std::vector<sMeshLayout> meshes{sMeshLayout{}};
+    std::vector<sTrackLayout> tracks;
 };
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
-inline void Put32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
-inline uint16_t Get16(const std::vector<uint8_t>& b, uint32_t at) {
-    uint16_t v;
-    std::memcpy(&v, &b[at], 2);
-    return v;
-}
+using record_bytes::Get16;
+using record_bytes::Put16;
+using record_bytes::Put32;
 
 // Block: identity matrix translated to where, quarter 0 at 48 holding one
 // group, room for 8 instance records, mesh images from 256.
@@ -76,13 +73,13 @@ public:
     }
 
     // Returns the image's offset from the block start.
-    uint32_t AddImage(const sImageSpec& spec) {
+    uint32_t AddImage(const sImageLayout& layout) {
         uint32_t vertexTotal = 0;
-        for (const sMeshSpec& m : spec.meshes) vertexTotal += m.vertices;
+        for (const sMeshLayout& m : layout.meshes) vertexTotal += m.vertices;
         const uint32_t units = 2 + vertexTotal;
         const uint32_t nodes = 1;
-        const uint32_t meshes = static_cast<uint32_t>(spec.meshes.size());
-        const uint32_t tracks = static_cast<uint32_t>(spec.tracks.size());
+        const uint32_t meshes = static_cast<uint32_t>(layout.meshes.size());
+        const uint32_t tracks = static_cast<uint32_t>(layout.tracks.size());
         const uint32_t at = static_cast<uint32_t>((bytes.size() + 15) & ~size_t{15});
         const uint32_t size = 16 + 16 * units + 32 * nodes + 12 * meshes + 192 * tracks;
         bytes.resize(at + size, 0);
@@ -91,10 +88,10 @@ public:
         bytes[at + 4] = static_cast<uint8_t>(nodes);
         bytes[at + 5] = static_cast<uint8_t>(meshes);
         Put16(bytes, at + 6, static_cast<uint16_t>(units));
-        const int32_t box[6] = {spec.min.x, spec.min.y, spec.min.z, spec.max.x, spec.max.y, spec.max.z};
+        const int32_t box[6] = {layout.min.x, layout.min.y, layout.min.z, layout.max.x, layout.max.y, layout.max.z};
         for (uint32_t i = 0; i < 6; ++i) Put32(bytes, at + 16 + 4 * i, static_cast<uint32_t>(box[i]));
         uint32_t mesh = at + 16 + 16 * units + 32 * nodes;
-        for (const sMeshSpec& m : spec.meshes) {
+        for (const sMeshLayout& m : layout.meshes) {
             Put16(bytes, mesh + 0, m.texture);
             Put16(bytes, mesh + 2, m.vertices);
             bytes[mesh + 4] = m.flags;
@@ -103,7 +100,7 @@ public:
             Put32(bytes, mesh + 8, m.mask);
             mesh += 12;
         }
-        for (const sTrackSpec& t : spec.tracks) {
+        for (const sTrackLayout& t : layout.tracks) {
             for (uint32_t s = 0; s < 32; ++s) {
                 Put32(bytes, mesh + 4 * s, t.masks[s]);
                 Put16(bytes, mesh + 128 + 2 * s, static_cast<uint16_t>(t.durations[s]));

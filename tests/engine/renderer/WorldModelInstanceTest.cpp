@@ -267,9 +267,9 @@ TEST_F(WorldModelInstanceTest, SecondPoolCreationKeepsLiveObjects) {
 TEST_F(WorldModelInstanceTest, RendersMeshesWithTheBlockMatrixAndSkipsMaskedOnes) {
     Camera();
     cBlockBytes block;
-    sImageSpec spec;
-    spec.meshes = {{7, 3, 0x08, 0x50, 1}, {8, 2, 0x08, 0xFF, 0}, {9, 4, 0x08, 0x07, 2}};
-    const uint32_t image = block.AddImage(spec);
+    sImageLayout layout;
+    layout.meshes = {{7, 3, 0x08, 0x50, 1}, {8, 2, 0x08, 0xFF, 0}, {9, 4, 0x08, 0x07, 2}};
+    const uint32_t image = block.AddImage(layout);
     block.AddRecord(1, 0, 0, 10, image);
     sRenderBlockSlot slot = SlotOver(block);
     cWorldModelInstance* instance = NewInstance();
@@ -345,16 +345,16 @@ TEST_F(WorldModelInstanceTest, SharedInstanceDrawsTheNearestCellThenAVisibleOthe
 TEST_F(WorldModelInstanceTest, VisibilityTrackStepsShowEachStepForItsDuration) {
     Camera();
     cBlockBytes block;
-    sImageSpec spec;
-    spec.meshes = {{1, 1, 0x08, 0xFF, 1}, {2, 1, 0x08, 0xFF, 2}, {3, 1, 0x08, 0xFF, 4}};
-    sTrackSpec track;
+    sImageLayout layout;
+    layout.meshes = {{1, 1, 0x08, 0xFF, 1}, {2, 1, 0x08, 0xFF, 2}, {3, 1, 0x08, 0xFF, 4}};
+    sTrackLayout track;
     track.masks[0] = 1;
     track.durations[0] = 2;
     track.masks[1] = 2;  // skipped
     track.masks[2] = 4;
     track.durations[2] = 0;  // still shown for one render
-    spec.tracks = {track};
-    const uint32_t image = block.AddImage(spec);
+    layout.tracks = {track};
+    const uint32_t image = block.AddImage(layout);
     block.AddRecord(1, 0, 0, 10, image);
     sRenderBlockSlot slot = SlotOver(block);
     cWorldModelInstance* instance = NewInstance();
@@ -373,16 +373,16 @@ TEST_F(WorldModelInstanceTest, VisibilityTrackStepsShowEachStepForItsDuration) {
 TEST_F(WorldModelInstanceTest, OnlyFourTracksStepAndAnAllSkippedTrackShowsNothing) {
     Camera();
     cBlockBytes block;
-    sImageSpec spec;
-    spec.meshes = {{1, 1, 0x08, 0xFF, 1}, {2, 1, 0x08, 0xFF, 0x10}};
-    sTrackSpec shows;
+    sImageLayout layout;
+    layout.meshes = {{1, 1, 0x08, 0xFF, 1}, {2, 1, 0x08, 0xFF, 0x10}};
+    sTrackLayout shows;
     shows.masks[0] = 1;
     shows.durations[0] = 1;
-    sTrackSpec fifth;
+    sTrackLayout fifth;
     fifth.masks[0] = 0x10;
     fifth.durations[0] = 1;
-    spec.tracks = {shows, sTrackSpec{}, sTrackSpec{}, sTrackSpec{}, fifth};
-    const uint32_t image = block.AddImage(spec);
+    layout.tracks = {shows, sTrackLayout{}, sTrackLayout{}, sTrackLayout{}, fifth};
+    const uint32_t image = block.AddImage(layout);
     block.AddRecord(1, 0, 0, 10, image);
     sRenderBlockSlot slot = SlotOver(block);
     cWorldModelInstance* instance = NewInstance();
@@ -398,11 +398,11 @@ TEST_F(WorldModelInstanceTest, OnlyFourTracksStepAndAnAllSkippedTrackShowsNothin
 }
 
 // A box just behind the camera: only the 0.5 widening brings it into view.
-sImageSpec BoxJustBehind() {
-    sImageSpec spec;
-    spec.min = {U(-0.05), U(-0.75), U(-0.05)};
-    spec.max = {U(0.05), U(-0.25), U(0.05)};
-    return spec;
+sImageLayout BoxJustBehind() {
+    sImageLayout layout;
+    layout.min = {U(-0.05), U(-0.75), U(-0.05)};
+    layout.max = {U(0.05), U(-0.25), U(0.05)};
+    return layout;
 }
 
 TEST_F(WorldModelInstanceTest, WaterInstancesAddTheirCentreAndDrawNoGeometry) {
