@@ -31,6 +31,10 @@ public:
         SetRadius(static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(x * x + y * y + z * z))));
     }
 
+    // Draws the mover's own effect sprites at its current position; called
+    // by its effect renderable in the effect pass.
+    virtual void DrawEffect() {}
+
     // A push at a world position (4.12) by pusher. The movers that react to
     // pushes bring their own response; until then the last one is kept.
     struct sPush {

@@ -1,0 +1,3 @@
+#include "engine/peds/BulletTracers.h"
+
+void DrawBulletTracers() {}

@@ -1,0 +1,5 @@
+#include "engine/renderer/EffectPasses.h"
+
+void DrawWaterPass() {}
+
+void DrawEffectPass() {}

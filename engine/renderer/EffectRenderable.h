@@ -1,0 +1,144 @@
+#pragma once
+// Effect renderables: what a world object draws besides its model (an
+// emitter's particles, a pickup's sparkle, a ped's blob shadow, a vehicle's
+// shadow). Each object owns one as a member; it registers itself in one
+// global table of weak references while it lives, and the effect pass draws
+// the table in entry order, additive ones first.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/WeakRef.h"
+
+class cParticleEmitterBase;
+class cSimpleMover;
+class cVehicleModelInstance;
+
+class cEffectRenderable : public cWeakPtrTarget {
+public:
+    static constexpr uint8_t kMainPart = 0;
+    static constexpr uint8_t kLatePart = 1;
+
+    // Registers in the first free entry of the part; a full part leaves the
+    // renderable unregistered for good (logged).
+    explicit cEffectRenderable(uint8_t part);
+    // Leaves the table.
+    ~cEffectRenderable() override;
+
+    // Draws nothing once the owner is gone.
+    virtual void Render() = 0;
+    // The owner's world position (4.12); null once the owner is gone.
+    virtual const sFixedVector* GetPosition() const = 0;
+
+    uint8_t TablePart() const { return mPart; }
+    bool IsAdditive() const { return mAdditive != 0; }
+    // Owners that draw additively set it after construction.
+    void SetAdditive(bool additive) { mAdditive = additive ? 1 : 0; }
+    bool IsRegistered() const;
+
+private:
+    uint8_t mPart;
+    uint8_t mAdditive = 0;
+};
+
+// The kinds whose owner is an entity, held weakly and set after
+// construction.
+template <class Owner>
+class tOwnedEffectRenderable : public cEffectRenderable {
+public:
+    using cEffectRenderable::cEffectRenderable;
+
+    void SetOwner(Owner* owner) { mOwner.Assign(owner); }
+    Owner* GetOwner() const { return mOwner.Get<Owner>(); }
+    const sFixedVector* GetPosition() const override;
+
+private:
+    cWeakRef mOwner;
+};
+
+class cParticleEffectRenderable final : public tOwnedEffectRenderable<cParticleEmitterBase> {
+public:
+    cParticleEffectRenderable() : tOwnedEffectRenderable(kMainPart) {}
+    // The emitter's particles.
+    void Render() override;
+};
+
+// The kinds that draw their owner's own effect sprites.
+class cMoverEffectRenderable : public tOwnedEffectRenderable<cSimpleMover> {
+public:
+    using tOwnedEffectRenderable::tOwnedEffectRenderable;
+    void Render() override;
+};
+
+class cPropEffectRenderable final : public cMoverEffectRenderable {
+public:
+    cPropEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
+};
+
+// Simple movers and peds.
+class cSimpleMoverEffectRenderable final : public cMoverEffectRenderable {
+public:
+    cSimpleMoverEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
+};
+
+// Pickups draw after every other effect.
+class cPickupEffectRenderable final : public cMoverEffectRenderable {
+public:
+    cPickupEffectRenderable() : cMoverEffectRenderable(kLatePart) {}
+};
+
+class cLimbEffectRenderable final : public cMoverEffectRenderable {
+public:
+    cLimbEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
+};
+
+class cContrailEffectRenderable final : public cMoverEffectRenderable {
+public:
+    cContrailEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
+};
+
+// Embedded in its vehicle model instance, which it points at plainly: the
+// instance outlives it.
+class cVehicleModelEffectRenderable final : public cEffectRenderable {
+public:
+    explicit cVehicleModelEffectRenderable(cVehicleModelInstance* owner)
+        : cEffectRenderable(kMainPart), mOwner(owner) {}
+
+    // The vehicle's shadow.
+    void Render() override;
+    // The shadow's position.
+    const sFixedVector* GetPosition() const override;
+    cVehicleModelInstance* GetOwner() const { return mOwner; }
+
+private:
+    cVehicleModelInstance* mOwner;
+};
+
+extern template class tOwnedEffectRenderable<cParticleEmitterBase>;
+extern template class tOwnedEffectRenderable<cSimpleMover>;
+
+class cEffectRenderableTable {
+public:
+    static constexpr int32_t kMainCount = 256;
+    static constexpr int32_t kLateCount = 64;
+    static constexpr int32_t kCount = kMainCount + kLateCount;
+
+    // False when the part is full.
+    bool Register(cEffectRenderable& renderable);
+    void Unregister(cEffectRenderable& renderable);
+    bool Contains(const cEffectRenderable& renderable) const;
+    // Null for an empty entry or one outside the table.
+    cEffectRenderable* Entry(int32_t index) const;
+
+    // Entries 0-255 additive ones first, then the rest, then entries 256-319.
+    // The blend functions between them are the caller's.
+    void RenderAdditive();
+    void RenderAlpha();
+    void RenderLate();
+
+private:
+    std::array<cWeakRef, kCount> mEntries{};
+};
+
+cEffectRenderableTable& EffectRenderableTable();
