@@ -13,6 +13,7 @@ enum eFixedResourceEntry : int32_t {
     kFixedIdRenderBlockIndex = 0,
     kFixedIdWorldTexturesA = 1,  // resident world textures: u16 count, then the ids
     kFixedIdWorldTexturesB = 2,
+    kFixedIdPedSpriteAnimations = 7,  // the ped sprite animation table
     kFixedIdResidentBlockA = 9,
     kFixedIdResidentTextures = 10,
     kFixedIdResidentModels = 11,

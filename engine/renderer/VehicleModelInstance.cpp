@@ -1,10 +1,142 @@
 #include "engine/renderer/VehicleModelInstance.h"
 
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/Trace.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/Model.h"
+#include "engine/renderer/RenderWorld.h"
+#include "engine/world/CollisionWorld.h"
+
+namespace {
+
+constexpr int32_t kBoatShadowHeight = 1024;  // 0.25
+constexpr int32_t kShadowLift = 410;         // 0.1, rounded to nearest
+// 1.5 and 1.2 in 4.12; 1.2 is rounded to nearest.
+constexpr int32_t kLengthScale = 6144;
+constexpr int32_t kWideScale = 6144;
+constexpr int32_t kNarrowScale = 4915;
+
+// A "none" variant shows every mesh that carries no variant bit and none
+// that does: the vehicle keeps its common parts and shows no colour.
+constexpr uint32_t kNoVariantMask = ~((1u << cVehicleInfoManager::kVariantCount) - 1u);
+
+int32_t ScaleSize(int32_t size, int32_t scale) {
+    return static_cast<int32_t>((static_cast<int64_t>(size) * scale) >> 12);
+}
+
+bool IsVariant(int32_t variant) { return variant >= 0 && variant < cVehicleInfoManager::kVariantCount; }
+
+}  // namespace
+
 cVehicleModelInstance::cVehicleModelInstance(int32_t renderList) : mRenderList(renderList) {}
 
-cVehicleModelInstance::~cVehicleModelInstance() = default;
+cVehicleModelInstance::~cVehicleModelInstance() { Unlink(); }
 
-void cVehicleModelInstance::DrawShadow() {}
+void cVehicleModelInstance::TakeModel(uint16_t id) {
+    cResourceManagerThread& manager = ResourceManager();
+    if (GetModelId() != kNoModel) {
+        manager.Release(GetModelId());
+        SetModelId(kNoModel);
+    }
+    // Resource 0 is the fixed-id table, never a model: a record without one.
+    if (id == 0) return;
+    if (manager.Resource(id) == nullptr) RequestModel(id);
+    if (manager.Resource(id) == nullptr) {
+        Trace("Vehicle model %u could not be requested", id);
+        return;
+    }
+    manager.AddRef(id);
+    SetModelId(id);
+}
+
+void cVehicleModelInstance::SetModel(int32_t vehicleIndex) {
+    cVehicleInfoManager& info = VehicleInfoManager();
+    const sVehicleInfoRecord* record = info.Record(vehicleIndex);
+    if (record == nullptr) {
+        Trace("Vehicle model instance: no vehicle information record %d", vehicleIndex);
+        return;
+    }
+    mVehicleIndex = vehicleIndex;
+    const uint16_t id = record->ModelId();
+    if (id != GetModelId()) TakeModel(id);
+    Attach(RenderWorld().RenderList(mRenderList).Children());
+    SelectVariant(info.PreferredColourVariant(*record));
+    SetAlpha(kOpaque);
+    mShadowOn = 0;
+}
+
+void cVehicleModelInstance::SelectVariant(int32_t wanted) {
+    cVehicleInfoManager& info = VehicleInfoManager();
+    auto hasMesh = [this](int32_t variant) { return IsVariant(variant) && HasMeshInMask(1u << variant); };
+
+    int32_t variant = wanted;
+    if (!hasMesh(variant)) {
+        const sVehicleInfoRecord* record = info.Record(mVehicleIndex);
+        variant = record != nullptr ? info.PreferredColourVariant(*record) : cVehicleInfoManager::kNoVariant;
+        if (!hasMesh(variant)) {
+            int32_t first = 0;
+            while (first < cVehicleInfoManager::kVariantCount && !hasMesh(first)) ++first;
+            if (first < cVehicleInfoManager::kVariantCount) variant = first;
+        }
+    }
+
+    mColourVariant = variant;
+    if (IsVariant(variant)) {
+        SetDefaultMask(1u << variant);
+        info.ResetColourVariantUse(variant);
+    } else {
+        SetDefaultMask(kNoVariantMask);
+    }
+}
+
+uint16_t cVehicleModelInstance::GetVariantColour() const {
+    const sColourVariant* variant = VehicleInfoManager().GetColourVariant(mColourVariant);
+    return variant != nullptr ? variant->colour : kMissingVariantColour;
+}
+
+void cVehicleModelInstance::AttachToList() { Attach(RenderWorld().RenderList(mRenderList).Children()); }
+
+void cVehicleModelInstance::SetShadowTransform(const sFixedMatrix& matrix, bool fixedHeight) {
+    mShadowFirstAxis = {matrix.m[0], matrix.m[1], matrix.m[2]};
+    mShadowSecondAxis = {matrix.m[3], matrix.m[4], matrix.m[5]};
+    mShadowPosition = matrix.t;
+    if (fixedHeight) {
+        mShadowPosition.z = kBoatShadowHeight;
+    } else {
+        sGroundProbe ground;
+        CollisionWorld().GetGroundAt(matrix.t, 0, ground);
+        mShadowPosition.z = ground.height + kShadowLift;
+    }
+}
+
+void cVehicleModelInstance::ClearShadowTransform() {
+    mShadowFirstAxis = {};
+    mShadowSecondAxis = {};
+    mShadowPosition = {};
+}
+
+void cVehicleModelInstance::DrawShadow() {
+    if (mShadowOn == 0 || !IsVisible() || !IsLinked()) return;
+    // Also catches a cleared transform.
+    if (mShadowFirstAxis.x + 2 * mShadowFirstAxis.y == 0) return;
+    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mVehicleIndex);
+    if (record == nullptr) return;
+
+    const int32_t halfLength = ScaleSize(record->Length(), kLengthScale);
+    const int32_t widthScale = record->Category() == kNarrowShadowCategory ? kNarrowScale : kWideScale;
+    const int32_t halfWidth = ScaleSize(record->Width(), widthScale);
+    const std::array<sFixedVector, 2> axes = {mShadowFirstAxis, mShadowSecondAxis};
+    const sFixedVector position = {mShadowPosition.x, mShadowPosition.y, mShadowPosition.z + kShadowLift};
+    const uint8_t rgba[4] = {0, 0, 0, kShadowAlpha};
+    uint32_t colour = 0;
+    std::memcpy(&colour, rgba, sizeof colour);
+    DrawWorldBillboard(kShadowFrame, colour, std::span<const sFixedVector, 2>(axes), position, halfLength,
+                       halfWidth, false);
+}
 
 void cVehicleModelEffectRenderable::Render() {
     if (mOwner) mOwner->DrawShadow();

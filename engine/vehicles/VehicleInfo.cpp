@@ -1,6 +1,7 @@
 #include "engine/vehicles/VehicleInfo.h"
 
 #include <algorithm>
+#include <cstring>
 
 void cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
     ++mRequestCount;
@@ -66,6 +67,57 @@ const sVehicleModelInfo& cVehicleInfoManager::ModelInfo(int32_t model) const {
 
 void cVehicleInfoManager::SetModelInfo(int32_t model, const sVehicleModelInfo& info) {
     if (IsValidModel(model)) mModels[model].info = info;
+}
+
+bool cVehicleInfoManager::SetRecords(std::span<const uint8_t> bytes) {
+    if (bytes.size() % sVehicleInfoRecord::kSize != 0) return false;
+    mRecords.assign(bytes.size() / sVehicleInfoRecord::kSize, sVehicleInfoRecord{});
+    for (size_t i = 0; i < mRecords.size(); ++i) {
+        const uint8_t* source = bytes.data() + i * sVehicleInfoRecord::kSize;
+        std::memcpy(mRecords[i].bytes.data(), source, sVehicleInfoRecord::kSize);
+    }
+    return true;
+}
+
+const sVehicleInfoRecord* cVehicleInfoManager::Record(int32_t index) const {
+    if (index < 0 || index >= RecordCount()) return nullptr;
+    return &mRecords[static_cast<size_t>(index)];
+}
+
+int32_t cVehicleInfoManager::PreferredColourVariant(const sVehicleInfoRecord& record) const {
+    const uint32_t allowed = record.AllowedVariants();
+    int32_t preferred = kNoVariant;
+    for (int32_t variant = 0; variant < kAllowableVariantCount; ++variant) {
+        if ((allowed & (1u << variant)) == 0) continue;
+        if (preferred == kNoVariant || mVariantUse[variant] >= mVariantUse[preferred]) preferred = variant;
+    }
+    return preferred;
+}
+
+void cVehicleInfoManager::ResetColourVariantUse(int32_t variant) {
+    if (IsValidVariant(variant)) mVariantUse[variant] = 0;
+}
+
+uint32_t cVehicleInfoManager::ColourVariantUse(int32_t variant) const {
+    return IsValidVariant(variant) ? mVariantUse[variant] : 0;
+}
+
+void cVehicleInfoManager::SetColourVariantUse(int32_t variant, uint32_t count) {
+    if (IsValidVariant(variant)) mVariantUse[variant] = count;
+}
+
+const sColourVariant* cVehicleInfoManager::GetColourVariant(int32_t variant) const {
+    return IsValidVariant(variant) && mVariantPresent[variant] ? &mVariants[variant] : nullptr;
+}
+
+void cVehicleInfoManager::SetColourVariant(int32_t variant, uint16_t colour) {
+    if (!IsValidVariant(variant)) return;
+    mVariants[variant].colour = colour & 0x7FFF;
+    mVariantPresent[variant] = true;
+}
+
+void cVehicleInfoManager::ClearColourVariant(int32_t variant) {
+    if (IsValidVariant(variant)) mVariantPresent[variant] = false;
 }
 
 cVehicleInfoManager& VehicleInfoManager() {

@@ -2,10 +2,13 @@
 // The vehicle information manager: vehicle models and their streaming. What
 // exists so far is what the ambient spawners need: forced model requests,
 // residency, and per model whether it carries a driver and who sits in
-// seat 0 by default.
+// seat 0 by default; and what vehicle model instances read: the vehicle
+// information records, the colour variants and their use counters.
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The facts of a vehicle model that spawning reads.
 struct sVehicleModelInfo {
@@ -13,6 +16,29 @@ struct sVehicleModelInfo {
     // The default occupant of seat 0.
     int32_t seat0PedType = 0;
     int32_t seat0PedVariant = 0;
+};
+
+// One vehicle information record as stored: 312 little-endian bytes, of
+// which only the fields below are read so far.
+struct sVehicleInfoRecord {
+    static constexpr uint32_t kSize = 312;
+
+    uint16_t Category() const { return Read16(0); }
+    uint16_t ModelId() const { return Read16(2); }
+    // Bits 0 to 24: the colour variants the vehicle may take.
+    uint32_t AllowedVariants() const { return Read16(4) | static_cast<uint32_t>(Read16(6)) << 16; }
+    int16_t Length() const { return static_cast<int16_t>(Read16(40)); }
+    int16_t Width() const { return static_cast<int16_t>(Read16(42)); }
+
+    std::array<uint8_t, kSize> bytes{};
+
+private:
+    uint16_t Read16(uint32_t at) const { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
+};
+
+// A colour variant: one colour the vehicles' variant meshes can show.
+struct sColourVariant {
+    uint16_t colour = 0;  // 15-bit
 };
 
 class cVehicleInfoManager {
@@ -43,6 +69,34 @@ public:
     const sVehicleModelInfo& ModelInfo(int32_t model) const;
     void SetModelInfo(int32_t model, const sVehicleModelInfo& info);
 
+    // --- information records, by vehicle index ---
+    // Replaces the table with the records laid end to end in bytes; false
+    // (and the table left as it was) when the length is not a whole number
+    // of records.
+    bool SetRecords(std::span<const uint8_t> bytes);
+    int32_t RecordCount() const { return static_cast<int32_t>(mRecords.size()); }
+    // Null for an index outside the table.
+    const sVehicleInfoRecord* Record(int32_t index) const;
+
+    // --- colour variants ---
+    // Variants 0 to 25; 26 stands for none.
+    static constexpr int32_t kVariantCount = 26;
+    static constexpr int32_t kNoVariant = 26;
+    // Only variants 0 to 24 can be allowed by a record.
+    static constexpr int32_t kAllowableVariantCount = 25;
+
+    // Among the record's allowed variants the most used (the later one of
+    // equals); kNoVariant when none is allowed.
+    int32_t PreferredColourVariant(const sVehicleInfoRecord& record) const;
+    // Ignored outside 0 to 25.
+    void ResetColourVariantUse(int32_t variant);
+    uint32_t ColourVariantUse(int32_t variant) const;
+    void SetColourVariantUse(int32_t variant, uint32_t count);
+    // Null when the variant has no entry or lies outside 0 to 25.
+    const sColourVariant* GetColourVariant(int32_t variant) const;
+    void SetColourVariant(int32_t variant, uint16_t colour);
+    void ClearColourVariant(int32_t variant);
+
 private:
     struct sModelState {
         sVehicleModelInfo info;
@@ -53,8 +107,14 @@ private:
 
     static bool IsValidModel(int32_t model) { return model >= 0 && model < kModelCount; }
 
+    static bool IsValidVariant(int32_t variant) { return variant >= 0 && variant < kVariantCount; }
+
     std::array<sModelState, kModelCount> mModels{};
     uint32_t mRequestCount = 0;
+    std::vector<sVehicleInfoRecord> mRecords;
+    std::array<uint32_t, kVariantCount> mVariantUse{};
+    std::array<sColourVariant, kVariantCount> mVariants{};
+    std::array<bool, kVariantCount> mVariantPresent{};
 };
 
 cVehicleInfoManager& VehicleInfoManager();

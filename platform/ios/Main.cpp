@@ -20,6 +20,7 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/Heap2d.h"
+#include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ResidentResources.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -110,6 +111,10 @@ bool StartGameData(std::string& error) {
     if (!LoadPakIndex(ResourceManager(), kResourceHeapSize, &error)) return false;
     LoadFixedResourceIds(ResourceManager());
     std::printf("mvk: resource package holds %u resources\n", ResourceManager().ResourceCount());
+    // Peds draw nothing without their table; the game runs on.
+    if (PedSpriteAnimations().Load()) {
+        std::printf("mvk: ped sprite animations: %zu bytes\n", PedSpriteAnimations().Size());
+    }
     const std::pair<cZoneMgr*, const char*> zoneTables[] = {
         {&NavigationZones(), "navzones.bin"},
         {&IslandZones(), "islzones.bin"},

@@ -4,10 +4,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/foundation/FixedResourceIds.h"
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/ObjectGroupWriter.h"
+#include "tools/sampledata/PedSpriteWriter.h"
 #include "tools/sampledata/RenderBlockWriter.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -97,6 +99,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "objectgroups") {
         return ConvertSource(folder / std::string(words[1]), ConvertObjectGroupText, out, error);
     }
+    if (words.size() == 2 && words[0] == "pedsprites") {
+        return ConvertSource(folder / std::string(words[1]), ConvertPedSpriteText, out, error);
+    }
     if (words.size() == 2 && words[0] == "font") {
         // The package holds the font's texture; its file goes to the archive.
         sFontOutputs font;
@@ -125,7 +130,23 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
                         "expected a file name, \"texture <file>\", \"model <file>\", "
                         "\"sheet <file>\", \"font <file>\", \"lights <file>\", "
                         "\"renderindex <file>\", \"renderblock <file>\", "
-                        "\"objectgroups <file>\" or \"u16 <numbers>\"");
+                        "\"objectgroups <file>\", \"pedsprites <file>\" or \"u16 <numbers>\"");
+    return false;
+}
+
+// The game finds the ped sprite table through one fixed-id entry, so a
+// package that has the table must name it there.
+bool CheckPedSpriteEntry(const fs::path& folder, const std::vector<uint8_t>& fixedIds,
+                         const std::vector<size_t>& tables, std::string* error) {
+    if (tables.empty()) return true;
+    const size_t at = 2 * static_cast<size_t>(kFixedIdPedSpriteAnimations);
+    const uint32_t named = fixedIds.size() >= at + 2 ? uint32_t{fixedIds[at]} | uint32_t{fixedIds[at + 1]} << 8 : 0;
+    for (const size_t table : tables) {
+        if (named == table) return true;
+    }
+    SetError(error, (folder / "fixed-ids.txt").string() + ": entry " + std::to_string(kFixedIdPedSpriteAnimations) +
+                        " names resource " + std::to_string(named) + ", but the ped sprite table is resource " +
+                        std::to_string(tables.front()));
     return false;
 }
 
@@ -156,12 +177,14 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     std::string list;
     if (!ReadTextFile(listPath, list, error)) return false;
     cSourceLines lines(list);
+    std::vector<size_t> pedSpriteTables;
     for (std::vector<std::string_view> words; lines.Next(words);) {
         resources.emplace_back();
         if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), resources.back(),
                           error)) {
             return false;
         }
+        if (words[0] == "pedsprites") pedSpriteTables.push_back(resources.size() - 1);
     }
-    return true;
+    return CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error);
 }

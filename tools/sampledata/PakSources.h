@@ -9,8 +9,10 @@
 // (LightDefWriter.h), "renderindex <file>" / "renderblock <file>", the
 // render-block index or a render block (RenderBlockWriter.h; a block's image
 // files are named relative to its source), "objectgroups <file>", the
-// object-group definition (ObjectGroupWriter.h), or "u16 <numbers>", an
-// array of little-endian 16-bit numbers.
+// object-group definition (ObjectGroupWriter.h), "pedsprites <file>", the
+// ped sprite animation table (PedSpriteWriter.h), which fixed-id entry
+// kFixedIdPedSpriteAnimations must name, or "u16 <numbers>", an array of
+// little-endian 16-bit numbers.
 
 #include <algorithm>
 #include <cstdint>
