@@ -560,8 +560,13 @@ void cGlInterface::BindTexture(uint16_t name, bool flush) {
 }
 
 void cGlInterface::UnbindTexture() {
+    // Vertices already batched were meant to be textured; and the batch's
+    // texture is forgotten too, so that the next batch of that texture binds
+    // it again instead of drawing it untextured.
+    Flush();
     SetKeyBits(kShaderKeyTextured, false);
     mBoundTexture = 0;
+    mBatchTexture = 0;
 }
 
 void cGlInterface::TexParameter(uint32_t target, uint32_t pname, int32_t value) {

@@ -498,6 +498,18 @@ TEST_F(GlInterfaceStateTest, BindTextureActivatesUnitZeroOnceAndTracksTheTexture
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
+TEST_F(GlInterfaceStateTest, ABatchTextureIsBoundAgainAfterAnUnbind) {
+    const cGlVtx2dPTC quad[4] = {};
+    Iface().DrawQuadTEMP(quad, 7, 9);
+    Iface().Flush();
+    Iface().UnbindTexture();
+    cGlRecorder recorder;
+    Iface().DrawQuadTEMP(quad, 7, 9);
+    ASSERT_EQ(recorder.Count("glBindTexture"), 1u);
+    EXPECT_EQ(recorder.CallsNamed("glBindTexture")[0].Int(1), 9);
+    EXPECT_NE(Iface().GetShaderKey() & 0x01, 0u);
+}
+
 TEST_F(GlInterfaceStateTest, ABlendFactorRequestOfZeroZeroFirstIsSkipped) {
     cGlRecorder recorder;
     Iface().SetBlendFunc(GL_ZERO, GL_ZERO);
@@ -536,6 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
         sFlushCase{"Colour", [](cGlInterface& g) { g.SetColor(1, 0, 0, 1); }, true},
         sFlushCase{"Translate", [](cGlInterface& g) { g.Translate(1, 0, 0); }, true},
         sFlushCase{"GlInterfaceScissorTest", [](cGlInterface& g) { g.SetScissorTest(false); }, true},
+        sFlushCase{"UnbindTexture", [](cGlInterface& g) { g.UnbindTexture(); }, true},
         sFlushCase{"BlendingIsNotFlushed", [](cGlInterface& g) { g.SetBlendEnabled(true); }, false},
         sFlushCase{"LoadMatrixIsNotFlushed", [](cGlInterface& g) { g.LoadMatrix(kGlIdentity4); }, false},
         sFlushCase{"LightingIsNotFlushed", [](cGlInterface& g) { g.SetLighting(true); }, false},
