@@ -22,44 +22,23 @@
 #include "engine/renderer/SpriteSets.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CollisionWorld.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
 
+using vehicle_record_bytes::RecordBytes;
+using vehicle_record_bytes::sRecordFields;
+
 using namespace model_test;
-using record_bytes::Put16;
-using record_bytes::Put32;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 
 constexpr int32_t kList = cRenderWorld::kVehicleList;
-constexpr uint32_t kRecordSize = 312;
 constexpr uint32_t kBodyMask = 0xFC000000u;  // no variant bit
 constexpr uint16_t kSheetTexture = 11;
-
-struct sRecordFields {
-    uint16_t category = 0;
-    uint16_t model = 0;
-    uint32_t allowed = 0;
-    int16_t length = 0;
-    int16_t width = 0;
-};
-
-std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& records) {
-    std::vector<uint8_t> bytes(records.size() * kRecordSize, 0xEE);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const size_t at = i * kRecordSize;
-        Put16(bytes, at + 0, records[i].category);
-        Put16(bytes, at + 2, records[i].model);
-        Put32(bytes, at + 4, records[i].allowed);
-        Put16(bytes, at + 40, static_cast<uint16_t>(records[i].length));
-        Put16(bytes, at + 42, static_cast<uint16_t>(records[i].width));
-    }
-    return bytes;
-}
 
 // A model whose meshes carry the given masks, in a box of 1 unit around its
 // origin.

@@ -6,36 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
 
-using record_bytes::Put16;
-using record_bytes::Put32;
-
-constexpr uint32_t kRecordSize = 312;
-
-struct sRecordFields {
-    uint16_t category = 0;
-    uint16_t model = 0;
-    uint32_t allowed = 0;
-    int16_t length = 0;
-    int16_t width = 0;
-};
-
-// Records laid end to end, every other byte a filler the reader must skip.
-std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& records) {
-    std::vector<uint8_t> bytes(records.size() * kRecordSize, 0xEE);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const size_t at = i * kRecordSize;
-        Put16(bytes, at + 0, records[i].category);
-        Put16(bytes, at + 2, records[i].model);
-        Put32(bytes, at + 4, records[i].allowed);
-        Put16(bytes, at + 40, static_cast<uint16_t>(records[i].length));
-        Put16(bytes, at + 42, static_cast<uint16_t>(records[i].width));
-    }
-    return bytes;
-}
+using vehicle_record_bytes::RecordBytes;
+using vehicle_record_bytes::sRecordFields;
 
 sVehicleInfoRecord OneRecord(uint32_t allowed) {
     cVehicleInfoManager manager;
