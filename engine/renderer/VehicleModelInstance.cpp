@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kBoatShadowHeight = 1024;  // 0.25
-constexpr int32_t kShadowLift = 410;         // 0.1, rounded to nearest
+constexpr int32_t kShadowLift = 409;         // 0.1, truncated as the other world lifts are
 // 1.5 and 1.2 in 4.12; 1.2 is rounded to nearest.
 constexpr int32_t kLengthScale = 6144;
 constexpr int32_t kWideScale = 6144;

@@ -375,7 +375,7 @@ TEST_F(VehicleModelTest, TheShadowTransformLiesOnTheGroundOrAtTheBoatHeight) {
     EXPECT_EQ(second.z, 0);
     EXPECT_EQ(instance.ShadowPosition().x, U(10));
     EXPECT_EQ(instance.ShadowPosition().y, U(-20));
-    EXPECT_EQ(instance.ShadowPosition().z, U(3) + 410);
+    EXPECT_EQ(instance.ShadowPosition().z, U(3) + 409);
     EXPECT_EQ(instance.ShadowRenderable().GetPosition(), &instance.ShadowPosition());
 
     ground.asked = {};
@@ -451,7 +451,7 @@ TEST_F(VehicleModelTest, TheShadowLiesFlatAtThePositionRaisedOnceMore) {
     cGlVtx3dFixedPTC v[4];
     std::memcpy(v, Iface().GetBatchBytes().data(), sizeof v);
     // 16.16 corners: x 5 +- 3, y 6 +- 1.5, z 0.1 + 0.1 (the ground at 0).
-    const int32_t z = (2 * 410 * 16) & ~15;
+    const int32_t z = (2 * 409 * 16) & ~15;
     const int32_t expected[4][2] = {{8, -1}, {8, 1}, {2, -1}, {2, 1}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v[i].x, expected[i][0] * 65536) << i;
