@@ -12,7 +12,6 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/SectorGrid.h"
-#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
@@ -27,6 +26,7 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -45,8 +45,6 @@ void Put16(tBytes& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
-void Put32At(tBytes& out, size_t at, uint32_t value) { WriteLittleEndian32(out.data() + at, value); }
-void Put16At(tBytes& out, size_t at, uint16_t value) { WriteLittleEndian16(out.data() + at, value); }
 
 // Inflated sector data: 12 blocks, each a u32 length then its bytes.
 tBytes SectorData(const tBlocks& blocks) {
@@ -86,7 +84,7 @@ public:
         mBytes.resize(Units64(mBytes.size()) * 64, 0);
         return offset;
     }
-    void SetDescriptor(int32_t index, uint32_t descriptor) { Put32At(mBytes, index * 4, descriptor); }
+    void SetDescriptor(int32_t index, uint32_t descriptor) { record_bytes::Put32(mBytes, index * 4, descriptor); }
     // The sector's data compressed, with the sizes its descriptor gives.
     void SetSector(sSectorCell cell, const tBytes& data) {
         const tBytes stream = Compress(data);
@@ -145,13 +143,13 @@ tBytes CollisionBlock(const std::vector<tBytes>& meshes) {
 tBytes NodeTable(uint16_t n, uint16_t m, uint16_t v) {
     tBytes out(44, 0);
     for (uint8_t i = 0; i < 32; ++i) out[i] = i;
-    Put16At(out, 36, n);
-    Put16At(out, 38, m);
-    Put16At(out, 40, v);
+    record_bytes::Put16(out, 36, n);
+    record_bytes::Put16(out, 38, m);
+    record_bytes::Put16(out, 40, v);
     out[42] = 0xA4;
     out[43] = 0xB5;
     for (uint16_t i = 0; i < n; ++i) Put16(out, static_cast<uint16_t>(100 + i));
-    Put32At(out, 32, static_cast<uint32_t>(out.size()));
+    record_bytes::Put32(out, 32, static_cast<uint32_t>(out.size()));
     for (uint16_t i = 0; i < m * 10; ++i) out.push_back(static_cast<uint8_t>(0x40 + i));
     return out;
 }
@@ -330,8 +328,8 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     const std::span<const uint8_t> nodes = sector.Block(kSectorBlockNodes);
     EXPECT_EQ(nodes.size(), blocks[kSectorBlockNodes].size());
     EXPECT_TRUE(std::equal(nodes.begin(), nodes.end(), blocks[kSectorBlockNodes].begin()));
-    EXPECT_EQ(ReadLittleEndian16(nodes.data() + 36), 3);
-    EXPECT_EQ(ReadLittleEndian16(nodes.data() + 40), 77);
+    EXPECT_EQ(record_bytes::Read16(nodes.data() + 36), 3);
+    EXPECT_EQ(record_bytes::Read16(nodes.data() + 40), 77);
     ASSERT_EQ(sector.nodeEntryCount, 2);
     EXPECT_EQ(sector.nodeEntries[0], 0x40);
     EXPECT_EQ(sector.nodeEntries[19], 0x40 + 19);
@@ -366,19 +364,19 @@ TEST_F(SectorGridTest, TrianglesArePrecomputedForSectorAndDynamicMeshes) {
     // (0, -1, 0), (0.7071, 0.7071, 0) and (-1, 0, 0).
     const uint8_t* sectorTriangle = sector.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 36;
     for (const uint8_t* triangle : {sectorTriangle, static_cast<const uint8_t*>(dynamic->mesh.data()) + 20 + 36}) {
-        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle)), a.x + 5460);
-        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle + 4)), a.y + 5460);
-        EXPECT_EQ(static_cast<int32_t>(ReadLittleEndian32(triangle + 8)), a.z);
+        EXPECT_EQ(static_cast<int32_t>(record_bytes::Read32(triangle)), a.x + 5460);
+        EXPECT_EQ(static_cast<int32_t>(record_bytes::Read32(triangle + 4)), a.y + 5460);
+        EXPECT_EQ(static_cast<int32_t>(record_bytes::Read32(triangle + 8)), a.z);
         EXPECT_EQ(triangle[12], 0);
         EXPECT_EQ(triangle[15], 5);
         const int16_t expected[12] = {0, 0, 4096, 0, -4096, 0, 2896, 2896, 0, -4096, 0, 0};
         for (int i = 0; i < 12; ++i) {
-            EXPECT_EQ(static_cast<int16_t>(ReadLittleEndian16(triangle + 16 + 2 * i)), expected[i]) << i;
+            EXPECT_EQ(static_cast<int16_t>(record_bytes::Read16(triangle + 16 + 2 * i)), expected[i]) << i;
         }
     }
     // The second mesh winds the other way round: its normal points down.
     const uint8_t* second = sector.blocks[kSectorBlockCollisionMeshes] + 4 + 96 + 20 + 36;
-    EXPECT_EQ(static_cast<int16_t>(ReadLittleEndian16(second + 20)), -4096);
+    EXPECT_EQ(static_cast<int16_t>(record_bytes::Read16(second + 20)), -4096);
     delete dynamic;
 }
 
@@ -429,18 +427,18 @@ TEST_F(SectorGridTest, MalformedSectorsLoadEmpty) {
         {"block length past the end",
          [&](cWorldImage& world, sSectorCell cell) {
              tBytes data = good;
-             Put32At(data, 0, 100000);
+             record_bytes::Put32(data, 0, 100000);
              world.SetSector(cell, data);
          }},
         {"mesh count above the meshes there are",
          withBlocks([&](tBlocks& b) {
              b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 2}})});
-             Put32At(b[2], 0, 2);
+             record_bytes::Put32(b[2], 0, 2);
          })},
         {"vertex count past the block",
          withBlocks([&](tBlocks& b) {
              b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 2}})});
-             Put16At(b[2], 4 + 16, 60);
+             record_bytes::Put16(b[2], 4 + 16, 60);
          })},
         {"triangle index out of range",
          withBlocks([&](tBlocks& b) { b[2] = CollisionBlock({Mesh({v, v, v}, {{0, 1, 3}})}); })},
@@ -452,12 +450,12 @@ TEST_F(SectorGridTest, MalformedSectorsLoadEmpty) {
         {"node values past the block",
          withBlocks([&](tBlocks& b) {
              b[3] = NodeTable(2, 1, 0);
-             Put16At(b[3], 36, 400);
+             record_bytes::Put16(b[3], 36, 400);
          })},
         {"node entries past the block",
          withBlocks([&](tBlocks& b) {
              b[3] = NodeTable(2, 1, 0);
-             Put32At(b[3], 32, static_cast<uint32_t>(b[3].size() - 4));
+             record_bytes::Put32(b[3], 32, static_cast<uint32_t>(b[3].size() - 4));
          })},
         {"short water map", withBlocks([&](tBlocks& b) { b[10].resize(396); })},
     };
@@ -712,7 +710,7 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     EXPECT_EQ(SectorAiDataHandOver().count, 1);
     // The mesh's first triangle got its normal.
     const uint8_t* triangle = home.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 4 * 12;
-    EXPECT_GT(static_cast<int16_t>(ReadLittleEndian16(triangle + 20)), 0);
+    EXPECT_GT(static_cast<int16_t>(record_bytes::Read16(triangle + 20)), 0);
 }
 
 // Records the camera of every draw.

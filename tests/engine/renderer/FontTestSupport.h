@@ -14,6 +14,7 @@
 #include "engine/core/Game.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/Fonts.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
@@ -23,10 +24,7 @@ struct sGlyph {
     uint16_t advance, x, y;
 };
 
-inline void Put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
-    bytes[offset] = static_cast<uint8_t>(value);
-    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
+using record_bytes::Put16;
 
 // count glyph records, glyph g from glyph(g).
 inline std::vector<uint8_t> FontFile(uint16_t count, uint16_t cellHeight,

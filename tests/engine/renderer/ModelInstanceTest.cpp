@@ -13,6 +13,7 @@
 #include "engine/renderer/RenderBuckets.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/renderer/StillCam.h"
 
 namespace {
@@ -38,12 +39,6 @@ public:
         BuildViewMatrix();
         ApplyViewMatrix();
     }
-};
-
-struct sPushed {
-    uint32_t bucket;
-    uint32_t key;
-    sRenderItem item;
 };
 
 class ModelInstanceTest : public cModelPackageTest {
@@ -85,24 +80,12 @@ protected:
         return *mCamera;
     }
 
-    // Everything queued since the last reset, bucket by bucket.
-    static std::vector<sPushed> Pushed() {
-        std::vector<sPushed> pushed;
-        for (uint32_t bucket = 0; bucket < kRenderBucketCount; ++bucket) {
-            CloseRenderBucket(bucket);
-            VisitRenderBucket(RenderBuckets(), bucket, [&](uint32_t key, const sRenderItem& item) {
-                pushed.push_back({bucket, key, item});
-            });
-        }
-        return pushed;
-    }
-
     // Renders once into freshly reset buckets.
     std::vector<sPushed> RenderOnce(uint32_t bucket = 0) {
         ResetRenderBuckets();
         SelectRenderBucket(bucket);
         mInstance->Render();
-        return Pushed();
+        return PushedRenderItems();
     }
 
     const uint8_t* VertexOf(uint32_t k) const { return mModel->View().Vertices() + 16 * k; }

@@ -12,19 +12,13 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace model_test {
 
-inline void Put16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-inline void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    Put16(bytes, at, value & 0xFFFF);
-    Put16(bytes, at + 2, value >> 16);
-}
+using record_bytes::Put16;
+using record_bytes::Put32;
 
 struct sNode {
     int16_t m[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};

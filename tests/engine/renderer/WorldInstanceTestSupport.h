@@ -23,6 +23,7 @@
 #include "engine/foundation/Pool.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/renderer/StillCam.h"
 
 namespace world_instance_test {
@@ -144,12 +145,6 @@ inline sRenderBlockSlot SlotOver(cBlockBytes& block, bool nearest = false) {
     return slot;
 }
 
-struct sPushed {
-    uint32_t bucket;
-    uint32_t key;
-    sRenderItem item;
-};
-
 class cWorldInstanceTest : public ::testing::Test {
 protected:
     static constexpr int16_t kSea = 900;
@@ -213,23 +208,12 @@ protected:
         return children.mPrevious == static_cast<const cListLink<cRenderable>*>(&instance);
     }
 
-    static std::vector<sPushed> Pushed() {
-        std::vector<sPushed> pushed;
-        for (uint32_t bucket = 0; bucket < kRenderBucketCount; ++bucket) {
-            CloseRenderBucket(bucket);
-            VisitRenderBucket(RenderBuckets(), bucket, [&](uint32_t key, const sRenderItem& item) {
-                pushed.push_back({bucket, key, item});
-            });
-        }
-        return pushed;
-    }
-
     // One render into fresh buckets, as render list 5 would run it.
     static std::vector<sPushed> RenderOnce(cWorldModelInstance& instance) {
         ResetRenderBuckets();
         SelectRenderBucket(5);
         instance.Render();
-        return Pushed();
+        return PushedRenderItems();
     }
 
     cStillCam* mCamera = nullptr;
