@@ -56,17 +56,14 @@ void UpdateBoatSpawner(int32_t playerIndex) {
     if (player == nullptr || !player->IsInWater()) return;
 
     sBoatSpawner& spawner = BoatSpawner();
-    if (spawner.cooldown > 0) {
-        const int32_t before = spawner.cooldown--;
-        if (spawner.boat.Target() != nullptr) {
-            KeptBoat(spawner);
-            return;
-        }
-        if (before != 1) return;
-    } else if (spawner.boat.Target() != nullptr) {
+    // A running cooldown lets an attempt happen only on its last frame.
+    const int32_t before = spawner.cooldown;
+    if (spawner.cooldown > 0) --spawner.cooldown;
+    if (spawner.boat.Target() != nullptr) {
         KeptBoat(spawner);
         return;
     }
+    if (before > 1) return;
     if (spawner.enabled == 0) return;
 
     const sFixedVector& position = player->GetPosition();

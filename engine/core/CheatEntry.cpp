@@ -19,8 +19,6 @@ constexpr int32_t kPlayers = 2;
 constexpr int32_t kButtons = 12;
 constexpr uint16_t kCheatSound = 568;
 constexpr int32_t kCheatVolume = 127;
-constexpr uint8_t kFullHealth = 127;
-constexpr int32_t kFullArmour = 127;
 constexpr int32_t kCashCheat = 10000;
 constexpr int32_t kMaxWantedForRaise = 5;
 
@@ -159,15 +157,15 @@ void CheatChangeWanted(int32_t player, bool up) {
 void CheatFullHealth(int32_t player) {
     cPlayer* object = GetPlayer(player);
     if (object == nullptr) return;
-    object->SetHealth(kFullHealth);
-    object->AddArmour(kFullArmour);
+    object->SetHealth(cPlayer::kMaxHealth);
+    object->AddArmour(cPlayer::kMaxArmour);
     const cEntity* entity = GetPlayerEntity(player);
     if (entity == nullptr) return;
     if (auto* vehicle = dynamic_cast<cVehicle*>(GetPedVehicle(*entity))) vehicle->Repair(0);
 }
 
 void CheatFullArmour(int32_t player) {
-    if (cPlayer* object = GetPlayer(player)) object->AddArmour(kFullArmour);
+    if (cPlayer* object = GetPlayer(player)) object->AddArmour(cPlayer::kMaxArmour);
 }
 
 void CheatToggleExplosiveShots(int32_t player) {

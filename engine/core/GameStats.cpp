@@ -114,39 +114,37 @@ const sTitle* FindTitle(const sTitle (&titles)[N], int32_t rating) {
 // ---------------------------------------------------------------------------
 // Section access
 
-uint32_t cGameStats::Read32(uint32_t offset) const { return ReadLittleEndian32(mSection + offset); }
-void cGameStats::Write32(uint32_t offset, uint32_t value) { WriteLittleEndian32(mSection + offset, value); }
-uint16_t cGameStats::Read16(uint32_t offset) const { return ReadLittleEndian16(mSection + offset); }
-void cGameStats::Write16(uint32_t offset, uint16_t value) { WriteLittleEndian16(mSection + offset, value); }
+uint32_t cGameStats::Read32(uint32_t offset) const { return ReadLittleEndian32(GetSaveStatsData() + offset); }
+void cGameStats::Write32(uint32_t offset, uint32_t value) { WriteLittleEndian32(GetSaveStatsData() + offset, value); }
+uint16_t cGameStats::Read16(uint32_t offset) const { return ReadLittleEndian16(GetSaveStatsData() + offset); }
+void cGameStats::Write16(uint32_t offset, uint16_t value) { WriteLittleEndian16(GetSaveStatsData() + offset, value); }
 void cGameStats::Max32(uint32_t offset, uint32_t value) { Write32(offset, std::max(Read32(offset), value)); }
 void cGameStats::Max16(uint32_t offset, uint16_t value) { Write16(offset, std::max(Read16(offset), value)); }
 
 namespace {
 
-uint32_t GetField(const uint8_t* section, uint32_t offset, sField field) {
-    return static_cast<uint32_t>(field.Get(ReadLittleEndian32(section + offset)));
+uint32_t GetField(uint32_t offset, sField field) {
+    return static_cast<uint32_t>(field.Get(ReadLittleEndian32(GetSaveStatsData() + offset)));
 }
 
-void RaiseField(uint8_t* section, uint32_t offset, sField field) {
-    WriteLittleEndian32(section + offset, static_cast<uint32_t>(field.Raise(ReadLittleEndian32(section + offset))));
+void RaiseField(uint32_t offset, sField field) {
+    uint8_t* word = GetSaveStatsData() + offset;
+    WriteLittleEndian32(word, static_cast<uint32_t>(field.Raise(ReadLittleEndian32(word))));
 }
 
-uint32_t GetWideField(const uint8_t* section, sField field) {
-    return static_cast<uint32_t>(field.Get(ReadLittleEndian56(section + stats::kWideCounters)));
+uint32_t GetWideField(sField field) {
+    return static_cast<uint32_t>(field.Get(ReadLittleEndian56(GetSaveStatsData() + stats::kWideCounters)));
 }
 
-void RaiseWideField(uint8_t* section, sField field) {
-    uint8_t* wide = section + stats::kWideCounters;
+void RaiseWideField(sField field) {
+    uint8_t* wide = GetSaveStatsData() + stats::kWideCounters;
     WriteLittleEndian56(wide, field.Raise(ReadLittleEndian56(wide)));
 }
 
 }  // namespace
 
-cGameStats::cGameStats() : mSection(GetSaveStatsData()) {}
-
 void cGameStats::Init() {
     mRunTime = 0;
-    mSection = GetSaveStatsData();
     mPeakWantedLevel = 0;
     mWantedTracking = 1;
 }
@@ -269,10 +267,11 @@ void cGameStats::AddTradeSpending(uint32_t amount) { Add32(stats::kTradeSpending
 void cGameStats::AddTradeProfit(int32_t amount) { Add32(stats::kTradeProfit, static_cast<uint32_t>(amount)); }
 void cGameStats::AddTradeUnitsSold(uint16_t units) { Add16(stats::kTradeUnitsSold, units); }
 void cGameStats::AddTradeUnitsBought(uint16_t units) { Add16(stats::kTradeUnitsBought, units); }
-void cGameStats::AddTradeDeal() { RaiseWideField(mSection, kTradeDeals); }
+void cGameStats::AddTradeDeal() { RaiseWideField(kTradeDeals); }
 
 std::span<uint8_t, stats::kTradeHistorySize> cGameStats::TradeHistory() {
-    return std::span<uint8_t, stats::kTradeHistorySize>(mSection + stats::kTradeHistory, stats::kTradeHistorySize);
+    return std::span<uint8_t, stats::kTradeHistorySize>(GetSaveStatsData() + stats::kTradeHistory,
+                                                        stats::kTradeHistorySize);
 }
 
 uint32_t cGameStats::GetAverageSalePrice() const {
@@ -310,9 +309,9 @@ void cGameStats::AddVehicleTakedown(uint16_t category) {
         Add16(stats::kTakedownsCategory2, 1);
     }
 }
-void cGameStats::AddExplosion() { RaiseWideField(mSection, kExplosions); }
-void cGameStats::AddWeaponAcquired() { RaiseWideField(mSection, kWeaponsAcquired); }
-void cGameStats::AddDamageKind14KillOrEscape() { RaiseField(mSection, stats::kMissionCounters, kKind14Kills); }
+void cGameStats::AddExplosion() { RaiseWideField(kExplosions); }
+void cGameStats::AddWeaponAcquired() { RaiseWideField(kWeaponsAcquired); }
+void cGameStats::AddDamageKind14KillOrEscape() { RaiseField(stats::kMissionCounters, kKind14Kills); }
 
 uint32_t cGameStats::GetAccuracy() const {
     const uint32_t shots = Read32(stats::kShotsFired);
@@ -346,43 +345,43 @@ void cGameStats::RecordStuntBest(uint32_t n, uint32_t value) {
 
 uint32_t cGameStats::StuntBest(uint32_t n) const {
     if (n >= stats::kStuntBests) return 0;
-    return GetField(mSection, kStuntBests[n].offset, kStuntBests[n].field);
+    return GetField(kStuntBests[n].offset, kStuntBests[n].field);
 }
 
 // ---------------------------------------------------------------------------
 // Events of the game
 
-void cGameStats::AddBusted() { RaiseField(mSection, stats::kBustedWasted, kBusted); }
-void cGameStats::AddWasted() { RaiseField(mSection, stats::kBustedWasted, kWasted); }
+void cGameStats::AddBusted() { RaiseField(stats::kBustedWasted, kBusted); }
+void cGameStats::AddWasted() { RaiseField(stats::kBustedWasted, kWasted); }
 void cGameStats::AddMissionFailed(int32_t failKind) {
     if (failKind == kUncountedFailKindA || failKind == kUncountedFailKindB) return;
-    RaiseField(mSection, stats::kMissionCounters, kMissionsFailed);
+    RaiseField(stats::kMissionCounters, kMissionsFailed);
 }
-void cGameStats::AddMissionPassed() { RaiseField(mSection, stats::kMissionCounters, kMissionsPassed); }
-void cGameStats::AddMissionStarted() { RaiseWideField(mSection, kMissionsStarted); }
-void cGameStats::AddDayPassed() { RaiseField(mSection, stats::kDayCounters, kDaysPassed); }
-void cGameStats::AddCheatUsed() { RaiseField(mSection, stats::kDayCounters, kCheatsUsed); }
-void cGameStats::AddTruckRobbed() { RaiseField(mSection, stats::kDayCounters, kTrucksRobbed); }
-void cGameStats::AddSaveMade() { RaiseField(mSection, stats::kSaveCounters, kSavesMade); }
-void cGameStats::AddBoxSlashed() { RaiseField(mSection, stats::kSaveCounters, kBoxesSlashed); }
+void cGameStats::AddMissionPassed() { RaiseField(stats::kMissionCounters, kMissionsPassed); }
+void cGameStats::AddMissionStarted() { RaiseWideField(kMissionsStarted); }
+void cGameStats::AddDayPassed() { RaiseField(stats::kDayCounters, kDaysPassed); }
+void cGameStats::AddCheatUsed() { RaiseField(stats::kDayCounters, kCheatsUsed); }
+void cGameStats::AddTruckRobbed() { RaiseField(stats::kDayCounters, kTrucksRobbed); }
+void cGameStats::AddSaveMade() { RaiseField(stats::kSaveCounters, kSavesMade); }
+void cGameStats::AddBoxSlashed() { RaiseField(stats::kSaveCounters, kBoxesSlashed); }
 void cGameStats::AddLuckyLion() { Add16(stats::kLuckyLions, 1); }
 
-uint32_t cGameStats::TimesBusted() const { return GetField(mSection, stats::kBustedWasted, kBusted); }
-uint32_t cGameStats::TimesWasted() const { return GetField(mSection, stats::kBustedWasted, kWasted); }
-uint32_t cGameStats::MissionsFailed() const { return GetField(mSection, stats::kMissionCounters, kMissionsFailed); }
+uint32_t cGameStats::TimesBusted() const { return GetField(stats::kBustedWasted, kBusted); }
+uint32_t cGameStats::TimesWasted() const { return GetField(stats::kBustedWasted, kWasted); }
+uint32_t cGameStats::MissionsFailed() const { return GetField(stats::kMissionCounters, kMissionsFailed); }
 uint32_t cGameStats::DamageKind14KillsOrEscapes() const {
-    return GetField(mSection, stats::kMissionCounters, kKind14Kills);
+    return GetField(stats::kMissionCounters, kKind14Kills);
 }
-uint32_t cGameStats::MissionsPassed() const { return GetField(mSection, stats::kMissionCounters, kMissionsPassed); }
-uint32_t cGameStats::MissionsStarted() const { return GetWideField(mSection, kMissionsStarted); }
-uint32_t cGameStats::DaysPassed() const { return GetField(mSection, stats::kDayCounters, kDaysPassed); }
-uint32_t cGameStats::CheatsUsed() const { return GetField(mSection, stats::kDayCounters, kCheatsUsed); }
-uint32_t cGameStats::TrucksRobbed() const { return GetField(mSection, stats::kDayCounters, kTrucksRobbed); }
-uint32_t cGameStats::SavesMade() const { return GetField(mSection, stats::kSaveCounters, kSavesMade); }
-uint32_t cGameStats::BoxesSlashed() const { return GetField(mSection, stats::kSaveCounters, kBoxesSlashed); }
-uint32_t cGameStats::ExplosionsCaused() const { return GetWideField(mSection, kExplosions); }
-uint32_t cGameStats::WeaponsAcquired() const { return GetWideField(mSection, kWeaponsAcquired); }
-uint32_t cGameStats::TradeDeals() const { return GetWideField(mSection, kTradeDeals); }
+uint32_t cGameStats::MissionsPassed() const { return GetField(stats::kMissionCounters, kMissionsPassed); }
+uint32_t cGameStats::MissionsStarted() const { return GetWideField(kMissionsStarted); }
+uint32_t cGameStats::DaysPassed() const { return GetField(stats::kDayCounters, kDaysPassed); }
+uint32_t cGameStats::CheatsUsed() const { return GetField(stats::kDayCounters, kCheatsUsed); }
+uint32_t cGameStats::TrucksRobbed() const { return GetField(stats::kDayCounters, kTrucksRobbed); }
+uint32_t cGameStats::SavesMade() const { return GetField(stats::kSaveCounters, kSavesMade); }
+uint32_t cGameStats::BoxesSlashed() const { return GetField(stats::kSaveCounters, kBoxesSlashed); }
+uint32_t cGameStats::ExplosionsCaused() const { return GetWideField(kExplosions); }
+uint32_t cGameStats::WeaponsAcquired() const { return GetWideField(kWeaponsAcquired); }
+uint32_t cGameStats::TradeDeals() const { return GetWideField(kTradeDeals); }
 uint16_t cGameStats::LuckyLions() const { return Read16(stats::kLuckyLions); }
 
 // ---------------------------------------------------------------------------

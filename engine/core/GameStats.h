@@ -1,8 +1,8 @@
 #pragma once
 // The game's statistics. Every counter lives in the stats section of the
 // save record, so it is saved and loaded with the game; the object itself
-// only holds the section's address and a little state of the running
-// program. Counters wrap at their width unless a cap is given.
+// only holds a little state of the running program. Counters wrap at their
+// width unless a cap is given.
 
 #include <cstdint>
 #include <span>
@@ -83,11 +83,7 @@ public:
     static constexpr int32_t kWantedSoundUp = 0;
     static constexpr int32_t kWantedSoundDown = 1;
 
-    // Addresses the live record's stats section from the start.
-    cGameStats();
-
-    // Program start: the live record's stats section, run time and peak 0,
-    // tracking on.
+    // Program start: run time and peak 0, tracking on.
     void Init();
 
     // Time.
@@ -237,10 +233,9 @@ private:
     void Max16(uint32_t offset, uint16_t value);
 
     uint32_t mRunTime = 0;
-    uint8_t* mSection = nullptr;
     uint32_t mPeakWantedLevel = 0;
     uint8_t mWantedTracking = 1;
 };
 
-// The one statistics object; its section is the live record's from the start.
+// The one statistics object.
 cGameStats& GameStats();

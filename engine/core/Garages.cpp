@@ -1,6 +1,7 @@
 #include "engine/core/Garages.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/AreaPrimitive.h"
@@ -135,8 +136,7 @@ bool LoadGarages() {
     uint32_t size = 0;
     const std::unique_ptr<uint8_t[]> bytes(RomArchive().LoadFile(kGarageFile, &size));
     if (!bytes) {
-        FreeGarages();
-        gGarageMgr = std::make_unique<cGarageMgr>();
+        LoadGaragesFromBytes({});
         Trace("Garages: cannot read \"%s\"", kGarageFile);
         return false;
     }
@@ -150,11 +150,8 @@ bool LoadGaragesFromBytes(std::span<const uint8_t> bytes) {
     return true;
 }
 
-void FreeGarages() {
-    if (!gGarageMgr) return;
-    for (uint32_t i = 0; i < gGarageMgr->Count(); ++i) gGarageMgr->Garage(i).ReleaseAreas();
-    gGarageMgr.reset();
-}
+// Each garage gives back its areas as it goes.
+void FreeGarages() { gGarageMgr.reset(); }
 
 cGarageMgr* GarageMgr() { return gGarageMgr.get(); }
 

@@ -168,7 +168,6 @@ bool SpawnAmbientHeli(const sFixedVector& point, int32_t heading, int32_t player
 
 void ResetHeliSpawner() {
     sHeliSpawner& spawner = HeliSpawner();
-    spawner.activeSegment = 0;
     spawner.cooldown = kResetCooldown;
     spawner.segmentCursor = 0;
     // The spawner never took a counted reference: the helicopter goes once,

@@ -11,7 +11,6 @@
 #include "engine/renderer/Model.h"
 #include "engine/renderer/RenderWorld.h"
 
-static_assert(sizeof(sPosPrimitive) <= kPositionElementSize);
 static_assert(sizeof(sMarker3D) <= kPositionElementSize);
 static_assert(sizeof(sRaceMarker3D) <= kPositionElementSize);
 static_assert(sizeof(sMarkerChevron) <= kPositionElementSize);

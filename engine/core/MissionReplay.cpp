@@ -37,7 +37,6 @@ constexpr uint32_t kSettingsIntoReplay = 0xEFCBFFFFu;  // 0-17, 19, 22-27, 29-31
 constexpr uint32_t kSettingsFromReplay = 0xEFCBFFF8u;  // 3-17, 19, 22-27, 29-31
 constexpr uint8_t kControlIntoReplay = 0x1F;           // bits 0-4
 constexpr uint8_t kControlFromReplay = 0x3F;           // bits 0-5
-constexpr uint32_t kLastTouchStep = 5;
 
 constexpr uint32_t kProgressFlagCount = 64;
 // Help topics 0-31: the first four bytes of the shown-topic bits.
@@ -205,7 +204,7 @@ void cReplayMgr::CreateTimerDisplay() {
     SetTextScale(previousScale);
     const int32_t x = kScreenCentreX - static_cast<int32_t>(width / 2);
     mTimerDisplay = std::make_unique<Gui::cCounter>(x, kTimerY, Gui::cCounter::kKindClock, 0,
-                                                    mLimitFrames, true);
+                                                    kLimitFrames, true);
 }
 
 void cReplayMgr::DimTimer() {

@@ -125,8 +125,6 @@ private:
     std::unique_ptr<Gui::cCounter> mTimerDisplay;
     uint32_t mElapsedFrames = 0;
     uint32_t mTargetFrames = 0;
-    uint32_t mLimitFrames = kLimitFrames;
-    uint32_t mUnused = 0;
     uint8_t mMissionPassed = 0;
     uint8_t mCheated = 0;
     uint8_t mExpirySeen = 0;

@@ -7,17 +7,6 @@ static_assert(sizeof(sPosPrimitive) <= kPositionElementSize);
 // The model markers add a model instance and a few fields.
 static_assert(sizeof(sPosPrimitive) + sizeof(cModelInstance) + 64 <= kPositionElementSize);
 
-namespace {
-
-int64_t DistanceSquaredTo(const sFixedVector& centre, const sFixedVector& point) {
-    const int64_t dx = int64_t{point.x} - centre.x;
-    const int64_t dy = int64_t{point.y} - centre.y;
-    const int64_t dz = int64_t{point.z} - centre.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-}  // namespace
-
 void sPosPrimitive::Update() {
     if (target.IsValid()) return;
     HideBlip();
@@ -28,7 +17,7 @@ void sPosPrimitive::Update() {
 bool sPosPrimitive::ContainsPoint(const sFixedVector& point, int32_t scale) const {
     if (!target.IsValid()) return false;
     const int64_t limit = ((int64_t{radius} * radius) >> kFixedShift) * scale;
-    return limit >= DistanceSquaredTo(target.GetPosition(), point);
+    return limit >= DistanceSquared(target.GetPosition(), point);
 }
 
 bool sPosPrimitive::IsEntityInside(const cEntity& entity) const {
@@ -38,7 +27,7 @@ bool sPosPrimitive::IsEntityInside(const cEntity& entity) const {
 bool sPosPrimitive::ClampPoint(sFixedVector& point) const {
     if (!target.IsValid()) return false;
     const sFixedVector centre = target.GetPosition();
-    if (DistanceSquaredTo(centre, point) < int64_t{radius} * radius) return false;
+    if (DistanceSquared(centre, point) < int64_t{radius} * radius) return false;
     sFixedVector direction{point.x - centre.x, point.y - centre.y, point.z - centre.z};
     NormaliseVector(direction, direction);
     auto along = [this](int32_t from, int32_t unit) {

@@ -43,13 +43,9 @@ constexpr int16_t kStaggerMax = 12288;
 // The overlay sprites sit this far right of their main sprite.
 constexpr int32_t kOverlayOffsetX = 7;
 
-// Sector entity lists that ClearArea walks.
-constexpr uint32_t kPedLists = 1u << 0;
-constexpr uint32_t kPropLists = 1u << 1;
-constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
-constexpr uint32_t kPickupLists = 1u << 6;
-// More than the entity pools of those lists hold together (peds, players,
-// props, vehicles and pickups: 174), so one collection takes them all.
+// More than the entity pools of the lists ClearArea walks hold together
+// (peds, players, props, vehicles and pickups: 174), so one collection takes
+// them all.
 constexpr size_t kMaxClearedEntities = 256;
 
 // Colour codes 4..12 pick these table entries; any other code is yellow.
@@ -161,10 +157,10 @@ void iPosition::SetScale(int32_t scale) {
 void iPosition::ClearArea(bool vehicles, bool peds, bool pickups, bool props, int32_t pedTypeFilter,
                           bool ejectOccupants) {
     uint32_t lists = 0;
-    if (vehicles) lists |= kVehicleLists;
-    if (peds) lists |= kPedLists;
-    if (pickups) lists |= kPickupLists;
-    if (props) lists |= kPropLists;
+    if (vehicles) lists |= kVehicleEntityLists;
+    if (peds) lists |= kPedEntityLists;
+    if (pickups) lists |= kPickupEntityLists;
+    if (props) lists |= kPropEntityLists;
 
     sFixedVector centre;
     GetPosition(centre);
@@ -205,7 +201,7 @@ void iPosition::ClearArea(bool vehicles, bool peds, bool pickups, bool props, in
     }
 
     if (peds && ejectOccupants) {
-        for (cEntity* entity : collect(kVehicleLists)) {
+        for (cEntity* entity : collect(kVehicleEntityLists)) {
             auto* vehicle = dynamic_cast<cVehicle*>(entity);
             if (vehicle == nullptr || !ContainsPoint(vehicle->GetPosition(), kFixedOne) || !driverMatches(*vehicle)) {
                 continue;

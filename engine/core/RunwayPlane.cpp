@@ -358,15 +358,5 @@ void RemoveRunwayPlaneParts() {
 
 void ResetRunwayPlane() {
     RemoveRunwayPlaneParts();
-    sRunwayPlane& plane = RunwayPlane();
-    plane.position = {};
-    plane.speed = 0;
-    plane.pitch = 0;
-    plane.heading = 0;
-    plane.state = kRunwayPlaneIdle;
-    plane.phase = 0;
-    plane.variant = 0;
-    plane.route = 0;
-    plane.lastPlaced = 0;
-    plane.waitCounter = 0;
+    RunwayPlane() = {};
 }

@@ -31,7 +31,6 @@ constexpr uint32_t kNewGameSettings = 0xC80A0552;
 constexpr uint8_t kNewGameControlByte = 32;
 constexpr uint32_t kNewGameTouchStep = 5;
 constexpr uint16_t kNewGameReservedSettings[3] = {26, 34, 29};
-constexpr uint8_t kFullHealth = 127;
 constexpr uint16_t kNewGameLastMissionPassed = 945;
 
 constexpr int32_t kReplayTiles = 26;
@@ -52,7 +51,6 @@ constexpr uint32_t kLastClock = cTimeCycle::kDay - 1;
 constexpr uint32_t kLastDayOfWeek = 6;
 constexpr uint32_t kLastRadioStation = 12;
 constexpr uint32_t kLastPdaTheme = 2;
-constexpr uint32_t kLastTouchStep = 5;
 constexpr uint8_t kLastSafehouse = cSafehouses::kCount - 1;
 
 // Stored text ids of 50 and less are fixed ids that no table change moves.
@@ -205,11 +203,6 @@ void cSaveGameMgr::Init() {
     mAutoloadPending = 1;
     mCurrentSlot = -1;
     mSavedIndicator = 0;
-    mInitValue = 2;
-    mInitValues[0] = 0;
-    mInitValues[1] = 8184;
-    mInitValues[2] = 8;
-    mInitValues[3] = 0;
     mIndicatorFrames = 0;
     ResetToNewGame(false);
 }
@@ -225,7 +218,7 @@ void cSaveGameMgr::ResetToNewGame(bool apply) {
     for (uint32_t i = 0; i < 3; ++i) {
         Put16(bytes, kReservedSettings + 2 * i, kNewGameReservedSettings[i]);
     }
-    bytes[kHealth] = kFullHealth;
+    bytes[kHealth] = cPlayer::kMaxHealth;
     for (int32_t tile = 0; tile < kReplayTiles; ++tile) {
         const uint32_t word = 4 * static_cast<uint32_t>(tile / 3);
         const uint32_t shift = 10 * static_cast<uint32_t>(tile % 3);
@@ -300,10 +293,8 @@ bool cSaveGameMgr::ReadSlot(int32_t slot, sSaveGame& record) {
 
 sSaveGame* cSaveGameMgr::LoadSlot(int32_t slot) {
     // The file may come from anywhere (the folder is mirrored to the cloud):
-    // it reaches the live record only once it passed the checks.
-    sSaveGame scratch;
-    if (!ReadSlot(slot, scratch)) return nullptr;
-    SaveGameRecord() = scratch;
+    // ReadSlot hands it to the live record only once it passed the checks.
+    if (!ReadSlot(slot, SaveGameRecord())) return nullptr;
     return &SaveGameRecord();
 }
 
@@ -324,7 +315,6 @@ bool cSaveGameMgr::AutoLoad(int32_t slot) {
             slot = valid0 ? 0 : 1;
         }
     }
-    mCurrentSlot = static_cast<int8_t>(slot);
     if (LoadSlot(slot) == nullptr) {
         ResetToNewGame(true);
         return false;
@@ -414,7 +404,7 @@ void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
 
 void cSaveGameMgr::CaptureFromGame() {
     uint8_t* bytes = SaveGameRecord().bytes;
-    bytes[kHealth] = kFullHealth;
+    bytes[kHealth] = cPlayer::kMaxHealth;
     const cPlayer* player = GetPlayer(0);
     if (player != nullptr) {
         Put32(bytes, kCash, static_cast<uint32_t>(player->Cash()));
@@ -549,7 +539,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
     uint8_t& safehouse = GetSaveScriptData()[progress::kCurrentSafehouse];
     const uint8_t previousSafehouse = safehouse;
     if (!automatic) {
-        indicator = Pda().GetCurrentAppId() == kHudAppId;
+        indicator = Pda().GetCurrentAppId() == Gui::cPda::kHudAppId;
         const int32_t nearest = Safehouses().FindNearestSafehouse(PlayerPosition(), 0, 0);
         if (nearest >= 0) safehouse = static_cast<uint8_t>(nearest);
     }

@@ -24,7 +24,6 @@ public:
     // Slot number that only captures the game into the record.
     static constexpr int32_t kCaptureSlot = 4;
     static constexpr uint32_t kIndicatorFrames = 50;
-    static constexpr int32_t kHudAppId = 16;
 
     // Game start: nothing loaded, autoload pending, no slot, indicator off,
     // the record at new-game defaults. Reads nothing from storage.
@@ -88,9 +87,6 @@ private:
     uint8_t mAutoloadPending = 1;
     int8_t mCurrentSlot = -1;
     uint32_t mSavedIndicator = 0;
-    // Set at init and not interpreted.
-    uint32_t mInitValue = 2;
-    uint32_t mInitValues[4] = {0, 8184, 8, 0};
     uint32_t mIndicatorFrames = 0;
     int32_t mMainTextDelta[kSlotCount] = {};
     int32_t mEmailTextDelta[kSlotCount] = {};

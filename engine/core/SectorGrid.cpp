@@ -39,8 +39,6 @@ constexpr int32_t kMaxPlayers = 2;
 // IsPositionSafe looks this much further out than the query radius.
 constexpr int32_t kSafeSearchMargin = 6 * kFixedOne;
 constexpr uint32_t kSafeProbeFlags = 0x80000700;
-constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
-constexpr uint32_t kPropLists = 1u << 1;
 constexpr int32_t kFirstMoverType = 18;
 constexpr int32_t kLastMoverType = 54;
 
@@ -211,7 +209,6 @@ sSector::sSector() {
 
 cSectorGrid::cSectorGrid()
     : mSectors(std::make_unique<std::unique_ptr<sSector>[]>(kSectorCount)),
-      mResident(std::make_unique<uint8_t[]>(kSectorCount)),
       mSwitches(std::make_unique<uint8_t[]>(kSwitchTableBytes)) {
     mLoadQueue.MakeEmpty();
     mLoadedList.MakeEmpty();
@@ -262,38 +259,42 @@ sSector& cSectorGrid::CreateRecord(sSectorCell cell) {
     sector->cornerY = cell.row * kSectorSpan - kOriginY * kFixedOne;
     sector->descriptor = Descriptor(index);
     mSectors[index] = std::move(sector);
-    mResident[index] = 1;
     return *mSectors[index];
 }
 
-void cSectorGrid::MarkWindow(sSectorCell cell, int32_t radius) {
+namespace {
+
+// Every cell of the box within radius of cell, clipped to the grid.
+template <typename tVisit>
+void ForEachWindowCell(sSectorCell cell, int32_t radius, tVisit&& visit) {
     const int32_t lastColumn = std::min(cell.column + radius, kSectorColumns - 1);
     const int32_t lastRow = std::min(cell.row + radius, kSectorRows - 1);
     for (int32_t column = std::max(cell.column - radius, 0); column <= lastColumn; ++column) {
-        for (int32_t row = std::max(cell.row - radius, 0); row <= lastRow; ++row) {
-            const sSectorCell at = MakeSectorCell(column, row);
-            sSector* sector = Sector(at);
-            if (!sector) {
-                sector = &CreateRecord(at);
-                sector->InsertBefore(&mLoadQueue);
-            }
-            sector->inWindow = 1;
-            ++sector->refCount;
-        }
+        for (int32_t row = std::max(cell.row - radius, 0); row <= lastRow; ++row) visit(MakeSectorCell(column, row));
     }
 }
 
-void cSectorGrid::UnmarkWindow(sSectorCell cell, int32_t radius) {
-    const int32_t lastColumn = std::min(cell.column + radius, kSectorColumns - 1);
-    const int32_t lastRow = std::min(cell.row + radius, kSectorRows - 1);
-    for (int32_t column = std::max(cell.column - radius, 0); column <= lastColumn; ++column) {
-        for (int32_t row = std::max(cell.row - radius, 0); row <= lastRow; ++row) {
-            sSector* sector = Sector(MakeSectorCell(column, row));
-            if (!sector) continue;
-            sector->inWindow = 0;
-            if (sector->refCount > 0) --sector->refCount;
+}  // namespace
+
+void cSectorGrid::MarkWindow(sSectorCell cell, int32_t radius) {
+    ForEachWindowCell(cell, radius, [this](sSectorCell at) {
+        sSector* sector = Sector(at);
+        if (!sector) {
+            sector = &CreateRecord(at);
+            sector->InsertBefore(&mLoadQueue);
         }
-    }
+        sector->inWindow = 1;
+        ++sector->refCount;
+    });
+}
+
+void cSectorGrid::UnmarkWindow(sSectorCell cell, int32_t radius) {
+    ForEachWindowCell(cell, radius, [this](sSectorCell at) {
+        sSector* sector = Sector(at);
+        if (!sector) return;
+        sector->inWindow = 0;
+        if (sector->refCount > 0) --sector->refCount;
+    });
 }
 
 // Streaming ------------------------------------------------------------------------
@@ -438,7 +439,7 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
     if (sector.blocks[kSectorBlockAi]) AddSectorAiData(sector);
 
     if (const std::span<const uint8_t> water = sector.Block(kSectorBlockWaterMap); !water.empty()) {
-        for (uint32_t word = 0; word < kWaterMapBytes / 4; ++word) {
+        for (uint32_t word = 0; word < kWaterMapBytes / 4 && !sector.hasWater; ++word) {
             if (ReadLittleEndian32(water.data() + word * 4) != kDryWaterWord) sector.hasWater = 1;
         }
     }
@@ -536,7 +537,6 @@ void cSectorGrid::DestroySector(sSectorCell cell) {
     const int32_t index = SectorIndex(cell);
     if (mFile) WriteLittleEndian32(mFile.get() + index * 4, sector->descriptor);
     mSectors[index].reset();
-    mResident[index] = 0;
 }
 
 void cSectorGrid::ResetSectors() {
@@ -659,9 +659,8 @@ bool IsSwitchKind(int32_t kind) {
 }  // namespace
 
 bool cSectorGrid::IsSectorLoadedAt(int32_t x, int32_t y) const {
-    const sSectorCell cell = WorldToSector(x, y);
-    const sSector* sector = Sector(cell);
-    return sector != nullptr && IsResident(cell) && sector->loaded;
+    const sSector* sector = Sector(WorldToSector(x, y));
+    return sector != nullptr && sector->loaded;
 }
 
 bool cSectorGrid::IsSwitchedOff(int32_t kind, sSectorCell cell) const {
@@ -788,8 +787,8 @@ private:
 bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, const sSafePositionQuery& query,
                                  const cEntity* ignored) {
     uint32_t lists = query.listMask & kAllEntityLists;
-    if (query.flags & sSafePositionQuery::kVehicles) lists |= kVehicleLists;
-    if (query.flags & sSafePositionQuery::kProps) lists |= kPropLists;
+    if (query.flags & sSafePositionQuery::kVehicles) lists |= kVehicleEntityLists;
+    if (query.flags & sSafePositionQuery::kProps) lists |= kPropEntityLists;
     cSafePositionVisitor visitor(position, radius, (query.flags & sSafePositionQuery::kAllowRemovals) != 0);
     visitor.ignored = ignored;
     visitor.includeScriptOwned = true;

@@ -22,6 +22,12 @@ inline constexpr int32_t kSectorCount = kSectorColumns * kSectorRows;
 inline constexpr int32_t kSectorEntityLists = 13;
 inline constexpr int32_t kSectorBlockCount = 12;
 
+// Masks of the entity lists that hold each kind of entity.
+inline constexpr uint32_t kPedEntityLists = 1u << 0;
+inline constexpr uint32_t kPropEntityLists = 1u << 1;
+inline constexpr uint32_t kVehicleEntityLists = (1u << 4) | (1u << 5);
+inline constexpr uint32_t kPickupEntityLists = 1u << 6;
+
 // Blocks of the inflated sector data.
 enum eSectorBlock : int32_t {
     kSectorBlockCollisionMeshes = 2,
@@ -184,7 +190,8 @@ public:
 
     // Null while the cell has no record.
     sSector* Sector(sSectorCell cell) const { return mSectors[SectorIndex(cell)].get(); }
-    bool IsResident(sSectorCell cell) const { return mResident[SectorIndex(cell)] != 0; }
+    // A cell is resident while it has a record, queued or loaded.
+    bool IsResident(sSectorCell cell) const { return Sector(cell) != nullptr; }
     // The sector under the point (4.12) is resident and its static data has
     // been parsed: spawners place nothing where the world is not there yet.
     bool IsSectorLoadedAt(int32_t x, int32_t y) const;
@@ -271,7 +278,6 @@ private:
     void AddToSwitch(int32_t kind, sSectorCell from, sSectorCell to, int32_t delta);
 
     std::unique_ptr<std::unique_ptr<sSector>[]> mSectors;
-    std::unique_ptr<uint8_t[]> mResident;
     std::unique_ptr<uint8_t[]> mSwitches;
     std::unique_ptr<uint8_t[]> mFile;
     uint32_t mFileSize = 0;

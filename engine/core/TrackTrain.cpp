@@ -224,5 +224,5 @@ void ResetTrackTrain() {
     DeleteCar(train.rearCar);
     train.activeSegment = -1;
     // A missing or refused file leaves the list empty and the train idle.
-    if (train.segments.empty() && !LoadRouteFile(kTrackFile, train.segments)) train.segments.clear();
+    if (train.segments.empty()) LoadRouteFile(kTrackFile, train.segments);
 }

@@ -28,7 +28,6 @@ constexpr std::array<sTradeGoods, cTradeMgr::kGoodsCount> kStartGoods = {{
 
 constexpr std::array<int32_t, cTradeMgr::kPriceClasses> kClassRange = {5, 20, 100};
 
-constexpr int32_t kHudAppId = 16;
 constexpr int32_t kTradeAppId = 55;
 constexpr int32_t kStorageAppId = 52;
 constexpr int32_t kTutorialDealerPrices = 3;
@@ -162,7 +161,7 @@ void cTradeMgr::SetRow(uint8_t kind, uint32_t slot, uint16_t price, uint16_t uni
 
 void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t value, uint32_t goalGoods,
                          uint32_t goalUnits, int32_t value2) {
-    if (Pda().IsAppSwitching() || Pda().GetCurrentAppId() != kHudAppId) {
+    if (Pda().IsAppSwitching() || Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) {
         sCallbackHandle refused = handle;
         Fire(refused);
         return;

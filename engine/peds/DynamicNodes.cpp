@@ -97,7 +97,6 @@ cDynamicNodes::cDynamicNodes(DynamicNodeTable& table) : mTable(&table) {
         table.slots[taken[i]].prev = taken[(i + kSlotCount - 1) % kSlotCount];
     }
     mFirstSlot = taken[0];
-    mSlotCount = kSlotCount;
 }
 
 cDynamicNodes::~cDynamicNodes() {
@@ -110,7 +109,7 @@ cDynamicNodes::~cDynamicNodes() {
     table.slots[mFirstSlot].prev = kNoNodeSlot;
 
     uint8_t index = mFirstSlot;
-    for (uint8_t i = 0; i < mSlotCount && index < kDynamicNodeSlotCount; ++i) {
+    for (uint8_t i = 0; i < kSlotCount && index < kDynamicNodeSlotCount; ++i) {
         sDynamicNodeSlot& slot = table.slots[index];
         const uint8_t next = slot.next;
         if (slot.prev < kDynamicNodeSlotCount) table.slots[slot.prev].next = next;

@@ -72,14 +72,13 @@ public:
 
     DynamicNodeTable& Table() const { return *mTable; }
     uint8_t FirstSlot() const { return mFirstSlot; }
-    uint8_t SlotCount() const { return mSlotCount; }
+    uint8_t SlotCount() const { return kSlotCount; }
 
 private:
     explicit cDynamicNodes(DynamicNodeTable& table);
 
     DynamicNodeTable* mTable;
     uint8_t mFirstSlot = kNoNodeSlot;
-    uint8_t mSlotCount = 0;
 };
 
 // Places the group's four nodes at the corners of the vehicle's footprint,

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Process.h"
 #include "engine/vehicles/Vehicle.h"
 
 namespace {
 
-constexpr int32_t kFirstVehicleType = 40;
-constexpr int32_t kLastVehicleType = 52;
 // How far (0.1 unit) a start inside the circle is pulled back out of it.
 constexpr int32_t kPullBackMargin = 409;
 // The farthest (100 units, in the 8.24 of a length times a tangent) a
@@ -16,9 +15,7 @@ constexpr int32_t kPullBackMargin = 409;
 constexpr int64_t kMaxSideOffset = 0x64000000;
 
 int32_t DetourRadius(const cEntity* entity, int32_t radius) {
-    if (entity == nullptr) return radius;
-    const int32_t type = entity->GetTypeId();
-    if (type < kFirstVehicleType || type > kLastVehicleType) return radius;
+    if (entity == nullptr || !IsVehicleTypeId(entity->GetTypeId())) return radius;
     return static_cast<const cVehicle*>(entity)->GetRadiusAdjustment();
 }
 

@@ -61,6 +61,7 @@ class cPlayer {
 public:
     static constexpr int32_t kWeaponSlots = 11;
     static constexpr int32_t kMaxCash = 99999999;
+    static constexpr uint8_t kMaxHealth = 127;
     static constexpr int32_t kMaxArmour = 127;
     // Flag-word bits written by the save manager.
     static constexpr uint32_t kFlagSaveSwitch = 1u << 10;
@@ -141,7 +142,7 @@ public:
 private:
     int32_t mIndex;
     int32_t mCash = 0;
-    uint8_t mHealth = 127;
+    uint8_t mHealth = kMaxHealth;
     uint8_t mArmour = 0;
     std::array<std::optional<sHeldWeapon>, kWeaponSlots> mWeapons{};
     uint8_t mAimSwitch = 0;

@@ -81,17 +81,10 @@ cEffectRenderable* cEffectRenderableTable::Entry(int32_t index) const {
     return mEntries[index].Get<cEffectRenderable>();
 }
 
-void cEffectRenderableTable::RenderAdditive() {
+void cEffectRenderableTable::RenderMain(bool additive) {
     for (int32_t i = 0; i < kMainCount; ++i) {
         cEffectRenderable* renderable = Entry(i);
-        if (renderable && renderable->IsAdditive()) renderable->Render();
-    }
-}
-
-void cEffectRenderableTable::RenderAlpha() {
-    for (int32_t i = 0; i < kMainCount; ++i) {
-        cEffectRenderable* renderable = Entry(i);
-        if (renderable && !renderable->IsAdditive()) renderable->Render();
+        if (renderable && renderable->IsAdditive() == additive) renderable->Render();
     }
 }
 

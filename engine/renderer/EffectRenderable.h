@@ -133,11 +133,13 @@ public:
 
     // Entries 0-255 additive ones first, then the rest, then entries 256-319.
     // The blend functions between them are the caller's.
-    void RenderAdditive();
-    void RenderAlpha();
+    void RenderAdditive() { RenderMain(true); }
+    void RenderAlpha() { RenderMain(false); }
     void RenderLate();
 
 private:
+    void RenderMain(bool additive);
+
     std::array<cWeakRef, kCount> mEntries{};
 };
 

@@ -18,8 +18,6 @@ bool gFontVariant = false;
 sFont gFonts[kFontCount];
 sTextState gTextState;
 
-constexpr uint16_t kSpace = 32;
-constexpr uint16_t kHyphen = 45;
 // Western glyph codes end here; 173 itself is the narrow no-break space.
 constexpr uint16_t kLastWesternCode = 173;
 constexpr uint16_t kLastControlCode = 0xFF0F;
@@ -62,10 +60,9 @@ constexpr sGameFont kGameFonts[] = {
     {"Osaka_30x30.bin", 7, "Osaka_30x30.bin", 7, 35, -4, -4},
 };
 
-void FillFont(sFont& entry, std::shared_ptr<const uint8_t[]> data, uint32_t size,
-              int32_t textureSlot, int32_t lineHeight, int32_t glyphOffset) {
+void FillFont(sFont& entry, std::shared_ptr<const uint8_t[]> data, int32_t textureSlot,
+              int32_t lineHeight, int32_t glyphOffset) {
     entry.data = std::move(data);
-    entry.dataSize = size;
     entry.textureSlot = textureSlot;
     // The entry keeps a byte; a taller cell is held at 255.
     const int32_t height = lineHeight > 0 ? lineHeight : entry.CellHeight();
@@ -107,7 +104,7 @@ bool LoadFont(int32_t font, std::string_view fileName, int32_t textureSlot, int3
               static_cast<int>(fileName.size()), fileName.data(), size, count, font);
         return false;
     }
-    FillFont(gFonts[font], std::move(data), size, textureSlot, lineHeight, glyphOffset);
+    FillFont(gFonts[font], std::move(data), textureSlot, lineHeight, glyphOffset);
     return true;
 }
 
@@ -116,7 +113,6 @@ void UnloadFont(int32_t font) {
     sFont& entry = gFonts[font];
     entry.textureSlot = kUnloadedFontSlot;
     entry.data.reset();
-    entry.dataSize = 0;
     entry.lineHeight = 0;
     entry.glyphOffset = 0;
 }
@@ -133,7 +129,7 @@ void LoadGameFonts(int32_t languageId) {
         const sFont& previous = gFonts[std::max(font - 1, 0)];
         if (font > 0 && file == previousFile && previous.data) {
             UnloadFont(font);
-            FillFont(gFonts[font], previous.data, previous.dataSize, slot, f.lineHeight, offset);
+            FillFont(gFonts[font], previous.data, slot, f.lineHeight, offset);
         } else {
             LoadFont(font, file, slot, f.lineHeight, offset);
         }
@@ -199,6 +195,12 @@ int32_t DrawnAdvance(uint16_t advance, int32_t font) {
     return advance - (ResolveFont(font) <= 2 ? 2 : 1);
 }
 
+int32_t SpacerAfter(uint16_t unit, bool japanese) {
+    return japanese && unit < kTextFirstControl && GlyphIndex(unit) >= kFirstSpacedJapaneseGlyph
+               ? kJapaneseSpacerWidth
+               : 0;
+}
+
 bool IsGlyphInFont(uint16_t unit, int32_t font) {
     if (unit >= kTextFirstControl) return false;
     const int32_t index = GlyphIndex(unit);
@@ -239,9 +241,8 @@ bool SanitiseText(uint16_t* text, int32_t font) {
             printing = printing || unit <= kTextPrintPause + 5;
             continue;
         }
-        if (unit == kTextTab || unit == kTextLineBreak) continue;
-        if (!IsGlyphInFont(unit, font) || (!japanese && (unit & kTextGlyphCodeMask) > kLastWesternCode)) {
-            *p = kHyphen;
+        if (!IsDrawable(unit, font, japanese)) {
+            *p = kMissingGlyphStandIn;
         } else if (unit == kLastWesternCode) {
             *p = kTextNonBreakingSpace;
         }
@@ -260,8 +261,10 @@ sLineBreak FindLineBreak(const uint16_t* text, int32_t maxWidth, int32_t font) {
     for (;; ++p) {
         uint16_t unit = *p;
         if (unit == kTextEnd) return {running, p};
-        if (unit < kTextFirstControl && unit >= kSpace && !IsGlyphInFont(unit, font)) unit = kHyphen;
-        if (unit == kSpace) {
+        if (unit < kTextFirstControl && unit >= kTextSpace && !IsGlyphInFont(unit, font)) {
+            unit = kMissingGlyphStandIn;
+        }
+        if (unit == kTextSpace) {
             if (!inSpaces) {
                 breakAt = p;
                 breakWidth = running;
@@ -270,7 +273,7 @@ sLineBreak FindLineBreak(const uint16_t* text, int32_t maxWidth, int32_t font) {
             running += GetGlyphWidth(unit, font);
             continue;
         }
-        if (unit < kSpace) {
+        if (unit < kTextSpace) {
             if (inSpaces) return {breakWidth, breakAt};
             return {running, p};
         }
@@ -286,25 +289,18 @@ sLineBreak FindLineBreak(const uint16_t* text, int32_t maxWidth, int32_t font) {
             breakAt = p;
             breakWidth = running;
         }
-        int32_t width = GetGlyphWidth(unit, font);
-        if (japanese && unit < kTextFirstControl && GlyphIndex(unit) >= kFirstSpacedJapaneseGlyph) {
-            width += 2;
-        }
+        const int32_t width = GetGlyphWidth(unit, font) + SpacerAfter(unit, japanese);
         running += width;
         if (running > maxWidth) {
             // A break at a leading space still moves on: callers skip spaces.
-            if (breakAt != nullptr && (breakAt != text || *text == kSpace)) {
+            if (breakAt != nullptr && (breakAt != text || *text == kTextSpace)) {
                 return {breakWidth, breakAt};
             }
             if (breakAt == nullptr && p != text) return {running - width, p};
             // A line is never empty: one that would be (the first unit does
             // not fit, or the only break falls before it) keeps its first
             // unit, so measuring and layout always move on.
-            const int32_t first = japanese && *text < kTextFirstControl &&
-                                          GlyphIndex(*text) >= kFirstSpacedJapaneseGlyph
-                                      ? 2
-                                      : 0;
-            return {1 + GetGlyphWidth(*text, font) + first, text + 1};
+            return {1 + GetGlyphWidth(*text, font) + SpacerAfter(*text, japanese), text + 1};
         }
     }
 }
@@ -325,14 +321,14 @@ uint32_t MeasureText(const uint16_t* text, uint32_t widthWord, int32_t font, int
     for (int32_t line = 0;; ++line) {
         const sLineBreak found = FindLineBreak(p, maxWidth, font);
         p = found.nextLine;
-        while (*p == kSpace) ++p;
+        while (*p == kTextSpace) ++p;
         widest = std::max(widest, found.width);
         if (line > lastLine) break;
         if (line >= firstLine) height += lineHeight;
         if (*p == kTextEnd) break;
         // Tabs and other units below 32 end a line as a line break does and
         // are passed over the same way.
-        if (*p < kSpace) ++p;
+        if (*p < kTextSpace) ++p;
         // Nothing after a final line break: no further line.
         if (*p == kTextEnd) break;
     }

@@ -30,7 +30,6 @@ struct sFont {
     int32_t textureSlot = kUnloadedFontSlot;
     // The whole font file; fonts made from one file share it.
     std::shared_ptr<const uint8_t[]> data;
-    uint32_t dataSize = 0;
     uint8_t lineHeight = 0;
     int8_t glyphOffset = 0;
 
@@ -85,6 +84,13 @@ uint16_t FontTextureId(int32_t font);
 int32_t GlyphIndex(uint16_t unit);
 // A glyph code (below 0xFEF0) whose index is below the font's count.
 bool IsGlyphInFont(uint16_t unit, int32_t font);
+// A glyph the font lacks is measured and drawn as this one.
+constexpr uint16_t kMissingGlyphStandIn = '-';
+// Japanese glyphs from index 142 on are followed by a spacer this wide.
+constexpr int32_t kJapaneseSpacerWidth = 2;
+// The spacer after unit: kJapaneseSpacerWidth after those glyphs in
+// Japanese, else 0.
+int32_t SpacerAfter(uint16_t unit, bool japanese);
 // The glyph's advance in texels as drawn: western fonts 0-2 lose 2 texels
 // of the cell's spacing, fonts 3-7 lose 1.
 int32_t DrawnAdvance(uint16_t advance, int32_t font);

@@ -65,9 +65,12 @@ sPedSpriteLayer ReadLayer(const uint8_t* bytes) {
     return layer;
 }
 
-bool IsTextureLoaded(uint16_t id) {
-    const cResource* resource = ResourceManager().Resource(id);
-    return resource != nullptr && resource->State() == kResourceLoaded;
+// Layer l of frame f of an animation whose record passed Find; f and l lie
+// inside it.
+sPedSpriteLayer LayerOf(const sPedSpriteAnimation& animation, int32_t frame, int32_t layer) {
+    const size_t at =
+        (static_cast<size_t>(frame) * animation.layers + static_cast<size_t>(layer)) * kPedSpriteLayerBytes;
+    return ReadLayer(animation.records.data() + at);
 }
 
 // A 5-bit channel as a byte, rounded as the GL interface reads 15-bit
@@ -159,8 +162,7 @@ bool cPedSpriteAnimations::Layer(int32_t animation, int32_t frame, int32_t layer
     sPedSpriteAnimation found;
     if (!Find(animation, found)) return false;
     if (frame < 0 || frame >= found.frameCount || layer < 0 || layer >= found.layers) return false;
-    const size_t at = (static_cast<size_t>(frame) * found.layers + static_cast<size_t>(layer)) * kPedSpriteLayerBytes;
-    out = ReadLayer(found.records.data() + at);
+    out = LayerOf(found, frame, layer);
     return true;
 }
 
@@ -189,8 +191,7 @@ void cPedSpriteModel::MoveRef(sFrameRef& ref, int32_t animation, int32_t frame) 
     ref.animation = animation;
     ref.frame = frame;
     for (int32_t l = 0; l < found.layers; ++l) {
-        sPedSpriteLayer layer;
-        PedSpriteAnimations().Layer(animation, frame, l, layer);
+        const sPedSpriteLayer layer = LayerOf(found, frame, l);
         // Id 0 is the fixed-id table, never a texture: nothing to hold or
         // wait for.
         if (layer.texture == 0) continue;
@@ -209,7 +210,7 @@ void cPedSpriteModel::MoveRef(sFrameRef& ref, int32_t animation, int32_t frame) 
 bool cPedSpriteModel::IsResident(const sFrameRef& ref) {
     for (int32_t l = 0; l < cPedSpriteAnimations::kMaxLayers; ++l) {
         if (ref.textures[l] == 0) continue;
-        if ((ref.held & (1u << l)) == 0 || !IsTextureLoaded(ref.textures[l])) return false;
+        if ((ref.held & (1u << l)) == 0 || !IsResourceReady(ref.textures[l])) return false;
     }
     return true;
 }
@@ -380,9 +381,7 @@ void cPedSpriteModel::QueueLayers(const sPedSpriteAnimation& animation, int32_t 
     const int32_t kind = animation.ColourKind();
     const auto alpha = static_cast<uint32_t>(mFadeLevel * 255 / kFadeFull);
     for (int32_t l = from; l >= to; --l) {
-        const size_t at = (static_cast<size_t>(mCurrent.frame) * animation.layers + static_cast<size_t>(l)) *
-                          kPedSpriteLayerBytes;
-        const sPedSpriteLayer layer = ReadLayer(animation.records.data() + at);
+        const sPedSpriteLayer layer = LayerOf(animation, mCurrent.frame, l);
         const uint32_t colour = ExpandColour(PedPalettes().Colour(palette, kColourSlots[kind][l]), alpha);
         const auto key = static_cast<int16_t>(base - kLayerKeyStep * l);
         QueuePedSprite(key, colour, l, layer, *this, kind);

@@ -19,7 +19,6 @@ constexpr int32_t kAllLines = 0xFFFF;
 // Texts reach printing through the 512-unit creation buffer.
 constexpr uint16_t kStepBufferUnits = 512;
 constexpr uint8_t kNoLine = 255;
-constexpr uint16_t kSpace = 32;
 
 bool IsSpeedCode(uint16_t unit) { return unit >= kTextPrintSpeed && unit < kTextPrintPause; }
 
@@ -28,19 +27,6 @@ bool IsPauseCode(uint16_t unit) { return unit >= kTextPrintPause && unit <= kTex
 // Letters that a reader pauses after when a space or the end follows.
 bool IsStop(uint16_t unit) {
     return unit == '!' || unit == '-' || unit == '.' || unit == ':' || unit == '?';
-}
-
-// The colour pair a colour code sets, or -1.
-int32_t ColourOfCode(uint16_t unit) {
-    switch (unit) {
-        case kTextColourWhite: return 0;
-        case kTextColourRed: return 1;
-        case kTextColourGreen: return 2;
-        case kTextColourBlue: return 3;
-        case kTextColourYellow: return 4;
-        case kTextColourBlack: return 7;
-        default: return -1;
-    }
 }
 
 // Runs a layout of the printed text in the record's own colours, leaving the
@@ -162,13 +148,13 @@ bool cPrintingText::Step() {
             ++p;
             continue;
         }
-        const bool glyph = unit > kSpace && (unit < kTextFirstControl || unit >= kTextFirstIcon);
-        if (unit == kSpace || glyph) {
+        const bool glyph = unit > kTextSpace && (unit < kTextFirstControl || unit >= kTextFirstIcon);
+        if (unit == kTextSpace || glyph) {
             if (happened) break;
             // Spaces go out with the letter that follows them.
             if (glyph) {
                 if (speed != 0) {
-                    const bool pause = IsStop(unit) && text[p + 1] <= kSpace;
+                    const bool pause = IsStop(unit) && text[p + 1] <= kTextSpace;
                     wait = static_cast<uint8_t>(pause ? 5 * speed - 1 : speed - 1);
                     happened = true;
                 }
@@ -183,8 +169,8 @@ bool cPrintingText::Step() {
     if (p > begin) LayOut(begin, p);
     if (p >= lineEndUnit && text[p] != kTextEnd) {
         if (static_cast<uint8_t>(block->penY) == lineMarker) block->NewLine();
-        while (text[p] == kSpace) ++p;
-        if (text[p] != kTextEnd && text[p] < kSpace) ++p;
+        while (text[p] == kTextSpace) ++p;
+        if (text[p] != kTextEnd && text[p] < kTextSpace) ++p;
     }
     nextUnit = p;
     SetTextScale(oldScale);

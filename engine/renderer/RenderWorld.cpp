@@ -105,13 +105,11 @@ bool cRenderWorld::Init() {
     mInstancePoolCapacity = ReadLittleEndian16(mIndex.get() + kRenderIndexPoolCapacity);
 
     CreateRenderWorldBlockPool();
-    for (cDmaChain& list : mLists) list.Unlink();
-    for (int32_t n = 1; n <= kRenderListCount; ++n) {
-        cDmaChain& list = mLists[n - 1];
-        list.SetBucket(static_cast<uint32_t>(n));
+    // Relinked in list order, whatever an earlier Init or SetNightLists left.
+    for (cDmaChain& list : mLists) {
+        list.Unlink();
         list.InsertBefore(&mRoot.Children());
     }
-    mWorldPass.SetBucket(0);
     mWindowColumn = 0;
     mWindowRow = 0;
     mReassigned = 0;
@@ -186,12 +184,10 @@ void cRenderWorld::LoadResidentTextures() {
         }
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t id = ReadLittleEndian16(list.get() + 2 + 2 * i);
-            RequestTextureRepeat(id, kTextureCategoryDefault);
-            if (manager.Resource(id) == nullptr) {
+            if (!RequestAndReferenceTexture(id, kTextureCategoryDefault)) {
                 Trace("World texture %u skipped: it has no resource", id);
                 continue;
             }
-            manager.AddRef(id);
             mResidentTextures.push_back(id);
         }
     }

@@ -21,22 +21,26 @@ constexpr int32_t kFormatColour = 5;
 
 uint8_t ColourByteFor(bool black) { return black ? cScreenFade::kBlack : cScreenFade::kWhite; }
 
+// The per-frame step that covers distance over frames; a step that would
+// round to nothing covers it all in one frame.
+int32_t StepOver(int32_t distance, int32_t frames) {
+    const int32_t step = distance / std::max(frames, 1);
+    return step != 0 ? step : distance;
+}
+
 }  // namespace
 
 void cScreenFade::FadeOut(int32_t frames, bool black, bool resetToFull) {
     mColour = ColourByteFor(black);
     if (resetToFull) mLevel = static_cast<int32_t>(kFullLevel);
     mTarget = kTargetClear;
-    mStep = -mLevel / std::max(frames, 1);
-    if (mStep == 0) mStep = -mLevel;
+    mStep = StepOver(-mLevel, frames);
 }
 
 void cScreenFade::FadeIn(int32_t frames, bool black, bool fadeBack) {
     mColour = ColourByteFor(black);
     mTarget = kTargetFull;
-    const int32_t difference = static_cast<int32_t>(kFullLevel) - mLevel;
-    mStep = difference / std::max(frames, 1);
-    if (mStep == 0) mStep = difference;
+    mStep = StepOver(static_cast<int32_t>(kFullLevel) - mLevel, frames);
     if (fadeBack) mRememberedFrames = static_cast<uint32_t>(frames);
 }
 

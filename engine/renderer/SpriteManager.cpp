@@ -551,13 +551,8 @@ void cSpriteManager::DestroySprite(cSprite* sprite, bool ownsSource) {
             default:
                 break;
         }
-        // A printed text keeps its record for Release to give back.
-        if (sprite->sourceKind != kSpriteSourcePrintedText) {
-            sprite->sourceKind = kSpriteSourceNone;
-            sprite->source = nullptr;
-            sprite->frame = nullptr;
-        }
     }
+    // A printed text's record is given back by Release.
     sprite->Release();
     sprite->~cSprite();
     SpritePool().Free(sprite);
@@ -565,20 +560,17 @@ void cSpriteManager::DestroySprite(cSprite* sprite, bool ownsSource) {
 
 void cSpriteManager::DestroyShadows(cSprite* sprite) {
     if (sprite == nullptr) return;
-    // Shadows share the sprite's source: none of them may free it.
-    for (cSprite* s = sprite->shadow; s != nullptr; s = s->shadow) {
-        if (s->sourceKind == kSpriteSourceTextBlock || s->sourceKind == kSpriteSourcePrintedText) {
-            s->sourceKind = kSpriteSourceTextBlock;
-            s->source = nullptr;
-        } else if (s->frame != nullptr) {
-            s->frame = nullptr;
-        }
-    }
     cSprite* s = sprite->shadow;
     sprite->shadow = nullptr;
     while (s != nullptr) {
         cSprite* next = s->shadow;
         s->shadow = nullptr;
+        // Shadows share the sprite's source: not even a printed text's record
+        // goes with them.
+        if (s->sourceKind == kSpriteSourcePrintedText) {
+            s->sourceKind = kSpriteSourceTextBlock;
+            s->source = nullptr;
+        }
         DestroySprite(s, false);
         s = next;
     }
@@ -611,7 +603,6 @@ void cSpriteManager::MoveToLayer(cSprite& sprite, int32_t layer) {
         Trace("MoveToLayer: no layer %d", layer);
         return;
     }
-    Unlink(sprite);
     sprite.layer = static_cast<uint8_t>(layer);
     LinkSprite(sprite);
 }

@@ -22,11 +22,7 @@ static_assert(offsetof(sGlyphVertex, colour) == offsetof(cGlVtx2dPTC, r));
 
 namespace {
 
-constexpr uint16_t kSpace = 32;
-constexpr uint16_t kHyphen = 45;
 constexpr int32_t kNarrowSpaceGlyph = 141;  // code 173, drawn as the space
-constexpr int32_t kFirstSpacedJapaneseGlyph = 142;
-constexpr int32_t kJapaneseSpacerWidth = 2;
 constexpr int32_t kIconDrop = 7;  // icons sit this much lower than the text
 constexpr uint32_t kWhiteIcon = 17;
 
@@ -45,13 +41,6 @@ struct sColourCode {
 constexpr sColourCode kColourCodes[] = {
     {kTextColourWhite, 0}, {kTextColourRed, 1},    {kTextColourGreen, 2},
     {kTextColourBlue, 3},  {kTextColourYellow, 4}, {kTextColourBlack, 7}};
-
-const sColourCode* FindColourCode(uint16_t unit) {
-    for (const sColourCode& c : kColourCodes) {
-        if (c.code == unit) return &c;
-    }
-    return nullptr;
-}
 
 uint16_t Clamp16(int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
@@ -220,6 +209,13 @@ void DrawGlyphList(const sGlyphList& list, int32_t font, bool forceBlack, int32_
 
 }  // namespace
 
+int32_t ColourOfCode(uint16_t unit) {
+    for (const sColourCode& c : kColourCodes) {
+        if (c.code == unit) return c.colour;
+    }
+    return -1;
+}
+
 sTextColour TextColour(int32_t index) {
     return kTextColours[index >= 0 && index < kTextColourCount ? index : 0];
 }
@@ -281,13 +277,13 @@ void cTextBlock::Layout(const uint16_t* text, int32_t firstLine, int32_t lastLin
             if (shown && found.width >= 2) EmitLine(p, found.nextLine, start, y);
 
             p = found.nextLine;
-            while (*p == kSpace) ++p;
+            while (*p == kTextSpace) ++p;
             if (*p == kTextEnd) {
                 x = start + found.width - 1;
                 break;
             }
             // Tabs end a line as line breaks do and are passed over the same way.
-            if (*p < kSpace) ++p;
+            if (*p < kTextSpace) ++p;
             if (shown) y += lineHeight;
             x = 0;
             if (line >= lastLine || *p == kTextEnd) break;
@@ -328,20 +324,20 @@ void cTextBlock::EmitLine(const uint16_t* begin, const uint16_t* end, int32_t x,
             x += GetGlyphWidth(unit, font);
             continue;
         }
-        if (const sColourCode* colour = FindColourCode(unit)) {
-            state.topColour = state.bottomColour = colour->colour;
+        if (const int32_t colour = ColourOfCode(unit); colour >= 0) {
+            state.topColour = state.bottomColour = static_cast<uint8_t>(colour);
             continue;
         }
-        if (unit >= kTextFirstControl || unit < kSpace) continue;
-        // Measured as line breaking measures it: a missing glyph is '-'.
-        const uint16_t shown = IsGlyphInFont(unit, font) ? unit : kHyphen;
+        if (unit >= kTextFirstControl || unit < kTextSpace) continue;
+        // Measured as line breaking measures it.
+        const uint16_t shown = IsGlyphInFont(unit, font) ? unit : kMissingGlyphStandIn;
         if (!IsGlyphInFont(shown, font)) continue;
         const int32_t index = GlyphIndex(shown);
         EmitGlyph(glyphs, font, texture, index == kNarrowSpaceGlyph ? 0 : index, x, top);
         x += GetGlyphWidth(shown, font);
-        if (japanese && index >= kFirstSpacedJapaneseGlyph) {
+        if (const int32_t spacer = SpacerAfter(shown, japanese); spacer != 0) {
             EmitSpacer(glyphs, font, texture, x, top);
-            x += kJapaneseSpacerWidth;
+            x += spacer;
         }
     }
 }

@@ -78,5 +78,8 @@ struct sTextColour {
 };
 constexpr int32_t kTextColourCount = 21;
 sTextColour TextColour(int32_t index);
+// The colour a colour code sets both colours of the pair to; -1 for any
+// other unit.
+int32_t ColourOfCode(uint16_t unit);
 // Fonts 3 and 5 draw an equal pair below 5 as a gradient pair.
 void GradientPair(int32_t font, uint8_t& top, uint8_t& bottom);

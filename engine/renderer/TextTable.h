@@ -17,6 +17,8 @@
 constexpr uint16_t kTextEnd = 0x0000;
 constexpr uint16_t kTextTab = 0x0009;  // ends a line like a line break
 constexpr uint16_t kTextLineBreak = 0x000A;
+// The space, the first glyph code.
+constexpr uint16_t kTextSpace = 0x0020;
 constexpr uint16_t kTextGlyphCodeMask = 0x3FFF;
 constexpr uint16_t kTextBreakBefore = 0x4000;
 constexpr uint16_t kTextNoBreak = 0x8000;

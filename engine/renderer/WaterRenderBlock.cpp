@@ -99,11 +99,7 @@ void cWaterRenderBlock::DrawSurface(uint32_t colour) {
             const int32_t tiles = std::min<int32_t>(kTilesPerReservation, mPointCount - first);
             const int32_t count = tiles * kVerticesPerTile;
             void* room = gl.BeginVertices(count, 10, texture, GL_TRIANGLE_STRIP, nullptr);
-            if (room == nullptr) {
-                gl.Flush();
-                room = gl.BeginVertices(count, 10, texture, GL_TRIANGLE_STRIP, nullptr);
-                if (room == nullptr) break;
-            }
+            if (room == nullptr) break;
             auto* out = static_cast<cGlVtx3dFixedPTC*>(room);
             for (int32_t t = 0; t < tiles; ++t) {
                 const sFixedVector& point = mPoints[first + t];

@@ -194,15 +194,10 @@ void cWorldModelInstance::Render() {
     if (picked == nullptr) return;
 
     if (mKind != kGeometry) {
+        cWaterRenderBlock& water = mKind == kSea ? static_cast<cWaterRenderBlock&>(WaterBlock()) : LakeBlock();
         const sFixedBox own = PlacedBox(*picked);
-        const sFixedVector centre = {own.min.x + ((own.max.x - own.min.x) >> 1),
-                                     own.min.y + ((own.max.y - own.min.y) >> 1),
-                                     mKind == kSea ? kSeaHeight : kLakeHeight};
-        if (mKind == kSea) {
-            WaterBlock().AddPoint(centre);
-        } else {
-            LakeBlock().AddPoint(centre);
-        }
+        water.AddPoint({own.min.x + ((own.max.x - own.min.x) >> 1), own.min.y + ((own.max.y - own.min.y) >> 1),
+                        water.Height()});
         return;
     }
 

@@ -37,8 +37,6 @@ public:
     static constexpr uint32_t kMaxTracks = 4;
     // Water boxes are widened by 0.5 units in x and y for the view test.
     static constexpr int32_t kWaterBoxMargin = kFixedOne / 2;
-    static constexpr int32_t kSeaHeight = -7 * kFixedOne - kFixedOne / 2;
-    static constexpr int32_t kLakeHeight = -2 * kFixedOne - kFixedOne / 2;
 
     // Objects live in the pool "WorldModelInstance"; new yields null when
     // it is full.

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/foundation/ByteOrder.h"
+
 // The facts of a vehicle model that spawning reads.
 struct sVehicleModelInfo {
     bool carriesDriver = false;
@@ -26,14 +28,14 @@ struct sVehicleInfoRecord {
     uint16_t Category() const { return Read16(0); }
     uint16_t ModelId() const { return Read16(2); }
     // Bits 0 to 24: the colour variants the vehicle may take.
-    uint32_t AllowedVariants() const { return Read16(4) | static_cast<uint32_t>(Read16(6)) << 16; }
+    uint32_t AllowedVariants() const { return ReadLittleEndian32(bytes.data() + 4); }
     int16_t Length() const { return static_cast<int16_t>(Read16(40)); }
     int16_t Width() const { return static_cast<int16_t>(Read16(42)); }
 
     std::array<uint8_t, kSize> bytes{};
 
 private:
-    uint16_t Read16(uint32_t at) const { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
+    uint16_t Read16(uint32_t at) const { return ReadLittleEndian16(bytes.data() + at); }
 };
 
 // A colour variant: one colour the vehicles' variant meshes can show.

@@ -23,10 +23,7 @@ void SpawnSectorProps(const sSector* sector) {
     if (sector) {
         gHandOver.Record(*sector, kSectorBlockProps);
     } else {
-        ++gHandOver.count;
-        gHandOver.column = -1;
-        gHandOver.row = -1;
-        gHandOver.blockLength = 0;
+        gHandOver = {.count = gHandOver.count + 1};
     }
 }
 

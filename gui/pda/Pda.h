@@ -11,6 +11,9 @@ class cPdaApp;
 
 class cPda {
 public:
+    // The HUD screen: the app shown while the player is in the world.
+    static constexpr int32_t kHudAppId = 16;
+
     // The app now shown; null / -1 while none is loaded.
     cPdaApp* GetCurrentApp() const { return mCurrentApp; }
     int32_t GetCurrentAppId() const { return mCurrentAppId; }

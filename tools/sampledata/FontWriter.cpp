@@ -1,11 +1,11 @@
 #include "tools/sampledata/FontWriter.h"
 
-#include <algorithm>
-#include <fstream>
 #include <map>
 
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/SourceText.h"
+#include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 constexpr int32_t kFirstCode = 32;
 constexpr int32_t kMaxGlyphs = 0x3FFF - kFirstCode;
 constexpr int32_t kMaxArtSide = 64;
-constexpr size_t kTextureHeaderSize = 12;
 
 struct sFontSource {
     std::string fileName;
@@ -123,11 +122,6 @@ bool ParseArt(std::string_view text, const sFontSource& source, sArt& art, std::
     return true;
 }
 
-void Put16(std::vector<uint8_t>& out, int32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
 }  // namespace
 
 bool ConvertFontText(std::string_view text, std::string_view artText, sFontOutputs& out,
@@ -156,8 +150,8 @@ bool ConvertFontText(std::string_view text, std::string_view artText, sFontOutpu
     out.fileName = source.fileName;
     out.pictureName = source.pictureName;
     out.fontFile.clear();
-    Put16(out.fontFile, count);
-    Put16(out.fontFile, cellH);
+    AppendLittleEndian(out.fontFile, static_cast<uint32_t>(count), 2);
+    AppendLittleEndian(out.fontFile, static_cast<uint32_t>(cellH), 2);
     for (int32_t index = 0; index < count; ++index) {
         int32_t drawn = index;
         const auto found = art.glyphs.find(index);
@@ -166,9 +160,9 @@ bool ConvertFontText(std::string_view text, std::string_view artText, sFontOutpu
         const int32_t c = cell != cellOf.end() ? cell->second : 0;
         const int32_t advance =
             cell != cellOf.end() ? art.glyphs[drawn].advance : art.defaultAdvance;
-        Put16(out.fontFile, advance * source.scale);
-        Put16(out.fontFile, cellX(c));
-        Put16(out.fontFile, cellY(c));
+        AppendLittleEndian(out.fontFile, static_cast<uint32_t>(advance * source.scale), 2);
+        AppendLittleEndian(out.fontFile, static_cast<uint32_t>(cellX(c)), 2);
+        AppendLittleEndian(out.fontFile, static_cast<uint32_t>(cellY(c)), 2);
     }
 
     // The texture as a texture source: transparent, with ink texels.
@@ -191,13 +185,8 @@ bool ConvertFontText(std::string_view text, std::string_view artText, sFontOutpu
             }
         }
     }
-    if (!ConvertTextureText(picture, out.texture, error)) return false;
-    if (!source.pictureName.empty()) {
-        // A loose picture is the texture file's data.
-        out.texture.erase(out.texture.begin(),
-                          out.texture.begin() + static_cast<std::ptrdiff_t>(kTextureHeaderSize));
-    }
-    return true;
+    return source.pictureName.empty() ? ConvertTextureText(picture, out.texture, error)
+                                      : ConvertPictureText(picture, out.texture, error);
 }
 
 bool ConvertFontSource(const fs::path& path, sFontOutputs& out, std::string* error) {
@@ -235,14 +224,8 @@ bool WriteFontPictures(const fs::path& source, const fs::path& output, std::stri
                                  sFontOutputs font;
                                  if (!ConvertFontSource(path, font, &error)) return false;
                                  if (font.pictureName.empty()) return true;
-                                 const fs::path target = output / fs::path(font.pictureName).filename();
-                                 std::ofstream file(target, std::ios::binary);
-                                 file.write(reinterpret_cast<const char*>(font.texture.data()),
-                                            static_cast<std::streamsize>(font.texture.size()));
-                                 if (!file) {
-                                     error = "cannot write " + target.string();
-                                     return false;
-                                 }
-                                 return true;
+                                 return WriteLoosePicture(
+                                     output / fs::path(font.pictureName).filename(), font.texture,
+                                     error);
                              });
 }

@@ -67,12 +67,12 @@ bool ParseGestures(std::string_view text, int32_t& points, std::vector<sGestureS
                 return false;
             }
             if (!gestures.empty() && gestures.back().templates == 0) {
-                SetError(error, where + "gesture \"" + gestures.back().name + "\" has no template");
+                SetError(error, where + "gesture " + Quoted(gestures.back().name) + " has no template");
                 return false;
             }
             for (const sGestureSource& gesture : gestures) {
                 if (SameIgnoringCase(gesture.name, words[1])) {
-                    SetError(error, where + "gesture \"" + std::string(words[1]) + "\" given twice");
+                    SetError(error, where + "gesture " + Quoted(words[1]) + " given twice");
                     return false;
                 }
             }
@@ -91,7 +91,7 @@ bool ParseGestures(std::string_view text, int32_t& points, std::vector<sGestureS
         for (std::string_view word : words) {
             uint32_t packed = 0;
             if (!ParsePoint(word, packed)) {
-                SetError(error, where + "\"" + std::string(word) + "\" is not a point x,y of 16-bit numbers");
+                SetError(error, where + Quoted(word) + " is not a point x,y of 16-bit numbers");
                 return false;
             }
             gesture.points.push_back(packed);
@@ -103,7 +103,7 @@ bool ParseGestures(std::string_view text, int32_t& points, std::vector<sGestureS
         return false;
     }
     if (gestures.back().templates == 0) {
-        SetError(error, "gesture \"" + gestures.back().name + "\" has no template");
+        SetError(error, "gesture " + Quoted(gestures.back().name) + " has no template");
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -64,8 +63,6 @@ std::optional<uint32_t> ParseMask(std::string_view word) {
     return value;
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
 class cModelParser {
 public:
     explicit cModelParser(std::string_view text) : mLines(text) {}
@@ -102,7 +99,7 @@ private:
         sNode node{{}, 0, 0};
         for (size_t i = 0; i < 3; ++i) {
             const auto value = ParseScaled(words[i + 1], kFixedOne, std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<int32_t>::max());
+                                           std::numeric_limits<int32_t>::max());
             if (!value) return Fail(Quoted(words[i + 1]) + " is not a translation in world units");
             node.translation[i] = *value;
         }

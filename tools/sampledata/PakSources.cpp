@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/LightDefWriter.h"
@@ -140,7 +141,7 @@ bool CheckPedSpriteEntry(const fs::path& folder, const std::vector<uint8_t>& fix
                          const std::vector<size_t>& tables, std::string* error) {
     if (tables.empty()) return true;
     const size_t at = 2 * static_cast<size_t>(kFixedIdPedSpriteAnimations);
-    const uint32_t named = fixedIds.size() >= at + 2 ? uint32_t{fixedIds[at]} | uint32_t{fixedIds[at + 1]} << 8 : 0;
+    const uint32_t named = fixedIds.size() >= at + 2 ? ReadLittleEndian16(fixedIds.data() + at) : 0u;
     for (const size_t table : tables) {
         if (named == table) return true;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/foundation/ByteOrder.h"
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/SourceText.h"
 
@@ -170,9 +171,7 @@ bool ConvertPedSpriteText(std::string_view text, std::vector<uint8_t>& out, std:
             SetError(error, "the table is too large: animation " + std::to_string(a) + " lies past 256 KiB");
             return false;
         }
-        const auto position = static_cast<uint16_t>(positions[a] / 4);
-        out[indexAt + 2 * a] = static_cast<uint8_t>(position);
-        out[indexAt + 2 * a + 1] = static_cast<uint8_t>(position >> 8);
+        WriteLittleEndian16(out.data() + indexAt + 2 * a, static_cast<uint16_t>(positions[a] / 4));
     }
     return true;
 }

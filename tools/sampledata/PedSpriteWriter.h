@@ -26,6 +26,5 @@
 
 inline constexpr uint32_t kPedSpriteAnimationSlots = 550;
 inline constexpr uint32_t kPedSpriteMaxLayers = 6;
-inline constexpr uint32_t kPedSpriteLayerRecordBytes = 12;
 
 bool ConvertPedSpriteText(std::string_view text, std::vector<uint8_t>& out, std::string* error);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/foundation/ByteOrder.h"
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/PakSources.h"
@@ -45,12 +46,6 @@ constexpr size_t kModelMeshSize = 12;
 constexpr size_t kModelUnitSize = 16;
 
 constexpr int32_t kWorldLimit = std::numeric_limits<int32_t>::max() / kFixedOne;
-
-uint32_t ReadLittleEndian(const std::vector<uint8_t>& bytes, size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value |= uint32_t{bytes[at + static_cast<size_t>(i)]} << (8 * i);
-    return value;
-}
 
 // Decimal or 0x hex.
 std::optional<int32_t> ParseInteger(std::string_view word, int32_t low, int32_t high) {
@@ -195,7 +190,7 @@ struct sBlockSource {
 
 // Where an image's mesh records start, and how many there are.
 std::pair<size_t, size_t> MeshRecords(const std::vector<uint8_t>& image) {
-    const size_t units = ReadLittleEndian(image, 6, 2);
+    const size_t units = ReadLittleEndian16(image.data() + 6);
     const size_t nodes = image[4];
     const size_t meshes = image[5];
     return {kModelHeaderSize + kModelUnitSize * units + kModelNodeSize * nodes, meshes};
@@ -203,10 +198,7 @@ std::pair<size_t, size_t> MeshRecords(const std::vector<uint8_t>& image) {
 
 void SetMeshTextures(std::vector<uint8_t>& image, uint16_t texture) {
     const auto [first, count] = MeshRecords(image);
-    for (size_t i = 0; i < count; ++i) {
-        image[first + kModelMeshSize * i] = static_cast<uint8_t>(texture);
-        image[first + kModelMeshSize * i + 1] = static_cast<uint8_t>(texture >> 8);
-    }
+    for (size_t i = 0; i < count; ++i) WriteLittleEndian16(image.data() + first + kModelMeshSize * i, texture);
 }
 
 class cBlockParser {
@@ -451,8 +443,8 @@ bool GroupBounds(const sBlockSource& block, const std::array<int32_t, 3>& origin
         const std::vector<uint8_t>& image = block.images.find(group.instances[n].image)->second.bytes;
         for (size_t i = 0; i < 3; ++i) {
             const int64_t base = int64_t{origin[i]} - centre[i];
-            const int64_t min = base + static_cast<int32_t>(ReadLittleEndian(image, kModelBoxMin + 4 * i, 4));
-            const int64_t max = base + static_cast<int32_t>(ReadLittleEndian(image, kModelBoxMax + 4 * i, 4));
+            const int64_t min = base + static_cast<int32_t>(ReadLittleEndian32(image.data() + kModelBoxMin + 4 * i));
+            const int64_t max = base + static_cast<int32_t>(ReadLittleEndian32(image.data() + kModelBoxMax + 4 * i));
             low[i] = n == 0 ? min : std::min(low[i], min);
             high[i] = n == 0 ? max : std::max(high[i], max);
         }
@@ -487,7 +479,7 @@ bool WriteQuarter(const sBlockSource& block, const std::array<int32_t, 3>& origi
             const std::vector<uint8_t>& image = block.images.find(instance.image)->second.bytes;
             const auto [first, count] = MeshRecords(image);
             for (size_t i = 0; i < count; ++i) {
-                const auto texture = static_cast<uint16_t>(ReadLittleEndian(image, first + kModelMeshSize * i, 2));
+                const uint16_t texture = ReadLittleEndian16(image.data() + first + kModelMeshSize * i);
                 if (texture != kNoTexture && std::find(textures.begin(), textures.end(), texture) == textures.end()) {
                     textures.push_back(texture);
                 }

@@ -121,6 +121,17 @@ bool AddSpriteSetFiles(const fs::path& source, std::vector<sArchiveFile>& files,
                          });
 }
 
+bool WriteLoosePicture(const fs::path& target, const std::vector<uint8_t>& png,
+                       std::string& error) {
+    std::ofstream file(target, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file) {
+        error = "cannot write " + target.string();
+        return false;
+    }
+    return true;
+}
+
 bool WriteLoosePictures(const fs::path& source, const fs::path& output, std::string& error) {
     return ForEachTextSource(source / "sprites" / "pictures", "", error,
                          [&](const fs::path& path, const std::string& text) {
@@ -129,14 +140,7 @@ bool WriteLoosePictures(const fs::path& source, const fs::path& output, std::str
                                  error = path.string() + ": " + error;
                                  return false;
                              }
-                             const fs::path target = output / (path.stem().string() + ".png");
-                             std::ofstream file(target, std::ios::binary);
-                             file.write(reinterpret_cast<const char*>(png.data()),
-                                        static_cast<std::streamsize>(png.size()));
-                             if (!file) {
-                                 error = "cannot write " + target.string();
-                                 return false;
-                             }
-                             return true;
+                             return WriteLoosePicture(
+                                 output / (path.stem().string() + ".png"), png, error);
                          });
 }

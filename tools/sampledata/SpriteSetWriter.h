@@ -38,6 +38,10 @@ bool ConvertPictureText(std::string_view text, std::vector<uint8_t>& out, std::s
 // Every <source>/sprites/SS_<name>.txt as the archive file "SS_<name>.bin".
 bool AddSpriteSetFiles(const std::filesystem::path& source, std::vector<sArchiveFile>& files,
                        std::string& error);
+// Writes a picture's bytes as a loose file; false, with the error, when the
+// file cannot be written.
+bool WriteLoosePicture(const std::filesystem::path& target, const std::vector<uint8_t>& png,
+                       std::string& error);
 // Every <source>/sprites/pictures/<name>.txt as the loose file
 // <output>/<name>.png.
 bool WriteLoosePictures(const std::filesystem::path& source, const std::filesystem::path& output,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ByteOrder.h"
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/SourceText.h"
 
 namespace {
@@ -16,15 +18,6 @@ constexpr uint32_t kMaxOffsetUnits = 0x1FFFF;
 constexpr uint32_t kMaxSizeUnits = 0x7F;
 constexpr int32_t kFixedOne = 4096;
 
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
 uint32_t Units(size_t bytes) { return static_cast<uint32_t>((bytes + kUnit - 1) / kUnit); }
 
 // Appends the sector's stream and gives its descriptor.
@@ -32,7 +25,7 @@ bool AddStream(const tWorldBlocks& blocks, std::vector<uint8_t>& file, uint32_t&
                std::string* error) {
     std::vector<uint8_t> data;
     for (const std::vector<uint8_t>& block : blocks) {
-        Put32(data, static_cast<uint32_t>(block.size()));
+        AppendLittleEndian(data, static_cast<uint32_t>(block.size()), 4);
         data.insert(data.end(), block.begin(), block.end());
     }
     uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
@@ -91,11 +84,11 @@ bool AddMesh(const std::vector<int32_t>& corners, std::vector<uint8_t>& block, s
         bounds[2] = std::max(bounds[2], v[0]);
         bounds[3] = std::max(bounds[3], v[1]);
     }
-    for (int32_t bound : bounds) Put32(block, static_cast<uint32_t>(bound));
-    Put16(block, static_cast<uint16_t>(vertices.size()));
-    Put16(block, static_cast<uint16_t>(triangles.size()));
+    for (int32_t bound : bounds) AppendLittleEndian(block, static_cast<uint32_t>(bound), 4);
+    AppendLittleEndian(block, static_cast<uint16_t>(vertices.size()), 2);
+    AppendLittleEndian(block, static_cast<uint16_t>(triangles.size()), 2);
     for (const auto& v : vertices) {
-        for (int32_t c : v) Put32(block, static_cast<uint32_t>(c));
+        for (int32_t c : v) AppendLittleEndian(block, static_cast<uint32_t>(c), 4);
     }
     for (const auto& triangle : triangles) {
         std::vector<uint8_t> record(40, 0);
@@ -107,7 +100,7 @@ bool AddMesh(const std::vector<int32_t>& corners, std::vector<uint8_t>& block, s
 
 std::vector<uint8_t> DryWaterMap() {
     std::vector<uint8_t> block;
-    for (int i = 0; i < 100; ++i) Put32(block, 0x55555555);
+    for (int i = 0; i < 100; ++i) AppendLittleEndian(block, 0x55555555, 4);
     return block;
 }
 
@@ -130,7 +123,7 @@ bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorld
         }
     }
     for (size_t i = 0; i < descriptors.size(); ++i) {
-        for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(descriptors[i] >> (8 * b));
+        WriteLittleEndian32(out.data() + i * 4, descriptors[i]);
     }
     return true;
 }
@@ -143,7 +136,7 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
     auto finishSector = [&]() -> bool {
         if (sectors.empty() || meshes.empty()) return true;
         std::vector<uint8_t>& block = sectors.back().blocks[2];
-        Put32(block, static_cast<uint32_t>(meshes.size()));
+        AppendLittleEndian(block, static_cast<uint32_t>(meshes.size()), 4);
         for (const std::vector<int32_t>& mesh : meshes) {
             if (!AddMesh(mesh, block, error)) return false;
         }
@@ -191,12 +184,12 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
             block.assign(32, 0);
             const auto n = static_cast<uint16_t>(numbers[0]);
             const auto m = static_cast<uint16_t>(numbers[1]);
-            Put32(block, 44u + 2u * n);
-            Put16(block, n);
-            Put16(block, m);
-            Put16(block, static_cast<uint16_t>(numbers[2]));
-            Put16(block, 0);
-            for (uint16_t i = 0; i < n; ++i) Put16(block, i);
+            AppendLittleEndian(block, 44u + 2u * n, 4);
+            AppendLittleEndian(block, n, 2);
+            AppendLittleEndian(block, m, 2);
+            AppendLittleEndian(block, static_cast<uint16_t>(numbers[2]), 2);
+            AppendLittleEndian(block, 0, 2);
+            for (uint16_t i = 0; i < n; ++i) AppendLittleEndian(block, i, 2);
             block.resize(block.size() + static_cast<size_t>(m) * 10, 0);
         } else if (keyword == "water") {
             // Cells of the 40 x 40 map from a column, row to a column, row

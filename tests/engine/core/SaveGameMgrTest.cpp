@@ -462,7 +462,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
         SaveGameMgr().Init();
         NewPlayer();
         mPlayer.AddMoney(900);
-        Pda().LoadApp(cSaveGameMgr::kHudAppId);
+        Pda().LoadApp(Gui::cPda::kHudAppId);
         Pda().SwitchNow();
         Safehouses().SetNearestSafehouse(9);
         const std::vector<uint8_t> before = LiveRecord();
@@ -539,7 +539,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     EXPECT_EQ(Get32(Live(), 76), 10u);
 
     // Manual from the HUD: indicator and saving display.
-    Pda().LoadApp(cSaveGameMgr::kHudAppId);
+    Pda().LoadApp(Gui::cPda::kHudAppId);
     Pda().SwitchNow();
     Safehouses().SetNearestSafehouse(3);
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));

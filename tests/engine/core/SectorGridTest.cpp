@@ -160,8 +160,6 @@ tBytes WaterMap(bool wet) {
     return out;
 }
 
-constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
-
 // A test entity in process list 11 that carries one mesh.
 class cTestMeshEntity : public cTestEntity, public iCollisionMeshSource {
 public:

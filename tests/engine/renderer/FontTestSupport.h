@@ -26,6 +26,12 @@ struct sGlyph {
 
 using record_bytes::Put16;
 
+// Texts written as UTF-16 literals, passed as game text units.
+using tText = std::u16string;
+inline const uint16_t* Units(const tText& text) {
+    return reinterpret_cast<const uint16_t*>(text.c_str());
+}
+
 // count glyph records, glyph g from glyph(g).
 inline std::vector<uint8_t> FontFile(uint16_t count, uint16_t cellHeight,
                                      const std::function<sGlyph(uint16_t)>& glyph) {
@@ -102,9 +108,7 @@ inline std::vector<uint8_t> GridFontTexture() {
     Put16(bytes, 0, side);
     Put16(bytes, 2, side);
     Put16(bytes, 4, 0x1908);  // GL_RGBA
-    const uint32_t size = side * side * 4;
-    Put16(bytes, 8, uint16_t(size));
-    Put16(bytes, 10, uint16_t(size >> 16));
+    record_bytes::Put32(bytes, 8, side * side * 4);
     for (uint16_t g = 1; g < kGridGlyphs; ++g) {
         for (uint32_t row = 0; row < kGridCellHeight; ++row) {
             const size_t at = 12 + ((GridCellY(g) + row) * side + GridCellX(g)) * 4;

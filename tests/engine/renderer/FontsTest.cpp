@@ -17,7 +17,8 @@ namespace {
 
 using font_test::FontFile;
 using font_test::sGlyph;
-using tText = std::u16string;
+using font_test::tText;
+using font_test::Units;
 
 constexpr int32_t kEnglish = cGame::kLanguageEnglish;
 constexpr int32_t kJapanese = cGame::kLanguageJapanese;
@@ -32,8 +33,6 @@ std::vector<uint8_t> WideFont() {
 std::vector<uint8_t> SmallFont() {
     return FontFile(40, 64, [](uint16_t g) { return sGlyph{uint16_t(g == 0 ? 10 : 20), 0, 0}; });
 }
-
-const uint16_t* Units(const tText& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); }
 
 class FontsTest : public ::testing::Test {
 protected:
@@ -366,9 +365,7 @@ TEST_F(FontsTest, MeasureTextInFontEightUsesTheCurrentFont) {
 
 // --- the sample-data builder's fonts ---
 
-uint16_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
+using record_bytes::Get16;
 
 TEST(FontWriter, LaysGlyphCellsOutAndLoads) {
     const std::string source =
@@ -382,11 +379,11 @@ TEST(FontWriter, LaysGlyphCellsOutAndLoads) {
     // Glyphs 0 to 34 ('A' is 33, 'B' 34); cells 6 x 8 texels, two a row:
     // cell 0 blank, cell 1 glyph 3, cell 2 'A'.
     ASSERT_EQ(out.fontFile.size(), 4u + 6u * 35u);
-    EXPECT_EQ(Word(out.fontFile, 0), 35);
-    EXPECT_EQ(Word(out.fontFile, 2), 8);
+    EXPECT_EQ(Get16(out.fontFile, 0), 35);
+    EXPECT_EQ(Get16(out.fontFile, 2), 8);
     const auto glyph = [&](size_t g) {
-        return std::vector<uint16_t>{Word(out.fontFile, 4 + 6 * g), Word(out.fontFile, 6 + 6 * g),
-                                     Word(out.fontFile, 8 + 6 * g)};
+        return std::vector<uint16_t>{Get16(out.fontFile, 4 + 6 * g), Get16(out.fontFile, 6 + 6 * g),
+                                     Get16(out.fontFile, 8 + 6 * g)};
     };
     EXPECT_EQ(glyph(0), (std::vector<uint16_t>{4, 0, 0}));   // blank, default advance
     EXPECT_EQ(glyph(3), (std::vector<uint16_t>{2, 6, 0}));

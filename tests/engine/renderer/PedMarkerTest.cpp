@@ -13,8 +13,10 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/PedMarker.h"
 #include "engine/renderer/TimeCycle.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/UniformTimeCycle.h"
 
 namespace {
 
@@ -81,27 +83,12 @@ TEST(PedMarkerTest, OnAndOffSwitchTheMarker) {
 
 // --- drawing ---
 
-// "timecycle.dat" with every hour of every weather the same and only rows 13
-// to 15 (the ambient colour, output 13) set, as 5-bit values in 4.12.
-std::vector<uint8_t> TimeCycleBytes(const int32_t (&ambient)[3]) {
-    std::vector<uint8_t> bytes;
-    for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
-        for (int32_t row = 0; row < cTimeCycle::kFileRows; ++row) {
-            const int32_t value = (row >= 13 && row <= 15) ? ambient[row - 13] * 4096 : 0;
-            for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
-                for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-            }
-        }
-    }
-    return bytes;
-}
-
 // Vertex format 9, 16 bytes: int16 x, y, z, w at 0, 2, 4, 6; int16 u, v at
 // 8, 10; bytes r, g, b, a at 12 to 15.
 constexpr size_t kVertexBytes = 16;
 
 int16_t Short(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return static_cast<int16_t>(record_bytes::Get16(bytes, at));
 }
 
 struct sPoint {
@@ -123,14 +110,14 @@ class PedMarkerDrawTest : public GlSurfaceTest {
 protected:
     void SetUp() override {
         GlSurfaceTest::SetUp();
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({31, 15, 7})));
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({31, 15, 7})));
         ASSERT_EQ(TimeCycle().PackColour(cTimeCycle::kOutputAmbientColour), 0xFF3878F8u);
         mMarker.SetKind(3);
         mMarker.On();
     }
 
     void TearDown() override {
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({0, 0, 0})));
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
         GlSurfaceTest::TearDown();
     }
 

@@ -28,6 +28,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/UniformTimeCycle.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PedSpriteWriter.h"
@@ -871,24 +872,6 @@ TEST_F(PedSpriteDrawTest, ALayerReadsBackAtItsPredictedPixels) {
     package.DestroyResources();
 }
 
-// "timecycle.dat" with every hour of every weather the same: the sun heading
-// and elevation (rows 3, 4) and the ambient colour (rows 13 to 15) as bytes.
-std::vector<uint8_t> TimeCycleBytes(int32_t heading, int32_t elevation, const int32_t (&ambient)[3]) {
-    std::vector<uint8_t> bytes;
-    for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
-        for (int32_t row = 0; row < cTimeCycle::kFileRows; ++row) {
-            int32_t value = 0;
-            if (row == 3) value = heading * 4096;
-            if (row == 4) value = elevation * 4096;
-            if (row >= 13 && row <= 15) value = ambient[row - 13] * 4096;
-            for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
-                for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-            }
-        }
-    }
-    return bytes;
-}
-
 // Format 10 by offset: x, y, z, w 32-bit at 0 to 12; u, v 16-bit at 16, 18;
 // r, g, b, a at 20 to 23.
 constexpr size_t kVertexBytes = 24;
@@ -906,7 +889,7 @@ TEST_F(PedSpriteDrawTest, QuadCornersTexCoordsAndTheDaylightTint) {
 
     // The sun straight overhead (elevation 0 turns to e = -0x4000, so
     // L = (0, 0, -1)); ambient colour bytes 5, 10, 15 pack as 40, 80, 120.
-    ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes(0, 0, {5, 10, 15})));
+    ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({5, 10, 15})));
 
     mCamera = new cStillCam;
     mCamera->PlaceAt({0, U(-10), 0});
@@ -995,8 +978,7 @@ TEST_F(PedSpriteDrawTest, QuadCornersTexCoordsAndTheDaylightTint) {
         Iface().Flush();
         EXPECT_TRUE(capture.draws.empty());
     }
-    const int32_t none[3] = {0, 0, 0};
-    ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes(0, 0, none)));
+    ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
     package.Manager().Release(kPedTexture);
     package.DestroyResources();
 }

@@ -11,15 +11,14 @@
 
 namespace {
 
-using tText = std::u16string;
+using font_test::tText;
+using font_test::Units;
 
 // Font 7 of the grid font in western languages: glyphs 12 - 1 = 11 units
 // wide, 8 high, lines 10 apart.
 constexpr int32_t kFont = 7;
 constexpr int32_t kGlyph = 11;
 constexpr int32_t kAllLines = 0xFFFF;
-
-const uint16_t* Units(const tText& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); }
 
 // A block sized for the text, laid out whole.
 std::unique_ptr<cTextBlock> LaidOut(const tText& text, int32_t width, int32_t height,

@@ -15,11 +15,10 @@
 
 namespace {
 
-using tText = std::u16string;
+using font_test::tText;
+using font_test::Units;
 
 constexpr uint64_t kAllLines = 0xFFFF000000000000ull;
-
-const uint16_t* Units(const tText& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); }
 
 class TextSpriteTest : public GridFontTest {
 protected:
@@ -49,15 +48,7 @@ protected:
         return sprite;
     }
 
-    static const cTextBlock* Block(const cSprite* sprite) {
-        if (sprite->sourceKind == kSpriteSourceTextBlock) {
-            return static_cast<const cTextBlock*>(sprite->source);
-        }
-        if (sprite->sourceKind == kSpriteSourcePrintedText) {
-            return static_cast<const cPrintingText*>(sprite->source)->block;
-        }
-        return nullptr;
-    }
+    static const cTextBlock* Block(const cSprite* sprite) { return sprite->ShownTextBlock(); }
 
     std::vector<cSprite*> mSprites;
     int32_t mHeapFree = 0;

@@ -24,8 +24,10 @@
 #include "engine/world/ParticleEmitters.h"
 #include "engine/world/ParticleManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/renderer/UniformTimeCycle.h"
 
 namespace {
 
@@ -397,21 +399,6 @@ TEST_F(WaterDouseTest, OnlyFiresNearTheHeadThatMayBeDousedAreHit) {
 constexpr int32_t kStreamFrame = 21;
 constexpr uint16_t kSheetTexture = 9;
 
-// "timecycle.dat" whose ambient rows (13 to 15, table 8) hold the given
-// 5-bit bytes at every hour.
-std::vector<uint8_t> AmbientTimeCycle(const int32_t (&ambient)[3]) {
-    std::vector<uint8_t> bytes;
-    for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
-        for (int32_t row = 0; row < cTimeCycle::kFileRows; ++row) {
-            const int32_t value = row >= 13 && row <= 15 ? ambient[row - 13] * 4096 : 0;
-            for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
-                for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-            }
-        }
-    }
-    return bytes;
-}
-
 // One format-10 vertex read by offset: x, y, z, w at 0..15, u, v at 16, 18,
 // r, g, b, a at 20..23.
 struct sRibbonVertex {
@@ -422,10 +409,8 @@ struct sRibbonVertex {
 
 sRibbonVertex ReadVertex(std::span<const uint8_t> bytes, int32_t i) {
     const uint8_t* p = bytes.data() + 24 * i;
-    auto read32 = [p](int at) {
-        return static_cast<int32_t>(p[at] | p[at + 1] << 8 | p[at + 2] << 16 | static_cast<uint32_t>(p[at + 3]) << 24);
-    };
-    auto read16 = [p](int at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); };
+    auto read32 = [p](int at) { return static_cast<int32_t>(record_bytes::Read32(p + at)); };
+    auto read16 = [p](int at) { return static_cast<int16_t>(record_bytes::Read16(p + at)); };
     return {read32(0), read32(4), read32(8), read32(12), read16(16), read16(18), p[20], p[21], p[22], p[23]};
 }
 
@@ -440,7 +425,7 @@ protected:
         std::vector<sEffectSpriteFrame> frames(kStreamFrame + 1, sEffectSpriteFrame{0, 0, 1, 1});
         frames[kStreamFrame] = {16, 32, 8, 26};
         SetEffectSpriteSheet(false, kSheetTexture, frames);
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(AmbientTimeCycle({10, 20, 30})));
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({10, 20, 30})));
 
         // Level, looking along +y.
         auto* camera = new cStillCam;
@@ -463,7 +448,7 @@ protected:
 
     void TearDown() override {
         GetPlayerCamManager(0).Reset();
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(AmbientTimeCycle({0, 0, 0})));
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
         Iface().Flush();
         GlSurfaceTest::TearDown();
     }

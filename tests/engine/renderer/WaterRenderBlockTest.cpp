@@ -23,6 +23,7 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/UniformTimeCycle.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -263,29 +264,12 @@ TEST_F(WaterSurfaceDrawTest, NothingIsDrawnWhileDisabledOrEmptyAndThePointsAreDr
     EXPECT_TRUE(capture.draws.empty());
 }
 
-// "timecycle.dat" with every hour of every weather the same: rows 26 to 28
-// (table 15, the water colour) and 13 to 15 (table 8) given as 5-bit bytes.
-std::vector<uint8_t> TimeCycleBytes(const int32_t (&water)[3], const int32_t (&ambient)[3]) {
-    std::vector<uint8_t> bytes;
-    for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
-        for (int32_t row = 0; row < cTimeCycle::kFileRows; ++row) {
-            int32_t value = 0;
-            if (row >= 26 && row <= 28) value = water[row - 26] * 4096;
-            if (row >= 13 && row <= 15) value = ambient[row - 13] * 4096;
-            for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
-                for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-            }
-        }
-    }
-    return bytes;
-}
-
 TEST_F(WaterSurfaceDrawTest, DrawUsesTheTimeCyclesWaterColour) {
-    ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({10, 20, 30}, {1, 1, 1})));
+    ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({1, 1, 1}, {10, 20, 30})));
     mLake->AddPoint({0, 0, 0});
     cGlDrawCapture capture;
     mLake->Draw();
-    ASSERT_TRUE(TimeCycle().LoadFromBytes(TimeCycleBytes({0, 0, 0}, {0, 0, 0})));
+    ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
 
     ASSERT_EQ(capture.draws.size(), 1u);
     // Byte x 2048 >> 8 per channel; the alpha is held to 0xC8.

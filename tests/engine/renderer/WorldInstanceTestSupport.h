@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "engine/foundation/Pool.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/renderer/StillCam.h"
 
@@ -38,11 +40,7 @@ struct sMeshLayout {
     uint32_t mask = 0xFFFFFFFFu;
 };
 
-struct sTrackLayout {
-    std::array<uint32_t, 32> masks{};
-    std::array<int16_t, 32> durations;
-    sTrackLayout() { durations.fill(-1); }
-};
+using sTrackLayout = model_test::sTrack;
 
 struct sImageLayout {
     sFixedVector min{U(-2), U(-2), U(-2)};
@@ -75,40 +73,20 @@ public:
 
     // Returns the image's offset from the block start.
     uint32_t AddImage(const sImageLayout& layout) {
-        uint32_t vertexTotal = 0;
-        for (const sMeshLayout& m : layout.meshes) vertexTotal += m.vertices;
-        const uint32_t units = 2 + vertexTotal;
-        const uint32_t nodes = 1;
-        const uint32_t meshes = static_cast<uint32_t>(layout.meshes.size());
-        const uint32_t tracks = static_cast<uint32_t>(layout.tracks.size());
-        const uint32_t at = static_cast<uint32_t>((bytes.size() + 15) & ~size_t{15});
-        const uint32_t size = 16 + 16 * units + 32 * nodes + 12 * meshes + 192 * tracks;
-        bytes.resize(at + size, 0);
-        Put16(bytes, at + 0, 1);
-        Put16(bytes, at + 2, static_cast<uint16_t>(tracks));
-        bytes[at + 4] = static_cast<uint8_t>(nodes);
-        bytes[at + 5] = static_cast<uint8_t>(meshes);
-        Put16(bytes, at + 6, static_cast<uint16_t>(units));
-        const int32_t box[6] = {layout.min.x, layout.min.y, layout.min.z, layout.max.x, layout.max.y, layout.max.z};
-        for (uint32_t i = 0; i < 6; ++i) Put32(bytes, at + 16 + 4 * i, static_cast<uint32_t>(box[i]));
-        uint32_t mesh = at + 16 + 16 * units + 32 * nodes;
+        model_test::sModel model;
         for (const sMeshLayout& m : layout.meshes) {
-            Put16(bytes, mesh + 0, m.texture);
-            Put16(bytes, mesh + 2, m.vertices);
-            bytes[mesh + 4] = m.flags;
-            bytes[mesh + 5] = 0;
-            bytes[mesh + 6] = m.alpha;
-            Put32(bytes, mesh + 8, m.mask);
-            mesh += 12;
+            model.meshes.push_back({m.texture, m.vertices, m.flags, 0, m.alpha, m.mask});
         }
-        for (const sTrackLayout& t : layout.tracks) {
-            for (uint32_t s = 0; s < 32; ++s) {
-                Put32(bytes, mesh + 4 * s, t.masks[s]);
-                Put16(bytes, mesh + 128 + 2 * s, static_cast<uint16_t>(t.durations[s]));
-            }
-            mesh += 192;
-        }
-        return at;
+        model.tracks = layout.tracks;
+        const int32_t min[3] = {layout.min.x, layout.min.y, layout.min.z};
+        const int32_t max[3] = {layout.max.x, layout.max.y, layout.max.z};
+        std::copy_n(min, 3, model.boxMin);
+        std::copy_n(max, 3, model.boxMax);
+        const std::vector<uint8_t> image = model.Bytes();
+        const size_t at = (bytes.size() + 15) & ~size_t{15};
+        bytes.resize(at, 0);
+        bytes.insert(bytes.end(), image.begin(), image.end());
+        return static_cast<uint32_t>(at);
     }
 
     // Appends an instance record to the quarter's one group; returns its index.
