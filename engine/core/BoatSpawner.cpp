@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kVehiclePool = 1;
 constexpr int32_t kRoadClearance = 175 * kFixedOne;
 constexpr int32_t kAheadDistance = 60;
 constexpr int32_t kSideSpread = 40 * kFixedOne;  // r in [-20.0, 20.0)

@@ -13,12 +13,12 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
 #include "engine/renderer/TimeCycle.h"
 
 namespace {
 
-constexpr uint32_t kLightPool = 10;
-static_assert(sizeof(cLight) <= kEntityPoolUnits[kLightPool]);
+static_assert(sizeof(cLight) <= kEntityPoolUnits[kDynLightPool]);
 // 0xFFFF is how 16-bit owners say "no id".
 constexpr int32_t kNoId16 = 0xFFFF;
 
@@ -71,14 +71,6 @@ void PlaceLight(cLight& light, const sFixedMatrix& owner) {
     const sFixedVector local[1] = {light.offset};
     TransformPoints(placed, local, owner);
     light.position = placed[0];
-}
-
-// Red in the low byte; each 5-bit channel shifted up by 3.
-uint32_t Rgba(uint16_t colour, uint32_t alpha) {
-    const uint32_t r = (colour & 31u) << 3;
-    const uint32_t g = ((colour >> 5) & 31u) << 3;
-    const uint32_t b = ((colour >> 10) & 31u) << 3;
-    return r | (g << 8) | (b << 16) | (alpha << 24);
 }
 
 sFixedVector Raised(const sFixedVector& position, int32_t lift) {
@@ -147,17 +139,17 @@ void DrawLight(const cLight& light, const sFixedVector& cameraPosition, std::spa
 
         const int64_t spread = f < 1 ? 2048 : (f * 2048 + 0x800000) >> kFixedShift;
         const auto half = static_cast<int32_t>((spread * light.currentSize) >> 10);
-        DrawWorldBillboard(kFlareFrame, Rgba(light.colour, kFlareAlpha), cameraAxes, light.position, half, half,
+        DrawWorldBillboard(kFlareFrame, Rgba555(light.colour, kFlareAlpha), cameraAxes, light.position, half, half,
                            false);
 
         const auto streak = static_cast<int32_t>(std::clamp<int64_t>(f, 0, kLongestStreak));
         const auto streakAlpha = static_cast<uint32_t>(TimeCycle().GetStreakIntensity() * 255 / 31);
-        DrawWorldBillboard(kGlowFrame, Rgba(light.colour, streakAlpha), cameraAxes,
+        DrawWorldBillboard(kGlowFrame, Rgba555(light.colour, streakAlpha), cameraAxes,
                            Raised(light.position, kStreakLift), kStreakWidth * streak, streak / 2, false);
     }
     const uint32_t glowAlpha =
         light.blink ? (kBlinkFrames - FrameCounter() % kBlinkFrames) * 255 / 31 : kGlowAlpha;
-    DrawWorldBillboard(kGlowFrame, Rgba(light.colour, glowAlpha), cameraAxes, Raised(light.position, kGlowLift),
+    DrawWorldBillboard(kGlowFrame, Rgba555(light.colour, glowAlpha), cameraAxes, Raised(light.position, kGlowLift),
                        kGlowHalfSize, kGlowHalfSize, false);
 }
 

@@ -15,7 +15,7 @@
 #include "engine/foundation/ListNode.h"
 #include "engine/world/EntityPools.h"
 
-class cLight : public cListNode<cLight, cEmptyBase>, public tPooledEntity<10> {
+class cLight : public cListNode<cLight, cEmptyBase>, public tPooledEntity<kDynLightPool> {
 public:
     static constexpr int32_t kNoId = -1;
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kVehiclePool = 1;
 constexpr int32_t kSearchesPerFrame = 5;
 constexpr int64_t kNearStart = 400 * kFixedOne;
 constexpr int64_t kNearLineSquared = int64_t{25 * kFixedOne} * (25 * kFixedOne);

@@ -118,12 +118,10 @@ void PlaceSpinningModel(cModelInstance& instance, const sFixedVector& at, int32_
 
 cGlVtx3dFixedPTC RingVertex(int32_t x, int32_t y, int32_t z, int16_t u, int16_t v, const sMarkerColour& colour,
                             uint8_t alpha) {
-    // 4.12 to the 16.16 of the vertex format.
-    constexpr int32_t kToFixed16 = 16;
-    return {x * kToFixed16,
-            y * kToFixed16,
-            z * kToFixed16,
-            kToFixed16 * kFixedOne,
+    return {ToFixed16(x),
+            ToFixed16(y),
+            ToFixed16(z),
+            kFixed16One,
             u,
             v,
             static_cast<uint8_t>(colour.red << 3),

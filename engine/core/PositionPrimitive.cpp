@@ -26,8 +26,6 @@ namespace {
 uPermanentPool gPositionPool;
 sPositionList gPositionList;
 
-constexpr int32_t kHudAppId = 16;
-
 // Pop-in: a waiting phase counts up to -8192, a growing one runs from 0
 // down to -8192 while the sprite grows, and a settling one shrinks from 2.0
 // to the blip's scale.
@@ -284,7 +282,7 @@ void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
     }
     ApplyBlipColours();
     // The radar's fade brings them in.
-    if (!HudOverlay().IsVisible() && Pda().GetCurrentAppId() == kHudAppId) {
+    if (!HudOverlay().IsVisible() && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
         for (cSprite* sprite : {mRadarSprite, mPointerSprite, mRadarOverlaySprite, mPointerOverlaySprite}) {
             SetSpriteAlpha(sprite, 0.0f);
         }

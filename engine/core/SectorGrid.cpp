@@ -94,11 +94,6 @@ void FreeSectorBuffer(uint8_t* buffer) {
     if (buffer) ResourceManager().Heap().Free(buffer);
 }
 
-int32_t ClampedCoordinate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // Triangle precomputation ---------------------------------------------------
 
 struct sWide {
@@ -698,10 +693,10 @@ void cSectorGrid::DecrementSwitch(int32_t kind, sSectorCell from, sSectorCell to
 
 bool cSectorGrid::VisitSectorEntities(const sFixedVector& centre, int32_t extentX, int32_t extentY,
                                       uint32_t listMask, cSectorEntityVisitor& visitor) {
-    const sSectorCell from = WorldToSector(ClampedCoordinate(int64_t{centre.x} - extentX),
-                                           ClampedCoordinate(int64_t{centre.y} - extentY));
-    const sSectorCell to = WorldToSector(ClampedCoordinate(int64_t{centre.x} + extentX),
-                                         ClampedCoordinate(int64_t{centre.y} + extentY));
+    const sSectorCell from = WorldToSector(Saturate32(int64_t{centre.x} - extentX),
+                                           Saturate32(int64_t{centre.y} - extentY));
+    const sSectorCell to = WorldToSector(Saturate32(int64_t{centre.x} + extentX),
+                                         Saturate32(int64_t{centre.y} + extentY));
     for (int32_t column = from.column; column <= to.column; ++column) {
         for (int32_t row = from.row; row <= to.row; ++row) {
             sSector* sector = Sector(MakeSectorCell(column, row));
@@ -738,9 +733,9 @@ int64_t Dot(const sShortVector& axis, const sFixedVector& v) {
 // query's box around the position.
 bool MoverOverlaps(const cEntity& entity, const sFixedVector& position, int32_t radius) {
     const sFixedVector& at = entity.GetPosition();
-    const sFixedVector delta{ClampedCoordinate(int64_t{position.x} - at.x),
-                             ClampedCoordinate(int64_t{position.y} - at.y),
-                             ClampedCoordinate(int64_t{position.z} - at.z)};
+    const sFixedVector delta{Saturate32(int64_t{position.x} - at.x),
+                             Saturate32(int64_t{position.y} - at.y),
+                             Saturate32(int64_t{position.z} - at.z)};
     const sFixedVector half = entity.GetHalfExtents();
     const sShortVector axes[3] = {entity.GetRight(), entity.GetForward(), entity.GetUp()};
     const int32_t extents[3] = {half.x, half.y, half.z};
@@ -792,7 +787,7 @@ bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, c
     cSafePositionVisitor visitor(position, radius, (query.flags & sSafePositionQuery::kAllowRemovals) != 0);
     visitor.ignored = ignored;
     visitor.includeScriptOwned = true;
-    VisitSectorEntities(position, ClampedCoordinate(int64_t{radius} + kSafeSearchMargin), lists, visitor);
+    VisitSectorEntities(position, Saturate32(int64_t{radius} + kSafeSearchMargin), lists, visitor);
     if (visitor.unsafe) return false;
     if ((query.flags & sSafePositionQuery::kProbe) &&
         CollisionWorld().TestSphereAgainstEntities(position, radius, kSafeProbeFlags)) {
@@ -805,8 +800,8 @@ bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, c
 
 cEntity* cSectorEntityIterator::Begin(const sFixedVector& centre, int32_t radius, uint32_t listMask) {
     mListMask = listMask & kAllEntityLists;
-    mFrom = WorldToSector(ClampedCoordinate(int64_t{centre.x} - radius), ClampedCoordinate(int64_t{centre.y} - radius));
-    mTo = WorldToSector(ClampedCoordinate(int64_t{centre.x} + radius), ClampedCoordinate(int64_t{centre.y} + radius));
+    mFrom = WorldToSector(Saturate32(int64_t{centre.x} - radius), Saturate32(int64_t{centre.y} - radius));
+    mTo = WorldToSector(Saturate32(int64_t{centre.x} + radius), Saturate32(int64_t{centre.y} + radius));
     mCell = mFrom;
     mList = 0;
     mCurrent = nullptr;

@@ -31,12 +31,22 @@ int32_t AngleBetween2D(const sFixedVector& a, const sFixedVector& b);
 // 4.12 radians to a 16-bit angle, as the *Radians matrix builders use it.
 int16_t RadiansToAngle(int32_t radians);
 
+// The value clamped into 32 bits.
+inline int32_t Saturate32(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // Largest r with r * r <= v, exact for every 64-bit v.
 uint64_t IntegerSqrt(uint64_t v);
 
 // Vectors. out may alias v.
 void NormaliseVector(sFixedVector& out, const sFixedVector& v);
 void NormaliseVector2D(sFixedVector& out, const sFixedVector& v);  // writes x and y only
+// Unshifted 64-bit products (8.24 for 4.12 inputs), so nothing overflows.
+inline int64_t DotProduct(const sFixedVector& a, const sFixedVector& b) {
+    return int64_t{a.x} * b.x + int64_t{a.y} * b.y + int64_t{a.z} * b.z;
+}
+inline int64_t LengthSquared(const sFixedVector& v) { return DotProduct(v, v); }
 int64_t DistanceSquared(const sFixedVector& a, const sFixedVector& b);
 bool IsWithinDistance(const sFixedVector& a, const sFixedVector& b, int32_t r);
 int64_t ClosestPointOnSegment(const sFixedVector& p, const sFixedVector& a,

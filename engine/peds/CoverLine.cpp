@@ -8,10 +8,6 @@ int32_t gStepScale = 6144;
 // A line this much (2 units) longer than the base offset has room for steps.
 constexpr int64_t kLineReserve = 8192;
 
-int64_t Dot(const sFixedVector& a, const sFixedVector& b) {
-    return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y + static_cast<int64_t>(a.z) * b.z;
-}
-
 }  // namespace
 
 int32_t CoverLineStepScale() { return gStepScale; }
@@ -26,7 +22,7 @@ void PrepareCoverLine(sCoverLine& line, const sFixedVector& a, const sFixedVecto
     NormaliseVector(unitW, w);
     // The dot product stays unshifted (8.24) so that k comes out in 4.12:
     // half a unit along A, reached by going along w.
-    const int64_t along = Dot(a, unitW);
+    const int64_t along = DotProduct(a, unitW);
     // A step perpendicular to w is never reached along it: no offset along w.
     const int64_t k = along != 0 ? ((int64_t{2048} << 32) / along) >> 8 : 0;
     auto basePart = [k](int32_t pc, int32_t wc, int32_t ac) {
@@ -35,7 +31,7 @@ void PrepareCoverLine(sCoverLine& line, const sFixedVector& a, const sFixedVecto
     line.base = {basePart(p.x, unitW.x, a.x), basePart(p.y, unitW.y, a.y), basePart(p.z, unitW.z, a.z)};
 
     const sFixedVector span{q.x - p.x, q.y - p.y, q.z - p.z};
-    const int64_t s = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(Dot(span, span)))) - kLineReserve;
+    const int64_t s = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DotProduct(span, span)))) - kLineReserve;
     if (s < 0) {
         line.mask = closeFlag ? 0xFE : 0xFF;
         return;

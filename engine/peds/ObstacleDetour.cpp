@@ -19,12 +19,8 @@ int32_t DetourRadius(const cEntity* entity, int32_t radius) {
     return static_cast<const cVehicle*>(entity)->GetRadiusAdjustment();
 }
 
-int64_t Dot(const sFixedVector& a, const sFixedVector& b) {
-    return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y + static_cast<int64_t>(a.z) * b.z;
-}
-
 int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(Dot(v, v))));
+    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
 }
 
 // v x 4096 / length per component; v itself for a zero length.
@@ -99,7 +95,7 @@ sFixedVector ComputeDetourPoint(const sDetour& detour, const int32_t* preferredS
 
     const sFixedVector& u = detour.pathDirection;
     const sFixedVector& o = detour.toTarget;
-    int64_t d = Dot(u, o) >> 12;
+    int64_t d = DotProduct(u, o) >> 12;
     if (d <= 0 || d >= detour.pathLength) return detour.destination;
     d = std::min(a, d);
     const int32_t phi = AngleOfCosine(d * kFixedOne / a);

@@ -75,11 +75,6 @@ int64_t Dot(const sFixedVector& a, int64_t x, int64_t y, int64_t z) {
     return a.x * x + a.y * y + a.z * z;
 }
 
-int32_t Saturate32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // Per axis the corner furthest along the normal, relative to the origin of
 // the planes; the first plane the box lies wholly behind answers.
 int64_t TestBoxAgainstPlanes(const tSidePlanes& planes, const sFixedVector& min,

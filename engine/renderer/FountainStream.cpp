@@ -15,12 +15,12 @@ namespace {
 
 struct sFountainClassRegistration {
     sFountainClassRegistration() {
-        RegisterProcessClass(cFountainStream::kTypeId, cObject::kPoolIndex, cObject::kTypeId, "cFountainStream");
+        RegisterProcessClass(cFountainStream::kTypeId, kObjectPool, cObject::kTypeId, "cFountainStream");
     }
 };
 const sFountainClassRegistration gFountainClassRegistration;
 
-static_assert(sizeof(cFountainStream) <= kEntityPoolUnits[cObject::kPoolIndex]);
+static_assert(sizeof(cFountainStream) <= kEntityPoolUnits[kObjectPool]);
 
 constexpr uint16_t kFountainStreamFlag = 0x100;
 constexpr int32_t kDamageKnockDown = 13;

@@ -63,6 +63,21 @@ struct cGlVtx3dFixedPTC {
     uint8_t r, g, b, a;
 };
 
+// Format 10's 1.0 and the step from 4.12 world units to it; the product
+// wraps rather than overflows for positions far outside the world.
+constexpr int32_t kFixed16One = 65536;
+constexpr int32_t ToFixed16(int64_t value) { return static_cast<int32_t>(value * 16); }
+
+// A 15-bit colour (red in the low five bits): one channel (0 red, 1 green,
+// 2 blue) widened to a byte, and the whole colour as 0xAABBGGRR.
+constexpr uint8_t Channel555(uint32_t colour, int32_t channel) {
+    return static_cast<uint8_t>(((colour >> (5 * channel)) & 31u) << 3);
+}
+constexpr uint32_t Rgba555(uint32_t colour, uint32_t alpha) {
+    return Channel555(colour, 0) | uint32_t{Channel555(colour, 1)} << 8 |
+           uint32_t{Channel555(colour, 2)} << 16 | alpha << 24;
+}
+
 static_assert(sizeof(cGlVtx2dPT) == 8);
 static_assert(sizeof(cGlVtx3dPT) == 12);
 static_assert(sizeof(cGlVtx3dP) == 12);

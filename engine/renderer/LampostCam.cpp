@@ -26,11 +26,6 @@ sFixedVector Difference(const sFixedVector& a, const sFixedVector& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-int64_t Dot(const sFixedVector& a, const sFixedVector& b) {
-    return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y +
-           static_cast<int64_t>(a.z) * b.z;
-}
-
 // The nearest road link, when its nearest point lies within reach; b is
 // then that point's distance from the target.
 bool FindRoadInReach(const sFixedVector& t, const sShortVector* direction, sRoadLinkQuery& link,
@@ -45,12 +40,12 @@ bool FindRoadInReach(const sFixedVector& t, const sShortVector* direction, sRoad
 sFixedVector PointAlongRoad(const sFixedVector& t, const sShortVector& forward,
                             const sRoadLinkQuery& link, int32_t b) {
     const sFixedVector f = {forward.x, forward.y, forward.z};
-    const bool firstAhead = Dot(f, Difference(link.ends[0], t)) >= 0;
+    const bool firstAhead = DotProduct(f, Difference(link.ends[0], t)) >= 0;
     sFixedVector a = firstAhead ? link.ends[0] : link.ends[1];
     const sFixedVector& other = firstAhead ? link.ends[1] : link.ends[0];
     sFixedVector u;
     NormaliseVector(u, Difference(other, a));
-    const int64_t m = Dot(u, Difference(t, a)) >> kFixedShift;
+    const int64_t m = DotProduct(u, Difference(t, a)) >> kFixedShift;
     const int64_t reach2 = static_cast<int64_t>(kRoadReach) * kRoadReach;
     const int64_t across = static_cast<int64_t>(
         IntegerSqrt(static_cast<uint64_t>(reach2 - static_cast<int64_t>(b) * b)));

@@ -72,10 +72,7 @@ const MarkerShape& Shape() {
 // A 15-bit colour (red in the low bits) widened to bytes with full alpha,
 // masked by a 0xAABBGGRR colour.
 std::array<uint8_t, 4> MaskedRgba(uint16_t colour, uint32_t mask) {
-    const uint32_t rgba = (static_cast<uint32_t>(colour & 31) << 3) |
-                          (static_cast<uint32_t>((colour >> 5) & 31) << 11) |
-                          (static_cast<uint32_t>((colour >> 10) & 31) << 19) | 0xFF000000u;
-    const uint32_t masked = rgba & mask;
+    const uint32_t masked = Rgba555(colour, 0xFF) & mask;
     return {static_cast<uint8_t>(masked), static_cast<uint8_t>(masked >> 8),
             static_cast<uint8_t>(masked >> 16), static_cast<uint8_t>(masked >> 24)};
 }

@@ -93,10 +93,6 @@ struct sWideVector {
     int64_t x, y, z;
 };
 
-int64_t LengthSquared(const sFixedVector& v) {
-    return int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z;
-}
-
 // Only vectors longer than one unit are normalised; shorter ones keep their
 // length.
 void NormaliseWhenLong(sFixedVector& v) {

@@ -19,8 +19,7 @@ constexpr uint32_t kBlack = 0;
 constexpr float kFixed16ToUnits = 1.0f / 65536.0f;
 
 // 4.12 to 16.16; world positions fit, anything beyond wraps rather than overflows.
-int32_t ToFixed16(int32_t v) { return static_cast<int32_t>(int64_t{v} * 16); }
-sFixedVector ToFixed16(const sFixedVector& v) { return {ToFixed16(v.x), ToFixed16(v.y), ToFixed16(v.z)}; }
+sFixedVector ToFixed16(const sFixedVector& v) { return {::ToFixed16(v.x), ::ToFixed16(v.y), ::ToFixed16(v.z)}; }
 
 void AddSegment(sSkidMark& mark, const sFixedVector& position, const sFixedVector& side, uint8_t holdOff) {
     if (mark.holdOff >= 2) return;

@@ -23,8 +23,7 @@
 
 namespace {
 
-// The PDA screen whose layers are drawn sorted by texture.
-constexpr int32_t kHudAppId = 16;
+// The HUD's layers are drawn sorted by texture.
 // Sorting happens on the stack; a layer beyond this draws its rest unsorted.
 constexpr int32_t kMaxSortedSprites = 511;
 constexpr int32_t kSortKeyTextBase = 6000;
@@ -610,7 +609,7 @@ void cSpriteManager::MoveToLayer(cSprite& sprite, int32_t layer) {
 void cSpriteManager::DrawLayer(int32_t layer, float layerAlpha) {
     if (!IsValidLayer(layer)) return;
     cSprite& head = mLayers[layer];
-    if (Pda().GetCurrentAppId() == kHudAppId) {
+    if (Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
         cSprite* sorted[kMaxSortedSprites];
         int32_t count = 0;
         cSprite* s = head.previous;

@@ -16,7 +16,6 @@ constexpr int32_t kScaleShift = 3;
 // streams use, frame 21 of the first effect sheet.
 constexpr int32_t kTrailFrame = 21;
 constexpr int32_t kTexStepsPerFrame = 12;
-constexpr int32_t kFixed16One = 65536;
 constexpr uint8_t kOpaque = 0xFF;
 
 // Rise: entries above this height (1/8 scale) drift.
@@ -39,16 +38,6 @@ sFixedVector Shifted(const sFixedVector& v) {
 
 bool IsZero(const sFixedVector& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-int64_t LengthSquared(const sFixedVector& v) {
-    return int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z;
-}
-
-// 4.12 world units to the 16.16 of the vertex format (wraps, never overflows).
-int32_t ToFixed16(int64_t v) { return static_cast<int32_t>(v * 16); }
-
-uint8_t Channel555(uint16_t colour, int32_t channel) {
-    return static_cast<uint8_t>(((colour >> (5 * channel)) & 31u) << 3);
-}
 
 }  // namespace
 

@@ -50,7 +50,6 @@ constexpr int32_t kWaterStreamFrame = 21;
 constexpr int32_t kRibbonTexSteps = 13;
 constexpr uint8_t kOpaqueAlpha = 0xFF;
 constexpr uint8_t kTranslucentAlpha = 0x7B;
-constexpr int32_t kFixed16One = 65536;
 
 // Dousing.
 constexpr int32_t kDouseSearchRadius = 30 * kFixedOne;
@@ -64,10 +63,6 @@ int32_t RingIndex(int32_t head, int32_t step) { return (head - step) & kRingMask
 
 sFixedVector Widen(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
-int64_t LengthSquared(const sFixedVector& v) {
-    return int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z;
-}
-
 // 4.12 cross product.
 sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
     return {static_cast<int32_t>((int64_t{a.y} * b.z - int64_t{a.z} * b.y) >> kFixedShift),
@@ -80,7 +75,7 @@ sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
 uint32_t Blend555Toward(uint16_t colour, uint32_t toward) {
     uint32_t out = 0;
     for (int32_t i = 0; i < 3; ++i) {
-        const int32_t from = static_cast<int32_t>((colour >> (5 * i)) & 31u) << 3;
+        const int32_t from = Channel555(colour, i);
         const auto to = static_cast<int32_t>((toward >> (8 * i)) & 0xFFu);
         out |= static_cast<uint32_t>(from + (to - from) * 3 / 5) << (8 * i);
     }

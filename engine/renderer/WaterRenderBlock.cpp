@@ -14,9 +14,6 @@ namespace {
 
 // Grid vertices are 10 world units apart.
 constexpr int64_t kGridStep = 10 * kFixedOne;
-// 4.12 to the 16.16 of vertex format 10.
-constexpr int64_t kToFixed16 = 16;
-constexpr int32_t kFixed16One = 65536;
 
 // The grid is kept as the two columns of a tile's strip, left then right, so
 // the middle column (0, -1), (0, 0), (0, +1) is stored twice.
@@ -44,8 +41,6 @@ int32_t GridSlot(int32_t dx, int32_t dy) {
     }
     return -1;
 }
-
-int32_t ToFixed16(int64_t value) { return static_cast<int32_t>(value * kToFixed16); }
 
 }  // namespace
 

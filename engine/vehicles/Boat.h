@@ -7,13 +7,13 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
-class cBoat : public cVehicle, public tPooledEntity<1> {
+class cBoat : public cVehicle, public tPooledEntity<kVehiclePool> {
 public:
     static constexpr int32_t kTypeId = 41;
     static constexpr uint8_t kProcessList = 4;
 
-    using tPooledEntity<1>::operator new;
-    using tPooledEntity<1>::operator delete;
+    using tPooledEntity<kVehiclePool>::operator new;
+    using tPooledEntity<kVehiclePool>::operator delete;
 
     explicit cBoat(int32_t model) : cVehicle(kProcessList, 0, kTypeId) {
         SetModel(model);

@@ -8,7 +8,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
-class cHeli : public cVehicle, public tPooledEntity<1> {
+class cHeli : public cVehicle, public tPooledEntity<kVehiclePool> {
 public:
     static constexpr int32_t kTypeId = 44;
     static constexpr uint8_t kProcessList = 4;
@@ -17,8 +17,8 @@ public:
     // meaning.
     static constexpr uint8_t kInitialState = 1;
 
-    using tPooledEntity<1>::operator new;
-    using tPooledEntity<1>::operator delete;
+    using tPooledEntity<kVehiclePool>::operator new;
+    using tPooledEntity<kVehiclePool>::operator delete;
 
     cHeli(int32_t model, uint8_t playerIndex) : cVehicle(kProcessList, 0, kTypeId) {
         SetModel(model);

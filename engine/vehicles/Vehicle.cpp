@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kPedPool = 0;
-constexpr uint32_t kVehiclePool = 1;
 constexpr uint8_t kPedList = 0;
 constexpr int32_t kNoDefault = -1;
 

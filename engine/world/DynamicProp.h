@@ -9,15 +9,15 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 
-class cDynamicProp : public cSimpleMover, public tPooledEntity<7> {
+class cDynamicProp : public cSimpleMover, public tPooledEntity<kDynPropPool> {
 public:
     static constexpr uint8_t kPropList = 1;
     // Props of this definition kind are never cleared away.
     static constexpr int32_t kKeptDefinitionKind = 37;
     static constexpr int32_t kNoDefinition = -1;
 
-    using tPooledEntity<7>::operator new;
-    using tPooledEntity<7>::operator delete;
+    using tPooledEntity<kDynPropPool>::operator new;
+    using tPooledEntity<kDynPropPool>::operator delete;
 
     // typeId: 35 to 39, the prop's class.
     explicit cDynamicProp(int32_t typeId, uint8_t phaseCounter = 0)

@@ -12,6 +12,23 @@ constexpr uint32_t kEntityPoolCount = 13;
 // The registry's pool index of classes that have no pool of their own.
 constexpr uint32_t kNoEntityPool = 13;
 
+// Pool indices.
+enum eEntityPool : uint32_t {
+    kPedPool = 0,
+    kVehiclePool = 1,
+    kObjectPool = 2,
+    kPlayersPool = 3,
+    kPickupPool = 4,
+    kExplosionPool = 5,
+    kParticlePool = 6,
+    kDynPropPool = 7,
+    kSegregatedLimbPool = 8,
+    kSmokePool = 9,
+    kDynLightPool = 10,
+    kDynamicCollisionMeshPool = 11,
+    kAttractorsPool = 12,
+};
+
 // Element sizes: room for the largest class built in each pool (pool-index
 // order). A class built in a pool checks its size against its entry here.
 inline constexpr std::array<uint32_t, kEntityPoolCount> kEntityPoolUnits = {

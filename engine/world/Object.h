@@ -11,13 +11,12 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 
-class cObject : public cSimpleMover, public tPooledEntity<2> {
+class cObject : public cSimpleMover, public tPooledEntity<kObjectPool> {
 public:
     static constexpr int32_t kTypeId = 19;
-    static constexpr uint32_t kPoolIndex = 2;
 
-    using tPooledEntity<2>::operator new;
-    using tPooledEntity<2>::operator delete;
+    using tPooledEntity<kObjectPool>::operator new;
+    using tPooledEntity<kObjectPool>::operator delete;
 
     // In process list listIndex, placed at position (4.12).
     cObject(uint8_t listIndex, const sFixedVector& position);

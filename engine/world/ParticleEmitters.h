@@ -16,13 +16,13 @@
 // short-lived effects.
 constexpr uint8_t kParticleEmitterList = 2;
 
-class cParticleEmitterBase : public cSimpleMover, public tPooledEntity<6> {
+class cParticleEmitterBase : public cSimpleMover, public tPooledEntity<kParticlePool> {
 public:
     // The emitter stops emitting and ends by itself once its particles die.
     static constexpr uint32_t kFinish = 0x20;
 
-    using tPooledEntity<6>::operator new;
-    using tPooledEntity<6>::operator delete;
+    using tPooledEntity<kParticlePool>::operator new;
+    using tPooledEntity<kParticlePool>::operator delete;
 
     cParticleEmitterBase() : cSimpleMover(kParticleEmitterList, 0) {}
 

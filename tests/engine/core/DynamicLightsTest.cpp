@@ -39,8 +39,7 @@ using record_bytes::Put8;
 constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 constexpr int32_t Hours(double h) { return static_cast<int32_t>(h * 4096.0); }
 
-constexpr uint32_t kLightPool = 10;
-constexpr uint16_t kLightPoolSize = 126;
+constexpr uint16_t kDynLightPoolSize = 126;
 
 sFixedMatrix At(const sFixedVector& position) {
     sFixedMatrix m{};
@@ -103,7 +102,7 @@ protected:
     }
     void TearDown() override {
         ResetLightWorld();
-        EXPECT_EQ(EntityPool(kLightPool).FreeCount(), kLightPoolSize);
+        EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), kDynLightPoolSize);
     }
 
     static cLight* Add(int32_t bucket, int32_t id, int32_t type = kLightLamp, int32_t size = U(1.0),
@@ -270,14 +269,14 @@ TEST_F(LightTest, AWorldLightAddedTwiceWithItsIdIsSetUpAgain) {
     EXPECT_EQ(FirstLight(0).id, -1);
     LightMgr().RemoveLightById(0, 42);
     EXPECT_EQ(LightCount(0), 4);
-    EXPECT_EQ(EntityPool(kLightPool).FreeCount(), kLightPoolSize - 5);
+    EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), kDynLightPoolSize - 5);
 
     EXPECT_EQ(Add(cLightMgr::kBucketCount, 1), nullptr);
     EXPECT_EQ(Add(-1, 1), nullptr);
     LightMgr().RemoveLightBucket(-1);
     LightMgr().RemoveLightBucket(0);
     EXPECT_EQ(LightCount(0), 0);
-    EXPECT_EQ(EntityPool(kLightPool).FreeCount(), kLightPoolSize - 1);
+    EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), kDynLightPoolSize - 1);
 }
 
 TEST_F(LightTest, EachLitPropTakesTheFirstFreeBucketOfOneTo31) {
@@ -329,7 +328,7 @@ TEST_F(LightTest, PropsGetOnlyWhatTheLightPoolHasRoomFor) {
     EXPECT_EQ(LightMgr().AddPropLights(3, At({})), -1);
     EXPECT_EQ(LightCount(27), 0);
     EXPECT_EQ(Add(0, 5), nullptr);
-    EXPECT_EQ(EntityPool(kLightPool).FreeCount(), 0);
+    EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), 0);
 }
 
 // --- the clock ---
@@ -434,7 +433,7 @@ protected:
     void TearDown() override {
         GetPlayerCamManager(0).Reset();
         ResetLightWorld();
-        EXPECT_EQ(EntityPool(kLightPool).FreeCount(), kLightPoolSize);
+        EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), kDynLightPoolSize);
         GlSurfaceTest::TearDown();
     }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
-constexpr uint32_t kDynPropPool = 7;
 constexpr uint16_t kRateBase = 50000;
 
 // Route 1 runs from (1620, 540) to (2100, 60): direction (2896, -2896),

@@ -53,7 +53,6 @@ public:
 
 class cSpawnerTest : public cEntityWorldTest {
 protected:
-    static constexpr uint32_t kVehiclePool = 1;
 
     void SetUp() override {
         // The spawners hold empty references from their first use on.

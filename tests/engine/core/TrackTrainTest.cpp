@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
-constexpr uint32_t kDynPropPool = 7;
 
 class cTestPed : public cPed {
 public:

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kObjectPool = 2;
 
 // A mover of any kind that notes the hits it is told of.
 class cContactMover : public cSimpleMover {
