@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -52,15 +51,9 @@ struct sModelSource {
 
 // Decimal or 0x hex, up to 32 bits.
 std::optional<uint32_t> ParseMask(std::string_view word) {
-    int base = 10;
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-        word.remove_prefix(2);
-        base = 16;
-    }
-    uint32_t value = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-    if (word.empty() || status != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
+    const std::optional<int64_t> value = ParseInteger(word, 0, UINT32_MAX);
+    if (!value) return std::nullopt;
+    return static_cast<uint32_t>(*value);
 }
 
 class cModelParser {
@@ -209,12 +202,6 @@ private:
         }
         out.tracks.push_back(track);
         return true;
-    }
-
-    static std::pair<std::string_view, std::string_view> SplitOption(std::string_view word) {
-        const size_t equals = word.find('=');
-        if (equals == std::string_view::npos) return {word, {}};
-        return {word.substr(0, equals), word.substr(equals + 1)};
     }
 
     cSourceLines mLines;

@@ -25,10 +25,6 @@ struct sAnimationSource {
 // Record positions are 16-bit counts of 4 bytes.
 constexpr size_t kMaxRecordPosition = 0xFFFF * size_t{4};
 
-void PadToFour(std::vector<uint8_t>& out) {
-    while (out.size() % 4 != 0) out.push_back(0);
-}
-
 bool ParseAnimationLine(const std::vector<std::string_view>& words, const std::string& where,
                         sAnimationSource& out, std::string* error) {
     if (words.size() < 2 || !ParseNumber(words[1], 0, kPedSpriteAnimationSlots - 1, out.number)) {

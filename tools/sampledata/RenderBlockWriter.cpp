@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <map>
 #include <optional>
@@ -47,34 +46,8 @@ constexpr size_t kModelUnitSize = 16;
 
 constexpr int32_t kWorldLimit = std::numeric_limits<int32_t>::max() / kFixedOne;
 
-// Decimal or 0x hex.
-std::optional<int32_t> ParseInteger(std::string_view word, int32_t low, int32_t high) {
-    int base = 10;
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-        word.remove_prefix(2);
-        base = 16;
-    }
-    int64_t value = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-    if (word.empty() || status != std::errc() || end != word.data() + word.size() || value < low ||
-        value > high) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
-}
-
 std::optional<int32_t> ParseWorld(std::string_view word) {
     return ParseScaled(word, kFixedOne, -kWorldLimit * kFixedOne, kWorldLimit * kFixedOne);
-}
-
-std::pair<std::string_view, std::string_view> SplitOption(std::string_view word) {
-    const size_t equals = word.find('=');
-    if (equals == std::string_view::npos) return {word, {}};
-    return {word.substr(0, equals), word.substr(equals + 1)};
-}
-
-void AlignTo4(std::vector<uint8_t>& out) {
-    while (out.size() % 4 != 0) out.push_back(0);
 }
 
 // ---------------------------------------------------------------- index
@@ -394,8 +367,8 @@ private:
             position[i] = *value;
         }
         std::optional<int32_t> size;
-        std::optional<int32_t> key;
-        std::optional<int32_t> colour;
+        std::optional<int64_t> key;
+        std::optional<int64_t> colour;
         for (size_t i = 4; i < words.size(); ++i) {
             const auto [name, value] = SplitOption(words[i]);
             if (name == "size" && !size) {
@@ -569,12 +542,12 @@ bool EncodeBlock(sBlockSource& block, std::vector<uint8_t>& out, std::string* er
         std::vector<uint8_t> quarter;
         if (!WriteQuarter(block, origin, q, quarter, error)) return false;
         out.insert(out.end(), quarter.begin(), quarter.end());
-        AlignTo4(out);
+        PadToFour(out);
     }
     for (const std::string& name : block.imageOrder) {
         const sImage& image = block.images.find(name)->second;
         out.insert(out.end(), image.bytes.begin(), image.bytes.end());
-        AlignTo4(out);
+        PadToFour(out);
     }
     return true;
 }

@@ -60,6 +60,27 @@ std::optional<int32_t> ParseScaled(std::string_view word, double scale, int32_t 
 
 std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
+std::optional<int64_t> ParseInteger(std::string_view word, int64_t low, int64_t high) {
+    int base = 10;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        word.remove_prefix(2);
+        base = 16;
+    }
+    int64_t value = 0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    if (word.empty() || status != std::errc() || end != word.data() + word.size() || value < low ||
+        value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::pair<std::string_view, std::string_view> SplitOption(std::string_view word) {
+    const size_t equals = word.find('=');
+    if (equals == std::string_view::npos) return {word, {}};
+    return {word.substr(0, equals), word.substr(equals + 1)};
+}
+
 bool cSourceLines::Next(std::vector<std::string_view>& words) {
     while (!mRest.empty()) {
         ++mLineNumber;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Stores message when the caller asked for errors.
@@ -22,6 +23,10 @@ std::optional<double> ParseDecimal(std::string_view word);
 std::optional<int32_t> ParseScaled(std::string_view word, double scale, int32_t low, int32_t high);
 // The word in double quotes, for error texts.
 std::string Quoted(std::string_view word);
+// Decimal or 0x hex within [low, high].
+std::optional<int64_t> ParseInteger(std::string_view word, int64_t low, int64_t high);
+// "key=value" as its two halves; a word without '=' is all key.
+std::pair<std::string_view, std::string_view> SplitOption(std::string_view word);
 
 // Walks a text line by line, giving each line's words without its comment.
 class cSourceLines {

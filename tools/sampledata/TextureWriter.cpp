@@ -67,7 +67,6 @@ struct sTextureSource {
     }
 };
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 // Four bytes from words[first ...]; the word at fault in bad.
 bool ParseColour(const std::vector<std::string_view>& words, size_t first, tColour& colour,
