@@ -74,7 +74,8 @@ cmd_run() {
     say "writing the sample data into $data"
     "$dir/tools/mvk-sample-data" "$ROOT/tools/sample" "$data" || fail "sample data failed"
     say "running mvk (data: $data, documents: $docs)"
-    "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --screenshot "$ROOT/build/first-frame.png" "$@" \
+    "$dir/platform/ios/mvk" --data "$data" --documents "$docs" \
+        --frames 300 --screenshot "$ROOT/build/last-frame.png" "$@" \
         || fail "mvk exited with an error"
 }
 

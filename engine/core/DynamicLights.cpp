@@ -46,7 +46,9 @@ constexpr int32_t kGlowHalfSize = kFixedOne;
 constexpr uint32_t kGlowAlpha = 30 * 255 / 31;
 constexpr uint32_t kBlinkFrames = 30;
 
-cLightMgr gLightMgr;
+// Never destroyed: its lights live in the entity pools, which may already
+// be gone when statics are destroyed at exit.
+cLightMgr& gLightMgr = *new cLightMgr;
 
 bool IsNoId(int32_t id) { return id == cLight::kNoId || id == kNoId16; }
 

@@ -1,21 +1,118 @@
 #include "engine/core/Game.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
 
+#include "engine/audio/Audio.h"
+#include "engine/core/BoatSpawner.h"
+#include "engine/core/CheatEntry.h"
+#include "engine/core/DynamicLights.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/Garages.h"
+#include "engine/core/HeliSpawner.h"
+#include "engine/core/ListenerHeap.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
-#include "engine/foundation/EventWord.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/RunwayPlane.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/core/TrackTrain.h"
+#include "engine/core/TradeMgr.h"
+#include "engine/core/TrafficSignal.h"
+#include "engine/core/Zones.h"
+#include "engine/foundation/DebugOverlay.h"
+#include "engine/foundation/FixedResourceIds.h"
+#include "engine/foundation/GestureRecogniser.h"
 #include "engine/foundation/MemoryManager.h"
-#include "engine/foundation/WeakRef.h"
+#include "engine/foundation/Profile.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/foundation/Trace.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/DynamicNodes.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedInfo.h"
+#include "engine/peds/PedSpriteQueue.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerPed.h"
+#include "engine/peds/Players.h"
+#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
+#include "engine/renderer/Bolts.h"
+#include "engine/renderer/EffectPasses.h"
+#include "engine/renderer/Fonts.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
+#include "engine/renderer/Heap2d.h"
+#include "engine/renderer/MatrixCam.h"
 #include "engine/renderer/Model.h"
+#include "engine/renderer/ModelCache.h"
+#include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/PedSpriteModel.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/PrintingText.h"
+#include "engine/renderer/RenderWorld.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/ResidentResources.h"
+#include "engine/renderer/ScreenFade.h"
+#include "engine/renderer/SkidMarks.h"
+#include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
+#include "engine/renderer/TimeCycle.h"
+#include "engine/renderer/Trails.h"
+#include "engine/renderer/ViewportManager.h"
+#include "engine/renderer/WaterCannons.h"
 #include "engine/renderer/WorldModelInstance.h"
+#include "engine/tasks/HelpPrompts.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CarGenerators.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/Object.h"
+#include "engine/world/ParticleManager.h"
+#include "engine/world/Physical.h"
+#include "engine/world/PhysicalIntegrator.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/ProcessContext.h"
+#include "engine/world/PropManager.h"
+#include "gui/controls/Keyboard.h"
+#include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/controls/TouchPoints.h"
+#include "gui/hud/GpsRoute.h"
+#include "gui/hud/Hud.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/hud/Radar.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/worldapps/EmailStore.h"
+#include "missions/main/MainScript.h"
+#include "platform/ios/Clock.h"
+#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/ServicesBridge.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptHud.h"
+#include "script/runtime/ScriptPlayerHandles.h"
+#include "script/runtime/ScriptSequences.h"
+#include "script/runtime/ScriptWorld.h"
 
 namespace {
 
@@ -24,31 +121,799 @@ cGame gGame;
 std::unique_ptr<std::byte[]> gTextHeapMemory;
 std::unique_ptr<cMemoryManager> gTextHeap;
 
+GameStepObserver gStepObserver = nullptr;
+
+void NoteStep(std::string_view step) {
+    if (gStepObserver != nullptr) gStepObserver(step);
+}
+
+constexpr uint32_t kParticleHeapSize = 20720;
+constexpr uint32_t kDefaultHeapSize = 32768;
+constexpr int32_t kFirstPlayer = 0;
+constexpr int32_t kPauseScreenApp = 0;
+constexpr int32_t kReplayApp = 35;
+constexpr int32_t kFirstMiniGameApp = 60;
+constexpr int32_t kNoPauseApp = 74;
+// The PDA mode in which leaving the pause does not go back to the HUD.
+constexpr int32_t kPdaModeKeepsApp = 6;
+// Hardware key 0 in this state is a pause trigger.
+constexpr int32_t kPauseKey = 0;
+constexpr int32_t kKeyJustPressed = 2;
+// Entities of the lists 0-5 and 9 hear of the shutdown.
+constexpr uint32_t kShutdownListMask = 575;
+
+// Vehicle models the reset streams in before the world starts: two whose
+// second resource stays referenced, then four kept loaded.
+constexpr std::array<int32_t, 2> kReferencedVehicleModels = {18, 13};
+constexpr std::array<int32_t, 4> kKeptVehicleModels = {13, 5, 2, 9};
+
+// Language ids by the device's two-letter code, and the one code each id
+// hands on.
+struct sLanguageCode {
+    std::string_view device;
+    int32_t id;
+};
+constexpr std::array<sLanguageCode, 6> kLanguageCodes = {{
+    {"en", cGame::kLanguageEnglish},
+    {"fr", cGame::kLanguageFrench},
+    {"it", cGame::kLanguageItalian},
+    {"de", cGame::kLanguageGerman},
+    {"es", cGame::kLanguageSpanish},
+    {"jp", cGame::kLanguageJapanese},
+}};
+constexpr std::array<const char*, 6> kServiceLanguageCodes = {"ja", "en", "fr", "de", "it", "es"};
+
+float ScreenAspect() {
+    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1);
+    return static_cast<float>(GetScreenWidth()) / static_cast<float>(height);
+}
+
+// The player whose screen the current player looks through.
+int32_t ViewedPlayer() {
+    const int32_t current = CurrentPlayerIndex();
+    return GetPlayer(current) != nullptr ? current : kFirstPlayer;
+}
+
+// A start-up step that needs its file: false names the file in error.
+bool Require(bool loaded, std::string_view file, std::string& error) {
+    if (!loaded) error = "cannot load " + std::string(file);
+    return loaded;
+}
+
 }  // namespace
 
-void cGame::SetPaused(bool paused, bool) { mPaused = paused ? 1 : 0; }
+cGame::cGame() {
+    // The two references stay empty until used; the static object's
+    // destructor lets them go at exit.
+    mMarkedAttractor.Assign(nullptr);
+    mRealTimerHandle.receiver.Assign(nullptr);
+}
+
+cGame& Game() { return gGame; }
+
+void SetGameStepObserver(GameStepObserver observer) { gStepObserver = observer; }
+
+// --- language -------------------------------------------------------------
+
+void cGame::SetLanguage(std::string_view code) {
+    mLanguageId = kLanguageEnglish;
+    for (const sLanguageCode& entry : kLanguageCodes) {
+        if (entry.device == code) mLanguageId = entry.id;
+    }
+    // Only one of the six known codes goes out, never what the device said.
+    IOS_ZentrikSetLocalePriority(kServiceLanguageCodes[static_cast<size_t>(mLanguageId)]);
+}
+
+// --- pools ------------------------------------------------------------------
 
 void cGame::CreatePools() {
     WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
+    CreateEntityPools();
     CreateCameraPool();
     Gfx2d::CreateBgPool();
     CreatePositionPool();
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
+    CreateWorldMeshRefPool();
     CreateModelPool();
+    CreateCollectivePool();
     CreateDynamicNodesPool();
+    CreateWeaponPool();
     CreateSpritePool();
     CreatePrintingTextPool();
-    CreateWorldMeshRefPool();
 }
 
-cGame& Game() { return gGame; }
+// --- start-up ---------------------------------------------------------------
+
+bool StartGame(std::string& error) {
+    // Opening the archive starts the resource manager's thread.
+    StartEngineServices();
+    return Game().Init(error);
+}
+
+bool cGame::Init(std::string& error) {
+    mPaused = 0;
+    mMarkedAttractor.Assign(nullptr);
+    mFreezeState = kFreezeRunning;
+    mFreezeFrames = 0;
+
+    Renderer().Init();
+    ResetVehicleStatics();
+    ResetPedStatics();
+    ResetPropStatics();
+
+    SeedRandomStreams(0);
+    StartAudio();
+
+    if (!Require(LoadPakIndex(ResourceManager(), kResourceHeapSize, &error), "game.pak", error)) return false;
+    if (!Require(LoadFixedResourceIds(ResourceManager()), "game.pak (fixed resource ids)", error)) return false;
+
+    Init2DHeap(k2DHeapSize);
+    CreatePools();
+    MakeTextHeap();
+    TextureManager().Init();
+
+    SpriteManager().InitPalettes();
+    LoadSpriteTextureTable(FixedResourceId(kFixedIdSpriteTextures));
+
+    MakeParticleHeap(kParticleHeapSize);
+    MakeListenerHeap();
+
+    ObjectGroups().LoadDefinition();
+    cMemoryManager::MakeDefaultHeap(kDefaultHeapSize);
+    TradeMgr().Init();
+    CreatePhysicalIntegrator();
+
+    RenderWorld().Init();
+    LoadPickupTable();
+    LoadResidentResources(ResidentResources());
+    InitProps();
+    if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
+    VehicleInfoManager().Init();
+    cPedInfo::Load();
+    cPopulationInfo::Load();
+    LoadAINodes();
+    // Peds draw nothing without their table; the game runs on.
+    PedSpriteAnimations().Load();
+
+    LoadGameFonts(mLanguageId);
+    // Without its texts the game runs on; they show as nothing.
+    LoadMainText("E_MAIN.wqt");
+
+    const std::pair<cZoneMgr*, const char*> zoneTables[] = {
+        {&NavigationZones(), "navzones.bin"},
+        {&IslandZones(), "islzones.bin"},
+        {&PopulationZones(), "infozones.bin"},
+    };
+    for (const auto& [table, file] : zoneTables) {
+        if (!Require(table->Load(file), file, error)) return false;
+    }
+
+    SaveGameMgr().Init();
+    Pda().Init();
+    InitRadar();
+    InitHudOverlay();
+
+    if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
+    ResetTrafficMode();
+    ResetDispatcher();
+
+    CreatePopulationPools();
+    if (!Require(LoadGarages(), "garages.dat", error)) return false;
+    ClearCarGenerators();
+    ObjectGroups().Clear();
+    EntityAttachments().Init();
+    SetCurrentPlayer(kFirstPlayer);
+
+    Reset(Gui::cPda::kHudAppId);
+
+    mPauseBlocked = 0;
+
+    for (int32_t i = 0; i < kTouchPointCount; ++i) ClearTouchPoint(TouchPoint(i));
+    ResetWeaponStatics();
+    if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
+    ResourceManager().Flush();
+
+    GetPadRecord(0).ClearLatch();
+    InitTouchLayer();
+
+    mRealTimerHandle.receiver.Assign(nullptr);
+    mRealTimerStart = 0;
+    mRealTimerDuration = 0;
+    return true;
+}
+
+// --- reset and shutdown -----------------------------------------------------
+
+void cGame::Reset(int32_t appId) {
+    Shutdown();
+    LoadGarages();
+    StartPlayer();
+
+    PhysicalIntegrator()->Init();
+    Pda().ClearResetCounter();
+    RequestResetVehicleModels();
+
+    GetOverlayManager().Start(MainScriptDescriptor());
+
+    TaskBar().RecountMail(0);
+    ShuffleEmailOrder();
+    Pda().ForgetWatchedObject();
+    Pda().ClearPendingMessage();
+    ResetHelpPrompts();
+
+    if (appId != kNoApp) {
+        Pda().LoadApp(appId);
+        Pda().SwitchNow();
+    }
+
+    Pda().ClearResetFlags();
+    mRealTimerHandle.receiver.Assign(nullptr);
+    mRealTimerStart = 0;
+    mRealTimerDuration = 0;
+}
+
+// The first player at the next start position, with the world stand-in on
+// its spot.
+void cGame::StartPlayer() {
+    const sFixedVector position = RenderWorld().NextStartPosition();
+    cEntity* player = CreatePlayer(kFirstPlayer, position);
+    if (player == nullptr) {
+        FatalError("cGame::Reset: no room for the player");
+    }
+    player->SetEnabled(true);
+    BindScriptPlayerHandles();
+    SetCurrentPlayer(kFirstPlayer);
+    StartPlayerEmitters(PlayerParticleManager(kFirstPlayer), position, kFirstPlayer);
+
+    cDummyPhysical* dummy = cDummyPhysical::Create();
+    if (dummy != nullptr) {
+        dummy->AddScriptRef();
+        dummy->SetPlayerIndex(0);
+        dummy->SetCollidable(false);
+        dummy->SetPosition(player->GetPosition());
+        mDummyPhysical.Assign(dummy);
+    }
+}
+
+void cGame::RequestResetVehicleModels() {
+    cVehicleInfoManager& vehicles = VehicleInfoManager();
+    for (int32_t model : kReferencedVehicleModels) vehicles.RequestModel(model, false);
+    ResourceManager().Flush();
+    for (int32_t model : kReferencedVehicleModels) vehicles.AddModelReference(model);
+    for (int32_t model : kKeptVehicleModels) vehicles.RequestModel(model, false);
+    ResourceManager().Flush();
+    for (int32_t model : kKeptVehicleModels) vehicles.KeepModel(model, true);
+}
+
+void cGame::Shutdown() {
+    mDebugLinePending = 0;
+    mMarkedAttractor.Assign(nullptr);
+    mFreezeState = kFreezeRunning;
+    mFreezeFrames = 0;
+    ClearScriptedPlayerActions();
+
+    ResourceManager().Flush();
+    FreeGarages();
+
+    cProcessListIterator entities;
+    for (cEntity* entity = entities.Begin(kShutdownListMask); entity != nullptr; entity = entities.Next()) {
+        const int32_t type = entity->GetTypeId();
+        if (type >= 4 && type <= 80) entity->OnShutdown();
+    }
+
+    for (int32_t player = 0; player < kPlayerCount; ++player) {
+        StopPlayerEmitters(PlayerParticleManager(player));
+    }
+    StopHudOverlay();
+    GetOverlayManager().RequestStopAll();
+    TimeCycle().SetClock(0, true);
+
+    if (auto* dummy = mDummyPhysical.Get<cEntity>()) {
+        if (const sFixedVector* position = GetPlayerPosition(kFirstPlayer)) dummy->SetPosition(*position);
+        mDummyPhysical.Assign(nullptr);
+        // The last script reference: the stand-in deletes itself.
+        dummy->ReleaseScriptRef();
+    }
+
+    DestroyPlayers();
+    ResetScriptPlayerHandles();
+
+    ProcessLists().FlushDeferredDeletes();
+    ResetBoatSpawner();
+    ResetHeliSpawner();
+    ResetRunwayPlane();
+    ResetTrackTrain();
+    ResetTrafficMode();
+    SectorGrid().ResetSectors();
+
+    ResetCollisionState();
+    ResetPropTable();
+    ClearCarGenerators();
+    ResetScriptAreas();
+    ClearPickups();
+    ObjectGroups().Clear();
+    ResetVehicleTables();
+    ResetWeaponStatics();
+    WaterCannons().ResetAll();
+    ClearPedSpriteQueue();
+    EntityAttachments().Clear();
+    SetScriptFrameCounter(0);
+
+    TradeMgr().Clear();
+    ResetRadar();
+    ResetEmailStore();
+    SetFrameCounter(0);
+
+    // Lights hold entity buckets that the pool reset below would cut loose.
+    for (int32_t bucket = 0; bucket < cLightMgr::kBucketCount; ++bucket) LightMgr().RemoveLightBucket(bucket);
+    ProcessLists().ClearProcessLists();
+    // Stop rather than Shutdown: the start positions stay in rotation from
+    // one reset to the next.
+    RenderWorld().Stop();
+    CollectivePool().Reset();
+    ResetEntityPools();
+    CameraPool().Reset();
+    ResetPositionList();
+    PositionPool().Reset();
+
+    ResetHudOverlayState();
+    ResetEntityPhaseCounters();
+    ReleaseDispatcher();
+    ResetHelpPrompts();
+    ResetScriptCommandHandle();
+    ReleaseNodeSlotRefs();
+    ResetDispatcher();
+    SetKillReports(false, false);
+
+    ResetWorldObjectStatics();
+    ResetTaskStatics();
+    ResetPedStatics();
+    ResetVehicleStatics();
+    Trails().ResetAll();
+    SkidMarks().ResetAll();
+    Bolts().Reset();
+    ResetGpsRoute();
+    ClearRadarMapState();
+
+    ResourceManager().Flush();
+    VehicleInfoManager().ReleaseModels();
+    ResourceManager().Flush();
+    ResetPopulationPointers();
+    cPedInfo::Free();
+    ResetScriptWorldState();
+    PopulationZones().ResetPopulation();
+    ResetScriptPlayerHandles();
+}
+
+// --- the frame --------------------------------------------------------------
+
+uint32_t RealTimeMilliseconds() {
+    // Whole milliseconds of the wall clock, wrapping at 32 bits.
+    const auto microseconds = static_cast<uint64_t>(GetClockSeconds() * 1000000.0);
+    return static_cast<uint32_t>(microseconds / 1000);
+}
+
+void RunProcessStep() {
+    cProfileScope scope(FrameProfile(), 0);
+    ClearDebugText();
+    Game().Process();
+}
+
+void RunRenderStep() {
+    {
+        cProfileScope scope(FrameProfile(), 0);
+        Game().Render();
+    }
+    DrawDebugText();
+    DrawTimingBars(FrameProfile());
+}
+
+void cGame::Process() {
+    NoteStep("UpdateAudio");
+    UpdateAudio(GetClockSeconds());
+    NoteStep("UpdateFreeze");
+    UpdateFreeze();
+    NoteStep("SaveGameUpdate");
+    SaveGameMgr().UpdateIndicator();
+    NoteStep("TimeCycle");
+    TimeCycle().Update();
+
+    NoteStep("RealTimer");
+    if (mRealTimerDuration != 0 && mRealTimerStart + mRealTimerDuration < RealTimeMilliseconds()) {
+        mRealTimerDuration = 0;
+        if (auto* receiver = mRealTimerHandle.receiver.Get<cEventHandler>()) {
+            receiver->HandleEvent(mRealTimerHandle.Index());
+        }
+        mRealTimerHandle.receiver.Assign(nullptr);
+    }
+
+    NoteStep("UpdateLights");
+    LightMgr().UpdateLights();
+    AdvanceFrameCounter();
+
+    if (mFreezeState != kFreezeFrozen) {
+        NoteStep("UpdateTouchPoints");
+        const cScreenFade* second = GetPlayerScreenFade(CurrentPlayerIndex(), 1);
+        const bool covering = second != nullptr && (second->IsActive() || second->IsCovering());
+        for (int32_t i = 0; i < kTouchPointCount; ++i) UpdateTouchPoint(TouchPoint(i), covering);
+        // The frame-time graph is a handheld debug display with nothing to
+        // show here.
+    }
+
+    NoteStep("UpdateSoundEffects");
+    UpdateSoundEffects();
+    NoteStep("Update2D");
+    Gfx2d::BgManager().UpdateScroll();
+    NoteStep("PdaUpdate");
+    Pda().Update();
+
+    if (mPaused != 0) {
+        NoteStep("UpdateHudPaused");
+        UpdateHudPaused();
+    } else {
+        ProcessWorld();
+    }
+
+    NoteStep("UpdateScriptHudMarker");
+    UpdateScriptHudMarker(mPaused != 0);
+    NoteStep("ReplayProcess");
+    ReplayMgr().Process();
+    NoteStep("UpdateTouchLayer");
+    UpdateTouchLayer();
+    NoteStep("UpdateGestureRecognizer");
+    UpdateGestureRecognizer();
+    NoteStep("PadUpdate");
+    GetPadRecord(0).Update();
+    NoteStep("CheatEntry");
+    CheatCodeAddButton(CheatEntry(), kFirstPlayer);
+    NoteStep("PdaPendingRequest");
+    Pda().ApplyPendingRequest(kFirstPlayer);
+
+    NoteStep("Pause");
+    UpdatePause();
+    NoteStep("ViewportUpdate");
+    ViewportManager().Update();
+
+    NoteStep("ResourceRequests");
+    const cScreenFade* view = GetPlayerScreenFade(ViewedPlayer(), 0);
+    const bool covered = view != nullptr && view->IsCovering();
+    ResourceManager().ProcessRequests(covered ? 0 : kResourceRequestBudget);
+}
+
+// The running world: scripts, entities and everything that moves.
+void cGame::ProcessWorld() {
+    if (mFreezeState == kFreezeFrozen) {
+        NoteStep("UpdatePlayerCamera");
+        UpdatePlayerCamera(CurrentPlayerIndex(), sProcessContext(sProcessContext::kModeCameraOnly));
+        return;
+    }
+    NoteStep("UpdateSequences");
+    UpdateSequences();
+    NoteStep("UpdateWeapons");
+    UpdateWeapons();
+    NoteStep("UpdateVehicles");
+    UpdateVehicles();
+    AdvanceScriptFrameCounter();
+    NoteStep("DispatchEvents");
+    DispatchEvents();
+    NoteStep("OverlayManagerUpdate");
+    GetOverlayManager().Update();
+    // A script may have frozen the world this step.
+    if (mFreezeState == kFreezeFrozen) return;
+
+    NoteStep("RunProcesses");
+    ProcessLists().RunProcesses();
+    NoteStep("AttachmentsUpdate");
+    EntityAttachments().Update();
+    NoteStep("UpdateGarages");
+    UpdateGarages();
+    NoteStep("UpdateProps");
+    UpdateProps();
+    NoteStep("UpdateCarGenerators");
+    UpdateCarGenerators();
+    NoteStep("Spawners");
+    for (int32_t player = 0; player < kPlayerCount; ++player) {
+        if (GetPlayer(player) == nullptr) continue;
+        UpdateTrackTrain(player);
+        UpdateHeliSpawner(player);
+        UpdateBoatSpawner(player);
+    }
+    NoteStep("UpdateRunwayPlane");
+    UpdateRunwayPlane();
+    NoteStep("UpdatePickups");
+    UpdatePickups();
+    NoteStep("UpdatePositions");
+    DecayPopInStagger();
+    NoteStep("UpdateSectorStreaming");
+    UpdateSectorStreaming();
+    NoteStep("UpdateHud");
+    UpdateHud(CurrentPlayerIndex());
+    NoteStep("RunDeferredDeletes");
+    ProcessLists().RunDeferredDeletes();
+    NoteStep("SkidMarksUpdate");
+    SkidMarks().Update();
+    NoteStep("TrailsUpdate");
+    Trails().UpdateAll();
+    NoteStep("VehicleTableUpdate");
+    VehicleInfoManager().Update();
+    NoteStep("WaterCannonsUpdate");
+    WaterCannons().UpdateAll();
+    NoteStep("BoltsUpdate");
+    Bolts().Update();
+}
+
+void cGame::Render() {
+    cRenderer& renderer = Renderer();
+    cGlInterface& gl = GetGlInterface();
+    const bool toTarget = renderer.Target().IsActive();
+
+    NoteStep("BeginFrame");
+    if (toTarget) renderer.Target().Bind();
+    ViewportManager().OnRenderStepStart();
+    renderer.BeginFrame();
+
+    NoteStep("ApplyCamera");
+    const int32_t current = CurrentPlayerIndex();
+    cPlayerCamManager* cameras = GetPlayer(current) != nullptr ? &GetPlayerCamManager(current) : nullptr;
+    if (cameras != nullptr) {
+        cameras->PreRender();
+        cameras->ApplyViewMatrix();
+    }
+    NoteStep("UpdateWorldStreaming");
+    if (!Pda().IsMenuOnly()) RenderWorld().UpdateStreaming();
+    NoteStep("BeginWorld");
+    renderer.BeginWorld();
+    NoteStep("PrepareVehicleDrawing");
+    PrepareVehicleDrawing();
+
+    NoteStep("PlayerFades");
+    StepPlayerFades();
+
+    NoteStep("RenderWorld");
+    RenderWorld().Render();
+    NoteStep("DrawChain");
+    renderer.DrawChain();
+
+    NoteStep("DrawBuckets0-1");
+    renderer.DrawBuckets(0, 1);
+    NoteStep("RenderPositions");
+    RenderPositions();
+    NoteStep("SkidMarksDraw");
+    SkidMarks().DrawAll();
+    NoteStep("DrawSectorEntities");
+    SectorGrid().DrawSectorEntities();
+    NoteStep("DrawWaterPass");
+    DrawWaterPass();
+    NoteStep("DrawPeds");
+    DrawPeds();
+    NoteStep("DrawBuckets2-7");
+    renderer.BetweenSweeps();
+    renderer.DrawBuckets(2, 7);
+    NoteStep("DrawEffectPass");
+    DrawEffectPass();
+    NoteStep("DrawCollisionDebug");
+    DrawCollisionDebug();
+    NoteStep("DrawPlayerWeapon");
+    DrawPlayerWeapon(QueryPlayerWeapon(current));
+    NoteStep("DrawDebugLine");
+    DrawDebugLine();
+    NoteStep("DrawGpsRoute");
+    if (IsGpsRouteShown()) DrawGpsRoute();
+    NoteStep("DrawBuckets8-11");
+    renderer.DrawBuckets(8, 11);
+    NoteStep("RenderLights");
+    LightMgr().RenderLights();
+
+    if (mFreezeState != kFreezeFrozen) {
+        NoteStep("PhysicsStep");
+        const int32_t collisions = RunMoverCollisionPass();
+        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step(collisions);
+    }
+
+    NoteStep("EndWorld");
+    renderer.AfterPhysics();
+    renderer.EndWorld();
+    NoteStep("EvictUnreferencedSectors");
+    SectorGrid().EvictUnreferencedSectors();
+    ViewportManager().OnAfterWorldPass();
+    NoteStep("Begin2D");
+    renderer.Begin2D();
+    RenderWorld().RenderSecondPass();
+    NoteStep("DrawTouchLayer");
+    DrawTouchLayer();
+    NoteStep("DrawScriptHud");
+    DrawScriptHud();
+
+    NoteStep("PdaDraw");
+    if (toTarget && !renderer.Target().KeepBound()) gl.BindFramebuffer(GetDefaultFramebuffer());
+    Pda().Draw();
+    gl.Flush();
+    NoteStep("DrawScreenFade");
+    if (const cScreenFade* fade = GetPlayerScreenFade(current, 0); fade != nullptr && GetPlayer(current) != nullptr) {
+        fade->Draw();
+    }
+    gl.SetDepthMask(true);
+    gl.SetDepthFunc(GL_LESS);
+    if (toTarget) gl.BindFramebuffer(GetDefaultFramebuffer());
+}
+
+// Each player's fades move on; a screen that has just become fully covered
+// lets the resource manager drop what is no longer needed, once per cover.
+void cGame::StepPlayerFades() {
+    for (int32_t player = 0; player < kPlayerCount; ++player) {
+        if (GetPlayer(player) == nullptr) continue;
+        cScreenFade* first = GetPlayerScreenFade(player, 0);
+        const int32_t result = first->Step();
+        if (result == cScreenFade::kArrivedUp) {
+            if (mPaused == 0 && mPurgeLatch == 0) {
+                ResourceManager().PurgeUnused();
+                ResourceManager().Flush();
+                ModelCache().ReleaseUnused();
+                mPurgeLatch = 1;
+            }
+        } else if (mPaused == 0) {
+            mPurgeLatch = 0;
+        }
+        GetPlayerScreenFade(player, 1)->Step();
+    }
+}
+
+// --- pause --------------------------------------------------------------
+
+void cGame::SetPaused(bool paused, bool) {
+    const uint8_t value = paused ? 1 : 0;
+    if (value == mPaused) return;
+    mPaused = value;
+    // Let the device sleep while paused; hold it awake while playing.
+    SetIdleTimerDisabled(!paused);
+}
+
+bool cGame::IsPauseTriggered() const {
+    return cPadControlMap::IsJustPressed(PlayerControlLayout(kFirstPlayer), kPauseControl) ||
+           GetKeyState(kPauseKey) == kKeyJustPressed;
+}
+
+bool cGame::MayPause() const {
+    const Gui::cPda& pda = Pda();
+    if (pda.IsAppSwitching()) return false;
+    const cPlayer* player = GetPlayer(kFirstPlayer);
+    if (player == nullptr || player->TaskLock() >= 0) return false;
+    if (IsPlayerInputLocked(kFirstPlayer) && HudOverlay().DisplayMode() != 1 &&
+        pda.GetCurrentAppId() < kFirstMiniGameApp) {
+        return false;
+    }
+    if (!pda.IsPauseAllowed() || pda.BlockingByte() != 0) return false;
+    if (mPauseBlocked != 0) return false;
+    for (int32_t which = 0; which < 2; ++which) {
+        const cScreenFade* fade = GetPlayerScreenFade(kFirstPlayer, which);
+        if (fade != nullptr && fade->IsActive()) return false;
+    }
+    return pda.GetCurrentAppId() != kNoPauseApp;
+}
+
+void cGame::UpdatePause() {
+    if (!IsPauseTriggered() || !MayPause()) return;
+    const int32_t app = Pda().GetCurrentAppId();
+    if (mPaused == 0) {
+        SetPaused(true, true);
+        if (mPaused != 0 && app == Gui::cPda::kHudAppId) Pda().LoadApp(kPauseScreenApp);
+    } else if (app != Gui::cPda::kHudAppId) {
+        LeavePause();
+    }
+}
+
+void cGame::LeavePause() {
+    Gui::cPda& pda = Pda();
+    const int32_t app = pda.GetCurrentAppId();
+    if (app == 30 || app == 31 || app == kReplayApp) return;
+    if (app >= kFirstMiniGameApp) {
+        SetPaused(false, true);
+    } else if (app >= 0 && app <= 51 && pda.Mode() != kPdaModeKeepsApp) {
+        pda.ResetShortcutBar();
+        pda.LoadApp(Gui::cPda::kHudAppId);
+    }
+}
+
+// --- world freeze -------------------------------------------------------------
+
+void cGame::FreezeWorld(bool withCamera, int32_t frames) {
+    mFreezeState = withCamera ? kFreezeWithCamera : kFreezeInPlace;
+    mFreezeFrames = frames;
+}
+
+void cGame::UnfreezeWorld() {
+    mFreezeState = kFreezeEnding;
+    mFreezeFrames = 0;
+}
+
+void cGame::UpdateFreeze() {
+    const sProcessContext cameraOnly(sProcessContext::kModeCameraOnly);
+    switch (mFreezeState) {
+        case kFreezeWithCamera: {
+            if (cEntity* player = GetPlayerEntity(kFirstPlayer)) {
+                if (auto* camera = new cMatrixCam(player)) {
+                    GetPlayerCamManager(kFirstPlayer).SetCamera(player, camera, 1, true);
+                }
+                UpdatePlayerCamera(kFirstPlayer, cameraOnly);
+            }
+            mFreezeState = kFreezeFrozen;
+            break;
+        }
+        case kFreezeInPlace:
+            mFreezeState = kFreezeFrozen;
+            break;
+        case kFreezeFrozen:
+            if (mFreezeFrames == kFreezeUntilUnfrozen) break;
+            if (mFreezeFrames <= 0) {
+                mFreezeState = kFreezeEnding;
+            } else {
+                --mFreezeFrames;
+            }
+            break;
+        case kFreezeEnding:
+            mFreezeState = kFreezeRunning;
+            if (cEntity* player = GetPlayerEntity(kFirstPlayer)) {
+                GetPlayerCamManager(kFirstPlayer).FollowTarget(player, 1, false, 0, false, false);
+                UpdatePlayerCamera(kFirstPlayer, cameraOnly);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// --- real-time timer, debug line, small services ------------------------------
+
+void cGame::StartRealTimer() { mRealTimerStart = RealTimeMilliseconds(); }
+
+void cGame::SetRealTimer(uint32_t durationMs, const sCallbackHandle& handle) {
+    mRealTimerDuration = durationMs;
+    mRealTimerHandle.receiver.AssignProxy(handle.receiver.Proxy());
+    mRealTimerHandle.bits = handle.bits;
+}
+
+void cGame::CancelRealTimer() {
+    mRealTimerStart = kRealTimerCancelled;
+    mRealTimerDuration = 0;
+}
+
+void cGame::SetDebugLine(const sFixedVector& from, const sFixedVector& to) {
+    mDebugLineFrom = from;
+    mDebugLineTo = to;
+    mDebugLinePending = 1;
+}
+
+void cGame::DrawDebugLine() {
+    if (mDebugLinePending == 0) return;
+    mDebugLinePending = 0;
+    cGlInterface& gl = GetGlInterface();
+    gl.UnbindTexture();
+    gl.SetColor(0.5f, 0.5f, 0.5f, 1.0f);
+    const auto toFloat = [](int32_t v) { return static_cast<float>(v) / 4096.0f; };
+    const cGlVtx3dP line[2] = {
+        {toFloat(mDebugLineFrom.x), toFloat(mDebugLineFrom.y), toFloat(mDebugLineFrom.z)},
+        {toFloat(mDebugLineTo.x), toFloat(mDebugLineTo.y), toFloat(mDebugLineTo.z)},
+    };
+    gl.DrawLines3D(line, 2, 3.0f);
+}
+
+void cGame::SetMarkedAttractor(cEntity* entity) { mMarkedAttractor.Assign(entity); }
+
+cEntity* cGame::GetMarkedAttractor() const { return mMarkedAttractor.Get<cEntity>(); }
+
+void cGame::DrainRenderReleases() { TextureManager().EvictAll(); }
+
+bool IsAspectOver134() { return ScreenAspect() > 1.34f; }
+bool IsAspectOver180() { return ScreenAspect() > 1.8f; }
+bool IsAspectOver190() { return ScreenAspect() > 1.9f; }
+
+float WideScreenBlend() { return (std::clamp(ScreenAspect(), 1.8f, 2.25f) - 1.8f) / 0.45f; }
 
 void MakeTextHeap() {
     if (gTextHeap) return;
     gTextHeapMemory = std::make_unique<std::byte[]>(kTextHeapSize);
-    gTextHeap = std::make_unique<cMemoryManager>(
-        std::span<std::byte>(gTextHeapMemory.get(), kTextHeapSize));
+    gTextHeap = std::make_unique<cMemoryManager>(std::span<std::byte>(gTextHeapMemory.get(), kTextHeapSize));
 }
 
 cMemoryManager* TextHeap() { return gTextHeap.get(); }

@@ -14,6 +14,8 @@ cAINodeArray& AINodes() {
     return nodes;
 }
 
+bool LoadAINodes() { return true; }
+
 bool IsNodeRefLoaded(AINodeRef ref) {
     switch (NodeRefSource(ref)) {
         case kNodeSourceStatic:

@@ -51,6 +51,10 @@ private:
 
 cAINodeArray& AINodes();
 
+// Start-up. Reads nothing yet: "ai.bin" arrives with the navigation code,
+// and the array stays as its users fill it.
+bool LoadAINodes();
+
 // The node record as "ai.bin", the sector node blocks and the dynamic node
 // slots all store it.
 struct sAINode {

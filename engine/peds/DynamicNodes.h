@@ -42,7 +42,7 @@ DynamicNodeTable& DynamicNodeSlots();
 // 0, 1, ..., 63.
 void ResetNodeSlots(DynamicNodeTable& table);
 // Empties every slot's owner reference.
-void ReleaseNodeSlotRefs(DynamicNodeTable& table);
+void ReleaseNodeSlotRefs(DynamicNodeTable& table = DynamicNodeSlots());
 // Moves index up to the first slot of the game's table that is in use and
 // whose node is loaded, or to 64; an index of 64 or more stays as it is.
 void NextLiveNodeSlot(uint32_t& index);

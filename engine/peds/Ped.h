@@ -28,12 +28,24 @@ public:
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
 
-    // The ped's row in the ped table.
+    // The ped's row in the ped table and its variant of that row.
     int32_t GetPedType() const { return mPedType; }
-    void SetPedType(int32_t type) { mPedType = type; }
+    int32_t GetPedVariant() const { return mPedVariant; }
+    void SetPedType(int32_t type, int32_t variant = 0) {
+        mPedType = type;
+        mPedVariant = variant;
+    }
 
 private:
     cWeakRef mVehicle;
     sMoveDirection mDesiredDirection;
     int32_t mPedType = 0;
+    int32_t mPedVariant = 0;
 };
+
+// One static flag per "Ped" pool slot; start-up and shutdown clear them all.
+inline constexpr int32_t kPedStaticSlots = 20;
+void ResetPedStatics();
+// False for a slot outside 0..kPedStaticSlots - 1.
+bool PedSlotFlag(int32_t slot);
+void SetPedSlotFlag(int32_t slot, bool on);

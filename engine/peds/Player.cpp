@@ -28,7 +28,6 @@ struct sPlayerSlot {
     cWeakRef entity;
     cPlayerCamManager camManager;
     bool inputLocked = false;
-    bool fadeIdle = true;
     float activityTimer = 0.0f;
     int8_t activity = 0;
     uint8_t cameraFollow = 1;
@@ -160,10 +159,10 @@ cBaseCam* GetPlayerCamera(int32_t index) {
     return IsValidIndex(index) ? gPlayers[index].camManager.GetCamera() : nullptr;
 }
 
-bool IsPlayerScreenFadeIdle(int32_t index) { return !IsValidIndex(index) || gPlayers[index].fadeIdle; }
-
-void SetPlayerScreenFadeIdle(int32_t index, bool idle) {
-    if (IsValidIndex(index)) gPlayers[index].fadeIdle = idle;
+bool IsPlayerScreenFadeIdle(int32_t index) {
+    if (!IsValidIndex(index)) return true;
+    const cScreenFade& fade = gPlayers[index].fades[0];
+    return !fade.IsActive() && !fade.IsCovering();
 }
 
 float GetPlayerActivityTimer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].activityTimer : 0.0f; }

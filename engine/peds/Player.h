@@ -130,6 +130,11 @@ public:
     uint16_t TimeWanted() const { return mTimeWanted; }
     uint16_t SixStarTime() const { return mSixStarTime; }
 
+    // The task-lock word scripts set: negative while no scripted task holds
+    // the player.
+    int32_t TaskLock() const { return mTaskLock; }
+    void SetTaskLock(int32_t lock) { mTaskLock = lock; }
+
     // The byte the explosive cheat inverts.
     uint8_t ExplosiveShotSwitch() const { return mExplosiveShotSwitch; }
     void SetExplosiveShotSwitch(uint8_t value) { mExplosiveShotSwitch = value; }
@@ -157,6 +162,7 @@ private:
     uint16_t mSixStarTime = 0;
     uint8_t mExplosiveShotSwitch = 0;
     uint32_t mAutoSaveOffNotices = 0;
+    int32_t mTaskLock = -1;
 };
 
 // Null when that player does not exist.
@@ -189,7 +195,6 @@ cBaseCam* GetPlayerCamera(int32_t index);
 // Whether the player's first screen fade is idle (neither running nor
 // covering the screen).
 bool IsPlayerScreenFadeIdle(int32_t index);
-void SetPlayerScreenFadeIdle(int32_t index, bool idle);
 
 // The player's screen fades (which 0 or 1); null for a bad index. Setting a
 // player gives its slot new fades, as a new player object makes its own.

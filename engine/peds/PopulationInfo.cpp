@@ -1,5 +1,6 @@
 #include "engine/peds/PopulationInfo.h"
 
+#include "engine/foundation/Pool.h"
 #include "engine/peds/Players.h"
 
 namespace {
@@ -13,7 +14,15 @@ sGroupRequest gRequests[kPlayerCount];
 
 bool IsPlayerIndex(int32_t player) { return player >= 0 && player < kPlayerCount; }
 
+cPool gRandomPeds;
+cPool gRandomVehicles;
+
 }  // namespace
+
+bool cPopulationInfo::Load() {
+    sLoaded = true;
+    return true;
+}
 
 void cPopulationInfo::RequestGroupModels(int32_t player, uint16_t group) {
     if (!IsPlayerIndex(player)) {
@@ -36,3 +45,19 @@ void cPopulationInfo::ResetRequests() {
         request = sGroupRequest{};
     }
 }
+
+void CreatePopulationPools() {
+    if (gRandomPeds.Capacity() == 0) gRandomPeds.Create("Random ped pointers", kRandomPedPointers, sizeof(void*));
+    if (gRandomVehicles.Capacity() == 0) {
+        gRandomVehicles.Create("Random vehicle pointers", kRandomVehiclePointers, sizeof(void*));
+    }
+}
+
+void ResetPopulationPointers() {
+    gRandomPeds.Reset();
+    gRandomVehicles.Reset();
+}
+
+cPool& RandomPedPointerPool() { return gRandomPeds; }
+
+cPool& RandomVehiclePointerPool() { return gRandomVehicles; }

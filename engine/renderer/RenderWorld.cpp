@@ -121,7 +121,8 @@ bool cRenderWorld::Init() {
 }
 
 void cRenderWorld::Start() {
-    if (IsStarted()) return;
+    // Without an index from Init there is nothing to stream.
+    if (IsStarted() || mIndex == nullptr) return;
     LoadResidentTextures();
 
     mBlockHeapMemory = GetGlInterface().AllocTextureMemory(kRenderBlockHeapSize + kHeapSlack);

@@ -38,10 +38,6 @@ constexpr uint32_t kKeyStateMask = 0xFC00;
 constexpr GlVec4 kBucket6Colour = {0.992f, 0.98f, 0.88f, 1.0f};
 constexpr GlVec4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
-// Fully covered while the fade's level is within this range.
-constexpr uint32_t kCoveredFirst = 0x10000;
-constexpr uint32_t kCoveredLast = 0x10FFF;
-
 void SetModelVertexLayout(cGlInterface& gl) {
     gl.VertexPointer(3, GL_SHORT, kModelStride, 0);
     gl.TexCoordPointer(2, GL_SHORT, kModelStride, kModelTexCoordOffset);
@@ -342,7 +338,5 @@ cRenderer& Renderer() {
 
 bool IsPlayerViewVisible(int32_t player) {
     if (GetPlayer(player) == nullptr) return false;
-    const cScreenFade* fade = GetPlayerScreenFade(player, 0);
-    const uint32_t level = fade->Level();
-    return level < kCoveredFirst || level > kCoveredLast;
+    return !GetPlayerScreenFade(player, 0)->IsCovering();
 }

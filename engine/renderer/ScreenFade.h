@@ -8,6 +8,7 @@
 class cScreenFade {
 public:
     static constexpr uint32_t kFullLevel = 0x10000;
+    static constexpr uint32_t kCoveredLast = 0x10FFF;
     static constexpr uint8_t kBlack = 255;
     static constexpr uint8_t kWhite = 191;
     static constexpr uint8_t kTargetFull = 16;
@@ -39,6 +40,8 @@ public:
     void Draw() const;
 
     bool IsActive() const { return mStep != 0 || mActive != 0; }
+    // The whole screen is hidden: the level sits in the full-cover band.
+    bool IsCovering() const { return Level() >= kFullLevel && Level() <= kCoveredLast; }
     uint32_t Level() const { return static_cast<uint32_t>(mLevel); }
     int32_t StepValue() const { return mStep; }
     uint32_t RememberedFrames() const { return mRememberedFrames; }

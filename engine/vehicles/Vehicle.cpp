@@ -8,6 +8,11 @@ namespace {
 constexpr uint8_t kPedList = 0;
 constexpr int32_t kNoDefault = -1;
 
+std::array<bool, kVehicleStaticSlots> gSlotFlags{};
+uint32_t gVehicleUpdates = 0;
+
+bool IsStaticSlot(int32_t slot) { return slot >= 0 && slot < kVehicleStaticSlots; }
+
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
 class cSeatedPed final : public cPed, public tPooledEntity<kPedPool> {
@@ -37,11 +42,11 @@ int32_t cVehicle::GetSeatPedVariant(int32_t seat) const {
     return seat == 0 ? VehicleInfoManager().ModelInfo(mModel).seat0PedVariant : kNoDefault;
 }
 
-cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t, uint8_t) {
+cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t) {
     if (seat < 0 || seat >= cSeats::kSeatCount || mSeats.IsSeatTaken(seat)) return nullptr;
     auto* ped = new cSeatedPed();
     if (ped == nullptr) return nullptr;
-    ped->SetPedType(pedType);
+    ped->SetPedType(pedType, variant);
     ped->SetPosition(GetPosition());
     ped->SetVehicle(this);
     mSeats.SetOccupant(seat, ped);
@@ -51,3 +56,15 @@ cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t, uint8_t) 
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
+
+void ResetVehicleStatics() { gSlotFlags.fill(false); }
+
+bool VehicleSlotFlag(int32_t slot) { return IsStaticSlot(slot) && gSlotFlags[slot]; }
+
+void SetVehicleSlotFlag(int32_t slot, bool on) {
+    if (IsStaticSlot(slot)) gSlotFlags[slot] = on;
+}
+
+void UpdateVehicles() { ++gVehicleUpdates; }
+
+uint32_t VehicleUpdates() { return gVehicleUpdates; }

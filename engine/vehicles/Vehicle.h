@@ -79,9 +79,9 @@ public:
     // has one; other seats answer -1.
     int32_t GetSeatPedType(int32_t seat) const;
     int32_t GetSeatPedVariant(int32_t seat) const;
-    // Makes a ped of the type and puts it in the seat, replacing nobody: null
-    // when the seat is outside 0..3 or taken, or the ped pool is full. The
-    // variant and option belong to the full ped code.
+    // Makes a ped of the type and variant and puts it in the seat, replacing
+    // nobody: null when the seat is outside 0..3 or taken, or the ped pool is
+    // full. The option belongs to the full ped code.
     cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
 
     // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
@@ -151,3 +151,15 @@ private:
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);
+
+// Every running frame, before the scripts: the vehicles' own update, which
+// comes with the vehicles; until then the calls are counted.
+void UpdateVehicles();
+uint32_t VehicleUpdates();
+
+// One static flag per "Vehicle" pool slot; start-up clears them all.
+inline constexpr int32_t kVehicleStaticSlots = 16;
+void ResetVehicleStatics();
+// False for a slot outside 0..kVehicleStaticSlots - 1.
+bool VehicleSlotFlag(int32_t slot);
+void SetVehicleSlotFlag(int32_t slot, bool on);

@@ -42,7 +42,30 @@ void cVehicleInfoManager::ReleaseModels() {
         state.requested = false;
         state.forced = false;
         state.resident = false;
+        // Every reset marks and references its models again; kept ones
+        // would otherwise pile up references level after level.
+        state.kept = false;
+        state.references = 0;
     }
+}
+
+bool cVehicleInfoManager::Init() {
+    mInitialised = true;
+    return true;
+}
+
+void cVehicleInfoManager::KeepModel(int32_t model, bool keep) {
+    if (IsValidModel(model)) mModels[model].kept = keep;
+}
+
+bool cVehicleInfoManager::IsModelKept(int32_t model) const { return IsValidModel(model) && mModels[model].kept; }
+
+void cVehicleInfoManager::AddModelReference(int32_t model) {
+    if (IsValidModel(model)) ++mModels[model].references;
+}
+
+uint32_t cVehicleInfoManager::ModelReferences(int32_t model) const {
+    return IsValidModel(model) ? mModels[model].references : 0;
 }
 
 void cVehicleInfoManager::SetModelResident(int32_t model, bool resident) {
@@ -124,3 +147,18 @@ cVehicleInfoManager& VehicleInfoManager() {
     static cVehicleInfoManager manager;
     return manager;
 }
+
+namespace {
+
+uint32_t gDrawingPreparations = 0;
+uint32_t gTableResets = 0;
+
+}  // namespace
+
+void PrepareVehicleDrawing() { ++gDrawingPreparations; }
+
+uint32_t VehicleDrawingPreparations() { return gDrawingPreparations; }
+
+void ResetVehicleTables() { ++gTableResets; }
+
+uint32_t VehicleTableResets() { return gTableResets; }

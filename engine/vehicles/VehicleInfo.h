@@ -2,8 +2,9 @@
 // The vehicle information manager: vehicle models and their streaming. What
 // exists so far is what the ambient spawners need: forced model requests,
 // residency, and per model whether it carries a driver and who sits in
-// seat 0 by default; and what vehicle model instances read: the vehicle
-// information records, the colour variants and their use counters.
+// seat 0 by default; what vehicle model instances read: the vehicle
+// information records, the colour variants and their use counters; and
+// what the game's reset asks: models kept loaded and references on models.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     static constexpr int32_t kModelCount = 128;
     static constexpr int32_t kMaxResidentModels = 15;
 
+    // Start-up. Loads nothing yet: the records arrive with the resource
+    // package's vehicle data, and until then SetRecords fills the table.
+    bool Init();
+    bool IsInitialised() const { return mInitialised; }
+
     // Asks for the model to be streamed in. It becomes resident at the next
     // Update while fewer than kMaxResidentModels are resident; the request
     // stays until then. Models outside 0..kModelCount - 1 are ignored.
@@ -56,8 +62,18 @@ public:
     bool IsModelResident(int32_t model) const;
     // Every running frame: completes the pending requests.
     void Update();
-    // Shutdown: drops every request and resident model.
+    // Shutdown: drops every request, resident model, keep mark and model
+    // reference.
     void ReleaseModels();
+
+    // Marks a model as kept loaded (or no longer). Models outside
+    // 0..kModelCount - 1 are ignored.
+    void KeepModel(int32_t model, bool keep);
+    bool IsModelKept(int32_t model) const;
+    // A reference on the model's second resource, so that it stays loaded;
+    // counted per model until the resources are streamed.
+    void AddModelReference(int32_t model);
+    uint32_t ModelReferences(int32_t model) const;
 
     // Calls of RequestModel so far (also refused ones); ReleaseModels keeps it.
     uint32_t RequestCount() const { return mRequestCount; }
@@ -105,12 +121,15 @@ private:
         bool requested = false;
         bool forced = false;
         bool resident = false;
+        bool kept = false;
+        uint32_t references = 0;
     };
 
     static bool IsValidModel(int32_t model) { return model >= 0 && model < kModelCount; }
 
     static bool IsValidVariant(int32_t variant) { return variant >= 0 && variant < kVariantCount; }
 
+    bool mInitialised = false;
     std::array<sModelState, kModelCount> mModels{};
     uint32_t mRequestCount = 0;
     std::vector<sVehicleInfoRecord> mRecords;
@@ -120,3 +139,11 @@ private:
 };
 
 cVehicleInfoManager& VehicleInfoManager();
+
+// The render step, before the world is drawn; vehicles have nothing to
+// prepare yet, so the calls are counted.
+void PrepareVehicleDrawing();
+uint32_t VehicleDrawingPreparations();
+// Shutdown: the vehicle tables of the last level; counted likewise.
+void ResetVehicleTables();
+uint32_t VehicleTableResets();

@@ -15,7 +15,26 @@ cCollisionWorld* gInstalledWorld = nullptr;
 
 constexpr uint32_t kDynamicCollisionMeshList = 11;
 
+uint32_t gMoverPasses = 0;
+uint32_t gStateResets = 0;
+uint32_t gDebugDraws = 0;
+
 }  // namespace
+
+int32_t RunMoverCollisionPass() {
+    ++gMoverPasses;
+    return 0;
+}
+
+void ResetCollisionState() { ++gStateResets; }
+
+void DrawCollisionDebug() { ++gDebugDraws; }
+
+uint32_t MoverCollisionPasses() { return gMoverPasses; }
+
+uint32_t CollisionStateResets() { return gStateResets; }
+
+uint32_t CollisionDebugDraws() { return gDebugDraws; }
 
 bool cCollisionWorld::TestSegment(const sFixedVector&, const sFixedVector&, uint32_t) {
     return false;

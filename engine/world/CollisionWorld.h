@@ -90,6 +90,19 @@ cCollisionWorld& CollisionWorld();
 // installed.
 void SetCollisionWorld(cCollisionWorld* world);
 
+// The collision pass over the moving entities, once per rendered frame
+// unless the world is frozen; its result is the physics step's value.
+// Contacts come with the physics, so the pass finds none yet and answers 0.
+int32_t RunMoverCollisionPass();
+// Shutdown: forgets the contacts of the last level.
+void ResetCollisionState();
+// The render step's debug drawing of collision shapes; nothing to draw yet.
+void DrawCollisionDebug();
+// How often each ran since start-up, for tests.
+uint32_t MoverCollisionPasses();
+uint32_t CollisionStateResets();
+uint32_t CollisionDebugDraws();
+
 // A dynamic collision mesh (process list 11) offers the one mesh it carries,
 // in world coordinates, to the world's mesh walks.
 class iCollisionMeshSource {

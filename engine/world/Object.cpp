@@ -1,5 +1,11 @@
 #include "engine/world/Object.h"
 
+namespace {
+
+uint32_t gStaticsResets = 0;
+
+}  // namespace
+
 cObject::cObject(uint8_t listIndex, const sFixedVector& position) : cSimpleMover(listIndex, 0) {
     SetPosition(position);
 }
@@ -15,3 +21,7 @@ void cObject::OnMoverContact(cEntity& other) {
 }
 
 void cObject::Destroy() { Delete(false); }
+
+void ResetWorldObjectStatics() { ++gStaticsResets; }
+
+uint32_t WorldObjectStaticsResets() { return gStaticsResets; }

@@ -42,3 +42,9 @@ private:
     uint32_t mContactCount = 0;
     cWeakRef mLastContact;
 };
+
+// Shutdown: the static state of simple world entities, projectiles,
+// explosions and particles. None of those classes keeps any yet, so only
+// the call is counted.
+void ResetWorldObjectStatics();
+uint32_t WorldObjectStaticsResets();

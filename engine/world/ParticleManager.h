@@ -1,13 +1,16 @@
 #pragma once
-// The particle manager of the controlling player's view. What exists so far
-// is its rain emitter's input (the intensity asked for and when) and the
-// single particles asked of the player's emitter.
+// The particle managers of the two players' views and the particle heap.
+// What exists so far is the rain emitter's input (the intensity asked for
+// and when), the single particles asked of the player's emitter, and
+// whether the emitters that follow the player run and from where.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedMath.h"
+
+class cMemoryManager;
 
 // One particle asked of an emitter: where, how fast (4.12 per frame), its
 // kind, the kind's parameters and its scale (4.12).
@@ -38,12 +41,24 @@ public:
     int32_t LastSteamPuffScale() const { return mSteamPuffScale; }
     uint32_t SteamPuffCount() const { return mSteamPuffs; }
 
+    // The emitters that follow a player: running after a start until the
+    // next stop, with the place and player of the start.
+    bool AreEmittersRunning() const { return mEmittersRunning; }
+    const sFixedVector& EmitterStart() const { return mEmitterStart; }
+    int32_t EmitterPlayer() const { return mEmitterPlayer; }
+
     int32_t LastRainIntensity() const { return mRainIntensity; }
     // The frame counter at the last EmitRain.
     uint32_t LastRainFrame() const { return mRainFrame; }
     uint32_t RainCalls() const { return mRainCalls; }
 
 private:
+    friend void StartPlayerEmitters(cParticleManager&, const sFixedVector&, int32_t);
+    friend void StopPlayerEmitters(cParticleManager&);
+
+    bool mEmittersRunning = false;
+    sFixedVector mEmitterStart{};
+    int32_t mEmitterPlayer = -1;
     int32_t mRainIntensity = 0;
     uint32_t mRainFrame = 0;
     uint32_t mRainCalls = 0;
@@ -55,7 +70,21 @@ private:
     uint32_t mSteamPuffs = 0;
 };
 
+// The manager of the current player's view.
 cParticleManager& GetParticleManager();
+// Player 0 or 1; any other index ends the program.
+cParticleManager& PlayerParticleManager(int32_t player);
+
+void StartPlayerEmitters(cParticleManager& manager, const sFixedVector& position, int32_t playerIndex);
+void StopPlayerEmitters(cParticleManager& manager);
+
+// The heap that particles live in, over size bytes of fresh memory; every
+// block that Allocate takes from it is relocatable, so a compaction may move
+// it. A second
+// call keeps the heap it has: particles point into it.
+void MakeParticleHeap(uint32_t size);
+// Null until made.
+cMemoryManager* ParticleHeap();
 
 // The particle sources (block 8) of a sector that has just loaded.
 void AddSectorParticles(const sSector& sector);

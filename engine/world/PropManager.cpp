@@ -1,5 +1,6 @@
 #include "engine/world/PropManager.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "engine/core/Garages.h"
@@ -8,6 +9,12 @@
 namespace {
 
 sSectorHandOver gHandOver;
+bool gInitialised = false;
+uint32_t gUpdates = 0;
+uint32_t gTableResets = 0;
+std::array<bool, kPropStaticRecords> gStaticFlags{};
+
+bool IsStaticRecord(int32_t record) { return record >= 0 && record < kPropStaticRecords; }
 
 // Props answer the id of the base prop class until the prop classes exist.
 constexpr int32_t kPlainPropTypeId = 35;
@@ -50,3 +57,23 @@ uint8_t PropInfoKind(uint16_t propType) {
 void SetPropInfoKind(uint16_t propType, uint8_t kind) { InfoKinds()[propType] = kind; }
 
 void ClearPropInfoKinds() { InfoKinds().clear(); }
+
+void InitProps() { gInitialised = true; }
+
+bool ArePropsInitialised() { return gInitialised; }
+
+void UpdateProps() { ++gUpdates; }
+
+uint32_t PropUpdates() { return gUpdates; }
+
+void ResetPropTable() { ++gTableResets; }
+
+uint32_t PropTableResets() { return gTableResets; }
+
+void ResetPropStatics() { gStaticFlags.fill(false); }
+
+bool PropStaticFlag(int32_t record) { return IsStaticRecord(record) && gStaticFlags[record]; }
+
+void SetPropStaticFlag(int32_t record, bool on) {
+    if (IsStaticRecord(record)) gStaticFlags[record] = on;
+}

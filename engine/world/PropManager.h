@@ -1,7 +1,8 @@
 #pragma once
 // The prop manager. What exists so far is the hand-over of the prop
-// placements of the sectors that stream in, and the making of single props
-// by type for the set pieces and garage doors.
+// placements of the sectors that stream in, the making of single props by
+// type for the set pieces and garage doors, the static flags of the prop
+// records, and the game object's calls, counted until the manager exists.
 
 #include <cstdint>
 
@@ -29,3 +30,20 @@ cDynamicProp* CreateProp(uint16_t propType, int32_t option, const sFixedVector* 
 uint8_t PropInfoKind(uint16_t propType);
 void SetPropInfoKind(uint16_t propType, uint8_t kind);
 void ClearPropInfoKinds();
+
+// Start-up. Reads nothing yet: the prop definitions arrive with the props.
+void InitProps();
+bool ArePropsInitialised();
+// Every running frame.
+void UpdateProps();
+uint32_t PropUpdates();
+// Shutdown: forgets the props of the last level.
+void ResetPropTable();
+uint32_t PropTableResets();
+
+// One static flag per "DynProp" record; start-up clears them all.
+inline constexpr int32_t kPropStaticRecords = 106;
+void ResetPropStatics();
+// False for an index outside 0..kPropStaticRecords - 1.
+bool PropStaticFlag(int32_t record);
+void SetPropStaticFlag(int32_t record, bool on);

@@ -16,5 +16,8 @@ sPadRecord& GetPadRecord(int32_t pad) {
 }
 
 void InitPads() {
-    for (sPadRecord& pad : gPads) pad.pressedButtons = 0;
+    for (sPadRecord& pad : gPads) {
+        pad.pressedButtons = 0;
+        pad.activeHeld = 0;
+    }
 }

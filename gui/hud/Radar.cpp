@@ -32,3 +32,11 @@ Gui::cRadar& Radar() {
     static Gui::cRadar radar;
     return radar;
 }
+
+void InitRadar() { Radar().Init(); }
+
+void ResetRadar() { Radar().Reset(); }
+
+void SetRadarMode(int32_t mode) { Radar().SetMode(mode); }
+
+void ClearRadarMapState() { Radar().ClearMapState(); }

@@ -51,15 +51,38 @@ public:
     const std::vector<sPlacement>& Placements() const { return mPlacements; }
     void ClearPlacements() { mPlacements.clear(); }
 
+    // What the radar shows; the game sets 0 at start-up and tear-down.
+    int32_t Mode() const { return mMode; }
+    void SetMode(int32_t mode) { mMode = mode; }
+
+    // Start-up, level tear-down and the tear-down's clearing of the map the
+    // radar draws on; counted until the radar draws.
+    void Init() { ++mInits; }
+    void Reset() { ++mResets; }
+    void ClearMapState() { ++mMapStateClears; }
+    uint32_t InitCount() const { return mInits; }
+    uint32_t ResetCount() const { return mResets; }
+    uint32_t MapStateClears() const { return mMapStateClears; }
+
 private:
     std::array<sSpriteFrame, kBlipFrameCount> mBlipFrames{};
     uint8_t mPointersForEveryBlip = 0;
     uint32_t mPlaceAnswer = kPlaced;
     uint8_t mPointerTargetInView = 0;
     std::vector<sPlacement> mPlacements;
+    int32_t mMode = 0;
+    uint32_t mInits = 0;
+    uint32_t mResets = 0;
+    uint32_t mMapStateClears = 0;
 };
 
 }  // namespace Gui
 
 // The one radar.
 Gui::cRadar& Radar();
+
+// The game's calls on the one radar.
+void InitRadar();
+void ResetRadar();
+void SetRadarMode(int32_t mode);
+void ClearRadarMapState();

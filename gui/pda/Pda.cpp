@@ -1,5 +1,9 @@
 #include "gui/pda/Pda.h"
 
+#include <cstddef>
+
+#include "engine/renderer/RenderWorld.h"
+
 namespace Gui {
 
 void cPda::SwitchNow() {
@@ -8,6 +12,31 @@ void cPda::SwitchNow() {
     }
     mCurrentAppId = mRequestedAppId;
     mRequestedAppId = -1;
+    if (mCurrentAppId == kHudAppId) {
+        mMenuOnly = 0;
+        // The HUD shows the world: back in the game's memory model, the
+        // world renderer streams again.
+        RenderWorld().Start();
+    }
+}
+
+void cPda::WatchObject(cWeakPtrTarget* object) {
+    if (object == nullptr) {
+        mWatchedObject.reset();
+        return;
+    }
+    if (!mWatchedObject) mWatchedObject.emplace();
+    mWatchedObject->Assign(object);
+}
+
+bool cPda::ResetFlag(int32_t which) const {
+    if (which < 0 || which >= kResetFlagCount) return false;
+    return mResetFlags[static_cast<std::size_t>(which)] != 0;
+}
+
+void cPda::SetResetFlag(int32_t which, bool on) {
+    if (which < 0 || which >= kResetFlagCount) return;
+    mResetFlags[static_cast<std::size_t>(which)] = on ? 1 : 0;
 }
 
 }  // namespace Gui

@@ -1,7 +1,11 @@
 #pragma once
 // The PDA: the handheld computer whose screens (apps) the game shows.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+
+#include "engine/foundation/WeakRef.h"
 
 struct cSprite;
 
@@ -14,12 +18,66 @@ public:
     // The HUD screen: the app shown while the player is in the world.
     static constexpr int32_t kHudAppId = 16;
 
+    // Once at the game's start-up.
+    void Init() { ++mInits; }
+    uint32_t InitCount() const { return mInits; }
+    // Once per process step.
+    void Update() { ++mUpdates; }
+    uint32_t UpdateCount() const { return mUpdates; }
+    // Once per process step, for the first player: the one pending request
+    // on the local player.
+    void ApplyPendingRequest(int32_t player) {
+        mLastRequestPlayer = player;
+        ++mRequestsApplied;
+    }
+    uint32_t PendingRequestsApplied() const { return mRequestsApplied; }
+    int32_t LastRequestPlayer() const { return mLastRequestPlayer; }
+    // Once per render step, over the world.
+    void Draw() { ++mDraws; }
+    uint32_t DrawCount() const { return mDraws; }
+
+    // The task bar's shortcut state goes back to its start.
+    void ResetShortcutBar() { ++mShortcutBarResets; }
+    uint32_t ShortcutBarResets() const { return mShortcutBarResets; }
+
+    // A message waiting to be shown; the game reset drops it.
+    bool HasPendingMessage() const { return mPendingMessage != 0; }
+    void SetPendingMessage(bool on) { mPendingMessage = on ? 1 : 0; }
+    void ClearPendingMessage() { mPendingMessage = 0; }
+
+    // The pause control works only while this is set (a script command
+    // switches it). Set from the start so the pause control works in a new
+    // game before any script has spoken.
+    bool IsPauseAllowed() const { return mPauseAllowed != 0; }
+    void SetPauseAllowed(bool allowed) { mPauseAllowed = allowed ? 1 : 0; }
+    // While non-zero the pause control does nothing.
+    uint8_t BlockingByte() const { return mBlockingByte; }
+    void SetBlockingByte(uint8_t value) { mBlockingByte = value; }
+
+    // The fields that every game reset clears.
+    int32_t ResetCounter() const { return mResetCounter; }
+    void SetResetCounter(int32_t value) { mResetCounter = value; }
+    void ClearResetCounter() { mResetCounter = 0; }
+    // An object the PDA follows, held weakly so it may die at any time.
+    // While none is followed no reference is held at all, so the PDA made
+    // on first use takes nothing from the weak-reference bookkeeping.
+    cWeakPtrTarget* WatchedObject() const { return mWatchedObject ? mWatchedObject->Target() : nullptr; }
+    void WatchObject(cWeakPtrTarget* object);
+    void ForgetWatchedObject() { mWatchedObject.reset(); }
+    static constexpr int32_t kResetFlagCount = 2;
+    // False for which outside 0..kResetFlagCount - 1.
+    bool ResetFlag(int32_t which) const;
+    void SetResetFlag(int32_t which, bool on);
+    void ClearResetFlags() { mResetFlags = {}; }
+
     // The app now shown; null / -1 while none is loaded.
     cPdaApp* GetCurrentApp() const { return mCurrentApp; }
     int32_t GetCurrentAppId() const { return mCurrentAppId; }
 
     // Asks for an app; it becomes current at the next switch.
     void LoadApp(int32_t id) { mRequestedAppId = id; }
+    // Makes the app asked for current at once. The HUD screen has the world
+    // behind it, so switching to it leaves menu-only mode.
     void SwitchNow();
     // The app asked for and not yet shown; -1 when none.
     int32_t RequestedAppId() const { return mRequestedAppId; }
@@ -87,6 +145,18 @@ private:
     int32_t mMode = 0;
     uint8_t mMenuOnly = 0;
     uint32_t mDayChanges = 0;
+    uint32_t mInits = 0;
+    uint32_t mUpdates = 0;
+    uint32_t mRequestsApplied = 0;
+    int32_t mLastRequestPlayer = -1;
+    uint32_t mDraws = 0;
+    uint32_t mShortcutBarResets = 0;
+    uint8_t mPendingMessage = 0;
+    uint8_t mPauseAllowed = 1;
+    uint8_t mBlockingByte = 0;
+    int32_t mResetCounter = 0;
+    std::optional<cWeakRef> mWatchedObject;
+    std::array<uint8_t, kResetFlagCount> mResetFlags{};
 };
 
 }  // namespace Gui

@@ -1,8 +1,19 @@
 #include "platform/host/HostOptions.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace {
+
+// Whole decimal digits only: no sign, no spaces, no suffix.
+bool ParseFrames(std::string_view text, int32_t& frames) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc() || last != end || value < 1) return false;
+    frames = value;
+    return true;
+}
 
 bool ParseIdiom(std::string_view text, eHostIdiom& idiom) {
     if (text == "phone") {
@@ -30,7 +41,7 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
             folderOrFile = &options.documentsFolder;
         } else if (name == "--screenshot") {
             folderOrFile = &options.screenshotPath;
-        } else if (name != "--idiom") {
+        } else if (name != "--idiom" && name != "--frames") {
             error = "unknown option '" + std::string(name) + "'";
             return false;
         }
@@ -48,6 +59,12 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
         }
         if (folderOrFile != nullptr) {
             *folderOrFile = value;  // repeated options: the last one wins
+        } else if (name == "--frames") {
+            if (!ParseFrames(value, options.frames)) {
+                error = "option --frames takes a whole number of frames from 1, not '" +
+                        std::string(value) + "'";
+                return false;
+            }
         } else if (!ParseIdiom(value, options.idiom)) {
             error = "option --idiom takes phone or pad, not '" + std::string(value) + "'";
             return false;
@@ -63,6 +80,7 @@ std::string HostUsage(std::string_view programName) {
         "  --documents DIR    the writable documents folder\n"
         "                     (default: $XDG_DATA_HOME/mvk/Documents)\n"
         "  --idiom phone|pad  the device idiom to lay out for (default phone)\n"
-        "  --screenshot FILE  write the first drawn frame as a PNG\n";
+        "  --frames N         run N frames, then stop (default 300)\n"
+        "  --screenshot FILE  write the last drawn frame as a PNG\n";
     return usage;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the mvk program.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +13,13 @@ enum class eHostIdiom {
 
 // Folders and files left empty were not given.
 struct sHostOptions {
+    static constexpr int32_t kDefaultFrames = 300;
+
     std::string dataFolder;  // the read-only game data (the bundle)
     std::string documentsFolder;
     eHostIdiom idiom = eHostIdiom::Phone;
-    std::string screenshotPath;  // where to write the first frame
+    std::string screenshotPath;  // where to write the last frame
+    int32_t frames = kDefaultFrames;  // frames to run, at least 1
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -5,9 +5,12 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/DynamicLights.h"
@@ -27,6 +30,7 @@
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/TimeCycleWriter.h"
 
 namespace {
 
@@ -112,6 +116,75 @@ protected:
     std::unique_ptr<cTestResourcePackage> mPackage;
     std::unique_ptr<cAimCam> mCamera;
 };
+
+// The game's own time cycle, which every reset leaves at 00:00.
+class SampleCityAtNightTest : public SampleCityRenderTest {
+protected:
+    void SetUp() override {
+        SampleCityRenderTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string text;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error)) << error;
+        ASSERT_TRUE(ConvertTimeCycleText(text, bytes, &error)) << error;
+        mSavedClock = TimeCycle().GetClock();
+        // Loading starts weather 0 at 00:00 and hands the night flag on.
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(bytes));
+    }
+
+    void TearDown() override {
+        TimeCycle().SetClock(mSavedClock, true);
+        RenderWorld().SetNightLists(false);
+        SampleCityRenderTest::TearDown();
+    }
+
+    int32_t mSavedClock = 0;
+};
+
+TEST_F(SampleCityAtNightTest, AtMidnightEveryBlockShowsInItsOwnHue) {
+    ASSERT_EQ(TimeCycle().GetClock(), 0);
+    cRenderWorld& world = RenderWorld();
+    ASSERT_TRUE(world.Init());
+    EXPECT_TRUE(world.IsNightLists());
+    mCamera->Place({U(-660), U(-480), U(50)}, 0xC000);
+    world.UpdateStreaming();
+    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
+    world.CullCells();
+
+    GetPlayerScreenFade(0, 0)->SetLevel(0);
+    DrawFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    GLfloat sky[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
+    const sRgba skyPixel = {ToByte(sky[0]), ToByte(sky[1]), ToByte(sky[2]), 255};
+    // Night may darken a block but not change which of its channels lead.
+    const struct {
+        double dx, dy;
+        sRgba texture;
+    } points[] = {
+        {-15, 15, kRed}, {15, 15, kGreen}, {-15, -15, kYellow}, {15, -15, kPurple},
+    };
+    std::set<std::tuple<int, int, int>> colours;
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
+        const sRgba pixel = PixelAt({U(-660 + p.dx), U(-480 + p.dy), 0});
+        EXPECT_FALSE(RgbaNear(pixel, skyPixel)) << "the block is lost in the night sky";
+        EXPECT_GE(std::max({pixel.r, pixel.g, pixel.b}), 24) << pixel;
+        const int texture[3] = {p.texture.r, p.texture.g, p.texture.b};
+        const int shown[3] = {pixel.r, pixel.g, pixel.b};
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) {
+                if (texture[a] > texture[b] + 40) {
+                    EXPECT_GT(shown[a], shown[b]) << pixel;
+                }
+            }
+        }
+        colours.insert({pixel.r, pixel.g, pixel.b});
+    }
+    EXPECT_EQ(colours.size(), 4u);
+}
 
 TEST_F(SampleCityRenderTest, TheCameraSeesEachBlockInItsColour) {
     cRenderWorld& world = RenderWorld();

@@ -19,6 +19,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/RenderWorld.h"
+#include "engine/renderer/ScreenFade.h"
 #include "engine/world/ParticleManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
@@ -130,7 +131,7 @@ void ResetPlayers() {
     for (int32_t player = 0; player < 2; ++player) {
         SetPlayer(player, nullptr);
         SetPlayerInputLocked(player, false);
-        SetPlayerScreenFadeIdle(player, true);
+        GetPlayerScreenFade(player, 0)->SetLevel(0);
         SetPlayerActivity(player, 0.0f, 0);
     }
     SetCurrentPlayer(0);
@@ -958,7 +959,7 @@ TEST_F(TimeCycleStormTest, PlayerStateDecidesWhetherLightningFlashes) {
         SetPlayerInputLocked(1, true);
         SetPlayer(0, testCase.playerExists ? StandInPlayer() : nullptr);
         SetPlayerInputLocked(0, testCase.inputLocked);
-        SetPlayerScreenFadeIdle(0, testCase.fadeIdle);
+        GetPlayerScreenFade(0, 0)->SetLevel(testCase.fadeIdle ? 0 : cScreenFade::kFullLevel);
         SetPlayerActivity(0, testCase.activityTimer, testCase.activity);
         Pda().SetMode(testCase.pdaMode);
         Step();
@@ -992,7 +993,7 @@ TEST_F(TimeCycleStormTest, FadingStormEndsAtOnceWhenThePlayerIsHeldUp) {
     ASSERT_EQ(TimeCycle().GetStormState(), 3);
     ASSERT_LT(TimeCycle().GetBrightness(), 4096);
     SetPlayer(0, StandInPlayer());
-    SetPlayerScreenFadeIdle(0, false);
+    GetPlayerScreenFade(0, 0)->SetLevel(cScreenFade::kFullLevel);
     Step();
     EXPECT_EQ(TimeCycle().GetStormState(), 0);
     EXPECT_EQ(TimeCycle().GetBrightness(), 4096);

@@ -13,17 +13,22 @@ struct sAccepted {
 
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
     const sAccepted cases[] = {
-        {{}, {"", "", eHostIdiom::Phone, ""}},
-        {{"--data", "d"}, {"d", "", eHostIdiom::Phone, ""}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", eHostIdiom::Phone, ""}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, ""}},
-        {{"--idiom", "phone"}, {"", "", eHostIdiom::Phone, ""}},
-        {{"--screenshot", "f.png"}, {"", "", eHostIdiom::Phone, "f.png"}},
+        {{}, {"", "", eHostIdiom::Phone, "", 300}},
+        {{"--data", "d"}, {"d", "", eHostIdiom::Phone, "", 300}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", eHostIdiom::Phone, "", 300}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 300}},
+        {{"--idiom", "phone"}, {"", "", eHostIdiom::Phone, "", 300}},
+        {{"--screenshot", "f.png"}, {"", "", eHostIdiom::Phone, "f.png", 300}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png"}},
-        {{"--data", "first", "--data", "second"}, {"second", "", eHostIdiom::Phone, ""}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", eHostIdiom::Phone, ""}},
-        {{"--data", "-"}, {"-", "", eHostIdiom::Phone, ""}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 300}},
+        {{"--data", "first", "--data", "second"}, {"second", "", eHostIdiom::Phone, "", 300}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", eHostIdiom::Phone, "", 300}},
+        {{"--data", "-"}, {"-", "", eHostIdiom::Phone, "", 300}},
+        {{"--frames", "1"}, {"", "", eHostIdiom::Phone, "", 1}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", eHostIdiom::Phone, "f.png", 30}},
+        {{"--frames", "007"}, {"", "", eHostIdiom::Phone, "", 7}},
+        {{"--frames", "2147483647"}, {"", "", eHostIdiom::Phone, "", 2147483647}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", eHostIdiom::Phone, "", 9}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
@@ -33,12 +38,14 @@ TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
         SCOPED_TRACE(trace);
         sHostOptions options;
         options.dataFolder = "stale";
+        options.frames = 12;
         std::string error;
         ASSERT_TRUE(ParseHostOptions(c.arguments, options, error)) << error;
         EXPECT_EQ(options.dataFolder, c.expected.dataFolder);
         EXPECT_EQ(options.documentsFolder, c.expected.documentsFolder);
         EXPECT_EQ(options.idiom, c.expected.idiom);
         EXPECT_EQ(options.screenshotPath, c.expected.screenshotPath);
+        EXPECT_EQ(options.frames, c.expected.frames);
     }
 }
 
@@ -61,6 +68,16 @@ TEST(HostOptionsTest, RejectsWithAClearReason) {
         {{"--data", ""}, "option --data needs a non-empty value"},
         {{"--idiom", "tablet"}, "option --idiom takes phone or pad, not 'tablet'"},
         {{"--idiom", "Pad"}, "option --idiom takes phone or pad, not 'Pad'"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "0"}, "option --frames takes a whole number of frames from 1, not '0'"},
+        {{"--frames", "-3"}, "option --frames takes a whole number of frames from 1, not '-3'"},
+        {{"--frames", "+3"}, "option --frames takes a whole number of frames from 1, not '+3'"},
+        {{"--frames", "ten"}, "option --frames takes a whole number of frames from 1, not 'ten'"},
+        {{"--frames", "30x"}, "option --frames takes a whole number of frames from 1, not '30x'"},
+        {{"--frames", " 30"}, "option --frames takes a whole number of frames from 1, not ' 30'"},
+        {{"--frames", "2.5"}, "option --frames takes a whole number of frames from 1, not '2.5'"},
+        {{"--frames", "2147483648"},
+         "option --frames takes a whole number of frames from 1, not '2147483648'"},
     };
     for (const sRejected& c : cases) {
         SCOPED_TRACE(c.error);
@@ -75,7 +92,7 @@ TEST(HostOptionsTest, UsageNamesEveryOption) {
     const std::string usage = HostUsage("mvk");
     EXPECT_EQ(usage.rfind("usage: mvk", 0), 0u);
     for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad",
-                               "--screenshot FILE"}) {
+                               "--frames N", "--screenshot FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -1,0 +1,24 @@
+#pragma once
+// The audio layer's start and its three updates of every process step. No
+// device is opened yet: the calls are counted so the frame order can be
+// checked, and the game runs silent on machines without a sound device.
+
+#include <cstdint>
+
+// Starts the audio layer and its streams; a second call changes nothing.
+void StartAudio();
+bool IsAudioStarted();
+
+// clockSeconds is the platform clock of the frame.
+void UpdateAudio(double clockSeconds);
+void UpdateSoundEffects();
+void UpdateAudioLate();
+
+struct sAudioUpdateCounts {
+    uint32_t starts = 0;
+    uint32_t updates = 0;
+    uint32_t soundEffectUpdates = 0;
+    uint32_t lateUpdates = 0;
+    double lastClockSeconds = 0.0;
+};
+const sAudioUpdateCounts& AudioUpdateCounts();

@@ -1,0 +1,3 @@
+#include "engine/world/Physical.h"
+
+cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }

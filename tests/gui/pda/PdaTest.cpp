@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "gui/pda/Pda.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
+
+namespace {
+
+using PdaTest = cSystemPoolsTest;
+
+TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
+    Gui::cPda pda;
+    pda.SetMenuOnly(true);
+
+    pda.LoadApp(Gui::cPda::kHudAppId);
+    EXPECT_EQ(pda.GetCurrentAppId(), -1);
+    pda.SwitchNow();
+
+    EXPECT_EQ(pda.GetCurrentAppId(), 16);
+    EXPECT_FALSE(pda.IsMenuOnly());
+    EXPECT_EQ(pda.RequestedAppId(), -1);
+}
+
+TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
+    Gui::cPda pda;
+    pda.SetMenuOnly(true);
+    pda.LoadApp(0);
+    pda.SwitchNow();
+    EXPECT_EQ(pda.GetCurrentAppId(), 0);
+    EXPECT_TRUE(pda.IsMenuOnly());
+}
+
+TEST_F(PdaTest, ANewPdaLetsThePauseControlWork) {
+    Gui::cPda pda;
+    EXPECT_TRUE(pda.IsPauseAllowed());
+    EXPECT_EQ(pda.BlockingByte(), 0);
+}
+
+TEST_F(PdaTest, TheResetClearsItsCounterFlagsMessageAndWatchedObject) {
+    cWeakPtrTarget object;
+    {
+        Gui::cPda pda;
+        pda.SetResetCounter(301);
+        pda.SetResetFlag(0, true);
+        pda.SetResetFlag(1, true);
+        pda.SetPendingMessage(true);
+        pda.WatchObject(&object);
+        pda.SetPauseAllowed(false);
+        pda.SetBlockingByte(3);
+        ASSERT_EQ(pda.WatchedObject(), &object);
+
+        pda.ClearResetCounter();
+        pda.ForgetWatchedObject();
+        pda.ClearPendingMessage();
+        pda.ClearResetFlags();
+
+        EXPECT_EQ(pda.ResetCounter(), 0);
+        EXPECT_EQ(pda.WatchedObject(), nullptr);
+        EXPECT_FALSE(pda.HasPendingMessage());
+        EXPECT_FALSE(pda.ResetFlag(0));
+        EXPECT_FALSE(pda.ResetFlag(1));
+        // The pause fields belong to scripts and screens, not to the reset.
+        EXPECT_FALSE(pda.IsPauseAllowed());
+        EXPECT_EQ(pda.BlockingByte(), 3);
+    }
+}
+
+TEST_F(PdaTest, TheWatchedObjectIsHeldWeakly) {
+    Gui::cPda pda;
+    {
+        cWeakPtrTarget object;
+        pda.WatchObject(&object);
+    }
+    EXPECT_EQ(pda.WatchedObject(), nullptr);
+    pda.ForgetWatchedObject();
+}
+
+// The singleton is made on first use, often inside a test that counts the
+// references; an idle PDA must not hold one.
+TEST_F(PdaTest, APdaFollowingNothingHoldsNoReference) {
+    const uint32_t before = gNullWeakProxy.refCount;
+    Gui::cPda pda;
+    EXPECT_EQ(gNullWeakProxy.refCount, before);
+    cWeakPtrTarget object;
+    pda.WatchObject(&object);
+    pda.WatchObject(nullptr);
+    EXPECT_EQ(pda.WatchedObject(), nullptr);
+    EXPECT_EQ(gNullWeakProxy.refCount, before);
+}
+
+TEST_F(PdaTest, ResetFlagsOutsideTheTwoAreIgnored) {
+    Gui::cPda pda;
+    pda.SetResetFlag(2, true);
+    pda.SetResetFlag(-1, true);
+    EXPECT_FALSE(pda.ResetFlag(2));
+    EXPECT_FALSE(pda.ResetFlag(-1));
+    EXPECT_FALSE(pda.ResetFlag(0));
+    EXPECT_FALSE(pda.ResetFlag(1));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#!/bin/sh
+# Takes one required start-up file at a time out of the built sample data
+# and checks that mvk stops cleanly: a non-zero exit of its own (not a
+# crash), a message that names the file, and no sanitizer report.
+# usage: RunWithoutAStartFile.sh <mvk-sample-data> <mvk> <source-folder> <work-folder>
+set -eu
+builder="$1"; game="$2"; source="$3"; work="$4"
+rm -rf "$work"
+mkdir -p "$work"
+"$builder" "$source" "$work/built" > /dev/null
+
+# Rewrites the archive's table in place: "drop" removes the entry of the
+# named file, "cut N" leaves it only its first N bytes. Entries are 12 bytes
+# (u32 name hash, offset, size, little-endian), sorted by hash, and the count
+# is the table's size / 12, so dropping one keeps the table valid.
+edit_archive() {
+    perl -e '
+        use strict; use warnings;
+        my ($toc, $name, $op, $keep) = @ARGV;
+        my $h = 0;
+        for my $c (unpack("C*", uc $name)) {
+            $c -= 256 if $c >= 0x80;
+            $h = ($h + $c) & 0xFFFFFFFF;
+            $h = ($h + ($h << 10)) & 0xFFFFFFFF;
+            $h ^= $h >> 6;
+        }
+        $h = ($h + ($h << 3)) & 0xFFFFFFFF;
+        $h ^= $h >> 11;
+        $h = ($h + ($h << 15)) & 0xFFFFFFFF;
+        open(my $in, "<:raw", $toc) or die "$toc: $!";
+        local $/; my $table = <$in>; close $in;
+        my ($out, $found) = ("", 0);
+        for (my $at = 0; $at + 12 <= length $table; $at += 12) {
+            my ($hash, $offset, $size) = unpack("V3", substr($table, $at, 12));
+            if ($hash == $h) {
+                $found = 1;
+                next if $op eq "drop";
+                $size = $keep;
+            }
+            $out .= pack("V3", $hash, $offset, $size);
+        }
+        die "$name is not in $toc\n" unless $found;
+        open(my $w, ">:raw", $toc) or die "$toc: $!"; print $w $out; close $w;
+    ' "$@"
+}
+
+failures=0
+# <file named in the message> <how to spoil the data>
+while read -r file how; do
+    [ -n "$file" ] || continue
+    data="$work/data"
+    rm -rf "$data"
+    cp -R "$work/built" "$data"
+    case "$how" in
+        remove) rm "$data/$file" ;;
+        drop) edit_archive "$data/ROM.TOC" "$file" drop ;;
+        cut) edit_archive "$data/ROM.TOC" "$file" cut 6 ;;
+    esac
+    status=0
+    "$game" --data "$data" --documents "$work/documents" --frames 1 \
+        > "$work/stdout" 2> "$work/stderr" || status=$?
+    problem=""
+    if [ "$status" -ne 1 ]; then
+        problem="exit status $status, wanted 1"
+    elif ! grep -qF "$file" "$work/stderr"; then
+        problem="the message does not name $file"
+    elif grep -qE "Sanitizer|runtime error" "$work/stderr"; then
+        problem="a sanitizer report"
+    fi
+    if [ -n "$problem" ]; then
+        echo "FAIL: $file ($how): $problem" >&2
+        cat "$work/stderr" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: $file ($how): $(tail -n 1 "$work/stderr")"
+    fi
+done <<'CASES'
+world.bin drop
+world.bin cut
+game.pak remove
+navzones.bin drop
+garages.dat drop
+timecycle.dat drop
+timecycle.dat cut
+CASES
+[ "$failures" -eq 0 ]
