@@ -228,6 +228,7 @@ void cGame::CreatePools() {
 bool StartGame(std::string& error) {
     // Opening the archive starts the resource manager's thread.
     StartEngineServices();
+    ClearTouchPoint(TouchPoint(0));
     return Game().Init(error);
 }
 

@@ -173,6 +173,9 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
 TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     Start();
     RunFrames(1);
+    // The debug line is drawn by the next render step only.
+    Game().SetDebugLine({0, 0, 0}, {kFixedOne, kFixedOne, 0});
+    EXPECT_TRUE(Game().IsDebugLinePending());
     const std::vector<std::string> expected = {
         // process
         "UpdateAudio", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
@@ -193,6 +196,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "DrawScriptHud", "PdaDraw", "DrawScreenFade",
     };
     EXPECT_EQ(StepsOfOneFrame(), expected);
+    EXPECT_FALSE(Game().IsDebugLinePending());
 }
 
 TEST_F(GameTest, PausedAndFrozenFramesLeaveTheWorldAlone) {

@@ -4,11 +4,20 @@
 
 #include <string_view>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/Collective.h"
+#include "engine/peds/DynamicNodes.h"
+#include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/BgManager.h"
 #include "engine/renderer/Model.h"
+#include "engine/renderer/PrintingText.h"
+#include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
+#include "engine/renderer/WorldModelInstance.h"
+#include "engine/world/EntityPools.h"
 
 namespace {
 
@@ -20,9 +29,22 @@ TEST(GameTest, StartUpMakesThePoolTable) {
         uint16_t capacity;
     };
     const sExpected pools[] = {
-        {WeakProxyPool(), "WeakProxy", 1000}, {CameraPool(), "Camera", 4},
-        {CallbackPool(), "Callbacks", 300},   {TexturePool(), "Textures", 1024},
+        {WeakProxyPool(), "WeakProxy", 1000},
+        {CameraPool(), "Camera", 4},
+        {Gfx2d::BgPool(), "BG", 16},
+        {PositionPool(), "Areas", 270},
+        {CallbackPool(), "Callbacks", 300},
+        {TexturePool(), "Textures", 1024},
+        {WorldMeshRefPool(), "WorldMeshRefs", 4096},
         {ModelPool(), "Models", 512},
+        {CollectivePool(), "Collectives", 8},
+        {DynamicNodesPool(), "DynamicNodes", 32},
+        {WeaponPool(), "weapons", 82},
+        {SpritePool(), "cSprite", 600},
+        {PrintingTextPool(), "cPrintingText", 4},
+        {EntityPool(kObjectPool), "Object", 62},
+        {EntityPool(kPlayersPool), "Players", 2},
+        {EntityPool(kDynLightPool), "DynLight", 126},
     };
     for (const sExpected& expected : pools) {
         SCOPED_TRACE(expected.name);
