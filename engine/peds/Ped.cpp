@@ -1,19 +1,15 @@
 #include "engine/peds/Ped.h"
 
-#include <array>
+#include "engine/foundation/SlotFlags.h"
 
 namespace {
 
-std::array<bool, kPedStaticSlots> gSlotFlags{};
-
-bool IsSlot(int32_t slot) { return slot >= 0 && slot < kPedStaticSlots; }
+tSlotFlags<kPedStaticSlots> gSlotFlags;
 
 }  // namespace
 
-void ResetPedStatics() { gSlotFlags.fill(false); }
+void ResetPedStatics() { gSlotFlags.Reset(); }
 
-bool PedSlotFlag(int32_t slot) { return IsSlot(slot) && gSlotFlags[slot]; }
+bool PedSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 
-void SetPedSlotFlag(int32_t slot, bool on) {
-    if (IsSlot(slot)) gSlotFlags[slot] = on;
-}
+void SetPedSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }

@@ -1,5 +1,6 @@
 #include "engine/vehicles/Vehicle.h"
 
+#include "engine/foundation/SlotFlags.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
 
@@ -8,10 +9,8 @@ namespace {
 constexpr uint8_t kPedList = 0;
 constexpr int32_t kNoDefault = -1;
 
-std::array<bool, kVehicleStaticSlots> gSlotFlags{};
+tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
-
-bool IsStaticSlot(int32_t slot) { return slot >= 0 && slot < kVehicleStaticSlots; }
 
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
@@ -57,13 +56,11 @@ void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
 
-void ResetVehicleStatics() { gSlotFlags.fill(false); }
+void ResetVehicleStatics() { gSlotFlags.Reset(); }
 
-bool VehicleSlotFlag(int32_t slot) { return IsStaticSlot(slot) && gSlotFlags[slot]; }
+bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 
-void SetVehicleSlotFlag(int32_t slot, bool on) {
-    if (IsStaticSlot(slot)) gSlotFlags[slot] = on;
-}
+void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 
 void UpdateVehicles() { ++gVehicleUpdates; }
 

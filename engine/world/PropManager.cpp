@@ -1,9 +1,9 @@
 #include "engine/world/PropManager.h"
 
-#include <array>
 #include <unordered_map>
 
 #include "engine/core/Garages.h"
+#include "engine/foundation/SlotFlags.h"
 #include "engine/world/DynamicProp.h"
 
 namespace {
@@ -12,9 +12,7 @@ sSectorHandOver gHandOver;
 bool gInitialised = false;
 uint32_t gUpdates = 0;
 uint32_t gTableResets = 0;
-std::array<bool, kPropStaticRecords> gStaticFlags{};
-
-bool IsStaticRecord(int32_t record) { return record >= 0 && record < kPropStaticRecords; }
+tSlotFlags<kPropStaticRecords> gStaticFlags;
 
 // Props answer the id of the base prop class until the prop classes exist.
 constexpr int32_t kPlainPropTypeId = 35;
@@ -70,10 +68,8 @@ void ResetPropTable() { ++gTableResets; }
 
 uint32_t PropTableResets() { return gTableResets; }
 
-void ResetPropStatics() { gStaticFlags.fill(false); }
+void ResetPropStatics() { gStaticFlags.Reset(); }
 
-bool PropStaticFlag(int32_t record) { return IsStaticRecord(record) && gStaticFlags[record]; }
+bool PropStaticFlag(int32_t record) { return gStaticFlags.Get(record); }
 
-void SetPropStaticFlag(int32_t record, bool on) {
-    if (IsStaticRecord(record)) gStaticFlags[record] = on;
-}
+void SetPropStaticFlag(int32_t record, bool on) { gStaticFlags.Set(record, on); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -113,10 +114,7 @@ protected:
     }
 
     static bool Ran(const std::vector<std::string>& steps, std::string_view step) {
-        for (const std::string& s : steps) {
-            if (s == step) return true;
-        }
-        return false;
+        return std::ranges::find(steps, step) != steps.end();
     }
 
     // Presses the pause control for one process step.
