@@ -1,6 +1,8 @@
 #include "engine/foundation/FixedResourceIds.h"
 
 #include <array>
+#include <cstddef>
+#include <memory>
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
@@ -37,3 +39,21 @@ void SetFixedResourceId(int32_t entry, uint16_t id) {
 }
 
 void ClearFixedResourceIds() { gFixedIds.fill(0); }
+
+uint16_t GetBackgroundTextureId(uint32_t entry) {
+    // Id 0 is the fixed-id table itself: the texture table is missing.
+    const uint16_t tableId = FixedResourceId(kFixedIdBackgroundTextures);
+    uint32_t size = 0;
+    const std::unique_ptr<uint8_t[]> table =
+        tableId != 0 ? ResourceManager().LoadResourceData(tableId, &size) : nullptr;
+    if (table == nullptr) {
+        Trace("Background texture table (resource %u): cannot read it", tableId);
+        return kNoResourceId;
+    }
+    if (entry >= size / 2) {
+        Trace("Background texture table: no entry %u in %u", entry, size / 2);
+        return kNoResourceId;
+    }
+    const uint16_t id = ReadLittleEndian16(table.get() + 2 * static_cast<size_t>(entry));
+    return id != 0 ? id : kNoResourceId;
+}

@@ -35,3 +35,11 @@ uint16_t FixedResourceId(int32_t entry);
 // Tests fill the table directly; an entry outside it is ignored.
 void SetFixedResourceId(int32_t entry, uint16_t id);
 void ClearFixedResourceIds();
+
+// The background texture table: the resource of entry 26, an array of 16-bit
+// texture resource ids, one per background number. Each call reads the whole
+// table and keeps nothing. kNoResourceId when there is no table or the entry
+// holds no texture; an entry past the table's data reads as none (the package
+// rounds a resource up to whole pages, and id 0, which the padding holds, is
+// never a texture).
+uint16_t GetBackgroundTextureId(uint32_t entry);

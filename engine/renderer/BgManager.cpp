@@ -376,20 +376,8 @@ cBg* cBgManager::LoadBgFromTextureList(uint32_t screen, uint32_t slot, uint32_t 
     std::unique_ptr<cBg>* place = BgSlot(screen, slot);
     if (place == nullptr) return nullptr;
 
-    // Id 0 is the fixed-id table itself: the table of textures is missing.
-    const uint16_t tableId = FixedResourceId(kFixedIdBackgroundTextures);
-    uint32_t tableSize = 0;
-    const std::unique_ptr<uint8_t[]> table =
-        tableId != 0 ? ResourceManager().LoadResourceData(tableId, &tableSize) : nullptr;
-    if (table == nullptr) {
-        Trace("Background texture table (resource %u): cannot read it", tableId);
-        return nullptr;
-    }
-    if (entry >= tableSize / 2) {
-        Trace("Background texture table: no entry %u in %u", entry, tableSize / 2);
-        return nullptr;
-    }
-    const auto textureId = static_cast<uint16_t>(table[2 * entry] | table[2 * entry + 1] << 8);
+    const uint16_t textureId = GetBackgroundTextureId(entry);
+    if (textureId == kNoResourceId) return nullptr;
 
     Unload(*place);
     place->reset(new cBg);

@@ -225,8 +225,8 @@ public:
     cBg* LoadTileBg(uint32_t screen, uint32_t slot, std::string_view tileFile,
                     std::string_view mapFile, uint16_t width, uint16_t height, uint32_t kind);
     // Bottom screen only. Shows the texture at the entry of the background
-    // texture table; null (logged, the slot untouched) without the table or
-    // for an entry past its end.
+    // texture table; null (the slot untouched) when the entry names no
+    // texture (GetBackgroundTextureId).
     cBg* LoadBgFromTextureList(uint32_t screen, uint32_t slot, uint32_t entry, uint16_t width,
                                uint16_t height);
     // fileName may be null: the bitmap starts opaque white.
