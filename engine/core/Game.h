@@ -89,6 +89,19 @@ public:
     bool IsPauseBlocked() const { return mPauseBlocked != 0; }
     void SetPauseBlocked(bool blocked) { mPauseBlocked = blocked ? 1 : 0; }
 
+    // While set, suspending the app does not open the PDA desktop; the PDA's
+    // tutorials, the pause menu and the HUD set and clear it.
+    bool IsNoPdaOnSuspend() const { return mNoPdaOnSuspend != 0; }
+    void SetNoPdaOnSuspend(bool on) { mNoPdaOnSuspend = on ? 1 : 0; }
+    // While set, the touch control layer makes no control actions and keeps
+    // its last output.
+    bool IsInputLocked() const { return mInputLocked != 0; }
+    void SetInputLocked(bool locked) { mInputLocked = locked ? 1 : 0; }
+    // The script frame counter of the last frame with pad input; the pad
+    // writes it.
+    uint32_t LastInputFrame() const { return mLastInputFrame; }
+    void SetLastInputFrame(uint32_t frame) { mLastInputFrame = frame; }
+
     // The attractor entity the attractor logic marked; the audio follows it.
     void SetMarkedAttractor(cEntity* entity);
     cEntity* GetMarkedAttractor() const;
@@ -127,6 +140,9 @@ private:
     int32_t mFreezeFrames = 0;
     int32_t mLanguageId = kLanguageEnglish;
     uint8_t mPauseBlocked = 0;
+    uint8_t mNoPdaOnSuspend = 0;
+    uint8_t mInputLocked = 0;
+    uint32_t mLastInputFrame = 0;
     uint8_t mDebugLinePending = 0;
     sFixedVector mDebugLineFrom{};
     sFixedVector mDebugLineTo{};

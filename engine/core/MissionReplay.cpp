@@ -194,6 +194,8 @@ void cReplayMgr::StartRun() {
         cProgressRecord::SetMapReplayValue(1);
     }
     Pda().SetMapHintState(hint);
+    // The replay starts on the HUD with the shortcut bar of a fresh game.
+    Pda().ResetShortcutBar();
 }
 
 void cReplayMgr::CreateTimerDisplay() {

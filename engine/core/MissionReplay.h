@@ -51,7 +51,8 @@ public:
     // Keeps the real game aside and gives the replay a new game with the
     // player's settings.
     void BackUpGame();
-    // The HUD is up in replay mode: the run starts.
+    // The HUD is up in replay mode: the run starts, and the shortcut bar
+    // goes back to its start.
     void StartRun();
     void OnMissionEnded(bool passed);
     void QuitReplay();

@@ -62,6 +62,11 @@ constexpr uint32_t kTimeTrialCourseValues = 2334;
 constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageCount = 100;
 constexpr uint32_t kTargetCount = 30;
+constexpr uint32_t kSideActivityCount = 33;
+// The field has room for 47; the map reads 46 of them and nothing the 47th.
+constexpr uint32_t kMainScriptMapStateCount = 46;
+constexpr uint32_t kTurretSiteCount = 30;
+constexpr uint32_t kTurfCount = 9;
 constexpr uint32_t kActivityCount = 85;
 constexpr uint32_t kUnlockLevels = 96;
 constexpr uint32_t kTradeFlagCount = 8;
@@ -168,6 +173,13 @@ void RemoveEmail(uint32_t n) {
 uint8_t Byte(uint32_t offset) { return Script()[offset]; }
 void SetByte(uint32_t offset, uint8_t value) { Script()[offset] = value; }
 
+// Byte n of a byte array of count entries. Indexes come from save data and
+// from callers: one outside the array reads as 0 and writes nothing.
+uint8_t ArrayByte(uint32_t offset, uint32_t count, uint32_t n) { return n < count ? Byte(offset + n) : 0; }
+void SetArrayByte(uint32_t offset, uint32_t count, uint32_t n, uint8_t value) {
+    if (n < count) SetByte(offset + n, value);
+}
+
 uint32_t CompletionPoints(const sSaveGame& record) {
     const uint8_t* script = record.Script();
     uint32_t points = 0;
@@ -212,6 +224,7 @@ uint16_t cProgressRecord::GetMissionText(uint32_t n, uint32_t k) { return Get16(
 
 void cProgressRecord::SetSlotRecord(uint32_t n, uint8_t first, uint8_t second, uint8_t fiveBit, uint8_t fourth,
                                     uint8_t fifth) {
+    if (n >= kSlotRecords) return;
     SetByte(kSlotFirst + n, first);
     SetByte(kSlotSecond + n, second);
     uint8_t* word = Script() + kSlotFiveBit + 4 * (n / kFiveBitsPerWord);
@@ -223,6 +236,7 @@ void cProgressRecord::SetSlotRecord(uint32_t n, uint8_t first, uint8_t second, u
 }
 
 sSlotRecord cProgressRecord::GetSlotRecord(uint32_t n) {
+    if (n >= kSlotRecords) return {};
     const uint32_t word = ReadLittleEndian32(Script() + kSlotFiveBit + 4 * (n / kFiveBitsPerWord));
     const auto fiveBit = static_cast<uint8_t>((word >> (5 * (n % kFiveBitsPerWord))) & kFiveBitMask);
     return {Byte(kSlotFirst + n), Byte(kSlotSecond + n), fiveBit, Byte(kSlotFourth + n), Byte(kSlotFifth + n)};
@@ -242,17 +256,19 @@ bool cProgressRecord::GetSafehouseBit(uint32_t n) { return GetBit(Script(), kSaf
 uint32_t cProgressRecord::CountSafehouseBits() { return CountBits(Script(), kSafehouseBits, kSafehouseCount); }
 
 void cProgressRecord::SetPackageBit(uint32_t n, bool on) {
+    if (n >= kPackageCount) return;
     SetBit(kPackageBits, n, on);
     UpdateCompletion();
 }
-bool cProgressRecord::GetPackageBit(uint32_t n) { return GetBit(Script(), kPackageBits, n); }
+bool cProgressRecord::GetPackageBit(uint32_t n) { return n < kPackageCount && GetBit(Script(), kPackageBits, n); }
 uint32_t cProgressRecord::CountPackageBits() { return CountBits(Script(), kPackageBits, kPackageCount); }
 
 void cProgressRecord::SetTargetBit(uint32_t n, bool on) {
+    if (n >= kTargetCount) return;
     SetBit(kTargetBits, n, on);
     UpdateCompletion();
 }
-bool cProgressRecord::GetTargetBit(uint32_t n) { return GetBit(Script(), kTargetBits, n); }
+bool cProgressRecord::GetTargetBit(uint32_t n) { return n < kTargetCount && GetBit(Script(), kTargetBits, n); }
 uint32_t cProgressRecord::CountTargetBits() { return CountBits(Script(), kTargetBits, kTargetCount); }
 
 void cProgressRecord::RaiseActivityLevel(uint32_t n, uint8_t level) {
@@ -303,12 +319,15 @@ bool cProgressRecord::RemoveEmailByIds(uint16_t first, uint16_t second, uint16_t
 void cProgressRecord::RemoveEmailAt(uint32_t n) { RemoveListEntry(kEmails, kEmailSize, kEmailCount, kMaxEmails, n); }
 
 sEmail cProgressRecord::GetEmail(uint32_t n) {
+    if (n >= GetEmailCount()) return {};
     const uint8_t* entry = EmailAt(n);
     return {ReadLittleEndian16(entry + kIdFirst), ReadLittleEndian16(entry + kIdSecond),
             ReadLittleEndian16(entry + kIdThird), entry[kMailValue], entry[kMailFlags]};
 }
 
-void cProgressRecord::SetEmailFlags(uint32_t n, uint8_t flags) { EmailAt(n)[kMailFlags] = flags; }
+void cProgressRecord::SetEmailFlags(uint32_t n, uint8_t flags) {
+    if (n < GetEmailCount()) EmailAt(n)[kMailFlags] = flags;
+}
 
 uint32_t cProgressRecord::GetEmailCount() { return ListCount(Script(), kEmailCount, kMaxEmails); }
 
@@ -434,7 +453,9 @@ bool cProgressRecord::AddMapEntry(uint8_t kind, const sFixedVector& position) {
 void cProgressRecord::RemoveMapEntryAt(uint32_t n) {
     RemoveListEntry(kMapEntries, 4, kMapEntryCount, kMaxMapEntries, n);
 }
-uint32_t cProgressRecord::GetMapEntry(uint32_t n) { return ReadLittleEndian32(Script() + kMapEntries + 4 * n); }
+uint32_t cProgressRecord::GetMapEntry(uint32_t n) {
+    return n < GetMapEntryCount() ? ReadLittleEndian32(Script() + kMapEntries + 4 * n) : 0;
+}
 uint32_t cProgressRecord::GetMapEntryCount() { return ListCount(Script(), kMapEntryCount, kMaxMapEntries); }
 
 // ---------------------------------------------------------------------------
@@ -482,6 +503,7 @@ bool cProgressRecord::RemoveDealerTipEmail(uint32_t n) {
 }
 
 sDealerTip cProgressRecord::GetDealerTip(uint32_t n) {
+    if (n >= GetDealerTipCount()) return {};
     const uint8_t* entry = TipAt(n);
     return {ReadLittleEndian16(entry + kTipGoods),
             ReadLittleEndian16(entry + kTipValue),
@@ -495,6 +517,7 @@ sDealerTip cProgressRecord::GetDealerTip(uint32_t n) {
 }
 
 void cProgressRecord::SetDealerTip(uint32_t n, const sDealerTip& tip) {
+    if (n >= GetDealerTipCount()) return;
     uint8_t* entry = TipAt(n);
     WriteLittleEndian16(entry + kTipGoods, tip.goodsNameId);
     WriteLittleEndian16(entry + kTipValue, tip.value);
@@ -541,8 +564,9 @@ uint32_t cProgressRecord::SumDealerNetwork() {
     for (uint32_t n = 0; n < kDealerSites - kDealerNetwork; ++n) sum += Byte(kDealerNetwork + n);
     return sum;
 }
-uint8_t cProgressRecord::GetDealerSite(uint32_t n) { return Byte(kDealerSites + n); }
+uint8_t cProgressRecord::GetDealerSite(uint32_t n) { return ArrayByte(kDealerSites, kDealerSiteCount, n); }
 void cProgressRecord::SetDealerSite(uint32_t n, uint8_t value) {
+    if (n >= kDealerSiteCount) return;
     SetByte(kDealerSites + n, value);
     UpdateCompletion();
 }
@@ -597,14 +621,24 @@ void cProgressRecord::SetCurrentSafehouse(uint8_t index) { SetByte(kCurrentSafeh
 // ---------------------------------------------------------------------------
 // Map states and the values of screens and jobs
 
-uint8_t cProgressRecord::GetSideActivityState(uint32_t n) { return Byte(kSideActivityStates + n); }
-void cProgressRecord::SetSideActivityState(uint32_t n, uint8_t value) { SetByte(kSideActivityStates + n, value); }
-uint8_t cProgressRecord::GetMainScriptMapState(uint32_t n) { return Byte(kMainScriptMapStates + n); }
-void cProgressRecord::SetMainScriptMapState(uint32_t n, uint8_t value) { SetByte(kMainScriptMapStates + n, value); }
-uint8_t cProgressRecord::GetTurretSiteState(uint32_t n) { return Byte(kTurretSiteStates + n); }
-void cProgressRecord::SetTurretSiteState(uint32_t n, uint8_t value) { SetByte(kTurretSiteStates + n, value); }
-uint8_t cProgressRecord::GetTurfState(uint32_t n) { return Byte(kTurfStates + n); }
-void cProgressRecord::SetTurfState(uint32_t n, uint8_t value) { SetByte(kTurfStates + n, value); }
+uint8_t cProgressRecord::GetSideActivityState(uint32_t n) {
+    return ArrayByte(kSideActivityStates, kSideActivityCount, n);
+}
+void cProgressRecord::SetSideActivityState(uint32_t n, uint8_t value) {
+    SetArrayByte(kSideActivityStates, kSideActivityCount, n, value);
+}
+uint8_t cProgressRecord::GetMainScriptMapState(uint32_t n) {
+    return ArrayByte(kMainScriptMapStates, kMainScriptMapStateCount, n);
+}
+void cProgressRecord::SetMainScriptMapState(uint32_t n, uint8_t value) {
+    SetArrayByte(kMainScriptMapStates, kMainScriptMapStateCount, n, value);
+}
+uint8_t cProgressRecord::GetTurretSiteState(uint32_t n) { return ArrayByte(kTurretSiteStates, kTurretSiteCount, n); }
+void cProgressRecord::SetTurretSiteState(uint32_t n, uint8_t value) {
+    SetArrayByte(kTurretSiteStates, kTurretSiteCount, n, value);
+}
+uint8_t cProgressRecord::GetTurfState(uint32_t n) { return ArrayByte(kTurfStates, kTurfCount, n); }
+void cProgressRecord::SetTurfState(uint32_t n, uint8_t value) { SetArrayByte(kTurfStates, kTurfCount, n, value); }
 uint8_t cProgressRecord::GetWarehouseState() { return Byte(kWarehouseState); }
 void cProgressRecord::SetWarehouseState(uint8_t value) { SetByte(kWarehouseState, value); }
 uint8_t cProgressRecord::GetDesktopValue() { return Byte(kDesktopValue); }

@@ -112,7 +112,9 @@ struct sDealerTip {
     uint8_t dealerSite;
 };
 
-// The five values of a slot record.
+// The five values of a slot record. The slots are the vehicle-storage
+// slots: garage index (255 = empty), vehicle model (127 = none), colour,
+// facing-in and proof.
 struct sSlotRecord {
     uint8_t first;
     uint8_t second;
@@ -135,7 +137,8 @@ constexpr int32_t kFinalStoryMission = 991;
 
 // Accessors over the script section of the live record. Indexes are the
 // callers' to keep inside the capacities; the lists that grow refuse to
-// grow past them.
+// grow past them. The fields the screens read by indexes that come from save
+// data are checked: an index outside them reads as 0 and writes nothing.
 class cProgressRecord {
 public:
     cProgressRecord() = delete;
@@ -150,7 +153,7 @@ public:
     static void SetMissionText(uint32_t n, uint32_t k, uint16_t textId);
     static uint16_t GetMissionText(uint32_t n, uint32_t k);
 
-    // Slot records 0-20.
+    // Slot records 0-20; another slot reads as all 0 and is not written.
     static void SetSlotRecord(uint32_t n, uint8_t first, uint8_t second, uint8_t fiveBit,
                               uint8_t fourth, uint8_t fifth);
     static sSlotRecord GetSlotRecord(uint32_t n);
@@ -158,6 +161,8 @@ public:
     static void SetSafehouseBit(uint32_t n, bool on);
     static bool GetSafehouseBit(uint32_t n);
     static uint32_t CountSafehouseBits();
+    // Hidden packages 0-99 and targets 0-29; another bit reads as clear and
+    // is not written.
     static void SetPackageBit(uint32_t n, bool on);
     static bool GetPackageBit(uint32_t n);
     static uint32_t CountPackageBits();
@@ -172,7 +177,8 @@ public:
     // Activities 0-84 at exactly this level.
     static uint32_t CountActivitiesAtLevel(uint8_t level);
 
-    // E-mail. AddEmail returns false when the mailbox is full.
+    // E-mail. AddEmail returns false when the mailbox is full. A mail past
+    // the count reads as all 0 and its flags are not written.
     static bool AddEmail(uint16_t first, uint16_t second, uint16_t third, uint8_t value, bool flagA,
                          bool flagB, bool flagC);
     static bool RemoveEmailByIds(uint16_t first, uint16_t second, uint16_t third);
@@ -207,13 +213,16 @@ public:
     static uint16_t GetShopItemValue(uint32_t n);  // n 0-10
     static void SetShopItemValue(uint32_t n, uint16_t value);
 
-    // Saved map entries; false and nothing stored when the list is full.
+    // Saved map entries (the map's user markers: the kind is the marker's
+    // colour); false and nothing stored when the list is full. An entry past
+    // the count reads as 0.
     static bool AddMapEntry(uint8_t kind, const sFixedVector& position);
     static void RemoveMapEntryAt(uint32_t n);
     static uint32_t GetMapEntry(uint32_t n);
     static uint32_t GetMapEntryCount();
 
-    // Dealer tips. AddDealerTip returns false when three are held.
+    // Dealer tips. AddDealerTip returns false when three are held. A tip past
+    // the count reads as all 0 and is not written.
     static bool AddDealerTip(uint16_t first, uint16_t second, uint8_t byteA, uint8_t byteB,
                              uint8_t mails);
     static void RemoveDealerTipAt(uint32_t n, bool withMail);
@@ -232,7 +241,8 @@ public:
     static void SetTradeFlag(uint32_t n, uint8_t value);
     static uint8_t GetTradeFlag(uint32_t n);
 
-    // Dealer network: six values and 81 sites.
+    // Dealer network: six values and 81 sites (non-zero once the player
+    // knows the site's dealer; another site reads as 0 and is not written).
     static uint8_t GetDealerNetworkValue(uint32_t n);
     static void SetDealerNetworkValue(uint32_t n, uint8_t value);
     static uint32_t SumDealerNetwork();
@@ -265,8 +275,12 @@ public:
     static uint8_t GetCurrentSafehouse();
     static void SetCurrentSafehouse(uint8_t index);
 
-    // Map states (side activities 0-32, main-script states 0-46, turret
-    // sites 0-29, turf 0-8) and the single-byte values of screens and jobs.
+    // Map states (side activities 0-32, main-script states 0-45, turret
+    // sites 0-29, turf 0-8: one per gang, 1 once the player knows it) and the
+    // single-byte values of screens and jobs. A state outside its range
+    // reads as 0 and is not written. The warehouse state is the flag of the
+    // map's extra entry; the map-replay value is 1 once the GPS tutorial is
+    // done, set by the map screen and by the replay.
     static uint8_t GetSideActivityState(uint32_t n);
     static void SetSideActivityState(uint32_t n, uint8_t value);
     static uint8_t GetMainScriptMapState(uint32_t n);

@@ -386,13 +386,15 @@ TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
     }
 }
 
-TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettings) {
+TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettingsAndResetsTheShortcutBar) {
     TradeMgr().SetSafehouseValue(9);
     // Bit 17 on, bit 29 on, bit 30 off; control value 6 and switch 0.
     Put32(Live(), kSettings, (1u << 17) | (1u << 29));
     Live()[kControlByte] = 6 << 1;
     ReplayMgr().SetMissionIndex(kFirstStoryRecord);
+    const uint32_t shortcutBarResets = Pda().ShortcutBarResets();
     ReplayMgr().StartRun();
+    EXPECT_EQ(Pda().ShortcutBarResets(), shortcutBarResets + 1);
     EXPECT_EQ(TradeMgr().SafehouseValue(), 0);
     EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagSaveSwitch, 0u);
     EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagControl, 0u);

@@ -417,6 +417,9 @@ TEST_F(BlipTest, ListWideBlipOperations) {
     EXPECT_EQ(FindBlipNear(240, 160, 30), a.RadarSprite());
     EXPECT_EQ(FindBlipNear(240, 185, 30), b.RadarSprite());
     EXPECT_EQ(FindBlipNear(270, 160, 0), nullptr);
+    // Strictly within: c lies exactly 30 from (300, 160), the others farther.
+    EXPECT_EQ(FindBlipNear(300, 160, 30), nullptr);
+    EXPECT_EQ(FindBlipNear(300, 160, 31), c.RadarSprite());
     EXPECT_EQ(FindBlipNear(240, 120, 30), nullptr);
 
     SetPositionBlipAlpha(0.25f, 0.75f);

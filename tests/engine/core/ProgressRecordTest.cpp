@@ -475,6 +475,86 @@ TEST_F(cProgressRecordTest, MapEntriesPackKindAndPositionAndTheListHoldsTwenty) 
     EXPECT_EQ(cProgressRecord::GetMapEntryCount(), 19u);
 }
 
+TEST_F(cProgressRecordTest, UserMarkersKeepTheirColourAndMoveDownWhenOneGoes) {
+    // Colour 2 at the map's western edge: x + 3540 = 0 in bits 0-12.
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(2, {-3540 * kFixedOne, 0, 0}));
+    const uint32_t first = cProgressRecord::GetMapEntry(0);
+    EXPECT_EQ(first & 0x1FFF, 0u);
+    EXPECT_EQ(first >> 26 & 0xF, 2u);
+    EXPECT_EQ(first >> 13 & 0x1FFF, 2520u);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(5, {10 * kFixedOne, 20 * kFixedOne, 0}));
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(15, {-10 * kFixedOne, -20 * kFixedOne, 0}));
+    const uint32_t second = 3550u | 2540u << 13 | 5u << 26;
+    const uint32_t third = 3530u | 2500u << 13 | 15u << 26;
+    EXPECT_EQ(Read32(Script() + 874), second);
+    EXPECT_EQ(Read32(Script() + 878), third);
+
+    cProgressRecord::RemoveMapEntryAt(0);
+    EXPECT_EQ(Script()[1954], 2);
+    EXPECT_EQ(cProgressRecord::GetMapEntry(0), second);
+    EXPECT_EQ(cProgressRecord::GetMapEntry(1), third);
+    EXPECT_EQ(cProgressRecord::GetMapEntry(2), 0u) << "past the count";
+
+    // The 21st marker is refused and the list stays as it was.
+    while (cProgressRecord::GetMapEntryCount() < 20) {
+        ASSERT_TRUE(cProgressRecord::AddMapEntry(1, {0, 0, 0}));
+    }
+    const std::vector<uint8_t> before(Script() + 870, Script() + 955);
+    EXPECT_FALSE(cProgressRecord::AddMapEntry(3, {0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(Script() + 870, Script() + 955), before);
+}
+
+// The fields that the screens read with indexes from save data: the last
+// index of each reads the record, the next one and far ones read 0, and no
+// write outside changes a byte of the record.
+TEST_F(cProgressRecordTest, IndexesOutsideTheCheckedFieldsReadZeroAndWriteNothing) {
+    std::fill_n(Record(), kSaveRecordSize, uint8_t{0xFF});
+    Script()[1954] = 3;  // map entries
+    Script()[1949] = 2;  // e-mails
+    Script()[1955] = 1;  // dealer tips
+    struct sField {
+        const char* name;
+        uint32_t count;
+        uint32_t (*read)(uint32_t n);
+        void (*write)(uint32_t n);
+    };
+    const sField fields[] = {
+        {"user marker", 3, [](uint32_t n) { return cProgressRecord::GetMapEntry(n); },
+         [](uint32_t n) { cProgressRecord::RemoveMapEntryAt(n); }},
+        {"storage slot garage", 21, [](uint32_t n) { return uint32_t{cProgressRecord::GetSlotRecord(n).first}; },
+         [](uint32_t n) { cProgressRecord::SetSlotRecord(n, 1, 2, 3, 4, 5); }},
+        {"storage slot vehicle", 21,
+         [](uint32_t n) { return uint32_t{cProgressRecord::GetSlotRecord(n).second}; }, nullptr},
+        {"dealer site", 81, [](uint32_t n) { return uint32_t{cProgressRecord::GetDealerSite(n)}; },
+         [](uint32_t n) { cProgressRecord::SetDealerSite(n, 1); }},
+        {"gang", 9, [](uint32_t n) { return uint32_t{cProgressRecord::GetTurfState(n)}; },
+         [](uint32_t n) { cProgressRecord::SetTurfState(n, 1); }},
+        {"set A", 30, [](uint32_t n) { return uint32_t{cProgressRecord::GetTargetBit(n)}; },
+         [](uint32_t n) { cProgressRecord::SetTargetBit(n, false); }},
+        {"set B", 100, [](uint32_t n) { return uint32_t{cProgressRecord::GetPackageBit(n)}; },
+         [](uint32_t n) { cProgressRecord::SetPackageBit(n, false); }},
+        {"set C", 30, [](uint32_t n) { return uint32_t{cProgressRecord::GetTurretSiteState(n)}; },
+         [](uint32_t n) { cProgressRecord::SetTurretSiteState(n, 1); }},
+        {"T46", 46, [](uint32_t n) { return uint32_t{cProgressRecord::GetMainScriptMapState(n)}; },
+         [](uint32_t n) { cProgressRecord::SetMainScriptMapState(n, 1); }},
+        {"T33", 33, [](uint32_t n) { return uint32_t{cProgressRecord::GetSideActivityState(n)}; },
+         [](uint32_t n) { cProgressRecord::SetSideActivityState(n, 1); }},
+        {"e-mail", 2, [](uint32_t n) { return uint32_t{cProgressRecord::GetEmail(n).flags}; },
+         [](uint32_t n) { cProgressRecord::SetEmailFlags(n, 0); }},
+        {"dealer tip", 1, [](uint32_t n) { return uint32_t{cProgressRecord::GetDealerTip(n).dealerSite}; },
+         [](uint32_t n) { cProgressRecord::SetDealerTip(n, {}); }},
+    };
+    const std::vector<uint8_t> before(Record(), Record() + kSaveRecordSize);
+    for (const sField& field : fields) {
+        EXPECT_NE(field.read(field.count - 1), 0u) << field.name;
+        for (const uint32_t n : {field.count, field.count + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+            EXPECT_EQ(field.read(n), 0u) << field.name << " " << n;
+            if (field.write != nullptr) field.write(n);
+        }
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), Record()));
+}
+
 // ---------------------------------------------------------------------------
 // Completion
 
