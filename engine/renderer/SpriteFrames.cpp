@@ -95,6 +95,7 @@ void ShiftForPicture(sSpriteFrame& frame, int32_t index) {
 
 cSpriteFrames::cSpriteFrames(cSpriteFrames&& other) noexcept
     : mCount(std::exchange(other.mCount, 0)),
+      mAdjusted(std::exchange(other.mAdjusted, false)),
       mFrames(std::move(other.mFrames)),
       mReferences(std::move(other.mReferences)) {
     other.mReferences.clear();
@@ -104,6 +105,7 @@ cSpriteFrames& cSpriteFrames::operator=(cSpriteFrames&& other) noexcept {
     if (this != &other) {
         Release();
         mCount = std::exchange(other.mCount, 0);
+        mAdjusted = std::exchange(other.mAdjusted, false);
         mFrames = std::move(other.mFrames);
         mReferences = std::move(other.mReferences);
         other.mReferences.clear();
@@ -117,6 +119,7 @@ void cSpriteFrames::Release() {
     mReferences.clear();
     mFrames.reset();
     mCount = 0;
+    mAdjusted = false;
 }
 
 bool LoadSpriteFrames(cSpriteFrames& frames, std::string_view fileName, int32_t kind) {
@@ -144,7 +147,10 @@ bool LoadSpriteFrames(cSpriteFrames& frames, std::string_view fileName, int32_t 
         sSpriteFrame& frame = loaded[static_cast<size_t>(i)];
         frame.textureId = AtlasTexture(fileName, i, frame.textureId);
         if (picture != nullptr && frame.textureId != kKeepAtlasTexture) {
-            if (frame.textureId == kShiftedAtlasTexture) ShiftForPicture(frame, i);
+            if (frame.textureId == kShiftedAtlasTexture) {
+                ShiftForPicture(frame, i);
+                frames.mAdjusted = true;
+            }
             frame.textureId = static_cast<uint16_t>(pictureId);
             if (fromPicture) {
                 frame.width = static_cast<uint16_t>(picture->width);

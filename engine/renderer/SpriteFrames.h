@@ -48,6 +48,10 @@ public:
     void Release();
 
     int32_t Count() const { return mCount; }
+    // The loader laid the atlas frames out for the PNG version of their
+    // texture (texture 2812), whose frames sit slightly differently; screens
+    // that size their sprites by the frames take it into account.
+    bool IsAdjusted() const { return mAdjusted; }
     std::span<sSpriteFrame> Frames() { return {mFrames.get(), static_cast<size_t>(mCount)}; }
     std::span<const sSpriteFrame> Frames() const {
         return {mFrames.get(), static_cast<size_t>(mCount)};
@@ -57,6 +61,7 @@ private:
     friend bool LoadSpriteFrames(cSpriteFrames& frames, std::string_view fileName, int32_t kind);
 
     int32_t mCount = 0;
+    bool mAdjusted = false;
     std::unique_ptr<sSpriteFrame[]> mFrames;
     // The ids referenced, kept apart from the frames, which their users may
     // change in place.

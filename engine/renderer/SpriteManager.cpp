@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -83,6 +85,13 @@ uint8_t ColourByte(uint32_t colour, int32_t index) {
 uint8_t TextureShift(uint32_t log2Size) {
     constexpr uint32_t kLog2 = kGlTexCoordLog2;
     return static_cast<uint8_t>(log2Size < kLog2 ? kLog2 - log2Size : 0);
+}
+
+// A texture coordinate moved by an edge offset, kept within 16 bits.
+int16_t OffsetCoordinate(int16_t coordinate, int32_t offset) {
+    return static_cast<int16_t>(std::clamp<int64_t>(int64_t{coordinate} + offset,
+                                                   std::numeric_limits<int16_t>::min(),
+                                                   std::numeric_limits<int16_t>::max()));
 }
 
 }  // namespace
@@ -251,6 +260,13 @@ void cSprite::SetCornerBrightness(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3
     cornerBrightness[3] = b3;
 }
 
+void cSprite::SetEdgeOffsets(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    edgeOffsets[0] = left;
+    edgeOffsets[1] = top;
+    edgeOffsets[2] = right;
+    edgeOffsets[3] = bottom;
+}
+
 // --- cSprite: queries ---
 
 cTextBlock* cSprite::ShownTextBlock() const {
@@ -387,8 +403,12 @@ void cSprite::DrawFrame(float shownAlpha) {
         return;
     }
 
-    const int16_t us[4] = {uLeft, uRight, uLeft, uRight};
-    const int16_t vs[4] = {vTop, vTop, vBottom, vBottom};
+    const int16_t left = OffsetCoordinate(uLeft, edgeOffsets[0]);
+    const int16_t top = OffsetCoordinate(vTop, edgeOffsets[1]);
+    const int16_t right = OffsetCoordinate(uRight, edgeOffsets[2]);
+    const int16_t bottom = OffsetCoordinate(vBottom, edgeOffsets[3]);
+    const int16_t us[4] = {left, right, left, right};
+    const int16_t vs[4] = {top, top, bottom, bottom};
     cGlVtx2dPTC quad[4];
     auto drawTextured = [&](auto colourOfCorner) {
         for (int i = 0; i < 4; ++i) {

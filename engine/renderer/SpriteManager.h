@@ -104,6 +104,10 @@ struct cSprite {
     void* source = nullptr;
     uint8_t followsLayerAlpha = 1;
     uint32_t anchorFlags = 0;
+    // Added to the texture coordinates of the drawn left, top, right and
+    // bottom edges (2048 = the whole texture), so a frame can show less of
+    // its picture than its quad covers.
+    int32_t edgeOffsets[4] = {};
 
     void SetPosition(int32_t newX, int32_t newY);  // chain, +1, +1 per shadow
     void SetOffset(int32_t newX, int32_t newY);    // chain
@@ -132,6 +136,8 @@ struct cSprite {
     float GetAlpha() const { return alpha; }
     // The sprite only; turns the corner brightness mode on.
     void SetCornerBrightness(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
+    // The sprite only.
+    void SetEdgeOffsets(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // Width - 1 of a frame, the box width of a text; 0 otherwise.
     int32_t GetWidth() const;
 

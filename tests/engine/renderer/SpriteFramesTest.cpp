@@ -181,6 +181,7 @@ TEST_F(SpriteFramesTest, LoadingAgainAndGoingAwayDropTheReferences) {
     {
         cSpriteFrames set;
         ASSERT_TRUE(Load(set, "SS_One.bin"));
+        EXPECT_FALSE(set.IsAdjusted()) << "no picture replaces its atlas";
         EXPECT_EQ(References(kTextureA), 1);
         ASSERT_TRUE(Load(set, "SS_Two.bin"));
         EXPECT_EQ(References(kTextureA), 0);
@@ -262,8 +263,17 @@ TEST_F(SpriteFramesTest, SameNamedPictureReplacesTheAtlasTextures) {
     EXPECT_EQ(References(kKeepAtlas), 2);
     EXPECT_EQ(ResourceManager().Resource(kShifted), nullptr);
     EXPECT_EQ(ResourceManager().Resource(kTextureA), nullptr);
+    // The set tells its users that it was laid out for the picture, and a
+    // move takes that along.
+    EXPECT_TRUE(mSet.IsAdjusted());
+    cSpriteFrames moved = std::move(mSet);
+    EXPECT_TRUE(moved.IsAdjusted());
+    EXPECT_FALSE(mSet.IsAdjusted());
+    mSet = std::move(moved);
+    EXPECT_TRUE(mSet.IsAdjusted());
 
     mSet.Release();
+    EXPECT_FALSE(mSet.IsAdjusted());
     EXPECT_EQ(References(picture), 0);
     EXPECT_EQ(References(kKeepAtlas), 0);
 }
@@ -282,6 +292,7 @@ TEST_F(SpriteFramesTest, PictureMakesAOneFrameSet) {
     EXPECT_EQ(frame.pivotX, 32);
     EXPECT_EQ(frame.pivotY, 16);
     EXPECT_EQ(PngRegistry().Record(kFirstSpecialResourceId)->usedAsFrameSet, 1);
+    EXPECT_FALSE(mSet.IsAdjusted()) << "a one-picture set has no atlas frames to lay out";
     EXPECT_EQ(References(kFirstSpecialResourceId), 1);
     // The picture loads as a texture.
     EXPECT_TRUE(IsResourceReady(kFirstSpecialResourceId));

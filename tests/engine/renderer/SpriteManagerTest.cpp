@@ -504,6 +504,17 @@ TEST_F(SpriteChainTest, HideForShowsAgainOnTheThirdFrameDrawn) {
     EXPECT_EQ(VisibilityOverFrames(*first, 3), "001");
 }
 
+TEST_F(SpriteChainTest, AHoldOf32KeepsTheSpriteHiddenFor31Frames) {
+    // The HUD bar's label: hidden with a hold of 32 frames, blinking kept.
+    for (cSprite* s : Chain()) s->SetDrawMode(0);
+    main->SetBlinking(true);
+    main->SetBlinkPeriod(100);
+    main->HideFor(32);
+    for (const cSprite* s : Chain()) EXPECT_EQ(s->blink & 0x7F, 32);
+    EXPECT_EQ(VisibilityOverFrames(*main, 33), std::string(31, '0') + "11");
+    EXPECT_EQ(main->blink & 0x80, 0x80);
+}
+
 TEST_F(SpriteTest, AlphaFadesToItsTargetAndPulses) {
     cSprite* s = Make(nullptr, 0, 0, 4);
     s->targetAlpha = 0.5f;
@@ -985,6 +996,96 @@ TEST_F(TextSpriteDrawTest, AnchorFlags512MeasureYFromTheRealScreenHeight) {
     s->anchorFlags = kSpriteAnchorRealHeight | 1;
     DrawLayer0();
     EXPECT_TRUE(RgbaNear(Pixel(11, 55), {0, 0, 0, 0}));
+}
+
+TEST_F(SpriteDrawTest, CornerShadesDrawAGreyGradientThatIgnoresTheLayerAlpha) {
+    LoadTexture();
+    mPackage->Flush();
+    // The texture's white row, 32 x 32 units; top corners black and clear,
+    // bottom corners grey 150 with alpha 150. The older sprite (left, x 8 to
+    // 39) is on top where it overlaps the right one (x 24 to 55).
+    const sSpriteFrame white = Frame(kTexture, 0, 1, 0, 0, 1, 0);
+    cSprite* left = Make(&white, 8, 8);
+    cSprite* right = Make(&white, 24, 8);
+    for (cSprite* s : {left, right}) {
+        s->SetScale2(16 * 256, 32 * 256);
+        s->SetCornerBrightness(0, 0, 150, 150);
+        s->SetFollowsLayerAlpha(false);
+    }
+    // A layer alpha below the drawn minimum stops only sprites that follow it.
+    Manager().DrawLayer(0, 0.05f);
+    Iface().Flush();
+
+    // Grey level of a row: from 0 at the top edge to 150 at the bottom edge,
+    // sampled at the pixel's centre.
+    auto level = [](int32_t y) { return 150.0 * (y + 0.5 - 8) / 32; };
+    auto near = [](const sRgba& pixel, double g) {
+        const double channels[4] = {double(pixel.r), double(pixel.g), double(pixel.b), double(pixel.a)};
+        for (const double c : channels) {
+            if (std::fabs(c - g) > 2.0) return ::testing::AssertionFailure() << pixel << ", expected " << g;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (const int32_t y : {8, 16, 24, 32, 39}) {
+        const double g = level(y);
+        EXPECT_TRUE(near(At(12, y), g)) << y;
+        EXPECT_TRUE(near(At(44, y), g)) << y;
+        // Premultiplied: the top sprite over the one below.
+        EXPECT_TRUE(near(At(30, y), g + g * (1.0 - g / 255.0))) << y;
+    }
+    EXPECT_TRUE(RgbaNear(At(12, 44), {0, 0, 0, 0}));
+    EXPECT_TRUE(RgbaNear(At(60, 24), {0, 0, 0, 0}));
+
+    // Following the layer alpha again, the right sprite is not drawn.
+    right->SetFollowsLayerAlpha(true);
+    ClearTo(0, 0, 0, 0);
+    Manager().DrawLayer(0, 0.05f);
+    Iface().Flush();
+    EXPECT_TRUE(near(At(30, 32), level(32)));
+    EXPECT_TRUE(RgbaNear(At(44, 32), {0, 0, 0, 0}));
+}
+
+TEST_F(SpriteDrawTest, EdgeOffsetsMoveTheTextureCoordinatesOfTheirEdges) {
+    LoadTexture();
+    mPackage->Flush();
+    // Blue and green over two white texels, 16 x 16 units at (8, 8).
+    const sSpriteFrame picture = Frame(kTexture, 0, 0, 0, 0, 1, 1);
+    cSprite* s = Make(&picture, 8, 8);
+    s->SetScale(8 * 256);
+    EXPECT_EQ(s->edgeOffsets[0] | s->edgeOffsets[1] | s->edgeOffsets[2] | s->edgeOffsets[3], 0);
+    struct sCase {
+        int32_t left, top, right, bottom;
+        sRgba topLeft, topRight, bottomLeft;
+    };
+    constexpr sRgba kBlue{0, 0, 255, 255};
+    constexpr sRgba kGreenTexel{0, 255, 0, 255};
+    constexpr sRgba kWhite{255, 255, 255, 255};
+    const sCase cases[] = {
+        {0, 0, 0, 0, kBlue, kGreenTexel, kWhite},
+        // Half a texture in from the left: the right column across the quad.
+        {1024, 0, 0, 0, kGreenTexel, kGreenTexel, kWhite},
+        // The bottom half a texture up: the top row down the quad.
+        {0, 0, 0, -1024, kBlue, kGreenTexel, kBlue},
+    };
+    for (const sCase& c : cases) {
+        s->SetEdgeOffsets(c.left, c.top, c.right, c.bottom);
+        ClearTo(0, 0, 0, 0);
+        Manager().DrawLayer(0, 1.0f);
+        const std::vector<cGlVtx2dPTC> batch = BatchPTC();
+        ASSERT_EQ(batch.size(), 6u);
+        EXPECT_EQ(batch[0].u, c.left);  // top-left
+        EXPECT_EQ(batch[0].v, c.top);
+        EXPECT_EQ(batch[4].u, 2048 + c.right);  // bottom-right
+        EXPECT_EQ(batch[4].v, 2048 + c.bottom);
+        Iface().Flush();
+        EXPECT_TRUE(RgbaNear(At(10, 10), c.topLeft)) << c.left << " " << c.bottom;
+        EXPECT_TRUE(RgbaNear(At(21, 10), c.topRight)) << c.left << " " << c.bottom;
+        EXPECT_TRUE(RgbaNear(At(10, 21), c.bottomLeft)) << c.left << " " << c.bottom;
+    }
+    // The sprite's own field: a clone copies it, a new sprite starts without.
+    cSprite* clone = Manager().CloneSprite(s);
+    EXPECT_EQ(clone->edgeOffsets[3], -1024);
+    Manager().DestroySprite(clone, false);
 }
 
 TEST_F(SpriteDrawTest, AlphaBelowFifteenOf255DrawsNothing) {

@@ -590,6 +590,45 @@ TEST_F(TextureTest, EvictionsTakeCategoriesInOrderAndHonourKeepFlags) {
     for (uint32_t c = 0; c < kTextureCategoryCount; ++c) EXPECT_EQ(textures.UsedBytes(c), 0u);
 }
 
+TEST_F(TextureTest, ReleasingAGroupTakesOnlyUnreferencedTexturesOfUnkeptGroups) {
+    // Groups 2 to 4 keep their unused textures from the start, as the game
+    // side of the PDA needs them.
+    std::vector<tBytes> files(5, TextureFile(1, 1, GL_RGBA, {1, 2, 3, 4}));
+    Open(files);
+    cResourceManagerThread& manager = ResourceManager();
+    cTextureManager& textures = TextureManager();
+    for (uint32_t group = 2; group <= 4; ++group) ASSERT_TRUE(textures.KeepsUnused(group));
+    const uint32_t groups[] = {2, 3, 3, 4, 1};  // of ids 1 to 5
+    for (uint32_t id = 1; id <= 5; ++id) ASSERT_NE(Load(id, groups[id - 1]), nullptr);
+    for (const uint32_t id : {1u, 2u, 4u, 5u}) manager.Release(id);  // 3 stays referenced
+    const auto alive = [&manager] {
+        std::vector<uint32_t> ids;
+        for (uint32_t id = 1; id <= 5; ++id) {
+            if (manager.Resource(id) != nullptr) ids.push_back(id);
+        }
+        return ids;
+    };
+    // Group 1 keeps nothing: its texture went with its last reference.
+    EXPECT_EQ(alive(), (std::vector<uint32_t>{1, 2, 3, 4}));
+
+    for (uint32_t group = 0; group < kTextureCategoryCount; ++group) textures.EvictCategory(group);
+    EXPECT_EQ(alive(), (std::vector<uint32_t>{1, 2, 3, 4}));
+
+    textures.SetKeepUnused(3, false);
+    for (uint32_t group = 0; group < kTextureCategoryCount; ++group) textures.EvictCategory(group);
+    EXPECT_EQ(alive(), (std::vector<uint32_t>{1, 3, 4}));
+
+    for (const uint32_t group : {2u, 4u}) textures.SetKeepUnused(group, false);
+    for (uint32_t group = 0; group < kTextureCategoryCount; ++group) textures.EvictCategory(group);
+    EXPECT_EQ(alive(), (std::vector<uint32_t>{3}));
+    EXPECT_TRUE(IsResourceReady(3));
+    // A group outside 0 to 4 is ignored.
+    textures.SetKeepUnused(kTextureCategoryCount, false);
+    textures.EvictCategory(kTextureCategoryCount);
+    manager.Release(3);
+    EXPECT_EQ(alive(), (std::vector<uint32_t>{}));
+}
+
 // --- sample-data writer ---
 
 TEST(TextureWriterTest, FileBytesAreTheHeaderAndThePixelData) {
