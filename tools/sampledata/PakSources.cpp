@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
@@ -47,6 +48,48 @@ bool MakeFixedIdTable(const fs::path& path, std::vector<uint8_t>& table, std::st
         table.push_back(static_cast<uint8_t>(id));
         table.push_back(static_cast<uint8_t>(id >> 8));
     }
+    return true;
+}
+
+// An id table: "entries N" first, then "<index> <id>" lines; the indexes not
+// given hold 65535, no resource. Written as little-endian 16-bit ids.
+bool ConvertIdTableText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    constexpr uint16_t kNoId = 0xFFFF;
+    cSourceLines lines(text);
+    std::vector<uint16_t> ids;
+    std::vector<bool> given;
+    for (std::vector<std::string_view> words; lines.Next(words);) {
+        if (given.empty()) {
+            int32_t count = 0;
+            if (words.size() != 2 || words[0] != "entries" || !ParseNumber(words[1], 1, 0x7FFF, count)) {
+                SetError(error, lines.Where() + "expected \"entries <count>\" first");
+                return false;
+            }
+            ids.assign(static_cast<size_t>(count), kNoId);
+            given.assign(static_cast<size_t>(count), false);
+            continue;
+        }
+        int32_t index = 0;
+        int32_t id = 0;
+        if (words.size() != 2 || !ParseNumber(words[0], 0, static_cast<int32_t>(ids.size()) - 1, index) ||
+            !ParseNumber(words[1], 0, 0xFFFF, id)) {
+            SetError(error, lines.Where() + "expected \"<index below " + std::to_string(ids.size()) +
+                                "> <16-bit id>\"");
+            return false;
+        }
+        if (given[static_cast<size_t>(index)]) {
+            SetError(error, lines.Where() + "index " + std::to_string(index) + " is given twice");
+            return false;
+        }
+        given[static_cast<size_t>(index)] = true;
+        ids[static_cast<size_t>(index)] = static_cast<uint16_t>(id);
+    }
+    if (given.empty()) {
+        SetError(error, "no \"entries <count>\" line");
+        return false;
+    }
+    out.clear();
+    for (const uint16_t id : ids) AppendLittleEndian(out, id, 2);
     return true;
 }
 
@@ -103,6 +146,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "pedsprites") {
         return ConvertSource(folder / std::string(words[1]), ConvertPedSpriteText, out, error);
     }
+    if (words.size() == 2 && words[0] == "idtable") {
+        return ConvertSource(folder / std::string(words[1]), ConvertIdTableText, out, error);
+    }
     if (words.size() == 2 && words[0] == "font") {
         // The package holds the font's texture; its file goes to the archive.
         sFontOutputs font;
@@ -131,7 +177,8 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
                         "expected a file name, \"texture <file>\", \"model <file>\", "
                         "\"sheet <file>\", \"font <file>\", \"lights <file>\", "
                         "\"renderindex <file>\", \"renderblock <file>\", "
-                        "\"objectgroups <file>\", \"pedsprites <file>\" or \"u16 <numbers>\"");
+                        "\"objectgroups <file>\", \"pedsprites <file>\", \"idtable <file>\" or "
+                        "\"u16 <numbers>\"");
     return false;
 }
 

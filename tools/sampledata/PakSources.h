@@ -11,8 +11,9 @@
 // files are named relative to its source), "objectgroups <file>", the
 // object-group definition (ObjectGroupWriter.h), "pedsprites <file>", the
 // ped sprite animation table (PedSpriteWriter.h), which fixed-id entry
-// kFixedIdPedSpriteAnimations must name, or "u16 <numbers>", an array of
-// little-endian 16-bit numbers.
+// kFixedIdPedSpriteAnimations must name, "idtable <file>", a table of 16-bit
+// resource ids by index ("entries N", then "<index> <id>" lines; the others
+// hold 65535), or "u16 <numbers>", an array of little-endian 16-bit numbers.
 
 #include <algorithm>
 #include <cstdint>

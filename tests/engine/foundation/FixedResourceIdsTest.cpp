@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -78,6 +83,70 @@ TEST_F(BackgroundTextureTableTest, WithoutATableEveryEntryIsNone) {
     // A fixed id that names no resource of the package.
     SetFixedResourceId(kFixedIdBackgroundTextures, 40);
     EXPECT_EQ(GetBackgroundTextureId(0), kNoResourceId);
+}
+
+// The sample package serves every background that the PDA, the HUD and the
+// maps read: the themes, the small-screen borders, the message box panel and
+// the turf map picture, each a texture of the package.
+TEST(SampleBackgroundTextureTableTest, EveryBackgroundReadByTheScreensIsATexture) {
+    std::vector<tBytes> resources;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    cTestResourcePackage package(resources);
+    ASSERT_TRUE(package.IsOpen());
+    ASSERT_TRUE(LoadFixedResourceIds(package.Manager()));
+    const uint16_t tableId = FixedResourceId(kFixedIdBackgroundTextures);
+    ASSERT_NE(tableId, 0);
+    ASSERT_LT(tableId, resources.size());
+    EXPECT_EQ(resources[tableId].size(), 2u * 195);
+    for (const uint32_t entry : {16u, 84u, 85u, 89u, 90u, 91u, 92u, 97u, 194u}) {
+        const uint16_t id = GetBackgroundTextureId(entry);
+        ASSERT_NE(id, kNoResourceId) << entry;
+        ASSERT_LT(id, resources.size()) << entry;
+        // A texture file: u16 width and height, u16 format, u16, u32 size.
+        const tBytes& texture = resources[id];
+        ASSERT_GE(texture.size(), 12u) << entry;
+        EXPECT_EQ(texture.size(), 12u + record_bytes::Get32(texture, 8)) << entry;
+    }
+    EXPECT_EQ(GetBackgroundTextureId(17), kNoResourceId);
+    EXPECT_EQ(GetBackgroundTextureId(195), kNoResourceId);
+    ClearFixedResourceIds();
+}
+
+TEST(SampleBackgroundTextureTableTest, AnIdTableSourceIsCheckedLineByLine) {
+    cTestFolders folders;
+    const std::filesystem::path folder = folders.Bundle();
+    {
+        std::ofstream out(folder / "fixed-ids.txt");
+        for (int32_t i = 0; i < kFixedResourceIdCount; ++i) out << (i == kFixedIdBackgroundTextures ? 1 : 0) << "\n";
+    }
+    std::ofstream(folder / "resources.txt") << "idtable table.txt\n";
+    struct sCase {
+        const char* source;
+        const char* complaint;
+    };
+    const sCase bad[] = {
+        {"3 7\n", "entries"},
+        {"# nothing\n", "entries"},
+        {"entries 0\n", "entries"},
+        {"entries 4\n4 7\n", "line 2"},
+        {"entries 4\n1 65536\n", "line 2"},
+        {"entries 4\n1 7\n1 8\n", "twice"},
+        {"entries 4\n1\n", "line 2"},
+    };
+    std::vector<tBytes> resources;
+    for (const sCase& c : bad) {
+        std::ofstream(folder / "table.txt") << c.source;
+        std::string error;
+        EXPECT_FALSE(BuildPakResources(folder, resources, &error)) << c.source;
+        EXPECT_NE(error.find(c.complaint), std::string::npos) << c.source << ": " << error;
+        EXPECT_NE(error.find("table.txt"), std::string::npos) << error;
+    }
+    std::ofstream(folder / "table.txt") << "# two set, two none\nentries 4\n3 9   # last\n0 65534\n";
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(folder, resources, &error)) << error;
+    ASSERT_EQ(resources.size(), 2u);
+    EXPECT_EQ(resources[1], (tBytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9, 0}));
 }
 
 }  // namespace

@@ -794,4 +794,46 @@ TEST_F(TextTableTest, TheSampleMainTableHoldsEveryMainTextId) {
     EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), GetLastMainTextId()), nullptr);
 }
 
+// The statistics table of the sample data, which the map loads as its
+// further table "STATS": each language has its own, with the named places
+// from entry 233 on.
+TEST_F(TextTableTest, TheSampleStatsTableLoadsForTheCurrentLanguage) {
+    struct sCase {
+        int32_t language;
+        const char* file;
+    };
+    const sCase cases[] = {{cGame::kLanguageEnglish, "E_STATS"}, {cGame::kLanguageFrench, "F_STATS"}};
+    std::vector<std::vector<uint16_t>> titles;
+    for (const sCase& c : cases) {
+        std::string source;
+        std::string error;
+        ASSERT_TRUE(ReadTextFile(std::filesystem::path(MVK_SAMPLE_PAK_SOURCES) / ".." / "text" /
+                                     (std::string(c.file) + ".txt"),
+                                 source, &error))
+            << error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ConvertTextTableSource(source, bytes, &error)) << error;
+        Write(std::string(c.file) + ".wqt", bytes);
+    }
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        Game().SetLanguageId(c.language);
+        ASSERT_TRUE(LoadStatsText("STATS"));
+        EXPECT_EQ(GetLoadedTextName(eTextSlot::Stats), "STATS");
+        const cTextTable* table = GetStatsTextTable();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->mCount, 263u);
+        const uint16_t* title = cTextTable::GetEntry(table, 0);
+        ASSERT_NE(title, nullptr);
+        titles.emplace_back(title, title + WideStrLength(title));
+        const uint16_t* place = cTextTable::GetEntry(table, 233);
+        ASSERT_NE(place, nullptr);
+        EXPECT_NE(std::find(place, place + WideStrLength(place), kTextLineBreak), place + WideStrLength(place));
+        UnloadStatsText();
+        EXPECT_EQ(GetStatsTextTable(), nullptr);
+    }
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0], titles[1]);
+}
+
 }  // namespace
