@@ -166,7 +166,8 @@ public:
     virtual void OnFirstScriptRef();
     virtual void OnLastScriptRef();
     virtual void OnSectorUnloaded() {}
-    virtual int32_t GetRemovalRank(const sFixedVector&) const { return 0; }
+    // Compared unsigned: the lowest rank goes first.
+    virtual uint32_t GetRemovalRank(const sFixedVector&) const { return 0; }
     virtual bool IsRemovable() const { return false; }
     virtual void UpdateOnScreen();
     virtual void OnEnterScreen() {}

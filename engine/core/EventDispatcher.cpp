@@ -24,6 +24,7 @@ public:
     void Post(sEvent& event);
     void AddTimer(const sCallbackHandle& handle, int32_t frames);
     void Dispatch();
+    void CancelPosted();
     void Release();
     void Reset();
 
@@ -98,6 +99,13 @@ void cEventDispatcher::DeliverPass() {
     mSlotsInDelivery = 0;
 }
 
+void cEventDispatcher::CancelPosted() {
+    if (!mRing) return;
+    for (uint32_t i = 0; i < mPostedCount; ++i) ClearEvent(mRing[(mReadIndex + i) % kEventRingSize]);
+    mWriteIndex = mReadIndex;
+    mPostedCount = 0;
+}
+
 void cEventDispatcher::RunTimers() {
     const uint32_t walked = mTimerCount;
     uint32_t kept = 0;
@@ -151,6 +159,7 @@ cEventDispatcher gDispatcher;
 void PostEvent(sEvent& event) { gDispatcher.Post(event); }
 void AddFrameTimer(const sCallbackHandle& handle, int32_t frames) { gDispatcher.AddTimer(handle, frames); }
 void DispatchEvents() { gDispatcher.Dispatch(); }
+void CancelWorldEvents() { gDispatcher.CancelPosted(); }
 void ReleaseDispatcher() { gDispatcher.Release(); }
 void ResetDispatcher() { gDispatcher.Reset(); }
 uint32_t PostedEventCount() { return gDispatcher.PostedCount(); }

@@ -19,6 +19,9 @@ void AddFrameTimer(const sCallbackHandle& handle, int32_t frames);
 // Delivers the posted events, highest flag byte first, until none is left,
 // then the frame timers that are due.
 void DispatchEvents();
+// Drops every posted event not yet delivered (the player's input became
+// suppressed); frame timers and a delivery in progress are left alone.
+void CancelWorldEvents();
 
 // Drops every undelivered event and pending timer and frees both tables;
 // until ResetDispatcher, posts and timers are ignored.

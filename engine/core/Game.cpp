@@ -586,7 +586,7 @@ void cGame::Process() {
 void cGame::ProcessWorld() {
     if (mFreezeState == kFreezeFrozen) {
         NoteStep("UpdatePlayerCamera");
-        UpdatePlayerCamera(CurrentPlayerIndex(), sProcessContext(sProcessContext::kModeCameraOnly));
+        UpdatePlayerCamera(CurrentPlayerIndex(), CameraStepContext());
         return;
     }
     NoteStep("UpdateSequences");
@@ -829,7 +829,7 @@ void cGame::UnfreezeWorld() {
 }
 
 void cGame::UpdateFreeze() {
-    const sProcessContext cameraOnly(sProcessContext::kModeCameraOnly);
+    const sProcessContext cameraOnly = CameraStepContext();
     switch (mFreezeState) {
         case kFreezeWithCamera: {
             if (cEntity* player = GetPlayerEntity(kFirstPlayer)) {

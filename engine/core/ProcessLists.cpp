@@ -171,11 +171,11 @@ void cProcessLists::ClearProcessLists() {
 bool cProcessLists::RemoveWorstRemovable(uint32_t list, const sFixedVector& position) {
     tLink& head = mEntityLists[list % kEntityListCount];
     cEntity* worst = nullptr;
-    int32_t worstRank = 0;
+    uint32_t worstRank = 0;
     for (tLink* link = head.mNext; link != &head; link = link->mNext) {
         cEntity& entity = AsEntity(link);
         if (!entity.IsRemovable()) continue;
-        const int32_t rank = entity.GetRemovalRank(position);
+        const uint32_t rank = entity.GetRemovalRank(position);
         if (!worst || rank < worstRank) {
             worst = &entity;
             worstRank = rank;

@@ -39,6 +39,8 @@ constexpr int32_t kMaxPlayers = 2;
 // IsPositionSafe looks this much further out than the query radius.
 constexpr int32_t kSafeSearchMargin = 6 * kFixedOne;
 constexpr uint32_t kSafeProbeFlags = 0x80000700;
+// IsSpaceFree keeps this much room around its radius.
+constexpr int32_t kFreeSpaceMargin = 3 * kFixedOne / 2;
 constexpr int32_t kFirstMoverType = 18;
 constexpr int32_t kLastMoverType = 54;
 
@@ -794,6 +796,36 @@ bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, c
         return false;
     }
     return true;
+}
+
+namespace {
+
+class cFreeSpaceVisitor : public cSectorEntityVisitor {
+public:
+    cFreeSpaceVisitor(const sFixedVector& point, int32_t reach) : mPoint(point), mReach(reach) {}
+
+    bool Visit(cEntity& entity) override {
+        if (DistanceSquared(mPoint, entity.GetPosition()) >= int64_t{mReach} * mReach) return true;
+        taken = true;
+        return false;
+    }
+
+    bool taken = false;
+
+private:
+    sFixedVector mPoint;
+    int32_t mReach;
+};
+
+}  // namespace
+
+bool cSectorGrid::IsSpaceFree(const sFixedVector& point, int32_t radius, uint32_t listMask, bool probe) {
+    const int32_t reach = Saturate32(int64_t{radius} + kFreeSpaceMargin);
+    cFreeSpaceVisitor visitor(point, reach);
+    visitor.includeScriptOwned = true;
+    VisitSectorEntities(point, reach, listMask & kAllEntityLists, visitor);
+    if (visitor.taken) return false;
+    return !probe || !CollisionWorld().TestSphereAgainstEntities(point, radius, kSafeProbeFlags);
 }
 
 // The iterator ----------------------------------------------------------------------------

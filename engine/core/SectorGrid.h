@@ -250,6 +250,11 @@ public:
                              cSectorEntityVisitor& visitor);
     bool IsPositionSafe(const sFixedVector& position, int32_t radius, const sSafePositionQuery& query,
                         const cEntity* ignored);
+    // False when an entity of the lists in listMask (peds 1, vehicles 48)
+    // stands within radius + 1.5 units of the point, or, with probe, when
+    // the static collision geometry touches the sphere. Unlike
+    // IsPositionSafe it never removes anything.
+    bool IsSpaceFree(const sFixedVector& point, int32_t radius, uint32_t listMask, bool probe);
 
     // The cell whose entities are being evicted right now; entities moving
     // during their eviction must not re-enter it.

@@ -112,7 +112,7 @@ void cFollowPedCam::ResetView(bool smooth, bool useHeading, int32_t heading) {
     mPosition.z = t.z + mFollowHeight + kHeadLift;
     const sProcessContext noInput(0);
     MoveStep({kFixedOne, kSnap, kSnap}, noInput, useHeading, heading);
-    cBaseCam::Update(sProcessContext(sProcessContext::kModeCameraOnly));
+    cBaseCam::Update(CameraStepContext());
     if (!IsViewClear()) {
         const sFixedVector towards = HorizontalDirection(t, mPosition);
         mPosition.x = t.x + Mul12(towards.x, kPulledInDistance);

@@ -350,3 +350,7 @@ void DrawQuad3D(uint32_t colour, int32_t ax, int32_t ay, int32_t z, int32_t bx, 
                 int32_t cx, int32_t cy, int32_t dx, int32_t dy);
 void DrawTexturedQuad3D(uint16_t texture, uint32_t colour, int32_t ax, int32_t ay, int32_t z,
                         int32_t bx, int32_t by, int32_t cx, int32_t cy, int32_t dx, int32_t dy);
+// A square of side size (in the loaded world matrix's units) lying in the
+// x-y plane around the matrix's origin, turned by rotation (16-bit angle);
+// drawn as DrawQuad3D, with the bound texture. The lock-on marker's pieces.
+void DrawSpriteQuad(uint32_t colour, int32_t size, int32_t rotation);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Profile.h"
@@ -526,4 +527,20 @@ void DrawTexturedQuad3D(uint16_t texture, uint32_t colour, int32_t ax, int32_t a
                         int32_t bx, int32_t by, int32_t cx, int32_t cy, int32_t dx, int32_t dy) {
     GetGlInterface().BindTexture(texture, true);
     DrawQuad3D(colour, ax, ay, z, bx, by, cx, cy, dx, dy);
+}
+
+void DrawSpriteQuad(uint32_t colour, int32_t size, int32_t rotation) {
+    const int64_t cosine = FixedCos(rotation);
+    const int64_t sine = FixedSin(rotation);
+    const int64_t half = size / 2;
+    // Corner (x, y) of the unturned square, turned about the origin.
+    auto turned = [&](int64_t x, int64_t y) {
+        return std::pair{static_cast<int32_t>((x * cosine - y * sine) >> kFixedShift),
+                         static_cast<int32_t>((x * sine + y * cosine) >> kFixedShift)};
+    };
+    const auto [ax, ay] = turned(-half, -half);
+    const auto [bx, by] = turned(half, -half);
+    const auto [cx, cy] = turned(half, half);
+    const auto [dx, dy] = turned(-half, half);
+    DrawQuad3D(colour, ax, ay, 0, bx, by, cx, cy, dx, dy);
 }

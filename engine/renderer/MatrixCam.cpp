@@ -37,7 +37,7 @@ void cMatrixCam::ResetView(bool, bool useHeading, int32_t heading) {
     const sFixedVector& t = target->GetPosition();
     mPosition = PointBack(t, kResetBack, useHeading, heading, target->GetForward());
     Orbit(kResetOrbit);
-    cBaseCam::Update(sProcessContext(sProcessContext::kModeCameraOnly));
+    cBaseCam::Update(CameraStepContext());
 }
 
 bool cMatrixCam::IsViewClear() const {

@@ -274,19 +274,19 @@ bool cPedSpriteModel::MoveFramePosition(uint16_t position) {
 }
 
 bool cPedSpriteModel::StepFrame() {
-    mPreviousFrame = mFramePosition >> 8;
+    ResetFrameState();
     return MoveFramePosition(static_cast<uint16_t>((mFramePosition & 0xFF00) + 256));
 }
 
 bool cPedSpriteModel::Advance(int32_t rate) {
-    mPreviousFrame = mFramePosition >> 8;
+    ResetFrameState();
     sPedSpriteAnimation found;
     const int32_t speed = PedSpriteAnimations().Find(mAnimation, found) ? found.speed : 0;
     return MoveFramePosition(static_cast<uint16_t>(mFramePosition + ((rate * speed) >> 8)));
 }
 
 void cPedSpriteModel::SetFramePosition(uint16_t position, bool force) {
-    mPreviousFrame = mFramePosition >> 8;
+    ResetFrameState();
     mFramePosition = position;
     int32_t frame = position >> 8;
     if (!force && frame == mPreviousFrame) return;

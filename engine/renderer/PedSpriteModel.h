@@ -143,6 +143,10 @@ public:
     void Draw(const sFixedVector& position, const sShortVector& axis, int16_t lowerBase, int16_t upperBase);
     // Drops all three frame references.
     void Release();
+    // Forgets the last frame step: the previous frame becomes the current
+    // one, so that a test for a frame just passed sees none until the model
+    // steps again. Each processed frame of the owner starts with it.
+    void ResetFrameState() { mPreviousFrame = mFramePosition >> 8; }
 
     // --- state the ped sets and the drawing reads ---
     void SetLayerGroups(uint8_t groups) { mLayerGroups = groups; }

@@ -16,6 +16,7 @@
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
+#include "gui/pda/Pda.h"
 #include "platform/ios/Clock.h"
 
 namespace {
@@ -283,10 +284,14 @@ void cRenderWorld::Render() {
     if (mWorldPass.IsLinked()) mRoot.Render();
 }
 
-void cRenderWorld::HideWorld() { mWorldPass.Unlink(); }
+void cRenderWorld::HideWorld() {
+    mWorldPass.Unlink();
+    mHiddenByScreen = true;
+}
 
 void cRenderWorld::ShowWorld() {
     if (!mWorldPass.IsLinked()) mWorldPass.InsertBefore(&Renderer().MainChain().Children());
+    mHiddenByScreen = false;
     SetNightLists(TimeCycle().WantsNightLists());
 }
 
@@ -696,3 +701,5 @@ cRenderWorld& RenderWorld() {
     static cRenderWorld world;
     return world;
 }
+
+bool IsWorldViewSuppressed() { return Pda().IsMenuOnly() || RenderWorld().IsHiddenByScreen(); }

@@ -85,9 +85,12 @@ public:
     void UpdateStreaming();
     void Render();
     void RenderSecondPass() {}
+    // A PDA screen that covers the world hides it, and shows it again when
+    // it closes.
     void HideWorld();
     void ShowWorld();
     bool IsWorldShown() const { return mWorldPass.IsLinked(); }
+    bool IsHiddenByScreen() const { return mHiddenByScreen; }
 
     // Night links list 4 and unlinks list 3; day the reverse.
     void SetNightLists(bool night);
@@ -152,6 +155,7 @@ private:
     cDmaChain mWorldPass;
     std::array<cDmaChain, kRenderListCount> mLists;
     bool mNightLists = false;
+    bool mHiddenByScreen = false;
 
     std::unique_ptr<uint8_t[]> mIndex;
     uint32_t mIndexSize = 0;
@@ -199,3 +203,9 @@ private:
 
 // The one world renderer.
 cRenderWorld& RenderWorld();
+
+// Whether the world view is suppressed: while a PDA screen hides the world
+// or the PDA shows its menu alone (nothing of the world is seen then). The
+// mover collision pass is skipped while it is; which two conditions make it
+// is our choice, as these are the two states in which no world is shown.
+bool IsWorldViewSuppressed();

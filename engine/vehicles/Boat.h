@@ -23,3 +23,4 @@ public:
 
     void Render(const cBaseCam&) override {}
 };
+static_assert(sizeof(cBoat) <= kEntityPoolUnits[kVehiclePool]);

@@ -34,3 +34,4 @@ public:
 private:
     uint8_t mHeliState = kInitialState;
 };
+static_assert(sizeof(cHeli) <= kEntityPoolUnits[kVehiclePool]);

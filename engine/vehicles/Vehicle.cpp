@@ -22,6 +22,7 @@ public:
     cSeatedPed() : cPed(kPedList, 0) { SetAlive(); }
     void Render(const cBaseCam&) override {}
 };
+static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 
 }  // namespace
 

@@ -53,3 +53,4 @@ private:
     int32_t mDefinitionIndex = kNoDefinition;
     int32_t mDefinitionKind = 0;
 };
+static_assert(sizeof(cDynamicProp) <= kEntityPoolUnits[kDynPropPool]);

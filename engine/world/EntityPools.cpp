@@ -1,7 +1,10 @@
 #include "engine/world/EntityPools.h"
 
+#include "engine/core/ProcessLists.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/Players.h"
 
 namespace {
 
@@ -21,6 +24,13 @@ constexpr sPoolSetup kCreationOrder[kEntityPoolCount] = {
 };
 
 std::array<cPool, kEntityPoolCount> gEntityPools;
+
+// Ranks are measured from the current player; with no player in play, from
+// the world's origin.
+sFixedVector MakeRoomOrigin() {
+    const sFixedVector* player = GetPlayerPosition(CurrentPlayerIndex());
+    return player != nullptr ? *player : sFixedVector{0, 0, 0};
+}
 
 }  // namespace
 
@@ -46,6 +56,9 @@ void* AllocEntity(uint32_t poolIndex, std::size_t size) {
               static_cast<int>(pool.Name().size()), pool.Name().data(), size, pool.Unit());
         return nullptr;
     }
+    if (void* element = pool.Alloc()) return element;
+    if (poolIndex != kObjectPool || pool.Capacity() == 0) return nullptr;
+    if (!ProcessLists().RemoveWorstRemovable(kObjectMakeRoomList, MakeRoomOrigin())) return nullptr;
     return pool.Alloc();
 }
 

@@ -56,9 +56,14 @@ void CreateEntityPools();
 // Makes every element of the 13 pools free again.
 void ResetEntityPools();
 
+// The process list that a full Object pool makes room in.
+inline constexpr uint32_t kObjectMakeRoomList = 10;
+
 // An element of entity pool poolIndex for an object of size bytes; null
-// (and a trace line) when the pool is full, was never created or its
-// elements are too small.
+// when the pool is full or was never created (and, with a trace line, when
+// its elements are too small). A full Object pool first deletes the
+// removable entity of process list 10 that ranks lowest as seen from the
+// current player, and then tries once more.
 void* AllocEntity(uint32_t poolIndex, std::size_t size);
 // Gives an element back to its pool (also when the construction in it failed).
 void FreeEntityElement(uint32_t poolIndex, void* element);

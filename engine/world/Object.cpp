@@ -1,5 +1,7 @@
 #include "engine/world/Object.h"
 
+static_assert(sizeof(cObject) <= kEntityPoolUnits[kObjectPool]);
+
 namespace {
 
 uint32_t gStaticsResets = 0;

@@ -1,5 +1,8 @@
 #include "engine/world/ParticleEmitters.h"
 
+static_assert(sizeof(cStreamSprayEmitter) <= kEntityPoolUnits[kParticlePool]);
+static_assert(sizeof(cBoatSprayEmitter) <= kEntityPoolUnits[kParticlePool]);
+
 void FinishEmitter(cParticleEmitterBase& emitter) {
     emitter.SetEmitterFlags(emitter.EmitterFlags() | cParticleEmitterBase::kFinish);
 }

@@ -1,20 +1,44 @@
 #pragma once
-// The per-frame update context that a player's process hands down to its
-// camera: the control bytes the cameras react to.
+// The per-frame task context. The owner of a task tree (a ped, a vehicle,
+// the game's own camera steps) builds one on its stack at the start of a
+// processed frame, hands it to the tasks or cameras it runs, reads back the
+// requests they wrote into it and drops it at the end of the frame.
 
 #include <cstdint>
 
+#include "engine/foundation/WeakRef.h"
+
+class cPedSpriteModel;
+
 struct sProcessContext {
-    // Mode of a step that runs only the camera (no control input).
-    static constexpr int32_t kModeCameraOnly = 2;
-    // Override value that moves a camera even while tracking is off.
+    // The override request that moves a camera even while tracking is off.
     static constexpr uint8_t kOverrideForce = 2;
+    // The speed index at which the top-speed flag is raised.
+    static constexpr uint8_t kTopSpeedIndex = 3;
 
-    explicit sProcessContext(int32_t stepMode) : mode(stepMode) {
-        if (stepMode == kModeCameraOnly) cameraOverride = kOverrideForce;
+    // The owner's two sprite models (either may be null: cameras, vehicles
+    // and the game have none) get their frame state reset.
+    sProcessContext(cPedSpriteModel* upperSprite, cPedSpriteModel* lowerSprite, uint8_t highestSpeedIndex);
+    // An owner without sprite models.
+    explicit sProcessContext(uint8_t highestSpeedIndex) : sProcessContext(nullptr, nullptr, highestSpeedIndex) {}
+
+    // (0, 0) stops the band at 0..0. Otherwise the lowest index rises to low
+    // when low lies above it and not above the highest, and then the
+    // highest falls to high when high lies below it and not below the
+    // (new) lowest.
+    void NarrowSpeedBand(uint8_t low, uint8_t high);
+
+    // A value that the AI target code leaves for the vehicle process.
+    void SetTargetValue(int32_t value) {
+        targetValue = value;
+        targetValuePresent = 1;
     }
+    bool HasTargetValue() const { return targetValuePresent != 0; }
+    int32_t GetTargetValue() const { return targetValue; }
 
-    int32_t mode;
+    cWeakRef aimedAt;
+
+    // Requests of the frame. The cameras read the first seven.
     uint8_t cameraOverride = 0;
     uint8_t moveInput = 0;
     uint8_t secondMove = 0;
@@ -22,4 +46,28 @@ struct sProcessContext {
     uint8_t carViewReset = 0;
     uint8_t aim = 0;
     int16_t aimAngle = 0;
+
+    // The heading the mover turns to (16-bit angle), at once when instant.
+    int16_t requestedHeading = 0;
+    uint8_t headingInstant = 0;
+    uint8_t headingActive = 0;
+
+    // Raised when the lowest speed index becomes 3; nothing lowers it.
+    uint8_t topSpeed = 0;
+    uint8_t start = 1;
+    uint8_t targetValuePresent = 0;
+    int32_t targetValue = 0;
+    uint8_t highestSpeedIndex;
+    uint8_t lowestSpeedIndex = 0;
+    cPedSpriteModel* upperSprite;
+    cPedSpriteModel* lowerSprite;
 };
+
+// The context of a step that runs only a camera (the game's world-freeze
+// steps, a camera's own reset step): the game's speed index 2, and the
+// camera moved even while tracking is off.
+inline sProcessContext CameraStepContext() {
+    sProcessContext context(2);
+    context.cameraOverride = sProcessContext::kOverrideForce;
+    return context;
+}

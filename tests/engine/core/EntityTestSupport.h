@@ -43,7 +43,7 @@ public:
     void OnWorldReleased() override { log.push_back("world released"); }
     void OnEnterScreen() override { log.push_back("enter screen"); }
     void OnLeaveScreen() override { log.push_back("leave screen"); }
-    int32_t GetRemovalRank(const sFixedVector&) const override { return rank; }
+    uint32_t GetRemovalRank(const sFixedVector&) const override { return rank; }
     bool IsRemovable() const override { return removable; }
     cEntity* GetDriver() const override { return driver; }
 
@@ -54,7 +54,7 @@ public:
     int32_t mTypeId;
     int32_t processCount = 0;
     int32_t everyFrameCount = 0;
-    int32_t rank = 0;
+    uint32_t rank = 0;
     bool removable = false;
     cEntity* driver = nullptr;
     std::function<void(cTestEntity&)> onProcess;

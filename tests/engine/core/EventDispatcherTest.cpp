@@ -204,6 +204,48 @@ TEST_F(cEventDispatcherTest, PostsDuringDeliveryNeverOverwriteSlotsStillToBeDeli
     }
 }
 
+TEST_F(cEventDispatcherTest, CancelWorldEventsDropsWhatIsQueuedAndKeepsTimersAndTheRingUsable) {
+    cRecorder receiver(log, "r");
+    cRecorder timer(log, "timer");
+    sOwnedEvent event;
+    ASSERT_TRUE(SubscribeEvent(event.event, receiver.Handle(1)));
+    AddFrameTimer(timer.Handle(2), 1);
+    for (int i = 0; i < 3; ++i) PostEvent(event.event);
+
+    CancelWorldEvents();
+    EXPECT_EQ(PostedEventCount(), 0u);
+    EXPECT_EQ(FrameTimerCount(), 1u);
+    RunFrame();
+    EXPECT_EQ(log, (tLog{"timer:2"}));
+
+    // The ring takes posts again at once; all its slots are free.
+    log.clear();
+    for (uint32_t i = 0; i < kEventRingSize; ++i) PostEvent(event.event);
+    EXPECT_EQ(PostedEventCount(), kEventRingSize);
+    DispatchEvents();
+    EXPECT_EQ(log.size(), kEventRingSize);
+}
+
+TEST_F(cEventDispatcherTest, CancelWorldEventsDuringADeliveryLeavesThatPassAlone) {
+    cRecorder receiver(log, "r");
+    cRecorder chained(log, "chained");
+    sOwnedEvent event;
+    sOwnedEvent follow;
+    ASSERT_TRUE(SubscribeEvent(event.event, receiver.Handle(0)));
+    ASSERT_TRUE(SubscribeEvent(follow.event, chained.Handle(0)));
+    receiver.action = [&] {
+        PostEvent(follow.event);
+        CancelWorldEvents();
+    };
+
+    PostEvent(event.event);
+    PostEvent(event.event);
+    DispatchEvents();
+
+    EXPECT_EQ(log, (tLog{"r:0", "r:0"})) << "the pass runs out, the chained posts are dropped";
+    EXPECT_EQ(PostedEventCount(), 0u);
+}
+
 TEST_F(cEventDispatcherTest, OneFrameTimerFiresInTheNextFrameAlsoWhenAddedByATimerHandler) {
     SetScriptFrameCounter(10);
     cRecorder receiver(log, "r");

@@ -224,10 +224,11 @@ TEST_F(ProcessListsTest, ClearProcessListsKeepsOtherProcessesAndEndsWatches) {
 
 TEST_F(ProcessListsTest, RemoveWorstRemovableDeletesTheFirstLowestRank) {
     struct sCase {
-        int32_t rank;
+        uint32_t rank;
         bool removable;
     };
-    const sCase cases[] = {{5, true}, {1, false}, {2, true}, {2, true}, {9, true}};
+    // Ranks compare unsigned: the top-bit rank is the highest, not the lowest.
+    const sCase cases[] = {{5, true}, {1, false}, {2, true}, {2, true}, {0x80000000u, true}};
     std::vector<cTestEntity*> entities;
     std::vector<cWeakRef> refs;
     for (const sCase& entry : cases) {

@@ -660,6 +660,61 @@ TEST_F(SectorGridTest, IsPositionSafeBlocksOnHeldEntitiesAndClearsTheRest) {
     ped->ReleaseScriptRef();
 }
 
+TEST_F(SectorGridTest, IsSpaceFreeKeepsOneAndAHalfUnitsClearAndRemovesNothing) {
+    cSectorGrid& grid = SectorGrid();
+    grid.MarkWindow(MakeSectorCell(70, 50), 1);
+    grid.StreamStep(false);
+    auto place = [](cEntity* entity, double x) {
+        entity->SetRadius(Units(3.0));  // only the position counts
+        entity->SetPosition({Units(x), Units(10.0), 0});
+        return entity;
+    };
+    place(new cTestEntity(53, 0), 0.0);
+    cEntity* car = place(new cTestEntity(45, 4), 20.0);
+    cEntity* held = place(new cTestEntity(53, 0), 40.0);
+    held->AddScriptRef();
+    constexpr uint32_t kPedsAndVehicles = kPedEntityLists | kVehicleEntityLists;
+
+    struct sCase {
+        double x;
+        uint32_t lists;
+        bool free;
+    };
+    const sCase cases[] = {
+        {2.4, kPedsAndVehicles, false},     // radius 1.0 + 1.5 reaches the ped
+        {2.6, kPedsAndVehicles, true},      // just out of reach
+        {-2.4, kPedsAndVehicles, false},
+        {22.4, kVehicleEntityLists, false},
+        {22.4, kPedEntityLists, true},      // the car's lists are not asked
+        {41.0, kPedsAndVehicles, false},    // a script's ped takes space too
+        {30.0, kPedsAndVehicles, true},
+    };
+    for (const sCase& c : cases) {
+        EXPECT_EQ(grid.IsSpaceFree({Units(c.x), Units(10.0), 0}, Units(1.0), c.lists, false), c.free)
+            << c.x << " lists " << c.lists;
+    }
+    EXPECT_FALSE(car->IsDying());
+
+    class cSolidWorld : public cCollisionWorld {
+    public:
+        bool TestSphereAgainstEntities(const sFixedVector&, int32_t radius, uint32_t flags) override {
+            probedRadius = radius;
+            probedFlags = flags;
+            return true;
+        }
+        int32_t probedRadius = 0;
+        uint32_t probedFlags = 0;
+    } solid;
+    SetCollisionWorld(&solid);
+    EXPECT_TRUE(grid.IsSpaceFree({Units(30.0), Units(10.0), 0}, Units(1.0), kPedsAndVehicles, false));
+    EXPECT_FALSE(grid.IsSpaceFree({Units(30.0), Units(10.0), 0}, Units(1.0), kPedsAndVehicles, true));
+    EXPECT_EQ(solid.probedRadius, Units(1.0));
+    EXPECT_EQ(solid.probedFlags, 0x80000700u);
+    SetCollisionWorld(nullptr);
+    held->SetWorldOwned(true);
+    held->ReleaseScriptRef();
+}
+
 TEST_F(SectorGridTest, LoadWorldReadsTheArchiveAndNamesAMissingFile) {
     cTestFolders folders;
     std::string error;

@@ -203,13 +203,13 @@ TEST_F(PlayerPedTest, WindowLiesAheadTowardsWhereTheCameraLooks) {
 
     // Straight down: the window centres on the player.
     camera->Place({mStart.x, mStart.y, Units(100.0)}, 0xC000);
-    UpdatePlayerCamera(0, sProcessContext(sProcessContext::kModeCameraOnly));
+    UpdatePlayerCamera(0, CameraStepContext());
     EXPECT_EQ(PlayerWindowCell(0), home);
 
     // At 45 degrees from 100.0 up the view meets the ground 100.0 ahead;
     // the centre goes at most 32.0 that way, into the next sector.
     camera->Place({mStart.x, mStart.y, Units(100.0)}, 0xE000);
-    UpdatePlayerCamera(0, sProcessContext(sProcessContext::kModeCameraOnly));
+    UpdatePlayerCamera(0, CameraStepContext());
     const sSectorCell ahead = PlayerWindowCell(0);
     const int32_t columns = ahead.column - home.column;
     const int32_t rows = ahead.row - home.row;

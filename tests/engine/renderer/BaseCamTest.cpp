@@ -1109,16 +1109,6 @@ TEST_F(BaseCamTest, HeadingOffsetIsSigned) {
     }
 }
 
-TEST(ProcessContextTest, ModeTwoForcesTheCamera) {
-    const sProcessContext cameraOnly(2);
-    EXPECT_EQ(cameraOnly.mode, 2);
-    EXPECT_EQ(cameraOnly.cameraOverride, 2);
-    const sProcessContext normal(0);
-    EXPECT_EQ(normal.cameraOverride, 0);
-    EXPECT_EQ(normal.moveInput, 0);
-    EXPECT_EQ(normal.aimAngle, 0);
-}
-
 TEST(CollisionWorldTest, DefaultWorldHitsNothingAndCanBeReplaced) {
     const sFixedVector a = {0, 0, 0};
     const sFixedVector b = {U(10), 0, 0};

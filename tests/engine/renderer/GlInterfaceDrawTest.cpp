@@ -487,6 +487,40 @@ TEST_F(GlInterfaceDrawTest, Quad3dUsesFormatTwoAndTheWorldAlpha) {
     EXPECT_EQ(GetWorldQuadAlpha(), 31);
 }
 
+TEST_F(GlInterfaceDrawTest, SpriteQuadsTurnAboutTheOriginAndDrawAsQuad3d) {
+    struct sCase {
+        int32_t rotation;
+        int16_t corners[4][2];  // A, B, C, D
+    };
+    // Side 32; at 45 degrees sin = cos = 2896 / 4096, so 16 x 2 x 2896 >> 12
+    // gives 22 and -16 x 2 x 2896 >> 12 gives -23.
+    const sCase cases[] = {
+        {0, {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}}},
+        {16384, {{16, -16}, {16, 16}, {-16, 16}, {-16, -16}}},
+        {8192, {{0, -23}, {22, 0}, {0, 22}, {-23, 0}}},
+    };
+    Iface().UnbindTexture();
+    TranslateToFixedPosition({0, 0, 0}, 31);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        DrawSpriteQuad(0x03E0, 32, c.rotation);
+        ASSERT_EQ(Iface().GetBatchFormat(), 2);
+        ASSERT_EQ(Iface().GetBatchCount(), 6);
+        cGlVtx3dPT v[6];
+        std::memcpy(v, Iface().GetBatchBytes().data(), sizeof v);
+        // Triangles A B D and B C D, as DrawQuad3D lays them.
+        const int order[6] = {0, 1, 3, 1, 2, 3};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(v[i].x, c.corners[order[i]][0]) << i;
+            EXPECT_EQ(v[i].y, c.corners[order[i]][1]) << i;
+            EXPECT_EQ(v[i].z, 0) << i;
+        }
+        EXPECT_FLOAT_EQ(Iface().GetColor()[1], 1.0f) << "15-bit green";
+        Iface().Flush();
+    }
+    ResetWorldQuadColour();
+}
+
 TEST_F(GlInterfaceDrawTest, WorldMatricesFollowTheView) {
     GlMatrix4 view = kGlIdentity4;
     view[12] = 10.0f;

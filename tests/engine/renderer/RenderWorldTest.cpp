@@ -26,6 +26,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
+#include "gui/pda/Pda.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/core/RecordBytes.h"
@@ -895,6 +896,21 @@ TEST_F(RenderWorldTest, DayAndNightListsFollowTheClockRule) {
     EXPECT_EQ(children.mPrevious, &world.RenderList(3));
     EXPECT_FALSE(world.RenderList(4).IsLinked());
     EXPECT_FALSE(world.IsNightLists());
+}
+
+TEST_F(RenderWorldTest, TheWorldViewIsSuppressedWhileAScreenHidesItOrTheMenuStandsAlone) {
+    OpenPackage({}, {});
+    cRenderWorld& world = RenderWorld();
+    ASSERT_TRUE(world.Init());
+    EXPECT_FALSE(IsWorldViewSuppressed());
+    world.HideWorld();
+    EXPECT_TRUE(IsWorldViewSuppressed());
+    world.ShowWorld();
+    EXPECT_FALSE(IsWorldViewSuppressed());
+    Pda().SetMenuOnly(true);
+    EXPECT_TRUE(IsWorldViewSuppressed());
+    Pda().SetMenuOnly(false);
+    EXPECT_FALSE(IsWorldViewSuppressed());
 }
 
 }  // namespace

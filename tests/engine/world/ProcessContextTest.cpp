@@ -1,0 +1,89 @@
+#include "engine/world/ProcessContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/renderer/PedSpriteModel.h"
+
+namespace {
+
+TEST(ProcessContextTest, NarrowSpeedBandByCases) {
+    struct sCase {
+        uint8_t lowest, highest;  // the band before
+        uint8_t low, high;        // the request
+        uint8_t expectedLowest, expectedHighest;
+        bool topSpeed;
+    };
+    const sCase cases[] = {
+        {1, 3, 0, 0, 0, 0, false},  // both 0: the band stops
+        {1, 3, 4, 5, 1, 3, false},  // 4 lies above the band, 5 not below it
+        {1, 3, 2, 2, 2, 2, false},
+        {1, 3, 3, 3, 3, 3, true},   // the lowest index becomes 3
+        {1, 3, 3, 1, 3, 3, true},   // 1 lies below the new lowest index
+        {1, 3, 0, 2, 1, 2, false},  // only the top comes down
+        {1, 3, 1, 0, 1, 3, false},  // neither end moves
+        {0, 2, 3, 3, 0, 2, false},  // 3 lies above the band: no top speed
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.lowest} << ".." << int{c.highest} << " narrowed by ("
+                                        << int{c.low} << ", " << int{c.high} << ")");
+        sProcessContext context(c.highest);
+        context.lowestSpeedIndex = c.lowest;
+        context.NarrowSpeedBand(c.low, c.high);
+        EXPECT_EQ(context.lowestSpeedIndex, c.expectedLowest);
+        EXPECT_EQ(context.highestSpeedIndex, c.expectedHighest);
+        EXPECT_EQ(context.topSpeed != 0, c.topSpeed);
+    }
+}
+
+TEST(ProcessContextTest, TheTopSpeedFlagStaysOnceRaised) {
+    sProcessContext context(3);
+    context.NarrowSpeedBand(3, 3);
+    context.NarrowSpeedBand(0, 0);
+    EXPECT_EQ(context.lowestSpeedIndex, 0);
+    EXPECT_EQ(context.highestSpeedIndex, 0);
+    EXPECT_EQ(context.topSpeed, 1);
+}
+
+TEST(ProcessContextTest, AFreshContextHoldsOnlyWhatItsCreatorGave) {
+    sProcessContext context(3);
+    EXPECT_EQ(context.highestSpeedIndex, 3);
+    EXPECT_EQ(context.lowestSpeedIndex, 0);
+    EXPECT_EQ(context.start, 1);
+    EXPECT_EQ(context.topSpeed, 0);
+    EXPECT_FALSE(context.HasTargetValue());
+    EXPECT_EQ(context.aimedAt.Target(), nullptr);
+    EXPECT_EQ(context.cameraOverride, 0);
+    EXPECT_EQ(context.aimAngle, 0);
+    EXPECT_EQ(context.headingActive, 0);
+
+    context.SetTargetValue(-7);
+    EXPECT_TRUE(context.HasTargetValue());
+    EXPECT_EQ(context.GetTargetValue(), -7);
+}
+
+TEST(ProcessContextTest, ConstructionResetsBothSpriteModelsFrameState) {
+    cPedSpriteModel upper;
+    cPedSpriteModel lower;
+    upper.SetFramePosition(0x0300, true);
+    lower.SetFramePosition(0x0500, true);
+    ASSERT_EQ(upper.PreviousFrame(), 0);
+    ASSERT_EQ(lower.PreviousFrame(), 0);
+
+    const sProcessContext context(&upper, &lower, 3);
+    EXPECT_EQ(context.upperSprite, &upper);
+    EXPECT_EQ(context.lowerSprite, &lower);
+    EXPECT_EQ(upper.PreviousFrame(), 3) << "no frame was passed in the new frame yet";
+    EXPECT_EQ(lower.PreviousFrame(), 5);
+    EXPECT_EQ(upper.FramePosition(), 0x0300) << "the animation itself is left where it is";
+}
+
+TEST(ProcessContextTest, CameraStepsUseSpeedIndexTwoAndForceTheCamera) {
+    const sProcessContext context = CameraStepContext();
+    EXPECT_EQ(context.highestSpeedIndex, 2);
+    EXPECT_EQ(context.cameraOverride, sProcessContext::kOverrideForce);
+    EXPECT_EQ(context.upperSprite, nullptr);
+}
+
+}  // namespace
