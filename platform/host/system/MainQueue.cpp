@@ -7,22 +7,6 @@
 
 #include "platform/host/system/TaskWait.h"
 
-cRepeatingTimer& cRepeatingTimer::operator=(cRepeatingTimer&& other) noexcept {
-    if (this != &other) {
-        Invalidate();
-        mQueue = std::exchange(other.mQueue, nullptr);
-        mId = other.mId;
-    }
-    return *this;
-}
-
-void cRepeatingTimer::Invalidate() {
-    if (mQueue != nullptr) {
-        mQueue->CancelTimer(mId);
-        mQueue = nullptr;
-    }
-}
-
 bool cMainQueue::IsMainThread() { return gettid() == getpid(); }
 
 void cMainQueue::Enqueue(double due, sEntry entry) {
@@ -44,11 +28,11 @@ void cMainQueue::PostAfter(double delaySeconds, Task task) {
     Enqueue(mNow + std::max(delaySeconds, 0.0), {std::make_shared<Task>(std::move(task))});
 }
 
-cRepeatingTimer cMainQueue::AddRepeatingTimer(double intervalSeconds, Task task) {
+cMainQueue::Timer cMainQueue::AddRepeatingTimer(double intervalSeconds, Task task) {
     std::lock_guard lock(mMutex);
     const uint64_t id = mNextTimerId++;
     Enqueue(mNow + intervalSeconds, {std::make_shared<Task>(std::move(task)), id, intervalSeconds});
-    return cRepeatingTimer(this, id);
+    return Timer(this, id);
 }
 
 void cMainQueue::CancelTimer(uint64_t id) {

@@ -13,33 +13,15 @@
 #include <mutex>
 #include <utility>
 
-class cMainQueue;
-
-// A repeating timer on the main queue; it stops when invalidated or destroyed.
-class cRepeatingTimer {
-public:
-    cRepeatingTimer() = default;
-    ~cRepeatingTimer() { Invalidate(); }
-    cRepeatingTimer(cRepeatingTimer&& other) noexcept
-        : mQueue(std::exchange(other.mQueue, nullptr)), mId(other.mId) {}
-    cRepeatingTimer& operator=(cRepeatingTimer&& other) noexcept;
-    cRepeatingTimer(const cRepeatingTimer&) = delete;
-    cRepeatingTimer& operator=(const cRepeatingTimer&) = delete;
-
-    bool IsValid() const { return mQueue != nullptr; }
-    void Invalidate();
-
-private:
-    friend class cMainQueue;
-    cRepeatingTimer(cMainQueue* queue, uint64_t id) : mQueue(queue), mId(id) {}
-
-    cMainQueue* mQueue = nullptr;
-    uint64_t mId = 0;
-};
+#include "platform/host/system/Registration.h"
 
 class cMainQueue {
+    void CancelTimer(uint64_t id);
+
 public:
     using Task = std::function<void()>;
+    // A repeating timer; it stops when ended or destroyed.
+    using Timer = cRegistration<cMainQueue, &cMainQueue::CancelTimer>;
 
     cMainQueue() = default;
     cMainQueue(const cMainQueue&) = delete;
@@ -53,7 +35,7 @@ public:
     // Runs the task every interval seconds, the first time one interval from
     // now. A Run that comes late fires it once and skips the missed beats,
     // keeping the timer on its original grid.
-    [[nodiscard]] cRepeatingTimer AddRepeatingTimer(double intervalSeconds, Task task);
+    [[nodiscard]] Timer AddRepeatingTimer(double intervalSeconds, Task task);
 
     // On the main thread, runs the task at once; from any other thread, posts
     // it and waits until the main thread has run it.
@@ -72,8 +54,6 @@ public:
     size_t PendingCount() const;
 
 private:
-    friend class cRepeatingTimer;
-
     struct sKey {
         double due;
         uint64_t sequence;
@@ -86,7 +66,6 @@ private:
     };
 
     void Enqueue(double due, sEntry entry);
-    void CancelTimer(uint64_t id);
 
     mutable std::mutex mMutex;
     std::map<sKey, sEntry> mEntries;
@@ -95,3 +74,5 @@ private:
     uint64_t mNextTimerId = 1;
     double mNow = 0.0;
 };
+
+using cRepeatingTimer = cMainQueue::Timer;

@@ -1,35 +1,15 @@
 #include "platform/host/system/NotificationCenter.h"
 
 #include <algorithm>
-#include <utility>
 
-cObservation::cObservation(cObservation&& other) noexcept
-    : mCenter(std::exchange(other.mCenter, nullptr)), mId(other.mId) {}
-
-cObservation& cObservation::operator=(cObservation&& other) noexcept {
-    if (this != &other) {
-        End();
-        mCenter = std::exchange(other.mCenter, nullptr);
-        mId = other.mId;
-    }
-    return *this;
-}
-
-void cObservation::End() {
-    if (mCenter != nullptr) {
-        mCenter->Remove(mId);
-        mCenter = nullptr;
-    }
-}
-
-cObservation cNotificationCenter::AddObserver(std::string name, Handler handler) {
+cNotificationCenter::Observation cNotificationCenter::AddObserver(std::string name, Handler handler) {
     std::lock_guard lock(mMutex);
     auto observer = std::make_shared<sObserver>();
     observer->id = mNextId++;
     observer->name = std::move(name);
     observer->handler = std::move(handler);
     mObservers.push_back(observer);
-    return cObservation(this, observer->id);
+    return Observation(this, observer->id);
 }
 
 void cNotificationCenter::Remove(uint64_t id) {

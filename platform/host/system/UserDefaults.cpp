@@ -55,35 +55,32 @@ bool ReplaceFile(const fs::path& file, const std::string& bytes) {
     return true;
 }
 
-}  // namespace
-
-std::optional<std::string> iUserDefaults::GetText(std::string_view key) const {
-    const auto value = Get(key);
+// The stored value when it has the type T.
+template <typename T>
+std::optional<T> StoredAs(const std::optional<tUserDefault>& value) {
     if (!value) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&*value)) return *text;
+    if (const T* typed = std::get_if<T>(&*value)) return *typed;
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> iUserDefaults::GetText(std::string_view key) const {
+    return StoredAs<std::string>(Get(key));
+}
+
 std::optional<int64_t> iUserDefaults::GetInteger(std::string_view key) const {
-    const auto value = Get(key);
-    if (!value) return std::nullopt;
-    if (const auto* integer = std::get_if<int64_t>(&*value)) return *integer;
-    return std::nullopt;
+    return StoredAs<int64_t>(Get(key));
 }
 
 std::optional<double> iUserDefaults::GetDouble(std::string_view key) const {
     const auto value = Get(key);
-    if (!value) return std::nullopt;
-    if (const auto* number = std::get_if<double>(&*value)) return *number;
-    if (const auto* integer = std::get_if<int64_t>(&*value)) return static_cast<double>(*integer);
-    return std::nullopt;
+    if (const auto integer = StoredAs<int64_t>(value)) return static_cast<double>(*integer);
+    return StoredAs<double>(value);
 }
 
 std::optional<bool> iUserDefaults::GetBool(std::string_view key) const {
-    const auto value = Get(key);
-    if (!value) return std::nullopt;
-    if (const auto* flag = std::get_if<bool>(&*value)) return *flag;
-    return std::nullopt;
+    return StoredAs<bool>(Get(key));
 }
 
 std::optional<tUserDefault> cMemoryUserDefaults::Get(std::string_view key) const {

@@ -62,8 +62,8 @@ TEST(MainQueueTest, RepeatingTimersKeepTheirGridAndSkipMissedBeats) {
     // A late run fires once; the next beat stays on the whole seconds.
     EXPECT_EQ(beats, (std::vector<double>{1.0, 2.2, 6.7, 7.0, 8.0}));
 
-    timer.Invalidate();
-    EXPECT_FALSE(timer.IsValid());
+    timer.End();
+    EXPECT_FALSE(timer.IsActive());
     queue.Run(20.0);
     EXPECT_EQ(beats.size(), 5u);
     EXPECT_EQ(queue.PendingCount(), 0u);
@@ -76,7 +76,7 @@ TEST(MainQueueTest, ATimerEndsWhenItsHandleGoesOrItInvalidatesItself) {
         cRepeatingTimer scoped = queue.AddRepeatingTimer(1.0, [&] { ++outer; });
         queue.Run(1.0);
         cRepeatingTimer moved = std::move(scoped);
-        EXPECT_FALSE(scoped.IsValid());
+        EXPECT_FALSE(scoped.IsActive());
         queue.Run(2.0);
     }
     queue.Run(3.0);
@@ -85,7 +85,7 @@ TEST(MainQueueTest, ATimerEndsWhenItsHandleGoesOrItInvalidatesItself) {
     int beats = 0;
     cRepeatingTimer self;
     self = queue.AddRepeatingTimer(0.5, [&] {
-        if (++beats == 2) self.Invalidate();
+        if (++beats == 2) self.End();
     });
     for (const double now : {3.5, 4.0, 4.5, 5.0}) queue.Run(now);
     EXPECT_EQ(beats, 2);
