@@ -18,7 +18,8 @@ bool ParseJsonDocument(std::string_view bytes, tJson& document, std::string& err
     try {
         document = tJson::parse(bytes);
         return true;
-    } catch (const tJson::parse_error& failure) {
+    } catch (const tJson::exception& failure) {
+        // Syntax errors, and numbers beyond a double's range ("1e400").
         error = failure.what();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -22,8 +23,10 @@ public:
     cDynamicValue() = default;
     cDynamicValue(std::nullptr_t) {}
     cDynamicValue(bool value) : mValue(value) {}
+    // Any integer that fits a signed 64-bit one; a 64-bit unsigned value must
+    // be converted by the caller, who knows what its large values mean.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
+        requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t)))
     cDynamicValue(T value) : mValue(static_cast<int64_t>(value)) {}
     cDynamicValue(double value) : mValue(value) {}
     cDynamicValue(std::string value) : mValue(std::move(value)) {}

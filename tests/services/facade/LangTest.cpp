@@ -101,6 +101,7 @@ TEST_F(LangTest, FilesThatAreNotLanguageTablesAreSkipped) {
     mAssets.Write("Lang/lang_de-AT.json", R"(["id", "de-AT"])");
     mAssets.Write("Lang/lang_de-CH.json", R"({"id": "de-CH", "count": 3})");
     mAssets.Write("Lang/lang_de-LU.json", R"({"id": )");
+    mAssets.Write("Lang/lang_de-LI.json", R"({"id": 1e400})");
     mAssets.Write("Lang/lang_.json", R"({"id": "empty"})");
     mAssets.Write("Lang/lang_-.json", R"({"id": "dash"})");
     mAssets.Write("Lang/.lang_de-BE.json", R"({"id": "hidden"})");

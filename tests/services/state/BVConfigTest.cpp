@@ -81,7 +81,7 @@ TEST_F(BVConfigTest, AValidOverrideWinsEvenOverABrokenEmbeddedDocument) {
 
 TEST_F(BVConfigTest, AnUnusableOverrideFallsBackWithoutABanner) {
     Embed(Document());
-    for (const char* text : {"", "{}", "not json", "[1]", R"({"general": 5})"}) {
+    for (const char* text : {"", "{}", "not json", "[1]", R"({"general": 5})", "[1e400]"}) {
         BVConfig::Current.reset();
         mHost.userDefaults.SetText("sdkconfig", text);
         std::string printed;
@@ -168,6 +168,7 @@ TEST_F(BVConfigTest, UnreadableOrMissingEmbeddedDocumentsFail) {
     const std::pair<const char*, const char*> cases[] = {
         {"not json", "== [json.exception.parse_error.101]"},
         {"", "== [json.exception.parse_error.101]"},
+        {R"({"general": 1e400})", "== [json.exception.out_of_range.406]"},
     };
     for (const auto& [text, reason] : cases) {
         EmbedText(text);
