@@ -63,22 +63,7 @@ static void JsonFields(Fields& fields, Config& config)
         .Required("games", config.games);
 }
 
-bool DecodeJson(const tJson& json, BVConfig::generalConfig& out, const std::string& where, std::string& error) {
-    return DecodeJsonRecord(json, out, where, error);
-}
-bool DecodeJson(const tJson& json, BVConfig::firebaseConfig& out, const std::string& where, std::string& error) {
-    return DecodeJsonRecord(json, out, where, error);
-}
-bool DecodeJson(const tJson& json, BVConfig::adjustConfig& out, const std::string& where, std::string& error) {
-    return DecodeJsonRecord(json, out, where, error);
-}
 bool DecodeJson(const tJson& json, BVConfig::eventConfig& out, const std::string& where, std::string& error) {
-    return DecodeJsonRecord(json, out, where, error);
-}
-bool DecodeJson(const tJson& json, BVConfig::adConfig& out, const std::string& where, std::string& error) {
-    return DecodeJsonRecord(json, out, where, error);
-}
-bool DecodeJson(const tJson& json, BVConfig::config& out, const std::string& where, std::string& error) {
     return DecodeJsonRecord(json, out, where, error);
 }
 

@@ -77,9 +77,5 @@ public:
     static std::optional<config> Decode(std::string_view bytes, std::string& error);
 };
 
-bool DecodeJson(const tJson& json, BVConfig::generalConfig& out, const std::string& where, std::string& error);
-bool DecodeJson(const tJson& json, BVConfig::firebaseConfig& out, const std::string& where, std::string& error);
-bool DecodeJson(const tJson& json, BVConfig::adjustConfig& out, const std::string& where, std::string& error);
+// The game events' own mapping decodes with the configuration's rules.
 bool DecodeJson(const tJson& json, BVConfig::eventConfig& out, const std::string& where, std::string& error);
-bool DecodeJson(const tJson& json, BVConfig::adConfig& out, const std::string& where, std::string& error);
-bool DecodeJson(const tJson& json, BVConfig::config& out, const std::string& where, std::string& error);

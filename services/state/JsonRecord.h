@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -172,6 +173,9 @@ private:
 //     static void JsonFields(Fields& fields, Record& record) {
 //         fields.Required("id", record.id).Optional("note", record.note);
 //     }
+// The two templates below then read and write it wherever that function is
+// seen; a record used from other files also declares plain DecodeJson and
+// EncodeJson functions that call them.
 template <typename Record>
 bool DecodeJsonRecord(const tJson& json, Record& out, const std::string& where, std::string& error) {
     cJsonObjectReader reader(json, where, error);
@@ -184,4 +188,16 @@ tJson EncodeJsonRecord(const Record& record) {
     cJsonObjectWriter writer;
     JsonFields(writer, record);
     return writer.Done();
+}
+
+template <typename Record>
+    requires std::is_class_v<Record>
+bool DecodeJson(const tJson& json, Record& out, const std::string& where, std::string& error) {
+    return DecodeJsonRecord(json, out, where, error);
+}
+
+template <typename Record>
+    requires std::is_class_v<Record>
+tJson EncodeJson(const Record& record) {
+    return EncodeJsonRecord(record);
 }
