@@ -1,11 +1,15 @@
 // mvk-sample-data <source-folder> <output-folder>
 // Turns the readable sources of the sample game (tools/sample/) into a data
 // folder the game can run from. Each output format is one step below.
+//
+// mvk-sample-data --services-assets <source-folder> <assets-folder>
+// Writes the services library's asset folder from <source-folder>/services.
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/RouteWriter.h"
+#include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
@@ -193,8 +198,18 @@ constexpr sStep kSteps[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--services-assets") {
+        std::string error;
+        if (!WriteServicesAssets(fs::path(argv[2]) / "services", argv[3], &error)) {
+            std::fprintf(stderr, "mvk-sample-data: services assets: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mvk-sample-data <source-folder> <output-folder>\n");
+        std::fprintf(stderr,
+                     "usage: mvk-sample-data <source-folder> <output-folder>\n"
+                     "       mvk-sample-data --services-assets <source-folder> <assets-folder>\n");
         return 2;
     }
     const fs::path source = argv[1];

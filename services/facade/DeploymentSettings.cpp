@@ -1,0 +1,19 @@
+#include "services/facade/DeploymentSettings.h"
+
+const sDeploymentSettings& ShippedDeploymentSettings() {
+    static const sDeploymentSettings settings{
+        .production = {.signIn = "signin.zentrik.invalid",
+                       .services = "services.zentrik.invalid",
+                       .mobileApi = "mobile.zentrik.invalid"},
+        .development = {.signIn = "signin-dev.zentrik.invalid",
+                        .services = "services-dev.zentrik.invalid",
+                        .mobileApi = "mobile-dev.zentrik.invalid"},
+        .localMobileApiHost = "localhost",
+        .crashReporterDestination = "",
+        .titleCodesWithoutTitleServices = {"zkcards", "zkpuzzle", "zkracer", "zkquiz"},
+        .bundleIdentifier = "zentrik.games.mvk",
+        .buildNumber = "1",
+        .localePinnedBundleIdentifiers = {"zentrik.games.mvk", "zentrik.games.mvk.beta"},
+    };
+    return settings;
+}

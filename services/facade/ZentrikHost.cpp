@@ -1,0 +1,146 @@
+#include "services/facade/ZentrikHost.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/host/system/PreferredLanguages.h"
+
+namespace {
+
+std::atomic<const sZentrikHostLayers*>& InstalledLayers() {
+    static std::atomic<const sZentrikHostLayers*> layers{nullptr};
+    return layers;
+}
+
+// The member a test put in place, else null.
+template <typename T>
+T* Replaced(T* sZentrikHostLayers::*member) {
+    const sZentrikHostLayers* layers = InstalledLayers().load();
+    return layers != nullptr ? layers->*member : nullptr;
+}
+
+class cMainScreenSlot {
+public:
+    void Set(const sMainScreen& screen) {
+        std::lock_guard lock(mMutex);
+        mScreen = screen;
+    }
+    sMainScreen Get() const {
+        std::lock_guard lock(mMutex);
+        return mScreen;
+    }
+
+private:
+    mutable std::mutex mMutex;
+    sMainScreen mScreen;
+};
+
+cMainScreenSlot& HostMainScreen() {
+    static cMainScreenSlot screen;
+    return screen;
+}
+
+}  // namespace
+
+void ZentrikHost::RunMainQueue(double nowSeconds) { MainQueue().Run(nowSeconds); }
+
+void ZentrikHost::SetMainScreen(double width, double height, double scale) {
+    const sMainScreen screen{width, height, scale};
+    if (sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) {
+        *replaced = screen;
+        return;
+    }
+    HostMainScreen().Set(screen);
+}
+
+cMainQueue& ZentrikHost::MainQueue() {
+    if (cMainQueue* replaced = Replaced(&sZentrikHostLayers::mainQueue)) return *replaced;
+    static cMainQueue queue;
+    return queue;
+}
+
+cNotificationCenter& ZentrikHost::NotificationCenter() {
+    if (cNotificationCenter* replaced = Replaced(&sZentrikHostLayers::notificationCenter)) {
+        return *replaced;
+    }
+    static cNotificationCenter center;
+    return center;
+}
+
+iSystemLog& ZentrikHost::SystemLog() {
+    if (iSystemLog* replaced = Replaced(&sZentrikHostLayers::systemLog)) return *replaced;
+    static cHostSystemLog log(
+        Settings().bundleIdentifier.empty() ? "ZentrikMobile" : Settings().bundleIdentifier,
+        "ZentrikMobile");
+    return log;
+}
+
+cCrashReporter& ZentrikHost::CrashReporter() {
+    if (cCrashReporter* replaced = Replaced(&sZentrikHostLayers::crashReporter)) return *replaced;
+    static cCrashReporter reporter;
+    return reporter;
+}
+
+iUserDefaults& ZentrikHost::UserDefaults() {
+    if (iUserDefaults* replaced = Replaced(&sZentrikHostLayers::userDefaults)) return *replaced;
+    static cFileUserDefaults defaults(DefaultUserDefaultsFile(
+        Settings().bundleIdentifier, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+    return defaults;
+}
+
+sMainScreen ZentrikHost::MainScreen() {
+    if (const sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) return *replaced;
+    return HostMainScreen().Get();
+}
+
+std::vector<std::string> ZentrikHost::PreferredLanguages() {
+    if (const auto* replaced = Replaced(&sZentrikHostLayers::preferredLanguages)) return *replaced;
+    return ::PreferredLanguages();
+}
+
+const sDeploymentSettings& ZentrikHost::Settings() {
+    if (const sDeploymentSettings* replaced = Replaced(&sZentrikHostLayers::settings)) {
+        return *replaced;
+    }
+    return ShippedDeploymentSettings();
+}
+
+std::filesystem::path ZentrikHost::AssetFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&ZentrikHost::AssetFolder), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return "Assets";
+    }
+    std::error_code failure;
+    const std::filesystem::path file =
+        std::filesystem::weakly_canonical(std::filesystem::path(info.dli_fname), failure);
+    return (failure ? std::filesystem::path(info.dli_fname) : file).parent_path() / "Assets";
+}
+
+const BVFileSystem* ZentrikHost::FileSystemOverride() {
+    return Replaced(&sZentrikHostLayers::fileSystem);
+}
+
+cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
+    : mLayers(layers), mPrevious(InstalledLayers().load()) {
+    // Members left null keep what was in place before.
+    if (mPrevious != nullptr) {
+        const auto keep = [](auto& mine, auto* previous) {
+            if (mine == nullptr) mine = previous;
+        };
+        keep(mLayers.mainQueue, mPrevious->mainQueue);
+        keep(mLayers.notificationCenter, mPrevious->notificationCenter);
+        keep(mLayers.systemLog, mPrevious->systemLog);
+        keep(mLayers.crashReporter, mPrevious->crashReporter);
+        keep(mLayers.userDefaults, mPrevious->userDefaults);
+        keep(mLayers.mainScreen, mPrevious->mainScreen);
+        keep(mLayers.preferredLanguages, mPrevious->preferredLanguages);
+        keep(mLayers.settings, mPrevious->settings);
+        keep(mLayers.fileSystem, mPrevious->fileSystem);
+    }
+    InstalledLayers().store(&mLayers);
+}
+
+cZentrikHostOverride::~cZentrikHostOverride() { InstalledLayers().store(mPrevious); }

@@ -1,0 +1,79 @@
+#pragma once
+// The platform services the library runs on, one of each per process, and
+// the calls the game's shell makes to drive them. The shell runs the main
+// queue every frame on the main thread with the time of its own clock, so a
+// run on a fixed clock repeats exactly, and tells the library its screen.
+//
+// A test puts doubles in place of any of them with cZentrikHostOverride.
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/MainQueue.h"
+#include "platform/host/system/MainScreen.h"
+#include "platform/host/system/NotificationCenter.h"
+#include "platform/host/system/SystemLog.h"
+#include "platform/host/system/UserDefaults.h"
+#include "services/facade/DeploymentSettings.h"
+#include "services/facade/ZentrikExport.h"
+
+class BVFileSystem;
+
+class ZentrikHost {
+public:
+    ZentrikHost() = delete;
+
+    // Runs the main queue's work that is due by nowSeconds. Main thread only.
+    ZENTRIK_EXPORT static void RunMainQueue(double nowSeconds);
+    // The main screen's size in points and its scale.
+    ZENTRIK_EXPORT static void SetMainScreen(double width, double height, double scale);
+
+    static cMainQueue& MainQueue();
+    static cNotificationCenter& NotificationCenter();
+    // Made on first use for the running application (its bundle identifier,
+    // or "ZentrikMobile" without one) with the category "ZentrikMobile".
+    static iSystemLog& SystemLog();
+    static cCrashReporter& CrashReporter();
+    // The running application's file (DefaultUserDefaultsFile).
+    static iUserDefaults& UserDefaults();
+    static sMainScreen MainScreen();
+    static std::vector<std::string> PreferredLanguages();
+    static const sDeploymentSettings& Settings();
+    // The folder "Assets" beside the file of the library (or of the program
+    // that links the library's code).
+    static std::filesystem::path AssetFolder();
+    // The asset file system a test put in place; null when none.
+    static const BVFileSystem* FileSystemOverride();
+};
+
+// What a test puts in place of the host's own; a null member keeps the one
+// in place before.
+struct sZentrikHostLayers {
+    cMainQueue* mainQueue = nullptr;
+    cNotificationCenter* notificationCenter = nullptr;
+    iSystemLog* systemLog = nullptr;
+    cCrashReporter* crashReporter = nullptr;
+    iUserDefaults* userDefaults = nullptr;
+    sMainScreen* mainScreen = nullptr;
+    const std::vector<std::string>* preferredLanguages = nullptr;
+    const sDeploymentSettings* settings = nullptr;
+    const BVFileSystem* fileSystem = nullptr;
+};
+
+// While alive, the host hands out the given layers. Overrides nest: ending
+// one brings back the layers before it. Make and end them on the main thread
+// while nothing else uses the host.
+class cZentrikHostOverride {
+public:
+    explicit cZentrikHostOverride(const sZentrikHostLayers& layers);
+    ~cZentrikHostOverride();
+    cZentrikHostOverride(const cZentrikHostOverride&) = delete;
+    cZentrikHostOverride& operator=(const cZentrikHostOverride&) = delete;
+
+private:
+    sZentrikHostLayers mLayers;
+    const sZentrikHostLayers* mPrevious;
+};

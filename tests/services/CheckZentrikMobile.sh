@@ -1,0 +1,18 @@
+#!/bin/sh
+# Checks the built services library: every symbol it exports belongs to the
+# facade (Zentrik or ZentrikHost), the facade's operations are among them,
+# and the asset folder with its configuration lies beside it.
+# usage: CheckZentrikMobile.sh <libZentrikMobile.so>
+set -eu
+library="$1"
+exports="$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)"
+echo "$exports"
+stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
+[ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
+for operation in 'ZentrikHost::RunMainQueue(double)' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment'; do
+    echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
+done
+assets="$(dirname "$library")/Assets"
+for file in SDK.config Lang/lang_en-US.json Lang/lang_fr.json; do
+    [ -s "$assets/$file" ] || { echo "missing beside the library: $assets/$file" >&2; exit 1; }
+done

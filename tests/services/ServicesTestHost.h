@@ -1,0 +1,66 @@
+#pragma once
+// Doubles for every host layer of the services library, put in place while
+// the object lives, and the library's process-wide state (language tables,
+// configuration, environment, development mode) reset around the test.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/MainQueue.h"
+#include "platform/host/system/NotificationCenter.h"
+#include "platform/host/system/SystemLog.h"
+#include "platform/host/system/UserDefaults.h"
+#include "services/facade/DeploymentSettings.h"
+#include "services/facade/Lang.h"
+#include "services/facade/Zentrik.h"
+#include "services/facade/ZentrikHost.h"
+#include "services/state/BVConfig.h"
+#include "services/state/BVFileSystem.h"
+#include "tests/platform/host/system/TemporaryFolder.h"
+
+class cServicesTestHost {
+public:
+    cServicesTestHost() { ResetLibraryState(); }
+    ~cServicesTestHost() { ResetLibraryState(); }
+    cServicesTestHost(const cServicesTestHost&) = delete;
+    cServicesTestHost& operator=(const cServicesTestHost&) = delete;
+
+    // Makes the asset file system over the folder the library uses; a lister
+    // may fix the order of listings.
+    void UseAssetFolder(const std::filesystem::path& folder,
+                        tFolderLister lister = ListFolderEntries) {
+        mFileSystem = BVFileSystem::Open(folder, std::move(lister));
+        if (!mFileSystem) throw std::runtime_error("no asset folder at " + folder.string());
+        mLayers.fileSystem = &*mFileSystem;
+        mOverride.reset();
+        mOverride.emplace(mLayers);
+    }
+
+    cMainQueue mainQueue;
+    cNotificationCenter notificationCenter;
+    cRecordingSystemLog systemLog;
+    cCrashReporter crashReporter;
+    cMemoryUserDefaults userDefaults;
+    sMainScreen mainScreen;
+    std::vector<std::string> preferredLanguages;
+    sDeploymentSettings settings = ShippedDeploymentSettings();
+
+private:
+    static void ResetLibraryState() {
+        Lang::tables.reset();
+        Lang::languages.clear();
+        BVConfig::Current.reset();
+        Zentrik::setCurrentEnvironment(nullptr);
+        Zentrik::developmentMode = true;
+    }
+
+    std::optional<BVFileSystem> mFileSystem;
+    sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
+                               &crashReporter, &userDefaults,     &mainScreen,
+                               &preferredLanguages, &settings,    nullptr};
+    std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
+};

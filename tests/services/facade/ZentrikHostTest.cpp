@@ -1,0 +1,59 @@
+#include "services/facade/ZentrikHost.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/services/ServicesTestHost.h"
+
+namespace {
+
+TEST(ZentrikHostTest, TheShellsCallsReachTheLayersInPlace) {
+    cServicesTestHost host;
+    EXPECT_EQ(ZentrikHost::MainScreen(), (sMainScreen{1024.0, 768.0, 1.0}));
+    ZentrikHost::SetMainScreen(2048.0, 1536.0, 2.0);
+    EXPECT_EQ(host.mainScreen, (sMainScreen{2048.0, 1536.0, 2.0}));
+
+    std::vector<double> ran;
+    ZentrikHost::MainQueue().PostAfter(1.0, [&] { ran.push_back(host.mainQueue.Now()); });
+    ZentrikHost::RunMainQueue(0.5);
+    ZentrikHost::RunMainQueue(1.25);
+    EXPECT_EQ(ran, std::vector<double>{1.25});
+
+    EXPECT_EQ(&ZentrikHost::SystemLog(), &host.systemLog);
+    EXPECT_EQ(&ZentrikHost::CrashReporter(), &host.crashReporter);
+    EXPECT_EQ(&ZentrikHost::UserDefaults(), &host.userDefaults);
+    EXPECT_EQ(&ZentrikHost::NotificationCenter(), &host.notificationCenter);
+    EXPECT_EQ(&ZentrikHost::Settings(), &host.settings);
+}
+
+TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {
+    cServicesTestHost host;
+    cRecordingSystemLog innerLog;
+    {
+        cZentrikHostOverride inner({.systemLog = &innerLog});
+        EXPECT_EQ(&ZentrikHost::SystemLog(), &innerLog);
+        EXPECT_EQ(&ZentrikHost::CrashReporter(), &host.crashReporter);
+    }
+    EXPECT_EQ(&ZentrikHost::SystemLog(), &host.systemLog);
+}
+
+TEST(ZentrikHostTest, TheAssetFolderLiesBesideTheFileThatHoldsTheLibrary) {
+    // Here the library's code is linked into the test program itself.
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");
+    EXPECT_EQ(ZentrikHost::AssetFolder(), program.parent_path() / "Assets");
+}
+
+TEST(ZentrikTest, AMissingAssetFolderStopsTheProgramNamingIt) {
+    cServicesTestHost host;
+    const std::string missing = "/nonexistent/zentrik/Assets";
+    EXPECT_DEATH(BVFileSystem::OpenOrStop(missing), "asset folder " + missing + " is missing");
+}
+
+TEST(ZentrikTest, TheSharedFileSystemIsTheOneInPlace) {
+    cServicesTestHost host;
+    cTemporaryFolder assets;
+    host.UseAssetFolder(assets.Path());
+    EXPECT_EQ(Zentrik::SharedFileSystem().assetBundle(), assets.Path());
+    EXPECT_EQ(&Zentrik::SharedFileSystem(), &Zentrik::SharedFileSystem());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The services library's asset folder, written from readable sources:
+//   <source>/SDK.json         -> SDK.config, the embedded configuration
+//   <source>/Lang/<code>.json -> Lang/lang_<code>.json, a language table
+// The sources are JSON and may carry // and /* */ comments. Each is checked
+// against its format before it is written: the configuration's required
+// sections are objects and every catalogue entry lies under its own slug; a
+// language table is an object of texts.
+
+#include <filesystem>
+#include <string>
+
+bool WriteServicesAssets(const std::filesystem::path& source, const std::filesystem::path& assets,
+                         std::string* error);
