@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
@@ -427,11 +428,16 @@ TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
     ASSERT_NE(player, nullptr);
     cTimerReceiver receiver;
     const sFixedVector& at = player->GetPosition();
-    EXPECT_TRUE(player->AddDistanceTrigger(at.x, at.y, 10 * kFixedOne, receiver.Handle(1),
+    sAreaPrimitive* area = sAreaPrimitive::MakeCircle(at.x, at.y, 10 * kFixedOne);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(player->AddAreaTrigger(*area, receiver.Handle(1), 1));
+    EXPECT_TRUE(player->AddDistanceTrigger(at.x, at.y, 10 * kFixedOne, receiver.Handle(2),
                                            sDistanceTrigger::kFar));
-    EXPECT_TRUE(player->AddDistanceTrigger(*player, 10 * kFixedOne, receiver.Handle(2),
+    EXPECT_TRUE(player->AddDistanceTrigger(*player, 10 * kFixedOne, receiver.Handle(3),
                                            sDistanceTrigger::kNear));
-    EXPECT_LT(VicinityCallbackPool().FreeCount(), VicinityCallbackPool().Capacity());
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), kTriggerPoolCapacity - 1);
+    EXPECT_EQ(VicinityCallbackPool().FreeCount(), kTriggerPoolCapacity - 2);
+    delete area;
 
     // The reset gives every trigger record back.
     Game().Reset(kHudApp);
