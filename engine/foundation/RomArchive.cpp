@@ -311,8 +311,8 @@ uint32_t cRomArchive::ReadAsync(int32_t slotIndex, void* buffer, uint32_t length
     const uint32_t lastLength = slot.lastAsyncLength;
     slot.position += length;
     slot.lastAsyncLength = length;
-    slot.pendingRequest = ResourceManager().QueueRead(slotIndex, buffer, urgent);
-    if (slot.pendingRequest == nullptr) {
+    sStreamingRequest* request = ResourceManager().QueueRead(slotIndex, buffer, urgent);
+    if (request == nullptr) {
         // Nothing happened: the position stays, and the wait reports it.
         Trace("An asynchronous read of %u bytes cannot be queued: no streaming request is free", length);
         slot.position = position;
@@ -320,13 +320,13 @@ uint32_t cRomArchive::ReadAsync(int32_t slotIndex, void* buffer, uint32_t length
         slot.asyncRefused = true;
         return 0;
     }
+    slot.pendingRequest = request;
     return length;
 }
 
 bool cRomArchive::WaitAsync(int32_t slotIndex) {
     sArchiveSlot& slot = Slot(slotIndex);
-    bool readOk = !slot.asyncRefused;
-    slot.asyncRefused = false;
+    bool readOk = true;
     while (slot.pendingRequest != nullptr) {
         if (ResourceManager().IsReadDone(slot.pendingRequest, &readOk)) {
             slot.pendingRequest = nullptr;
@@ -334,5 +334,7 @@ bool cRomArchive::WaitAsync(int32_t slotIndex) {
             SleepMicroseconds(kAsyncPollMicroseconds);
         }
     }
-    return readOk;
+    const bool refused = slot.asyncRefused;
+    slot.asyncRefused = false;
+    return readOk && !refused;
 }
