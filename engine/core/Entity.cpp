@@ -547,7 +547,11 @@ void cEntity::AddScriptRef() {
 
 void cEntity::ReleaseScriptRef() {
     if (mScriptRefs == 0) return;
-    if (--mScriptRefs == 0) OnLastScriptRef();
+    if (--mScriptRefs != 0) return;
+    // The last handle went: OnLastScriptRef consumes the flag and fires the
+    // released event.
+    mWorldFlags |= kWorldReleasedByScripts;
+    OnLastScriptRef();
 }
 
 void cEntity::SetScriptHeld(bool held) {

@@ -260,9 +260,6 @@ public:
     void AddScriptRef();
     void ReleaseScriptRef();
     uint8_t ScriptRefs() const { return mScriptRefs; }
-    // The script let go of the entity itself: OnLastScriptRef fires the
-    // released event.
-    void MarkReleasedByScripts() { mWorldFlags |= kWorldReleasedByScripts; }
 
     // --- listener and subscriptions ---
     cEntityListener* Listener() const { return mListener; }

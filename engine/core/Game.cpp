@@ -14,6 +14,7 @@
 #include "engine/core/DynamicLights.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityAttachments.h"
+#include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Garages.h"
@@ -212,6 +213,8 @@ void cGame::CreatePools() {
     CreateCameraPool();
     Gfx2d::CreateBgPool();
     CreatePositionPool();
+    AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
+    VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateTexturePool();
     CreateWorldMeshRefPool();
@@ -457,6 +460,8 @@ void cGame::Shutdown() {
     CameraPool().Reset();
     ResetPositionList();
     PositionPool().Reset();
+    AreaCallbackPool().Reset();
+    VicinityCallbackPool().Reset();
 
     ResetHudOverlayState();
     ResetEntityPhaseCounters();
@@ -656,13 +661,15 @@ void cGame::Render() {
 
     NoteStep("ApplyCamera");
     const int32_t current = CurrentPlayerIndex();
-    cPlayerCamManager* cameras = GetPlayer(current) != nullptr ? &GetPlayerCamManager(current) : nullptr;
-    if (cameras != nullptr) {
-        cameras->PreRender();
-        cameras->ApplyViewMatrix();
+    // Menus alone show no world: its camera and streaming wait for it.
+    const bool worldShown = !Pda().IsMenuOnly();
+    if (worldShown && GetPlayer(current) != nullptr) {
+        cPlayerCamManager& cameras = GetPlayerCamManager(current);
+        cameras.PreRender();
+        cameras.ApplyViewMatrix();
     }
     NoteStep("UpdateWorldStreaming");
-    if (!Pda().IsMenuOnly()) RenderWorld().UpdateStreaming();
+    if (worldShown) RenderWorld().UpdateStreaming();
     NoteStep("BeginWorld");
     renderer.BeginWorld();
     NoteStep("PrepareVehicleDrawing");

@@ -162,6 +162,19 @@ void StartFlight(int32_t state, int32_t phase, const sFixedVector& position, int
     PlaceRunwayPlane();
 }
 
+// The plane moves on along d, its parts follow and its engine sounds.
+void FlyOn(const sFixedVector& d) {
+    Advance(d);
+    PlaceRunwayPlane();
+    PlayEngineSound();
+}
+
+// The flight is over: the parts go and the plane waits in its new state.
+void EndFlight(int32_t state) {
+    RunwayPlane().state = state;
+    RemoveRunwayPlaneParts();
+}
+
 bool AnyPlayerNear(const sFixedVector& point) {
     for (int32_t i = 0; i < kPlayerCount; ++i) {
         const cEntity* player = GetPlayerEntity(i);
@@ -261,8 +274,7 @@ void RunwayPlaneLanding() {
             ++plane.waitCounter;
             const cDynamicProp* body = Part(plane.body);
             if (plane.waitCounter > kStandFrames && body != nullptr && !AnyPlayerNear(body->GetPosition())) {
-                plane.state = kRunwayPlaneParked;
-                RemoveRunwayPlaneParts();
+                EndFlight(kRunwayPlaneParked);
                 return;
             }
             break;
@@ -270,9 +282,7 @@ void RunwayPlaneLanding() {
         default:
             break;
     }
-    Advance(d);
-    PlaceRunwayPlane();
-    PlayEngineSound();
+    FlyOn(d);
 }
 
 void RunwayPlaneTakeOff() {
@@ -290,17 +300,14 @@ void RunwayPlaneTakeOff() {
             if (plane.pitch <= kMaxClimbPitch) plane.pitch = static_cast<int16_t>(plane.pitch + kClimbPitchStep);
             plane.position.z += kClimbStep;
             if (plane.position.z > kGoneHeight) {
-                plane.state = kRunwayPlaneIdle;
-                RemoveRunwayPlaneParts();
+                EndFlight(kRunwayPlaneIdle);
                 return;
             }
             break;
         default:
             break;
     }
-    Advance(d);
-    PlaceRunwayPlane();
-    PlayEngineSound();
+    FlyOn(d);
 }
 
 void PlaceRunwayPlane() {

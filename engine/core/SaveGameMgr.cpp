@@ -70,7 +70,7 @@ void Put32(uint8_t* record, uint32_t offset, uint32_t value) {
     WriteLittleEndian32(record + offset, value);
 }
 
-// 16-bit additions: a stored id wraps as the original's did.
+// 16-bit additions: a stored id wraps at 16 bits.
 void Shift(uint8_t* field, int32_t delta) {
     WriteLittleEndian16(field, static_cast<uint16_t>(ReadLittleEndian16(field) + delta));
 }
@@ -242,7 +242,7 @@ bool cSaveGameMgr::ReadSlotFile(int32_t slot, uint8_t* out, uint32_t length) {
     }
     const std::string name = SlotFileName(slot);
     cDocumentsAccess access;
-    // A missing slot is created empty, as the game always did.
+    // A missing slot is created empty.
     const FileStreamPtr file(GameFileOpen(name, kGameFileForUpdate));
     if (!file) return false;
     const int64_t size = GameFileSize(file.get());

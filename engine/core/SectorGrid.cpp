@@ -346,7 +346,12 @@ bool cSectorGrid::StartJob() {
     const uint32_t size = packed + ExtraBytes(descriptor);
     uint8_t* buffer = AllocateSectorBuffer(size);
     if (!buffer) {
-        Trace("world.bin: sector %d,%d: no room for %u bytes; left queued", sector.column, sector.row, size);
+        // Behind the others, so that it blocks no sector that fits and the
+        // heap's out-of-memory escalation does not run for it every step.
+        Trace("world.bin: sector %d,%d: no room for %u bytes; queued behind the others", sector.column,
+              sector.row, size);
+        sector.Unlink();
+        sector.InsertBefore(&mLoadQueue);
         mJobSector = nullptr;
         mLoaderState = kLoaderIdle;
         return false;

@@ -137,7 +137,7 @@ bool SweptSpheresContact(const sFixedVector& p, const sFixedVector& dp, int32_t 
     t = static_cast<int32_t>((-u - v * 4096) / (m >> 11));
     if (t > tMax) return false;
 
-    // Wraps like the 32-bit total it has always been.
+    // A 32-bit total: it wraps.
     accumulator = static_cast<int32_t>(accumulator + (((v << 32) / m) >> 8));
     const sFixedVector contactP = Advance(p, stepP, t);
     const sFixedVector contactQ = Advance(q, stepQ, t);

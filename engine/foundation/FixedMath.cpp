@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 namespace {
-// 2*pi / 65536 as the float the trigonometry has always used.
+// 2*pi / 65536 as a float, the factor of every angle conversion.
 constexpr float kAngleToRadians = 9.5873799e-5f;
 // 32768 / pi as a float. A rounder factor would keep atan2 of a negative
 // x-axis one unit short of the half turn.
@@ -57,8 +57,8 @@ int16_t FixedAcos(int32_t& c, int32_t negate) {
 }
 
 int32_t AngleBetween2D(const sFixedVector& a, const sFixedVector& b) {
-    // Vectors whose cross or dot exceeds 32 bits after the shift wrap, as the
-    // 32-bit angle interface has always had them.
+    // The cross and dot products are 32-bit after the shift: vectors whose
+    // products exceed that wrap.
     const auto cross = static_cast<int32_t>(
         (static_cast<int64_t>(b.y) * a.x - static_cast<int64_t>(b.x) * a.y) >> 12);
     const auto dot = static_cast<int32_t>(

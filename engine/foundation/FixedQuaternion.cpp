@@ -45,9 +45,9 @@ void QuatIntegrate(sFixedQuaternion& q, const sFixedQuaternion& rate, int32_t dt
 }
 
 void QuatToMatrix(const sFixedQuaternion& q, sFixedMatrix& m) {
-    // The products are 32-bit in the original arithmetic. Only bits 11..26
-    // of each sum reach the 16-bit element, and those do not depend on how
-    // wide the sum is, so 64 bits gives the same elements without overflow.
+    // Only bits 11..26 of each sum reach the 16-bit element, and those are
+    // the same whether the sums are taken in 32 or 64 bits; 64 bits cannot
+    // overflow.
     const int64_t x = q.x, y = q.y, z = q.z, w = q.w;
     const int64_t xy = x * y, xz = x * z, yz = y * z;
     const int64_t xw = x * w, yw = y * w, zw = z * w;

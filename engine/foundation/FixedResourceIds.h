@@ -24,7 +24,7 @@ enum eFixedResourceEntry : int32_t {
     kFixedIdResidentModelsB = 21,
     kFixedIdSpriteTextures = 23,
     kFixedIdBackgroundTextures = 26,
-    kFixedIdResidentTexture = 27,  // the water texture
+    kFixedIdWaterTexture = 27,
 };
 
 // Reads the 56 bytes of resource 0 into the table. False (table cleared)

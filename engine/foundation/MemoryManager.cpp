@@ -426,7 +426,9 @@ bool cMemoryManager::FixupPointer(void*& p) const {
     if (!mStart || address < Address(mStart) || address > Address(mEnd)) return false;
     for (int32_t i = 0; i < gMovedCount; ++i) {
         const sMovedBlock& entry = gMovedBlocks[static_cast<size_t>(i)];
-        const auto offset = static_cast<uint32_t>(address - Address(entry.oldPointer));
+        // The whole distance: the table is shared by heaps that may lie 4 GiB
+        // or more apart, and a pointer below the block wraps to a huge one.
+        const uint64_t offset = address - Address(entry.oldPointer);
         if (offset <= entry.size) {
             p = entry.newPointer + offset;
             return true;

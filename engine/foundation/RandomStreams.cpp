@@ -17,7 +17,7 @@ uint16_t Draw16(uint32_t& state, uint32_t n) {
     state = state * 1566083941u + 2531011u;
     const uint32_t low = state & 0xFFFFu;
     if (n == 0) return static_cast<uint16_t>(low);
-    // The product wraps in 32 bits for n above 65536, as it always has.
+    // The product is 32-bit: it wraps for n above 65536.
     return static_cast<uint16_t>((low * n) >> 16);
 }
 }  // namespace

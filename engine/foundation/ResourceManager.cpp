@@ -20,8 +20,6 @@ namespace {
 cResourceManagerThread gResourceManager;
 cResourceManagerThread* gInstalledManager = &gResourceManager;
 
-constexpr uint32_t kLoosePictureHeaderSize = 12;
-
 int64_t ClockMicroseconds() { return static_cast<int64_t>(GetClockSeconds() * 1000000.0); }
 
 }  // namespace
@@ -202,9 +200,14 @@ void cResourceManagerThread::DropUnservedRequests() {
 }
 
 bool cResourceManagerThread::QueueLoad(uint32_t id, cResource* resource, void* buffer,
-                                       int32_t urgency) {
+                                       uint32_t bufferSize, int32_t urgency) {
     if (!IsPackageId(id) && !IsSpecialResourceId(id)) {
         Trace("Resource %u cannot be loaded: the package has %u resources", id, mResourceCount);
+        return false;
+    }
+    if (IsPackageId(id) && bufferSize < GetResourceSize(id)) {
+        Trace("Resource %u cannot be loaded: its buffer holds %u of its %u bytes", id, bufferSize,
+              GetResourceSize(id));
         return false;
     }
     cLock lock(mListLock.get());
@@ -216,6 +219,7 @@ bool cResourceManagerThread::QueueLoad(uint32_t id, cResource* resource, void* b
     *Slot(id) = resource;
     request->id = id;
     request->buffer = buffer;
+    request->bufferSize = bufferSize;
     TakeReference(resource, id);
     resource->SetState(urgency == 1 ? kResourceQueuedUrgently : kResourceQueued);
     request->InsertBefore(&mPending);
@@ -288,7 +292,8 @@ void cResourceManagerThread::ProcessRequests(int32_t budgetMicroseconds) {
             return;
         }
         if (step.resource && step.failed) {
-            Trace("Resource %u did not read; it stays unloaded", step.id);
+            Trace("Resource %u did not read", step.id);
+            step.resource->OnReadFailed(step.id);
         } else if (step.resource) {
             step.resource->OnDataReady(step.id, step.buffer);
         }

@@ -28,6 +28,8 @@ constexpr uint16_t kNoResourceId = 0xFFFF;
 constexpr uint32_t kFirstSpecialResourceId = 8000;
 constexpr uint32_t kSpecialResourceCount = 50;
 constexpr uint32_t kPakPageSize = 4096;
+// A loose picture's data: this header, then the whole file.
+constexpr uint32_t kLoosePictureHeaderSize = 12;
 // The resource heap that the game object's start-up asks for.
 constexpr uint32_t kResourceHeapSize = 13107200;
 
@@ -85,6 +87,9 @@ public:
     virtual void OnFirstReference(uint32_t /*id*/) {}
     virtual void OnLastReference(uint32_t /*id*/) {}
     virtual void OnDestroy(uint32_t /*id*/) {}
+    // The read of the resource's data failed or came up short; the resource
+    // is idle again, and a later QueueLoad may try again.
+    virtual void OnReadFailed(uint32_t /*id*/) {}
 
     uint16_t State() const { return mState.load(); }
     void SetState(uint16_t state) { mState.store(state); }
@@ -117,7 +122,8 @@ private:
     uint16_t mCount = 0;
 };
 
-// A request of the "StreamingRequest" pool; 32 bytes, as the pool's unit.
+// A request of the "StreamingRequest" pool. The size its buffer was reserved
+// for rides along, so an element is 40 bytes where the layout had 32.
 struct sStreamingRequest : cListNode<sStreamingRequest> {
     static constexpr uint32_t kRawRead = 0xFFFF;
     static constexpr uint16_t kRawReadDone = 0xFFFF;
@@ -125,11 +131,13 @@ struct sStreamingRequest : cListNode<sStreamingRequest> {
     uint32_t id = kRawRead;
     uint16_t archiveSlot = kRawReadDone;
     bool failed = false;  // the read failed or came up short
+    // Bytes reserved at buffer for a resource's data.
+    uint32_t bufferSize = 0;
     void* buffer = nullptr;
 
     bool IsListed() const { return mNext != nullptr; }
 };
-static_assert(sizeof(sStreamingRequest) == 32);
+static_assert(sizeof(sStreamingRequest) <= 40, "sStreamingRequest outgrew its pool element");
 
 // The resource heap knows its manager, so that its out-of-memory handler
 // can free and compact on the manager's behalf.
@@ -145,7 +153,7 @@ private:
 class cResourceManagerThread {
 public:
     static constexpr uint16_t kRequestCapacity = 256;
-    static constexpr uint32_t kRequestUnit = 32;
+    static constexpr uint32_t kRequestUnit = sizeof(sStreamingRequest);
     // The most the per-frame budget may owe to later frames.
     static constexpr int32_t kMaxBudgetDebt = -10000;
 
@@ -185,10 +193,12 @@ public:
     void Release(uint32_t id);
 
     // Registers resource at id and queues the read of its data into buffer,
-    // which must hold GetResourceSize(id) bytes (GetLoosePictureSize for a
-    // special id). Only urgency 1 is urgent. False (logged) for an id with no
-    // table slot or when no request is free.
-    bool QueueLoad(uint32_t id, cResource* resource, void* buffer, int32_t urgency);
+    // reserved for bufferSize bytes: GetResourceSize(id), or for a special id
+    // GetLoosePictureSize(id) as the caller found it. A picture whose size
+    // has changed by the time it is read fails its read. Only urgency 1 is
+    // urgent. False (logged) for an id with no table slot, a buffer smaller
+    // than the package resource, or when no request is free.
+    bool QueueLoad(uint32_t id, cResource* resource, void* buffer, uint32_t bufferSize, int32_t urgency);
     // Raw archive reads for cRomArchive::ReadAsync: the thread fills buffer
     // with the slot's last asynchronous length, ending at its position.
     sStreamingRequest* QueueRead(int32_t slot, void* buffer, bool urgent);
@@ -198,8 +208,8 @@ public:
 
     // Completes finished reads for about budget microseconds; 0 means no
     // limit. An overrun is paid back by the next calls. A read that failed
-    // (also a picture that does not open) gets no OnDataReady: its resource
-    // goes back to idle, so that a later QueueLoad tries again.
+    // (also a picture that does not open) gets OnReadFailed in place of
+    // OnDataReady, its resource back to idle.
     void ProcessRequests(int32_t budgetMicroseconds);
     bool IsBusy() const;
     // The pending list is empty and the thread has no current request:
@@ -290,7 +300,7 @@ private:
     sStreamingRequest* TakePendingRequest(bool* urgent);
     bool ReadForRequest(sStreamingRequest* request);
     bool ReadFromSlot(int32_t slot, uint32_t position, void* buffer, uint32_t length);
-    bool ReadLoosePicture(uint32_t id, void* buffer, int32_t scale);
+    bool ReadLoosePicture(uint32_t id, void* buffer, uint32_t bufferSize, int32_t scale);
 
     // Out-of-memory escalation of the resource heap.
     void* HandleOutOfMemory(uint32_t size, uint32_t alignment);

@@ -91,7 +91,7 @@ bool cResourceManagerThread::ReadForRequest(sStreamingRequest* request) {
         return ReadFromSlot(slot, state.position - length, request->buffer, length);
     }
     if (IsSpecialResourceId(request->id)) {
-        return ReadLoosePicture(request->id, request->buffer, GetPngScale(request->id));
+        return ReadLoosePicture(request->id, request->buffer, request->bufferSize, GetPngScale(request->id));
     }
     return ReadFromSlot(mPakSlot, PackageOffset(request->id), request->buffer,
                         GetResourceSize(request->id));
@@ -105,7 +105,8 @@ bool cResourceManagerThread::ReadFromSlot(int32_t slot, uint32_t position, void*
     return length == 0 || archive.Read(slot, buffer, length) == length;
 }
 
-bool cResourceManagerThread::ReadLoosePicture(uint32_t id, void* buffer, int32_t scale) {
+bool cResourceManagerThread::ReadLoosePicture(uint32_t id, void* buffer, uint32_t bufferSize,
+                                              int32_t scale) {
     if (id < kFirstSpecialResourceId) return false;
     IOSFileStream* handle = nullptr;
     if (OpenFileStream(kFileLocationBundle, &handle, GetPngName(id), kFileModeRead) != 0) {
@@ -114,7 +115,10 @@ bool cResourceManagerThread::ReadLoosePicture(uint32_t id, void* buffer, int32_t
     const FileStreamPtr file(handle);
     const int64_t size = GetFileStreamSize(handle);
     uint8_t probe[kPictureProbeSize];
-    if (size < 0 || size > std::numeric_limits<int32_t>::max() ||
+    // The buffer was reserved for the picture as it was when it was
+    // requested; a file that changed since does not fit it.
+    if (size < 0 || size + kLoosePictureHeaderSize != int64_t{bufferSize} ||
+        size > std::numeric_limits<int32_t>::max() ||
         ReadFileStream(handle, probe, sizeof probe) != kFileResultOk ||
         SeekFileStream(handle, 0) != kFileResultOk) {
         return false;
@@ -128,5 +132,5 @@ bool cResourceManagerThread::ReadLoosePicture(uint32_t id, void* buffer, int32_t
     out[6] = static_cast<uint8_t>(probe[24] / 8);
     out[7] = 1;
     WriteLittleEndian32(out + 8, static_cast<uint32_t>(size));
-    return ReadFileStream(handle, out + 12, static_cast<int32_t>(size)) == kFileResultOk;
+    return ReadFileStream(handle, out + kLoosePictureHeaderSize, static_cast<int32_t>(size)) == kFileResultOk;
 }

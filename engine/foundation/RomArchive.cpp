@@ -253,6 +253,9 @@ uint32_t cRomArchive::Read(int32_t slotIndex, void* buffer, uint32_t length) {
 bool cRomArchive::Close(int32_t slotIndex) {
     sArchiveSlot& slot = Slot(slotIndex);
     assert(slot.open && "closing an archive slot that is not open");
+    // The loader reads through the slot until its read is done, and only the
+    // wait gives the request back.
+    WaitAsync(slotIndex);
     if (slot.file != nullptr) GameFileClose(slot.file);
     slot.file = nullptr;
     slot.size = 0;
@@ -302,9 +305,22 @@ void* cRomArchive::LoadFileToHeap(std::string_view name, cMemoryManager& heap, u
 
 uint32_t cRomArchive::ReadAsync(int32_t slotIndex, void* buffer, uint32_t length, bool urgent) {
     sArchiveSlot& slot = Slot(slotIndex);
+    // The loader reads the length bytes that end at the position it finds,
+    // so both are set before the request can be taken.
+    const uint32_t position = slot.position;
+    const uint32_t lastLength = slot.lastAsyncLength;
     slot.position += length;
     slot.lastAsyncLength = length;
-    slot.pendingRequest = ResourceManager().QueueRead(slotIndex, buffer, urgent);
+    sStreamingRequest* request = ResourceManager().QueueRead(slotIndex, buffer, urgent);
+    if (request == nullptr) {
+        // Nothing happened: the position stays, and the wait reports it.
+        Trace("An asynchronous read of %u bytes cannot be queued: no streaming request is free", length);
+        slot.position = position;
+        slot.lastAsyncLength = lastLength;
+        slot.asyncRefused = true;
+        return 0;
+    }
+    slot.pendingRequest = request;
     return length;
 }
 
@@ -318,5 +334,7 @@ bool cRomArchive::WaitAsync(int32_t slotIndex) {
             SleepMicroseconds(kAsyncPollMicroseconds);
         }
     }
-    return readOk;
+    const bool refused = slot.asyncRefused;
+    slot.asyncRefused = false;
+    return readOk && !refused;
 }

@@ -33,6 +33,8 @@ struct sArchiveSlot {
     uint32_t size = 0;
     uint32_t position = 0;  // relative to the base
     uint32_t lastAsyncLength = 0;
+    // The last ReadAsync could not be queued; the next WaitAsync reports it.
+    bool asyncRefused = false;
     bool open = false;
     IOSFileStream* file = nullptr;
 };
@@ -60,6 +62,7 @@ public:
     // Reads at most to the end of the file; 0 unless all of length arrived.
     // The position advances by length either way.
     uint32_t Read(int32_t slot, void* buffer, uint32_t length);
+    // Waits for the slot's asynchronous read first.
     bool Close(int32_t slot);
 
     // The caller owns the buffer (delete[]); null when the file cannot be
@@ -70,8 +73,11 @@ public:
     void* LoadFileToHeap(std::string_view name, cMemoryManager& heap, uint32_t* size);
 
     // Queues a raw read of the length bytes ending at the advanced position
-    // for the resource manager thread.
+    // for the resource manager thread. 0 when no request is free: nothing is
+    // queued and the position stays.
     uint32_t ReadAsync(int32_t slot, void* buffer, uint32_t length, bool urgent);
+    // Returns once the slot's read is done; false when it failed, came up
+    // short or could not be queued.
     bool WaitAsync(int32_t slot);
 
     // Slot state for the resource manager (package slot, raw reads).

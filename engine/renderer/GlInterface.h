@@ -335,7 +335,6 @@ cGlInterface& GetGlInterface();
 // 4.12 fixed point.
 void LoadScaledWorldMatrix(const sFixedMatrix& matrix, int32_t alpha, int32_t scale);
 void TranslateToFixedPosition(const sFixedVector& position, int32_t alpha);
-void LoadScaledWorldTranslation(const sFixedVector& position, int32_t scale, int32_t alpha);
 void ResetWorldQuadColour();
 int32_t GetWorldQuadAlpha();
 // Right and up axes for billboards in place of the camera's, while on.

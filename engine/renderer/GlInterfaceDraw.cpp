@@ -101,13 +101,13 @@ void* cGlInterface::BeginVertices(int32_t count, int32_t format, uint16_t textur
         mBatchMode = mode16;
     }
 
-    bool join = mode == GL_TRIANGLE_STRIP && mBatchCount > 0;
-    int32_t added = join ? count + 2 : count;
-    const bool full = (mBatchWrite - mBatch) + static_cast<int64_t>(added) * size > kGlBatchBytes;
+    const bool stripAfterStrip = mode == GL_TRIANGLE_STRIP && mBatchCount > 0;
     // A strip reserved without its first vertex cannot be joined; it starts a
     // draw of its own.
-    const bool cannotJoin = join && first == nullptr;
-    if ((full || cannotJoin) && mBatchCount > 0) {
+    bool join = stripAfterStrip && first != nullptr;
+    int32_t added = join ? count + 2 : count;
+    const bool full = (mBatchWrite - mBatch) + static_cast<int64_t>(added) * size > kGlBatchBytes;
+    if ((full || (stripAfterStrip && !join)) && mBatchCount > 0) {
         DrawArrays(mBatchMode, 0, mBatchCount);
         RestartBatch();
         join = false;
@@ -432,13 +432,6 @@ void LoadScaledWorldMatrix(const sFixedMatrix& matrix, int32_t alpha, int32_t sc
 
 void TranslateToFixedPosition(const sFixedVector& position, int32_t alpha) {
     const float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    GetGlInterface().MultMatrix(WorldMatrix(rotation, position));
-    gWorld.quadAlpha = alpha;
-}
-
-void LoadScaledWorldTranslation(const sFixedVector& position, int32_t scale, int32_t alpha) {
-    const float s = static_cast<float>(scale * kScaleUnit);
-    const float rotation[9] = {s, 0, 0, 0, s, 0, 0, 0, s};
     GetGlInterface().MultMatrix(WorldMatrix(rotation, position));
     gWorld.quadAlpha = alpha;
 }

@@ -149,7 +149,7 @@ void RequestModel(uint32_t id) {
         if (made) delete model;
         return;
     }
-    if (!manager.QueueLoad(id, model, const_cast<uint8_t*>(model->Data()), 0) && made) {
+    if (!manager.QueueLoad(id, model, const_cast<uint8_t*>(model->Data()), ReservedSize(id), 0) && made) {
         model->OnDestroy(id);
         delete model;
     }
@@ -215,18 +215,36 @@ bool cModel::LinkTextures(uint32_t id) {
         // Resource 0 is the fixed-id table, never a texture: such a mesh
         // draws untextured.
         if (texture == 0) continue;
-        if (manager.Resource(texture) == nullptr) RequestTextureRepeat(texture, kTextureCategoryModels);
+        // Asked for while nothing is on its way: not made yet, or left idle.
+        if (!IsResourceReady(texture) && !IsResourceLoading(texture)) {
+            RequestTextureRepeat(texture, kTextureCategoryModels);
+        }
         if (mesh.textureReferenced == 0 && manager.Resource(texture) != nullptr) {
             manager.AddRef(texture);
             mesh.textureReferenced = 1;
         }
-        if (!IsResourceReady(texture)) ready = false;
+        if (IsResourceReady(texture)) continue;
+        if (!IsResourceLoading(texture)) {
+            UntextureMesh(id, mesh);
+            continue;
+        }
+        ready = false;
     }
     if (ready && !IsReady()) {
         SetState(kResourceLoaded);
         OnTexturesReady(id);
     }
     return ready;
+}
+
+void cModel::UntextureMesh(uint32_t id, sModelMesh& mesh) {
+    // The texture cannot even be queued (an id the package lacks, no memory
+    // for its data): rather than keep the model waiting for ever, the mesh
+    // draws untextured, plain white under its material.
+    Trace("Model %u: texture %u cannot load; its mesh draws untextured", id, mesh.texture);
+    if (mesh.textureReferenced != 0) ResourceManager().Release(mesh.texture);
+    mesh.textureReferenced = 0;
+    mesh.texture = 0;
 }
 
 void cModel::OnFirstReference(uint32_t id) {

@@ -170,13 +170,14 @@ public:
     // Reserves the block that id's data is read into; false (logged) when
     // the resource heap has no room.
     bool Reserve(uint32_t id);
-    // Checks every mesh's texture, requesting the missing ones and taking
-    // the references not yet held; the model becomes ready once every
-    // texture is. True when it is ready.
+    // Checks every mesh's texture, requesting the ones with no read on the
+    // way and taking the references not yet held; the model becomes ready
+    // once every texture is ready or cannot load. True when it is ready.
     bool LinkTextures(uint32_t id);
 
 private:
     void FreeData();
+    void UntextureMesh(uint32_t id, sModelMesh& mesh);
 
     uint8_t* mData = nullptr;
 };

@@ -367,7 +367,7 @@ bool cRenderWorld::BeginLoad(sRenderBlockSlot& slot) {
         // Set before the read, so that the buffer is freed with the block
         // even if the read fails.
         block->DataPointer() = static_cast<uint8_t*>(buffer);
-        if (!manager.QueueLoad(id, block, buffer, 0)) {
+        if (!manager.QueueLoad(id, block, buffer, size, 0)) {
             block->DataPointer() = nullptr;
             delete block;
             mBlockHeap.Free(buffer);

@@ -124,7 +124,7 @@ void LoadResidentResources(sResidentResources& record) {
     record = sResidentResources{};
 
     // Referenced for the run but not counted.
-    if (const uint16_t id = FixedResourceId(kFixedIdResidentTexture); id != 0) {
+    if (const uint16_t id = FixedResourceId(kFixedIdWaterTexture); id != 0) {
         RequestAndReferenceTexture(id, kResidentPriority);
     }
 

@@ -279,7 +279,11 @@ void RequestTexture(uint32_t id, uint32_t category, uint32_t wrap) {
     }
     cResource* existing = ResourceManager().Resource(id);
     if (existing != nullptr) {
-        static_cast<cTexture*>(existing)->Queue(id, category, wrap);
+        if (auto* texture = dynamic_cast<cTexture*>(existing)) {
+            texture->Queue(id, category, wrap);
+        } else {
+            Trace("Texture %u not requested: the id holds another kind of resource", id);
+        }
         return;
     }
     cTexture* texture = new cTexture;
@@ -307,6 +311,13 @@ void RequestModelTexture(uint32_t id) { RequestTexture(id, kTextureCategoryModel
 bool IsResourceReady(uint32_t id) {
     const cResource* resource = ResourceManager().Resource(id);
     return resource != nullptr && resource->State() == kResourceLoaded;
+}
+
+bool IsResourceLoading(uint32_t id) {
+    const cResource* resource = ResourceManager().Resource(id);
+    if (resource == nullptr) return false;
+    const uint16_t state = resource->State();
+    return state != kResourceIdle && state != kResourceLoaded;
 }
 
 const cTexture* LoadedTexture(uint32_t id) {
@@ -344,7 +355,7 @@ bool cTexture::Queue(uint32_t id, uint32_t category, uint32_t wrap) {
     }
     mData = static_cast<uint8_t*>(buffer);
     mDataSize = size;
-    if (!manager.QueueLoad(id, this, buffer, 0)) {
+    if (!manager.QueueLoad(id, this, buffer, size, 0)) {
         ReleaseData();
         return false;
     }
@@ -372,11 +383,17 @@ void cTexture::OnDataReady(uint32_t id, void* data) {
     ReleaseData();
 }
 
-void cTexture::Upload(uint32_t id) {
+void cTexture::OnReadFailed(uint32_t id) {
+    if (State() != kResourceIdle) return;
+    Upload(id, "its read failed");
+    ReleaseData();
+}
+
+void cTexture::Upload(uint32_t id, const char* readFailure) {
     sTextureHeader header;
     sGlImage image;
     const std::span<const uint8_t> file(mData, mData != nullptr ? mDataSize : 0);
-    tFailure failure = PrepareImage(file, header, image);
+    tFailure failure = readFailure != nullptr ? readFailure : PrepareImage(file, header, image);
     uint32_t charge = header.dataSize;
     if (failure != nullptr) {
         Trace("Texture %u is a white placeholder: %s", id, failure);

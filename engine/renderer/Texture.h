@@ -8,8 +8,9 @@
 // read, u32 pixel-data size, then the pixel data.
 //
 // A texture whose data fails a check (sizes, format, a PNG or PVRTC that
-// does not decode, a compression the GPU lacks) still becomes ready, as a
-// 1 x 1 opaque white texture, so that nothing waits for it forever.
+// does not decode, a compression the GPU lacks) or whose read fails still
+// becomes ready, as a 1 x 1 opaque white texture, so that nothing waits for
+// it forever. It is read again only once it has been destroyed.
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,7 @@ public:
     void OnFirstReference(uint32_t id) override;
     void OnLastReference(uint32_t id) override;
     void OnDestroy(uint32_t id) override;
+    void OnReadFailed(uint32_t id) override;
 
     // Binds nothing (texture 0) until uploaded.
     void Bind() const;
@@ -79,7 +81,9 @@ private:
     // Reserves the raw data block and queues the read; false when nothing
     // was queued.
     bool Queue(uint32_t id, uint32_t category, uint32_t wrap);
-    void Upload(uint32_t id);
+    // Uploads the raw data, or the white placeholder when readFailure names
+    // why there is no data.
+    void Upload(uint32_t id, const char* readFailure = nullptr);
     // Gives the raw data block back to where it came from.
     void ReleaseData();
 
@@ -174,6 +178,9 @@ void RequestModelTexture(uint32_t id);
 bool RequestAndReferenceTexture(uint32_t id, uint32_t category);
 // A resource with that id exists and is ready.
 bool IsResourceReady(uint32_t id);
+// A resource with that id exists and its data is on the way: queued, being
+// read or read and not yet completed.
+bool IsResourceLoading(uint32_t id);
 // The loaded texture of that id; null while it is missing, not loaded or no
 // texture.
 const cTexture* LoadedTexture(uint32_t id);

@@ -85,7 +85,7 @@ void cWaterRenderBlock::DrawSurface(uint32_t colour) {
         const auto g = static_cast<uint8_t>(colour >> 8);
         const auto b = static_cast<uint8_t>(colour >> 16);
         const auto alpha = static_cast<uint8_t>(colour >> 24);
-        const uint16_t texture = FixedResourceId(kFixedIdResidentTexture);
+        const uint16_t texture = FixedResourceId(kFixedIdWaterTexture);
         cGlInterface& gl = GetGlInterface();
 
         // All points in one reservation would overflow the batch, so the

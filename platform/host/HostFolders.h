@@ -1,5 +1,5 @@
 #pragma once
-// The two folders the original platform gives an app, kept for this host:
+// The two folders the platform shell gives the game, set up on this host:
 // the read-only data folder that stands in for the application bundle's
 // resources, and the writable documents folder. main sets both from the
 // command line before the game starts.

@@ -29,7 +29,7 @@ struct sVertex {
 };
 
 struct sMesh {
-    uint32_t texture;
+    uint32_t texture = 0;  // every mesh line must name one
     uint32_t node = 0;
     uint32_t flags = 0;
     uint32_t alpha = 255;

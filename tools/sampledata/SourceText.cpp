@@ -58,7 +58,16 @@ std::optional<int32_t> ParseScaled(std::string_view word, double scale, int32_t 
     return static_cast<int32_t>(scaled);
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string Quoted(std::string_view word) {
+    // Built in place: GCC 12 takes the inlined concatenation for an
+    // overlapping copy (-Wrestrict) in an optimised build.
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted.push_back('"');
+    quoted.append(word);
+    quoted.push_back('"');
+    return quoted;
+}
 
 std::optional<int64_t> ParseInteger(std::string_view word, int64_t low, int64_t high) {
     int base = 10;

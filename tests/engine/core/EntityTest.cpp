@@ -236,7 +236,6 @@ TEST_F(EntityTest, OnLastScriptRefPaths) {
         cRecordingHandler handler;
         entity->SubscribeReleased(handler.Handle(3));
         entity->SubscribeDamaged(handler.Handle(4));
-        entity->MarkReleasedByScripts();
         const cWeakRef ref = RefTo(entity);
 
         entity->ReleaseScriptRef();

@@ -6,24 +6,35 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Players.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/MatrixCam.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/renderer/Texture.h"
 #include "engine/world/PhysicalIntegrator.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/controls/PadControlMap.h"
@@ -37,6 +48,7 @@
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/Threads.h"
 #include "script/runtime/EventHandler.h"
+#include "tests/engine/foundation/TimeLimit.h"
 
 namespace {
 
@@ -407,6 +419,114 @@ TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     SeedRandomStreams(0);
     RunFrames(300);
     EXPECT_TRUE(mSurface->ReadPixels() == first);
+}
+
+TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
+    Start();
+    RunFrames(1);
+    cEntity* player = GetPlayerEntity(0);
+    ASSERT_NE(player, nullptr);
+    cTimerReceiver receiver;
+    const sFixedVector& at = player->GetPosition();
+    sAreaPrimitive* area = sAreaPrimitive::MakeCircle(at.x, at.y, 10 * kFixedOne);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(player->AddAreaTrigger(*area, receiver.Handle(1), 1));
+    EXPECT_TRUE(player->AddDistanceTrigger(at.x, at.y, 10 * kFixedOne, receiver.Handle(2),
+                                           sDistanceTrigger::kFar));
+    EXPECT_TRUE(player->AddDistanceTrigger(*player, 10 * kFixedOne, receiver.Handle(3),
+                                           sDistanceTrigger::kNear));
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), kTriggerPoolCapacity - 1);
+    EXPECT_EQ(VicinityCallbackPool().FreeCount(), kTriggerPoolCapacity - 2);
+    delete area;
+
+    // The reset gives every trigger record back.
+    Game().Reset(kHudApp);
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), kTriggerPoolCapacity);
+    EXPECT_EQ(VicinityCallbackPool().FreeCount(), kTriggerPoolCapacity);
+}
+
+TEST_F(GameTest, WhileOnlyMenusShowTheRenderStepLeavesTheCameraAlone) {
+    Start();
+    RunFrames(1);
+    ASSERT_NE(GetPlayerCamera(0), nullptr);
+    EXPECT_EQ(ActiveCamera(), GetPlayerCamera(0));
+    // Another camera applied last: a menu-only frame must not replace it.
+    auto* other = new cMatrixCam(GetPlayerEntity(0));
+    ASSERT_NE(other, nullptr);
+    other->ApplyViewMatrix();
+    Pda().SetMenuOnly(true);
+    RunFrames(1);
+    EXPECT_EQ(ActiveCamera(), other);
+
+    Pda().SetMenuOnly(false);
+    RunFrames(1);
+    EXPECT_EQ(ActiveCamera(), GetPlayerCamera(0));
+    delete other;
+}
+
+// The bytes of "game.pak", addressed through its header and page index.
+class cPackageBytes {
+public:
+    explicit cPackageBytes(fs::path path) : mPath(std::move(path)) {
+        std::ifstream file(mPath, std::ios::binary);
+        mBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    void Save() const {
+        std::ofstream file(mPath, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(mBytes.data()), static_cast<std::streamsize>(mBytes.size()));
+    }
+
+    uint32_t U8(size_t at) const { return mBytes.at(at); }
+    uint32_t U16(size_t at) const { return U8(at) | U8(at + 1) << 8; }
+    uint32_t U32(size_t at) const { return U16(at) | U16(at + 2) << 16; }
+    void PutU16(size_t at, uint16_t value) {
+        mBytes.at(at) = static_cast<uint8_t>(value);
+        mBytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
+    }
+    // Where a resource's data starts: its first page, in the range that its
+    // id falls in (range starts t1, t2, t3 at 4, 8 and 12).
+    size_t Offset(uint32_t id) const {
+        size_t range = 0;
+        for (size_t start = 4; start <= 12; start += 4) range += id >= U32(start) ? 1 : 0;
+        return size_t{U16(24 + 2 * size_t{id})} * 4096 + range * 0x10000000;
+    }
+
+private:
+    fs::path mPath;
+    std::vector<uint8_t> mBytes;
+};
+
+TEST_F(GameTest, AModelNamingAMissingTextureHoldsUpNoPurgeResetOrFade) {
+    // Every mesh of the first resident model names a texture id that the
+    // package does not have.
+    constexpr uint16_t kMissingTexture = 7999;
+    cPackageBytes pak(mFolder / "data" / "game.pak");
+    const size_t list = pak.Offset(pak.U16(pak.Offset(0) + 2 * kFixedIdResidentModels));
+    ASSERT_GT(pak.U16(list), 0u);
+    const uint32_t model = pak.U16(list + 2);
+    const size_t at = pak.Offset(model);
+    const size_t meshes = at + 16 + 16 * pak.U16(at + 6) + 32 * pak.U8(at + 4);
+    for (uint32_t mesh = 0; mesh < pak.U8(at + 5); ++mesh) pak.PutU16(meshes + 12 * mesh, kMissingTexture);
+    pak.Save();
+    Start();
+
+    constexpr std::chrono::seconds kLimit(60);
+    {
+        const cTimeLimit limit("PurgeUnused", kLimit);
+        ResourceManager().PurgeUnused();
+    }
+    EXPECT_TRUE(IsResourceReady(model));
+    EXPECT_FALSE(ModelCache().AnyWaiting());
+    {
+        const cTimeLimit limit("cGame::Reset", kLimit);
+        Game().Reset(kHudApp);
+    }
+    {
+        const cTimeLimit limit("A fade to full cover", kLimit);
+        GetPlayerScreenFade(0, 0)->FadeIn(2, true, false);
+        RunFrames(4);
+    }
+    EXPECT_TRUE(GetPlayerScreenFade(0, 0)->IsCovering());
 }
 
 TEST_F(GameTest, LanguageCodesMapToIdsAndOnlyKnownCodesGoOut) {

@@ -494,6 +494,54 @@ TEST_F(SectorGridTest, HeapWithoutRoomLeavesTheSectorQueued) {
     EXPECT_NE(sector.data, nullptr);
 }
 
+TEST_F(SectorGridTest, ASectorWithoutHeapRoomWaitsBehindTheOthers) {
+    // A large sector queued first, a small one behind it; the heap has room
+    // for the small one only. The large one's bytes do not compress, so its
+    // descriptor can give their size.
+    tBlocks large = PlainBlocks();
+    uint32_t noise = 1;
+    for (int i = 0; i < 6000; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        large[5].push_back(static_cast<uint8_t>(noise >> 24));
+    }
+    cWorldImage world;
+    const sSectorCell largeCell = MakeSectorCell(10, 10);
+    const sSectorCell smallCell = MakeSectorCell(20, 10);
+    world.SetSector(largeCell, SectorData(large));
+    world.SetSector(smallCell, SectorData(PlainBlocks()));
+    world.Install();
+    void* room = Heap().Allocate(4096);
+    std::vector<void*> taken;
+    while (void* block = Heap().Allocate(256)) taken.push_back(block);
+    Heap().Free(room);
+
+    cSectorGrid& grid = SectorGrid();
+    sSector& largeSector = grid.MakeResident(largeCell, false);
+    sSector& smallSector = grid.MakeResident(smallCell, false);
+    {
+        cTraceCapture trace;
+        EXPECT_FALSE(grid.StreamStep(false));
+        EXPECT_TRUE(trace.Contains("world.bin: sector 10,10: no room")) << trace.Lines();
+    }
+    ASSERT_EQ(CountList(grid.LoadQueue()), 2);
+    EXPECT_EQ(grid.LoadQueue().mNext->Object(), &smallSector);
+    EXPECT_EQ(grid.LoadQueue().mPrevious->Object(), &largeSector);
+
+    // The next step loads the small sector; the large one waits on.
+    {
+        cTraceCapture quiet;
+        grid.StreamStep(false);
+    }
+    EXPECT_TRUE(smallSector.loaded);
+    EXPECT_FALSE(largeSector.loaded);
+    ASSERT_EQ(CountList(grid.LoadQueue()), 1);
+    EXPECT_EQ(grid.LoadQueue().mNext->Object(), &largeSector);
+
+    for (void* block : taken) Heap().Free(block);
+    EXPECT_TRUE(grid.StreamStep(false));
+    EXPECT_TRUE(largeSector.loaded);
+}
+
 TEST_F(SectorGridTest, PinnedDataStaysInPlaceThroughCompaction) {
     tBlocks blocks = PlainBlocks();
     blocks[kSectorBlockWaterMap] = WaterMap(true);

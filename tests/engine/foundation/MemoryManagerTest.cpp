@@ -1,6 +1,7 @@
 #include "engine/foundation/MemoryManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -701,6 +702,71 @@ TEST(MemoryManagerTest, CompactionStopsAfter256Moves) {
     void* unmoved = t.User(257);
     EXPECT_FALSE(t.Heap().FixupPointer(unmoved));
     EXPECT_TRUE(Holds(t.User(257), 24, 257 & 0xFF));
+}
+
+// Address space reserved for a test and given back after it.
+class cReservedRange {
+public:
+    explicit cReservedRange(size_t bytes) : mBytes(bytes) {
+        void* range = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        mBase = range == MAP_FAILED ? nullptr : static_cast<std::byte*>(range);
+    }
+    ~cReservedRange() {
+        if (mBase != nullptr) munmap(mBase, mBytes);
+    }
+    cReservedRange(const cReservedRange&) = delete;
+    cReservedRange& operator=(const cReservedRange&) = delete;
+
+    std::byte* Base() const { return mBase; }
+    // Makes bytes at offset usable; empty when that fails.
+    std::span<std::byte> Commit(size_t offset, size_t bytes) {
+        if (mBase == nullptr || mprotect(mBase + offset, bytes, PROT_READ | PROT_WRITE) != 0) return {};
+        return {mBase + offset, bytes};
+    }
+
+private:
+    std::byte* mBase = nullptr;
+    size_t mBytes;
+};
+
+TEST(MemoryManagerTest, FixupPointerMatchesOnlyInsideAMovedBlockWhateverTheDistance) {
+    // Two heaps laid out alike exactly 4 GiB apart: every pointer into the
+    // far one lies 2^32 bytes past its twin in the near one, which the
+    // shared moved-block table may name.
+    constexpr size_t kFourGiB = size_t{1} << 32;
+    constexpr size_t kHeapBytes = 64 * 1024;
+    cReservedRange range(kFourGiB + kHeapBytes);
+    if (range.Base() == nullptr) GTEST_SKIP() << "no 4 GiB of address space to reserve";
+    const std::span<std::byte> nearMemory = range.Commit(0, kHeapBytes);
+    const std::span<std::byte> farMemory = range.Commit(kFourGiB, kHeapBytes);
+    ASSERT_FALSE(nearMemory.empty());
+    ASSERT_FALSE(farMemory.empty());
+    cMemoryManager nearHeap(nearMemory);
+    cMemoryManager farHeap(farMemory);
+
+    // In each heap a filler and a block behind it; the near block may move.
+    void* nearFiller = nearHeap.Allocate(64);
+    void* nearBlock = nearHeap.Allocate(64);
+    void* farFiller = farHeap.Allocate(64);
+    void* farBlock = farHeap.Allocate(64);
+    ASSERT_NE(farFiller, nullptr);
+    ASSERT_EQ(static_cast<std::byte*>(farBlock) - static_cast<std::byte*>(nearBlock),
+              static_cast<ptrdiff_t>(kFourGiB));
+    nearHeap.MarkRelocatable(nearBlock);
+    nearHeap.Free(nearFiller);
+    nearHeap.CompactAll();
+    ASSERT_EQ(cMemoryManager::MovedBlocks().size(), 1u);
+
+    for (size_t offset : {size_t{0}, size_t{40}, size_t{64}}) {
+        SCOPED_TRACE(offset);
+        std::byte* const twin = static_cast<std::byte*>(farBlock) + offset;
+        void* p = twin;
+        EXPECT_FALSE(farHeap.FixupPointer(p));
+        EXPECT_EQ(p, twin);
+        void* moved = static_cast<std::byte*>(nearBlock) + offset;
+        EXPECT_TRUE(nearHeap.FixupPointer(moved));
+        EXPECT_EQ(moved, static_cast<std::byte*>(nearFiller) + offset);
+    }
 }
 
 TEST(MemoryManagerTest, CompactingTheLastBlockKeepsUsedBytesExact) {

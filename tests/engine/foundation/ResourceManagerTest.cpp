@@ -184,7 +184,7 @@ TEST_F(cResourceManagerTest, FiftyQueuedLoadsReadTheirPackageBytes) {
         buffers.emplace_back(manager.GetResourceSize(id), 0xCD);
     }
     for (uint32_t i = 0; i < 50; ++i) {
-        ASSERT_TRUE(manager.QueueLoad(5 + i, objects[i].get(), buffers[i].data(), i % 7 == 0));
+        ASSERT_TRUE(manager.QueueLoad(5 + i, objects[i].get(), buffers[i].data(), SizeOf(buffers[i]), i % 7 == 0));
     }
     manager.Flush();
 
@@ -257,7 +257,7 @@ TEST_F(cResourceManagerTest, RangeStartsAddTheirQuarterGigabyte) {
     manager.StartThread();
     cTestResource resource;
     std::vector<uint8_t> streamed(kPage);
-    ASSERT_TRUE(manager.QueueLoad(1, &resource, streamed.data(), 0));
+    ASSERT_TRUE(manager.QueueLoad(1, &resource, streamed.data(), SizeOf(streamed), 0));
     manager.Flush();
     EXPECT_EQ(streamed, far);
 }
@@ -390,7 +390,7 @@ protected:
 
     void QueueAllAndWait() {
         for (uint32_t id = 0; id < kCount; ++id) {
-            ASSERT_TRUE(mManager->QueueLoad(id, mObjects[id].get(), mBuffers[id].data(), 0));
+            ASSERT_TRUE(mManager->QueueLoad(id, mObjects[id].get(), mBuffers[id].data(), SizeOf(mBuffers[id]), 0));
         }
         WaitUntilRead(*mManager);
     }
@@ -451,12 +451,12 @@ TEST_F(cResourceBudgetTest, ZeroBudgetCompletesEverythingRead) {
 TEST_F(cResourceBudgetTest, UrgentLoadCompletesBeforeAnEarlierNormalOne) {
     // Queued before the thread runs, so the thread reads them in this order.
     mManager->StopThread();
-    ASSERT_TRUE(mManager->QueueLoad(1, mObjects[1].get(), mBuffers[1].data(), 0));
-    ASSERT_TRUE(mManager->QueueLoad(2, mObjects[2].get(), mBuffers[2].data(), 1));
+    ASSERT_TRUE(mManager->QueueLoad(1, mObjects[1].get(), mBuffers[1].data(), SizeOf(mBuffers[1]), 0));
+    ASSERT_TRUE(mManager->QueueLoad(2, mObjects[2].get(), mBuffers[2].data(), SizeOf(mBuffers[2]), 1));
     EXPECT_EQ(mObjects[1]->State(), kResourceQueued);
     EXPECT_EQ(mObjects[2]->State(), kResourceQueuedUrgently);
     // Only urgency 1 is urgent.
-    ASSERT_TRUE(mManager->QueueLoad(3, mObjects[3].get(), mBuffers[3].data(), 3));
+    ASSERT_TRUE(mManager->QueueLoad(3, mObjects[3].get(), mBuffers[3].data(), SizeOf(mBuffers[3]), 3));
     EXPECT_EQ(mObjects[3]->State(), kResourceQueued);
     mManager->StartThread();
     WaitUntilRead(*mManager);
@@ -467,8 +467,8 @@ TEST_F(cResourceBudgetTest, UrgentLoadCompletesBeforeAnEarlierNormalOne) {
 TEST_F(cResourceBudgetTest, CancelledRequestIsCompletedUnread) {
     mManager->StopThread();
     std::fill(mBuffers[1].begin(), mBuffers[1].end(), 0xCD);
-    ASSERT_TRUE(mManager->QueueLoad(1, mObjects[1].get(), mBuffers[1].data(), 0));
-    ASSERT_TRUE(mManager->QueueLoad(2, mObjects[2].get(), mBuffers[2].data(), 0));
+    ASSERT_TRUE(mManager->QueueLoad(1, mObjects[1].get(), mBuffers[1].data(), SizeOf(mBuffers[1]), 0));
+    ASSERT_TRUE(mManager->QueueLoad(2, mObjects[2].get(), mBuffers[2].data(), SizeOf(mBuffers[2]), 0));
     mObjects[1]->SetState(kResourceIdle);
     mManager->StartThread();
     mManager->Flush();
@@ -484,7 +484,7 @@ TEST_F(cResourceBudgetTest, CancelledRequestIsCompletedUnread) {
 TEST_F(cResourceBudgetTest, FlushReturnsOnlyWhenAllIsDone) {
     for (int round = 0; round < 3; ++round) {
         for (uint32_t id = 0; id < kCount; ++id) {
-            ASSERT_TRUE(mManager->QueueLoad(id, mObjects[id].get(), mBuffers[id].data(), id % 2));
+            ASSERT_TRUE(mManager->QueueLoad(id, mObjects[id].get(), mBuffers[id].data(), SizeOf(mBuffers[id]), id % 2));
         }
         EXPECT_TRUE(mManager->IsBusy());
         mManager->Flush();
@@ -508,7 +508,7 @@ TEST_F(cResourceManagerTest, FailedReadLeavesTheResourceIdleAndCanBeRetried) {
     std::filesystem::resize_file(PakPath(), 2 * kPage);
     {
         cTraceCapture trace;
-        ASSERT_TRUE(manager.QueueLoad(3, &resource, buffer.data(), 0));
+        ASSERT_TRUE(manager.QueueLoad(3, &resource, buffer.data(), SizeOf(buffer), 0));
         manager.Flush();
         EXPECT_TRUE(trace.Contains("Resource 3 did not read"));
         EXPECT_FALSE(manager.ReadResourceData(3, buffer.data(), kPage));
@@ -521,7 +521,7 @@ TEST_F(cResourceManagerTest, FailedReadLeavesTheResourceIdleAndCanBeRetried) {
     EXPECT_EQ(manager.RequestsInUse(), 0u);
 
     WriteWholeFile(PakPath(), whole);
-    ASSERT_TRUE(manager.QueueLoad(3, &resource, buffer.data(), 0));
+    ASSERT_TRUE(manager.QueueLoad(3, &resource, buffer.data(), SizeOf(buffer), 0));
     manager.Flush();
     EXPECT_EQ(resource.State(), kResourceRead);
     EXPECT_EQ(resource.dataReady, 1);
@@ -536,13 +536,18 @@ TEST_F(cResourceManagerTest, IdsWithoutATableSlotAreRefused) {
     cTraceCapture trace;
     for (uint32_t id : {5u, 7999u, 8050u, 0xFFFFu}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(manager.QueueLoad(id, &resource, buffer.data(), 0));
+        EXPECT_FALSE(manager.QueueLoad(id, &resource, buffer.data(), SizeOf(buffer), 0));
         EXPECT_FALSE(manager.ReadResourceData(id, buffer.data(), kPage));
         EXPECT_EQ(manager.LoadResourceData(id, nullptr), nullptr);
         EXPECT_EQ(manager.GetResourceSize(id), 0u);
         EXPECT_EQ(manager.Resource(id), nullptr);
     }
     EXPECT_TRUE(trace.Contains("Resource 8050 cannot be loaded"));
+    // A buffer short of the resource's pages.
+    EXPECT_FALSE(manager.QueueLoad(1, &resource, buffer.data(), manager.GetResourceSize(1) - 1, 0));
+    EXPECT_TRUE(trace.Contains("Resource 1 cannot be loaded: its buffer holds 4095 of its 4096 bytes"))
+        << trace.Lines();
+    EXPECT_EQ(manager.Resource(1), nullptr);
     // Special ids are no package resources.
     EXPECT_FALSE(manager.ReadResourceData(8000, buffer.data(), kPage));
     EXPECT_EQ(resource.RefCount(), 0);
@@ -584,7 +589,7 @@ TEST_F(cResourceManagerTest, SpecialIdsLoadLoosePicturesBehindAHeader) {
 
         cTestResource resource;
         std::vector<uint8_t> buffer(312, 0xCD);
-        ASSERT_TRUE(manager.QueueLoad(id, &resource, buffer.data(), 0));
+        ASSERT_TRUE(manager.QueueLoad(id, &resource, buffer.data(), SizeOf(buffer), 0));
         manager.Flush();
         EXPECT_EQ(resource.dataReady, 1);
         EXPECT_EQ(manager.Resource(id), &resource);
@@ -613,12 +618,42 @@ TEST_F(cResourceManagerTest, MissingLoosePictureFailsItsRequest) {
     cTestResource resource;
     std::vector<uint8_t> buffer(76);
     cTraceCapture trace;
-    ASSERT_TRUE(manager.QueueLoad(id, &resource, buffer.data(), 0));
+    ASSERT_TRUE(manager.QueueLoad(id, &resource, buffer.data(), SizeOf(buffer), 0));
     manager.Flush();
     EXPECT_EQ(resource.dataReady, 0);
     EXPECT_EQ(resource.State(), kResourceIdle);
     EXPECT_EQ(resource.RefCount(), 0);
     EXPECT_TRUE(trace.Contains("did not read"));
+}
+
+TEST_F(cResourceManagerTest, LoosePictureWhoseSizeChangedSinceTheRequestIsRefused) {
+    WritePakFile(PatternResources(2, 100));
+    const std::filesystem::path path = mFolders.Bundle() / "Changing.png";
+    const std::vector<uint8_t> requested = PngLikeFile(8, 8, 8, 64);
+    WriteWholeFile(path, requested);
+    const uint32_t id = RegisterPng("Changing.png");
+    ASSERT_GE(id, kFirstSpecialResourceId);
+    for (size_t changedSize : {size_t{200}, size_t{40}}) {
+        SCOPED_TRACE(changedSize);
+        WriteWholeFile(path, requested);
+        cResourceManagerThread& manager = LoadManager();
+        const uint32_t reserved = manager.GetLoosePictureSize(id);
+        ASSERT_EQ(reserved, 76u);
+        // The reserved bytes, then guard bytes that no read may reach.
+        std::vector<uint8_t> buffer(reserved + 256, 0xCD);
+        cTestResource resource;
+        ASSERT_TRUE(manager.QueueLoad(id, &resource, buffer.data(), reserved, 0));
+        // The file changes between the request and its read.
+        WriteWholeFile(path, PngLikeFile(8, 8, 8, changedSize));
+        cTraceCapture trace;
+        manager.StartThread();
+        manager.Flush();
+        EXPECT_EQ(resource.dataReady, 0);
+        EXPECT_EQ(resource.State(), kResourceIdle);
+        EXPECT_TRUE(std::all_of(buffer.begin() + reserved, buffer.end(), [](uint8_t b) { return b == 0xCD; }));
+        EXPECT_TRUE(trace.Contains("Resource " + std::to_string(id) + " did not read")) << trace.Lines();
+        manager.RegisterResource(id, nullptr);
+    }
 }
 
 // Raw archive reads ------------------------------------------------------------
@@ -792,7 +827,7 @@ TEST_F(cResourcePurgeTest, PurgeUnloadsModelsWaitsAndFixesUp) {
     }
     cTestResource loading;
     std::vector<uint8_t> buffer(mManager->GetResourceSize(0));
-    ASSERT_TRUE(mManager->QueueLoad(0, &loading, buffer.data(), 0));
+    ASSERT_TRUE(mManager->QueueLoad(0, &loading, buffer.data(), SizeOf(buffer), 0));
 
     mManager->PurgeUnused();
     EXPECT_EQ(mModels.released, 3);

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "platform/ios/Clock.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
@@ -417,6 +419,80 @@ TEST(RomArchiveAsync, ReadAsyncMovesThePositionAtOnceAndWaitAsyncSeesTheBytes) {
     EXPECT_EQ(archive.ReadAsync(slot, tail.data(), 200, true), 200u);
     EXPECT_FALSE(archive.WaitAsync(slot));
     archive.Close(slot);
+}
+
+// An archive whose asynchronous reads go through a resource manager of the
+// test's own, whose thread starts when the test says.
+class RomArchiveAsyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        const std::vector<sArchiveFile> files = {{"bank.sfx", mBytes}};
+        ASSERT_TRUE(WriteRomArchive(mFolders.Bundle(), files, &error)) << error;
+        mArchive.InitWithoutResourceManager();
+        mPreviousManager = SetResourceManager(&mManager);
+        mSlot = mArchive.Open("bank.sfx");
+        ASSERT_NE(mSlot, cRomArchive::kNoSlot);
+    }
+    void TearDown() override {
+        mManager.StopThread();
+        SetResourceManager(mPreviousManager);
+    }
+
+    std::vector<uint8_t> FileBytes(uint32_t from, uint32_t length) const {
+        return {mBytes.begin() + from, mBytes.begin() + from + length};
+    }
+
+    const std::vector<uint8_t> mBytes = PatternBytes(300, 9);
+    cTestFolders mFolders;
+    cRomArchive mArchive;
+    cResourceManagerThread mManager{&mArchive};
+    cResourceManagerThread* mPreviousManager = nullptr;
+    int32_t mSlot = cRomArchive::kNoSlot;
+};
+
+TEST_F(RomArchiveAsyncTest, AReadThatCannotBeQueuedFailsAtOnceAndAtTheWait) {
+    uint8_t head[20];
+    ASSERT_EQ(mArchive.Read(mSlot, head, 20), 20u);
+    // Every streaming request is taken by reads the thread has not reached.
+    std::vector<sStreamingRequest*> taken;
+    std::vector<uint8_t> sink(mBytes.size());
+    while (sStreamingRequest* request = mManager.QueueRead(mSlot, sink.data(), false)) taken.push_back(request);
+    ASSERT_EQ(taken.size(), cResourceManagerThread::kRequestCapacity);
+
+    std::vector<uint8_t> buffer(100, 0xCD);
+    {
+        cTraceCapture trace;
+        EXPECT_EQ(mArchive.ReadAsync(mSlot, buffer.data(), 100, false), 0u);
+        EXPECT_TRUE(trace.Contains("cannot be queued")) << trace.Lines();
+    }
+    // Nothing was queued: the position has not moved, and the wait says so.
+    EXPECT_EQ(mArchive.Slot(mSlot).position, 20u);
+    EXPECT_FALSE(mArchive.WaitAsync(mSlot));
+    EXPECT_EQ(buffer, std::vector<uint8_t>(100, 0xCD));
+    EXPECT_TRUE(mArchive.WaitAsync(mSlot));  // the failure is reported once
+
+    // With the requests done and free again, the same read goes through.
+    mManager.StartThread();
+    for (sStreamingRequest* request : taken) {
+        while (!mManager.IsReadDone(request)) SleepMicroseconds(30);
+    }
+    EXPECT_EQ(mArchive.ReadAsync(mSlot, buffer.data(), 100, false), 100u);
+    EXPECT_TRUE(mArchive.WaitAsync(mSlot));
+    EXPECT_EQ(buffer, FileBytes(20, 100));
+    mArchive.Close(mSlot);
+}
+
+TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
+    std::vector<uint8_t> buffer(100, 0);
+    // Queued before the thread runs: the read is still pending at the close.
+    ASSERT_EQ(mArchive.ReadAsync(mSlot, buffer.data(), 100, false), 100u);
+    mManager.StartThread();
+    EXPECT_TRUE(mArchive.Close(mSlot));
+    EXPECT_EQ(mManager.RequestsInUse(), 0u);
+    EXPECT_EQ(buffer, FileBytes(0, 100));
+    EXPECT_EQ(mArchive.Slot(mSlot).pendingRequest, nullptr);
+    EXPECT_FALSE(mArchive.Slot(mSlot).open);
 }
 
 TEST(EngineServices, PadsAndTouchStateStartCleared) {

@@ -539,13 +539,6 @@ TEST_F(GlInterfaceDrawTest, WorldMatricesFollowTheView) {
     EXPECT_FLOAT_EQ(mv[13], 2.0f);
     EXPECT_FLOAT_EQ(mv[14], -1.0f);
     EXPECT_EQ(GetWorldQuadAlpha(), 20);
-
-    // This scale is taken x 2^-24 as it is.
-    LoadScaledWorldTranslation({0, 4096, 0}, 1 << 23, 9);
-    EXPECT_FLOAT_EQ(Iface().GetModelViewMatrix()[0], 0.5f);
-    EXPECT_FLOAT_EQ(Iface().GetModelViewMatrix()[12], 10.0f);
-    EXPECT_FLOAT_EQ(Iface().GetModelViewMatrix()[13], 1.0f);
-    EXPECT_EQ(GetWorldQuadAlpha(), 9);
     ResetWorldQuadColour();
     Iface().SetViewMatrix(kGlIdentity4);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/Texture.h"
 #include "platform/host/HeadlessGlSurface.h"
+#include "tests/engine/foundation/TimeLimit.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tools/sampledata/ModelWriter.h"
 
@@ -137,6 +140,7 @@ TEST_F(ModelTest, ReleasingUnusedModelsGoesOldestFirstAndSparesWaitingOnes) {
     OpenPackage({TwoNodesThreeMeshes().Bytes(), TwoNodesThreeMeshes().Bytes(), waiting.Bytes(),
                  std::vector<uint8_t>(16, 0)});
     cTestTexture never;
+    never.SetState(kResourceQueued);  // a read that never completes
     Manager().RegisterResource(kNeverReady, &never);
     ASSERT_NE(Load(kModelA), nullptr);
     ASSERT_NE(Load(kModelB), nullptr);
@@ -412,6 +416,96 @@ TEST_F(ModelTextureTest, ModelRequestsItsTexturesAndBecomesReadyWithThem) {
         EXPECT_EQ(left->RefCount(), 0);
         Manager().Destroy(texture);
     }
+}
+
+size_t Occurrences(const std::string& lines, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++count;
+    return count;
+}
+
+// Purges with a time limit: a model left waiting would keep it from
+// returning.
+void PurgeWithinLimit() {
+    const cTimeLimit limit("PurgeUnused", std::chrono::seconds(30));
+    ResourceManager().PurgeUnused();
+}
+
+TEST_F(ModelTextureTest, ATextureOutsideThePackageSettlesAndItsMeshDrawsUntextured) {
+    constexpr uint16_t kOutside = 7999;  // no resource of the package, no loose picture
+    const uint16_t texture = kFirstFreeId;
+    sModel source;
+    source.meshes = {{kOutside, 3, 0, 0, 255, 1}, {texture, 3, 0, 0, 255, 1}};
+    OpenPackage({source.Bytes(), std::vector<uint8_t>(16, 0), SmallTexture()});
+    cTraceCapture trace;
+    cModel* model = Load(kModelA);
+    ASSERT_NE(model, nullptr);
+    Manager().AddRef(kModelA);
+    mPackage->Flush();
+    for (int frame = 0; frame < 3; ++frame) ModelCache().UpdateWaiting();
+    PurgeWithinLimit();
+    PurgeWithinLimit();
+
+    EXPECT_EQ(model->State(), kResourceLoaded);
+    EXPECT_FALSE(ModelCache().AnyWaiting());
+    EXPECT_EQ(Manager().Resource(kOutside), nullptr);
+    // Texture 0 draws untextured, that is white under the material colour.
+    EXPECT_EQ(model->View().Meshes()[0].texture, 0);
+    EXPECT_EQ(model->View().Meshes()[1].texture, texture);
+    EXPECT_EQ(Occurrences(trace.Lines(), "Model 3: texture 7999 cannot load"), 1u) << trace.Lines();
+
+    Manager().Release(kModelA);
+    Manager().Destroy(kModelA);
+    if (Manager().Resource(texture) != nullptr) Manager().Destroy(texture);
+}
+
+TEST_F(ModelTextureTest, ATextureWhoseReadFailsSettlesAsTheWhitePlaceholder) {
+    const uint16_t texture = kFirstFreeId;
+    sModel source;
+    source.meshes = {{texture, 3, 0, 0, 255, 1}};
+    OpenPackage({source.Bytes(), std::vector<uint8_t>(16, 0), SmallTexture()});
+    // The texture is the package's last page; game.pak loses it.
+    const std::filesystem::path pak = mPackage->Folders().Bundle() / "game.pak";
+    std::filesystem::resize_file(pak, std::filesystem::file_size(pak) - 4096);
+    cTraceCapture trace;
+    cModel* model = Load(kModelA);
+    ASSERT_NE(model, nullptr);
+    Manager().AddRef(kModelA);
+    mPackage->Flush();
+    ModelCache().UpdateWaiting();
+    PurgeWithinLimit();
+
+    EXPECT_EQ(model->State(), kResourceLoaded);
+    EXPECT_FALSE(ModelCache().AnyWaiting());
+    const cTexture* placeholder = LoadedTexture(texture);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GlName(), texture);
+    EXPECT_EQ(placeholder->GetWidth(), 1u);
+    EXPECT_EQ(placeholder->Height(), 1u);
+    EXPECT_EQ(Occurrences(trace.Lines(), "Texture 5 is a white placeholder"), 1u) << trace.Lines();
+
+    Manager().Release(kModelA);
+    Manager().Destroy(kModelA);
+    if (Manager().Resource(texture) != nullptr) Manager().Destroy(texture);
+}
+
+TEST_F(ModelTextureTest, AnIdleRegisteredTextureIsQueuedAgain) {
+    const uint16_t texture = kFirstFreeId;
+    sModel source;
+    source.meshes = {{texture, 3, 0, 0, 255, 1}};
+    OpenPackage({source.Bytes(), std::vector<uint8_t>(16, 0), SmallTexture()});
+    // A texture that holds its id but has no read on the way.
+    ASSERT_TRUE(Manager().RegisterResource(texture, new cTexture));
+    cModel* model = Load(kModelA);
+    ASSERT_NE(model, nullptr);
+    mPackage->Flush();
+    ModelCache().UpdateWaiting();
+
+    EXPECT_TRUE(IsResourceReady(texture));
+    EXPECT_EQ(model->State(), kResourceLoaded);
+    EXPECT_FALSE(ModelCache().AnyWaiting());
+    Manager().Destroy(kModelA);
+    if (Manager().Resource(texture) != nullptr) Manager().Destroy(texture);
 }
 
 // --- sample-data writer ---

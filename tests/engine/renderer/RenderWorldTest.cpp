@@ -583,7 +583,9 @@ TEST_F(RenderWorldTest, ASlotReassignedWhileLoadingWaitsInStateThreeThenReloads)
     // More than 100 requests in use hold the reassigned slot back.
     cIdleResource idle;
     std::vector<uint8_t> buffer(4096);
-    for (int i = 0; i < 101; ++i) ASSERT_TRUE(mPackage->Manager().QueueLoad(kResidentListB, &idle, buffer.data(), 0));
+    for (int i = 0; i < 101; ++i) {
+        ASSERT_TRUE(mPackage->Manager().QueueLoad(kResidentListB, &idle, buffer.data(), SizeOf(buffer), 0));
+    }
     while (!mPackage->Manager().IsThreadIdle()) {
     }
 

@@ -114,7 +114,7 @@ protected:
         SetFixedResourceId(kFixedIdResidentBlockB, kBlockB);
         SetFixedResourceId(kFixedIdResidentPairs, kPairs);
         SetFixedResourceId(kFixedIdResidentModelsB, kMoreModels);
-        SetFixedResourceId(kFixedIdResidentTexture, kLoneTexture);
+        SetFixedResourceId(kFixedIdWaterTexture, kLoneTexture);
     }
 
     // Loose pictures of the fonts; their size in the total is file + 12.

@@ -419,6 +419,39 @@ TEST_F(TextureTest, MalformedTexturesBecomeReadyWhitePlaceholders) {
     heap.Free(filler);
 }
 
+TEST_F(TextureTest, ATextureWhoseReadFailsBecomesAReadyWhitePlaceholder) {
+    // Texture 2 lies on game.pak's last page, which the file then loses; the
+    // loose picture is registered and then taken away.
+    Open({TextureFile(1, 1, GL_RGBA, {1, 2, 3, 4}), TextureFile(1, 1, GL_RGBA, {5, 6, 7, 8})});
+    const std::filesystem::path pak = mPackage->Folders().Bundle() / "game.pak";
+    std::filesystem::resize_file(pak, std::filesystem::file_size(pak) - 4096);
+    const std::filesystem::path picture = mPackage->Folders().Bundle() / "texture_test_gone.png";
+    {
+        const tBytes png = SimplePng(2, 2, PNG_FORMAT_RGB, tBytes(12, 40));
+        std::ofstream file(picture, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    const uint32_t pictureId = RegisterPng("texture_test_gone.png");
+    ASSERT_GE(pictureId, kFirstSpecialResourceId);
+    std::filesystem::remove(picture);
+
+    for (const uint32_t id : {2u, pictureId}) {
+        SCOPED_TRACE(id);
+        cTraceCapture trace;
+        const cTexture* texture = Load(id, kTextureCategoryModels);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(IsResourceReady(id));
+        EXPECT_EQ(texture->GlName(), static_cast<int32_t>(id));
+        EXPECT_EQ(texture->GetLog2Width(), 0u);
+        EXPECT_EQ(texture->GetLog2Height(), 0u);
+        EXPECT_EQ(texture->RawData(), nullptr);
+        EXPECT_TRUE(trace.Contains("Texture " + std::to_string(id) + " is a white placeholder: its read failed"))
+            << trace.Lines();
+        Draw(static_cast<uint16_t>(id));
+        EXPECT_TRUE(RgbaNear(Pixel(32, 32), {255, 255, 255, 255}));
+    }
+}
+
 TEST_F(TextureTest, IdZeroIsNeverATexture) {
     Open({TextureFile(1, 1, GL_RGBA, {1, 2, 3, 4})});
     cTraceCapture trace;

@@ -168,7 +168,7 @@ protected:
     void SetUp() override {
         GlSurfaceTest::SetUp();
         if (HasFatalFailure()) return;
-        SetFixedResourceId(kFixedIdResidentTexture, kWaterTexture);
+        SetFixedResourceId(kFixedIdWaterTexture, kWaterTexture);
         mLake = std::make_unique<cLakeBlock>();
     }
 
@@ -290,7 +290,7 @@ TEST_F(WaterSurfaceDrawTest, ASeaTileReadsBackWithTheWaterTexture) {
     // The fixed-id table names the water texture at entry 27.
     std::vector<std::vector<uint8_t>> resources(kWaterTexture + 1);
     resources[0] = std::vector<uint8_t>(2 * kFixedResourceIdCount, 0);
-    resources[0][2 * kFixedIdResidentTexture] = kWaterTexture;
+    resources[0][2 * kFixedIdWaterTexture] = kWaterTexture;
     std::vector<uint8_t> texels;
     for (int32_t i = 0; i < 4; ++i) {
         texels.insert(texels.end(), {static_cast<uint8_t>(kWaterTexel.r), static_cast<uint8_t>(kWaterTexel.g),
@@ -302,7 +302,7 @@ TEST_F(WaterSurfaceDrawTest, ASeaTileReadsBackWithTheWaterTexture) {
     ASSERT_TRUE(package.IsOpen());
     ClearFixedResourceIds();
     ASSERT_TRUE(LoadFixedResourceIds(package.Manager()));
-    ASSERT_EQ(FixedResourceId(kFixedIdResidentTexture), kWaterTexture);
+    ASSERT_EQ(FixedResourceId(kFixedIdWaterTexture), kWaterTexture);
     ASSERT_TRUE(RequestAndReferenceTexture(kWaterTexture, 0));
     for (int32_t frame = 0; frame < 4 && !IsResourceReady(kWaterTexture); ++frame) package.Flush();
     ASSERT_TRUE(IsResourceReady(kWaterTexture));

@@ -81,3 +81,6 @@ inline std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 inline std::vector<uint8_t> Bytes(std::string_view text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+// A buffer's size as the 32-bit counts of the engine's interfaces.
+inline uint32_t SizeOf(const std::vector<uint8_t>& bytes) { return static_cast<uint32_t>(bytes.size()); }
