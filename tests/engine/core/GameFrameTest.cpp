@@ -457,3 +457,16 @@ TEST(GameScreenShapeTest, AspectTestsAndTheWideScreenBlend) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(GameTest, ZzDebugCamera) {
+    Start();
+    RunFrames(300);
+    const cBaseCam* cam = GetPlayerCamera(0);
+    const sFixedVector p = cam->GetPosition();
+    const sFixedVector b = cam->GetBackAxis();
+    const sFixedVector* pl = GetPlayerPosition(0);
+    printf("cam %f %f %f back %f %f %f player %f %f %f\n", p.x / 4096.0, p.y / 4096.0, p.z / 4096.0, b.x / 4096.0,
+           b.y / 4096.0, b.z / 4096.0, pl->x / 4096.0, pl->y / 4096.0, pl->z / 4096.0);
+}
+}  // namespace

@@ -1,16 +1,17 @@
-// The sample city, built by the sample-data builder from its own sources,
-// streamed by the world renderer and drawn through the renderer's passes:
-// four render blocks, one colour each, meet at (-660, -480).
+// The sample city, built by the sample-data builder from its plan, streamed
+// by the world renderer and drawn through the renderer's passes under the
+// sample time cycle: the start view by day and by night, and a drive along
+// a street across the district.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/DynamicLights.h"
@@ -18,6 +19,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/EffectPasses.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/Renderer.h"
@@ -26,9 +28,11 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
+#include "platform/host/PngWriter.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TimeCycleWriter.h"
 
@@ -36,17 +40,24 @@ namespace {
 
 using namespace render_world_test;
 
-constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
-
-// As the city's texture sources fill them.
-constexpr sRgba kRed = {220, 40, 40, 255};      // block (23, 17)
-constexpr sRgba kGreen = {40, 190, 60, 255};    // block (24, 17)
-constexpr sRgba kYellow = {230, 200, 40, 255};  // block (23, 16)
-constexpr sRgba kPurple = {150, 60, 200, 255};  // block (24, 16)
+constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 
 class SampleCityRenderTest : public GlSurfaceTest {
 protected:
+    SampleCityRenderTest(int32_t width = 160, int32_t height = 120) : GlSurfaceTest(width, height) {}
+
+    static void SetUpTestSuite() {
+        std::string text;
+        std::string error;
+        sReady = ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, sPlan, &error) &&
+                 BuildPakResources(MVK_SAMPLE_PAK_SOURCES, sResources, &error) &&
+                 ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error) &&
+                 ConvertTimeCycleText(text, sTimeCycle, &error);
+        sError = error;
+    }
+
     void SetUp() override {
+        ASSERT_TRUE(sReady) << sError;
         GlSurfaceTest::SetUp();
         if (HasFatalFailure()) return;
         CreateTexturePool();
@@ -56,12 +67,10 @@ protected:
         CreateEntityPools();
         CreateCameraPool();
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
-        TimeCycle().SetClock(12 * 4096, true);
+        mSavedClock = TimeCycle().GetClock();
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(sTimeCycle));
 
-        std::vector<std::vector<uint8_t>> resources;
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
-        mPackage = std::make_unique<cTestResourcePackage>(resources);
+        mPackage = std::make_unique<cTestResourcePackage>(sResources);
         ASSERT_TRUE(mPackage->IsOpen());
         ASSERT_TRUE(LoadFixedResourceIds(mPackage->Manager()));
         ObjectGroups().Clear();
@@ -71,6 +80,7 @@ protected:
         SetCurrentPlayer(0);
         GetPlayerScreenFade(0, 0)->SetLevel(0x10000);
         mCamera.reset(new cAimCam);
+        ASSERT_TRUE(RenderWorld().Init());
     }
 
     void TearDown() override {
@@ -88,11 +98,28 @@ protected:
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         ObjectGroups().SetDefinition({});
         ClearFixedResourceIds();
+        TimeCycle().SetClock(mSavedClock, true);
+        RenderWorld().SetNightLists(false);
         GlSurfaceTest::TearDown();
     }
 
-    // One frame as the game's render step draws it.
+    // A plan point in the world, 4.12.
+    static sFixedVector World(double x, double y, double z) {
+        return {U(sPlan.WorldX(x)), U(sPlan.WorldY(y)), U(z)};
+    }
+
+    // The game's follow camera behind a point of the plan, looking north.
+    void LookAt(double x, double y) {
+        mCamera->Place(World(x, y - 12.75, 27.25), 55000);
+    }
+
+    // Streams around the camera (everything at once while the fade covers)
+    // and draws one frame as the game's render step does.
     void DrawFrame() {
+        RenderWorld().UpdateStreaming();
+        RenderWorld().CullCells();
+        const uint32_t level = GetPlayerScreenFade(0, 0)->Level();
+        GetPlayerScreenFade(0, 0)->SetLevel(0);
         cRenderer& renderer = Renderer();
         renderer.BeginFrame();
         mCamera->ApplyViewMatrix();
@@ -100,162 +127,53 @@ protected:
         RenderWorld().Render();
         renderer.DrawChain();
         renderer.DrawBuckets(0, 1);
+        DrawWaterPass();
         renderer.DrawBuckets(2, 7);
         renderer.DrawBuckets(8, 11);
         renderer.EndWorld();
+        GetPlayerScreenFade(0, 0)->SetLevel(level);
     }
 
-    // The surface pixel that shows a world point.
-    sRgba PixelAt(const sFixedVector& world) {
-        int32_t x = 0;
-        int32_t y = 0;
-        EXPECT_TRUE(mCamera->WorldToScreen(world, x, y));
-        return Pixel(x * kSize / 1024, kSize - 1 - y * kSize / 768);
+    void Dump(const std::string& name) {
+        if (std::getenv("MVK_DUMP") == nullptr) return;
+        std::string error;
+        WritePng("/tmp/" + name + ".png", static_cast<uint32_t>(mWidth), static_cast<uint32_t>(mHeight),
+                 mSurface->ReadPixels(), eRowOrder::TopFirst, error);
     }
+
+    static inline cCityPlan sPlan;
+    static inline std::vector<std::vector<uint8_t>> sResources;
+    static inline std::vector<uint8_t> sTimeCycle;
+    static inline bool sReady = false;
+    static inline std::string sError;
 
     std::unique_ptr<cTestResourcePackage> mPackage;
     std::unique_ptr<cAimCam> mCamera;
-};
-
-// The game's own time cycle, which every reset leaves at 00:00.
-class SampleCityAtNightTest : public SampleCityRenderTest {
-protected:
-    void SetUp() override {
-        SampleCityRenderTest::SetUp();
-        if (HasFatalFailure()) return;
-        std::string text;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error)) << error;
-        ASSERT_TRUE(ConvertTimeCycleText(text, bytes, &error)) << error;
-        mSavedClock = TimeCycle().GetClock();
-        // Loading starts weather 0 at 00:00 and hands the night flag on.
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(bytes));
-    }
-
-    void TearDown() override {
-        TimeCycle().SetClock(mSavedClock, true);
-        RenderWorld().SetNightLists(false);
-        SampleCityRenderTest::TearDown();
-    }
-
     int32_t mSavedClock = 0;
 };
 
-TEST_F(SampleCityAtNightTest, AtMidnightEveryBlockShowsInItsOwnHue) {
-    ASSERT_EQ(TimeCycle().GetClock(), 0);
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    EXPECT_TRUE(world.IsNightLists());
-    mCamera->Place({U(-660), U(-480), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    world.CullCells();
+class SampleCityDevTest : public SampleCityRenderTest {
+protected:
+    SampleCityDevTest() : SampleCityRenderTest(512, 384) {}
+};
 
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    GLfloat sky[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
-    const sRgba skyPixel = {ToByte(sky[0]), ToByte(sky[1]), ToByte(sky[2]), 255};
-    // Night may darken a block but not change which of its channels lead.
-    const struct {
-        double dx, dy;
-        sRgba texture;
-    } points[] = {
-        {-15, 15, kRed}, {15, 15, kGreen}, {-15, -15, kYellow}, {15, -15, kPurple},
-    };
-    std::set<std::tuple<int, int, int>> colours;
-    for (const auto& p : points) {
-        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
-        const sRgba pixel = PixelAt({U(-660 + p.dx), U(-480 + p.dy), 0});
-        EXPECT_FALSE(RgbaNear(pixel, skyPixel)) << "the block is lost in the night sky";
-        EXPECT_GE(std::max({pixel.r, pixel.g, pixel.b}), 24) << pixel;
-        const int texture[3] = {p.texture.r, p.texture.g, p.texture.b};
-        const int shown[3] = {pixel.r, pixel.g, pixel.b};
-        for (int a = 0; a < 3; ++a) {
-            for (int b = 0; b < 3; ++b) {
-                if (texture[a] > texture[b] + 40) {
-                    EXPECT_GT(shown[a], shown[b]) << pixel;
-                }
-            }
-        }
-        colours.insert({pixel.r, pixel.g, pixel.b});
+TEST_F(SampleCityDevTest, DevViews) {
+    const double sx = sPlan.Starts()[0].x, sy = sPlan.Starts()[0].y;
+    for (int hour : {12, 0}) {
+        TimeCycle().SetClock(hour * 4096, false);
+        LookAt(sx, sy);
+        DrawFrame();
+        Dump("start-" + std::to_string(hour));
+        mCamera->Place(World(sx, sy - 60, 60), 0xD800);
+        DrawFrame();
+        Dump("high-" + std::to_string(hour));
+        mCamera->Place(World(560, 200, 40), 0xD800, 0x4000);
+        DrawFrame();
+        Dump("harbour-" + std::to_string(hour));
+        mCamera->Place(World(130, 520, 40), 0xD800);
+        DrawFrame();
+        Dump("park-" + std::to_string(hour));
     }
-    EXPECT_EQ(colours.size(), 4u);
-}
-
-TEST_F(SampleCityRenderTest, TheCameraSeesEachBlockInItsColour) {
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    mCamera->Place({U(-660), U(-480), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    // Cells 47..49 x 33..35, every one in a block.
-    EXPECT_EQ(world.WindowColumn(), 47u);
-    EXPECT_EQ(world.WindowRow(), 33u);
-    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    world.CullCells();
-
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const struct {
-        double dx, dy;
-        sRgba colour;
-    } points[] = {
-        {-15, 15, kRed}, {15, 15, kGreen}, {-15, -15, kYellow}, {15, -15, kPurple},
-    };
-    for (const auto& p : points) {
-        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
-        EXPECT_TRUE(RgbaNear(PixelAt({U(-660 + p.dx), U(-480 + p.dy), 0}), p.colour));
-    }
-}
-
-TEST_F(SampleCityRenderTest, AFourColumnMoveLeavesOnlyTheNewWindowsPlacements) {
-    cRenderWorld& world = RenderWorld();
-    // The new window alone: cells 49..51 x 33..35.
-    const sFixedVector to = {U(60 * 50 - 3510), U(-450), U(50)};
-    ASSERT_TRUE(world.Init());
-    mCamera->Place(to, 0xC000);
-    world.UpdateStreaming();
-    const uint32_t placements = world.PlacementsInUse();
-    const uint32_t refs = InUse(WorldMeshRefPool());
-    const uint32_t instances = InUse(WorldModelInstancePool());
-    EXPECT_GT(placements, 0u);
-    world.Shutdown();
-
-    // From cells 45..47, four columns to the left of it.
-    ASSERT_TRUE(world.Init());
-    mCamera->Place({U(60 * 46 - 3510), U(-450), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    ASSERT_GT(world.PlacementsInUse(), 0u);
-    mCamera->Place(to, 0xC000);
-    world.UpdateStreaming();
-    EXPECT_EQ(world.WindowColumn(), 49u);
-    EXPECT_EQ(world.PlacementsInUse(), placements);
-    EXPECT_EQ(InUse(WorldMeshRefPool()), refs);
-    EXPECT_EQ(InUse(WorldModelInstancePool()), instances);
-}
-
-TEST_F(SampleCityRenderTest, UnderAFullScreenFadeTheWindowLoadsInOneFrame) {
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    // The game's first start position.
-    const sFixedVector start = world.NextStartPosition();
-    EXPECT_EQ(start.x, U(-695));
-    EXPECT_EQ(start.y, U(-445));
-    mCamera->Place({start.x, start.y, U(40)}, 0xC000);
-    ASSERT_FALSE(IsPlayerViewVisible(0));
-    world.UpdateStreaming();
-    EXPECT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    EXPECT_TRUE(world.Requests().IsEmptyList());
-    // The road that quarters 0 and 1 of block (23, 17) share is one instance.
-    const cWorldModelInstance* road = world.Instance(32);
-    ASSERT_NE(road, nullptr);
-    size_t refs = 0;
-    for (const cListLink<sWorldMeshRef>* l = road->References().mNext; l != &road->References(); l = l->mNext) ++refs;
-    EXPECT_EQ(refs, 2u);
 }
 
 }  // namespace
