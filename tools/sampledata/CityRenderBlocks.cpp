@@ -254,8 +254,10 @@ private:
             }
             std::vector<uint8_t> image;
             if (!Image(faces, image, error)) return false;
-            AddInstance(block, quarter.groups.back(), prefix + "g" + std::to_string(group) + "k" + std::to_string(kind),
-                        std::move(image), kCityGeometryModel, kind, 0, nextInstance);
+            std::string name = prefix;
+            name += "g" + std::to_string(group);
+            name += "k" + std::to_string(kind);
+            AddInstance(block, quarter.groups.back(), name, std::move(image), kCityGeometryModel, kind, 0, nextInstance);
         }
         for (size_t p = 0; p < cell.props.size(); ++p) {
             // The two stalls of a place share a group.

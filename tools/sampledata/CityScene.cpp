@@ -14,6 +14,7 @@ constexpr double kCrossingStripe = 2;
 constexpr double kKerbTile = 4;
 constexpr double kWallTile = 16;     // four bays and four floors
 constexpr double kShopHeight = 4;
+constexpr double kFloorHeight = 4;
 constexpr double kGarageDoorWidth = 8;
 constexpr double kQuayTile = 8;
 
@@ -391,7 +392,10 @@ private:
             }
             const double upper = std::max(start, shopTop);
             if (upper < parapet) {
-                const sCityUvRule uv = WallUv(side, kWallTile, top, kWallTile);
+                // Whole floors between the shops and the roof: the texture's
+                // four floors stretch to fit.
+                const double floors = std::max(1.0, std::round((top - shopTop) / kFloorHeight));
+                const sCityUvRule uv = WallUv(side, kWallTile, top, (top - shopTop) / floors * 4);
                 Add(Vertical(side, at, low, high, upper, parapet, wall, eCityPass::kDrawn, uv, group));
                 Overlay(side, at, low, high, upper, top, lit, uv, group);
             }

@@ -452,8 +452,8 @@ const char* FormatOf(eCityMaterial material) {
             // Smooth pictures, which the encoder's block colours keep.
             return "pvrtc4";
         case eCityMaterial::kSquare:
-        case eCityMaterial::kRoofGravel:
-        case eCityMaterial::kRoofMembrane:
+        case eCityMaterial::kPavement:
+        case eCityMaterial::kPath:
             return "png";
         case eCityMaterial::kLitBrick:
         case eCityMaterial::kLitStone:

@@ -29,6 +29,7 @@ bool EncodeGarages(const std::vector<sGarageRecord>& garages, std::vector<uint8_
 
 bool ConvertGarageText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     std::vector<sGarageRecord> garages;
+    out.clear();
     cSourceLines lines(text);
     std::vector<std::string_view> words;
     size_t count = 0;

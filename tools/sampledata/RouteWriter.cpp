@@ -29,6 +29,7 @@ bool EncodeRoute(const std::vector<tRouteSegment>& segments, std::vector<uint8_t
 
 bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     std::vector<tRouteSegment> segments;
+    out.clear();
     cSourceLines lines(text);
     std::vector<std::string_view> words;
     while (lines.Next(words)) {

@@ -31,6 +31,7 @@
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/MediaClock.h"
+#include "platform/host/PngWriter.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/FileStream.h"
@@ -139,8 +140,9 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     Start();
     const sFixedVector* position = GetPlayerPosition(0);
     ASSERT_NE(position, nullptr);
-    EXPECT_EQ(position->x, -695 * kFixedOne);
-    EXPECT_EQ(position->y, -445 * kFixedOne);
+    // The plan's first start: bridge street's north pavement.
+    EXPECT_EQ(position->x, -600 * kFixedOne);
+    EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
     ASSERT_NE(GetPlayer(0), nullptr);
     EXPECT_EQ(GetPlayer(1), nullptr);
     EXPECT_EQ(CurrentPlayerIndex(), 0);
@@ -466,6 +468,9 @@ TEST_F(GameTest, ZzDebugCamera) {
     const sFixedVector p = cam->GetPosition();
     const sFixedVector b = cam->GetBackAxis();
     const sFixedVector* pl = GetPlayerPosition(0);
+    for (int i = 0; i < 9; ++i) printf("slot %d state %d loaded %u wanted %u\n", i, RenderWorld().Slot(i).state, RenderWorld().Slot(i).loadedId, RenderWorld().Slot(i).wantedId);
+    printf("placements %u\n", RenderWorld().PlacementsInUse());
+    { std::string e; WritePng("/tmp/game.png", kWidth, kHeight, mSurface->ReadPixels(), eRowOrder::TopFirst, e); }
     printf("cam %f %f %f back %f %f %f player %f %f %f\n", p.x / 4096.0, p.y / 4096.0, p.z / 4096.0, b.x / 4096.0,
            b.y / 4096.0, b.z / 4096.0, pl->x / 4096.0, pl->y / 4096.0, pl->z / 4096.0);
 }
