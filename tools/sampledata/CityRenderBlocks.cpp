@@ -216,12 +216,13 @@ private:
         return true;
     }
 
-    // A sea tile: a mesh of no texture whose two vertices span the tile;
-    // the water surface draws it, not the mesh.
+    // A sea tile: a mesh whose two vertices span the tile; the water
+    // surface draws it with the water texture, not the mesh.
     bool SeaImage(const sCityVec& tile, std::vector<uint8_t>& out, std::string* error) const {
         sModelSource model;
         model.nodes.push_back({});
         sModelMesh mesh;
+        mesh.texture = mIds.Texture(eCityMaterial::kWater);
         const double half = kCitySeaTileSide / 2;
         for (const double d : {-half, half}) {
             sModelVertex v;
