@@ -349,13 +349,17 @@ private:
     }
 
     // The block's bounds less the streets along its sides; a street that
-    // ends part way along a side, or runs into the block, is refused.
+    // ends part way along a side, or runs into the block, is refused. The
+    // ends of a side lie inside the streets across it, where a street
+    // running into them may end.
     bool MakeLand(const sDeferred& line, sCityBlock& block) {
         block.land = block.bounds;
+        double inset = 0;
+        for (const sCityStreet& street : mPlan.mStreets) inset = std::max(inset, street.HalfWidth());
         for (const sCityStreet& street : mPlan.mStreets) {
             const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
-            const double low = northSouth ? block.bounds.minY : block.bounds.minX;
-            const double high = northSouth ? block.bounds.maxY : block.bounds.maxX;
+            const double low = (northSouth ? block.bounds.minY : block.bounds.minX) + inset;
+            const double high = (northSouth ? block.bounds.maxY : block.bounds.maxX) - inset;
             const double sideLow = northSouth ? block.bounds.minX : block.bounds.minY;
             const double sideHigh = northSouth ? block.bounds.maxX : block.bounds.maxY;
             if (street.centre != sideLow && street.centre != sideHigh) continue;
