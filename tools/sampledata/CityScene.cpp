@@ -19,6 +19,7 @@ constexpr double kGarageDoorWidth = 8;
 constexpr double kQuayTile = 8;
 
 constexpr double kParapetHeight = 0.75;
+constexpr double kUnderlayDepth = 0.3;
 constexpr double kParapetWidth = 0.5;
 constexpr double kOverlayLift = 0.05;   // lit windows stand this far off their wall
 constexpr double kHousingSide = 3;
@@ -144,7 +145,9 @@ struct sGroundCell {
 sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
     sGroundCell cell;
     cell.height = at.height;
-    cell.drawn = at.kind != eSurface::kBuilding;
+    // The ground under buildings is drawn too: a crack between a building's
+    // faces shows it, not the sky.
+    cell.drawn = true;
     switch (at.kind) {
         case eSurface::kRoad: {
             const sCityStreet& street = plan.Streets()[static_cast<size_t>(at.street)];
@@ -276,6 +279,10 @@ private:
         }
         for (const auto& [rect, height] : MergeCells(xs, ys, heights)) {
             Add(Horizontal(rect, height, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, 0));
+            // Where faces of different sizes meet, rounding may leave a
+            // crack a pixel wide; below the ground lies dark ground.
+            Add(Horizontal(rect, height - kUnderlayDepth, eCityMaterial::kAsphalt, eCityPass::kDrawn,
+                           Tiled(kGroundTile), 0));
         }
         Steps(cells);
     }

@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,11 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
-#include "platform/host/PngWriter.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TimeCycleWriter.h"
 
@@ -113,8 +114,9 @@ protected:
         mCamera->Place(World(x, y - 12.75, 27.25), 55000);
     }
 
-    // Streams around the camera (everything at once while the fade covers)
-    // and draws one frame as the game's render step does.
+    // Streams around the camera, everything at once while the player's
+    // fade covers the screen, and draws one frame as the game's render step
+    // does, with the fade cleared.
     void DrawFrame() {
         RenderWorld().UpdateStreaming();
         RenderWorld().CullCells();
@@ -134,11 +136,63 @@ protected:
         GetPlayerScreenFade(0, 0)->SetLevel(level);
     }
 
-    void Dump(const std::string& name) {
-        if (std::getenv("MVK_DUMP") == nullptr) return;
-        std::string error;
-        WritePng("/tmp/" + name + ".png", static_cast<uint32_t>(mWidth), static_cast<uint32_t>(mHeight),
-                 mSurface->ReadPixels(), eRowOrder::TopFirst, error);
+    // The frame's pixels, rows from the top.
+    std::vector<uint8_t> Pixels() const { return mSurface->ReadPixels(); }
+
+    static double MeanLuminance(const std::vector<uint8_t>& rgba) {
+        double sum = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) sum += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+        return sum / static_cast<double>(rgba.size() / 4);
+    }
+
+    // The pixel that shows a world point (4.12).
+    sRgba PixelAt(const sFixedVector& world) {
+        int32_t x = 0;
+        int32_t y = 0;
+        EXPECT_TRUE(mCamera->WorldToScreen(world, x, y));
+        return Pixel(x * mWidth / 1024, mHeight - 1 - y * mHeight / 768);
+    }
+
+    // How the lit path lights a face of the given normal now: the main
+    // light's diffuse colour by the cosine, and 0.4 of the ambient.
+    static std::array<double, 3> Lighting(const std::array<double, 3>& normal) {
+        const cGlInterface& gl = GetGlInterface();
+        const GlVec3 direction = gl.GetLight(kGlMainLight, kGlLightDirection);
+        const GlVec3 diffuse = gl.GetLight(kGlMainLight, kGlLightDiffuse);
+        const GlVec4& ambient = gl.GetMaterialAmbient();
+        const double cosine =
+            std::max(0.0, normal[0] * direction[0] + normal[1] * direction[1] + normal[2] * direction[2]);
+        std::array<double, 3> light{};
+        for (size_t c = 0; c < 3; ++c) light[c] = std::min(1.0, diffuse[c] * cosine + 0.4 * ambient[c]);
+        return light;
+    }
+
+    // The middle colour of a city texture of the package, which must be a
+    // 5-6-5 texture (format 0x8363): channel by channel, the median texel.
+    static std::array<double, 3> TextureMedian(eCityMaterial material) {
+        const std::vector<uint8_t>& file = sResources.at(FixedTextureId(material));
+        EXPECT_EQ(file[4] | file[5] << 8, 0x8363);
+        std::array<std::vector<int32_t>, 3> channels;
+        for (size_t at = 12; at + 1 < file.size(); at += 2) {
+            const int32_t t = file[at] | file[at + 1] << 8;
+            const int32_t r = t >> 11, g = (t >> 5) & 63, b = t & 31;
+            channels[0].push_back(r << 3 | r >> 2);
+            channels[1].push_back(g << 2 | g >> 4);
+            channels[2].push_back(b << 3 | b >> 2);
+        }
+        std::array<double, 3> median{};
+        for (size_t c = 0; c < 3; ++c) {
+            std::nth_element(channels[c].begin(), channels[c].begin() + channels[c].size() / 2, channels[c].end());
+            median[c] = channels[c][channels[c].size() / 2];
+        }
+        return median;
+    }
+
+    // City textures follow one another from the one the fixed-id table
+    // names the water's, the last material.
+    static uint16_t FixedTextureId(eCityMaterial material) {
+        const uint16_t water = static_cast<uint16_t>(sResources[0][2 * 27] | sResources[0][2 * 27 + 1] << 8);
+        return static_cast<uint16_t>(water - static_cast<int32_t>(eCityMaterial::kWater) + static_cast<int32_t>(material));
     }
 
     static inline cCityPlan sPlan;
@@ -152,28 +206,142 @@ protected:
     int32_t mSavedClock = 0;
 };
 
-class SampleCityDevTest : public SampleCityRenderTest {
+// The start view by day and by night: darker by night, with lit windows
+// and shops; lit faces shaded by their normals at both times.
+TEST_F(SampleCityRenderTest, TheStartViewByDayAndByNight) {
+    const sCityPoint start = sPlan.Starts()[0];
+    std::array<double, 2> luminance{};
+    std::array<int32_t, 2> bright{};
+    for (const int32_t hour : {12, 0}) {
+        SCOPED_TRACE(hour);
+        TimeCycle().SetClock(hour * 4096, false);
+        EXPECT_EQ(RenderWorld().IsNightLists(), hour == 0);
+        LookAt(start.x, start.y);
+        DrawFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::vector<uint8_t> pixels = Pixels();
+        luminance[hour == 0] = MeanLuminance(pixels);
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            bright[hour == 0] += 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2] > 150;
+        }
+    }
+    EXPECT_LT(luminance[1], luminance[0] * 0.5) << "day " << luminance[0] << ", night " << luminance[1];
+    EXPECT_GT(luminance[1], 8.0) << "the night shows nothing";
+    // By night only lit windows, shops and lamp light are that bright.
+    EXPECT_GT(bright[1], mWidth * mHeight / 200);
+}
+
+TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
+    // The stair housing nearest the start, seen from the south-west: its
+    // top, its south face and its west face.
+    const sCityScene scene = BuildCityScene(sPlan);
+    const sCityPoint start = sPlan.Starts()[0];
+    const sCityFace* housing = nullptr;
+    for (const sCityFace& face : scene.faces) {
+        if (face.material != eCityMaterial::kRoofHousing || face.facing != eCityFacing::kUp) continue;
+        const sCityVec c = FaceCentre(face);
+        if (housing == nullptr || std::hypot(c.x - start.x, c.y - start.y) <
+                                      std::hypot(FaceCentre(*housing).x - start.x, FaceCentre(*housing).y - start.y)) {
+            housing = &face;
+        }
+    }
+    ASSERT_NE(housing, nullptr);
+    const sCityVec top = FaceCentre(*housing);
+    const std::array<double, 3> median = TextureMedian(eCityMaterial::kRoofHousing);
+    const struct {
+        const char* face;
+        sCityVec at;
+        std::array<double, 3> normal;
+    } faces[] = {
+        {"top", top, {0, 0, 1}},
+        {"south", {top.x, top.y - 1.5, top.z - 1.25}, {0, -1, 0}},
+        {"west", {top.x - 1.5, top.y, top.z - 1.25}, {-1, 0, 0}},
+    };
+    for (const int32_t hour : {12, 0}) {
+        SCOPED_TRACE(hour);
+        TimeCycle().SetClock(hour * 4096, false);
+        mCamera->Place(World(top.x - 5, top.y - 5, top.z + 7), 0xE000, 0x2000);
+        DrawFrame();
+        std::array<double, 3> brightness{};
+        for (size_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(faces[f].face);
+            const sRgba pixel = PixelAt(World(faces[f].at.x, faces[f].at.y, faces[f].at.z));
+            const std::array<double, 3> light = Lighting(faces[f].normal);
+            const int shown[3] = {pixel.r, pixel.g, pixel.b};
+            for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], median[c] * light[c], 14) << pixel;
+            brightness[f] = pixel.r + pixel.g + pixel.b;
+        }
+        // The faces differ as their normals turn to the light.
+        EXPECT_NE(brightness[0], brightness[1]);
+        EXPECT_NE(brightness[1], brightness[2]);
+    }
+}
+
+// A car's ride along bridge street across the district, the view never
+// covered: blocks stream in ahead and out behind, and no frame shows the
+// clear colour, which is magenta here.
+class SampleCityDriveTest : public SampleCityRenderTest {
 protected:
-    SampleCityDevTest() : SampleCityRenderTest(512, 384) {}
+    SampleCityDriveTest() : SampleCityRenderTest(64, 48) {}
+
+    void SetUp() override {
+        SampleCityRenderTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::vector<uint8_t> bytes = sTimeCycle;
+        // Rows 29 to 31 of every weather are the sky's red, green and blue.
+        for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
+            for (int32_t row = 29; row <= 31; ++row) {
+                const int32_t value = row == 30 ? 0 : 31 * 4096;
+                for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
+                    const size_t at = ((static_cast<size_t>(weather) * cTimeCycle::kFileRows + row) * 24 + hour) * 4;
+                    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+                }
+            }
+        }
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(bytes));
+        TimeCycle().SetClock(12 * 4096, false);
+    }
 };
 
-TEST_F(SampleCityDevTest, DevViews) {
-    const double sx = sPlan.Starts()[0].x, sy = sPlan.Starts()[0].y;
-    for (int hour : {12, 0}) {
-        TimeCycle().SetClock(hour * 4096, false);
-        LookAt(sx, sy);
-        DrawFrame();
-        Dump("start-" + std::to_string(hour));
-        mCamera->Place(World(sx, sy - 60, 60), 0xD800);
-        DrawFrame();
-        Dump("high-" + std::to_string(hour));
-        mCamera->Place(World(560, 200, 40), 0xD800, 0x4000);
-        DrawFrame();
-        Dump("harbour-" + std::to_string(hour));
-        mCamera->Place(World(130, 520, 40), 0xD800);
-        DrawFrame();
-        Dump("park-" + std::to_string(hour));
+TEST_F(SampleCityDriveTest, BlocksStreamInAndOutWithoutHoles) {
+    const sCityStreet* street = nullptr;
+    for (const sCityStreet& s : sPlan.Streets()) {
+        if (s.name == "bridge-street") street = &s;
     }
+    ASSERT_NE(street, nullptr);
+    const double y = street->centre + 2;
+    double x = 40;
+    LookAt(x, y);
+    DrawFrame();  // the first window, loaded at once under the fade
+    GetPlayerScreenFade(0, 0)->SetLevel(0);
+    std::set<uint32_t> loaded;
+    int32_t frames = 0;
+    int32_t holes = 0;
+    for (; x < street->to - 40; x += 1.5, ++frames) {
+        LookAt(x, y);
+        mPackage->Manager().ProcessRequests(2500);
+        DrawFrame();
+        for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) loaded.insert(RenderWorld().Slot(i).loadedId);
+        GLfloat sky[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
+        ASSERT_GT(sky[0], 0.9f);
+        ASSERT_LT(sky[1], 0.1f);
+        const std::vector<uint8_t> pixels = Pixels();
+        int32_t clear = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            clear += std::abs(pixels[i] - ToByte(sky[0])) <= 1 && pixels[i + 1] <= 1 &&
+                     std::abs(pixels[i + 2] - ToByte(sky[2])) <= 1;
+        }
+        if (clear > 0 && ++holes <= 3) ADD_FAILURE() << clear << " pixels of sky at x = " << x;
+    }
+    EXPECT_EQ(holes, 0);
+    EXPECT_GE(frames, 300);
+    // Every block along the street was loaded on the way.
+    loaded.erase(0xFFFF);
+    EXPECT_GE(loaded.size(), 8u);
+    int32_t stillLoaded = 0;
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) stillLoaded += loaded.contains(RenderWorld().Slot(i).loadedId);
+    EXPECT_LT(stillLoaded, static_cast<int32_t>(loaded.size()));
 }
 
 }  // namespace
