@@ -188,7 +188,7 @@ cPicture Facade(eBuildingStyle style, bool lit) {
     if (lit) {
         p.Rect(0, 0, 64, 64, {0, 0, 0}, 0);
     } else if (style == eBuildingStyle::kBrick) {
-        p = Courses(64, 6, 2, look.wall, {170, 150, 135}, 24, seed);
+        p = Courses(64, 8, 4, look.wall, {170, 150, 135}, 24, seed);
     } else {
         p.Fill(look.wall);
         p.Noise(8, 6, seed);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,13 +32,14 @@
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/MediaClock.h"
-#include "platform/host/PngWriter.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/FileStream.h"
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/Threads.h"
 #include "script/runtime/EventHandler.h"
+#include "tests/engine/renderer/SampleCityColours.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -168,6 +170,54 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
     EXPECT_EQ(PhysicalIntegrator()->Steps(), 300u);
     EXPECT_TRUE(RenderWorld().IsStarted());
     EXPECT_GT(RenderWorld().PlacementsInUse(), 0u);
+}
+
+// The last of the 300 frames, the player on the start's pavement at
+// night: a street with its road, the walls of the buildings along it and
+// their roofs, lit as the lit path lights them; no one colour rules.
+TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
+    Start();
+    RunFrames(300);
+    const std::vector<uint8_t> pixels = mSurface->ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    const size_t count = pixels.size() / 4;
+
+    std::map<uint32_t, size_t> histogram;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        ++histogram[static_cast<uint32_t>(pixels[i] >> 3) << 10 | static_cast<uint32_t>(pixels[i + 1] >> 3) << 5 |
+                    static_cast<uint32_t>(pixels[i + 2] >> 3)];
+    }
+    size_t commonest = 0;
+    for (const auto& [colour, n] : histogram) commonest = std::max(commonest, n);
+    EXPECT_LT(commonest, count / 2) << "one colour covers most of the frame";
+
+    std::vector<std::vector<uint8_t>> resources;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(fs::path(MVK_SAMPLE_SOURCE) / "pak", resources, &error)) << error;
+    const tCityColour up = {0, 0, 1};
+    const tCityColour south = {0, -1, 0};
+    const struct {
+        const char* what;
+        std::vector<tCityColour> colours;
+    } surfaces[] = {
+        {"road", {LitCityColour(resources, eCityMaterial::kRoadOneLane, up)}},
+        {"wall",
+         {LitCityColour(resources, eCityMaterial::kWallBrick, south), LitCityColour(resources, eCityMaterial::kWallStone, south),
+          LitCityColour(resources, eCityMaterial::kWallStucco, south)}},
+        {"roof",
+         {LitCityColour(resources, eCityMaterial::kRoofTar, up), LitCityColour(resources, eCityMaterial::kRoofGravel, up),
+          LitCityColour(resources, eCityMaterial::kRoofMembrane, up)}},
+    };
+    for (const auto& surface : surfaces) {
+        size_t near = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            near += std::any_of(surface.colours.begin(), surface.colours.end(), [&](const tCityColour& c) {
+                return std::abs(pixels[i] - c[0]) <= 6 && std::abs(pixels[i + 1] - c[1]) <= 6 &&
+                       std::abs(pixels[i + 2] - c[2]) <= 6;
+            });
+        }
+        EXPECT_GT(near, count / 50) << surface.what << " covers " << near << " of " << count << " pixels";
+    }
 }
 
 TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
@@ -460,18 +510,3 @@ TEST(GameScreenShapeTest, AspectTestsAndTheWideScreenBlend) {
 
 }  // namespace
 
-namespace {
-TEST_F(GameTest, ZzDebugCamera) {
-    Start();
-    RunFrames(300);
-    const cBaseCam* cam = GetPlayerCamera(0);
-    const sFixedVector p = cam->GetPosition();
-    const sFixedVector b = cam->GetBackAxis();
-    const sFixedVector* pl = GetPlayerPosition(0);
-    for (int i = 0; i < 9; ++i) printf("slot %d state %d loaded %u wanted %u\n", i, RenderWorld().Slot(i).state, RenderWorld().Slot(i).loadedId, RenderWorld().Slot(i).wantedId);
-    printf("placements %u\n", RenderWorld().PlacementsInUse());
-    { std::string e; WritePng("/tmp/game.png", kWidth, kHeight, mSurface->ReadPixels(), eRowOrder::TopFirst, e); }
-    printf("cam %f %f %f back %f %f %f player %f %f %f\n", p.x / 4096.0, p.y / 4096.0, p.z / 4096.0, b.x / 4096.0,
-           b.y / 4096.0, b.z / 4096.0, pl->x / 4096.0, pl->y / 4096.0, pl->z / 4096.0);
-}
-}  // namespace

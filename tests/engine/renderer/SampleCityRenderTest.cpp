@@ -31,6 +31,7 @@
 #include "engine/world/EntityPools.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
+#include "tests/engine/renderer/SampleCityColours.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
@@ -153,48 +154,6 @@ protected:
         return Pixel(x * mWidth / 1024, mHeight - 1 - y * mHeight / 768);
     }
 
-    // How the lit path lights a face of the given normal now: the main
-    // light's diffuse colour by the cosine, and 0.4 of the ambient.
-    static std::array<double, 3> Lighting(const std::array<double, 3>& normal) {
-        const cGlInterface& gl = GetGlInterface();
-        const GlVec3 direction = gl.GetLight(kGlMainLight, kGlLightDirection);
-        const GlVec3 diffuse = gl.GetLight(kGlMainLight, kGlLightDiffuse);
-        const GlVec4& ambient = gl.GetMaterialAmbient();
-        const double cosine =
-            std::max(0.0, normal[0] * direction[0] + normal[1] * direction[1] + normal[2] * direction[2]);
-        std::array<double, 3> light{};
-        for (size_t c = 0; c < 3; ++c) light[c] = std::min(1.0, diffuse[c] * cosine + 0.4 * ambient[c]);
-        return light;
-    }
-
-    // The middle colour of a city texture of the package, which must be a
-    // 5-6-5 texture (format 0x8363): channel by channel, the median texel.
-    static std::array<double, 3> TextureMedian(eCityMaterial material) {
-        const std::vector<uint8_t>& file = sResources.at(FixedTextureId(material));
-        EXPECT_EQ(file[4] | file[5] << 8, 0x8363);
-        std::array<std::vector<int32_t>, 3> channels;
-        for (size_t at = 12; at + 1 < file.size(); at += 2) {
-            const int32_t t = file[at] | file[at + 1] << 8;
-            const int32_t r = t >> 11, g = (t >> 5) & 63, b = t & 31;
-            channels[0].push_back(r << 3 | r >> 2);
-            channels[1].push_back(g << 2 | g >> 4);
-            channels[2].push_back(b << 3 | b >> 2);
-        }
-        std::array<double, 3> median{};
-        for (size_t c = 0; c < 3; ++c) {
-            std::nth_element(channels[c].begin(), channels[c].begin() + channels[c].size() / 2, channels[c].end());
-            median[c] = channels[c][channels[c].size() / 2];
-        }
-        return median;
-    }
-
-    // City textures follow one another from the one the fixed-id table
-    // names the water's, the last material.
-    static uint16_t FixedTextureId(eCityMaterial material) {
-        const uint16_t water = static_cast<uint16_t>(sResources[0][2 * 27] | sResources[0][2 * 27 + 1] << 8);
-        return static_cast<uint16_t>(water - static_cast<int32_t>(eCityMaterial::kWater) + static_cast<int32_t>(material));
-    }
-
     static inline cCityPlan sPlan;
     static inline std::vector<std::vector<uint8_t>> sResources;
     static inline std::vector<uint8_t> sTimeCycle;
@@ -247,7 +206,7 @@ TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
     }
     ASSERT_NE(housing, nullptr);
     const sCityVec top = FaceCentre(*housing);
-    const std::array<double, 3> median = TextureMedian(eCityMaterial::kRoofHousing);
+
     const struct {
         const char* face;
         sCityVec at;
@@ -266,9 +225,9 @@ TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
         for (size_t f = 0; f < 3; ++f) {
             SCOPED_TRACE(faces[f].face);
             const sRgba pixel = PixelAt(World(faces[f].at.x, faces[f].at.y, faces[f].at.z));
-            const std::array<double, 3> light = Lighting(faces[f].normal);
+            const tCityColour expected = LitCityColour(sResources, eCityMaterial::kRoofHousing, faces[f].normal);
             const int shown[3] = {pixel.r, pixel.g, pixel.b};
-            for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], median[c] * light[c], 14) << pixel;
+            for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], expected[c], 14) << pixel;
             brightness[f] = pixel.r + pixel.g + pixel.b;
         }
         // The faces differ as their normals turn to the light.
