@@ -172,7 +172,7 @@ private:
         for (const sCityFace& face : faces) {
             auto [at, added] = meshes.try_emplace(face.material, model.meshes.size());
             if (added) {
-                sModelMesh mesh;
+                sModelSourceMesh mesh;
                 mesh.texture = mIds.Texture(face.material);
                 mesh.flags = FlagsOf(face.pass);
                 model.meshes.push_back(mesh);
@@ -185,7 +185,7 @@ private:
     // One quad of a triangle strip: corners 0, 1, 3, 2; a quad after the
     // first is joined by repeating the last vertex and its own first, which
     // keeps every quad starting on an even vertex.
-    bool AppendQuad(const sCityFace& face, std::vector<sModelVertex>& strip, std::string* error) const {
+    bool AppendQuad(const sCityFace& face, std::vector<sModelSourceVertex>& strip, std::string* error) const {
         double uShift = 1e9, vShift = 1e9;
         for (const sCityVec& p : face.corners) {
             uShift = std::min(uShift, FaceU(face, p));
@@ -193,7 +193,7 @@ private:
         }
         uShift = std::floor(uShift);
         vShift = std::floor(vShift);
-        std::array<sModelVertex, 4> quad;
+        std::array<sModelSourceVertex, 4> quad;
         for (size_t i = 0; i < 4; ++i) {
             const sCityVec& p = face.corners[i];
             const double u = FaceU(face, p) - uShift;
@@ -208,7 +208,7 @@ private:
                               Scaled(u, kTexCoordOne),             Scaled(v, kTexCoordOne)};
         }
         if (!strip.empty()) {
-            const sModelVertex last = strip.back();
+            const sModelSourceVertex last = strip.back();
             strip.push_back(last);
             strip.push_back(quad[0]);
         }
@@ -221,11 +221,11 @@ private:
     bool SeaImage(const sCityVec& tile, std::vector<uint8_t>& out, std::string* error) const {
         sModelSource model;
         model.nodes.push_back({});
-        sModelMesh mesh;
+        sModelSourceMesh mesh;
         mesh.texture = mIds.Texture(eCityMaterial::kWater);
         const double half = kCitySeaTileSide / 2;
         for (const double d : {-half, half}) {
-            sModelVertex v;
+            sModelSourceVertex v;
             v.values = {Scaled(tile.x + d - mOriginX, kVertexUnits), Scaled(tile.y + d - mOriginY, kVertexUnits),
                         Scaled(tile.z, kVertexUnits), 0, 0, static_cast<int16_t>(kNormalOne), 0, 0};
             mesh.vertices.push_back(v);

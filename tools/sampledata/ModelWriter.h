@@ -37,37 +37,37 @@ inline constexpr uint32_t kModelSourceTrackSteps = 32;
 inline constexpr uint16_t kModelNoTexture = 0xFFFF;
 
 // A model as the writer holds it, in the file's units.
-struct sModelNode {
+struct sModelSourceNode {
     std::array<int32_t, 3> translation{};  // 4.12
     int32_t parent = 0;                    // node number + 1; 0 none
     int32_t tag = 0;
 };
 
-struct sModelVertex {
+struct sModelSourceVertex {
     // Position in 1/64 units, normal in 1/32767, texture coordinate in
     // 1/2048 texture widths.
     std::array<int16_t, 8> values{};
 };
 
-struct sModelMesh {
+struct sModelSourceMesh {
     uint32_t texture = kModelNoTexture;
     uint32_t node = 0;
     uint32_t flags = 0;
     uint32_t alpha = 255;
     uint32_t mask = 0xFFFFFFFFu;
-    std::vector<sModelVertex> vertices;  // one triangle strip
+    std::vector<sModelSourceVertex> vertices;  // one triangle strip
 };
 
-struct sModelTrack {
+struct sModelSourceTrack {
     std::array<uint32_t, kModelSourceTrackSteps> masks{};
     std::array<int16_t, kModelSourceTrackSteps> durations;
-    sModelTrack() { durations.fill(-1); }
+    sModelSourceTrack() { durations.fill(-1); }
 };
 
 struct sModelSource {
-    std::vector<sModelNode> nodes;
-    std::vector<sModelMesh> meshes;
-    std::vector<sModelTrack> tracks;
+    std::vector<sModelSourceNode> nodes;
+    std::vector<sModelSourceMesh> meshes;
+    std::vector<sModelSourceTrack> tracks;
 };
 
 // False, with the line at fault in error when one is given, on a malformed

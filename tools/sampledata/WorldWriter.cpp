@@ -136,6 +136,8 @@ bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorld
         }
         if (!AddStream(sector.blocks, out, descriptors[static_cast<size_t>(sector.column * kRows + sector.row)],
                        error)) {
+            SetError(error, "sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) + ": " +
+                                (error != nullptr ? *error : std::string()));
             return false;
         }
     }

@@ -421,10 +421,11 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     Start();
     Game().Reset(cGame::kNoApp);
     ASSERT_NE(GetPlayerPosition(0), nullptr);
-    EXPECT_EQ(GetPlayerPosition(0)->x, -650 * kFixedOne);
+    // The plan's second start, on rope walk, then the first again.
+    EXPECT_EQ(GetPlayerPosition(0)->x, -535 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);  // no app was asked for
     Game().Reset(kHudApp);
-    EXPECT_EQ(GetPlayerPosition(0)->x, -695 * kFixedOne);
+    EXPECT_EQ(GetPlayerPosition(0)->x, -600 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_EQ(FrameCounter(), 0u);
 }
