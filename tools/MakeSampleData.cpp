@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,18 +16,18 @@
 
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
+#include "tools/sampledata/CityWorld.h"
 #include "tools/sampledata/FontWriter.h"
-#include "tools/sampledata/GarageWriter.h"
 #include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
-#include "tools/sampledata/RouteWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
-#include "tools/sampledata/WorldWriter.h"
-#include "tools/sampledata/ZoneFileWriter.h"
 
 namespace {
 
@@ -56,17 +57,36 @@ bool AddRomFolderFiles(const fs::path& source, std::vector<sArchiveFile>& files,
     return true;
 }
 
-// The three zone tables, made from <source>/zones/<name>.txt; the game reads
-// them through the archive.
-bool AddZoneFiles(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
-    for (const char* name : {"navzones", "islzones", "infozones"}) {
-        const fs::path path = source / "zones" / (std::string(name) + ".txt");
-        std::string text;
-        if (!ReadTextFile(path, text, &error)) return false;
+// The files that describe places, all from the city's plan: the world
+// sectors (with the blocks the world source adds), the garages, the
+// helicopter and train routes and the three zone tables.
+bool AddCityFiles(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path planPath = source / "city" / "plan.txt";
+    const fs::path worldPath = source / "world" / "world.txt";
+    std::string plan;
+    std::string world;
+    if (!ReadTextFile(planPath, plan, &error) || !ReadTextFile(worldPath, world, &error)) return false;
+    cCityPlan city;
+    if (!ParseCityPlan(plan, city, &error)) {
+        error = planPath.string() + ": " + error;
+        return false;
+    }
+    const sCityScene scene = BuildCityScene(city);
+    using tMake = std::function<bool(std::vector<uint8_t>&, std::string*)>;
+    const std::pair<const char*, tMake> outputs[] = {
+        {"world.bin", [&](auto& out, auto* e) { return EncodeCityWorld(city, scene, world, out, e); }},
+        {"garages.dat", [&](auto& out, auto* e) { return EncodeCityGarages(city, out, e); }},
+        {"helis.ltr", [&](auto& out, auto* e) { return EncodeCityHeliRoute(city, out, e); }},
+        {"track.ltr", [&](auto& out, auto* e) { return EncodeCityTrack(city, out, e); }},
+        {"navzones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kNavigation, out, e); }},
+        {"islzones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kIsland, out, e); }},
+        {"infozones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kInfo, out, e); }},
+    };
+    for (const auto& [name, make] : outputs) {
         sArchiveFile file;
-        file.name = std::string(name) + ".bin";
-        if (!ConvertZoneText(text, file.bytes, &error)) {
-            error = path.string() + ": " + error;
+        file.name = name;
+        if (!make(file.bytes, &error)) {
+            error = planPath.string() + ": " + name + ": " + error;
             return false;
         }
         files.push_back(std::move(file));
@@ -101,10 +121,6 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
     };
     static constexpr sSingleSource kSources[] = {
         {"timecycle/timecycle.txt", "timecycle.dat", ConvertTimeCycleText},
-        {"world/world.txt", "world.bin", ConvertWorldText},
-        {"garages/garages.txt", "garages.dat", ConvertGarageText},
-        {"routes/helis.txt", "helis.ltr", ConvertRouteText},
-        {"routes/track.txt", "track.ltr", ConvertRouteText},
         {"gestures/gestures.txt", "gestures.tpl", ConvertGestureText},
     };
     for (const sSingleSource& single : kSources) {
@@ -158,7 +174,7 @@ bool AddBackgroundFiles(const fs::path& source, std::vector<sArchiveFile>& files
 bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::string& error) {
     std::vector<sArchiveFile> files;
     if (!AddRomFolderFiles(source, files, error)) return false;
-    if (!AddZoneFiles(source, files, error)) return false;
+    if (!AddCityFiles(source, files, error)) return false;
     if (!AddSingleSourceFiles(source, files, error)) return false;
     if (!AddBackgroundFiles(source, files, error)) return false;
     if (!AddTextTables(source, files, error)) return false;

@@ -589,6 +589,11 @@ void cGlInterface::CompressedTexImage2D(uint32_t target, int32_t level, uint32_t
 }
 
 void cGlInterface::DeleteTexture(uint16_t name, uint32_t bytes) {
+    // Vertices already batched may use the texture: they draw while it still
+    // exists. The batch's texture is forgotten as well, so that a batch of a
+    // texture reloaded under the same name binds it again.
+    Flush();
+    mBatchTexture = 0;
     mTextureMemory -= bytes;
     const GLuint glName = name;
     Gl().glDeleteTextures(1, &glName);

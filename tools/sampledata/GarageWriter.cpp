@@ -13,7 +13,22 @@ constexpr int32_t kLargestPosition = 500000 * 4096;
 
 }  // namespace
 
+bool EncodeGarages(const std::vector<sGarageRecord>& garages, std::vector<uint8_t>& out, std::string* error) {
+    if (garages.size() > kGarageMaxRecords) {
+        SetError(error, "more than " + std::to_string(kGarageMaxRecords) + " garages");
+        return false;
+    }
+    out.clear();
+    for (const sGarageRecord& garage : garages) {
+        for (const int32_t v : {garage.x, garage.y, garage.z}) AppendLittleEndian(out, static_cast<uint32_t>(v), 4);
+        AppendLittleEndian(out, static_cast<uint32_t>(garage.heading), 2);
+        AppendLittleEndian(out, garage.doorType, 2);
+    }
+    return true;
+}
+
 bool ConvertGarageText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sGarageRecord> garages;
     out.clear();
     cSourceLines lines(text);
     std::vector<std::string_view> words;
@@ -29,27 +44,30 @@ bool ConvertGarageText(std::string_view text, std::vector<uint8_t>& out, std::st
             return false;
         }
         // Positions stay well inside 32-bit 4.12.
+        sGarageRecord garage;
+        int32_t* const position[3] = {&garage.x, &garage.y, &garage.z};
         for (size_t i = 1; i <= 3; ++i) {
-            const std::optional<int32_t> position =
+            const std::optional<int32_t> value =
                 ParseScaled(words[i], kFixedOne, -kLargestPosition, kLargestPosition);
-            if (!position) {
+            if (!value) {
                 SetError(error, where + Quoted(words[i]) + " is not a position in world units");
                 return false;
             }
-            AppendLittleEndian(out, static_cast<uint32_t>(*position), 4);
+            *position[i - 1] = *value;
         }
         const std::optional<int32_t> heading = ParseScaled(words[4], kTurn / 360.0, -kTurn, kTurn);
         if (!heading) {
             SetError(error, where + Quoted(words[4]) + " is not a heading in degrees from -360 to 360");
             return false;
         }
-        AppendLittleEndian(out, static_cast<uint32_t>(*heading), 2);
+        garage.heading = *heading;
         int32_t doorType = 0;
         if (!ParseNumber(words[5], 0, 0xFFFF, doorType)) {
             SetError(error, where + Quoted(words[5]) + " is not a door prop type from 0 to 65535");
             return false;
         }
-        AppendLittleEndian(out, static_cast<uint32_t>(doorType), 2);
+        garage.doorType = static_cast<uint16_t>(doorType);
+        garages.push_back(garage);
     }
-    return true;
+    return EncodeGarages(garages, out, error);
 }

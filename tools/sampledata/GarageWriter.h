@@ -14,4 +14,13 @@
 
 constexpr size_t kGarageMaxRecords = 30;
 
+// One garage in the file's units.
+struct sGarageRecord {
+    int32_t x = 0, y = 0, z = 0;  // 4.12
+    int32_t heading = 0;          // 16-bit angle
+    uint16_t doorType = 0;
+};
+
+bool EncodeGarages(const std::vector<sGarageRecord>& garages, std::vector<uint8_t>& out, std::string* error);
+
 bool ConvertGarageText(std::string_view text, std::vector<uint8_t>& out, std::string* error);

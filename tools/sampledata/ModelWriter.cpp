@@ -18,37 +18,6 @@ constexpr int32_t kTexCoordOne = 2048;
 constexpr uint32_t kBoxUnits = 2;
 constexpr uint32_t kMaxUnits = 0xFFFF;
 
-struct sNode {
-    std::array<int32_t, 3> translation;  // 4.12
-    int32_t parent;                      // node number + 1; 0 none
-    int32_t tag;
-};
-
-struct sVertex {
-    std::array<int16_t, 8> values;  // position, normal, texture coordinate
-};
-
-struct sMesh {
-    uint32_t texture = 0;  // every mesh line must name one
-    uint32_t node = 0;
-    uint32_t flags = 0;
-    uint32_t alpha = 255;
-    uint32_t mask = 0xFFFFFFFFu;
-    std::vector<sVertex> vertices;
-};
-
-struct sTrack {
-    std::array<uint32_t, kModelSourceTrackSteps> masks{};
-    std::array<int16_t, kModelSourceTrackSteps> durations;
-    sTrack() { durations.fill(-1); }
-};
-
-struct sModelSource {
-    std::vector<sNode> nodes;
-    std::vector<sMesh> meshes;
-    std::vector<sTrack> tracks;
-};
-
 // Decimal or 0x hex, up to 32 bits.
 std::optional<uint32_t> ParseMask(std::string_view word) {
     const std::optional<int64_t> value = ParseInteger(word, 0, UINT32_MAX);
@@ -89,7 +58,7 @@ private:
     bool ParseNode(const std::vector<std::string_view>& words, sModelSource& out) {
         if (out.nodes.size() == kModelSourceMaxNodes) return Fail("more than 10 nodes");
         if (words.size() < 4) return Fail("expected node x y z [parent=N] [tag=T]");
-        sNode node{{}, 0, 0};
+        sModelSourceNode node{{}, 0, 0};
         for (size_t i = 0; i < 3; ++i) {
             const auto value = ParseScaled(words[i + 1], kFixedOne, std::numeric_limits<int32_t>::min(),
                                            std::numeric_limits<int32_t>::max());
@@ -118,7 +87,7 @@ private:
 
     bool ParseMesh(const std::vector<std::string_view>& words, sModelSource& out) {
         if (out.meshes.size() == kModelSourceMaxMeshes) return Fail("more than 255 meshes");
-        sMesh mesh;
+        sModelSourceMesh mesh;
         bool hasTexture = false;
         for (size_t i = 1; i < words.size(); ++i) {
             const auto [key, value] = SplitOption(words[i]);
@@ -160,7 +129,7 @@ private:
     bool ParseVertex(const std::vector<std::string_view>& words, sModelSource& out) {
         if (out.meshes.empty()) return Fail("a vertex needs a mesh above it");
         if (words.size() != 9) return Fail("expected vertex x y z nx ny nz u v");
-        std::vector<sVertex>& vertices = out.meshes.back().vertices;
+        std::vector<sModelSourceVertex>& vertices = out.meshes.back().vertices;
         if (vertices.size() == 0xFFFF) return Fail("more than 65535 vertices in one mesh");
         constexpr int32_t kLow = std::numeric_limits<int16_t>::min();
         constexpr int32_t kHigh = std::numeric_limits<int16_t>::max();
@@ -173,7 +142,7 @@ private:
             {kNormalOne, -kNormalOne, "a normal component (-1..1)"},
             {kTexCoordOne, kLow, "a texture coordinate (-16..15)"},
         };
-        sVertex vertex{};
+        sModelSourceVertex vertex{};
         for (size_t i = 0; i < 8; ++i) {
             const auto& field = kFields[i < 3 ? 0 : (i < 6 ? 1 : 2)];
             const auto value = ParseScaled(words[i + 1], field.scale, field.low, kHigh);
@@ -189,7 +158,7 @@ private:
         if (words.size() < 2 || words.size() > kModelSourceTrackSteps + 1) {
             return Fail("expected track mask:duration ... (1 to 32 steps)");
         }
-        sTrack track;
+        sModelSourceTrack track;
         for (size_t i = 1; i < words.size(); ++i) {
             const size_t colon = words[i].find(':');
             const auto mask = colon == std::string_view::npos ? std::nullopt : ParseMask(words[i].substr(0, colon));
@@ -210,7 +179,7 @@ private:
 
 // Offset of a node's vertices from node 0 in 4.12: its translations up to
 // the root. A node without a parent is counted as if hung from node 0.
-std::array<int64_t, 3> NodeOffset(const std::vector<sNode>& nodes, uint32_t node) {
+std::array<int64_t, 3> NodeOffset(const std::vector<sModelSourceNode>& nodes, uint32_t node) {
     std::array<int64_t, 3> offset{};
     while (node != 0) {
         for (size_t i = 0; i < 3; ++i) offset[i] += nodes[node].translation[i];
@@ -219,13 +188,13 @@ std::array<int64_t, 3> NodeOffset(const std::vector<sNode>& nodes, uint32_t node
     return offset;
 }
 
-bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeModelFile(const sModelSource& model, std::vector<uint8_t>& out, std::string* error) {
     if (model.nodes.empty()) {
         SetError(error, "a model needs at least one node");
         return false;
     }
     size_t vertexCount = 0;
-    for (const sMesh& mesh : model.meshes) vertexCount += mesh.vertices.size();
+    for (const sModelSourceMesh& mesh : model.meshes) vertexCount += mesh.vertices.size();
     if (vertexCount + kBoxUnits > kMaxUnits) {
         SetError(error, std::to_string(vertexCount) + " vertices, more than 65533");
         return false;
@@ -235,9 +204,9 @@ bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* e
     std::array<int64_t, 3> boxMin{};
     std::array<int64_t, 3> boxMax{};
     bool first = true;
-    for (const sMesh& mesh : model.meshes) {
+    for (const sModelSourceMesh& mesh : model.meshes) {
         const std::array<int64_t, 3> offset = NodeOffset(model.nodes, mesh.node);
-        for (const sVertex& vertex : mesh.vertices) {
+        for (const sModelSourceVertex& vertex : mesh.vertices) {
             for (size_t i = 0; i < 3; ++i) {
                 const int64_t p = offset[i] + int64_t{vertex.values[i]} * (kFixedOne / kVertexUnitsPerWorldUnit);
                 boxMin[i] = first ? p : std::min(boxMin[i], p);
@@ -263,12 +232,12 @@ bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* e
     for (int64_t v : boxMin) AppendLittleEndian(out, static_cast<uint64_t>(v), 4);
     for (int64_t v : boxMax) AppendLittleEndian(out, static_cast<uint64_t>(v), 4);
     AppendLittleEndian(out, 0, 8);
-    for (const sMesh& mesh : model.meshes) {
-        for (const sVertex& vertex : mesh.vertices) {
+    for (const sModelSourceMesh& mesh : model.meshes) {
+        for (const sModelSourceVertex& vertex : mesh.vertices) {
             for (int16_t v : vertex.values) AppendLittleEndian(out, static_cast<uint16_t>(v), 2);
         }
     }
-    for (const sNode& node : model.nodes) {
+    for (const sModelSourceNode& node : model.nodes) {
         for (size_t row = 0; row < 3; ++row) {
             for (size_t column = 0; column < 3; ++column) AppendLittleEndian(out, row == column ? kFixedOne : 0, 2);
         }
@@ -276,7 +245,7 @@ bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* e
         AppendLittleEndian(out, static_cast<uint8_t>(node.tag), 1);
         for (int32_t v : node.translation) AppendLittleEndian(out, static_cast<uint32_t>(v), 4);
     }
-    for (const sMesh& mesh : model.meshes) {
+    for (const sModelSourceMesh& mesh : model.meshes) {
         AppendLittleEndian(out, mesh.texture, 2);
         AppendLittleEndian(out, mesh.vertices.size(), 2);
         AppendLittleEndian(out, mesh.flags, 1);
@@ -285,7 +254,7 @@ bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* e
         AppendLittleEndian(out, 0, 1);
         AppendLittleEndian(out, mesh.mask, 4);
     }
-    for (const sTrack& track : model.tracks) {
+    for (const sModelSourceTrack& track : model.tracks) {
         for (uint32_t mask : track.masks) AppendLittleEndian(out, mask, 4);
         for (int16_t duration : track.durations) AppendLittleEndian(out, static_cast<uint16_t>(duration), 2);
     }
@@ -297,5 +266,20 @@ bool Encode(const sModelSource& model, std::vector<uint8_t>& out, std::string* e
 bool ConvertModelText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     sModelSource model;
     cModelParser parser(text);
-    return parser.Parse(model, error) && Encode(model, out, error);
+    return parser.Parse(model, error) && EncodeModelFile(model, out, error);
+}
+
+bool EncodeModel(const sModelSource& model, std::vector<uint8_t>& out, std::string* error) {
+    if (model.nodes.size() > kModelSourceMaxNodes || model.meshes.size() > kModelSourceMaxMeshes ||
+        model.tracks.size() > kModelSourceMaxTracks) {
+        SetError(error, "more than 10 nodes, 255 meshes or 4 tracks");
+        return false;
+    }
+    for (const sModelSourceMesh& mesh : model.meshes) {
+        if (mesh.vertices.size() > 0xFFFF || mesh.node >= model.nodes.size()) {
+            SetError(error, "a mesh has more than 65535 vertices or names a missing node");
+            return false;
+        }
+    }
+    return EncodeModelFile(model, out, error);
 }

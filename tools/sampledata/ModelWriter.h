@@ -24,6 +24,7 @@
 // The geometry unit count and the bounding box (over every vertex, offset
 // by its node's translations) are computed.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,46 @@ inline constexpr uint32_t kModelSourceMaxNodes = 10;
 inline constexpr uint32_t kModelSourceMaxMeshes = 255;
 inline constexpr uint32_t kModelSourceMaxTracks = 4;
 inline constexpr uint32_t kModelSourceTrackSteps = 32;
+inline constexpr uint16_t kModelNoTexture = 0xFFFF;
+
+// A model as the writer holds it, in the file's units.
+struct sModelSourceNode {
+    std::array<int32_t, 3> translation{};  // 4.12
+    int32_t parent = 0;                    // node number + 1; 0 none
+    int32_t tag = 0;
+};
+
+struct sModelSourceVertex {
+    // Position in 1/64 units, normal in 1/32767, texture coordinate in
+    // 1/2048 texture widths.
+    std::array<int16_t, 8> values{};
+};
+
+struct sModelSourceMesh {
+    uint32_t texture = kModelNoTexture;
+    uint32_t node = 0;
+    uint32_t flags = 0;
+    uint32_t alpha = 255;
+    uint32_t mask = 0xFFFFFFFFu;
+    std::vector<sModelSourceVertex> vertices;  // one triangle strip
+};
+
+struct sModelSourceTrack {
+    std::array<uint32_t, kModelSourceTrackSteps> masks{};
+    std::array<int16_t, kModelSourceTrackSteps> durations;
+    sModelSourceTrack() { durations.fill(-1); }
+};
+
+struct sModelSource {
+    std::vector<sModelSourceNode> nodes;
+    std::vector<sModelSourceMesh> meshes;
+    std::vector<sModelSourceTrack> tracks;
+};
 
 // False, with the line at fault in error when one is given, on a malformed
 // source.
 bool ConvertModelText(std::string_view text, std::vector<uint8_t>& out, std::string* error);
+
+// The model file of a model held in memory; false, with the reason, when it
+// breaks a limit of the format (nodes, meshes, vertices, box).
+bool EncodeModel(const sModelSource& model, std::vector<uint8_t>& out, std::string* error);

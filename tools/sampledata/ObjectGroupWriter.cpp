@@ -5,9 +5,14 @@
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/SourceText.h"
 
+void EncodeObjectGroups(const tObjectGroupTable& ids, std::vector<uint8_t>& out) {
+    out.clear();
+    for (const uint16_t id : ids) AppendLittleEndian(out, id, 2);
+}
+
 bool ConvertObjectGroupText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     constexpr size_t kLists = kObjectGroupRows * kObjectGroupStates;
-    std::array<uint16_t, kLists * kObjectGroupModels> ids{};
+    tObjectGroupTable ids{};
     std::array<bool, kLists> given{};
     cSourceLines lines(text);
     for (std::vector<std::string_view> words; lines.Next(words);) {
@@ -35,7 +40,6 @@ bool ConvertObjectGroupText(std::string_view text, std::vector<uint8_t>& out, st
             ids[list * kObjectGroupModels + (i - 4)] = static_cast<uint16_t>(id);
         }
     }
-    out.clear();
-    for (const uint16_t id : ids) AppendLittleEndian(out, id, 2);
+    EncodeObjectGroups(ids, out);
     return true;
 }

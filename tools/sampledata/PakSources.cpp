@@ -2,11 +2,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "tools/sampledata/ByteAppend.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityRenderBlocks.h"
+#include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
@@ -198,6 +202,48 @@ bool CheckPedSpriteEntry(const fs::path& folder, const std::vector<uint8_t>& fix
     return false;
 }
 
+// The game finds the city through fixed-id entries, so a package that has
+// the city must name its resources there.
+bool CheckCityEntries(const fs::path& folder, const std::vector<uint8_t>& fixedIds,
+                      const std::optional<sCityResourceIds>& city, std::string* error) {
+    if (!city) return true;
+    const struct {
+        int32_t entry;
+        uint16_t id;
+        const char* what;
+    } entries[] = {
+        {kFixedIdRenderBlockIndex, city->index, "the render-block index"},
+        {kFixedIdWorldTexturesA, city->groundTextures, "the ground's texture list"},
+        {kFixedIdWorldTexturesB, city->buildingTextures, "the buildings' texture list"},
+        {kFixedIdObjectGroups, city->objectGroups, "the object-group definition"},
+        {kFixedIdResidentTexture, city->Texture(eCityMaterial::kWater), "the water texture"},
+    };
+    for (const auto& e : entries) {
+        const size_t at = 2 * static_cast<size_t>(e.entry);
+        const uint32_t named = fixedIds.size() >= at + 2 ? ReadLittleEndian16(fixedIds.data() + at) : 0u;
+        if (named != e.id) {
+            SetError(error, (folder / "fixed-ids.txt").string() + ": entry " + std::to_string(e.entry) + " names resource " +
+                                std::to_string(named) + ", but " + e.what + " is resource " + std::to_string(e.id));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The city's resources from its plan, appended at the end of resources.
+bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids,
+                std::string* error) {
+    std::string text;
+    if (!ReadTextFile(planPath, text, error)) return false;
+    cCityPlan plan;
+    std::string reason;
+    if (!ParseCityPlan(text, plan, &reason) || !AppendCityResources(plan, BuildCityScene(plan), resources, ids, &reason)) {
+        SetError(error, planPath.string() + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
@@ -226,7 +272,17 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     if (!ReadTextFile(listPath, list, error)) return false;
     cSourceLines lines(list);
     std::vector<size_t> pedSpriteTables;
+    std::optional<sCityResourceIds> city;
     for (std::vector<std::string_view> words; lines.Next(words);) {
+        if (words[0] == "city") {
+            if (words.size() != 2 || city) {
+                SetError(error, listPath.string() + ": " + lines.Where() + "expected one \"city <plan>\" line");
+                return false;
+            }
+            city.emplace();
+            if (!AppendCity(folder / std::string(words[1]), resources, *city, error)) return false;
+            continue;
+        }
         resources.emplace_back();
         if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), resources.back(),
                           error)) {
@@ -234,5 +290,6 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         }
         if (words[0] == "pedsprites") pedSpriteTables.push_back(resources.size() - 1);
     }
-    return CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error);
+    return CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error) &&
+           CheckCityEntries(folder, resources[0], city, error);
 }

@@ -11,9 +11,13 @@
 // files are named relative to its source), "objectgroups <file>", the
 // object-group definition (ObjectGroupWriter.h), "pedsprites <file>", the
 // ped sprite animation table (PedSpriteWriter.h), which fixed-id entry
-// kFixedIdPedSpriteAnimations must name, "idtable <file>", a table of 16-bit
-// resource ids by index ("entries N", then "<index> <id>" lines; the others
-// hold 65535), or "u16 <numbers>", an array of little-endian 16-bit numbers.
+// kFixedIdPedSpriteAnimations must name, "city <plan>", the sample city's
+// resources from its plan (CityRenderBlocks.h: the render-block index, two
+// texture lists, the object-group definition, the textures and the
+// blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "idtable
+// <file>", a table of 16-bit resource ids by index ("entries N", then
+// "<index> <id>" lines; the others hold 65535), or "u16 <numbers>", an array
+// of little-endian 16-bit numbers.
 
 #include <algorithm>
 #include <cstdint>

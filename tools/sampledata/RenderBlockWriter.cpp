@@ -52,17 +52,11 @@ std::optional<int32_t> ParseWorld(std::string_view word) {
 
 // ---------------------------------------------------------------- index
 
-struct sStart {
-    int32_t x, y, z;
-};
-
-bool ParseIndex(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+bool ParseIndex(std::string_view text, sRenderIndexSource& index, std::string* error) {
     int32_t sea = 0;
     int32_t lake = 0;
     int32_t tableLength = 0;
     int32_t poolCapacity = 0;
-    std::vector<uint16_t> blocks(static_cast<size_t>(kBlockColumns * kBlockRows), kNoBlock);
-    std::vector<sStart> starts;
 
     cSourceLines lines(text);
     const auto fail = [&](const std::string& message) {
@@ -91,7 +85,7 @@ bool ParseIndex(std::string_view text, std::vector<uint8_t>& out, std::string* e
                 !ParseNumber(words[3], 0, kNoBlock - 1, id)) {
                 return fail("expected block <column 0..58> <row 0..41> <resource id>");
             }
-            uint16_t& entry = blocks[static_cast<size_t>(row * kBlockColumns + column)];
+            uint16_t& entry = index.blocks[static_cast<size_t>(row * kBlockColumns + column)];
             if (entry != kNoBlock) return fail("block position given twice");
             entry = static_cast<uint16_t>(id);
         } else if (keyword == "start") {
@@ -101,65 +95,21 @@ bool ParseIndex(std::string_view text, std::vector<uint8_t>& out, std::string* e
                 if (!value) return fail("expected start <x> <y> <z> in world units");
                 position[i] = *value;
             }
-            if (starts.size() == 0xFFFF) return fail("more than 65535 start positions");
-            starts.push_back({position[0], position[1], position[2]});
+            if (index.starts.size() == 0xFFFF) return fail("more than 65535 start positions");
+            index.starts.push_back(position);
         } else {
             return fail("unknown line " + Quoted(keyword) +
                         " (sea-model, lake-model, instance-table, instance-pool, block or start)");
         }
     }
-
-    out.clear();
-    AppendLittleEndian(out, static_cast<uint16_t>(sea), 2);
-    AppendLittleEndian(out, static_cast<uint16_t>(lake), 2);
-    AppendLittleEndian(out, static_cast<uint32_t>(tableLength), 2);
-    AppendLittleEndian(out, static_cast<uint32_t>(poolCapacity), 2);
-    for (const uint16_t id : blocks) AppendLittleEndian(out, id, 2);
-    AppendLittleEndian(out, starts.size(), 2);
-    for (const sStart& start : starts) {
-        for (const int32_t v : {start.x, start.y, start.z}) AppendLittleEndian(out, static_cast<uint32_t>(v), 4);
-    }
+    index.sea = static_cast<int16_t>(sea);
+    index.lake = static_cast<int16_t>(lake);
+    index.tableLength = static_cast<uint16_t>(tableLength);
+    index.poolCapacity = static_cast<uint16_t>(poolCapacity);
     return true;
 }
 
 // ---------------------------------------------------------------- block
-
-struct sImage {
-    std::vector<uint8_t> bytes;
-    uint32_t offset = 0;  // from the block start, once laid out
-};
-
-struct sInstance {
-    uint16_t number;
-    uint8_t kind;
-    uint8_t objectGroup;
-    uint16_t model;
-    std::string image;
-};
-
-struct sGroup {
-    std::vector<sInstance> instances;
-};
-
-struct sLight {
-    int32_t x, y, z, size;
-    uint16_t key;
-    uint16_t colour;
-};
-
-struct sQuarter {
-    std::vector<sGroup> groups;
-    std::vector<sLight> lights;
-};
-
-struct sBlockSource {
-    int32_t column = -1;
-    int32_t row = -1;
-    std::optional<std::array<int32_t, 3>> origin;  // 4.12
-    std::map<std::string, sImage, std::less<>> images;
-    std::vector<std::string> imageOrder;
-    std::array<sQuarter, kQuarters> quarters;
-};
 
 // Where an image's mesh records start, and how many there are.
 std::pair<size_t, size_t> MeshRecords(const std::vector<uint8_t>& image) {
@@ -178,7 +128,7 @@ class cBlockParser {
 public:
     cBlockParser(std::string_view text, const fs::path& folder) : mLines(text), mFolder(folder) {}
 
-    bool Parse(sBlockSource& block, std::string* error) {
+    bool Parse(sRenderBlockSource& block, std::string* error) {
         std::vector<std::string_view> words;
         while (mLines.Next(words)) {
             if (!ParseLine(words, block)) {
@@ -203,7 +153,7 @@ private:
         return false;
     }
 
-    bool ParseLine(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseLine(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         const std::string_view keyword = words[0];
         if (mInImage) {
             if (keyword == "end" && words.size() == 1) return FinishInlineImage(block);
@@ -227,7 +177,7 @@ private:
                     " (position, origin, image, quarter, group, instance or light)");
     }
 
-    bool ParsePosition(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParsePosition(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (block.column >= 0) return Fail("position given twice");
         if (words.size() != 3 || !ParseNumber(words[1], 0, kBlockColumns - 1, block.column) ||
             !ParseNumber(words[2], 0, kBlockRows - 1, block.row)) {
@@ -237,7 +187,7 @@ private:
         return true;
     }
 
-    bool ParseOrigin(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseOrigin(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (block.origin) return Fail("origin given twice");
         if (!block.images.empty()) return Fail("origin must come before the images");
         std::array<int32_t, 3> origin{};
@@ -250,7 +200,7 @@ private:
         return true;
     }
 
-    bool ParseImage(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseImage(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (words.size() < 2) return Fail("expected image <name> [file=<model source>] [texture=<id>]");
         const std::string name(words[1]);
         if (block.images.contains(name)) return Fail("image " + Quoted(name) + " given twice");
@@ -278,14 +228,14 @@ private:
         std::string text;
         std::string reason;
         if (!ReadTextFile(path, text, &reason)) return Fail(reason);
-        sImage image;
+        sBlockSourceImage image;
         if (!ConvertModelText(text, image.bytes, &reason)) return Fail(path.string() + ": " + reason);
         return AddImage(block, name, std::move(image));
     }
 
-    bool FinishInlineImage(sBlockSource& block) {
+    bool FinishInlineImage(sRenderBlockSource& block) {
         mInImage = false;
-        sImage image;
+        sBlockSourceImage image;
         std::string reason;
         if (ConvertModelText(mImageText, image.bytes, &reason)) return AddImage(block, mImageName, std::move(image));
         // The model writer counts the image's own lines; name the source's.
@@ -301,10 +251,9 @@ private:
         return Fail("image " + Quoted(mImageName) + ": " + reason);
     }
 
-    bool AddImage(sBlockSource& block, const std::string& name, sImage image) {
+    bool AddImage(sRenderBlockSource& block, const std::string& name, sBlockSourceImage image) {
         if (mTexture) SetMeshTextures(image.bytes, *mTexture);
-        block.images.emplace(name, std::move(image));
-        block.imageOrder.push_back(name);
+        block.AddImage(name, std::move(image.bytes));
         return true;
     }
 
@@ -317,14 +266,14 @@ private:
         return true;
     }
 
-    bool ParseGroup(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseGroup(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (words.size() != 1) return Fail("a group line takes nothing more");
         if (mQuarter < 0) return Fail("a group needs a quarter line above it");
         block.quarters[static_cast<size_t>(mQuarter)].groups.emplace_back();
         return true;
     }
 
-    bool ParseInstance(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseInstance(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (mQuarter < 0 || block.quarters[static_cast<size_t>(mQuarter)].groups.empty()) {
             return Fail("an instance needs a group above it");
         }
@@ -332,7 +281,7 @@ private:
         if (words.size() < 2 || !ParseNumber(words[1], 0, 0xFFFF, number)) {
             return Fail("expected instance <number 0..65535> model=<id> image=<name>");
         }
-        sInstance instance{static_cast<uint16_t>(number), 0, 0, 0, {}};
+        sBlockSourceInstance instance{static_cast<uint16_t>(number), 0, 0, 0, {}};
         bool hasModel = false;
         for (size_t i = 2; i < words.size(); ++i) {
             const auto [key, value] = SplitOption(words[i]);
@@ -358,7 +307,7 @@ private:
         return true;
     }
 
-    bool ParseLight(const std::vector<std::string_view>& words, sBlockSource& block) {
+    bool ParseLight(const std::vector<std::string_view>& words, sRenderBlockSource& block) {
         if (mQuarter < 0) return Fail("a light needs a quarter line above it");
         std::array<int32_t, 3> position{};
         for (size_t i = 0; i < 3; ++i) {
@@ -404,8 +353,8 @@ private:
 
 // Group bounds relative to the cell centre, in 1/64 units, from the 4.12
 // boxes of the group's images placed at the block origin.
-bool GroupBounds(const sBlockSource& block, const std::array<int32_t, 3>& origin, int32_t quarter,
-                 const sGroup& group, std::array<int16_t, 6>& bounds, std::string* error) {
+bool GroupBounds(const sRenderBlockSource& block, const std::array<int32_t, 3>& origin, int32_t quarter,
+                 const sBlockSourceGroup& group, std::array<int16_t, 6>& bounds, std::string* error) {
     const int32_t column = block.column * 2 + (quarter & 1);
     const int32_t row = block.row * 2 + (quarter >> 1);
     const std::array<int64_t, 3> centre{int64_t{kCellSize * column + kCellCentreX} * kFixedOne,
@@ -437,18 +386,18 @@ bool GroupBounds(const sBlockSource& block, const std::array<int32_t, 3>& origin
     return true;
 }
 
-bool WriteQuarter(const sBlockSource& block, const std::array<int32_t, 3>& origin, int32_t number,
+bool WriteQuarter(const sRenderBlockSource& block, const std::array<int32_t, 3>& origin, int32_t number,
                   std::vector<uint8_t>& out, std::string* error) {
-    const sQuarter& quarter = block.quarters[static_cast<size_t>(number)];
+    const sBlockSourceQuarter& quarter = block.quarters[static_cast<size_t>(number)];
     size_t instanceCount = 0;
     std::vector<uint16_t> textures;
-    for (const sGroup& group : quarter.groups) {
+    for (const sBlockSourceGroup& group : quarter.groups) {
         if (group.instances.empty()) {
             SetError(error, "quarter " + std::to_string(number) + ": a group has no instance");
             return false;
         }
         instanceCount += group.instances.size();
-        for (const sInstance& instance : group.instances) {
+        for (const sBlockSourceInstance& instance : group.instances) {
             const std::vector<uint8_t>& image = block.images.find(instance.image)->second.bytes;
             const auto [first, count] = MeshRecords(image);
             for (size_t i = 0; i < count; ++i) {
@@ -471,15 +420,15 @@ bool WriteQuarter(const sBlockSource& block, const std::array<int32_t, 3>& origi
     AppendLittleEndian(out, quarter.groups.size(), 2);
     AppendLittleEndian(out, quarter.lights.size(), 2);
     AppendLittleEndian(out, textures.size(), 2);
-    for (const sGroup& group : quarter.groups) {
+    for (const sBlockSourceGroup& group : quarter.groups) {
         std::array<int16_t, 6> bounds{};
         if (!GroupBounds(block, origin, number, group, bounds, error)) return false;
         for (const int16_t v : bounds) AppendLittleEndian(out, static_cast<uint16_t>(v), 2);
         AppendLittleEndian(out, group.instances.size(), 2);
         AppendLittleEndian(out, 0, 2);  // hidden flag, written at run time
     }
-    for (const sGroup& group : quarter.groups) {
-        for (const sInstance& instance : group.instances) {
+    for (const sBlockSourceGroup& group : quarter.groups) {
+        for (const sBlockSourceInstance& instance : group.instances) {
             AppendLittleEndian(out, instance.number, 2);
             AppendLittleEndian(out, instance.kind, 1);
             AppendLittleEndian(out, instance.objectGroup, 1);
@@ -489,7 +438,7 @@ bool WriteQuarter(const sBlockSource& block, const std::array<int32_t, 3>& origi
             AppendLittleEndian(out, 0, 4);  // placement entry, written at run time
         }
     }
-    for (const sLight& light : quarter.lights) {
+    for (const sBlockSourceLight& light : quarter.lights) {
         for (const int32_t v : {light.x, light.y, light.z, light.size}) {
             AppendLittleEndian(out, static_cast<uint32_t>(v), 4);
         }
@@ -500,7 +449,7 @@ bool WriteQuarter(const sBlockSource& block, const std::array<int32_t, 3>& origi
     return true;
 }
 
-bool EncodeBlock(sBlockSource& block, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeBlock(sRenderBlockSource& block, std::vector<uint8_t>& out, std::string* error) {
     const std::array<int32_t, 3> origin = block.origin.value_or(std::array<int32_t, 3>{
         (2 * kCellSize * block.column + kBlockCentreX) * kFixedOne,
         (2 * kCellSize * block.row + kBlockCentreY) * kFixedOne, 0});
@@ -522,7 +471,7 @@ bool EncodeBlock(sBlockSource& block, std::vector<uint8_t>& out, std::string* er
         return false;
     }
     for (const std::string& name : block.imageOrder) {
-        sImage& image = block.images.find(name)->second;
+        sBlockSourceImage& image = block.images.find(name)->second;
         if (at > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
             SetError(error, "the block passes 2 GB");
             return false;
@@ -545,7 +494,7 @@ bool EncodeBlock(sBlockSource& block, std::vector<uint8_t>& out, std::string* er
         PadToFour(out);
     }
     for (const std::string& name : block.imageOrder) {
-        const sImage& image = block.images.find(name)->second;
+        const sBlockSourceImage& image = block.images.find(name)->second;
         out.insert(out.end(), image.bytes.begin(), image.bytes.end());
         PadToFour(out);
     }
@@ -554,13 +503,56 @@ bool EncodeBlock(sBlockSource& block, std::vector<uint8_t>& out, std::string* er
 
 }  // namespace
 
+sRenderIndexSource::sRenderIndexSource()
+    : blocks(static_cast<size_t>(kBlockColumns * kBlockRows), kNoBlock) {}
+
+bool sRenderBlockSource::AddImage(const std::string& name, std::vector<uint8_t> bytes) {
+    if (images.contains(name)) return false;
+    images.emplace(name, sBlockSourceImage{std::move(bytes), 0});
+    imageOrder.push_back(name);
+    return true;
+}
+
+void EncodeRenderIndex(const sRenderIndexSource& index, std::vector<uint8_t>& out) {
+    out.clear();
+    AppendLittleEndian(out, static_cast<uint16_t>(index.sea), 2);
+    AppendLittleEndian(out, static_cast<uint16_t>(index.lake), 2);
+    AppendLittleEndian(out, index.tableLength, 2);
+    AppendLittleEndian(out, index.poolCapacity, 2);
+    for (size_t i = 0; i < static_cast<size_t>(kBlockColumns * kBlockRows); ++i) {
+        AppendLittleEndian(out, i < index.blocks.size() ? index.blocks[i] : kNoBlock, 2);
+    }
+    AppendLittleEndian(out, index.starts.size(), 2);
+    for (const std::array<int32_t, 3>& start : index.starts) {
+        for (const int32_t v : start) AppendLittleEndian(out, static_cast<uint32_t>(v), 4);
+    }
+}
+
+bool EncodeRenderBlock(sRenderBlockSource& block, std::vector<uint8_t>& out, std::string* error) {
+    for (const sBlockSourceQuarter& quarter : block.quarters) {
+        for (const sBlockSourceGroup& group : quarter.groups) {
+            for (const sBlockSourceInstance& instance : group.instances) {
+                if (!block.images.contains(instance.image) || instance.kind > kMaxRenderKind) {
+                    SetError(error, "instance " + std::to_string(instance.number) + " names no image or kind " +
+                                        std::to_string(instance.kind));
+                    return false;
+                }
+            }
+        }
+    }
+    return EncodeBlock(block, out, error);
+}
+
 bool ConvertRenderIndexText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
-    return ParseIndex(text, out, error);
+    sRenderIndexSource index;
+    if (!ParseIndex(text, index, error)) return false;
+    EncodeRenderIndex(index, out);
+    return true;
 }
 
 bool ConvertRenderBlockText(std::string_view text, const fs::path& folder, std::vector<uint8_t>& out,
                             std::string* error) {
-    sBlockSource block;
+    sRenderBlockSource block;
     cBlockParser parser(text, folder);
     return parser.Parse(block, error) && EncodeBlock(block, out, error);
 }

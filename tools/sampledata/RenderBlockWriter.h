@@ -47,11 +47,66 @@
 //
 // Blank lines and everything after '#' are skipped.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The index and a block as the writer holds them; positions in 4.12.
+struct sRenderIndexSource {
+    int16_t sea = 0;
+    int16_t lake = 0;
+    uint16_t tableLength = 0;
+    uint16_t poolCapacity = 0;
+    std::vector<uint16_t> blocks;  // 59 x 42, row-major; 0xFFFF none
+    std::vector<std::array<int32_t, 3>> starts;
+    sRenderIndexSource();
+};
+
+struct sBlockSourceImage {
+    std::vector<uint8_t> bytes;  // a model file
+    uint32_t offset = 0;         // from the block start, once laid out
+};
+
+struct sBlockSourceInstance {
+    uint16_t number = 0;
+    uint8_t kind = 0;
+    uint8_t objectGroup = 0;
+    uint16_t model = 0;
+    std::string image;
+};
+
+struct sBlockSourceGroup {
+    std::vector<sBlockSourceInstance> instances;
+};
+
+struct sBlockSourceLight {
+    int32_t x, y, z, size;
+    uint16_t key;
+    uint16_t colour;
+};
+
+struct sBlockSourceQuarter {
+    std::vector<sBlockSourceGroup> groups;
+    std::vector<sBlockSourceLight> lights;
+};
+
+struct sRenderBlockSource {
+    int32_t column = -1;
+    int32_t row = -1;
+    std::optional<std::array<int32_t, 3>> origin;  // default the block's centre
+    std::map<std::string, sBlockSourceImage, std::less<>> images;
+    std::vector<std::string> imageOrder;
+    std::array<sBlockSourceQuarter, 4> quarters;
+
+    // Adds a model file under a new name; false when the name is taken.
+    bool AddImage(const std::string& name, std::vector<uint8_t> bytes);
+};
 
 // False, with the line at fault in error when one is given, on a malformed
 // source.
@@ -60,3 +115,8 @@ bool ConvertRenderIndexText(std::string_view text, std::vector<uint8_t>& out, st
 // Image files are named relative to folder.
 bool ConvertRenderBlockText(std::string_view text, const std::filesystem::path& folder,
                             std::vector<uint8_t>& out, std::string* error);
+
+void EncodeRenderIndex(const sRenderIndexSource& index, std::vector<uint8_t>& out);
+// False, with the reason, when the block breaks a limit of the format.
+// Fills in the images' offsets.
+bool EncodeRenderBlock(sRenderBlockSource& block, std::vector<uint8_t>& out, std::string* error);

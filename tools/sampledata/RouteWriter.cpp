@@ -14,9 +14,22 @@ constexpr size_t kValuesPerSegment = 6;
 
 }  // namespace
 
-bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeRoute(const std::vector<tRouteSegment>& segments, std::vector<uint8_t>& out, std::string* error) {
+    if (segments.empty()) {
+        SetError(error, "a route needs at least one segment");
+        return false;
+    }
     out.clear();
-    std::vector<std::array<int32_t, kValuesPerSegment>> segments;
+    AppendLittleEndian(out, segments.size(), 4);
+    for (const tRouteSegment& segment : segments) {
+        for (const int32_t value : segment) AppendLittleEndian(out, static_cast<uint32_t>(value), 4);
+    }
+    return true;
+}
+
+bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<tRouteSegment> segments;
+    out.clear();
     cSourceLines lines(text);
     std::vector<std::string_view> words;
     while (lines.Next(words)) {
@@ -24,7 +37,7 @@ bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::str
             SetError(error, lines.Where() + "a segment is six numbers: start x y z, end x y z");
             return false;
         }
-        std::array<int32_t, kValuesPerSegment> values{};
+        tRouteSegment values{};
         for (size_t i = 0; i < kValuesPerSegment; ++i) {
             const std::optional<int32_t> value = ParseScaled(
                 words[i], kFixedOne, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
@@ -37,13 +50,5 @@ bool ConvertRouteText(std::string_view text, std::vector<uint8_t>& out, std::str
         }
         segments.push_back(values);
     }
-    if (segments.empty()) {
-        SetError(error, "a route needs at least one segment");
-        return false;
-    }
-    AppendLittleEndian(out, segments.size(), 4);
-    for (const auto& segment : segments) {
-        for (const int32_t value : segment) AppendLittleEndian(out, static_cast<uint32_t>(value), 4);
-    }
-    return true;
+    return EncodeRoute(segments, out, error);
 }

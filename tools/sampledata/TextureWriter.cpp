@@ -331,6 +331,19 @@ bool EncodePixels(const sTextureSource& source, std::vector<uint8_t>& out, std::
     }
 }
 
+// The texture file of a parsed or made picture.
+bool EncodeSource(const sTextureSource& source, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<uint8_t> pixels;
+    std::string why;
+    if (!EncodePixels(source, pixels, why)) {
+        SetError(error, std::string(source.kind->name) + ": " + why);
+        return false;
+    }
+    out = TextureFileBytes(static_cast<uint16_t>(source.width), static_cast<uint16_t>(source.height),
+                           source.kind->format, pixels);
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> TextureFileBytes(uint16_t width, uint16_t height, uint16_t format,
@@ -348,14 +361,27 @@ std::vector<uint8_t> TextureFileBytes(uint16_t width, uint16_t height, uint16_t 
 
 bool ConvertTextureText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
     sTextureSource source;
-    if (!ParseTextureText(text, source, error)) return false;
-    std::vector<uint8_t> pixels;
-    std::string why;
-    if (!EncodePixels(source, pixels, why)) {
-        SetError(error, std::string(source.kind->name) + ": " + why);
+    return ParseTextureText(text, source, error) && EncodeSource(source, out, error);
+}
+
+bool EncodeTexture(const sTexturePicture& picture, std::string_view format, std::vector<uint8_t>& out,
+                   std::string* error) {
+    sTextureSource source;
+    for (const sKindName& kind : kKinds) {
+        if (format == kind.name) source.kind = &kind;
+    }
+    if (source.kind == nullptr) {
+        SetError(error, "unknown format " + Quoted(format) + " (" + kFormatList + ")");
         return false;
     }
-    out = TextureFileBytes(static_cast<uint16_t>(source.width),
-                           static_cast<uint16_t>(source.height), source.kind->format, pixels);
-    return true;
+    if (picture.width < 1 || picture.height < 1 || picture.width > kTextureSourceMaxSide ||
+        picture.height > kTextureSourceMaxSide ||
+        picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
+        SetError(error, "a picture needs sides of 1 to 2048 and 4 bytes a pixel");
+        return false;
+    }
+    source.width = picture.width;
+    source.height = picture.height;
+    source.rgba = picture.rgba;
+    return EncodeSource(source, out, error);
 }

@@ -40,3 +40,15 @@ std::vector<uint8_t> TextureFileBytes(uint16_t width, uint16_t height, uint16_t 
 // False, with the line and word at fault in error when one is given, on
 // malformed input.
 bool ConvertTextureText(std::string_view text, std::vector<uint8_t>& out, std::string* error);
+
+// A picture made in memory: width x height RGBA pixels, rows from the top.
+struct sTexturePicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// The texture file of a picture in one of the formats above (by name);
+// false, with the reason, when the format is unknown or cannot hold it.
+bool EncodeTexture(const sTexturePicture& picture, std::string_view format, std::vector<uint8_t>& out,
+                   std::string* error);

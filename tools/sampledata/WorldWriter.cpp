@@ -17,6 +17,9 @@ constexpr uint32_t kUnit = 64;
 constexpr uint32_t kMaxOffsetUnits = 0x1FFFF;
 constexpr uint32_t kMaxSizeUnits = 0x7F;
 constexpr int32_t kFixedOne = 4096;
+// A triangle record: centre, corner indices, radius, normal, edge normals.
+constexpr size_t kTriangleBytes = 40;
+constexpr size_t kTriangleIndexOffset = 12;
 
 uint32_t Units(size_t bytes) { return static_cast<uint32_t>((bytes + kUnit - 1) / kUnit); }
 
@@ -50,50 +53,58 @@ bool AddStream(const tWorldBlocks& blocks, std::vector<uint8_t>& file, uint32_t&
     return true;
 }
 
-// A mesh of triangles given by their corners in world units; the vertex
-// list keeps each distinct corner once. Only the indices of a triangle are
-// written: the game computes the rest when the sector loads.
-bool AddMesh(const std::vector<int32_t>& corners, std::vector<uint8_t>& block, std::string* error) {
-    if (corners.empty()) {
-        SetError(error, "a mesh has no triangles");
-        return false;
-    }
-    std::vector<std::array<int32_t, 3>> vertices;
-    std::vector<std::array<uint8_t, 3>> triangles;
-    for (size_t t = 0; t < corners.size(); t += 9) {
-        std::array<uint8_t, 3> triangle{};
-        for (size_t c = 0; c < 3; ++c) {
-            const std::array<int32_t, 3> v{corners[t + c * 3] * kFixedOne, corners[t + c * 3 + 1] * kFixedOne,
-                                           corners[t + c * 3 + 2] * kFixedOne};
-            size_t index = 0;
-            while (index < vertices.size() && vertices[index] != v) ++index;
-            if (index == vertices.size()) vertices.push_back(v);
-            if (index > 255) {
-                SetError(error, "a mesh has more than 256 corners");
-                return false;
-            }
-            triangle[c] = static_cast<uint8_t>(index);
+}  // namespace
+
+bool EncodeCollisionBlock(const std::vector<std::vector<tCollisionCorner>>& meshes, std::vector<uint8_t>& block,
+                          std::string* error) {
+    block.clear();
+    AppendLittleEndian(block, static_cast<uint32_t>(meshes.size()), 4);
+    for (const std::vector<tCollisionCorner>& corners : meshes) {
+        if (corners.empty() || corners.size() % 3 != 0) {
+            SetError(error, "a mesh has no triangles");
+            return false;
         }
-        triangles.push_back(triangle);
-    }
-    // Header: the horizontal bounds, then the two counts.
-    std::array<int32_t, 4> bounds{vertices[0][0], vertices[0][1], vertices[0][0], vertices[0][1]};
-    for (const auto& v : vertices) {
-        bounds[0] = std::min(bounds[0], v[0]);
-        bounds[1] = std::min(bounds[1], v[1]);
-        bounds[2] = std::max(bounds[2], v[0]);
-        bounds[3] = std::max(bounds[3], v[1]);
-    }
-    for (int32_t bound : bounds) AppendLittleEndian(block, static_cast<uint32_t>(bound), 4);
-    AppendLittleEndian(block, static_cast<uint16_t>(vertices.size()), 2);
-    AppendLittleEndian(block, static_cast<uint16_t>(triangles.size()), 2);
-    for (const auto& v : vertices) {
-        for (int32_t c : v) AppendLittleEndian(block, static_cast<uint32_t>(c), 4);
-    }
-    for (const auto& triangle : triangles) {
-        std::vector<uint8_t> record(40, 0);
-        std::memcpy(record.data() + 12, triangle.data(), 3);
-        block.insert(block.end(), record.begin(), record.end());
+        // The vertex list keeps each distinct corner once.
+        std::vector<tCollisionCorner> vertices;
+        std::vector<std::array<uint8_t, 3>> triangles;
+        for (size_t t = 0; t < corners.size(); t += 3) {
+            std::array<uint8_t, 3> triangle{};
+            for (size_t c = 0; c < 3; ++c) {
+                const tCollisionCorner& v = corners[t + c];
+                size_t index = 0;
+                while (index < vertices.size() && vertices[index] != v) ++index;
+                if (index == vertices.size()) vertices.push_back(v);
+                if (index > 255) {
+                    SetError(error, "a mesh has more than 256 corners");
+                    return false;
+                }
+                triangle[c] = static_cast<uint8_t>(index);
+            }
+            triangles.push_back(triangle);
+        }
+        if (triangles.size() > 0xFFFF) {
+            SetError(error, "a mesh has more than 65535 triangles");
+            return false;
+        }
+        // Header: the horizontal bounds, then the two counts.
+        std::array<int32_t, 4> bounds{vertices[0][0], vertices[0][1], vertices[0][0], vertices[0][1]};
+        for (const tCollisionCorner& v : vertices) {
+            bounds[0] = std::min(bounds[0], v[0]);
+            bounds[1] = std::min(bounds[1], v[1]);
+            bounds[2] = std::max(bounds[2], v[0]);
+            bounds[3] = std::max(bounds[3], v[1]);
+        }
+        for (int32_t bound : bounds) AppendLittleEndian(block, static_cast<uint32_t>(bound), 4);
+        AppendLittleEndian(block, static_cast<uint16_t>(vertices.size()), 2);
+        AppendLittleEndian(block, static_cast<uint16_t>(triangles.size()), 2);
+        for (const tCollisionCorner& v : vertices) {
+            for (int32_t c : v) AppendLittleEndian(block, static_cast<uint32_t>(c), 4);
+        }
+        for (const auto& triangle : triangles) {
+            std::array<uint8_t, kTriangleBytes> record{};
+            std::memcpy(record.data() + kTriangleIndexOffset, triangle.data(), 3);
+            block.insert(block.end(), record.begin(), record.end());
+        }
     }
     return true;
 }
@@ -104,7 +115,13 @@ std::vector<uint8_t> DryWaterMap() {
     return block;
 }
 
-}  // namespace
+void SetWaterCell(std::vector<uint8_t>& map, int32_t column, int32_t row) {
+    if (row < 0 || row >= kWaterMapSide || column < 0 || column >= kWaterMapSide) return;
+    const int32_t cell = row * kWaterMapSide + column;
+    uint8_t& byte = map[static_cast<size_t>(cell / 4)];
+    const int32_t shift = (column & 3) * 2;
+    byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (2 << shift));
+}
 
 bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorldSector>& sectors,
                      std::vector<uint8_t>& out, std::string* error) {
@@ -119,6 +136,8 @@ bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorld
         }
         if (!AddStream(sector.blocks, out, descriptors[static_cast<size_t>(sector.column * kRows + sector.row)],
                        error)) {
+            SetError(error, "sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) + ": " +
+                                (error != nullptr ? *error : std::string()));
             return false;
         }
     }
@@ -128,18 +147,11 @@ bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorld
     return true;
 }
 
-bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
-    tWorldBlocks defaults;
-    defaults[10] = DryWaterMap();
-    std::vector<sWorldSector> sectors;
-    std::vector<std::vector<int32_t>> meshes;  // corners of the current sector's meshes
+bool ParseWorldText(std::string_view text, std::vector<sWorldSector>& sectors, std::string* error) {
+    std::vector<std::vector<tCollisionCorner>> meshes;  // of the current sector
     auto finishSector = [&]() -> bool {
         if (sectors.empty() || meshes.empty()) return true;
-        std::vector<uint8_t>& block = sectors.back().blocks[2];
-        AppendLittleEndian(block, static_cast<uint32_t>(meshes.size()), 4);
-        for (const std::vector<int32_t>& mesh : meshes) {
-            if (!AddMesh(mesh, block, error)) return false;
-        }
+        if (!EncodeCollisionBlock(meshes, sectors.back().blocks[kWorldCollisionBlock], error)) return false;
         meshes.clear();
         return true;
     };
@@ -163,7 +175,7 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
             sWorldSector sector;
             sector.column = numbers[0];
             sector.row = numbers[1];
-            sector.blocks[10] = DryWaterMap();
+            sector.blocks[kWorldWaterMapBlock] = DryWaterMap();
             sectors.push_back(std::move(sector));
             continue;
         }
@@ -176,7 +188,9 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
             for (int32_t c : numbers) {
                 if (c < -10000 || c > 10000) return fail("corner outside the world");
             }
-            meshes.back().insert(meshes.back().end(), numbers.begin(), numbers.end());
+            for (size_t c = 0; c < 9; c += 3) {
+                meshes.back().push_back({numbers[c] * kFixedOne, numbers[c + 1] * kFixedOne, numbers[c + 2] * kFixedOne});
+            }
         } else if (keyword == "nodes") {
             // n values, m 10-byte entries and v, as the node table stores them.
             if (numbers.size() != 3) return fail("nodes takes n, m and v");
@@ -197,11 +211,10 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
             if (numbers.size() != 4) return fail("water takes two corner cells");
             for (int32_t row = numbers[1]; row <= numbers[3]; ++row) {
                 for (int32_t column = numbers[0]; column <= numbers[2]; ++column) {
-                    if (row < 0 || row >= 40 || column < 0 || column >= 40) return fail("water cell off the map");
-                    const int32_t cell = row * 40 + column;
-                    uint8_t& byte = blocks[10][static_cast<size_t>(cell / 4)];
-                    const int32_t shift = (column & 3) * 2;
-                    byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (2 << shift));
+                    if (row < 0 || row >= kWaterMapSide || column < 0 || column >= kWaterMapSide) {
+                        return fail("water cell off the map");
+                    }
+                    SetWaterCell(blocks[kWorldWaterMapBlock], column, row);
                 }
             }
         } else if (keyword == "block") {
@@ -214,6 +227,16 @@ bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::str
             return fail("unknown keyword");
         }
     }
-    if (!finishSector()) return false;
-    return EncodeWorldFile(defaults, sectors, out, error);
+    return finishSector();
+}
+
+tWorldBlocks DefaultWorldBlocks() {
+    tWorldBlocks defaults;
+    defaults[kWorldWaterMapBlock] = DryWaterMap();
+    return defaults;
+}
+
+bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sWorldSector> sectors;
+    return ParseWorldText(text, sectors, error) && EncodeWorldFile(DefaultWorldBlocks(), sectors, out, error);
 }

@@ -19,10 +19,37 @@ struct sWorldSector {
     tWorldBlocks blocks;
 };
 
+// A corner of a collision triangle in 4.12 world units.
+using tCollisionCorner = std::array<int32_t, 3>;
+// Where a sector's block holds its collision meshes and its water map.
+inline constexpr size_t kWorldCollisionBlock = 2;
+inline constexpr size_t kWorldWaterMapBlock = 10;
+// A sector's water map has 40 x 40 cells of 1.25 units from its corner.
+inline constexpr int32_t kWaterMapSide = 40;
+
+// A collision block: each mesh a list of triangles, three corners each,
+// counter-clockwise seen from the side the surface faces. Only the corner
+// indices of a triangle are written; the game computes the rest when the
+// sector loads. False when a mesh is empty or has more than 256 corners.
+bool EncodeCollisionBlock(const std::vector<std::vector<tCollisionCorner>>& meshes, std::vector<uint8_t>& block,
+                          std::string* error);
+
+// A water map of ground cells only; SetWaterCell makes one cell (column
+// from the sector's west edge, row from its south edge) water.
+std::vector<uint8_t> DryWaterMap();
+void SetWaterCell(std::vector<uint8_t>& map, int32_t column, int32_t row);
+
 // Every sector not listed shares one stream of the default blocks. False,
 // with the reason, when a stream outgrows what a descriptor can hold.
 bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorldSector>& sectors,
                      std::vector<uint8_t>& out, std::string* error);
 
-// The readable source (tools/sample/world/world.txt) to "world.bin".
+// The blocks of a sector with nothing in it: dry ground.
+tWorldBlocks DefaultWorldBlocks();
+
+// The sectors of a readable source (tools/sample/world/world.txt), in
+// their order; false, with the line at fault, on a malformed line.
+bool ParseWorldText(std::string_view text, std::vector<sWorldSector>& sectors, std::string* error);
+
+// The readable source to "world.bin".
 bool ConvertWorldText(std::string_view text, std::vector<uint8_t>& out, std::string* error);

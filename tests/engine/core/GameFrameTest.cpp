@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@
 #include "platform/ios/Threads.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/TimeLimit.h"
+#include "tests/engine/renderer/SampleCityColours.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -151,8 +154,9 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     Start();
     const sFixedVector* position = GetPlayerPosition(0);
     ASSERT_NE(position, nullptr);
-    EXPECT_EQ(position->x, -695 * kFixedOne);
-    EXPECT_EQ(position->y, -445 * kFixedOne);
+    // The plan's first start: bridge street's north pavement.
+    EXPECT_EQ(position->x, -600 * kFixedOne);
+    EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
     ASSERT_NE(GetPlayer(0), nullptr);
     EXPECT_EQ(GetPlayer(1), nullptr);
     EXPECT_EQ(CurrentPlayerIndex(), 0);
@@ -178,6 +182,54 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
     EXPECT_EQ(PhysicalIntegrator()->Steps(), 300u);
     EXPECT_TRUE(RenderWorld().IsStarted());
     EXPECT_GT(RenderWorld().PlacementsInUse(), 0u);
+}
+
+// The last of the 300 frames, the player on the start's pavement at
+// night: a street with its road, the walls of the buildings along it and
+// their roofs, lit as the lit path lights them; no one colour rules.
+TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
+    Start();
+    RunFrames(300);
+    const std::vector<uint8_t> pixels = mSurface->ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    const size_t count = pixels.size() / 4;
+
+    std::map<uint32_t, size_t> histogram;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        ++histogram[static_cast<uint32_t>(pixels[i] >> 3) << 10 | static_cast<uint32_t>(pixels[i + 1] >> 3) << 5 |
+                    static_cast<uint32_t>(pixels[i + 2] >> 3)];
+    }
+    size_t commonest = 0;
+    for (const auto& [colour, n] : histogram) commonest = std::max(commonest, n);
+    EXPECT_LT(commonest, count / 2) << "one colour covers most of the frame";
+
+    std::vector<std::vector<uint8_t>> resources;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(fs::path(MVK_SAMPLE_SOURCE) / "pak", resources, &error)) << error;
+    const tCityColour up = {0, 0, 1};
+    const tCityColour south = {0, -1, 0};
+    const struct {
+        const char* what;
+        std::vector<tCityColour> colours;
+    } surfaces[] = {
+        {"road", {LitCityColour(resources, eCityMaterial::kRoadOneLane, up)}},
+        {"wall",
+         {LitCityColour(resources, eCityMaterial::kWallBrick, south), LitCityColour(resources, eCityMaterial::kWallStone, south),
+          LitCityColour(resources, eCityMaterial::kWallStucco, south)}},
+        {"roof",
+         {LitCityColour(resources, eCityMaterial::kRoofTar, up), LitCityColour(resources, eCityMaterial::kRoofGravel, up),
+          LitCityColour(resources, eCityMaterial::kRoofMembrane, up)}},
+    };
+    for (const auto& surface : surfaces) {
+        size_t near = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            near += std::any_of(surface.colours.begin(), surface.colours.end(), [&](const tCityColour& c) {
+                return std::abs(pixels[i] - c[0]) <= 6 && std::abs(pixels[i + 1] - c[1]) <= 6 &&
+                       std::abs(pixels[i + 2] - c[2]) <= 6;
+            });
+        }
+        EXPECT_GT(near, count / 50) << surface.what << " covers " << near << " of " << count << " pixels";
+    }
 }
 
 TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
@@ -381,10 +433,11 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     Start();
     Game().Reset(cGame::kNoApp);
     ASSERT_NE(GetPlayerPosition(0), nullptr);
-    EXPECT_EQ(GetPlayerPosition(0)->x, -650 * kFixedOne);
+    // The plan's second start, on rope walk, then the first again.
+    EXPECT_EQ(GetPlayerPosition(0)->x, -535 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);  // no app was asked for
     Game().Reset(kHudApp);
-    EXPECT_EQ(GetPlayerPosition(0)->x, -695 * kFixedOne);
+    EXPECT_EQ(GetPlayerPosition(0)->x, -600 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_EQ(FrameCounter(), 0u);
 }
@@ -577,3 +630,4 @@ TEST(GameScreenShapeTest, AspectTestsAndTheWideScreenBlend) {
 }
 
 }  // namespace
+

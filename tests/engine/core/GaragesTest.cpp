@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/GarageWriter.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -163,9 +166,11 @@ TEST_F(GarageTest, ARecordWithoutRoomForItsAreasIsNotAdded) {
 TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
     std::string text;
     std::string error;
-    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_GARAGE_SOURCE, text, &error)) << error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan city;
+    ASSERT_TRUE(ParseCityPlan(text, city, &error)) << error;
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ConvertGarageText(text, bytes, &error)) << error;
+    ASSERT_TRUE(EncodeCityGarages(city, bytes, &error)) << error;
 
     cTestFolders folders;
     const std::vector<sArchiveFile> files = {{"garages.dat", bytes}};
@@ -173,13 +178,22 @@ TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
     RomArchive().InitWithoutResourceManager();
 
     ASSERT_TRUE(LoadGarages());
+    ASSERT_EQ(GarageMgr()->Count(), city.Garages().size());
     ASSERT_GE(GarageMgr()->Count(), 1u);
-    // The sample garages stand around the start at (-700, -450).
+    // Each garage stands in a building of the plan, 10 units in from its
+    // door, which opens onto a pavement the way the garage faces.
     for (uint32_t i = 0; i < GarageMgr()->Count(); ++i) {
-        EXPECT_LE(IntegerSqrt(DistanceSquared(Garage(i).inside->centre, {U(-700), U(-450), 0})), uint64_t(U(100)));
+        SCOPED_TRACE(i);
+        const sFixedVector centre = Garage(i).inside->centre;
+        const double x = centre.x / 4096.0 - city.WorldX(0);
+        const double y = centre.y / 4096.0 - city.WorldY(0);
+        EXPECT_EQ(city.SurfaceAt(x, y).kind, eSurface::kBuilding);
+        const double heading = GetGarageHeading(Garage(i)) * 2 * 3.14159265358979 / 65536;
+        const eSurface outside = city.SurfaceAt(x + 11 * std::sin(heading), y + 11 * std::cos(heading)).kind;
+        EXPECT_TRUE(outside == eSurface::kPavement || outside == eSurface::kKerb) << static_cast<int>(outside);
     }
-    sGarage& nearest = NearestGarage({U(-700), U(-450), 0});
-    EXPECT_NE(&nearest, &EmptyGarage());
+    const sFixedVector start{U(city.WorldX(city.Starts()[0].x)), U(city.WorldY(city.Starts()[0].y)), 0};
+    EXPECT_NE(&NearestGarage(start), &EmptyGarage());
 
     // A file the archive lacks leaves an empty table.
     cTraceCapture trace;

@@ -4,9 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,9 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/RouteWriter.h"
 
 namespace {
@@ -156,34 +156,39 @@ TEST(RouteFileTest, LoadsFromTheArchiveAndIgnoresAMissingFile) {
     EXPECT_FALSE(trace.Contains("track.ltr"));
 }
 
-// The sample routes convert and read back; the helicopter routes pass the
-// sample start and the train's side offsets stay small.
+// The sample city's routes read back; the helicopter routes pass the
+// start and the train's side offsets stay small.
 TEST(RouteFileTest, SampleRoutesReadBack) {
-    const std::filesystem::path folder = MVK_SAMPLE_ROUTES;
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan city;
+    ASSERT_TRUE(ParseCityPlan(text, city, &error)) << error;
+    const sFixedVector start{U(city.WorldX(city.Starts()[0].x)), U(city.WorldY(city.Starts()[0].y)), 0};
     for (const char* name : {"helis", "track"}) {
         SCOPED_TRACE(name);
-        std::ifstream file(folder / (std::string(name) + ".txt"));
-        ASSERT_TRUE(file.is_open());
-        std::stringstream text;
-        text << file.rdbuf();
+        const bool track = std::string(name) == "track";
         std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(ConvertRouteText(text.str(), bytes, &error)) << error;
+        ASSERT_TRUE(track ? EncodeCityTrack(city, bytes, &error) : EncodeCityHeliRoute(city, bytes, &error)) << error;
         std::vector<sRouteSegment> route;
         ASSERT_TRUE(ParseRouteFile(name, bytes, route));
         EXPECT_GE(route.size(), 3u);
-        const sFixedVector start{U(-700), U(-450), 0};
         bool passesStart = false;
-        for (const sRouteSegment& segment : route) {
+        for (size_t i = 0; i < route.size(); ++i) {
+            const sRouteSegment& segment = route[i];
             sFixedVector closest{};
             passesStart = passesStart || ClosestPointOnSegment(start, segment.start, segment.end, closest) <
                                              int64_t{U(25)} * U(25);
-            if (std::string(name) == "track") {
+            if (track) {
                 EXPECT_GE(segment.start.z, U(3));
                 EXPECT_LE(segment.start.z, U(6));
+                // The loop is closed: each segment starts where the last ended.
+                const sRouteSegment& before = route[(i + route.size() - 1) % route.size()];
+                EXPECT_EQ(segment.start.x, before.end.x);
+                EXPECT_EQ(segment.start.y, before.end.y);
             }
         }
-        if (std::string(name) == "helis") {
+        if (!track) {
             EXPECT_TRUE(passesStart);
         }
     }

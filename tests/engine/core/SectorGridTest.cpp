@@ -30,6 +30,9 @@
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
+#include "tools/sampledata/CityWorld.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/WorldWriter.h"
 
@@ -784,34 +787,43 @@ TEST_F(SectorGridTest, LoadWorldReadsTheArchiveAndNamesAMissingFile) {
 }
 
 TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
-    std::string text;
+    std::string plan;
+    std::string world;
     std::string error;
-    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, text, &error)) << error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, plan, &error)) << error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, world, &error)) << error;
+    cCityPlan city;
+    ASSERT_TRUE(ParseCityPlan(plan, city, &error)) << error;
     tBytes bytes;
-    ASSERT_TRUE(ConvertWorldText(text, bytes, &error)) << error;
+    ASSERT_TRUE(EncodeCityWorld(city, BuildCityScene(city), world, bytes, &error)) << error;
     auto copy = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(copy.get(), bytes.data(), bytes.size());
     ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(bytes.size())));
 
     cTraceCapture trace;
-    const sFixedVector start{Units(-700.0), Units(-450.0), 0};
-    SectorGrid().MarkWindow(WorldToSector(start.x, start.y), 1);
+    const sFixedVector start{Units(city.WorldX(city.Starts()[0].x)), Units(city.WorldY(city.Starts()[0].y)), 0};
+    const sSectorCell home = WorldToSector(start.x, start.y);
+    SectorGrid().MarkWindow(home, 1);
     SectorGrid().StreamStep(false);
-    const sSector& home = SectorGrid().LoadSectorNow(56, 41);
-    const sSector& quay = SectorGrid().LoadSectorNow(36, 44);
+    // Out in the harbour, east of the quay.
+    const sSectorCell harbour = WorldToSector(Units(city.WorldX(660)), start.y);
+    const sSector& quay = SectorGrid().LoadSectorNow(harbour.column, harbour.row);
+    const sSector& here = SectorGrid().LoadSectorNow(home.column, home.row);
     EXPECT_EQ(trace.Lines(), "");
-    EXPECT_EQ(home.Cell(), WorldToSector(start.x, start.y));
-    EXPECT_NE(home.blocks[kSectorBlockCollisionMeshes], nullptr);
-    EXPECT_EQ(home.nodeEntryCount, 2);
-    EXPECT_EQ(home.hasWater, 0);
+    EXPECT_NE(here.blocks[kSectorBlockCollisionMeshes], nullptr);
+    EXPECT_EQ(here.nodeEntryCount, 2);
+    EXPECT_EQ(here.hasWater, 0);
     EXPECT_EQ(quay.hasWater, 1);
+    // The world source's stand-in blocks lie in the window round the start.
     EXPECT_EQ(SectorPropsHandOver().count, 1);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
     EXPECT_EQ(SectorPickupsHandOver().count, 1);
     EXPECT_EQ(SectorAiDataHandOver().count, 1);
-    // The mesh's first triangle got its normal.
-    const uint8_t* triangle = home.blocks[kSectorBlockCollisionMeshes] + 4 + 20 + 4 * 12;
-    EXPECT_GT(static_cast<int16_t>(record_bytes::Read16(triangle + 20)), 0);
+    // The ground's first triangle got its normal, facing up.
+    const uint8_t* triangle = here.blocks[kSectorBlockCollisionMeshes] + 4 + kMeshHeaderBytes +
+                              kMeshVertexBytes * record_bytes::Read16(here.blocks[kSectorBlockCollisionMeshes] + 4 +
+                                                                      kMeshVertexCountOffset);
+    EXPECT_GT(static_cast<int16_t>(record_bytes::Read16(triangle + kMeshTriangleNormalOffset + 4)), 0);
 }
 
 // Records the camera of every draw.

@@ -1,6 +1,8 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/Profile.h"
@@ -119,6 +121,51 @@ TEST_F(GlInterfaceDrawTest, AFormatChangeDrawsThePendingQuadFirst) {
     // The second quad's vertices sit in the order 0 1 2 1 3 2.
     const cGlVtx2dPT order[6] = {quad[0], quad[1], quad[2], quad[1], quad[3], quad[2]};
     EXPECT_EQ(std::memcmp(Iface().GetBatchBytes().data(), order, sizeof order), 0);
+}
+
+// Deleting a texture draws the quads batched with it while it still exists,
+// and a texture reloaded under the same name is bound again for the next
+// batch instead of that batch drawing with texture 0.
+TEST_F(GlInterfaceDrawTest, DeletingTheBatchTextureDrawsThePendingQuadsAndForgetsIt) {
+    UsePixelProjection();
+    constexpr uint8_t kRed[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    constexpr uint8_t kGreen[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    MakeTexture(9, kRed);
+    ClearTo(0, 0, 0, 1);
+    cGlVtx2dPT left[4];
+    TexturedQuad(left, 0, 0, 16, 16);
+    Iface().DrawQuadTEMP(left, 1, 9);
+    ASSERT_EQ(Iface().GetBatchCount(), 6);
+
+    cGlRecorder recorder;
+    Iface().DeleteTexture(9, 16);
+    std::vector<std::string> order;
+    for (const sGlCall& call : recorder.Calls()) {
+        if (call.name == "glDrawArrays" || call.name == "glDeleteTextures") order.push_back(call.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"glDrawArrays", "glDeleteTextures"}));
+    EXPECT_EQ(Iface().GetBatchCount(), 0);
+    EXPECT_EQ(Iface().GetBatchTexture(), 0);
+    EXPECT_TRUE(RgbaNear(Pixel(8, 8), {255, 0, 0, 255}));
+
+    // Reloaded under its name behind the interface's back, as GL sees it:
+    // the unit is left at texture 0, which the interface's cache also holds.
+    const GLuint name = 9;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, kGreen);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ASSERT_EQ(Iface().GetBoundTexture(), 0);
+    cGlVtx2dPT right[4];
+    TexturedQuad(right, 32, 0, 48, 16);
+    recorder.Clear();
+    Iface().DrawQuadTEMP(right, 1, 9);
+    Iface().Flush();
+    ASSERT_EQ(recorder.Count("glBindTexture"), 1u);
+    EXPECT_EQ(recorder.CallsNamed("glBindTexture")[0].Int(1), 9);
+    EXPECT_TRUE(RgbaNear(Pixel(40, 8), {0, 255, 0, 255}));
+    Iface().DeleteTexture(9, 16);
 }
 
 TEST_F(GlInterfaceDrawTest, AStripThatDoesNotFitIsDrawnOnItsOwn) {

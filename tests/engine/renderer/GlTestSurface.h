@@ -46,11 +46,15 @@ class GlSurfaceTest : public ::testing::Test {
 protected:
     static constexpr int32_t kSize = 64;
 
+    GlSurfaceTest() = default;
+    // A surface of another size, for tests that look at whole views.
+    GlSurfaceTest(int32_t width, int32_t height) : mWidth(width), mHeight(height) {}
+
     void SetUp() override {
         std::string error;
-        mSurface = cHeadlessGlSurface::Create(kSize, kSize, error);
+        mSurface = cHeadlessGlSurface::Create(mWidth, mHeight, error);
         ASSERT_NE(mSurface, nullptr) << error;
-        SetViewSize(kSize, kSize);
+        SetViewSize(mWidth, mHeight);
         cGlInterface& gl = Iface();
         gl.Init();
         gl.ResetProjectionScale();
@@ -101,7 +105,7 @@ protected:
     // The pixel at column x, row y counted from the bottom (GL's order).
     sRgba Pixel(int32_t x, int32_t y) const {
         const std::vector<uint8_t> pixels = mSurface->ReadPixels();
-        const size_t at = (static_cast<size_t>(kSize - 1 - y) * kSize + x) * 4;
+        const size_t at = (static_cast<size_t>(mHeight - 1 - y) * mWidth + x) * 4;
         if (pixels.size() < at + 4) {
             ADD_FAILURE() << "read-back failed";
             return {-1, -1, -1, -1};
@@ -110,4 +114,6 @@ protected:
     }
 
     std::unique_ptr<cHeadlessGlSurface> mSurface;
+    int32_t mWidth = kSize;
+    int32_t mHeight = kSize;
 };

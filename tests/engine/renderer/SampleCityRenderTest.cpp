@@ -1,16 +1,18 @@
-// The sample city, built by the sample-data builder from its own sources,
-// streamed by the world renderer and drawn through the renderer's passes:
-// four render blocks, one colour each, meet at (-660, -480).
+// The sample city, built by the sample-data builder from its plan, streamed
+// by the world renderer and drawn through the renderer's passes under the
+// sample time cycle: the start view by day and by night, and a drive along
+// a street across the district.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/DynamicLights.h"
@@ -18,6 +20,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/EffectPasses.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/Renderer.h"
@@ -28,7 +31,10 @@
 #include "engine/world/EntityPools.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
+#include "tests/engine/renderer/SampleCityColours.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TimeCycleWriter.h"
 
@@ -36,17 +42,24 @@ namespace {
 
 using namespace render_world_test;
 
-constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
-
-// As the city's texture sources fill them.
-constexpr sRgba kRed = {220, 40, 40, 255};      // block (23, 17)
-constexpr sRgba kGreen = {40, 190, 60, 255};    // block (24, 17)
-constexpr sRgba kYellow = {230, 200, 40, 255};  // block (23, 16)
-constexpr sRgba kPurple = {150, 60, 200, 255};  // block (24, 16)
+constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 
 class SampleCityRenderTest : public GlSurfaceTest {
 protected:
+    SampleCityRenderTest(int32_t width = 160, int32_t height = 120) : GlSurfaceTest(width, height) {}
+
+    static void SetUpTestSuite() {
+        std::string text;
+        std::string error;
+        sReady = ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, sPlan, &error) &&
+                 BuildPakResources(MVK_SAMPLE_PAK_SOURCES, sResources, &error) &&
+                 ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error) &&
+                 ConvertTimeCycleText(text, sTimeCycle, &error);
+        sError = error;
+    }
+
     void SetUp() override {
+        ASSERT_TRUE(sReady) << sError;
         GlSurfaceTest::SetUp();
         if (HasFatalFailure()) return;
         CreateTexturePool();
@@ -56,12 +69,10 @@ protected:
         CreateEntityPools();
         CreateCameraPool();
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
-        TimeCycle().SetClock(12 * 4096, true);
+        mSavedClock = TimeCycle().GetClock();
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(sTimeCycle));
 
-        std::vector<std::vector<uint8_t>> resources;
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
-        mPackage = std::make_unique<cTestResourcePackage>(resources);
+        mPackage = std::make_unique<cTestResourcePackage>(sResources);
         ASSERT_TRUE(mPackage->IsOpen());
         ASSERT_TRUE(LoadFixedResourceIds(mPackage->Manager()));
         ObjectGroups().Clear();
@@ -71,6 +82,7 @@ protected:
         SetCurrentPlayer(0);
         GetPlayerScreenFade(0, 0)->SetLevel(0x10000);
         mCamera.reset(new cAimCam);
+        ASSERT_TRUE(RenderWorld().Init());
     }
 
     void TearDown() override {
@@ -88,11 +100,29 @@ protected:
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         ObjectGroups().SetDefinition({});
         ClearFixedResourceIds();
+        TimeCycle().SetClock(mSavedClock, true);
+        RenderWorld().SetNightLists(false);
         GlSurfaceTest::TearDown();
     }
 
-    // One frame as the game's render step draws it.
+    // A plan point in the world, 4.12.
+    static sFixedVector World(double x, double y, double z) {
+        return {U(sPlan.WorldX(x)), U(sPlan.WorldY(y)), U(z)};
+    }
+
+    // The game's follow camera behind a point of the plan, looking north.
+    void LookAt(double x, double y) {
+        mCamera->Place(World(x, y - 12.75, 27.25), 55000);
+    }
+
+    // Streams around the camera, everything at once while the player's
+    // fade covers the screen, and draws one frame as the game's render step
+    // does, with the fade cleared.
     void DrawFrame() {
+        RenderWorld().UpdateStreaming();
+        RenderWorld().CullCells();
+        const uint32_t level = GetPlayerScreenFade(0, 0)->Level();
+        GetPlayerScreenFade(0, 0)->SetLevel(0);
         cRenderer& renderer = Renderer();
         renderer.BeginFrame();
         mCamera->ApplyViewMatrix();
@@ -100,162 +130,177 @@ protected:
         RenderWorld().Render();
         renderer.DrawChain();
         renderer.DrawBuckets(0, 1);
+        DrawWaterPass();
         renderer.DrawBuckets(2, 7);
         renderer.DrawBuckets(8, 11);
         renderer.EndWorld();
+        GetPlayerScreenFade(0, 0)->SetLevel(level);
     }
 
-    // The surface pixel that shows a world point.
+    // The frame's pixels, rows from the top.
+    std::vector<uint8_t> Pixels() const { return mSurface->ReadPixels(); }
+
+    static double MeanLuminance(const std::vector<uint8_t>& rgba) {
+        double sum = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) sum += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+        return sum / static_cast<double>(rgba.size() / 4);
+    }
+
+    // The pixel that shows a world point (4.12).
     sRgba PixelAt(const sFixedVector& world) {
         int32_t x = 0;
         int32_t y = 0;
         EXPECT_TRUE(mCamera->WorldToScreen(world, x, y));
-        return Pixel(x * kSize / 1024, kSize - 1 - y * kSize / 768);
+        return Pixel(x * mWidth / 1024, mHeight - 1 - y * mHeight / 768);
     }
+
+    static inline cCityPlan sPlan;
+    static inline std::vector<std::vector<uint8_t>> sResources;
+    static inline std::vector<uint8_t> sTimeCycle;
+    static inline bool sReady = false;
+    static inline std::string sError;
 
     std::unique_ptr<cTestResourcePackage> mPackage;
     std::unique_ptr<cAimCam> mCamera;
-};
-
-// The game's own time cycle, which every reset leaves at 00:00.
-class SampleCityAtNightTest : public SampleCityRenderTest {
-protected:
-    void SetUp() override {
-        SampleCityRenderTest::SetUp();
-        if (HasFatalFailure()) return;
-        std::string text;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error)) << error;
-        ASSERT_TRUE(ConvertTimeCycleText(text, bytes, &error)) << error;
-        mSavedClock = TimeCycle().GetClock();
-        // Loading starts weather 0 at 00:00 and hands the night flag on.
-        ASSERT_TRUE(TimeCycle().LoadFromBytes(bytes));
-    }
-
-    void TearDown() override {
-        TimeCycle().SetClock(mSavedClock, true);
-        RenderWorld().SetNightLists(false);
-        SampleCityRenderTest::TearDown();
-    }
-
     int32_t mSavedClock = 0;
 };
 
-TEST_F(SampleCityAtNightTest, AtMidnightEveryBlockShowsInItsOwnHue) {
-    ASSERT_EQ(TimeCycle().GetClock(), 0);
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    EXPECT_TRUE(world.IsNightLists());
-    mCamera->Place({U(-660), U(-480), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    world.CullCells();
+// The start view by day and by night: darker by night, with lit windows
+// and shops; lit faces shaded by their normals at both times.
+TEST_F(SampleCityRenderTest, TheStartViewByDayAndByNight) {
+    const sCityPoint start = sPlan.Starts()[0];
+    std::array<double, 2> luminance{};
+    std::array<int32_t, 2> bright{};
+    for (const int32_t hour : {12, 0}) {
+        SCOPED_TRACE(hour);
+        TimeCycle().SetClock(hour * 4096, false);
+        EXPECT_EQ(RenderWorld().IsNightLists(), hour == 0);
+        LookAt(start.x, start.y);
+        DrawFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::vector<uint8_t> pixels = Pixels();
+        luminance[hour == 0] = MeanLuminance(pixels);
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            bright[hour == 0] += 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2] > 150;
+        }
+    }
+    EXPECT_LT(luminance[1], luminance[0] * 0.5) << "day " << luminance[0] << ", night " << luminance[1];
+    EXPECT_GT(luminance[1], 8.0) << "the night shows nothing";
+    // By night only lit windows, shops and lamp light are that bright.
+    EXPECT_GT(bright[1], mWidth * mHeight / 200);
+}
 
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
+    // The stair housing nearest the start, seen from the south-west: its
+    // top, its south face and its west face.
+    const sCityScene scene = BuildCityScene(sPlan);
+    const sCityPoint start = sPlan.Starts()[0];
+    const sCityFace* housing = nullptr;
+    for (const sCityFace& face : scene.faces) {
+        if (face.material != eCityMaterial::kRoofHousing || face.facing != eCityFacing::kUp) continue;
+        const sCityVec c = FaceCentre(face);
+        if (housing == nullptr || std::hypot(c.x - start.x, c.y - start.y) <
+                                      std::hypot(FaceCentre(*housing).x - start.x, FaceCentre(*housing).y - start.y)) {
+            housing = &face;
+        }
+    }
+    ASSERT_NE(housing, nullptr);
+    const sCityVec top = FaceCentre(*housing);
 
-    GLfloat sky[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
-    const sRgba skyPixel = {ToByte(sky[0]), ToByte(sky[1]), ToByte(sky[2]), 255};
-    // Night may darken a block but not change which of its channels lead.
     const struct {
-        double dx, dy;
-        sRgba texture;
-    } points[] = {
-        {-15, 15, kRed}, {15, 15, kGreen}, {-15, -15, kYellow}, {15, -15, kPurple},
+        const char* face;
+        sCityVec at;
+        std::array<double, 3> normal;
+    } faces[] = {
+        {"top", top, {0, 0, 1}},
+        {"south", {top.x, top.y - 1.5, top.z - 1.25}, {0, -1, 0}},
+        {"west", {top.x - 1.5, top.y, top.z - 1.25}, {-1, 0, 0}},
     };
-    std::set<std::tuple<int, int, int>> colours;
-    for (const auto& p : points) {
-        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
-        const sRgba pixel = PixelAt({U(-660 + p.dx), U(-480 + p.dy), 0});
-        EXPECT_FALSE(RgbaNear(pixel, skyPixel)) << "the block is lost in the night sky";
-        EXPECT_GE(std::max({pixel.r, pixel.g, pixel.b}), 24) << pixel;
-        const int texture[3] = {p.texture.r, p.texture.g, p.texture.b};
-        const int shown[3] = {pixel.r, pixel.g, pixel.b};
-        for (int a = 0; a < 3; ++a) {
-            for (int b = 0; b < 3; ++b) {
-                if (texture[a] > texture[b] + 40) {
-                    EXPECT_GT(shown[a], shown[b]) << pixel;
+    for (const int32_t hour : {12, 0}) {
+        SCOPED_TRACE(hour);
+        TimeCycle().SetClock(hour * 4096, false);
+        mCamera->Place(World(top.x - 5, top.y - 5, top.z + 7), 0xE000, 0x2000);
+        DrawFrame();
+        std::array<double, 3> brightness{};
+        for (size_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(faces[f].face);
+            const sRgba pixel = PixelAt(World(faces[f].at.x, faces[f].at.y, faces[f].at.z));
+            const tCityColour expected = LitCityColour(sResources, eCityMaterial::kRoofHousing, faces[f].normal);
+            const int shown[3] = {pixel.r, pixel.g, pixel.b};
+            for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], expected[c], 14) << pixel;
+            brightness[f] = pixel.r + pixel.g + pixel.b;
+        }
+        // The faces differ as their normals turn to the light.
+        EXPECT_NE(brightness[0], brightness[1]);
+        EXPECT_NE(brightness[1], brightness[2]);
+    }
+}
+
+// A car's ride along bridge street across the district, the view never
+// covered: blocks stream in ahead and out behind, and no frame shows the
+// clear colour, which is magenta here.
+class SampleCityDriveTest : public SampleCityRenderTest {
+protected:
+    SampleCityDriveTest() : SampleCityRenderTest(64, 48) {}
+
+    void SetUp() override {
+        SampleCityRenderTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::vector<uint8_t> bytes = sTimeCycle;
+        // Rows 29 to 31 of every weather are the sky's red, green and blue.
+        for (int32_t weather = 0; weather < cTimeCycle::kWeatherCount; ++weather) {
+            for (int32_t row = 29; row <= 31; ++row) {
+                const int32_t value = row == 30 ? 0 : 31 * 4096;
+                for (int32_t hour = 0; hour < cTimeCycle::kHourCount; ++hour) {
+                    const size_t at = ((static_cast<size_t>(weather) * cTimeCycle::kFileRows + row) * 24 + hour) * 4;
+                    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
                 }
             }
         }
-        colours.insert({pixel.r, pixel.g, pixel.b});
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(bytes));
+        TimeCycle().SetClock(12 * 4096, false);
     }
-    EXPECT_EQ(colours.size(), 4u);
-}
+};
 
-TEST_F(SampleCityRenderTest, TheCameraSeesEachBlockInItsColour) {
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    mCamera->Place({U(-660), U(-480), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    // Cells 47..49 x 33..35, every one in a block.
-    EXPECT_EQ(world.WindowColumn(), 47u);
-    EXPECT_EQ(world.WindowRow(), 33u);
-    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    world.CullCells();
-
+TEST_F(SampleCityDriveTest, BlocksStreamInAndOutWithoutHoles) {
+    const sCityStreet* street = nullptr;
+    for (const sCityStreet& s : sPlan.Streets()) {
+        if (s.name == "bridge-street") street = &s;
+    }
+    ASSERT_NE(street, nullptr);
+    const double y = street->centre + 2;
+    double x = 40;
+    LookAt(x, y);
+    DrawFrame();  // the first window, loaded at once under the fade
     GetPlayerScreenFade(0, 0)->SetLevel(0);
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const struct {
-        double dx, dy;
-        sRgba colour;
-    } points[] = {
-        {-15, 15, kRed}, {15, 15, kGreen}, {-15, -15, kYellow}, {15, -15, kPurple},
-    };
-    for (const auto& p : points) {
-        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
-        EXPECT_TRUE(RgbaNear(PixelAt({U(-660 + p.dx), U(-480 + p.dy), 0}), p.colour));
+    std::set<uint32_t> loaded;
+    int32_t frames = 0;
+    int32_t holes = 0;
+    for (; x < street->to - 40; x += 1.5, ++frames) {
+        LookAt(x, y);
+        mPackage->Manager().ProcessRequests(2500);
+        DrawFrame();
+        for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) loaded.insert(RenderWorld().Slot(i).loadedId);
+        GLfloat sky[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
+        ASSERT_GT(sky[0], 0.9f);
+        ASSERT_LT(sky[1], 0.1f);
+        const std::vector<uint8_t> pixels = Pixels();
+        int32_t clear = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            clear += std::abs(pixels[i] - ToByte(sky[0])) <= 1 && pixels[i + 1] <= 1 &&
+                     std::abs(pixels[i + 2] - ToByte(sky[2])) <= 1;
+        }
+        if (clear > 0 && ++holes <= 3) ADD_FAILURE() << clear << " pixels of sky at x = " << x;
     }
-}
-
-TEST_F(SampleCityRenderTest, AFourColumnMoveLeavesOnlyTheNewWindowsPlacements) {
-    cRenderWorld& world = RenderWorld();
-    // The new window alone: cells 49..51 x 33..35.
-    const sFixedVector to = {U(60 * 50 - 3510), U(-450), U(50)};
-    ASSERT_TRUE(world.Init());
-    mCamera->Place(to, 0xC000);
-    world.UpdateStreaming();
-    const uint32_t placements = world.PlacementsInUse();
-    const uint32_t refs = InUse(WorldMeshRefPool());
-    const uint32_t instances = InUse(WorldModelInstancePool());
-    EXPECT_GT(placements, 0u);
-    world.Shutdown();
-
-    // From cells 45..47, four columns to the left of it.
-    ASSERT_TRUE(world.Init());
-    mCamera->Place({U(60 * 46 - 3510), U(-450), U(50)}, 0xC000);
-    world.UpdateStreaming();
-    ASSERT_GT(world.PlacementsInUse(), 0u);
-    mCamera->Place(to, 0xC000);
-    world.UpdateStreaming();
-    EXPECT_EQ(world.WindowColumn(), 49u);
-    EXPECT_EQ(world.PlacementsInUse(), placements);
-    EXPECT_EQ(InUse(WorldMeshRefPool()), refs);
-    EXPECT_EQ(InUse(WorldModelInstancePool()), instances);
-}
-
-TEST_F(SampleCityRenderTest, UnderAFullScreenFadeTheWindowLoadsInOneFrame) {
-    cRenderWorld& world = RenderWorld();
-    ASSERT_TRUE(world.Init());
-    // The game's first start position.
-    const sFixedVector start = world.NextStartPosition();
-    EXPECT_EQ(start.x, U(-695));
-    EXPECT_EQ(start.y, U(-445));
-    mCamera->Place({start.x, start.y, U(40)}, 0xC000);
-    ASSERT_FALSE(IsPlayerViewVisible(0));
-    world.UpdateStreaming();
-    EXPECT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
-    EXPECT_TRUE(world.Requests().IsEmptyList());
-    // The road that quarters 0 and 1 of block (23, 17) share is one instance.
-    const cWorldModelInstance* road = world.Instance(32);
-    ASSERT_NE(road, nullptr);
-    size_t refs = 0;
-    for (const cListLink<sWorldMeshRef>* l = road->References().mNext; l != &road->References(); l = l->mNext) ++refs;
-    EXPECT_EQ(refs, 2u);
+    EXPECT_EQ(holes, 0);
+    EXPECT_GE(frames, 300);
+    // Every block along the street was loaded on the way.
+    loaded.erase(0xFFFF);
+    EXPECT_GE(loaded.size(), 8u);
+    int32_t stillLoaded = 0;
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) stillLoaded += loaded.contains(RenderWorld().Slot(i).loadedId);
+    EXPECT_LT(stillLoaded, static_cast<int32_t>(loaded.size()));
 }
 
 }  // namespace

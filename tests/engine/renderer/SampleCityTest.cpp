@@ -18,7 +18,6 @@
 #include "tools/sampledata/ObjectGroupWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/RenderBlockWriter.h"
-#include "tools/sampledata/SourceText.h"
 
 namespace {
 
@@ -183,32 +182,33 @@ TEST_F(SampleCityTest, FixedIdEntriesNameTheIndexTextureListsDefinitionAndWater)
     EXPECT_TRUE(IsTexture(sResources, Fixed(27))) << "the water texture";
 }
 
-TEST_F(SampleCityTest, FirstStartLiesOnKindZeroGeometryInsideAListedWorldSector) {
+TEST_F(SampleCityTest, FirstStartLiesOnGeometryWithEveryCellOfItsWindowDrawn) {
     const sIndex index = Index();
     ASSERT_FALSE(index.starts.empty());
     const auto [x, y, z] = index.starts[0];
+    // On a pavement a kerb above the road.
+    EXPECT_EQ(z, kOne / 4);
 
-    std::string text;
-    std::string error;
-    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, text, &error)) << error;
-    std::set<std::pair<int32_t, int32_t>> sectors;
-    cSourceLines lines(text);
-    for (std::vector<std::string_view> words; lines.Next(words);) {
-        int32_t column = 0;
-        int32_t row = 0;
-        if (words.size() == 3 && words[0] == "sector" && ParseNumber(words[1], 0, 139, column) &&
-            ParseNumber(words[2], 0, 99, row)) {
-            sectors.insert({column, row});
-        }
+    // At least 6 x 6 blocks, the start two or more blocks in from every
+    // edge of them.
+    int32_t minColumn = 59, maxColumn = -1, minRow = 42, maxRow = -1, blocks = 0;
+    for (int32_t entry = 0; entry < 59 * 42; ++entry) {
+        if (index.blocks[static_cast<size_t>(entry)] == kNone) continue;
+        ++blocks;
+        minColumn = std::min(minColumn, entry % 59);
+        maxColumn = std::max(maxColumn, entry % 59);
+        minRow = std::min(minRow, entry / 59);
+        maxRow = std::max(maxRow, entry / 59);
     }
-    // Sectors of 50 units from (-3500, -2500).
-    ASSERT_GE(x, -3500 * kOne);
-    ASSERT_GE(y, -2500 * kOne);
-    const std::pair<int32_t, int32_t> sector{(x + 3500 * kOne) / (50 * kOne), (y + 2500 * kOne) / (50 * kOne)};
-    EXPECT_TRUE(sectors.contains(sector)) << "sector " << sector.first << ", " << sector.second;
-    // The start sector's collision ground lies at heights 0 to 4.
-    EXPECT_GE(z, 0);
-    EXPECT_LE(z, 4 * kOne);
+    EXPECT_EQ(blocks, (maxColumn - minColumn + 1) * (maxRow - minRow + 1)) << "a hole in the blocks";
+    EXPECT_GE(maxColumn - minColumn + 1, 6);
+    EXPECT_GE(maxRow - minRow + 1, 6);
+    const int32_t startColumn = (x + 3540 * kOne) / (120 * kOne);
+    const int32_t startRow = (y + 2520 * kOne) / (120 * kOne);
+    EXPECT_GE(startColumn - minColumn, 2);
+    EXPECT_GE(maxColumn - startColumn, 2);
+    EXPECT_GE(startRow - minRow, 2);
+    EXPECT_GE(maxRow - startRow, 2);
 
     // Cells of 60 units from (-3540, -2520); the camera's window at the start
     // is the start cell and its eight neighbours, and each shows geometry.
@@ -249,6 +249,8 @@ TEST_F(SampleCityTest, EveryIndexedBlockWalksCleanAndHoldsSeaLightAndObjectGroup
     size_t grouped = 0;
     // Instance number -> the block and mesh image of its first placement.
     std::map<uint16_t, std::pair<uint16_t, int32_t>> numbers;
+    // Cell -> its placements.
+    std::map<std::pair<int64_t, int64_t>, size_t> cellPlacements;
     for (size_t entry = 0; entry < index.blocks.size(); ++entry) {
         const uint16_t id = index.blocks[entry];
         if (id == kNone) continue;
@@ -266,6 +268,7 @@ TEST_F(SampleCityTest, EveryIndexedBlockWalksCleanAndHoldsSeaLightAndObjectGroup
             const int64_t c = static_cast<int64_t>(entry % 59) * 2 + (q & 1);
             const int64_t r = static_cast<int64_t>(entry / 59) * 2 + (q >> 1);
             const std::array<int64_t, 3> centre{(60 * c - 3510) * kOne, (60 * r - 2490) * kOne, 0};
+            cellPlacements[{c, r}] += quarter.placements.size();
             for (const sPlacement& p : quarter.placements) {
                 EXPECT_LT(p.number, index.tableLength);
                 EXPECT_LE(p.kind, 8);
@@ -306,7 +309,19 @@ TEST_F(SampleCityTest, EveryIndexedBlockWalksCleanAndHoldsSeaLightAndObjectGroup
     EXPECT_GE(seas, 1u);
     EXPECT_GE(lights, 1u);
     EXPECT_GE(grouped, 1u);
-    EXPECT_LE(numbers.size(), index.poolCapacity);
+    // Every 3 x 3 window of cells fits the instance pool and the 1023
+    // entries of the placement table.
+    for (const auto& [cell, count] : cellPlacements) {
+        size_t window = 0;
+        for (int64_t dr = 0; dr < 3; ++dr) {
+            for (int64_t dc = 0; dc < 3; ++dc) {
+                const auto at = cellPlacements.find({cell.first + dc, cell.second + dr});
+                if (at != cellPlacements.end()) window += at->second;
+            }
+        }
+        EXPECT_LE(window, index.poolCapacity) << "window from " << cell.first << ", " << cell.second;
+        EXPECT_LE(window, 1023u);
+    }
 }
 
 TEST(SampleCitySourcesTest, MalformedSourcesAreRefusedWithTheLineAtFault) {

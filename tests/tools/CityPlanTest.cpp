@@ -1,0 +1,168 @@
+// The sample city's plan: what a plan says a point of the district is, and
+// plans that do not hold together refused with the line at fault.
+
+#include "tools/sampledata/CityPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+// One block of 120 x 120: a north-south street at x = 60 crossing an
+// east-west one at y = 40 that ends at the first; buildings west, a park
+// north-east, a square south-east... and water on a second row.
+constexpr const char* kPlan =
+    "district -3540 -2520 120 240\n"
+    "street ns-street ns 60 lanes=1 lane=3.5 pavement=3\n"
+    "street ew-street ew 40 to ns-street lanes=2 lane=3.5 pavement=4\n"
+    "street top ew 150 lanes=1 lane=3.5 pavement=3\n"
+    "block 0 0 buildings 2x1 10/brick parking\n"
+    "block 1 0 square trees=4 stalls=2\n"
+    "block 0 1 buildings 1x2\n"
+    "    lots 12/stone\n"
+    "    lots 20/glass\n"
+    "block 1 1 park trees=3\n"
+    "block 0 2 water\n"
+    "block 1 2 water\n"
+    "start 65 100\n"
+    "garage 0 1 0 e 51\n"
+    "heli ns-street\n"
+    "track 3 ns-street top ns-street top\n"
+    "zone nav CENTRE 0 0 1 1\n";
+
+cCityPlan Parse(const std::string& text) {
+    cCityPlan plan;
+    std::string error;
+    EXPECT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    return plan;
+}
+
+TEST(CityPlanTest, EachPointOfTheDistrictIsOneSurface) {
+    const cCityPlan plan = Parse(kPlan);
+    ASSERT_EQ(plan.BlockColumns(), 2);
+    ASSERT_EQ(plan.BlockRows(), 3);
+    const struct {
+        double x, y;
+        eSurface kind;
+        double height;
+    } points[] = {
+        {59, 100, eSurface::kRoad, 0},           // the ns street's carriageway
+        {30, 40, eSurface::kRoad, 0},            // the ew street's
+        {60, 40, eSurface::kJunction, 0},        // where they cross
+        {60, 32, eSurface::kCrossing, 0},        // beside the junction on the ns street
+        {54, 40, eSurface::kCrossing, 0},        // and on the ew street
+        {56.25, 100, eSurface::kKerb, 0.25},     // kerbstones along the carriageway
+        {54.5, 100, eSurface::kPavement, 0.25},  // then the pavement
+        {64, 40, eSurface::kPavement, 0.25},     // past the end of the ew street's road
+        {10, 10, eSurface::kBuilding, 0.25},     // lot 0 of block 0 0
+        {45, 10, eSurface::kParking, 0.25},      // lot 1
+        {100, 20, eSurface::kSquare, 0.25},
+        {80, 80, eSurface::kGrass, 0.25},
+        {93, 80, eSurface::kPath, 0.25},         // the park's paths cross at its land's centre
+        {100, 200, eSurface::kWater, cCityPlan::kSeabedHeight},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        const sSurfaceAt at = plan.SurfaceAt(p.x, p.y);
+        EXPECT_EQ(at.kind, p.kind);
+        EXPECT_EQ(at.height, p.height);
+    }
+    // The ew street ends at the far edge of the ns street's carriageway.
+    EXPECT_EQ(plan.Streets()[1].to, 63.5);
+    // Lots split the land inside the pavements.
+    const sCityBlock& block = plan.BlockAt(0, 1);
+    ASSERT_EQ(block.lots.size(), 2u);
+    EXPECT_EQ(block.lots[0].area.minY, 51);
+    EXPECT_EQ(block.lots[1].area.maxY, 143.5);
+    EXPECT_EQ(block.lots[1].height, 20);
+    EXPECT_EQ(block.lots[1].style, eBuildingStyle::kGlass);
+    EXPECT_EQ(block.lots[0].garageDoor, eFacing::kEast);
+
+    // The breaks hold every edge a surface changes at.
+    for (const double x : {56.5, 56.0, 63.5, 53.5, 66.5}) {
+        EXPECT_TRUE(std::binary_search(plan.BreaksX().begin(), plan.BreaksX().end(), x)) << x;
+    }
+    // Lamps stand on pavements, clear of junctions; trees and stalls in
+    // their blocks.
+    const std::vector<sCityPoint> lamps = plan.Lamps();
+    EXPECT_FALSE(lamps.empty());
+    for (const sCityPoint& lamp : lamps) EXPECT_EQ(plan.SurfaceAt(lamp.x, lamp.y).kind, eSurface::kPavement);
+    EXPECT_EQ(plan.Trees(plan.BlockAt(1, 1)).size(), 3u);
+    for (const sCityPoint& tree : plan.Trees(plan.BlockAt(1, 1))) {
+        EXPECT_EQ(plan.SurfaceAt(tree.x, tree.y).kind, eSurface::kGrass);
+    }
+    EXPECT_EQ(plan.Stalls(plan.BlockAt(1, 0)).size(), 2u);
+    ASSERT_EQ(plan.Zones().size(), 1u);
+    EXPECT_EQ(plan.Zones()[0].area.maxY, 150);
+}
+
+TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
+    const std::string plan = kPlan;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = plan;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"no district first", "street a ns 60 lanes=1 lane=3.5 pavement=3\n", "line 1: the first line must be district"},
+        {"district off the blocks", replace("-3540 -2520 120 240", "-3500 -2520 120 240"), "line 1: the district's corner"},
+        {"unknown line", plan + "bridge 1 2\n", "line 18: unknown line \"bridge\""},
+        {"bad street option", replace("lanes=2 lane=3.5", "lanes=9 lane=3.5"), "line 3: bad street option \"lanes=9\""},
+        {"street off a quarter", replace("ns 60 lanes", "ns 60.1 lanes"), "line 2: \"60.1\" is not a centre line"},
+        {"street given twice", replace("street top", "street ns-street"), "line 4: street \"ns-street\" given twice"},
+        {"unknown end street", replace("to ns-street", "to high-street"), "line 3: street \"high-street\" is not given"},
+        {"parallel overlap", replace("top ew 150", "top ew 45"), "line 4: the street overlaps \"ew-street\""},
+        {"pavement off the district", replace("top ew 150", "top ew 238"), "line 4: the street's pavements leave"},
+        {"bad lot", replace("10/brick parking", "10/brick 12/marble"), "line 5: lot \"12/marble\""},
+        {"bad lot on a lots line", replace("lots 20/glass", "lots 3/glass"), "line 9: lot \"3/glass\""},
+        {"too few lots", replace("    lots 20/glass\n", ""), "line 8: 2 lots expected, 1 given"},
+        {"stray lots line", replace("block 0 1 buildings", "lots 10/brick\nblock 0 1 buildings"),
+         "line 7: a lots line must follow"},
+        {"block twice", replace("block 1 1 park", "block 1 0 park"), "line 10: block 1 0 given twice"},
+        {"block missing", replace("block 1 1 park trees=3\n", ""), "block 1 1 has no block line"},
+        {"block off the grid", replace("block 1 2 water", "block 2 2 water"), "line 12: expected a block column 0..1"},
+        {"start in a building", replace("start 65 100", "start 10 10"), "line 13: a start must lie on a road or a pavement"},
+        {"no start", replace("start 65 100\n", ""), "the plan has no start line"},
+        {"garage door onto the lot behind", replace("garage 0 1 0 e", "garage 0 1 0 n"),
+         "line 14: the garage door does not open onto a pavement"},
+        {"garage on parking", replace("garage 0 1 0 e", "garage 0 0 1 e"), "line 14: the lot has no building"},
+        {"track streets apart", replace("ns-street top ns-street top", "top top top top"), "line 16: streets \"top\" and"},
+        {"zone name too long", replace("CENTRE", "CITYCENTRE"), "line 17: a zone name has 1 to 7 characters"},
+        {"zone backwards", replace("CENTRE 0 0 1 1", "CENTRE 1 1 0 0"), "line 17: the second block lies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCityPlan parsed;
+        std::string error;
+        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    const cCityPlan plan = Parse(text);
+    EXPECT_GE(plan.Width(), 720);
+    EXPECT_GE(plan.Depth(), 720);
+    ASSERT_FALSE(plan.Starts().empty());
+    int32_t uses[4] = {};
+    for (const sCityBlock& block : plan.Blocks()) ++uses[static_cast<int32_t>(block.use)];
+    EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kBuildings)], 20);
+    EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kPark)], 1);
+    EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kSquare)], 1);
+    EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kWater)], 1);
+    EXPECT_GE(plan.Garages().size(), 1u);
+    EXPECT_TRUE(plan.Track().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "tools/sampledata/CityPlaces.h"
+
+#include <cmath>
+
+#include "tools/sampledata/GarageWriter.h"
+#include "tools/sampledata/RouteWriter.h"
+#include "tools/sampledata/SourceText.h"
+#include "tools/sampledata/ZoneFileWriter.h"
+
+namespace {
+
+constexpr double kFixedOne = 4096;
+constexpr double kGarageInset = 10;  // half the depth of a garage's inside
+constexpr double kZoneCell = 5;
+constexpr double kZoneMinX = -3500;
+constexpr double kZoneMinY = -2500;
+
+int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
+
+// Where two crossing streets' centre lines meet.
+sCityPoint Corner(const sCityStreet& a, const sCityStreet& b) {
+    const sCityStreet& northSouth = a.axis == eStreetAxis::kNorthSouth ? a : b;
+    const sCityStreet& eastWest = a.axis == eStreetAxis::kNorthSouth ? b : a;
+    return {northSouth.centre, eastWest.centre};
+}
+
+}  // namespace
+
+bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sGarageRecord> records;
+    for (const sCityGarage& garage : plan.Garages()) {
+        const sPlanRect& lot = plan.Blocks()[garage.block].lots[garage.lot].area;
+        sCityPoint at{lot.CentreX(), lot.CentreY()};
+        int32_t degrees = 0;
+        switch (garage.facing) {
+            case eFacing::kNorth: at.y = lot.maxY - kGarageInset; degrees = 0; break;
+            case eFacing::kEast: at.x = lot.maxX - kGarageInset; degrees = 90; break;
+            case eFacing::kSouth: at.y = lot.minY + kGarageInset; degrees = 180; break;
+            case eFacing::kWest: at.x = lot.minX + kGarageInset; degrees = -90; break;
+        }
+        records.push_back({Fixed(plan.WorldX(at.x)), Fixed(plan.WorldY(at.y)), Fixed(cCityPlan::kKerbHeight),
+                           degrees * 65536 / 360, garage.doorType});
+    }
+    return EncodeGarages(records, out, error);
+}
+
+bool EncodeCityHeliRoute(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<tRouteSegment> segments;
+    for (const size_t index : plan.HeliStreets()) {
+        const sCityStreet& street = plan.Streets()[index];
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const sCityPoint start = northSouth ? sCityPoint{street.centre, street.from} : sCityPoint{street.from, street.centre};
+        const sCityPoint end = northSouth ? sCityPoint{street.centre, street.to} : sCityPoint{street.to, street.centre};
+        segments.push_back({Fixed(plan.WorldX(start.x)), Fixed(plan.WorldY(start.y)), 0, Fixed(plan.WorldX(end.x)),
+                            Fixed(plan.WorldY(end.y)), 0});
+    }
+    return EncodeRoute(segments, out, error);
+}
+
+bool EncodeCityTrack(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
+    if (!plan.Track()) {
+        SetError(error, "the plan has no track line");
+        return false;
+    }
+    const sCityTrack& track = *plan.Track();
+    std::vector<tRouteSegment> segments;
+    for (size_t i = 0; i < 4; ++i) {
+        // Along street i, from where it meets the one before to where it
+        // meets the one after.
+        const sCityStreet& before = plan.Streets()[track.streets[(i + 3) % 4]];
+        const sCityStreet& street = plan.Streets()[track.streets[i]];
+        const sCityStreet& after = plan.Streets()[track.streets[(i + 1) % 4]];
+        const sCityPoint from = Corner(before, street);
+        const sCityPoint to = Corner(street, after);
+        const int32_t offset = Fixed(track.sideOffset);
+        segments.push_back({Fixed(plan.WorldX(from.x)), Fixed(plan.WorldY(from.y)), offset, Fixed(plan.WorldX(to.x)),
+                            Fixed(plan.WorldY(to.y)), offset});
+    }
+    return EncodeRoute(segments, out, error);
+}
+
+bool EncodeCityZones(const cCityPlan& plan, eZoneKind kind, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sZoneSource> zones;
+    const auto cellX = [&](double x) { return static_cast<int16_t>(std::lround((plan.WorldX(x) - kZoneMinX) / kZoneCell)); };
+    const auto cellY = [&](double y) { return static_cast<int16_t>(std::lround((plan.WorldY(y) - kZoneMinY) / kZoneCell)); };
+    for (const sCityZone& zone : plan.Zones()) {
+        if (zone.kind != kind) continue;
+        zones.push_back({zone.name, cellX(zone.area.minX), cellY(zone.area.minY), cellX(zone.area.maxX),
+                         cellY(zone.area.maxY)});
+    }
+    return EncodeZoneFile(zones, out, error);
+}

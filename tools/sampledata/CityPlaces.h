@@ -1,0 +1,21 @@
+#pragma once
+// The sample city's garages, helicopter and train routes and zones, from
+// its plan: "garages.dat", "helis.ltr", "track.ltr", "navzones.bin",
+// "islzones.bin" and "infozones.bin".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/sampledata/CityPlan.h"
+
+// Each garage stands inside its lot, 10 units in from its door, which
+// opens towards its heading (degrees clockwise from north).
+bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
+// A segment along each heli street's centre line, at ground level.
+bool EncodeCityHeliRoute(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
+// The train's loop: a segment along each of its four streets between the
+// junctions, each starting at the loop's side offset.
+bool EncodeCityTrack(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
+// The zones of one kind, in cells of 5 world units.
+bool EncodeCityZones(const cCityPlan& plan, eZoneKind kind, std::vector<uint8_t>& out, std::string* error);

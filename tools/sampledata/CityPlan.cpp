@@ -1,0 +1,771 @@
+#include "tools/sampledata/CityPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "tools/sampledata/SourceText.h"
+
+namespace {
+
+constexpr double kRenderBlockSide = 120;
+// The world the district must lie in (the render-block grid's corner and
+// size).
+constexpr double kWorldMinX = -3540;
+constexpr double kWorldMinY = -2520;
+constexpr double kWorldWidth = 59 * kRenderBlockSide;
+constexpr double kWorldDepth = 42 * kRenderBlockSide;
+constexpr double kMinBuildingHeight = 6;
+constexpr double kMaxBuildingHeight = 120;
+constexpr int32_t kMaxLanes = 4;
+constexpr int32_t kMaxLotsPerSide = 8;
+constexpr int32_t kMaxTrees = 64;
+constexpr int32_t kMaxStalls = 8;
+constexpr size_t kZoneNameLength = 7;
+// Lamps keep this far from the edges of junctions.
+constexpr double kLampJunctionClearance = 6;
+constexpr double kLampKerbOffset = 0.75;
+constexpr double kTreeClearance = 3;
+constexpr double kStallWidth = 4;
+constexpr double kStallDepth = 3;
+constexpr double kStallGap = 3;
+
+bool IsQuarter(double v) { return std::floor(v * 4) == v * 4; }
+double SnapQuarter(double v) { return std::round(v * 4) / 4; }
+
+struct sStyleName {
+    const char* name;
+    eBuildingStyle style;
+};
+constexpr sStyleName kStyles[] = {
+    {"brick", eBuildingStyle::kBrick},   {"stone", eBuildingStyle::kStone},
+    {"stucco", eBuildingStyle::kStucco}, {"glass", eBuildingStyle::kGlass},
+    {"concrete", eBuildingStyle::kConcrete},
+};
+
+std::optional<eFacing> ParseFacing(std::string_view word) {
+    if (word == "n") return eFacing::kNorth;
+    if (word == "e") return eFacing::kEast;
+    if (word == "s") return eFacing::kSouth;
+    if (word == "w") return eFacing::kWest;
+    return std::nullopt;
+}
+
+// A small deterministic sequence for tree positions: the same plan always
+// gives the same park.
+class cPlanRandom {
+public:
+    explicit cPlanRandom(uint32_t seed) : mState(seed * 2654435761u + 12345u) {}
+    // 0 to 1.
+    double Next() {
+        mState = mState * 1664525u + 1013904223u;
+        return static_cast<double>(mState >> 8) / static_cast<double>(1u << 24);
+    }
+
+private:
+    uint32_t mState;
+};
+
+}  // namespace
+
+sPlanRect sCityStreet::Band(double low, double high) const {
+    if (axis == eStreetAxis::kNorthSouth) return {centre + low, from, centre + high, to};
+    return {from, centre + low, to, centre + high};
+}
+
+// ---------------------------------------------------------------- parsing
+
+class cCityPlanParser {
+public:
+    cCityPlanParser(std::string_view text, cCityPlan& plan) : mLines(text), mPlan(plan) {}
+
+    bool Parse(std::string* error) {
+        std::vector<std::string_view> words;
+        while (mLines.Next(words)) {
+            if (!ParseLine(words)) {
+                SetError(error, mLines.Where() + mError);
+                return false;
+            }
+        }
+        if (!Resolve()) {
+            SetError(error, mErrorWhere + mError);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // A line whose meaning needs the whole street grid, kept with its place.
+    struct sDeferred {
+        std::string where;
+        std::vector<std::string> words;
+        std::vector<std::string> wordWhere;  // the line of each word
+    };
+
+    bool Fail(std::string message) {
+        mError = std::move(message);
+        return false;
+    }
+    bool FailAt(const std::string& where, std::string message) {
+        mErrorWhere = where;
+        mError = std::move(message);
+        return false;
+    }
+
+    bool ParseLine(const std::vector<std::string_view>& words) {
+        const std::string_view keyword = words[0];
+        const bool continuing = mLastWasBuildings;
+        mLastWasBuildings = false;
+        if (keyword == "district") return ParseDistrict(words);
+        if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
+        if (keyword == "street") return ParseStreet(words);
+        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "heli" ||
+            keyword == "track" || keyword == "zone") {
+            mDeferred[std::string(keyword)].push_back(
+                {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
+            mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
+            return true;
+        }
+        if (keyword == "lots") {
+            if (!continuing) return Fail("a lots line must follow a buildings block line or another lots line");
+            sDeferred& block = mDeferred["block"].back();
+            block.words.insert(block.words.end(), words.begin() + 1, words.end());
+            block.wordWhere.insert(block.wordWhere.end(), words.size() - 1, mLines.Where());
+            mLastWasBuildings = true;
+            return true;
+        }
+        return Fail("unknown line " + Quoted(keyword) +
+                    " (district, street, block, lots, start, garage, heli, track or zone)");
+    }
+
+    bool ParseDistrict(const std::vector<std::string_view>& words) {
+        if (mHasDistrict) return Fail("district given twice");
+        std::array<double, 4> v{};
+        for (size_t i = 0; i < 4; ++i) {
+            const std::optional<double> value = words.size() == 5 ? ParseDecimal(words[i + 1]) : std::nullopt;
+            if (!value) return Fail("expected district <world x> <world y> <width> <height>");
+            v[i] = *value;
+        }
+        const auto onBlocks = [](double value, double origin) {
+            const double blocks = (value - origin) / kRenderBlockSide;
+            return blocks == std::floor(blocks);
+        };
+        if (!onBlocks(v[0], kWorldMinX) || !onBlocks(v[1], kWorldMinY) || !onBlocks(v[2], 0) ||
+            !onBlocks(v[3], 0) || v[2] <= 0 || v[3] <= 0) {
+            return Fail("the district's corner and size must be whole render blocks of 120 units");
+        }
+        if (v[0] < kWorldMinX || v[1] < kWorldMinY || v[0] + v[2] > kWorldMinX + kWorldWidth ||
+            v[1] + v[3] > kWorldMinY + kWorldDepth) {
+            return Fail("the district leaves the world");
+        }
+        mPlan.mWorldX = v[0];
+        mPlan.mWorldY = v[1];
+        mPlan.mWidth = v[2];
+        mPlan.mDepth = v[3];
+        mHasDistrict = true;
+        return true;
+    }
+
+    bool ParseStreet(const std::vector<std::string_view>& words) {
+        constexpr const char* kForm =
+            "expected street <name> ns|ew <centre> [from <street>] [to <street>] lanes=<n> lane=<width> "
+            "pavement=<width>";
+        if (words.size() < 7) return Fail(kForm);
+        sCityStreet street;
+        street.name = std::string(words[1]);
+        for (const sCityStreet& other : mPlan.mStreets) {
+            if (other.name == street.name) return Fail("street " + Quoted(street.name) + " given twice");
+        }
+        if (words[2] == "ns") {
+            street.axis = eStreetAxis::kNorthSouth;
+        } else if (words[2] == "ew") {
+            street.axis = eStreetAxis::kEastWest;
+        } else {
+            return Fail(kForm);
+        }
+        const std::optional<double> centre = ParseDecimal(words[3]);
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double across = northSouth ? mPlan.mWidth : mPlan.mDepth;
+        if (!centre || !IsQuarter(*centre) || *centre <= 0 || *centre >= across) {
+            return Fail(Quoted(words[3]) + " is not a centre line inside the district, on a quarter unit");
+        }
+        street.centre = *centre;
+        street.from = 0;
+        street.to = northSouth ? mPlan.mDepth : mPlan.mWidth;
+        bool hasLanes = false, hasLane = false, hasPavement = false;
+        for (size_t i = 4; i < words.size(); ++i) {
+            if ((words[i] == "from" || words[i] == "to") && i + 1 < words.size()) {
+                const sCityStreet* end = FindStreet(words[i + 1]);
+                if (end == nullptr) return Fail("street " + Quoted(words[i + 1]) + " is not given above");
+                if (end->axis == street.axis) return Fail("street " + Quoted(words[i + 1]) + " does not cross it");
+                if (words[i] == "from") {
+                    street.from = end->centre - end->CarriagewayHalf();
+                } else {
+                    street.to = end->centre + end->CarriagewayHalf();
+                }
+                ++i;
+                continue;
+            }
+            const auto [key, value] = SplitOption(words[i]);
+            int32_t lanes = 0;
+            const std::optional<double> width = ParseDecimal(value);
+            if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {
+                street.lanesEachWay = lanes;
+                hasLanes = true;
+            } else if (key == "lane" && width && *width >= 2 && IsQuarter(*width)) {
+                street.laneWidth = *width;
+                hasLane = true;
+            } else if (key == "pavement" && width && *width >= 1 && IsQuarter(*width)) {
+                street.pavementWidth = *width;
+                hasPavement = true;
+            } else {
+                return Fail("bad street option " + Quoted(words[i]) +
+                            " (lanes=1..4, lane=<2 or more>, pavement=<1 or more>, quarter units)");
+            }
+        }
+        if (!hasLanes || !hasLane || !hasPavement) return Fail(kForm);
+        if (street.from >= street.to) return Fail("the street ends before it starts");
+        if (street.centre - street.HalfWidth() < 0 || street.centre + street.HalfWidth() > across) {
+            return Fail("the street's pavements leave the district");
+        }
+        for (const sCityStreet& other : mPlan.mStreets) {
+            if (other.axis == street.axis && other.Area().Overlaps(street.Area())) {
+                return Fail("the street overlaps " + Quoted(other.name));
+            }
+        }
+        mPlan.mStreets.push_back(street);
+        return true;
+    }
+
+    const sCityStreet* FindStreet(std::string_view name) const {
+        for (const sCityStreet& street : mPlan.mStreets) {
+            if (street.name == name) return &street;
+        }
+        return nullptr;
+    }
+    std::optional<size_t> StreetIndex(std::string_view name) const {
+        for (size_t i = 0; i < mPlan.mStreets.size(); ++i) {
+            if (mPlan.mStreets[i].name == name) return i;
+        }
+        return std::nullopt;
+    }
+
+    // ------------------------------------------------------------ resolve
+
+    bool Resolve() {
+        if (!mHasDistrict) return FailAt("", "the plan has no district line");
+        MakeGrid();
+        mPlan.mBlocks.assign(static_cast<size_t>(mPlan.BlockColumns() * mPlan.BlockRows()), {});
+        std::vector<bool> given(mPlan.mBlocks.size(), false);
+        for (const sDeferred& line : mDeferred["block"]) {
+            if (!ResolveBlock(line, given)) return false;
+        }
+        for (size_t i = 0; i < given.size(); ++i) {
+            if (!given[i]) {
+                return FailAt("", "block " + std::to_string(static_cast<int32_t>(i) % mPlan.BlockColumns()) + " " +
+                                      std::to_string(static_cast<int32_t>(i) / mPlan.BlockColumns()) +
+                                      " has no block line");
+            }
+        }
+        mPlan.ComputeBreaks();
+        for (const sDeferred& line : mDeferred["start"]) {
+            if (!ResolveStart(line)) return false;
+        }
+        if (mPlan.mStarts.empty()) return FailAt("", "the plan has no start line");
+        for (const sDeferred& line : mDeferred["garage"]) {
+            if (!ResolveGarage(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["heli"]) {
+            if (!ResolveHeli(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["track"]) {
+            if (!ResolveTrack(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["zone"]) {
+            if (!ResolveZone(line)) return false;
+        }
+        return true;
+    }
+
+    void MakeGrid() {
+        std::vector<double> columns{0, mPlan.mWidth};
+        std::vector<double> rows{0, mPlan.mDepth};
+        for (const sCityStreet& street : mPlan.mStreets) {
+            (street.axis == eStreetAxis::kNorthSouth ? columns : rows).push_back(street.centre);
+        }
+        std::sort(columns.begin(), columns.end());
+        std::sort(rows.begin(), rows.end());
+        mPlan.mColumnEdges = columns;
+        mPlan.mRowEdges = rows;
+    }
+
+    bool ParseBlockCell(const sDeferred& line, size_t first, int32_t& column, int32_t& row) {
+        if (line.words.size() <= first + 1 || !ParseNumber(line.words[first], 0, mPlan.BlockColumns() - 1, column) ||
+            !ParseNumber(line.words[first + 1], 0, mPlan.BlockRows() - 1, row)) {
+            return FailAt(line.where, "expected a block column 0.." + std::to_string(mPlan.BlockColumns() - 1) +
+                                          " and row 0.." + std::to_string(mPlan.BlockRows() - 1));
+        }
+        return true;
+    }
+
+    bool ResolveBlock(const sDeferred& line, std::vector<bool>& given) {
+        const std::vector<std::string>& w = line.words;
+        int32_t column = 0;
+        int32_t row = 0;
+        if (!ParseBlockCell(line, 1, column, row)) return false;
+        if (w.size() < 4) return FailAt(line.where, "expected block <column> <row> buildings|park|square|water ...");
+        const size_t index = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        if (given[index]) return FailAt(line.where, "block " + w[1] + " " + w[2] + " given twice");
+        given[index] = true;
+        sCityBlock& block = mPlan.mBlocks[index];
+        block.column = column;
+        block.row = row;
+        block.bounds = {mPlan.mColumnEdges[static_cast<size_t>(column)], mPlan.mRowEdges[static_cast<size_t>(row)],
+                        mPlan.mColumnEdges[static_cast<size_t>(column) + 1],
+                        mPlan.mRowEdges[static_cast<size_t>(row) + 1]};
+        const std::string& use = w[3];
+        if (use == "water") {
+            if (w.size() != 4) return FailAt(line.where, "a water block takes nothing more");
+            block.use = eBlockUse::kWater;
+            block.land = block.bounds;
+            return true;
+        }
+        if (!MakeLand(line, block)) return false;
+        if (use == "park" || use == "square") {
+            block.use = use == "park" ? eBlockUse::kPark : eBlockUse::kSquare;
+            for (size_t i = 4; i < w.size(); ++i) {
+                const auto [key, value] = SplitOption(w[i]);
+                if (key == "trees" && ParseNumber(value, 0, kMaxTrees, block.trees)) continue;
+                if (key == "stalls" && use == "square" && ParseNumber(value, 0, kMaxStalls, block.stalls)) continue;
+                return FailAt(line.where, "bad " + use + " option " + Quoted(w[i]) +
+                                              (use == "park" ? " (trees=0..64)" : " (trees=0..64, stalls=0..8)"));
+            }
+            return true;
+        }
+        if (use != "buildings") {
+            return FailAt(line.where, "unknown block use " + Quoted(use) + " (buildings, park, square or water)");
+        }
+        return MakeLots(line, block);
+    }
+
+    // The block's bounds less the streets along its sides; a street that
+    // ends part way along a side, or runs into the block, is refused. The
+    // ends of a side lie inside the streets across it, where a street
+    // running into them may end.
+    bool MakeLand(const sDeferred& line, sCityBlock& block) {
+        block.land = block.bounds;
+        double inset = 0;
+        for (const sCityStreet& street : mPlan.mStreets) inset = std::max(inset, street.HalfWidth());
+        for (const sCityStreet& street : mPlan.mStreets) {
+            const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+            const double low = (northSouth ? block.bounds.minY : block.bounds.minX) + inset;
+            const double high = (northSouth ? block.bounds.maxY : block.bounds.maxX) - inset;
+            const double sideLow = northSouth ? block.bounds.minX : block.bounds.minY;
+            const double sideHigh = northSouth ? block.bounds.maxX : block.bounds.maxY;
+            if (street.centre != sideLow && street.centre != sideHigh) continue;
+            if (street.to <= low || street.from >= high) continue;
+            if (street.from > low || street.to < high) {
+                return FailAt(line.where, "street " + Quoted(street.name) + " ends part way along block " +
+                                              std::to_string(block.column) + " " + std::to_string(block.row));
+            }
+            double& edge = street.centre == sideLow ? (northSouth ? block.land.minX : block.land.minY)
+                                                    : (northSouth ? block.land.maxX : block.land.maxY);
+            edge = street.centre == sideLow ? street.centre + street.HalfWidth() : street.centre - street.HalfWidth();
+        }
+        if (block.land.Width() < 4 || block.land.Depth() < 4) {
+            return FailAt(line.where, "the streets leave block " + std::to_string(block.column) + " " +
+                                          std::to_string(block.row) + " no land");
+        }
+        for (const sCityStreet& street : mPlan.mStreets) {
+            if (street.Area().Overlaps(block.land)) {
+                return FailAt(line.where, "street " + Quoted(street.name) + " runs into block " +
+                                              std::to_string(block.column) + " " + std::to_string(block.row));
+            }
+        }
+        return true;
+    }
+
+    bool MakeLots(const sDeferred& line, sCityBlock& block) {
+        const std::vector<std::string>& w = line.words;
+        int32_t across = 0;
+        int32_t deep = 0;
+        const size_t x = w.size() > 4 ? w[4].find('x') : std::string::npos;
+        if (x == std::string::npos ||
+            !ParseNumber(std::string_view(w[4]).substr(0, x), 1, kMaxLotsPerSide, across) ||
+            !ParseNumber(std::string_view(w[4]).substr(x + 1), 1, kMaxLotsPerSide, deep)) {
+            return FailAt(line.where, "expected buildings <across>x<deep> (1 to 8 each) and a lot each");
+        }
+        const size_t count = static_cast<size_t>(across * deep);
+        if (w.size() != 5 + count) {
+            return FailAt(line.wordWhere.back(), std::to_string(count) + " lots expected, " +
+                                                     std::to_string(w.size() - 5) + " given");
+        }
+        block.lotsAcross = across;
+        block.lotsDeep = deep;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t col = static_cast<int32_t>(i) % across;
+            const int32_t row = static_cast<int32_t>(i) / across;
+            sCityLot lot;
+            const sPlanRect& land = block.land;
+            lot.area = {SnapQuarter(land.minX + land.Width() * col / across),
+                        SnapQuarter(land.minY + land.Depth() * row / deep),
+                        col + 1 == across ? land.maxX : SnapQuarter(land.minX + land.Width() * (col + 1) / across),
+                        row + 1 == deep ? land.maxY : SnapQuarter(land.minY + land.Depth() * (row + 1) / deep)};
+            const std::string& entry = w[5 + i];
+            const size_t slash = entry.find('/');
+            if (entry == "parking") {
+                lot.parking = true;
+            } else {
+                const std::optional<double> height =
+                    slash == std::string::npos ? std::nullopt : ParseDecimal(std::string_view(entry).substr(0, slash));
+                const std::string_view style = slash == std::string::npos ? "" : std::string_view(entry).substr(slash + 1);
+                const auto named = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                                [&](const sStyleName& s) { return style == s.name; });
+                if (!height || !IsQuarter(*height) || *height < kMinBuildingHeight || *height > kMaxBuildingHeight ||
+                    named == std::end(kStyles)) {
+                    return FailAt(line.wordWhere[5 + i], "lot " + Quoted(entry) +
+                                                  " is neither parking nor <height 6..120>/<brick|stone|stucco|glass|"
+                                                  "concrete>");
+                }
+                lot.height = *height;
+                lot.style = named->style;
+            }
+            block.lots.push_back(lot);
+        }
+        return true;
+    }
+
+    bool ResolveStart(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const std::optional<double> x = w.size() == 3 ? ParseDecimal(w[1]) : std::nullopt;
+        const std::optional<double> y = w.size() == 3 ? ParseDecimal(w[2]) : std::nullopt;
+        if (!x || !y || !mPlan.District().Contains(*x, *y)) {
+            return FailAt(line.where, "expected start <x> <y> inside the district");
+        }
+        const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
+        if (kind != eSurface::kRoad && kind != eSurface::kJunction && kind != eSurface::kCrossing &&
+            kind != eSurface::kKerb && kind != eSurface::kPavement) {
+            return FailAt(line.where, "a start must lie on a road or a pavement");
+        }
+        mPlan.mStarts.push_back({*x, *y});
+        return true;
+    }
+
+    bool ResolveGarage(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t lot = 0;
+        int32_t door = 0;
+        if (!ParseBlockCell(line, 1, column, row)) return false;
+        const sCityBlock& block = mPlan.BlockAt(column, row);
+        const std::optional<eFacing> facing = w.size() == 6 ? ParseFacing(w[4]) : std::nullopt;
+        if (!facing || !ParseNumber(w[3], 0, static_cast<int32_t>(block.lots.size()) - 1, lot) ||
+            !ParseNumber(w[5], 0, 0xFFFF, door)) {
+            return FailAt(line.where, "expected garage <column> <row> <lot of the block> n|e|s|w <door prop type>");
+        }
+        sCityLot& target = mPlan.mBlocks[static_cast<size_t>(row * mPlan.BlockColumns() + column)]
+                               .lots[static_cast<size_t>(lot)];
+        if (target.parking || target.garageDoor) return FailAt(line.where, "the lot has no building or a garage already");
+        // The door must open onto a pavement.
+        const sPlanRect& a = target.area;
+        const double x = *facing == eFacing::kEast ? a.maxX + 1 : *facing == eFacing::kWest ? a.minX - 1 : a.CentreX();
+        const double y = *facing == eFacing::kNorth ? a.maxY + 1 : *facing == eFacing::kSouth ? a.minY - 1 : a.CentreY();
+        const eSurface outside = mPlan.SurfaceAt(x, y).kind;
+        if (outside != eSurface::kPavement && outside != eSurface::kKerb) {
+            return FailAt(line.where, "the garage door does not open onto a pavement");
+        }
+        target.garageDoor = facing;
+        mPlan.mGarages.push_back({static_cast<size_t>(row * mPlan.BlockColumns() + column), static_cast<size_t>(lot),
+                                  *facing, static_cast<uint16_t>(door)});
+        return true;
+    }
+
+    bool ResolveHeli(const sDeferred& line) {
+        const std::optional<size_t> street = line.words.size() == 2 ? StreetIndex(line.words[1]) : std::nullopt;
+        if (!street) return FailAt(line.where, "expected heli <street given above>");
+        mPlan.mHeliStreets.push_back(*street);
+        return true;
+    }
+
+    bool ResolveTrack(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        if (mPlan.mTrack) return FailAt(line.where, "track given twice");
+        const std::optional<double> offset = w.size() == 6 ? ParseDecimal(w[1]) : std::nullopt;
+        if (!offset) return FailAt(line.where, "expected track <offset> <street> <street> <street> <street>");
+        sCityTrack track;
+        track.sideOffset = *offset;
+        for (size_t i = 0; i < 4; ++i) {
+            const std::optional<size_t> street = StreetIndex(w[i + 2]);
+            if (!street) return FailAt(line.where, "street " + Quoted(w[i + 2]) + " is not given above");
+            track.streets[i] = *street;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            const sCityStreet& a = mPlan.mStreets[track.streets[i]];
+            const sCityStreet& b = mPlan.mStreets[track.streets[(i + 1) % 4]];
+            if (!mPlan.Junction(a, b)) {
+                return FailAt(line.where, "streets " + Quoted(a.name) + " and " + Quoted(b.name) + " do not meet");
+            }
+        }
+        mPlan.mTrack = track;
+        return true;
+    }
+
+    bool ResolveZone(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        sCityZone zone;
+        if (w.size() != 7) return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        if (w[1] == "nav") {
+            zone.kind = eZoneKind::kNavigation;
+        } else if (w[1] == "island") {
+            zone.kind = eZoneKind::kIsland;
+        } else if (w[1] == "info") {
+            zone.kind = eZoneKind::kInfo;
+        } else {
+            return FailAt(line.where, "unknown zone kind " + Quoted(w[1]) + " (nav, island or info)");
+        }
+        if (w[2].empty() || w[2].size() > kZoneNameLength) return FailAt(line.where, "a zone name has 1 to 7 characters");
+        zone.name = w[2];
+        int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+        if (!ParseBlockCell(line, 3, c0, r0) || !ParseBlockCell(line, 5, c1, r1)) return false;
+        if (c1 < c0 || r1 < r0) return FailAt(line.where, "the second block lies west or south of the first");
+        zone.area = {mPlan.BlockAt(c0, r0).bounds.minX, mPlan.BlockAt(c0, r0).bounds.minY,
+                     mPlan.BlockAt(c1, r1).bounds.maxX, mPlan.BlockAt(c1, r1).bounds.maxY};
+        mPlan.mZones.push_back(zone);
+        return true;
+    }
+
+    cSourceLines mLines;
+    cCityPlan& mPlan;
+    bool mHasDistrict = false;
+    bool mLastWasBuildings = false;
+    std::map<std::string, std::vector<sDeferred>> mDeferred;
+    std::string mError;
+    std::string mErrorWhere;
+};
+
+bool ParseCityPlan(std::string_view text, cCityPlan& plan, std::string* error) {
+    plan = cCityPlan();
+    cCityPlanParser parser(text, plan);
+    return parser.Parse(error);
+}
+
+// ---------------------------------------------------------------- queries
+
+std::optional<sPlanRect> cCityPlan::Junction(const sCityStreet& a, const sCityStreet& b) const {
+    if (a.axis == b.axis) return std::nullopt;
+    const sPlanRect p = a.Carriageway();
+    const sPlanRect q = b.Carriageway();
+    if (!p.Overlaps(q)) return std::nullopt;
+    return sPlanRect{std::max(p.minX, q.minX), std::max(p.minY, q.minY), std::min(p.maxX, q.maxX),
+                     std::min(p.maxY, q.maxY)};
+}
+
+bool cCityPlan::InCrossing(const sCityStreet& street, double x, double y) const {
+    const double along = street.Along(x, y);
+    for (const sCityStreet& other : mStreets) {
+        const std::optional<sPlanRect> junction = Junction(street, other);
+        if (!junction) continue;
+        const double low = street.axis == eStreetAxis::kNorthSouth ? junction->minY : junction->minX;
+        const double high = street.axis == eStreetAxis::kNorthSouth ? junction->maxY : junction->maxX;
+        if ((along >= low - kCrossingLength && along < low) || (along >= high && along < high + kCrossingLength)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
+    sSurfaceAt at;
+    int32_t carriageways = 0;
+    for (size_t i = 0; i < mStreets.size(); ++i) {
+        if (!mStreets[i].Carriageway().Contains(x, y)) continue;
+        if (carriageways++ == 0) at.street = static_cast<int32_t>(i);
+    }
+    if (carriageways > 0) {
+        const sCityStreet& street = mStreets[static_cast<size_t>(at.street)];
+        at.kind = carriageways > 1 ? eSurface::kJunction
+                                   : InCrossing(street, x, y) ? eSurface::kCrossing : eSurface::kRoad;
+        return at;
+    }
+    at.height = kKerbHeight;
+    for (size_t i = 0; i < mStreets.size(); ++i) {
+        const sCityStreet& street = mStreets[i];
+        if (!street.Area().Contains(x, y)) continue;
+        const double across = std::abs(street.Across(x, y) - street.centre);
+        if (across < street.CarriagewayHalf() + kKerbBand) {
+            at.kind = eSurface::kKerb;
+            at.street = static_cast<int32_t>(i);
+            return at;
+        }
+        if (at.street < 0) at.street = static_cast<int32_t>(i);
+    }
+    if (at.street >= 0) {
+        at.kind = eSurface::kPavement;
+        return at;
+    }
+
+    const auto column = std::upper_bound(mColumnEdges.begin(), mColumnEdges.end(), x) - mColumnEdges.begin() - 1;
+    const auto row = std::upper_bound(mRowEdges.begin(), mRowEdges.end(), y) - mRowEdges.begin() - 1;
+    const int32_t c = std::clamp(static_cast<int32_t>(column), 0, BlockColumns() - 1);
+    const int32_t r = std::clamp(static_cast<int32_t>(row), 0, BlockRows() - 1);
+    at.block = r * BlockColumns() + c;
+    const sCityBlock& block = mBlocks[static_cast<size_t>(at.block)];
+    switch (block.use) {
+        case eBlockUse::kWater:
+            at.kind = eSurface::kWater;
+            at.height = kSeabedHeight;
+            return at;
+        case eBlockUse::kSquare:
+            at.kind = eSurface::kSquare;
+            return at;
+        case eBlockUse::kPark: {
+            const bool onPath = std::abs(x - block.land.CentreX()) < kPathWidth / 2 ||
+                                std::abs(y - block.land.CentreY()) < kPathWidth / 2;
+            at.kind = onPath ? eSurface::kPath : eSurface::kGrass;
+            return at;
+        }
+        case eBlockUse::kBuildings:
+            break;
+    }
+    for (size_t i = 0; i < block.lots.size(); ++i) {
+        if (!block.lots[i].area.Contains(x, y)) continue;
+        at.lot = static_cast<int32_t>(i);
+        at.kind = block.lots[i].parking ? eSurface::kParking : eSurface::kBuilding;
+        return at;
+    }
+    at.kind = eSurface::kPavement;
+    return at;
+}
+
+void cCityPlan::ComputeBreaks() {
+    std::vector<double> xs{0, mWidth};
+    std::vector<double> ys{0, mDepth};
+    xs.insert(xs.end(), mColumnEdges.begin(), mColumnEdges.end());
+    ys.insert(ys.end(), mRowEdges.begin(), mRowEdges.end());
+    for (const sCityStreet& street : mStreets) {
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        std::vector<double>& across = northSouth ? xs : ys;
+        std::vector<double>& along = northSouth ? ys : xs;
+        for (const double offset : {street.CarriagewayHalf(), street.CarriagewayHalf() + kKerbBand, street.HalfWidth()}) {
+            across.push_back(street.centre - offset);
+            across.push_back(street.centre + offset);
+        }
+        along.push_back(street.from);
+        along.push_back(street.to);
+        for (const sCityStreet& other : mStreets) {
+            const std::optional<sPlanRect> junction = Junction(street, other);
+            if (!junction) continue;
+            const double low = northSouth ? junction->minY : junction->minX;
+            const double high = northSouth ? junction->maxY : junction->maxX;
+            for (const double v : {low - kCrossingLength, low, high, high + kCrossingLength}) along.push_back(v);
+        }
+    }
+    for (const sCityBlock& block : mBlocks) {
+        for (const double v : {block.land.minX, block.land.maxX}) xs.push_back(v);
+        for (const double v : {block.land.minY, block.land.maxY}) ys.push_back(v);
+        for (const sCityLot& lot : block.lots) {
+            for (const double v : {lot.area.minX, lot.area.maxX}) xs.push_back(v);
+            for (const double v : {lot.area.minY, lot.area.maxY}) ys.push_back(v);
+        }
+        if (block.use == eBlockUse::kPark) {
+            xs.push_back(block.land.CentreX() - kPathWidth / 2);
+            xs.push_back(block.land.CentreX() + kPathWidth / 2);
+            ys.push_back(block.land.CentreY() - kPathWidth / 2);
+            ys.push_back(block.land.CentreY() + kPathWidth / 2);
+        }
+    }
+    for (std::vector<double>* breaks : {&xs, &ys}) {
+        const double limit = breaks == &xs ? mWidth : mDepth;
+        std::erase_if(*breaks, [&](double v) { return v < 0 || v > limit; });
+        std::sort(breaks->begin(), breaks->end());
+        breaks->erase(std::unique(breaks->begin(), breaks->end()), breaks->end());
+    }
+    mBreaksX = std::move(xs);
+    mBreaksY = std::move(ys);
+}
+
+std::vector<sCityPoint> cCityPlan::Lamps() const {
+    std::vector<sCityPoint> lamps;
+    for (const sCityStreet& street : mStreets) {
+        const double offset = street.CarriagewayHalf() + kKerbBand + kLampKerbOffset;
+        for (const double side : {-1.0, 1.0}) {
+            // The two sides are staggered by half a spacing.
+            const double first = street.from + kLampSpacing / (side < 0 ? 2 : 1);
+            for (double along = first; along < street.to; along += kLampSpacing) {
+                const double across = street.centre + side * offset;
+                const double x = street.axis == eStreetAxis::kNorthSouth ? across : along;
+                const double y = street.axis == eStreetAxis::kNorthSouth ? along : across;
+                if (!District().Contains(x, y) || SurfaceAt(x, y).kind != eSurface::kPavement) continue;
+                bool nearJunction = false;
+                for (const sCityStreet& a : mStreets) {
+                    for (const sCityStreet& b : mStreets) {
+                        const std::optional<sPlanRect> j = Junction(a, b);
+                        if (!j) continue;
+                        const sPlanRect clear = {j->minX - kLampJunctionClearance - 2 * kCrossingLength,
+                                                 j->minY - kLampJunctionClearance - 2 * kCrossingLength,
+                                                 j->maxX + kLampJunctionClearance + 2 * kCrossingLength,
+                                                 j->maxY + kLampJunctionClearance + 2 * kCrossingLength};
+                        nearJunction = nearJunction || clear.Contains(x, y);
+                    }
+                }
+                if (!nearJunction) lamps.push_back({x, y});
+            }
+        }
+    }
+    return lamps;
+}
+
+std::vector<sCityPoint> cCityPlan::Trees(const sCityBlock& block) const {
+    std::vector<sCityPoint> trees;
+    if (block.use == eBlockUse::kSquare) {
+        // Round the square's edge, evenly.
+        const sPlanRect inner = {block.land.minX + 4, block.land.minY + 4, block.land.maxX - 4, block.land.maxY - 4};
+        const double perimeter = 2 * (inner.Width() + inner.Depth());
+        for (int32_t i = 0; i < block.trees; ++i) {
+            double d = perimeter * (i + 0.5) / block.trees;
+            sCityPoint p;
+            if (d < inner.Width()) {
+                p = {inner.minX + d, inner.minY};
+            } else if ((d -= inner.Width()) < inner.Depth()) {
+                p = {inner.maxX, inner.minY + d};
+            } else if ((d -= inner.Depth()) < inner.Width()) {
+                p = {inner.maxX - d, inner.maxY};
+            } else {
+                p = {inner.minX, inner.maxY - (d - inner.Width())};
+            }
+            trees.push_back({SnapQuarter(p.x), SnapQuarter(p.y)});
+        }
+        return trees;
+    }
+    if (block.use != eBlockUse::kPark) return trees;
+    cPlanRandom random(static_cast<uint32_t>(block.row * 131 + block.column));
+    for (int32_t attempt = 0; attempt < 2000 && static_cast<int32_t>(trees.size()) < block.trees; ++attempt) {
+        const double x = SnapQuarter(block.land.minX + kTreeClearance +
+                                     random.Next() * (block.land.Width() - 2 * kTreeClearance));
+        const double y = SnapQuarter(block.land.minY + kTreeClearance +
+                                     random.Next() * (block.land.Depth() - 2 * kTreeClearance));
+        if (std::abs(x - block.land.CentreX()) < kPathWidth / 2 + kTreeClearance ||
+            std::abs(y - block.land.CentreY()) < kPathWidth / 2 + kTreeClearance) {
+            continue;
+        }
+        const bool crowded = std::any_of(trees.begin(), trees.end(), [&](const sCityPoint& t) {
+            return std::hypot(t.x - x, t.y - y) < 2.5 * kTreeClearance;
+        });
+        if (!crowded) trees.push_back({x, y});
+    }
+    return trees;
+}
+
+std::vector<sPlanRect> cCityPlan::Stalls(const sCityBlock& block) const {
+    std::vector<sPlanRect> stalls;
+    if (block.use != eBlockUse::kSquare || block.stalls == 0) return stalls;
+    const double row = block.stalls * kStallWidth + (block.stalls - 1) * kStallGap;
+    const double x0 = SnapQuarter(block.land.CentreX() - row / 2);
+    const double y0 = SnapQuarter(block.land.CentreY() - kStallDepth / 2);
+    for (int32_t i = 0; i < block.stalls; ++i) {
+        const double x = x0 + i * (kStallWidth + kStallGap);
+        stalls.push_back({x, y0, x + kStallWidth, y0 + kStallDepth});
+    }
+    return stalls;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The plan of the sample city (tools/sample/city/plan.txt, whose header
+// gives the source format): streets with their lanes and pavements, the
+// blocks between them with their lots, parks, squares and harbour water,
+// start positions, garages, routes and zones. Every writer of place data
+// takes its places from here, so what is drawn, what is collided with and
+// where peds and cars may go agree: the surface at any point of the
+// district (SurfaceAt) and the lines where it can change (Breaks) are the
+// one answer they all share.
+//
+// Positions are plan units (world units) from the district's south-west
+// corner, x east, y north; every edge the plan makes lies on a quarter
+// unit, which the model and collision formats hold exactly.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sPlanRect {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    bool Contains(double x, double y) const { return x >= minX && x < maxX && y >= minY && y < maxY; }
+    bool Overlaps(const sPlanRect& o) const {
+        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
+    double Width() const { return maxX - minX; }
+    double Depth() const { return maxY - minY; }
+    double CentreX() const { return (minX + maxX) / 2; }
+    double CentreY() const { return (minY + maxY) / 2; }
+};
+
+enum class eStreetAxis : uint8_t { kNorthSouth, kEastWest };
+
+struct sCityStreet {
+    std::string name;
+    eStreetAxis axis = eStreetAxis::kNorthSouth;
+    double centre = 0;  // x of a north-south street, y of an east-west one
+    double from = 0;    // extent along the street
+    double to = 0;
+    int32_t lanesEachWay = 1;
+    double laneWidth = 0;
+    double pavementWidth = 0;
+
+    double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
+    double HalfWidth() const { return CarriagewayHalf() + pavementWidth; }
+    // Across the street from its centre line, between two offsets; along
+    // its whole length.
+    sPlanRect Band(double low, double high) const;
+    sPlanRect Carriageway() const { return Band(-CarriagewayHalf(), CarriagewayHalf()); }
+    sPlanRect Area() const { return Band(-HalfWidth(), HalfWidth()); }
+    // The coordinate across the street (x for north-south) and along it.
+    double Across(double x, double y) const { return axis == eStreetAxis::kNorthSouth ? x : y; }
+    double Along(double x, double y) const { return axis == eStreetAxis::kNorthSouth ? y : x; }
+};
+
+enum class eBlockUse : uint8_t { kBuildings, kPark, kSquare, kWater };
+
+enum class eBuildingStyle : uint8_t { kBrick, kStone, kStucco, kGlass, kConcrete };
+inline constexpr int32_t kBuildingStyleCount = 5;
+
+// Compass directions a garage door faces.
+enum class eFacing : uint8_t { kNorth, kEast, kSouth, kWest };
+
+struct sCityLot {
+    sPlanRect area;
+    bool parking = false;  // else a building filling the lot
+    double height = 0;     // of the roof above the lot's ground
+    eBuildingStyle style = eBuildingStyle::kBrick;
+    std::optional<eFacing> garageDoor;
+};
+
+struct sCityBlock {
+    int32_t column = 0;
+    int32_t row = 0;
+    sPlanRect bounds;  // between the centre lines of the streets around it
+    sPlanRect land;    // inside their pavements
+    eBlockUse use = eBlockUse::kBuildings;
+    int32_t lotsAcross = 0;
+    int32_t lotsDeep = 0;
+    std::vector<sCityLot> lots;  // southern row first, each from the west
+    int32_t trees = 0;
+    int32_t stalls = 0;
+};
+
+struct sCityGarage {
+    size_t block = 0;
+    size_t lot = 0;
+    eFacing facing = eFacing::kNorth;
+    uint16_t doorType = 0;
+};
+
+struct sCityTrack {
+    double sideOffset = 0;
+    std::array<size_t, 4> streets{};
+};
+
+enum class eZoneKind : uint8_t { kNavigation, kIsland, kInfo };
+
+struct sCityZone {
+    eZoneKind kind = eZoneKind::kNavigation;
+    std::string name;
+    sPlanRect area;
+};
+
+// What lies at a point of the district.
+enum class eSurface : uint8_t {
+    kRoad,      // a street's carriageway between junctions
+    kJunction,  // where two carriageways meet
+    kCrossing,  // a zebra crossing on a carriageway beside a junction
+    kKerb,      // the kerbstones along a carriageway's edge
+    kPavement,
+    kBuilding,  // under a building
+    kParking,
+    kGrass,
+    kPath,      // a park's paths
+    kSquare,    // a square's paving
+    kWater,
+};
+
+struct sSurfaceAt {
+    eSurface kind = eSurface::kRoad;
+    double height = 0;  // of the ground (a building's ground, not its roof)
+    int32_t street = -1;  // the street of a road, crossing or kerb (the first of a junction)
+    int32_t block = -1;   // the block of lots, parks, squares and water
+    int32_t lot = -1;     // the lot of a building or parking
+};
+
+struct sCityPoint {
+    double x = 0, y = 0;
+};
+
+class cCityPlan {
+public:
+    static constexpr double kKerbHeight = 0.25;
+    static constexpr double kKerbBand = 0.5;       // kerbstones along a carriageway
+    static constexpr double kCrossingLength = 4;   // zebra crossings beside junctions
+    static constexpr double kPathWidth = 3;        // park paths
+    static constexpr double kSeabedHeight = -10;
+    static constexpr double kLampSpacing = 30;     // street lamps along each pavement
+    static constexpr double kLampHeight = 6;
+
+    // World position of a plan point (world units).
+    double WorldX(double x) const { return mWorldX + x; }
+    double WorldY(double y) const { return mWorldY + y; }
+    double Width() const { return mWidth; }
+    double Depth() const { return mDepth; }
+    sPlanRect District() const { return {0, 0, mWidth, mDepth}; }
+
+    const std::vector<sCityStreet>& Streets() const { return mStreets; }
+    const std::vector<sCityBlock>& Blocks() const { return mBlocks; }
+    int32_t BlockColumns() const { return static_cast<int32_t>(mColumnEdges.size()) - 1; }
+    int32_t BlockRows() const { return static_cast<int32_t>(mRowEdges.size()) - 1; }
+    const sCityBlock& BlockAt(int32_t column, int32_t row) const {
+        return mBlocks[static_cast<size_t>(row * BlockColumns() + column)];
+    }
+    const std::vector<sCityPoint>& Starts() const { return mStarts; }
+    const std::vector<sCityGarage>& Garages() const { return mGarages; }
+    const std::vector<size_t>& HeliStreets() const { return mHeliStreets; }
+    const std::optional<sCityTrack>& Track() const { return mTrack; }
+    const std::vector<sCityZone>& Zones() const { return mZones; }
+
+    sSurfaceAt SurfaceAt(double x, double y) const;
+    // Every x (or y) at which SurfaceAt may change, district edges
+    // included, in ascending order.
+    const std::vector<double>& BreaksX() const { return mBreaksX; }
+    const std::vector<double>& BreaksY() const { return mBreaksY; }
+
+    // Where the carriageways of two streets cross; none when they do not.
+    std::optional<sPlanRect> Junction(const sCityStreet& a, const sCityStreet& b) const;
+    // Street lamps along both pavements of every street, kept clear of
+    // junctions; trees of parks and squares; market stalls of squares.
+    std::vector<sCityPoint> Lamps() const;
+    std::vector<sCityPoint> Trees(const sCityBlock& block) const;
+    std::vector<sPlanRect> Stalls(const sCityBlock& block) const;
+
+    // Used by the parser: everything read, then the derived layout.
+    friend class cCityPlanParser;
+
+private:
+    bool InCrossing(const sCityStreet& street, double x, double y) const;
+    void ComputeBreaks();
+
+    double mWorldX = 0, mWorldY = 0, mWidth = 0, mDepth = 0;
+    std::vector<sCityStreet> mStreets;
+    std::vector<double> mColumnEdges;  // block edges: district edges and street centre lines
+    std::vector<double> mRowEdges;
+    std::vector<sCityBlock> mBlocks;
+    std::vector<sCityPoint> mStarts;
+    std::vector<sCityGarage> mGarages;
+    std::vector<size_t> mHeliStreets;
+    std::optional<sCityTrack> mTrack;
+    std::vector<sCityZone> mZones;
+    std::vector<double> mBreaksX, mBreaksY;
+};
+
+// False, with "line N: " and the reason in error when one is given, when a
+// line is malformed or the plan does not hold together (a street leaves
+// the district, a block is missing, a start is off the streets, ...).
+bool ParseCityPlan(std::string_view text, cCityPlan& plan, std::string* error);

@@ -1,0 +1,642 @@
+#include "tools/sampledata/CityScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+namespace {
+
+// Texture sizes in plan units: each texture covers this much of a surface.
+constexpr double kGroundTile = 8;
+constexpr double kRoadPeriod = 12;   // a dash and its gap along a road
+constexpr double kCrossingStripe = 2;
+constexpr double kKerbTile = 4;
+constexpr double kWallTile = 16;     // four bays and four floors
+constexpr double kShopHeight = 4;
+constexpr double kFloorHeight = 4;
+constexpr double kGarageDoorWidth = 8;
+constexpr double kQuayTile = 8;
+
+constexpr double kParapetHeight = 0.75;
+constexpr double kUnderlayDepth = 0.3;
+constexpr double kParapetWidth = 0.5;
+constexpr double kOverlayLift = 0.05;   // lit windows stand this far off their wall
+constexpr double kHousingSide = 3;
+constexpr double kHousingHeight = 2.5;
+constexpr double kHousingMinHeight = 10;
+constexpr double kHousingMinSide = 10;
+constexpr double kTrunkHalf = 0.25;
+constexpr double kTrunkHeight = 3;
+constexpr double kCanopyRadius = 2.5;
+constexpr double kCanopyCentre = 5.5;
+constexpr double kShadowRadius = 3;
+constexpr double kStallHeight = 2.5;
+constexpr double kLampPoolRadius = 5;
+constexpr double kPoolLift = 0.02;
+constexpr uint16_t kLampColour = 31 | 27 << 5 | 15 << 10;  // warm white, 15-bit
+
+eCityFacing FacingOf(eFacing compass) {
+    switch (compass) {
+        case eFacing::kNorth: return eCityFacing::kNorth;
+        case eFacing::kEast: return eCityFacing::kEast;
+        case eFacing::kSouth: return eCityFacing::kSouth;
+        default: return eCityFacing::kWest;
+    }
+}
+
+sCityVec Normal(eCityFacing facing) {
+    switch (facing) {
+        case eCityFacing::kNorth: return {0, 1, 0};
+        case eCityFacing::kEast: return {1, 0, 0};
+        case eCityFacing::kSouth: return {0, -1, 0};
+        case eCityFacing::kWest: return {-1, 0, 0};
+        default: return {0, 0, 1};
+    }
+}
+
+// A horizontal face looking up.
+sCityFace Horizontal(const sPlanRect& r, double z, eCityMaterial material, eCityPass pass, const sCityUvRule& uv,
+                     uint32_t group) {
+    sCityFace face;
+    face.corners = {{{r.minX, r.minY, z}, {r.maxX, r.minY, z}, {r.maxX, r.maxY, z}, {r.minX, r.maxY, z}}};
+    face.normal = {0, 0, 1};
+    face.facing = eCityFacing::kUp;
+    face.material = material;
+    face.pass = pass;
+    face.uv = uv;
+    face.group = group;
+    return face;
+}
+
+// A vertical face in the plane x = at (east or west) or y = at (north or
+// south), from low to high along that plane and from z0 to z1.
+sCityFace Vertical(eCityFacing facing, double at, double low, double high, double z0, double z1,
+                   eCityMaterial material, eCityPass pass, const sCityUvRule& uv, uint32_t group) {
+    sCityFace face;
+    // Bottom-left, bottom-right, top-right, top-left as seen from the front.
+    double left = low, right = high;
+    if (facing == eCityFacing::kNorth || facing == eCityFacing::kWest) std::swap(left, right);
+    const bool alongX = facing == eCityFacing::kNorth || facing == eCityFacing::kSouth;
+    const auto point = [&](double a, double z) { return alongX ? sCityVec{a, at, z} : sCityVec{at, a, z}; };
+    face.corners = {point(left, z0), point(right, z0), point(right, z1), point(left, z1)};
+    face.normal = Normal(facing);
+    face.facing = facing;
+    face.material = material;
+    face.pass = pass;
+    face.uv = uv;
+    face.group = group;
+    return face;
+}
+
+sCityUvRule Tiled(double size) { return {{1 / size, 0, 0}, {0, -1 / size, 0}, 0, 0}; }
+
+// A wall's texture runs to the right as seen from its front and down from
+// the top: anchor is the height of the texture's top edge.
+sCityUvRule WallUv(eCityFacing facing, double size, double anchor, double heightSize) {
+    sCityUvRule uv;
+    switch (facing) {
+        case eCityFacing::kSouth: uv.uAxis = {1 / size, 0, 0}; break;
+        case eCityFacing::kNorth: uv.uAxis = {-1 / size, 0, 0}; break;
+        case eCityFacing::kEast: uv.uAxis = {0, 1 / size, 0}; break;
+        default: uv.uAxis = {0, -1 / size, 0}; break;
+    }
+    uv.vAxis = {0, 0, -1 / heightSize};
+    uv.vOffset = anchor / heightSize;
+    return uv;
+}
+
+// Along a street's carriageway: u across it (0 at its west or south edge,
+// 1 at the other), v along it.
+sCityUvRule CarriagewayUv(const sCityStreet& street, double period) {
+    const double width = 2 * street.CarriagewayHalf();
+    const double edge = street.centre - street.CarriagewayHalf();
+    if (street.axis == eStreetAxis::kNorthSouth) return {{1 / width, 0, 0}, {0, 1 / period, 0}, -edge / width, 0};
+    return {{0, 1 / width, 0}, {1 / period, 0, 0}, -edge / width, 0};
+}
+
+// u across the street at the given size, v along it.
+sCityUvRule AcrossUv(const sCityStreet& street, double acrossSize, double alongSize) {
+    if (street.axis == eStreetAxis::kNorthSouth) return {{1 / acrossSize, 0, 0}, {0, 1 / alongSize, 0}, 0, 0};
+    return {{0, 1 / acrossSize, 0}, {1 / alongSize, 0, 0}, 0, 0};
+}
+
+eCityMaterial StyleMaterial(eCityMaterial first, eBuildingStyle style) {
+    return static_cast<eCityMaterial>(static_cast<int32_t>(first) + static_cast<int32_t>(style));
+}
+
+eCityMaterial RoofMaterial(eBuildingStyle style) {
+    switch (style) {
+        case eBuildingStyle::kBrick: return eCityMaterial::kRoofTar;
+        case eBuildingStyle::kStucco: return eCityMaterial::kRoofMembrane;
+        default: return eCityMaterial::kRoofGravel;
+    }
+}
+
+// The ground of one cell of the plan's break grid: what is drawn there and
+// what the collision keeps of it.
+struct sGroundCell {
+    bool drawn = false;
+    eCityMaterial material = eCityMaterial::kAsphalt;
+    int32_t street = -1;  // whose texture rule a road, crossing or kerb follows
+    double height = 0;
+};
+
+sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
+    sGroundCell cell;
+    cell.height = at.height;
+    // The ground under buildings is drawn too: a crack between a building's
+    // faces shows it, not the sky.
+    cell.drawn = true;
+    switch (at.kind) {
+        case eSurface::kRoad: {
+            const sCityStreet& street = plan.Streets()[static_cast<size_t>(at.street)];
+            cell.material = street.lanesEachWay > 1 ? eCityMaterial::kRoadTwoLanes : eCityMaterial::kRoadOneLane;
+            cell.street = at.street;
+            break;
+        }
+        case eSurface::kJunction: cell.material = eCityMaterial::kAsphalt; break;
+        case eSurface::kCrossing:
+            cell.material = eCityMaterial::kCrossing;
+            cell.street = at.street;
+            break;
+        case eSurface::kKerb:
+            cell.material = eCityMaterial::kKerb;
+            cell.street = at.street;
+            break;
+        case eSurface::kPavement: cell.material = eCityMaterial::kPavement; break;
+        case eSurface::kParking: cell.material = eCityMaterial::kParking; break;
+        case eSurface::kGrass: cell.material = eCityMaterial::kGrass; break;
+        case eSurface::kPath: cell.material = eCityMaterial::kPath; break;
+        case eSurface::kSquare: cell.material = eCityMaterial::kSquare; break;
+        case eSurface::kWater: cell.material = eCityMaterial::kSeabed; break;
+        case eSurface::kBuilding: cell.material = eCityMaterial::kPavement; break;
+    }
+    return cell;
+}
+
+sCityUvRule GroundUv(const cCityPlan& plan, const sGroundCell& cell) {
+    if (cell.street < 0) return Tiled(kGroundTile);
+    const sCityStreet& street = plan.Streets()[static_cast<size_t>(cell.street)];
+    switch (cell.material) {
+        case eCityMaterial::kCrossing: return AcrossUv(street, kCrossingStripe, kGroundTile / 2);
+        case eCityMaterial::kKerb: return AcrossUv(street, 1, kKerbTile);
+        default: return CarriagewayUv(street, kRoadPeriod);
+    }
+}
+
+// Merges the cells of the break grid whose keys are equal into rectangles:
+// runs along each row first, then runs of equal runs up the rows.
+template <typename Key>
+std::vector<std::pair<sPlanRect, Key>> MergeCells(const std::vector<double>& xs, const std::vector<double>& ys,
+                                                  const std::vector<std::optional<Key>>& keys) {
+    const size_t columns = xs.size() - 1;
+    const size_t rows = ys.size() - 1;
+    struct sRun {
+        size_t first, last;
+        Key key;
+        size_t row0;
+    };
+    std::vector<std::pair<sPlanRect, Key>> out;
+    std::vector<sRun> open;  // runs still growing upwards
+    for (size_t row = 0; row <= rows; ++row) {
+        std::vector<sRun> runs;
+        for (size_t c = 0; row < rows && c < columns;) {
+            const std::optional<Key>& key = keys[row * columns + c];
+            size_t end = c + 1;
+            while (end < columns && keys[row * columns + end] == key) ++end;
+            if (key) runs.push_back({c, end - 1, *key, row});
+            c = end;
+        }
+        for (const sRun& run : open) {
+            const auto same = std::find_if(runs.begin(), runs.end(), [&](const sRun& r) {
+                return r.first == run.first && r.last == run.last && r.key == run.key;
+            });
+            if (same != runs.end()) {
+                same->row0 = run.row0;
+                continue;
+            }
+            out.push_back({{xs[run.first], ys[run.row0], xs[run.last + 1], ys[row]}, run.key});
+        }
+        open = std::move(runs);
+    }
+    return out;
+}
+
+class cSceneBuilder {
+public:
+    explicit cSceneBuilder(const cCityPlan& plan) : mPlan(plan) {}
+
+    sCityScene Build() {
+        Ground();
+        for (const sCityBlock& block : mPlan.Blocks()) {
+            for (size_t i = 0; i < block.lots.size(); ++i) {
+                if (!block.lots[i].parking) Building(block, i);
+            }
+            for (const sCityPoint& tree : mPlan.Trees(block)) Tree(tree);
+            for (const sPlanRect& stall : mPlan.Stalls(block)) Stall(stall);
+        }
+        Lamps();
+        SeaTiles();
+        return std::move(mScene);
+    }
+
+private:
+    uint32_t NewGroup() { return ++mGroups; }
+
+    void Add(const sCityFace& face) { mScene.faces.push_back(face); }
+
+    // ---- ground
+
+    void Ground() {
+        const std::vector<double>& xs = mPlan.BreaksX();
+        const std::vector<double>& ys = mPlan.BreaksY();
+        const size_t columns = xs.size() - 1;
+        const size_t rows = ys.size() - 1;
+        std::vector<sGroundCell> cells(columns * rows);
+        for (size_t r = 0; r < rows; ++r) {
+            for (size_t c = 0; c < columns; ++c) {
+                const sSurfaceAt at = mPlan.SurfaceAt((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2);
+                cells[r * columns + c] = GroundOf(mPlan, at);
+            }
+        }
+        // Drawn: by material and texture rule; collided with: by height.
+        using tDrawnKey = std::tuple<int32_t, int32_t, double>;
+        std::vector<std::optional<tDrawnKey>> drawn(cells.size());
+        std::vector<std::optional<double>> heights(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].drawn) {
+                drawn[i] = tDrawnKey{static_cast<int32_t>(cells[i].material), cells[i].street, cells[i].height};
+            }
+            heights[i] = cells[i].height;
+        }
+        for (const auto& [rect, key] : MergeCells(xs, ys, drawn)) {
+            sGroundCell cell;
+            cell.material = static_cast<eCityMaterial>(std::get<0>(key));
+            cell.street = std::get<1>(key);
+            cell.height = std::get<2>(key);
+            Add(Horizontal(rect, cell.height, cell.material, eCityPass::kDrawn, GroundUv(mPlan, cell), 0));
+        }
+        for (const auto& [rect, height] : MergeCells(xs, ys, heights)) {
+            Add(Horizontal(rect, height, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, 0));
+            // Where faces of different sizes meet, rounding may leave a
+            // crack a pixel wide; below the ground lies dark ground.
+            Add(Horizontal(rect, height - kUnderlayDepth, eCityMaterial::kAsphalt, eCityPass::kDrawn,
+                           Tiled(kGroundTile), 0));
+        }
+        Steps(cells);
+    }
+
+    // Kerbs and quay walls where neighbouring cells differ in height, and
+    // the district's edge down to the seabed.
+    void Steps(const std::vector<sGroundCell>& cells) {
+        const std::vector<double>& xs = mPlan.BreaksX();
+        const std::vector<double>& ys = mPlan.BreaksY();
+        const size_t columns = xs.size() - 1;
+        const size_t rows = ys.size() - 1;
+        // A step piece on one line: the facing, the plane, its span and its
+        // heights; pieces that continue each other merge.
+        struct sStep {
+            eCityFacing facing;
+            double at, low, high, z0, z1;
+        };
+        std::vector<sStep> steps;
+        const auto height = [&](size_t c, size_t r) { return cells[r * columns + c].height; };
+        const double edge = cCityPlan::kSeabedHeight;
+        for (size_t r = 0; r < rows; ++r) {
+            for (size_t c = 0; c <= columns; ++c) {
+                const double west = c == 0 ? edge : height(c - 1, r);
+                const double east = c == columns ? edge : height(c, r);
+                if (west == east) continue;
+                const bool facesWest = east > west;
+                steps.push_back({facesWest ? eCityFacing::kWest : eCityFacing::kEast, xs[c], ys[r], ys[r + 1],
+                                 std::min(west, east), std::max(west, east)});
+            }
+        }
+        for (size_t c = 0; c < columns; ++c) {
+            for (size_t r = 0; r <= rows; ++r) {
+                const double south = r == 0 ? edge : height(c, r - 1);
+                const double north = r == rows ? edge : height(c, r);
+                if (south == north) continue;
+                const bool facesSouth = north > south;
+                steps.push_back({facesSouth ? eCityFacing::kSouth : eCityFacing::kNorth, ys[r], xs[c], xs[c + 1],
+                                 std::min(south, north), std::max(south, north)});
+            }
+        }
+        std::sort(steps.begin(), steps.end(), [](const sStep& a, const sStep& b) {
+            return std::tie(a.facing, a.at, a.z0, a.z1, a.low) < std::tie(b.facing, b.at, b.z0, b.z1, b.low);
+        });
+        for (size_t i = 0; i < steps.size();) {
+            sStep merged = steps[i];
+            size_t j = i + 1;
+            while (j < steps.size() && steps[j].facing == merged.facing && steps[j].at == merged.at &&
+                   steps[j].z0 == merged.z0 && steps[j].z1 == merged.z1 && steps[j].low == merged.high) {
+                merged.high = steps[j].high;
+                ++j;
+            }
+            i = j;
+            const bool kerb = merged.z1 - merged.z0 <= cCityPlan::kKerbHeight;
+            const eCityMaterial material = kerb ? eCityMaterial::kKerb : eCityMaterial::kQuayWall;
+            const double size = kerb ? kKerbTile : kQuayTile;
+            Add(Vertical(merged.facing, merged.at, merged.low, merged.high, merged.z0, merged.z1, material,
+                         eCityPass::kSolid, WallUv(merged.facing, size, merged.z1, size), 0));
+        }
+    }
+
+    // ---- buildings
+
+    // The top of whatever stands on the other side of a lot's edge inside
+    // its block (its parapet), or the ground.
+    double NeighbourTop(const sCityBlock& block, size_t lot, eCityFacing side) const {
+        const int32_t across = block.lotsAcross;
+        const int32_t col = static_cast<int32_t>(lot) % across;
+        const int32_t row = static_cast<int32_t>(lot) / across;
+        int32_t c = col, r = row;
+        switch (side) {
+            case eCityFacing::kNorth: ++r; break;
+            case eCityFacing::kSouth: --r; break;
+            case eCityFacing::kEast: ++c; break;
+            default: --c; break;
+        }
+        if (c < 0 || r < 0 || c >= across || r >= block.lotsDeep) return cCityPlan::kKerbHeight;
+        const sCityLot& other = block.lots[static_cast<size_t>(r * across + c)];
+        return other.parking ? cCityPlan::kKerbHeight : cCityPlan::kKerbHeight + other.height + kParapetHeight;
+    }
+
+    void Building(const sCityBlock& block, size_t index) {
+        const sCityLot& lot = block.lots[index];
+        const uint32_t group = NewGroup();
+        const sPlanRect& a = lot.area;
+        const double ground = cCityPlan::kKerbHeight;
+        const double top = ground + lot.height;
+        const double parapet = top + kParapetHeight;
+        const eCityMaterial wall = StyleMaterial(eCityMaterial::kWallBrick, lot.style);
+        const eCityMaterial shop = StyleMaterial(eCityMaterial::kShopBrick, lot.style);
+        const eCityMaterial lit = StyleMaterial(eCityMaterial::kLitBrick, lot.style);
+
+        for (const eCityFacing side : {eCityFacing::kSouth, eCityFacing::kEast, eCityFacing::kNorth, eCityFacing::kWest}) {
+            const double start = std::max(ground, NeighbourTop(block, index, side));
+            if (start >= parapet) continue;
+            const bool alongX = side == eCityFacing::kNorth || side == eCityFacing::kSouth;
+            const double at = side == eCityFacing::kSouth ? a.minY : side == eCityFacing::kNorth ? a.maxY
+                              : side == eCityFacing::kWest ? a.minX : a.maxX;
+            const double low = alongX ? a.minX : a.minY;
+            const double high = alongX ? a.maxX : a.maxY;
+            const double shopTop = ground + kShopHeight;
+            const bool garage = lot.garageDoor && FacingOf(*lot.garageDoor) == side;
+            // The shop band, then the floors above it up to the parapet.
+            if (start < shopTop) {
+                sCityUvRule uv = WallUv(side, garage ? kGarageDoorWidth : kWallTile, shopTop, kShopHeight);
+                if (garage) {
+                    // One door centred on the wall.
+                    const double centre = (low + high) / 2;
+                    const double u = (alongX ? uv.uAxis.x : uv.uAxis.y) * centre;
+                    uv.uOffset = 0.5 - u;
+                }
+                Add(Vertical(side, at, low, high, start, shopTop, garage ? eCityMaterial::kGarageDoor : shop,
+                             eCityPass::kDrawn, uv, group));
+                if (!garage) Overlay(side, at, low, high, start, shopTop, eCityMaterial::kLitShops, uv, group);
+            }
+            const double upper = std::max(start, shopTop);
+            if (upper < parapet) {
+                // Whole floors between the shops and the roof: the texture's
+                // four floors stretch to fit.
+                const double floors = std::max(1.0, std::round((top - shopTop) / kFloorHeight));
+                const sCityUvRule uv = WallUv(side, kWallTile, top, (top - shopTop) / floors * 4);
+                Add(Vertical(side, at, low, high, upper, parapet, wall, eCityPass::kDrawn, uv, group));
+                Overlay(side, at, low, high, upper, top, lit, uv, group);
+            }
+            Add(Vertical(side, at, low, high, start, parapet, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, group));
+        }
+
+        // The roof inside the parapet, the parapet's top and inner faces,
+        // and the collision's roof over the whole lot.
+        const sPlanRect inner = {a.minX + kParapetWidth, a.minY + kParapetWidth, a.maxX - kParapetWidth,
+                                 a.maxY - kParapetWidth};
+        Add(Horizontal(inner, top, RoofMaterial(lot.style), eCityPass::kDrawn, Tiled(kGroundTile), group));
+        Add(Horizontal(a, top, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, group));
+        const sCityUvRule coping = Tiled(kKerbTile);
+        for (const sPlanRect& strip : {sPlanRect{a.minX, a.minY, a.maxX, inner.minY}, sPlanRect{a.minX, inner.maxY, a.maxX, a.maxY},
+                                       sPlanRect{a.minX, inner.minY, inner.minX, inner.maxY},
+                                       sPlanRect{inner.maxX, inner.minY, a.maxX, inner.maxY}}) {
+            Add(Horizontal(strip, parapet, eCityMaterial::kCoping, eCityPass::kDrawn, coping, group));
+        }
+        const sCityUvRule copingWall = WallUv(eCityFacing::kSouth, kKerbTile, parapet, kKerbTile);
+        Add(Vertical(eCityFacing::kNorth, inner.minY, inner.minX, inner.maxX, top, parapet, eCityMaterial::kCoping,
+                     eCityPass::kDrawn, copingWall, group));
+        Add(Vertical(eCityFacing::kSouth, inner.maxY, inner.minX, inner.maxX, top, parapet, eCityMaterial::kCoping,
+                     eCityPass::kDrawn, copingWall, group));
+        Add(Vertical(eCityFacing::kEast, inner.minX, inner.minY, inner.maxY, top, parapet, eCityMaterial::kCoping,
+                     eCityPass::kDrawn, copingWall, group));
+        Add(Vertical(eCityFacing::kWest, inner.maxX, inner.minY, inner.maxY, top, parapet, eCityMaterial::kCoping,
+                     eCityPass::kDrawn, copingWall, group));
+
+        if (lot.height >= kHousingMinHeight && a.Width() >= kHousingMinSide && a.Depth() >= kHousingMinSide) {
+            // A stair housing off the roof's centre, placed by the lot so
+            // that neighbours differ.
+            const double shift = (static_cast<double>((index * 7 + static_cast<size_t>(block.column) * 3) % 5) - 2) / 2;
+            const double x = std::round((a.CentreX() + shift * (a.Width() / 2 - kHousingSide - 1) / 2) * 4) / 4;
+            const double y = std::round((a.CentreY() - shift * (a.Depth() / 2 - kHousingSide - 1) / 2) * 4) / 4;
+            Box({x - kHousingSide / 2, y - kHousingSide / 2, x + kHousingSide / 2, y + kHousingSide / 2}, top,
+                top + kHousingHeight, eCityMaterial::kRoofHousing, eCityMaterial::kRoofHousing, eCityPass::kSolid,
+                group, mScene.faces);
+        }
+    }
+
+    // The lit windows of a wall band, standing just off it.
+    void Overlay(eCityFacing side, double at, double low, double high, double z0, double z1, eCityMaterial material,
+                 const sCityUvRule& uv, uint32_t group) {
+        if (z1 <= z0) return;
+        const double lift = side == eCityFacing::kNorth || side == eCityFacing::kEast ? kOverlayLift : -kOverlayLift;
+        Add(Vertical(side, at + lift, low, high, z0, z1, material, eCityPass::kNight, uv, group));
+    }
+
+    // Four walls and a top.
+    static void Box(const sPlanRect& r, double z0, double z1, eCityMaterial sides, eCityMaterial top, eCityPass pass,
+                    uint32_t group, std::vector<sCityFace>& out) {
+        const double size = std::max(r.Width(), r.Depth());
+        out.push_back(Vertical(eCityFacing::kSouth, r.minY, r.minX, r.maxX, z0, z1, sides, pass,
+                               WallUv(eCityFacing::kSouth, size, z1, size), group));
+        out.push_back(Vertical(eCityFacing::kEast, r.maxX, r.minY, r.maxY, z0, z1, sides, pass,
+                               WallUv(eCityFacing::kEast, size, z1, size), group));
+        out.push_back(Vertical(eCityFacing::kNorth, r.maxY, r.minX, r.maxX, z0, z1, sides, pass,
+                               WallUv(eCityFacing::kNorth, size, z1, size), group));
+        out.push_back(Vertical(eCityFacing::kWest, r.minX, r.minY, r.maxY, z0, z1, sides, pass,
+                               WallUv(eCityFacing::kWest, size, z1, size), group));
+        out.push_back(Horizontal(r, z1, top, pass, Tiled(size), group));
+    }
+
+    // ---- parks, squares and streets
+
+    void Tree(const sCityPoint& p) {
+        const uint32_t group = NewGroup();
+        const double ground = cCityPlan::kKerbHeight;
+        Box({p.x - kTrunkHalf, p.y - kTrunkHalf, p.x + kTrunkHalf, p.y + kTrunkHalf}, ground, ground + kTrunkHeight,
+            eCityMaterial::kBark, eCityMaterial::kBark, eCityPass::kSolid, group, mScene.faces);
+        // The crown: an eight-sided double pyramid, each face lit by its
+        // own normal.
+        const sCityVec top{p.x, p.y, ground + kCanopyCentre + kCanopyRadius};
+        const sCityVec bottom{p.x, p.y, ground + kCanopyCentre - kCanopyRadius * 0.8};
+        constexpr int32_t kSides = 8;
+        for (int32_t i = 0; i < kSides; ++i) {
+            const double a0 = 2 * std::numbers::pi * i / kSides;
+            const double a1 = 2 * std::numbers::pi * (i + 1) / kSides;
+            const sCityVec p0{p.x + kCanopyRadius * std::cos(a0), p.y + kCanopyRadius * std::sin(a0), ground + kCanopyCentre};
+            const sCityVec p1{p.x + kCanopyRadius * std::cos(a1), p.y + kCanopyRadius * std::sin(a1), ground + kCanopyCentre};
+            FreeTriangle(p0, p1, top, eCityMaterial::kFoliage, group);
+            FreeTriangle(p1, p0, bottom, eCityMaterial::kFoliage, group);
+        }
+        // Its shadow on the ground by day.
+        const double r = kShadowRadius;
+        Add(Horizontal({p.x - r + 1, p.y - r - 1, p.x + r + 1, p.y + r - 1}, ground + kPoolLift,
+                       eCityMaterial::kTreeShadow, eCityPass::kDay,
+                       {{1 / (2 * r), 0, 0}, {0, -1 / (2 * r), 0}, -(p.x - r + 1) / (2 * r), (p.y + r - 1) / (2 * r)},
+                       group));
+    }
+
+    void FreeTriangle(const sCityVec& a, const sCityVec& b, const sCityVec& c, eCityMaterial material, uint32_t group) {
+        sCityFace face;
+        face.corners = {a, b, c, c};
+        const sCityVec e1{b.x - a.x, b.y - a.y, b.z - a.z};
+        const sCityVec e2{c.x - a.x, c.y - a.y, c.z - a.z};
+        sCityVec n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        face.normal = {n.x / length, n.y / length, n.z / length};
+        face.facing = eCityFacing::kFree;
+        face.material = material;
+        face.pass = eCityPass::kDrawn;
+        face.uv = {{0.5, 0, 0}, {0, 0, -0.5}, 0, 0};
+        face.group = group;
+        Add(face);
+    }
+
+    void Stall(const sPlanRect& r) {
+        const double ground = cCityPlan::kKerbHeight;
+        for (const auto& [model, material] : {std::pair{kCityStallOpenModel, eCityMaterial::kStallOpen},
+                                              std::pair{kCityStallClosedModel, eCityMaterial::kStallClosed}}) {
+            sCityProp prop;
+            prop.model = model;
+            prop.objectGroup = 1;
+            Box(r, ground, ground + kStallHeight, material, material, eCityPass::kDrawn, NewGroup(), prop.faces);
+            mScene.props.push_back(std::move(prop));
+        }
+        // Collided with whichever of the two shows.
+        Box(r, ground, ground + kStallHeight, eCityMaterial::kAsphalt, eCityMaterial::kAsphalt, eCityPass::kCollision, 0,
+            mScene.faces);
+    }
+
+    // Lights at the lamps for the night, and their light on the ground.
+    void Lamps() {
+        for (const sCityPoint& lamp : mPlan.Lamps()) {
+            mScene.lights.push_back({{lamp.x, lamp.y, cCityPlan::kLampHeight}, kLampColour, 1});
+            const double r = kLampPoolRadius;
+            const sPlanRect pool = {lamp.x - r, lamp.y - r, lamp.x + r, lamp.y + r};
+            Add(Horizontal(pool, cCityPlan::kKerbHeight + kPoolLift, eCityMaterial::kLampPool, eCityPass::kNight,
+                           {{1 / (2 * r), 0, 0}, {0, -1 / (2 * r), 0}, -pool.minX / (2 * r), pool.maxY / (2 * r)}, 0));
+        }
+    }
+
+    // Sea tiles over every part of the harbour; their edges may run under
+    // the quay, which hides them.
+    void SeaTiles() {
+        const double side = kCitySeaTileSide;
+        const size_t across = static_cast<size_t>(std::ceil(mPlan.Width() / side));
+        const size_t deep = static_cast<size_t>(std::ceil(mPlan.Depth() / side));
+        std::vector<bool> tiles(across * deep, false);
+        const std::vector<double>& xs = mPlan.BreaksX();
+        const std::vector<double>& ys = mPlan.BreaksY();
+        for (size_t r = 0; r + 1 < ys.size(); ++r) {
+            for (size_t c = 0; c + 1 < xs.size(); ++c) {
+                if (mPlan.SurfaceAt((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2).kind != eSurface::kWater) continue;
+                const size_t c1 = std::min(across, static_cast<size_t>(std::ceil(xs[c + 1] / side)));
+                const size_t r1 = std::min(deep, static_cast<size_t>(std::ceil(ys[r + 1] / side)));
+                for (size_t tr = static_cast<size_t>(ys[r] / side); tr < r1; ++tr) {
+                    for (size_t tc = static_cast<size_t>(xs[c] / side); tc < c1; ++tc) tiles[tr * across + tc] = true;
+                }
+            }
+        }
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i]) continue;
+            const double x = static_cast<double>(i % across) * side;
+            const double y = static_cast<double>(i / across) * side;
+            mScene.seaTiles.push_back({x + side / 2, y + side / 2, kCitySeaHeight});
+        }
+    }
+
+    const cCityPlan& mPlan;
+    sCityScene mScene;
+    uint32_t mGroups = 0;
+};
+
+}  // namespace
+
+sCityScene BuildCityScene(const cCityPlan& plan) { return cSceneBuilder(plan).Build(); }
+
+sCityVec FaceCentre(const sCityFace& face) {
+    sCityVec c;
+    for (const sCityVec& p : face.corners) {
+        c.x += p.x / 4;
+        c.y += p.y / 4;
+        c.z += p.z / 4;
+    }
+    return c;
+}
+
+double FaceU(const sCityFace& face, const sCityVec& p) {
+    return p.x * face.uv.uAxis.x + p.y * face.uv.uAxis.y + p.z * face.uv.uAxis.z + face.uv.uOffset;
+}
+
+double FaceV(const sCityFace& face, const sCityVec& p) {
+    return p.x * face.uv.vAxis.x + p.y * face.uv.vAxis.y + p.z * face.uv.vAxis.z + face.uv.vOffset;
+}
+
+void CutFace(const sCityFace& face, const std::vector<double>& xCuts, const std::vector<double>& yCuts,
+             std::vector<sCityFace>& pieces) {
+    if (face.facing == eCityFacing::kFree) {
+        pieces.push_back(face);
+        return;
+    }
+    double minX = face.corners[0].x, maxX = minX, minY = face.corners[0].y, maxY = minY;
+    double z0 = face.corners[0].z, z1 = z0;
+    for (const sCityVec& p : face.corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        z0 = std::min(z0, p.z);
+        z1 = std::max(z1, p.z);
+    }
+    const auto spans = [](double low, double high, const std::vector<double>& cuts) {
+        std::vector<double> edges{low};
+        for (const double cut : cuts) {
+            if (cut > low && cut < high) edges.push_back(cut);
+        }
+        edges.push_back(high);
+        return edges;
+    };
+    const bool cutX = face.facing != eCityFacing::kEast && face.facing != eCityFacing::kWest;
+    const bool cutY = face.facing != eCityFacing::kNorth && face.facing != eCityFacing::kSouth;
+    const std::vector<double> xs = cutX ? spans(minX, maxX, xCuts) : std::vector<double>{minX, maxX};
+    const std::vector<double> ys = cutY ? spans(minY, maxY, yCuts) : std::vector<double>{minY, maxY};
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            sCityFace piece;
+            switch (face.facing) {
+                case eCityFacing::kUp:
+                    piece = Horizontal({xs[i], ys[j], xs[i + 1], ys[j + 1]}, z0, face.material, face.pass, face.uv,
+                                       face.group);
+                    break;
+                case eCityFacing::kNorth:
+                case eCityFacing::kSouth:
+                    piece = Vertical(face.facing, minY, xs[i], xs[i + 1], z0, z1, face.material, face.pass, face.uv,
+                                     face.group);
+                    break;
+                default:
+                    piece = Vertical(face.facing, minX, ys[j], ys[j + 1], z0, z1, face.material, face.pass, face.uv,
+                                     face.group);
+                    break;
+            }
+            pieces.push_back(piece);
+        }
+    }
+}

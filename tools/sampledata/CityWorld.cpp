@@ -1,0 +1,125 @@
+#include "tools/sampledata/CityWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "tools/sampledata/SourceText.h"
+
+namespace {
+
+constexpr double kSectorSide = 50;
+constexpr double kSectorMinX = -3500;
+constexpr double kSectorMinY = -2500;
+constexpr double kWaterCell = kSectorSide / kWaterMapSide;
+constexpr double kFixedOne = 4096;
+// Faces a mesh takes at most: four corners each stay within its 256.
+constexpr size_t kFacesPerMesh = 64;
+
+int32_t SectorColumn(double worldX) { return static_cast<int32_t>(std::floor((worldX - kSectorMinX) / kSectorSide)); }
+int32_t SectorRow(double worldY) { return static_cast<int32_t>(std::floor((worldY - kSectorMinY) / kSectorSide)); }
+
+}  // namespace
+
+bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector<sWorldSector>& sectors,
+                     std::string* error) {
+    const int32_t column0 = SectorColumn(plan.WorldX(0));
+    const int32_t row0 = SectorRow(plan.WorldY(0));
+    const int32_t column1 = SectorColumn(plan.WorldX(plan.Width()) - 0.001);
+    const int32_t row1 = SectorRow(plan.WorldY(plan.Depth()) - 0.001);
+    const int32_t columns = column1 - column0 + 1;
+    const int32_t rows = row1 - row0 + 1;
+
+    // Sector edges in plan units.
+    std::vector<double> xCuts, yCuts;
+    for (int32_t c = column0 + 1; c <= column1; ++c) xCuts.push_back(kSectorMinX + c * kSectorSide - plan.WorldX(0));
+    for (int32_t r = row0 + 1; r <= row1; ++r) yCuts.push_back(kSectorMinY + r * kSectorSide - plan.WorldY(0));
+
+    std::vector<std::vector<sCityFace>> faces(static_cast<size_t>(columns * rows));
+    std::vector<sCityFace> pieces;
+    for (const sCityFace& face : scene.faces) {
+        if (!face.Collides()) continue;
+        pieces.clear();
+        CutFace(face, xCuts, yCuts, pieces);
+        for (const sCityFace& piece : pieces) {
+            const sCityVec centre = FaceCentre(piece);
+            const int32_t c = std::clamp(SectorColumn(plan.WorldX(centre.x)), column0, column1) - column0;
+            const int32_t r = std::clamp(SectorRow(plan.WorldY(centre.y)), row0, row1) - row0;
+            faces[static_cast<size_t>(r * columns + c)].push_back(piece);
+        }
+    }
+
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); };
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            sWorldSector sector;
+            sector.column = column0 + c;
+            sector.row = row0 + r;
+            std::vector<std::vector<tCollisionCorner>> meshes;
+            const std::vector<sCityFace>& list = faces[static_cast<size_t>(r * columns + c)];
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (i % kFacesPerMesh == 0) meshes.emplace_back();
+                const std::array<sCityVec, 4>& q = list[i].corners;
+                std::array<tCollisionCorner, 4> corner;
+                for (size_t k = 0; k < 4; ++k) {
+                    corner[k] = {fixed(plan.WorldX(q[k].x)), fixed(plan.WorldY(q[k].y)), fixed(q[k].z)};
+                }
+                for (const size_t k : {0u, 1u, 2u, 0u, 2u, 3u}) meshes.back().push_back(corner[k]);
+            }
+            if (!meshes.empty() &&
+                !EncodeCollisionBlock(meshes, sector.blocks[kWorldCollisionBlock], error)) {
+                return false;
+            }
+
+            std::vector<uint8_t> water = DryWaterMap();
+            const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
+            const double cornerY = kSectorMinY + sector.row * kSectorSide - plan.WorldY(0);
+            for (int32_t row = 0; row < kWaterMapSide; ++row) {
+                for (int32_t column = 0; column < kWaterMapSide; ++column) {
+                    const double x = cornerX + (column + 0.5) * kWaterCell;
+                    const double y = cornerY + (row + 0.5) * kWaterCell;
+                    if (plan.District().Contains(x, y) && plan.SurfaceAt(x, y).kind == eSurface::kWater) {
+                        SetWaterCell(water, column, row);
+                    }
+                }
+            }
+            sector.blocks[kWorldWaterMapBlock] = std::move(water);
+            sectors.push_back(std::move(sector));
+        }
+    }
+    return true;
+}
+
+bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string_view worldSource,
+                     std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sWorldSector> city;
+    if (!MakeCitySectors(plan, scene, city, error)) return false;
+    std::vector<sWorldSector> extra;
+    std::string reason;
+    if (!ParseWorldText(worldSource, extra, &reason)) {
+        SetError(error, "world source: " + reason);
+        return false;
+    }
+    std::map<std::pair<int32_t, int32_t>, size_t> byCell;
+    for (size_t i = 0; i < city.size(); ++i) byCell[{city[i].column, city[i].row}] = i;
+    const std::vector<uint8_t> dry = DryWaterMap();
+    for (sWorldSector& sector : extra) {
+        const auto found = byCell.find({sector.column, sector.row});
+        if (found == byCell.end()) {
+            city.push_back(std::move(sector));
+            continue;
+        }
+        if (!sector.blocks[kWorldCollisionBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+            SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
+                                " lies under the city, whose plan gives its collision and water");
+            return false;
+        }
+        tWorldBlocks& blocks = city[found->second].blocks;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (b != kWorldCollisionBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
+                blocks[b] = std::move(sector.blocks[b]);
+            }
+        }
+    }
+    return EncodeWorldFile(DefaultWorldBlocks(), city, out, error);
+}
