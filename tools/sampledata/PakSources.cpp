@@ -216,7 +216,7 @@ bool CheckCityEntries(const fs::path& folder, const std::vector<uint8_t>& fixedI
         {kFixedIdWorldTexturesA, city->groundTextures, "the ground's texture list"},
         {kFixedIdWorldTexturesB, city->buildingTextures, "the buildings' texture list"},
         {kFixedIdObjectGroups, city->objectGroups, "the object-group definition"},
-        {kFixedIdResidentTexture, city->Texture(eCityMaterial::kWater), "the water texture"},
+        {kFixedIdWaterTexture, city->Texture(eCityMaterial::kWater), "the water texture"},
     };
     for (const auto& e : entries) {
         const size_t at = 2 * static_cast<size_t>(e.entry);
