@@ -10,9 +10,6 @@ void QuitSdlSubSystems(uint32_t flags) {
 std::unique_ptr<cSdlGlWindow> cSdlGlWindow::Create(int32_t width, int32_t height,
                                                    eFailure& failure, std::string& error) {
     std::unique_ptr<cSdlGlWindow> window(new cSdlGlWindow());
-    // EGL on X11 too, like the headless surface, so both paths meet the same
-    // GL library.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failure = eFailure::NoDisplay;

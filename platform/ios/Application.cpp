@@ -112,18 +112,18 @@ int cApplication::Run() {
     const cStopSignals signals;
     std::string error;
     if (!Launch(error)) {
-        std::fprintf(stderr, "mvk: %s\n", error.c_str());
-        Finish();
-        return 1;
+        mFailure = error;
+        mExitStatus = 1;
     }
-    while (!mTerminating) RunTurn();
+    while (!mTerminating && mExitStatus == 0) RunTurn();
     if (mExitStatus == 0 && !mOptions.screenshotPath.empty() && !WriteScreenshot(error)) {
         mFailure = error;
         mExitStatus = 1;
     }
-    if (!mFailure.empty()) std::fprintf(stderr, "mvk: %s\n", mFailure.c_str());
     if (mExitStatus == 0) std::printf("mvk: ran %u frames\n", mController->ProcessTicks());
     Finish();
+    // The one message of a failure comes last.
+    if (!mFailure.empty()) std::fprintf(stderr, "mvk: %s\n", mFailure.c_str());
     return mExitStatus;
 }
 
