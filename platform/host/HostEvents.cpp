@@ -95,7 +95,7 @@ void cHostEvents::WaitAndPump(int32_t timeoutMs, iHostEventTarget& target) {
 }
 
 void cHostEvents::SetScreenSaverAllowed(bool allowed) {
-    if (allowed == mScreenSaverAllowed) return;
+    if (mScreenSaverAllowed == allowed) return;
     mScreenSaverAllowed = allowed;
     if (allowed) {
         SDL_EnableScreenSaver();

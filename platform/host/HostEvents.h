@@ -5,6 +5,7 @@
 // devices coming and going. Each event becomes one call on a target.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -80,5 +81,6 @@ private:
     bool mAudioStarted = false;
     bool mMinimised = false;
     bool mLeftButtonDown = false;
-    bool mScreenSaverAllowed = true;
+    // Unknown until first set: SDL starts with its own choice.
+    std::optional<bool> mScreenSaverAllowed;
 };

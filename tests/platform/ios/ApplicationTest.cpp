@@ -295,6 +295,13 @@ TEST_F(ApplicationEventsTest, ASizeChangeIsALayoutPass) {
     EXPECT_EQ(mApplication->Controller().ViewSizes().screenWidth, 1024);
 }
 
+TEST_F(ApplicationEventsTest, TheIdleTimerSwitchDrivesTheScreenSaver) {
+    for (const bool allowed : {true, false, false, true}) {
+        mEvents->SetScreenSaverAllowed(allowed);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, allowed);
+    }
+}
+
 TEST_F(ApplicationEventsTest, QuittingTerminates) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
