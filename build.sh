@@ -13,6 +13,8 @@ PACKAGES=(
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
     nlohmann-json3-dev
+    libsdl2-dev libopenal-dev
+    xvfb xauth
 )
 
 say()  { printf '==> %s\n' "$*"; }
@@ -74,10 +76,16 @@ cmd_run() {
     mkdir -p "$data" "$docs"
     say "writing the sample data into $data"
     "$dir/tools/mvk-sample-data" "$ROOT/tools/sample" "$data" || fail "sample data failed"
-    say "running mvk (data: $data, documents: $docs)"
-    "$dir/platform/ios/mvk" --data "$data" --documents "$docs" \
-        --frames 300 --screenshot "$ROOT/build/last-frame.png" "$@" \
-        || fail "mvk exited with an error"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        say "running mvk in a window until it is closed (data: $data, documents: $docs)"
+        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" "$@" \
+            || fail "mvk exited with an error"
+    else
+        say "no display: running mvk headless for 300 frames (data: $data, documents: $docs)"
+        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --headless \
+            --frames 300 --screenshot "$ROOT/build/last-frame.png" "$@" \
+            || fail "mvk exited with an error"
+    fi
 }
 
 case "${1:-}" in

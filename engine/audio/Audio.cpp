@@ -3,6 +3,7 @@
 namespace {
 
 sAudioUpdateCounts gCounts;
+bool gPaused = false;
 
 }  // namespace
 
@@ -21,5 +22,19 @@ void UpdateAudio(double clockSeconds) {
 void UpdateSoundEffects() { ++gCounts.soundEffectUpdates; }
 
 void UpdateAudioLate() { ++gCounts.lateUpdates; }
+
+void PauseAudio() {
+    if (gPaused) return;
+    gPaused = true;
+    ++gCounts.pauses;
+}
+
+void ResumeAudio() {
+    if (!gPaused) return;
+    gPaused = false;
+    ++gCounts.resumes;
+}
+
+bool IsAudioPaused() { return gPaused; }
 
 const sAudioUpdateCounts& AudioUpdateCounts() { return gCounts; }

@@ -14,11 +14,19 @@ void UpdateAudio(double clockSeconds);
 void UpdateSoundEffects();
 void UpdateAudioLate();
 
+// The platform stops all sound while the application is away and brings it
+// back on return; a second pause or resume in a row changes nothing.
+void PauseAudio();
+void ResumeAudio();
+bool IsAudioPaused();
+
 struct sAudioUpdateCounts {
     uint32_t starts = 0;
     uint32_t updates = 0;
     uint32_t soundEffectUpdates = 0;
     uint32_t lateUpdates = 0;
+    uint32_t pauses = 0;
+    uint32_t resumes = 0;
     double lastClockSeconds = 0.0;
 };
 const sAudioUpdateCounts& AudioUpdateCounts();

@@ -17,6 +17,7 @@ bool gFontVariant = false;
 
 sFont gFonts[kFontCount];
 sTextState gTextState;
+float gLargeTextScale = 1.5f;
 
 // Western glyph codes end here; 173 itself is the narrow no-break space.
 constexpr uint16_t kLastWesternCode = 173;
@@ -150,6 +151,10 @@ float SetPhoneTextScale(float scale) { return SetTextScale(IsPhoneIdiom() ? scal
 float SetTextScaleByDevice(float tabletScale, float phoneScale) {
     return SetTextScale(IsPhoneIdiom() ? phoneScale : tabletScale);
 }
+
+float LargeTextScale() { return gLargeTextScale; }
+
+void SetLargeTextScale(float scale) { gLargeTextScale = scale; }
 
 bool UsesJapaneseFont() { return IsJapaneseLanguage(); }
 

@@ -67,6 +67,11 @@ float SetTextScale(float scale);
 float SetPhoneTextScale(float scale);
 float SetTextScaleByDevice(float tabletScale, float phoneScale);
 
+// The scale the 2D text drawing gives large texts: 1.5 from the start, 2.0
+// once the shell finds a screen wider than 1,500 pixels.
+float LargeTextScale();
+void SetLargeTextScale(float scale);
+
 bool UsesJapaneseFont();
 bool IsJapaneseLanguage();
 bool UsesLargeWesternFont();

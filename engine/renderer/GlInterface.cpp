@@ -91,6 +91,8 @@ float ComputeProjectionScale() {
     return s;
 }
 
+float GetSmallScreenZoom() { return ComputeProjectionScale(); }
+
 cGlInterface& GetGlInterface() {
     static cGlInterface gl;
     return gl;

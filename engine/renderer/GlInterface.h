@@ -64,6 +64,9 @@ void MultiplyAffine(GlMatrix4& out, const GlMatrix4& a, const GlMatrix4& b);
 
 // The projection pre-scale for the screen now shown, without storing it.
 float ComputeProjectionScale();
+// The zoom of the PDA's small-screen mode, which touches are divided by: the
+// projection pre-scale, since that is what the small screen is drawn with.
+float GetSmallScreenZoom();
 
 // Where a client array's data is. The offset is added to the base address a
 // draw is given (base 0 makes it an address).

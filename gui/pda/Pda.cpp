@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/renderer/RenderWorld.h"
+#include "gui/pda/PdaApp.h"
 
 namespace Gui {
 
@@ -12,12 +13,19 @@ void cPda::SwitchNow() {
     }
     mCurrentAppId = mRequestedAppId;
     mRequestedAppId = -1;
+    // Apps are not built from their ids yet, so none is shown by one.
+    mCurrentApp = nullptr;
     if (mCurrentAppId == kHudAppId) {
         mMenuOnly = 0;
         // The HUD shows the world: back in the game's memory model, the
         // world renderer streams again.
         RenderWorld().Start();
     }
+}
+
+void cPda::SetCurrentApp(cPdaApp* app) {
+    mCurrentApp = app;
+    mCurrentAppId = app != nullptr ? app->AppId() : -1;
 }
 
 void cPda::WatchObject(cWeakPtrTarget* object) {

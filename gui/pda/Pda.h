@@ -73,6 +73,9 @@ public:
     // The app now shown; null / -1 while none is loaded.
     cPdaApp* GetCurrentApp() const { return mCurrentApp; }
     int32_t GetCurrentAppId() const { return mCurrentAppId; }
+    // Shows an app that its maker built (null: none); the PDA does not own
+    // it.
+    void SetCurrentApp(cPdaApp* app);
 
     // Asks for an app; it becomes current at the next switch.
     void LoadApp(int32_t id) { mRequestedAppId = id; }

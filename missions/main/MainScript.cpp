@@ -3,6 +3,7 @@
 namespace {
 
 sMainScriptCounts gCounts;
+bool gInitialComplete = false;
 
 void Start() { ++gCounts.starts; }
 void Update() { ++gCounts.updates; }
@@ -15,3 +16,7 @@ constexpr sOverlayDescriptor kMainScript{"CScriptMain", 0, Start, Update, Stop};
 const sOverlayDescriptor& MainScriptDescriptor() { return kMainScript; }
 
 const sMainScriptCounts& MainScriptCounts() { return gCounts; }
+
+void CScriptMain::OnInitialComplete() { gInitialComplete = true; }
+
+bool CScriptMain::IsInitialComplete() { return gInitialComplete; }

@@ -16,3 +16,11 @@ struct sMainScriptCounts {
     uint32_t stops = 0;
 };
 const sMainScriptCounts& MainScriptCounts();
+
+// The main script's own face to the services library: its start-up step
+// waits for the first sign-in to complete before it goes on to running.
+class CScriptMain {
+public:
+    static void OnInitialComplete();
+    static bool IsInitialComplete();
+};

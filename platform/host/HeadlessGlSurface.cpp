@@ -5,11 +5,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -71,7 +67,7 @@ public:
             return EGL_NO_DISPLAY;
         }
         if (++Users() == 1) {
-            KeepDriverLoaded();
+            KeepGlDriverLoaded();
         }
         return display;
     }
@@ -85,22 +81,6 @@ public:
     }
 
 private:
-    // eglTerminate unloads Mesa's driver, yet caches the driver allocated
-    // stay behind and leak once it is gone. Keeping the driver loaded keeps
-    // them owned, and spares the next surface loading it again.
-    static void KeepDriverLoaded() {
-        dl_iterate_phdr(
-            [](dl_phdr_info* module, size_t, void*) {
-                const std::string_view name(module->dlpi_name);
-                if (name.ends_with("_dri.so")) {
-                    // Never closed: RTLD_NODELETE pins the module for good.
-                    dlopen(module->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                }
-                return 0;
-            },
-            nullptr);
-    }
-
     static std::mutex& Mutex() {
         static std::mutex mutex;
         return mutex;
@@ -253,32 +233,17 @@ bool cHeadlessGlSurface::MakeCurrent() const {
 }
 
 std::vector<uint8_t> cHeadlessGlSurface::ReadPixels() const {
-    if (!MakeCurrent()) {
-        return {};
-    }
-    GLint previousFramebuffer = 0;
-    GLint previousAlignment = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> rgba;
+    if (!CaptureRgba(rgba)) return {};
+    return rgba;
+}
 
-    const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
-    std::vector<uint8_t> bottomFirst(rowBytes * static_cast<size_t>(mHeight));
-    glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
-    const bool failed = glGetError() != GL_NO_ERROR;
+bool cHeadlessGlSurface::CaptureRgba(std::vector<uint8_t>& rgba) const {
+    return MakeCurrent() && ReadFramebufferRgba(mFramebuffer, mWidth, mHeight, rgba);
+}
 
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    if (failed) {
-        return {};
-    }
-
-    std::vector<uint8_t> topFirst(bottomFirst.size());
-    for (size_t row = 0; row < static_cast<size_t>(mHeight); ++row) {
-        const size_t sourceRow = static_cast<size_t>(mHeight) - 1 - row;
-        std::memcpy(topFirst.data() + row * rowBytes, bottomFirst.data() + sourceRow * rowBytes,
-                    rowBytes);
-    }
-    return topFirst;
+bool cHeadlessGlSurface::Present() {
+    if (!MakeCurrent()) return false;
+    glFlush();
+    return true;
 }

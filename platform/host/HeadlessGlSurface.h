@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-class cHeadlessGlSurface {
+#include "platform/host/GlViewSurface.h"
+
+class cHeadlessGlSurface : public iGlViewSurface {
 public:
     // Creates the context, makes it current on the calling thread and binds
     // the framebuffer with a full-size viewport. On failure returns null and
@@ -19,17 +21,25 @@ public:
     static std::unique_ptr<cHeadlessGlSurface> Create(int32_t width, int32_t height,
                                                       std::string& error);
 
-    ~cHeadlessGlSurface();
+    ~cHeadlessGlSurface() override;
     cHeadlessGlSurface(const cHeadlessGlSurface&) = delete;
     cHeadlessGlSurface& operator=(const cHeadlessGlSurface&) = delete;
 
     int32_t Width() const { return mWidth; }
     int32_t Height() const { return mHeight; }
-    uint32_t Framebuffer() const { return mFramebuffer; }
-    uint32_t ColorRenderbuffer() const { return mColorRenderbuffer; }
+    uint32_t Framebuffer() const override { return mFramebuffer; }
+    uint32_t ColorRenderbuffer() const override { return mColorRenderbuffer; }
 
     // Only needed when several surfaces are alive on one thread.
-    bool MakeCurrent() const;
+    bool MakeCurrent() const override;
+
+    // As a view's drawable: one pixel a point, the refresh rate unknown, and
+    // a present only finishes the frame, since nothing is on screen.
+    sSurfaceSize DrawableSize() const override { return {mWidth, mHeight}; }
+    sSurfaceSize PointSize() const override { return {mWidth, mHeight}; }
+    int32_t RefreshRate() const override { return 0; }
+    bool Present() override;
+    bool CaptureRgba(std::vector<uint8_t>& rgba) const override;
 
     // The colour buffer as RGBA bytes, rows top-first (image order, the way a
     // PNG stores them; GL's own row 0 is the bottom one). Leaves the caller's

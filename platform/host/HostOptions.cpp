@@ -15,6 +15,27 @@ bool ParseFrames(std::string_view text, int32_t& frames) {
     return true;
 }
 
+// "WxH": whole numbers from 1 to the largest side, the width not less than
+// the height.
+bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
+    const size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return false;
+    int32_t w = 0;
+    int32_t h = 0;
+    const std::string_view widthText = text.substr(0, cross);
+    const std::string_view heightText = text.substr(cross + 1);
+    const auto whole = [](std::string_view part, int32_t& value) {
+        const char* end = part.data() + part.size();
+        const auto [last, failure] = std::from_chars(part.data(), end, value);
+        return !part.empty() && failure == std::errc() && last == end && value >= 1 &&
+               value <= sHostOptions::kMaxSide;
+    };
+    if (!whole(widthText, w) || !whole(heightText, h) || w < h) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool ParseIdiom(std::string_view text, eHostIdiom& idiom) {
     if (text == "phone") {
         idiom = eHostIdiom::Phone;
@@ -34,6 +55,14 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
     options = sHostOptions{};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view name = arguments[i];
+        if (name == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (name == "--fixed-clock") {
+            options.fixedClock = true;
+            continue;
+        }
         std::string* folderOrFile = nullptr;
         if (name == "--data") {
             folderOrFile = &options.dataFolder;
@@ -41,7 +70,7 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
             folderOrFile = &options.documentsFolder;
         } else if (name == "--screenshot") {
             folderOrFile = &options.screenshotPath;
-        } else if (name != "--idiom" && name != "--frames") {
+        } else if (name != "--idiom" && name != "--frames" && name != "--size") {
             error = "unknown option '" + std::string(name) + "'";
             return false;
         }
@@ -65,6 +94,12 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
                         std::string(value) + "'";
                 return false;
             }
+        } else if (name == "--size") {
+            if (!ParseSize(value, options.width, options.height)) {
+                error = "option --size takes WIDTHxHEIGHT in landscape, each from 1 to " +
+                        std::to_string(sHostOptions::kMaxSide) + ", not '" + std::string(value) + "'";
+                return false;
+            }
         } else if (!ParseIdiom(value, options.idiom)) {
             error = "option --idiom takes phone or pad, not '" + std::string(value) + "'";
             return false;
@@ -80,7 +115,11 @@ std::string HostUsage(std::string_view programName) {
         "  --documents DIR    the writable documents folder\n"
         "                     (default: $XDG_DATA_HOME/mvk/Documents)\n"
         "  --idiom phone|pad  the device idiom to lay out for (default phone)\n"
-        "  --frames N         run N frames, then stop (default 300)\n"
-        "  --screenshot FILE  write the last drawn frame as a PNG\n";
+        "  --frames N         stop after N game frames (default: 300 headless,\n"
+        "                     until the window is closed in a window)\n"
+        "  --screenshot FILE  write the last frame shown as a PNG\n"
+        "  --size WxH         the view in points, landscape (default 1024x768)\n"
+        "  --headless         no window, even with a display\n"
+        "  --fixed-clock      time moves only with the frames, so runs repeat\n";
     return usage;
 }

@@ -13,13 +13,25 @@ enum class eHostIdiom {
 
 // Folders and files left empty were not given.
 struct sHostOptions {
+    // Frames a headless run makes when --frames is not given.
     static constexpr int32_t kDefaultFrames = 300;
+    static constexpr int32_t kDefaultWidth = 1024;
+    static constexpr int32_t kDefaultHeight = 768;
+    // The largest side --size takes.
+    static constexpr int32_t kMaxSide = 8192;
 
     std::string dataFolder;  // the read-only game data (the bundle)
     std::string documentsFolder;
     eHostIdiom idiom = eHostIdiom::Phone;
     std::string screenshotPath;  // where to write the last frame
-    int32_t frames = kDefaultFrames;  // frames to run, at least 1
+    // Frames to run, from 1; 0 when not given: kDefaultFrames headless,
+    // until the window is closed otherwise.
+    int32_t frames = 0;
+    bool headless = false;    // no window even with a display
+    bool fixedClock = false;  // time moves only with the frames (tests)
+    // The view in points, landscape.
+    int32_t width = kDefaultWidth;
+    int32_t height = kDefaultHeight;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -1,5 +1,7 @@
 #include "platform/ios/EnginePlatform.h"
 
+#include <AL/alc.h>
+
 #include <ctime>
 #include <memory>
 
@@ -125,9 +127,16 @@ void SetOpenALContext(void* context) {
 
 void* GetOpenALContext() { return Shell().currentALContext; }
 
-void ClearCurrentALContext() { Shell().currentALContext = nullptr; }
+void ClearCurrentALContext() {
+    Shell().currentALContext = nullptr;
+    alcMakeContextCurrent(nullptr);
+}
 
-void RestoreCurrentALContext() { Shell().currentALContext = Shell().gameALContext; }
+void RestoreCurrentALContext() {
+    Shell().currentALContext = Shell().gameALContext;
+    // OpenAL checks the handle and refuses one it did not make.
+    alcMakeContextCurrent(static_cast<ALCcontext*>(Shell().gameALContext));
+}
 
 void SetIdleTimerDisabled(bool value) {
     sShellState& shell = Shell();

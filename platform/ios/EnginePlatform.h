@@ -57,7 +57,8 @@ void SetOpenALContext(void* context);
 // an audio interruption is on.
 void* GetOpenALContext();
 // The shell drops the current context on entering the background or when
-// an interruption begins, and restores the game's context afterwards.
+// an interruption begins, and restores the game's context afterwards; both
+// make OpenAL's current context follow.
 void ClearCurrentALContext();
 void RestoreCurrentALContext();
 

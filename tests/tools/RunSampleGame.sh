@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the sample data from tools/sample and runs mvk on it the way
-# ./build.sh run does, then checks the last frame's picture: it is written
-# where mvk says, it is a PNG, and a second run draws the same picture.
+# Builds the sample data from tools/sample and runs mvk headless on it the
+# way ./build.sh run does without a display, on the fixed clock, then checks
+# the last frame's picture: it is written where mvk says, it is a PNG, and a
+# second run draws the same picture.
 # usage: RunSampleGame.sh <mvk-sample-data> <mvk> <source-folder> <work-folder>
 set -eu
 builder="$1"; game="$2"; source="$3"; work="$4"
@@ -11,8 +12,8 @@ mkdir -p "$work"
 
 for run in 1 2; do
     picture="$work/last-frame-$run.png"
-    "$game" --data "$work/data" --documents "$work/documents-$run" --frames 300 \
-        --screenshot "$picture" > "$work/stdout-$run"
+    "$game" --data "$work/data" --documents "$work/documents-$run" --headless --fixed-clock \
+        --frames 300 --screenshot "$picture" > "$work/stdout-$run"
     cat "$work/stdout-$run"
     grep -qF "$picture" "$work/stdout-$run" || { echo "mvk did not say where the picture is" >&2; exit 1; }
     [ -s "$picture" ] || { echo "no picture at $picture" >&2; exit 1; }
@@ -20,7 +21,7 @@ for run in 1 2; do
     signature="$(head -c 8 "$picture" | od -An -tx1 | tr -d ' \n')"
     [ "$signature" = "89504e470d0a1a0a" ] || { echo "$picture is not a PNG ($signature)" >&2; exit 1; }
 done
-# Random streams start from 0 and game logic counts frames, so once every
-# load is done the wall clock leaves no trace in the picture.
+# Random streams start from 0, game logic counts frames and the fixed clock
+# gives every run the same times, so two runs draw the same picture.
 cmp "$work/last-frame-1.png" "$work/last-frame-2.png" \
     || { echo "two runs drew different last frames" >&2; exit 1; }

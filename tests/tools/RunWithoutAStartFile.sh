@@ -57,7 +57,7 @@ while read -r file how; do
         cut) edit_archive "$data/ROM.TOC" "$file" cut 6 ;;
     esac
     status=0
-    "$game" --data "$data" --documents "$work/documents" --frames 1 \
+    "$game" --data "$data" --documents "$work/documents" --headless --fixed-clock --frames 1 \
         > "$work/stdout" 2> "$work/stderr" || status=$?
     problem=""
     if [ "$status" -ne 1 ]; then

@@ -409,6 +409,7 @@ TEST_P(GlInterfaceProjectionScaleTest, FollowsAspectIdiomAndApp) {
     Pda().SwitchNow();
     cGlInterface& gl = GetGlInterface();
     EXPECT_NEAR(ComputeProjectionScale(), c.expected, 1e-5);
+    EXPECT_NEAR(GetSmallScreenZoom(), c.expected, 1e-5);
     gl.UpdateProjectionScale();
     EXPECT_NEAR(gl.GetProjectionScale(), c.expected, 1e-5);
     gl.ResetProjectionScale();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -18,6 +19,23 @@ TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
     EXPECT_EQ(pda.GetCurrentAppId(), 16);
     EXPECT_FALSE(pda.IsMenuOnly());
     EXPECT_EQ(pda.RequestedAppId(), -1);
+}
+
+TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
+    Gui::cPda pda;
+    Gui::cPdaApp app(60);
+    pda.SetCurrentApp(&app);
+    EXPECT_EQ(pda.GetCurrentApp(), &app);
+    EXPECT_EQ(pda.GetCurrentAppId(), 60);
+
+    pda.LoadApp(Gui::cPda::kHudAppId);
+    pda.SwitchNow();
+    EXPECT_EQ(pda.GetCurrentApp(), nullptr);
+    EXPECT_EQ(pda.GetCurrentAppId(), 16);
+
+    pda.SetCurrentApp(&app);
+    pda.SetCurrentApp(nullptr);
+    EXPECT_EQ(pda.GetCurrentAppId(), -1);
 }
 
 TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {

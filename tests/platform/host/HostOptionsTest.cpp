@@ -12,23 +12,32 @@ struct sAccepted {
 };
 
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
+    constexpr eHostIdiom kPhone = eHostIdiom::Phone;
+    // Fields in order: data, documents, idiom, screenshot, frames (0: not
+    // given), headless, fixed clock, width, height.
     const sAccepted cases[] = {
-        {{}, {"", "", eHostIdiom::Phone, "", 300}},
-        {{"--data", "d"}, {"d", "", eHostIdiom::Phone, "", 300}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", eHostIdiom::Phone, "", 300}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 300}},
-        {{"--idiom", "phone"}, {"", "", eHostIdiom::Phone, "", 300}},
-        {{"--screenshot", "f.png"}, {"", "", eHostIdiom::Phone, "f.png", 300}},
+        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768}},
+        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png", 300}},
-        {{"--data", "first", "--data", "second"}, {"second", "", eHostIdiom::Phone, "", 300}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", eHostIdiom::Phone, "", 300}},
-        {{"--data", "-"}, {"-", "", eHostIdiom::Phone, "", 300}},
-        {{"--frames", "1"}, {"", "", eHostIdiom::Phone, "", 1}},
-        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", eHostIdiom::Phone, "f.png", 30}},
-        {{"--frames", "007"}, {"", "", eHostIdiom::Phone, "", 7}},
-        {{"--frames", "2147483647"}, {"", "", eHostIdiom::Phone, "", 2147483647}},
-        {{"--frames", "5", "--frames", "9"}, {"", "", eHostIdiom::Phone, "", 9}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768}},
+        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768}},
+        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768}},
+        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768}},
+        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768}},
+        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768}},
+        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768}},
+        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768}},
+        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125}},
+        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1}},
+        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
@@ -39,6 +48,8 @@ TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
         sHostOptions options;
         options.dataFolder = "stale";
         options.frames = 12;
+        options.headless = true;
+        options.width = 5;
         std::string error;
         ASSERT_TRUE(ParseHostOptions(c.arguments, options, error)) << error;
         EXPECT_EQ(options.dataFolder, c.expected.dataFolder);
@@ -46,13 +57,22 @@ TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
         EXPECT_EQ(options.idiom, c.expected.idiom);
         EXPECT_EQ(options.screenshotPath, c.expected.screenshotPath);
         EXPECT_EQ(options.frames, c.expected.frames);
+        EXPECT_EQ(options.headless, c.expected.headless);
+        EXPECT_EQ(options.fixedClock, c.expected.fixedClock);
+        EXPECT_EQ(options.width, c.expected.width);
+        EXPECT_EQ(options.height, c.expected.height);
     }
 }
 
 struct sRejected {
     std::vector<const char*> arguments;
-    const char* error;
+    std::string error;
 };
+
+std::string SizeError(const char* value) {
+    return std::string("option --size takes WIDTHxHEIGHT in landscape, each from 1 to 8192, not '") +
+           value + "'";
+}
 
 TEST(HostOptionsTest, RejectsWithAClearReason) {
     const sRejected cases[] = {
@@ -78,6 +98,17 @@ TEST(HostOptionsTest, RejectsWithAClearReason) {
         {{"--frames", "2.5"}, "option --frames takes a whole number of frames from 1, not '2.5'"},
         {{"--frames", "2147483648"},
          "option --frames takes a whole number of frames from 1, not '2147483648'"},
+        {{"--size"}, "option --size needs a value"},
+        {{"--headless=yes"}, "unknown option '--headless=yes'"},
+        {{"--size", "768x1024"}, SizeError("768x1024")},
+        {{"--size", "1024"}, SizeError("1024")},
+        {{"--size", "1024x"}, SizeError("1024x")},
+        {{"--size", "x768"}, SizeError("x768")},
+        {{"--size", "0x0"}, SizeError("0x0")},
+        {{"--size", "8193x768"}, SizeError("8193x768")},
+        {{"--size", "1024X768"}, SizeError("1024X768")},
+        {{"--size", "1024x768x2"}, SizeError("1024x768x2")},
+        {{"--size", "-1024x768"}, SizeError("-1024x768")},
     };
     for (const sRejected& c : cases) {
         SCOPED_TRACE(c.error);
@@ -91,8 +122,8 @@ TEST(HostOptionsTest, RejectsWithAClearReason) {
 TEST(HostOptionsTest, UsageNamesEveryOption) {
     const std::string usage = HostUsage("mvk");
     EXPECT_EQ(usage.rfind("usage: mvk", 0), 0u);
-    for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad",
-                               "--frames N", "--screenshot FILE"}) {
+    for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad", "--frames N",
+                               "--screenshot FILE", "--size WxH", "--headless", "--fixed-clock"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

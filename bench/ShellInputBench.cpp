@@ -1,0 +1,61 @@
+// The shell's per-frame input work: the touch entry for a moving finger, the
+// four touch slots forwarded into the game's screen space, and the input
+// table's advance. Together they must stay far inside a frame: under 10
+// microseconds a frame, against a 33,333-microsecond frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "gui/controls/InputTable.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/GlView.h"
+#include "platform/ios/TouchEntry.h"
+
+namespace {
+
+void BM_HandleMovingTouch(benchmark::State& state) {
+    ResetTouches();
+    HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, 0.0, 0.5f);
+    float x = 100.0f;
+    for (auto _ : state) {
+        x = x < 900.0f ? x + 1.0f : 100.0f;
+        HandleTouch(kTouchPhaseMoved, x, 100.0f, 0.0, 0.5f);
+    }
+}
+BENCHMARK(BM_HandleMovingTouch);
+
+void BM_ScreenToGameCoords(benchmark::State& state, int32_t flags) {
+    SetViewSize(2436, 1125);
+    Gui::cPdaApp app(20);
+    app.SetProjectionFlags(flags);
+    Pda().SetCurrentApp(flags >= 0 ? &app : nullptr);
+    int32_t n = 0;
+    for (auto _ : state) {
+        int32_t x = 1218 + (n & 63);
+        int32_t y = 562;
+        ScreenToGameCoords(x, y);
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        ++n;
+    }
+    Pda().SetCurrentApp(nullptr);
+}
+BENCHMARK_CAPTURE(BM_ScreenToGameCoords, HeightFitted, -1);
+BENCHMARK_CAPTURE(BM_ScreenToGameCoords, Zoom1_5, static_cast<int32_t>(Gui::cPdaApp::kZoom1_5));
+
+void BM_ForwardTouchesAndAdvance(benchmark::State& state) {
+    SetViewSize(2436, 1125);
+    ResetInputTable();
+    for (auto _ : state) {
+        ForwardTouches();
+        AdvanceInputFrame();
+    }
+}
+BENCHMARK(BM_ForwardTouchesAndAdvance);
+
+}  // namespace
+
+BENCHMARK_MAIN();

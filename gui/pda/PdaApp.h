@@ -1,0 +1,48 @@
+#pragma once
+// A full-screen PDA screen or touch mini-game: so far the fields the shell
+// reads to map touches and to leave out the controller pointer.
+
+#include <cstdint>
+
+namespace Gui {
+
+class cPdaApp {
+public:
+    // How the app lays itself over the screen; the low byte is the first
+    // layout byte, the next byte the second.
+    static constexpr uint32_t kLeftAligned = 0x01;     // height-fitted, from the left edge
+    static constexpr uint32_t kRightAligned = 0x02;    // 4:3, against the right edge
+    static constexpr uint32_t kStretched = 0x04;       // 1024 x 768 over the whole screen
+    static constexpr uint32_t kMarginZoom = 0x20;      // width less the margin fits 1024
+    static constexpr uint32_t kZoom1_2Raised = 0x40;   // zoom 1.2, drawn 38 units higher
+    static constexpr uint32_t kZoom1_5 = 0x80;         // zoom 1.5
+    static constexpr uint32_t kZoom1_75 = 0x0100;      // zoom 1.75
+    static constexpr uint32_t kRawPixels = 0x0200;     // takes screen pixels as they are
+    static constexpr uint32_t kZoom1_625 = 0x0400;     // zoom 1.625
+
+    explicit cPdaApp(int32_t appId) : mAppId(appId) {}
+    virtual ~cPdaApp() = default;
+    cPdaApp(const cPdaApp&) = delete;
+    cPdaApp& operator=(const cPdaApp&) = delete;
+
+    int32_t AppId() const { return mAppId; }
+
+    int32_t ProjectionFlags() const { return mProjectionFlags; }
+    void SetProjectionFlags(int32_t flags) { mProjectionFlags = flags; }
+    // The margin in pixels that kMarginZoom leaves out of the width.
+    float ProjectionValue() const { return mProjectionValue; }
+    void SetProjectionValue(float value) { mProjectionValue = value; }
+
+    // Non-zero: no controller pointer is shown and the controller does not
+    // stand in for touches in this app.
+    int32_t NoPointerWord() const { return mNoPointer; }
+    void SetNoPointerWord(int32_t value) { mNoPointer = value; }
+
+private:
+    int32_t mProjectionFlags = 0;
+    float mProjectionValue = 0.0f;
+    int32_t mAppId;
+    int32_t mNoPointer = 0;
+};
+
+}  // namespace Gui

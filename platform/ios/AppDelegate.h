@@ -1,0 +1,68 @@
+#pragma once
+// The object the platform talks to about the application as a whole: the
+// launch sequence, the answers to the lifecycle (resign active, background,
+// become active, terminate), audio interruptions, network reachability
+// changes, and the legal splash picture shown for five seconds after launch.
+// On this host the application (Application.h) calls it the way the
+// platform would; steps that have no counterpart here (orientation, badge,
+// the audio session, the system music player) are left out. Main thread
+// only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/PictureLayer.h"
+#include "platform/ios/Reachability.h"
+
+class IOSAppDelegate {
+public:
+    IOSAppDelegate() = default;
+    IOSAppDelegate(const IOSAppDelegate&) = delete;
+    IOSAppDelegate& operator=(const IOSAppDelegate&) = delete;
+
+    // The launch sequence; the view controller has woken already.
+    bool DidFinishLaunching();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidBecomeActive();
+    void WillTerminate();
+
+    // type 1 began, 0 ended.
+    void HandleAudioInterruption(int32_t type);
+    // The reachability notifier saw a change.
+    void ReachabilityChanged();
+    // Asks for the current reachability (the answer is not kept) and tells
+    // the game.
+    void GetNetworkStatus();
+
+    // Sets up the services library with the launch options; it comes later.
+    void ImplZentrikSetup() {}
+
+private:
+    std::unique_ptr<IOSReachability> mReach;
+    bool mObservingReachability = false;
+};
+
+// When false the view does not present frames (the application is not
+// active). Starts true.
+bool IsPresentAllowed();
+// Set while the application is in the background.
+bool HasEnteredBackground();
+// Both back to how the process starts (tests).
+void ResetApplicationState();
+
+// Shows the legal splash picture for the device language over the view
+// controller's view, and takes it down five seconds later from the main
+// queue.
+void IOS_ShowSplashScreen();
+// True while the view controller holds the splash picture.
+bool IsSplashShowing();
+// "LegalScreens_SPA.png", "_FRE", "_GER", "_ITA", "_JPN" for those
+// languages' indices (GetDeviceLanguageIndex); "LegalScreens_ENG.png" for
+// every other.
+std::string SplashPictureName(int32_t languageIndex);
+// Where a picture of width x height goes on a landscape screen of the given
+// size in points: fitted whole and centred on whole points.
+sLayerFrame FitSplash(int32_t width, int32_t height, int32_t physWidth, int32_t physHeight);

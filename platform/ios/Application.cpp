@@ -1,0 +1,323 @@
+#include "platform/ios/Application.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/foundation/ResourceManager.h"
+#include "gui/controls/InputTable.h"
+#include "gui/controls/Keyboard.h"
+#include "platform/host/HeadlessGlSurface.h"
+#include "platform/host/HostFolders.h"
+#include "platform/host/MediaClock.h"
+#include "platform/host/PngWriter.h"
+#include "platform/host/SdlGlWindow.h"
+#include "platform/ios/Clock.h"
+#include "platform/ios/EnginePlatform.h"
+
+namespace {
+
+// --- the main queue ----------------------------------------------------------
+
+struct sQueuedWork {
+    double due;  // game clock seconds
+    uint64_t order;
+    std::function<void()> work;
+};
+
+std::vector<sQueuedWork> gMainQueue;
+uint64_t gQueueOrder = 0;
+
+double NextWorkDue() {
+    double due = std::numeric_limits<double>::infinity();
+    for (const sQueuedWork& queued : gMainQueue) due = std::min(due, queued.due);
+    return due;
+}
+
+// --- stop requests -----------------------------------------------------------
+
+std::atomic<bool> gStopRequested{false};
+
+void RequestStop(int) { gStopRequested.store(true); }
+
+// SIGINT and SIGTERM end the loop at its next turn, for as long as the
+// application runs; the handlers before it come back afterwards.
+class cStopSignals {
+public:
+    cStopSignals() {
+        gStopRequested.store(false);
+        struct sigaction action {};
+        action.sa_handler = RequestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &mPreviousInterrupt);
+        sigaction(SIGTERM, &action, &mPreviousTerminate);
+    }
+    ~cStopSignals() {
+        sigaction(SIGINT, &mPreviousInterrupt, nullptr);
+        sigaction(SIGTERM, &mPreviousTerminate, nullptr);
+    }
+    cStopSignals(const cStopSignals&) = delete;
+    cStopSignals& operator=(const cStopSignals&) = delete;
+
+private:
+    struct sigaction mPreviousInterrupt {};
+    struct sigaction mPreviousTerminate {};
+};
+
+// Without an event, an idle loop still looks for stop requests this often.
+constexpr double kIdleWaitSeconds = 0.1;
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DispatchAsync(void (*work)()) { DispatchAfter(0.0, work); }
+
+void DispatchAfter(double seconds, std::function<void()> work) {
+    gMainQueue.push_back({GetClockSeconds() + seconds, gQueueOrder++, std::move(work)});
+}
+
+void RunMainQueue() {
+    if (gMainQueue.empty()) return;
+    const double now = GetClockSeconds();
+    const auto notDue = std::stable_partition(gMainQueue.begin(), gMainQueue.end(),
+                                              [now](const sQueuedWork& queued) { return queued.due <= now; });
+    std::vector<sQueuedWork> due(std::make_move_iterator(gMainQueue.begin()), std::make_move_iterator(notDue));
+    gMainQueue.erase(gMainQueue.begin(), notDue);
+    std::sort(due.begin(), due.end(), [](const sQueuedWork& a, const sQueuedWork& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (sQueuedWork& queued : due) queued.work();
+}
+
+void ClearMainQueue() { gMainQueue.clear(); }
+
+// --- the application -----------------------------------------------------------
+
+cApplication::cApplication(const sHostOptions& options, const sGameSteps& steps)
+    : mOptions(options), mSteps(steps), mPacer(options.fixedClock) {}
+
+cApplication::~cApplication() { Finish(); }
+
+int cApplication::Run() {
+    const cStopSignals signals;
+    std::string error;
+    if (!Launch(error)) {
+        mFailure = error;
+        mExitStatus = 1;
+    }
+    while (!mTerminating && mExitStatus == 0) RunTurn();
+    if (mExitStatus == 0 && !mOptions.screenshotPath.empty() && !WriteScreenshot(error)) {
+        mFailure = error;
+        mExitStatus = 1;
+    }
+    if (mExitStatus == 0) std::printf("mvk: ran %u frames\n", mController->ProcessTicks());
+    Finish();
+    // The one message of a failure comes last.
+    if (!mFailure.empty()) std::fprintf(stderr, "mvk: %s\n", mFailure.c_str());
+    return mExitStatus;
+}
+
+bool cApplication::OpenDrawable(std::string& error) {
+    const sHostOptions& options = mOptions;
+    if (!options.headless) {
+        if (HasDisplay()) {
+            cSdlGlWindow::eFailure failure = cSdlGlWindow::eFailure::None;
+            mWindow = cSdlGlWindow::Create(options.width, options.height, failure, error);
+            if (mWindow != nullptr) {
+                mDrawable = mWindow.get();
+                std::printf("mvk: window %dx%d, %s\n", options.width, options.height,
+                            GlContextDescription().c_str());
+                return true;
+            }
+            if (failure != cSdlGlWindow::eFailure::NoDisplay) return false;
+            std::printf("mvk: no display (%s), running headless\n", error.c_str());
+        } else {
+            std::printf("mvk: no display, running headless\n");
+        }
+    }
+    mHeadless = cHeadlessGlSurface::Create(options.width, options.height, error);
+    if (mHeadless == nullptr) {
+        error = "no OpenGL ES context: " + error;
+        return false;
+    }
+    mDrawable = mHeadless.get();
+    std::printf("mvk: headless %dx%d, %s\n", options.width, options.height,
+                GlContextDescription().c_str());
+    return true;
+}
+
+bool cApplication::Launch(std::string& error) {
+    if (!mOptions.dataFolder.empty()) SetBundleFolder(mOptions.dataFolder);
+    if (!mOptions.documentsFolder.empty()) SetDocumentsFolder(mOptions.documentsFolder);
+    if (!EnsureDocumentsFolder()) {
+        error = "cannot create the documents folder " + GetDocumentsFolder();
+        return false;
+    }
+    SetDeviceIdiom(mOptions.idiom);
+    std::printf("mvk: data folder %s, documents folder %s, %s idiom\n", GetBundleFolder().c_str(),
+                GetDocumentsFolder().c_str(), mOptions.idiom == eHostIdiom::Pad ? "pad" : "phone");
+    mFrameLimit = mOptions.frames;
+    if (!OpenDrawable(error)) return false;
+    if (mFrameLimit == 0 && IsHeadless()) mFrameLimit = sHostOptions::kDefaultFrames;
+
+    mView = std::make_unique<EAGLView>(mDrawable);
+    mController = std::make_unique<IOSViewController>(*mView, mPacer, mSteps);
+    mController->AwakeFromNib(mDrawable);
+    mView->SetBeforePresent([this] { CaptureFrame(); });
+    if (mWindow != nullptr) {
+        mEvents = std::make_unique<cHostEvents>(*mWindow);
+        if (!mEvents->Start(error)) return false;
+    }
+
+    mDelegate.DidFinishLaunching();
+    RunMainQueue();
+    mController->ViewWillAppear();
+    mDelegate.DidBecomeActive();
+    return true;
+}
+
+void cApplication::RunTurn() {
+    if (mEvents) mEvents->Pump(*this);
+    if (gStopRequested.load()) Terminate(0);
+    RunMainQueue();
+    if (mTerminating) return;
+
+    if (mEvents) mEvents->SetScreenSaverAllowed(!IsApplicationIdleTimerDisabled());
+    if (!mController->IsAnimating()) {
+        WaitForEvents();
+        return;
+    }
+    mController->DrawFrame();
+    if (mController->StartupFailed()) {
+        mFailure = mController->StartupError();
+        Terminate(1);
+        return;
+    }
+    if (!mReportedStart) {
+        mReportedStart = true;
+        std::printf("mvk: game started\n");
+    }
+    if (IsSplashShowing()) mView->ShowLayersOnBlack();
+    if (mFrameLimit > 0 && mController->ProcessTicks() >= static_cast<uint32_t>(mFrameLimit)) {
+        Terminate(0);
+        return;
+    }
+    const double beatsPerSecond =
+        static_cast<double>(mDrawable->RefreshRate() > 0 ? mDrawable->RefreshRate()
+                                                         : cFramePacer::kDefaultRefreshRate) /
+        static_cast<double>(mController->AnimationFrameInterval());
+    mPacer.WaitUntil(cFramePacer::NextBeat(HostMediaTime(), beatsPerSecond));
+}
+
+void cApplication::WaitForEvents() {
+    const double untilWork = NextWorkDue() - GetClockSeconds();
+    const double wait = std::clamp(untilWork, 0.0, kIdleWaitSeconds);
+    if (mEvents && !mPacer.IsFixedClock()) {
+        mEvents->WaitAndPump(static_cast<int32_t>(wait * 1000.0), *this);
+    } else {
+        mPacer.WaitUntil(HostMediaTime() + wait);
+    }
+}
+
+void cApplication::Terminate(int status) {
+    if (mTerminating) return;
+    mTerminating = true;
+    mExitStatus = status;
+    mDelegate.WillTerminate();
+}
+
+void cApplication::CaptureFrame() {
+    if (mOptions.screenshotPath.empty()) return;
+    // With a frame limit only the last frame is wanted; without one, every
+    // frame may be the last.
+    if (mFrameLimit > 0 && mController->ProcessTicks() < static_cast<uint32_t>(mFrameLimit)) return;
+    if (mDrawable->CaptureRgba(mLastFrame)) mLastFrameSize = mDrawable->DrawableSize();
+}
+
+bool cApplication::WriteScreenshot(std::string& error) {
+    // Nothing was presented (the window never became active): what the
+    // drawable holds now is the last frame drawn.
+    if (mLastFrame.empty()) CaptureFrame();
+    if (mLastFrame.empty() && mDrawable->CaptureRgba(mLastFrame)) mLastFrameSize = mDrawable->DrawableSize();
+    if (mLastFrame.empty()) {
+        error = "cannot read the last frame back from the GL surface";
+        return false;
+    }
+    if (!WritePng(mOptions.screenshotPath, static_cast<uint32_t>(mLastFrameSize.width),
+                  static_cast<uint32_t>(mLastFrameSize.height), mLastFrame, eRowOrder::TopFirst, error)) {
+        return false;
+    }
+    std::printf("mvk: wrote the last frame to %s\n", mOptions.screenshotPath.c_str());
+    return true;
+}
+
+void cApplication::Finish() {
+    // Threads stop before what they use goes: the resource manager's reads,
+    // then the file-stream thread with the view controller.
+    if (ResourceManager().IsThreadRunning()) ResourceManager().StopThread();
+    mEvents.reset();
+    mController.reset();
+    mView.reset();
+    mDrawable = nullptr;
+    mHeadless.reset();
+    mWindow.reset();
+    ClearMainQueue();
+}
+
+// --- window events -------------------------------------------------------------
+
+void cApplication::OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> touches) {
+    switch (phase) {
+        case eHostTouchPhase::Began:
+            mView->TouchesBegan(touches);
+            break;
+        case eHostTouchPhase::Moved:
+            mView->TouchesMoved(touches);
+            break;
+        case eHostTouchPhase::Ended:
+            mView->TouchesEnded(touches);
+            break;
+    }
+}
+
+void cApplication::OnPointerButton(int32_t button, bool down, const sHostTouch& at) {
+    const sPointerButtonEvent event{0,
+                                    button,
+                                    static_cast<int32_t>(at.x),
+                                    static_cast<int32_t>(at.y),
+                                    UptimeToClockSeconds(at.uptime),
+                                    0.0f,
+                                    down ? kKeyStateJustPressed : kKeyStateJustReleased};
+    PostInputEvent(kInputPointerButton, &event);
+}
+
+void cApplication::OnKey(int32_t key, int32_t character, bool down) {
+    const sKeyEvent event{key, character};
+    PostInputEvent(down ? kInputKeyDown : kInputKeyUp, &event);
+}
+
+void cApplication::OnMinimised() {
+    mDelegate.WillResignActive();
+    mDelegate.DidEnterBackground();
+}
+
+void cApplication::OnRestored() {
+    mDelegate.WillEnterForeground();
+    mDelegate.DidBecomeActive();
+}
+
+void cApplication::OnResized() { mView->LayoutSubviews(); }
+
+void cApplication::OnQuit() { Terminate(0); }
+
+void cApplication::OnAudioRouteChanged() { mController->RouteChanged(); }

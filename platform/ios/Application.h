@@ -1,0 +1,107 @@
+#pragma once
+// The platform as this host gives it: one loop that stands for the
+// application object, its run loop, the display link and the main queue.
+//
+// Launch: the view's drawable opens (a window, or the headless surface
+// without a display or with --headless), the view controller wakes, the
+// delegate's launch sequence runs, the main queue has a turn, the view
+// appears (the display link starts) and the application becomes active.
+// Then every turn: the window's events, the main queue's due work, and, while
+// the display link runs, one tick of DrawFrame followed by the wait for the
+// display's next beat (60 a second headless or when the rate is unknown);
+// otherwise a wait for events. Closing the window, SIGINT or SIGTERM, a
+// frame limit that is reached, or a game that cannot start, terminates: the
+// delegate hears of it, the threads stop and Run returns.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/FramePacer.h"
+#include "platform/host/HostEvents.h"
+#include "platform/host/HostOptions.h"
+#include "platform/ios/AppDelegate.h"
+#include "platform/ios/GlView.h"
+#include "platform/ios/ViewController.h"
+
+class cSdlGlWindow;
+
+// The main queue: work for the main thread's next turn, or for the first
+// turn after the game clock has moved on by the delay. Work queued by work
+// that runs waits for a later turn.
+void DispatchAsync(void (*work)());
+void DispatchAfter(double seconds, std::function<void()> work);
+// Runs the work that is due, in the order it was queued.
+void RunMainQueue();
+// Drops every queued work (tests).
+void ClearMainQueue();
+
+class cApplication : private iHostEventTarget {
+public:
+    cApplication(const sHostOptions& options, const sGameSteps& steps = GameObjectSteps());
+    ~cApplication() override;
+    cApplication(const cApplication&) = delete;
+    cApplication& operator=(const cApplication&) = delete;
+
+    // The whole life: launch, turns until terminated, then the threads stop
+    // and the last frame is written when asked for. The exit status: 0, or
+    // 1 after one message on stderr.
+    int Run();
+
+    // Run's parts. Launch is false, with the message, when there is no GL
+    // context (or no documents folder).
+    bool Launch(std::string& error);
+    void RunTurn();
+    // Tells the delegate, then the loop ends; the first status holds.
+    void Terminate(int status);
+    bool IsTerminating() const { return mTerminating; }
+    int ExitStatus() const { return mExitStatus; }
+
+    bool IsHeadless() const { return mWindow == nullptr; }
+    IOSAppDelegate& Delegate() { return mDelegate; }
+    IOSViewController& Controller() { return *mController; }
+    EAGLView& View() { return *mView; }
+    cFramePacer& Pacer() { return mPacer; }
+    iGlViewSurface& Drawable() { return *mDrawable; }
+    // Where the window's events go; tests deliver their own through it.
+    iHostEventTarget& EventTarget() { return *this; }
+
+private:
+    bool OpenDrawable(std::string& error);
+    void WaitForEvents();
+    void CaptureFrame();
+    bool WriteScreenshot(std::string& error);
+    void Finish();
+
+    // iHostEventTarget
+    void OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> touches) override;
+    void OnPointerButton(int32_t button, bool down, const sHostTouch& at) override;
+    void OnKey(int32_t key, int32_t character, bool down) override;
+    void OnMinimised() override;
+    void OnRestored() override;
+    void OnResized() override;
+    void OnQuit() override;
+    void OnAudioRouteChanged() override;
+
+    sHostOptions mOptions;
+    sGameSteps mSteps;
+    int32_t mFrameLimit = 0;  // 0: until closed
+    cFramePacer mPacer;
+    std::unique_ptr<cSdlGlWindow> mWindow;
+    std::unique_ptr<iGlViewSurface> mHeadless;
+    iGlViewSurface* mDrawable = nullptr;
+    std::unique_ptr<EAGLView> mView;
+    std::unique_ptr<IOSViewController> mController;
+    IOSAppDelegate mDelegate;
+    std::unique_ptr<cHostEvents> mEvents;
+    bool mReportedStart = false;
+    bool mTerminating = false;
+    int mExitStatus = 0;
+    std::string mFailure;
+
+    // The frame kept for --screenshot.
+    std::vector<uint8_t> mLastFrame;
+    sSurfaceSize mLastFrameSize;
+};

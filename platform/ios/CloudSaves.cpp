@@ -1,0 +1,3 @@
+#include "platform/ios/CloudSaves.h"
+
+void StartCloudSaveQuery() {}

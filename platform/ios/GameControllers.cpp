@@ -1,0 +1,5 @@
+#include "platform/ios/GameControllers.h"
+
+void InitGameControllers() {}
+
+void PollGameControllers() {}

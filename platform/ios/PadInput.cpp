@@ -1,0 +1,11 @@
+#include "platform/ios/PadInput.h"
+
+void CreateMotionManager() {}
+
+void StartMotionUpdates() {}
+
+void ControllerToPad() {}
+
+void KeysToPad() {}
+
+bool IsKeyboardPadMode() { return false; }

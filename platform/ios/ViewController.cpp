@@ -1,0 +1,237 @@
+#include "platform/ios/ViewController.h"
+
+#include <array>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "engine/core/Game.h"
+#include "engine/renderer/Fonts.h"
+#include "gui/controls/InputTable.h"
+#include "platform/host/HostLanguage.h"
+#include "platform/ios/AppDelegate.h"
+#include "platform/ios/Application.h"
+#include "platform/ios/Clock.h"
+#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/FileStream.h"
+#include "platform/ios/GameControllers.h"
+#include "platform/ios/GameFiles.h"
+#include "platform/ios/MoviePlayer.h"
+#include "platform/ios/MusicPlayer.h"
+#include "platform/ios/PadInput.h"
+#include "platform/ios/PlatformEvents.h"
+#include "platform/ios/ShellLog.h"
+#include "platform/ios/Threads.h"
+#include "platform/ios/TouchEntry.h"
+
+namespace {
+
+IOSViewController* gViewController = nullptr;
+
+// Screens wider than this get the larger text.
+constexpr uint32_t kLargeScreenWidth = 1500;
+constexpr float kLargeScreenTextScale = 2.0f;
+// The C library's random seed on the fixed clock, so runs repeat.
+constexpr unsigned kFixedClockSeed = 1;
+
+struct sLanguageIndex {
+    std::string_view prefix;
+    int32_t index;
+};
+constexpr std::array<sLanguageIndex, 15> kLanguageIndices = {{
+    {"en", 0}, {"es", 5}, {"fr", 7}, {"de", 8}, {"pt", 9}, {"it", 10}, {"ru", 11}, {"zh", 12},
+    {"ar", 13}, {"ja", 14}, {"ko", 15}, {"sv", 18}, {"no", 19}, {"nb", 19}, {"nn", 19},
+}};
+constexpr int32_t kOtherLanguageIndex = 20;
+
+}  // namespace
+
+sGameSteps GameObjectSteps() { return {StartGame, RunProcessStep, RunRenderStep}; }
+
+IOSViewController* ViewController() { return gViewController; }
+
+void MakeGLContextCurrent() {
+    if (gViewController != nullptr && gViewController->View().Context() != nullptr) {
+        gViewController->View().Context()->MakeCurrent();
+    }
+}
+
+IOSViewController::IOSViewController(EAGLView& view, cFramePacer& pacer, const sGameSteps& steps)
+    : mView(view), mPacer(pacer), mSteps(steps) {}
+
+IOSViewController::~IOSViewController() {
+    // The splash's texture goes with the context current.
+    if (mContext != nullptr) mContext->MakeCurrent();
+    mSplashView.reset();
+    if (gViewController == this) {
+        gViewController = nullptr;
+        SetDefaultFramebuffer(0, 0);
+        ClearView();
+        StopFileStreamThread();
+    }
+}
+
+void IOSViewController::AwakeFromNib(iGlViewSurface* context) {
+    mSizes.contentScale = 1.0f;
+    InitMainThreadData();
+    ResetClock();
+    StartFileStreamThread();
+    InitGameControllers();
+    gViewController = this;
+    mRequestPlayMovie = false;
+    mRequestStopMovie = false;
+
+    if (context == nullptr) {
+        ShellLog("Failed to create ES context");
+    } else if (!context->MakeCurrent()) {
+        ShellLog("Failed to set ES context current");
+    }
+    mContext = context;
+    mView.SetContext(context);
+    ViewDidLoad();
+    mView.SetFramebuffer();
+    SetDefaultFramebuffer(mView.DefaultFramebuffer(), mView.ColorRenderbuffer());
+    SetupLanguage();
+
+    mAnimating = false;
+    mStartupCalled = false;
+    mAnimationFrameInterval = 1;
+}
+
+void IOSViewController::ViewDidLoad() { DispatchAsync(StartMotionUpdates); }
+
+void IOSViewController::ViewWillAppear() {
+    StartAnimation();
+    mEndEditingPending = true;
+}
+
+void IOSViewController::ViewWillDisappear() { StopAnimation(); }
+
+void IOSViewController::DidReceiveMemoryWarning() { OnPlatformEvent(kPlatformEventMemoryWarning); }
+
+void IOSViewController::RouteChanged() { OnPlatformEvent(kPlatformEventAudioRoute); }
+
+void IOSViewController::StartAnimation() {
+    if (mAnimating) return;
+    mLastFrameTime = GetClockSeconds();
+    mAnimating = true;
+}
+
+void IOSViewController::StopAnimation() { mAnimating = false; }
+
+void IOSViewController::SetAnimationFrameInterval(int64_t interval) {
+    if (interval < 1) return;
+    mAnimationFrameInterval = interval;
+    if (mAnimating) {
+        StopAnimation();
+        StartAnimation();
+    }
+}
+
+void IOSViewController::SetViewSizes(const sViewSizes& sizes) {
+    mSizes = sizes;
+    SetViewSize(static_cast<uint32_t>(sizes.screenWidth), static_cast<uint32_t>(sizes.screenHeight));
+}
+
+void IOSViewController::DrawFrame() {
+    mSwapCount = 0;
+    SetDefaultFramebuffer(mView.DefaultFramebuffer(), mView.ColorRenderbuffer());
+    if (mRequestPlayMovie) PlayRequestedMovie();
+    if (mRequestStopMovie) MovieStop();
+
+    const double now = GetClockSeconds();
+    const auto frameTime = static_cast<float>(now - mLastFrameTime);
+    mLastFrameTime = now;
+
+    if (!mStartupCalled) {
+        mStartupCalled = true;
+        GameStartup();
+        return;
+    }
+    PollGameControllers();
+    GameFrame();
+    AgeTouches(frameTime);
+}
+
+bool IOSViewController::GameStartup() {
+    std::srand(mPacer.IsFixedClock() ? kFixedClockSeed : static_cast<unsigned>(std::time(nullptr)));
+    if (GetScreenWidth() > kLargeScreenWidth) SetLargeTextScale(kLargeScreenTextScale);
+    MakeGLContextCurrent();
+    std::string error;
+    if (!mSteps.startup(error)) {
+        mStartupError = error.empty() ? "the game could not start" : error;
+        return false;
+    }
+    return true;
+}
+
+bool IOSViewController::GameFrame() {
+    const double start = GetClockSeconds();
+    ForwardTouches();
+    ControllerToPad();
+    KeysToPad();
+    if (IsSplashShowing()) {
+        // Input made while the splash is up is used up now, not replayed
+        // once the game runs.
+        AdvanceInputFrame();
+        return true;
+    }
+    if (IsMovieDoneCallbackArmed()) MovieCheck();
+
+    mSteps.process();
+    ++mProcessTicks;
+    mSteps.render();
+    SwapBuffers();
+
+    const double span = GetClockSeconds() - start;
+    if (span < kFrameFloorSeconds) {
+        mPacer.Sleep(static_cast<uint32_t>((kFrameFloorSeconds - span) * 1e6));
+    }
+    return true;
+}
+
+void IOSViewController::SwapBuffers() {
+    // Nothing edits text on this host, so there is no editing to end.
+    mEndEditingPending = false;
+    mView.SetFramebuffer();
+    mView.PresentFramebuffer();
+    ++mSwapCount;
+    if (mSwapCount >= 2) mView.SetNeedsDisplay();
+    AdvanceInputFrame();
+}
+
+bool SetupLanguage() {
+    SelectPlaylist("JQD");
+    Game().SetLanguage(GameLanguageCode(GetDeviceLanguageIndex()));
+    UseBundleForReads();
+    return true;
+}
+
+int32_t GetDeviceLanguageIndex() {
+    std::string language = PreferredLanguage();
+    if (language.size() > 2) language.resize(2);
+    ShellLog("LANGUAGE %s", language.c_str());
+    for (const sLanguageIndex& entry : kLanguageIndices) {
+        if (entry.prefix == language) return entry.index;
+    }
+    return kOtherLanguageIndex;
+}
+
+const char* GameLanguageCode(int32_t languageIndex) {
+    switch (languageIndex) {
+        case 4:
+        case 5:
+            return "es";
+        case 6:
+        case 7:
+            return "fr";
+        case 8:
+            return "de";
+        case 10:
+            return "it";
+        case 14:
+            return "jp";
+        default:
+            return "en";
+    }
+}

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs mvk in a window on the sample data the way ./build.sh run does with a
+# display (run it under xvfb-run), on the fixed clock for 300 game frames,
+# and checks that it did open a window and that its last frame shows more
+# than one colour: the game drew into the window, not only a cleared screen.
+# usage: RunInWindow.sh <mvk-sample-data> <mvk> <mvk-png-colours> <source-folder> <work-folder>
+set -eu
+builder="$1"; game="$2"; colours="$3"; source="$4"; work="$5"
+[ -n "${DISPLAY:-}" ] || { echo "no display: run this under xvfb-run" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+"$builder" "$source" "$work/data" > /dev/null
+
+picture="$work/last-frame.png"
+"$game" --data "$work/data" --documents "$work/documents" --fixed-clock --frames 300 \
+    --screenshot "$picture" > "$work/stdout"
+cat "$work/stdout"
+grep -q "^mvk: window " "$work/stdout" || { echo "mvk did not open a window" >&2; exit 1; }
+grep -q "^mvk: ran 300 frames" "$work/stdout" || { echo "mvk did not run 300 frames" >&2; exit 1; }
+count="$("$colours" "$picture")"
+echo "the last frame has $count colours"
+[ "$count" -gt 1 ] || { echo "the last frame is one colour" >&2; exit 1; }
