@@ -12,7 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
-    nlohmann-json3-dev
+    nlohmann-json3-dev libsodium-dev
     libsdl2-dev libopenal-dev
     xvfb xauth
 )

@@ -12,6 +12,7 @@ const sDeploymentSettings& ShippedDeploymentSettings() {
         .crashReporterDestination = "",
         .titleCodesWithoutTitleServices = {"zkcards", "zkpuzzle", "zkracer", "zkquiz"},
         .bundleIdentifier = "zentrik.games.mvk",
+        .teamIdentifier = "ZENTRIK001",
         .buildNumber = "1",
         .localePinnedBundleIdentifiers = {"zentrik.games.mvk", "zentrik.games.mvk.beta"},
     };

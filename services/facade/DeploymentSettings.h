@@ -25,6 +25,9 @@ struct sDeploymentSettings {
     // Title codes of the maker's titles that have no title game services.
     std::array<std::string, 4> titleCodesWithoutTitleServices;
     std::string bundleIdentifier;  // the running application's
+    // The maker's team: "<team>.<bundle identifier>" is the application's own
+    // keychain group, and the maker's applications share "<team>.zentrik".
+    std::string teamIdentifier;
     std::string buildNumber;
     // Applications under which Zentrik::setLocalePriority does nothing; the
     // game's own is one.

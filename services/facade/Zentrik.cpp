@@ -56,6 +56,10 @@ void Zentrik::setLocalePriority(const std::vector<std::string>& priority) {
     Lang::load(priority, false);
 }
 
+void Zentrik::updateAnalyticsProperties() {
+    // Nothing to tell until set-up starts the analytics package.
+}
+
 const BVFileSystem& Zentrik::SharedFileSystem() {
     if (const BVFileSystem* replaced = ZentrikHost::FileSystemOverride()) return *replaced;
     static const BVFileSystem shared = BVFileSystem::OpenOrStop(ZentrikHost::AssetFolder());

@@ -38,6 +38,10 @@ public:
     // Main thread.
     ZENTRIK_EXPORT static void setLocalePriority(const std::vector<std::string>& priority);
 
+    // Tells the analytics package who is signed in; the store calls it
+    // whenever the user record changes. Main thread.
+    static void updateAnalyticsProperties();
+
     // The asset file system of the process, made on first use over the
     // asset folder beside the library; a missing folder stops the program
     // with a message naming it.

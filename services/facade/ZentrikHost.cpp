@@ -90,6 +90,13 @@ iUserDefaults& ZentrikHost::UserDefaults() {
     return defaults;
 }
 
+iKeychain& ZentrikHost::Keychain() {
+    if (iKeychain* replaced = Replaced(&sZentrikHostLayers::keychain)) return *replaced;
+    static cFileKeychain keychain(DefaultKeychainFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                                  Settings().teamIdentifier + "." + Settings().bundleIdentifier);
+    return keychain;
+}
+
 sMainScreen ZentrikHost::MainScreen() {
     if (const sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) return *replaced;
     return HostMainScreen().Get();
@@ -139,6 +146,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.preferredLanguages, mPrevious->preferredLanguages);
         keep(mLayers.settings, mPrevious->settings);
         keep(mLayers.fileSystem, mPrevious->fileSystem);
+        keep(mLayers.keychain, mPrevious->keychain);
     }
     InstalledLayers().store(&mLayers);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/MainScreen.h"
 #include "platform/host/system/NotificationCenter.h"
@@ -39,6 +40,9 @@ public:
     static cCrashReporter& CrashReporter();
     // The running application's file (DefaultUserDefaultsFile).
     static iUserDefaults& UserDefaults();
+    // The user's keychain folder (DefaultKeychainFolder), with the group
+    // "<team identifier>.<bundle identifier>" as this application's own.
+    static iKeychain& Keychain();
     static sMainScreen MainScreen();
     static std::vector<std::string> PreferredLanguages();
     static const sDeploymentSettings& Settings();
@@ -61,6 +65,7 @@ struct sZentrikHostLayers {
     const std::vector<std::string>* preferredLanguages = nullptr;
     const sDeploymentSettings* settings = nullptr;
     const BVFileSystem* fileSystem = nullptr;
+    iKeychain* keychain = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

@@ -1,7 +1,8 @@
 #pragma once
 // Doubles for every host layer of the services library, put in place while
 // the object lives, and the library's process-wide state (language tables,
-// configuration, environment, development mode) reset around the test.
+// configuration, environment, development mode, the store's prefix, group,
+// caches and observers) reset around the test.
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
@@ -20,6 +22,7 @@
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
 #include "services/state/BVFileSystem.h"
+#include "services/state/BVState.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
 
 class cServicesTestHost {
@@ -48,6 +51,7 @@ public:
     sMainScreen mainScreen;
     std::vector<std::string> preferredLanguages;
     sDeploymentSettings settings = ShippedDeploymentSettings();
+    cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
 
 private:
     static void ResetLibraryState() {
@@ -56,11 +60,16 @@ private:
         BVConfig::Current.reset();
         Zentrik::setCurrentEnvironment(nullptr);
         Zentrik::developmentMode = true;
+        BVState::KeyPrefix.clear();
+        BVState::AccessGroup.clear();
+        BVState::ResetCaches();
+        BVState::observers.clear();
     }
 
     std::optional<BVFileSystem> mFileSystem;
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
-                               &preferredLanguages, &settings,    nullptr};
+                               &preferredLanguages, &settings,    nullptr,
+                               &keychain};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

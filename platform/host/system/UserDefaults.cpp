@@ -1,14 +1,12 @@
 #include "platform/host/system/UserDefaults.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "platform/host/system/OwnerOnlyFile.h"
 
 namespace {
 
@@ -26,33 +24,6 @@ std::optional<tUserDefault> FromJson(const tJson& value) {
     }
     if (value.is_number_float()) return value.get<double>();
     return std::nullopt;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the bytes to a fresh owner-only file beside the target and renames
-// it over the target.
-bool ReplaceFile(const fs::path& file, const std::string& bytes) {
-    std::error_code failure;
-    fs::create_directories(file.parent_path(), failure);
-    std::string temporary = file.string() + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // The stored value when it has the type T.
@@ -132,7 +103,9 @@ void cFileUserDefaults::Changed(const tValues& values) {
     }
     // Invalid UTF-8 in a text is written as U+FFFD rather than failing the save.
     const std::string bytes = document.dump(1, '\t', false, tJson::error_handler_t::replace) + "\n";
-    if (!ReplaceFile(mFile, bytes)) {
+    std::error_code failure;
+    fs::create_directories(mFile.parent_path(), failure);
+    if (!ReplaceOwnerOnlyFile(mFile, bytes)) {
         std::fprintf(stderr, "ZentrikMobile: could not save the user defaults to %s\n", mFile.c_str());
     }
 }

@@ -23,6 +23,7 @@ TEST(ZentrikHostTest, TheShellsCallsReachTheLayersInPlace) {
     EXPECT_EQ(&ZentrikHost::UserDefaults(), &host.userDefaults);
     EXPECT_EQ(&ZentrikHost::NotificationCenter(), &host.notificationCenter);
     EXPECT_EQ(&ZentrikHost::Settings(), &host.settings);
+    EXPECT_EQ(&ZentrikHost::Keychain(), &host.keychain);
 }
 
 TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {
