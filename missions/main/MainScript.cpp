@@ -1,17 +1,15 @@
 #include "missions/main/MainScript.h"
 
-namespace {
+constinit CScriptMain gScriptMain;
 
-sMainScriptCounts gCounts;
+bool CScriptMain::Start() {
+    ++mCounts.starts;
+    return true;
+}
 
-void Start() { ++gCounts.starts; }
-void Update() { ++gCounts.updates; }
-void Stop() { ++gCounts.stops; }
+bool CScriptMain::Stop() {
+    ++mCounts.stops;
+    return Script::Stop();
+}
 
-constexpr sOverlayDescriptor kMainScript{"CScriptMain", 0, Start, Update, Stop};
-
-}  // namespace
-
-const sOverlayDescriptor& MainScriptDescriptor() { return kMainScript; }
-
-const sMainScriptCounts& MainScriptCounts() { return gCounts; }
+void CScriptMain::Update() { ++mCounts.updates; }

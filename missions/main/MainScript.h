@@ -1,18 +1,31 @@
 #pragma once
-// The main script module: loaded into manager slot 0 at every game reset and
-// kept for as long as the game runs. Its world objects come with the mission
-// flow; until then its start, updates and stop are counted.
+// The main script module (row 0 of the module table): loaded into manager
+// slot 0 at every game reset and kept for as long as the game runs. Its
+// world objects come with the mission flow; until then its start, updates
+// and stop are counted.
 
 #include <cstdint>
 
-#include "script/runtime/OverlayManager.h"
+#include "script/runtime/Overlay.h"
 
-// The descriptor the game reset starts.
-const sOverlayDescriptor& MainScriptDescriptor();
+class CScriptMain final : public Script {
+public:
+    constexpr CScriptMain() : Script("CScriptMain") {}
 
-struct sMainScriptCounts {
-    uint32_t starts = 0;
-    uint32_t updates = 0;
-    uint32_t stops = 0;
+    bool Start() override;
+    bool Stop() override;
+    void Update() override;
+
+    struct sCounts {
+        uint32_t starts = 0;
+        uint32_t updates = 0;
+        uint32_t stops = 0;
+    };
+    const sCounts& Counts() const { return mCounts; }
+
+private:
+    sCounts mCounts;
 };
-const sMainScriptCounts& MainScriptCounts();
+
+// The module object of row 0.
+extern CScriptMain gScriptMain;
