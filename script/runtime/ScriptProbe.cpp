@@ -1,12 +1,8 @@
 #include "script/runtime/ScriptProbe.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -30,12 +26,6 @@ constinit uPermanentProbe gProbeHolder;
 
 bool SameName(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 
-std::string Demangle(const std::type_info& type) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                            std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
-}
 
 const char* OutlookText(eWaitOutlook outlook) {
     switch (outlook) {
@@ -148,7 +138,7 @@ std::string cScriptProbe::ClassName(const sScriptProcessRecord& record) const {
     if (type == nullptr) return "?";
     const auto cached = std::ranges::find(mClassNames, type, &std::pair<const std::type_info*, std::string>::first);
     if (cached != mClassNames.end()) return cached->second;
-    return mClassNames.emplace_back(type, Demangle(*type)).second;
+    return mClassNames.emplace_back(type, ScriptClassName(*type)).second;
 }
 
 bool cScriptProbe::MissionEntered(std::string_view state) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/core/EventDispatcher.h"
@@ -82,12 +83,19 @@ void cScriptProcessBase::TraceCallbackRefused(const char* member) const {
           static_cast<unsigned>(mCallbackCapacity), member != nullptr ? member : "?");
 }
 
-std::string cScriptProcessBase::ClassName() const {
-    const char* mangled = typeid(*this).name();
+std::string cScriptProcessBase::ClassName() const { return ScriptClassName(typeid(*this)); }
+
+std::string ScriptClassName(const std::type_info& type) {
     int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                             std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // A class of one source file is named as written there.
+    constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    for (size_t at = name.find(kAnonymous); at != std::string::npos; at = name.find(kAnonymous, at)) {
+        name.erase(at, kAnonymous.size());
+    }
+    return name;
 }
 
 void WaitFrames(int32_t frames, const sCallbackHandle& handle) { AddFrameTimer(handle, std::max(frames, 1)); }

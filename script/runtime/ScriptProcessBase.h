@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ListNode.h"
@@ -113,6 +114,9 @@ private:
     // The probe's record of this process.
     uint32_t mProbeSlot;
 };
+
+// A process class's name as written ("kena06::cEncounter"), from its type.
+std::string ScriptClassName(const std::type_info& type);
 
 // The script command that calls handle back after max(frames, 1) frames; a
 // dead handle is not kept.

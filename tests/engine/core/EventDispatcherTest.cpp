@@ -204,6 +204,38 @@ TEST_F(cEventDispatcherTest, PostsDuringDeliveryNeverOverwriteSlotsStillToBeDeli
     }
 }
 
+TEST_F(cEventDispatcherTest, AHandlerThatPostsAgainAtOnceIsCutOffAfterThePassLimitAndGoesOnNextFrame) {
+    cRecorder receiver(log, "r");
+    cRecorder timer(log, "timer");
+    sOwnedEvent event;
+    ASSERT_TRUE(SubscribeEvent(event.event, receiver.Handle(0)));
+    receiver.action = [&] { PostEvent(event.event); };
+    AddFrameTimer(timer.Handle(1), 1);
+    cTraceCapture trace;
+
+    PostEvent(event.event);
+    RunFrame();
+    EXPECT_EQ(log.size(), kDeliveryPassLimit + 1);
+    EXPECT_EQ(log.back(), "timer:1") << "the timers still run after the cut";
+    EXPECT_EQ(PostedEventCount(), 1u);
+    EXPECT_EQ(DeferredDeliveries().count, 1u);
+    EXPECT_EQ(DeferredDeliveries().lastFrame, 1u);
+
+    RunFrame();
+    EXPECT_EQ(log.size(), 2 * kDeliveryPassLimit + 1);
+    EXPECT_EQ(DeferredDeliveries().count, 2u);
+    EXPECT_EQ(DeferredDeliveries().lastFrame, 2u);
+    const std::string lines = trace.Lines();
+    EXPECT_NE(lines.find("after 32 passes wait for the next frame"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("DispatchEvents"), lines.rfind("DispatchEvents")) << "said once";
+
+    receiver.action = nullptr;
+    RunFrame();
+    EXPECT_EQ(PostedEventCount(), 0u);
+    ResetDispatcher();
+    EXPECT_EQ(DeferredDeliveries().count, 0u);
+}
+
 TEST_F(cEventDispatcherTest, OneFrameTimerFiresInTheNextFrameAlsoWhenAddedByATimerHandler) {
     SetScriptFrameCounter(10);
     cRecorder receiver(log, "r");
