@@ -101,23 +101,35 @@ private:
     }
 };
 
+// A handle that a process keeps: it fires when its holder gets on.
+void AddHeld(cScriptWaitList& list, const cScriptProcessBase& holder, const sCallbackHandle& handle,
+             const char* when) {
+    if (sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index())) {
+        row->holder = &holder;
+        row->outlook = eWaitOutlook::kThroughHolder;
+        row->when = when;
+    }
+}
+
+template <class tVisit>
+void ForEachProcess(tVisit visit) {
+    const cScriptProcessBase::tLink& processes = cScriptProcessBase::ProcessList();
+    for (const cScriptProcessBase::tLink* link = processes.mNext; link != &processes; link = link->mNext) {
+        visit(*link->Object());
+    }
+}
+
 // Handles that processes keep in their fields for other processes.
 class cHeldHandleKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "held handle"; }
     void ListWaits(cScriptWaitList& list) const override {
-        const cScriptProcessBase::tLink& processes = cScriptProcessBase::ProcessList();
-        for (const cScriptProcessBase::tLink* link = processes.mNext; link != &processes; link = link->mNext) {
-            const cListLink<cHeldCallbackHandle>& held = link->Object()->HeldHandles();
+        ForEachProcess([&list](const cScriptProcessBase& process) {
+            const cListLink<cHeldCallbackHandle>& held = process.HeldHandles();
             for (const cListLink<cHeldCallbackHandle>* field = held.mNext; field != &held; field = field->mNext) {
-                const sCallbackHandle& handle = field->Object()->Handle();
-                if (sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index())) {
-                    row->holder = link->Object();
-                    row->outlook = eWaitOutlook::kThroughHolder;
-                    row->when = "when its holder fires it";
-                }
+                AddHeld(list, process, field->Object()->Handle(), "when its holder fires it");
             }
-        }
+        });
     }
 };
 
@@ -126,15 +138,9 @@ class cCleanupKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "cleanup"; }
     void ListWaits(cScriptWaitList& list) const override {
-        const cScriptProcessBase::tLink& processes = cScriptProcessBase::ProcessList();
-        for (const cScriptProcessBase::tLink* link = processes.mNext; link != &processes; link = link->mNext) {
-            const sCallbackHandle& handle = link->Object()->CleanupHandle();
-            if (sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index())) {
-                row->holder = link->Object();
-                row->outlook = eWaitOutlook::kThroughHolder;
-                row->when = "at its holder's next state change";
-            }
-        }
+        ForEachProcess([&list](const cScriptProcessBase& process) {
+            AddHeld(list, process, process.CleanupHandle(), "at its holder's next state change");
+        });
     }
 };
 

@@ -11,7 +11,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Trace.h"
 #include "script/runtime/EventHandler.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/DispatcherFixture.h"
 
 namespace {
 
@@ -45,25 +45,8 @@ struct sOwnedEvent {
     ~sOwnedEvent() { ClearEvent(event); }
 };
 
-class cEventDispatcherTest : public cSystemPoolsTest {
+class cEventDispatcherTest : public cDispatcherTest {
 protected:
-    void SetUp() override {
-        cSystemPoolsTest::SetUp();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
-    }
-    void TearDown() override {
-        ReleaseDispatcher();
-        ClearFrameCounters();
-        cSystemPoolsTest::TearDown();
-    }
-
-    // Advances the script frame counter by one and dispatches.
-    void RunFrame() {
-        AdvanceScriptFrameCounter();
-        DispatchEvents();
-    }
-
     tLog log;
 };
 

@@ -13,7 +13,7 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProcess.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/DispatcherFixture.h"
 
 namespace {
 
@@ -66,21 +66,17 @@ int32_t FireService(const sScriptWait&) {
 
 cPlaceholderScript gMissionModule("CTestMission");
 
-class ScriptProbeTest : public cSystemPoolsTest {
+class ScriptProbeTest : public cDispatcherTest {
 protected:
     void SetUp() override {
         // The entity kind walks the process lists, which take their weak
         // references once, on first use, before the fixture counts them.
         ProcessLists();
-        cSystemPoolsTest::SetUp();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
+        cDispatcherTest::SetUp();
     }
     void TearDown() override {
         GetOverlayManager().RequestStopAll();
-        ReleaseDispatcher();
-        ClearFrameCounters();
-        cSystemPoolsTest::TearDown();
+        cDispatcherTest::TearDown();
     }
 
     void LoadMission() { ASSERT_TRUE(GetOverlayManager().Start(mMission)); }

@@ -11,7 +11,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Trace.h"
 #include "script/runtime/HeldCallbackHandle.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/DispatcherFixture.h"
 
 namespace {
 
@@ -62,25 +62,7 @@ public:
     void Own() { Note("own"); }
 };
 
-class ScriptProcessTest : public cSystemPoolsTest {
-protected:
-    void SetUp() override {
-        cSystemPoolsTest::SetUp();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
-    }
-    void TearDown() override {
-        ReleaseDispatcher();
-        ClearFrameCounters();
-        cSystemPoolsTest::TearDown();
-    }
-};
-
-// One frame of the game's script step: the counter, then the dispatch.
-void RunFrame() {
-    AdvanceScriptFrameCounter();
-    DispatchEvents();
-}
+using ScriptProcessTest = cDispatcherTest;
 
 TEST_F(ScriptProcessTest, ProcessCases) {
     struct sCase {
