@@ -19,9 +19,12 @@ int32_t gCurrentMissionId = 0;
 bool OverlayManager::Start(OverlayDescriptor& descriptor) {
     cOverlay* module = descriptor.module;
     const int32_t slot = descriptor.managerSlot;
-    if (module == nullptr || !IsSlot(slot)) {
-        Trace("OverlayManager::Start: %s has no manager slot %d", module ? module->Name() : "a row without module",
-              slot);
+    if (module == nullptr) {
+        Trace("OverlayManager::Start: a descriptor without a module refused");
+        return false;
+    }
+    if (!IsSlot(slot)) {
+        Trace("OverlayManager::Start: %s has no manager slot %d", module->Name(), slot);
         return false;
     }
     if (const cOverlay* loaded = mSlots[static_cast<std::size_t>(slot)]) {

@@ -26,6 +26,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 
+class cScriptProbe;
 class cScriptProcessBase;
 
 // One state a process has entered, with the script frames of its first and
@@ -95,10 +96,10 @@ public:
 
 private:
     friend class cScriptProbe;
-    cScriptWaitList(const class cScriptProbe& probe, std::vector<sScriptWait>& rows) : mProbe(probe), mRows(rows) {}
+    cScriptWaitList(const cScriptProbe& probe, std::vector<sScriptWait>& rows) : mProbe(probe), mRows(rows) {}
     sScriptWait* AddRow(const cScriptProcessBase& process);
 
-    const class cScriptProbe& mProbe;
+    const cScriptProbe& mProbe;
     std::vector<sScriptWait>& mRows;
     uint32_t mKind = 0;
 };
@@ -199,8 +200,6 @@ public:
     std::string Report() const;
 
 private:
-    friend class cScriptWaitList;
-
     sScriptProcessRecord* RecordOf(cScriptProcessBase& process);
     sScriptProcessRecord& AddRecord(cScriptProcessBase& process);
     void ForgetDeletedProcesses();
