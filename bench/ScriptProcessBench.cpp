@@ -1,8 +1,9 @@
 // One script frame of N processes, on pools of the bench's own: every process
-// changes state and registers two callbacks; 100 of them wait one frame and
-// listen to one event that is posted every frame. The cost per process must
-// stay flat from 100 to 1,000 processes, no allocation may happen per
-// callback, and the script probe's cost shows beside the probe switched off.
+// changes state and registers two callbacks; W of them (100, or none to see
+// the state changes alone) wait one frame and listen to one event that is
+// posted every frame. The cost per process must stay flat from 100 to 1,000
+// processes, no allocation may happen per callback, and the script probe's
+// cost shows beside the probe switched off.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,10 @@ uint64_t gAllocations = 0;
 }  // namespace
 
 // Counts every allocation of the program, so that the frame loop can show
-// that it makes none.
+// that it makes none. The replacements pair malloc with free themselves,
+// which the compiler cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;
@@ -36,10 +40,10 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
-constexpr int64_t kWaitingProcesses = 100;  // frame timers (of 128) and subscribers of the event
 constexpr uint16_t kProxyCapacity = 4096;
 constexpr uint16_t kCallbackCapacity = 1024;
 
@@ -83,14 +87,15 @@ private:
 
 void ScriptFrame(benchmark::State& state) {
     const int64_t count = state.range(0);
-    ScriptProbe().SetEnabled(state.range(1) != 0);
+    const int64_t waiting = state.range(1);  // frame timers (of 128) and subscribers of the event
+    ScriptProbe().SetEnabled(state.range(2) != 0);
     WeakProxyPool().Create("WeakProxy", kProxyCapacity, sizeof(sWeakProxy));
     CallbackPool().Create("Callbacks", kCallbackCapacity, sizeof(sCallbackNode));
     ResetDispatcher();
     SetScriptFrameCounter(0);
     {
         std::vector<std::unique_ptr<cBenchProcess>> processes;
-        for (int64_t i = 0; i < count; ++i) processes.push_back(std::make_unique<cBenchProcess>(i < kWaitingProcesses));
+        for (int64_t i = 0; i < count; ++i) processes.push_back(std::make_unique<cBenchProcess>(i < waiting));
         auto frame = [&processes] {
             AdvanceScriptFrameCounter();
             PostEvent(gFrameEvent);
@@ -118,7 +123,7 @@ void ScriptFrame(benchmark::State& state) {
 
 }  // namespace
 
-// processes, probe on (1) or off (0)
-BENCHMARK(ScriptFrame)->ArgNames({"processes", "probe"})->ArgsProduct({{100, 1000}, {0, 1}});
+// processes, of them waiting, probe on (1) or off (0)
+BENCHMARK(ScriptFrame)->ArgNames({"processes", "waiting", "probe"})->ArgsProduct({{100, 1000}, {100, 0}, {0, 1}});
 
 BENCHMARK_MAIN();
