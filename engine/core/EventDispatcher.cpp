@@ -30,6 +30,9 @@ public:
 
     uint32_t PostedCount() const { return mPostedCount; }
     uint32_t TimerCount() const { return mTimerCount; }
+    const sEvent& PostedAt(uint32_t i) const { return mRing[(mReadIndex + i) % kEventRingSize]; }
+    sFrameTimerView TimerAt(uint32_t i) const { return {mTimers[i].handle, mTimers[i].dueFrame}; }
+    sDeferredDeliveries Deferred() const { return mDeferred; }
 
 private:
     void DeliverPass();
@@ -43,6 +46,7 @@ private:
     uint8_t mTimerCount = 0;
     // Slots of the pass being delivered: still occupied, ahead of writeIndex.
     uint8_t mSlotsInDelivery = 0;
+    sDeferredDeliveries mDeferred;
 };
 
 void cEventDispatcher::Post(sEvent& event) {
@@ -71,7 +75,16 @@ void cEventDispatcher::AddTimer(const sCallbackHandle& handle, int32_t frames) {
 
 void cEventDispatcher::Dispatch() {
     if (!mRing) return;
-    while (mPostedCount != 0) DeliverPass();
+    for (uint32_t pass = 0; pass < kDeliveryPassLimit && mPostedCount != 0; ++pass) DeliverPass();
+    if (mPostedCount != 0) {
+        // Said once per level: a handler that re-posts does so every frame.
+        if (mDeferred.count == 0) {
+            Trace("DispatchEvents: events still posted after %u passes wait for the next frame",
+                  kDeliveryPassLimit);
+        }
+        ++mDeferred.count;
+        mDeferred.lastFrame = ScriptFrameCounter();
+    }
     RunTimers();
 }
 
@@ -144,6 +157,7 @@ void cEventDispatcher::Release() {
     mTimers.reset();  // each entry's handle lets its receiver go
     mReadIndex = mWriteIndex = mPostedCount = mTimerCount = 0;
     mSlotsInDelivery = 0;
+    mDeferred = {};
 }
 
 void cEventDispatcher::Reset() {
@@ -164,3 +178,6 @@ void ReleaseDispatcher() { gDispatcher.Release(); }
 void ResetDispatcher() { gDispatcher.Reset(); }
 uint32_t PostedEventCount() { return gDispatcher.PostedCount(); }
 uint32_t FrameTimerCount() { return gDispatcher.TimerCount(); }
+const sEvent& PostedEventAt(uint32_t i) { return gDispatcher.PostedAt(i); }
+sFrameTimerView FrameTimerAt(uint32_t i) { return gDispatcher.TimerAt(i); }
+sDeferredDeliveries DeferredDeliveries() { return gDispatcher.Deferred(); }

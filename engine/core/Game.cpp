@@ -104,7 +104,6 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MainScript.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/ServicesBridge.h"
@@ -338,7 +337,7 @@ void cGame::Reset(int32_t appId) {
     Pda().ClearResetCounter();
     RequestResetVehicleModels();
 
-    GetOverlayManager().Start(MainScriptDescriptor());
+    GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
 
     TaskBar().RecountMail(0);
     ShuffleEmailOrder();

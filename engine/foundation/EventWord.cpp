@@ -77,6 +77,14 @@ void CallNested(const sEvent& event, uint32_t mode) {
 
 cPool& CallbackPool() { return gCallbackPool; }
 
+const sCallbackNode* FirstSubscriber(const sEvent& event) {
+    return event.Head() != 0 ? NodeAt(event.Head()) : nullptr;
+}
+
+const sCallbackNode* NextSubscriber(const sCallbackNode& node) {
+    return node.next != 0 ? NodeAt(node.next) : nullptr;
+}
+
 bool InitEventWithHandler(sEvent& event, const sCallbackHandle& handle) {
     event.SetWord(0);
     event.flags = sEvent::kNoFlags;

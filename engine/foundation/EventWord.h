@@ -72,6 +72,12 @@ struct sCallbackNode {
 // The "Callbacks" pool; the game creates it with room for every subscription.
 cPool& CallbackPool();
 
+// The event's subscriber nodes, newest first, dead ones included; null ends
+// the walk. For readers that look without firing: the nodes must not be
+// changed through them.
+const sCallbackNode* FirstSubscriber(const sEvent& event);
+const sCallbackNode* NextSubscriber(const sCallbackNode& node);
+
 // FireEvent modes: bit 0 calls the live subscribers; without it dead ones
 // are only dropped.
 constexpr uint32_t kFirePurge = 0;

@@ -19,7 +19,9 @@ public:
     using tMemberFunction = void (T::*)();
 
     cPersistentCallBack() = default;
-    cPersistentCallBack(T* process, tMemberFunction function) : mProcess(process), mFunction(function) {}
+    // name labels the member function for diagnostics ("cClass::Member").
+    cPersistentCallBack(T* process, tMemberFunction function, const char* name = nullptr)
+        : mProcess(process), mFunction(function), mName(name) {}
 
     void Call() override {
         // The process is kept as its base: once deleted, it is only compared,
@@ -28,7 +30,12 @@ public:
     }
     bool IsSet() const override { return mFunction != nullptr; }
 
+    // The process as given, which may have died: compare it, never use it.
+    const cScriptProcessBase* Process() const { return mProcess; }
+    const char* Name() const { return mName; }
+
 private:
     cScriptProcessBase* mProcess = nullptr;
     tMemberFunction mFunction = nullptr;
+    const char* mName = nullptr;
 };

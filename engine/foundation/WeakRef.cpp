@@ -10,18 +10,27 @@ namespace {
 constinit uPermanentPool gWeakProxyPoolHolder;
 cPool& gWeakProxyPool = gWeakProxyPoolHolder.pool;
 
-}  // namespace
-
-cPool& WeakProxyPool() { return gWeakProxyPool; }
-
-void ReturnWeakProxy(sWeakProxy* proxy) { gWeakProxyPool.Free(proxy); }
-
-cWeakPtrTarget::cWeakPtrTarget() {
+sWeakProxy* TakeProxy(cWeakPtrTarget* target) {
     void* element = gWeakProxyPool.Alloc();
     if (!element) {
         const std::string_view name = gWeakProxyPool.Name();
         FatalError("No weak proxy for a new object: pool %.*s is empty", static_cast<int>(name.size()),
                    name.data());
     }
-    mProxy = new (element) sWeakProxy{this, 1};
+    return new (element) sWeakProxy{target, 1};
+}
+
+}  // namespace
+
+cPool& WeakProxyPool() { return gWeakProxyPool; }
+
+void ReturnWeakProxy(sWeakProxy* proxy) { gWeakProxyPool.Free(proxy); }
+
+cWeakPtrTarget::cWeakPtrTarget() : mProxy(TakeProxy(this)) {}
+
+void cWeakPtrTarget::RenewWeakProxy() {
+    sWeakProxy* old = mProxy;
+    old->target = nullptr;
+    mProxy = TakeProxy(this);
+    ReleaseWeakProxy(old);
 }

@@ -41,6 +41,12 @@ public:
 
     sWeakProxy* WeakProxy() const { return mProxy; }
 
+protected:
+    // Kills every reference taken so far at once: the old proxy loses its
+    // target and a fresh one from the pool takes over. Ends the program
+    // when the pool has no proxy left, as construction does.
+    void RenewWeakProxy();
+
 private:
     sWeakProxy* mProxy;
 };

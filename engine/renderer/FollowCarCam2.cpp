@@ -59,7 +59,9 @@ constexpr int32_t kSnapStep = 0x4000;
 
 int32_t DeviceHeight() { return IsPhoneIdiom() ? kPhoneHeight : kTabletHeight; }
 
-bool IsMissionRunning() { return GetOverlayManager().IsMissionActive(); }
+// Until the mission-control commands keep the running mission, a module in
+// the mission slot is one.
+bool IsMissionRunning() { return GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot); }
 
 }  // namespace
 

@@ -1,22 +1,19 @@
 #include "missions/main/MainScript.h"
 
-namespace {
+constinit CScriptMain gScriptMain;
 
-sMainScriptCounts gCounts;
-bool gInitialComplete = false;
+bool CScriptMain::Start() {
+    ++mCounts.starts;
+    return true;
+}
 
-void Start() { ++gCounts.starts; }
-void Update() { ++gCounts.updates; }
-void Stop() { ++gCounts.stops; }
+bool CScriptMain::Stop() {
+    ++mCounts.stops;
+    return Script::Stop();
+}
 
-constexpr sOverlayDescriptor kMainScript{"CScriptMain", 0, Start, Update, Stop};
+void CScriptMain::Update() { ++mCounts.updates; }
 
-}  // namespace
+void CScriptMain::OnInitialComplete() { sInitialComplete = true; }
 
-const sOverlayDescriptor& MainScriptDescriptor() { return kMainScript; }
-
-const sMainScriptCounts& MainScriptCounts() { return gCounts; }
-
-void CScriptMain::OnInitialComplete() { gInitialComplete = true; }
-
-bool CScriptMain::IsInitialComplete() { return gInitialComplete; }
+bool CScriptMain::IsInitialComplete() { return sInitialComplete; }

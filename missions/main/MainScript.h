@@ -1,26 +1,37 @@
 #pragma once
-// The main script module: loaded into manager slot 0 at every game reset and
-// kept for as long as the game runs. Its world objects come with the mission
-// flow; until then its start, updates and stop are counted.
+// The main script module (row 0 of the module table): loaded into manager
+// slot 0 at every game reset and kept for as long as the game runs. Its
+// world objects come with the mission flow; until then its start, updates
+// and stop are counted.
 
 #include <cstdint>
 
-#include "script/runtime/OverlayManager.h"
+#include "script/runtime/Overlay.h"
 
-// The descriptor the game reset starts.
-const sOverlayDescriptor& MainScriptDescriptor();
-
-struct sMainScriptCounts {
-    uint32_t starts = 0;
-    uint32_t updates = 0;
-    uint32_t stops = 0;
-};
-const sMainScriptCounts& MainScriptCounts();
-
-// The main script's own face to the services library: its start-up step
-// waits for the first sign-in to complete before it goes on to running.
-class CScriptMain {
+class CScriptMain final : public Script {
 public:
+    constexpr CScriptMain() : Script("CScriptMain") {}
+
+    bool Start() override;
+    bool Stop() override;
+    void Update() override;
+
+    struct sCounts {
+        uint32_t starts = 0;
+        uint32_t updates = 0;
+        uint32_t stops = 0;
+    };
+    const sCounts& Counts() const { return mCounts; }
+
+    // The main script's face to the services library: its start-up step
+    // waits for the first sign-in to complete before it goes on to running.
     static void OnInitialComplete();
     static bool IsInitialComplete();
+
+private:
+    static inline bool sInitialComplete = false;
+    sCounts mCounts;
 };
+
+// The module object of row 0.
+extern CScriptMain gScriptMain;

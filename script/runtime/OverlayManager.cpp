@@ -3,61 +3,100 @@
 #include <cstddef>
 
 #include "engine/foundation/Trace.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/ScriptProbe.h"
 
 namespace {
 
-int32_t gCurrentMissionId = 0;
+// Empty slots from program load.
+constinit OverlayManager gOverlayManager;
 
-bool IsSlotIndex(int32_t slot) { return slot >= 0 && slot < cOverlayManager::kSlotCount; }
+int32_t gCurrentMissionId = 0;
 
 }  // namespace
 
-bool IsOverlayRunning(const sOverlayHandle& handle) { return handle.running != 0; }
-
-void cOverlayManager::Start(const sOverlayDescriptor& descriptor) {
-    if (!IsSlotIndex(descriptor.managerSlot)) {
-        Trace("overlay %s: no manager slot %u", descriptor.name ? descriptor.name : "?",
-              static_cast<unsigned>(descriptor.managerSlot));
-        return;
+bool OverlayManager::Start(OverlayDescriptor& descriptor) {
+    cOverlay* module = descriptor.module;
+    const int32_t slot = descriptor.managerSlot;
+    if (module == nullptr) {
+        Trace("OverlayManager::Start: a descriptor without a module refused");
+        return false;
     }
-    mSlots[descriptor.managerSlot] = &descriptor;
-    if (descriptor.start != nullptr) descriptor.start();
+    if (!IsSlot(slot)) {
+        Trace("OverlayManager::Start: %s has no manager slot %d", module->Name(), slot);
+        return false;
+    }
+    if (const cOverlay* loaded = mSlots[static_cast<std::size_t>(slot)]) {
+        Trace("OverlayManager::Start: slot %d holds %s; %s refused", slot, loaded->Name(), module->Name());
+        return false;
+    }
+    mSlots[static_cast<std::size_t>(slot)] = module;
+    module->SetDescriptor(&descriptor);
+    ScriptProbe().OnModuleStarted(slot);
+    module->Start();
+    return true;
 }
 
-void cOverlayManager::RequestStopAll() {
-    for (const sOverlayDescriptor*& slot : mSlots) {
-        const sOverlayDescriptor* module = slot;
-        if (module == nullptr) continue;
-        // Emptied before the stop runs, so a stop that asks the manager sees
-        // the module gone.
+bool OverlayManager::RequestStop(const OverlayDescriptor& descriptor) {
+    const cOverlay* module = descriptor.module;
+    if (module == nullptr || module->Descriptor() == nullptr || !IsLoaded(*module)) return false;
+    module->Descriptor()->stopPending = 1;
+    return true;
+}
+
+void OverlayManager::ReapStopped() {
+    for (cOverlay*& slot : mSlots) {
+        cOverlay* module = slot;
+        if (module == nullptr || module->Descriptor() == nullptr || module->Descriptor()->stopPending == 0) continue;
+        module->Stop();
         slot = nullptr;
-        if (module->stop != nullptr) module->stop();
     }
 }
 
-void cOverlayManager::Update() {
-    ++mUpdates;
+void OverlayManager::RequestStopAll() {
+    for (cOverlay* module : mSlots) {
+        if (module != nullptr && module->Descriptor() != nullptr) module->Descriptor()->stopPending = 1;
+    }
+    ReapStopped();
+    HUDText::ResetAll();
+}
+
+void OverlayManager::Update() {
     for (std::size_t slot = 0; slot < mSlots.size(); ++slot) {
-        const sOverlayDescriptor* module = mSlots[slot];
-        if (module != nullptr && module->update != nullptr) module->update();
+        if (cOverlay* module = mSlots[slot]) module->Update();
     }
+    ReapStopped();
 }
 
-bool cOverlayManager::IsSlotUsed(int32_t slot) const { return SlotDescriptor(slot) != nullptr; }
-
-const sOverlayDescriptor* cOverlayManager::SlotDescriptor(int32_t slot) const {
-    return IsSlotIndex(slot) ? mSlots[static_cast<std::size_t>(slot)] : nullptr;
+cOverlay* OverlayManager::SlotModule(int32_t slot) const {
+    return IsSlot(slot) ? mSlots[static_cast<std::size_t>(slot)] : nullptr;
 }
 
-int32_t cOverlayManager::RunningCount() const {
-    int32_t count = 0;
-    for (const sOverlayDescriptor* module : mSlots) count += module != nullptr ? 1 : 0;
-    return count;
+bool OverlayManager::IsLoaded(const cOverlay& module) const {
+    return SlotModule(module.Descriptor()->managerSlot) == &module;
 }
 
-cOverlayManager& GetOverlayManager() {
-    static cOverlayManager manager;
-    return manager;
+OverlayManager& GetOverlayManager() { return gOverlayManager; }
+
+bool StartOverlay(tOverlayHandle handle) {
+    if (handle == nullptr || handle->stopPending != 0) return false;
+    return GetOverlayManager().Start(*handle);
+}
+
+bool StopOverlay(tOverlayHandle handle) {
+    if (handle == nullptr || handle->stopPending != 0) return false;
+    // Nothing is marked for a module that is no longer loaded; the handle
+    // still counts as stopped.
+    GetOverlayManager().RequestStop(*handle);
+    return true;
+}
+
+bool IsOverlayRunning(tOverlayHandle handle) { return handle != nullptr && handle->stopPending == 0; }
+
+bool ClearOverlayHandle(tOverlayHandle& handle) {
+    handle = nullptr;
+    return true;
 }
 
 int32_t GetCurrentMissionId() { return gCurrentMissionId; }

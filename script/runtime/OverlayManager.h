@@ -1,69 +1,85 @@
 #pragma once
-// The script overlays: the module manager's four slots, which hold the
-// modules loaded at the moment (slot 0 the main script, 2 the mini-game
-// placeholder, 3 the one mission-like module), and what the engine reads of
-// the mission slot.
+// The module manager: four slots holding the script modules loaded at the
+// moment (slot 0 the main script, 2 the mini-game placeholder, 3 the one
+// mission-like module; no module uses slot 1), the table of the 106 module
+// descriptors, and the overlay handles through which owners start and stop
+// modules. Modules never unload themselves: a stop is requested and carried
+// out at the next reaping point, after every module of the frame has run.
 
 #include <array>
 #include <cstdint>
 
-// The overlay handle of a script slot.
-struct sOverlayHandle {
-    uint8_t running = 0;
-};
+class cOverlay;
 
-// True while a module runs in the slot.
-bool IsOverlayRunning(const sOverlayHandle& handle);
-
-// One script module as the manager starts it. The hooks are the module's
-// own work; any of them may be null.
-struct sOverlayDescriptor {
-    const char* name = nullptr;
+// One row of the module table.
+struct OverlayDescriptor {
+    uint32_t reserved = 0;
     uint16_t managerSlot = 0;
-    void (*start)() = nullptr;
-    void (*update)() = nullptr;
-    void (*stop)() = nullptr;
+    // 1 from a stop request until the module's Stop ran.
+    uint16_t stopPending = 0;
+    cOverlay* module = nullptr;
 };
 
-class cOverlayManager {
+// An owner's handle on a module: the address of a table row, or null.
+using tOverlayHandle = OverlayDescriptor*;
+
+class OverlayManager {
 public:
     static constexpr int32_t kSlotCount = 4;
+    static constexpr int32_t kMainSlot = 0;
+    static constexpr int32_t kMissionSlot = 3;
 
-    // Loads the module into its manager slot and runs its start. Like the
-    // callers' own bookkeeping, the slot is not tested first: whoever starts
-    // a module keeps its slot free. A descriptor naming a slot beyond the
-    // four is refused.
-    void Start(const sOverlayDescriptor& descriptor);
-    // Stops every loaded module and empties all four slots.
+    // Loads the descriptor's module into its slot, points the module back at
+    // the descriptor and runs its Start. Refused (false, with a trace line)
+    // while the slot holds a module, which would otherwise never be updated
+    // or stopped again, and for a slot beyond the four.
+    bool Start(OverlayDescriptor& descriptor);
+    // Marks the stop of a loaded module (through the descriptor it was
+    // started with); a module that is not in its slot is left alone, so its
+    // descriptor stays free to start again. False when nothing was marked.
+    bool RequestStop(const OverlayDescriptor& descriptor);
+    // Slots 0 to 3: a module whose stop is pending is stopped and its slot
+    // emptied.
+    void ReapStopped();
+    // Requests the stop of every loaded module, reaps them, and resets the
+    // script texts.
     void RequestStopAll();
-    // Once per running frame: every loaded module's update, slots 0 to 3,
-    // each slot read at its turn so a module that an earlier slot loads into
-    // a later one is updated in the same frame.
+    // Once per running frame: each loaded module's Update, slots 0 to 3,
+    // each slot read at its turn (a module that an earlier slot loads into a
+    // later one is updated in the same frame), then the reaping.
     void Update();
 
-    bool IsSlotUsed(int32_t slot) const;
+    // False outside 0..3.
+    bool IsSlotUsed(int32_t slot) const { return SlotModule(slot) != nullptr; }
     // Null for an empty slot or one outside 0..3.
-    const sOverlayDescriptor* SlotDescriptor(int32_t slot) const;
-    int32_t RunningCount() const;
-    uint32_t UpdateCount() const { return mUpdates; }
-
-    const sOverlayHandle& MissionSlot() const { return mMissionSlot; }
-    void SetMissionRunning(bool running) { mMissionSlot.running = running ? 1 : 0; }
-    // Set while a mission is being started or wound down.
-    uint8_t MissionFlag() const { return mMissionFlag; }
-    void SetMissionFlag(uint8_t flag) { mMissionFlag = flag; }
-
-    // A mission module runs, or the mission flag is set.
-    bool IsMissionActive() const { return IsOverlayRunning(mMissionSlot) || mMissionFlag != 0; }
+    cOverlay* SlotModule(int32_t slot) const;
 
 private:
-    std::array<const sOverlayDescriptor*, kSlotCount> mSlots{};
-    uint32_t mUpdates = 0;
-    sOverlayHandle mMissionSlot;
-    uint8_t mMissionFlag = 0;
+    static bool IsSlot(int32_t slot) { return slot >= 0 && slot < kSlotCount; }
+    bool IsLoaded(const cOverlay& module) const;
+
+    std::array<cOverlay*, kSlotCount> mSlots{};
 };
 
-cOverlayManager& GetOverlayManager();
+OverlayManager& GetOverlayManager();
+
+// The handle operations. Start and stop refuse (false, no change) for an
+// empty handle and while the stop of its descriptor is pending.
+bool StartOverlay(tOverlayHandle handle);
+bool StopOverlay(tOverlayHandle handle);
+// The handle holds a descriptor whose stop is not pending. The slots are not
+// looked at: a module that was stopped and reaped still answers true until
+// its owner clears the handle.
+bool IsOverlayRunning(tOverlayHandle handle);
+bool ClearOverlayHandle(tOverlayHandle& handle);
+
+// The module table, in its fixed order.
+constexpr int32_t kOverlayDescriptorCount = 106;
+constexpr int32_t kMainScriptDescriptor = 0;
+constexpr int32_t kScriptInitDescriptor = 1;
+constexpr int32_t kMiniGameDummyDescriptor = 105;
+// row is 0..105.
+OverlayDescriptor& GetOverlayDescriptor(int32_t row);
 
 // The id of the running mission; 0 when none runs.
 int32_t GetCurrentMissionId();

@@ -1,29 +1,101 @@
 #include "script/runtime/ScriptProcessBase.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/foundation/Trace.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/ScriptProbe.h"
+
 namespace {
 
-using tProcessLink = cListLink<cScriptProcessBase>;
+using tProcessLink = cScriptProcessBase::tLink;
 
-constinit tProcessLink gProcessAnchor{&gProcessAnchor, &gProcessAnchor};
+// The anchor of the global list. At program exit it unlinks whatever is
+// still listed, without destroying it, so a process deleted later finds
+// itself already out of the list.
+struct sProcessListAnchor : tProcessLink {
+    constexpr sProcessListAnchor() {
+        mNext = this;
+        mPrevious = this;
+    }
+    ~sProcessListAnchor() {
+        while (!IsEmptyList()) mNext->Unlink();
+    }
+    sProcessListAnchor(const sProcessListAnchor&) = delete;
+    sProcessListAnchor& operator=(const sProcessListAnchor&) = delete;
+};
+
+constinit sProcessListAnchor gProcessAnchor;
 
 }  // namespace
 
-cScriptProcessBase::cScriptProcessBase() { tProcessLink::InsertBefore(&gProcessAnchor); }
+cScriptProcessBase::tLink& cScriptProcessBase::MutableProcessList() { return gProcessAnchor; }
 
-cScriptProcessBase::~cScriptProcessBase() { tProcessLink::Unlink(); }
+cScriptProcessBase::cScriptProcessBase(uint16_t capacity)
+    : mCallbackCapacity(capacity), mProbeSlot(cScriptProbe::kNoSlot) {
+    mHeldHandles.MakeEmpty();
+    tLink::InsertBefore(&gProcessAnchor);
+    ScriptProbe().OnProcessCreated(*this);
+}
+
+cScriptProcessBase::~cScriptProcessBase() {
+    mCleanup.receiver.Assign(nullptr);
+    ScriptProbe().OnProcessDestroyed(*this);
+    if (mNext != nullptr) tLink::Unlink();
+    // Held handles are fields of the process and were destroyed before this
+    // base; one that is still listed lives elsewhere and forgets its holder.
+    while (!mHeldHandles.IsEmptyList()) mHeldHandles.mNext->Object()->Orphan();
+}
 
 bool cScriptProcessBase::IsLiveProcess(const cScriptProcessBase* process) {
-    for (const tProcessLink* link = gProcessAnchor.mNext; link != &gProcessAnchor; link = link->mNext) {
+    for (const tLink* link = gProcessAnchor.mNext; link != &gProcessAnchor; link = link->mNext) {
         if (link->Object() == process) return true;
     }
     return false;
 }
 
-void cScriptProcessBase::BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
-    // The successor is read first: a process may end itself in its handler.
-    for (tProcessLink* link = gProcessAnchor.mNext; link != &gProcessAnchor;) {
-        tProcessLink* next = link->mNext;
-        link->Object()->OnEntityKilled(victim, killer, weaponType);
-        link = next;
+void cScriptProcessBase::ClearCallbacks() {
+    if (mCleanup.IsLive()) {
+        // Emptied first, so a cleanup that sets a new one keeps it.
+        const sCallbackHandle cleanup = mCleanup;
+        mCleanup.receiver.Assign(nullptr);
+        mCleanup.bits = 0;
+        cleanup.receiver.Get<cEventHandler>()->HandleEvent(cleanup.Index());
     }
+    RenewWeakProxy();
+    mCallbackCount = 0;
 }
+
+void cScriptProcessBase::EnterState(const char* name) {
+    ScriptProbe().OnStateEntered(*this, name);
+    OnEnterState();
+}
+
+void cScriptProcessBase::TraceCallbackRefused(const char* member) const {
+    Trace("MakeCallback: %s uses all %u callback entries; %s refused", ClassName().c_str(),
+          static_cast<unsigned>(mCallbackCapacity), member != nullptr ? member : "?");
+}
+
+std::string cScriptProcessBase::ClassName() const { return ScriptClassName(typeid(*this)); }
+
+std::string ScriptClassName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                            std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // A class of one source file is named as written there.
+    constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    for (size_t at = name.find(kAnonymous); at != std::string::npos; at = name.find(kAnonymous, at)) {
+        name.erase(at, kAnonymous.size());
+    }
+    return name;
+}
+
+void WaitFrames(int32_t frames, const sCallbackHandle& handle) { AddFrameTimer(handle, std::max(frames, 1)); }

@@ -1,25 +1,123 @@
 #pragma once
-// The base of every script process. Live processes are linked into one
-// global circular list, oldest first.
+// The base of every script process. A process never loops and never
+// blocks: a state is a member function that registers callbacks and
+// returns. Every handle the process gives out points at its current weak
+// proxy; ClearCallbacks (and so every state change) moves the process to a
+// fresh proxy, which kills all older handles with one store.
+//
+// Live processes are linked into one global circular list, oldest first;
+// the broadcasts walk it in that order.
 
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+#include "engine/foundation/EventWord.h"
 #include "engine/foundation/ListNode.h"
 #include "script/runtime/EventHandler.h"
 
 class cEntity;
+class cHeldCallbackHandle;
+class Vehicle;
+// The broadcast records belong to their producers (explosions, the ped
+// that takes a vehicle, the object thrower), which define them.
+struct sExplosionReport;
+struct sVehicleTakenReport;
+struct sObjectThrownReport;
 
 class cScriptProcessBase : public cListNode<cScriptProcessBase, cEventHandler> {
 public:
-    // Links the process in as the newest entry.
-    cScriptProcessBase();
+    using tLink = cListLink<cScriptProcessBase>;
+
+    // Lets the cleanup handle go without firing it, leaves the list, and
+    // (through cWeakPtrTarget) kills every handle.
     ~cScriptProcessBase() override;
+    cScriptProcessBase(const cScriptProcessBase&) = delete;
+    cScriptProcessBase& operator=(const cScriptProcessBase&) = delete;
 
     // True while process is linked in the list of live processes; a deleted
     // process answers false.
     static bool IsLiveProcess(const cScriptProcessBase* process);
 
+    // --- broadcast hooks, empty here ---
     // An entity was killed; killer is null when there is none or it is
     // gone, weaponType is 29 when the killer is not a ped.
     virtual void OnEntityKilled(cEntity* /*victim*/, cEntity* /*killer*/, int32_t /*weaponType*/) {}
-    // Calls OnEntityKilled on every live process, oldest first.
-    static void BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType);
+    virtual void OnExplosion(const sExplosionReport& /*explosion*/) {}
+    virtual void OnVehicleTaken(const sVehicleTakenReport& /*report*/) {}
+    virtual void OnObjectThrown(const sObjectThrownReport& /*throw*/) {}
+    virtual void OnVehicleCreated(const Vehicle& /*vehicle*/) {}
+    // Runs on every state change after the old state's handles died and
+    // before the new state: the place for callbacks that every state needs.
+    virtual void OnEnterState() {}
+
+    // Calls hook with values on every live process, oldest first.
+    template <class... tParameters, class... tValues>
+    static void Broadcast(void (cScriptProcessBase::*hook)(tParameters...), tValues&&... values) {
+        // The successor is read first: a process may end itself in its hook.
+        tLink& list = MutableProcessList();
+        for (tLink* link = list.mNext; link != &list;) {
+            tLink* next = link->mNext;
+            (link->Object()->*hook)(values...);
+            link = next;
+        }
+    }
+    static void BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
+        Broadcast(&cScriptProcessBase::OnEntityKilled, victim, killer, weaponType);
+    }
+
+    // Runs the cleanup handle once (with the old callbacks still in place),
+    // kills every handle made so far and empties the callback table.
+    void ClearCallbacks();
+    // The handle the next ClearCallbacks or state change runs first; an
+    // empty handle runs nothing. Never run at destruction.
+    void SetCleanupHandle(const sCallbackHandle& handle) { mCleanup = handle; }
+    const sCallbackHandle& CleanupHandle() const { return mCleanup; }
+
+    uint16_t CallbackCapacity() const { return mCallbackCapacity; }
+    uint16_t CallbackCount() const { return mCallbackCount; }
+    // "cClass::Member" of callback index; null outside the entries in use.
+    virtual const char* CallbackName(uint32_t index) const = 0;
+
+    // The global list, oldest first, for walks that do not change it.
+    static const tLink& ProcessList() { return MutableProcessList(); }
+
+    // The handles other processes gave this one to keep in its fields.
+    const cListLink<cHeldCallbackHandle>& HeldHandles() const { return mHeldHandles; }
+    cListLink<cHeldCallbackHandle>& HeldHandles() { return mHeldHandles; }
+
+    // The class as written ("kena06::cEncounter"), read from the type of the
+    // finished object.
+    std::string ClassName() const;
+
+protected:
+    // Links the process in as the newest entry, with capacity callback
+    // entries.
+    explicit cScriptProcessBase(uint16_t capacity);
+
+    // The layer that holds the table keeps the count with the base.
+    void SetCallbackCount(uint16_t count) { mCallbackCount = count; }
+    // Tells the probe, then runs OnEnterState.
+    void EnterState(const char* name);
+    // A full table: the member is refused with a trace line.
+    void TraceCallbackRefused(const char* member) const;
+
+private:
+    friend class cScriptProbe;
+
+    static tLink& MutableProcessList();
+
+    sCallbackHandle mCleanup;
+    uint16_t mCallbackCapacity;
+    uint16_t mCallbackCount = 0;
+    cListLink<cHeldCallbackHandle> mHeldHandles;
+    // The probe's record of this process.
+    uint32_t mProbeSlot;
 };
+
+// A process class's name as written ("kena06::cEncounter"), from its type.
+std::string ScriptClassName(const std::type_info& type);
+
+// The script command that calls handle back after max(frames, 1) frames; a
+// dead handle is not kept.
+void WaitFrames(int32_t frames, const sCallbackHandle& handle);

@@ -11,7 +11,7 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/Player.h"
-#include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -328,9 +328,8 @@ TEST_F(EntityTest, DeathIsDeliveredBeforeDamageAndRefusedWhenDead) {
     EXPECT_FALSE(ped->SubscribeDeath(handler.Handle(1)));
 }
 
-class cKillRecorder : public cScriptProcessBase {
+class cKillRecorder : public cScriptProcess<cKillRecorder, 1> {
 public:
-    void HandleEvent(uint32_t) override {}
     void OnEntityKilled(cEntity* victim, cEntity* killer, int32_t weapon) override {
         reports.push_back({victim, killer, weapon});
     }

@@ -11,7 +11,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Trace.h"
 #include "script/runtime/EventHandler.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/core/DispatcherFixture.h"
 
 namespace {
 
@@ -45,25 +45,8 @@ struct sOwnedEvent {
     ~sOwnedEvent() { ClearEvent(event); }
 };
 
-class cEventDispatcherTest : public cSystemPoolsTest {
+class cEventDispatcherTest : public cDispatcherTest {
 protected:
-    void SetUp() override {
-        cSystemPoolsTest::SetUp();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
-    }
-    void TearDown() override {
-        ReleaseDispatcher();
-        ClearFrameCounters();
-        cSystemPoolsTest::TearDown();
-    }
-
-    // Advances the script frame counter by one and dispatches.
-    void RunFrame() {
-        AdvanceScriptFrameCounter();
-        DispatchEvents();
-    }
-
     tLog log;
 };
 
@@ -244,6 +227,38 @@ TEST_F(cEventDispatcherTest, CancelWorldEventsDuringADeliveryLeavesThatPassAlone
 
     EXPECT_EQ(log, (tLog{"r:0", "r:0"})) << "the pass runs out, the chained posts are dropped";
     EXPECT_EQ(PostedEventCount(), 0u);
+}
+
+TEST_F(cEventDispatcherTest, AHandlerThatPostsAgainAtOnceIsCutOffAfterThePassLimitAndGoesOnNextFrame) {
+    cRecorder receiver(log, "r");
+    cRecorder timer(log, "timer");
+    sOwnedEvent event;
+    ASSERT_TRUE(SubscribeEvent(event.event, receiver.Handle(0)));
+    receiver.action = [&] { PostEvent(event.event); };
+    AddFrameTimer(timer.Handle(1), 1);
+    cTraceCapture trace;
+
+    PostEvent(event.event);
+    RunFrame();
+    EXPECT_EQ(log.size(), kDeliveryPassLimit + 1);
+    EXPECT_EQ(log.back(), "timer:1") << "the timers still run after the cut";
+    EXPECT_EQ(PostedEventCount(), 1u);
+    EXPECT_EQ(DeferredDeliveries().count, 1u);
+    EXPECT_EQ(DeferredDeliveries().lastFrame, 1u);
+
+    RunFrame();
+    EXPECT_EQ(log.size(), 2 * kDeliveryPassLimit + 1);
+    EXPECT_EQ(DeferredDeliveries().count, 2u);
+    EXPECT_EQ(DeferredDeliveries().lastFrame, 2u);
+    const std::string lines = trace.Lines();
+    EXPECT_NE(lines.find("after 32 passes wait for the next frame"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("DispatchEvents"), lines.rfind("DispatchEvents")) << "said once";
+
+    receiver.action = nullptr;
+    RunFrame();
+    EXPECT_EQ(PostedEventCount(), 0u);
+    ResetDispatcher();
+    EXPECT_EQ(DeferredDeliveries().count, 0u);
 }
 
 TEST_F(cEventDispatcherTest, OneFrameTimerFiresInTheNextFrameAlsoWhenAddedByATimerHandler) {

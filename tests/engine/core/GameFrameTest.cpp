@@ -3,12 +3,10 @@
 // for the view, and every test runs whole frames.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,18 +38,14 @@
 #include "gui/controls/Keyboard.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/pda/Pda.h"
-#include "platform/host/HeadlessGlSurface.h"
-#include "platform/host/HostFolders.h"
 #include "platform/host/MediaClock.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
 #include "platform/ios/ServicesBridge.h"
-#include "platform/ios/Threads.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/TimeLimit.h"
 #include "tests/engine/renderer/SampleCityColours.h"
 #include "tools/sampledata/PakSources.h"
+#include "tests/engine/core/SampleGameSession.h"
 
 namespace {
 
@@ -59,7 +53,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 192;
-constexpr double kFrameSeconds = 1.0 / 30.0;
 constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
 
 std::vector<std::string> gSteps;
@@ -76,48 +69,17 @@ public:
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mFolder = fs::temp_directory_path() /
-                  ("mvk-game-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(mFolder);
-        fs::create_directories(mFolder / "documents");
-        const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
-                                    "\" \"" + (mFolder / "data").string() + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-        InitMainThreadData();
-        ResetClock();
-        SetBundleFolder((mFolder / "data").string());
-        SetDocumentsFolder((mFolder / "documents").string());
-        mFileStream = std::make_unique<cFileStreamThreadScope>();
         std::string error;
-        mSurface = cHeadlessGlSurface::Create(kWidth, kHeight, error);
-        ASSERT_NE(mSurface, nullptr) << error;
-        SetViewSize(kWidth, kHeight);
-        SetDefaultFramebuffer(mSurface->Framebuffer(), mSurface->ColorRenderbuffer());
-    }
-
-    void TearDown() override {
-        SetGameStepObserver(nullptr);
-        SetDefaultFramebuffer(0, 0);
-        ClearView();
-        std::error_code ignored;
-        fs::remove_all(mFolder, ignored);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mSession.Prepare(info->name(), kWidth, kHeight, error)) << error;
     }
 
     void Start() {
-        Game().SetLanguage("en");
         std::string error;
-        ASSERT_TRUE(StartGame(error)) << error;
+        ASSERT_TRUE(mSession.Start(error)) << error;
     }
 
-    void RunFrames(int32_t frames) {
-        for (int32_t i = 0; i < frames; ++i) {
-            RunProcessStep();
-            RunRenderStep();
-            mClock.Advance(kFrameSeconds);
-        }
-    }
+    void RunFrames(int32_t frames) { mSession.RunFrames(frames); }
 
     // The steps one process and render step run, by name.
     std::vector<std::string> StepsOfOneFrame() {
@@ -144,10 +106,8 @@ protected:
         Pda().SwitchNow();
     }
 
-    cTestMediaClock mClock{1000.0};
-    fs::path mFolder;
-    std::unique_ptr<cFileStreamThreadScope> mFileStream;
-    std::unique_ptr<cHeadlessGlSurface> mSurface;
+    cSampleGameSession mSession;
+    cTestMediaClock& mClock = mSession.Clock();
 };
 
 TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
@@ -190,7 +150,7 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
 TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
     Start();
     RunFrames(300);
-    const std::vector<uint8_t> pixels = mSurface->ReadPixels();
+    const std::vector<uint8_t> pixels = mSession.Surface().ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
     const size_t count = pixels.size() / 4;
 
@@ -458,7 +418,7 @@ TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
 TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     Start();
     RunFrames(300);
-    const std::vector<uint8_t> first = mSurface->ReadPixels();
+    const std::vector<uint8_t> first = mSession.Surface().ReadPixels();
     ASSERT_EQ(first.size(), static_cast<size_t>(kWidth * kHeight * 4));
     bool varied = false;
     for (size_t i = 4; i < first.size() && !varied; i += 4) {
@@ -471,7 +431,7 @@ TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     Game().Reset(kHudApp);
     SeedRandomStreams(0);
     RunFrames(300);
-    EXPECT_TRUE(mSurface->ReadPixels() == first);
+    EXPECT_TRUE(mSession.Surface().ReadPixels() == first);
 }
 
 TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
@@ -553,7 +513,7 @@ TEST_F(GameTest, AModelNamingAMissingTextureHoldsUpNoPurgeResetOrFade) {
     // Every mesh of the first resident model names a texture id that the
     // package does not have.
     constexpr uint16_t kMissingTexture = 7999;
-    cPackageBytes pak(mFolder / "data" / "game.pak");
+    cPackageBytes pak(mSession.Folder() / "data" / "game.pak");
     const size_t list = pak.Offset(pak.U16(pak.Offset(0) + 2 * kFixedIdResidentModels));
     ASSERT_GT(pak.U16(list), 0u);
     const uint32_t model = pak.U16(list + 2);
@@ -600,7 +560,7 @@ TEST_F(GameTest, LanguageCodesMapToIdsAndOnlyKnownCodesGoOut) {
 }
 
 TEST_F(GameTest, AMissingResourcePackageStopsTheStartNamingIt) {
-    fs::remove(mFolder / "data" / "game.pak");
+    fs::remove(mSession.Folder() / "data" / "game.pak");
     Game().SetLanguage("en");
     std::string error;
     EXPECT_FALSE(StartGame(error));

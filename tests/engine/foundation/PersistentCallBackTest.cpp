@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/ScriptProcess.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
-class cTestProcess : public cScriptProcessBase {
+class cTestProcess : public cScriptProcess<cTestProcess, 1> {
 public:
     explicit cTestProcess(std::vector<std::string>& log) : mLog(log) {}
 
-    void HandleEvent(uint32_t) override {}
     void Tick() { mLog.push_back("tick"); }
     virtual void Notify() { mLog.push_back("base"); }
 

@@ -20,6 +20,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/tasks/PlayerAsSniper.h"
+#include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -225,6 +226,15 @@ protected:
         cCameraTest::TearDown();
     }
 
+    // A mission runs while a module is loaded in the mission slot.
+    static void SetMissionRunning(bool running) {
+        static cPlaceholderScript module("CCameraTestMission");
+        static OverlayDescriptor mission{0, OverlayManager::kMissionSlot, 0, &module};
+        OverlayManager& modules = GetOverlayManager();
+        if (running && !modules.IsSlotUsed(OverlayManager::kMissionSlot)) modules.Start(mission);
+        if (!running && modules.RequestStop(mission)) modules.ReapStopped();
+    }
+
     static void ResetGameplayState() {
         for (int32_t player = 0; player < 2; ++player) {
             SetPlayerCameraFollow(player, 1);
@@ -233,8 +243,7 @@ protected:
         }
         SetCurrentPlayer(0);
         SetCurrentMissionId(0);
-        GetOverlayManager().SetMissionRunning(false);
-        GetOverlayManager().SetMissionFlag(0);
+        SetMissionRunning(false);
         cPlayerAsSniper::SetAimState(0, 0);
         SetDeviceIdiom(eHostIdiom::Pad);
         ResetCarCameraHeadingSnap();

@@ -124,7 +124,7 @@ TEST_F(FollowCarCamTest, DistancesGrowWithSpeedAndSetting) {
     };
     for (const sCase& c : cases) {
         SetPlayerDrivingCamera(0, c.setting, 1);
-        GetOverlayManager().SetMissionRunning(c.mission);
+        SetMissionRunning(c.mission);
         cFakeVehicle& car = MakeCar();
         car.SetPosition({0, 0, U(c.z)});
         auto* camera = new cFollowCarCam2(&car);

@@ -1,130 +1,248 @@
+#include "script/runtime/OverlayManager.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/Trace.h"
 #include "missions/main/MainScript.h"
-#include "script/runtime/OverlayManager.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/ScriptProcess.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
 // What the test modules did, in order.
 std::vector<std::string> gLog;
 
-void StartA() { gLog.push_back("start A"); }
-void UpdateA() { gLog.push_back("update A"); }
-void StopA() { gLog.push_back("stop A"); }
-void StartB() { gLog.push_back("start B"); }
-void UpdateB() { gLog.push_back("update B"); }
-void StopB() { gLog.push_back("stop B"); }
+// A module that logs its calls and can run an action inside its Update.
+class cLogModule final : public Script {
+public:
+    explicit cLogModule(const char* name) : Script(name) {}
 
-const sOverlayDescriptor kModuleA{"A", 0, StartA, UpdateA, StopA};
-const sOverlayDescriptor kModuleB{"B", 3, StartB, UpdateB, StopB};
-const sOverlayDescriptor kQuiet2{"quiet", 2};
-const sOverlayDescriptor kQuiet1{"quiet", 1};
+    bool Start() override {
+        gLog.push_back(std::string("start ") + Name());
+        return true;
+    }
+    bool Stop() override {
+        gLog.push_back(std::string("stop ") + Name());
+        return Script::Stop();
+    }
+    void Update() override {
+        gLog.push_back(std::string("update ") + Name());
+        if (onUpdate) onUpdate();
+        if (onUpdate) gLog.push_back(std::string("update end ") + Name());
+    }
 
-// A slot-0 module whose update loads B into slot 3, as the main script
-// starts a mission.
-cOverlayManager* gLauncherManager = nullptr;
-void UpdateLauncher() {
-    gLog.push_back("update launcher");
-    gLauncherManager->Start(kModuleB);
-}
-const sOverlayDescriptor kLauncher{"launcher", 0, nullptr, UpdateLauncher, nullptr};
-
-class OverlayManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { gLog.clear(); }
-    cOverlayManager mManager;
+    std::function<void()> onUpdate;
 };
 
-TEST_F(OverlayManagerTest, StartLoadsTheModuleIntoItsSlotAndRunsItsStart) {
-    mManager.Start(kModuleA);
+// The main process of a process module: its entry routine sets the first
+// state.
+class cModuleProcess : public cScriptProcess<cModuleProcess, 2> {
+public:
+    ~cModuleProcess() override { gLog.push_back("process deleted"); }
+    void Begin() { SetState(MVK_SCRIPT_FN(cModuleProcess::State_First)); }
+    void State_First() { gLog.push_back("process first state"); }
+};
 
-    EXPECT_TRUE(mManager.IsSlotUsed(0));
-    EXPECT_EQ(mManager.SlotDescriptor(0), &kModuleA);
-    EXPECT_EQ(mManager.RunningCount(), 1);
-    for (int32_t slot : {1, 2, 3, -1, 4}) EXPECT_FALSE(mManager.IsSlotUsed(slot)) << slot;
-    EXPECT_EQ(gLog, (std::vector<std::string>{"start A"}));
+cLogModule gMain("main");
+cLogModule gMission("mission");
+cLogModule gOtherMission("other mission");
+cLogModule gMiniGame("mini-game");
+cScriptModule<cModuleProcess, &cModuleProcess::Begin> gProcessModule("process module");
+
+class OverlayManagerTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        cSystemPoolsTest::SetUp();
+        gLog.clear();
+        gMain.onUpdate = nullptr;
+        gMission.onUpdate = nullptr;
+    }
+    void TearDown() override {
+        GetOverlayManager().RequestStopAll();
+        cSystemPoolsTest::TearDown();
+    }
+
+    OverlayManager& manager = GetOverlayManager();
+    OverlayDescriptor main{0, 0, 0, &gMain};
+    OverlayDescriptor mission{0, 3, 0, &gMission};
+    OverlayDescriptor otherMission{0, 3, 0, &gOtherMission};
+    OverlayDescriptor miniGame{0, 2, 0, &gMiniGame};
+    OverlayDescriptor processModule{0, 3, 0, &gProcessModule};
+};
+
+TEST_F(OverlayManagerTest, TheTableHoldsEveryModuleInItsSlot) {
+    for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+        const OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+        const uint16_t slot = row == 0 ? 0 : row == 105 ? 2 : 3;
+        EXPECT_EQ(descriptor.managerSlot, slot) << row;
+        EXPECT_EQ(descriptor.stopPending, 0) << row;
+        EXPECT_EQ(descriptor.reserved, 0u) << row;
+        ASSERT_NE(descriptor.module, nullptr) << row;
+    }
+    const struct {
+        int32_t row;
+        const char* name;
+    } named[] = {{0, "CScriptMain"}, {1, "CScriptInit"}, {32, "CWHouseOJ"}, {43, "CKEN_A01"},
+                 {67, "CHES_C01B"},  {104, "CXIN_02"},   {105, "CMiniGameDummy"}};
+    for (const auto& row : named) EXPECT_STREQ(GetOverlayDescriptor(row.row).module->Name(), row.name);
+    EXPECT_EQ(GetOverlayDescriptor(kMainScriptDescriptor).module, &gScriptMain);
 }
 
-TEST_F(OverlayManagerTest, UpdateRunsLoadedModulesInSlotOrder) {
-    mManager.Start(kModuleB);
-    mManager.Start(kModuleA);
-    mManager.Start(kQuiet2);  // no hooks: loaded, never called
+TEST_F(OverlayManagerTest, UpdateRunsTheSlotsInOrderAndAModuleLoadedIntoALaterSlotInTheSameFrame) {
+    ASSERT_TRUE(manager.Start(miniGame));
+    ASSERT_TRUE(manager.Start(main));
+    gMain.onUpdate = [this] { StartOverlay(&mission); };
     gLog.clear();
 
-    mManager.Update();
+    manager.Update();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"update main", "start mission", "update end main", "update mini-game",
+                                              "update mission"}));
 
-    EXPECT_EQ(gLog, (std::vector<std::string>{"update A", "update B"}));
-    EXPECT_EQ(mManager.RunningCount(), 3);
-}
-
-TEST_F(OverlayManagerTest, AModuleLoadedIntoALaterSlotIsUpdatedInTheSameFrame) {
-    gLauncherManager = &mManager;
-    mManager.Start(kLauncher);
-
-    mManager.Update();
-
-    EXPECT_EQ(gLog, (std::vector<std::string>{"update launcher", "start B", "update B"}));
-    gLauncherManager = nullptr;
-}
-
-TEST_F(OverlayManagerTest, AtMostFourModulesRun) {
-    mManager.Start(kModuleA);
-    mManager.Start(kQuiet1);
-    mManager.Start(kQuiet2);
-    mManager.Start(kModuleB);
-    EXPECT_EQ(mManager.RunningCount(), 4);
-
-    // A second mission-like module takes the one mission slot.
-    const sOverlayDescriptor otherMission{"other", 3};
-    mManager.Start(otherMission);
-    EXPECT_EQ(mManager.RunningCount(), 4);
-    EXPECT_EQ(mManager.SlotDescriptor(3), &otherMission);
-
-    // A descriptor that names no manager slot is refused.
-    cTraceCapture trace;
-    const sOverlayDescriptor stray{"stray", 4, StartA};
+    // A module loaded into an earlier slot waits for the next frame.
+    gMain.onUpdate = nullptr;
+    manager.RequestStop(main);
+    manager.ReapStopped();
+    gMission.onUpdate = [this] { manager.Start(main); };
     gLog.clear();
-    mManager.Start(stray);
-    EXPECT_EQ(mManager.RunningCount(), 4);
+    manager.Update();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"update mini-game", "update mission", "start main",
+                                              "update end mission"}));
+}
+
+TEST_F(OverlayManagerTest, AModuleThatAsksForItsOwnStopFinishesItsUpdateAndGoesAtTheEndOfTheSameUpdate) {
+    ASSERT_TRUE(StartOverlay(&mission));
+    gMission.onUpdate = [this] { StopOverlay(&mission); };
+    gLog.clear();
+
+    manager.Update();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"update mission", "update end mission", "stop mission"}));
+    EXPECT_FALSE(manager.IsSlotUsed(3));
+    EXPECT_EQ(mission.stopPending, 0);
+}
+
+TEST_F(OverlayManagerTest, StartAndStopOverlayRefuseWhileAStopIsPending) {
+    ASSERT_TRUE(StartOverlay(&mission));
+    EXPECT_TRUE(StopOverlay(&mission));
+    EXPECT_EQ(mission.stopPending, 1);
+    EXPECT_FALSE(StopOverlay(&mission)) << "a second stop before the reaping";
+    EXPECT_FALSE(StartOverlay(&mission)) << "a start while the stop is pending";
+    EXPECT_FALSE(IsOverlayRunning(&mission));
+    EXPECT_TRUE(manager.IsSlotUsed(3)) << "still loaded until the reaping";
+
+    manager.ReapStopped();
+    EXPECT_FALSE(manager.IsSlotUsed(3));
+    EXPECT_TRUE(StartOverlay(&mission));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"start mission", "stop mission", "start mission"}));
+
+    tOverlayHandle empty = nullptr;
+    EXPECT_FALSE(StartOverlay(empty));
+    EXPECT_FALSE(StopOverlay(empty));
+    EXPECT_FALSE(IsOverlayRunning(empty));
+}
+
+TEST_F(OverlayManagerTest, AReapedModulesHandleStillAnswersRunningAndStopsAndStartsAgain) {
+    tOverlayHandle handle = &mission;
+    ASSERT_TRUE(StartOverlay(handle));
+    ASSERT_TRUE(StopOverlay(handle));
+    manager.ReapStopped();
+
+    EXPECT_TRUE(IsOverlayRunning(handle)) << "the slots are not looked at";
+    // A stop of a module that is no longer loaded marks nothing, so the
+    // descriptor does not stay stopped for ever.
+    EXPECT_TRUE(StopOverlay(handle));
+    EXPECT_EQ(mission.stopPending, 0);
+    manager.ReapStopped();
+    EXPECT_TRUE(StartOverlay(handle));
+    EXPECT_TRUE(manager.IsSlotUsed(3));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"start mission", "stop mission", "start mission"}));
+
+    EXPECT_TRUE(ClearOverlayHandle(handle));
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_FALSE(IsOverlayRunning(handle));
+}
+
+TEST_F(OverlayManagerTest, RequestStopOfAModuleThatWasNeverStartedChangesNothing) {
+    OverlayDescriptor never{0, 3, 0, &gOtherMission};
+    gOtherMission.SetDescriptor(nullptr);
+    EXPECT_FALSE(manager.RequestStop(never));
+    EXPECT_EQ(never.stopPending, 0);
+    EXPECT_FALSE(manager.IsSlotUsed(3));
     EXPECT_TRUE(gLog.empty());
-    EXPECT_TRUE(trace.Contains("stray"));
 }
 
-TEST_F(OverlayManagerTest, RequestStopAllStopsEveryModuleAndEmptiesTheSlots) {
-    mManager.Start(kModuleA);
-    mManager.Start(kModuleB);
-    gLog.clear();
+TEST_F(OverlayManagerTest, StartIntoAnOccupiedSlotIsRefusedAndTheLoadedModuleStaysInCharge) {
+    ASSERT_TRUE(StartOverlay(&mission));
+    cTraceCapture trace;
+    EXPECT_FALSE(StartOverlay(&otherMission));
+    EXPECT_TRUE(trace.Contains("slot 3 holds mission; other mission refused")) << trace.Lines();
+    EXPECT_EQ(manager.SlotModule(3), &gMission);
 
-    mManager.RequestStopAll();
+    manager.Update();
+    manager.RequestStopAll();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"start mission", "update mission", "stop mission"}));
 
-    EXPECT_EQ(gLog, (std::vector<std::string>{"stop A", "stop B"}));
-    EXPECT_EQ(mManager.RunningCount(), 0);
-    mManager.Update();
-    EXPECT_EQ(gLog.size(), 2u);
+    OverlayDescriptor beyond{0, 4, 0, &gOtherMission};
+    EXPECT_FALSE(manager.Start(beyond));
+}
 
-    // With nothing loaded it does nothing; a module can be loaded again.
-    mManager.RequestStopAll();
-    mManager.Start(kModuleA);
-    EXPECT_EQ(mManager.SlotDescriptor(0), &kModuleA);
+TEST_F(OverlayManagerTest, RequestStopAllStopsEveryModuleAndResetsTheScriptTexts) {
+    const uint32_t resets = HUDText::ResetCount();
+    manager.RequestStopAll();
+    EXPECT_EQ(HUDText::ResetCount(), resets + 1) << "all slots empty: only the texts";
+    EXPECT_TRUE(gLog.empty());
+
+    ASSERT_TRUE(manager.Start(main));
+    ASSERT_TRUE(manager.Start(miniGame));
+    ASSERT_TRUE(manager.Start(mission));
+    manager.RequestStopAll();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"start main", "start mini-game", "start mission", "stop main",
+                                              "stop mini-game", "stop mission"}));
+    for (int32_t slot = 0; slot < OverlayManager::kSlotCount; ++slot) EXPECT_FALSE(manager.IsSlotUsed(slot));
+    EXPECT_EQ(HUDText::ResetCount(), resets + 2);
+}
+
+TEST_F(OverlayManagerTest, AProcessModuleOwnsItsMainProcessFromStartToStop) {
+    ASSERT_TRUE(StartOverlay(&processModule));
+    cScriptProcessBase* process = gProcessModule.MainProcess();
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(cScriptProcessBase::IsLiveProcess(process));
+    EXPECT_EQ(gLog, std::vector<std::string>{"process first state"});
+
+    StopOverlay(&processModule);
+    manager.Update();
+    EXPECT_EQ(gProcessModule.MainProcess(), nullptr);
+    EXPECT_FALSE(cScriptProcessBase::IsLiveProcess(process));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"process first state", "process deleted"}));
+}
+
+TEST_F(OverlayManagerTest, TheInitModuleLoadedAndStoppedAtOnceLeavesItsSlotEmptyWithoutAProcess) {
+    OverlayDescriptor& init = GetOverlayDescriptor(kScriptInitDescriptor);
+    auto& module = static_cast<Script&>(*init.module);
+    ASSERT_TRUE(manager.Start(init));
+    EXPECT_EQ(module.MainProcess(), nullptr);
+    EXPECT_TRUE(manager.RequestStop(init));
+    manager.ReapStopped();
+    EXPECT_FALSE(manager.IsSlotUsed(3));
+    EXPECT_EQ(module.MainProcess(), nullptr);
+    EXPECT_EQ(init.stopPending, 0);
 }
 
 TEST_F(OverlayManagerTest, TheMainScriptRunsInSlotZeroUntilStopped) {
-    const sOverlayDescriptor& main = MainScriptDescriptor();
-    const sMainScriptCounts before = MainScriptCounts();
-
-    mManager.Start(main);
-    mManager.Update();
-    EXPECT_EQ(mManager.SlotDescriptor(0), &main);
-    mManager.RequestStopAll();
-
-    EXPECT_EQ(MainScriptCounts().starts, before.starts + 1);
-    EXPECT_EQ(MainScriptCounts().updates, before.updates + 1);
-    EXPECT_EQ(MainScriptCounts().stops, before.stops + 1);
-    EXPECT_FALSE(mManager.IsSlotUsed(0));
+    const CScriptMain::sCounts before = gScriptMain.Counts();
+    ASSERT_TRUE(manager.Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+    EXPECT_EQ(manager.SlotModule(0), &gScriptMain);
+    manager.Update();
+    manager.RequestStopAll();
+    EXPECT_EQ(gScriptMain.Counts().starts, before.starts + 1);
+    EXPECT_EQ(gScriptMain.Counts().updates, before.updates + 1);
+    EXPECT_EQ(gScriptMain.Counts().stops, before.stops + 1);
+    EXPECT_FALSE(manager.IsSlotUsed(0));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "script/runtime/HeldCallbackHandle.h"
+
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/ScriptProcessBase.h"
+
+cHeldCallbackHandle::cHeldCallbackHandle(cScriptProcessBase& holder) : mHolder(&holder) {
+    InsertBefore(&holder.HeldHandles());
+}
+
+cHeldCallbackHandle::~cHeldCallbackHandle() {
+    if (mNext != nullptr) Unlink();
+}
+
+void cHeldCallbackHandle::Clear() {
+    mHandle.receiver.Assign(nullptr);
+    mHandle.bits = 0;
+}
+
+void cHeldCallbackHandle::Fire() const {
+    // A copy: the receiver may refill or clear this field while it runs.
+    const sCallbackHandle handle = mHandle;
+    if (auto* receiver = handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(handle.Index());
+}
+
+void cHeldCallbackHandle::Orphan() {
+    Unlink();
+    mHolder = nullptr;
+}

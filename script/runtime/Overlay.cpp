@@ -1,0 +1,20 @@
+#include "script/runtime/Overlay.h"
+
+#include "script/runtime/OverlayManager.h"
+
+void cOverlay::ClearStopRequest() {
+    if (mDescriptor != nullptr) mDescriptor->stopPending = 0;
+}
+
+bool cOverlay::Stop() {
+    ClearStopRequest();
+    return true;
+}
+
+bool Script::Stop() {
+    ClearStopRequest();
+    cScriptProcessBase* process = mProcess;
+    mProcess = nullptr;
+    delete process;
+    return true;
+}

@@ -1,0 +1,95 @@
+// The module table: one descriptor per script module of the game, in the
+// fixed order that mission records and owners refer to. Rows whose module is
+// not built yet hold a placeholder module that starts no process.
+
+#include <array>
+#include <cstddef>
+
+#include "missions/main/MainScript.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+
+namespace {
+
+constexpr std::size_t kRowCount = static_cast<std::size_t>(kOverlayDescriptorCount);
+
+// Rows 1 to 105.
+constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
+    cPlaceholderScript("CScriptInit"),
+    cPlaceholderScript("CEnvSetupHandler"), cPlaceholderScript("CTaxi"),
+    cPlaceholderScript("CVigilante"),       cPlaceholderScript("CParamedic"),
+    cPlaceholderScript("CFireFighter"),     cPlaceholderScript("CTimeTrial01"),
+    cPlaceholderScript("CTimeTrial02"),     cPlaceholderScript("CTimeTrial03"),
+    cPlaceholderScript("CTimeTrial04"),     cPlaceholderScript("CTimeTrial05"),
+    cPlaceholderScript("CTankField"),       cPlaceholderScript("CChineseDelivery"),
+    cPlaceholderScript("CShootingRange"),   cPlaceholderScript("CPackageRun"),
+    cPlaceholderScript("CHoboTron"),        cPlaceholderScript("CTurretRampage"),
+    cPlaceholderScript("CScratchCards"),    cPlaceholderScript("CCarYard"),
+    cPlaceholderScript("CTattooParlour"),   cPlaceholderScript("CMXB_02"),
+    cPlaceholderScript("CMXB_03"),          cPlaceholderScript("CMXB_04"),
+    cPlaceholderScript("CMXB_05"),          cPlaceholderScript("CMXB_07"),
+    cPlaceholderScript("CMXB_08"),          cPlaceholderScript("CMXB11"),
+    cPlaceholderScript("CRaces_Centre"),    cPlaceholderScript("CRaces_North"),
+    cPlaceholderScript("CRaces_East"),      cPlaceholderScript("CRampage"),
+    cPlaceholderScript("CWHouseOJ"),        cPlaceholderScript("CEndGame"),
+    cPlaceholderScript("CSafehouseSaleHandler"), cPlaceholderScript("CRND_CH01"),
+    cPlaceholderScript("CRND_CH02"),        cPlaceholderScript("CRND_CH03"),
+    cPlaceholderScript("CRND_CH04"),        cPlaceholderScript("CRND_CH05"),
+    cPlaceholderScript("CRND_CH06"),        cPlaceholderScript("CRND_CH07"),
+    cPlaceholderScript("CRND_CH08"),        cPlaceholderScript("CKEN_A01"),
+    cPlaceholderScript("CKEN_A02"),         cPlaceholderScript("CKEN_A03"),
+    cPlaceholderScript("CKEN_A04"),         cPlaceholderScript("CKEN_A05"),
+    cPlaceholderScript("CKEN_A06"),         cPlaceholderScript("CKEN_A07"),
+    cPlaceholderScript("CKEN_A08"),         cPlaceholderScript("CKEN_A09"),
+    cPlaceholderScript("CKEN_A10"),         cPlaceholderScript("CKEN_A11"),
+    cPlaceholderScript("CKEN_A12"),         cPlaceholderScript("CKEN_B01"),
+    cPlaceholderScript("CKEN_B02"),         cPlaceholderScript("CHES_A01"),
+    cPlaceholderScript("CHES_A02"),         cPlaceholderScript("CHES_A03"),
+    cPlaceholderScript("CHES_A04"),         cPlaceholderScript("CHES_B01"),
+    cPlaceholderScript("CHES_B02"),         cPlaceholderScript("CHES_B03"),
+    cPlaceholderScript("CHES_B04"),         cPlaceholderScript("CHES_B05"),
+    cPlaceholderScript("CHES_C01"),         cPlaceholderScript("CHES_C01B"),
+    cPlaceholderScript("CJAO_A01"),         cPlaceholderScript("CJAO_A02"),
+    cPlaceholderScript("CJAO_A03"),         cPlaceholderScript("CJAO_A04"),
+    cPlaceholderScript("CJAO_A05"),         cPlaceholderScript("CJAO_B01"),
+    cPlaceholderScript("CJAO_B02"),         cPlaceholderScript("CJAO_B03"),
+    cPlaceholderScript("CJAO_B04"),         cPlaceholderScript("CJAO_B05"),
+    cPlaceholderScript("CJAO_B06"),         cPlaceholderScript("CJAO_B07"),
+    cPlaceholderScript("CJAO_C02"),         cPlaceholderScript("CJAO_C02B"),
+    cPlaceholderScript("CZHO_A01"),         cPlaceholderScript("CZHO_A02"),
+    cPlaceholderScript("CZHO_A03"),         cPlaceholderScript("CZHO_A04"),
+    cPlaceholderScript("CZHO_B01"),         cPlaceholderScript("CZHO_B02"),
+    cPlaceholderScript("CZHO_B03"),         cPlaceholderScript("CZHO_B04"),
+    cPlaceholderScript("CZHO_C01"),         cPlaceholderScript("CBIK_B01"),
+    cPlaceholderScript("CBIK_B02"),         cPlaceholderScript("CBIK_B03"),
+    cPlaceholderScript("CBIK_B04"),         cPlaceholderScript("CKOR_B01"),
+    cPlaceholderScript("CKOR_B02"),         cPlaceholderScript("CKOR_B03"),
+    cPlaceholderScript("CKOR_B04"),         cPlaceholderScript("CMOB_B01"),
+    cPlaceholderScript("CMOB_B02"),         cPlaceholderScript("CMOB_B03"),
+    cPlaceholderScript("CMOB_B04"),         cPlaceholderScript("CXIN_01"),
+    cPlaceholderScript("CXIN_02"),          cPlaceholderScript("CMiniGameDummy"),
+}};
+
+// The built modules take their rows over from the placeholders.
+constexpr cOverlay* ModuleOfRow(std::size_t row) {
+    if (row == kMainScriptDescriptor) return &gScriptMain;
+    return &gPlaceholders[row - 1];
+}
+
+constexpr uint16_t SlotOfRow(std::size_t row) {
+    if (row == kMainScriptDescriptor) return 0;
+    if (row == kMiniGameDummyDescriptor) return 2;
+    return OverlayManager::kMissionSlot;
+}
+
+constexpr std::array<OverlayDescriptor, kRowCount> MakeTable() {
+    std::array<OverlayDescriptor, kRowCount> table{};
+    for (std::size_t row = 0; row < kRowCount; ++row) table[row] = {0, SlotOfRow(row), 0, ModuleOfRow(row)};
+    return table;
+}
+
+constinit std::array<OverlayDescriptor, kRowCount> gDescriptors = MakeTable();
+
+}  // namespace
+
+OverlayDescriptor& GetOverlayDescriptor(int32_t row) { return gDescriptors[static_cast<std::size_t>(row)]; }

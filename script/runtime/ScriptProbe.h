@@ -1,0 +1,226 @@
+#pragma once
+// The script probe: watches script processes and modules so that tests and
+// diagnostics can see what a mission does and what it waits for. The game
+// only tells it things (a process was made or deleted, entered a state, a
+// module was loaded); nothing in the game reads it. It stays on: the cost
+// per state change is a few stores and a short search among the states the
+// process has entered before.
+//
+// Waits are found by wait kinds, one registered object per kind. A kind
+// walks the places where it keeps callback handles (frame timers, event
+// words, fields of processes...) and says of each handle what it waits for
+// and whether it can still fire. A later piece of the script runtime that
+// keeps handles of its own adds its kind to RegisterBuiltInWaitKinds. A test
+// helper gives a kind the engine action that makes its waits fire (its
+// injector); a kind without one is listed as not injectable.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/WeakRef.h"
+
+class cScriptProbe;
+class cScriptProcessBase;
+
+// One state a process has entered, with the script frames of its first and
+// last entry.
+struct sScriptStateVisit {
+    const char* state = nullptr;  // "cCoverPed::State_Idle"
+    uint32_t firstFrame = 0;
+    uint32_t lastFrame = 0;
+    uint32_t count = 0;
+};
+
+struct sScriptProcessRecord {
+    // From 1 in creation order; never reused within a run.
+    uint32_t id = 0;
+    // Null once the process was deleted.
+    cScriptProcessBase* process = nullptr;
+    const std::type_info* type = nullptr;
+    // The last state entered; null before the first.
+    const char* state = nullptr;
+    // Made while a module was loaded in the mission slot.
+    bool mission = false;
+    // In the order of their first entry.
+    std::vector<sScriptStateVisit> visits;
+};
+
+enum class eWaitOutlook : uint8_t {
+    kCanFire,        // something in the running game fires it
+    kThroughHolder,  // fires when the process that holds it gets on
+    kNoWayForward,   // fires only on the player's death or arrest
+    kCannotFire,     // nothing will fire it again
+};
+
+// One callback handle (or persistent callback) that waits for a script
+// process.
+struct sScriptWait {
+    uint32_t kind = 0;
+    const cScriptProcessBase* receiver = nullptr;
+    uint32_t receiverId = 0;
+    uint32_t callbackIndex = 0;
+    const char* callback = nullptr;  // "cClass::Member"
+    // The process that keeps the handle in a field; null for a service.
+    const cScriptProcessBase* holder = nullptr;
+    // A persistent callback holds no reference on the receiver's proxy.
+    bool persistent = false;
+    eWaitOutlook outlook = eWaitOutlook::kCanFire;
+    // What it waits for and when ("the player: killed", "due at frame 12").
+    std::string subject;
+    std::string when;
+    // Why it cannot fire or is no way forward; null otherwise.
+    const char* why = nullptr;
+    // What an injector needs: the object whose event word holds the handle
+    // and the word's number there, or the timer's due frame.
+    cWeakRef owner;
+    uint8_t word = 0;
+    int32_t dueFrame = 0;
+};
+
+// Where a wait kind puts the handles it holds. Only handles whose receiver
+// is a live script process make a row.
+class cScriptWaitList {
+public:
+    // The row for a handle the kind holds, or null when it reaches no live
+    // script process (a dead handle, another kind of receiver).
+    sScriptWait* Add(const sWeakProxy* receiver, uint32_t index);
+    // The row for a persistent callback, or null when its process is gone.
+    sScriptWait* AddPersistent(const cScriptProcessBase* process, const char* name);
+
+private:
+    friend class cScriptProbe;
+    cScriptWaitList(const cScriptProbe& probe, std::vector<sScriptWait>& rows) : mProbe(probe), mRows(rows) {}
+    sScriptWait* AddRow(const cScriptProcessBase& process);
+
+    const cScriptProbe& mProbe;
+    std::vector<sScriptWait>& mRows;
+    uint32_t mKind = 0;
+};
+
+class iScriptWaitKind {
+public:
+    virtual const char* Name() const = 0;
+    // Adds every handle the kind holds, filling in subject, when and
+    // outlook of each row it gets.
+    virtual void ListWaits(cScriptWaitList& list) const = 0;
+
+protected:
+    ~iScriptWaitKind() = default;
+};
+
+// Makes the wait fire through the engine and answers how many frames the
+// game must then run for its callback to be reached; negative when it
+// cannot.
+using tWaitInjector = int32_t (*)(const sScriptWait& wait);
+
+class cScriptProbe {
+public:
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoKind = 0xFFFFFFFFu;
+    static constexpr uint32_t kMaxWaitKinds = 16;
+
+    constexpr cScriptProbe() = default;
+    cScriptProbe(const cScriptProbe&) = delete;
+    cScriptProbe& operator=(const cScriptProbe&) = delete;
+
+    // On from program start. Processes made while it is off are recorded
+    // when they first enter a state.
+    void SetEnabled(bool enabled) { mEnabled = enabled; }
+    bool IsEnabled() const { return mEnabled; }
+
+    // --- what the game tells it ---
+    void OnProcessCreated(cScriptProcessBase& process);
+    void OnProcessDestroyed(cScriptProcessBase& process);
+    void OnStateEntered(cScriptProcessBase& process, const char* state);
+    // A module was loaded into slot. Loading the main script or a mission
+    // forgets the records of deleted processes.
+    void OnModuleStarted(int32_t slot);
+
+    // --- processes and states ---
+    std::span<const sScriptProcessRecord> Records() const { return mRecords; }
+    // Null for a process that is not recorded.
+    const sScriptProcessRecord* Record(const cScriptProcessBase& process) const;
+    const sScriptProcessRecord* RecordById(uint32_t id) const;
+    // The class as written, "?" when unknown.
+    std::string ClassName(const sScriptProcessRecord& record) const;
+    // True when a process made while the mission slot was loaded has entered
+    // the state.
+    bool MissionEntered(std::string_view state) const;
+
+    // --- wait kinds ---
+    // The kind's key; a kind registered again keeps its first key. At most
+    // kMaxWaitKinds kinds.
+    uint32_t RegisterWaitKind(const iScriptWaitKind& kind);
+    // kNoKind when no kind has the name.
+    uint32_t FindWaitKind(std::string_view name) const;
+    const char* WaitKindName(uint32_t kind) const;
+    void SetInjector(uint32_t kind, tWaitInjector injector);
+    bool IsInjectable(const sScriptWait& wait) const;
+    // See tWaitInjector; negative for a kind without injector.
+    int32_t Inject(const sScriptWait& wait) const;
+
+    // Every wait of every live script process, kind by kind.
+    std::vector<sScriptWait> ListWaits() const;
+    std::vector<sScriptWait> ListWaits(const cScriptProcessBase& process) const;
+    // "#2 cTaxi <- frame timer, due at frame 12 -> cTaxi::Callback_Honk
+    // (can fire, injectable)".
+    std::string Describe(const sScriptWait& wait) const;
+
+    // --- checks ---
+    struct sHangReport {
+        bool hung = false;
+        // Each process of the mission, its class and state, and why each of
+        // its waits cannot fire.
+        std::string text;
+    };
+    // The running mission is the module in slot 3 and every process made
+    // while it is loaded; it is hung when none of its waits can fire. A
+    // handle kept in a field fires when its holder can get on; the player's
+    // death or arrest is no way forward.
+    sHangReport CheckMission() const;
+
+    struct sUnknownHolder {
+        uint32_t processId = 0;
+        std::string className;
+        uint32_t count = 0;
+    };
+    // Live processes whose proxy counts more references than the wait kinds
+    // account for: something keeps a handle where no kind looks.
+    std::vector<sUnknownHolder> FindUnknownHolders() const;
+
+    // Every live process with its states and waits, and the dispatches that
+    // left posted events to the next frame.
+    std::string Report() const;
+
+private:
+    sScriptProcessRecord* RecordOf(cScriptProcessBase& process);
+    sScriptProcessRecord& AddRecord(cScriptProcessBase& process);
+    void ForgetDeletedProcesses();
+    void EnsureWaitKinds() const;
+    void ListInto(std::vector<sScriptWait>& rows) const;
+    bool CanGetOn(const cScriptProcessBase& process, const std::vector<sScriptWait>& waits,
+                  std::vector<const cScriptProcessBase*>& visiting) const;
+    std::string Label(const cScriptProcessBase* process) const;
+
+    bool mEnabled = true;
+    uint32_t mNextId = 1;
+    std::vector<sScriptProcessRecord> mRecords;
+    mutable std::array<const iScriptWaitKind*, kMaxWaitKinds> mKinds{};
+    mutable std::array<tWaitInjector, kMaxWaitKinds> mInjectors{};
+    mutable uint32_t mKindCount = 0;
+    mutable bool mBuiltInKinds = false;
+    mutable std::vector<std::pair<const std::type_info*, std::string>> mClassNames;
+};
+
+cScriptProbe& ScriptProbe();
+
+// Registers the kinds of the script runtime with the probe; the probe runs
+// it before its first use of the registry.
+void RegisterBuiltInWaitKinds(cScriptProbe& probe);

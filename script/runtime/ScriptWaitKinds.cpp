@@ -1,0 +1,161 @@
+// The wait kinds of the script runtime: where the engine and the processes
+// keep the callback handles of scripts. Each later piece that keeps handles
+// (trigger lists, sequences, the HUD, the PDA, fades) adds its kind to
+// RegisterBuiltInWaitKinds.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "engine/core/Entity.h"
+#include "engine/core/EntityListener.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/ProcessLists.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcessBase.h"
+
+namespace {
+
+constexpr int32_t kPlayerTypeId = 54;
+
+// Every subscriber of the word as a row; null rows (dead handles, other
+// receivers) are skipped.
+template <class tFill>
+void AddSubscribers(cScriptWaitList& list, const sEvent& event, tFill fill) {
+    for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
+        if (sScriptWait* row = list.Add(node->receiver, node->index)) fill(*row);
+    }
+}
+
+class cFrameTimerKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "frame timer"; }
+    void ListWaits(cScriptWaitList& list) const override {
+        for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
+            const sFrameTimerView timer = FrameTimerAt(i);
+            sScriptWait* row = list.Add(timer.handle.receiver.Proxy(), timer.handle.Index());
+            if (row == nullptr) continue;
+            row->dueFrame = timer.dueFrame;
+            row->when = "due at frame " + std::to_string(timer.dueFrame);
+        }
+    }
+};
+
+// Copies of an event word's subscribers that wait in the dispatcher's ring.
+class cPostedEventKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "posted event"; }
+    void ListWaits(cScriptWaitList& list) const override {
+        for (uint32_t i = 0; i < PostedEventCount(); ++i) {
+            AddSubscribers(list, PostedEventAt(i), [](sScriptWait& row) { row.when = "at the next dispatch"; });
+        }
+    }
+};
+
+// The 17 event words of entity listeners.
+class cEntityEventKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "entity event"; }
+
+    void ListWaits(cScriptWaitList& list) const override {
+        cProcessListIterator entities;
+        for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
+            AddEntity(list, *entity);
+        }
+        cProcessLists::tLink& dying = ProcessLists().DyingList();
+        for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
+            AddEntity(list, static_cast<cEntity&>(*link->Object()));
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, kEntityEventCount> kWordNames = {
+        "damaged", "killed",    "became visible", "released", "went off screen", "stuck",
+        "entered water", "left water", "burnout", "stunt 1", "stunt 2", "stunt 3",
+        "stunt 4", "stunt 5",   "stunt 6",        "stunt 7",  "stunt 8",
+    };
+
+    static void AddEntity(cScriptWaitList& list, cEntity& entity) {
+        cEntityListener* listener = entity.Listener();
+        if (listener == nullptr) return;
+        const bool player = entity.GetTypeId() == kPlayerTypeId;
+        const std::string name = player ? "the player" : "entity of type " + std::to_string(entity.GetTypeId());
+        for (uint8_t word = 0; word < kEntityEventCount; ++word) {
+            AddSubscribers(list, listener->Event(word), [&](sScriptWait& row) {
+                row.subject = name + ": " + kWordNames[word];
+                row.owner.Assign(&entity);
+                row.word = word;
+                if (entity.IsDying()) {
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the entity is being deleted";
+                } else if (word == kEntityEventDeath && player) {
+                    row.outlook = eWaitOutlook::kNoWayForward;
+                    row.why = "the player's death";
+                } else if (word == kEntityEventDeath && !entity.IsAlive()) {
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the entity is dead already";
+                }
+            });
+        }
+    }
+};
+
+// A handle that a process keeps: it fires when its holder gets on.
+void AddHeld(cScriptWaitList& list, const cScriptProcessBase& holder, const sCallbackHandle& handle,
+             const char* when) {
+    if (sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index())) {
+        row->holder = &holder;
+        row->outlook = eWaitOutlook::kThroughHolder;
+        row->when = when;
+    }
+}
+
+template <class tVisit>
+void ForEachProcess(tVisit visit) {
+    const cScriptProcessBase::tLink& processes = cScriptProcessBase::ProcessList();
+    for (const cScriptProcessBase::tLink* link = processes.mNext; link != &processes; link = link->mNext) {
+        visit(*link->Object());
+    }
+}
+
+// Handles that processes keep in their fields for other processes.
+class cHeldHandleKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "held handle"; }
+    void ListWaits(cScriptWaitList& list) const override {
+        ForEachProcess([&list](const cScriptProcessBase& process) {
+            const cListLink<cHeldCallbackHandle>& held = process.HeldHandles();
+            for (const cListLink<cHeldCallbackHandle>* field = held.mNext; field != &held; field = field->mNext) {
+                AddHeld(list, process, field->Object()->Handle(), "when its holder fires it");
+            }
+        });
+    }
+};
+
+// A cleanup handle runs when its process leaves the state that set it.
+class cCleanupKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "cleanup"; }
+    void ListWaits(cScriptWaitList& list) const override {
+        ForEachProcess([&list](const cScriptProcessBase& process) {
+            AddHeld(list, process, process.CleanupHandle(), "at its holder's next state change");
+        });
+    }
+};
+
+constinit cFrameTimerKind gFrameTimers;
+constinit cPostedEventKind gPostedEvents;
+constinit cEntityEventKind gEntityEvents;
+constinit cHeldHandleKind gHeldHandles;
+constinit cCleanupKind gCleanups;
+
+}  // namespace
+
+void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
+    probe.RegisterWaitKind(gFrameTimers);
+    probe.RegisterWaitKind(gPostedEvents);
+    probe.RegisterWaitKind(gEntityEvents);
+    probe.RegisterWaitKind(gHeldHandles);
+    probe.RegisterWaitKind(gCleanups);
+}

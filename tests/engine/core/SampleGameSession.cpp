@@ -1,0 +1,65 @@
+#include "tests/engine/core/SampleGameSession.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/core/Game.h"
+#include "platform/host/HostFolders.h"
+#include "platform/ios/Clock.h"
+#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/Threads.h"
+
+namespace fs = std::filesystem;
+
+cSampleGameSession::~cSampleGameSession() {
+    if (mSurface != nullptr) {
+        SetGameStepObserver(nullptr);
+        SetDefaultFramebuffer(0, 0);
+        ClearView();
+    }
+    std::error_code ignored;
+    if (!mFolder.empty()) fs::remove_all(mFolder, ignored);
+}
+
+bool cSampleGameSession::Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error) {
+    mFolder = fs::temp_directory_path() / ("mvk-game-" + std::to_string(getpid()) + "-" + tag);
+    std::error_code failed;
+    fs::remove_all(mFolder, failed);
+    fs::create_directories(mFolder / "documents", failed);
+    if (failed) {
+        error = "cannot make " + mFolder.string() + ": " + failed.message();
+        return false;
+    }
+    const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
+                                "\" \"" + (mFolder / "data").string() + "\" > /dev/null";
+    if (std::system(command.c_str()) != 0) {
+        error = "failed: " + command;
+        return false;
+    }
+
+    InitMainThreadData();
+    ResetClock();
+    SetBundleFolder((mFolder / "data").string());
+    SetDocumentsFolder((mFolder / "documents").string());
+    mFileStream = std::make_unique<cFileStreamThreadScope>();
+    mSurface = cHeadlessGlSurface::Create(width, height, error);
+    if (mSurface == nullptr) return false;
+    SetViewSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    SetDefaultFramebuffer(mSurface->Framebuffer(), mSurface->ColorRenderbuffer());
+    return true;
+}
+
+bool cSampleGameSession::Start(std::string& error) {
+    Game().SetLanguage("en");
+    return StartGame(error);
+}
+
+void cSampleGameSession::RunFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+        RunProcessStep();
+        RunRenderStep();
+        mClock.Advance(kFrameSeconds);
+    }
+}

@@ -1,0 +1,90 @@
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+#include <cstdlib>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/Game.h"
+#include "engine/foundation/RandomStreams.h"
+#include "script/runtime/Overlay.h"
+#include "tests/script/runtime/ScriptInjectors.h"
+
+namespace {
+
+constexpr int32_t kViewWidth = 256;
+constexpr int32_t kViewHeight = 192;
+
+}  // namespace
+
+// The next game start makes fresh pools before it tears the old level down:
+// whatever still holds proxies or subscriber nodes (the modules' processes,
+// the entities' listeners, the dispatcher's timers) must go first.
+cHeadlessScriptRunner::~cHeadlessScriptRunner() {
+    Game().Shutdown();
+    ReleaseDispatcher();
+}
+
+bool cHeadlessScriptRunner::StartGame(const std::string& tag, uint32_t seed, std::string& error) {
+    if (!mSession.Prepare(tag, kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;
+    SeedRandomStreams(seed);
+    std::srand(seed);
+    RegisterScriptInjectors();
+    return true;
+}
+
+bool cHeadlessScriptRunner::StartModule(OverlayDescriptor& descriptor) {
+    mDescriptor = &descriptor;
+    mModule = descriptor.module;
+    return GetOverlayManager().Start(descriptor);
+}
+
+void cHeadlessScriptRunner::StopModule() {
+    if (mDescriptor == nullptr) return;
+    GetOverlayManager().RequestStop(*mDescriptor);
+    GetOverlayManager().ReapStopped();
+}
+
+void cHeadlessScriptRunner::RunFrame() {
+    mSession.RunFrames(1);
+    for (const cScriptProbe::sUnknownHolder& unknown : ScriptProbe().FindUnknownHolders()) {
+        mUnknownHolders.push_back("frame " + std::to_string(ScriptFrameCounter()) + ": #" +
+                                  std::to_string(unknown.processId) + " " + unknown.className + " has " +
+                                  std::to_string(unknown.count) + " unknown holder(s)");
+    }
+}
+
+void cHeadlessScriptRunner::RunFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) RunFrame();
+}
+
+cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntil(std::string_view state, int32_t frameLimit) {
+    sRun run;
+    const cScriptProbe& probe = ScriptProbe();
+    while (run.frames < frameLimit) {
+        RunFrame();
+        ++run.frames;
+        if (probe.MissionEntered(state)) {
+            run.stop = eStop::kStateEntered;
+            return run;
+        }
+        const int32_t slot = mDescriptor != nullptr ? mDescriptor->managerSlot : OverlayManager::kMissionSlot;
+        if (GetOverlayManager().SlotModule(slot) != mModule) {
+            run.stop = eStop::kModuleLeftSlot;
+            return run;
+        }
+        cScriptProbe::sHangReport hang = probe.CheckMission();
+        if (hang.hung) {
+            run.stop = eStop::kHung;
+            run.report = std::move(hang.text);
+            return run;
+        }
+    }
+    return run;
+}
+
+bool cHeadlessScriptRunner::Fire(const sScriptWait& wait) {
+    const int32_t frames = ScriptProbe().Inject(wait);
+    if (frames < 0) return false;
+    RunFrames(frames);
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Runs a script module in the headless game on the sample data: the game
+// starts with its random streams seeded by the test, the module is loaded
+// (a row of the module table or a test's own descriptor), and whole game
+// frames run until a named state is entered, the module leaves its slot,
+// the probe finds the mission hung, or a frame limit passes. After every
+// frame the probe is asked for handles held where no wait kind looks.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/engine/core/SampleGameSession.h"
+
+class cOverlay;
+
+class cHeadlessScriptRunner {
+public:
+    enum class eStop : uint8_t { kStateEntered, kModuleLeftSlot, kHung, kFrameLimit };
+    struct sRun {
+        eStop stop = eStop::kFrameLimit;
+        int32_t frames = 0;
+        // The probe's hang report when hung.
+        std::string report;
+    };
+
+    cHeadlessScriptRunner() = default;
+    // Shuts the game down: the modules stop and their processes go while the
+    // game lives.
+    ~cHeadlessScriptRunner();
+    cHeadlessScriptRunner(const cHeadlessScriptRunner&) = delete;
+    cHeadlessScriptRunner& operator=(const cHeadlessScriptRunner&) = delete;
+
+    // Builds the data, starts the game and seeds the random streams.
+    bool StartGame(const std::string& tag, uint32_t seed, std::string& error);
+    // Loads the module into its slot; false when the manager refuses.
+    bool StartModule(OverlayDescriptor& descriptor);
+    // Stops the module and reaps it at once.
+    void StopModule();
+
+    sRun RunUntil(std::string_view state, int32_t frameLimit);
+    void RunFrames(int32_t frames);
+    // Fires a listed wait through its kind's injector and runs the frames
+    // the injector asks for; false when the kind has no injector or it
+    // could not act.
+    bool Fire(const sScriptWait& wait);
+
+    // One line per process and frame where the probe found unknown holders.
+    const std::vector<std::string>& UnknownHolders() const { return mUnknownHolders; }
+    cSampleGameSession& Session() { return mSession; }
+
+private:
+    void RunFrame();
+
+    cSampleGameSession mSession;
+    OverlayDescriptor* mDescriptor = nullptr;
+    const cOverlay* mModule = nullptr;
+    std::vector<std::string> mUnknownHolders;
+};

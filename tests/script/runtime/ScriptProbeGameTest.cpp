@@ -1,0 +1,298 @@
+// The script probe watching test modules in the headless game, through the
+// real game step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "engine/world/Physical.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+cEntity& PlayerEntity() { return *GetPlayerEntity(0); }
+
+// Waits 100 frames and then tells whoever filled onDone.
+class cProbeHelper : public cScriptProcess<cProbeHelper, 4> {
+public:
+    cHeldCallbackHandle onDone{*this};
+
+    void Begin() { SetState(MVK_SCRIPT_FN(cProbeHelper::State_Wait)); }
+    void State_Wait() { WaitFrames(100, MakeCallback(MVK_SCRIPT_FN(cProbeHelper::Callback_Done))); }
+    void Callback_Done() {
+        gCalls.emplace_back("cProbeHelper::Callback_Done");
+        onDone.Fire();
+    }
+};
+
+// A mission in two states with a helper: every state listens for the
+// player's death, the second waits for a timeout and for the helper.
+class cProbeMission : public cScriptProcess<cProbeMission, 10> {
+public:
+    void Begin() {
+        mHelper = std::make_unique<cProbeHelper>();
+        mHelper->Begin();
+        SetState(MVK_SCRIPT_FN(cProbeMission::State_Start));
+    }
+    void OnEnterState() override {
+        PlayerEntity().SubscribeDeath(MakeCallback(MVK_SCRIPT_FN(cProbeMission::Event_PlayerDead)));
+    }
+    void State_Start() { WaitFrames(2, MakeCallback(MVK_SCRIPT_FN(cProbeMission::Callback_Go))); }
+    void Callback_Go() { SetState(MVK_SCRIPT_FN(cProbeMission::State_Wait)); }
+    void State_Wait() {
+        WaitFrames(5, MakeCallback(MVK_SCRIPT_FN(cProbeMission::Callback_Timeout)));
+        mHelper->onDone = MakeCallback(MVK_SCRIPT_FN(cProbeMission::Callback_HelperDone));
+    }
+    void Callback_Timeout() { gCalls.emplace_back("cProbeMission::Callback_Timeout"); }
+    void Callback_HelperDone() { gCalls.emplace_back("cProbeMission::Callback_HelperDone"); }
+    void Event_PlayerDead() { gCalls.emplace_back("cProbeMission::Event_PlayerDead"); }
+
+private:
+    std::unique_ptr<cProbeHelper> mHelper;
+};
+
+// Its one state listens to a prop that goes away and to the player's death;
+// with a timer it would have a way forward.
+class cStrandedMission : public cScriptProcess<cStrandedMission, 4> {
+public:
+    static inline bool withTimer = false;
+
+    void Begin() { SetState(MVK_SCRIPT_FN(cStrandedMission::State_Watch)); }
+    void State_Watch() {
+        cDummyPhysical* prop = cDummyPhysical::Create();
+        prop->AddScriptRef();
+        prop->SubscribeDamaged(MakeCallback(MVK_SCRIPT_FN(cStrandedMission::Event_PropDamaged)));
+        // The last script reference deletes the prop and its event words.
+        prop->ReleaseScriptRef();
+        PlayerEntity().SubscribeDeath(MakeCallback(MVK_SCRIPT_FN(cStrandedMission::Event_PlayerDead)));
+        if (withTimer) WaitFrames(500, MakeCallback(MVK_SCRIPT_FN(cStrandedMission::Callback_Later)));
+    }
+    void Event_PropDamaged() {}
+    void Event_PlayerDead() {}
+    void Callback_Later() {}
+};
+
+// A prop that stays on screen whatever the cameras see.
+class cShownProp final : public cEntity {
+public:
+    static constexpr uint8_t kPropList = 3;
+    cShownProp() : cEntity(kPropList, 0) {}
+    void Render(const cBaseCam&) override {}
+    void UpdateOnScreen() override {}
+};
+
+// Listens for a prop on screen becoming visible and, like a state that
+// keeps listening, enters its state again from the handler; subscribing to
+// a visible entity posts the event at once.
+class cVisibleWatcher : public cScriptProcess<cVisibleWatcher, 4> {
+public:
+    static inline uint32_t calls = 0;
+
+    ~cVisibleWatcher() override {
+        // The last script reference deletes the prop.
+        if (auto* prop = mProp.Get<cEntity>()) prop->ReleaseScriptRef();
+    }
+    void Begin() {
+        auto* prop = new cShownProp();
+        prop->AddScriptRef();
+        prop->SetOnScreen(true);
+        mProp.Assign(prop);
+        SetState(MVK_SCRIPT_FN(cVisibleWatcher::State_Watch));
+    }
+    void State_Watch() {
+        mProp.Get<cEntity>()->SubscribeVisible(MakeCallback(MVK_SCRIPT_FN(cVisibleWatcher::Event_Visible)));
+    }
+    void Event_Visible() {
+        ++calls;
+        SetState(MVK_SCRIPT_FN(cVisibleWatcher::State_Watch));
+    }
+
+private:
+    cWeakRef mProp;
+};
+
+cScriptModule<cProbeMission, &cProbeMission::Begin> gProbeModule("CProbeMission");
+cScriptModule<cStrandedMission, &cStrandedMission::Begin> gStrandedModule("CStrandedMission");
+cScriptModule<cVisibleWatcher, &cVisibleWatcher::Begin> gVisibleModule("CVisibleWatcher");
+
+class ScriptProbeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mRunner.StartGame(info->name(), 7, error)) << error;
+    }
+    void TearDown() override { EXPECT_EQ(mRunner.UnknownHolders(), std::vector<std::string>{}); }
+
+    // Starts the probe mission and runs it into its second state.
+    void RunProbeMissionToItsWait() {
+        ASSERT_TRUE(mRunner.StartModule(mProbe));
+        const cHeadlessScriptRunner::sRun run = mRunner.RunUntil("cProbeMission::State_Wait", 10);
+        ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kStateEntered) << run.report;
+        ASSERT_EQ(run.frames, 2);
+    }
+
+    const sScriptProcessRecord& MainRecord(const Script& module) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(*module.MainProcess());
+        EXPECT_NE(record, nullptr);
+        return *record;
+    }
+
+    cHeadlessScriptRunner mRunner;
+    OverlayDescriptor mProbe{0, OverlayManager::kMissionSlot, 0, &gProbeModule};
+    OverlayDescriptor mStranded{0, OverlayManager::kMissionSlot, 0, &gStrandedModule};
+    OverlayDescriptor mVisible{0, OverlayManager::kMissionSlot, 0, &gVisibleModule};
+};
+
+TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
+    RunProbeMissionToItsWait();
+    const cScriptProbe& probe = ScriptProbe();
+    const sScriptProcessRecord& mission = MainRecord(gProbeModule);
+    const sScriptProcessRecord* helper = probe.RecordById(mission.id + 1);
+    ASSERT_NE(helper, nullptr) << "the helper is made next, in the entry routine";
+
+    EXPECT_EQ(probe.ClassName(mission), "cProbeMission");
+    EXPECT_STREQ(mission.state, "cProbeMission::State_Wait");
+    EXPECT_TRUE(mission.mission);
+    struct sVisit {
+        std::string state;
+        uint32_t first, last, count;
+        bool operator==(const sVisit&) const = default;
+    };
+    auto visits = [](const sScriptProcessRecord& record) {
+        std::vector<sVisit> out;
+        for (const sScriptStateVisit& v : record.visits) out.push_back({v.state, v.firstFrame, v.lastFrame, v.count});
+        return out;
+    };
+    EXPECT_EQ(visits(mission), (std::vector<sVisit>{{"cProbeMission::State_Start", 0, 0, 1},
+                                                     {"cProbeMission::State_Wait", 2, 2, 1}}));
+    EXPECT_EQ(probe.ClassName(*helper), "cProbeHelper");
+    EXPECT_EQ(visits(*helper), (std::vector<sVisit>{{"cProbeHelper::State_Wait", 0, 0, 1}}));
+
+    struct sRow {
+        std::string receiver, kind, subject, when, callback, holder;
+        eWaitOutlook outlook;
+        bool injectable;
+        bool operator==(const sRow&) const = default;
+    };
+    std::vector<sRow> rows;
+    for (const sScriptWait& wait : probe.ListWaits()) {
+        const sScriptProcessRecord* receiver = probe.Record(*wait.receiver);
+        const sScriptProcessRecord* holder = wait.holder ? probe.Record(*wait.holder) : nullptr;
+        rows.push_back({probe.ClassName(*receiver), probe.WaitKindName(wait.kind), wait.subject, wait.when,
+                        wait.callback, holder ? probe.ClassName(*holder) : "", wait.outlook,
+                        probe.IsInjectable(wait)});
+    }
+    const std::vector<sRow> expected = {
+        {"cProbeHelper", "frame timer", "", "due at frame 100", "cProbeHelper::Callback_Done", "",
+         eWaitOutlook::kCanFire, true},
+        {"cProbeMission", "frame timer", "", "due at frame 7", "cProbeMission::Callback_Timeout", "",
+         eWaitOutlook::kCanFire, true},
+        {"cProbeMission", "entity event", "the player: killed", "", "cProbeMission::Event_PlayerDead", "",
+         eWaitOutlook::kNoWayForward, true},
+        {"cProbeMission", "held handle", "", "when its holder fires it", "cProbeMission::Callback_HelperDone",
+         "cProbeHelper", eWaitOutlook::kThroughHolder, false},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_FALSE(probe.CheckMission().hung);
+
+    // The report names every process of the run, its states and its waits.
+    const std::string report = probe.Report();
+    for (const char* line : {"cProbeMission (mission)", "cProbeMission::State_Start: frames 0 to 0, 1 time(s)",
+                             "frame timer, due at frame 7 -> cProbeMission::Callback_Timeout (can fire, injectable)",
+                             "held handle, when its holder fires it -> cProbeMission::Callback_HelperDone "
+                             "(fires when its holder gets on, not injectable)"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+}
+
+TEST_F(ScriptProbeGameTest, EveryListedWaitFiredThroughItsInjectorReachesItsCallback) {
+    RunProbeMissionToItsWait();
+    const size_t count = ScriptProbe().ListWaits().size();
+    ASSERT_EQ(count, 4u);
+    std::vector<std::string> allCalls;
+    for (size_t row = 0; row < count; ++row) {
+        // Each row from a fresh run, so that no other firing changed state.
+        if (row != 0) {
+            mRunner.StopModule();
+            allCalls.insert(allCalls.end(), gCalls.begin(), gCalls.end());
+            gCalls.clear();
+            RunProbeMissionToItsWait();
+        }
+        const sScriptWait wait = ScriptProbe().ListWaits()[row];
+        SCOPED_TRACE(ScriptProbe().Describe(wait));
+        if (!ScriptProbe().IsInjectable(wait)) {
+            EXPECT_FALSE(mRunner.Fire(wait));
+            EXPECT_EQ(wait.outlook, eWaitOutlook::kThroughHolder);
+            continue;
+        }
+        ASSERT_TRUE(mRunner.Fire(wait));
+        EXPECT_NE(std::ranges::find(gCalls, wait.callback), gCalls.end());
+    }
+    // Through its holder: the helper's timer fires the held handle.
+    EXPECT_NE(std::ranges::find(allCalls, "cProbeMission::Callback_HelperDone"), allCalls.end());
+}
+
+TEST_F(ScriptProbeGameTest, AMissionLeftWithADestroyedEventWordAndThePlayersDeathIsHung) {
+    cStrandedMission::withTimer = false;
+    ASSERT_TRUE(mRunner.StartModule(mStranded));
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntil("cStrandedMission::State_Never", 20);
+    EXPECT_EQ(run.stop, cHeadlessScriptRunner::eStop::kHung);
+    EXPECT_EQ(run.frames, 1);
+    const std::string id = std::to_string(MainRecord(gStrandedModule).id);
+    for (const std::string& line :
+         {std::string("The mission CStrandedMission is hung."),
+          "#" + id + " cStrandedMission in cStrandedMission::State_Watch:",
+          "#" + id + " cStrandedMission <- entity event, the player: killed -> cStrandedMission::Event_PlayerDead "
+                     "(no way forward: the player's death, injectable)"}) {
+        EXPECT_NE(run.report.find(line), std::string::npos) << line << "\n" << run.report;
+    }
+    EXPECT_EQ(run.report.find("Event_PropDamaged"), std::string::npos) << "its word went with the prop";
+}
+
+TEST_F(ScriptProbeGameTest, TheSameMissionWithAFrameTimerIsNotHung) {
+    cStrandedMission::withTimer = true;
+    ASSERT_TRUE(mRunner.StartModule(mStranded));
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntil("cStrandedMission::State_Never", 20);
+    cStrandedMission::withTimer = false;
+    EXPECT_EQ(run.stop, cHeadlessScriptRunner::eStop::kFrameLimit) << run.report;
+
+    // The mission leaving its slot ends the run as well.
+    StopOverlay(&mStranded);
+    EXPECT_EQ(mRunner.RunUntil("cStrandedMission::State_Never", 20).stop,
+              cHeadlessScriptRunner::eStop::kModuleLeftSlot);
+}
+
+TEST_F(ScriptProbeGameTest, AHandlerThatSubscribesAgainToAVisibleEntityNoLongerFreezesTheFrame) {
+    cVisibleWatcher::calls = 0;
+    const uint32_t deferredBefore = DeferredDeliveries().count;
+    ASSERT_TRUE(mRunner.StartModule(mVisible));
+
+    mRunner.RunFrames(3);
+    EXPECT_EQ(ScriptFrameCounter(), 3u);
+    EXPECT_EQ(cVisibleWatcher::calls, 3 * kDeliveryPassLimit);
+    EXPECT_EQ(DeferredDeliveries().count, deferredBefore + 3);
+    const sScriptProcessRecord& watcher = MainRecord(gVisibleModule);
+    ASSERT_EQ(watcher.visits.size(), 1u);
+    EXPECT_EQ(watcher.visits[0].count, 3 * kDeliveryPassLimit + 1);
+    EXPECT_NE(ScriptProbe().Report().find("Posted events were left to the next frame"), std::string::npos);
+    EXPECT_FALSE(ScriptProbe().CheckMission().hung) << "the pending post fires next frame";
+}
+
+}  // namespace
