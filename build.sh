@@ -12,6 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
+    libfreetype-dev libharfbuzz-dev fonts-dejavu-core
     nlohmann-json3-dev
 )
 
