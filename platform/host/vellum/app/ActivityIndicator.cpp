@@ -13,6 +13,7 @@ constexpr double kTurnSeconds = 1.0;
 constexpr double kDimmest = 0.25;
 
 class cActivityIndicatorNode final : public cNode {
+    bool HitsSelf() const override { return true; }
     sSize PerformLayout(const sConstraints& constraints) override {
         const double side = ViewAs<cActivityIndicatorView>().radius * 2.0;
         return constraints.Constrain({side, side});

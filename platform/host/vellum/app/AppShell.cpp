@@ -6,6 +6,7 @@
 
 #include "platform/host/vellum/app/Animation.h"
 #include "platform/host/vellum/app/Decoration.h"
+#include "platform/host/vellum/app/Gestures.h"
 #include "platform/host/vellum/app/Layout.h"
 
 namespace {
@@ -45,6 +46,7 @@ class cAppShellState final : public tState<cAppShellView>, private iRouteHost {
         size_t staying = 0;
         for (const sRoute& route : mRoutes) staying += route.leaving ? 0 : 1;
         if (staying < 2) return false;
+        SetState();
         for (auto it = mRoutes.rbegin(); it != mRoutes.rend(); ++it) {
             if (it->leaving) continue;
             it->leaving = true;
@@ -65,10 +67,19 @@ class cAppShellState final : public tState<cAppShellView>, private iRouteHost {
             // leaves of it.
             double opacity = route.fade->Value();
             if (i + 1 < mRoutes.size()) opacity *= 1.0 - mRoutes[i + 1].fade->Value();
-            pages.push_back(
-                Keyed(std::to_string(route.id), Opacity(opacity, route.page ? route.page : SizedBox(0.0, 0.0))));
+            // Only the top page that stays takes pointers.
+            const bool top = !route.leaving && i == TopStaying();
+            pages.push_back(Keyed(std::to_string(route.id),
+                                  IgnorePointer(!top, Opacity(opacity, route.page ? route.page : SizedBox(0.0, 0.0)))));
         }
         return Box(sDecoration::Filled(view().background), Stack(std::move(pages), sAlignment::TopLeft(), true));
+    }
+
+    size_t TopStaying() const {
+        for (size_t i = mRoutes.size(); i-- > 0;) {
+            if (!mRoutes[i].leaving) return i;
+        }
+        return mRoutes.size();
     }
 
     std::vector<sRoute> mRoutes;

@@ -3,6 +3,7 @@
 namespace {
 
 class cBoxNode final : public tSingleChildNode<cBoxView> {
+    bool HitsSelf() const override { return true; }
     void Paint(cPainter& painter, sPoint origin) override {
         const sDecoration& decoration = view().decoration;
         const sRect rect = sRect::FromOrigin(origin, size);

@@ -20,7 +20,22 @@ class cGestureNode final : public tSingleChildNode<cGestureView>, private iTapTa
     }
 };
 
+class cIgnorePointerNode final : public tSingleChildNode<cIgnorePointerView> {
+    bool HitTest(sPoint local, std::vector<cNode*>& path) override {
+        return !view().ignoring && cNode::HitTest(local, path);
+    }
+};
+
 }  // namespace
+
+std::unique_ptr<cNode> cIgnorePointerView::CreateNode() const { return std::make_unique<cIgnorePointerNode>(); }
+
+tView IgnorePointer(bool ignoring, tView child) {
+    auto view = MakeView<cIgnorePointerView>();
+    view->ignoring = ignoring;
+    view->child = std::move(child);
+    return view;
+}
 
 std::unique_ptr<cNode> cGestureView::CreateNode() const { return std::make_unique<cGestureNode>(); }
 

@@ -24,3 +24,13 @@ struct sTapHandlers {
 
 tView GestureArea(sTapHandlers handlers, tView child);
 tView OnTap(std::function<void()> onTap, tView child);
+
+// A subtree that pointers pass through while ignoring is set.
+class cIgnorePointerView final : public cView {
+public:
+    std::unique_ptr<cNode> CreateNode() const override;
+    bool ignoring = true;
+    tView child;
+};
+
+tView IgnorePointer(bool ignoring, tView child);

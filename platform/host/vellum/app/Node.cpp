@@ -49,9 +49,11 @@ void cNode::Paint(cPainter& painter, sPoint origin) {
 bool cNode::HitTest(sPoint local, std::vector<cNode*>& path) {
     if (!sRect::FromOrigin({}, size).Contains(local)) return false;
     // The last child paints on top, so it is asked first.
-    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
-        if ((*it)->HitTest(local - (*it)->offset, path)) break;
+    bool hit = false;
+    for (auto it = mChildren.rbegin(); it != mChildren.rend() && !hit; ++it) {
+        hit = (*it)->HitTest(local - (*it)->offset, path);
     }
+    if (!hit && !HitsSelf()) return false;
     path.push_back(this);
     return true;
 }

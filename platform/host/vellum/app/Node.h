@@ -93,8 +93,12 @@ public:
     // Paints the node with its top-left corner at origin.
     virtual void Paint(cPainter& painter, sPoint origin);
     // Adds the nodes under the point (in this node's space) to the path,
-    // innermost first; true when the point lies in this node.
+    // innermost first; true when a child or the node itself takes the
+    // point, so empty room in a layout lets pointers through to what lies
+    // below it.
     virtual bool HitTest(sPoint local, std::vector<cNode*>& path);
+    // Whether the node takes points of its own box where no child does.
+    virtual bool HitsSelf() const { return false; }
 
     // The tap target under the point (in this node's space), if this node
     // takes taps there.

@@ -8,6 +8,7 @@
 namespace {
 
 class cPictureNode final : public cNode {
+    bool HitsSelf() const override { return true; }
     sPicture* Find() { return App().Pictures().Find(ViewAs<cPictureView>().name); }
 
     sSize PerformLayout(const sConstraints& constraints) override {

@@ -22,6 +22,7 @@ public:
     ~cScrollNode() override { Detach(); }
 
 private:
+    bool HitsSelf() const override { return true; }
     cScrollController& Controller() { return view().controller ? *view().controller : mOwnController; }
 
     void OnMount() override {
@@ -147,6 +148,7 @@ void cPageController::Settle(double velocity) {
 }
 
 class cPageNode final : public tMultiChildNode<cPageView>, private iDragTarget {
+    bool HitsSelf() const override { return true; }
     sSize PerformLayout(const sConstraints& constraints) override {
         const sSize viewport = constraints.Biggest();
         for (const auto& child : Children()) child->Layout(sConstraints::Tight(viewport));

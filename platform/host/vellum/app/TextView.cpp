@@ -9,6 +9,7 @@
 namespace {
 
 class cTextNode final : public cNode, private iTapTarget {
+    bool HitsSelf() const override { return true; }
     void OnMount() override { mLaidOut = false; }
     void OnUpdate(const cView& oldView) override {
         const auto& before = static_cast<const cTextView&>(oldView);
