@@ -132,13 +132,17 @@ void cAppInstance::Frame(double now) {
     if (mStopped) return;
     mNow = std::max(mNow, now);
     // Timers due by now, in due order; those they add wait for a later frame.
-    const uint64_t lastId = mNextTimer;
-    while (!mTimers.empty() && mTimers.begin()->first.first <= mNow) {
-        auto first = mTimers.begin();
-        if (first->first.second >= lastId) break;
-        const tTask task = std::move(first->second);
-        mTimerDue.erase(first->first.second);
-        mTimers.erase(first);
+    std::vector<std::pair<double, uint64_t>> due;
+    for (const auto& [key, task] : mTimers) {
+        if (key.first > mNow) break;
+        due.push_back(key);
+    }
+    for (const auto& key : due) {
+        const auto timer = mTimers.find(key);
+        if (timer == mTimers.end()) continue;  // cancelled by an earlier one
+        const tTask task = std::move(timer->second);
+        mTimers.erase(timer);
+        mTimerDue.erase(key.second);
         task();
         if (mStopped) return;
     }

@@ -74,6 +74,8 @@ std::unique_ptr<cVellumEngine> cVellumEngine::Start(const VellumAppInterface& li
 }
 
 cVellumEngine::~cVellumEngine() {
+    // What the instance sends while it ends has nobody to go to.
+    mStopping = true;
     if (mApp != nullptr) mLibrary.stop(std::exchange(mApp, nullptr));
 }
 
@@ -99,14 +101,14 @@ void cVellumEngine::Send(std::string_view channel, std::vector<uint8_t> message,
 void cVellumEngine::SendMessageFromApp(void* engine, VellumText channel, const uint8_t* bytes, size_t size,
                                        uint64_t replyToken) {
     auto& self = *static_cast<cVellumEngine*>(engine);
-    if (self.mApp == nullptr) return;  // stopping
+    if (self.mStopping) return;
     self.mMailbox->toHost.push_back({false, std::string(View(channel)), std::vector<uint8_t>(bytes, bytes + size),
                                      replyToken});
 }
 
 void cVellumEngine::SendReplyFromApp(void* engine, uint64_t token, const uint8_t* bytes, size_t size) {
     auto& self = *static_cast<cVellumEngine*>(engine);
-    if (self.mApp == nullptr) return;
+    if (self.mStopping) return;
     self.mMailbox->toHost.push_back({true, {}, std::vector<uint8_t>(bytes, bytes + size), token});
 }
 

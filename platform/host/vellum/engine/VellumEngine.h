@@ -106,6 +106,7 @@ private:
     const VellumAppInterface& mLibrary;
     VellumEngineCalls mCalls{};
     void* mApp = nullptr;
+    bool mStopping = false;
     std::shared_ptr<sVellumMailbox> mMailbox;
     std::map<std::string, tMessageHandler, std::less<>> mHandlers;
     std::map<uint64_t, tReplyHandler> mAwaitedReplies;
