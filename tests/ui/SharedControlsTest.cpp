@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "tests/ui/UiEngineHarness.h"
 #include "ui/shared/Controls.h"
@@ -228,6 +229,44 @@ TEST(SharedControlsTest, HalfwayBetweenPagesDotsAndSlidesAreHalfLit) {
     ui.Draw();
     const int lit = 255;
     EXPECT_TRUE(RgbaNear(ui.Pixel({dots.Center().x + 10, dots.Center().y}), {lit, lit, lit, lit}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedControlsTest, AMissingOrUndecodablePictureDrawsNothingAndIsLoggedOnce) {
+    cTestUiAssets assets;
+    std::filesystem::remove(assets.Path() / "assets/images/close.png");
+    std::ofstream(assets.Path() / "assets/images/bg.vertical.png", std::ios::binary) << "not a picture";
+    cUiEngineHarness ui("/background", 200, 300, {}, assets.Path());
+    ASSERT_TRUE(ui.engine) << ui.startError;
+    for (int i = 0; i < 3; ++i) {
+        ui.Turns(2);
+        ui.Draw();
+    }
+    // Without the backdrop the top-right corner shows the clear overlay only.
+    EXPECT_TRUE(RgbaNear(ui.Pixel({199, 0}), {0, 0, 0, 0}));
+    ASSERT_EQ(ui.log.size(), 2u);
+    const auto logged = [&](std::string_view name) {
+        return std::count_if(ui.log.begin(), ui.log.end(), [&](const std::string& line) {
+            return line.find(name) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(logged("\"assets/images/close.png\""), 1);
+    EXPECT_EQ(logged("\"assets/images/bg.vertical.png\""), 1);
+}
+
+TEST(SharedControlsTest, TheActivityIndicatorSpins) {
+    cUiEngineHarness ui("/loading", 100, 100);
+    ASSERT_TRUE(ui.engine) << ui.startError;
+    ui.Draw();
+    const std::vector<sRgba> before{ui.Pixel({50, 35}), ui.Pixel({65, 50})};
+    ui.Turns(15);  // a quarter of a turn
+    ui.Draw();
+    const std::vector<sRgba> after{ui.Pixel({50, 35}), ui.Pixel({65, 50})};
+    EXPECT_NE(before, after);
+    EXPECT_GT(before[0].a, 0);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 //
 // Routes: "/legal" one screen; "/pair" two screens of one type; "/preset" a
 // screen started with the preset state; "/buttons", "/background",
-// "/pager", "/safe" and "/footer" the shared controls; "/two" two stacked
+// "/pager", "/safe" and "/footer" the shared controls; "/loading" an
+// activity indicator; "/two" two stacked
 // pages for route pushes.
 
 #include <map>
 #include <vector>
 
+#include "platform/host/vellum/app/ActivityIndicator.h"
 #include "platform/host/vellum/app/AppShell.h"
 #include "platform/host/vellum/app/Decoration.h"
 #include "platform/host/vellum/app/Layout.h"
@@ -249,6 +251,8 @@ tView Generate(cAppInstance& app, std::string_view route) {
         screen = MakeView<cPagerPage>();
     } else if (route == "/safe") {
         screen = Safe(WithKey("safe", Expand(nullptr)));
+    } else if (route == "/loading") {
+        screen = Center(ActivityIndicator());
     } else if (route == "/footer") {
         screen = MakeView<cFooterScreen>();
     } else {

@@ -83,13 +83,13 @@ public:
         sVellumEngineStart start;
         start.initialRoute = route;
         start.metrics = {width, height, 1.0, safeArea.left, safeArea.top, safeArea.right, safeArea.bottom, 1.0};
+        start.logSink = [this](std::string_view line) { log.emplace_back(line); };
         std::string error;
         engine = mGroup->StartEngine(start, error);
         if (!engine) {
             startError = error;
             return;
         }
-        engine->SetLogSink([this](std::string_view line) { log.emplace_back(line); });
         interop = std::make_unique<cVellumMethodChannel>(*engine, "sdkui/interop");
         interop->SetMethodCallHandler([this](const sMethodCall& call, cVellumMethodResult result) {
             received.push_back(call);

@@ -62,6 +62,7 @@ cVellumEngine::cVellumEngine(const VellumAppInterface& library)
 std::unique_ptr<cVellumEngine> cVellumEngine::Start(const VellumAppInterface& library, std::string_view assetFolder,
                                                     const sVellumEngineStart& start, std::string& error) {
     std::unique_ptr<cVellumEngine> engine(new cVellumEngine(library));
+    engine->SetLogSink(start.logSink);
     const VellumStartInfo info{Text(start.entryPoint), Text(start.initialRoute), Text(assetFolder), start.metrics,
                                start.now};
     char message[512] = {};

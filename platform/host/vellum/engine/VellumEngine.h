@@ -50,6 +50,9 @@ private:
 
 struct sVellumEngineStart {
     std::string entryPoint = "main";
+    // Where the UI library's log lines go from its start on; standard error
+    // when empty.
+    std::function<void(std::string_view line)> logSink;
     std::string initialRoute;
     VellumMetrics metrics{1024.0, 768.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
     double now = 0.0;

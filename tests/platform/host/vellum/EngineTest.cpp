@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/ui/UiEngineHarness.h"
 
 namespace {
@@ -28,6 +30,18 @@ TEST(EngineTest, StartFailuresNameWhatIsWrong) {
         EXPECT_EQ(group.StartEngine(start, error), nullptr);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(EngineTest, AGroupLoadsItsLibraryOnceUnderConcurrentFirstUse) {
+    cTestUiAssets assets;
+    cVellumEngineGroup group("test", {MVK_TEST_UI_LIBRARY, assets.Path()});
+    std::unique_ptr<cVellumEngine> engines[2];
+    std::string errors[2];
+    std::thread first([&] { engines[0] = group.StartEngine({}, errors[0]); });
+    std::thread second([&] { engines[1] = group.StartEngine({}, errors[1]); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(engines[0] && engines[1]) << errors[0] << errors[1];
 }
 
 TEST(EngineTest, MessagesArriveOnTheNextTurnAndNeverReentrantly) {
@@ -113,6 +127,37 @@ TEST(EngineTest, DrawingLeavesTheGlStateAsFound) {
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(1, &texture);
     ui.engine.reset();  // while its context is current
+}
+
+TEST(EngineTest, DrawsIntoItsRectangleAtTheScreensScale) {
+    cTestUiAssets assets;
+    cVellumEngineGroup group("test", {MVK_TEST_UI_LIBRARY, assets.Path()});
+    sVellumEngineStart start;
+    start.initialRoute = "/legal";
+    start.metrics = {50, 50, 2.0, 0, 0, 0, 0, 1.0};
+    std::string error;
+    auto surface = cHeadlessGlSurface::Create(128, 128, error);
+    ASSERT_NE(surface, nullptr) << error;
+    auto engine = group.StartEngine(start, error);
+    ASSERT_NE(engine, nullptr) << error;
+    engine->Turn(0.1);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The rectangle's bottom-left corner at (10, 20) in GL's pixels.
+    engine->Draw({10, 20, 100, 100});
+    const std::vector<uint8_t> pixels = surface->ReadPixels();
+    const auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(yFromTop) * 128 + static_cast<size_t>(x)) * 4;
+        return sRgba{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    };
+    // The 40 x 40 marker at the view's top-left is 80 x 80 pixels; the
+    // rectangle's top edge is 128 - 120 = 8 pixels from the top.
+    EXPECT_TRUE(RgbaNear(at(12, 10), {0, 0, 255, 255}));
+    EXPECT_TRUE(RgbaNear(at(88, 86), {0, 0, 255, 255}));
+    EXPECT_TRUE(RgbaNear(at(92, 90), {0, 255, 0, 255})) << "outside the marker nothing is drawn";
+    EXPECT_TRUE(RgbaNear(at(5, 10), {0, 255, 0, 255})) << "left of the rectangle";
+    EXPECT_TRUE(RgbaNear(at(12, 4), {0, 255, 0, 255})) << "above the rectangle";
+    engine.reset();
 }
 
 TEST(EngineTest, PushedRoutesFadeInAndPopsFadeOut) {
