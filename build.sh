@@ -15,6 +15,7 @@ PACKAGES=(
     nlohmann-json3-dev libsodium-dev
     libsdl2-dev libopenal-dev
     xvfb xauth
+    libfreetype-dev libharfbuzz-dev fonts-dejavu-core
 )
 
 say()  { printf '==> %s\n' "$*"; }
