@@ -17,6 +17,7 @@
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
+#include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/Lang.h"
 #include "services/facade/Zentrik.h"
@@ -66,6 +67,7 @@ private:
         BVState::AccessGroup.clear();
         BVState::ResetCaches();
         BVState::observers.clear();
+        NexoraAPI::pendingStoredUserCompletions.reset();
     }
 
     std::optional<BVFileSystem> mFileSystem;
