@@ -332,21 +332,20 @@ void cUrlLoader::Work() {
     CURLM* multi = mMulti.get();
     std::vector<std::unique_ptr<sTransfer>> running;
     for (;;) {
-        bool stopping = false;
+        std::deque<std::unique_ptr<sTransfer>> handedIn;
         {
             std::lock_guard lock(mMutex);
-            stopping = mStopping;
-            while (!stopping && !mIncoming.empty()) {
-                std::unique_ptr<sTransfer> transfer = std::move(mIncoming.front());
-                mIncoming.pop_front();
-                if (curl_multi_add_handle(multi, transfer->easy.get()) != CURLM_OK) {
-                    Finish(*transfer, CURLE_FAILED_INIT);
-                    continue;
-                }
-                running.push_back(std::move(transfer));
-            }
+            if (mStopping) break;
+            handedIn.swap(mIncoming);
         }
-        if (stopping) break;
+        // Outside the lock: a completion may start another request.
+        for (std::unique_ptr<sTransfer>& transfer : handedIn) {
+            if (curl_multi_add_handle(multi, transfer->easy.get()) != CURLM_OK) {
+                Finish(*transfer, CURLE_FAILED_INIT);
+                continue;
+            }
+            running.push_back(std::move(transfer));
+        }
 
         int active = 0;
         curl_multi_perform(multi, &active);
