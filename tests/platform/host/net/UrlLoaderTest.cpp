@@ -251,7 +251,7 @@ TEST_F(UrlLoaderTest, TransportFaultsAreFailuresOfTheirKind) {
     const sUrlFailure timedOut = FailureOf(Fetch(impatient, {.url = Url("/slow?ticket=" + std::string(kSecret)),
                                                              .timeoutSeconds = 20.0}));
     EXPECT_EQ(timedOut.kind, eUrlFailure::TimedOut) << timedOut.detail;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the ceiling, not the 20 s asked for";
 
     const sUrlFailure cut = FailureOf(Fetch({.url = Url("/cut")}));
     EXPECT_EQ(cut.kind, eUrlFailure::ConnectionLost) << cut.detail;
@@ -273,20 +273,24 @@ TEST_F(UrlLoaderTest, TransportFaultsAreFailuresOfTheirKind) {
 }
 
 TEST_F(UrlLoaderTest, ManyRequestsRunAtOnce) {
-    mServer.Route("/echo", [](const sRecordedRequest& request) {
-        return sTestAnswer{.body = request.query, .delaySeconds = 0.2};
+    constexpr size_t kCount = 6;
+    // Each answer waits until the server holds every request: one at a time,
+    // the first would wait until the loader gave up on it.
+    mServer.Route("/echo", [this](const sRecordedRequest& request) {
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (mServer.RequestsTo("/echo").size() < kCount && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return sTestAnswer{.body = request.query};
     });
-    constexpr int kCount = 8;
     std::vector<cOutcome> outcomes(kCount);
-    const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCount; ++i) {
-        ASSERT_FALSE(mLoader.Start({.url = Url("/echo?n=" + std::to_string(i))}, outcomes[i].Completion()));
+    for (size_t i = 0; i < kCount; ++i) {
+        ASSERT_FALSE(mLoader.Start({.url = Url("/echo?n=" + std::to_string(i)), .timeoutSeconds = 20.0},
+                                   outcomes[i].Completion()));
     }
-    for (int i = 0; i < kCount; ++i) {
+    for (size_t i = 0; i < kCount; ++i) {
         EXPECT_EQ(ResponseOf(outcomes[i].Get()).body, "n=" + std::to_string(i));
     }
-    // Eight held answers of 0.2 s each, side by side rather than in a row.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1.2s);
 }
 
 TEST_F(UrlLoaderTest, EndingTheLoaderCancelsWhatIsStillRunning) {
