@@ -1,16 +1,19 @@
 #include "platform/host/PictureLayer.h"
 
+#include "platform/host/GlProgram.h"
 #include "platform/host/GlStateGuard.h"
 
 #include <GLES2/gl2.h>
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kTexCoordAttribute = 1;
+constexpr const char* kAttributes[] = {"aPosition", "aTexCoord"};
 
 constexpr const char* kVertexShader = R"(
 attribute vec2 aPosition;
@@ -42,22 +45,6 @@ void TargetWholeDrawable(uint32_t framebuffer, sSurfaceSize drawable) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-GLuint CompileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == 0) {
-        std::array<char, 512> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::fprintf(stderr, "mvk: the layer shader does not compile: %s\n", log.data());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 cPictureLayer::~cPictureLayer() {
@@ -86,31 +73,15 @@ cLayerPainter::~cLayerPainter() {
 bool cLayerPainter::Build() {
     if (mProgram != 0) return true;
     if (mBuildFailed) return false;
-    mBuildFailed = true;
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex != 0 && fragment != 0) {
-        const GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, kPositionAttribute, "aPosition");
-        glBindAttribLocation(program, kTexCoordAttribute, "aTexCoord");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != 0) {
-            mProgram = program;
-            mPictureUniform = glGetUniformLocation(program, "uPicture");
-            mBuildFailed = false;
-        } else {
-            std::fprintf(stderr, "mvk: the layer program does not link\n");
-            glDeleteProgram(program);
-        }
+    std::string error;
+    mProgram = BuildGlProgram(kVertexShader, kFragmentShader, kAttributes, error);
+    if (mProgram == 0) {
+        mBuildFailed = true;
+        std::fprintf(stderr, "mvk: the layer program does not build: %s\n", error.c_str());
+        return false;
     }
-    // The program keeps what it needs of them.
-    if (vertex != 0) glDeleteShader(vertex);
-    if (fragment != 0) glDeleteShader(fragment);
-    return mProgram != 0;
+    mPictureUniform = glGetUniformLocation(mProgram, "uPicture");
+    return true;
 }
 
 void cLayerPainter::ClearToBlack(uint32_t framebuffer, sSurfaceSize drawable) {
