@@ -59,3 +59,7 @@ tView Tappable(std::function<void()> onTap, tView child) {
 tView CloseX(std::function<void()> onTap) {
     return Tappable(std::move(onTap), Padding(sEdgeInsets::All(10.0), Picture("assets/images/close.png")));
 }
+
+tView CloseXInCorner(std::function<void()> onTap) {
+    return PositionedFill(Safe(Align(sAlignment::TopRight(), CloseX(std::move(onTap)))));
+}

@@ -17,5 +17,8 @@ tView Tappable(std::function<void()> onTap, tView child);
 // The image "assets/images/close.png" with 10 of room around it, tappable.
 tView CloseX(std::function<void()> onTap);
 
+// A CloseX in the top-right corner inside Safe, filling the stack it is in.
+tView CloseXInCorner(std::function<void()> onTap);
+
 // The room Safe keeps at the edges of a screen with these safe-area insets.
 sEdgeInsets SafeInsets(const sEdgeInsets& safeArea, bool compact);

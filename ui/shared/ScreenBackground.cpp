@@ -56,7 +56,7 @@ class cScreenBackgroundState final : public tState<ScreenBackground> {
         };
         if (background.dismissable) {
             cAppInstance& app = context.App();
-            layers.push_back(PositionedFill(Safe(Align(sAlignment::TopRight(), CloseX([&app] { Host::dismiss(app); })))));
+            layers.push_back(CloseXInCorner([&app] { Host::dismiss(app); }));
         }
         return Stack(std::move(layers), sAlignment::TopLeft(), true);
     }
