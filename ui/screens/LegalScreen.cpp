@@ -71,7 +71,7 @@ private:
 
     tView LogoBlock(double screenHeight) const {
         const double height = screenHeight <= LegalScreen::kSmallLogoUpTo ? 40.0 : 100.0;
-        return Keyed("logo", Picture(mLogo, std::nullopt, height));
+        return Keyed("logo", HostPicture(mLogo, std::nullopt, height));
     }
 
     tView TextBlock() const {

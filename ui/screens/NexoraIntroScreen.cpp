@@ -51,7 +51,7 @@ private:
     // A slide's texts. The heading spans the column, so that every slide's
     // column is as wide as the column and they stack left-aligned.
     static tViews TextColumn(const sSlide& slide, size_t shown) {
-        return {Picture(slide.logo, 100.0), Gap(20.0),
+        return {HostPicture(slide.logo, 100.0), Gap(20.0),
                 Keyed("heading" + std::to_string(shown), SizedBox(kUnbounded, std::nullopt, Text(slide.heading, T::heading()))),
                 Gap(10.0), Text(slide.subheading, T::body())};
     }

@@ -90,7 +90,7 @@ private:
     }
 
     tView Header(bool compact) const {
-        return Column({Picture(mLogo, std::nullopt, compact ? 50.0 : 85.0), Text(mHeading, T::heading()),
+        return Column({HostPicture(mLogo, std::nullopt, compact ? 50.0 : 85.0), Text(mHeading, T::heading()),
                                        Text(mSubheading, T::body())},
                       eMainAlign::Start, eCrossAlign::Start, eMainSize::Min);
     }

@@ -6,11 +6,12 @@
 #include "platform/host/vellum/app/PictureView.h"
 #include "platform/host/vellum/app/TextView.h"
 #include "ui/shared/Button.h"
+#include "ui/shared/Controls.h"
 #include "ui/shared/ScreenBackground.h"
 #include "ui/shared/TextStyles.h"
 
 tView Backdrop(sSize screen, std::string_view image, sAlignment alignment) {
-    return Picture(orientImage(screen, image), screen.width, screen.height, ePictureFit::Cover, alignment);
+    return HostPicture(orientImage(screen, image), screen.width, screen.height, ePictureFit::Cover, alignment);
 }
 
 tViews BusyColumn(const std::string& text) {

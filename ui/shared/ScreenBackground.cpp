@@ -45,8 +45,8 @@ class cScreenBackgroundState final : public tState<ScreenBackground> {
         overlay.gradient = sGradient{sAlignment::TopRight(), sAlignment::Center(),
                                      WithAlpha(kBlack, static_cast<uint8_t>(mOverlayAlpha)), kBlack};
         tViews layers{
-            PositionedFill(Picture(orientImage(screen, background.image), screen.width, screen.height,
-                                   ePictureFit::Cover, sAlignment::TopCenter())),
+            PositionedFill(HostPicture(orientImage(screen, background.image), screen.width, screen.height,
+                                       ePictureFit::Cover, sAlignment::TopCenter())),
             PositionedFill(Box(overlay)),
             PositionedFill(ScrollView(
                 eAxis::Vertical,
