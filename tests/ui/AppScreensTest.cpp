@@ -343,6 +343,28 @@ TEST(OptionsScreenTest, ColumnAndFooterWidths) {
     EXPECT_EQ(ui.Rect("button1").width, 500 - 48);
 }
 
+TEST(OptionsScreenTest, AValueOfTheWrongTypeStopsTheStateAtItsKey) {
+    cAppHarness ui("/options", 1024, 768);
+    ui.SetState("OptionsScreen", OptionsState());
+    // Keys go in the screen's order: the footer before the labels, the
+    // labels before the styles, "loading" last.
+    ui.SetState("OptionsScreen", {{"footer", "New footer"},
+                                  {"button2", "Second"},
+                                  {"button1style", true},
+                                  {"button4", "Fourth"},
+                                  {"loading", "never"}});
+    EXPECT_TRUE(ui.link.log.size() == 1 && ui.link.log[0].starts_with("Vellum Call Error: ")) << ui.link.log.size();
+    ui.Frames(1);
+    EXPECT_FALSE(ui.Has("busy"));
+    EXPECT_EQ(ui.FindText("Second"), nullptr) << "the failed change redraws nothing";
+    // The next change shows the keys applied before the failure.
+    ui.SetState("OptionsScreen", {{"heading", "Again"}});
+    EXPECT_NE(ui.FindText("New footer"), nullptr);
+    EXPECT_NE(ui.FindText("Second"), nullptr);
+    EXPECT_NE(ui.FindText("Fourth"), nullptr);
+    EXPECT_FALSE(ui.Has("busy"));
+}
+
 TEST(OptionsScreenTest, AFooterLinkSendsItsText) {
     cAppHarness ui("/options", 1024, 768);
     ui.SetState("OptionsScreen", OptionsState());
