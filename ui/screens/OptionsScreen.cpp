@@ -13,6 +13,7 @@
 #include "ui/shared/Controls.h"
 #include "ui/shared/FooterWithUrls.h"
 #include "ui/shared/HostState.h"
+#include "ui/shared/ScreenBackground.h"
 #include "ui/shared/TextStyles.h"
 
 namespace {

@@ -3,16 +3,9 @@
 #include "platform/host/vellum/app/ActivityIndicator.h"
 #include "platform/host/vellum/app/Decoration.h"
 #include "platform/host/vellum/app/Layout.h"
-#include "platform/host/vellum/app/PictureView.h"
 #include "platform/host/vellum/app/TextView.h"
 #include "ui/shared/Button.h"
-#include "ui/shared/Controls.h"
-#include "ui/shared/ScreenBackground.h"
 #include "ui/shared/TextStyles.h"
-
-tView Backdrop(sSize screen, std::string_view image, sAlignment alignment) {
-    return HostPicture(orientImage(screen, image), screen.width, screen.height, ePictureFit::Cover, alignment);
-}
 
 tViews BusyColumn(const std::string& text) {
     return {ActivityIndicator(), Gap(30.0), Text(text, T::body(), eTextAlign::Center)};

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces several screens share: the backdrop picture, the busy column, the
-// host-styled buttons and an area that takes pointers across its box.
+// Pieces several screens share: the busy column, the host-styled buttons
+// and an area that takes pointers across its box.
 
 #include <functional>
 #include <optional>
@@ -8,10 +8,6 @@
 #include <string_view>
 
 #include "platform/host/vellum/app/Component.h"
-
-// The picture named by the image name after orientImage, covering the
-// screen, shown from the alignment.
-tView Backdrop(sSize screen, std::string_view image, sAlignment alignment);
 
 // The content of a busy screen: an activity indicator, a gap of 30 and the
 // text in the body style.
