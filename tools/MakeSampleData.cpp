@@ -4,6 +4,10 @@
 //
 // mvk-sample-data --services-assets <source-folder> <assets-folder>
 // Writes the services library's asset folder from <source-folder>/services.
+//
+// mvk-sample-data --app-assets <source-folder> <assets-folder>
+// Draws the UI library's pictures into its asset folder from
+// <source-folder>/app, a tile for each game of the services' catalogue.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/sampledata/AppAssetWriter.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
 #include "tools/sampledata/CityPlaces.h"
@@ -222,10 +227,19 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc == 4 && std::string_view(argv[1]) == "--app-assets") {
+        std::string error;
+        if (!WriteAppAssets(argv[2], argv[3], &error)) {
+            std::fprintf(stderr, "mvk-sample-data: UI library assets: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr,
                      "usage: mvk-sample-data <source-folder> <output-folder>\n"
-                     "       mvk-sample-data --services-assets <source-folder> <assets-folder>\n");
+                     "       mvk-sample-data --services-assets <source-folder> <assets-folder>\n"
+                     "       mvk-sample-data --app-assets <source-folder> <assets-folder>\n");
         return 2;
     }
     const fs::path source = argv[1];

@@ -78,29 +78,14 @@ public:
     cUiEngineHarness(const std::string& route, double width, double height, sEdgeInsets safeArea = {},
                      const std::filesystem::path& assets = {})
         : mWidth(width), mHeight(height) {
-        sVellumLibraryLocation location{MVK_TEST_UI_LIBRARY, assets.empty() ? mAssets.Path() : assets};
-        mGroup = std::make_unique<cVellumEngineGroup>("test", location);
-        sVellumEngineStart start;
-        start.initialRoute = route;
-        start.metrics = {width, height, 1.0, safeArea.left, safeArea.top, safeArea.right, safeArea.bottom, 1.0};
-        start.logSink = [this](std::string_view line) { log.emplace_back(line); };
-        std::string error;
-        engine = mGroup->StartEngine(start, error);
-        if (!engine) {
-            startError = error;
-            return;
-        }
-        interop = std::make_unique<cVellumMethodChannel>(*engine, "sdkui/interop");
-        interop->SetMethodCallHandler([this](const sMethodCall& call, cVellumMethodResult result) {
-            received.push_back(call);
-            if (call.method == "requestinitialstate") {
-                mRequests.push_back(std::move(result));  // the host gives no reply
-            } else {
-                result.Success();
-            }
-        });
-        control = std::make_unique<cVellumMethodChannel>(*engine, "test/control");
-        Turns(2);
+        Start({MVK_TEST_UI_LIBRARY, assets.empty() ? mAssets.Path() : assets}, route, safeArea);
+    }
+
+    // An engine running another UI library, with its own asset folder.
+    cUiEngineHarness(const sVellumLibraryLocation& library, const std::string& route, double width, double height,
+                     sEdgeInsets safeArea = {})
+        : mWidth(width), mHeight(height) {
+        Start(library, route, safeArea);
     }
 
     ~cUiEngineHarness() {
@@ -184,6 +169,18 @@ public:
         if (index + 4 > mPixels.size()) return {-1, -1, -1, -1};
         return {mPixels[index], mPixels[index + 1], mPixels[index + 2], mPixels[index + 3]};
     }
+    // The last draw, RGBA rows from the top.
+    const std::vector<uint8_t>& Pixels() const { return mPixels; }
+    // The last draw as a PNG file, for a person to look at.
+    void SaveDrawing(const std::filesystem::path& file) const {
+        std::error_code failure;
+        std::filesystem::create_directories(file.parent_path(), failure);
+        std::string error;
+        if (!WritePng(file, static_cast<uint32_t>(mWidth), static_cast<uint32_t>(mHeight), mPixels,
+                      eRowOrder::TopFirst, error)) {
+            ADD_FAILURE() << error;
+        }
+    }
 
     double now = 0.0;
     std::string startError;
@@ -194,6 +191,31 @@ public:
     std::vector<std::string> log;
 
 private:
+    void Start(const sVellumLibraryLocation& location, const std::string& route, sEdgeInsets safeArea) {
+        mGroup = std::make_unique<cVellumEngineGroup>("test", location);
+        sVellumEngineStart start;
+        start.initialRoute = route;
+        start.metrics = {mWidth, mHeight, 1.0, safeArea.left, safeArea.top, safeArea.right, safeArea.bottom, 1.0};
+        start.logSink = [this](std::string_view line) { log.emplace_back(line); };
+        std::string error;
+        engine = mGroup->StartEngine(start, error);
+        if (!engine) {
+            startError = error;
+            return;
+        }
+        interop = std::make_unique<cVellumMethodChannel>(*engine, "sdkui/interop");
+        interop->SetMethodCallHandler([this](const sMethodCall& call, cVellumMethodResult result) {
+            received.push_back(call);
+            if (call.method == "requestinitialstate") {
+                mRequests.push_back(std::move(result));  // the host gives no reply
+            } else {
+                result.Success();
+            }
+        });
+        control = std::make_unique<cVellumMethodChannel>(*engine, "test/control");
+        Turns(2);
+    }
+
     double mWidth;
     double mHeight;
     cTestUiAssets mAssets;

@@ -67,16 +67,21 @@ bool IsLanguageTable(const tJson& document) {
     return true;
 }
 
-bool WriteConfiguration(const fs::path& source, const fs::path& assets, std::string* error) {
+// SDK.json, read and checked.
+bool ReadConfiguration(const fs::path& source, tJson& document, std::string* error) {
     const fs::path path = source / "SDK.json";
-    tJson document;
     if (!ReadJsonSource(path, document, error)) return false;
     std::string problem;
     if (!CheckConfiguration(document, problem)) {
         SetError(error, path.string() + ": " + problem);
         return false;
     }
-    return WriteJson(assets / "SDK.config", document, error);
+    return true;
+}
+
+bool WriteConfiguration(const fs::path& source, const fs::path& assets, std::string* error) {
+    tJson document;
+    return ReadConfiguration(source, document, error) && WriteJson(assets / "SDK.config", document, error);
 }
 
 bool WriteLanguageTables(const fs::path& source, const fs::path& assets, std::string* error) {
@@ -123,4 +128,12 @@ bool WriteServicesAssets(const fs::path& source, const fs::path& assets, std::st
         return false;
     }
     return WriteConfiguration(source, assets, error) && WriteLanguageTables(source, assets, error);
+}
+
+bool ReadCatalogueSlugs(const fs::path& source, std::vector<std::string>& slugs, std::string* error) {
+    tJson document;
+    if (!ReadConfiguration(source, document, error)) return false;
+    slugs.clear();
+    for (const auto& [key, entry] : document["games"].items()) slugs.push_back(key);
+    return true;
 }

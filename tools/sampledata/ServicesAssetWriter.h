@@ -9,6 +9,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 bool WriteServicesAssets(const std::filesystem::path& source, const std::filesystem::path& assets,
                          std::string* error);
+
+// The slugs of the catalogue ("games") of <source>/SDK.json, in the source's
+// order, after the same checks.
+bool ReadCatalogueSlugs(const std::filesystem::path& source, std::vector<std::string>& slugs, std::string* error);

@@ -349,7 +349,7 @@ bool EncodeSource(const sTextureSource& source, std::vector<uint8_t>& out, std::
 std::vector<uint8_t> TextureFileBytes(uint16_t width, uint16_t height, uint16_t format,
                                       std::span<const uint8_t> pixelData) {
     std::vector<uint8_t> out;
-    out.reserve(12 + pixelData.size());
+    out.reserve(kTextureFileHeaderSize + pixelData.size());
     AppendLittleEndian(out, width, 2);
     AppendLittleEndian(out, height, 2);
     AppendLittleEndian(out, format, 2);
@@ -384,4 +384,11 @@ bool EncodeTexture(const sTexturePicture& picture, std::string_view format, std:
     source.height = picture.height;
     source.rgba = picture.rgba;
     return EncodeSource(source, out, error);
+}
+
+bool EncodePngPicture(const sTexturePicture& picture, std::vector<uint8_t>& png, std::string* error) {
+    std::vector<uint8_t> texture;
+    if (!EncodeTexture(picture, "png", texture, error)) return false;
+    png.assign(texture.begin() + kTextureFileHeaderSize, texture.end());
+    return true;
 }

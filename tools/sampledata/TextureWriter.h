@@ -26,6 +26,7 @@
 //
 // Blank lines and everything after '#' are skipped.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@
 #include <vector>
 
 inline constexpr int32_t kTextureSourceMaxSide = 2048;
+inline constexpr size_t kTextureFileHeaderSize = 12;
 
 std::vector<uint8_t> TextureFileBytes(uint16_t width, uint16_t height, uint16_t format,
                                       std::span<const uint8_t> pixelData);
@@ -52,3 +54,5 @@ struct sTexturePicture {
 // false, with the reason, when the format is unknown or cannot hold it.
 bool EncodeTexture(const sTexturePicture& picture, std::string_view format, std::vector<uint8_t>& out,
                    std::string* error);
+// The picture as the bytes of a PNG file alone, without the texture header.
+bool EncodePngPicture(const sTexturePicture& picture, std::vector<uint8_t>& png, std::string* error);

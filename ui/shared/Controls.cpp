@@ -59,3 +59,13 @@ tView Tappable(std::function<void()> onTap, tView child) {
 tView CloseX(std::function<void()> onTap) {
     return Tappable(std::move(onTap), Padding(sEdgeInsets::All(10.0), Picture("assets/images/close.png")));
 }
+
+tView CloseXInCorner(std::function<void()> onTap) {
+    return PositionedFill(Safe(Align(sAlignment::TopRight(), CloseX(std::move(onTap)))));
+}
+
+tView HostPicture(const std::string& name, std::optional<double> width, std::optional<double> height,
+                  ePictureFit fit, sAlignment alignment) {
+    if (name.empty()) return SizedBox(width.value_or(0.0), height.value_or(0.0));
+    return Picture(name, width, height, fit, alignment);
+}

@@ -23,6 +23,10 @@ std::string orientImage(sSize screen, std::string_view name) {
     return result;
 }
 
+tView Backdrop(sSize screen, std::string_view image, sAlignment alignment) {
+    return HostPicture(orientImage(screen, image), screen.width, screen.height, ePictureFit::Cover, alignment);
+}
+
 int ScreenBackground::OverlayAlpha(double scrollOffset) {
     return static_cast<int>(std::clamp(scrollOffset / kDarkenDistance, 0.0, 1.0) * kMaxOverlayAlpha);
 }
@@ -45,8 +49,7 @@ class cScreenBackgroundState final : public tState<ScreenBackground> {
         overlay.gradient = sGradient{sAlignment::TopRight(), sAlignment::Center(),
                                      WithAlpha(kBlack, static_cast<uint8_t>(mOverlayAlpha)), kBlack};
         tViews layers{
-            PositionedFill(Picture(orientImage(screen, background.image), screen.width, screen.height,
-                                   ePictureFit::Cover, sAlignment::TopCenter())),
+            PositionedFill(Backdrop(screen, background.image, sAlignment::TopCenter())),
             PositionedFill(Box(overlay)),
             PositionedFill(ScrollView(
                 eAxis::Vertical,
@@ -56,7 +59,7 @@ class cScreenBackgroundState final : public tState<ScreenBackground> {
         };
         if (background.dismissable) {
             cAppInstance& app = context.App();
-            layers.push_back(PositionedFill(Safe(Align(sAlignment::TopRight(), CloseX([&app] { Host::dismiss(app); })))));
+            layers.push_back(CloseXInCorner([&app] { Host::dismiss(app); }));
         }
         return Stack(std::move(layers), sAlignment::TopLeft(), true);
     }

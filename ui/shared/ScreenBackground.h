@@ -13,6 +13,10 @@
 // than tall, "vertical" otherwise (a square screen too).
 std::string orientImage(sSize screen, std::string_view name);
 
+// The picture named by the image name after orientImage, covering the
+// screen, shown from the alignment; nothing for the empty name.
+tView Backdrop(sSize screen, std::string_view image, sAlignment alignment);
+
 class ScreenBackground final : public cStatefulView {
 public:
     // Scrolling this far darkens the backdrop fully; the overlay's alpha at
