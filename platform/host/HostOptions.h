@@ -22,6 +22,7 @@ struct sHostOptions {
 
     std::string dataFolder;  // the read-only game data (the bundle)
     std::string documentsFolder;
+    std::string musicFolder;  // the player's own music
     eHostIdiom idiom = eHostIdiom::Phone;
     std::string screenshotPath;  // where to write the last frame
     // Frames to run, from 1; 0 when not given: kDefaultFrames headless,

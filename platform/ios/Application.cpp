@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 #include "engine/foundation/ResourceManager.h"
 #include "gui/controls/InputTable.h"
@@ -28,10 +29,14 @@ struct sQueuedWork {
     std::function<void()> work;
 };
 
+// Work may be queued from any thread (a movie caption from the engine's);
+// it runs on the main thread.
+std::mutex gMainQueueMutex;
 std::vector<sQueuedWork> gMainQueue;
 uint64_t gQueueOrder = 0;
 
 double NextWorkDue() {
+    const std::lock_guard lock(gMainQueueMutex);
     double due = std::numeric_limits<double>::infinity();
     for (const sQueuedWork& queued : gMainQueue) due = std::min(due, queued.due);
     return due;
@@ -83,23 +88,32 @@ bool HasDisplay() {
 void DispatchAsync(void (*work)()) { DispatchAfter(0.0, work); }
 
 void DispatchAfter(double seconds, std::function<void()> work) {
-    gMainQueue.push_back({GetClockSeconds() + seconds, gQueueOrder++, std::move(work)});
+    const double due = GetClockSeconds() + seconds;
+    const std::lock_guard lock(gMainQueueMutex);
+    gMainQueue.push_back({due, gQueueOrder++, std::move(work)});
 }
 
 void RunMainQueue() {
-    if (gMainQueue.empty()) return;
-    const double now = GetClockSeconds();
-    const auto notDue = std::stable_partition(gMainQueue.begin(), gMainQueue.end(),
-                                              [now](const sQueuedWork& queued) { return queued.due <= now; });
-    std::vector<sQueuedWork> due(std::make_move_iterator(gMainQueue.begin()), std::make_move_iterator(notDue));
-    gMainQueue.erase(gMainQueue.begin(), notDue);
+    std::vector<sQueuedWork> due;
+    {
+        const std::lock_guard lock(gMainQueueMutex);
+        if (gMainQueue.empty()) return;
+        const double now = GetClockSeconds();
+        const auto notDue = std::stable_partition(gMainQueue.begin(), gMainQueue.end(),
+                                                  [now](const sQueuedWork& queued) { return queued.due <= now; });
+        due.assign(std::make_move_iterator(gMainQueue.begin()), std::make_move_iterator(notDue));
+        gMainQueue.erase(gMainQueue.begin(), notDue);
+    }
     std::sort(due.begin(), due.end(), [](const sQueuedWork& a, const sQueuedWork& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (sQueuedWork& queued : due) queued.work();
 }
 
-void ClearMainQueue() { gMainQueue.clear(); }
+void ClearMainQueue() {
+    const std::lock_guard lock(gMainQueueMutex);
+    gMainQueue.clear();
+}
 
 // --- the application -----------------------------------------------------------
 
@@ -159,6 +173,7 @@ bool cApplication::OpenDrawable(std::string& error) {
 bool cApplication::Launch(std::string& error) {
     if (!mOptions.dataFolder.empty()) SetBundleFolder(mOptions.dataFolder);
     if (!mOptions.documentsFolder.empty()) SetDocumentsFolder(mOptions.documentsFolder);
+    if (!mOptions.musicFolder.empty()) SetMusicFolder(mOptions.musicFolder);
     if (!EnsureDocumentsFolder()) {
         error = "cannot create the documents folder " + GetDocumentsFolder();
         return false;
