@@ -180,7 +180,10 @@ void cAudioStream::Stop() {
     const std::lock_guard lock(mMutex);
     mWanted = false;
     alSourceStop(mSource);
-    ReclaimPlayed();
+    // Detaching the queue takes every buffer back, played or not.
+    alSourcei(mSource, AL_BUFFER, 0);
+    mFree = mBuffers;
+    mFreeCount = kBufferCount;
 }
 
 void cAudioStream::SetGain(float gain) {

@@ -22,7 +22,6 @@ struct sHostOptions {
 
     std::string dataFolder;  // the read-only game data (the bundle)
     std::string documentsFolder;
-    std::string musicFolder;  // the player's own music
     eHostIdiom idiom = eHostIdiom::Phone;
     std::string screenshotPath;  // where to write the last frame
     // Frames to run, from 1; 0 when not given: kDefaultFrames headless,
@@ -33,6 +32,7 @@ struct sHostOptions {
     // The view in points, landscape.
     int32_t width = kDefaultWidth;
     int32_t height = kDefaultHeight;
+    std::string musicFolder;  // the player's own music
 };
 
 // Parses the arguments that follow the program name. On failure returns

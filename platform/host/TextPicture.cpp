@@ -36,6 +36,7 @@ struct cTextPainter::sFonts {
         }
         if (library != nullptr) FT_Done_FreeType(library);
         if (set != nullptr) FcFontSetDestroy(set);
+        if (config != nullptr) FcConfigDestroy(config);
     }
 
     // The loaded face at the position, or null when it does not load.
@@ -78,6 +79,9 @@ struct cTextPainter::sFonts {
     }
 
     FT_Library library = nullptr;
+    // A configuration of its own, given back whole with the painter
+    // (fontconfig's process-wide one is never freed).
+    FcConfig* config = nullptr;
     FcFontSet* set = nullptr;
     std::vector<sFace> faces;
     size_t primary = 0;
@@ -85,7 +89,9 @@ struct cTextPainter::sFonts {
 };
 
 std::unique_ptr<cTextPainter> cTextPainter::Create(std::string_view family, bool bold, std::string& error) {
-    if (FcInit() == FcFalse) {
+    auto fonts = std::make_unique<sFonts>();
+    fonts->config = FcInitLoadConfigAndFonts();
+    if (fonts->config == nullptr) {
         error = "fontconfig does not start";
         return nullptr;
     }
@@ -96,13 +102,11 @@ std::unique_ptr<cTextPainter> cTextPainter::Create(std::string_view family, bool
         return nullptr;
     }
     if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fonts->config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    FcFontSet* set = FcFontSort(fonts->config, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
-
-    auto fonts = std::make_unique<sFonts>();
     fonts->set = set;
     if (set != nullptr) {
         for (int i = 0; i < set->nfont; ++i) {

@@ -88,6 +88,8 @@ public:
     bool IsCaptionShown() const { return mCaptionShown; }
     // The movie layer's frame in points (the picture fitted into it).
     const sLayerFrame& LayerFrame() const { return mLayerFrame; }
+    // The movie's picture, once the first one is there.
+    const cPictureLayer* VideoLayer() const { return mVideoLayer.get(); }
     // The caption label, once made.
     const cPictureLayer* CaptionLabel() const { return mCaptionLabel.get(); }
     // Movie seconds shown now; 0 unless playing.

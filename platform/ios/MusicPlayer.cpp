@@ -286,6 +286,7 @@ void JQDAVPlayer::ReplaceCurrentItem(const std::string& item) {
     mDecoder.reset();
     mAudio->Stop();
     mItem = item;
+    ++mItemsPlayed;
     mDecoder = std::make_unique<cMediaDecoder>(item, false, mAudio.get());
     if (mPlaying) mAudio->Play();
 }

@@ -73,6 +73,8 @@ public:
     void SetVolume(float volume);
     void ReplaceCurrentItem(const std::string& item);
     const std::string& CurrentItem() const { return mItem; }
+    // Items started so far, the first included.
+    int32_t ItemsPlayed() const { return mItemsPlayed; }
     // The current item has played to its end.
     bool DidPlayToEnd() const;
     // The current item cannot be opened or decoded.
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<cAudioStream> mAudio;
     std::unique_ptr<cMediaDecoder> mDecoder;
     bool mPlaying = false;
+    int32_t mItemsPlayed = 0;
 };
 
 // What the tests look at: the track last started (-1 none), the stored
