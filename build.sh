@@ -14,6 +14,8 @@ PACKAGES=(
     libpng-dev zlib1g-dev
     nlohmann-json3-dev libsodium-dev
     libsdl2-dev libopenal-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-ipafont-gothic
     xvfb xauth
 )
 
