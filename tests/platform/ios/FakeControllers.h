@@ -3,9 +3,10 @@
 // test set them, and an accelerometer when one is given.
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
-#include <vector>
 
 #include "platform/host/ControllerSource.h"
 
@@ -26,7 +27,8 @@ public:
         return true;
     }
 
-    // A connected controller with nothing pressed.
+    // A connected controller with nothing pressed; the reference stays good
+    // while controllers are only added.
     sControllerReading& Connect(eControllerProfile profile) {
         sControllerReading reading;
         reading.profile = profile;
@@ -34,7 +36,7 @@ public:
         return controllers.back();
     }
 
-    std::vector<sControllerReading> controllers;
+    std::deque<sControllerReading> controllers;
     std::optional<std::array<float, 3>> accelerometer;
     int updates = 0;
     int accelerometerReads = 0;
