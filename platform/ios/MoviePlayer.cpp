@@ -179,7 +179,10 @@ void cMoviePlayer::MoviePlay(std::string_view name, bool skippable, bool loops, 
         }
     }
     // One movie at a time: a new one takes the old one's place.
-    if (mDecoder != nullptr) MovieStop();
+    if (mDecoder != nullptr) {
+        DisplayMovieText(false);
+        DropPlayer();
+    }
     mPath = MakeFilePath(kFileLocationBundle, found, kFileModeRead);
     mShowing = true;
     std::string error;
@@ -248,25 +251,27 @@ sLayerFrame cMoviePlayer::PictureFrame(int32_t width, int32_t height) const {
             mLayerFrame.y + (mLayerFrame.height - fittedHeight) / 2.0f, fittedWidth, fittedHeight};
 }
 
-void cMoviePlayer::PlayBackDidFinish() {
-    DisplayMovieText(false);
-    // The sound stops with the picture.
+void cMoviePlayer::DropPlayer() {
+    // The decoder feeds the sound until it goes; the sound stops with the
+    // picture.
     mDecoder.reset();
     mAudio.reset();
     mVideoLayer.reset();
-    mState = kMovieStateIdle;
-    mCaptionShown = false;
     mShowing = false;
+    mState = kMovieStateIdle;
+}
+
+void cMoviePlayer::PlayBackDidFinish() {
+    DisplayMovieText(false);
+    DropPlayer();
+    mCaptionShown = false;
     ResetTouches();
 }
 
 void cMoviePlayer::MovieStop() {
     if (mDecoder != nullptr) {
         DisplayMovieText(false);
-        mDecoder.reset();
-        mAudio.reset();
-        mVideoLayer.reset();
-        mShowing = false;
+        DropPlayer();
     }
     mState = kMovieStateIdle;
     Requests().Served(cMovieRequests::eKind::Stop);
@@ -368,13 +373,9 @@ void cMoviePlayer::SetTextFont(std::string_view name, int32_t size) {
 }
 
 void cMoviePlayer::Release() {
-    mDecoder.reset();
-    mAudio.reset();
-    mVideoLayer.reset();
+    DropPlayer();
     mCaptionLabel.reset();
     mCaptionPainter.reset();
-    mState = kMovieStateIdle;
-    mShowing = false;
     mCaptionShown = false;
 }
 

@@ -104,6 +104,8 @@ public:
 private:
     // The end of play, or a movie that cannot be decoded.
     void PlayBackDidFinish();
+    // Lets go of the decoder, the sound and the picture: idle.
+    void DropPlayer();
     // The picture's frame inside the layer's frame, for the gravity.
     sLayerFrame PictureFrame(int32_t width, int32_t height) const;
 

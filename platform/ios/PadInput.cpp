@@ -22,8 +22,8 @@
 namespace {
 
 // Pad word bits.
-constexpr uint32_t kPadCross = 0x001;
-constexpr uint32_t kPadCircle = 0x002;
+constexpr uint32_t kPadA = 0x001;
+constexpr uint32_t kPadB = 0x002;
 constexpr uint32_t kPadAction = 0x004;
 constexpr uint32_t kPadStart = 0x008;
 constexpr uint32_t kPadRight = 0x010;
@@ -32,8 +32,8 @@ constexpr uint32_t kPadUp = 0x040;
 constexpr uint32_t kPadDown = 0x080;
 constexpr uint32_t kPadRightShoulder = 0x100;
 constexpr uint32_t kPadLeftShoulder = 0x200;
-constexpr uint32_t kPadSquare = 0x400;
-constexpr uint32_t kPadTriangle = 0x800;
+constexpr uint32_t kPadX = 0x400;
+constexpr uint32_t kPadY = 0x800;
 
 // Action words of the player's control layout the pad takes bits from.
 constexpr int32_t kActionFireOnFoot = 2;
@@ -158,8 +158,8 @@ bool IsKeyboardPadMode() {
 void KeysToPad() {
     if (!IsKeyboardPadMode()) return;
     uint32_t bits = 0;
-    if (KeyHeld(54)) bits |= kPadCross;
-    if (TouchHeld(kTouchPrimary)) bits |= kPadCircle;
+    if (KeyHeld(54)) bits |= kPadA;
+    if (TouchHeld(kTouchPrimary)) bits |= kPadB;
     if (KeyHeld(26)) bits |= kPadAction;
     if (KeyHeld(53) || KeyHeld(40)) bits |= kPadStart;
     if (KeyHeld(82)) bits |= kPadRight;
@@ -168,8 +168,8 @@ void KeysToPad() {
     if (KeyHeld(80)) bits |= kPadDown;
     if (TouchHeld(kTouchSecondary)) bits |= kPadRightShoulder;
     if (KeyHeld(66) || TouchHeld(kTouchThird)) bits |= kPadLeftShoulder;
-    if (KeyHeld(68)) bits |= kPadSquare;
-    if (KeyHeld(27)) bits |= kPadTriangle;
+    if (KeyHeld(68)) bits |= kPadX;
+    if (KeyHeld(27)) bits |= kPadY;
     if (IsPlayerInVehicle()) {
         if (KeyHeld(29)) bits |= ActionBits(kActionAccelerate);
         if (KeyHeld(43)) bits |= ActionBits(kActionBrake);
@@ -197,8 +197,8 @@ void ControllerToPad() {
 
     const auto down = [](int32_t bit) { return IOS::IsPadButtonDown(0, bit); };
     uint32_t bits = 0;
-    if (down(kPadBitA)) bits |= kPadCross;
-    if (down(kPadBitB)) bits |= kPadCircle;
+    if (down(kPadBitA)) bits |= kPadA;
+    if (down(kPadBitB)) bits |= kPadB;
     if (down(kPadBitPause) || GetKeyJustPressed(1)) bits |= kPadStart;
     if (down(kPadBitDpadRight)) bits |= kPadRight;
     if (down(kPadBitDpadLeft)) bits |= kPadLeft;
@@ -206,8 +206,8 @@ void ControllerToPad() {
     if (down(kPadBitDpadDown)) bits |= kPadDown;
     if (down(kPadBitRightShoulder)) bits |= kPadRightShoulder;
     if (down(kPadBitLeftShoulder)) bits |= kPadLeftShoulder;
-    if (down(kPadBitX)) bits |= kPadSquare;
-    if (down(kPadBitY)) bits |= kPadTriangle;
+    if (down(kPadBitX)) bits |= kPadX;
+    if (down(kPadBitY)) bits |= kPadY;
 
     const float leftX = GetPadAxis(0, kPadAxisLeftX);
     const float leftY = GetPadAxis(0, kPadAxisLeftY);
@@ -283,7 +283,7 @@ void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, fl
         speedX /= 2;
         speedY /= 2;
     }
-    if ((static_cast<uint32_t>(padBits) & kPadCross) != 0) {
+    if ((static_cast<uint32_t>(padBits) & kPadA) != 0) {
         if (!cursor.down) {
             cTouchState::OnTouchBegin(kCursorTouchId, cursor.x, cursor.y);
             cursor.down = true;

@@ -106,6 +106,9 @@ TEST_F(MoviePlayerTest, TheEndComesAtTheLastPicturesEnd) {
     Start();
     PlayMovie("short.mp4", 0, 0, 0, 0, false, false, 1.0f);
     ASSERT_TRUE(TickUntil([] { return GetMovieState() == kMovieStatePlaying; }));
+    // The worker reads the six pictures in far less than this; the end is
+    // then known before the game clock reaches it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double started = GetClockSeconds();
     double lastPlaying = started;
     ASSERT_TRUE(TickUntil([&] {
