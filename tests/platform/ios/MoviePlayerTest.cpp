@@ -107,17 +107,19 @@ TEST_F(MoviePlayerTest, TheEndComesAtTheLastPicturesEnd) {
     PlayMovie("short.mp4", 0, 0, 0, 0, false, false, 1.0f);
     ASSERT_TRUE(TickUntil([] { return GetMovieState() == kMovieStatePlaying; }));
     // The worker reads the six pictures in far less than this; the end is
-    // then known before the game clock reaches it.
+    // then known before the movie's time reaches it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double started = GetClockSeconds();
-    double lastPlaying = started;
-    ASSERT_TRUE(TickUntil([&] {
-        if (GetMovieState() == kMovieStatePlaying) lastPlaying = GetClockSeconds();
-        return GetMovieState() == kMovieStateIdle;
-    }));
-    // Six pictures at 15 a second; the frame that passes 0.4 s ends it.
-    EXPECT_LT(lastPlaying - started, 0.4);
-    EXPECT_GE(GetClockSeconds() - started, 0.4);
+    // The movie's time as each tick leaves it; the next tick ends the movie
+    // once that time has reached 0.4 s (six pictures at 15 a second).
+    std::vector<double> times;
+    while (GetMovieState() == kMovieStatePlaying && times.size() < 100) {
+        times.push_back(MoviePlayer().MovieSeconds());
+        mController->DrawFrame();
+    }
+    ASSERT_EQ(GetMovieState(), kMovieStateIdle);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_GE(times.back(), 0.4);
+    EXPECT_LT(times[times.size() - 2], 0.4);
 }
 
 TEST_F(MoviePlayerTest, AFingerHeldForOneSecondEndsANonSkippableMovie) {
