@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputTable.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "gui/controls/GameControllerState.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
