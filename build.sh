@@ -15,6 +15,8 @@ PACKAGES=(
     nlohmann-json3-dev libsodium-dev
     libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev libssl-dev
     libsdl2-dev libopenal-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+    libfontconfig-dev fonts-ipafont-gothic
     xvfb xauth
     libfreetype-dev libharfbuzz-dev fonts-dejavu-core
 )

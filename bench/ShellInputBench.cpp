@@ -1,18 +1,24 @@
 // The shell's per-frame input work: the touch entry for a moving finger, the
-// four touch slots forwarded into the game's screen space, and the input
-// table's advance. Together they must stay far inside a frame: under 10
-// microseconds a frame, against a 33,333-microsecond frame.
+// four touch slots forwarded into the game's screen space, the input
+// table's advance, and the controller poll with the pad mapping (from a
+// source fed in memory, and from SDL with no controller attached). Together
+// they must stay far inside a frame: under 10 microseconds a frame, against
+// a 33,333-microsecond frame.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputTable.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/EnginePlatform.h"
+#include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
+#include "platform/ios/PadInput.h"
 #include "platform/ios/TouchEntry.h"
+#include "tests/platform/ios/FakeControllers.h"
 
 namespace {
 
@@ -55,6 +61,45 @@ void BM_ForwardTouchesAndAdvance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ForwardTouchesAndAdvance);
+
+// Two controllers, one with its stick and A moving, the pointer screen
+// showing so the virtual cursor moves too.
+void BM_ControllerPollAndPadMapping(benchmark::State& state) {
+    SetViewSize(2436, 1125);
+    cFakeControllers controllers;
+    sControllerReading& first = controllers.Connect(eControllerProfile::Extended);
+    controllers.Connect(eControllerProfile::Basic);
+    SetControllerSourceForTest(&controllers);
+    InitGameControllers();
+    Gui::cPdaApp app(60);
+    Pda().SetCurrentApp(&app);
+    int32_t n = 0;
+    for (auto _ : state) {
+        first.buttons[kControllerA] = (n & 8) != 0 ? 1.0f : 0.0f;
+        first.axes[kControllerLeftX] = static_cast<float>(n & 31) / 31.0f;
+        PollGameControllers();
+        ControllerToPad();
+        KeysToPad();
+        AdvanceInputFrame();
+        ++n;
+    }
+    benchmark::DoNotOptimize(GetGameControllerState().cursor.x);
+    Pda().SetCurrentApp(nullptr);
+    SetControllerSourceForTest(nullptr);
+    ShutdownGameControllers();
+}
+BENCHMARK(BM_ControllerPollAndPadMapping);
+
+// SDL's own poll, which also looks for controllers plugged in.
+void BM_SdlControllerPoll(benchmark::State& state) {
+    if (!InitGameControllers()) {
+        state.SkipWithError("SDL's game controllers do not start");
+        return;
+    }
+    for (auto _ : state) PollGameControllers();
+    ShutdownGameControllers();
+}
+BENCHMARK(BM_SdlControllerPoll);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/CityWorld.h"
 #include "tools/sampledata/FontWriter.h"
+#include "tools/sampledata/MovieWriter.h"
 #include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
@@ -214,6 +215,7 @@ constexpr sStep kSteps[] = {
     {"game.pak", WritePakStep},
     {"pictures", WriteLoosePictures},  // loose PNGs beside the archive
     {"font pictures", WriteFontPictures},
+    {"movies", WriteSampleMovies},  // loose MP4s beside the archive
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "gui/controls/PadControlMap.h"
+
 class cBaseCam;
 class cEntity;
 class cPlayerCamManager;
@@ -112,6 +114,11 @@ public:
     uint32_t Flags() const { return mFlags; }
     void SetFlag(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
     void SetControlFlag(bool on) { SetFlag(kFlagControl, on); }
+    // The control layout of the player's pad: the pad-button mask of each
+    // action, counted from 0.
+    const cPadControlMap::tMasks& GetControlLayout() const {
+        return cPadControlMap::Masks(PlayerControlLayout(mIndex));
+    }
     // The switch of the pad control map of the player's pad.
     uint8_t PadSwitch() const { return mPadSwitch; }
     void SetPadSwitch(bool on) { mPadSwitch = on ? 1 : 0; }

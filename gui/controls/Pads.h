@@ -9,9 +9,6 @@ struct sPadRecord {
     // tests.
     uint16_t activeHeld = 0;
     uint32_t updates = 0;
-    // Set while keys or a game controller drive the game; a touch clears it
-    // and so hands control back to the touch controls.
-    uint8_t inUse = 0;
 
     // The pad's per-frame update. The touch layer's output that drives it
     // comes with the layer; until then the updates are counted.

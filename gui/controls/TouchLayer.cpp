@@ -4,6 +4,12 @@ namespace {
 
 sTouchLayerCounts gCounts;
 
+struct sLayerState {
+    uint32_t rawPadBits = 0;
+    int32_t mode = 0;
+};
+sLayerState gLayer;
+
 }  // namespace
 
 void InitTouchLayer() { ++gCounts.inits; }
@@ -13,3 +19,13 @@ void UpdateTouchLayer() { ++gCounts.updates; }
 void DrawTouchLayer() { ++gCounts.draws; }
 
 const sTouchLayerCounts& TouchLayerCounts() { return gCounts; }
+
+void TouchControlLayer::AddRawPadBits(uint32_t bits) { gLayer.rawPadBits |= bits; }
+
+void TouchControlLayer::ClearRawPadBits() { gLayer.rawPadBits = 0; }
+
+uint32_t TouchControlLayer::RawPadBits() { return gLayer.rawPadBits; }
+
+int32_t TouchControlLayer::Mode() { return gLayer.mode; }
+
+void TouchControlLayer::SetMode(int32_t mode) { gLayer.mode = mode; }

@@ -2,6 +2,10 @@
 // The on-screen touch control layer: made at start-up, updated in every
 // process step and drawn in every render step. Its buttons come with the
 // control layouts; until then the calls are counted.
+//
+// Its raw pad word is where the hardware keys and the game controller's
+// buttons arrive as pad bits each frame; its mode (5: a script's own
+// layout) keeps the keys from standing in for the touch controls.
 
 #include <cstdint>
 
@@ -15,3 +19,19 @@ struct sTouchLayerCounts {
     uint32_t draws = 0;
 };
 const sTouchLayerCounts& TouchLayerCounts();
+
+class TouchControlLayer {
+public:
+    // 0 controls off, 1 on foot, 2 in a vehicle, 3 dragon dance, 4 sniper
+    // scope, 5 script layout.
+    static constexpr int32_t kScriptMode = 5;
+
+    // ORed into the raw pad word.
+    static void AddRawPadBits(uint32_t bits);
+    // The raw word becomes 0.
+    static void ClearRawPadBits();
+    static uint32_t RawPadBits();
+
+    static int32_t Mode();
+    static void SetMode(int32_t mode);
+};

@@ -60,3 +60,5 @@ void cTouchState::OnTouchEnd(uint64_t id, int32_t x, int32_t y) {
     state.touched = 0;
     state.id = 0;
 }
+
+const sTouchState* GetActiveTouch() { return gTouchState.touched != 0 ? &gTouchState : nullptr; }

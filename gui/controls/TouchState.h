@@ -32,3 +32,7 @@ public:
     static void OnTouchMove(uint64_t id, int32_t x, int32_t y);
     static void OnTouchEnd(uint64_t id, int32_t x, int32_t y);
 };
+
+// The first active game touch: the record while it follows a touch, null
+// when none is down.
+const sTouchState* GetActiveTouch();

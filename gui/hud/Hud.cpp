@@ -5,6 +5,7 @@
 namespace {
 
 sHudUpdateCounts gCounts;
+uint8_t gKeyboardPadBlock = 0;
 
 }  // namespace
 
@@ -20,3 +21,7 @@ void UpdateHud(int32_t player) {
 }
 
 const sHudUpdateCounts& HudUpdateCounts() { return gCounts; }
+
+bool IsKeyboardPadBlocked() { return gKeyboardPadBlock != 0; }
+
+void SetKeyboardPadBlocked(bool blocked) { gKeyboardPadBlock = blocked ? 1 : 0; }

@@ -15,3 +15,8 @@ struct sHudUpdateCounts {
     int32_t lastPlayer = -1;
 };
 const sHudUpdateCounts& HudUpdateCounts();
+
+// Set by the weapon select and the map screen while they want touches;
+// while set, the keys do not stand in for the touch controls.
+bool IsKeyboardPadBlocked();
+void SetKeyboardPadBlocked(bool blocked);

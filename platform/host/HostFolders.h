@@ -25,6 +25,18 @@ std::string GetDocumentsFolder();
 // cannot be created.
 bool EnsureDocumentsFolder();
 
+// The user's music folder: XDG_MUSIC_DIR of user-dirs.dirs in the config
+// folder (xdgConfigHome when absolute, else <HOME>/.config), as "$HOME/..."
+// or an absolute path; "<HOME>/Music" when it names none. Either may be
+// null.
+std::string DefaultMusicFolder(const char* xdgConfigHome, const char* home);
+// The same, from the process environment.
+std::string DefaultMusicFolder();
+
+void SetMusicFolder(std::string_view path);
+// DefaultMusicFolder() until set (the --music option).
+std::string GetMusicFolder();
+
 // Appends the name to the folder with one "/" between them; no second "/"
 // when the folder already ends in one, and no "/" at all for an empty folder.
 std::string JoinFolderPath(std::string_view folder, std::string_view name);

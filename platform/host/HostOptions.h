@@ -32,6 +32,7 @@ struct sHostOptions {
     // The view in points, landscape.
     int32_t width = kDefaultWidth;
     int32_t height = kDefaultHeight;
+    std::string musicFolder;  // the player's own music
 };
 
 // Parses the arguments that follow the program name. On failure returns

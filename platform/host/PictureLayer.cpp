@@ -52,18 +52,38 @@ cPictureLayer::~cPictureLayer() {
 }
 
 uint32_t cPictureLayer::Texture() {
-    if (mTexture != 0 || mPicture.width <= 0 || mPicture.height <= 0) return mTexture;
-    glGenTextures(1, &mTexture);
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Pictures of any size: no mipmaps and clamped edges.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mPicture.width <= 0 || mPicture.height <= 0) return mTexture;
+    if (mTexture != 0 && mTextureCurrent) return mTexture;
+    if (mTexture == 0) {
+        glGenTextures(1, &mTexture);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Pictures of any size: no mipmaps and clamped edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mPicture.width, mPicture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, mPicture.rgba.data());
+    if (mPicture.width == mTextureWidth && mPicture.height == mTextureHeight) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mPicture.width, mPicture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        mPicture.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mPicture.width, mPicture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     mPicture.rgba.data());
+        mTextureWidth = mPicture.width;
+        mTextureHeight = mPicture.height;
+    }
+    mTextureCurrent = true;
     return mTexture;
+}
+
+void cPictureLayer::ReplacePixels(int32_t width, int32_t height, std::vector<uint8_t>& rgba) {
+    mPicture.width = width;
+    mPicture.height = height;
+    mPicture.rgba.swap(rgba);
+    mTextureCurrent = false;
 }
 
 cLayerPainter::~cLayerPainter() {

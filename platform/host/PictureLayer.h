@@ -1,6 +1,6 @@
 #pragma once
-// Pictures shown above the game's view (the legal splash; later a movie and
-// its captions), the way the window system layers views over the GL layer.
+// Pictures shown above the game's view (the legal splash, a movie and its
+// captions), the way the window system layers views over the GL layer.
 // The shell draws them into the view's framebuffer just before a present,
 // with a GL program of its own, and leaves every GL state the renderer may
 // rely on as it found it.
@@ -29,13 +29,23 @@ public:
 
     const sRgbaPicture& Picture() const { return mPicture; }
     const sLayerFrame& Frame() const { return mFrame; }
-    // The picture's texture, uploaded on first use; 0 for an empty picture.
+    void SetFrame(const sLayerFrame& frame) { mFrame = frame; }
+    // The picture's texture, uploaded on first use and again after the
+    // picture changed; 0 for an empty picture.
     uint32_t Texture();
+
+    // A new picture of the given size (a movie's next frame): the pixels
+    // are swapped in, and rgba gets the old ones back for reuse.
+    void ReplacePixels(int32_t width, int32_t height, std::vector<uint8_t>& rgba);
 
 private:
     sRgbaPicture mPicture;
     sLayerFrame mFrame;
     uint32_t mTexture = 0;
+    // The texture's size, and whether it still shows the picture.
+    int32_t mTextureWidth = 0;
+    int32_t mTextureHeight = 0;
+    bool mTextureCurrent = false;
 };
 
 // The shell's own GL program for layers. Built on first use in the current

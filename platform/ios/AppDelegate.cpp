@@ -9,6 +9,7 @@
 #include "platform/ios/CloudSaves.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/FileStream.h"
+#include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
@@ -87,7 +88,7 @@ void IOSAppDelegate::DidEnterBackground() {
     gEnteredBackground = true;
     IOSViewController* controller = ViewController();
     OnPlatformEvent(kPlatformEventPause);
-    PauseMusic();
+    IOS::PauseMusic();
     if (controller != nullptr) controller->MoviePause(true);
     ClearCurrentALContext();
     SetApplicationIdleTimerDisabled(false);
@@ -110,7 +111,11 @@ void IOSAppDelegate::DidBecomeActive() {
 }
 
 void IOSAppDelegate::WillTerminate() {
-    StopMusic();
+    IOS::StopMusic();
+    StopObservingMusicLibrary();
+    // No frame will serve a movie request any more: a caller waiting for
+    // one is let go.
+    CloseMovieRequests();
     if (mObservingReachability) {
         mObservingReachability = false;
         if (mReach) mReach->StopNotifier();

@@ -138,6 +138,7 @@ bool cApplication::OpenDrawable(std::string& error) {
 bool cApplication::Launch(std::string& error) {
     if (!mOptions.dataFolder.empty()) SetBundleFolder(mOptions.dataFolder);
     if (!mOptions.documentsFolder.empty()) SetDocumentsFolder(mOptions.documentsFolder);
+    if (!mOptions.musicFolder.empty()) SetMusicFolder(mOptions.musicFolder);
     if (!EnsureDocumentsFolder()) {
         error = "cannot create the documents folder " + GetDocumentsFolder();
         return false;

@@ -30,7 +30,7 @@ class cSdlGlWindow;
 
 // The main queue: work for the main thread's next turn, or for the first
 // turn after the game clock has moved on by the delay. Work queued by work
-// that runs waits for a later turn.
+// that runs waits for a later turn. Any thread may queue work.
 void DispatchAsync(void (*work)());
 void DispatchAfter(double seconds, std::function<void()> work);
 // Runs the work that is due, in the order it was queued.

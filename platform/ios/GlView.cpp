@@ -8,7 +8,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "gui/controls/InputTable.h"
 #include "gui/controls/Keyboard.h"
-#include "gui/controls/Pads.h"
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -138,10 +138,14 @@ void EAGLView::ShowLayersOnBlack() {
 }
 
 void EAGLView::DrawLayersAbove() {
+    if (!mFramebufferExists) return;
     const IOSViewController* controller = ViewController();
-    cPictureLayer* splash = controller != nullptr ? controller->SplashView() : nullptr;
-    if (splash == nullptr || !mFramebufferExists) return;
-    mPainter.Draw(*splash, mDefaultFramebuffer, mContext->DrawableSize(), mContentsScale);
+    // The splash was laid over the view first; a movie and its caption come
+    // above it.
+    if (cPictureLayer* splash = controller != nullptr ? controller->SplashView() : nullptr) {
+        mPainter.Draw(*splash, mDefaultFramebuffer, mContext->DrawableSize(), mContentsScale);
+    }
+    MoviePlayer().DrawLayers(mPainter, mDefaultFramebuffer, mContext->DrawableSize(), mContentsScale);
 }
 
 void EAGLView::HandleTouches(int32_t phase, std::span<const sHostTouch> touches) {
@@ -250,6 +254,6 @@ void ForwardTouches() {
                 break;
         }
         // A touch hands control back from the pad to the touch controls.
-        if (state != kKeyStateUp && state != -1) GetPadRecord(0).inUse = 0;
+        if (state != kKeyStateUp && state != -1) GetGameControllerState().inUse = 0;
     }
 }

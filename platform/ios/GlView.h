@@ -3,7 +3,8 @@
 // framebuffer the game draws into, presents it and receives the touches.
 // On this host the drawable is a window's own framebuffer (name 0, so
 // "exists" is a flag) or the headless surface's framebuffer object, and the
-// view also draws the layers above it (the legal splash) into each present.
+// view also draws the layers above it (the legal splash, a movie and its
+// caption) into each present.
 //
 // Also here: ScreenToGameCoords, which turns a screen position in pixels
 // into the game's 1024 x 768 space for the PDA screen on show, and

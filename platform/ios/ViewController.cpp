@@ -60,10 +60,13 @@ IOSViewController::IOSViewController(EAGLView& view, cFramePacer& pacer, const s
     : mView(view), mPacer(pacer), mSteps(steps) {}
 
 IOSViewController::~IOSViewController() {
-    // The splash's texture goes with the context current.
+    // The splash's and the movie's textures go with the context current.
     if (mContext != nullptr) mContext->MakeCurrent();
     mSplashView.reset();
     if (gViewController == this) {
+        CloseMovieRequests();
+        MoviePlayer().Release();
+        ShutdownGameControllers();
         gViewController = nullptr;
         SetDefaultFramebuffer(0, 0);
         ClearView();
@@ -78,8 +81,7 @@ void IOSViewController::AwakeFromNib(iGlViewSurface* context) {
     StartFileStreamThread();
     InitGameControllers();
     gViewController = this;
-    mRequestPlayMovie = false;
-    mRequestStopMovie = false;
+    OpenMovieRequests();
 
     if (context == nullptr) {
         ShellLog("Failed to create ES context");
@@ -128,6 +130,16 @@ void IOSViewController::SetAnimationFrameInterval(int64_t interval) {
     }
 }
 
+bool IOSViewController::IsStopMovieRequested() const { return ::IsStopMovieRequested(); }
+
+void IOSViewController::PlayRequestedMovie() { ServePlayMovieRequest(); }
+
+void IOSViewController::MovieStop() { MoviePlayer().MovieStop(); }
+
+void IOSViewController::MoviePause(bool pause) { MoviePlayer().MoviePause(pause); }
+
+void IOSViewController::PlaylistChanged() { ::PlaylistChanged(); }
+
 void IOSViewController::SetViewSizes(const sViewSizes& sizes) {
     mSizes = sizes;
     SetViewSize(static_cast<uint32_t>(sizes.screenWidth), static_cast<uint32_t>(sizes.screenHeight));
@@ -136,8 +148,11 @@ void IOSViewController::SetViewSizes(const sViewSizes& sizes) {
 void IOSViewController::DrawFrame() {
     mSwapCount = 0;
     SetDefaultFramebuffer(mView.DefaultFramebuffer(), mView.ColorRenderbuffer());
-    if (mRequestPlayMovie) PlayRequestedMovie();
-    if (mRequestStopMovie) MovieStop();
+    if (IsPlayMovieRequested()) PlayRequestedMovie();
+    if (IsStopMovieRequested()) MovieStop();
+    // What the platform's media players report between ticks.
+    MoviePlayer().Update();
+    UpdateMusicPlayer();
 
     const double now = GetClockSeconds();
     const auto frameTime = static_cast<float>(now - mLastFrameTime);

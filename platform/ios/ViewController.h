@@ -76,15 +76,16 @@ public:
     // Presents the frame and moves the input table on by one frame.
     void SwapBuffers();
 
-    // Movie requests that another thread leaves for the next tick, and the
-    // movie's pause on leaving and coming back. Movies come later; the
-    // requests are taken and dropped.
-    void RequestPlayMovie() { mRequestPlayMovie = true; }
-    void RequestStopMovie() { mRequestStopMovie = true; }
-    bool IsStopMovieRequested() const { return mRequestStopMovie; }
-    void PlayRequestedMovie() { mRequestPlayMovie = false; }
-    void MovieStop() { mRequestStopMovie = false; }
-    void MoviePause(bool) {}
+    // The movie player's methods (MoviePlayer.h): the requests that another
+    // thread leaves for the next tick, and the movie's pause on leaving and
+    // coming back.
+    bool IsStopMovieRequested() const;
+    void PlayRequestedMovie();
+    void MovieStop();
+    void MoviePause(bool pause);
+
+    // The music folder changed: the stored playlist is looked up again.
+    void PlaylistChanged();
 
     EAGLView& View() { return mView; }
     const sViewSizes& ViewSizes() const { return mSizes; }
@@ -110,8 +111,6 @@ private:
     bool mAnimating = false;
     bool mStartupCalled = false;
     int64_t mAnimationFrameInterval = 1;
-    bool mRequestPlayMovie = false;
-    bool mRequestStopMovie = false;
     sViewSizes mSizes;
     std::unique_ptr<cPictureLayer> mSplashView;
 

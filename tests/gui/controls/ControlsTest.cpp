@@ -3,10 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputTable.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchPoints.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
@@ -86,6 +88,59 @@ TEST(PadControlMapTest, LayoutsAndControlsOutsideTheTableAreNeverPressed) {
         cPadControlMap::SetJustPressed(c.layout, c.control, true);
         EXPECT_FALSE(cPadControlMap::IsJustPressed(c.layout, c.control)) << c.layout << "/" << c.control;
     }
+}
+
+TEST(PadControlMapTest, SchemesZeroAndOneGiveTheStandardMasksByControllerType) {
+    struct sCase {
+        int32_t action;
+        uint16_t standard;
+        uint16_t types4And10;
+    };
+    // The five actions the controller types 4 and 10 move, and some that
+    // stay.
+    const sCase cases[] = {
+        {12, 0x0100, 0x0200}, {17, 0x2000, 0x0100}, {28, 0x0100, 0x0200}, {35, 0x0008, 0x0004},
+        {36, 0x0004, 0x0008}, {0, 0x0001, 0x0001},  {2, 0x2000, 0x2000},  {32, 0xFFFF, 0xFFFF},
+        {43, 0x0002, 0x0002},
+    };
+    GameControllerState& pad = GetGameControllerState();
+    for (const int32_t type : {0, 4, 9, 10}) {
+        for (const int32_t scheme : {0, 1}) {
+            pad.controllerType = type;
+            cPadControlMap::Setup(1, scheme);
+            const bool moved = type == 4 || type == 10;
+            for (const sCase& c : cases) {
+                EXPECT_EQ(cPadControlMap::Masks(1)[static_cast<size_t>(c.action)], moved ? c.types4And10 : c.standard)
+                    << "type " << type << " scheme " << scheme << " action " << c.action;
+            }
+        }
+    }
+    cPadControlMap::Setup(1, 2);
+    for (const uint16_t mask : cPadControlMap::Masks(1)) EXPECT_EQ(mask, cPadControlMap::kUnassigned);
+    EXPECT_EQ(cPadControlMap::Masks(7)[0], cPadControlMap::kUnassigned) << "no such layout";
+
+    pad.controllerType = 0;
+    cPadControlMap::Setup(1, 0);
+    EXPECT_EQ(cPadControlMap::Masks(0), cPadControlMap::Masks(1)) << "scheme 0 from the start";
+}
+
+TEST(TouchControlLayerTest, RawPadBitsAddUpUntilCleared) {
+    TouchControlLayer::ClearRawPadBits();
+    TouchControlLayer::AddRawPadBits(0x001);
+    TouchControlLayer::AddRawPadBits(0x400);
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x401u);
+    TouchControlLayer::ClearRawPadBits();
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0u);
+}
+
+TEST(TouchStateTest, TheActiveTouchIsTheFollowedOneWhileItIsDown) {
+    ResetTouchState(TouchState());
+    EXPECT_EQ(GetActiveTouch(), nullptr);
+    cTouchState::OnTouchBegin(3, 100, 200);
+    ASSERT_EQ(GetActiveTouch(), &TouchState());
+    EXPECT_EQ(GetActiveTouch()->x, 100);
+    cTouchState::OnTouchEnd(3, 100, 200);
+    EXPECT_EQ(GetActiveTouch(), nullptr);
 }
 
 TEST(PadRecordTest, ClearLatchForgetsHeldButtonsOnly) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/controls/Keyboard.h"
-#include "gui/controls/Pads.h"
+#include "gui/controls/GameControllerState.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
 #include "tests/platform/ios/ShellFixture.h"
@@ -124,14 +124,14 @@ TEST_F(GlViewTest, ACancelledTouchEndsLikeAnEndedOne) {
 TEST_F(GlViewTest, ForwardedTouchesReachTheGameAsIdsOneToFour) {
     Wake();
     AdvanceInputFrame();
-    GetPadRecord(0).inUse = 1;
+    GetGameControllerState().inUse = 1;
     // Four fingers; the fourth alone is left down after the others lift.
     const float xs[] = {100.0f, 300.0f, 500.0f, 700.0f};
     for (const float x : xs) HandleTouch(kTouchPhaseBegan, x, 384.0f, GetSystemUptime(), 0.0f);
     ForwardTouches();
     EXPECT_EQ(TouchState().id, 1u);
     EXPECT_EQ(TouchState().x, 100);
-    EXPECT_EQ(GetPadRecord(0).inUse, 0) << "a touch hands control back to the touch controls";
+    EXPECT_EQ(GetGameControllerState().inUse, 0) << "a touch hands control back to the touch controls";
 
     AdvanceInputFrame();
     for (const float x : {100.0f, 300.0f, 500.0f}) HandleTouch(kTouchPhaseEnded, x, 384.0f, GetSystemUptime(), 0.0f);

@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "engine/renderer/Fonts.h"
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputTable.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
+#include "gui/frontend/Settings.h"
+#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "platform/host/FramePacer.h"
 #include "platform/host/HeadlessGlSurface.h"
@@ -24,6 +28,9 @@
 #include "platform/ios/Application.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GlView.h"
+#include "platform/ios/MoviePlayer.h"
+#include "platform/ios/MusicPlayer.h"
+#include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
@@ -135,6 +142,15 @@ inline void ResetShellState() {
     Pda().SetSmallScreenMode(false);
     SetLargeTextScale(1.5f);
     ClearView();
+    // The keys stand in for the touch controls only where a test asks.
+    SetKeyboardPadSetting(false);
+    SetKeyboardPadBlocked(false);
+    TouchControlLayer::SetMode(0);
+    TouchControlLayer::ClearRawPadBits();
+    ResetGameControllerState();
+    ResetPadInput();
+    ResetMoviePlayer();
+    ResetMusicPlayer();
 }
 
 // A woken view controller on a drawable of the given size, on the fixed

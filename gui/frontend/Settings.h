@@ -1,0 +1,9 @@
+#pragma once
+// What the settings screen switches that the shell reads.
+
+#include <cstdint>
+
+// While on, the hardware keys stand in for the touch controls and a game
+// controller is not read. On at start: a desktop always has a keyboard.
+bool IsKeyboardPadSettingOn();
+void SetKeyboardPadSetting(bool on);
