@@ -102,7 +102,9 @@ protected:
 
 private:
     const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
-    cUrlLoader mLoader{{.trustedCaPem = TrustedTestAuthority().CertificatePem(), .timeoutCeilingSeconds = 1.0}};
+    // Long enough for a TLS exchange on a loaded machine under the sanitizers,
+    // short enough that the tests of a server that never answers end soon.
+    cUrlLoader mLoader{{.trustedCaPem = TrustedTestAuthority().CertificatePem(), .timeoutCeilingSeconds = 4.0}};
     cZentrikHostOverride mLoaderInPlace{{.urlLoader = &mLoader}};
 };
 
