@@ -141,7 +141,8 @@ std::unique_ptr<BVLogFiles> BVLogFiles::create(const std::optional<fs::path>& di
         std::unique_ptr<logfile> file = logfile::open(entry);
         // This entry and those after it are left alone for this process.
         if (!file) break;
-        file->Walk(nullptr);
+        size_t deleted = 0;
+        file->Walk(nullptr, deleted);
         files->mLogs.push_back(std::move(file));
     }
     return files;
@@ -247,9 +248,16 @@ bool BVLogFiles::logfile::write(uint64_t id, std::string_view data) {
     return false;
 }
 
-size_t BVLogFiles::logfile::process(const Visitor& visitor) { return Walk(&visitor); }
+size_t BVLogFiles::logfile::process(const Visitor& visitor) {
+    size_t deleted = 0;
+    const size_t live = Walk(&visitor, deleted);
+    // One sync for the whole walk: an upload deletes hundreds of records,
+    // and each is on disk before the walk returns all the same.
+    if (deleted > 0 && fsync(mFile) != 0) mLog.Error("Unable to sync deletions - " + ErrnoText());
+    return live;
+}
 
-size_t BVLogFiles::logfile::Walk(const Visitor* visitor) {
+size_t BVLogFiles::logfile::Walk(const Visitor* visitor, size_t& deleted) {
     struct stat status {};
     const uint64_t fileSize = fstat(mFile, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     cForwardReader reader(mFile);
@@ -293,7 +301,9 @@ size_t BVLogFiles::logfile::Walk(const Visitor* visitor) {
         }
         if (visitor == nullptr || (*visitor)(id, data) == processResult::keepRecord) {
             ++live;
-        } else if (!WriteZerosAt(mFile, uint64_t{8} + length, position + 4) || fsync(mFile) != 0) {
+        } else if (WriteZerosAt(mFile, uint64_t{8} + length, position + 4)) {
+            ++deleted;
+        } else {
             // Still there: it counts, and comes again with the next walk.
             mLog.Error("Unable to delete record - " + ErrnoText());
             ++live;

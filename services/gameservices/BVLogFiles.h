@@ -116,9 +116,9 @@ private:
 
     logfile(std::filesystem::path url, int file, uint64_t size);
 
-    // The walk of process; without a visitor it only looks for damage,
-    // without error lines.
-    size_t Walk(const Visitor* visitor);
+    // The walk of process, counting the records it zeroed without syncing
+    // them; without a visitor it only looks for damage, without error lines.
+    size_t Walk(const Visitor* visitor, size_t& deleted);
 
     Log mLog{std::string(kLogTag)};
     std::filesystem::path mUrl;

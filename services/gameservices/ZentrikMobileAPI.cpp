@@ -57,32 +57,38 @@ void RenewMobileToken(const std::string& token, tInstant answered) {
 
 }  // namespace
 
+bool ZentrikMobileAPI::BuildRequest(std::string_view path, const Headers& extraHeaders, const tJson& body,
+                                    double timeout, sUrlRequest& request, std::string& failure) {
+    request = sUrlRequest();
+    if (!WriteJsonText(body, -1, request.body, failure)) return false;
+    const std::shared_ptr<const Environment> environment = Zentrik::currentEnvironment();
+    request.method = "POST";
+    request.url = environment->zentrikMobileBase + "/api/" + std::string(path);
+    request.headers = {
+        {"Content-Type", "application/json"},
+        {"Accept", "application/json"},
+        {"X-SDK", std::string(kSdkHeaderValue)},
+        {"X-API-KEY", environment->zentrikMobileApiKey},
+        {"X-UTC-OFFSET", std::to_string(UtcOffsetSeconds(ZentrikHost::WallClock().UnixSeconds()))},
+        {"X-DEVICE-ID", DeviceId()},
+        {"NXS-CorrelationId", MakeRandomUuid()},
+    };
+    request.headers.insert(request.headers.end(), extraHeaders.begin(), extraHeaders.end());
+    request.timeoutSeconds = timeout;
+    request.maxResponseBytes = kMaxAnswerBytes;
+    return true;
+}
+
 void ZentrikMobileAPI::Send(std::string_view path, const Headers& extraHeaders, const tJson& body, double timeout,
                             AnswerDecoderFunction decode, ErrorHandler error) {
     cMainQueue& mainQueue = ZentrikHost::MainQueue();
     sUrlRequest urlRequest;
     std::string failure;
-    if (!WriteJsonText(body, -1, urlRequest.body, failure)) {
+    if (!BuildRequest(path, extraHeaders, body, timeout, urlRequest, failure)) {
         mainQueue.Post([error = std::move(error), failure] { Fail(error, kBadInput, failure); });
         return;
     }
-    const std::shared_ptr<const Environment> environment = Zentrik::currentEnvironment();
     const iWallClock& clock = ZentrikHost::WallClock();
-    urlRequest.method = "POST";
-    urlRequest.url = environment->zentrikMobileBase + "/api/" + std::string(path);
-    urlRequest.headers = {
-        {"Content-Type", "application/json"},
-        {"Accept", "application/json"},
-        {"X-SDK", std::string(kSdkHeaderValue)},
-        {"X-API-KEY", environment->zentrikMobileApiKey},
-        {"X-UTC-OFFSET", std::to_string(UtcOffsetSeconds(clock.UnixSeconds()))},
-        {"X-DEVICE-ID", DeviceId()},
-        {"NXS-CorrelationId", MakeRandomUuid()},
-    };
-    urlRequest.headers.insert(urlRequest.headers.end(), extraHeaders.begin(), extraHeaders.end());
-    urlRequest.timeoutSeconds = timeout;
-    urlRequest.maxResponseBytes = kMaxAnswerBytes;
-
     struct sAnswerHandlers {
         AnswerDecoderFunction decode;
         ErrorHandler error;

@@ -129,6 +129,18 @@ public:
     static void requestAccountDeletion(double timeout, SuccessHandler<requestAccountDeletionResponse> success,
                                        ErrorHandler error);
 
+    // The request a call sends: POST to the current environment's base,
+    // "/api/" and the path, with the common headers in their order
+    // ("Content-Type", "Accept", "X-SDK", "X-API-KEY", "X-UTC-OFFSET",
+    // "X-DEVICE-ID", "NXS-CorrelationId"), then the extra ones, and the body
+    // as compact JSON. False, with the writer's reason, for a body JSON
+    // cannot hold. Reads the store: main thread.
+    static bool BuildRequest(std::string_view path, const Headers& extraHeaders, const tJson& body, double timeout,
+                             sUrlRequest& request, std::string& failure);
+    // What an authenticated call adds: "X-MOBILE-TOKEN" and "X-TICKET", sent
+    // also when empty.
+    static Headers CredentialHeaders(const ZentrikUser& user);
+
 private:
     // On the loader's thread: the task that hands the record to the caller,
     // or none when the document is not one.
@@ -172,7 +184,6 @@ private:
 
     static void Send(std::string_view path, const Headers& extraHeaders, const tJson& body, double timeout,
                      AnswerDecoderFunction decode, ErrorHandler error);
-    static Headers CredentialHeaders(const ZentrikUser& user);
     static bool IsRetried(std::string_view code);
     static void NoSession(const ErrorHandler& error);
 };
