@@ -12,8 +12,13 @@
 
 namespace {
 
-// The value of the argument when it is a double.
-std::optional<double> NumericValue(const cDynamicValue::Map& arguments, std::string_view argument) {
+// The value of an event for a trigger watching the argument of the named
+// event: none for another event, or without a double under the argument.
+// The name goes first: most events are for other triggers, and it spares
+// them the argument's look-up.
+std::optional<double> WatchedValue(std::string_view name, const cDynamicValue::Map& arguments,
+                                   std::string_view event, std::string_view argument) {
+    if (name != event) return std::nullopt;
     const auto found = arguments.find(argument);
     if (found == arguments.end()) return std::nullopt;
     const double* value = found->second.AsDouble();
@@ -108,8 +113,7 @@ void EventTrigger::Accumulator::onEvent(std::string_view name, const cDynamicVal
         state = 0.0;
         return;
     }
-    if (name != conf.event) return;
-    const std::optional<double> value = NumericValue(arguments, conf.argument);
+    const std::optional<double> value = WatchedValue(name, arguments, conf.event, conf.argument);
     if (!value) return;
     state += *value;
     Store(TriggerNumberText(state));
@@ -133,8 +137,7 @@ void EventTrigger::TimedAccumulator::onEvent(std::string_view name, const cDynam
         state.clear();
         return;
     }
-    if (name != conf.event) return;
-    const std::optional<double> value = NumericValue(arguments, conf.argument);
+    const std::optional<double> value = WatchedValue(name, arguments, conf.event, conf.argument);
     if (!value) return;
     const double now = Now();
     const double windowStart = now - static_cast<double>(conf.seconds);
@@ -179,13 +182,11 @@ std::string EventTrigger::TimedAccumulator::stateText() const {
 }
 
 void EventTrigger::MinimumValue::onEvent(std::string_view name, const cDynamicValue::Map& arguments) {
-    const std::optional<double> value = NumericValue(arguments, conf.argument);
-    if (!value || name != conf.event) return;
-    if (*value >= conf.threshold) Fire();
+    const std::optional<double> value = WatchedValue(name, arguments, conf.event, conf.argument);
+    if (value && *value >= conf.threshold) Fire();
 }
 
 void EventTrigger::MaximumValue::onEvent(std::string_view name, const cDynamicValue::Map& arguments) {
-    const std::optional<double> value = NumericValue(arguments, conf.argument);
-    if (!value || name != conf.event) return;
-    if (*value <= conf.threshold) Fire();
+    const std::optional<double> value = WatchedValue(name, arguments, conf.event, conf.argument);
+    if (value && *value <= conf.threshold) Fire();
 }
