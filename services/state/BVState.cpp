@@ -52,45 +52,26 @@ bool DecodeJson(const tJson& json, BVState::Config& out, const std::string& wher
 
 tJson EncodeJson(const BVState::Config& config) { return EncodeJsonRecord(config); }
 
+bool DecodeJson(const tJson& json, BVState::Config::Experiments& out, const std::string& where, std::string& error) {
+    return DecodeJsonRecord(json, out, where, error);
+}
+
+bool DecodeJson(const tJson& json, BVState::Config::GameChallenges& out, const std::string& where,
+                std::string& error) {
+    return DecodeJsonRecord(json, out, where, error);
+}
+
+bool DecodeJson(const tJson& json, BVState::Config::Scorelists& out, const std::string& where, std::string& error) {
+    return DecodeJsonRecord(json, out, where, error);
+}
+
+bool DecodeJson(const tJson& json, BVState::Config::Events& out, const std::string& where, std::string& error) {
+    return DecodeJsonRecord(json, out, where, error);
+}
+
 namespace {
 
 constexpr std::string_view kTicketSeparator = "|||";
-
-// Whether the bytes are well-formed UTF-8: no stray or missing continuation
-// bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = 1;
-        uint32_t low = 0;  // the smallest code point of that length
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            low = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            low = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            low = 0x10000;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length) return false;
-        uint32_t codePoint = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < low || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string JsonText(const tJson& json) { return json.dump(-1, ' ', false, tJson::error_handler_t::replace); }
 

@@ -199,3 +199,9 @@ public:
 
 bool DecodeJson(const tJson& json, BVState::Config& out, const std::string& where, std::string& error);
 tJson EncodeJson(const BVState::Config& config);
+// Each section alone, as the configuration check answers them.
+bool DecodeJson(const tJson& json, BVState::Config::Experiments& out, const std::string& where, std::string& error);
+bool DecodeJson(const tJson& json, BVState::Config::GameChallenges& out, const std::string& where,
+                std::string& error);
+bool DecodeJson(const tJson& json, BVState::Config::Scorelists& out, const std::string& where, std::string& error);
+bool DecodeJson(const tJson& json, BVState::Config::Events& out, const std::string& where, std::string& error);

@@ -12,7 +12,70 @@ std::string Shown(const tJson& json) {
     return text;
 }
 
+// The first number that JSON cannot hold, found depth first; null when none.
+const tJson* NonFiniteNumber(const tJson& json) {
+    if (json.is_number_float()) return std::isfinite(json.get<double>()) ? nullptr : &json;
+    if (json.is_structured()) {
+        for (const tJson& element : json) {
+            if (const tJson* found = NonFiniteNumber(element)) return found;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool WriteJsonText(const tJson& document, int indent, std::string& text, std::string& error) {
+    // The writer would put null in place of such a number without a word.
+    if (const tJson* number = NonFiniteNumber(document)) {
+        const double value = number->get<double>();
+        error = std::string("Invalid number value (") + (std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf") +
+                ") in JSON write";
+        return false;
+    }
+    try {
+        text = document.dump(indent);
+        return true;
+    } catch (const tJson::exception& failure) {
+        // A text that is not UTF-8.
+        error = failure.what();
+        return false;
+    }
+}
+
+bool IsUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 1;
+        uint32_t low = 0;  // the smallest code point of that length
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            low = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            low = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            low = 0x10000;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) return false;
+        uint32_t codePoint = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (codePoint < low || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
 
 bool ParseJsonDocument(std::string_view bytes, tJson& document, std::string& error) {
     try {

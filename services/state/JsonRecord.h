@@ -39,6 +39,16 @@ struct sJsonMap {
 // Parses a whole document. On failure the error says why.
 bool ParseJsonDocument(std::string_view bytes, tJson& document, std::string& error);
 
+// Writes the document as JSON text: compact when indent is negative, else
+// indented by that many blanks. JSON cannot hold a text that is not UTF-8, a
+// NaN or an infinite number: such a document is refused, the error saying
+// why, rather than written with a stand-in.
+bool WriteJsonText(const tJson& document, int indent, std::string& text, std::string& error);
+
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation
+// bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view bytes);
+
 // "where.key", or the key alone at the top of a document.
 std::string JsonMemberPath(std::string_view where, std::string_view key);
 
