@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -127,6 +128,16 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // Runs the request while the download queue is held, so that what a
+    // remote request loads never arrives before the request returns.
+    template <typename tRequest>
+    auto WhileQueueHeld(tRequest&& request) {
+        std::promise<void> release;
+        DownloadCache::Queue().Async([released = release.get_future().share()] { released.wait(); });
+        auto result = request();
+        release.set_value();
+        return result;
     }
     // Runs on the download queue and returns when it has.
     static void OnQueue(const std::function<void()>& task) { DownloadCache::Queue().Sync(task); }
