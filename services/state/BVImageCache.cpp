@@ -9,7 +9,7 @@
 #include "services/state/PngImageFile.h"
 
 std::mutex BVImageCache::Lock;
-std::unordered_map<std::string, BVImageCache::Entry> BVImageCache::Entries;
+BVImageCache::tEntries BVImageCache::Entries;
 int64_t BVImageCache::Total = 0;
 
 namespace {
@@ -44,7 +44,7 @@ CachedImage::CachedImage(std::string key, std::shared_ptr<const cImage> decoded)
 
 BVImageCache::Entry BVImageCache::Get(std::string_view key) {
     std::lock_guard lock(Lock);
-    const auto found = Entries.find(std::string(key));
+    const auto found = Entries.find(key);
     return found != Entries.end() ? found->second : nullptr;
 }
 
@@ -58,7 +58,7 @@ void BVImageCache::Set(const std::string& key, Entry entry) {
 
 void BVImageCache::Remove(std::string_view key) {
     std::lock_guard lock(Lock);
-    const auto found = Entries.find(std::string(key));
+    const auto found = Entries.find(key);
     if (found == Entries.end()) return;
     Total -= found->second->Area();
     Entries.erase(found);

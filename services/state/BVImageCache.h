@@ -119,7 +119,14 @@ private:
 
     // A serial queue used as a lock is a mutex.
     static std::mutex Lock;
-    static std::unordered_map<std::string, Entry> Entries;
+    // Looked up by a key's view, without a copy of the key.
+    struct sKeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using tEntries = std::unordered_map<std::string, Entry, sKeyHash, std::equal_to<>>;
+
+    static tEntries Entries;
     static int64_t Total;
 };
 

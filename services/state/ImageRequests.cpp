@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "services/facade/Log.h"
 #include "services/facade/Zentrik.h"
@@ -44,15 +43,17 @@ double ScreenScale() {
     return scale > 0.0 ? scale : 1.0;
 }
 
-std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
+// Calls part with each non-empty part of the text between separators until
+// it answers true; whether one did.
+template <typename tPart>
+bool AnyPart(std::string_view text, char separator, tPart&& part) {
     while (!text.empty()) {
         const size_t end = text.find(separator);
-        const std::string_view part = text.substr(0, end);
-        if (!part.empty()) parts.push_back(part);
+        const std::string_view piece = text.substr(0, end);
+        if (!piece.empty() && part(piece)) return true;
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
-    return parts;
+    return false;
 }
 
 // A whole decimal integer with an optional sign.
@@ -67,16 +68,23 @@ std::optional<int64_t> SignedDecimal(std::string_view text) {
     return value;
 }
 
-// The first part of the key between "/" that reads as "<W>x<H>".
+// The first part of the key between "/" that reads as "<W>x<H>": split on
+// "x", exactly two non-empty parts, both whole numbers.
 std::optional<std::pair<int64_t, int64_t>> SizeInKey(std::string_view key) {
-    for (const std::string_view part : SplitDroppingEmpty(key, '/')) {
-        const std::vector<std::string_view> sides = SplitDroppingEmpty(part, 'x');
-        if (sides.size() != 2) continue;
-        const std::optional<int64_t> width = SignedDecimal(sides[0]);
-        const std::optional<int64_t> height = SignedDecimal(sides[1]);
-        if (width && height) return std::pair(*width, *height);
-    }
-    return std::nullopt;
+    std::optional<std::pair<int64_t, int64_t>> size;
+    AnyPart(key, '/', [&](std::string_view part) {
+        std::optional<int64_t> sides[2];
+        int count = 0;
+        const bool tooMany = AnyPart(part, 'x', [&](std::string_view side) {
+            if (count == 2) return true;
+            sides[count++] = SignedDecimal(side);
+            return false;
+        });
+        if (tooMany || count != 2 || !sides[0] || !sides[1]) return false;
+        size.emplace(*sides[0], *sides[1]);
+        return true;
+    });
+    return size;
 }
 
 bool ReplaceAll(std::string& text, std::string_view what, std::string_view with) {

@@ -107,6 +107,10 @@ public:
         const uint32_t outY = mRowOf[y];
         while (outY >= mBandFirst + mBandRows) FlushBand();
         tSum* band = mSums.data() + size_t{outY - mBandFirst} * mOutput.width * kChannels;
+        if (step == 1) {
+            AddWholeRow(band, row);
+            return;
+        }
         for (uint32_t x = first; x < mSourceWidth; x += step) {
             const uint8_t* pixel = row + size_t{x} * kChannels;
             tSum* sum = band + size_t{mColumnOf[x]} * kChannels;
@@ -123,6 +127,29 @@ public:
     }
 
 private:
+    // A row with every pixel: each output pixel's run of source pixels is
+    // summed in registers and added to the band once.
+    void AddWholeRow(tSum* band, const uint8_t* pixel) noexcept {
+        uint32_t x = 0;
+        for (uint32_t outX = 0; outX < mOutput.width; ++outX, band += kChannels) {
+            tSum red = 0;
+            tSum green = 0;
+            tSum blue = 0;
+            tSum alphas = 0;
+            for (const uint32_t end = x + mColumnCount[outX]; x < end; ++x, pixel += kChannels) {
+                const tSum alpha = pixel[3];
+                red += pixel[0] * alpha;
+                green += pixel[1] * alpha;
+                blue += pixel[2] * alpha;
+                alphas += alpha;
+            }
+            band[0] += red;
+            band[1] += green;
+            band[2] += blue;
+            band[3] += alphas;
+        }
+    }
+
     // Source index to output index: output pixel o covers the sources
     // [o x from / to, (o + 1) x from / to), rounded up at both ends.
     static std::vector<uint32_t> Map(uint32_t from, uint32_t to) {
