@@ -1,11 +1,12 @@
 #pragma once
 // The download cache and the image requests against a real HTTPS server in
 // the test process: the library's URL loader trusts the tests' CA and cuts
-// every time-out to five seconds, the caches folder and the asset folder are
-// fresh temporary folders (the assets hold a fallback picture of 4 x 4), and
-// the main queue runs on the wall time since the test began. Answers can be
-// held back until the test lets them go, so a test sees transfers running
-// without timing them.
+// every time-out to a minute (sanitized TLS transfers of 32 MiB on a loaded
+// machine need more than a few seconds), the caches folder and the asset
+// folder are fresh temporary folders (the assets hold a fallback picture of
+// 4 x 4), and the main queue runs on the wall time since the test began.
+// Answers can be held back until the test lets them go, so a test sees
+// transfers running without timing them.
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,20 @@
 
 namespace image_test {
 
+// How long a test waits for what must come; only a test about to fail waits
+// it out.
+inline constexpr std::chrono::seconds kPatience{30};
+
 inline const png_fixture::tRgba kFallbackColour = {1, 2, 3, 255};
 
-// Answers held back until the test opens their gate, at most ten seconds.
+// Answers held back until the test opens their gate, at most kPatience.
 // The server answers eight requests at a time, so at most eight are held.
 class cGates {
 public:
     tTestRoute Held(const std::string& name, sTestAnswer answer) {
         return [this, name, answer = std::move(answer)](const sRecordedRequest&) {
             std::unique_lock lock(mMutex);
-            mOpened.wait_for(lock, std::chrono::seconds(10), [&] { return mAllOpen || mOpen.contains(name); });
+            mOpened.wait_for(lock, kPatience, [&] { return mAllOpen || mOpen.contains(name); });
             return answer;
         };
     }
@@ -102,9 +107,9 @@ protected:
         return "https://" + server.HostAndPort() + std::string(pathAndQuery);
     }
 
-    // Runs the main queue until done holds, at most ten seconds.
+    // Runs the main queue until done holds, at most kPatience.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
             host.mainQueue.Run(Elapsed());
             if (done()) return true;
@@ -114,9 +119,9 @@ protected:
     }
     void RunMainQueue() { host.mainQueue.Run(Elapsed()); }
 
-    // Waits until no transfer runs or waits, at most ten seconds.
+    // Waits until no transfer runs or waits, at most kPatience.
     void Drain() {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
             bool idle = false;
             DownloadCache::Queue().Sync(
@@ -165,7 +170,7 @@ protected:
 private:
     const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
     std::filesystem::path mCachesFolder = caches.Path() / "mvk";
-    cUrlLoader mLoader{{.trustedCaPem = TrustedTestAuthority().CertificatePem(), .timeoutCeilingSeconds = 5.0}};
+    cUrlLoader mLoader{{.trustedCaPem = TrustedTestAuthority().CertificatePem(), .timeoutCeilingSeconds = 60.0}};
     std::optional<cZentrikHostOverride> mOverride;
 };
 
