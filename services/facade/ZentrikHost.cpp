@@ -146,6 +146,25 @@ const iWallClock& ZentrikHost::WallClock() {
     return clock;
 }
 
+std::filesystem::path ZentrikHost::CachesFolder() {
+    if (const std::filesystem::path* replaced = Replaced(&sZentrikHostLayers::cachesFolder)) return *replaced;
+    const std::string& application = Settings().bundleIdentifier;
+    return DefaultCachesFolder(application.empty() ? "ZentrikMobile" : application, std::getenv("XDG_CACHE_HOME"),
+                               std::getenv("HOME"));
+}
+
+std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
+                                          const char* home) {
+    std::filesystem::path cacheHome;
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') {
+        cacheHome = xdgCacheHome;
+    } else {
+        // A relative XDG_CACHE_HOME is invalid and must be ignored.
+        cacheHome = std::filesystem::path(home != nullptr ? home : "") / ".cache";
+    }
+    return cacheHome / application;
+}
+
 cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
     : mLayers(layers), mPrevious(InstalledLayers().load()) {
     // Members left null keep what was in place before.
@@ -165,6 +184,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.keychain, mPrevious->keychain);
         keep(mLayers.urlLoader, mPrevious->urlLoader);
         keep(mLayers.wallClock, mPrevious->wallClock);
+        keep(mLayers.cachesFolder, mPrevious->cachesFolder);
     }
     InstalledLayers().store(&mLayers);
 }

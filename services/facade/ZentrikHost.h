@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/net/UrlLoader.h"
@@ -57,7 +58,16 @@ public:
     // it trusts the system's CA store.
     static cUrlLoader& UrlLoader();
     static const iWallClock& WallClock();
+    // The application's folder among the user's caches: files it may lose
+    // and make again (DefaultCachesFolder for the running application, its
+    // bundle identifier or "ZentrikMobile" without one). Not made here.
+    static std::filesystem::path CachesFolder();
 };
+
+// "<XDG_CACHE_HOME>/<application>", or under "<HOME>/.cache" when
+// XDG_CACHE_HOME is unset, empty or relative. Either may be null.
+std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
+                                          const char* home);
 
 // What a test puts in place of the host's own; a null member keeps the one
 // in place before.
@@ -74,6 +84,7 @@ struct sZentrikHostLayers {
     iKeychain* keychain = nullptr;
     cUrlLoader* urlLoader = nullptr;
     const iWallClock* wallClock = nullptr;
+    const std::filesystem::path* cachesFolder = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

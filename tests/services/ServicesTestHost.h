@@ -2,7 +2,7 @@
 // Doubles for every host layer of the services library, put in place while
 // the object lives, and the library's process-wide state (language tables,
 // configuration, environment, development mode, the store's prefix, group,
-// caches and observers) reset around the test.
+// caches and observers, the image cache) reset around the test.
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +24,7 @@
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
 #include "services/state/BVFileSystem.h"
+#include "services/state/BVImageCache.h"
 #include "services/state/BVState.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
 
@@ -68,6 +69,7 @@ private:
         BVState::ResetCaches();
         BVState::observers.clear();
         NexoraAPI::pendingStoredUserCompletions.reset();
+        BVImageCache::RemoveAll();
     }
 
     std::optional<BVFileSystem> mFileSystem;

@@ -2,10 +2,15 @@
 // The services library's asset folder, written from readable sources:
 //   <source>/SDK.json         -> SDK.config, the embedded configuration
 //   <source>/Lang/<code>.json -> Lang/lang_<code>.json, a language table
+//   <source>/Images/<name>.json -> Images/<name>.png, a close mark: a disc
+//                              with a cross on a clear square, from
+//                              {"size": side in pixels (1 to 512),
+//                               "disc": [R, G, B, A], "cross": [R, G, B, A],
+//                               "stroke": the cross's width in pixels}
 // The sources are JSON and may carry // and /* */ comments. Each is checked
 // against its format before it is written: the configuration's required
 // sections are objects and every catalogue entry lies under its own slug; a
-// language table is an object of texts.
+// language table is an object of texts; a picture's numbers lie in range.
 
 #include <filesystem>
 #include <string>

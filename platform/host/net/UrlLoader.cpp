@@ -144,12 +144,14 @@ struct cUrlLoader::sTransfer {
     std::unique_ptr<curl_slist, sListDeleter> headerList;
     std::string body;  // the request's; the transport reads it in place
     tUrlCompletion completion;
+    std::function<bool(std::string_view piece)> bodySink;
     sUrlResponse response;
     size_t cap = 0;
     size_t received = 0;  // header and body bytes so far
     bool tooLarge = false;
     bool loopbackOnly = false;
     bool refusedAddress = false;
+    bool sinkRefused = false;
 
     bool Take(size_t bytes) {
         received += bytes;
@@ -161,6 +163,13 @@ struct cUrlLoader::sTransfer {
         auto& transfer = *static_cast<sTransfer*>(self);
         const size_t bytes = size * count;
         if (!transfer.Take(bytes)) return 0;  // ends the transfer with a write error
+        if (transfer.bodySink) {
+            if (!transfer.bodySink(std::string_view(data, bytes))) {
+                transfer.sinkRefused = true;
+                return 0;
+            }
+            return bytes;
+        }
         transfer.response.body.append(data, bytes);
         return bytes;
     }
@@ -240,6 +249,7 @@ std::optional<sUrlFailure> cUrlLoader::Start(sUrlRequest request, tUrlCompletion
     transfer->cap = request.maxResponseBytes;
     transfer->loopbackOnly = !secure;
     transfer->body = std::move(request.body);
+    transfer->bodySink = std::move(request.bodySink);
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -323,6 +333,9 @@ void cUrlLoader::Finish(sTransfer& transfer, int result) {
     } else if (transfer.refusedAddress) {
         kind = eUrlFailure::InsecureRefused;
         reason = "the host is not on loopback";
+    } else if (transfer.sinkRefused) {
+        kind = eUrlFailure::Other;
+        reason = "the body's sink refused it";
     }
     transfer.completion(Failure(kind, reason));
 }

@@ -44,6 +44,12 @@ struct sUrlRequest {
     std::string body{};                  // sent when not empty
     double timeoutSeconds = 60.0;      // for the whole exchange
     size_t maxResponseBytes = 1u << 20;
+    // When set, the answer's body is handed here piece by piece as it
+    // arrives, on the worker thread, instead of being kept in the response,
+    // whose body then stays empty; so a large answer never sits in memory.
+    // The cap still holds. A sink that answers false ends the transfer as a
+    // failure (Other) and hears nothing more.
+    std::function<bool(std::string_view piece)> bodySink{};
 };
 
 struct sUrlResponse {

@@ -40,6 +40,17 @@ TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {
     EXPECT_EQ(&ZentrikHost::SystemLog(), &host.systemLog);
 }
 
+TEST(ZentrikHostTest, TheCachesFolderFollowsTheXdgRulesUnlessATestPutsOneInPlace) {
+    EXPECT_EQ(DefaultCachesFolder("app", "/x/cache", "/home/u"), std::filesystem::path("/x/cache/app"));
+    for (const char* ignored : {"relative", "", static_cast<const char*>(nullptr)}) {
+        EXPECT_EQ(DefaultCachesFolder("app", ignored, "/home/u"), std::filesystem::path("/home/u/.cache/app"));
+    }
+    cServicesTestHost host;
+    const std::filesystem::path folder = "/tmp/caches-of-a-test";
+    cZentrikHostOverride inPlace({.cachesFolder = &folder});
+    EXPECT_EQ(ZentrikHost::CachesFolder(), folder);
+}
+
 TEST(ZentrikHostTest, TheAssetFolderLiesBesideTheFileThatHoldsTheLibrary) {
     // Here the library's code is linked into the test program itself.
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");

@@ -242,6 +242,45 @@ TEST_F(UrlLoaderTest, AnAnswerAboveTheCapFailsWithOrWithoutALength) {
               (1u << 20) - 4096);
 }
 
+TEST_F(UrlLoaderTest, ABodySinkTakesTheBodyInPiecesUnderTheCap) {
+    std::string large(300'000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
+    mServer.Answer("/large", {.body = large, .chunked = true});
+    mServer.Answer("/over", {.body = std::string(5000, 'o')});
+
+    // Every piece in order; the response keeps none of it.
+    std::string sunk;
+    size_t pieces = 0;
+    const sUrlResponse response = ResponseOf(Fetch({.url = Url("/large"), .bodySink = [&](std::string_view piece) {
+                                                        sunk += piece;
+                                                        ++pieces;
+                                                        return true;
+                                                    }}));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(sunk, large);
+    EXPECT_GT(pieces, 1u);
+
+    // A sink that refuses ends the transfer and hears nothing more.
+    size_t calls = 0;
+    const sUrlFailure refused = FailureOf(Fetch({.url = Url("/large"), .bodySink = [&](std::string_view) {
+                                                     ++calls;
+                                                     return false;
+                                                 }}));
+    EXPECT_EQ(refused.kind, eUrlFailure::Other) << refused.detail;
+    EXPECT_EQ(calls, 1u);
+
+    // The cap counts what the sink took.
+    std::string over;
+    const sUrlFailure tooLarge =
+        FailureOf(Fetch({.url = Url("/over"), .maxResponseBytes = 4096, .bodySink = [&](std::string_view piece) {
+                             over += piece;
+                             return true;
+                         }}));
+    EXPECT_EQ(tooLarge.kind, eUrlFailure::ResponseTooLarge) << tooLarge.detail;
+    EXPECT_LE(over.size(), 4096u);
+}
+
 TEST_F(UrlLoaderTest, TransportFaultsAreFailuresOfTheirKind) {
     mServer.Answer("/slow", {.body = "late", .delaySeconds = 30.0});
     mServer.Answer("/cut", {.body = std::string(4096, 'z'), .dropConnection = true});
