@@ -241,10 +241,14 @@ bool cPropCollisionList::Present(int32_t index, sBoxRecord& out) const {
     return true;
 }
 
-cPropCollisionList& PropCollisionList() {
-    static cPropCollisionList list;
-    return list;
-}
+namespace {
+
+// Made with the program: its empty entries exist from the start.
+cPropCollisionList gPropCollisionList;
+
+}  // namespace
+
+cPropCollisionList& PropCollisionList() { return gPropCollisionList; }
 
 CBoxListIterator::CBoxListIterator(const sFixedVector& position) {
     if (const sSector* sector = CollisionSectorAt(position.x, position.y)) {

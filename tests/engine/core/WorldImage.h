@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -92,10 +93,20 @@ struct sVertex {
     int32_t z;
 };
 
-// One mesh: 16 bytes of bounds, u16 vertex and triangle counts, vertices of
-// 3 x i32, 40-byte triangles of which only the indices (at 12) are filled.
+// One mesh: its horizontal bounds (min x, min y, max x, max y of its
+// vertices), u16 vertex and triangle counts, vertices of 3 x i32, 40-byte
+// triangles of which only the indices (at 12) are filled.
 inline tBytes Mesh(const std::vector<sVertex>& vertices, const std::vector<std::array<uint8_t, 3>>& triangles) {
-    tBytes out(16, 0);
+    tBytes out;
+    int32_t bounds[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const sVertex& v = vertices[i];
+        bounds[0] = i == 0 ? v.x : std::min(bounds[0], v.x);
+        bounds[1] = i == 0 ? v.y : std::min(bounds[1], v.y);
+        bounds[2] = i == 0 ? v.x : std::max(bounds[2], v.x);
+        bounds[3] = i == 0 ? v.y : std::max(bounds[3], v.y);
+    }
+    for (const int32_t bound : bounds) Put32(out, static_cast<uint32_t>(bound));
     Put16(out, static_cast<uint16_t>(vertices.size()));
     Put16(out, static_cast<uint16_t>(triangles.size()));
     for (const sVertex& v : vertices) {
