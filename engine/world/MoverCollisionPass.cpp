@@ -103,6 +103,12 @@ bool SweptContact(const sMoverShape& a, const sFixedVector& end, const sMoverSha
     const sFixedVector at{static_cast<int32_t>(a.centre.x + ((int64_t{travelled.x} * hit.fraction) >> kFixedShift)),
                           static_cast<int32_t>(a.centre.y + ((int64_t{travelled.y} * hit.fraction) >> kFixedShift)),
                           static_cast<int32_t>(a.centre.z + ((int64_t{travelled.z} * hit.fraction) >> kFixedShift))};
+    // The sphere test reports where the mover's centre was at the touch; the
+    // contact is the point of B's surface it touched, so that the normal
+    // below points from B towards the mover.
+    if (b.mover->CollisionShape() == cSimpleMover::kShapeSphere) {
+        hit.point = Sum(b.centre, Along(UnitVector(Difference(at, b.centre)), b.radius));
+    }
     out.point = hit.point;
     out.fraction = static_cast<int16_t>(hit.fraction);
     out.normal = UnitVector(Difference(at, hit.point));
