@@ -523,6 +523,27 @@ bool SphereVsBoxRecordSweep(const sFixedVector& start, const sFixedVector& end, 
     return true;
 }
 
+bool SphereVsOrientedBoxSweep(const sFixedVector& start, const sFixedVector& end, int32_t radius,
+                              const sFixedMatrix& box, const sFixedVector& halfExtents, sSweepHit& out) {
+    // Along each of the box's rows: the point in the box's frame.
+    const auto into = [&box](const sFixedVector& point) {
+        const sWide d = Minus(point, box.t);
+        const auto along = [&](int32_t row) {
+            return Dot(d, {box.m[row * 3], box.m[row * 3 + 1], box.m[row * 3 + 2]}) >> kFixedShift;
+        };
+        return Narrow({along(0), along(1), along(2)});
+    };
+    const sBoxRecord local{{0, 0, 0}, halfExtents, 0, 0};
+    if (!SphereVsBoxRecordSweep(into(start), into(end), radius, local, out)) return false;
+    const sFixedVector point[1] = {out.point};
+    sFixedVector world[1];
+    TransformPoints(world, point, box);
+    out.point = world[0];
+    const sShortVector normal = out.normal;
+    RotateShortVector(box, out.normal, normal);
+    return true;
+}
+
 bool SegmentVsCylinder(const sFixedVector& start, const sFixedVector& end, const sCylinderRecord& cylinder,
                        sSweepHit& out) {
     const sWide axisPoint{cylinder.x, cylinder.y, 0};

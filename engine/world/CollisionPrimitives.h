@@ -77,6 +77,11 @@ bool SegmentVsAxisBox(const sFixedVector& start, const sFixedVector& end, const 
                       const sFixedVector& max, int32_t& enter, int32_t& exit);
 bool SphereVsBoxRecordSweep(const sFixedVector& start, const sFixedVector& end, int32_t radius, const sBoxRecord& box,
                             sSweepHit& out);
+// The same against an oriented box (a matrix whose position is the box's
+// centre, and its half extents): the path is swept in the box's frame and
+// the contact point and normal are turned back to the world.
+bool SphereVsOrientedBoxSweep(const sFixedVector& start, const sFixedVector& end, int32_t radius,
+                              const sFixedMatrix& box, const sFixedVector& halfExtents, sSweepHit& out);
 bool SegmentVsCylinder(const sFixedVector& start, const sFixedVector& end, const sCylinderRecord& cylinder,
                        sSweepHit& out);
 bool SphereVsCylinderSweep(const sFixedVector& start, const sFixedVector& end, int32_t radius,

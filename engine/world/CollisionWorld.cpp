@@ -330,23 +330,6 @@ bool TestSegmentCell(const sSector& sector, const sFixedVector& start, const sFi
 // have one.
 const cSimpleMover* MoverOf(const cEntity& entity) { return dynamic_cast<const cSimpleMover*>(&entity); }
 
-// The entity's frame with its centre as the position.
-sFixedMatrix CentredMatrix(const cSimpleMover& mover) {
-    sFixedMatrix m = mover.GetMatrix();
-    m.t = mover.GetCentre();
-    return m;
-}
-
-sFixedVector IntoMatrixFrame(const sFixedVector& point, const sFixedMatrix& m) {
-    const int64_t dx = int64_t{point.x} - m.t.x;
-    const int64_t dy = int64_t{point.y} - m.t.y;
-    const int64_t dz = int64_t{point.z} - m.t.z;
-    const auto along = [&](int32_t row) {
-        return static_cast<int32_t>((dx * m.m[row * 3] + dy * m.m[row * 3 + 1] + dz * m.m[row * 3 + 2]) >> kFixedShift);
-    };
-    return {along(0), along(1), along(2)};
-}
-
 // The static part of the sphere test: the first box, else the first
 // triangle, else the first cylinder that the sphere touches.
 bool StaticSphereTest(sCollisionQuery& query, const sFixedVector& centre, int32_t radius, uint32_t flags) {
@@ -542,7 +525,7 @@ bool cCollisionWorld::TestSphereAgainstEntities(sCollisionQuery& query, const sF
         if ((DistanceSquared(c, centre) & ~int64_t{4095}) > reach * reach) continue;
         if (mover->CollisionShape() == cSimpleMover::kShapeBox) {
             sOverlapHit hit;
-            if (!SphereVsOrientedBox(centre, radius, CentredMatrix(*mover), mover->GetHalfExtents(), hit)) continue;
+            if (!SphereVsOrientedBox(centre, radius, mover->GetCentredMatrix(), mover->GetHalfExtents(), hit)) continue;
         } else if (mover->CollisionShape() != cSimpleMover::kShapeSphere) {
             continue;
         }
@@ -569,9 +552,7 @@ bool cCollisionWorld::SweepAgainstWorld(sCollisionQuery& query, const sFixedVect
         sSweepHit hit;
         bool touched = false;
         if (mover->CollisionShape() == cSimpleMover::kShapeBox) {
-            const sFixedMatrix frame = CentredMatrix(*mover);
-            const sBoxRecord box{{0, 0, 0}, mover->GetHalfExtents(), 0, 0};
-            touched = SphereVsBoxRecordSweep(IntoMatrixFrame(start, frame), IntoMatrixFrame(end, frame), radius, box, hit);
+            touched = SphereVsOrientedBoxSweep(start, end, radius, mover->GetCentredMatrix(), mover->GetHalfExtents(), hit);
         } else {
             touched = SphereVsSphereSweep(start, end, mover->GetCentre(), Saturate32(int64_t{radius} + mover->GetRadius()),
                                           hit);

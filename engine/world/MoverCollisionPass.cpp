@@ -56,28 +56,6 @@ sFixedVector Along(const sShortVector& n, int64_t length) {
             static_cast<int32_t>((n.z * length) >> kFixedShift)};
 }
 
-sFixedMatrix CentredMatrix(const cSimpleMover& mover) {
-    sFixedMatrix m = mover.GetMatrix();
-    m.t = mover.GetCentre();
-    return m;
-}
-
-sFixedVector IntoFrame(const sFixedVector& point, const sFixedMatrix& m) {
-    const int64_t dx = int64_t{point.x} - m.t.x;
-    const int64_t dy = int64_t{point.y} - m.t.y;
-    const int64_t dz = int64_t{point.z} - m.t.z;
-    const auto along = [&](int32_t row) {
-        return static_cast<int32_t>((dx * m.m[row * 3] + dy * m.m[row * 3 + 1] + dz * m.m[row * 3 + 2]) >> kFixedShift);
-    };
-    return {along(0), along(1), along(2)};
-}
-
-sFixedVector OutOfFrame(const sFixedVector& local, const sFixedMatrix& m) {
-    sFixedVector out[1] = {local};
-    TransformPoints(out, out, m);
-    return out[0];
-}
-
 struct sMoverShape {
     cSimpleMover* mover;
     sFixedVector centre;
@@ -90,10 +68,10 @@ struct sMoverShape {
 bool SweptContact(const sMoverShape& a, const sFixedVector& end, const sMoverShape& b, sContact& out) {
     sSweepHit hit;
     if (b.mover->CollisionShape() == cSimpleMover::kShapeBox) {
-        const sFixedMatrix frame = CentredMatrix(*b.mover);
-        const sBoxRecord box{{0, 0, 0}, b.mover->GetHalfExtents(), 0, 0};
-        if (!SphereVsBoxRecordSweep(IntoFrame(a.centre, frame), IntoFrame(end, frame), a.radius, box, hit)) return false;
-        hit.point = OutOfFrame(hit.point, frame);
+        if (!SphereVsOrientedBoxSweep(a.centre, end, a.radius, b.mover->GetCentredMatrix(), b.mover->GetHalfExtents(),
+                                      hit)) {
+            return false;
+        }
     } else if (b.mover->CollisionShape() == cSimpleMover::kShapeSphere) {
         if (!SphereVsSphereSweep(a.centre, end, b.centre, Saturate32(int64_t{a.radius} + b.radius), hit)) return false;
     } else {
@@ -145,16 +123,16 @@ bool StandingContact(const sMoverShape& a, const sMoverShape& b, sContact& out) 
         const sFixedVector doubled{Saturate32(int64_t{half.x} * 2), Saturate32(int64_t{half.y} * 2),
                                    Saturate32(int64_t{half.z} * 2)};
         hit.normal = out.normal;
-        if (!OrientedBoxVsOrientedBox(CentredMatrix(*a.mover), doubled, CentredMatrix(*b.mover),
+        if (!OrientedBoxVsOrientedBox(a.mover->GetCentredMatrix(), doubled, b.mover->GetCentredMatrix(),
                                       b.mover->GetHalfExtents(), hit)) {
             return false;
         }
     } else if (shapeA == cSimpleMover::kShapeBox && shapeB == cSimpleMover::kShapeSphere) {
-        if (!SphereVsOrientedBox(b.centre, b.radius, CentredMatrix(*a.mover), a.mover->GetHalfExtents(), hit)) {
+        if (!SphereVsOrientedBox(b.centre, b.radius, a.mover->GetCentredMatrix(), a.mover->GetHalfExtents(), hit)) {
             return false;
         }
     } else if (shapeA == cSimpleMover::kShapeSphere && shapeB == cSimpleMover::kShapeBox) {
-        if (!SphereVsOrientedBox(a.centre, a.radius, CentredMatrix(*b.mover), b.mover->GetHalfExtents(), hit)) {
+        if (!SphereVsOrientedBox(a.centre, a.radius, b.mover->GetCentredMatrix(), b.mover->GetHalfExtents(), hit)) {
             return false;
         }
     } else {

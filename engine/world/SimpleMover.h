@@ -69,6 +69,12 @@ public:
     virtual cEntity* FindAttractor(int32_t kind, bool& near, bool anyDirection = false);
     // Rigid bodies: centre of mass; peds: position raised by the radius.
     virtual sFixedVector GetCentre() const { return GetPosition(); }
+    // The frame the collision tests turn into: the matrix about the centre.
+    sFixedMatrix GetCentredMatrix() const {
+        sFixedMatrix m = GetMatrix();
+        m.t = GetCentre();
+        return m;
+    }
     virtual void KeepInsideWorld();
     // fraction: of a frame (4096 the whole); the base always moves a frame.
     virtual void Integrate(int32_t fraction);

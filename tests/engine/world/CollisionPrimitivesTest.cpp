@@ -196,6 +196,29 @@ TEST(CollisionPrimitivesTest, SweptSphereAgainstABoxMeetsItsFacesEdgesAndCorners
     EXPECT_FALSE(SphereVsBoxRecordSweep({U(-1.2), 0, 0}, {U(-4), 0, 0}, U(r), kUnitBox, hit));
 }
 
+// A mover's box: a matrix a quarter turn about the vertical (its right
+// axis along world y) with its centre at (10, 0, 0), so that its half
+// extents 2.0 and 0.5 lie along world y and x.
+TEST(CollisionPrimitivesTest, SweptSphereAgainstAnOrientedBoxAnswersInTheWorld) {
+    sFixedMatrix box;
+    box.SetIdentity();
+    box.m[0] = 0;
+    box.m[1] = 4096;  // right: world y
+    box.m[3] = -4096;  // forward: world -x
+    box.m[4] = 0;
+    box.t = {U(10), 0, 0};
+    const sFixedVector half{U(2), U(0.5), U(1)};
+    sSweepHit hit;
+    ASSERT_TRUE(SphereVsOrientedBoxSweep({U(5), U(1), 0}, {U(15), U(1), 0}, U(0.5), box, half, hit));
+    EXPECT_NEAR(hit.fraction, 1638, 2);  // the sphere's front at x 9.5
+    EXPECT_NEAR(hit.point.x, U(9.5), 8);
+    EXPECT_NEAR(hit.point.y, U(1), 8);
+    EXPECT_EQ(hit.normal.x, -4096);
+    EXPECT_EQ(hit.normal.y, 0);
+    // Passing beyond its end along y: nothing.
+    EXPECT_FALSE(SphereVsOrientedBoxSweep({U(5), U(2.6), 0}, {U(15), U(2.6), 0}, U(0.5), box, half, hit));
+}
+
 TEST(CollisionPrimitivesTest, SegmentAgainstACylinderMeetsItsSideAndItsRoundedTop) {
     const sCylinderRecord post{U(10), U(10), 0, U(1), U(4), 0};
     sSweepHit hit;
