@@ -330,6 +330,21 @@ bool TestSegmentCell(const sSector& sector, const sFixedVector& start, const sFi
 // have one.
 const cSimpleMover* MoverOf(const cEntity& entity) { return dynamic_cast<const cSimpleMover*>(&entity); }
 
+// Every mover near the point in the lists of the flags' entity classes
+// that the filter accepts, until visit answers false.
+template <typename Visit>
+void VisitCandidateMovers(const sFixedVector& point, int32_t radius, uint32_t flags, cCollisionTestPredicate* filter,
+                          Visit visit) {
+    cSectorEntityIterator entities;
+    for (cEntity* entity = entities.Begin(point, Saturate32(int64_t{radius} + kEntityMargin),
+                                          collision::ProcessListMask(flags));
+         entity != nullptr; entity = entities.Next()) {
+        if (filter && !filter->Accept(*entity)) continue;
+        const cSimpleMover* mover = MoverOf(*entity);
+        if (mover && !visit(*entity, *mover)) return;
+    }
+}
+
 // The static part of the sphere test: the first box, else the first
 // triangle, else the first cylinder that the sphere touches.
 bool StaticSphereTest(sCollisionQuery& query, const sFixedVector& centre, int32_t radius, uint32_t flags) {
@@ -510,29 +525,23 @@ bool cCollisionWorld::TestSphereAgainstEntities(sCollisionQuery& query, const sF
         flags &= ~collision::kWorldGeometry;
     }
     if (!(flags & collision::kEntityClasses)) return query.Count() > 0;
-    cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(centre, Saturate32(int64_t{radius} + kEntityMargin),
-                                          collision::ProcessListMask(flags));
-         entity != nullptr; entity = entities.Next()) {
-        if (filter && !filter->Accept(*entity)) continue;
-        const cSimpleMover* mover = MoverOf(*entity);
-        if (!mover) continue;
-        const sFixedVector c = mover->GetCentre();
-        const int64_t reach = int64_t{radius} + mover->GetRadius();
+    VisitCandidateMovers(centre, radius, flags, filter, [&](cEntity& entity, const cSimpleMover& mover) {
+        const sFixedVector c = mover.GetCentre();
+        const int64_t reach = int64_t{radius} + mover.GetRadius();
         const int64_t dx = int64_t{c.x} - centre.x;
         const int64_t dy = int64_t{c.y} - centre.y;
-        if (std::abs(dx) > reach || std::abs(dy) > reach) continue;
-        if ((DistanceSquared(c, centre) & ~int64_t{4095}) > reach * reach) continue;
-        if (mover->CollisionShape() == cSimpleMover::kShapeBox) {
+        if (std::abs(dx) > reach || std::abs(dy) > reach) return true;
+        if ((DistanceSquared(c, centre) & ~int64_t{4095}) > reach * reach) return true;
+        if (mover.CollisionShape() == cSimpleMover::kShapeBox) {
             sOverlapHit hit;
-            if (!SphereVsOrientedBox(centre, radius, mover->GetCentredMatrix(), mover->GetHalfExtents(), hit)) continue;
-        } else if (mover->CollisionShape() != cSimpleMover::kShapeSphere) {
-            continue;
+            if (!SphereVsOrientedBox(centre, radius, mover.GetCentredMatrix(), mover.GetHalfExtents(), hit)) return true;
+        } else if (mover.CollisionShape() != cSimpleMover::kShapeSphere) {
+            return true;
         }
-        if (observer) observer->OnHit(*entity);
+        if (observer) observer->OnHit(entity);
         AppendEntityHit(query);
-        if (flags & collision::kStopAtFirst) return true;
-    }
+        return (flags & collision::kStopAtFirst) == 0;
+    });
     return query.Count() > 0;
 }
 
@@ -542,25 +551,16 @@ bool cCollisionWorld::SweepAgainstWorld(sCollisionQuery& query, const sFixedVect
     query.Clear();
     if ((flags & collision::kWorldGeometry) && StaticSweep(query, start, end, radius, flags, boundMode)) return true;
     if (!(flags & collision::kEntityClasses)) return query.Count() > 0;
-    cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(start, Saturate32(int64_t{radius} + kEntityMargin),
-                                          collision::ProcessListMask(flags));
-         entity != nullptr; entity = entities.Next()) {
-        if (filter && !filter->Accept(*entity)) continue;
-        const cSimpleMover* mover = MoverOf(*entity);
-        if (!mover) continue;
+    VisitCandidateMovers(start, radius, flags, filter, [&](cEntity&, const cSimpleMover& mover) {
         sSweepHit hit;
-        bool touched = false;
-        if (mover->CollisionShape() == cSimpleMover::kShapeBox) {
-            touched = SphereVsOrientedBoxSweep(start, end, radius, mover->GetCentredMatrix(), mover->GetHalfExtents(), hit);
-        } else {
-            touched = SphereVsSphereSweep(start, end, mover->GetCentre(), Saturate32(int64_t{radius} + mover->GetRadius()),
-                                          hit);
-        }
-        if (!touched) continue;
+        const bool touched =
+            mover.CollisionShape() == cSimpleMover::kShapeBox
+                ? SphereVsOrientedBoxSweep(start, end, radius, mover.GetCentredMatrix(), mover.GetHalfExtents(), hit)
+                : SphereVsSphereSweep(start, end, mover.GetCentre(), Saturate32(int64_t{radius} + mover.GetRadius()), hit);
+        if (!touched) return true;
         AppendEntityHit(query);
-        if (flags & collision::kStopAtFirst) return true;
-    }
+        return (flags & collision::kStopAtFirst) == 0;
+    });
     return query.Count() > 0;
 }
 

@@ -69,12 +69,11 @@ public:
     }
     void SetDescriptor(int32_t index, uint32_t descriptor) { record_bytes::Put32(mBytes, index * 4, descriptor); }
     // The sector's data compressed, with the sizes its descriptor gives.
-    void SetSector(sSectorCell cell, const tBytes& data) {
-        const tBytes stream = Compress(data);
-        const uint32_t offset = AddStream(stream);
-        const uint32_t packed = Units64(stream.size());
-        const uint32_t inflated = Units64(data.size());
-        SetDescriptor(SectorIndex(cell), Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
+    void SetSector(sSectorCell cell, const tBytes& data) { SetDescriptor(SectorIndex(cell), AddSectorData(data)); }
+    // Every sector shares the one stream of this data, as the sample data's do.
+    void ShareSector(const tBytes& data) {
+        const uint32_t descriptor = AddSectorData(data);
+        for (int32_t index = 0; index < kSectorCount; ++index) SetDescriptor(index, descriptor);
     }
     void Install() const {
         auto copy = std::make_unique<uint8_t[]>(mBytes.size());
@@ -84,6 +83,15 @@ public:
     tBytes& Bytes() { return mBytes; }
 
 private:
+    // Appends the data's stream; returns the descriptor that reads it.
+    uint32_t AddSectorData(const tBytes& data) {
+        const tBytes stream = Compress(data);
+        const uint32_t offset = AddStream(stream);
+        const uint32_t packed = Units64(stream.size());
+        const uint32_t inflated = Units64(data.size());
+        return Descriptor(offset, packed, inflated > packed ? inflated - packed : 0);
+    }
+
     tBytes mBytes;
 };
 
@@ -134,13 +142,7 @@ inline tBytes CollisionBlock(const std::vector<tBytes>& meshes) {
 // Every sector of the world shares one stream, as the sample data does.
 inline void InstallSharedWorld(const tBytes& data) {
     cWorldImage world;
-    const tBytes stream = Compress(data);
-    const uint32_t offset = world.AddStream(stream);
-    const uint32_t packed = Units64(stream.size());
-    const uint32_t inflated = Units64(data.size());
-    for (int32_t index = 0; index < kSectorCount; ++index) {
-        world.SetDescriptor(index, Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
-    }
+    world.ShareSector(data);
     world.Install();
 }
 

@@ -141,14 +141,7 @@ protected:
         cWorldImage world;
         tBlocks plain;
         plain[kSectorBlockWaterMap] = WaterMap();
-        const tBytes data = SectorData(plain);
-        const tBytes stream = Compress(data);
-        const uint32_t offset = world.AddStream(stream);
-        const uint32_t packed = Units64(stream.size());
-        const uint32_t inflated = Units64(data.size());
-        for (int32_t index = 0; index < kSectorCount; ++index) {
-            world.SetDescriptor(index, Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
-        }
+        world.ShareSector(SectorData(plain));
         for (const auto& [cell, blocks] : cells) {
             world.SetSector(MakeSectorCell(cell.first, cell.second), SectorData(blocks));
         }
