@@ -1,14 +1,19 @@
 #include "platform/host/PictureLayer.h"
 
+#include "platform/host/GlProgram.h"
+#include "platform/host/GlStateGuard.h"
+
 #include <GLES2/gl2.h>
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kTexCoordAttribute = 1;
+constexpr const char* kAttributes[] = {"aPosition", "aTexCoord"};
 
 constexpr const char* kVertexShader = R"(
 attribute vec2 aPosition;
@@ -29,105 +34,6 @@ void main() {
 }
 )";
 
-GLboolean IsOn(GLenum capability) { return glIsEnabled(capability); }
-
-void SetCapability(GLenum capability, GLboolean on) {
-    if (on) {
-        glEnable(capability);
-    } else {
-        glDisable(capability);
-    }
-}
-
-// Everything a layer's drawing changes, read when made and put back when
-// gone, so the renderer's state cache stays true.
-class cGlStateKeeper {
-public:
-    cGlStateKeeper() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &mProgram);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &mActiveTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &mTexture);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &mArrayBuffer);
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mFramebuffer);
-        glGetIntegerv(GL_VIEWPORT, mViewport.data());
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &mUnpackAlignment);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &mBlend[0]);
-        glGetIntegerv(GL_BLEND_DST_RGB, &mBlend[1]);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &mBlend[2]);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &mBlend[3]);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, mClearColor.data());
-        glGetBooleanv(GL_COLOR_WRITEMASK, mColorMask.data());
-        for (size_t i = 0; i < kCapabilities.size(); ++i) mCapabilities[i] = IsOn(kCapabilities[i]);
-        for (GLuint index = 0; index < mAttributes.size(); ++index) {
-            sAttribute& attribute = mAttributes[index];
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribute.enabled);
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribute.size);
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribute.type);
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribute.normalised);
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribute.stride);
-            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribute.buffer);
-            glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribute.pointer);
-        }
-    }
-
-    ~cGlStateKeeper() {
-        for (GLuint index = 0; index < mAttributes.size(); ++index) {
-            const sAttribute& attribute = mAttributes[index];
-            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(attribute.buffer));
-            glVertexAttribPointer(index, attribute.size, static_cast<GLenum>(attribute.type),
-                                  static_cast<GLboolean>(attribute.normalised), attribute.stride,
-                                  attribute.pointer);
-            if (attribute.enabled != 0) {
-                glEnableVertexAttribArray(index);
-            } else {
-                glDisableVertexAttribArray(index);
-            }
-        }
-        for (size_t i = 0; i < kCapabilities.size(); ++i) SetCapability(kCapabilities[i], mCapabilities[i]);
-        glColorMask(mColorMask[0], mColorMask[1], mColorMask[2], mColorMask[3]);
-        glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], mClearColor[3]);
-        glBlendFuncSeparate(static_cast<GLenum>(mBlend[0]), static_cast<GLenum>(mBlend[1]),
-                            static_cast<GLenum>(mBlend[2]), static_cast<GLenum>(mBlend[3]));
-        glPixelStorei(GL_UNPACK_ALIGNMENT, mUnpackAlignment);
-        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mFramebuffer));
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(mArrayBuffer));
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(mTexture));
-        glActiveTexture(static_cast<GLenum>(mActiveTexture));
-        glUseProgram(static_cast<GLuint>(mProgram));
-    }
-
-    cGlStateKeeper(const cGlStateKeeper&) = delete;
-    cGlStateKeeper& operator=(const cGlStateKeeper&) = delete;
-
-private:
-    static constexpr std::array<GLenum, 5> kCapabilities = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE,
-                                                            GL_SCISSOR_TEST, GL_STENCIL_TEST};
-    struct sAttribute {
-        GLint enabled = 0;
-        GLint size = 4;
-        GLint type = GL_FLOAT;
-        GLint normalised = 0;
-        GLint stride = 0;
-        GLint buffer = 0;
-        void* pointer = nullptr;
-    };
-
-    GLint mProgram = 0;
-    GLint mActiveTexture = GL_TEXTURE0;
-    GLint mTexture = 0;
-    GLint mArrayBuffer = 0;
-    GLint mFramebuffer = 0;
-    std::array<GLint, 4> mViewport{};
-    GLint mUnpackAlignment = 4;
-    std::array<GLint, 4> mBlend{};
-    std::array<GLfloat, 4> mClearColor{};
-    std::array<GLboolean, 4> mColorMask{};
-    std::array<GLboolean, kCapabilities.size()> mCapabilities{};
-    std::array<sAttribute, 2> mAttributes{};
-};
-
 // Binds the framebuffer for drawing over all of it, with nothing that could
 // hide what is drawn.
 void TargetWholeDrawable(uint32_t framebuffer, sSurfaceSize drawable) {
@@ -137,22 +43,6 @@ void TargetWholeDrawable(uint32_t framebuffer, sSurfaceSize drawable) {
         glDisable(capability);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-GLuint CompileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == 0) {
-        std::array<char, 512> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::fprintf(stderr, "mvk: the layer shader does not compile: %s\n", log.data());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
 }
 
 }  // namespace
@@ -183,36 +73,20 @@ cLayerPainter::~cLayerPainter() {
 bool cLayerPainter::Build() {
     if (mProgram != 0) return true;
     if (mBuildFailed) return false;
-    mBuildFailed = true;
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex != 0 && fragment != 0) {
-        const GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, kPositionAttribute, "aPosition");
-        glBindAttribLocation(program, kTexCoordAttribute, "aTexCoord");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != 0) {
-            mProgram = program;
-            mPictureUniform = glGetUniformLocation(program, "uPicture");
-            mBuildFailed = false;
-        } else {
-            std::fprintf(stderr, "mvk: the layer program does not link\n");
-            glDeleteProgram(program);
-        }
+    std::string error;
+    mProgram = BuildGlProgram(kVertexShader, kFragmentShader, kAttributes, error);
+    if (mProgram == 0) {
+        mBuildFailed = true;
+        std::fprintf(stderr, "mvk: the layer program does not build: %s\n", error.c_str());
+        return false;
     }
-    // The program keeps what it needs of them.
-    if (vertex != 0) glDeleteShader(vertex);
-    if (fragment != 0) glDeleteShader(fragment);
-    return mProgram != 0;
+    mPictureUniform = glGetUniformLocation(mProgram, "uPicture");
+    return true;
 }
 
 void cLayerPainter::ClearToBlack(uint32_t framebuffer, sSurfaceSize drawable) {
     if (drawable.IsEmpty()) return;
-    const cGlStateKeeper keeper;
+    const cGlStateGuard guard;
     TargetWholeDrawable(framebuffer, drawable);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -222,7 +96,7 @@ void cLayerPainter::Draw(cPictureLayer& layer, uint32_t framebuffer, sSurfaceSiz
                          float contentScale) {
     const sLayerFrame& frame = layer.Frame();
     if (drawable.IsEmpty() || frame.width <= 0.0f || frame.height <= 0.0f) return;
-    const cGlStateKeeper keeper;
+    const cGlStateGuard guard;
     if (!Build()) return;
     const GLuint texture = layer.Texture();
     if (texture == 0) return;

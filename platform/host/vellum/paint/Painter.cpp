@@ -1,5 +1,7 @@
 #include "platform/host/vellum/paint/Painter.h"
 
+#include "platform/host/GlProgram.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -94,22 +96,6 @@ void main() {
 constexpr const char* kAttributes[] = {"a_geometry", "a_shape", "a_gradient", "a_kind",
                                        "a_color0",   "a_color1", "a_border"};
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 cPainter::cPainter(const cFontSet& fonts, tLog log) : mFonts(fonts), mLog(std::move(log)), mAtlas(fonts) {
@@ -126,26 +112,7 @@ bool cPainter::MakeProgram() {
     if (mProgram != 0) return true;
     if (mProgramFailed) return false;
     std::string error;
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (fragment != 0) {
-        mProgram = glCreateProgram();
-        glAttachShader(mProgram, vertex);
-        glAttachShader(mProgram, fragment);
-        for (GLuint i = 0; i < std::size(kAttributes); ++i) glBindAttribLocation(mProgram, i, kAttributes[i]);
-        glLinkProgram(mProgram);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(mProgram, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            char log[512] = {};
-            glGetProgramInfoLog(mProgram, sizeof log, nullptr, log);
-            error = log;
-            glDeleteProgram(mProgram);
-            mProgram = 0;
-        }
-    }
-    if (vertex != 0) glDeleteShader(vertex);
-    if (fragment != 0) glDeleteShader(fragment);
+    mProgram = BuildGlProgram(kVertexShader, kFragmentShader, kAttributes, error);
     if (mProgram == 0) {
         mProgramFailed = true;
         mLog("the UI painter's shader does not build: " + error);

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/host/vellum/paint/Geometry.h"
-#include "platform/host/vellum/paint/GlStateGuard.h"
+#include "platform/host/GlStateGuard.h"
 #include "platform/host/vellum/paint/GlyphAtlas.h"
 #include "platform/host/vellum/paint/PictureStore.h"
 #include "platform/host/vellum/text/Paragraph.h"

@@ -1,10 +1,10 @@
 #pragma once
-// Saves the GL state that the painter touches and puts it back when it
-// ends, so the host's renderer, which caches its GL state, finds everything
-// as it left it: program, buffers, the texture on unit 0 and the active
-// unit, viewport, scissor, blending, depth, stencil and culling switches,
-// write masks, unpack alignment and the vertex attribute arrays the painter
-// uses.
+// Saves the GL state that drawing over the game's picture touches and puts
+// it back when it ends, so the game's renderer, which caches its GL state,
+// finds everything as it left it: program, buffers, framebuffer, the texture
+// on unit 0 and the active unit, viewport, scissor, blending, depth, stencil
+// and culling switches, write masks, clear colour, unpack alignment and the
+// first vertex attribute arrays.
 
 #include <GLES2/gl2.h>
 
@@ -34,6 +34,7 @@ private:
     GLint mProgram = 0;
     GLint mArrayBuffer = 0;
     GLint mElementBuffer = 0;
+    GLint mFramebuffer = 0;
     GLint mActiveTexture = GL_TEXTURE0;
     GLint mTexture0 = 0;
     std::array<GLint, 4> mViewport{};
@@ -51,6 +52,7 @@ private:
     GLboolean mCullFace = GL_FALSE;
     GLboolean mDepthMask = GL_TRUE;
     std::array<GLboolean, 4> mColorMask{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    std::array<GLfloat, 4> mClearColor{};
     GLint mUnpackAlignment = 4;
     std::array<sAttribute, kAttributeCount> mAttributes{};
 };

@@ -1,9 +1,10 @@
-#include "platform/host/vellum/paint/GlStateGuard.h"
+#include "platform/host/GlStateGuard.h"
 
 cGlStateGuard::cGlStateGuard() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &mProgram);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &mArrayBuffer);
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &mElementBuffer);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mFramebuffer);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &mActiveTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &mTexture0);
@@ -22,6 +23,7 @@ cGlStateGuard::cGlStateGuard() {
     mCullFace = glIsEnabled(GL_CULL_FACE);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mDepthMask);
     glGetBooleanv(GL_COLOR_WRITEMASK, mColorMask.data());
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, mClearColor.data());
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &mUnpackAlignment);
     for (GLuint i = 0; i < kAttributeCount; ++i) {
         sAttribute& a = mAttributes[i];
@@ -62,6 +64,7 @@ cGlStateGuard::~cGlStateGuard() {
     glUseProgram(static_cast<GLuint>(mProgram));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(mArrayBuffer));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(mElementBuffer));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mFramebuffer));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(mTexture0));
     glActiveTexture(static_cast<GLenum>(mActiveTexture));
@@ -77,5 +80,6 @@ cGlStateGuard::~cGlStateGuard() {
     SetEnabled(GL_CULL_FACE, mCullFace);
     glDepthMask(mDepthMask);
     glColorMask(mColorMask[0], mColorMask[1], mColorMask[2], mColorMask[3]);
+    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], mClearColor[3]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, mUnpackAlignment);
 }
