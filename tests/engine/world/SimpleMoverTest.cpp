@@ -242,7 +242,10 @@ TEST_F(SimpleMoverTest, AFlashIsDrawnOnceWhenRequested) {
     EXPECT_FALSE(mover->IsFlashRequested());
 }
 
-TEST(DamageReactionTest, ReactionClassesByDamageKindAndVictim) {
+// Its entities need the pools a world makes.
+class DamageReactionTest : public cEntityWorldTest {};
+
+TEST_F(DamageReactionTest, ReactionClassesByDamageKindAndVictim) {
     cTestEntity car(47, 4);
     cTestEntity ped(53);
     cTestEntity attacker(54);
