@@ -9,11 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/EventWord.h"
@@ -21,26 +20,6 @@
 #include "engine/foundation/Pool.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
-
-namespace {
-
-uint64_t gAllocations = 0;
-
-}  // namespace
-
-// Counts every allocation of the program, so that the frame loop can show
-// that it makes none. The replacements pair malloc with free themselves,
-// which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -106,11 +85,11 @@ void ScriptFrame(benchmark::State& state) {
         frame();
         frame();
 
-        const uint64_t allocationsBefore = gAllocations;
+        const uint64_t allocationsBefore = AllocationCount();
         const uint64_t callsBefore = gCalls;
         for (auto _ : state) frame();
         const double frames = static_cast<double>(state.iterations());
-        state.counters["allocations/frame"] = static_cast<double>(gAllocations - allocationsBefore) / frames;
+        state.counters["allocations/frame"] = static_cast<double>(AllocationCount() - allocationsBefore) / frames;
         state.counters["calls/frame"] = static_cast<double>(gCalls - callsBefore) / frames;
         state.counters["per process"] =
             benchmark::Counter(frames * static_cast<double>(count), benchmark::Counter::kIsRate |

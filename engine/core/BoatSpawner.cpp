@@ -97,9 +97,8 @@ bool SpawnAmbientBoat(const sFixedVector& point, int32_t heading, int32_t player
     if (!VehicleInfoManager().IsModelResident(model)) return false;
     if (!SectorGrid().IsSectorLoadedAt(point.x, point.y)) return false;
 
-    sGroundProbe probe;
-    CollisionWorld().GetGroundAt({point.x, point.y, point.z + kProbeHeight}, 0, probe);
-    if (probe.surface != sGroundProbe::kSurfaceWater) return false;
+    const sContact probe = CollisionWorld().GetGroundAt({point.x, point.y, point.z + kProbeHeight}, 0);
+    if (probe.surface != sContact::kSurfaceWater) return false;
 
     auto* boat = new cBoat(model);
     if (boat == nullptr) return false;

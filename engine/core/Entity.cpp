@@ -43,7 +43,7 @@ sShortVector Turn(const sShortVector& a, const sShortVector& b, int32_t c, int32
 }
 
 // Damage type to the proof bit of its class; -1 for types without one.
-int32_t ProofBitOfDamageType(uint8_t type) {
+int32_t ProofBitOfDamageType(int32_t type) {
     switch (type) {
         case 1:
         case 2: return 0;
@@ -494,19 +494,20 @@ void cEntity::ChangeOnScreen(bool onScreen) {
 
 // --- damage and death ---
 
-void cEntity::OnDamaged(const sDamage& damage) {
-    const bool vehicleHitsItself = damage.damager == this && IsVehicleTypeId(GetTypeId());
-    if (!vehicleHitsItself) mLastDamager.Assign(damage.damager);
+void cEntity::OnDamaged(const sDamageInfo& damage) {
+    const bool vehicleHitsItself = damage.attacker == this && IsVehicleTypeId(GetTypeId());
+    if (!vehicleHitsItself) mLastDamager.Assign(damage.attacker);
     mWorldFlags |= kWorldRecentlyDamaged;
     SetDamageCountdown(2);
-    mLastDamageType = damage.type;
+    // The entity keeps the kind in a byte.
+    mLastDamageType = static_cast<uint8_t>(damage.damageKind);
     PostEvent(kEntityEventDamaged);
 }
 
-bool cEntity::CanBeDamagedBy(const sDamage& damage) const {
-    const cEntity* damager = damage.damager;
+bool cEntity::CanBeDamagedBy(const sDamageInfo& damage) const {
+    const cEntity* damager = damage.attacker;
     if (damager && damager->IsAttached() && damager->IsAttachedTo(*this)) return false;
-    const int32_t proofBit = ProofBitOfDamageType(damage.type);
+    const int32_t proofBit = ProofBitOfDamageType(damage.damageKind);
     if (proofBit >= 0 && (mProofFlags & (1u << proofBit))) return false;
     constexpr uint16_t kProofOthers = 1u << 4;
     constexpr uint16_t kProofPlayer = 1u << 5;

@@ -17,20 +17,37 @@
 class cBaseCam;
 class cEntityListener;
 class cPlayer;
-class cTask;
-class cTaskList;
+class iAITask;
+class cTaskManager;
 class iPosition;
 
-// What a hit carries as far as the entity base reads it, and what the
-// senders fill in for the receivers that react to hits.
-struct sDamage {
-    cEntity* damager = nullptr;
-    uint8_t type = 0;
+// The damage record every hit sends to its victim: built on the stack by
+// the sender and passed by reference; the receiver never keeps it.
+struct sDamageInfo {
+    // options
+    static constexpr int32_t kNonLethal = 1 << 4;  // leaves at least 1 health
+    static constexpr int32_t kNoWeapon = 29;
+
+    // May be null.
+    cEntity* attacker = nullptr;
+    // Health points before the receiver's scaling.
     int32_t amount = 0;
-    sFixedVector direction{};  // also the knock direction, 4.12
+    // From the attacker towards the victim (zero when the sender has none);
+    // also the knock direction and the flight of severed limbs. 4.12.
+    sFixedVector direction{};
+    int32_t damageKind = 0;
+    // Hit-reaction kind for a surviving victim; 0 none.
     int32_t reaction = 0;
+    // Hit-reaction kind of a killing, dismembering hit; 0 no dismemberment.
     int32_t deathReaction = 0;
-    int32_t weaponType = 0;  // 29: none
+    int32_t weaponType = kNoWeapon;
+    // Also hurts a ped seated in a closed vehicle.
+    uint8_t reachesOccupants = 0;
+    // A dismembering hit also leaves the victim bleeding.
+    uint8_t wounds = 0;
+    // The victim's friendly set does not shield it.
+    uint8_t ignoresFriendship = 0;
+    int32_t options = 0;
 };
 
 // Event words of the entity listener.
@@ -134,11 +151,12 @@ public:
     virtual void OnWorldOwned() {}
     virtual void OnWorldReleased() {}
     virtual void AbortTasks() {}
-    virtual void OnDamaged(const sDamage& damage);
-    virtual bool CanBeDamagedBy(const sDamage& damage) const;
-    virtual cTaskList* GetTaskList() { return nullptr; }
-    virtual cTaskList* GetActiveTaskList() { return nullptr; }
-    virtual cTask* GetCurrentTask() { return nullptr; }
+    virtual void OnDamaged(const sDamageInfo& damage);
+    virtual bool CanBeDamagedBy(const sDamageInfo& damage) const;
+    // The task holder (peds: their own; vehicles: theirs).
+    virtual cTaskManager* GetTaskList() { return nullptr; }
+    virtual const cTaskManager* GetActiveTaskList() const { return nullptr; }
+    virtual iAITask* GetCurrentTask() { return nullptr; }
     virtual uint8_t GetCategory() const { return mCategory; }
     // collective: the ped group.
     virtual void JoinCollective(cWeakPtrTarget* collective);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/ai/HelpPrompts.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/CheatEntry.h"
@@ -79,11 +80,11 @@
 #include "engine/renderer/ViewportManager.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/renderer/WorldModelInstance.h"
-#include "engine/tasks/HelpPrompts.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/MoverCollisionPass.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/Object.h"
 #include "engine/world/ParticleManager.h"
@@ -714,8 +715,10 @@ void cGame::Render() {
 
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("PhysicsStep");
-        const int32_t collisions = RunMoverCollisionPass();
-        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step(collisions);
+        RunMoverCollisionPass();
+        // The pass hands the integrator nothing until the integrator uses
+        // its contacts.
+        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step(0);
     }
 
     NoteStep("EndWorld");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/ai/AppTask.h"
 #include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
@@ -13,7 +14,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextTable.h"
-#include "engine/tasks/Task.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -260,7 +260,7 @@ void cReplayMgr::Process() {
         if (step == kRestoreStep) {
             ApplyResult();
         } else if (step == 1) {
-            if (cTask* task = GetPlayerAppTask(0)) task->Finish();
+            if (iAppTask* task = GetPlayerAppTask(0)) task->Finish();
             TaskBar().SetReplayLock(false);
             Pda().LoadApp(kReplayAppId);
             mEndCountdown = -1;

@@ -39,6 +39,7 @@ private:
 constexpr bool IsEntityTypeId(int32_t id) { return id >= 4 && id <= 80; }
 constexpr bool IsVehicleTypeId(int32_t id) { return id >= 40 && id <= 52; }
 constexpr bool IsPedTypeId(int32_t id) { return id == 53 || id == 54; }
+constexpr bool IsMoverTypeId(int32_t id) { return id >= 18 && id <= 54; }
 constexpr bool IsPlayerTypeId(int32_t id) { return id == 54; }
 constexpr bool IsDynamicPropTypeId(int32_t id) { return id >= 35 && id <= 39; }
 constexpr bool IsBoatTypeId(int32_t id) { return id >= 41 && id <= 43; }

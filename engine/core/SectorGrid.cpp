@@ -23,6 +23,8 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/CarGenerators.h"
+#include "engine/world/CollisionData.h"
+#include "engine/world/CollisionPrimitives.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleManager.h"
@@ -41,8 +43,6 @@ constexpr int32_t kSafeSearchMargin = 6 * kFixedOne;
 constexpr uint32_t kSafeProbeFlags = 0x80000700;
 // IsSpaceFree keeps this much room around its radius.
 constexpr int32_t kFreeSpaceMargin = 3 * kFixedOne / 2;
-constexpr int32_t kFirstMoverType = 18;
-constexpr int32_t kLastMoverType = 54;
 
 // The heap zlib works in, over memory of its own: one inflate that ends in
 // a single call never needs the 32 KB window, so this is enough.
@@ -112,23 +112,16 @@ sWide ReadVertex(const uint8_t* vertices, uint32_t index) {
 
 sWide Minus(const sWide& a, const sWide& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-sWide CrossShifted(const sWide& a, const sWide& b) {
-    return {(a.y * b.z - a.z * b.y) >> kFixedShift, (a.z * b.x - a.x * b.z) >> kFixedShift,
-            (a.x * b.y - a.y * b.x) >> kFixedShift};
-}
-
 uint64_t Length(const sWide& v) {
     return IntegerSqrt(static_cast<uint64_t>(v.x * v.x) + static_cast<uint64_t>(v.y * v.y) +
                        static_cast<uint64_t>(v.z * v.z));
 }
 
-sWide Normalised(const sWide& v) {
-    sFixedVector unit{};
-    NormaliseVector(unit, {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y), static_cast<int32_t>(v.z)});
-    return {unit.x, unit.y, unit.z};
+sFixedVector Narrow(const sWide& v) {
+    return {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y), static_cast<int32_t>(v.z)};
 }
 
-void WriteShortVector(uint8_t* out, const sWide& v) {
+void WriteShortVector(uint8_t* out, const sShortVector& v) {
     WriteLittleEndian16(out, static_cast<uint16_t>(v.x));
     WriteLittleEndian16(out + 2, static_cast<uint16_t>(v.y));
     WriteLittleEndian16(out + 4, static_cast<uint16_t>(v.z));
@@ -144,24 +137,25 @@ void PrecomputeTriangles(std::span<uint8_t> mesh) {
     for (uint32_t t = 0; t < triangleCount; ++t, triangle += kMeshTriangleBytes) {
         const uint8_t* index = triangle + kMeshTriangleIndexOffset;
         const sWide a = ReadVertex(vertices, index[0]);
-        const sWide e1 = Minus(ReadVertex(vertices, index[1]), a);
-        const sWide e2 = Minus(ReadVertex(vertices, index[2]), a);
+        const sWide b = ReadVertex(vertices, index[1]);
+        const sWide c = ReadVertex(vertices, index[2]);
+        const sWide e1 = Minus(b, a);
+        const sWide e2 = Minus(c, a);
         const sWide centre{a.x + (((e1.x + e2.x) * 1365) >> kFixedShift),
                            a.y + (((e1.y + e2.y) * 1365) >> kFixedShift),
                            a.z + (((e1.z + e2.z) * 1365) >> kFixedShift)};
         const uint64_t largest = std::max({Length(Minus(centre, a)), Length(e1), Length(e2)});
         // Whole units in a byte; nothing in a sector comes near the cap.
         const uint64_t radius = std::min<uint64_t>((largest + kFixedOne) >> kFixedShift, 255);
-        const sWide normal = Normalised(CrossShifted(e1, e2));
+        sShortVector normal{};
+        std::array<sShortVector, 3> edges{};
+        ComputeTriangleNormals(Narrow(a), Narrow(b), Narrow(c), normal, edges);
         WriteLittleEndian32(triangle, static_cast<uint32_t>(centre.x));
         WriteLittleEndian32(triangle + 4, static_cast<uint32_t>(centre.y));
         WriteLittleEndian32(triangle + 8, static_cast<uint32_t>(centre.z));
         triangle[kMeshTriangleRadiusOffset] = static_cast<uint8_t>(radius);
         WriteShortVector(triangle + kMeshTriangleNormalOffset, normal);
-        uint8_t* edges = triangle + kMeshTriangleEdgeNormalsOffset;
-        WriteShortVector(edges, Normalised(CrossShifted(e1, normal)));
-        WriteShortVector(edges + 6, Normalised(CrossShifted(Minus(e2, e1), normal)));
-        WriteShortVector(edges + 12, Normalised(CrossShifted(normal, e2)));
+        for (int32_t e = 0; e < 3; ++e) WriteShortVector(triangle + kMeshTriangleEdgeNormalsOffset + 6 * e, edges[e]);
     }
 }
 
@@ -175,6 +169,15 @@ bool IsValidNodeTable(std::span<const uint8_t> block) {
     if (m == 0) return true;
     const uint64_t entries = ReadLittleEndian32(block.data() + kNodeTableEntriesOffset);
     return entries + m * kNodeEntryBytes <= block.size();
+}
+
+// A box or cylinder list whose records do not fit its block is left out on
+// its own; the rest of the sector stays.
+void DropShortRecordBlock(sSector& sector, int32_t block, uint32_t recordBytes, const char* what) {
+    if (!sector.blocks[block] || IsValidRecordBlock(sector.Block(block), recordBytes)) return;
+    Trace("world.bin: sector %d,%d: %s out of range; left out", sector.column, sector.row, what);
+    sector.blocks[block] = nullptr;
+    sector.blockLengths[block] = 0;
 }
 
 // Why the sector's data is refused; null when it is sound.
@@ -418,6 +421,8 @@ bool cSectorGrid::ReadBlocks(sSector& sector, uint32_t length) {
         Trace("world.bin: sector %d,%d: %s; loaded empty", sector.column, sector.row, fault);
         return false;
     }
+    DropShortRecordBlock(sector, kSectorBlockBoxes, kBoxRecordBytes, "box list");
+    DropShortRecordBlock(sector, kSectorBlockCylinders, kCylinderRecordBytes, "cylinder list");
     return true;
 }
 
@@ -761,7 +766,7 @@ public:
         const int64_t reach = int64_t{entity.GetRadius()} + mRadius;
         if (DistanceSquared(mPosition, entity.GetPosition()) >= reach * reach) return true;
         const int32_t type = entity.GetTypeId();
-        if (type >= kFirstMoverType && type <= kLastMoverType && !MoverOverlaps(entity, mPosition, mRadius)) {
+        if (IsMoverTypeId(type) && !MoverOverlaps(entity, mPosition, mRadius)) {
             return true;
         }
         if (entity.IsScriptOwned()) return Unsafe();
@@ -797,7 +802,7 @@ bool cSectorGrid::IsPositionSafe(const sFixedVector& position, int32_t radius, c
     VisitSectorEntities(position, Saturate32(int64_t{radius} + kSafeSearchMargin), lists, visitor);
     if (visitor.unsafe) return false;
     if ((query.flags & sSafePositionQuery::kProbe) &&
-        CollisionWorld().TestSphereAgainstEntities(position, radius, kSafeProbeFlags)) {
+        CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), position, radius, kSafeProbeFlags)) {
         return false;
     }
     return true;
@@ -830,7 +835,8 @@ bool cSectorGrid::IsSpaceFree(const sFixedVector& point, int32_t radius, uint32_
     visitor.includeScriptOwned = true;
     VisitSectorEntities(point, reach, listMask & kAllEntityLists, visitor);
     if (visitor.taken) return false;
-    return !probe || !CollisionWorld().TestSphereAgainstEntities(point, radius, kSafeProbeFlags);
+    return !probe ||
+           !CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), point, radius, kSafeProbeFlags);
 }
 
 // The iterator ----------------------------------------------------------------------------

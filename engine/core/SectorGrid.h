@@ -30,6 +30,8 @@ inline constexpr uint32_t kPickupEntityLists = 1u << 6;
 
 // Blocks of the inflated sector data.
 enum eSectorBlock : int32_t {
+    kSectorBlockBoxes = 0,
+    kSectorBlockCylinders = 1,
     kSectorBlockCollisionMeshes = 2,
     kSectorBlockNodes = 3,
     kSectorBlockPickups = 4,

@@ -1,5 +1,6 @@
 #include "engine/peds/AINodes.h"
 
+#include "engine/ai/AITaskPool.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/DynamicNodes.h"
 
@@ -14,7 +15,11 @@ cAINodeArray& AINodes() {
     return nodes;
 }
 
-bool LoadAINodes() { return true; }
+bool LoadAINodes() {
+    // The task heap is made last.
+    TaskMemory().Init();
+    return true;
+}
 
 bool IsNodeRefLoaded(AINodeRef ref) {
     switch (NodeRefSource(ref)) {

@@ -52,7 +52,7 @@ private:
 cAINodeArray& AINodes();
 
 // Start-up. Reads nothing yet: "ai.bin" arrives with the navigation code,
-// and the array stays as its users fill it.
+// and the array stays as its users fill it. Makes the task heap at its end.
 bool LoadAINodes();
 
 // The node record as "ai.bin", the sector node blocks and the dynamic node

@@ -11,3 +11,9 @@ cPool gCollectives;
 cPool& CollectivePool() { return gCollectives; }
 
 void CreateCollectivePool() { gCollectives.Create("Collectives", kCollectivePoolCount, kCollectiveElementSize); }
+
+bool GetCollectiveLeader(const cWeakPtrTarget&, cEntity*&, int32_t&) { return false; }
+
+void PostCollectiveOutOfRange(cWeakPtrTarget&) {}
+
+bool CanJoinGroupOf(const cEntity&, const cEntity&) { return false; }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class cEntity;
 class cPool;
+class cWeakPtrTarget;
 
 inline constexpr uint16_t kCollectivePoolCount = 8;
 // Room for one group record; the group class checks its size against it.
@@ -13,3 +15,14 @@ inline constexpr uint32_t kCollectiveElementSize = 128;
 cPool& CollectivePool();
 // Once, from the game's pool table.
 void CreateCollectivePool();
+
+// What the movers read of the group they belong to: its leader (null when
+// it has none) and its range in whole units. False until the group logic
+// exists.
+bool GetCollectiveLeader(const cWeakPtrTarget& collective, cEntity*& leader, int32_t& range);
+// Posts the group listener's out-of-range event, when it has a listener.
+void PostCollectiveOutOfRange(cWeakPtrTarget& collective);
+// Whether joiner may gather with member (friends, or both of ped class 1)
+// into member's group, which is small enough to take another. False until
+// the group logic exists.
+bool CanJoinGroupOf(const cEntity& joiner, const cEntity& member);

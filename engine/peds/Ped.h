@@ -17,7 +17,17 @@ class cPed : public cSimpleMover {
 public:
     static constexpr int32_t kTypeId = 53;
 
-    using cSimpleMover::cSimpleMover;
+    // Peds belong to the peds' group and meet dummy physicals, props,
+    // vehicles and world geometry, as a sphere of 1.25 units.
+    static constexpr uint16_t kCollisionGroups = 0x2;
+    static constexpr uint16_t kCollisionFlags = 0xF0D;
+    static constexpr int32_t kCollisionRadius = 5120;
+
+    cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, phaseCounter) {
+        AddCollisionGroups(kCollisionGroups);
+        AddCollisionFlags(kCollisionFlags);
+        SetCollisionSphere(kCollisionRadius);
+    }
 
     int32_t GetTypeId() const override { return kTypeId; }
 
@@ -27,6 +37,10 @@ public:
 
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
+
+    // The ped flag word; bit 6 lets the ped join a queue.
+    uint32_t PedFlags() const { return mPedFlags; }
+    void SetPedFlags(uint32_t flags) { mPedFlags = flags; }
 
     // The ped's row in the ped table and its variant of that row.
     int32_t GetPedType() const { return mPedType; }
@@ -41,6 +55,7 @@ private:
     sMoveDirection mDesiredDirection;
     int32_t mPedType = 0;
     int32_t mPedVariant = 0;
+    uint32_t mPedFlags = 0;
 };
 
 // One static flag per "Ped" pool slot; start-up and shutdown clear them all.

@@ -25,9 +25,8 @@ constexpr int32_t kFovNarrowingShift = 16;
 cArrestedCam::cArrestedCam(cEntity& target) {
     SetTarget(&target);
     const sFixedVector& t = target.GetPosition();
-    sGroundProbe ground;
-    CollisionWorld().GetGroundAt({t.x, t.y, t.z + kStartHeight}, 0, ground);
-    mPosition = {t.x, t.y, ground.height + kStartHeight};
+    const sContact ground = CollisionWorld().GetGroundAt({t.x, t.y, t.z + kStartHeight}, 0);
+    mPosition = {t.x, t.y, ground.point.z + kStartHeight};
     mPitch = static_cast<uint16_t>(kStraightDown);
 }
 

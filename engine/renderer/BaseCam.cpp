@@ -356,10 +356,10 @@ void cBaseCam::ResolveOcclusion() {
 // Something covers the target from above: leave its horizontal extent on
 // the side nearer the target, or else on the far side.
 void cBaseCam::StepOutFromCover(const sFixedVector& t) {
-    const sCollisionObject* hitObject = CollisionWorld().Hit().object;
-    // A hit without an object gives no extent to step out of.
-    if (hitObject == nullptr) return;
-    const sCollisionObject cover = *hitObject;
+    const sBoxRecord* hitBox = CollisionWorld().HitBox();
+    // A hit without a box gives no extent to step out of.
+    if (hitBox == nullptr) return;
+    const sBoxRecord cover = *hitBox;
     const sFixedVector raised = Above(t, kProbeLift);
 
     if (HorizontalDistanceSquared(t, mPosition) < kNearTargetDistance * kNearTargetDistance &&
@@ -368,14 +368,14 @@ void cBaseCam::StepOutFromCover(const sFixedVector& t) {
         return;
     }
 
-    const int64_t offsetX = static_cast<int64_t>(t.x) - cover.centreX;
-    const int64_t offsetY = static_cast<int64_t>(t.y) - cover.centreY;
-    const int64_t faceX = cover.halfSizeX - std::abs(offsetX);
-    const int64_t faceY = cover.halfSizeY - std::abs(offsetY);
+    const int64_t offsetX = static_cast<int64_t>(t.x) - cover.centre.x;
+    const int64_t offsetY = static_cast<int64_t>(t.y) - cover.centre.y;
+    const int64_t faceX = cover.halfExtents.x - std::abs(offsetX);
+    const int64_t faceY = cover.halfExtents.y - std::abs(offsetY);
     const bool alongX = faceX <= faceY;
     const int64_t direction = (alongX ? offsetX : offsetY) >= 0 ? 1 : -1;
     const int64_t face = alongX ? faceX : faceY;
-    const int64_t halfSize = alongX ? cover.halfSizeX : cover.halfSizeY;
+    const int64_t halfSize = alongX ? cover.halfExtents.x : cover.halfExtents.y;
     constexpr int64_t kMargin = kCameraCollisionRadius + kProbeLift;
 
     sFixedVector point = raised;

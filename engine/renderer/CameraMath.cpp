@@ -62,7 +62,7 @@ sFixedVector SweepAndSlide(const sFixedVector& from, const sFixedVector& to, int
     sFixedVector start = from;
     sFixedVector end = to;
     for (int32_t sweep = 0; sweep < kMaxSweeps; ++sweep) {
-        const bool contact = world.SweepAgainstWorld(start, end, radius, mask);
+        const bool contact = world.SweepSphere(start, end, radius, mask);
         if (sweep == 0 && firstContact != nullptr) *firstContact = contact;
         if (!contact) return end;
         const sFixedVector hit = world.Hit().point;
@@ -116,8 +116,8 @@ sFixedVector KeepPointInSight(const sFixedVector& target, const sFixedVector& de
     cCollisionWorld& world = CollisionWorld();
     const sFixedVector start = {target.x, target.y, target.z + kSightProbeLift};
     const sFixedVector overhead = {start.x, start.y, start.z + kSightClearanceHeight};
-    if (world.SweepAgainstWorld(start, overhead, kSightProbeRadius, kSightClearanceMask)) return desired;
-    if (!world.SweepAgainstWorld(start, desired, kSightProbeRadius, kSightMask)) return desired;
+    if (world.SweepSphere(start, overhead, kSightProbeRadius, kSightClearanceMask)) return desired;
+    if (!world.SweepSphere(start, desired, kSightProbeRadius, kSightMask)) return desired;
     const sFixedVector hit = world.Hit().point;
     if (hit.z < kSightLowestHit) return desired;
     const sFixedVector off = Times(ScaledNormal(world.Hit().normal), kCameraSlideRadius);

@@ -48,9 +48,8 @@ void cDeathCam::Update(const sProcessContext& context) {
 
 void cDeathCam::Settle(const sFixedVector& t) {
     // The ground is probed from where the camera means to settle.
-    sGroundProbe ground;
-    CollisionWorld().GetGroundAt({t.x, t.y, t.z + kHeightAboveGround}, 0, ground);
-    const sFixedVector goal = {t.x, t.y, ground.height + kHeightAboveGround};
+    const sContact ground = CollisionWorld().GetGroundAt({t.x, t.y, t.z + kHeightAboveGround}, 0);
+    const sFixedVector goal = {t.x, t.y, ground.point.z + kHeightAboveGround};
     mPosition = {ApproachValue(mPosition.x, goal.x, kSettleStep),
                  ApproachValue(mPosition.y, goal.y, kSettleStep),
                  ApproachValue(mPosition.z, goal.z, kSettleRise)};

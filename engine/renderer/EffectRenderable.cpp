@@ -45,7 +45,8 @@ void cParticleEffectRenderable::Render() {
 }
 
 void cMoverEffectRenderable::Render() {
-    if (cSimpleMover* mover = GetOwner()) mover->DrawEffect();
+    if (!mEnabled) return;
+    if (cSimpleMover* mover = GetOwner()) mover->RenderEffects();
 }
 
 bool cEffectRenderableTable::Register(cEffectRenderable& renderable) {
@@ -94,7 +95,12 @@ void cEffectRenderableTable::RenderLate() {
     }
 }
 
-cEffectRenderableTable& EffectRenderableTable() {
-    static cEffectRenderableTable table;
-    return table;
-}
+namespace {
+
+// Made with the program: every mover registers with it from its
+// construction on.
+cEffectRenderableTable gTable;
+
+}  // namespace
+
+cEffectRenderableTable& EffectRenderableTable() { return gTable; }

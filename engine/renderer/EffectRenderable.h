@@ -64,11 +64,19 @@ public:
     void Render() override;
 };
 
-// The kinds that draw their owner's own effect sprites.
+// The kinds whose owner draws its effects through RenderEffects: simple
+// movers, props and pickups.
 class cMoverEffectRenderable : public tOwnedEffectRenderable<cSimpleMover> {
 public:
     using tOwnedEffectRenderable::tOwnedEffectRenderable;
+    // Nothing while disabled (an owner that draws through a renderable of
+    // its own disables the one every mover carries).
     void Render() override;
+    bool IsEnabled() const { return mEnabled != 0; }
+    void SetEnabled(bool enabled) { mEnabled = enabled ? 1 : 0; }
+
+private:
+    uint8_t mEnabled = 1;
 };
 
 class cPropEffectRenderable final : public cMoverEffectRenderable {
@@ -88,15 +96,31 @@ public:
     cPickupEffectRenderable() : cMoverEffectRenderable(kLatePart) {}
 };
 
-class cLimbEffectRenderable final : public cMoverEffectRenderable {
+// Contrails and severed limbs draw their sprite through their own
+// DrawEffect.
+template <class Owner>
+class tDrawEffectRenderable final : public cEffectRenderable {
 public:
-    cLimbEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
+    tDrawEffectRenderable() : cEffectRenderable(kMainPart) {}
+
+    void SetOwner(Owner* owner) { mOwner.Assign(owner); }
+    Owner* GetOwner() const { return mOwner.template Get<Owner>(); }
+    void Render() override {
+        if (Owner* owner = GetOwner()) owner->DrawEffect();
+    }
+    const sFixedVector* GetPosition() const override {
+        const Owner* owner = GetOwner();
+        return owner ? &owner->GetPosition() : nullptr;
+    }
+
+private:
+    cWeakRef mOwner;
 };
 
-class cContrailEffectRenderable final : public cMoverEffectRenderable {
-public:
-    cContrailEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
-};
+class cContrail;
+class cSegregatedLimb;
+using cContrailEffectRenderable = tDrawEffectRenderable<cContrail>;
+using cLimbEffectRenderable = tDrawEffectRenderable<cSegregatedLimb>;
 
 // Embedded in its vehicle model instance, which it points at plainly: the
 // instance outlives it.

@@ -10,6 +10,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/renderer/WaterCannons.h"
+#include "engine/world/Contact.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ static_assert(sizeof(cFountainStream) <= kEntityPoolUnits[kObjectPool]);
 constexpr uint16_t kFountainStreamFlag = 0x100;
 constexpr int32_t kDamageKnockDown = 13;
 constexpr int32_t kKnockDownReaction = 3;
-constexpr int32_t kNoWeapon = 29;
 constexpr int32_t kPedPush = 7 * kFixedOne;
 // A jet whose |4 x direction y| stays below this counts as flat.
 constexpr int32_t kFlatJetLimit = 7 * kFixedOne;
@@ -79,6 +79,7 @@ cFountainStream::cFountainStream(cEntity* ownerProp, const sFixedVector& positio
     stream->flags = static_cast<uint16_t>(keepFlags ? flags | kFountainStreamFlag
                                                     : flags | stream->flags | kFountainStreamFlag);
     stream->colour = colour;
+    AddCollisionGroups(kCollisionGroups);
     AddCollisionFlags(kCollisionFlags);
     SetCollisionBox({kFixedOne, kFixedOne, 10 * kFixedOne});
 }
@@ -123,23 +124,25 @@ void cFountainStream::Process() {
     }
 }
 
-void cFountainStream::OnMoverContact(cEntity& other) {
-    const int32_t type = other.GetTypeId();
-    if (auto* mover = dynamic_cast<cSimpleMover*>(&other)) {
+void cFountainStream::OnContact(const sContact& contact) {
+    cEntity* other = contact.other.Get<cEntity>();
+    if (other == nullptr) return;
+    const int32_t type = other->GetTypeId();
+    if (auto* mover = dynamic_cast<cSimpleMover*>(other)) {
         const sFixedVector direction{mDirection.x, mDirection.y, mDirection.z};
         if (IsPedTypeId(type)) {
             const sFixedVector& own = mover->GetVelocity();
             const bool flatJet = std::abs(4 * direction.y) < kFlatJetLimit;
             const bool slow = VectorLength(own) < kSlowPedSpeed;
             const sFixedVector push = flatJet && slow ? sFixedVector{kPedPush, kPedPush, own.z} : own;
-            sDamage notice;
-            notice.damager = this;
-            notice.type = kDamageKnockDown;
+            sDamageInfo notice;
+            notice.attacker = this;
+            notice.damageKind = kDamageKnockDown;
             notice.direction = push;
             notice.reaction = kKnockDownReaction;
             notice.deathReaction = kKnockDownReaction;
-            notice.weaponType = kNoWeapon;
-            if (other.CanBeDamagedBy(notice)) other.OnDamaged(notice);
+            notice.weaponType = sDamageInfo::kNoWeapon;
+            if (other->CanBeDamagedBy(notice)) other->OnDamaged(notice);
             mover->SetVelocity(push);
         } else if (IsDynamicPropTypeId(type) || IsVehicleTypeId(type)) {
             const int32_t scale = IsVehicleTypeId(type) ? kVehiclePushScale : kPropPushScale;
@@ -147,7 +150,7 @@ void cFountainStream::OnMoverContact(cEntity& other) {
                         kPushOption, this);
         }
     }
-    cObject::OnMoverContact(other);
+    cObject::OnContact(contact);
 }
 
 cFountainStream* CreateHydrantFountain(cEntity* prop, const sFixedVector& position) {

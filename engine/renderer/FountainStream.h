@@ -18,7 +18,9 @@ public:
     static constexpr uint8_t kProcessList = 8;
     // The sound-entity kind of objects.
     static constexpr int32_t kSoundKind = 9;
-    static constexpr uint32_t kCollisionFlags = 14;
+    static constexpr uint16_t kCollisionFlags = 14;
+    // Fires and fountain streams.
+    static constexpr uint16_t kCollisionGroups = 0x20;
     // Only the emit while attached in this mode keeps the stream going.
     static constexpr uint8_t kEmitAttachMode = 3;
 
@@ -33,7 +35,7 @@ public:
 
     int32_t GetTypeId() const override { return kTypeId; }
     void Process() override;
-    void OnMoverContact(cEntity& other) override;
+    void OnContact(const sContact& contact) override;
 
     // The id the fountain's stream record carries; never 0 or 0xFFFFFFFF and
     // never shared with another live owner.

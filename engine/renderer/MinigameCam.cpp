@@ -55,7 +55,7 @@ cMinigameCam::cMinigameCam(cEntity& target, const sFixedVector& start,
 // A wall on the track stops the glide 1.3 short of it.
 void cMinigameCam::SweepTrackEnd() {
     cCollisionWorld& world = CollisionWorld();
-    if (!world.SweepAgainstWorld(mGlideStart, mGlideEnd, kTrackRadius, kStaticGeometry)) return;
+    if (!world.SweepSphere(mGlideStart, mGlideEnd, kTrackRadius, kStaticGeometry)) return;
     const sFixedVector hit = world.Hit().point;
     sFixedVector back;
     NormaliseVector(back, Difference(mGlideStart, hit));
@@ -69,7 +69,7 @@ sFixedVector cMinigameCam::LastPointInSight(const sFixedVector& head) const {
     for (int32_t k = 1; k <= kTrackSteps; ++k) {
         const sFixedVector point = {mGlideStart.x + k * step.x, mGlideStart.y + k * step.y,
                                     mGlideStart.z + k * step.z};
-        if (CollisionWorld().SweepAgainstWorld(point, head, kSightRadius, kStaticGeometry)) {
+        if (CollisionWorld().SweepSphere(point, head, kSightRadius, kStaticGeometry)) {
             return last;
         }
         last = point;

@@ -72,9 +72,16 @@ public:
     cDmaChain& MainChain() { return mMainChain; }
     cRenderTarget& Target() { return mTarget; }
 
+    // While set, the world's movers are not collided (the mover collision
+    // pass is skipped). Nothing sets it until the views that hide the world
+    // arrive.
+    bool IsWorldViewSuppressed() const { return mWorldViewSuppressed; }
+    void SetWorldViewSuppressed(bool suppressed) { mWorldViewSuppressed = suppressed; }
+
 private:
     cDmaChain mMainChain;
     cRenderTarget mTarget;
+    bool mWorldViewSuppressed = false;
 };
 
 // The game's renderer.

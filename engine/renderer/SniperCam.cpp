@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ai/PlayerAsSniper.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
@@ -9,7 +10,6 @@
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/tasks/PlayerAsSniper.h"
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/OverlayManager.h"

@@ -107,9 +107,7 @@ void cVehicleModelInstance::SetShadowTransform(const sFixedMatrix& matrix, bool 
     if (fixedHeight) {
         mShadowPosition.z = kBoatShadowHeight;
     } else {
-        sGroundProbe ground;
-        CollisionWorld().GetGroundAt(matrix.t, 0, ground);
-        mShadowPosition.z = ground.height + kShadowLift;
+        mShadowPosition.z = CollisionWorld().GetGroundAt(matrix.t, 0).point.z + kShadowLift;
     }
 }
 

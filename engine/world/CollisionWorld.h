@@ -1,6 +1,8 @@
 #pragma once
-// The queries the rest of the game makes against the world: its collision
-// geometry, the ground below a point and the road network. Callers go
+// The queries the rest of the game makes against the world: the ground
+// below a point, segments, spheres and swept spheres against the static
+// collision data of the loaded sectors and against the entities, and the
+// gathers the physics and the ped movement use directly. Callers go
 // through CollisionWorld(); the world behind it can be swapped (tests
 // install a world of their own).
 
@@ -9,36 +11,25 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
-#include "engine/foundation/ListNode.h"
-#include "engine/foundation/WeakRef.h"
+#include "engine/world/CollisionData.h"
+#include "engine/world/Contact.h"
 
-class cProcess;
+// Options of the ground probe.
+namespace ground {
+inline constexpr uint32_t kSkipMeshes = 1u << 0;
+// Water reads as the floor below it (5.5 under), void as the void height.
+inline constexpr uint32_t kBelowWaterFloor = 1u << 1;
+// An unloaded sector reports 0 instead of the probe's own height.
+inline constexpr uint32_t kZeroWhenUnloaded = 1u << 2;
+// Only boxes whose bottom lies at most 2.0 units up count.
+inline constexpr uint32_t kLowBoxesOnly = 1u << 3;
+}  // namespace ground
 
-// What a query reads of the object it hit.
-struct sCollisionObject {
-    uint8_t flags = 0;
-    // Horizontal extent, 4.12.
-    int32_t centreX = 0;
-    int32_t centreY = 0;
-    int32_t halfSizeX = 0;
-    int32_t halfSizeY = 0;
-};
-
-// The first contact of the last query that hit something.
-struct sCollisionHit {
-    sFixedVector point{};
-    sShortVector normal{};  // 4.12
-    const sCollisionObject* object = nullptr;
-};
-
-// What the ground probe finds below a point.
-struct sGroundProbe {
-    static constexpr int32_t kSurfaceWater = 2;
-
-    int32_t height = 0;  // 4.12
-    int32_t surface = 0;
-    cWeakRef entity;  // the entity hit below, if any
-};
+// Heights the ground probe reports (4.12).
+inline constexpr int32_t kGroundDefaultHeight = -30720;     // -7.5
+inline constexpr int32_t kGroundWaterSurface = -10240;      // -2.5
+inline constexpr int32_t kGroundUnderWaterFloor = -22528;   // -5.5
+inline constexpr int32_t kVoidGroundHeight = -44236;        // -10.8
 
 // The nearest road link to a point: its two end nodes' positions and the
 // point on the link nearest to the query.
@@ -54,16 +45,20 @@ public:
     cCollisionWorld& operator=(const cCollisionWorld&) = delete;
     virtual ~cCollisionWorld() = default;
 
-    // True when the segment hits anything of the classes in mask; the first
-    // hit is then kept in Hit(). Without world geometry nothing is hit.
-    virtual bool TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t mask);
-
-    // Moves a sphere of radius from start to end; true on contact, the first
-    // contact (point and surface normal) then kept in Hit().
-    virtual bool SweepAgainstWorld(const sFixedVector& start, const sFixedVector& end,
-                                   int32_t radius, uint32_t mask);
-    // Without world geometry the ground lies at height 0 everywhere.
-    virtual void GetGroundAt(const sFixedVector& position, uint32_t options, sGroundProbe& out);
+    // The surface under the point: height (contact z), normal, in-water byte
+    // and surface kind; options from ground::.
+    virtual sContact GetGroundAt(const sFixedVector& position, uint32_t options);
+    // True when the query recorded at least one hit.
+    virtual bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                                         uint32_t flags);
+    virtual bool TestSphereAgainstEntities(sCollisionQuery& query, const sFixedVector& centre, int32_t radius,
+                                           uint32_t flags, cCollisionTestPredicate* filter = nullptr,
+                                           cCollisionCallBack* observer = nullptr);
+    // A sphere of radius moving start -> end; in bound mode the mesh blocks
+    // are tested against the whole path's bounds.
+    virtual bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                                   int32_t radius, uint32_t flags, cCollisionTestPredicate* filter = nullptr,
+                                   bool boundMode = false);
     // The road link nearest to position, preferring links along direction
     // when one is given. False when there is no road data.
     virtual bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
@@ -71,17 +66,21 @@ public:
     // True when a point of a road link of network 0 or 1 lies within radius
     // (4.12) of position. Without road data there is none.
     virtual bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius);
-    // True when a sphere at centre touches an entity of the classes in flags.
-    // Without entities nothing is touched.
-    virtual bool TestSphereAgainstEntities(const sFixedVector& centre, int32_t radius, uint32_t flags);
 
-    const sCollisionHit& Hit() const { return mHit; }
+    // The ground probe with skip meshes and the below-water floor.
+    sContact GetGroundBelow(const sFixedVector& position) {
+        return GetGroundAt(position, ground::kSkipMeshes | ground::kBelowWaterFloor);
+    }
 
-protected:
-    void SetHit(const sCollisionHit& hit) { mHit = hit; }
-
-private:
-    sCollisionHit mHit;
+    // The world's own hit record (the global query), for callers that keep
+    // no query of their own.
+    bool TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t flags);
+    bool SweepSphere(const sFixedVector& start, const sFixedVector& end, int32_t radius, uint32_t flags);
+    // The first hit of the last of those; an empty contact when it found
+    // none.
+    const sContact& Hit() const;
+    // The box the last segment test hit last; null when it hit none.
+    const sBoxRecord* HitBox() const;
 };
 
 // The world the game queries: the installed one, else the default.
@@ -90,48 +89,30 @@ cCollisionWorld& CollisionWorld();
 // installed.
 void SetCollisionWorld(cCollisionWorld* world);
 
-// The collision pass over the moving entities, once per rendered frame
-// unless the world is frozen; its result is the physics step's value.
-// Contacts come with the physics, so the pass finds none yet and answers 0.
-int32_t RunMoverCollisionPass();
-// Shutdown: forgets the contacts of the last level.
+// Gathers --------------------------------------------------------------------
+
+// Box records near a point, the sector's then the collision list's: a
+// turned box when its centre lies horizontally within radius + half x +
+// half y, an axis-aligned one when |dx| <= radius + half x and |dy| <=
+// radius + half y; at most out.size() - 1 of them. With addGround the
+// synthetic ground box (100 x 100 units, 0.5 deep, its top the ground at
+// the point) follows last. Returns the count written.
+int32_t GatherBoxesNear(const sFixedVector& point, int32_t radius, std::span<sBoxRecord> out, bool addGround);
+// Cylinders of the point's sector whose axis lies horizontally within
+// radius + their own radius; at most out.size().
+int32_t GatherCylindersNear(const sFixedVector& point, int32_t radius, std::span<sCylinderRecord> out);
+// From every mesh block (the point's sector's, then the dynamic meshes')
+// whose bounds grown by radius contain the point, every triangle whose
+// centroid lies closer than radius + its radius class; at most out.size().
+int32_t GatherMeshTrianglesNear(const sFixedVector& point, int32_t radius, std::span<sTriangleRef> out);
+
+// The ground box of the last gather that asked for it.
+const sBoxRecord& SyntheticGroundBox();
+// The height the below-water-floor probe reports over void.
+int32_t VoidGroundHeight();
+
+// Shutdown: the synthetic ground box and the global query's count are
+// cleared and the void ground height is set to -10.8 units.
 void ResetCollisionState();
-// The render step's debug drawing of collision shapes; nothing to draw yet.
+// The render step's debug drawing of collision shapes; nothing to draw.
 void DrawCollisionDebug();
-// How often each ran since start-up, for tests.
-uint32_t MoverCollisionPasses();
-uint32_t CollisionStateResets();
-uint32_t CollisionDebugDraws();
-
-// A dynamic collision mesh (process list 11) offers the one mesh it carries,
-// in world coordinates, to the world's mesh walks.
-class iCollisionMeshSource {
-public:
-    virtual std::span<uint8_t> CollisionMesh() = 0;
-
-protected:
-    ~iCollisionMeshSource() = default;
-};
-
-// The length of the mesh (20-byte header, vertices, 40-byte triangles) at
-// the start of bytes; 0 when it does not fit, a triangle names a vertex the
-// mesh lacks, or a vertex lies so far out that the triangle sums overflow.
-uint32_t MeasureCollisionMesh(std::span<const uint8_t> bytes);
-// A collision block: a u32 mesh count, then that many meshes that fit.
-bool IsValidCollisionBlock(std::span<const uint8_t> block);
-
-// Walks the meshes of a collision block, then the mesh of every dynamic
-// collision mesh in process list 11. A mesh that does not fit ends the
-// block's part of the walk; a dynamic mesh that does not fit is skipped.
-class CollisionMeshIterator {
-public:
-    explicit CollisionMeshIterator(std::span<uint8_t> block);
-    // The next mesh; empty at the end.
-    std::span<uint8_t> Next();
-
-private:
-    std::span<uint8_t> mRest;
-    uint32_t mBlockMeshes = 0;
-    bool mInDynamic = false;
-    cListLink<cProcess>* mLink = nullptr;  // the next link of process list 11
-};

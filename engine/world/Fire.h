@@ -17,7 +17,17 @@ public:
     // Health is ours to pick until the fire's own behaviour arrives.
     static constexpr int32_t kFullHealth = 100;
 
-    explicit cFire(const sFixedVector& position = {}) : cObject(kFireList, position) {}
+    // Fires reach peds, props and world geometry, as a sphere of 2.0 units.
+    static constexpr uint16_t kCollisionGroups = 0x20;
+    static constexpr uint16_t kCollisionFlags = 0xF06;
+    static constexpr int32_t kCollisionRadius = 2 * kFixedOne;
+
+    explicit cFire(const sFixedVector& position = {}) : cObject(kFireList, position) {
+        AddCollisionGroups(kCollisionGroups);
+        RemoveCollisionFlags(0xFFFF);
+        AddCollisionFlags(kCollisionFlags);
+        SetCollisionSphere(kCollisionRadius);
+    }
 
     int32_t GetTypeId() const override { return kTypeId; }
 

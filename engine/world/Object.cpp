@@ -17,11 +17,6 @@ void cObject::Process() {
     ++mProcessCount;
 }
 
-void cObject::OnMoverContact(cEntity& other) {
-    mLastContact.Assign(&other);
-    ++mContactCount;
-}
-
 void cObject::Destroy() { Delete(false); }
 
 void ResetWorldObjectStatics() { ++gStaticsResets; }

@@ -1,13 +1,11 @@
 #pragma once
 // The simple world object: a mover of the "Object" entity pool that fires,
 // projectiles and fountain streams build on. What exists so far is its
-// placement, its per-frame step, the default answer to a mover's contact
-// and its removal from the world.
+// placement, its per-frame step and its removal from the world.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
-#include "engine/foundation/WeakRef.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 
@@ -26,21 +24,14 @@ public:
     // Objects draw through model instances or effect sprites.
     void Render(const cBaseCam&) override {}
 
-    // Another mover touched the object. The ordinary handling only notes it
-    // until the collision response exists.
-    virtual void OnMoverContact(cEntity& other);
     // Takes the object out of the world; the process lists delete it after
     // their walk.
     virtual void Destroy();
 
     uint32_t ProcessCount() const { return mProcessCount; }
-    uint32_t ContactCount() const { return mContactCount; }
-    cEntity* LastContact() const { return mLastContact.Get<cEntity>(); }
 
 private:
     uint32_t mProcessCount = 0;
-    uint32_t mContactCount = 0;
-    cWeakRef mLastContact;
 };
 
 // Shutdown: the static state of simple world entities, projectiles,

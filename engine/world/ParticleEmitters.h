@@ -10,13 +10,13 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/world/EntityPools.h"
-#include "engine/world/SimpleMover.h"
+#include "engine/core/Entity.h"
 
 // Emitters share their process list with explosions, smoke and the other
 // short-lived effects.
 constexpr uint8_t kParticleEmitterList = 2;
 
-class cParticleEmitterBase : public cSimpleMover, public tPooledEntity<kParticlePool> {
+class cParticleEmitterBase : public cEntity, public tPooledEntity<kParticlePool> {
 public:
     // The emitter stops emitting and ends by itself once its particles die.
     static constexpr uint32_t kFinish = 0x20;
@@ -24,7 +24,7 @@ public:
     using tPooledEntity<kParticlePool>::operator new;
     using tPooledEntity<kParticlePool>::operator delete;
 
-    cParticleEmitterBase() : cSimpleMover(kParticleEmitterList, 0) {}
+    cParticleEmitterBase() : cEntity(kParticleEmitterList, 0) {}
 
     void Render(const cBaseCam&) override {}
     // Draws the live particles; called by the emitter's effect renderable.

@@ -5,13 +5,21 @@
 
 #include <cstdint>
 
+#include "engine/world/Contact.h"
 #include "engine/world/SimpleMover.h"
 
 class cPhysical : public cSimpleMover {
 public:
     static constexpr int32_t kTypeId = 34;
 
-    using cSimpleMover::cSimpleMover;
+    // Dummy physicals meet each other, as a unit box until the subclass
+    // sets its own.
+    cPhysical(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, phaseCounter) {
+        AddCollisionGroups(collision::kDummyPhysicals);
+        RemoveCollisionFlags(0xFFFF);
+        AddCollisionFlags(collision::kDummyPhysicals);
+        SetCollisionBox({kFixedOne, kFixedOne, kFixedOne});
+    }
 
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }

@@ -52,6 +52,8 @@ struct sProcessContext {
     uint8_t headingInstant = 0;
     uint8_t headingActive = 0;
 
+    // Set by the task holder once it has run the owner's tasks this frame.
+    uint8_t taskRun = 0;
     // Raised when the lowest speed index becomes 3; nothing lowers it.
     uint8_t topSpeed = 0;
     uint8_t start = 1;

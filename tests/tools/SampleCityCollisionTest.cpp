@@ -1,6 +1,7 @@
-// The sample city's collision against what is drawn: "world.bin" and the
-// render blocks of "game.pak" as the builder writes them, each decoded here
-// by offset from its layout, probed over the whole district.
+// The sample city's collision against what is drawn: "world.bin" (its
+// meshes, boxes, cylinders and water maps) and the render blocks of
+// "game.pak" as the builder writes them, each decoded here by offset from
+// its layout, probed over the whole district.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -133,11 +134,60 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(sReady) << sError; }
 
-    // Collision triangles of every sector under the district, in world units.
+    // A box record of block 0, in world units.
+    struct sBox {
+        double x, y, z, hx, hy, hz;
+        int16_t heading;
+        uint16_t flags;
+    };
+    // A cylinder record of block 1, in world units.
+    struct sCylinder {
+        double x, y, base, radius, height;
+    };
+
+    // Block 0: a u32 count, then 28-byte records: centre and half extents
+    // as i32 4.12, heading i16, flags u16.
+    static std::vector<sBox> Boxes(const tBytes& block) {
+        std::vector<sBox> boxes;
+        if (block.empty()) return boxes;
+        EXPECT_EQ(block.size(), 4 + 28 * size_t{U32(block.data())});
+        for (size_t at = 4; at + 28 <= block.size(); at += 28) {
+            const uint8_t* b = block.data() + at;
+            boxes.push_back({I32(b) / 4096.0, I32(b + 4) / 4096.0, I32(b + 8) / 4096.0, I32(b + 12) / 4096.0,
+                             I32(b + 16) / 4096.0, I32(b + 20) / 4096.0, I16(b + 24), U16(b + 26)});
+        }
+        return boxes;
+    }
+
+    // Block 1: a u32 count, then 24-byte records: axis x, y, base, radius,
+    // height and a spare word, as i32 4.12.
+    static std::vector<sCylinder> Cylinders(const tBytes& block) {
+        std::vector<sCylinder> cylinders;
+        if (block.empty()) return cylinders;
+        EXPECT_EQ(block.size(), 4 + 24 * size_t{U32(block.data())});
+        for (size_t at = 4; at + 24 <= block.size(); at += 24) {
+            const uint8_t* c = block.data() + at;
+            cylinders.push_back(
+                {I32(c) / 4096.0, I32(c + 4) / 4096.0, I32(c + 8) / 4096.0, I32(c + 12) / 4096.0, I32(c + 16) / 4096.0});
+        }
+        return cylinders;
+    }
+
+    // Collision surfaces of every sector under the district, in world
+    // units: the mesh triangles and the box tops.
     static cTriangleBins Collision() {
         cTriangleBins bins(sPlan.WorldX(0), sPlan.WorldY(0), sPlan.Width(), sPlan.Depth());
         ForEachSector([&](int32_t column, int32_t row) {
-            const tBytes block = SectorBlocks(sWorld, column, row)[2];
+            const std::array<tBytes, 12> blocks = SectorBlocks(sWorld, column, row);
+            for (const sBox& b : Boxes(blocks[0])) {
+                EXPECT_EQ(b.heading, 0);
+                const double top = b.z + b.hz;
+                const sPoint corners[4] = {{b.x - b.hx, b.y - b.hy, top}, {b.x + b.hx, b.y - b.hy, top},
+                                           {b.x + b.hx, b.y + b.hy, top}, {b.x - b.hx, b.y + b.hy, top}};
+                bins.Add({{corners[0], corners[1], corners[2]}});
+                bins.Add({{corners[0], corners[2], corners[3]}});
+            }
+            const tBytes& block = blocks[2];
             if (block.empty()) return;
             // A u32 mesh count; a mesh is a 20-byte header (u16 vertex and
             // triangle counts at 16 and 18), vertices of 3 x i32 4.12 and
@@ -318,6 +368,77 @@ TEST_F(SampleCityCollisionTest, WaterCellsLieUnderDrawnWater) {
             EXPECT_EQ((map[static_cast<size_t>(cell / 4)] >> ((cell % 4) * 2)) & 3, 2) << px << ", " << py;
         }
     }
+}
+
+// Each building, stair housing and stall is a box of its sector and of
+// every other sector its footprint reaches, standing on the ground it is
+// drawn on; each tree the plan places is a cylinder there too, its trunk's
+// height over the ground.
+TEST_F(SampleCityCollisionTest, BoxesAndCylindersStandInEverySectorTheyReach) {
+    std::map<std::pair<int32_t, int32_t>, std::vector<sBox>> boxes;
+    std::map<std::pair<int32_t, int32_t>, std::vector<sCylinder>> cylinders;
+    std::vector<sBox> every;
+    ForEachSector([&](int32_t column, int32_t row) {
+        const std::array<tBytes, 12> blocks = SectorBlocks(sWorld, column, row);
+        boxes[{column, row}] = Boxes(blocks[0]);
+        cylinders[{column, row}] = Cylinders(blocks[1]);
+        for (const sBox& b : boxes[{column, row}]) every.push_back(b);
+    });
+    ASSERT_GT(every.size(), 300u);
+    // A box's sectors: all it overlaps.
+    const auto reaches = [](double minX, double minY, double maxX, double maxY, int32_t column, int32_t row) {
+        const double x0 = column * 50.0 - 3500, y0 = row * 50.0 - 2500;
+        return minX < x0 + 50 && maxX > x0 && minY < y0 + 50 && maxY > y0;
+    };
+    for (const auto& [cell, list] : boxes) {
+        for (const sBox& b : every) {
+            const bool listed = std::any_of(list.begin(), list.end(), [&](const sBox& o) {
+                return o.x == b.x && o.y == b.y && o.z == b.z && o.hx == b.hx && o.hy == b.hy && o.hz == b.hz;
+            });
+            EXPECT_EQ(listed, reaches(b.x - b.hx, b.y - b.hy, b.x + b.hx, b.y + b.hy, cell.first, cell.second))
+                << b.x << ", " << b.y << " in sector " << cell.first << ", " << cell.second;
+        }
+    }
+    // Buildings and stalls stand on the kerb-high ground of their block;
+    // stair housings on a roof.
+    for (const sBox& b : every) {
+        const double bottom = b.z - b.hz;
+        const sSurfaceAt at = sPlan.SurfaceAt(b.x - sPlan.WorldX(0), b.y - sPlan.WorldY(0));
+        if (at.kind == eSurface::kBuilding && bottom > cCityPlan::kKerbHeight) {
+            EXPECT_TRUE(std::any_of(every.begin(), every.end(), [&](const sBox& o) {
+                return std::abs(o.z + o.hz - bottom) < 1e-6 && std::abs(o.x - b.x) < o.hx && std::abs(o.y - b.y) < o.hy;
+            })) << "a housing at " << b.x << ", " << b.y << " stands on no roof";
+        } else {
+            EXPECT_DOUBLE_EQ(bottom, cCityPlan::kKerbHeight) << b.x << ", " << b.y;
+        }
+    }
+
+    // Trees: one cylinder at each in the sector of its axis, and in any
+    // other sector its trunk reaches.
+    size_t trees = 0;
+    for (const sCityBlock& block : sPlan.Blocks()) {
+        for (const sCityPoint& tree : sPlan.Trees(block)) {
+            ++trees;
+            const double x = sPlan.WorldX(tree.x), y = sPlan.WorldY(tree.y);
+            const std::vector<sCylinder>& list = cylinders.at({SectorColumn(x), SectorRow(y)});
+            const auto found = std::find_if(list.begin(), list.end(), [&](const sCylinder& c) {
+                return std::abs(c.x - x) < 1e-3 && std::abs(c.y - y) < 1e-3;
+            });
+            ASSERT_NE(found, list.end()) << "no trunk at " << x << ", " << y;
+            EXPECT_DOUBLE_EQ(found->base, cCityPlan::kKerbHeight);
+            EXPECT_GT(found->height, 2.0);
+            EXPECT_GT(found->radius, 0.0);
+        }
+    }
+    size_t listed = 0;
+    for (const auto& [cell, list] : cylinders) {
+        for (const sCylinder& c : list) {
+            listed += SectorColumn(c.x) == cell.first && SectorRow(c.y) == cell.second;
+            EXPECT_TRUE(reaches(c.x - c.radius, c.y - c.radius, c.x + c.radius, c.y + c.radius, cell.first, cell.second));
+        }
+    }
+    EXPECT_EQ(listed, trees);
+    EXPECT_GT(trees, 20u);
 }
 
 }  // namespace

@@ -406,15 +406,14 @@ private:
                 Add(Vertical(side, at, low, high, upper, parapet, wall, eCityPass::kDrawn, uv, group));
                 Overlay(side, at, low, high, upper, top, lit, uv, group);
             }
-            Add(Vertical(side, at, low, high, start, parapet, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, group));
         }
 
-        // The roof inside the parapet, the parapet's top and inner faces,
-        // and the collision's roof over the whole lot.
+        // The roof inside the parapet, the parapet's top and inner faces;
+        // the building is collided with as a box over the lot up to its roof.
         const sPlanRect inner = {a.minX + kParapetWidth, a.minY + kParapetWidth, a.maxX - kParapetWidth,
                                  a.maxY - kParapetWidth};
         Add(Horizontal(inner, top, RoofMaterial(lot.style), eCityPass::kDrawn, Tiled(kGroundTile), group));
-        Add(Horizontal(a, top, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, group));
+        mScene.boxes.push_back({a.minX, a.minY, ground, a.maxX, a.maxY, top});
         const sCityUvRule coping = Tiled(kKerbTile);
         for (const sPlanRect& strip : {sPlanRect{a.minX, a.minY, a.maxX, inner.minY}, sPlanRect{a.minX, inner.maxY, a.maxX, a.maxY},
                                        sPlanRect{a.minX, inner.minY, inner.minX, inner.maxY},
@@ -437,9 +436,11 @@ private:
             const double shift = (static_cast<double>((index * 7 + static_cast<size_t>(block.column) * 3) % 5) - 2) / 2;
             const double x = std::round((a.CentreX() + shift * (a.Width() / 2 - kHousingSide - 1) / 2) * 4) / 4;
             const double y = std::round((a.CentreY() - shift * (a.Depth() / 2 - kHousingSide - 1) / 2) * 4) / 4;
-            Box({x - kHousingSide / 2, y - kHousingSide / 2, x + kHousingSide / 2, y + kHousingSide / 2}, top,
-                top + kHousingHeight, eCityMaterial::kRoofHousing, eCityMaterial::kRoofHousing, eCityPass::kSolid,
-                group, mScene.faces);
+            const sPlanRect housing{x - kHousingSide / 2, y - kHousingSide / 2, x + kHousingSide / 2,
+                                    y + kHousingSide / 2};
+            Box(housing, top, top + kHousingHeight, eCityMaterial::kRoofHousing, eCityMaterial::kRoofHousing,
+                eCityPass::kDrawn, group, mScene.faces);
+            mScene.boxes.push_back({housing.minX, housing.minY, top, housing.maxX, housing.maxY, top + kHousingHeight});
         }
     }
 
@@ -472,7 +473,9 @@ private:
         const uint32_t group = NewGroup();
         const double ground = cCityPlan::kKerbHeight;
         Box({p.x - kTrunkHalf, p.y - kTrunkHalf, p.x + kTrunkHalf, p.y + kTrunkHalf}, ground, ground + kTrunkHeight,
-            eCityMaterial::kBark, eCityMaterial::kBark, eCityPass::kSolid, group, mScene.faces);
+            eCityMaterial::kBark, eCityMaterial::kBark, eCityPass::kDrawn, group, mScene.faces);
+        // The trunk is collided with as the upright cylinder inside its square.
+        mScene.cylinders.push_back({p.x, p.y, ground, kTrunkHalf, kTrunkHeight});
         // The crown: an eight-sided double pyramid, each face lit by its
         // own normal.
         const sCityVec top{p.x, p.y, ground + kCanopyCentre + kCanopyRadius};
@@ -521,8 +524,7 @@ private:
             mScene.props.push_back(std::move(prop));
         }
         // Collided with whichever of the two shows.
-        Box(r, ground, ground + kStallHeight, eCityMaterial::kAsphalt, eCityMaterial::kAsphalt, eCityPass::kCollision, 0,
-            mScene.faces);
+        mScene.boxes.push_back({r.minX, r.minY, ground, r.maxX, r.maxY, ground + kStallHeight});
     }
 
     // Lights at the lamps for the night, and their light on the ground.

@@ -111,8 +111,23 @@ struct sCityLightPoint {
     double size = 1;
 };
 
+// A solid the world collides with as a box record: a building over its
+// lot up to its roof, a stair housing, a market stall. Plan units.
+struct sCityBox {
+    double minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
+};
+
+// A solid the world collides with as an upright cylinder: a tree trunk.
+struct sCityCylinder {
+    double x = 0, y = 0, base = 0, radius = 0, height = 0;
+};
+
 struct sCityScene {
     std::vector<sCityFace> faces;
+    // Collided with as boxes and cylinders rather than as faces; their
+    // faces are drawn only.
+    std::vector<sCityBox> boxes;
+    std::vector<sCityCylinder> cylinders;
     std::vector<sCityProp> props;
     std::vector<sCityLightPoint> lights;
     // Centres of the 20 x 20 tiles that the sea surfaces draw.

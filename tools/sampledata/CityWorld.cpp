@@ -50,6 +50,35 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
     }
 
     const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); };
+
+    // Boxes and cylinders go to every sector their footprint overlaps: the
+    // queries look only at the sector under the point they ask about.
+    std::vector<std::vector<sCollisionBox>> boxes(faces.size());
+    std::vector<std::vector<sCollisionCylinder>> cylinders(faces.size());
+    const auto eachSector = [&](double minX, double minY, double maxX, double maxY, const auto& visit) {
+        const int32_t c0 = std::max(SectorColumn(plan.WorldX(minX)), column0) - column0;
+        const int32_t c1 = std::min(SectorColumn(plan.WorldX(maxX) - 0.001), column1) - column0;
+        const int32_t r0 = std::max(SectorRow(plan.WorldY(minY)), row0) - row0;
+        const int32_t r1 = std::min(SectorRow(plan.WorldY(maxY) - 0.001), row1) - row0;
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) visit(static_cast<size_t>(r * columns + c));
+        }
+    };
+    for (const sCityBox& b : scene.boxes) {
+        const sCollisionBox box{{fixed(plan.WorldX((b.minX + b.maxX) / 2)), fixed(plan.WorldY((b.minY + b.maxY) / 2)),
+                                 fixed((b.minZ + b.maxZ) / 2)},
+                                {fixed((b.maxX - b.minX) / 2), fixed((b.maxY - b.minY) / 2), fixed((b.maxZ - b.minZ) / 2)},
+                                0,
+                                0};
+        eachSector(b.minX, b.minY, b.maxX, b.maxY, [&](size_t sector) { boxes[sector].push_back(box); });
+    }
+    for (const sCityCylinder& c : scene.cylinders) {
+        const sCollisionCylinder cylinder{fixed(plan.WorldX(c.x)), fixed(plan.WorldY(c.y)), fixed(c.base),
+                                          fixed(c.radius), fixed(c.height)};
+        eachSector(c.x - c.radius, c.y - c.radius, c.x + c.radius, c.y + c.radius,
+                   [&](size_t sector) { cylinders[sector].push_back(cylinder); });
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -70,6 +99,9 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 !EncodeCollisionBlock(meshes, sector.blocks[kWorldCollisionBlock], error)) {
                 return false;
             }
+            const size_t index = static_cast<size_t>(r * columns + c);
+            if (!boxes[index].empty()) sector.blocks[kWorldBoxBlock] = EncodeBoxBlock(boxes[index]);
+            if (!cylinders[index].empty()) sector.blocks[kWorldCylinderBlock] = EncodeCylinderBlock(cylinders[index]);
 
             std::vector<uint8_t> water = DryWaterMap();
             const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
@@ -109,14 +141,16 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
             city.push_back(std::move(sector));
             continue;
         }
-        if (!sector.blocks[kWorldCollisionBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+        if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
+            !sector.blocks[kWorldCollisionBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
                                 " lies under the city, whose plan gives its collision and water");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
-            if (b != kWorldCollisionBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
+            if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock &&
+                b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }
         }

@@ -1,9 +1,11 @@
 #pragma once
 // The world sectors under the sample city ("world.bin"): the faces of the
 // city that are collided with, cut at the 50-unit sectors, as each
-// sector's collision meshes, and the water map of each sector from the
-// plan's harbour. Sectors outside the district, and the blocks whose
-// writers are still to come, come from the readable world source.
+// sector's collision meshes; its buildings, stair housings and stalls as
+// collision boxes and its tree trunks as cylinders, in every sector they
+// reach; and the water map of each sector from the plan's harbour.
+// Sectors outside the district, and the blocks whose writers are still to
+// come, come from the readable world source.
 
 #include <cstdint>
 #include <string>

@@ -109,6 +109,29 @@ bool EncodeCollisionBlock(const std::vector<std::vector<tCollisionCorner>>& mesh
     return true;
 }
 
+std::vector<uint8_t> EncodeBoxBlock(const std::vector<sCollisionBox>& boxes) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(boxes.size()), 4);
+    for (const sCollisionBox& box : boxes) {
+        for (const int32_t v : box.centre) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+        for (const int32_t v : box.half) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+        AppendLittleEndian(block, static_cast<uint16_t>(box.heading), 2);
+        AppendLittleEndian(block, box.flags, 2);
+    }
+    return block;
+}
+
+std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(cylinders.size()), 4);
+    for (const sCollisionCylinder& c : cylinders) {
+        for (const int32_t v : {c.x, c.y, c.base, c.radius, c.height, 0}) {
+            AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+        }
+    }
+    return block;
+}
+
 std::vector<uint8_t> DryWaterMap() {
     std::vector<uint8_t> block;
     for (int i = 0; i < 100; ++i) AppendLittleEndian(block, 0x55555555, 4);

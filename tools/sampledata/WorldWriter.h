@@ -21,7 +21,10 @@ struct sWorldSector {
 
 // A corner of a collision triangle in 4.12 world units.
 using tCollisionCorner = std::array<int32_t, 3>;
-// Where a sector's block holds its collision meshes and its water map.
+// Where a sector's blocks hold its collision boxes, cylinders and meshes
+// and its water map.
+inline constexpr size_t kWorldBoxBlock = 0;
+inline constexpr size_t kWorldCylinderBlock = 1;
 inline constexpr size_t kWorldCollisionBlock = 2;
 inline constexpr size_t kWorldWaterMapBlock = 10;
 // A sector's water map has 40 x 40 cells of 1.25 units from its corner.
@@ -33,6 +36,26 @@ inline constexpr int32_t kWaterMapSide = 40;
 // sector loads. False when a mesh is empty or has more than 256 corners.
 bool EncodeCollisionBlock(const std::vector<std::vector<tCollisionCorner>>& meshes, std::vector<uint8_t>& block,
                           std::string* error);
+
+// A collision box in 4.12 world units: centre, half extents, heading (a
+// 16-bit angle about the vertical) and flag bits.
+struct sCollisionBox {
+    std::array<int32_t, 3> centre{};
+    std::array<int32_t, 3> half{};
+    int16_t heading = 0;
+    uint16_t flags = 0;
+};
+
+// An upright collision cylinder in 4.12 world units.
+struct sCollisionCylinder {
+    int32_t x = 0, y = 0, base = 0, radius = 0, height = 0;
+};
+
+// A box block: a u32 count, then 28-byte records (centre, half extents as
+// i32, heading i16, flags u16). A cylinder block: a u32 count, then 24-byte
+// records (axis x, y, base, radius, height, a spare word, all i32).
+std::vector<uint8_t> EncodeBoxBlock(const std::vector<sCollisionBox>& boxes);
+std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders);
 
 // A water map of ground cells only; SetWaterCell makes one cell (column
 // from the sector's west edge, row from its south edge) water.

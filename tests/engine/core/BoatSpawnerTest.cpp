@@ -170,7 +170,7 @@ TEST_F(BoatSpawnerTest, RefusesWithoutItsModelSectorOrWater) {
     EXPECT_EQ(world.probes[0].z, Units(6));
 
     // A sector not resident: refused before the probe.
-    world.surface = sGroundProbe::kSurfaceWater;
+    world.surface = sContact::kSurfaceWater;
     EXPECT_FALSE(SpawnAmbientBoat({Units(900), Units(900), 0}, 0, 0));
     EXPECT_EQ(world.probes.size(), 1u);
 
@@ -221,7 +221,7 @@ TEST_F(BoatSpawnerTest, AFailedAttemptRetriesAfterThirtyFrames) {
     for (int32_t frame = 0; frame < 29; ++frame) UpdateBoatSpawner(0);
     EXPECT_EQ(BoatSpawner().cooldown, 1);
     EXPECT_EQ(world.probes.size(), 1u);
-    world.surface = sGroundProbe::kSurfaceWater;
+    world.surface = sContact::kSurfaceWater;
     UpdateBoatSpawner(0);
     EXPECT_NE(Boat(), nullptr);
     EXPECT_EQ(world.probes.size(), 2u);

@@ -61,7 +61,7 @@ TEST_F(EntityTest, FreshEntityState) {
 TEST_F(EntityTest, DamageCountdownClearsRecentlyDamagedOnTheSecondFrame) {
     auto* target = new cTestEntity();
     auto* attacker = new cTestEntity();
-    target->OnDamaged({attacker, 7});
+    target->OnDamaged({.attacker = attacker, .damageKind = 7});
     EXPECT_EQ(target->GetLastDamagedBy(), attacker);
     EXPECT_EQ(target->GetLastDamageType(), 7);
     EXPECT_EQ(target->DamageCountdown(), 2);
@@ -78,8 +78,8 @@ TEST_F(EntityTest, DamageCountdownClearsRecentlyDamagedOnTheSecondFrame) {
 TEST_F(EntityTest, VehicleDamagingItselfIsNotRecorded) {
     auto* car = new cTestEntity(47, 4);
     auto* ped = new cTestEntity();
-    car->OnDamaged({ped, 1});
-    car->OnDamaged({car, 2});
+    car->OnDamaged({.attacker = ped, .damageKind = 1});
+    car->OnDamaged({.attacker = car, .damageKind = 2});
     EXPECT_EQ(car->GetLastDamagedBy(), ped);
     EXPECT_EQ(car->GetLastDamageType(), 2);
 }
@@ -111,7 +111,7 @@ TEST_F(EntityTest, CanBeDamagedByProofClassesAndDamager) {
     for (const sCase& test : cases) {
         auto* target = new cTestEntity();
         target->SetProofFlags(test.proof);
-        EXPECT_EQ(target->CanBeDamagedBy({test.damager, test.type}), test.expected)
+        EXPECT_EQ(target->CanBeDamagedBy({.attacker = test.damager, .damageKind = test.type}), test.expected)
             << "type " << int{test.type} << " proof " << test.proof;
         target->ClearProofFlags(0xFFFF);
         EXPECT_EQ(target->ProofFlags(), 0);
@@ -252,7 +252,7 @@ TEST_F(EntityTest, OnLastScriptRefPaths) {
             EXPECT_EQ(entity->IsDying(), test.dying);
             EXPECT_EQ(entity->WantedShift(), entity->UpdateShift());
             EXPECT_EQ(entity->log.back() == "world owned", test.worldOwned);
-            entity->OnDamaged({nullptr, 1});
+            entity->OnDamaged({.attacker = nullptr, .damageKind = 1});
         }
         DispatchEvents();
         EXPECT_EQ(handler.calls.size(), 1u);
@@ -320,7 +320,7 @@ TEST_F(EntityTest, DeathIsDeliveredBeforeDamageAndRefusedWhenDead) {
     EXPECT_TRUE(ped->SubscribeStuck(handler.Handle(5)));
 
     ped->SetStuck(true);
-    ped->OnDamaged({nullptr, 3});
+    ped->OnDamaged({.attacker = nullptr, .damageKind = 3});
     EXPECT_TRUE(ped->Kill());
     EXPECT_FALSE(ped->Kill()) << "already dead";
     DispatchEvents();
@@ -367,7 +367,7 @@ TEST_F(EntityTest, KillReportsFollowTheSwitchOfTheKillersKind) {
         SetKillReports(test.playerKills, test.otherKills);
         auto* victim = new cTestEntity();
         victim->SetAlive();
-        victim->OnDamaged({test.killer, 1});
+        victim->OnDamaged({.attacker = test.killer, .damageKind = 1});
         EXPECT_TRUE(victim->Kill());
         EXPECT_FALSE(victim->IsAlive());
         if (test.reported) {
@@ -472,7 +472,8 @@ TEST_F(EntityTest, AttachToStoresItsFollowMode) {
     EXPECT_EQ(child->GetAttachMode(), 3);
     EXPECT_TRUE(child->IsAttached());
     EXPECT_TRUE(child->IsAttachedTo(*parent));
-    EXPECT_FALSE(parent->CanBeDamagedBy({child, 1})) << "a carried entity does not hurt its carrier";
+    EXPECT_FALSE(parent->CanBeDamagedBy({.attacker = child, .damageKind = 1}))
+        << "a carried entity does not hurt its carrier";
     child->Detach();
     EXPECT_FALSE(child->IsAttached());
 }

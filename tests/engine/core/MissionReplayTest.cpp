@@ -1,3 +1,4 @@
+#include "engine/ai/AppTask.h"
 #include "engine/core/MissionReplay.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
-#include "engine/tasks/Task.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -84,8 +84,14 @@ void PutMedal(uint8_t* record, int32_t entry, uint32_t medal) {
     Put32(record, offset, (Get32(record, offset) & ~(3u << shift)) | medal << shift);
 }
 
-class cRecordingTask : public cTask {
+class cRecordingTask : public iAppTask {
 public:
+    static constexpr sTaskTypeTag kTag{kTaskTypeOther, 60};
+
+    cRecordingTask() : iAppTask(60) {}
+    void Process(sTaskContext&, sTaskResult&) override {}
+    void Reset(sTaskContext&) override {}
+    const sTaskTypeTag* GetTypeTag() const override { return &kTag; }
     void Finish() override { ++finishes; }
     int32_t finishes = 0;
 };

@@ -27,6 +27,7 @@
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/WorldImage.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -38,108 +39,7 @@
 
 namespace {
 
-using tBytes = std::vector<uint8_t>;
-using tBlocks = std::array<tBytes, kSectorBlockCount>;
-
-void Put32(tBytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-void Put16(tBytes& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-// Inflated sector data: 12 blocks, each a u32 length then its bytes.
-tBytes SectorData(const tBlocks& blocks) {
-    tBytes out;
-    for (const tBytes& block : blocks) {
-        Put32(out, static_cast<uint32_t>(block.size()));
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
-}
-
-tBytes Compress(const tBytes& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    tBytes out(size);
-    EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9), Z_OK);
-    out.resize(size);
-    return out;
-}
-
-uint32_t Units64(size_t bytes) { return static_cast<uint32_t>((bytes + 63) / 64); }
-
-uint32_t Descriptor(uint32_t offsetUnits, uint32_t packedUnits, uint32_t extraUnits) {
-    return offsetUnits | packedUnits << 17 | extraUnits << 24;
-}
-
-// "world.bin": the 56,000-byte descriptor table (875 units of 64 bytes),
-// then streams at 64-byte boundaries.
-class cWorldImage {
-public:
-    cWorldImage() : mBytes(56000, 0) {}
-
-    // Appends a stream and returns its offset in 64-byte units.
-    uint32_t AddStream(const tBytes& stream) {
-        const uint32_t offset = Units64(mBytes.size());
-        mBytes.resize(offset * 64, 0);
-        mBytes.insert(mBytes.end(), stream.begin(), stream.end());
-        mBytes.resize(Units64(mBytes.size()) * 64, 0);
-        return offset;
-    }
-    void SetDescriptor(int32_t index, uint32_t descriptor) { record_bytes::Put32(mBytes, index * 4, descriptor); }
-    // The sector's data compressed, with the sizes its descriptor gives.
-    void SetSector(sSectorCell cell, const tBytes& data) {
-        const tBytes stream = Compress(data);
-        const uint32_t offset = AddStream(stream);
-        const uint32_t packed = Units64(stream.size());
-        const uint32_t inflated = Units64(data.size());
-        SetDescriptor(SectorIndex(cell), Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
-    }
-    void Install() const {
-        auto copy = std::make_unique<uint8_t[]>(mBytes.size());
-        std::memcpy(copy.get(), mBytes.data(), mBytes.size());
-        ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(mBytes.size())));
-    }
-    tBytes& Bytes() { return mBytes; }
-
-private:
-    tBytes mBytes;
-};
-
-struct sVertex {
-    int32_t x;
-    int32_t y;
-    int32_t z;
-};
-
-// One mesh: 16 bytes of bounds, u16 vertex and triangle counts, vertices of
-// 3 x i32, 40-byte triangles of which only the indices (at 12) are filled.
-tBytes Mesh(const std::vector<sVertex>& vertices, const std::vector<std::array<uint8_t, 3>>& triangles) {
-    tBytes out(16, 0);
-    Put16(out, static_cast<uint16_t>(vertices.size()));
-    Put16(out, static_cast<uint16_t>(triangles.size()));
-    for (const sVertex& v : vertices) {
-        Put32(out, static_cast<uint32_t>(v.x));
-        Put32(out, static_cast<uint32_t>(v.y));
-        Put32(out, static_cast<uint32_t>(v.z));
-    }
-    for (const auto& t : triangles) {
-        tBytes triangle(40, 0);
-        triangle[12] = t[0];
-        triangle[13] = t[1];
-        triangle[14] = t[2];
-        out.insert(out.end(), triangle.begin(), triangle.end());
-    }
-    return out;
-}
-
-tBytes CollisionBlock(const std::vector<tBytes>& meshes) {
-    tBytes out;
-    Put32(out, static_cast<uint32_t>(meshes.size()));
-    for (const tBytes& mesh : meshes) out.insert(out.end(), mesh.begin(), mesh.end());
-    return out;
-}
+using namespace world_image;
 
 // Node table: 32 bytes as they are, u32 offset of the m 10-byte entries at
 // 32, n at 36, m at 38, v at 40, two bytes at 42, n u16 values from 44.
@@ -197,20 +97,6 @@ protected:
         int32_t count = 0;
         for (const cListLink<sSector>* at = list.mNext; at != &list; at = at->mNext) ++count;
         return count;
-    }
-
-    // Every sector of the world shares one small stream, as the sample
-    // data does.
-    static void InstallSharedWorld(const tBytes& data) {
-        cWorldImage world;
-        const tBytes stream = Compress(data);
-        const uint32_t offset = world.AddStream(stream);
-        const uint32_t packed = Units64(stream.size());
-        const uint32_t inflated = Units64(data.size());
-        for (int32_t index = 0; index < kSectorCount; ++index) {
-            world.SetDescriptor(index, Descriptor(offset, packed, inflated > packed ? inflated - packed : 0));
-        }
-        world.Install();
     }
 
     static tBlocks PlainBlocks() {
@@ -748,7 +634,8 @@ TEST_F(SectorGridTest, IsSpaceFreeKeepsOneAndAHalfUnitsClearAndRemovesNothing) {
 
     class cSolidWorld : public cCollisionWorld {
     public:
-        bool TestSphereAgainstEntities(const sFixedVector&, int32_t radius, uint32_t flags) override {
+        bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector&, int32_t radius, uint32_t flags,
+                                       cCollisionTestPredicate*, cCollisionCallBack*) override {
             probedRadius = radius;
             probedFlags = flags;
             return true;

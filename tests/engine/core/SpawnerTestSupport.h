@@ -27,17 +27,19 @@ public:
         int32_t radius;
     };
 
-    void GetGroundAt(const sFixedVector& position, uint32_t, sGroundProbe& out) override {
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         probes.push_back(position);
-        out.height = 0;
+        sContact out;
+        out.point = {position.x, position.y, 0};
         out.surface = surface;
+        return out;
     }
     bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius) override {
         roadQueries.push_back({position, network, radius});
         return network >= 0 && network < 2 && roadNear[network];
     }
 
-    int32_t surface = sGroundProbe::kSurfaceWater;
+    uint16_t surface = sContact::kSurfaceWater;
     bool roadNear[2] = {false, false};
     std::vector<sFixedVector> probes;
     std::vector<sRoadQuery> roadQueries;

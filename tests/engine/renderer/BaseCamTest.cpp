@@ -64,7 +64,7 @@ public:
         sFixedVector min;
         sFixedVector max;
         uint32_t classes;
-        sCollisionObject object;
+        sBoxRecord record;
     };
     struct sQuery {
         sFixedVector start;
@@ -72,15 +72,18 @@ public:
         uint32_t mask;
     };
 
-    // Boxes are all added before the first query (hits point into them).
-    void Add(const sFixedVector& min, const sFixedVector& max, uint32_t classes,
-             uint8_t flags = 0) {
-        const sCollisionObject object{flags, (min.x + max.x) / 2, (min.y + max.y) / 2,
-                                      (max.x - min.x) / 2, (max.y - min.y) / 2};
-        boxes.push_back({min, max, classes, object});
+    void Add(const sFixedVector& min, const sFixedVector& max, uint32_t classes, uint16_t flags = 0) {
+        const sBoxRecord record{{(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2},
+                                {(max.x - min.x) / 2, (max.y - min.y) / 2, (max.z - min.z) / 2},
+                                0,
+                                flags};
+        boxes.push_back({min, max, classes, record});
     }
 
-    bool TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t mask) override {
+    bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                                 uint32_t mask) override {
+        query.Clear();
+        query.ClearLastBox();
         queries.push_back({start, end, mask});
         double best = 2.0;
         const sBox* hit = nullptr;
@@ -95,7 +98,11 @@ public:
         if (hit == nullptr) return false;
         const sFixedVector point = {Lerp(start.x, end.x, best), Lerp(start.y, end.y, best),
                                     Lerp(start.z, end.z, best)};
-        SetHit({point, {0, 0, 4096}, &hit->object});
+        sContact& contact = query.Append();
+        contact = sContact{};
+        contact.point = point;
+        contact.normal = {0, 0, 4096};
+        query.SetLastBox(hit->record);
         return true;
     }
 
@@ -1120,9 +1127,9 @@ TEST(CollisionWorldTest, DefaultWorldHitsNothingAndCanBeReplaced) {
     EXPECT_FALSE(CollisionWorld().TestSegment(a, b, 0x2000));
     ASSERT_TRUE(CollisionWorld().TestSegment(a, b, 0x200));
     EXPECT_EQ(CollisionWorld().Hit().point.x, U(4));
-    ASSERT_NE(CollisionWorld().Hit().object, nullptr);
-    EXPECT_EQ(CollisionWorld().Hit().object->flags, 0x02);
-    EXPECT_EQ(CollisionWorld().Hit().object->halfSizeX, U(0.5));
+    ASSERT_NE(CollisionWorld().HitBox(), nullptr);
+    EXPECT_EQ(CollisionWorld().HitBox()->flags, 0x02);
+    EXPECT_EQ(CollisionWorld().HitBox()->halfExtents.x, U(0.5));
     SetCollisionWorld(nullptr);
     EXPECT_NE(&CollisionWorld(), &world);
     EXPECT_FALSE(CollisionWorld().TestSegment(a, b, 0xFFFFFFFF));

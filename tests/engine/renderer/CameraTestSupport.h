@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/ai/PlayerAsSniper.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -19,7 +20,6 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "engine/tasks/PlayerAsSniper.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "platform/ios/EnginePlatform.h"
@@ -64,23 +64,25 @@ public:
         boxes.push_back({min, max, classes});
     }
 
-    bool TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t mask) override {
+    bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                                 uint32_t mask) override {
         queries.push_back({sQuery::kSegment, start, end, 0, mask});
-        return Cast(start, end, 0, mask);
+        return Cast(query, start, end, 0, mask);
     }
 
     // The sphere against each box grown by the radius; the normal is the
     // axis of the face the centre enters through.
-    bool SweepAgainstWorld(const sFixedVector& start, const sFixedVector& end, int32_t radius,
-                           uint32_t mask) override {
+    bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                           int32_t radius, uint32_t mask, cCollisionTestPredicate*, bool) override {
         queries.push_back({sQuery::kSweep, start, end, radius, mask});
-        return Cast(start, end, radius, mask);
+        return Cast(query, start, end, radius, mask);
     }
 
-    void GetGroundAt(const sFixedVector&, uint32_t, sGroundProbe& out) override {
-        out.height = groundHeight;
-        out.surface = groundSurface;
-        out.entity.Assign(nullptr);
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact out;
+        out.point = {position.x, position.y, groundHeight};
+        out.surface = static_cast<uint16_t>(groundSurface);
+        return out;
     }
 
     bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
@@ -108,7 +110,9 @@ public:
     sRoadLinkQuery road;
 
 private:
-    bool Cast(const sFixedVector& start, const sFixedVector& end, int32_t radius, uint32_t mask) {
+    bool Cast(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end, int32_t radius,
+              uint32_t mask) {
+        query.Clear();
         const double p[3] = {double(start.x), double(start.y), double(start.z)};
         const double d[3] = {double(end.x) - start.x, double(end.y) - start.y,
                              double(end.z) - start.z};
@@ -156,7 +160,10 @@ private:
                            static_cast<int32_t>(p[2] + d[2] * best)};
         int32_t* c[3] = {&point.x, &point.y, &point.z};
         *c[bestAxis] -= static_cast<int32_t>(bestSign * radius);
-        SetHit({point, normal, nullptr});
+        sContact& hit = query.Append();
+        hit = sContact{};
+        hit.point = point;
+        hit.normal = normal;
         return true;
     }
 };

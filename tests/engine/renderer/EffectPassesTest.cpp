@@ -88,11 +88,12 @@ private:
     float mWidth;
 };
 
+// Draws through the renderables the tests give it, its own left disabled.
 class cLineMover final : public cSimpleMover {
 public:
-    explicit cLineMover(float width) : cSimpleMover(0, 0), mWidth(width) {}
+    explicit cLineMover(float width) : cSimpleMover(0, 0), mWidth(width) { EffectRenderable().SetEnabled(false); }
     void Render(const cBaseCam&) override {}
-    void DrawEffect() override { DrawNamedLine(mWidth); }
+    void RenderEffects() override { DrawNamedLine(mWidth); }
 
 private:
     float mWidth;

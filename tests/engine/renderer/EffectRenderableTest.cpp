@@ -35,11 +35,22 @@ private:
     std::string mName;
 };
 
+// A mover draws its effects through its own renderable too.
 class cEffectMover final : public cSimpleMover {
 public:
     cEffectMover() : cSimpleMover(0, 0) {}
     void Render(const cBaseCam&) override {}
-    void DrawEffect() override { ++effectDraws; }
+    void RenderEffects() override { ++effectDraws; }
+    int32_t effectDraws = 0;
+};
+
+// An entity of the kind that draws through its own DrawEffect (contrails,
+// severed limbs).
+class cDrawingEntity final : public cEntity {
+public:
+    cDrawingEntity() : cEntity(2, 0) {}
+    void Render(const cBaseCam&) override {}
+    void DrawEffect() { ++effectDraws; }
     int32_t effectDraws = 0;
 };
 
@@ -165,8 +176,6 @@ TEST_F(EffectRenderableTest, MoverKindsDrawTheirOwnersEffectUntilTheOwnerDies) {
         {"prop", [] { return std::make_unique<cPropEffectRenderable>(); }, cEffectRenderable::kMainPart},
         {"mover", [] { return std::make_unique<cSimpleMoverEffectRenderable>(); }, cEffectRenderable::kMainPart},
         {"pickup", [] { return std::make_unique<cPickupEffectRenderable>(); }, cEffectRenderable::kLatePart},
-        {"limb", [] { return std::make_unique<cLimbEffectRenderable>(); }, cEffectRenderable::kMainPart},
-        {"contrail", [] { return std::make_unique<cContrailEffectRenderable>(); }, cEffectRenderable::kMainPart},
     };
     for (const sKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -184,9 +193,9 @@ TEST_F(EffectRenderableTest, MoverKindsDrawTheirOwnersEffectUntilTheOwnerDies) {
         EXPECT_EQ(renderable->GetPosition(), &owner->GetPosition());
         EXPECT_EQ(renderable->GetPosition()->y, Units(-4));
 
-        // The table walk reaches it too.
+        // The table walk reaches it too, and the owner's own renderable.
         DrawAll();
-        EXPECT_EQ(owner->effectDraws, 2);
+        EXPECT_EQ(owner->effectDraws, 3);
 
         owner.reset();
         EXPECT_EQ(renderable->GetOwner(), nullptr);
@@ -198,6 +207,21 @@ TEST_F(EffectRenderableTest, MoverKindsDrawTheirOwnersEffectUntilTheOwnerDies) {
         renderable.reset();
         for (int32_t i = 0; i < cEffectRenderableTable::kCount; ++i) ASSERT_EQ(Table().Entry(i), nullptr);
     }
+}
+
+TEST_F(EffectRenderableTest, DrawEffectKindsDrawTheirOwnerUntilItDies) {
+    tDrawEffectRenderable<cDrawingEntity> renderable;
+    EXPECT_EQ(renderable.TablePart(), cEffectRenderable::kMainPart);
+    EXPECT_TRUE(renderable.IsRegistered());
+    auto owner = std::make_unique<cDrawingEntity>();
+    owner->SetPosition({Units(1), Units(2), Units(3)});
+    renderable.SetOwner(owner.get());
+    DrawAll();
+    EXPECT_EQ(owner->effectDraws, 1);
+    EXPECT_EQ(renderable.GetPosition(), &owner->GetPosition());
+    owner.reset();
+    EXPECT_EQ(renderable.GetPosition(), nullptr);
+    DrawAll();
 }
 
 TEST_F(EffectRenderableTest, DestroyingTheRenderableDropsItsOwnerReference) {

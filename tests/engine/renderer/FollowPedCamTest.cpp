@@ -80,14 +80,25 @@ TEST_F(WallSlideTest, NeverEndsInsideOrBeyondAWall) {
 // out.
 class cScriptedWorld : public cCollisionWorld {
 public:
-    bool SweepAgainstWorld(const sFixedVector& start, const sFixedVector& end, int32_t, uint32_t) override {
+    struct sHit {
+        sFixedVector point;
+        sShortVector normal;
+    };
+
+    bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end, int32_t,
+                           uint32_t, cCollisionTestPredicate*, bool) override {
+        query.Clear();
         starts.push_back(start);
         ends.push_back(end);
         if (next >= hits.size()) return false;
-        SetHit(hits[next++]);
+        sContact& contact = query.Append();
+        contact = sContact{};
+        contact.point = hits[next].point;
+        contact.normal = hits[next].normal;
+        ++next;
         return true;
     }
-    std::vector<sCollisionHit> hits;
+    std::vector<sHit> hits;
     std::vector<sFixedVector> starts;
     std::vector<sFixedVector> ends;
     size_t next = 0;
@@ -95,7 +106,7 @@ public:
 
 TEST(CameraMathTest, StopsOffTheFourthContact) {
     cScriptedWorld world;
-    for (int32_t i = 1; i <= 6; ++i) world.hits.push_back({{U(i), U(2 * i), U(3)}, {0, 0, 4096}, nullptr});
+    for (int32_t i = 1; i <= 6; ++i) world.hits.push_back({{U(i), U(2 * i), U(3)}, {0, 0, 4096}});
     SetCollisionWorld(&world);
     const sFixedVector end = SweepAndSlide({0, 0, 0}, {U(9), U(9), U(-9)}, kCameraSlideRadius, kCameraSlideMask);
     SetCollisionWorld(nullptr);
@@ -111,7 +122,7 @@ TEST(CameraMathTest, StopsOffTheFourthContact) {
 
 TEST(CameraMathTest, EndsAtTheLastSweepsEndWhenItIsFree) {
     cScriptedWorld world;
-    for (int32_t i = 1; i <= 3; ++i) world.hits.push_back({{U(i), 0, 0}, {0, 0, 4096}, nullptr});
+    for (int32_t i = 1; i <= 3; ++i) world.hits.push_back({{U(i), 0, 0}, {0, 0, 4096}});
     SetCollisionWorld(&world);
     const sFixedVector end = SweepAndSlide({0, 0, U(1)}, {U(9), 0, U(-9)}, kCameraSlideRadius, kCameraSlideMask);
     SetCollisionWorld(nullptr);

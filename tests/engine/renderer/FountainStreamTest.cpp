@@ -9,11 +9,19 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/renderer/WaterCannons.h"
+#include "engine/world/Contact.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
+
+// The contact the collision pass hands a mover that touched other.
+sContact ContactWith(cEntity& other) {
+    sContact contact;
+    contact.other.Assign(&other);
+    return contact;
+}
 
 
 // A mover of any kind that notes the hits it is told of.
@@ -22,13 +30,13 @@ public:
     explicit cContactMover(int32_t typeId) : cSimpleMover(0, 0), mTypeId(typeId) {}
     int32_t GetTypeId() const override { return mTypeId; }
     void Render(const cBaseCam&) override {}
-    void OnDamaged(const sDamage& damage) override {
+    void OnDamaged(const sDamageInfo& damage) override {
         hits.push_back(damage);
         cSimpleMover::OnDamaged(damage);
     }
 
     int32_t mTypeId;
-    std::vector<sDamage> hits;
+    std::vector<sDamageInfo> hits;
 };
 
 class FountainStreamTest : public cEntityWorldTest {
@@ -150,12 +158,15 @@ TEST_F(FountainStreamTest, ConstructionRegistersASoundEntityAndACollisionBox) {
     EXPECT_EQ(fountain->Stream()->soundEntity, sound);
 
     EXPECT_EQ(fountain->CollisionFlags(), 14u);
+    EXPECT_EQ(fountain->CollisionGroups(), 0x20u);
+    // A box 1.0 x 1.0 x 10.0 units: half extents 0.5, 0.5 and 5.0.
     const sFixedVector half = fountain->GetHalfExtents();
-    EXPECT_EQ(half.x, Units(1));
-    EXPECT_EQ(half.y, Units(1));
-    EXPECT_EQ(half.z, Units(10));
-    // sqrt(1 + 1 + 100) units
-    EXPECT_EQ(fountain->GetRadius(), 41367);
+    EXPECT_EQ(half.x, Units(0.5));
+    EXPECT_EQ(half.y, Units(0.5));
+    EXPECT_EQ(half.z, Units(5));
+    EXPECT_EQ(fountain->CollisionShape(), cSimpleMover::kShapeBox);
+    // sqrt(0.25 + 0.25 + 25) units
+    EXPECT_EQ(fountain->GetRadius(), 20683);
 
     // Deleting the fountain gives the sound entity back and takes it off the
     // stream that fades on.
@@ -306,13 +317,13 @@ TEST_F(FountainStreamTest, ContactKnocksPedsAndPlayersDown) {
         cFountainStream* fountain = Make(c.direction);
         cContactMover ped(c.type);
         ped.SetVelocity(c.own);
-        fountain->OnMoverContact(ped);
+        fountain->OnContact(ContactWith(ped));
 
         const sFixedVector expected = c.knocked ? sFixedVector{Units(7), Units(7), c.own.z} : c.own;
         ASSERT_EQ(ped.hits.size(), 1u);
-        const sDamage& hit = ped.hits[0];
-        EXPECT_EQ(hit.damager, fountain);
-        EXPECT_EQ(hit.type, 13);
+        const sDamageInfo& hit = ped.hits[0];
+        EXPECT_EQ(hit.attacker, fountain);
+        EXPECT_EQ(hit.damageKind, 13);
         EXPECT_EQ(hit.reaction, 3);
         EXPECT_EQ(hit.deathReaction, 3);
         EXPECT_EQ(hit.weaponType, 29);
@@ -324,9 +335,6 @@ TEST_F(FountainStreamTest, ContactKnocksPedsAndPlayersDown) {
         EXPECT_EQ(ped.GetVelocity().z, expected.z);
         EXPECT_EQ(ped.GetLastDamageType(), 13);
         EXPECT_EQ(ped.PushCount(), 0u);
-        // Then the ordinary contact handling.
-        EXPECT_EQ(fountain->ContactCount(), 1u);
-        EXPECT_EQ(fountain->LastContact(), &ped);
         fountain->Delete(true);
         WaterCannons().ResetAll();
     }
@@ -344,7 +352,7 @@ TEST_F(FountainStreamTest, ContactPushesPropsAndVehicles) {
         cFountainStream* fountain = Make(direction);
         cContactMover other(c.type);
         other.SetVelocity({5, 6, 7});
-        fountain->OnMoverContact(other);
+        fountain->OnContact(ContactWith(other));
         EXPECT_TRUE(other.hits.empty());
         EXPECT_EQ(other.GetVelocity().x, 5);
         if (c.scale == 0) {
@@ -361,7 +369,6 @@ TEST_F(FountainStreamTest, ContactPushesPropsAndVehicles) {
             EXPECT_EQ(push.position.z, At().z);
             EXPECT_EQ(other.LastPusher(), fountain);
         }
-        EXPECT_EQ(fountain->ContactCount(), 1u);
         fountain->Delete(true);
         WaterCannons().ResetAll();
     }

@@ -71,9 +71,11 @@ sFixedMatrix Placed(const sFixedVector& at, int16_t ax = 4096, int16_t ay = 0) {
 // Ground at a fixed height; remembers where it was asked.
 class cFlatGround : public cCollisionWorld {
 public:
-    void GetGroundAt(const sFixedVector& position, uint32_t, sGroundProbe& out) override {
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         asked = position;
-        out.height = height;
+        sContact out;
+        out.point = {position.x, position.y, height};
+        return out;
     }
     int32_t height = 0;
     sFixedVector asked{};
@@ -450,8 +452,9 @@ TEST_F(VehicleModelTest, TheShadowLiesFlatAtThePositionRaisedOnceMore) {
     ASSERT_EQ(Iface().GetBatchCount(), 4);
     cGlVtx3dFixedPTC v[4];
     std::memcpy(v, Iface().GetBatchBytes().data(), sizeof v);
-    // 16.16 corners: x 5 +- 3, y 6 +- 1.5, z 0.1 + 0.1 (the ground at 0).
-    const int32_t z = (2 * 409 * 16) & ~15;
+    // 16.16 corners: x 5 +- 3, y 6 +- 1.5, z 9.0 + 0.1 + 0.1 (no sector is
+    // loaded there, so the ground probe keeps the position's own height).
+    const int32_t z = ((U(9) + 2 * 409) * 16) & ~15;
     const int32_t expected[4][2] = {{8, -1}, {8, 1}, {2, -1}, {2, 1}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v[i].x, expected[i][0] * 65536) << i;

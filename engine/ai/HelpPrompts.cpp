@@ -1,4 +1,4 @@
-#include "engine/tasks/HelpPrompts.h"
+#include "engine/ai/HelpPrompts.h"
 
 #include <array>
 

@@ -1,0 +1,28 @@
+#pragma once
+// Counts every allocation of the program, so that a benchmark can show that
+// its loop makes none. Included by exactly one file of each benchmark
+// program: it replaces the global operator new and delete. The replacements
+// pair malloc with free themselves, which the compiler cannot see through.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace allocation_count {
+inline uint64_t gAllocations = 0;
+}  // namespace allocation_count
+
+// Allocations made since the program started.
+inline uint64_t AllocationCount() { return allocation_count::gAllocations; }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocation_count::gAllocations;
+    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,9 @@
+#pragma once
+// The default task of an armed passenger: aiming and shooting from its seat.
+
+#include "engine/ai/AITask.h"
+
+class cAIDriveBy : public tTaggedTask<kTaskTypeOther, 35> {
+public:
+    cAIDriveBy() : tTaggedTask(kTaskOptionsCommon) {}
+};

@@ -1,0 +1,100 @@
+#include "engine/ai/AITask.h"
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/world/ProcessContext.h"
+
+void* iAITask::operator new(std::size_t size) noexcept {
+    cAITaskPool& heap = TaskMemory();
+    if (size > kMaxTaskBytes || !heap.IsMade()) return nullptr;
+    return heap.Allocate(static_cast<uint32_t>(size));
+}
+
+void iAITask::operator delete(void* block) noexcept {
+    if (block != nullptr) TaskMemory().Free(block);
+}
+
+iAITask::~iAITask() {
+    iAITask* chain = mSubTask;
+    mSubTask = nullptr;
+    DeleteChain(chain);
+}
+
+int32_t iAITask::ChooseNextNode(AINodeRef, AINodeRef, uint8_t&, int32_t&) { return 0; }
+
+const sAITarget* iAITask::GetMoveTarget() const { return mSubTask ? mSubTask->GetMoveTarget() : nullptr; }
+
+void iAITask::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
+    if (mSubTask) mSubTask->OnCollision(other, contact, proceed);
+}
+
+void iAITask::StopAnimation() {
+    if (mSubTask) mSubTask->StopAnimation();
+}
+
+void iAITask::SetSubTask(sTaskContext&, iAITask* task) { mSubTask = task; }
+
+sTaskContext iAITask::ContextFor(const sTaskContext& from, iAITask& task) {
+    sTaskContext context = from;
+    context.task = &task;
+    context.mayFinish = (task.Options() & kTaskOptionPersistent) ? 0 : 1;
+    return context;
+}
+
+void iAITask::RunSubTask(const sTaskContext& context, sTaskResult& result) {
+    if (!mSubTask) return;
+    sTaskContext own = ContextFor(context, *mSubTask);
+    if ((mSubTask->Options() & kTaskOptionHurry) && result.record) result.record->NarrowSpeedBand(2, 3);
+    mSubTask->Process(own, result);
+}
+
+bool iAITask::FinishSubTaskStep(const sTaskContext& context, sTaskResult& result) {
+    if (context.abort || result.remove) DeleteSubTasks();
+    result.remove = 0;
+    result.finished = 0;
+    return true;
+}
+
+void iAITask::DeleteSubTasks() {
+    iAITask* chain = mSubTask;
+    mSubTask = nullptr;
+    DeleteChain(chain);
+}
+
+iAITask* iAITask::FindInChain(const sTaskTypeTag* tag) {
+    for (iAITask* task = this; task != nullptr; task = task->mSubTask) {
+        if (task->IsType(tag)) return task;
+    }
+    return nullptr;
+}
+
+iAITask* iAITask::FindInChainByType(int32_t type) {
+    for (iAITask* task = this; task != nullptr; task = task->mSubTask) {
+        if (task->GetTypeTag()->type == type) return task;
+    }
+    return nullptr;
+}
+
+void iAITask::DeleteChain(iAITask* root) {
+    while (root != nullptr) {
+        iAITask* next = root->mSubTask;
+        root->MarkBeingDestroyed();
+        root->OnDelete();
+        root->mSubTask = nullptr;
+        delete root;
+        root = next;
+    }
+}
+
+iAITask* iAITask::DescendToActive(iAITask* root, iAITask** parent) {
+    iAITask* above = nullptr;
+    iAITask* task = root;
+    while (task != nullptr && task->DelegatesToSubTask()) {
+        above = task;
+        task = task->mSubTask;
+    }
+    if (parent) *parent = task ? above : nullptr;
+    return task;
+}
+
+void ChainTask(cTargetHarness& harness, iAITask* task) { harness.AttachSubTask(task); }

@@ -1,0 +1,11 @@
+#include "engine/ai/HeliEnforcerWanderRoads.h"
+
+#include "engine/core/Entity.h"
+
+cHeliEnforcerWanderRoads::cHeliEnforcerWanderRoads(cEntity* target, uint32_t options) : tTaggedTask(options) {
+    mTarget.SetEntity(target, {0, 0, 0});
+}
+
+bool cHeliEnforcerWanderRoads::IsTargeting(const cEntity& entity) const {
+    return mTarget.entity.Get<cEntity>() == &entity;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The police helicopter's pursuit of the player.
+
+#include "engine/ai/AITask.h"
+#include "engine/peds/AITarget.h"
+
+class cHeliEnforcerWanderRoads : public tTaggedTask<kTaskTypeOther, 23> {
+public:
+    cHeliEnforcerWanderRoads(cEntity* target, uint32_t options);
+
+    const sAITarget& Target() const { return mTarget; }
+    bool IsTargeting(const cEntity& entity) const override;
+
+private:
+    sAITarget mTarget;
+};

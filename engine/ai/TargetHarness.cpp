@@ -1,0 +1,24 @@
+#include "engine/ai/TargetHarness.h"
+
+void cTargetHarness::Process(sTaskContext& context, sTaskResult& result) {
+    uint8_t outcome = 0;
+    if (SubTask() != nullptr) {
+        RunSubTask(context, result);
+        if (result.remove) {
+            outcome = result.outcome;
+        } else {
+            result.finished = 0;
+        }
+        FinishSubTaskStep(context, result);
+        if (SubTask() != nullptr) return;
+    }
+    result.finished = 1;
+    result.outcome = outcome == 1 ? 1 : 0;
+    result.remove = 1;
+}
+
+void cTargetHarness::AttachSubTask(iAITask* task) {
+    sTaskContext context;
+    context.task = this;
+    SetSubTask(context, task);
+}
