@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kCellSize = kRenderCellSize * kFixedOne;
 // A reassigned slot waits while the resource thread is this busy.
 constexpr uint32_t kMaxRequestsForReload = 100;
 // The focus is where the view meets the plane this far below height 0, at
