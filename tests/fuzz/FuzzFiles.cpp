@@ -80,14 +80,11 @@ cFuzzPackage::cFuzzPackage(std::span<const tFuzzBytes> resources, uint32_t heapS
     mManager = std::make_unique<cResourceManagerThread>(&mArchive);
     mPrevious = SetResourceManager(mManager.get());
     mOpen = mManager->LoadPakIndex(heapSize, &error);
-    if (!mOpen) return;
-    mManager->StartThread();
-    LoadFixedResourceIds(*mManager);
+    if (mOpen) LoadFixedResourceIds(*mManager);
 }
 
 cFuzzPackage::~cFuzzPackage() {
     DestroyResources();
-    mManager->StopThread();
     ClearFixedResourceIds();
     SetResourceManager(mPrevious);
 }

@@ -33,7 +33,9 @@ void InstallArchiveFile(std::string_view name, tFuzzInput bytes);
 
 // A resource package "game.pak" of the resources (0 is the fixed-id table)
 // in the bundle, with a manager of its own over an archive of its own,
-// installed as the game's with its thread running and the fixed ids read.
+// installed as the game's with the fixed ids read. Its thread is not
+// started: Flush makes the queued reads on the calling thread, the same
+// reads without a thread's wake-ups, so that an input takes no waiting.
 // At the end every queued read is completed, every resource destroyed and
 // the previous manager put back.
 class cFuzzPackage {

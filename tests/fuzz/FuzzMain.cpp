@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -29,6 +30,8 @@ const sFuzzTarget* gTarget = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Nothing may reach the user's own folders.
+    FuzzBundleFolder();
     constexpr std::string_view kTargetOption = "--target=";
     std::string_view targetName;
     int seedsAt = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
@@ -33,7 +34,11 @@ std::vector<uint8_t> ReadInput(const fs::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class FuzzReplayTest : public ::testing::TestWithParam<const sFuzzTarget*> {};
+class FuzzReplayTest : public ::testing::TestWithParam<const sFuzzTarget*> {
+protected:
+    // Nothing may reach the user's own folders.
+    void SetUp() override { FuzzBundleFolder(); }
+};
 
 TEST_P(FuzzReplayTest, KeptInputsLoadCleanly) {
     const sFuzzTarget& target = *GetParam();
