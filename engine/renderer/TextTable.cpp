@@ -137,7 +137,11 @@ bool LoadIntoSlot(eTextSlot slotId, const std::string& fileName, std::string_vie
     if (kFreesBeforeOpen[static_cast<size_t>(slotId)]) ClearSlot(slot);
 
     cArchiveFile file(fileName);
-    if (!file.IsOpen()) return false;
+    if (!file.IsOpen()) {
+        // Start-up goes on without its texts, which then show as nothing.
+        Trace("%s: not found", fileName.c_str());
+        return false;
+    }
     char magic[sizeof(kMagic)];
     uint16_t count = 0;
     if (!file.Read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||

@@ -40,7 +40,9 @@ void InstallArchiveFile(std::string_view name, tFuzzInput bytes);
 // the previous manager put back.
 class cFuzzPackage {
 public:
-    static constexpr uint32_t kHeapSize = 4u << 20;
+    // Small enough for the sanitizer to keep in its own pools between inputs
+    // (a few megabytes would be mapped and cleared for every one).
+    static constexpr uint32_t kHeapSize = 96u << 10;
 
     explicit cFuzzPackage(std::span<const tFuzzBytes> resources, uint32_t heapSize = kHeapSize);
     ~cFuzzPackage();

@@ -38,9 +38,14 @@ const std::vector<tFuzzBytes>& SamplePakResources() {
 }
 
 std::vector<tFuzzBytes> SamplePakContext() {
-    const std::vector<tFuzzBytes>& all = SamplePakResources();
-    std::vector<tFuzzBytes> context(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kContextCount));
-    for (size_t id = kFirstFontTexture; id <= kLastFontTexture; ++id) context[id] = all[kSmallTexture];
+    static const std::vector<tFuzzBytes> context = [] {
+        const std::vector<tFuzzBytes>& all = SamplePakResources();
+        std::vector<tFuzzBytes> made;
+        for (size_t id = 0; id < kContextCount; ++id) {
+            made.push_back(id >= kFirstFontTexture && id <= kLastFontTexture ? all[kSmallTexture] : all[id]);
+        }
+        return made;
+    }();
     return context;
 }
 

@@ -19,22 +19,26 @@ namespace {
 constexpr std::string_view kFiles[] = {"IPhone_Hel_20x20_lrg.bin", "IPhone_Osaka_25x25.bin", "Icons_font.bin",
                                        "Osaka_30x30.bin"};
 
-// Glyph codes from the space up with break marks, icons, colours and line
-// breaks among them.
-std::vector<uint16_t> EveryCode() {
-    std::vector<uint16_t> text;
-    for (uint16_t code = kTextSpace; code < 0x240; ++code) {
-        text.push_back(code);
-        if (code % 16 == 0) text.push_back(static_cast<uint16_t>(code | kTextBreakBefore));
-        if (code % 50 == 0) text.push_back(kTextLineBreak);
+// Texts of 64 glyph codes each, from the space up, with break marks, line
+// breaks, colours and icons among them.
+std::vector<std::vector<uint16_t>> EveryCode() {
+    std::vector<std::vector<uint16_t>> texts;
+    for (uint16_t first = kTextSpace; first < 0x240; first += 64) {
+        std::vector<uint16_t>& text = texts.emplace_back();
+        for (uint16_t code = first; code < first + 64; ++code) {
+            text.push_back(code);
+            if (code % 16 == 0) text.push_back(static_cast<uint16_t>(code | kTextBreakBefore));
+            if (code % 50 == 0) text.push_back(kTextLineBreak);
+        }
+        text.push_back(static_cast<uint16_t>(kTextColourWhite + texts.size()));
+        text.push_back(static_cast<uint16_t>(kTextFirstIcon + 4 * texts.size()));
+        text.push_back(kTextEnd);
     }
-    for (uint16_t code = kTextColourWhite; code < kTextFirstIcon + 40; ++code) text.push_back(code);
-    text.push_back(kTextEnd);
-    return text;
+    return texts;
 }
 
 void Run(tFuzzInput input) {
-    static const std::vector<uint16_t> text = EveryCode();
+    static const std::vector<std::vector<uint16_t>> texts = EveryCode();
     const cFuzzGl gl;
     std::vector<sArchiveFile> files;
     for (const std::string_view file : kFiles) files.push_back({std::string(file), Bytes(input)});
@@ -44,7 +48,7 @@ void Run(tFuzzInput input) {
         LoadGameFonts(Game().LanguageId());
         if (!GetFont(kIconFont).data) trace.ExpectNamed("Icons_font.bin", "LoadGameFonts");
     }
-    ShowTextInEveryFont(text.data(), text.size());
+    for (const std::vector<uint16_t>& text : texts) ShowTextInEveryFont(text.data(), text.size());
     for (int32_t font = 0; font < kFontCount; ++font) UnloadFont(font);
 }
 
