@@ -16,8 +16,10 @@ PACKAGES=(
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
     nlohmann-json3-dev libsodium-dev
+    libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev libssl-dev
     libsdl2-dev libopenal-dev
     xvfb xauth
+    libfreetype-dev libharfbuzz-dev fonts-dejavu-core
     clang libclang-rt-dev
 )
 

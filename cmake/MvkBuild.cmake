@@ -8,6 +8,14 @@ endif()
 
 add_library(mvk_warnings INTERFACE)
 target_compile_options(mvk_warnings INTERFACE -Wall -Wextra)
+# GCC 12's optimiser reports overlapping copies inside std::string
+# concatenation and uninitialised reads inside std::variant moves that cannot
+# happen (its bugs 105329 and 105562); the checks stay on in unoptimised
+# builds and with other compilers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(mvk_warnings INTERFACE
+        $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
+endif()
 if(MVK_WERROR)
     target_compile_options(mvk_warnings INTERFACE -Werror)
 endif()

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <memory>
 
 #include "engine/foundation/ResourceManager.h"
 #include "gui/controls/InputTable.h"
@@ -15,6 +15,7 @@
 #include "platform/host/MediaClock.h"
 #include "platform/host/PngWriter.h"
 #include "platform/host/SdlGlWindow.h"
+#include "platform/host/system/MainQueue.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 
@@ -22,20 +23,9 @@ namespace {
 
 // --- the main queue ----------------------------------------------------------
 
-struct sQueuedWork {
-    double due;  // game clock seconds
-    uint64_t order;
-    std::function<void()> work;
-};
-
-std::vector<sQueuedWork> gMainQueue;
-uint64_t gQueueOrder = 0;
-
-double NextWorkDue() {
-    double due = std::numeric_limits<double>::infinity();
-    for (const sQueuedWork& queued : gMainQueue) due = std::min(due, queued.due);
-    return due;
-}
+// The shell's own queue, on the game clock; the services library keeps
+// another for its own work.
+std::unique_ptr<cMainQueue> gMainQueue = std::make_unique<cMainQueue>();
 
 // --- stop requests -----------------------------------------------------------
 
@@ -83,23 +73,12 @@ bool HasDisplay() {
 void DispatchAsync(void (*work)()) { DispatchAfter(0.0, work); }
 
 void DispatchAfter(double seconds, std::function<void()> work) {
-    gMainQueue.push_back({GetClockSeconds() + seconds, gQueueOrder++, std::move(work)});
+    gMainQueue->PostAt(GetClockSeconds() + std::max(seconds, 0.0), std::move(work));
 }
 
-void RunMainQueue() {
-    if (gMainQueue.empty()) return;
-    const double now = GetClockSeconds();
-    const auto notDue = std::stable_partition(gMainQueue.begin(), gMainQueue.end(),
-                                              [now](const sQueuedWork& queued) { return queued.due <= now; });
-    std::vector<sQueuedWork> due(std::make_move_iterator(gMainQueue.begin()), std::make_move_iterator(notDue));
-    gMainQueue.erase(gMainQueue.begin(), notDue);
-    std::sort(due.begin(), due.end(), [](const sQueuedWork& a, const sQueuedWork& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (sQueuedWork& queued : due) queued.work();
-}
+void RunMainQueue() { gMainQueue->Run(GetClockSeconds()); }
 
-void ClearMainQueue() { gMainQueue.clear(); }
+void ClearMainQueue() { gMainQueue = std::make_unique<cMainQueue>(); }
 
 // --- the application -----------------------------------------------------------
 
@@ -220,7 +199,7 @@ void cApplication::RunTurn() {
 }
 
 void cApplication::WaitForEvents() {
-    const double untilWork = NextWorkDue() - GetClockSeconds();
+    const double untilWork = gMainQueue->NextDue() - GetClockSeconds();
     const double wait = std::clamp(untilWork, 0.0, kIdleWaitSeconds);
     if (mEvents && !mPacer.IsFixedClock()) {
         mEvents->WaitAndPump(static_cast<int32_t>(wait * 1000.0), *this);

@@ -130,6 +130,22 @@ const BVFileSystem* ZentrikHost::FileSystemOverride() {
     return Replaced(&sZentrikHostLayers::fileSystem);
 }
 
+cUrlLoader& ZentrikHost::UrlLoader() {
+    if (cUrlLoader* replaced = Replaced(&sZentrikHostLayers::urlLoader)) return *replaced;
+    // The main queue is made first so that it outlives the loader, whose
+    // ending hands the requests still running their cancellation, which
+    // their owners post to the main queue.
+    MainQueue();
+    static cUrlLoader loader;
+    return loader;
+}
+
+const iWallClock& ZentrikHost::WallClock() {
+    if (const iWallClock* replaced = Replaced(&sZentrikHostLayers::wallClock)) return *replaced;
+    static const cSystemWallClock clock;
+    return clock;
+}
+
 cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
     : mLayers(layers), mPrevious(InstalledLayers().load()) {
     // Members left null keep what was in place before.
@@ -147,6 +163,8 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.settings, mPrevious->settings);
         keep(mLayers.fileSystem, mPrevious->fileSystem);
         keep(mLayers.keychain, mPrevious->keychain);
+        keep(mLayers.urlLoader, mPrevious->urlLoader);
+        keep(mLayers.wallClock, mPrevious->wallClock);
     }
     InstalledLayers().store(&mLayers);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/net/UrlLoader.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
@@ -18,6 +19,7 @@
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
+#include "platform/host/system/WallClock.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/ZentrikExport.h"
 
@@ -51,6 +53,10 @@ public:
     static std::filesystem::path AssetFolder();
     // The asset file system a test put in place; null when none.
     static const BVFileSystem* FileSystemOverride();
+    // The loader of every request the library sends, made on first use;
+    // it trusts the system's CA store.
+    static cUrlLoader& UrlLoader();
+    static const iWallClock& WallClock();
 };
 
 // What a test puts in place of the host's own; a null member keeps the one
@@ -66,6 +72,8 @@ struct sZentrikHostLayers {
     const sDeploymentSettings* settings = nullptr;
     const BVFileSystem* fileSystem = nullptr;
     iKeychain* keychain = nullptr;
+    cUrlLoader* urlLoader = nullptr;
+    const iWallClock* wallClock = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

@@ -16,6 +16,8 @@
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
+#include "platform/host/system/WallClock.h"
+#include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/Lang.h"
 #include "services/facade/Zentrik.h"
@@ -52,6 +54,7 @@ public:
     std::vector<std::string> preferredLanguages;
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
+    cManualWallClock wallClock;
 
 private:
     static void ResetLibraryState() {
@@ -64,12 +67,13 @@ private:
         BVState::AccessGroup.clear();
         BVState::ResetCaches();
         BVState::observers.clear();
+        NexoraAPI::pendingStoredUserCompletions.reset();
     }
 
     std::optional<BVFileSystem> mFileSystem;
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
-                               &keychain};
+                               &keychain,        nullptr,            &wallClock};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

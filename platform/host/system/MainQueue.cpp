@@ -1,5 +1,7 @@
 #include "platform/host/system/MainQueue.h"
 
+#include <limits>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,13 @@ void cMainQueue::Post(Task task) {
 void cMainQueue::PostAfter(double delaySeconds, Task task) {
     std::lock_guard lock(mMutex);
     Enqueue(mNow + std::max(delaySeconds, 0.0), {std::make_shared<Task>(std::move(task))});
+}
+
+void cMainQueue::PostAt(double dueSeconds, Task task) {
+    std::lock_guard lock(mMutex);
+    // Never before the queue's own time, so work queued during a Run still
+    // sorts after everything that Run found due.
+    Enqueue(std::max(dueSeconds, mNow), {std::make_shared<Task>(std::move(task))});
 }
 
 cMainQueue::Timer cMainQueue::AddRepeatingTimer(double intervalSeconds, Task task) {
@@ -99,4 +108,9 @@ double cMainQueue::Now() const {
 size_t cMainQueue::PendingCount() const {
     std::lock_guard lock(mMutex);
     return mEntries.size();
+}
+
+double cMainQueue::NextDue() const {
+    std::lock_guard lock(mMutex);
+    return mEntries.empty() ? std::numeric_limits<double>::infinity() : mEntries.begin()->first.due;
 }

@@ -36,6 +36,9 @@ public:
     // now. A Run that comes late fires it once and skips the missed beats,
     // keeping the timer on its original grid.
     [[nodiscard]] Timer AddRepeatingTimer(double intervalSeconds, Task task);
+    // Runs the task at the first Run whose time is at least dueSeconds, for
+    // owners whose clock runs on between their Runs.
+    void PostAt(double dueSeconds, Task task);
 
     // On the main thread, runs the task at once; from any other thread, posts
     // it and waits until the main thread has run it.
@@ -52,6 +55,8 @@ public:
     static bool IsMainThread();
     // Tasks and timers waiting.
     size_t PendingCount() const;
+    // When the first waiting task or timer is due; infinity when none waits.
+    double NextDue() const;
 
 private:
     struct sKey {

@@ -24,6 +24,9 @@ TEST(ZentrikHostTest, TheShellsCallsReachTheLayersInPlace) {
     EXPECT_EQ(&ZentrikHost::NotificationCenter(), &host.notificationCenter);
     EXPECT_EQ(&ZentrikHost::Settings(), &host.settings);
     EXPECT_EQ(&ZentrikHost::Keychain(), &host.keychain);
+    EXPECT_EQ(&ZentrikHost::WallClock(), &host.wallClock);
+    host.wallClock.Set(1'234'567'890.5);
+    EXPECT_EQ(ZentrikHost::WallClock().UnixSeconds(), 1'234'567'890.5);
 }
 
 TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {

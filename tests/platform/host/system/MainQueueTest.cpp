@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,26 @@ TEST(MainQueueTest, TheClockNeverGoesBack) {
     EXPECT_FALSE(ran);
     queue.Run(11.0);
     EXPECT_TRUE(ran);
+}
+
+// An owner whose clock runs on between Runs queues at its own times; work
+// due before the queue's time, or queued during a Run, still waits its turn.
+TEST(MainQueueTest, WorkPostedAtATimeRunsFromThatTimeAndTellsWhenItIsDue) {
+    cMainQueue queue;
+    EXPECT_EQ(queue.NextDue(), std::numeric_limits<double>::infinity());
+    std::vector<std::string> ran;
+    queue.PostAt(1000.5, [&] { ran.push_back("half"); });
+    queue.PostAt(1000.0, [&] {
+        ran.push_back("start");
+        queue.PostAt(900.0, [&] { ran.push_back("late"); });
+    });
+    EXPECT_EQ(queue.NextDue(), 1000.0);
+    queue.Run(1000.0);
+    EXPECT_EQ(ran, std::vector<std::string>{"start"});
+    EXPECT_EQ(queue.NextDue(), 1000.0) << "the late work is due at the queue's time";
+    queue.Run(1000.5);
+    EXPECT_EQ(ran, (std::vector<std::string>{"start", "late", "half"}));
+    EXPECT_EQ(queue.NextDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST(MainQueueTest, RepeatingTimersKeepTheirGridAndSkipMissedBeats) {

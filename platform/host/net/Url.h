@@ -1,0 +1,22 @@
+#pragma once
+// URL texts as the URL loader reads them. A valid URL is absolute: a scheme,
+// "://" and a host, then an optional port, path, query and fragment, with no
+// blank or control character anywhere. Any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sUrlParts {
+    std::string scheme;  // lower case
+    std::string host;    // as written, an IPv6 literal in its brackets
+    std::optional<uint16_t> port;
+};
+
+// The parts of a valid URL; none for any other text.
+std::optional<sUrlParts> ParseUrl(std::string_view text);
+
+// Whether the host names this machine's loopback interface: "localhost"
+// (any case) or a literal address of 127.0.0.0/8 or ::1.
+bool IsLoopbackHost(std::string_view host);
