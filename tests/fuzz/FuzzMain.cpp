@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::exit(WriteFuzzSeeds(args[0], args[1], args[2], targetName));
     }
     if (gTarget == nullptr) Usage();
+    // The first input makes what the target keeps for the process (the
+    // sample package built from its sources, a GL context, ...). On a busy
+    // machine that can outlast the time an input is given, so it is made
+    // here, before inputs are timed.
+    gTarget->run({});
     return 0;
 }
 
