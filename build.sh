@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for every set-up step:
-#   ./build.sh test   install what is missing, build with sanitizers, run every test
+#   ./build.sh test   install what is missing, build with sanitizers, run every test,
+#                     then build the fuzz program and run each fuzz target briefly
 #   ./build.sh run    install what is missing, build a release mvk, run it
+#   ./build.sh fuzz [TARGET] [SECONDS]
+#                     fuzz one target (or each in turn) for SECONDS (default 600)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +22,7 @@ PACKAGES=(
     libfontconfig-dev fonts-ipafont-gothic
     xvfb xauth
     libfreetype-dev libharfbuzz-dev fonts-dejavu-core
+    clang libclang-rt-dev
 )
 
 say()  { printf '==> %s\n' "$*"; }
@@ -69,6 +73,110 @@ cmd_test() {
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     (cd "$dir" && ctest --output-on-failure -j "$JOBS") || fail "tests failed"
     say "all tests passed"
+    build_fuzzer "$werror"
+    fuzz_bounded
+}
+
+# --- fuzzing -------------------------------------------------------------------
+# The fuzz program mvk-fuzz (tests/fuzz) is built with clang and libFuzzer in
+# build/fuzz, apart from the GCC builds. Its targets start from seeds taken
+# from the sample data and from every input kept in tests/fuzz/regressions;
+# what they find lands in build/fuzz/findings/<target>/.
+
+FUZZ_DIR="$ROOT/build/fuzz"
+FUZZER="$FUZZ_DIR/tests/fuzz/mvk-fuzz"
+
+build_fuzzer() {
+    local werror="${1:-OFF}"
+    say "configuring $FUZZ_DIR (clang, libFuzzer)"
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMVK_FUZZ=ON \
+        -DMVK_WERROR="$werror" || fail "configure failed ($FUZZ_DIR)"
+    say "building the fuzz program"
+    cmake --build "$FUZZ_DIR" -j "$JOBS" --target mvk-fuzz mvk-sample-data || fail "build failed ($FUZZ_DIR)"
+    say "writing the fuzz seeds from the sample data"
+    rm -rf "$FUZZ_DIR/sample-data" "$FUZZ_DIR/seeds"
+    "$FUZZ_DIR/tools/mvk-sample-data" "$ROOT/tools/sample" "$FUZZ_DIR/sample-data" > /dev/null \
+        || fail "sample data failed"
+    "$FUZZER" --seeds "$ROOT/tools/sample" "$FUZZ_DIR/sample-data" "$FUZZ_DIR/seeds" || fail "fuzz seeds failed"
+}
+
+fuzz_targets() { "$FUZZER" --list | cut -d' ' -f1; }
+
+# Fuzzes one target for the seconds given; the log goes to
+# build/fuzz/logs/<target>.log. Non-zero on a finding.
+fuzz_target() {
+    local target="$1" seconds="$2"
+    local corpus="$FUZZ_DIR/corpus/$target" findings="$FUZZ_DIR/findings/$target"
+    mkdir -p "$corpus" "$findings" "$FUZZ_DIR/logs"
+    local inputs=("$corpus")
+    local folder
+    for folder in "$FUZZ_DIR/seeds/$target" "$ROOT/tests/fuzz/regressions/$target"; do
+        [ -d "$folder" ] && inputs+=("$folder")
+    done
+    # Each input gets 10 seconds and the run 2 GB; more is a finding (hang
+    # or memory blow-up), as is every crash and sanitizer report.
+    nice "$FUZZER" --target="$target" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_total_time="$seconds" \
+        -artifact_prefix="$findings/" "${inputs[@]}" > "$FUZZ_DIR/logs/$target.log" 2>&1
+}
+
+# The figures of a finished run: executions and their rate.
+fuzz_figures() {
+    local log="$FUZZ_DIR/logs/$1.log"
+    printf '%s: %s runs, %s a second\n' "$1" \
+        "$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" \
+        "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
+}
+
+fuzz_report_finding() {
+    local target="$1"
+    printf 'build.sh: fuzz target %s found a fault; the end of its log:\n' "$target" >&2
+    tail -n 40 "$FUZZ_DIR/logs/$target.log" >&2
+    printf 'build.sh: the input is in %s; once mended, keep it in tests/fuzz/regressions/%s/\n' \
+        "$FUZZ_DIR/findings/$target" "$target" >&2
+}
+
+# CI's part: every target for a few seconds, as many at a time as there are
+# cores.
+fuzz_bounded() {
+    local seconds="${MVK_FUZZ_SECONDS:-5}"
+    say "fuzzing every target for $seconds seconds"
+    export -f fuzz_target
+    export FUZZ_DIR FUZZER ROOT
+    local failed=()
+    local target
+    while read -r target; do
+        failed+=("$target")
+    done < <(fuzz_targets | xargs -P "$JOBS" -I{} bash -c \
+        'fuzz_target "$1" "$2" || echo "$1"' _ {} "$seconds")
+    for target in $(fuzz_targets); do fuzz_figures "$target"; done
+    for target in "${failed[@]}"; do fuzz_report_finding "$target"; done
+    [ ${#failed[@]} -eq 0 ] || fail "fuzzing found faults in: ${failed[*]}"
+    say "no fuzz target found a fault"
+}
+
+cmd_fuzz() {
+    local only="${1:-}" seconds="${2:-600}"
+    install_packages
+    build_fuzzer OFF
+    local targets
+    if [ -n "$only" ]; then
+        fuzz_targets | grep -qx "$only" || fail "no fuzz target $only (targets: $(fuzz_targets | tr '\n' ' '))"
+        targets="$only"
+    else
+        targets="$(fuzz_targets)"
+    fi
+    local target failed=()
+    for target in $targets; do
+        say "fuzzing $target for $seconds seconds (log: $FUZZ_DIR/logs/$target.log)"
+        if fuzz_target "$target" "$seconds"; then
+            fuzz_figures "$target"
+        else
+            fuzz_report_finding "$target"
+            failed+=("$target")
+        fi
+    done
+    [ ${#failed[@]} -eq 0 ] || fail "fuzzing found faults in: ${failed[*]}"
 }
 
 cmd_run() {
@@ -95,5 +203,6 @@ cmd_run() {
 case "${1:-}" in
     test) shift; cmd_test "$@" ;;
     run)  shift; cmd_run "$@" ;;
-    *)    echo "usage: $0 test|run" >&2; exit 2 ;;
+    fuzz) shift; cmd_fuzz "$@" ;;
+    *)    echo "usage: $0 test|run|fuzz [TARGET] [SECONDS]" >&2; exit 2 ;;
 esac

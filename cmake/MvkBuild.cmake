@@ -20,7 +20,17 @@ if(MVK_WERROR)
     target_compile_options(mvk_warnings INTERFACE -Werror)
 endif()
 
-if(MVK_SANITIZE)
+if(MVK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "MVK_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    # Every library carries the fuzzer's coverage counters; only the fuzz
+    # program links libFuzzer itself (-fsanitize=fuzzer). Asserts stay on
+    # (a Debug build) and -O1 keeps the runs quick.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all -O1)
+    add_link_options(-fsanitize=address,undefined)
+elseif(MVK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -45,6 +45,10 @@ constexpr int32_t kGlowLift = 819;
 constexpr int32_t kGlowHalfSize = kFixedOne;
 constexpr uint32_t kGlowAlpha = 30 * 255 / 31;
 constexpr uint32_t kBlinkFrames = 30;
+// A light sits on its prop: a definition further out than this (in any
+// axis) is no light of a prop, and placing it could overflow the world's
+// coordinates.
+constexpr int32_t kFarthestLightOffset = 1024 * kFixedOne;
 
 // Never destroyed: its lights live in the entity pools, which may already
 // be gone when statics are destroyed at exit.
@@ -197,11 +201,19 @@ void cLightMgr::LoadLightDefsFromBytes(std::span<const uint8_t> bytes) {
         const std::span<const uint8_t> record = bytes.subspan(i * sLightDef::kBytes, sLightDef::kBytes);
         if (std::all_of(record.begin(), record.end(), [](uint8_t byte) { return byte == 0; })) continue;
         const uint8_t* at = record.data();
+        const sFixedVector offset = {static_cast<int32_t>(ReadLittleEndian32(at + 4)),
+                                     static_cast<int32_t>(ReadLittleEndian32(at + 8)),
+                                     static_cast<int32_t>(ReadLittleEndian32(at + 12))};
+        if (std::abs(int64_t{offset.x}) > kFarthestLightOffset || std::abs(int64_t{offset.y}) > kFarthestLightOffset ||
+            std::abs(int64_t{offset.z}) > kFarthestLightOffset) {
+            Trace("Light definitions: definition %zu lies (%d, %d, %d) from its prop, more than 1024 units; skipped",
+                  i, offset.x, offset.y, offset.z);
+            continue;
+        }
         sLightDef& def = mLightDefs[mLightDefCount++];
         def.lightSetId = ReadLittleEndian16(at);
         def.type = at[2];
-        def.offset = {static_cast<int32_t>(ReadLittleEndian32(at + 4)), static_cast<int32_t>(ReadLittleEndian32(at + 8)),
-                      static_cast<int32_t>(ReadLittleEndian32(at + 12))};
+        def.offset = offset;
         def.size = static_cast<int32_t>(ReadLittleEndian32(at + 16));
         def.colour = static_cast<int32_t>(ReadLittleEndian32(at + 20));
     }

@@ -268,7 +268,9 @@ bool cGame::Init(std::string& error) {
     TradeMgr().Init();
     CreatePhysicalIntegrator();
 
-    RenderWorld().Init();
+    // Without its index the city would stay empty under a player at the
+    // origin: start-up stops instead.
+    if (!Require(RenderWorld().Init(), "the render-block index of game.pak", error)) return false;
     LoadPickupTable();
     LoadResidentResources(ResidentResources());
     InitProps();

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/AreaPrimitive.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
@@ -90,6 +91,14 @@ uint32_t cGarageMgr::AddRecords(std::span<const uint8_t> bytes) {
         const sFixedVector position = {static_cast<int32_t>(ReadLittleEndian32(record)),
                                        static_cast<int32_t>(ReadLittleEndian32(record + 4)),
                                        static_cast<int32_t>(ReadLittleEndian32(record + 8))};
+        // Off the map no player can reach it, and its areas and distances
+        // would overflow; a base height keeps whole units in 16 bits.
+        const int32_t baseHeight = position.z >> kFixedShift;
+        if (!IsOnSectorGrid(position.x, position.y) || baseHeight != static_cast<int16_t>(baseHeight)) {
+            Trace("%s: garage %zu at (%d, %d, %d) lies outside the world; skipped", kGarageFile, i, position.x,
+                  position.y, position.z);
+            continue;
+        }
         const auto heading = static_cast<int16_t>(ReadLittleEndian16(record + 12));
         if (AddGarage(position, heading, ReadLittleEndian16(record + 14))) ++added;
     }

@@ -75,18 +75,16 @@ void TakeModel(cModelInstance& instance, uint16_t id) {
         instance.SetModelId(cModelInstance::kNoModel);
     }
     if (id == 0) return;
-    if (manager.Resource(id) == nullptr) RequestModel(id);
-    if (manager.Resource(id) == nullptr) {
+    if (!RequestAndReferenceModel(id)) {
         Trace("Marker model %u could not be requested", id);
         return;
     }
-    manager.AddRef(id);
     instance.SetModelId(id);
 }
 
 bool IsModelReady(const cModelInstance& instance) {
     if (instance.GetModelId() == cModelInstance::kNoModel) return false;
-    const auto* model = dynamic_cast<const cModel*>(ResourceManager().Resource(instance.GetModelId()));
+    const cModel* model = ModelResource(instance.GetModelId());
     return model != nullptr && model->IsReady();
 }
 

@@ -203,6 +203,17 @@ sSectorCell WorldToSector(int32_t x, int32_t y) {
     return MakeSectorCell(column, row);
 }
 
+bool IsOnSectorGrid(int32_t x, int32_t y) {
+    const int32_t units[2] = {x >> kFixedShift, y >> kFixedShift};
+    const int32_t origin[2] = {kOriginX, kOriginY};
+    const int32_t cells[2] = {kSectorColumns, kSectorRows};
+    for (int axis = 0; axis < 2; ++axis) {
+        const int64_t offset = int64_t{units[axis]} + origin[axis];
+        if (offset < 0 || offset >= int64_t{cells[axis]} * kSectorSize) return false;
+    }
+    return true;
+}
+
 sSector::sSector() {
     for (cListLink<cEntity>& list : entityLists) list.MakeEmpty();
 }

@@ -84,6 +84,9 @@ struct sSectorCell {
 };
 
 sSectorCell WorldToSector(int32_t x, int32_t y);
+// Whether the point (4.12) lies on the grid, which WorldToSector otherwise
+// clamps it to.
+bool IsOnSectorGrid(int32_t x, int32_t y);
 inline int32_t SectorIndex(sSectorCell cell) { return cell.column * kSectorRows + cell.row; }
 inline sSectorCell MakeSectorCell(int32_t column, int32_t row) {
     return {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};

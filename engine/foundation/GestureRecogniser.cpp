@@ -94,7 +94,10 @@ void cGestureRecogniser::LoadTemplates(std::string_view fileName) {
     UnloadTemplates();
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> bytes(RomArchive().LoadFile(fileName, &size));
-    if (!bytes) return;
+    if (!bytes) {
+        Trace("%.*s: cannot be read, not loaded", static_cast<int>(fileName.size()), fileName.data());
+        return;
+    }
     uint32_t names = 0;
     if (const char* fault = CheckTemplateFile(bytes.get(), size, names)) {
         Trace("%.*s: %s, not loaded", static_cast<int>(fileName.size()), fileName.data(), fault);

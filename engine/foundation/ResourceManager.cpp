@@ -322,9 +322,25 @@ void cResourceManagerThread::WaitForCurrentRequest() const {
     while (mCurrentRequest.load() != nullptr) SleepMilliseconds(1);
 }
 
+void cResourceManagerThread::AwaitReads() {
+    if (mThread != nullptr) {
+        WaitForCurrentRequest();
+        return;
+    }
+    bool pending = false;
+    {
+        cLock lock(mListLock.get());
+        pending = !mPending.IsEmptyList();
+    }
+    if (!pending) return;
+    ServeOne();
+    // The thread marks itself idle when it next waits; here nothing waits.
+    mCurrentRequest.store(nullptr);
+}
+
 void cResourceManagerThread::Flush() {
     while (IsBusy()) {
-        WaitForCurrentRequest();
+        AwaitReads();
         ProcessRequests(0);
     }
 }
@@ -385,7 +401,7 @@ void cResourceManagerThread::PurgeUnused() {
     }
     for (;;) {
         if (IsBusy()) {
-            WaitForCurrentRequest();
+            AwaitReads();
             ProcessRequests(0);
             continue;
         }

@@ -215,7 +215,9 @@ public:
     // The pending list is empty and the thread has no current request:
     // everything queued has been read, though maybe not yet completed.
     bool IsThreadIdle() const;
-    // Returns when everything queued has been read and completed.
+    // Returns when everything queued has been read and completed. Without
+    // the thread (a tool's manager, the fuzz targets) the queued reads are
+    // made here, on the calling thread.
     void Flush();
     int32_t RemainingBudget() const { return mRemainingBudget; }
 
@@ -292,6 +294,8 @@ private:
     // back to the pool; false when none is completed.
     bool TakeCompleted(sCompletion* step);
     void WaitForCurrentRequest() const;
+    // Flush's wait for the reads: the thread's, or without it its work.
+    void AwaitReads();
     void FixupAll();
 
     // Thread side.

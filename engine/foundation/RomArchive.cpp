@@ -191,11 +191,16 @@ int32_t cRomArchive::Open(std::string_view name) {
         ReturnSlot(slot);
         return kNoSlot;
     }
+    // An entry past the end could never be read whole; refused here, it
+    // cannot make a loader reserve what the table claims.
     const int64_t archiveSize = GameFileSize(file);
     if (static_cast<int64_t>(entry->offset) + entry->size > archiveSize) {
-        Trace("ROM.WAD: %.*s (%u bytes at %u) lies past the end of the archive (%lld bytes)",
+        Trace("ROM.WAD: %.*s (%u bytes at %u) lies past the end of the archive (%lld bytes); not opened",
               NameLength(name), name.data(), entry->size, entry->offset,
               static_cast<long long>(archiveSize));
+        GameFileClose(file);
+        ReturnSlot(slot);
+        return kNoSlot;
     }
     sArchiveSlot& opened = mSlots[slot];
     opened.pendingRequest = nullptr;

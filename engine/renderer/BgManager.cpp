@@ -245,7 +245,12 @@ void cBmpBg::LoadPixels(const char* fileName) {
         Trace("Bitmap background %s: cannot read it", fileName);
         return;
     }
-    // A short file leaves the rest of the bitmap transparent black.
+    // A short file leaves the rest of the bitmap transparent black; either
+    // way the file is not the bitmap the screen asked for.
+    if (size != mByteSize) {
+        Trace("Bitmap background %s: %u bytes for a bitmap of %u; %s", fileName, size, mByteSize,
+              size < mByteSize ? "the rest stays transparent" : "the rest is left out");
+    }
     std::memcpy(mPixels, file.get(), std::min(size, mByteSize));
 }
 

@@ -132,9 +132,15 @@ bool cModel::Reserve(uint32_t id) {
     return true;
 }
 
+cModel* ModelResource(uint32_t id) { return dynamic_cast<cModel*>(ResourceManager().Resource(id)); }
+
 void RequestModel(uint32_t id) {
     cResourceManagerThread& manager = ResourceManager();
-    auto* model = static_cast<cModel*>(manager.Resource(id));
+    if (manager.Resource(id) != nullptr && ModelResource(id) == nullptr) {
+        Trace("Model %u refused: the id holds another kind of resource", id);
+        return;
+    }
+    cModel* model = ModelResource(id);
     const bool made = model == nullptr;
     if (made) {
         model = new cModel;
@@ -153,6 +159,13 @@ void RequestModel(uint32_t id) {
         model->OnDestroy(id);
         delete model;
     }
+}
+
+bool RequestAndReferenceModel(uint32_t id) {
+    RequestModel(id);
+    if (ModelResource(id) == nullptr) return false;
+    ResourceManager().AddRef(id);
+    return true;
 }
 
 // Resource operations ---------------------------------------------------------
@@ -199,7 +212,6 @@ void cModel::OnDataReady(uint32_t id, void* data) {
 }
 
 bool cModel::LinkTextures(uint32_t id) {
-    cResourceManagerThread& manager = ResourceManager();
     const cModelData view(mData);
     sModelMesh* meshes = MeshesOf(mData);
     bool ready = true;
@@ -215,12 +227,13 @@ bool cModel::LinkTextures(uint32_t id) {
         // Resource 0 is the fixed-id table, never a texture: such a mesh
         // draws untextured.
         if (texture == 0) continue;
-        // Asked for while nothing is on its way: not made yet, or left idle.
-        if (!IsResourceReady(texture) && !IsResourceLoading(texture)) {
-            RequestTextureRepeat(texture, kTextureCategoryModels);
-        }
-        if (mesh.textureReferenced == 0 && manager.Resource(texture) != nullptr) {
-            manager.AddRef(texture);
+        // Asked for once, while nothing is on its way: not made yet, or left
+        // idle. An id that holds another kind of resource is no texture.
+        if (mesh.textureReferenced == 0) {
+            if (!RequestAndReferenceTexture(texture, kTextureCategoryModels)) {
+                UntextureMesh(id, mesh);
+                continue;
+            }
             mesh.textureReferenced = 1;
         }
         if (IsResourceReady(texture)) continue;

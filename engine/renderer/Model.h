@@ -187,9 +187,17 @@ cPool& ModelPool();
 void CreateModelPool();
 
 // Makes and queues the model when it has no resource yet or was left idle.
-// Refused (logged) when the pool is full, the id has no data or the
-// resource heap cannot reserve its block.
+// Refused (logged) when the pool is full, the id has no data, the id holds
+// another kind of resource or the resource heap cannot reserve its block.
 void RequestModel(uint32_t id);
+// Requests the model and takes a reference on it, as the holders of a model
+// instance do. False, with nothing referenced, when no model could be made
+// for the id or the id holds another kind of resource (ids read from files
+// may name anything).
+bool RequestAndReferenceModel(uint32_t id);
+// The model resource of id; null when the id holds none, or a resource of
+// another kind.
+cModel* ModelResource(uint32_t id);
 
 // The most recent mesh texture id seen by any model; an untextured mesh
 // borrows it.

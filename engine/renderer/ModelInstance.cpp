@@ -34,7 +34,7 @@ cModelInstance::~cModelInstance() {
 
 const cModel* cModelInstance::ReadyModel() const {
     if (mModelId == kNoModel) return nullptr;
-    const auto* model = static_cast<const cModel*>(ResourceManager().Resource(mModelId));
+    const cModel* model = ModelResource(mModelId);
     return model != nullptr && model->IsReady() ? model : nullptr;
 }
 
@@ -72,8 +72,13 @@ void cModelInstance::SetNodeParent(uint32_t node, int32_t parent) {
 int16_t cModelInstance::GetNodeParent(uint32_t node) const { return ParentSlot(mLocal[node]); }
 
 const sFixedMatrix& cModelInstance::GetModelNodeMatrix(uint32_t node) const {
-    const auto* model = static_cast<const cModel*>(ResourceManager().Resource(mModelId));
-    return model->View().Node(node);
+    static const sFixedMatrix kIdentity = [] {
+        sFixedMatrix identity{};
+        identity.SetIdentity();
+        return identity;
+    }();
+    const cModel* model = ReadyModel();
+    return model != nullptr && node < model->View().NodeCount() ? model->View().Node(node) : kIdentity;
 }
 
 bool cModelInstance::FindNode(int32_t tag, uint32_t& node) const {

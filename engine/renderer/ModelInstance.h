@@ -47,7 +47,8 @@ public:
     // parent: node number + 1, 0 for none, -1 for the model's own.
     void SetNodeParent(uint32_t node, int32_t parent);
     const sFixedMatrix& GetNodeMatrix(uint32_t node) const { return mLocal[node]; }
-    // The model's default transform of the node (node < its node count).
+    // The model's default transform of the node; the identity while the
+    // model is not ready or has no such node.
     const sFixedMatrix& GetModelNodeMatrix(uint32_t node) const;
     const sFixedMatrix& GetWorldMatrix(uint32_t node) const { return mWorld[node]; }
     // The parent slot of the node: its parent's number + 1, 0 for none.

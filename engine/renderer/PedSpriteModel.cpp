@@ -192,13 +192,10 @@ void cPedSpriteModel::MoveRef(sFrameRef& ref, int32_t animation, int32_t frame) 
         // wait for.
         if (layer.texture == 0) continue;
         ref.textures[l] = layer.texture;
-        if (ResourceManager().Resource(layer.texture) == nullptr) {
-            RequestTextureRepeat(layer.texture, kTextureCategory);
-        }
-        // No resource when none could be made (a full pool, an id outside
-        // the package): the frame then waits for good.
-        if (ResourceManager().Resource(layer.texture) == nullptr) continue;
-        ResourceManager().AddRef(layer.texture);
+        // No texture when none could be made (a full pool, an id outside the
+        // package, an id of another kind of resource): the frame then waits
+        // for good.
+        if (!RequestAndReferenceTexture(layer.texture, kTextureCategory)) continue;
         ref.held = static_cast<uint8_t>(ref.held | (1u << l));
     }
 }

@@ -18,7 +18,6 @@ constexpr float kPrintingScale = 1.5f;
 constexpr int32_t kAllLines = 0xFFFF;
 // Texts reach printing through the 512-unit creation buffer.
 constexpr uint16_t kStepBufferUnits = 512;
-constexpr uint8_t kNoLine = 255;
 
 bool IsSpeedCode(uint16_t unit) { return unit >= kTextPrintSpeed && unit < kTextPrintPause; }
 

@@ -11,7 +11,6 @@ constexpr uint32_t kKeyTextureShift = 16;
 constexpr uint32_t kKeyFlagShift = 10;
 constexpr uint32_t kKeyFlagMask = 0x3F;
 constexpr uint32_t kKeyTranslucent = 1u << 13;
-constexpr uint32_t kKeyAlphaMask = 31;
 constexpr uint32_t kOpaqueAlpha = 31;
 constexpr uint32_t kHashShift = 16;
 constexpr uint32_t kHashMask = kRenderHashHeads - 1;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kCellSize = kRenderCellSize * kFixedOne;
 // A reassigned slot waits while the resource thread is this busy.
 constexpr uint32_t kMaxRequestsForReload = 100;
 // The focus is where the view meets the plane this far below height 0, at
@@ -424,17 +423,15 @@ void cRenderWorld::RequestQuarterTextures(sRenderBlockSlot& slot) {
     for (sRenderBlockGroup& group : quarter.Groups()) group.hidden = 0;
     for (sRenderBlockInstance& record : quarter.Instances()) record.placement = 0;
 
-    cResourceManagerThread& manager = ResourceManager();
     std::vector<uint16_t>& held = mSlotTextures[index];
     for (const uint16_t id : quarter.Textures()) {
         if (id == kNoResourceId) continue;
-        if (manager.Resource(id) == nullptr) RequestTextureRepeat(id, kTextureCategoryDefault);
-        // No resource could be made: waiting for it would hold the window still.
-        if (manager.Resource(id) == nullptr) {
-            Trace("Render block %u: texture %u skipped, it has no resource", slot.loadedId, id);
+        // No texture could be made (or the id holds another kind of
+        // resource): waiting for it would hold the window still.
+        if (!RequestAndReferenceTexture(id, kTextureCategoryDefault)) {
+            Trace("Render block %u: texture %u skipped, it has no texture resource", slot.loadedId, id);
             continue;
         }
-        manager.AddRef(id);
         held.push_back(id);
     }
     mQuarterInUse[index] = true;

@@ -71,13 +71,10 @@ void TakeTexture(sResidentResources& record, uint16_t id) {
 
 void TakeModel(sResidentResources& record, uint16_t id) {
     if (id == 0) return;
-    RequestModel(id);
-    cResourceManagerThread& manager = ResourceManager();
-    if (manager.Resource(id) == nullptr) {
+    if (!RequestAndReferenceModel(id)) {
         Trace("Resident model %u could not be requested", id);
         return;
     }
-    manager.AddRef(id);
     record.totalBytes += SizeOf(id);
 }
 

@@ -66,7 +66,7 @@ sFontTexture FontTexture(int32_t font) {
         manager.Flush();
         const bool known = manager.Resource(id) != nullptr;
         RequestTexture(id, kTextureCategoryScreens, GL_CLAMP_TO_EDGE);
-        if (!known && manager.Resource(id) != nullptr) manager.AddRef(id);
+        if (!known && TextureResource(id) != nullptr) manager.AddRef(id);
         manager.Flush();
         texture = LoadedTexture(id);
     }

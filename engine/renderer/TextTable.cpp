@@ -137,7 +137,11 @@ bool LoadIntoSlot(eTextSlot slotId, const std::string& fileName, std::string_vie
     if (kFreesBeforeOpen[static_cast<size_t>(slotId)]) ClearSlot(slot);
 
     cArchiveFile file(fileName);
-    if (!file.IsOpen()) return false;
+    if (!file.IsOpen()) {
+        // Start-up goes on without its texts, which then show as nothing.
+        Trace("%s: not found", fileName.c_str());
+        return false;
+    }
     char magic[sizeof(kMagic)];
     uint16_t count = 0;
     if (!file.Read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
@@ -221,7 +225,7 @@ const uint16_t* cTextTable::GetEntry(const cTextTable* table, uint32_t index) {
 }
 
 const uint16_t* cTextTable::Format(const cTextTable* table, uint32_t index,
-                                   std::span<const void* const> args) {
+                                   std::span<const sTextArgument> args) {
     const uint16_t* entry = GetEntry(table, index);
     if (entry == nullptr) return gFormatBuffer.data();
 
@@ -235,17 +239,21 @@ const uint16_t* cTextTable::Format(const cTextTable* table, uint32_t index,
             if (out < kLastUnit) gFormatBuffer[out++] = unit;
             continue;
         }
-        const void* argument = marks < usable ? args[marks] : nullptr;
+        const sTextArgument* argument = marks < usable ? &args[marks] : nullptr;
         ++marks;
-        if (argument == nullptr) continue;
-        if (unit == kTextNumberArgument) {
+        if (argument == nullptr || argument->value == nullptr) continue;
+        const bool numberMark = unit == kTextNumberArgument;
+        if (numberMark != (argument->kind == sTextArgument::eKind::kNumber)) {
+            Trace("Text entry %u: argument %zu is a %s, the entry's mark wants a %s; left out", index, marks,
+                  numberMark ? "text" : "number", numberMark ? "number" : "text");
+            continue;
+        }
+        if (numberMark) {
             char digits[8];
-            std::snprintf(digits, sizeof(digits), "%u",
-                          static_cast<unsigned>(*static_cast<const uint16_t*>(argument)));
+            std::snprintf(digits, sizeof(digits), "%u", static_cast<unsigned>(*argument->value));
             out += WideFromAscii(digits, std::span<uint16_t>(gFormatBuffer).subspan(out));
         } else {
-            for (const auto* text = static_cast<const uint16_t*>(argument);
-                 *text != kTextEnd && out < kLastUnit; ++text) {
+            for (const uint16_t* text = argument->value; *text != kTextEnd && out < kLastUnit; ++text) {
                 gFormatBuffer[out++] = *text;
             }
         }

@@ -55,6 +55,21 @@ constexpr uint16_t kTextFirstControl = 0xFEF0;
 constexpr uint32_t kLastMainTextId = 1326;
 uint32_t GetLastMainTextId();
 
+// An argument of cTextTable::Format: the address of a 16-bit unsigned
+// number or of a 16-bit text. The marks come from the table's file and the
+// arguments from the code, so each argument says which it is, and a mark
+// given the other kind takes nothing rather than reading a number as a
+// text.
+struct sTextArgument {
+    enum class eKind : uint8_t { kNumber, kText };
+
+    eKind kind = eKind::kNumber;
+    const uint16_t* value = nullptr;
+
+    static constexpr sTextArgument Number(const uint16_t* number) { return {eKind::kNumber, number}; }
+    static constexpr sTextArgument Text(const uint16_t* text) { return {eKind::kText, text}; }
+};
+
 // A loaded table: the entry count and one pointer per entry into the string
 // block. All three live in the text heap.
 class cTextTable {
@@ -66,16 +81,16 @@ public:
     // entry did not load.
     static const uint16_t* GetEntry(const cTextTable* table, uint32_t index);
 
-    // The entry with its argument marks replaced by args in order: for a
-    // number mark the address of a uint16_t, for a text mark a 16-bit text.
-    // A mark without an argument (or with a null one) gives nothing; marks
-    // after the fifth are dropped. Returns a shared buffer that the next call
-    // overwrites; for a missing entry it is returned as it was.
+    // The entry with its argument marks replaced by args in order: a number
+    // mark takes a number, a text mark a text. A mark without an argument
+    // (or with a null one, or one of the other kind, logged) gives nothing;
+    // marks after the fifth are dropped. Returns a shared buffer that the
+    // next call overwrites; for a missing entry it is returned as it was.
     static const uint16_t* Format(const cTextTable* table, uint32_t index,
-                                  std::span<const void* const> args);
+                                  std::span<const sTextArgument> args);
     static const uint16_t* Format(const cTextTable* table, uint32_t index,
-                                  std::initializer_list<const void*> args = {}) {
-        return Format(table, index, std::span<const void* const>(args.begin(), args.size()));
+                                  std::initializer_list<sTextArgument> args = {}) {
+        return Format(table, index, std::span<const sTextArgument>(args.begin(), args.size()));
     }
 
     uint32_t mCount = 0;

@@ -300,11 +300,12 @@ void RequestTextureRepeat(uint32_t id, uint32_t category) {
 
 bool RequestAndReferenceTexture(uint32_t id, uint32_t category) {
     RequestTextureRepeat(id, category);
-    cResourceManagerThread& manager = ResourceManager();
-    if (manager.Resource(id) == nullptr) return false;
-    manager.AddRef(id);
+    if (TextureResource(id) == nullptr) return false;
+    ResourceManager().AddRef(id);
     return true;
 }
+
+cTexture* TextureResource(uint32_t id) { return dynamic_cast<cTexture*>(ResourceManager().Resource(id)); }
 
 void RequestModelTexture(uint32_t id) { RequestTexture(id, kTextureCategoryModels, GL_REPEAT); }
 
@@ -321,8 +322,7 @@ bool IsResourceLoading(uint32_t id) {
 }
 
 const cTexture* LoadedTexture(uint32_t id) {
-    return IsResourceReady(id) ? dynamic_cast<const cTexture*>(ResourceManager().Resource(id))
-                               : nullptr;
+    return IsResourceReady(id) ? TextureResource(id) : nullptr;
 }
 
 bool cTexture::Queue(uint32_t id, uint32_t category, uint32_t wrap) {

@@ -174,8 +174,13 @@ void RequestTextureRepeat(uint32_t id, uint32_t category);
 void RequestModelTexture(uint32_t id);
 // Requests the texture with repeat wrapping and adds a reference to it, as
 // the 2D layer holds its textures. False, with nothing referenced, when no
-// resource could be made for the id (id 0, or the Textures pool is full).
+// resource could be made for the id (id 0, or the Textures pool is full) or
+// the id holds another kind of resource (ids read from files may name
+// anything).
 bool RequestAndReferenceTexture(uint32_t id, uint32_t category);
+// The texture resource of id; null when the id holds none, or a resource of
+// another kind.
+cTexture* TextureResource(uint32_t id);
 // A resource with that id exists and is ready.
 bool IsResourceReady(uint32_t id);
 // A resource with that id exists and its data is on the way: queued, being

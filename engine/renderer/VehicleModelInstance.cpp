@@ -44,12 +44,10 @@ void cVehicleModelInstance::TakeModel(uint16_t id) {
     }
     // Resource 0 is the fixed-id table, never a model: a record without one.
     if (id == 0) return;
-    if (manager.Resource(id) == nullptr) RequestModel(id);
-    if (manager.Resource(id) == nullptr) {
+    if (!RequestAndReferenceModel(id)) {
         Trace("Vehicle model %u could not be requested", id);
         return;
     }
-    manager.AddRef(id);
     SetModelId(id);
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Takes one required start-up file at a time out of the built sample data
-# and checks that mvk stops cleanly: a non-zero exit of its own (not a
-# crash), a message that names the file, and no sanitizer report.
+# Takes one required start-up file at a time out of the built sample data,
+# or spoils it, and checks that mvk stops cleanly: a non-zero exit of its
+# own (not a crash), a message that names the file, and no sanitizer report.
 # usage: RunWithoutAStartFile.sh <mvk-sample-data> <mvk> <source-folder> <work-folder>
 set -eu
 builder="$1"; game="$2"; source="$3"; work="$4"
@@ -10,13 +10,15 @@ mkdir -p "$work"
 "$builder" "$source" "$work/built" > /dev/null
 
 # Rewrites the archive's table in place: "drop" removes the entry of the
-# named file, "cut N" leaves it only its first N bytes. Entries are 12 bytes
+# named file, "cut N" leaves it only its first N bytes, "random N" puts N
+# random bytes (always the same ones) in its place. Entries are 12 bytes
 # (u32 name hash, offset, size, little-endian), sorted by hash, and the count
 # is the table's size / 12, so dropping one keeps the table valid.
 edit_archive() {
     perl -e '
         use strict; use warnings;
         my ($toc, $name, $op, $keep) = @ARGV;
+        (my $wad = $toc) =~ s/ROM\.TOC$/ROM.WAD/;
         my $h = 0;
         for my $c (unpack("C*", uc $name)) {
             $c -= 256 if $c >= 0x80;
@@ -36,6 +38,13 @@ edit_archive() {
                 $found = 1;
                 next if $op eq "drop";
                 $size = $keep;
+                if ($op eq "random") {
+                    srand(35);
+                    open(my $w, "+<:raw", $wad) or die "$wad: $!";
+                    seek($w, $offset, 0);
+                    print $w pack("C*", map { int(rand(256)) } 1 .. $keep);
+                    close $w;
+                }
             }
             $out .= pack("V3", $hash, $offset, $size);
         }
@@ -44,9 +53,23 @@ edit_archive() {
     ' "$@"
 }
 
+# Sets entry N of the package's fixed-id table (resource 0) to the id V:
+# the header's u16 page of resource 0 is at byte 24, pages are 4096 bytes.
+edit_fixed_id() {
+    perl -e '
+        use strict; use warnings;
+        my ($pak, $entry, $id) = @ARGV;
+        open(my $f, "+<:raw", $pak) or die "$pak: $!";
+        seek($f, 24, 0); read($f, my $page, 2);
+        seek($f, unpack("v", $page) * 4096 + 2 * $entry, 0);
+        print $f pack("v", $id);
+        close $f;
+    ' "$@"
+}
+
 failures=0
-# <file named in the message> <how to spoil the data>
-while read -r file how; do
+# <what the message names>|<how to spoil the data>
+while IFS='|' read -r file how; do
     [ -n "$file" ] || continue
     data="$work/data"
     rm -rf "$data"
@@ -55,6 +78,8 @@ while read -r file how; do
         remove) rm "$data/$file" ;;
         drop) edit_archive "$data/ROM.TOC" "$file" drop ;;
         cut) edit_archive "$data/ROM.TOC" "$file" cut 6 ;;
+        random) edit_archive "$data/ROM.TOC" "$file" random 1000 ;;
+        fixed-id*) edit_fixed_id "$data/game.pak" ${how#fixed-id } ;;
     esac
     status=0
     "$game" --data "$data" --documents "$work/documents" --headless --fixed-clock --frames 1 \
@@ -75,12 +100,15 @@ while read -r file how; do
         echo "ok: $file ($how): $(tail -n 1 "$work/stderr")"
     fi
 done <<'CASES'
-world.bin drop
-world.bin cut
-game.pak remove
-navzones.bin drop
-garages.dat drop
-timecycle.dat drop
-timecycle.dat cut
+world.bin|drop
+world.bin|cut
+world.bin|random
+game.pak|remove
+render-block index|fixed-id 0 0
+render-block index|fixed-id 0 2
+navzones.bin|drop
+garages.dat|drop
+timecycle.dat|drop
+timecycle.dat|cut
 CASES
 [ "$failures" -eq 0 ]

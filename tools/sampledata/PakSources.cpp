@@ -244,6 +244,37 @@ bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& res
     return true;
 }
 
+// The kind of the resource one line of resources.txt makes.
+ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
+    static constexpr std::pair<std::string_view, ePakResourceKind> kKinds[] = {
+        {"texture", ePakResourceKind::kTexture},
+        {"font", ePakResourceKind::kTexture},
+        {"model", ePakResourceKind::kModel},
+        {"sheet", ePakResourceKind::kEffectSheet},
+        {"lights", ePakResourceKind::kLightDefs},
+        {"renderindex", ePakResourceKind::kRenderIndex},
+        {"renderblock", ePakResourceKind::kRenderBlock},
+        {"objectgroups", ePakResourceKind::kObjectGroups},
+        {"pedsprites", ePakResourceKind::kPedSprites},
+        {"idtable", ePakResourceKind::kIdTable},
+    };
+    for (const auto& [word, kind] : kKinds) {
+        if (words[0] == word) return kind;
+    }
+    return ePakResourceKind::kFile;
+}
+
+// The kinds of the city's resources, which end at id end.
+void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakResourceKind>& kinds) {
+    kinds.resize(end, ePakResourceKind::kFile);
+    kinds[ids.index] = ePakResourceKind::kRenderIndex;
+    kinds[ids.groundTextures] = ePakResourceKind::kIdTable;
+    kinds[ids.buildingTextures] = ePakResourceKind::kIdTable;
+    kinds[ids.objectGroups] = ePakResourceKind::kObjectGroups;
+    std::fill(kinds.begin() + ids.firstTexture, kinds.begin() + ids.firstBlock, ePakResourceKind::kTexture);
+    std::fill(kinds.begin() + ids.firstBlock, kinds.end(), ePakResourceKind::kRenderBlock);
+}
+
 }  // namespace
 
 bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
@@ -264,7 +295,8 @@ bool ReadTextFile(const fs::path& path, std::string& text, std::string* error) {
 }
 
 bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>& resources,
-                       std::string* error) {
+                       std::string* error, std::vector<ePakResourceKind>* kinds) {
+    std::vector<ePakResourceKind> madeKinds(1, ePakResourceKind::kFixedIds);
     resources.assign(1, {});
     if (!MakeFixedIdTable(folder / "fixed-ids.txt", resources[0], error)) return false;
     const fs::path listPath = folder / "resources.txt";
@@ -281,6 +313,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
             }
             city.emplace();
             if (!AppendCity(folder / std::string(words[1]), resources, *city, error)) return false;
+            AppendCityKinds(*city, resources.size(), madeKinds);
             continue;
         }
         resources.emplace_back();
@@ -288,8 +321,13 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
                           error)) {
             return false;
         }
+        madeKinds.push_back(KindOfLine(words));
         if (words[0] == "pedsprites") pedSpriteTables.push_back(resources.size() - 1);
     }
-    return CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error) &&
-           CheckCityEntries(folder, resources[0], city, error);
+    if (!CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error) ||
+        !CheckCityEntries(folder, resources[0], city, error)) {
+        return false;
+    }
+    if (kinds) *kinds = std::move(madeKinds);
+    return true;
 }

@@ -29,10 +29,27 @@
 
 constexpr size_t kFixedIdCount = 28;
 
+// What a resource of the package is, by the source line that made it (the
+// fuzz targets take their seeds by kind).
+enum class ePakResourceKind : uint8_t {
+    kFixedIds,
+    kFile,  // a plain file, "u16" numbers
+    kIdTable,  // "idtable", and the city's resident texture lists
+    kTexture,  // "texture", "font" and the city's textures
+    kModel,
+    kEffectSheet,
+    kLightDefs,
+    kRenderIndex,
+    kRenderBlock,
+    kObjectGroups,
+    kPedSprites,
+};
+
 // False, with the reason (file and line) in error when given, when a source
-// is missing or malformed.
+// is missing or malformed. With kinds, it gets the kind of each resource.
 bool BuildPakResources(const std::filesystem::path& folder,
-                       std::vector<std::vector<uint8_t>>& resources, std::string* error);
+                       std::vector<std::vector<uint8_t>>& resources, std::string* error,
+                       std::vector<ePakResourceKind>* kinds = nullptr);
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 // False, with "cannot read <path>" in error when given.

@@ -98,8 +98,8 @@ cFileUserDefaults::cFileUserDefaults(fs::path file) : mFile(std::move(file)) {
 
 void cFileUserDefaults::Changed(const tValues& values) {
     tJson document = tJson::object();
-    for (const auto& [key, value] : values) {
-        std::visit([&](const auto& v) { document[key] = v; }, value);
+    for (const auto& entry : values) {
+        std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
     }
     // Invalid UTF-8 in a text is written as U+FFFD rather than failing the save.
     const std::string bytes = document.dump(1, '\t', false, tJson::error_handler_t::replace) + "\n";

@@ -140,6 +140,23 @@ TEST_F(LightTest, DefinitionsAreReadByOffsetAndThePagePaddingIsSkipped) {
     EXPECT_EQ(LightMgr().LightDefCount(), 1u);
 }
 
+// A light sits on its prop: a definition more than 1024 units out in any
+// axis is skipped by name, its neighbours kept.
+TEST_F(LightTest, DefinitionsFarFromTheirPropAreSkipped) {
+    cTraceCapture trace;
+    LightMgr().LoadLightDefsFromBytes(DefResource({{1, 0, U(1024), U(-1024), 0, U(1), 31},
+                                                   {2, 0, U(1024) + 1, 0, 0, U(1), 31},
+                                                   {3, 0, 0, 0, INT32_MIN, U(1), 31},
+                                                   {4, 0, 0, U(-1024) - 1, 0, U(1), 31},
+                                                   {5, 0, 0, 0, U(2), U(1), 31}}));
+    ASSERT_EQ(LightMgr().LightDefCount(), 2u);
+    EXPECT_EQ(LightMgr().LightDef(0).lightSetId, 1);
+    EXPECT_EQ(LightMgr().LightDef(1).lightSetId, 5);
+    for (const char* line : {"definition 1 lies", "definition 2 lies", "definition 3 lies"}) {
+        EXPECT_TRUE(trace.Contains(line)) << line << "\n" << trace.Lines();
+    }
+}
+
 TEST_F(LightTest, TheSamplePackageNamesItsDefinitionsInEntry19) {
     std::vector<std::vector<uint8_t>> resources;
     std::string error;

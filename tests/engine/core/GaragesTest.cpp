@@ -163,6 +163,40 @@ TEST_F(GarageTest, ARecordWithoutRoomForItsAreasIsNotAdded) {
     for (sAreaPrimitive* area : filler) delete area;
 }
 
+// The world spans x -3500 to 3500 and y -2500 to 2500 units; a garage off
+// it, or too high for a 16-bit base height, is skipped by name, and the
+// distances to the ones kept stay in range.
+TEST_F(GarageTest, RecordsOutsideTheWorldAreSkippedByName) {
+    const struct {
+        const char* name;
+        sGarageRecord record;
+        bool kept;
+    } cases[] = {
+        {"west edge", {U(-3500), 0, 0, 0, 1}, true},
+        {"east edge", {U(3500) - 1, U(2500) - 1, U(32767), 0, 2}, true},
+        {"past the east edge", {U(3500), 0, 0, 0, 3}, false},
+        {"past the south edge", {0, U(-2500) - 1, 0, 0, 4}, false},
+        {"far corner", {INT32_MIN, INT32_MAX, 0, 0, 5}, false},
+        {"too high", {0, 0, U(32768), 0, 6}, false},
+        {"too deep", {0, 0, U(-32769), 0, 7}, false},
+    };
+    std::vector<sGarageRecord> records;
+    for (const auto& c : cases) records.push_back(c.record);
+    cTraceCapture trace;
+    ASSERT_TRUE(LoadGaragesFromBytes(GarageFile(records)));
+    std::vector<uint16_t> kept;
+    for (uint32_t i = 0; i < GarageMgr()->Count(); ++i) kept.push_back(Garage(i).doorPropType);
+    std::vector<uint16_t> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kept) expected.push_back(c.record.doorType);
+        EXPECT_EQ(trace.Contains("garage " + std::to_string(c.record.doorType - 1) + " at"), !c.kept) << trace.Lines();
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(trace.Contains("garages.dat")) << trace.Lines();
+    EXPECT_EQ(NearestGarage({U(3000), U(2000), U(32000)}).doorPropType, 2);
+}
+
 TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
     std::string text;
     std::string error;

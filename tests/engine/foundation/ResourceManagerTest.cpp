@@ -203,6 +203,35 @@ TEST_F(cResourceManagerTest, FiftyQueuedLoadsReadTheirPackageBytes) {
     }
 }
 
+// A manager whose thread never started (a tool's, a fuzz target's) reads
+// what is queued itself when flushed, in queue order.
+TEST_F(cResourceManagerTest, FlushWithoutTheThreadReadsOnTheCallingThread) {
+    const auto resources = PatternResources(8, 900);
+    WritePakFile(resources);
+    cResourceManagerThread& manager = LoadManager();
+    ASSERT_FALSE(manager.IsThreadRunning());
+
+    std::vector<uint32_t> order;
+    std::vector<std::unique_ptr<cTestResource>> objects;
+    std::vector<std::vector<uint8_t>> buffers;
+    for (uint32_t id = 1; id < 8; ++id) {
+        objects.push_back(std::make_unique<cTestResource>(&order));
+        buffers.emplace_back(manager.GetResourceSize(id), 0xCD);
+        ASSERT_TRUE(manager.QueueLoad(id, objects.back().get(), buffers.back().data(), SizeOf(buffers.back()), 0));
+    }
+    EXPECT_TRUE(manager.IsBusy());
+    manager.Flush();
+
+    EXPECT_FALSE(manager.IsBusy());
+    EXPECT_EQ(manager.RequestsInUse(), 0u);
+    EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7}));
+    for (uint32_t id = 1; id < 8; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(buffers[id - 1], PageImage(resources[id]));
+        EXPECT_EQ(objects[id - 1]->State(), kResourceRead);
+    }
+}
+
 TEST_F(cResourceManagerTest, HandMadePackageMatchesTheWriter) {
     // Three resources of 10, 5,000 and 4,096 bytes at pages 1, 2 and 4; P = 5.
     const std::vector<std::vector<uint8_t>> data = {PatternBytes(10, 1), PatternBytes(5000, 2),

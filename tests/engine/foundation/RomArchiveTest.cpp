@@ -345,22 +345,20 @@ TEST_F(RomArchiveTest, TableOutOfHashOrderIsReported) {
     EXPECT_TRUE(trace.Contains("out of hash order")) << trace.Lines();
 }
 
-TEST_F(RomArchiveTest, EntryPastTheEndOfTheArchiveOpensButNeverReads) {
-    WriteTable(TocBytes({{0x078EB8A0, 2, 10}, {0xF0CFB328, 0xFFFFFFF0, 0x20}}), Bytes("0123"));
-    cTraceCapture trace;
+TEST_F(RomArchiveTest, EntryPastTheEndOfTheArchiveIsRefusedByName) {
+    // The second entry claims 4 GB: nothing may be reserved for it.
+    WriteTable(TocBytes({{0x078EB8A0, 2, 10}, {0xF0CFB328, 0xFFFFFFF0, 0xFFFFFFFF}}), Bytes("0123"));
     mArchive.InitWithoutResourceManager();
-
-    const int32_t slot = mArchive.Open("garages.dat");
-    ASSERT_NE(slot, cRomArchive::kNoSlot);
-    EXPECT_TRUE(trace.Contains("past the end")) << trace.Lines();
-    char buffer[10];
-    EXPECT_EQ(mArchive.Read(slot, buffer, 10), 0u);
-    mArchive.Close(slot);
-
-    // An offset beyond what the file layer can address.
-    uint32_t size = 0;
-    EXPECT_EQ(mArchive.LoadFile("zones.bin", &size), nullptr);
-    EXPECT_EQ(size, 0x20u);
+    for (const char* name : {"garages.dat", "zones.bin"}) {
+        SCOPED_TRACE(name);
+        cTraceCapture trace;
+        EXPECT_EQ(mArchive.Open(name), cRomArchive::kNoSlot);
+        EXPECT_TRUE(trace.Contains(name)) << trace.Lines();
+        EXPECT_TRUE(trace.Contains("past the end")) << trace.Lines();
+        uint32_t size = 7;
+        EXPECT_EQ(mArchive.LoadFile(name, &size), nullptr);
+        EXPECT_EQ(size, 7u);
+    }
     EXPECT_EQ(CountFreeSlots(), cRomArchive::kSlotCount);
 }
 

@@ -323,19 +323,21 @@ TEST_F(BgManagerTest, BitmapsComeFromTheStartOfTheirFile) {
         const char* file;
         size_t pixelsFromFile;  // the rest are transparent black
         uint32_t partial;       // the pixel the file ends in, if any
+        bool reported;          // a line names a file that is not the bitmap
     };
     const sCase cases[] = {
-        {"full.raw", 8, 0},
-        {"long.raw", 8, 0},
+        {"full.raw", 8, 0, false},
+        {"long.raw", 8, 0, true},
         // 13 bytes: three pixels and the red byte of the fourth.
-        {"short.raw", 3, pixels[12]},
-        {"missing.raw", 0, 0},
+        {"short.raw", 3, pixels[12], true},
+        {"missing.raw", 0, 0, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.file);
         cTraceCapture trace;
         ASSERT_NE(Manager().LoadBmpBg(kScreenBottom, 0, c.file, 4, 2), nullptr);
         EXPECT_EQ(trace.Contains("cannot read"), c.pixelsFromFile == 0) << trace.Lines();
+        EXPECT_EQ(trace.Contains(c.file), c.reported) << trace.Lines();
         for (size_t i = 0; i < 8; ++i) {
             const uint32_t expected = i < c.pixelsFromFile ? word(i)
                                       : i == c.pixelsFromFile ? c.partial

@@ -96,6 +96,37 @@ TEST_F(ModelTest, ModelWaitsForItsTexturesUntilUpdateWaiting) {
     EXPECT_EQ(mTextureB.RefCount(), 1);
 }
 
+// Ids read from files may name any resource: a mesh whose texture id names
+// a model (another one, or its own) draws untextured, and no model is ever
+// taken for a texture or a texture for a model.
+TEST_F(ModelTest, IdsOfAnotherKindAreRefused) {
+    sModel source = TwoNodesThreeMeshes();
+    source.meshes[1].texture = kModelA;
+    source.meshes[2].texture = kModelB;
+    sModel other;
+    other.meshes = {{kTextureB, 3, 0, 0, 255, 1}};
+    OpenPackage({source.Bytes(), other.Bytes()});
+    ASSERT_NE(Load(kModelB), nullptr);
+    cTraceCapture trace;
+    cModel* model = Load(kModelA);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->State(), kResourceLoaded);
+    const auto meshes = model->View().Meshes();
+    EXPECT_EQ(meshes[0].texture, kTextureA);
+    EXPECT_EQ(meshes[1].texture, 0);
+    EXPECT_EQ(meshes[2].texture, 0);
+    EXPECT_TRUE(trace.Contains("Model 3: texture 4 cannot load")) << trace.Lines();
+    EXPECT_EQ(model->RefCount(), 0);
+    EXPECT_EQ(Model(kModelB)->RefCount(), 0);
+    EXPECT_EQ(mTextureA.RefCount(), 1);
+
+    EXPECT_FALSE(RequestAndReferenceModel(kTextureA));
+    EXPECT_TRUE(trace.Contains("Model 1 refused: the id holds another kind of resource")) << trace.Lines();
+    EXPECT_EQ(mTextureA.RefCount(), 1);
+    EXPECT_FALSE(RequestAndReferenceTexture(kModelB, kTextureCategoryModels));
+    EXPECT_EQ(Model(kModelB)->RefCount(), 0);
+}
+
 TEST_F(ModelTest, ReferencedModelLeavesTheWaitingListButNotIntoUnused) {
     mTextureA.SetState(kResourceRead);
     OpenPackage({TwoNodesThreeMeshes().Bytes()});

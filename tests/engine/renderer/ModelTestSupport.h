@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
+#include "engine/renderer/Texture.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 
@@ -118,8 +119,9 @@ struct sModel {
     }
 };
 
-// Stands in for a texture: counts its first and last references.
-class cTestTexture : public cResource {
+// Stands in for a texture (a texture resource whose state the test sets; it
+// is never read or uploaded): counts its first and last references.
+class cTestTexture : public cTexture {
 public:
     void OnFirstReference(uint32_t) override { ++firstReferences; }
     void OnLastReference(uint32_t) override { ++lastReferences; }

@@ -322,7 +322,12 @@ TEST(PedSpriteWriterTest, ThePackageFailsWhenTheFixedEntryNamesAnotherResource) 
 // --- the sprite model, over stand-in textures ---
 
 // Stands in for a texture whose state a test sets.
-class cStandInTexture : public cResource {};
+// A texture resource whose state the test sets; its references do nothing.
+class cStandInTexture : public cTexture {
+public:
+    void OnFirstReference(uint32_t) override {}
+    void OnLastReference(uint32_t) override {}
+};
 
 constexpr int32_t kStandIns = 8;
 

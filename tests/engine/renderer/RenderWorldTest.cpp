@@ -564,6 +564,15 @@ TEST_F(RenderWorldTest, WindowMovesReassignOnlyTheCellsThatChange) {
 // A queued request of the test, held by a resource that ignores its data.
 class cIdleResource : public cResource {};
 
+// A texture whose read never completes: queued for good, its references
+// doing nothing.
+class cStuckTexture : public cTexture {
+public:
+    cStuckTexture() { SetState(kResourceQueued); }
+    void OnFirstReference(uint32_t) override {}
+    void OnLastReference(uint32_t) override {}
+};
+
 TEST_F(RenderWorldTest, ASlotReassignedWhileLoadingWaitsInStateThreeThenReloads) {
     OpenCity();
     cRenderWorld& world = RenderWorld();
@@ -688,7 +697,7 @@ TEST_F(RenderWorldTest, ATextureThatNeverLoadsHoldsItsCellWithoutHangingTheFrame
     OpenPackage(index, {BlockBytes(quarters)});
     cRenderWorld& world = RenderWorld();
     ASSERT_TRUE(world.Init());
-    cIdleResource never;
+    cStuckTexture never;
     mPackage->Manager().RegisterResource(6, &never);
     cTraceCapture trace;
     Camera().Place(CellCentre(60, 42), kLookDown);

@@ -437,6 +437,10 @@ const sFormatCase kFormatCases[] = {
      u"12--"},
     {"NoArguments", u"a" + kTextMark + u"b", {}, u"ab"},
     {"NullArgument", kTextMark + u"|" + kNumberMark, {NullArgument(), Number(3)}, u"|3"},
+    // A table whose marks disagree with the code's arguments: nothing is read
+    // as what it is not.
+    {"ArgumentOfTheOtherKindGivesNothing", u"A" + kTextMark + u"B" + kNumberMark, {Number(7), TextArgument(u"xy")},
+     u"AB"},
     {"MarksAfterTheFifthAreDropped",
      kNumberMark + kNumberMark + kNumberMark + kNumberMark + kNumberMark + kNumberMark + u"!",
      {Number(1), Number(2), Number(3), Number(4), Number(5), Number(6)}, u"12345!"},
@@ -462,14 +466,14 @@ TEST_F(TextFormatTest, ReplacesMarksByArgumentsInOrder) {
     uint32_t index = 0;
     for (const sFormatCase& c : kFormatCases) {
         SCOPED_TRACE(c.name);
-        std::vector<const void*> args;
+        std::vector<sTextArgument> args;
         for (const sFormatArgument& argument : c.args) {
             if (argument.null) {
-                args.push_back(nullptr);
+                args.push_back({});
             } else if (argument.number) {
-                args.push_back(&*argument.number);
+                args.push_back(sTextArgument::Number(&*argument.number));
             } else {
-                args.push_back(argument.text.c_str());
+                args.push_back(sTextArgument::Text(reinterpret_cast<const uint16_t*>(argument.text.c_str())));
             }
         }
         const uint16_t* result = cTextTable::Format(GetMissionTextTable(), index++, args);
@@ -480,10 +484,12 @@ TEST_F(TextFormatTest, ReplacesMarksByArgumentsInOrder) {
 TEST_F(TextFormatTest, AMissingEntryGivesThePreviousResult) {
     const uint16_t seven = 7;
     const std::u16string xy = u"xy";
-    const uint16_t* first = cTextTable::Format(GetMissionTextTable(), 0, {&seven, xy.c_str()});
+    const uint16_t* first = cTextTable::Format(
+        GetMissionTextTable(), 0,
+        {sTextArgument::Number(&seven), sTextArgument::Text(reinterpret_cast<const uint16_t*>(xy.c_str()))});
     ASSERT_EQ(Text(first), u"A7Bxy");
     const uint32_t pastTheEnd = std::size(kFormatCases);
-    EXPECT_EQ(cTextTable::Format(GetMissionTextTable(), pastTheEnd, {&seven}), first);
+    EXPECT_EQ(cTextTable::Format(GetMissionTextTable(), pastTheEnd, {sTextArgument::Number(&seven)}), first);
     EXPECT_EQ(Text(cTextTable::Format(GetMissionTextTable(), pastTheEnd)), u"A7Bxy");
     EXPECT_EQ(Text(cTextTable::Format(nullptr, 0)), u"A7Bxy");
 }
