@@ -113,10 +113,14 @@ std::shared_ptr<EventTrigger> BVChallenges::makeTrigger(const Challenge& challen
 }
 
 void BVChallenges::event(std::string_view name, const cDynamicValue::Map& arguments) {
-    const Triggers walked = active;
-    for (const std::shared_ptr<EventTrigger>& held : walked) {
+    // Over the list as it stood: a completion reorders active. The copy
+    // reuses its storage, so an event allocates nothing; completions never
+    // hand in events themselves, so one copy serves.
+    mWalk.assign(active.begin(), active.end());
+    for (const std::shared_ptr<EventTrigger>& held : mWalk) {
         if (held->completeFunc) held->onEvent(name, arguments);
     }
+    mWalk.clear();
 }
 
 void BVChallenges::setup() {

@@ -117,6 +117,7 @@ public:
 
 private:
     Log mLog{"Challenges"};
+    std::vector<std::shared_ptr<EventTrigger>> mWalk;  // event's copy of active
 };
 
 bool DecodeJson(const tJson& json, BVChallenges::Challenge& out, const std::string& where, std::string& error);
