@@ -30,6 +30,7 @@
 #include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
+#include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
@@ -128,6 +129,7 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
     static constexpr sSingleSource kSources[] = {
         {"timecycle/timecycle.txt", "timecycle.dat", ConvertTimeCycleText},
         {"gestures/gestures.txt", "gestures.tpl", ConvertGestureText},
+        {"peds/pedinfo.txt", "pedinfo.bin", ConvertPedInfoText},
     };
     for (const sSingleSource& single : kSources) {
         if (!AddConvertedFile(source, single.sourcePath, single.fileName, single.convert, files, error)) {

@@ -276,7 +276,7 @@ bool cGame::Init(std::string& error) {
     InitProps();
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
-    cPedInfo::Load();
+    if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
     cPopulationInfo::Load();
     LoadAINodes();
     // Peds draw nothing without their table; the game runs on.
@@ -488,7 +488,7 @@ void cGame::Shutdown() {
     VehicleInfoManager().ReleaseModels();
     ResourceManager().Flush();
     ResetPopulationPointers();
-    cPedInfo::Free();
+    ReloadPedInfo();
     ResetScriptWorldState();
     PopulationZones().ResetPopulation();
     ResetScriptPlayerHandles();
