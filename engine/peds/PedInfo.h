@@ -119,7 +119,7 @@ public:
     // The chosen models' hostile sets take the default set's values.
     bool ResetTypeHostileSets(int32_t type, int32_t model);
     // A weapon is 0..28 or kPedInfoNone (missing); chance B is 100 - chanceA.
-    bool SetTypeWeapons(int32_t type, int32_t weaponA, int32_t weaponB, int32_t chanceA, int32_t model);
+    bool SetTypeWeapons(int32_t type, int32_t weaponA, int32_t weaponB, int32_t chanceA, int32_t model = kAllModels);
     bool SetTypeAimSpread(int32_t type, int32_t degrees);
     bool SetTypeFireDelay(int32_t type, uint8_t value);
     bool SetTypeDropsWeapons(int32_t type, uint8_t value);
