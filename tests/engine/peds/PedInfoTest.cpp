@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/PedInfoWriter.h"
 
 namespace {
 
@@ -424,6 +427,83 @@ TEST(PedInfoReloadTest, ReloadRemovesEveryEdit) {
     EXPECT_EQ(Record(1, 0).hitChance, 40);
     EXPECT_FALSE(TestKindBit(Record(0, 0).hostile, 13, 0));
     EXPECT_EQ(Record(1, 0).friendly[0], 0x3E);
+}
+
+// --- the sample data ---
+
+TEST(PedInfoSampleTest, TheSampleTablesLoadWithEveryFeatureTheGameReads) {
+    const std::filesystem::path source = MVK_SAMPLE_SOURCE;
+    std::string text;
+    std::string error;
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(ReadTextFile(source / "peds" / "pedinfo.txt", text, &error)) << error;
+    ASSERT_TRUE(ConvertPedInfoText(text, file, &error)) << error;
+    std::vector<uint8_t> colours;
+    ASSERT_TRUE(ReadTextFile(source / "pak" / "peds" / "ped-colours.txt", text, &error)) << error;
+    ASSERT_TRUE(ConvertPedColourText(text, colours, &error)) << error;
+    EXPECT_GE(colours.size(), 35u * 32) << "palettes 4 to 34 are used";
+
+    const cPedInfoData data(file, colours);
+    ASSERT_EQ(LoadPedInfo(), "");
+    EXPECT_GE(PedInfo().Colours().Count(), 35);
+    EXPECT_EQ(PedInfo().ModelCount(1), 5);
+    EXPECT_EQ(PedInfo().ModelCount(10), 4);
+    EXPECT_EQ(PedInfo().ModelCount(13), 1);
+    EXPECT_EQ(PedInfo().ModelCount(16), 1);
+    bool hostile = false, friendly = false, anySituation = false, twoWeapons = false, look0 = false, look1 = false;
+    bool palettes = false, drops = false, hit = false;
+    for (int32_t kind = 0; kind < kPedKindCount; ++kind) {
+        int32_t type = 0;
+        int32_t model = 0;
+        ASSERT_TRUE(PedInfo().GetTypeAndModel(kind, type, model));
+        const sPedInfoRecord& record = Record(type, model);
+        hostile |= HasAnyKind(record.hostile);
+        friendly |= HasAnyKind(record.friendly);
+        for (int32_t i = 0; i < record.responseCount; ++i) anySituation |= GetResponseItem(record, i).situation == 9;
+        twoWeapons |= record.weaponA != kPedInfoNone && record.weaponB != kPedInfoNone && record.chanceA > 0;
+        look0 |= record.look0 != 0;
+        look1 |= record.look1 != 0;
+        palettes |= record.palette1 != 0;
+        drops |= record.dropsWeapons != 0;
+        hit |= record.hitChance != 0;
+    }
+    EXPECT_TRUE(hostile && friendly && anySituation && twoWeapons && look0 && look1 && palettes && drops && hit);
+}
+
+TEST(PedInfoSampleTest, TheWriterRefusesSourcesThatMakeNoTable) {
+    const std::string kinds52 = [] {
+        std::string text;
+        for (int32_t k = 0; k < 52; ++k) text += "kind 20 " + std::to_string(k) + "\n";
+        return text;
+    }();
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"52 kinds", kinds52},
+        {"54 kinds", kinds52 + "kind 21 0\nkind 21 1\n"},
+        {"a model skipped", kinds52 + "kind 21 1\n"},
+        {"a type going back", kinds52 + "kind 3 0\n"},
+        {"weapon 29", kinds52 + "kind 21 0 weapons=29:50\n"},
+        {"a hostile model past the type", kinds52 + "kind 21 0 hostile=20:52\n"},
+        {"an unknown option", kinds52 + "kind 21 0 sings\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(ConvertPedInfoText(c.text, out, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(ConvertPedInfoText(kinds52 + "kind 21 0 hostile=20:51,21 friendly=20\n", out, &error)) << error;
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(out, &reason)) << reason;
+    EXPECT_TRUE(TestKindBit(Record(21, 0).hostile, 20, 51));
+    EXPECT_TRUE(TestKindBit(Record(21, 0).hostile, 21, 0));
+    EXPECT_FALSE(TestKindBit(Record(21, 0).hostile, 20, 50));
+    EXPECT_TRUE(TestKindBit(Record(21, 0).friendly, 20, 0));
+    PedInfo().Drop();
 }
 
 // --- edits that reach the peds near a player ---
