@@ -182,7 +182,7 @@ std::string_view LoadPedInfo() {
     const std::unique_ptr<uint8_t[]> file(RomArchive().LoadFile(kPedInfoFile, &size));
     std::string reason = "cannot be read";
     if (!file || !info.Build({file.get(), size}, &reason)) {
-        Trace("Ped types: \"%s\" %s", kPedInfoFile, reason.c_str());
+        Trace("Ped types: \"%s\": %s", kPedInfoFile, reason.c_str());
         info.Drop();
         return kPedInfoFile;
     }
