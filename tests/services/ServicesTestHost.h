@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
+#include "platform/host/system/UsageAnalytics.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
 #include "services/account/NexoraAPI.h"
@@ -56,6 +58,8 @@ public:
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
+    cTestAudioSession audioSession;
+    cUsageAnalytics usageAnalytics;
 
 private:
     static void ResetLibraryState() {
@@ -77,6 +81,7 @@ private:
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
-                               &keychain,        nullptr,            &wallClock};
+                               &keychain,        nullptr,            &wallClock,
+                               nullptr,          &audioSession,      &usageAnalytics};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };
