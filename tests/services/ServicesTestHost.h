@@ -22,6 +22,7 @@
 #include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/Lang.h"
+#include "services/facade/NexoraNxAuthGateway.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
@@ -75,6 +76,7 @@ private:
         BVState::observers.clear();
         NexoraAPI::pendingStoredUserCompletions.reset();
         BVImageCache::RemoveAll();
+        gatewayListener.reset();
     }
 
     std::optional<BVFileSystem> mFileSystem;
