@@ -6,9 +6,9 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "services/facade/ApplicationNotifications.h"
-#include "services/facade/AudioLogic.h"
 #include "services/facade/NexoraNxAuthGateway.h"
 #include "services/facade/Zentrik.h"
 #include "services/gameservices/BVChallenges.h"
@@ -49,16 +49,9 @@ std::optional<std::string_view> UrlHost(std::string_view url) {
     return host;
 }
 
-constexpr std::string_view kObserved[] = {
-    ApplicationNotification::kWillEnterForeground,
-    ApplicationNotification::kDidBecomeActive,
-    ApplicationNotification::kWillResignActive,
-};
-
 }  // namespace
 
-cApplicationHooks::cApplicationHooks(GCAudioLogic& audioLogic, std::function<void()> refreshStaleSignIn)
-    : mAudioLogic(audioLogic), mRefreshStaleSignIn(std::move(refreshStaleSignIn)) {}
+cApplicationHooks::cApplicationHooks(sApplicationHookSteps steps) : mSteps(std::move(steps)) {}
 
 bool cApplicationHooks::applicationOpenUrl(std::string_view url, const cDynamicValue::Map& /*options*/) {
     // Hosts are compared exactly: the pages return to "gateway" as written.
@@ -81,13 +74,6 @@ bool cApplicationHooks::applicationDidReceiveRemoteNotification(
     return true;
 }
 
-void cApplicationHooks::observe(cNotificationCenter& centre) {
-    for (const std::string_view name : kObserved) {
-        mObservations.push_back(
-            centre.AddObserver(std::string(name), [this](const sNotification& notification) { appEvent(notification); }));
-    }
-}
-
 void cApplicationHooks::appEvent(const sNotification& notification) {
     // Another of the maker's applications may have changed the shared store
     // while this one was away.
@@ -96,15 +82,15 @@ void cApplicationHooks::appEvent(const sNotification& notification) {
 
     if (notification.name == ApplicationNotification::kWillEnterForeground) return;
     if (notification.name == ApplicationNotification::kDidBecomeActive) {
-        mAudioLogic.activate();
-        if (mRefreshStaleSignIn) mRefreshStaleSignIn();
+        Run(mSteps.activateAudio);
+        Run(mSteps.refreshStaleSignIn);
         Zentrik::challenges().refreshActive();
         BVInstallTracker::refresh();
         Zentrik::updateAnalyticsProperties();
         return;
     }
     if (notification.name == ApplicationNotification::kWillResignActive) {
-        mAudioLogic.deactivate();
+        Run(mSteps.deactivateAudio);
         return;
     }
     std::cout << "unknown app event " << notification.name << std::endl;

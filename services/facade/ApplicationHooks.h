@@ -4,8 +4,9 @@
 // life-cycle notifications will enter foreground, did become active and will
 // resign active, which keep the library's cached state, audio, challenges,
 // install tracking and analytics in step with the application going to and
-// from the foreground. The facade owns one for the life of the process and
-// forwards its operations of the same names here.
+// from the foreground. The facade owns one for the life of the process,
+// forwards its operations of the same names here and hands appEvent the
+// notifications it observes.
 //
 // Main thread only.
 
@@ -13,13 +14,10 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/DynamicValue.h"
 #include "platform/host/system/NotificationCenter.h"
-
-class GCAudioLogic;
 
 // What a background fetch brought, as the remote-notification hook reports it.
 enum class eBackgroundFetchResult : uint8_t {
@@ -28,11 +26,18 @@ enum class eBackgroundFetchResult : uint8_t {
     Failed,
 };
 
+// The facade's own steps of the life-cycle handling.
+struct sApplicationHookSteps {
+    // The audio logic's activate and deactivate.
+    std::function<void()> activateAudio;
+    std::function<void()> deactivateAudio;
+    // The check that renews a sign-in whose auth token has grown old.
+    std::function<void()> refreshStaleSignIn;
+};
+
 class cApplicationHooks {
 public:
-    // The facade's audio logic and its check of a stale sign-in, both of
-    // which outlive the hooks.
-    cApplicationHooks(GCAudioLogic& audioLogic, std::function<void()> refreshStaleSignIn);
+    explicit cApplicationHooks(sApplicationHookSteps steps);
     cApplicationHooks(const cApplicationHooks&) = delete;
     cApplicationHooks& operator=(const cApplicationHooks&) = delete;
 
@@ -47,11 +52,8 @@ public:
     static bool applicationDidReceiveRemoteNotification(
         const cDynamicValue::Map& userInfo, const std::function<void(eBackgroundFetchResult)>& completionHandler);
 
-    // Registers appEvent for will enter foreground, did become active and
-    // will resign active, in that order; the registrations end with the
-    // hooks. Once.
-    void observe(cNotificationCenter& centre);
-    // At every notification: drops the store's caches and reads the game
+    // The handler of will enter foreground, did become active and will
+    // resign active. At every one: drops the store's caches and reads the game
     // events' debug switch again. Becoming active then activates the audio,
     // checks for a stale sign-in, refreshes the active challenges, reloads
     // the install tracker and updates the analytics properties; resigning
@@ -59,7 +61,9 @@ public:
     void appEvent(const sNotification& notification);
 
 private:
-    GCAudioLogic& mAudioLogic;
-    std::function<void()> mRefreshStaleSignIn;
-    std::vector<cObservation> mObservations;
+    static void Run(const std::function<void()>& step) {
+        if (step) step();
+    }
+
+    sApplicationHookSteps mSteps;
 };

@@ -95,12 +95,6 @@ iAudioSession& ZentrikHost::AudioSession() {
     return session;
 }
 
-cUsageAnalytics& ZentrikHost::UsageAnalytics() {
-    if (cUsageAnalytics* replaced = Replaced(&sZentrikHostLayers::usageAnalytics)) return *replaced;
-    static cUsageAnalytics analytics;
-    return analytics;
-}
-
 iUserDefaults& ZentrikHost::UserDefaults() {
     if (iUserDefaults* replaced = Replaced(&sZentrikHostLayers::userDefaults)) return *replaced;
     static cFileUserDefaults defaults(DefaultUserDefaultsFile(
@@ -204,7 +198,6 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.wallClock, mPrevious->wallClock);
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
         keep(mLayers.audioSession, mPrevious->audioSession);
-        keep(mLayers.usageAnalytics, mPrevious->usageAnalytics);
     }
     InstalledLayers().store(&mLayers);
 }

@@ -20,7 +20,6 @@
 #include "platform/host/system/MainScreen.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
-#include "platform/host/system/UsageAnalytics.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
 #include "services/facade/ApplicationNotifications.h"
@@ -51,8 +50,6 @@ public:
     static iSystemLog& SystemLog();
     static cCrashReporter& CrashReporter();
     static iAudioSession& AudioSession();
-    // Made on first use, unconfigured.
-    static cUsageAnalytics& UsageAnalytics();
     // The running application's file (DefaultUserDefaultsFile).
     static iUserDefaults& UserDefaults();
     // The user's keychain folder (DefaultKeychainFolder), with the group
@@ -98,7 +95,6 @@ struct sZentrikHostLayers {
     const iWallClock* wallClock = nullptr;
     const std::filesystem::path* cachesFolder = nullptr;
     iAudioSession* audioSession = nullptr;
-    cUsageAnalytics* usageAnalytics = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

@@ -13,11 +13,15 @@ bool BVGameEvents::StoredDebugSwitch() {
 std::optional<BVGameEvents::Mapping> BVGameEvents::StoredMapping() {
     const std::optional<std::string> text =
         ZentrikHost::UserDefaults().GetText(BVState::PrefixedKey(BVState::Key::eventMapping));
-    if (!text || text->empty()) return std::nullopt;
+    return text ? DecodeMapping(*text) : std::nullopt;
+}
+
+std::optional<BVGameEvents::Mapping> BVGameEvents::DecodeMapping(std::string_view text) {
+    if (text.empty()) return std::nullopt;
     tJson document;
     std::string error;
     Mapping mapping;
-    if (!ParseJsonDocument(*text, document, error) || !DecodeJson(document, mapping, "eventmapping", error)) {
+    if (!ParseJsonDocument(text, document, error) || !DecodeJson(document, mapping, "eventmapping", error)) {
         return std::nullopt;
     }
     return mapping;

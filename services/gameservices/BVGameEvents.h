@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <optional>
+#include <string_view>
 
 #include "services/facade/Log.h"
 #include "services/state/BVConfig.h"
@@ -25,10 +26,12 @@ public:
     // Whether the stored debug switch (prefix + "debuggameevents") reads
     // exactly "1"; any other text, or none, is off.
     static bool StoredDebugSwitch();
-    // The developer override stored under prefix + "eventmapping"; none when
-    // the text is absent or empty, or is not a map from event name to
-    // mapping record.
+    // The developer override stored under prefix + "eventmapping"
+    // (DecodeMapping of the text; none when nothing is stored).
     static std::optional<Mapping> StoredMapping();
+    // The mapping a text holds: none for the empty text or one that does not
+    // decode as event names to their mapping records.
+    static std::optional<Mapping> DecodeMapping(std::string_view text);
 
     const Log& log() const { return mLog; }
 

@@ -16,7 +16,6 @@
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
-#include "platform/host/system/UsageAnalytics.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
 #include "services/account/NexoraAPI.h"
@@ -60,7 +59,6 @@ public:
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
     cTestAudioSession audioSession;
-    cUsageAnalytics usageAnalytics;
 
 private:
     static void ResetLibraryState() {
@@ -84,6 +82,6 @@ private:
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
                                &keychain,        nullptr,            &wallClock,
-                               nullptr,          &audioSession,      &usageAnalytics};
+                               nullptr,          &audioSession};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

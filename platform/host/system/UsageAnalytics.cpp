@@ -122,39 +122,41 @@ std::optional<sAnalyticsOptions> ReadAnalyticsOptions(const std::filesystem::pat
     return Finish(document, parsed, error);
 }
 
-void cUsageAnalytics::Configure(sAnalyticsOptions options) {
-    std::lock_guard lock(mMutex);
-    Echo("configured for the project " + options.projectId);
-    mOptions = std::move(options);
-}
-
 void cUsageAnalytics::EnableDebugLogging() {
     std::lock_guard lock(mMutex);
     mDebugLogging = true;
 }
 
-void cUsageAnalytics::SetUserId(std::string userId) {
+bool cUsageAnalytics::Configure(const std::filesystem::path& propertyListFile) {
+    std::string error;
+    std::optional<sAnalyticsOptions> options = ReadAnalyticsOptions(propertyListFile, error);
     std::lock_guard lock(mMutex);
-    Echo("user id \"" + userId + "\"");
-    mUserId = std::move(userId);
-}
-
-void cUsageAnalytics::SetUserProperty(std::string_view name, std::optional<std::string> value) {
-    std::lock_guard lock(mMutex);
-    if (value) {
-        Echo("user property " + std::string(name) + " = \"" + *value + "\"");
-        mUserProperties.insert_or_assign(std::string(name), std::move(*value));
-    } else {
-        Echo("user property " + std::string(name) + " removed");
-        if (const auto found = mUserProperties.find(name); found != mUserProperties.end()) mUserProperties.erase(found);
+    if (!options) {
+        if (mDebugLogging) Echo("not configured: " + error);
+        return false;
     }
+    if (mDebugLogging) Echo("configured for the project " + options->projectId);
+    mOptions = std::move(options);
+    return true;
 }
 
-void cUsageAnalytics::LogEvent(std::string_view name, cDynamicValue::Map parameters) {
+void cUsageAnalytics::SetUserId(std::string_view userId) {
+    std::lock_guard lock(mMutex);
+    if (mDebugLogging) Echo("user id \"" + std::string(userId) + "\"");
+    mUserId = userId;
+}
+
+void cUsageAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
+    std::lock_guard lock(mMutex);
+    if (mDebugLogging) Echo("user property " + std::string(name) + " = \"" + std::string(value) + "\"");
+    mUserProperties.insert_or_assign(std::string(name), std::string(value));
+}
+
+void cUsageAnalytics::LogEvent(std::string_view name, const cDynamicValue::Map& parameters) {
     std::lock_guard lock(mMutex);
     if (mDebugLogging) Echo("event " + std::string(name) + " " + cDynamicValue(parameters).Describe());
     if (mEvents.size() == kKeptEvents) mEvents.pop_front();
-    mEvents.push_back({std::string(name), std::move(parameters)});
+    mEvents.push_back({std::string(name), parameters});
     ++mEventCount;
 }
 
@@ -188,6 +190,4 @@ uint64_t cUsageAnalytics::EventCount() const {
     return mEventCount;
 }
 
-void cUsageAnalytics::Echo(std::string_view line) const {
-    if (mDebugLogging) std::clog << "[analytics] " << line << '\n';
-}
+void cUsageAnalytics::Echo(std::string_view line) const { std::clog << "[analytics] " << line << '\n'; }

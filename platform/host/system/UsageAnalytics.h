@@ -5,9 +5,9 @@
 // output and for tests, so one instance is both the host's layer and its
 // test double.
 //
-// Its options come from a property-list document (the text of the services
-// configuration's analytics section): a dictionary of keys to values.
-// Any thread.
+// Its options come from a property-list file (the text of the services
+// configuration's analytics section, written out by set-up): a dictionary of
+// keys to values. Any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,15 +58,18 @@ public:
     cUsageAnalytics(const cUsageAnalytics&) = delete;
     cUsageAnalytics& operator=(const cUsageAnalytics&) = delete;
 
-    void Configure(sAnalyticsOptions options);
-    // Echoes every record to standard error from now on.
+    // Echoes every record, and why options could not be built, to standard
+    // error from now on.
     void EnableDebugLogging();
+    // Builds the options from the property-list file and, when they can be
+    // built, configures the layer with them; false when they cannot, the
+    // layer keeping what it had. The file is only read.
+    bool Configure(const std::filesystem::path& propertyListFile);
 
     // Empty for nobody signed in.
-    void SetUserId(std::string userId);
-    // None removes the property.
-    void SetUserProperty(std::string_view name, std::optional<std::string> value);
-    void LogEvent(std::string_view name, cDynamicValue::Map parameters);
+    void SetUserId(std::string_view userId);
+    void SetUserProperty(std::string_view name, std::string_view value);
+    void LogEvent(std::string_view name, const cDynamicValue::Map& parameters);
 
     std::optional<sAnalyticsOptions> Options() const;
     bool DebugLogging() const;

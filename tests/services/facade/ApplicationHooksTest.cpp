@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/facade/ApplicationNotifications.h"
-#include "services/facade/AudioLogic.h"
+#include "services/facade/GCAudioLogic.h"
 #include "services/facade/NexoraNxAuthGateway.h"
 #include "services/gameservices/BVGameEvents.h"
 #include "services/gameservices/BVInstallTracker.h"
@@ -68,9 +68,16 @@ protected:
         testing::internal::GetCapturedStdout();
         BVState::KeyPrefix = "dev";
         audio.emplace();
-        audio->_setVolumeCallback = [this] { steps.push_back(audio->deactivated() ? "audio off" : "audio on"); };
-        hooks.emplace(*audio, [this] { steps.push_back("refresh sign-in"); });
-        hooks->observe(host.notificationCenter);
+        audio->setVolumeCallback([this] { steps.push_back(audio->deactivated() ? "audio off" : "audio on"); });
+        hooks.emplace(sApplicationHookSteps{[this] { audio->activate(); }, [this] { audio->deactivate(); },
+                                            [this] { steps.push_back("refresh sign-in"); }});
+        // As set-up registers the facade's handler.
+        for (const std::string_view name :
+             {ApplicationNotification::kWillEnterForeground, ApplicationNotification::kDidBecomeActive,
+              ApplicationNotification::kWillResignActive}) {
+            observations.push_back(host.notificationCenter.AddObserver(
+                std::string(name), [this](const sNotification& notification) { hooks->appEvent(notification); }));
+        }
     }
     ~ApplicationHooksTest() override {
         BVInstallTracker::Reset();
@@ -91,6 +98,7 @@ protected:
     std::vector<std::string> steps;
     std::optional<GCAudioLogic> audio;
     std::optional<cApplicationHooks> hooks;
+    std::vector<cObservation> observations;
 };
 
 TEST_F(ApplicationHooksTest, BecomingActiveTwiceRepeatsEveryStep) {
@@ -147,13 +155,7 @@ TEST_F(ApplicationHooksTest, OnlyExactlyOneUnderTheDebugKeySwitchesGameEventDebu
     }
 }
 
-TEST_F(ApplicationHooksTest, OtherNotificationsAreNotObservedAndAreNamedWhenHandedOver) {
-    for (const eApplicationEvent event : {eApplicationEvent::DidFinishLaunching, eApplicationEvent::DidEnterBackground,
-                                          eApplicationEvent::WillTerminate, eApplicationEvent::SignificantTimeChange}) {
-        Report(event);
-    }
-    EXPECT_TRUE(steps.empty());
-
+TEST_F(ApplicationHooksTest, AnyOtherNotificationIsOnlyNamed) {
     testing::internal::CaptureStdout();
     hooks->appEvent({"UIApplicationDidReceiveMemoryWarningNotification", {}});
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -26,7 +26,6 @@ TEST(ZentrikHostTest, TheShellsCallsReachTheLayersInPlace) {
     EXPECT_EQ(&ZentrikHost::Keychain(), &host.keychain);
     EXPECT_EQ(&ZentrikHost::WallClock(), &host.wallClock);
     EXPECT_EQ(&ZentrikHost::AudioSession(), &host.audioSession);
-    EXPECT_EQ(&ZentrikHost::UsageAnalytics(), &host.usageAnalytics);
     host.wallClock.Set(1'234'567'890.5);
     EXPECT_EQ(ZentrikHost::WallClock().UnixSeconds(), 1'234'567'890.5);
 }

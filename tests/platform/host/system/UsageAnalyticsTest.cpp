@@ -72,20 +72,27 @@ TEST(UsageAnalyticsTest, OptionsReadFromAFileOrSayItIsMissing) {
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
+TEST(UsageAnalyticsTest, ConfiguresFromAnOptionsFileOnlyWhenTheOptionsBuild) {
+    cTemporaryFolder folder;
+    cUsageAnalytics analytics;
+    EXPECT_FALSE(analytics.Configure(folder.Write("bad.plist", PropertyList("<key>DEBUG</key><true/>"))));
+    EXPECT_FALSE(analytics.Options());
+    EXPECT_TRUE(analytics.Configure(folder.Write("good.plist", PropertyList("<key>PROJECT_ID</key><string>p</string>"))));
+    ASSERT_TRUE(analytics.Options());
+    EXPECT_EQ(analytics.Options()->projectId, "p");
+    EXPECT_FALSE(analytics.Configure(folder.Path() / "absent.plist"));
+    EXPECT_EQ(analytics.Options()->projectId, "p") << "a failed configuration keeps the options before";
+}
+
 TEST(UsageAnalyticsTest, RecordsUserAndEventsAndKeepsOnlyTheRecentEvents) {
     cUsageAnalytics analytics;
-    EXPECT_FALSE(analytics.Options());
-    sAnalyticsOptions options;
-    options.projectId = "p";
-    analytics.Configure(options);
-    EXPECT_EQ(analytics.Options(), options);
-
     analytics.SetUserId("zid-1");
     analytics.SetUserProperty("environment", "prod");
     analytics.SetUserProperty("app_build", "12");
-    analytics.SetUserProperty("app_build", std::nullopt);
+    analytics.SetUserProperty("app_build", "13");
     EXPECT_EQ(analytics.UserId(), "zid-1");
-    EXPECT_EQ(analytics.UserProperties(), (std::map<std::string, std::string, std::less<>>{{"environment", "prod"}}));
+    EXPECT_EQ(analytics.UserProperties(),
+              (std::map<std::string, std::string, std::less<>>{{"app_build", "13"}, {"environment", "prod"}}));
 
     analytics.LogEvent("screen_view", {{"screen_name", "Game"}});
     ASSERT_EQ(analytics.Events().size(), 1u);

@@ -1,4 +1,4 @@
-#include "services/facade/AudioLogic.h"
+#include "services/facade/GCAudioLogic.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
     GCAudioLogic& Logic() {
         if (!mLogic) {
             mLogic.emplace();
-            mLogic->_setVolumeCallback = [this] { ++callbacks; };
+            mLogic->setVolumeCallback([this] { ++callbacks; });
         }
         return *mLogic;
     }
@@ -156,11 +156,17 @@ TEST_F(AudioLogicTest, NotificationsWithoutAnInterruptionTypeChangeNothing) {
 
 TEST_F(AudioLogicTest, TheMasterVolumeScalesBothAndARefusedCategoryIsOnlyLogged) {
     GCAudioLogic& logic = Logic();
-    logic._masterVolume = 0.0f;
-    logic.applyCategoryRule();
+    logic.setGameSoundFxVolume(0.5f);
+    logic.setMasterVolume(0.0f);
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(logic.masterVolume(), 0.0f);
     EXPECT_EQ(logic.gameMusicVolume(), 0.0f);
     EXPECT_EQ(logic.gameSoundFxVolume(), 0.0f);
-    logic._masterVolume = 1.0f;
+    EXPECT_EQ(host.audioSession.Category(), eAudioCategory::Ambient);
+    logic.setMasterVolume(1.0f);
+    EXPECT_EQ(logic.gameSoundFxVolume(), 0.5f);
+    EXPECT_EQ(host.audioSession.Category(), eAudioCategory::SoloAmbient);
+    callbacks = 0;
 
     host.audioSession.SetCategoryFails(true);
     host.systemLog.Clear();

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/host/system/AudioSession.h"
 #include "platform/host/system/MainQueue.h"
@@ -58,22 +60,26 @@ public:
     // ended activates; without its type nothing happens.
     void handleAudioInterruption(const sNotification& notification);
 
+    // The player's own settings, before the master volume and deactivation.
     float musicSetting() const { return _gameMusicVolume; }
     float soundFxSetting() const { return _gameSoundFxVolume; }
     bool deactivated() const { return _deactivated; }
 
-    // 0 while a library screen is up, else 1. The facade writes it, then
-    // applies the category rule and calls the callback itself.
-    float _masterVolume = 1.0f;
+    // 0 while a library screen is up, else 1: the category rule and the
+    // callback follow.
+    float masterVolume() const { return _masterVolume; }
+    void setMasterVolume(float volume);
     // The game's state callback, installed by set-up; called after every
     // change that can alter the volumes or the category.
-    std::function<void()> _setVolumeCallback = [] {};
+    void setVolumeCallback(std::function<void()> callback) { _setVolumeCallback = std::move(callback); }
 
 private:
     void changed();
     void setDeactivated(bool deactivated, std::string_view verb);
 
     Log log{"audio"};
+    float _masterVolume = 1.0f;
+    std::function<void()> _setVolumeCallback;
     float _gameMusicVolume = 1.0f;
     float _gameSoundFxVolume = 1.0f;
     bool _deactivated = false;

@@ -1,4 +1,4 @@
-#include "services/facade/AudioLogic.h"
+#include "services/facade/GCAudioLogic.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,6 +73,11 @@ float GCAudioLogic::gameSoundFxVolume() const {
 void GCAudioLogic::setGameSoundFxVolume(float value) {
     _gameSoundFxVolume = Volume(value);
     ZentrikHost::UserDefaults().SetDouble(BVState::PrefixedKey(BVState::Key::gameSoundFxVolume), _gameSoundFxVolume);
+    changed();
+}
+
+void GCAudioLogic::setMasterVolume(float volume) {
+    _masterVolume = Volume(volume);
     changed();
 }
 
