@@ -14,6 +14,7 @@
 class BVChallenges;
 class BVEventLog;
 class BVFileSystem;
+class BVGameEvents;
 class BVScores;
 class Environment;
 
@@ -53,8 +54,10 @@ public:
     // The event log; none until set-up makes it, and every writer of records
     // tests for it first. Main thread.
     static std::shared_ptr<BVEventLog> eventLog;
-    // The score lists and the challenges of the running game, each made on
-    // first use, empty, and kept for the life of the process. Main thread.
+    // The score lists, the challenges and the game-event entry of the running
+    // game, each made on first use, empty, and kept for the life of the
+    // process. Main thread.
     static BVScores& scores();
     static BVChallenges& challenges();
+    static BVGameEvents& gameevents();
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
@@ -20,6 +21,7 @@
 #include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/Lang.h"
+#include "services/facade/NexoraNxAuthGateway.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
@@ -56,6 +58,7 @@ public:
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
+    cTestAudioSession audioSession;
 
 private:
     static void ResetLibraryState() {
@@ -71,12 +74,14 @@ private:
         BVState::observers.clear();
         NexoraAPI::pendingStoredUserCompletions.reset();
         BVImageCache::RemoveAll();
+        gatewayListener.reset();
     }
 
     std::optional<BVFileSystem> mFileSystem;
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
-                               &keychain,        nullptr,            &wallClock};
+                               &keychain,        nullptr,            &wallClock,
+                               nullptr,          &audioSession};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };
