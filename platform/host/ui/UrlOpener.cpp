@@ -17,12 +17,6 @@ extern char** environ;
 
 namespace {
 
-std::optional<std::string> Scheme(std::string_view url) {
-    std::optional<sUrlParts> parts = ParseUrl(url);
-    if (!parts) return std::nullopt;
-    return std::move(parts->scheme);
-}
-
 bool IsWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 // Waits for the child, retrying when a signal interrupts the wait.
@@ -104,7 +98,7 @@ bool cDesktopUrlOpener::HasHandler(const std::string& scheme) const {
 }
 
 bool cDesktopUrlOpener::CanOpen(std::string_view url) {
-    const std::optional<std::string> scheme = Scheme(url);
+    const std::optional<std::string> scheme = UrlScheme(url);
     if (!scheme || FindProgram(mPrograms.open, std::getenv("PATH")).empty()) return false;
     return IsWebScheme(*scheme) || HasHandler(*scheme);
 }
@@ -112,7 +106,7 @@ bool cDesktopUrlOpener::CanOpen(std::string_view url) {
 bool cDesktopUrlOpener::Open(std::string_view url) {
     // A valid URL begins with its scheme, so the opener never reads it as an
     // option.
-    if (!Scheme(url)) return false;
+    if (!UrlScheme(url)) return false;
     const std::string file = FindProgram(mPrograms.open, std::getenv("PATH"));
     if (file.empty()) return false;
     std::string program = mPrograms.open;
@@ -143,12 +137,12 @@ bool cDesktopUrlOpener::Open(std::string_view url) {
 
 bool cRecordingUrlOpener::CanOpen(std::string_view url) {
     asked.emplace_back(url);
-    const std::optional<std::string> scheme = Scheme(url);
+    const std::optional<std::string> scheme = UrlScheme(url);
     return scheme && schemes.contains(*scheme);
 }
 
 bool cRecordingUrlOpener::Open(std::string_view url) {
-    const std::optional<std::string> scheme = Scheme(url);
+    const std::optional<std::string> scheme = UrlScheme(url);
     if (!scheme || !schemes.contains(*scheme)) return false;
     opened.emplace_back(url);
     return true;

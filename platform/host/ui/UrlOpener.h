@@ -4,8 +4,8 @@
 // argument list, never a command line through a shell) and leaves it
 // running on its own; it can open http and https whenever the opener is
 // installed, and any other scheme that has a handler registered with the
-// desktop. cRecordingUrlOpener is the test double. Only valid URLs (see
-// ParseUrl) are asked about or opened. Main thread.
+// desktop. cRecordingUrlOpener is the test double. Only URL texts that have
+// a scheme (see UrlScheme) are asked about or opened. Main thread.
 
 #include <set>
 #include <string>

@@ -65,10 +65,12 @@ TEST_F(DesktopUrlOpenerTest, OpensWebPagesAndSchemesWithAHandlerOnly) {
 
 TEST_F(DesktopUrlOpenerTest, TheUrlReachesTheOpenerAsOneArgumentUntouchedByAnyShell) {
     cDesktopUrlOpener opener({mOpener, mQuery});
-    const std::string url = "https://store.zentrik.invalid/app/$(touch${IFS}pwned)/id1;echo`id`'\"&x=|y";
+    // A shell would run both touches.
+    const std::string url = "https://store.zentrik.invalid/app/$(touch$IFS'pwned')/id1;touch$IFS'pwned'&x=*";
     ASSERT_TRUE(opener.Open(url));
     EXPECT_EQ(Opened(), url + "\n");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(opener.Open("https://store.zentrik.invalid/`id`")) << "not a URL's character";
     EXPECT_FALSE(opener.Open("-n https://x")) << "not a valid URL";
 }
 
