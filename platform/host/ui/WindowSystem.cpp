@@ -49,10 +49,13 @@ void cWindowSystem::CollectVisible() {
         std::shared_ptr<cWindow> window = weak.lock();
         if (window && !window->IsHidden()) mVisible.push_back(std::move(window));
     }
-    std::stable_sort(mVisible.begin(), mVisible.end(),
-                     [](const std::shared_ptr<cWindow>& a, const std::shared_ptr<cWindow>& b) {
-                         return a->Level() < b->Level();
-                     });
+    // An insertion sort: stable, in place (a stable sort may allocate), and
+    // there are only a few windows.
+    for (size_t i = 1; i < mVisible.size(); ++i) {
+        for (size_t j = i; j > 0 && mVisible[j]->Level() < mVisible[j - 1]->Level(); --j) {
+            std::swap(mVisible[j], mVisible[j - 1]);
+        }
+    }
 }
 
 bool cWindowSystem::EnsurePainter() {
@@ -117,13 +120,16 @@ void cWindowSystem::Draw(int32_t framebufferWidth, int32_t framebufferHeight) {
 
 bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
     CollectVisible();
-    const std::vector<std::shared_ptr<cWindow>> windows = std::move(mVisible);
-    mVisible.clear();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    // Moved out and back, keeping their room: a controller may change the
+    // windows while it handles the event.
+    std::vector<std::shared_ptr<cWindow>> windows = std::move(mVisible);
+    std::vector<std::shared_ptr<cViewController>> chain = std::move(mChain);
+    bool taken = false;
+    for (auto it = windows.rbegin(); it != windows.rend() && !taken; ++it) {
         const cWindow& window = **it;
         const sRect& frame = window.Frame();
         if (!frame.Contains({event.x, event.y})) continue;
-        const std::vector<std::shared_ptr<cViewController>> chain = window.Chain();
+        window.Chain(chain);
         if (chain.empty()) continue;
         VellumPointerEvent local = event;
         local.x -= frame.x;
@@ -136,11 +142,16 @@ bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
                     break;
                 }
             }
-            return true;
+            taken = true;
+        } else {
+            taken = chain.front()->Pointer(local);
         }
-        if (chain.front()->Pointer(local)) return true;
     }
-    return false;
+    chain.clear();
+    windows.clear();
+    mChain = std::move(chain);
+    mVisible = std::move(windows);
+    return taken;
 }
 
 void cWindowSystem::ReleaseDrawing() {
