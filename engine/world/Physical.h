@@ -1,35 +1,132 @@
 #pragma once
-// A physical: a mover that the rigid-body integrator can simulate. What
-// exists so far is the switch of full simulation, and the dummy physical
-// that the game object keeps in the world for the length of a level.
+// A rigid body: a mover with a mass, a box inertia, force and torque
+// accumulators and a line of probe spheres that stands for its shape in
+// collisions. The integrator steps awake bodies; the body itself does
+// nothing physical in its Process. The dummy physical is the massless body
+// the game keeps in the world for the length of a level.
+//
+// All quantities are 4.12 fixed point; one frame lasts 17/512 of a second,
+// so a rate becomes a per-frame change as (rate x 17) >> 9.
 
+#include <array>
 #include <cstdint>
+#include <span>
 
+#include "engine/foundation/FixedMatrix.h"
 #include "engine/world/Contact.h"
 #include "engine/world/SimpleMover.h"
+
+struct sProbeSphere {
+    sFixedVector centre{};
+    int32_t radius = 0;
+};
 
 class cPhysical : public cSimpleMover {
 public:
     static constexpr int32_t kTypeId = 34;
 
-    // Dummy physicals meet each other, as a unit box until the subclass
-    // sets its own.
-    cPhysical(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, phaseCounter) {
-        AddCollisionGroups(collision::kDummyPhysicals);
-        RemoveCollisionFlags(0xFFFF);
-        AddCollisionFlags(collision::kDummyPhysicals);
-        SetCollisionBox({kFixedOne, kFixedOne, kFixedOne});
-    }
+    // Force categories: a body takes only forces of the categories in its
+    // mask.
+    static constexpr uint8_t kForceOwn = 1;
+    static constexpr uint8_t kForceVehicle = 2;
+    static constexpr uint8_t kForceStaticContact = 4;
+    static constexpr uint8_t kForceBodyContact = 8;
+    static constexpr uint8_t kAllForceCategories = 0x1F;
+
+    static constexpr int32_t kMaxProbeSpheres = 6;
+    // Inverse inertia entries stay below this so that the rotated tensor
+    // fits 16-bit 4.12 entries.
+    static constexpr int32_t kInverseInertiaLimit = 8192;
+    static constexpr int32_t kInverseInertiaClamp = 8151;
+    static constexpr int32_t kMinProbeRadius = 2048;
+
+    // Mass 1.0 but no inertia: the body does not rotate until its creator
+    // calls ComputeMassProperties with its real mass and extents.
+    cPhysical(uint8_t listIndex, uint8_t phaseCounter);
 
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }
+
+    // --- mass properties ---
+    // Mass 0 is infinite: it also clears the inverse mass and inertia and
+    // the sphere collision. Other masses take effect at the next
+    // ComputeMassProperties.
+    void SetMass(int32_t mass);
+    int32_t GetMass() const { return mMass; }
+    int32_t GetInverseMass() const { return mInverseMass; }
+    void MakeImmovable();
+    // The inverse mass, the box inertia of the half extents and the probe
+    // line, from the mass, extents and centre of mass the creator set.
+    void ComputeMassProperties();
+    const sFixedVector& GetInverseInertia() const { return mInverseInertia; }
+    const sFixedMatrix& GetWorldInverseInertia() const { return mWorldInverseInertia; }
+
+    const sFixedVector& GetLocalCentreOfMass() const { return mLocalCentreOfMass; }
+    void SetLocalCentreOfMass(const sFixedVector& centre) { mLocalCentreOfMass = centre; }
+    const sFixedVector& GetLocalProbeCentre() const { return mLocalProbeCentre; }
+    void SetLocalProbeCentre(const sFixedVector& centre) { mLocalProbeCentre = centre; }
+    // The world centre of mass: cached in the body matrix while awake.
+    sFixedVector GetWorldCentreOfMass() const;
+
+    // --- probe line ---
+    uint8_t GetProbeCount() const { return mProbeCount; }
+    int32_t GetProbeRadius() const { return mProbeRadius; }
+    const sFixedVector& GetLocalProbeStep() const { return mLocalProbeStep; }
+    const sFixedVector& GetLocalFirstProbeSphere() const { return mLocalFirstSphere; }
+    // The spheres along the probe line in world space; answers the count.
+    int32_t GetProbeSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out);
+
+    // --- forces ---
+    uint8_t GetForceCategories() const { return mForceCategories; }
+    void SetForceCategories(uint8_t mask) { mForceCategories = mask; }
+    // A force at a world point, of one category; source is for subclasses
+    // that filter by it.
+    virtual void ApplyForce(const sFixedVector& point, const sFixedVector& force, uint8_t category,
+                            cEntity* source);
+    // Turns the accumulators into velocity changes of one frame.
+    virtual void ApplyAccumulatedForces();
+    const sFixedVector& GetForceAccumulator() const { return mForce; }
+    const sFixedVector& GetTorqueAccumulator() const { return mTorque; }
+    const sFixedVector& GetLastAcceleration() const { return mLastAcceleration; }
+    const sFixedVector& GetAngularVelocity() const { return mAngularVelocity; }
+    void SetAngularVelocity(const sFixedVector& w) { mAngularVelocity = w; }
+    const sFixedVector& GetLinearVelocity() const { return mVelocity; }
+
+    // --- what the integrator asks of subclasses ---
+    virtual bool UsesSimplePhysics() const { return false; }
+    virtual bool IsVehicle() const { return false; }
 
     // Full rigid-body simulation on or off.
     void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
     bool IsAwake() const { return mAwake != 0; }
 
 private:
+    void BuildProbeLine();
+    void RefreshWorldInverseInertia();
+    void RefreshWorldProbeData();
+
+    sFixedVector mAngularVelocity{};
+    sFixedVector mLastAcceleration{};
+    sFixedVector mForce{};
+    sFixedVector mTorque{};
+    sFixedVector mLocalCentreOfMass{};
+    sFixedVector mLocalProbeStep{};
+    sFixedVector mInverseInertia{};
+    std::array<int32_t, 4> mOrientation{0, 0, 0, kFixedOne};
+    sFixedMatrix mBodyMatrix{};
+    sFixedMatrix mWorldInverseInertia{};
+    sFixedVector mLocalProbeCentre{};
+    sFixedVector mLocalFirstSphere{};
+    int32_t mMass = kFixedOne;
+    int32_t mInverseMass = 0;
+    int32_t mProbeRadius = 0;
+    sFixedVector mWorldProbeCentre{};
+    sFixedVector mWorldFirstSphere{};
+    sFixedVector mWorldProbeStep{};
+    uint8_t mProbeCount = 0;
+    uint8_t mForceCategories = kAllForceCategories;
     uint8_t mAwake = 0;
+    uint8_t mSphereCollision = 1;
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from
