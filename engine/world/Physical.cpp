@@ -208,4 +208,52 @@ void cPhysical::ApplyAccumulatedForces() {
     }
 }
 
+void cPhysical::SetAwake(bool awake) {
+    if (IsAttached()) return;
+    if (awake) {
+        if (mAwake != 0) return;
+        mAwake = 1;
+        mWoken = 1;
+        const sFixedMatrix& matrix = GetMatrix();
+        CopyRotation(mBodyMatrix, matrix);
+        MatrixToQuaternion(mOrientation, matrix);
+        const sFixedVector offset = RotateOne(matrix, mLocalCentreOfMass);
+        mBodyMatrix.t = {matrix.t.x + offset.x, matrix.t.y + offset.y, matrix.t.z + offset.z};
+        RefreshWorldProbeData();
+        return;
+    }
+    if (mAwake == 0) return;
+    mAngularVelocity = {};
+    mVelocity = {};
+    mLastAcceleration = {};
+    mForce = {};
+    mTorque = {};
+    mAwake = 0;
+}
+
+void cPhysical::Integrate(int16_t fraction) {
+    const int32_t dt = static_cast<int32_t>(int32_t{fraction} * 17 >> 9);
+
+    const sFixedQuaternion halfSpin{mAngularVelocity.x >> 1, mAngularVelocity.y >> 1, mAngularVelocity.z >> 1, 0};
+    sFixedQuaternion dq;
+    QuaternionMultiply(dq, mOrientation, halfSpin);
+    QuaternionAddScaled(mOrientation, dq, dt);
+
+    mBodyMatrix.t.x += Mul12(mVelocity.x, dt);
+    mBodyMatrix.t.y += Mul12(mVelocity.y, dt);
+    mBodyMatrix.t.z += Mul12(mVelocity.z, dt);
+
+    // Simple bodies only ever turn about z.
+    if (UsesSimplePhysics()) {
+        mOrientation.x = 0;
+        mOrientation.y = 0;
+    }
+    QuaternionNormalise(mOrientation);
+    QuaternionToMatrix(mOrientation, mBodyMatrix);
+
+    SetMatrixWithOffset(mBodyMatrix, RotateOne(mBodyMatrix, mLocalCentreOfMass));
+    RefreshWorldProbeData();
+    RefreshWorldInverseInertia();
+}
+
 cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }

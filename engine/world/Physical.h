@@ -13,6 +13,7 @@
 #include <span>
 
 #include "engine/foundation/FixedMatrix.h"
+#include "engine/foundation/FixedQuaternion.h"
 #include "engine/world/Contact.h"
 #include "engine/world/SimpleMover.h"
 
@@ -96,9 +97,18 @@ public:
     virtual bool UsesSimplePhysics() const { return false; }
     virtual bool IsVehicle() const { return false; }
 
-    // Full rigid-body simulation on or off.
-    void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
+    // Waking takes the body frame from the entity; sleeping stops every
+    // motion. Nothing while attached as a child, nor when already so.
+    void SetAwake(bool awake);
     bool IsAwake() const { return mAwake != 0; }
+    bool WasWoken() const { return mWoken != 0; }
+
+    // Moves the body on by fraction of a frame (4096 a whole one): the
+    // orientation by the angular velocity, the centre of mass by the
+    // linear one, and the entity after them.
+    void Integrate(int16_t fraction);
+    const sFixedQuaternion& GetOrientation() const { return mOrientation; }
+    const sFixedMatrix& GetBodyMatrix() const { return mBodyMatrix; }
 
 private:
     void BuildProbeLine();
@@ -112,7 +122,7 @@ private:
     sFixedVector mLocalCentreOfMass{};
     sFixedVector mLocalProbeStep{};
     sFixedVector mInverseInertia{};
-    std::array<int32_t, 4> mOrientation{0, 0, 0, kFixedOne};
+    sFixedQuaternion mOrientation{};
     sFixedMatrix mBodyMatrix{};
     sFixedMatrix mWorldInverseInertia{};
     sFixedVector mLocalProbeCentre{};
@@ -126,6 +136,7 @@ private:
     uint8_t mProbeCount = 0;
     uint8_t mForceCategories = kAllForceCategories;
     uint8_t mAwake = 0;
+    uint8_t mWoken = 0;
     uint8_t mSphereCollision = 1;
 };
 

@@ -94,3 +94,69 @@ TEST_F(PhysicalBody, ForcesOutsideTheCategoryMaskOrOnMasslessBodiesDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class cSimpleBody : public cTestBody {
+public:
+    bool UsesSimplePhysics() const override { return true; }
+};
+
+TEST_F(PhysicalBody, SimpleBodiesNeverTiltAndFullBodiesDo) {
+    const auto spin = [](cTestBody& body) {
+        body.ComputeMassProperties();
+        body.SetAwake(true);
+        // A torque about x and about z.
+        body.ApplyForce({0, Units(1.0), 0}, {0, 0, Units(20.0)}, cPhysical::kForceOwn, nullptr);
+        body.ApplyForce({Units(1.0), 0, 0}, {0, Units(20.0), 0}, cPhysical::kForceOwn, nullptr);
+        body.ApplyAccumulatedForces();
+        for (int frame = 0; frame < 10; ++frame) body.Integrate(4096);
+    };
+    cSimpleBody simple;
+    spin(simple);
+    EXPECT_NE(simple.GetAngularVelocity().x, 0);
+    EXPECT_EQ(simple.GetOrientation().x, 0);
+    EXPECT_EQ(simple.GetOrientation().y, 0);
+    EXPECT_NE(simple.GetOrientation().z, 0);
+    EXPECT_EQ(simple.GetMatrix().m[8], kFixedOne);  // still upright
+
+    cTestBody full;
+    spin(full);
+    EXPECT_NE(full.GetOrientation().x, 0);
+    EXPECT_LT(full.GetMatrix().m[8], kFixedOne);
+}
+
+TEST_F(PhysicalBody, IntegrateMovesTheEntityByTheVelocity) {
+    cTestBody body;
+    body.ComputeMassProperties();
+    body.SetPosition({Units(5.0), 0, 0});
+    body.SetAwake(true);
+    EXPECT_TRUE(body.WasWoken());
+    body.ApplyForce(body.GetWorldCentreOfMass(), {0, 0, Units(-29.0)}, cPhysical::kForceOwn, nullptr);
+    body.ApplyAccumulatedForces();
+    body.Integrate(4096);
+    const int32_t v = Units(-29.0) * 17 >> 9;
+    EXPECT_EQ(body.GetLinearVelocity().z, v);
+    EXPECT_EQ(body.GetPosition().z, static_cast<int32_t>(int64_t{v} * (4096 * 17 >> 9) >> 12));
+    EXPECT_EQ(body.GetPosition().x, Units(5.0));
+}
+
+TEST_F(PhysicalBody, SleepStopsMotionAndRedundantSwitchesChangeNothing) {
+    cTestBody body;
+    body.ComputeMassProperties();
+    body.ApplyForce({}, {Units(1.0), 0, 0}, cPhysical::kForceOwn, nullptr);
+    body.ApplyAccumulatedForces();
+    const int32_t v = body.GetLinearVelocity().x;
+    ASSERT_NE(v, 0);
+    body.SetAwake(false);  // already asleep: velocities stay
+    EXPECT_EQ(body.GetLinearVelocity().x, v);
+
+    body.SetAwake(true);
+    body.SetAngularVelocity({0, 0, Units(1.0)});
+    body.SetAwake(false);
+    EXPECT_FALSE(body.IsAwake());
+    EXPECT_EQ(body.GetLinearVelocity().x, 0);
+    EXPECT_EQ(body.GetAngularVelocity().z, 0);
+}
+
+}  // namespace
