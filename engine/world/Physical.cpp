@@ -161,6 +161,55 @@ void cPhysical::RefreshWorldProbeData() {
     mWorldProbeStep = RotateOne(matrix, mLocalProbeStep);
 }
 
+namespace {
+
+// a x b with 64-bit products >> 12.
+sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
+    return {Mul12(a.y, b.z) - Mul12(a.z, b.y), Mul12(a.z, b.x) - Mul12(a.x, b.z),
+            Mul12(a.x, b.y) - Mul12(a.y, b.x)};
+}
+
+// |v|^2 in 4.12.
+int64_t SquaredLength12(const sFixedVector& v) { return LengthSquared(v) >> 12; }
+
+}  // namespace
+
+sFixedVector cPhysical::GetVelocityAtPoint(const sFixedVector& point) const {
+    const sFixedVector c = GetWorldCentreOfMass();
+    const sFixedVector spin = Cross({point.x - c.x, point.y - c.y, point.z - c.z}, mAngularVelocity);
+    return {mVelocity.x + spin.x, mVelocity.y + spin.y, mVelocity.z + spin.z};
+}
+
+void cPhysical::GetBoxCorners(std::span<sFixedVector, 8> out) {
+    RefreshWorldProbeData();
+    const sFixedMatrix& m = GetMatrix();
+    const auto row = [&](int index, int32_t half) {
+        return sFixedVector{Mul12(m.m[index * 3], half), Mul12(m.m[index * 3 + 1], half),
+                            Mul12(m.m[index * 3 + 2], half)};
+    };
+    const sFixedVector r = row(0, mHalfExtents.x);
+    const sFixedVector f = row(1, mHalfExtents.y);
+    const sFixedVector u = row(2, mHalfExtents.z);
+    const sFixedVector& c = mWorldProbeCentre;
+    static constexpr int8_t kSigns[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                                            {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    for (int i = 0; i < 8; ++i) {
+        const int32_t sr = kSigns[i][0], sf = kSigns[i][1], su = kSigns[i][2];
+        out[i] = {c.x + sr * r.x + sf * f.x + su * u.x, c.y + sr * r.y + sf * f.y + su * u.y,
+                  c.z + sr * r.z + sf * f.z + su * u.z};
+    }
+}
+
+bool cPhysical::IsSlowerThan(int32_t& speed) const {
+    speed = Mul12(speed, speed);
+    if (SquaredLength12(mVelocity) > speed) return false;
+    // The corner taken in body axes without rotation, as a cheap bound.
+    const sFixedVector corner{mHalfExtents.x - mLocalCentreOfMass.x, mHalfExtents.y - mLocalCentreOfMass.y,
+                              mHalfExtents.z - mLocalCentreOfMass.z};
+    const sFixedVector spin = Cross(corner, mAngularVelocity);
+    return SquaredLength12({mVelocity.x + spin.x, mVelocity.y + spin.y, mVelocity.z + spin.z}) <= speed;
+}
+
 int32_t cPhysical::GetProbeSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out) {
     RefreshWorldProbeData();
     for (int32_t i = 0; i < mProbeCount; ++i) {

@@ -69,6 +69,15 @@ public:
     // The world centre of mass: cached in the body matrix while awake.
     sFixedVector GetWorldCentreOfMass() const;
 
+    // v + (point - c) x w at a world point.
+    sFixedVector GetVelocityAtPoint(const sFixedVector& point) const;
+    // The eight corners of the body box around the world probe centre:
+    // the four top corners (+R+F, -R+F, -R-F, +R-F), then the bottom four.
+    void GetBoxCorners(std::span<sFixedVector, 8> out);
+    // True when the body and its box corner are no faster than speed;
+    // speed is squared in place (4.12), as callers reuse it.
+    bool IsSlowerThan(int32_t& speed) const;
+
     // --- probe line ---
     uint8_t GetProbeCount() const { return mProbeCount; }
     int32_t GetProbeRadius() const { return mProbeRadius; }

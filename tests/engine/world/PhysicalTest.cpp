@@ -160,3 +160,35 @@ TEST_F(PhysicalBody, SleepStopsMotionAndRedundantSwitchesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicalBody, PointVelocityCornersAndTheSpeedTest) {
+    cTestBody body;
+    body.SetCollisionBox({Units(2.0), Units(4.0), Units(1.0)});
+    body.ComputeMassProperties();
+    body.SetPosition({Units(10.0), 0, 0});
+
+    std::array<sFixedVector, 8> corners{};
+    body.GetBoxCorners(corners);
+    EXPECT_EQ(corners[0].x, Units(11.0));
+    EXPECT_EQ(corners[0].y, Units(2.0));
+    EXPECT_EQ(corners[0].z, Units(0.5));
+    EXPECT_EQ(corners[6].x, Units(9.0));
+    EXPECT_EQ(corners[6].y, Units(-2.0));
+    EXPECT_EQ(corners[6].z, Units(-0.5));
+
+    // Spinning about z: v = r x w, so (1, 0, 0) x (0, 0, 1) = (0, -1, 0).
+    body.SetAngularVelocity({0, 0, Units(1.0)});
+    const sFixedVector v = body.GetVelocityAtPoint({Units(11.0), 0, 0});
+    EXPECT_EQ(v.x, 0);
+    EXPECT_EQ(v.y, Units(-1.0));
+
+    int32_t speed = Units(3.0);
+    EXPECT_TRUE(body.IsSlowerThan(speed));
+    EXPECT_EQ(speed, Units(9.0));  // squared in place
+    speed = Units(1.0);
+    EXPECT_FALSE(body.IsSlowerThan(speed));  // the corner turns at about 2.2
+}
+
+}  // namespace
