@@ -160,5 +160,6 @@ public:
     void Render(const cBaseCam&) override {}
 
 private:
-    cDummyPhysical() : cPhysical(kDummyList, 0) {}
+    // Massless: it stands for static geometry and never moves by force.
+    cDummyPhysical() : cPhysical(kDummyList, 0) { SetMass(0); }
 };

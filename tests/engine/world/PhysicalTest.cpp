@@ -192,3 +192,21 @@ TEST_F(PhysicalBody, PointVelocityCornersAndTheSpeedTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicalBody, DummyPhysicalIsMasslessAndTakesNoForce) {
+    cDummyPhysical* dummy = cDummyPhysical::Create();
+    ASSERT_NE(dummy, nullptr);
+    dummy->AddScriptRef();
+    EXPECT_EQ(dummy->GetMass(), 0);
+    EXPECT_EQ(dummy->GetInverseMass(), 0);
+    EXPECT_EQ(dummy->GetInverseInertia().z, 0);
+    dummy->ApplyForce({Units(1.0), 0, 0}, {0, Units(5.0), 0}, cPhysical::kForceOwn, nullptr);
+    dummy->ApplyAccumulatedForces();
+    EXPECT_EQ(dummy->GetLinearVelocity().y, 0);
+    EXPECT_EQ(dummy->GetForceAccumulator().y, 0);
+    dummy->ReleaseScriptRef();  // the last reference deletes it
+}
+
+}  // namespace
