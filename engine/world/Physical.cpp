@@ -257,17 +257,74 @@ void cPhysical::ApplyAccumulatedForces() {
     }
 }
 
+void cPhysical::SyncBodyFromEntity(bool orientation) {
+    const sFixedMatrix& matrix = GetMatrix();
+    CopyRotation(mBodyMatrix, matrix);
+    if (orientation) MatrixToQuaternion(mOrientation, matrix);
+    const sFixedVector offset = RotateOne(matrix, mLocalCentreOfMass);
+    mBodyMatrix.t = {matrix.t.x + offset.x, matrix.t.y + offset.y, matrix.t.z + offset.z};
+}
+
+void cPhysical::SetPosition(const sFixedVector& position) {
+    cSimpleMover::SetPosition(position);
+    if (IsAwake()) SyncBodyFromEntity(false);
+}
+
+// Each turn of the entity re-synchronises an awake body whole.
+void cPhysical::SetHeading(int32_t angle) {
+    cSimpleMover::SetHeading(angle);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::Pitch(int32_t angle) {
+    cSimpleMover::Pitch(angle);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::Roll(int32_t angle) {
+    cSimpleMover::Roll(angle);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::SetUpVector(const sShortVector& up) {
+    cSimpleMover::SetUpVector(up);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::SetForward(const sShortVector& forward) {
+    cSimpleMover::SetForward(forward);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::SetForwardKeepUp(const sShortVector& forward) {
+    cSimpleMover::SetForwardKeepUp(forward);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::SetMatrix(const sFixedMatrix& matrix) {
+    cSimpleMover::SetMatrix(matrix);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::SetRotation(int32_t a, int32_t b, int32_t c) {
+    cSimpleMover::SetRotation(a, b, c);
+    if (IsAwake()) SyncBodyFromEntity(true);
+}
+
+void cPhysical::StopMoving() {
+    cSimpleMover::StopMoving();
+    mLastAcceleration = {};
+    mForce = {};
+    mTorque = {};
+}
+
 void cPhysical::SetAwake(bool awake) {
     if (IsAttached()) return;
     if (awake) {
         if (mAwake != 0) return;
         mAwake = 1;
         mWoken = 1;
-        const sFixedMatrix& matrix = GetMatrix();
-        CopyRotation(mBodyMatrix, matrix);
-        MatrixToQuaternion(mOrientation, matrix);
-        const sFixedVector offset = RotateOne(matrix, mLocalCentreOfMass);
-        mBodyMatrix.t = {matrix.t.x + offset.x, matrix.t.y + offset.y, matrix.t.z + offset.z};
+        SyncBodyFromEntity(true);
         RefreshWorldProbeData();
         return;
     }

@@ -48,6 +48,19 @@ public:
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }
 
+    // An awake body's frame follows every move of its entity.
+    void SetPosition(const sFixedVector& position) override;
+    void SetHeading(int32_t angle) override;
+    void Pitch(int32_t angle) override;
+    void Roll(int32_t angle) override;
+    void SetUpVector(const sShortVector& up) override;
+    void SetForward(const sShortVector& forward) override;
+    void SetForwardKeepUp(const sShortVector& forward) override;
+    void SetMatrix(const sFixedMatrix& matrix) override;
+    void SetRotation(int32_t a, int32_t b, int32_t c) override;
+    // The angular velocity is kept.
+    void StopMoving() override;
+
     // --- mass properties ---
     // Mass 0 is infinite: it also clears the inverse mass and inertia and
     // the sphere collision. Other masses take effect at the next
@@ -121,6 +134,9 @@ public:
 
 private:
     void BuildProbeLine();
+    // Body rotation and centre of mass from the entity; with orientation
+    // also the quaternion.
+    void SyncBodyFromEntity(bool orientation);
     void RefreshWorldInverseInertia();
     void RefreshWorldProbeData();
 

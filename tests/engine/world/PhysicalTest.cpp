@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -207,6 +208,34 @@ TEST_F(PhysicalBody, DummyPhysicalIsMasslessAndTakesNoForce) {
     EXPECT_EQ(dummy->GetLinearVelocity().y, 0);
     EXPECT_EQ(dummy->GetForceAccumulator().y, 0);
     dummy->ReleaseScriptRef();  // the last reference deletes it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicalBody, AnAwakeBodyFollowsItsEntity) {
+    cTestBody body;
+    body.ComputeMassProperties();
+    body.SetLocalCentreOfMass({0, Units(1.0), 0});
+    body.SetAwake(true);
+    body.SetPosition({Units(3.0), 0, 0});
+    EXPECT_EQ(body.GetWorldCentreOfMass().x, Units(3.0));
+    EXPECT_EQ(body.GetWorldCentreOfMass().y, Units(1.0));
+
+    // A quarter turn: the centre of mass swings with the body and the
+    // orientation follows.
+    body.SetHeading(16384);
+    const sFixedVector c = body.GetWorldCentreOfMass();
+    EXPECT_NEAR(std::abs(c.x - Units(3.0)), Units(1.0), 4);
+    EXPECT_NEAR(c.y, 0, 4);
+    EXPECT_NEAR(std::abs(body.GetOrientation().z), 2896, 4);  // sin 45 degrees
+
+    body.SetAngularVelocity({0, 0, Units(1.0)});
+    body.ApplyForce({}, {Units(1.0), 0, 0}, cPhysical::kForceOwn, nullptr);
+    body.StopMoving();
+    EXPECT_EQ(body.GetForceAccumulator().x, 0);
+    EXPECT_EQ(body.GetAngularVelocity().z, Units(1.0));
 }
 
 }  // namespace
