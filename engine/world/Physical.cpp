@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EntityAttachments.h"
+
 namespace {
 
 constexpr int32_t kFirstVehicleType = 40;
@@ -316,6 +318,22 @@ void cPhysical::StopMoving() {
     mLastAcceleration = {};
     mForce = {};
     mTorque = {};
+}
+
+void cPhysical::AttachTo(cEntity& other, const sFixedVector& offset, uint8_t mode) {
+    if (!IsAttached()) SetAwake(false);
+    cSimpleMover::AttachTo(other, offset, mode);
+}
+
+void cPhysical::Detach() {
+    constexpr int32_t kFirstMoverType = 18;
+    constexpr int32_t kLastMoverType = 54;
+    if (const cEntity* parent = EntityAttachments().FindPartner(*this)) {
+        const int32_t type = parent->GetTypeId();
+        if (type >= kFirstMoverType && type <= kLastMoverType) mVelocity = GetEntityVelocity(*parent);
+    }
+    cSimpleMover::Detach();
+    SetAwake(true);
 }
 
 void cPhysical::SetAwake(bool awake) {

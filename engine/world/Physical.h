@@ -60,6 +60,10 @@ public:
     void SetRotation(int32_t a, int32_t b, int32_t c) override;
     // The angular velocity is kept.
     void StopMoving() override;
+    // Carried bodies sleep; a body let go wakes with its carrier's velocity
+    // when the carrier is a mover.
+    void AttachTo(cEntity& other, const sFixedVector& offset, uint8_t mode) override;
+    void Detach() override;
 
     // --- mass properties ---
     // Mass 0 is infinite: it also clears the inverse mass and inertia and

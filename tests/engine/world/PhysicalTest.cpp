@@ -239,3 +239,25 @@ TEST_F(PhysicalBody, AnAwakeBodyFollowsItsEntity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicalBody, CarriedBodiesSleepAndWakeWithTheCarriersVelocity) {
+    cTestBody carrier;
+    carrier.SetVelocity({Units(2.0), 0, 0});
+    cTestBody body;
+    body.ComputeMassProperties();
+    body.SetAwake(true);
+    body.SetAngularVelocity({0, 0, Units(1.0)});
+    body.AttachTo(carrier, {}, 0);
+    EXPECT_FALSE(body.IsAwake());
+    EXPECT_EQ(body.GetAngularVelocity().z, 0);
+    body.SetAwake(true);  // attached: nothing
+    EXPECT_FALSE(body.IsAwake());
+
+    body.Detach();
+    EXPECT_TRUE(body.IsAwake());
+    EXPECT_EQ(body.GetLinearVelocity().x, Units(2.0));
+}
+
+}  // namespace
