@@ -40,6 +40,8 @@ public:
     static constexpr int32_t kInverseInertiaLimit = 8192;
     static constexpr int32_t kInverseInertiaClamp = 8151;
     static constexpr int32_t kMinProbeRadius = 2048;
+    // Subclasses apply mass x gravity at their centre each frame, category 1.
+    static constexpr sFixedVector kGravity{0, 0, -29 * kFixedOne};
 
     // Mass 1.0 but no inertia: the body does not rotate until its creator
     // calls ComputeMassProperties with its real mass and extents.
@@ -120,8 +122,53 @@ public:
     const sFixedVector& GetLinearVelocity() const { return mVelocity; }
 
     // --- what the integrator asks of subclasses ---
-    virtual bool UsesSimplePhysics() const { return false; }
+    // True: collides with static geometry as one sphere.
+    virtual bool UsesBoundingSphere() const { return false; }
+    // False: never pushes back what hits it.
+    virtual bool ExertsContactForce() const { return true; }
+    virtual void BeginStuntJump() {}
+    // False lets other's spheres pass through.
+    virtual bool AcceptsBodyContact(const cPhysical& /*other*/, const sContact& /*contact*/) const { return true; }
     virtual bool IsVehicle() const { return false; }
+    virtual void OnSweepLimitReached() {}
+    // Called with false when a simple body must be simulated fully.
+    virtual void SetSimplePhysics(bool /*on*/) {}
+    // Simple bodies turn only about z and take the simple collision path.
+    virtual bool UsesSimplePhysics() const { return false; }
+    virtual void ArmImpactSpin() { mSpinArmed = 1; }
+    // Contacts come as category 8 (body) rather than 4 (static).
+    virtual bool ContactsAsBody() const { return true; }
+    // False (boats, buoys) skips the ground plane over water.
+    virtual bool StopsOnWaterSurface() const { return true; }
+    virtual void AfterContactImpulse() {}
+
+    // --- per-step marks the integrator keeps on the body ---
+    bool IsSpinArmed() const { return mSpinArmed != 0; }
+    void SetSpinArmed(bool armed) { mSpinArmed = armed ? 1 : 0; }
+    bool WasTouched() const { return mTouched != 0; }
+    void SetTouched(bool touched) { mTouched = touched ? 1 : 0; }
+    bool WasTouchedBefore() const { return mTouchedBefore != 0; }
+    void SetTouchedBefore(bool touched) { mTouchedBefore = touched ? 1 : 0; }
+    bool IsPairTested() const { return mPairTested != 0; }
+    void SetPairTested(bool tested) { mPairTested = tested ? 1 : 0; }
+    bool IsNearCollisionMesh() const { return mNearCollisionMesh != 0; }
+    void SetNearCollisionMesh(bool near) { mNearCollisionMesh = near ? 1 : 0; }
+    bool HasHitBody() const { return mHitBody != 0; }
+    void SetHitBody(bool hit) { mHitBody = hit ? 1 : 0; }
+    uint8_t GetSubclassStepFlag() const { return mSubclassStepFlag; }
+    void SetSubclassStepFlag(uint8_t flag) { mSubclassStepFlag = flag; }
+    uint8_t GetSubclassFlag() const { return mSubclassFlag; }
+    void SetSubclassFlag(uint8_t flag) { mSubclassFlag = flag; }
+    bool UsesSphereCollision() const { return mSphereCollision != 0; }
+    void SetSphereCollision(bool on) { mSphereCollision = on ? 1 : 0; }
+    bool TestsCorners() const { return mCornerTests != 0; }
+    void SetCornerTests(bool on) { mCornerTests = on ? 1 : 0; }
+    bool PushesOutSoftObstacles() const { return mSoftAfterSweep != 0; }
+    void SetPushesOutSoftObstacles(bool on) { mSoftAfterSweep = on ? 1 : 0; }
+    bool IsInPropTable() const { return mInPropTable != 0; }
+    void SetInPropTable(bool in) { mInPropTable = in ? 1 : 0; }
+    uint8_t GetScriptByte() const { return mScriptByte; }
+    void SetScriptByte(uint8_t value) { mScriptByte = value; }
 
     // Waking takes the body frame from the entity; sleeping stops every
     // motion. Nothing while attached as a child, nor when already so.
@@ -166,7 +213,19 @@ private:
     uint8_t mForceCategories = kAllForceCategories;
     uint8_t mAwake = 0;
     uint8_t mWoken = 0;
+    uint8_t mPairTested = 0;
     uint8_t mSphereCollision = 1;
+    uint8_t mNearCollisionMesh = 0;
+    uint8_t mTouched = 1;
+    uint8_t mTouchedBefore = 1;
+    uint8_t mSpinArmed = 0;
+    uint8_t mSubclassStepFlag = 0;
+    uint8_t mCornerTests = 1;
+    uint8_t mSubclassFlag = 0;
+    uint8_t mHitBody = 0;
+    uint8_t mInPropTable = 0;
+    uint8_t mSoftAfterSweep = 0;
+    uint8_t mScriptByte = 0;
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from
