@@ -1,100 +1,96 @@
 #include "engine/foundation/FixedQuaternion.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
-int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>(a * b >> 12); }
+int16_t Low16(int64_t v) { return static_cast<int16_t>(v); }
 
-int16_t Entry(int64_t value) {
-    return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-}
+// 2 * 4096^2: the diagonal's 1.0 in the scale of the products of two
+// components, doubled.
+constexpr int64_t kTwoOneSquared = 8388608;
 
 }  // namespace
 
-void SetIdentityQuaternion(sFixedQuaternion& q) { q = {0, 0, 0, kFixedOne}; }
-
-void QuaternionMultiply(sFixedQuaternion& out, const sFixedQuaternion& q, const sFixedQuaternion& p) {
-    const sFixedQuaternion r{
-        Mul12(q.w, p.x) + Mul12(q.x, p.w) + Mul12(q.y, p.z) - Mul12(q.z, p.y),
-        Mul12(q.w, p.y) - Mul12(q.x, p.z) + Mul12(q.y, p.w) + Mul12(q.z, p.x),
-        Mul12(q.w, p.z) + Mul12(q.x, p.y) - Mul12(q.y, p.x) + Mul12(q.z, p.w),
-        Mul12(q.w, p.w) - Mul12(q.x, p.x) - Mul12(q.y, p.y) - Mul12(q.z, p.z),
+void QuatMultiply(sFixedQuaternion& dst, const sFixedQuaternion& a, const sFixedQuaternion& b) {
+    const int64_t ax = Low16(a.x), ay = Low16(a.y), az = Low16(a.z), aw = Low16(a.w);
+    const sFixedQuaternion r = {
+        static_cast<int32_t>((aw * b.x + ay * b.z + ax * b.w - az * b.y) >> kFixedShift),
+        static_cast<int32_t>((az * b.x + aw * b.y + ay * b.w - ax * b.z) >> kFixedShift),
+        static_cast<int32_t>((ax * b.y + aw * b.z + az * b.w - ay * b.x) >> kFixedShift),
+        static_cast<int32_t>((aw * b.w - ax * b.x - ay * b.y - az * b.z) >> kFixedShift),
     };
-    out = r;
+    dst = r;
 }
 
-void QuaternionAddScaled(sFixedQuaternion& q, const sFixedQuaternion& dq, int32_t t) {
-    q.x += Mul12(dq.x, t);
-    q.y += Mul12(dq.y, t);
-    q.z += Mul12(dq.z, t);
-    q.w += Mul12(dq.w, t);
-}
-
-void QuaternionNormalise(sFixedQuaternion& q) {
-    const int64_t squared = int64_t{q.x} * q.x + int64_t{q.y} * q.y + int64_t{q.z} * q.z + int64_t{q.w} * q.w;
-    if (squared == 0) {
-        SetIdentityQuaternion(q);
+void QuatNormalise(sFixedQuaternion& q) {
+    const int64_t s = static_cast<int64_t>(q.x) * q.x + static_cast<int64_t>(q.y) * q.y +
+                      static_cast<int64_t>(q.z) * q.z + static_cast<int64_t>(q.w) * q.w;
+    if (s == 0) {
+        q = QuatIdentity();
         return;
     }
-    // x / |q| in 4.12 is x x 2^56 / |q|^2 x sqrt(4 |q|^2) >> 45, rounded.
-    const __int128 inverse = (__int128{1} << 56) / squared;
-    const auto root = static_cast<int64_t>(std::sqrt(4.0 * static_cast<double>(squared)));
-    const auto scale = [&](int32_t c) {
-        return static_cast<int32_t>((c * inverse * root + (__int128{1} << 44)) >> 45);
+    // k * c / 2^45 is 4096 c / sqrt(s); the 2^44 rounds to nearest.
+    const int64_t root = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(4 * s)));
+    const int64_t k = ((int64_t{1} << 56) / s) * root;
+    auto scale = [k](int32_t c) {
+        return static_cast<int32_t>((k * c + (int64_t{1} << 44)) >> 45);
     };
     q = {scale(q.x), scale(q.y), scale(q.z), scale(q.w)};
 }
 
-void QuaternionToMatrix(const sFixedQuaternion& q, sFixedMatrix& out) {
-    const int64_t xx = Mul12(q.x, q.x), yy = Mul12(q.y, q.y), zz = Mul12(q.z, q.z);
-    const int64_t xy = Mul12(q.x, q.y), xz = Mul12(q.x, q.z), yz = Mul12(q.y, q.z);
-    const int64_t xw = Mul12(q.x, q.w), yw = Mul12(q.y, q.w), zw = Mul12(q.z, q.w);
-    out.m[0] = Entry(kFixedOne - 2 * (yy + zz));
-    out.m[1] = Entry(2 * (xy - zw));
-    out.m[2] = Entry(2 * (xz + yw));
-    out.m[3] = Entry(2 * (xy + zw));
-    out.m[4] = Entry(kFixedOne - 2 * (xx + zz));
-    out.m[5] = Entry(2 * (yz - xw));
-    out.m[6] = Entry(2 * (xz - yw));
-    out.m[7] = Entry(2 * (yz + xw));
-    out.m[8] = Entry(kFixedOne - 2 * (xx + yy));
+void QuatIntegrate(sFixedQuaternion& q, const sFixedQuaternion& rate, int32_t dt) {
+    auto step = [dt](int32_t c, int32_t r) {
+        return static_cast<int32_t>(c + ((static_cast<int64_t>(r) * 16 * dt) >> 16));
+    };
+    q = {step(q.x, rate.x), step(q.y, rate.y), step(q.z, rate.z), step(q.w, rate.w)};
 }
 
-void MatrixToQuaternion(sFixedQuaternion& out, const sFixedMatrix& m) {
-    // The largest of the four diagonal combinations keeps the root away
-    // from zero.
-    const double a[9] = {m.m[0] / 4096.0, m.m[1] / 4096.0, m.m[2] / 4096.0, m.m[3] / 4096.0, m.m[4] / 4096.0,
-                         m.m[5] / 4096.0, m.m[6] / 4096.0, m.m[7] / 4096.0, m.m[8] / 4096.0};
-    const double trace = a[0] + a[4] + a[8];
-    double x, y, z, w;
-    if (trace > 0.0) {
-        const double s = std::sqrt(trace + 1.0) * 2.0;
-        w = 0.25 * s;
-        x = (a[7] - a[5]) / s;
-        y = (a[2] - a[6]) / s;
-        z = (a[3] - a[1]) / s;
-    } else if (a[0] > a[4] && a[0] > a[8]) {
-        const double s = std::sqrt(1.0 + a[0] - a[4] - a[8]) * 2.0;
-        w = (a[7] - a[5]) / s;
-        x = 0.25 * s;
-        y = (a[1] + a[3]) / s;
-        z = (a[2] + a[6]) / s;
-    } else if (a[4] > a[8]) {
-        const double s = std::sqrt(1.0 + a[4] - a[0] - a[8]) * 2.0;
-        w = (a[2] - a[6]) / s;
-        x = (a[1] + a[3]) / s;
-        y = 0.25 * s;
-        z = (a[5] + a[7]) / s;
-    } else {
-        const double s = std::sqrt(1.0 + a[8] - a[0] - a[4]) * 2.0;
-        w = (a[3] - a[1]) / s;
-        x = (a[2] + a[6]) / s;
-        y = (a[5] + a[7]) / s;
-        z = 0.25 * s;
+void QuatToMatrix(const sFixedQuaternion& q, sFixedMatrix& m) {
+    // Only bits 11..26 of each sum reach the 16-bit element, and those are
+    // the same whether the sums are taken in 32 or 64 bits; 64 bits cannot
+    // overflow.
+    const int64_t x = q.x, y = q.y, z = q.z, w = q.w;
+    const int64_t xy = x * y, xz = x * z, yz = y * z;
+    const int64_t xw = x * w, yw = y * w, zw = z * w;
+    m.m[0] = Low16((kTwoOneSquared - y * y - z * z) >> 11);
+    m.m[4] = Low16((kTwoOneSquared - x * x - z * z) >> 11);
+    m.m[8] = Low16((kTwoOneSquared - x * x - y * y) >> 11);
+    m.m[1] = Low16((xy - zw) >> 11);
+    m.m[3] = Low16((xy + zw) >> 11);
+    m.m[2] = Low16((xz + yw) >> 11);
+    m.m[6] = Low16((xz - yw) >> 11);
+    m.m[5] = Low16((yz - xw) >> 11);
+    m.m[7] = Low16((yz + xw) >> 11);
+}
+
+void MatrixToQuat(sFixedQuaternion& q, const sFixedMatrix& m) {
+    const int16_t* e = m.m;
+    const int16_t trace = Low16(e[0] + e[4] + e[8]);
+    if (trace >= 1) {
+        const int64_t s = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(16777216 + trace * 4096)));
+        const int64_t k = ((int64_t{1} << 44) / s) >> 21;
+        q.w = static_cast<int32_t>(s >> 1);
+        q.x = static_cast<int32_t>((k * Low16(e[7] - e[5])) >> kFixedShift);
+        q.y = static_cast<int32_t>((k * Low16(e[2] - e[6])) >> kFixedShift);
+        q.z = static_cast<int32_t>((k * Low16(e[3] - e[1])) >> kFixedShift);
+        return;
     }
-    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); };
-    out = {fixed(x), fixed(y), fixed(z), fixed(w)};
-    QuaternionNormalise(out);
+    // Build from the largest diagonal element, the best conditioned one.
+    int i = 0;
+    if (e[0] < e[4]) i = 1;
+    if (e[4 * i] < e[8]) i = 2;
+    const int j = (i + 1) % 3;
+    const int k = (j + 1) % 3;
+    // Only a matrix far from a rotation makes this negative; it is taken as
+    // zero rather than fed to the square root.
+    const int64_t d = Low16(e[4 * i] - e[4 * j] - e[4 * k] + kFixedOne);
+    const int64_t s = d > 0 ? static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(d * 4096))) : 0;
+    const int64_t l = s != 0 ? ((int64_t{1} << 43) / s) >> 20 : 0;
+    int32_t c[3];
+    c[i] = static_cast<int32_t>(s >> 1);
+    c[j] = static_cast<int32_t>((l * Low16(e[j + 3 * i] + e[i + 3 * j])) >> kFixedShift);
+    c[k] = static_cast<int32_t>((l * Low16(e[k + 3 * i] + e[i + 3 * k])) >> kFixedShift);
+    q.w = static_cast<int32_t>((l * Low16(e[j + 3 * k] - e[k + 3 * j])) >> kFixedShift);
+    q.x = c[0];
+    q.y = c[1];
+    q.z = c[2];
 }

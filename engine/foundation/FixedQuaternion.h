@@ -1,26 +1,26 @@
 #pragma once
-// Unit quaternions in 4.12 for rigid-body orientation. The matrix of q
-// applied to row vectors turns a body by the conjugate of q, which is why
-// the integrator advances q by q x (w / 2).
+// Quaternions of 32-bit 4.12 components; a unit quaternion has length 4096.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMatrix.h"
 
 struct sFixedQuaternion {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    int32_t w = kFixedOne;
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    int32_t w;
 };
 
-void SetIdentityQuaternion(sFixedQuaternion& q);
-// The Hamilton product q x p, every product >> 12.
-void QuaternionMultiply(sFixedQuaternion& out, const sFixedQuaternion& q, const sFixedQuaternion& p);
-// q += (dq x t) >> 12 per component.
-void QuaternionAddScaled(sFixedQuaternion& q, const sFixedQuaternion& dq, int32_t t);
-// Unit length with rounding; a zero quaternion becomes the identity.
-void QuaternionNormalise(sFixedQuaternion& q);
-// The 16-bit rotation of a unit quaternion; the translation is left alone.
-void QuaternionToMatrix(const sFixedQuaternion& q, sFixedMatrix& out);
-void MatrixToQuaternion(sFixedQuaternion& out, const sFixedMatrix& m);
+constexpr sFixedQuaternion QuatIdentity() { return {0, 0, 0, kFixedOne}; }
+
+// Hamilton product a * b. a's components must lie within +-4096: only
+// their low 16 bits are used. dst may alias a or b.
+void QuatMultiply(sFixedQuaternion& dst, const sFixedQuaternion& a, const sFixedQuaternion& b);
+// Scales q to length 4096; a zero quaternion becomes the identity.
+void QuatNormalise(sFixedQuaternion& q);
+// q += rate * dt, with dt in 1/4096 of rate's time unit.
+void QuatIntegrate(sFixedQuaternion& q, const sFixedQuaternion& rate, int32_t dt);
+// Writes the rotation only; m's translation is left as it is.
+void QuatToMatrix(const sFixedQuaternion& q, sFixedMatrix& m);
+void MatrixToQuat(sFixedQuaternion& q, const sFixedMatrix& m);

@@ -262,7 +262,7 @@ void cPhysical::ApplyAccumulatedForces() {
 void cPhysical::SyncBodyFromEntity(bool orientation) {
     const sFixedMatrix& matrix = GetMatrix();
     CopyRotation(mBodyMatrix, matrix);
-    if (orientation) MatrixToQuaternion(mOrientation, matrix);
+    if (orientation) MatrixToQuat(mOrientation, matrix);
     const sFixedVector offset = RotateOne(matrix, mLocalCentreOfMass);
     mBodyMatrix.t = {matrix.t.x + offset.x, matrix.t.y + offset.y, matrix.t.z + offset.z};
 }
@@ -359,9 +359,9 @@ void cPhysical::Integrate(int16_t fraction) {
     const int32_t dt = static_cast<int32_t>(int32_t{fraction} * 17 >> 9);
 
     const sFixedQuaternion halfSpin{mAngularVelocity.x >> 1, mAngularVelocity.y >> 1, mAngularVelocity.z >> 1, 0};
-    sFixedQuaternion dq;
-    QuaternionMultiply(dq, mOrientation, halfSpin);
-    QuaternionAddScaled(mOrientation, dq, dt);
+    sFixedQuaternion dq{};
+    QuatMultiply(dq, mOrientation, halfSpin);
+    QuatIntegrate(mOrientation, dq, dt);
 
     mBodyMatrix.t.x += Mul12(mVelocity.x, dt);
     mBodyMatrix.t.y += Mul12(mVelocity.y, dt);
@@ -372,8 +372,8 @@ void cPhysical::Integrate(int16_t fraction) {
         mOrientation.x = 0;
         mOrientation.y = 0;
     }
-    QuaternionNormalise(mOrientation);
-    QuaternionToMatrix(mOrientation, mBodyMatrix);
+    QuatNormalise(mOrientation);
+    QuatToMatrix(mOrientation, mBodyMatrix);
 
     SetMatrixWithOffset(mBodyMatrix, RotateOne(mBodyMatrix, mLocalCentreOfMass));
     RefreshWorldProbeData();

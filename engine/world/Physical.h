@@ -198,7 +198,7 @@ private:
     sFixedVector mLocalCentreOfMass{};
     sFixedVector mLocalProbeStep{};
     sFixedVector mInverseInertia{};
-    sFixedQuaternion mOrientation{};
+    sFixedQuaternion mOrientation = QuatIdentity();
     sFixedMatrix mBodyMatrix{};
     sFixedMatrix mWorldInverseInertia{};
     sFixedVector mLocalProbeCentre{};
