@@ -48,6 +48,7 @@ void StreamAndVisit(sSectorCell cell, int32_t radius) {
     grid.MarkWindow(cell, radius);
     grid.StreamStep(false);
     cCollisionWorld& world = CollisionWorld();
+    sCollisionQuery query;
     for (const int32_t d : {1, 25, 49}) {
         const sFixedVector point = SectorPoint(cell, d, 50 - d);
         grid.IsSectorLoadedAt(point.x, point.y);
@@ -55,9 +56,8 @@ void StreamAndVisit(sSectorCell cell, int32_t radius) {
         const sFixedVector above{point.x, point.y, 100 * kFixedOne};
         const sFixedVector below{point.x + kFixedOne, point.y, -100 * kFixedOne};
         world.TestSegment(above, below, ~0u);
-        world.SweepAgainstWorld(above, below, kFixedOne, ~0u);
-        sGroundProbe ground;
-        world.GetGroundAt(point, 0, ground);
+        world.SweepAgainstWorld(query, above, below, kFixedOne, ~0u);
+        world.GetGroundAt(point, 0);
     }
     grid.UnmarkWindow(cell, radius);
 }
