@@ -8,7 +8,7 @@
 
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
-#include "engine/world/SimpleMover.h"
+#include "engine/world/Physical.h"
 
 class cVehicle;
 
@@ -54,7 +54,7 @@ private:
     std::array<cWeakRef, kSeatCount> mOccupants;
 };
 
-class cVehicle : public cSimpleMover {
+class cVehicle : public cPhysical {
 public:
     // Vehicle categories 2 and 3 are boats.
     static constexpr uint16_t kCategoryBoat = 2;
@@ -62,9 +62,10 @@ public:
 
     // typeId: 40 to 52, the vehicle's class.
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId)
-        : cSimpleMover(listIndex, phaseCounter), mTypeId(typeId) {}
+        : cPhysical(listIndex, phaseCounter), mTypeId(typeId) {}
 
     int32_t GetTypeId() const override { return mTypeId; }
+    bool IsVehicle() const override { return true; }
 
     uint16_t GetVehicleCategory() const { return mCategory; }
     void SetVehicleCategory(uint16_t category) { mCategory = category; }
@@ -92,10 +93,6 @@ public:
     int32_t GetSteering() const { return mSteering; }
     void SetSteering(int32_t steering) { mSteering = steering; }
 
-    // Full rigid-body simulation on or off.
-    void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
-    bool IsAwake() const { return mAwake != 0; }
-
     // --- what the physics reads and tells ---
     // The wheels on the ground, one bit each; wheeled vehicles with any
     // wheel down take no contact friction from the ground.
@@ -109,8 +106,8 @@ public:
     bool WakesForObstacles() const { return mObstacleWake != 0; }
     void SetWakesForObstacles(bool on) { mObstacleWake = on ? 1 : 0; }
     // Simple physics: swept as upright cylinders, never tilted.
-    bool UsesSimplePhysics() const { return mSimplePhysics != 0; }
-    void SetSimplePhysics(bool on) { mSimplePhysics = on ? 1 : 0; }
+    bool UsesSimplePhysics() const override { return mSimplePhysics != 0; }
+    void SetSimplePhysics(bool on) override { mSimplePhysics = on ? 1 : 0; }
 
     // The nearest obstacle ahead (4.12) since the last reset; the obstacle
     // scan resets it every step it runs.
@@ -222,7 +219,6 @@ private:
     int32_t mDefaultDriverPedType = 0;
     std::array<uint8_t, 5> mLastSeatRemovalOptions{};
     uint32_t mRepairs = 0;
-    uint8_t mAwake = 0;
     uint8_t mWheelContacts = 0;
     uint8_t mFullPhysicsOnImpact = 0;
     uint8_t mObstacleWake = 0;

@@ -355,8 +355,8 @@ void cPhysical::SetAwake(bool awake) {
     mAwake = 0;
 }
 
-void cPhysical::Integrate(int16_t fraction) {
-    const int32_t dt = static_cast<int32_t>(int32_t{fraction} * 17 >> 9);
+void cPhysical::Integrate(int32_t fraction) {
+    const int32_t dt = static_cast<int32_t>(int32_t{static_cast<int16_t>(fraction)} * 17 >> 9);
 
     const sFixedQuaternion halfSpin{mAngularVelocity.x >> 1, mAngularVelocity.y >> 1, mAngularVelocity.z >> 1, 0};
     sFixedQuaternion dq{};
@@ -381,3 +381,13 @@ void cPhysical::Integrate(int16_t fraction) {
 }
 
 cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }
+
+namespace {
+
+cWeakRef gWorldBody;
+
+}  // namespace
+
+cPhysical* WorldBody() { return gWorldBody.Get<cPhysical>(); }
+
+void SetWorldBody(cPhysical* body) { gWorldBody.Assign(body); }

@@ -167,6 +167,9 @@ public:
     void SetPushesOutSoftObstacles(bool on) { mSoftAfterSweep = on ? 1 : 0; }
     bool IsInPropTable() const { return mInPropTable != 0; }
     void SetInPropTable(bool in) { mInPropTable = in ? 1 : 0; }
+    // Set by the integrator when the body met static geometry this step.
+    bool CollidedWithStatic() const { return mCollidedWithStatic != 0; }
+    void SetCollidedWithStatic(bool collided) { mCollidedWithStatic = collided ? 1 : 0; }
     uint8_t GetScriptByte() const { return mScriptByte; }
     void SetScriptByte(uint8_t value) { mScriptByte = value; }
 
@@ -179,8 +182,25 @@ public:
     // Moves the body on by fraction of a frame (4096 a whole one): the
     // orientation by the angular velocity, the centre of mass by the
     // linear one, and the entity after them.
-    void Integrate(int16_t fraction);
+    // The fraction is taken as a 16-bit value.
+    void Integrate(int32_t fraction) override;
     const sFixedQuaternion& GetOrientation() const { return mOrientation; }
+
+    // The motion a sweep sub-step starts from, so that it can go back to it
+    // and move on only up to the time of impact.
+    struct sMotion {
+        sFixedQuaternion orientation;
+        sFixedVector centreOfMass;
+        sFixedVector velocity;
+        sFixedVector angularVelocity;
+    };
+    sMotion SaveMotion() const { return {mOrientation, mBodyMatrix.t, mVelocity, mAngularVelocity}; }
+    void RestoreMotion(const sMotion& motion) {
+        mOrientation = motion.orientation;
+        mBodyMatrix.t = motion.centreOfMass;
+        mVelocity = motion.velocity;
+        mAngularVelocity = motion.angularVelocity;
+    }
     const sFixedMatrix& GetBodyMatrix() const { return mBodyMatrix; }
 
 private:
@@ -226,6 +246,7 @@ private:
     uint8_t mInPropTable = 0;
     uint8_t mSoftAfterSweep = 0;
     uint8_t mScriptByte = 0;
+    uint8_t mCollidedWithStatic = 0;
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from
@@ -239,6 +260,16 @@ public:
     void Render(const cBaseCam&) override {}
 
 private:
-    // Massless: it stands for static geometry and never moves by force.
-    cDummyPhysical() : cPhysical(kDummyList, 0) { SetMass(0); }
+    // Massless and invisible: it stands for static geometry, never moves by
+    // force and is never found by the body-against-body pass.
+    cDummyPhysical() : cPhysical(kDummyList, 0) {
+        SetCollidable(false);
+        SetMass(0);
+    }
 };
+
+// The world body: the dummy physical that stands for static geometry as the
+// second body of every contact with it. The game reset sets it, the
+// shutdown clears it; null in between.
+cPhysical* WorldBody();
+void SetWorldBody(cPhysical* body);
