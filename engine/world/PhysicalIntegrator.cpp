@@ -159,11 +159,6 @@ void AddPenaltyFriction(cPhysical& body, const sFixedVector& velocity, int32_t n
                       static_cast<int32_t>(brake * vt.z / speed)});
 }
 
-// The probe spheres of the bodies in contact tests against each other.
-int32_t SpheresOf(cPhysical& body, std::span<sProbeSphere, cPhysical::kMaxProbeSpheres> out) {
-    return body.GetProbeSpheres(out);
-}
-
 bool SphereStartsInsideBox(const sFixedVector& centre, int32_t radius, const sBoxRecord& box) {
     sOverlapHit overlap;
     return SphereVsOrientedBox(centre, radius, BoxRecordMatrix(box), box.halfExtents, overlap) && overlap.depth > 0;
@@ -380,8 +375,8 @@ void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
     std::array<sProbeSphere, cPhysical::kMaxProbeSpheres> spheresB;
 
     if (a.UsesSphereCollision() && b.UsesSphereCollision()) {
-        const int32_t countA = SpheresOf(a, spheresA);
-        const int32_t countB = SpheresOf(b, spheresB);
+        const int32_t countA = a.GetProbeSpheres(spheresA);
+        const int32_t countB = b.GetProbeSpheres(spheresB);
         bool approached = false;
         for (int32_t i = 0; i < countA; ++i) {
             const sProbeSphere& sa = spheresA[static_cast<size_t>(i)];
@@ -443,7 +438,7 @@ void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
     // sphere body (b when neither) against the box of the other.
     cPhysical& sphereBody = a.UsesSphereCollision() ? a : b;
     cPhysical& boxBody = &sphereBody == &a ? b : a;
-    const int32_t count = SpheresOf(sphereBody, spheresA);
+    const int32_t count = sphereBody.GetProbeSpheres(spheresA);
     sFixedMatrix box = boxBody.GetMatrix();
     box.t = WorldProbeCentre(boxBody);
     const sFixedVector half = boxBody.GetHalfExtents();
@@ -627,7 +622,7 @@ void cPhysicalIntegrator::FindEarliestImpact(cPhysical& body, bool simple, const
     const bool floats = !body.StopsOnWaterSurface();
     if (body.UsesSimplePhysics() || (floats && startPosition.z < kSweepWaterLevel)) return;
     const sContact ground = CollisionWorld().GetGroundAt(
-        {startPosition.x, startPosition.y, startPosition.z + body.GetRadius()}, ground::kSkipMeshes);
+        {startPosition.x, startPosition.y, startPosition.z + body.GetRadius()}, ground::kSkipMeshes | ground::kZeroWhenUnloaded);
     if (floats && ground.surface == sContact::kSurfaceWater) return;
     const int32_t plane = ground.point.z;
     for (int32_t p = 0; p < mStart.pointCount; ++p) {
@@ -784,7 +779,7 @@ void cPhysicalIntegrator::ResolveWorldContacts(cPhysical& body, bool softAllowed
     if (!stops && at.z < kContactWaterLevel) return;
     for (int32_t p = 0; p < mStart.pointCount; ++p) {
         const sFixedVector& point = mStart.points[static_cast<size_t>(p)];
-        const sContact ground = CollisionWorld().GetGroundAt({point.x, point.y, point.z + kFixedOne}, ground::kSkipMeshes);
+        const sContact ground = CollisionWorld().GetGroundAt({point.x, point.y, point.z + kFixedOne}, ground::kSkipMeshes | ground::kZeroWhenUnloaded);
         const int32_t height = ground.point.z;
         if (height > 0 || (!stops && ground.surface == sContact::kSurfaceWater)) continue;
         if (int64_t{point.z} - height > kGroundPlaneReach) continue;

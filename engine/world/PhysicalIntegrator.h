@@ -77,6 +77,7 @@ public:
 
     // The per-frame step of the render step.
     virtual void Step();
+    // The second operation of the integrator does nothing.
     virtual void Unused() {}
     // The game reset: the scratch record as the constructor leaves it.
     void Reset();

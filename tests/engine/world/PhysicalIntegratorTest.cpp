@@ -319,6 +319,44 @@ TEST_F(PhysicalIntegratorTest, TwoAwakeBodiesArePairTestedOnce) {
     }
 }
 
+TEST_F(PhysicalIntegratorTest, BodiesMeetOnlyWhenTheyApproachAndAHardHitSpinsTheArmedOne) {
+    struct sCase {
+        const char* name;
+        double speed;  // of a towards b, along x
+        bool armed;
+        bool met;
+        bool spun;
+    };
+    const sCase cases[] = {
+        {"separating", -2, true, false, false},
+        {"slow approach", 2, true, true, false},
+        {"hard approach, unarmed", 12, false, true, false},
+        {"hard approach, armed", 12, true, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestBody a({U(1), U(1), U(1)});
+        cTestBody b({U(1), U(1), U(1)});
+        a.Place({U(40), U(5), U(10)}, {U(c.speed), 0, 0});
+        b.Place({U(41), U(5), U(10)});
+        if (c.armed) b.ArmImpactSpin();
+        // On the line of the centres, the normal from b towards a: only the
+        // armed spin turns b.
+        sContact contact;
+        contact.point = {U(40.5), U(5), U(10.5)};
+        contact.normal = {-4096, 0, 0};
+        contact.depth = U(0.1);
+        EXPECT_EQ(mIntegrator.ResolveBodyBodyImpact(a, b, contact, cPhysical::kForceBodyContact, true), c.met);
+        EXPECT_EQ(a.HasHitBody(), c.met);
+        EXPECT_EQ(b.HasHitBody(), c.met);
+        EXPECT_EQ(b.GetVelocity().x > 0, c.met);
+        EXPECT_EQ(a.contacts.size(), c.met ? 1u : 0u);
+        EXPECT_EQ(b.GetAngularVelocity().z != 0, c.spun);
+        // A hard hit uses the arming up.
+        EXPECT_EQ(b.IsSpinArmed(), c.armed && c.speed < 6);
+    }
+}
+
 TEST_F(PhysicalIntegratorTest, SoftPostsRaiseAnEventHardOnesOnlyPush) {
     struct sCase {
         double y;
