@@ -336,7 +336,7 @@ void cGame::Reset(int32_t appId) {
     LoadGarages();
     StartPlayer();
 
-    PhysicalIntegrator()->Init();
+    PhysicalIntegrator()->Reset();
     Pda().ClearResetCounter();
     RequestResetVehicleModels();
 
@@ -378,7 +378,7 @@ void cGame::StartPlayer() {
         dummy->SetPlayerIndex(0);
         dummy->SetCollidable(false);
         dummy->SetPosition(player->GetPosition());
-        mDummyPhysical.Assign(dummy);
+        SetWorldBody(dummy);
     }
 }
 
@@ -415,9 +415,9 @@ void cGame::Shutdown() {
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
 
-    if (auto* dummy = mDummyPhysical.Get<cEntity>()) {
+    if (cPhysical* dummy = WorldBody()) {
         if (const sFixedVector* position = GetPlayerPosition(kFirstPlayer)) dummy->SetPosition(*position);
-        mDummyPhysical.Assign(nullptr);
+        SetWorldBody(nullptr);
         // The last script reference: the stand-in deletes itself.
         dummy->ReleaseScriptRef();
     }
@@ -718,9 +718,7 @@ void cGame::Render() {
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("PhysicsStep");
         RunMoverCollisionPass();
-        // The pass hands the integrator nothing until the integrator uses
-        // its contacts.
-        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step(0);
+        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step();
     }
 
     NoteStep("EndWorld");

@@ -1,6 +1,9 @@
 #include "engine/vehicles/Vehicle.h"
 
+#include <algorithm>
+
 #include "engine/foundation/SlotFlags.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
 
@@ -66,3 +69,62 @@ void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 void UpdateVehicles() { ++gVehicleUpdates; }
 
 uint32_t VehicleUpdates() { return gVehicleUpdates; }
+
+int32_t cSeats::GetSeatOf(const cEntity* ped, int32_t /*filter*/) const {
+    if (ped == nullptr) return kNoSeat;
+    for (int32_t seat = 0; seat < kSeatCount; ++seat) {
+        if (GetOccupant(seat) == ped) return seat;
+    }
+    return kNoSeat;
+}
+
+void cVehicle::NoteObstacle(int32_t distance, bool wake) {
+    if (distance < mObstacleDistance) {
+        mObstacleDistance = distance;
+        SetAttractorsBlocked(true);
+    }
+    if (wake) SetAwake(true);
+}
+
+bool cVehicle::IsDrivenByPlayer() const {
+    for (int32_t player = 0; player < 2; ++player) {
+        const cEntity* entity = GetPlayerEntity(player);
+        if (entity != nullptr && GetPedVehicle(*entity) == this) return true;
+    }
+    return false;
+}
+
+void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other) {
+    const int32_t before = mRamCount;
+    const int32_t after = before + amount;
+    if (before < kRammedFrom && after >= kRammedFrom) {
+        mLastRammer.Assign(other);
+        ++mRammedReactions;
+    }
+    if (after <= kRamCountMax) {
+        mRamCount = static_cast<int16_t>(std::max(after, -32768));
+        return;
+    }
+    mRamCount = kRamCountMax;
+    if (IsDrivenByPlayer()) return;
+    // How hard the swerve is is ours to choose: a quarter lock per
+    // overflowing hit, so repeated rams turn the vehicle away.
+    constexpr int32_t kSwerve = 1024;
+    constexpr int32_t kFullLock = 4096;
+    const sFixedMatrix& matrix = GetMatrix();
+    const int64_t side = int64_t{point.x - matrix.t.x} * matrix.m[0] + int64_t{point.y - matrix.t.y} * matrix.m[1] +
+                         int64_t{point.z - matrix.t.z} * matrix.m[2];
+    const int32_t swerve = side > 0 ? -kSwerve : kSwerve;
+    SetSteering(std::clamp(GetSteering() + swerve, -kFullLock, kFullLock));
+}
+
+void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
+    mTraction[0] = static_cast<int32_t>(int64_t{mTraction[0]} * a >> 12);
+    mTraction[1] = static_cast<int32_t>(int64_t{mTraction[1]} * b >> 12);
+}
+
+bool cWheeledVehicle::BurstTyres(int32_t axle) {
+    if (axle < 0 || axle > 1 || AreTyresBurst(axle)) return false;
+    mBurstAxles |= static_cast<uint8_t>(1u << axle);
+    return true;
+}
