@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
@@ -64,6 +65,13 @@ struct sAINode {
     static constexpr uint16_t kFlagLinkCountMask = 7u << kFlagLinkCountShift;
     static constexpr uint16_t kFlagMarkedLink = 1u << 5;
     static constexpr uint16_t kFlagDynamic = 1u << 6;
+    static constexpr uint16_t kFlagBoundaryLink = 1u << 7;
+    static constexpr uint16_t kFlagTwoLanes = 1u << 9;
+    static constexpr uint16_t kFlagWideLanes = 1u << 10;
+    static constexpr uint16_t kFlagRestricted = 1u << 11;
+    static constexpr uint16_t kFlagTrafficLight = 1u << 15;
+    // Heights at or below -2.5 units are water.
+    static constexpr int8_t kWaterZ = -5;
 
     uint16_t firstLink;
     uint16_t flags;
@@ -71,6 +79,11 @@ struct sAINode {
     int16_t y;  // world y >> 9
     int8_t z;   // world z >> 11
     uint8_t laneBits;
+
+    uint32_t LinkCount() const { return (flags & kFlagLinkCountMask) >> kFlagLinkCountShift; }
+    uint32_t SwitchOffCount() const { return flags & kFlagSwitchOffMask; }
+    bool IsSwitchedOff() const { return SwitchOffCount() != 0; }
+    bool IsWater() const { return z <= kWaterZ; }
 };
 static_assert(sizeof(sAINode) == 10);
 static_assert(offsetof(sAINode, flags) == 2 && offsetof(sAINode, x) == 4 && offsetof(sAINode, y) == 6 &&
@@ -93,3 +106,73 @@ constexpr uint32_t NodeRefSectorNumber(AINodeRef ref) { return ref >> 18; }
 // their sector is resident, loaded and spawning there is on, dynamic nodes
 // while their owner lives, the no-node never.
 bool IsNodeRefLoaded(AINodeRef ref);
+
+inline constexpr uint32_t kAINodeRecordBytes = 10;
+// The record as every store lays it out (little-endian).
+sAINode ReadAINodeRecord(const uint8_t* bytes);
+
+// 4.12 world position of a node's coarse coordinates.
+sFixedVector GetNodePosition(const sAINode& node);
+// x and y only (z left 0).
+sFixedVector GetNodePosition2D(const sAINode& node);
+
+// Lane claims: direction selects the high nibble, lane 0-3 the bit in it.
+void SetLaneBit(sAINode& node, bool direction, uint32_t lane);
+void ClearLaneBit(sAINode& node, bool direction, uint32_t lane);
+// The two-bit switch-off counter; overlapping areas count separately and a
+// fourth raise wraps back to "on", as the record stores it.
+void RaiseNodeOff(sAINode& node);
+void LowerNodeOff(sAINode& node);
+
+// How a link from the node is driven: lane count and the widths the lane
+// choice spreads movers over.
+struct sLinkInfo {
+    int32_t lanes;
+    uint8_t marked;
+    int32_t lanesMinusOne;
+    int32_t laneWidth;       // 4.12
+    int32_t totalWidth;      // whole units
+    int32_t lanePushOut;     // 4.12
+    int32_t laneJitterStep;  // 4.12
+};
+sLinkInfo GetNodeLinkInfo(const sAINode& node);
+
+constexpr AINodeRef kNoNodeRef = kNodeSourceNone << 16;
+
+constexpr AINodeRef MakeNodeRef(uint32_t source, uint32_t index) { return (source << 16) | (index & 0xFFFFu); }
+// Sector numbers count column + 140 x row.
+constexpr AINodeRef MakeSectorNodeRef(uint32_t sectorNumber, uint32_t index) {
+    return (((sectorNumber << 2) | kNodeSourceSector) << 16) | (index & 0xFFFFu);
+}
+// Only sector references compare their sector number; the other sources
+// ignore the upper bits of the source word.
+constexpr bool NodeRefsEqual(AINodeRef a, AINodeRef b) {
+    if (NodeRefSource(a) != NodeRefSource(b) || NodeRefIndex(a) != NodeRefIndex(b)) return false;
+    return NodeRefSource(a) != kNodeSourceSector || NodeRefSectorNumber(a) == NodeRefSectorNumber(b);
+}
+
+// The static network of "ai.bin": nodes 0 to V-1 are vehicle nodes, V to
+// N-1 ped nodes; each node's links are consecutive entries of one shared
+// array of node indices. Built once at start-up and kept.
+class AINodeData {
+public:
+    // The file's header and its arrays are checked as a whole: a file that
+    // fails leaves the network empty and names the fault in the trace.
+    bool LoadFromBytes(std::span<const uint8_t> bytes, std::string_view source);
+    void Clear();
+
+    int32_t LinkCount() const { return static_cast<int32_t>(mLinks.size()); }
+    int32_t NodeCount() const { return static_cast<int32_t>(mNodes.size()); }
+    int32_t VehicleNodeCount() const { return mVehicleNodeCount; }
+
+    sAINode& Node(uint32_t index) { return mNodes[index]; }
+    const sAINode& Node(uint32_t index) const { return mNodes[index]; }
+    uint16_t Link(uint32_t index) const { return mLinks[index]; }
+
+private:
+    std::vector<sAINode> mNodes;
+    std::vector<uint16_t> mLinks;
+    int32_t mVehicleNodeCount = 0;
+};
+
+AINodeData& StaticAINodes();
