@@ -7,6 +7,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/DynamicNodes.h"
+#include "engine/peds/SectorNodeBlock.h"
 
 void cAINodeArray::SetNodes(std::span<const sFixedVector> positions) {
     mNodes.clear();
@@ -25,28 +26,197 @@ bool LoadAINodes() {
     return true;
 }
 
+namespace {
+
+// The sector a node reference's number names; null off the grid or while it
+// has no record.
+sSector* NodeSector(uint32_t number) {
+    if (number >= kNodeSectorCount) return nullptr;
+    return SectorGrid().Sector(MakeSectorCell(static_cast<int32_t>(number % kNodeSectorColumns),
+                                              static_cast<int32_t>(number / kNodeSectorColumns)));
+}
+
+bool IsNodeSectorLoaded(uint32_t number) {
+    const sSector* sector = NodeSector(number);
+    return sector != nullptr && sector->loaded &&
+           !SectorGrid().IsSwitchedOff(cSectorGrid::kSwitchSpawning, sector->Cell());
+}
+
+cSectorNodeBlock NodeBlockOf(uint32_t number) {
+    sSector* sector = NodeSector(number);
+    return sector != nullptr && sector->loaded ? cSectorNodeBlock::Of(*sector) : cSectorNodeBlock();
+}
+
+// A dynamic slot named by the low byte of an index; null past the table.
+sDynamicNodeSlot* DynamicSlot(uint32_t index) {
+    const uint32_t slot = index & 0xFFu;
+    return slot < kDynamicNodeSlotCount ? &DynamicNodeSlots().slots[slot] : nullptr;
+}
+
+// The first boundary entry of the node; false when none names it.
+bool FindBoundaryEntry(const cSectorNodeBlock& block, uint32_t node, sBoundaryEntry& entry) {
+    for (uint32_t i = 0; i < block.BoundaryCount(); ++i) {
+        entry = block.Boundary(i);
+        if (entry.localNode == node) return true;
+    }
+    return false;
+}
+
+// The neighbour block a node's boundary link crosses into; empty while that
+// sector has no loaded nodes.
+cSectorNodeBlock BoundaryNeighbour(const cSectorNodeBlock& block, uint32_t node) {
+    sBoundaryEntry entry{};
+    if (!FindBoundaryEntry(block, node, entry)) return {};
+    return NodeBlockOf(entry.NeighbourSector());
+}
+
+AINodeRef FirstLinkOf(const cSectorNodeBlock& block, uint32_t node) {
+    if (node >= block.NodeCount() || block.Node(node).LinkCount() == 0) return kNoNodeRef;
+    return MakeSectorNodeRef(block.SectorNumber(), block.Link(block.Node(node).firstLink));
+}
+
+// The boundary link leads past the node's twin across the edge: the
+// neighbour's boundary node that names this sector and stands on the same
+// spot.
+AINodeRef BoundaryLinkTarget(const cSectorNodeBlock& block, uint32_t node) {
+    const cSectorNodeBlock neighbour = BoundaryNeighbour(block, node);
+    if (neighbour.IsEmpty()) return kNoNodeRef;
+    const sAINode& here = block.Node(node);
+    for (uint32_t i = 0; i < neighbour.BoundaryCount(); ++i) {
+        const sBoundaryEntry entry = neighbour.Boundary(i);
+        if (entry.NeighbourSector() != block.SectorNumber()) continue;
+        const sAINode& twin = neighbour.Node(entry.localNode);
+        if (twin.x == here.x && twin.y == here.y) return FirstLinkOf(neighbour, entry.localNode);
+    }
+    return FirstLinkOf(neighbour, 0);
+}
+
+}  // namespace
+
 bool IsNodeRefLoaded(AINodeRef ref) {
     switch (NodeRefSource(ref)) {
         case kNodeSourceStatic:
             return true;
+        case kNodeSourceSector:
+            return IsNodeSectorLoaded(NodeRefSectorNumber(ref));
+        case kNodeSourceDynamic: {
+            // A freed slot keeps its owner reference but is no node.
+            const sDynamicNodeSlot* slot = DynamicSlot(NodeRefIndex(ref));
+            return slot != nullptr && slot->freeMark != kNoNodeSlot && slot->owner.Target() != nullptr;
+        }
+        default:
+            return false;
+    }
+}
+
+bool IsNodeRefLoadedCached(AINodeRef ref, sSectorLoadCache& cache) {
+    if (NodeRefSource(ref) != kNodeSourceSector) return IsNodeRefLoaded(ref);
+    const uint32_t number = NodeRefSectorNumber(ref);
+    uint32_t at = number % sSectorLoadCache::kEntries;
+    for (uint32_t probe = 0; probe < sSectorLoadCache::kEntries; ++probe) {
+        sSectorLoadCache::sEntry& entry = cache.entries[at];
+        if (entry.empty) {
+            entry.empty = 0;
+            entry.sectorNumber = static_cast<uint16_t>(number);
+            entry.answer = IsNodeSectorLoaded(number) ? 1 : 0;
+            return entry.answer != 0;
+        }
+        if (entry.sectorNumber == number) return entry.answer != 0;
+        at = (at + 1) % sSectorLoadCache::kEntries;
+    }
+    return IsNodeSectorLoaded(number);
+}
+
+cSectorNodeBlock GetSectorNodeBlock(AINodeRef ref) {
+    if (NodeRefSource(ref) != kNodeSourceSector) return {};
+    return NodeBlockOf(NodeRefSectorNumber(ref));
+}
+
+sAINode* ResolveNodeRef(AINodeRef ref) {
+    AINodeData& data = StaticAINodes();
+    switch (NodeRefSource(ref)) {
+        case kNodeSourceStatic: {
+            const uint32_t index = NodeRefIndex(ref);
+            return index < static_cast<uint32_t>(data.NodeCount()) ? &data.Node(index) : nullptr;
+        }
         case kNodeSourceSector: {
-            const uint32_t number = NodeRefSectorNumber(ref);
-            const auto column = static_cast<int32_t>(number % kSectorColumns);
-            const auto row = static_cast<int32_t>(number / kSectorColumns);
-            // Sector numbers past the grid name no sector.
-            if (row >= kSectorRows) return false;
-            const sSectorCell cell = MakeSectorCell(column, row);
-            const cSectorGrid& grid = SectorGrid();
-            const sSector* sector = grid.Sector(cell);
-            return grid.IsResident(cell) && sector != nullptr && sector->loaded &&
-                   !grid.IsSwitchedOff(cSectorGrid::kSwitchSpawning, cell);
+            const cSectorNodeBlock block = GetSectorNodeBlock(ref);
+            return NodeRefIndex(ref) < block.NodeCount() ? &block.Node(NodeRefIndex(ref)) : nullptr;
         }
         case kNodeSourceDynamic: {
-            // Only the low byte names the slot; bytes past the table name none.
-            const uint32_t slot = NodeRefIndex(ref) & 0xFFu;
-            if (slot >= kDynamicNodeSlotCount) return false;
-            return DynamicNodeSlots().slots[slot].owner.Target() != nullptr;
+            sDynamicNodeSlot* slot = DynamicSlot(NodeRefIndex(ref));
+            return slot != nullptr ? &slot->node : nullptr;
         }
+        default:
+            return data.NodeCount() > 0 ? &data.Node(0) : nullptr;
+    }
+}
+
+uint32_t GetLinkCount(AINodeRef ref) {
+    if (NodeRefSource(ref) == kNodeSourceNone) return 0;
+    const sAINode* node = ResolveNodeRef(ref);
+    if (node == nullptr) return 0;
+    uint32_t count = node->LinkCount();
+    if (NodeRefSource(ref) == kNodeSourceSector && (node->flags & sAINode::kFlagBoundaryLink)) {
+        sBoundaryEntry entry{};
+        const cSectorNodeBlock block = GetSectorNodeBlock(ref);
+        if (FindBoundaryEntry(block, NodeRefIndex(ref), entry) && IsNodeSectorLoaded(entry.NeighbourSector()) &&
+            !NodeBlockOf(entry.NeighbourSector()).IsEmpty()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+AINodeRef GetLinkedNodeRef(AINodeRef ref, uint32_t link) {
+    const uint32_t index = NodeRefIndex(ref);
+    switch (NodeRefSource(ref)) {
+        case kNodeSourceStatic: {
+            const AINodeData& data = StaticAINodes();
+            if (index >= static_cast<uint32_t>(data.NodeCount())) return kNoNodeRef;
+            const sAINode& node = data.Node(index);
+            return link < node.LinkCount() ? MakeNodeRef(kNodeSourceStatic, data.Link(node.firstLink + link))
+                                           : kNoNodeRef;
+        }
+        case kNodeSourceSector: {
+            const cSectorNodeBlock block = GetSectorNodeBlock(ref);
+            if (index >= block.NodeCount()) return kNoNodeRef;
+            const sAINode& node = block.Node(index);
+            if (link < node.LinkCount()) {
+                return MakeSectorNodeRef(block.SectorNumber(), block.Link(node.firstLink + link));
+            }
+            if (link == node.LinkCount() && (node.flags & sAINode::kFlagBoundaryLink)) {
+                return BoundaryLinkTarget(block, index);
+            }
+            return kNoNodeRef;
+        }
+        case kNodeSourceDynamic: {
+            const sDynamicNodeSlot* slot = DynamicSlot(index);
+            if (slot == nullptr) return kNoNodeRef;
+            // 255 ends an opened ring; nothing past the table is a slot.
+            const uint8_t next = link == 1 ? slot->next : slot->prev;
+            return next < kDynamicNodeSlotCount ? MakeNodeRef(kNodeSourceDynamic, next) : kNoNodeRef;
+        }
+        default:
+            return MakeNodeRef(kNodeSourceStatic, 0);
+    }
+}
+
+bool GetNodeLinkInfo(AINodeRef ref, sLinkInfo& info) {
+    if (NodeRefSource(ref) == kNodeSourceNone) return false;
+    const sAINode* node = ResolveNodeRef(ref);
+    if (node == nullptr) return false;
+    info = GetNodeLinkInfo(*node);
+    return true;
+}
+
+bool IsVehicleNetworkRef(AINodeRef ref) {
+    switch (NodeRefSource(ref)) {
+        case kNodeSourceStatic:
+            return NodeRefIndex(ref) < static_cast<uint32_t>(StaticAINodes().VehicleNodeCount());
+        case kNodeSourceSector:
+        case kNodeSourceDynamic:
+            return true;
         default:
             return false;
     }

@@ -104,7 +104,7 @@ constexpr uint32_t NodeRefSectorNumber(AINodeRef ref) { return ref >> 18; }
 
 // Whether the node can be used now: static nodes always, sector nodes while
 // their sector is resident, loaded and spawning there is on, dynamic nodes
-// while their owner lives, the no-node never.
+// while their slot is held and its owner lives, the no-node never.
 bool IsNodeRefLoaded(AINodeRef ref);
 
 inline constexpr uint32_t kAINodeRecordBytes = 10;
@@ -176,3 +176,37 @@ private:
 };
 
 AINodeData& StaticAINodes();
+
+class cSectorNodeBlock;
+
+// The node record a reference names: an ai.bin node, a node of a resident
+// sector's block, a dynamic slot's node; the no-node reference gives ai.bin
+// node 0. Null when the record is not there (an index past its array, a
+// sector without nodes, a slot past the table, an empty network).
+sAINode* ResolveNodeRef(AINodeRef ref);
+// The links the node offers now: its own, plus the boundary link of a sector
+// node while the sector across the edge is usable. None for the no-node.
+uint32_t GetLinkCount(AINodeRef ref);
+// Where link i leads; the no-node reference where it leads nowhere.
+AINodeRef GetLinkedNodeRef(AINodeRef ref, uint32_t link);
+// False, with info untouched, for a node that is not there.
+bool GetNodeLinkInfo(AINodeRef ref, sLinkInfo& info);
+// Vehicle nodes: sector and dynamic nodes, and ai.bin nodes below V.
+bool IsVehicleNetworkRef(AINodeRef ref);
+// The node block of the reference's sector; empty while the sector is not
+// loaded or has no nodes.
+cSectorNodeBlock GetSectorNodeBlock(AINodeRef ref);
+
+// One search's memo of sector loaded-tests, kept on the caller's stack.
+struct sSectorLoadCache {
+    static constexpr uint32_t kEntries = 128;
+    struct sEntry {
+        uint8_t empty = 1;
+        uint16_t sectorNumber = 0;
+        uint8_t answer = 0;
+    };
+    sEntry entries[kEntries];
+};
+// IsNodeRefLoaded, asking the grid once per sector number. A full cache
+// answers uncached.
+bool IsNodeRefLoadedCached(AINodeRef ref, sSectorLoadCache& cache);
