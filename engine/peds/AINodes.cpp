@@ -1,10 +1,12 @@
 #include "engine/peds/AINodes.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/DynamicNodes.h"
 #include "engine/peds/SectorNodeBlock.h"
@@ -21,6 +23,17 @@ cAINodeArray& AINodes() {
 }
 
 bool LoadAINodes() {
+    static constexpr std::string_view kFile = "ai.bin";
+    uint32_t size = 0;
+    const std::unique_ptr<uint8_t[]> bytes(RomArchive().LoadFile(kFile, &size));
+    if (!bytes) {
+        Trace("AINodes: cannot read \"%.*s\"", static_cast<int>(kFile.size()), kFile.data());
+        return false;
+    }
+    AINodeData& data = StaticAINodes();
+    if (!data.LoadFromBytes(std::span<const uint8_t>(bytes.get(), size), kFile)) return false;
+    Trace("-=[ AI node data loaded: %d vehicle, %d ped, %d links ]=-", data.VehicleNodeCount(),
+          data.NodeCount() - data.VehicleNodeCount(), data.LinkCount());
     // The task heap is made last.
     TaskMemory().Init();
     return true;

@@ -52,8 +52,9 @@ private:
 
 cAINodeArray& AINodes();
 
-// Start-up. Reads nothing yet: "ai.bin" arrives with the navigation code,
-// and the array stays as its users fill it. Makes the task heap at its end.
+// Start-up: reads "ai.bin" into the static network, then makes the task
+// heap. False, with the network empty, when the file is missing or fails
+// its checks.
 bool LoadAINodes();
 
 // The node record as "ai.bin", the sector node blocks and the dynamic node
