@@ -23,6 +23,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "services/gameservices/BVLogFiles.h"
 
 namespace {
@@ -33,23 +34,6 @@ namespace fs = std::filesystem;
 const std::string kRecordText =
     "{\n  \"__name__\": \"mission.passed\",\n  \"cash\": 25000,\n  \"mission\": \"KEN_A03\",\n"
     "  \"seconds\": 412.5,\n  \"tags\": [\n    \"story\"\n  ]\n}";
-
-class cBenchFolder {
-public:
-    cBenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "eventlog-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        mPath = pattern;
-    }
-    ~cBenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    const fs::path& Path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 void BigEndian(std::string& out, uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -83,7 +67,7 @@ uint64_t FromBigEndian(const char* bytes, int count) {
 }
 
 void BM_WalkFullFileBuffered(benchmark::State& state) {
-    const cBenchFolder folder;
+    const cBenchFolder folder{"eventlog-bench"};
     WriteRecordFile(folder.Path() / "A", RecordsInOneMebibyte());
     const std::unique_ptr<BVLogFiles> files = BVLogFiles::create(folder.Path());
     size_t bytes = 0;
@@ -99,7 +83,7 @@ void BM_WalkFullFileBuffered(benchmark::State& state) {
 BENCHMARK(BM_WalkFullFileBuffered)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_WalkFullFileReadPerField(benchmark::State& state) {
-    const cBenchFolder folder;
+    const cBenchFolder folder{"eventlog-bench"};
     const fs::path path = folder.Path() / "A";
     WriteRecordFile(path, RecordsInOneMebibyte());
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -127,7 +111,7 @@ BENCHMARK(BM_WalkFullFileReadPerField)->Unit(benchmark::kMicrosecond)->UseRealTi
 constexpr size_t kUploadRecords = 500;
 
 void BM_DeleteUploadOneSync(benchmark::State& state) {
-    const cBenchFolder folder;
+    const cBenchFolder folder{"eventlog-bench"};
     for (auto _ : state) {
         state.PauseTiming();
         WriteRecordFile(folder.Path() / "A", kUploadRecords + 1);
@@ -143,7 +127,7 @@ void BM_DeleteUploadOneSync(benchmark::State& state) {
 BENCHMARK(BM_DeleteUploadOneSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DeleteUploadSyncPerRecord(benchmark::State& state) {
-    const cBenchFolder folder;
+    const cBenchFolder folder{"eventlog-bench"};
     const fs::path path = folder.Path() / "A";
     const std::string zeros(8 + kRecordText.size(), '\0');
     for (auto _ : state) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "services/state/BVImageCache.h"
 #include "services/state/DownloadCache.h"
 #include "services/state/PngImageFile.h"
@@ -31,23 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class cBenchFolder {
-public:
-    cBenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zentrik-image-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        mPath = pattern;
-    }
-    ~cBenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    const fs::path& Path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 bool WriteInterlaced(std::FILE* file, uint32_t width, uint32_t height, std::vector<uint8_t>& rgba) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -98,7 +82,7 @@ fs::path WritePicture(const fs::path& folder, uint32_t width, uint32_t height, b
 // range(0): the longer side wanted, 0 for the full size; range(1): 1 when
 // the file is interlaced.
 void DecodePicture(benchmark::State& state) {
-    cBenchFolder folder;
+    cBenchFolder folder{"zentrik-image-bench"};
     const fs::path file = WritePicture(folder.Path(), 2048, 1536, state.range(1) != 0);
     const auto maxSide = static_cast<uint32_t>(state.range(0));
     size_t held = 0;
@@ -132,7 +116,7 @@ void CacheHit(benchmark::State& state) {
 BENCHMARK(CacheHit);
 
 void DecodeThatAHitSaves(benchmark::State& state) {
-    cBenchFolder folder;
+    cBenchFolder folder{"zentrik-image-bench"};
     const fs::path file = WritePicture(folder.Path(), 256, 192, false);
     for (auto _ : state) benchmark::DoNotOptimize(BVImageCache::LoadImageFile(file, 256, 192));
 }
@@ -145,7 +129,7 @@ void KeyHash(benchmark::State& state) {
 BENCHMARK(KeyHash);
 
 void FileExistenceTest(benchmark::State& state) {
-    cBenchFolder folder;
+    cBenchFolder folder{"zentrik-image-bench"};
     const fs::path missing = folder.Path() / DownloadCache::KeyHash("absent");
     for (auto _ : state) {
         struct stat status{};
@@ -166,7 +150,7 @@ void TrimChoice(benchmark::State& state) {
 BENCHMARK(TrimChoice)->Arg(2000);
 
 void TrimStats(benchmark::State& state) {
-    cBenchFolder folder;
+    cBenchFolder folder{"zentrik-image-bench"};
     for (int64_t i = 0; i < state.range(0); ++i) {
         std::ofstream(folder.Path() / DownloadCache::KeyHash(std::to_string(i))) << "x";
     }

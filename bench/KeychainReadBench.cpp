@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVState.h"
 
@@ -19,10 +20,7 @@ namespace {
 class cBenchKeychain {
 public:
     cBenchKeychain() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentrik-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        mFolder = pattern;
-        mKeychain.emplace(mFolder / "keychain", "BENCH.zentrik.bench");
+        mKeychain.emplace(mFolder.Path() / "keychain", "BENCH.zentrik.bench");
         mOverride.emplace(sZentrikHostLayers{.keychain = &*mKeychain});
         BVState::AccessGroup = "BENCH.zentrik";
     }
@@ -30,12 +28,10 @@ public:
         mOverride.reset();
         mKeychain.reset();
         BVState::ResetCaches();
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
     }
 
 private:
-    std::filesystem::path mFolder;
+    cBenchFolder mFolder{"zentrik-bench"};
     std::optional<cFileKeychain> mKeychain;
     std::optional<cZentrikHostOverride> mOverride;
 };

@@ -26,7 +26,6 @@ private:
 
     std::unique_ptr<std::byte, sAlignedDelete> mMemory;
     uint32_t mLargestTaskSize = 256;
-    int64_t mReserved[2] = {};
 };
 
 // The one task heap.

@@ -22,10 +22,12 @@ public:
 
 private:
     int32_t mAppId;
-    uint8_t mState = 0;
+    // The step, outcome and return-to-HUD bytes of the app's own steps,
+    // which set and read them once the player's app tasks run.
+    [[maybe_unused]] uint8_t mState = 0;
     uint8_t mFinishPending = 0;
-    uint8_t mSucceeded = 0;
-    uint8_t mReturnToHud = 1;
+    [[maybe_unused]] uint8_t mSucceeded = 0;
+    [[maybe_unused]] uint8_t mReturnToHud = 1;
 };
 
 // The player's current app task; null when none runs or for a bad index.

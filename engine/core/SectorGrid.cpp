@@ -162,10 +162,11 @@ void PrecomputeTriangles(std::span<uint8_t> mesh) {
 
 // Block checks ----------------------------------------------------------------
 
-// A box or cylinder list whose records do not fit its block is left out on
-// its own; the rest of the sector stays.
-void DropShortRecordBlock(sSector& sector, int32_t block, uint32_t recordBytes, const char* what) {
-    if (!sector.blocks[block] || IsValidRecordBlock(sector.Block(block), recordBytes)) return;
+// A box or cylinder list whose records do not fit its block, or lie far
+// outside any world, is left out on its own; the rest of the sector stays.
+void DropUnsoundRecordBlock(sSector& sector, int32_t block, uint32_t recordBytes, uint32_t coordinateWords,
+                            const char* what) {
+    if (!sector.blocks[block] || IsValidRecordBlock(sector.Block(block), recordBytes, coordinateWords)) return;
     Trace("world.bin: sector %d,%d: %s out of range; left out", sector.column, sector.row, what);
     sector.blocks[block] = nullptr;
     sector.blockLengths[block] = 0;
@@ -420,8 +421,9 @@ bool cSectorGrid::ReadBlocks(sSector& sector, uint32_t length) {
         Trace("world.bin: sector %d,%d: %s; loaded empty", sector.column, sector.row, fault);
         return false;
     }
-    DropShortRecordBlock(sector, kSectorBlockBoxes, kBoxRecordBytes, "box list");
-    DropShortRecordBlock(sector, kSectorBlockCylinders, kCylinderRecordBytes, "cylinder list");
+    DropUnsoundRecordBlock(sector, kSectorBlockBoxes, kBoxRecordBytes, kBoxCoordinateWords, "box list");
+    DropUnsoundRecordBlock(sector, kSectorBlockCylinders, kCylinderRecordBytes, kCylinderCoordinateWords,
+                           "cylinder list");
     return true;
 }
 

@@ -16,9 +16,11 @@ int16_t ReadInt16(const uint8_t* p) { return static_cast<int16_t>(ReadLittleEndi
 sFixedVector ReadVector(const uint8_t* p) { return {ReadInt32(p), ReadInt32(p + 4), ReadInt32(p + 8)}; }
 sShortVector ReadShortVector(const uint8_t* p) { return {ReadInt16(p), ReadInt16(p + 2), ReadInt16(p + 4)}; }
 
-// Keeps edge sums and their products with 1365 and with each other well
-// inside 64 bits.
-constexpr int32_t kMeshCoordinateLimit = 1 << 28;
+// Keeps edge sums, squared distances and their products with 1365 and with
+// each other well inside 64 bits.
+constexpr int32_t kCoordinateLimit = 1 << 28;
+
+bool IsWithinCoordinateLimit(int32_t c) { return c > -kCoordinateLimit && c < kCoordinateLimit; }
 
 // The water map's cell of a sector-relative coordinate: x (or y) less the
 // sector's corner, in 1.25-unit cells. Computed wide, so that a point of a
@@ -48,10 +50,17 @@ sCylinderRecord ReadCylinderRecord(const uint8_t* bytes) {
             ReadInt32(bytes + 12), ReadInt32(bytes + 16), ReadInt32(bytes + 20)};
 }
 
-bool IsValidRecordBlock(std::span<const uint8_t> block, uint32_t recordBytes) {
+bool IsValidRecordBlock(std::span<const uint8_t> block, uint32_t recordBytes, uint32_t coordinateWords) {
     if (block.size() < 4) return false;
     const uint64_t count = ReadLittleEndian32(block.data());
-    return count * recordBytes + 4 <= block.size();
+    if (count * recordBytes + 4 > block.size()) return false;
+    const uint8_t* record = block.data() + 4;
+    for (uint64_t i = 0; i < count; ++i, record += recordBytes) {
+        for (uint32_t word = 0; word < coordinateWords; ++word) {
+            if (!IsWithinCoordinateLimit(ReadInt32(record + 4 * word))) return false;
+        }
+    }
+    return true;
 }
 
 // Mesh blocks -------------------------------------------------------------------
@@ -99,7 +108,7 @@ uint32_t MeasureCollisionMesh(std::span<const uint8_t> bytes) {
     const uint8_t* vertex = bytes.data() + kMeshHeaderBytes;
     for (uint32_t i = 0; i < vertices * 3; ++i) {
         const int32_t c = ReadInt32(vertex + i * 4);
-        if (c <= -kMeshCoordinateLimit || c >= kMeshCoordinateLimit) return 0;
+        if (!IsWithinCoordinateLimit(c)) return 0;
     }
     const uint8_t* triangle = vertex + vertices * kMeshVertexBytes;
     for (uint32_t t = 0; t < triangles; ++t, triangle += kMeshTriangleBytes) {

@@ -57,6 +57,10 @@ struct sCylinderRecord {
 
 inline constexpr uint32_t kBoxRecordBytes = 28;
 inline constexpr uint32_t kCylinderRecordBytes = 24;
+// The 32-bit fields each record opens with that the queries measure with:
+// a box's centre and half extents, a cylinder's all but its last.
+inline constexpr uint32_t kBoxCoordinateWords = 6;
+inline constexpr uint32_t kCylinderCoordinateWords = 5;
 
 sBoxRecord ReadBoxRecord(const uint8_t* bytes);
 sCylinderRecord ReadCylinderRecord(const uint8_t* bytes);
@@ -86,8 +90,9 @@ using tBoxList = tRecordList<sBoxRecord, ReadBoxRecord, kBoxRecordBytes>;
 using tCylinderList = tRecordList<sCylinderRecord, ReadCylinderRecord, kCylinderRecordBytes>;
 
 // A block of count records of size bytes: its count times size plus 4 fits
-// the block.
-bool IsValidRecordBlock(std::span<const uint8_t> block, uint32_t recordBytes);
+// the block, and the first coordinateWords 32-bit fields of every record lie
+// within the coordinate range the queries can square inside 64 bits.
+bool IsValidRecordBlock(std::span<const uint8_t> block, uint32_t recordBytes, uint32_t coordinateWords);
 
 // Mesh blocks ----------------------------------------------------------------
 

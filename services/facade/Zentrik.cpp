@@ -9,6 +9,7 @@
 #include "services/state/BVFileSystem.h"
 
 std::atomic<bool> Zentrik::developmentMode{true};
+std::shared_ptr<BVEventLog> Zentrik::eventLog;
 
 namespace {
 

@@ -11,7 +11,10 @@
 
 #include "services/facade/ZentrikExport.h"
 
+class BVChallenges;
+class BVEventLog;
 class BVFileSystem;
+class BVScores;
 class Environment;
 
 class Zentrik {
@@ -46,4 +49,12 @@ public:
     // asset folder beside the library; a missing folder stops the program
     // with a message naming it.
     static const BVFileSystem& SharedFileSystem();
+
+    // The event log; none until set-up makes it, and every writer of records
+    // tests for it first. Main thread.
+    static std::shared_ptr<BVEventLog> eventLog;
+    // The score lists and the challenges of the running game, each made on
+    // first use, empty, and kept for the life of the process. Main thread.
+    static BVScores& scores();
+    static BVChallenges& challenges();
 };

@@ -28,14 +28,8 @@
 #include <vector>
 
 #include "platform/host/system/DynamicValue.h"
+#include "services/gameservices/BVChallenges.h"
 #include "services/gameservices/TriggerDefinition.h"
-
-// The challenge a trigger belongs to, which its owner puts there; the
-// trigger never reads it. An empty stand-in until the challenges bring their
-// record.
-struct sTriggerChallenge {
-    bool operator==(const sTriggerChallenge&) const = default;
-};
 
 class EventTrigger : public std::enable_shared_from_this<EventTrigger> {
 public:
@@ -63,7 +57,9 @@ public:
     // Rebuilds the state from its stored text; creation calls it once.
     virtual void restore(std::string_view text);
 
-    sTriggerChallenge c;
+    // The challenge the trigger belongs to, which its owner puts there; the
+    // trigger never reads it.
+    BVChallenges::Challenge c;
     const std::string preferencesKey;
     // Present while armed.
     CompleteFunc completeFunc;

@@ -13,6 +13,8 @@
 #include "engine/world/EntityPools.h"
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <array>
+
 namespace {
 
 // The corner of a sector and a point inside it, 4.12.
@@ -55,9 +57,15 @@ void StreamAndVisit(sSectorCell cell, int32_t radius) {
         const sFixedVector above{point.x, point.y, 100 * kFixedOne};
         const sFixedVector below{point.x + kFixedOne, point.y, -100 * kFixedOne};
         world.TestSegment(above, below, ~0u);
-        world.SweepAgainstWorld(above, below, kFixedOne, ~0u);
-        sGroundProbe ground;
-        world.GetGroundAt(point, 0, ground);
+        world.SweepSphere(above, below, kFixedOne, ~0u);
+        world.GetGroundAt(point, 0);
+        world.GetGroundBelow(point);
+        std::array<sBoxRecord, 16> boxes{};
+        GatherBoxesNear(point, 4 * kFixedOne, boxes, true);
+        std::array<sCylinderRecord, 16> cylinders{};
+        GatherCylindersNear(point, 4 * kFixedOne, cylinders);
+        std::array<sTriangleRef, 96> triangles{};
+        GatherMeshTrianglesNear(point, 4 * kFixedOne, triangles);
     }
     grid.UnmarkWindow(cell, radius);
 }

@@ -64,6 +64,7 @@ private:
         BVConfig::Current.reset();
         Zentrik::setCurrentEnvironment(nullptr);
         Zentrik::developmentMode = true;
+        Zentrik::eventLog.reset();
         BVState::KeyPrefix.clear();
         BVState::AccessGroup.clear();
         BVState::ResetCaches();

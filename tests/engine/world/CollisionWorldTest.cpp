@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -427,24 +428,45 @@ TEST_F(CollisionWorldTest, PropsOnTheCollisionListJoinEveryBoxWalk) {
 }
 
 TEST_F(CollisionWorldTest, MalformedBoxAndCylinderListsAreLeftOut) {
-    tBlocks blocks = Blocks();
-    // Three boxes counted, two stored; two cylinders counted, one stored.
-    blocks[kSectorBlockBoxes].resize(4 + 2 * 28);
-    record_bytes::Put32(blocks[kSectorBlockCylinders], 0, 2);
-    InstallWorld({{{70, 50}, blocks}});
-    cTraceCapture trace;
-    const sSector& sector = SectorGrid().MakeResident(kCell);
-    ASSERT_TRUE(sector.loaded);
-    EXPECT_TRUE(trace.Contains("box list out of range"));
-    EXPECT_TRUE(trace.Contains("cylinder list out of range"));
-    EXPECT_TRUE(sector.Block(kSectorBlockBoxes).empty());
-    EXPECT_TRUE(sector.Block(kSectorBlockCylinders).empty());
-    // The rest of the sector stays: the ramp and the water.
-    EXPECT_NEAR(Ground(24, 31, 10).point.z, U(2), 2);
-    EXPECT_EQ(Ground(45, 10, 10).point.z, U(-2.5));
-    EXPECT_EQ(Ground(10, 10, 1.6).point.z, 0);
-    sCollisionQuery query;
-    EXPECT_FALSE(CollisionWorld().TestSegmentAgainstWorld(query, {U(25), U(10), U(2)}, {U(35), U(10), U(2)}, 0x600));
+    struct sCase {
+        const char* what;
+        std::function<void(tBlocks&)> spoil;
+    };
+    const sCase cases[] = {
+        // Three boxes counted, two stored; two cylinders counted, one stored.
+        {"short lists",
+         [](tBlocks& blocks) {
+             blocks[kSectorBlockBoxes].resize(4 + 2 * 28);
+             record_bytes::Put32(blocks[kSectorBlockCylinders], 0, 2);
+         }},
+        // A box centre and a cylinder radius far outside any world, whose
+        // squared distances would not fit 64 bits.
+        {"coordinates out of range",
+         [](tBlocks& blocks) {
+             record_bytes::Put32(blocks[kSectorBlockBoxes], 4 + 28 + 4, 0x7FFFFFFF);
+             record_bytes::Put32(blocks[kSectorBlockCylinders], 4 + 12, 1 << 28);
+         }},
+    };
+    for (const sCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        tBlocks blocks = Blocks();
+        test.spoil(blocks);
+        InstallWorld({{{70, 50}, blocks}});
+        cTraceCapture trace;
+        const sSector& sector = SectorGrid().MakeResident(kCell);
+        ASSERT_TRUE(sector.loaded);
+        EXPECT_TRUE(trace.Contains("box list out of range"));
+        EXPECT_TRUE(trace.Contains("cylinder list out of range"));
+        EXPECT_TRUE(sector.Block(kSectorBlockBoxes).empty());
+        EXPECT_TRUE(sector.Block(kSectorBlockCylinders).empty());
+        // The rest of the sector stays: the ramp and the water.
+        EXPECT_NEAR(Ground(24, 31, 10).point.z, U(2), 2);
+        EXPECT_EQ(Ground(45, 10, 10).point.z, U(-2.5));
+        EXPECT_EQ(Ground(10, 10, 1.6).point.z, 0);
+        sCollisionQuery query;
+        EXPECT_FALSE(
+            CollisionWorld().TestSegmentAgainstWorld(query, {U(25), U(10), U(2)}, {U(35), U(10), U(2)}, 0x600));
+    }
 }
 
 // Not a fixture test: the global query outlives every test.

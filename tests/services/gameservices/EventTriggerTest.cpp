@@ -79,7 +79,7 @@ TEST_F(EventTriggerTest, TheFirstMemberPresentPicksTheKind) {
         if (auto* x = dynamic_cast<EventTrigger::MaximumValue*>(made.get())) event = x->conf.event;
         EXPECT_EQ(event, testCase.expected);
         EXPECT_EQ(made->preferencesKey, kKey);
-        EXPECT_EQ(made->c, sTriggerChallenge{});
+        EXPECT_EQ(made->c, BVChallenges::Challenge{});
     }
 }
 
