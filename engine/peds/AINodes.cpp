@@ -1,26 +1,18 @@
 #include "engine/peds/AINodes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/DynamicNodes.h"
 #include "engine/peds/SectorNodeBlock.h"
-
-void cAINodeArray::SetNodes(std::span<const sFixedVector> positions) {
-    mNodes.clear();
-    mNodes.reserve(positions.size());
-    for (const sFixedVector& position : positions) mNodes.emplace_back(position);
-}
-
-cAINodeArray& AINodes() {
-    static cAINodeArray nodes;
-    return nodes;
-}
 
 bool LoadAINodes() {
     static constexpr std::string_view kFile = "ai.bin";
@@ -221,6 +213,63 @@ bool GetNodeLinkInfo(AINodeRef ref, sLinkInfo& info) {
     if (node == nullptr) return false;
     info = GetNodeLinkInfo(*node);
     return true;
+}
+
+uint32_t GetNodeNeighbours(AINodeRef ref, tNodeNeighbours& neighbours) {
+    // The link count is at most seven plus the boundary link, so the list
+    // never overflows; the bound keeps it so should that ever change.
+    const uint32_t links = std::min(GetLinkCount(ref), kMaxNodeNeighbours);
+    uint32_t count = 0;
+    for (uint32_t link = 0; link < links; ++link) {
+        const AINodeRef next = GetLinkedNodeRef(ref, link);
+        if (!IsNodeRefLoaded(next)) continue;
+        const sAINode* node = ResolveNodeRef(next);
+        if (node == nullptr || node->IsSwitchedOff()) continue;
+        neighbours[count++] = next;
+    }
+    return count;
+}
+
+bool ProjectOntoLink(AINodeRef a, AINodeRef b, const sLinkInfo& governing, const sFixedVector& point,
+                     sLinkProjection& projection) {
+    const sAINode* from = ResolveNodeRef(a);
+    const sAINode* to = ResolveNodeRef(b);
+    if (from == nullptr || to == nullptr || governing.totalWidth <= 0 || governing.lanes <= 0) return false;
+    // Ends on one spot give the link no direction to project along.
+    if (from->x == to->x && from->y == to->y) return false;
+    const sFixedVector start = GetNodePosition2D(*from);
+    const sFixedVector end = GetNodePosition2D(*to);
+    const int64_t dx = int64_t{end.x} - start.x;
+    const int64_t dy = int64_t{end.y} - start.y;
+    const auto length = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    const int64_t ux = dx * kFixedOne / length;
+    const int64_t uy = dy * kFixedOne / length;
+    const int64_t px = int64_t{point.x} - start.x;
+    const int64_t py = int64_t{point.y} - start.y;
+    const int64_t along = (ux * px + uy * py) >> kFixedShift;
+    const int64_t lateral = (ux * py - uy * px) >> kFixedShift;
+    const int64_t lanes = governing.lanes;
+    // The lateral offset in widths (4.12) shifted to run 0 to 1.0 across
+    // the whole road, then scaled to lanes. Only the far end bounds the
+    // fraction: a point just short of a is still on the link's lanes.
+    const int64_t lanePosition = (lanes * (lateral / governing.totalWidth + kFixedOne) / 2) >> kFixedShift;
+    const int64_t fraction = along * kFixedOne / length;
+    projection.fraction = static_cast<int32_t>(std::clamp<int64_t>(fraction, INT32_MIN, INT32_MAX));
+    projection.lanePosition = static_cast<int32_t>(std::clamp<int64_t>(lanePosition, INT32_MIN, INT32_MAX));
+    projection.lanes = static_cast<int32_t>(lanes);
+    return lanePosition >= 0 && lanePosition < lanes && fraction <= kFixedOne;
+}
+
+cEntity* GetDynamicNodeOwner(AINodeRef ref) {
+    if (NodeRefSource(ref) != kNodeSourceDynamic) return nullptr;
+    const sDynamicNodeSlot* slot = DynamicSlot(NodeRefIndex(ref));
+    if (slot == nullptr || slot->freeMark == kNoNodeSlot) return nullptr;
+    return slot->owner.Get<cEntity>();
+}
+
+cDynamicNodes* GetDynamicNodeGroup(AINodeRef ref) {
+    if (GetDynamicNodeOwner(ref) == nullptr) return nullptr;
+    return DynamicSlot(NodeRefIndex(ref))->group;
 }
 
 bool IsVehicleNetworkRef(AINodeRef ref) {

@@ -1,9 +1,9 @@
 #pragma once
-// The AI navigation node array: every node's world position and the counter
-// through which areas switch nodes off. Loading "ai.bin" and the links
-// between nodes come with the navigation code; until then the array is
-// filled by whoever needs nodes.
+// The AI navigation network: the static nodes of "ai.bin", the nodes each
+// resident world sector brings, and the dynamic nodes that ring vehicles,
+// all addressed through one 32-bit node reference.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,46 +11,6 @@
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
-
-class cAINode {
-public:
-    explicit cAINode(const sFixedVector& position) : mPosition(position) {}
-
-    const sFixedVector& Position() const { return mPosition; }
-
-    // Areas that overlap count separately; a node is off while any holds it.
-    // The counter is two bits wide and wraps, as the node record stores it.
-    void SwitchOff(bool on) { mSwitchOff = static_cast<uint8_t>((mSwitchOff + (on ? 1 : 3)) & 3); }
-    uint8_t SwitchOffCount() const { return mSwitchOff; }
-    bool IsSwitchedOff() const { return mSwitchOff != 0; }
-
-private:
-    sFixedVector mPosition;
-    uint8_t mSwitchOff = 0;
-};
-
-// A node reference: the node's index in the array.
-using tNodeRef = uint16_t;
-
-class cAINodeArray {
-public:
-    int32_t Count() const { return static_cast<int32_t>(mNodes.size()); }
-
-    // Null for a reference outside the array.
-    cAINode* ResolveNodeRef(tNodeRef ref) {
-        return ref < mNodes.size() ? &mNodes[ref] : nullptr;
-    }
-    const sFixedVector& GetNodePosition(const cAINode& node) const { return node.Position(); }
-
-    // Replaces the array with nodes at the positions, all switched on.
-    void SetNodes(std::span<const sFixedVector> positions);
-    void Clear() { mNodes.clear(); }
-
-private:
-    std::vector<cAINode> mNodes;
-};
-
-cAINodeArray& AINodes();
 
 // Start-up: reads "ai.bin" into the static network, then makes the task
 // heap. False, with the network empty, when the file is missing or fails
@@ -211,3 +171,33 @@ struct sSectorLoadCache {
 // IsNodeRefLoaded, asking the grid once per sector number. A full cache
 // answers uncached.
 bool IsNodeRefLoadedCached(AINodeRef ref, sSectorLoadCache& cache);
+
+// Every link a node can offer: its own seven and a sector node's boundary
+// link.
+inline constexpr uint32_t kMaxNodeNeighbours = 8;
+using tNodeNeighbours = std::array<AINodeRef, kMaxNodeNeighbours>;
+// The nodes the node's links lead to now, in link order, leaving out those
+// that are not loaded or are switched off; the count written.
+uint32_t GetNodeNeighbours(AINodeRef ref, tNodeNeighbours& neighbours);
+
+// Where a point lies against the link from a to b: fraction along it (4.12,
+// 0 at a, 4096 at b) and lane position across the governing end's lanes.
+struct sLinkProjection {
+    int32_t fraction;
+    int32_t lanePosition;
+    int32_t lanes;
+};
+// True when the point lies on the link's lanes: a lane position from 0 to
+// below the lane count and a fraction of at most 4096. False for a link
+// whose ends are not there or share x and y (it has no direction), or whose
+// governing description has no width.
+bool ProjectOntoLink(AINodeRef a, AINodeRef b, const sLinkInfo& governing, const sFixedVector& point,
+                     sLinkProjection& projection);
+
+class cEntity;
+class cDynamicNodes;
+// The entity that owns a dynamic node's slot; null for other sources, a
+// slot past the table, a free slot or an owner that is gone.
+cEntity* GetDynamicNodeOwner(AINodeRef ref);
+// The owner's group of four dynamic nodes; null whenever the owner is.
+cDynamicNodes* GetDynamicNodeGroup(AINodeRef ref);

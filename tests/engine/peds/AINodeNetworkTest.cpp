@@ -5,52 +5,13 @@
 #include <vector>
 
 #include "engine/peds/AINodes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 
 namespace {
 
-// One node record as the file lays it out.
-struct sNodeBytes {
-    uint16_t firstLink;
-    uint16_t flags;
-    int16_t x;
-    int16_t y;
-    int8_t z;
-    uint8_t laneBits;
-};
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFFu);
-    Put16(out, value >> 16);
-}
+using node_block_bytes::AIFile;
 
 uint16_t LinkFlags(uint32_t linkCount, uint16_t extra = 0) { return static_cast<uint16_t>((linkCount << 2) | extra); }
-
-// "ai.bin": header, link array from 16, then (after a gap of padding bytes)
-// the node records at the offset the header names.
-std::vector<uint8_t> AIFile(std::initializer_list<uint16_t> links, std::initializer_list<sNodeBytes> nodes,
-                            int32_t vehicleNodes, uint32_t padding = 2) {
-    std::vector<uint8_t> out;
-    Put32(out, static_cast<uint32_t>(links.size()));
-    Put32(out, static_cast<uint32_t>(nodes.size()));
-    Put32(out, static_cast<uint32_t>(vehicleNodes));
-    Put32(out, static_cast<uint32_t>(16 + 2 * links.size() + padding));
-    for (const uint16_t link : links) Put16(out, link);
-    out.insert(out.end(), padding, 0xEE);
-    for (const sNodeBytes& node : nodes) {
-        Put16(out, node.firstLink);
-        Put16(out, node.flags);
-        Put16(out, static_cast<uint16_t>(node.x));
-        Put16(out, static_cast<uint16_t>(node.y));
-        out.push_back(static_cast<uint8_t>(node.z));
-        out.push_back(node.laneBits);
-    }
-    return out;
-}
 
 // A T junction: node 0 the stem end, node 1 the junction, nodes 2 and 3 the
 // arms; node 4 a ped node beside the junction.
@@ -63,7 +24,7 @@ std::vector<uint8_t> JunctionFile(int32_t vehicleNodes = 4) {
                       {5, LinkFlags(1, sAINode::kFlagRestricted), 40, 0, 1, 0},
                       {6, LinkFlags(1), 4, 4, 0, 0},
                   },
-                  vehicleNodes);
+                  vehicleNodes, 2);
 }
 
 TEST(AINodeNetworkTest, LoadsTheJunctionFile) {
