@@ -23,13 +23,16 @@ constexpr uint16_t OneLink(uint16_t extra = 0) { return static_cast<uint16_t>((1
 
 // Two sectors side by side. West: node 0 linked to node 1, which sits on
 // the shared edge and crosses it. East: a decoy boundary node 0 away from
-// the edge, the twin node 1 on the edge leading on to node 2.
+// the edge, the twin node 1 on the edge leading on to node 2. (Cells are
+// passed row first.)
 class AINodeLinksTest : public cEntityWorldTest {
 protected:
     static constexpr sSectorCell kWest{20, 10};
     static constexpr sSectorCell kEast{20, 11};
     static constexpr uint16_t kWestNumber = 10 + 140 * 20;
     static constexpr uint16_t kEastNumber = 11 + 140 * 20;
+    static constexpr sSectorCell kHub{21, 11};
+    static constexpr uint16_t kHubNumber = 11 + 140 * 21;
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
@@ -50,9 +53,24 @@ protected:
         east.links = {1, 2, 1};
         east.boundary = {{0, kWestNumber}, {1, 0xC000 | kWestNumber}};
 
+        // A hub north of the east sector: node 0 with seven links of its
+        // own and a boundary link into the east sector, where no twin
+        // stands on its spot.
+        sBlock hub;
+        hub.sectorNumber = kHubNumber;
+        hub.nodes.push_back({0, static_cast<uint16_t>((7u << 2) | sAINode::kFlagBoundaryLink), 500, 40, 1, 0});
+        hub.links = {1, 2, 3, 4, 5, 6, 7};
+        for (uint16_t i = 1; i <= 7; ++i) {
+            hub.nodes.push_back({static_cast<uint16_t>(hub.links.size()), OneLink(), static_cast<int16_t>(500 + i),
+                                 60, 1, 0});
+            hub.links.push_back(0);
+        }
+        hub.boundary = {{0, kEastNumber}};
+
         cWorldImage world;
         world.SetSector(kWest, SectorData(Blocks(west)));
         world.SetSector(kEast, SectorData(Blocks(east)));
+        world.SetSector(kHub, SectorData(Blocks(hub)));
         world.Install();
     }
 
@@ -98,6 +116,85 @@ TEST_F(AINodeLinksTest, BoundaryLinkIsOfferedOnlyWhileTheNeighbourIsThere) {
     // A node index past the block names nothing.
     EXPECT_EQ(ResolveNodeRef(MakeSectorNodeRef(kWestNumber, 2)), nullptr);
     EXPECT_EQ(GetLinkCount(MakeSectorNodeRef(kWestNumber, 2)), 0u);
+}
+
+TEST_F(AINodeLinksTest, NeighbourListHoldsSevenLinksAndTheBoundaryLink) {
+    SectorGrid().LoadSectorNow(kHub.column, kHub.row);
+    const AINodeRef hub = MakeSectorNodeRef(kHubNumber, 0);
+    tNodeNeighbours neighbours;
+    neighbours.fill(0xDEADBEEF);
+    ASSERT_EQ(GetNodeNeighbours(hub, neighbours), 7u);
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_TRUE(NodeRefsEqual(neighbours[i], MakeSectorNodeRef(kHubNumber, i + 1)));
+    EXPECT_EQ(neighbours[7], 0xDEADBEEFu);
+
+    // With the east sector in, the eighth entry crosses the edge: with no
+    // twin on the hub's spot, past the east block's node 0.
+    SectorGrid().LoadSectorNow(kEast.column, kEast.row);
+    ASSERT_EQ(GetLinkCount(hub), 8u);
+    ASSERT_EQ(GetNodeNeighbours(hub, neighbours), 8u);
+    EXPECT_TRUE(NodeRefsEqual(neighbours[7], MakeSectorNodeRef(kEastNumber, 1)));
+
+    // A switched-off node drops out and the rest close up.
+    RaiseNodeOff(*ResolveNodeRef(MakeSectorNodeRef(kHubNumber, 3)));
+    ASSERT_EQ(GetNodeNeighbours(hub, neighbours), 7u);
+    EXPECT_TRUE(NodeRefsEqual(neighbours[2], MakeSectorNodeRef(kHubNumber, 4)));
+    EXPECT_TRUE(NodeRefsEqual(neighbours[6], MakeSectorNodeRef(kEastNumber, 1)));
+    LowerNodeOff(*ResolveNodeRef(MakeSectorNodeRef(kHubNumber, 3)));
+
+    // Spawning off across the edge withdraws the boundary link; the no-node
+    // has no neighbours.
+    SectorGrid().IncrementSwitch(cSectorGrid::kSwitchSpawning, kEast, kEast);
+    EXPECT_EQ(GetNodeNeighbours(hub, neighbours), 7u);
+    SectorGrid().DecrementSwitch(cSectorGrid::kSwitchSpawning, kEast, kEast);
+    EXPECT_EQ(GetNodeNeighbours(kNoNodeRef, neighbours), 0u);
+}
+
+TEST_F(AINodeLinksTest, ProjectionOntoALink) {
+    // A from (0, 0) to B at (10, 0); C on A's spot but higher.
+    const std::vector<node_block_bytes::sNode> nodes = {
+        {0, 0, 0, 0, 0, 0}, {0, 0, 80, 0, 0, 0}, {0, 0, 0, 0, 6, 0}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::AIFile({}, nodes, 3), "ai.bin"));
+    const AINodeRef a = MakeNodeRef(kNodeSourceStatic, 0);
+    const AINodeRef b = MakeNodeRef(kNodeSourceStatic, 1);
+    const AINodeRef c = MakeNodeRef(kNodeSourceStatic, 2);
+    // Two wide land lanes: 7 whole units across.
+    constexpr auto kTwoWide = static_cast<uint16_t>(sAINode::kFlagTwoLanes | sAINode::kFlagWideLanes);
+    const sLinkInfo twoWide = GetNodeLinkInfo(sAINode{0, kTwoWide, 0, 0, 0, 0});
+    ASSERT_EQ(twoWide.totalWidth, 7);
+
+    struct sCase {
+        const char* name;
+        int32_t x, y;  // 4.12
+        bool on;
+        int32_t fraction;
+        int32_t lane;
+    };
+    const sCase cases[] = {
+        {"half way, left of the middle", 5 * 4096, 4096, true, 2048, 1},
+        {"half way, right of the middle", 5 * 4096, -4096, true, 2048, 0},
+        {"at the left kerb", 5 * 4096, 14336, true, 2048, 1},
+        {"beyond the left kerb", 5 * 4096, 8 * 4096, false, 2048, 2},
+        {"beyond b", 11 * 4096, 0, false, 4505, 1},
+        // Only the far end bounds the link.
+        {"just short of a", -4096, 0, true, -409, 1},
+    };
+    for (const sCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        sLinkProjection projection{};
+        EXPECT_EQ(ProjectOntoLink(a, b, twoWide, {k.x, k.y, 0}, projection), k.on);
+        EXPECT_EQ(projection.fraction, k.fraction);
+        EXPECT_EQ(projection.lanePosition, k.lane);
+        EXPECT_EQ(projection.lanes, 2);
+    }
+
+    // Ends on one spot give no direction; nodes that are not there none.
+    sLinkProjection untouched{1, 2, 3};
+    EXPECT_FALSE(ProjectOntoLink(a, c, twoWide, {4096, 0, 0}, untouched));
+    EXPECT_FALSE(ProjectOntoLink(a, MakeNodeRef(kNodeSourceStatic, 3), twoWide, {4096, 0, 0}, untouched));
+    EXPECT_FALSE(ProjectOntoLink(kNoNodeRef, kNoNodeRef, twoWide, {4096, 0, 0}, untouched));
+    EXPECT_EQ(untouched.fraction, 1);
+    EXPECT_EQ(untouched.lanePosition, 2);
+    EXPECT_EQ(untouched.lanes, 3);
 }
 
 TEST_F(AINodeLinksTest, CachedLoadedTestAgreesAndSurvivesAFullCache) {

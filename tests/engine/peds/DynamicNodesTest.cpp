@@ -365,3 +365,43 @@ TEST_F(DynamicNodesTest, NextLiveSlotSkipsFreeAndUnloadedSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DynamicNodesTest, OwnerAndGroupOfADynamicNode) {
+    DynamicNodeTable& table = DynamicNodeSlots();
+    auto* vehicle = new cTestVehicle;
+    cDynamicNodes* group = cDynamicNodes::Create(table);  // 0-3
+    cDynamicNodes* other = cDynamicNodes::Create(table);  // 4-7
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(other, nullptr);
+    UpdateVehicleFootprint(table, *group, *vehicle);
+
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(slot)), vehicle);
+        EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(slot)), group);
+    }
+    // Held but never placed, past the table, and of other sources.
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(4)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(4)), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(0x20040), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(0x20040), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(0x00000001), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(kNoNodeRef), nullptr);
+
+    // Given back, the slots have neither, though the vehicle lives on.
+    delete group;
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(1)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(1)), nullptr);
+
+    // An owner that is gone takes its group out of reach.
+    UpdateVehicleFootprint(table, *other, *vehicle);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(5)), other);
+    delete vehicle;
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(5)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(5)), nullptr);
+    delete other;
+}
+
+}  // namespace
