@@ -435,7 +435,10 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
         const uint32_t staticNodes = static_cast<uint32_t>(StaticAINodes().NodeCount());
         if (const char* fault = CheckSectorNodeBlock(nodes, NodeSectorNumber(sector.column, sector.row), staticNodes)) {
             Trace("world.bin: sector %d,%d: %s; no nodes", sector.column, sector.row, fault);
-        } else if (const uint16_t m = ReadLittleEndian16(nodes.data() + kNodeTableCountM); m > 0) {
+        } else {
+            // A sound block without nodes of its own still lists the
+            // sector's ai.bin nodes, so it keeps an (empty) entry copy.
+            const uint16_t m = ReadLittleEndian16(nodes.data() + kNodeTableCountM);
             const uint32_t entries = ReadLittleEndian32(nodes.data() + kNodeTableEntriesOffset);
             sector.nodeEntries = std::make_unique<sAINode[]>(m);
             for (uint32_t i = 0; i < m; ++i) {

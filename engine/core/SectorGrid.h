@@ -110,8 +110,8 @@ struct sSector : cListLink<sSector> {
     // Block lengths as stored, so readers can stay inside their blocks.
     std::array<uint32_t, kSectorBlockCount> blockLengths{};
     // The node table's m entries, copied at load so that switch-off
-    // counters and lane bits can change; freed with the sector. None when
-    // the node block failed its check.
+    // counters and lane bits can change; freed with the sector. Null when
+    // the sector has no node block or it failed its check.
     std::unique_ptr<sAINode[]> nodeEntries;
     uint16_t nodeEntryCount = 0;
     int32_t column = 0;

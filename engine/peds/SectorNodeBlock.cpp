@@ -49,26 +49,28 @@ const char* CheckSectorNodeBlock(std::span<const uint8_t> block, uint32_t sector
 }
 
 cSectorNodeBlock cSectorNodeBlock::Of(sSector& sector) {
-    if (!sector.nodeEntries || sector.nodeEntryCount == 0) return {};
+    if (!sector.nodeEntries) return {};
     return cSectorNodeBlock(sector.Block(kSectorBlockNodes),
                             std::span<sAINode>(sector.nodeEntries.get(), sector.nodeEntryCount));
 }
 
-uint32_t cSectorNodeBlock::SectorNumber() const { return Read16(mBlock, kSectorNodeNumberOffset); }
+uint32_t cSectorNodeBlock::SectorNumber() const {
+    return mBlock.empty() ? kNodeSectorCount : Read16(mBlock, kSectorNodeNumberOffset);
+}
 
-uint32_t cSectorNodeBlock::LinkCount() const { return Read16(mBlock, kSectorNodeLinkCountOffset); }
+uint32_t cSectorNodeBlock::LinkCount() const { return mBlock.empty() ? 0 : Read16(mBlock, kSectorNodeLinkCountOffset); }
 
 uint16_t cSectorNodeBlock::Link(uint32_t index) const {
     return Read16(mBlock, Read32(mBlock, kSectorNodeLinksOffset) + 2ull * index);
 }
 
-uint32_t cSectorNodeBlock::BoundaryCount() const { return mBlock[kSectorNodeBoundaryCountOffset]; }
+uint32_t cSectorNodeBlock::BoundaryCount() const { return mBlock.empty() ? 0 : mBlock[kSectorNodeBoundaryCountOffset]; }
 
 sBoundaryEntry cSectorNodeBlock::Boundary(uint32_t index) const {
     const uint64_t entry = Read32(mBlock, kSectorNodeBoundaryOffset) + uint64_t{kBoundaryEntryBytes} * index;
     return {Read16(mBlock, entry), Read16(mBlock, entry + 2)};
 }
 
-uint32_t cSectorNodeBlock::StaticIndexCount() const { return Read16(mBlock, kNodeTableCountN); }
+uint32_t cSectorNodeBlock::StaticIndexCount() const { return mBlock.empty() ? 0 : Read16(mBlock, kNodeTableCountN); }
 
 uint16_t cSectorNodeBlock::StaticIndex(uint32_t index) const { return Read16(mBlock, kNodeTableValues + 2ull * index); }

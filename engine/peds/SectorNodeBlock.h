@@ -48,12 +48,17 @@ const char* CheckSectorNodeBlock(std::span<const uint8_t> block, uint32_t sector
 // copy, so switch-off counters and lane bits change there.
 class cSectorNodeBlock {
 public:
+    // No block: every count is 0.
     cSectorNodeBlock() = default;
     cSectorNodeBlock(std::span<const uint8_t> block, std::span<sAINode> nodes) : mBlock(block), mNodes(nodes) {}
-    // The block of a loaded sector; empty when the sector has no nodes.
+    // The checked block of a loaded sector; none when the sector has no
+    // node block or it failed its check. A block may list ai.bin nodes
+    // without having nodes of its own.
     static cSectorNodeBlock Of(sSector& sector);
 
+    // No nodes of its own to lead into.
     bool IsEmpty() const { return mNodes.empty(); }
+    // kNodeSectorCount for no block.
     uint32_t SectorNumber() const;
     uint32_t NodeCount() const { return static_cast<uint32_t>(mNodes.size()); }
     sAINode& Node(uint32_t index) const { return mNodes[index]; }

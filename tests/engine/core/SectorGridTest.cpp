@@ -15,6 +15,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/AiSectorData.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -32,6 +33,7 @@
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/CityWorld.h"
@@ -749,6 +751,10 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     auto copy = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(copy.get(), bytes.data(), bytes.size());
     ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(bytes.size())));
+    // The sectors' node blocks list nodes of the city's ai.bin.
+    tBytes aiFile;
+    ASSERT_TRUE(EncodeCityAINodes(city, aiFile, &error)) << error;
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(aiFile, "ai.bin"));
 
     cTraceCapture trace;
     const sFixedVector start{Units(city.WorldX(city.Starts()[0].x)), Units(city.WorldY(city.Starts()[0].y)), 0};
@@ -774,6 +780,7 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
                               kMeshVertexBytes * record_bytes::Read16(here.blocks[kSectorBlockCollisionMeshes] + 4 +
                                                                       kMeshVertexCountOffset);
     EXPECT_GT(static_cast<int16_t>(record_bytes::Read16(triangle + kMeshTriangleNormalOffset + 4)), 0);
+    StaticAINodes().Clear();
 }
 
 // Records the camera of every draw.

@@ -33,6 +33,8 @@ protected:
     static constexpr uint16_t kEastNumber = 11 + 140 * 20;
     static constexpr sSectorCell kHub{21, 11};
     static constexpr uint16_t kHubNumber = 11 + 140 * 21;
+    static constexpr sSectorCell kListOnly{22, 11};
+    static constexpr uint16_t kListOnlyNumber = 11 + 140 * 22;
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
@@ -71,6 +73,11 @@ protected:
         world.SetSector(kWest, SectorData(Blocks(west)));
         world.SetSector(kEast, SectorData(Blocks(east)));
         world.SetSector(kHub, SectorData(Blocks(hub)));
+        // Ped nodes of ai.bin but no roads: a block without nodes.
+        sBlock listOnly;
+        listOnly.sectorNumber = kListOnlyNumber;
+        listOnly.staticIndices = {0, 2};
+        world.SetSector(kListOnly, SectorData(Blocks(listOnly)));
         world.Install();
     }
 
@@ -147,6 +154,27 @@ TEST_F(AINodeLinksTest, NeighbourListHoldsSevenLinksAndTheBoundaryLink) {
     EXPECT_EQ(GetNodeNeighbours(hub, neighbours), 7u);
     SectorGrid().DecrementSwitch(cSectorGrid::kSwitchSpawning, kEast, kEast);
     EXPECT_EQ(GetNodeNeighbours(kNoNodeRef, neighbours), 0u);
+}
+
+TEST_F(AINodeLinksTest, ABlockWithoutNodesStillListsItsStaticNodes) {
+    const sFixedVector points[] = {{0, 0, 0}, {4096, 0, 0}, {8192, 0, 0}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(points), "ai.bin"));
+    SectorGrid().LoadSectorNow(kListOnly.column, kListOnly.row);
+    const AINodeRef first = MakeSectorNodeRef(kListOnlyNumber, 0);
+    const cSectorNodeBlock block = GetSectorNodeBlock(first);
+    EXPECT_TRUE(block.IsEmpty());
+    EXPECT_EQ(block.SectorNumber(), kListOnlyNumber);
+    ASSERT_EQ(block.StaticIndexCount(), 2u);
+    EXPECT_EQ(block.StaticIndex(1), 2);
+    EXPECT_EQ(ResolveNodeRef(first), nullptr);
+    EXPECT_EQ(GetLinkCount(first), 0u);
+
+    // A sector without a block has none to read.
+    const cSectorNodeBlock none = GetSectorNodeBlock(MakeSectorNodeRef(kEastNumber, 0));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(none.StaticIndexCount(), 0u);
+    EXPECT_EQ(none.LinkCount(), 0u);
+    EXPECT_EQ(none.BoundaryCount(), 0u);
 }
 
 TEST_F(AINodeLinksTest, ProjectionOntoALink) {
