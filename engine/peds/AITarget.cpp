@@ -21,10 +21,10 @@ void sAITarget::SetEntity(cEntity* target, const sFixedVector& offset) {
     kind = kEntity;
 }
 
-void sAITarget::SetRoadPoint(AINodeRef nodeA, AINodeRef nodeB, int32_t newFraction) {
+void sAITarget::SetRoadPoint(AINodeRef from, AINodeRef to, int32_t newFraction) {
     Clear();
-    this->a = nodeA;
-    this->b = nodeB;
+    a = from;
+    b = to;
     fraction = newFraction;
     kind = kRoad;
 }

@@ -24,10 +24,11 @@ struct sAITarget {
     void SetPoint(const sFixedVector& position);
     // The offset is added in world axes.
     void SetEntity(cEntity* target, const sFixedVector& offset);
-    // fraction (4.12) runs from node a (0) to node b (1.0).
-    void SetRoadPoint(AINodeRef a, AINodeRef b, int32_t fraction);
+    // fraction (4.12) runs from node from (0) to node to (1.0).
+    void SetRoadPoint(AINodeRef from, AINodeRef to, int32_t fraction);
     void Clear();
 
+    // The fixed point or offset that a, b and value hold.
     sFixedVector XYZ() const { return {static_cast<int32_t>(a), static_cast<int32_t>(b), value}; }
     void SetXYZ(const sFixedVector& v) {
         a = static_cast<uint32_t>(v.x);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "tools/sampledata/CityPlan.h"
 
 namespace {
@@ -27,16 +28,9 @@ constexpr uint16_t kTwoLanes = 1u << 9;
 constexpr uint16_t kWide = 1u << 10;
 constexpr uint16_t kLight = 1u << 15;
 
-struct sReadNode {
-    uint16_t firstLink;
-    uint16_t flags;
-    int16_t x;
-    int16_t y;
-    int8_t z;
-    uint8_t laneBits;
+using sReadNode = node_block_bytes::sNode;
 
-    uint32_t LinkCount() const { return (flags >> 2) & 7u; }
-};
+uint32_t LinkCount(const sReadNode& node) { return (node.flags >> 2) & 7u; }
 
 sReadNode ReadNode(const std::vector<uint8_t>& bytes, size_t at) {
     return {Get16(bytes, at),
@@ -81,7 +75,7 @@ public:
     uint16_t Link(uint32_t i) const { return Get16(mBytes, 16 + 2 * i); }
     std::vector<uint32_t> LinksOf(uint32_t i) const {
         std::vector<uint32_t> out;
-        for (uint32_t l = 0; l < Node(i).LinkCount(); ++l) out.push_back(Link(Node(i).firstLink + l));
+        for (uint32_t l = 0; l < LinkCount(Node(i)); ++l) out.push_back(Link(Node(i).firstLink + l));
         return out;
     }
     bool Leads(uint32_t from, uint32_t to) const {
@@ -251,7 +245,7 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
         SCOPED_TRACE(number);
         const sReadBlock block = ReadBlock(sector.blocks[kWorldNodeBlock]);
         EXPECT_EQ(block.number, number);
-        for (const sReadNode& node : block.nodes) EXPECT_LE(node.firstLink + node.LinkCount(), block.links.size());
+        for (const sReadNode& node : block.nodes) EXPECT_LE(node.firstLink + LinkCount(node), block.links.size());
         for (const uint16_t link : block.links) EXPECT_LT(link, block.nodes.size());
         // The ai.bin nodes listed lie in the sector.
         for (const uint16_t index : block.staticIndices) {
@@ -282,7 +276,7 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
             }
             EXPECT_EQ(twins, 1);
             EXPECT_NE(node.flags & kBoundary, 0);
-            EXPECT_GE(node.LinkCount(), 1u);
+            EXPECT_GE(LinkCount(node), 1u);
             twinSpots.insert({node.x / 8.0 - kWorldX, node.y / 8.0 - kWorldY});
         }
         for (uint32_t i = 0; i < block.nodes.size(); ++i) {
@@ -311,9 +305,9 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
         ADD_FAILURE() << "no node at " << x << ", " << y << " in " << number;
         return sReadNode{};
     };
-    EXPECT_EQ(nodeAt(above, 60, 150).LinkCount(), 3u);
+    EXPECT_EQ(LinkCount(nodeAt(above, 60, 150)), 3u);
     EXPECT_NE(nodeAt(above, 60, 150).flags & kLight, 0);
-    EXPECT_EQ(nodeAt(below, 60, 150).LinkCount(), 1u);
+    EXPECT_EQ(LinkCount(nodeAt(below, 60, 150)), 1u);
 }
 
 }  // namespace
