@@ -230,11 +230,11 @@ void AddPavements(const cCityPlan& plan, cNetwork& peds) {
                 if (corner > street.from && corner < street.to) stops.push_back(corner);
             }
         }
-        for (const auto& [end, inward] : {std::pair{street.from, kEdgeInset}, std::pair{street.to, -kEdgeInset}}) {
+        for (const double end : {street.from, street.to}) {
             const bool inAnother = std::any_of(across.begin(), across.end(), [&](const sCityStreet* other) {
                 return std::abs(end - other->centre) < other->HalfWidth();
             });
-            if (!inAnother) stops.push_back(end + inward);
+            if (!inAnother) stops.push_back(end == street.from ? end + kEdgeInset : end - kEdgeInset);
         }
         std::sort(stops.begin(), stops.end());
         stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
