@@ -278,7 +278,8 @@ bool cGame::Init(std::string& error) {
     VehicleInfoManager().Init();
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
     cPopulationInfo::Load();
-    LoadAINodes();
+    // Everything that navigates stands on the node network.
+    if (!Require(LoadAINodes(), "ai.bin", error)) return false;
     // Peds draw nothing without their table; the game runs on.
     PedSpriteAnimations().Load();
 
