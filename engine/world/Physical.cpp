@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EntityAttachments.h"
+#include "engine/world/PropManager.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ cPhysical::cPhysical(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(lis
     // The world tensor follows, or the cleared body would still turn.
     mInverseInertia = {};
     RefreshWorldInverseInertia();
+}
+
+cPhysical::~cPhysical() {
+    if (IsInPropTable()) RemoveFromPropTable(*this);
 }
 
 void cPhysical::SetMass(int32_t mass) {
@@ -132,6 +137,7 @@ void cPhysical::BuildProbeLine() {
     Component(mLocalFirstSphere, axis) += static_cast<int32_t>(a - r);
     // The spheres of a lying line rest on the body's local floor.
     if (axis != 2) mLocalFirstSphere.z = r;
+    mProbeDataStale = 1;
 }
 
 void cPhysical::RefreshWorldInverseInertia() {
@@ -157,6 +163,12 @@ sFixedVector cPhysical::GetWorldCentreOfMass() const {
 }
 
 void cPhysical::RefreshWorldProbeData() {
+    if (IsWorldProbeDataStale()) ComputeWorldProbeData();
+}
+
+void cPhysical::ComputeWorldProbeData() {
+    ClearMoved();
+    mProbeDataStale = 0;
     const sFixedMatrix& matrix = GetMatrix();
     mWorldProbeCentre = TransformOne(matrix, mLocalProbeCentre);
     mWorldFirstSphere = TransformOne(matrix, mLocalFirstSphere);
@@ -343,7 +355,7 @@ void cPhysical::SetAwake(bool awake) {
         mAwake = 1;
         mWoken = 1;
         SyncBodyFromEntity(true);
-        RefreshWorldProbeData();
+        ComputeWorldProbeData();
         return;
     }
     if (mAwake == 0) return;
@@ -378,6 +390,16 @@ void cPhysical::Integrate(int16_t fraction) {
     SetMatrixWithOffset(mBodyMatrix, RotateOne(mBodyMatrix, mLocalCentreOfMass));
     RefreshWorldProbeData();
     RefreshWorldInverseInertia();
+}
+
+sFixedVector cPhysical::GetCentre() const {
+    // Const readers see the current centre without filling the cache.
+    return IsWorldProbeDataStale() ? TransformOne(GetMatrix(), mLocalProbeCentre) : mWorldProbeCentre;
+}
+
+void cPhysical::TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const {
+    const size_t count = std::min(local.size(), world.size());
+    ::TransformPoints(world.first(count), local.first(count), GetMatrix());
 }
 
 cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }

@@ -46,6 +46,8 @@ public:
     // Mass 1.0 but no inertia: the body does not rotate until its creator
     // calls ComputeMassProperties with its real mass and extents.
     cPhysical(uint8_t listIndex, uint8_t phaseCounter);
+    // Leaves the prop manager's table when registered there.
+    ~cPhysical() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }
@@ -84,7 +86,10 @@ public:
     const sFixedVector& GetLocalCentreOfMass() const { return mLocalCentreOfMass; }
     void SetLocalCentreOfMass(const sFixedVector& centre) { mLocalCentreOfMass = centre; }
     const sFixedVector& GetLocalProbeCentre() const { return mLocalProbeCentre; }
-    void SetLocalProbeCentre(const sFixedVector& centre) { mLocalProbeCentre = centre; }
+    void SetLocalProbeCentre(const sFixedVector& centre) {
+        mLocalProbeCentre = centre;
+        mProbeDataStale = 1;
+    }
     // The world centre of mass: cached in the body matrix while awake.
     sFixedVector GetWorldCentreOfMass() const;
 
@@ -183,13 +188,27 @@ public:
     const sFixedQuaternion& GetOrientation() const { return mOrientation; }
     const sFixedMatrix& GetBodyMatrix() const { return mBodyMatrix; }
 
+    // The box's full size: twice the half extents.
+    sFixedVector GetExtents() const override {
+        return {2 * mHalfExtents.x, 2 * mHalfExtents.y, 2 * mHalfExtents.z};
+    }
+    // The world probe centre, which the collision tests turn about.
+    sFixedVector GetCentre() const override;
+    // Each local point times the entity matrix plus the position; as many
+    // as both spans hold.
+    void TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const;
+
 private:
     void BuildProbeLine();
     // Body rotation and centre of mass from the entity; with orientation
     // also the quaternion.
     void SyncBodyFromEntity(bool orientation);
     void RefreshWorldInverseInertia();
+    // The world probe data are cached: recomputed only when the entity's
+    // matrix changed or the local probe line did since the last time.
+    bool IsWorldProbeDataStale() const { return HasMoved() || mProbeDataStale != 0; }
     void RefreshWorldProbeData();
+    void ComputeWorldProbeData();
 
     sFixedVector mAngularVelocity{};
     sFixedVector mLastAcceleration{};
@@ -226,6 +245,7 @@ private:
     uint8_t mInPropTable = 0;
     uint8_t mSoftAfterSweep = 0;
     uint8_t mScriptByte = 0;
+    uint8_t mProbeDataStale = 1;
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from
