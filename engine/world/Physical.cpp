@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/EntityAttachments.h"
+#include "engine/core/ProcessClassRegistry.h"
+#include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
 
 namespace {
@@ -403,3 +405,14 @@ void cPhysical::TransformPoints(std::span<const sFixedVector> local, std::span<s
 }
 
 cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }
+
+namespace {
+
+struct sPhysicalRegistration {
+    sPhysicalRegistration() {
+        RegisterProcessClass(cPhysical::kTypeId, kNoEntityPool, cSimpleMover::kTypeId, "cPhysical");
+    }
+};
+const sPhysicalRegistration gRegistration;
+
+}  // namespace

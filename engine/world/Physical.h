@@ -42,6 +42,11 @@ public:
     static constexpr int32_t kMinProbeRadius = 2048;
     // Subclasses apply mass x gravity at their centre each frame, category 1.
     static constexpr sFixedVector kGravity{0, 0, -29 * kFixedOne};
+    // The shared constant vectors of the physics and its subclasses.
+    static constexpr sFixedVector kZeroVector{0, 0, 0};
+    static constexpr sFixedVector kUnitX{kFixedOne, 0, 0};
+    static constexpr sFixedVector kUnitY{0, kFixedOne, 0};
+    static constexpr sFixedVector kUnitZ{0, 0, kFixedOne};
 
     // Mass 1.0 but no inertia: the body does not rotate until its creator
     // calls ComputeMassProperties with its real mass and extents.

@@ -347,3 +347,21 @@ TEST_F(PhysicalBody, OnlyARegisteredBodyLeavesThePropTableWhenDestroyed) {
 }
 
 }  // namespace
+
+#include <string_view>
+
+#include "engine/core/ProcessClassRegistry.h"
+
+namespace {
+
+TEST(PhysicalClass, RegistersAsAPoollessMover) {
+    const tProcessClassTable& table = GetProcessClassTable();
+    const sProcessClassEntry& entry = table[cPhysical::kTypeId];
+    EXPECT_EQ(entry.id, 34u);
+    EXPECT_EQ(entry.poolIndex, 13u);
+    ASSERT_NE(entry.name, nullptr);
+    EXPECT_EQ(std::string_view(entry.name), "cPhysical");
+    EXPECT_EQ(entry.parent, &table[18]);
+}
+
+}  // namespace
