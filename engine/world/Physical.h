@@ -56,6 +56,8 @@ public:
 
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }
+    // A bare body, as a script command makes one, draws nothing.
+    void Render(const cBaseCam&) override {}
 
     // An awake body's frame follows every move of its entity.
     void SetPosition(const sFixedVector& position) override;

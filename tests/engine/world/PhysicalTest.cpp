@@ -354,6 +354,13 @@ TEST_F(PhysicalBody, OnlyARegisteredBodyLeavesThePropTableWhenDestroyed) {
 
 namespace {
 
+TEST_F(PhysicalBody, ABareBodyCanBeMadeAsScriptsDo) {
+    cPhysical bare(3, 0);
+    EXPECT_EQ(bare.GetTypeId(), cPhysical::kTypeId);
+    EXPECT_TRUE(bare.IsPhysical());
+    EXPECT_EQ(bare.ProcessListIndex(), 3);
+}
+
 TEST(PhysicalClass, RegistersAsAPoollessMover) {
     const tProcessClassTable& table = GetProcessClassTable();
     const sProcessClassEntry& entry = table[cPhysical::kTypeId];
