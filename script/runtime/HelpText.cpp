@@ -1,5 +1,8 @@
 #include "script/runtime/HelpText.h"
 
+#include <optional>
+#include <utility>
+
 #include "script/runtime/EventHandler.h"
 
 namespace {
@@ -9,7 +12,9 @@ struct sHelpState {
     uint32_t requests = 0;
     uint32_t restarts = 0;
     int32_t current = kNoHelpText;
-    sCallbackHandle callback;
+    // Held only while live: an empty handle would run nothing, and holding
+    // none keeps the state free of references while no callback waits.
+    std::optional<sCallbackHandle> callback;
     uint8_t prompt = 0;
     uint8_t actionPressed = 0;
 };
@@ -27,7 +32,8 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
     state.lastRequest = {textId, value, frames, flagA, flagB, flagC};
     ++state.requests;
     state.current = textId;
-    state.callback = callback;
+    state.callback.reset();
+    if (callback.IsLive()) state.callback = callback;
 }
 
 int32_t GetCurrentHelpText() { return State().current; }
@@ -36,10 +42,11 @@ void ClearHelp() {
     sHelpState& state = State();
     if (state.current == kNoHelpText) return;
     // Taken out first: the callback may show the next help.
-    const sCallbackHandle callback = state.callback;
+    const std::optional<sCallbackHandle> callback = std::move(state.callback);
     state.current = kNoHelpText;
-    state.callback = {};
-    if (auto* receiver = callback.receiver.Get<cEventHandler>()) receiver->HandleEvent(callback.Index());
+    state.callback.reset();
+    if (!callback) return;
+    if (auto* receiver = callback->receiver.Get<cEventHandler>()) receiver->HandleEvent(callback->Index());
 }
 
 void RestartCurrentHelp() {
@@ -62,5 +69,5 @@ uint32_t HelpTextCount() { return State().requests; }
 
 void ClearAllHelp() {
     State().current = kNoHelpText;
-    State().callback = {};
+    State().callback.reset();
 }

@@ -96,8 +96,8 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     EXPECT_EQ(log, expected);
 }
 
-// The help box and the container controller hold references from their
-// first use on: made empty before the fixture counts the null proxy's.
+// The container controller holds references from its first use on: made
+// before the fixture counts the null proxy's. Both start empty.
 class cScriptStateTest : public cDispatcherTest {
 protected:
     void SetUp() override {
