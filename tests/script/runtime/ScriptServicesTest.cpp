@@ -71,7 +71,23 @@ private:
     std::string mName;
 };
 
-using ScriptBroadcasts = cDispatcherTest;
+
+// The world's objects that entities reach and the container controller
+// hold empty references from their first use on: made before the fixture
+// counts the null proxy's. The help box and the controller start empty.
+class cScriptStateTest : public cDispatcherTest {
+protected:
+    void SetUp() override {
+        ProcessLists();
+        EntityAttachments();
+        SectorGrid();
+        ClearAllHelp();
+        ContainerController::Reset();
+        cDispatcherTest::SetUp();
+    }
+};
+
+using ScriptBroadcasts = cScriptStateTest;
 
 TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProducersRecord) {
     std::vector<std::string> log;
@@ -96,16 +112,6 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     EXPECT_EQ(log, expected);
 }
 
-// The container controller holds references from its first use on: made
-// before the fixture counts the null proxy's. Both start empty.
-class cScriptStateTest : public cDispatcherTest {
-protected:
-    void SetUp() override {
-        ClearAllHelp();
-        ContainerController::Reset();
-        cDispatcherTest::SetUp();
-    }
-};
 
 using HelpTexts = cScriptStateTest;
 
