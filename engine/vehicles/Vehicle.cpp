@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -32,6 +33,8 @@ static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
     mVehicle = &vehicle;
     mInitMode = mode;
+    mCount = kSeatCount;
+    mExposedSeats = 0;
     for (cWeakRef& occupant : mOccupants) occupant.Assign(nullptr);
 }
 
@@ -97,7 +100,7 @@ bool cVehicle::IsDrivenByPlayer() const {
 void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other) {
     const int32_t before = mRamCount;
     const int32_t after = before + amount;
-    if (before < kRammedFrom && after >= kRammedFrom) {
+    if (before < kRammedFrom && after > kRammedFrom) {
         mLastRammer.Assign(other);
         ++mRammedReactions;
     }
@@ -107,15 +110,40 @@ void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* 
     }
     mRamCount = kRamCountMax;
     if (IsDrivenByPlayer()) return;
-    // How hard the swerve is is ours to choose: a quarter lock per
-    // overflowing hit, so repeated rams turn the vehicle away.
-    constexpr int32_t kSwerve = 1024;
-    constexpr int32_t kFullLock = 4096;
     const sFixedMatrix& matrix = GetMatrix();
     const int64_t side = int64_t{point.x - matrix.t.x} * matrix.m[0] + int64_t{point.y - matrix.t.y} * matrix.m[1] +
                          int64_t{point.z - matrix.t.z} * matrix.m[2];
-    const int32_t swerve = side > 0 ? -kSwerve : kSwerve;
-    SetSteering(std::clamp(GetSteering() + swerve, -kFullLock, kFullLock));
+    mSwerveBias = side > 0 ? -kSwerveBias : kSwerveBias;
+}
+
+void cVehicle::StartFire(bool front, int32_t frames) {
+    constexpr uint16_t kFirstLargeFireCategory = 4;
+    constexpr uint16_t kLastLargeFireCategory = 5;
+    sFireRequest& fire = mFires[front ? 0 : 1];
+    fire.frames = frames;
+    fire.kind = mCategory >= kFirstLargeFireCategory && mCategory <= kLastLargeFireCategory ? kLargeVehicleFireKind
+                                                                                           : kVehicleFireKind;
+    ++fire.starts;
+}
+
+sFixedVector cVehicle::GetSeatOffset(int32_t seat) const {
+    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mModel);
+    if (record == nullptr || seat < 0 || seat >= cSeats::kSeatCount) return {};
+    return {record->SeatOffsetX(seat), record->SeatOffsetY(seat), 0};
+}
+
+void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
+    const std::array<sFixedVector, 1> local{GetSeatOffset(seat)};
+    std::array<sFixedVector, 1> world{};
+    TransformPoints(world, local, GetMatrix());
+    position = world[0];
+}
+
+bool cSeats::HasExposedOccupant() const {
+    for (int32_t seat = 0; seat < mCount; ++seat) {
+        if ((mExposedSeats >> seat & 1) != 0 && IsSeatTaken(seat)) return true;
+    }
+    return false;
 }
 
 void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
@@ -126,5 +154,8 @@ void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
 bool cWheeledVehicle::BurstTyres(int32_t axle) {
     if (axle < 0 || axle > 1 || AreTyresBurst(axle)) return false;
     mBurstAxles |= static_cast<uint8_t>(1u << axle);
+    constexpr int32_t kBurstVolume = 127;
+    constexpr int32_t kBurstRange = 200;
+    SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, -1, false, nullptr, 0);
     return true;
 }

@@ -46,11 +46,32 @@ public:
     uint8_t SeatMask() const { return mSeatMask; }
     void SetSeatMask(uint8_t mask) { mSeatMask = mask & 0xF; }
 
+    // The flag word's driver-mode and locked bits.
+    static constexpr uint32_t kFlagDriverMode = 0x10;
+    // Locked keeps seat 0 from being looked up as a driver.
+    static constexpr uint32_t kFlagLocked = kFlagNoDriverLookup;
+    bool IsInDriverMode() const { return (mFlags & kFlagDriverMode) != 0; }
+    bool IsLocked() const { return (mFlags & kFlagLocked) != 0; }
+
+    // How many seats the vehicle has, 0 to 4; 4 until the vehicle's
+    // information sets it. Larger counts are taken as 4.
+    int32_t Count() const { return mCount; }
+    void SetCount(int32_t count) { mCount = static_cast<uint8_t>(count < 0 ? 0 : (count > kSeatCount ? kSeatCount : count)); }
+
+    // One bit per seat 0..3: the seats whose occupants ride in the open and
+    // can be hit (bikes, boats and open vehicles mark them).
+    uint8_t ExposedSeats() const { return mExposedSeats; }
+    void SetExposedSeats(uint8_t mask) { mExposedSeats = mask & 0xF; }
+    // Whether a seat below the count that is marked exposed is taken.
+    bool HasExposedOccupant() const;
+
 private:
     cVehicle* mVehicle = nullptr;  // the vehicle the seats belong to
     uint8_t mInitMode = 0;
     uint32_t mFlags = 0;
     uint8_t mSeatMask = 0;
+    uint8_t mCount = kSeatCount;
+    uint8_t mExposedSeats = 0;
     std::array<cWeakRef, kSeatCount> mOccupants;
 };
 
@@ -122,12 +143,16 @@ public:
     void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
     int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
 
-    // The ram counter: being rammed past kRammedFrom runs the rammed
-    // reaction against other once; past kRamCountMax the counter stays
-    // there and, unless a player drives, the steering swerves away from
-    // the side of point (a world position).
+    // The ram counter: a sum that climbs from below kRammedFrom to above
+    // it runs the rammed reaction against other (landing on it does not);
+    // past kRamCountMax the counter stays there and, unless a player
+    // drives, the swerve bias steers away from the side of point (a world
+    // position).
     static constexpr int32_t kRammedFrom = 16384;
     static constexpr int32_t kRamCountMax = 32767;
+    static constexpr int32_t kSwerveBias = 2048;
+    // Read by the driving; + towards the right axis' side.
+    int32_t GetSwerveBias() const { return mSwerveBias; }
     void AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other);
     int32_t GetRamCount() const { return mRamCount; }
     // The rammed reactions run so far and the vehicle of the last.
@@ -136,6 +161,16 @@ public:
 
     // True when player 0's or player 1's entity sits in the vehicle.
     bool IsDrivenByPlayer() const;
+
+    // --- seat places ---
+    // Seat 0 to 3's place in body space, (x, y, 0) from the vehicle's
+    // information; zero without one.
+    sFixedVector GetSeatOffset(int32_t seat) const;
+    // The seat's place in the world: its offset through the vehicle matrix.
+    void GetSeatWorldPosition(int32_t seat, sFixedVector& position) const;
+    // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
+    // above 5; in the others the vehicle's own guns fire.
+    bool FiresFromSeat() const { return mCategory >= 1 && (mCategory <= 3 || mCategory > 5); }
 
     // An explosion's push reached the vehicle. Recorded until the vehicle's
     // alarm and listener exist.
@@ -156,16 +191,16 @@ public:
     uint32_t TakedownChecks() const { return mTakedownChecks; }
 
     // A fire at the front or the back for frames, replacing the fire held
-    // there. Recorded until vehicle fires exist.
+    // there: of the large kind for the vehicle categories 4 and 5, else of
+    // the vehicle kind. Recorded until vehicle fires exist.
+    static constexpr uint8_t kVehicleFireKind = 2;
+    static constexpr uint8_t kLargeVehicleFireKind = 4;
     struct sFireRequest {
         int32_t frames = 0;
+        uint8_t kind = 0;
         uint32_t starts = 0;
     };
-    void StartFire(bool front, int32_t frames) {
-        sFireRequest& fire = mFires[front ? 0 : 1];
-        fire.frames = frames;
-        ++fire.starts;
-    }
+    void StartFire(bool front, int32_t frames);
     const sFireRequest& HeldFire(bool front) const { return mFires[front ? 0 : 1]; }
 
     // The radius the driving AI gives the vehicle when it steers around
@@ -236,6 +271,7 @@ private:
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
+    int32_t mSwerveBias = 0;
 };
 
 // Gives back a "Vehicle" pool element whose construction failed.
@@ -267,11 +303,12 @@ public:
     void SetTraction(int32_t a, int32_t b) { mTraction = {a, b}; }
     const std::array<int32_t, 2>& Traction() const { return mTraction; }
 
-    // Axle 0 or 1; a burst axle stays burst and other axles are ignored.
-    // True when this call burst it. The burst sound comes with vehicle
-    // sounds.
+    // Axle 0 (front) or 1; a burst axle stays burst and other axles are
+    // ignored. True when this call burst it, with the burst sound on the
+    // vehicle.
     bool BurstTyres(int32_t axle);
     bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
+    static constexpr uint16_t kBurstSound = 91;
 
 private:
     std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/EntityAttachments.h"
+#include "engine/core/ProcessClassRegistry.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/PropManager.h"
 
 namespace {
 
@@ -50,6 +53,10 @@ cPhysical::cPhysical(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(lis
     // The world tensor follows, or the cleared body would still turn.
     mInverseInertia = {};
     RefreshWorldInverseInertia();
+}
+
+cPhysical::~cPhysical() {
+    if (IsInPropTable()) RemoveFromPropTable(*this);
 }
 
 void cPhysical::SetMass(int32_t mass) {
@@ -132,6 +139,7 @@ void cPhysical::BuildProbeLine() {
     Component(mLocalFirstSphere, axis) += static_cast<int32_t>(a - r);
     // The spheres of a lying line rest on the body's local floor.
     if (axis != 2) mLocalFirstSphere.z = r;
+    mProbeDataStale = 1;
 }
 
 void cPhysical::RefreshWorldInverseInertia() {
@@ -157,6 +165,12 @@ sFixedVector cPhysical::GetWorldCentreOfMass() const {
 }
 
 void cPhysical::RefreshWorldProbeData() {
+    if (IsWorldProbeDataStale()) ComputeWorldProbeData();
+}
+
+void cPhysical::ComputeWorldProbeData() {
+    ClearMoved();
+    mProbeDataStale = 0;
     const sFixedMatrix& matrix = GetMatrix();
     mWorldProbeCentre = TransformOne(matrix, mLocalProbeCentre);
     mWorldFirstSphere = TransformOne(matrix, mLocalFirstSphere);
@@ -343,7 +357,7 @@ void cPhysical::SetAwake(bool awake) {
         mAwake = 1;
         mWoken = 1;
         SyncBodyFromEntity(true);
-        RefreshWorldProbeData();
+        ComputeWorldProbeData();
         return;
     }
     if (mAwake == 0) return;
@@ -380,11 +394,28 @@ void cPhysical::Integrate(int32_t fraction) {
     RefreshWorldInverseInertia();
 }
 
+sFixedVector cPhysical::GetCentre() const {
+    // Const readers see the current centre without filling the cache.
+    return IsWorldProbeDataStale() ? TransformOne(GetMatrix(), mLocalProbeCentre) : mWorldProbeCentre;
+}
+
+void cPhysical::TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const {
+    const size_t count = std::min(local.size(), world.size());
+    ::TransformPoints(world.first(count), local.first(count), GetMatrix());
+}
+
 cDummyPhysical* cDummyPhysical::Create() { return new cDummyPhysical(); }
 
 namespace {
 
 cWeakRef gWorldBody;
+
+struct sPhysicalRegistration {
+    sPhysicalRegistration() {
+        RegisterProcessClass(cPhysical::kTypeId, kNoEntityPool, cSimpleMover::kTypeId, "cPhysical");
+    }
+};
+const sPhysicalRegistration gRegistration;
 
 }  // namespace
 

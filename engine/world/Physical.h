@@ -42,13 +42,22 @@ public:
     static constexpr int32_t kMinProbeRadius = 2048;
     // Subclasses apply mass x gravity at their centre each frame, category 1.
     static constexpr sFixedVector kGravity{0, 0, -29 * kFixedOne};
+    // The shared constant vectors of the physics and its subclasses.
+    static constexpr sFixedVector kZeroVector{0, 0, 0};
+    static constexpr sFixedVector kUnitX{kFixedOne, 0, 0};
+    static constexpr sFixedVector kUnitY{0, kFixedOne, 0};
+    static constexpr sFixedVector kUnitZ{0, 0, kFixedOne};
 
     // Mass 1.0 but no inertia: the body does not rotate until its creator
     // calls ComputeMassProperties with its real mass and extents.
     cPhysical(uint8_t listIndex, uint8_t phaseCounter);
+    // Leaves the prop manager's table when registered there.
+    ~cPhysical() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
     bool IsPhysical() const override { return true; }
+    // A bare body, as a script command makes one, draws nothing.
+    void Render(const cBaseCam&) override {}
 
     // An awake body's frame follows every move of its entity.
     void SetPosition(const sFixedVector& position) override;
@@ -84,7 +93,10 @@ public:
     const sFixedVector& GetLocalCentreOfMass() const { return mLocalCentreOfMass; }
     void SetLocalCentreOfMass(const sFixedVector& centre) { mLocalCentreOfMass = centre; }
     const sFixedVector& GetLocalProbeCentre() const { return mLocalProbeCentre; }
-    void SetLocalProbeCentre(const sFixedVector& centre) { mLocalProbeCentre = centre; }
+    void SetLocalProbeCentre(const sFixedVector& centre) {
+        mLocalProbeCentre = centre;
+        mProbeDataStale = 1;
+    }
     // The world centre of mass: cached in the body matrix while awake.
     sFixedVector GetWorldCentreOfMass() const;
 
@@ -203,13 +215,27 @@ public:
     }
     const sFixedMatrix& GetBodyMatrix() const { return mBodyMatrix; }
 
+    // The box's full size: twice the half extents.
+    sFixedVector GetExtents() const override {
+        return {2 * mHalfExtents.x, 2 * mHalfExtents.y, 2 * mHalfExtents.z};
+    }
+    // The world probe centre, which the collision tests turn about.
+    sFixedVector GetCentre() const override;
+    // Each local point times the entity matrix plus the position; as many
+    // as both spans hold.
+    void TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const;
+
 private:
     void BuildProbeLine();
     // Body rotation and centre of mass from the entity; with orientation
     // also the quaternion.
     void SyncBodyFromEntity(bool orientation);
     void RefreshWorldInverseInertia();
+    // The world probe data are cached: recomputed only when the entity's
+    // matrix changed or the local probe line did since the last time.
+    bool IsWorldProbeDataStale() const { return HasMoved() || mProbeDataStale != 0; }
     void RefreshWorldProbeData();
+    void ComputeWorldProbeData();
 
     sFixedVector mAngularVelocity{};
     sFixedVector mLastAcceleration{};
@@ -247,6 +273,7 @@ private:
     uint8_t mSoftAfterSweep = 0;
     uint8_t mScriptByte = 0;
     uint8_t mCollidedWithStatic = 0;
+    uint8_t mProbeDataStale = 1;
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from
@@ -256,8 +283,6 @@ public:
     static constexpr uint8_t kDummyList = 3;
 
     static cDummyPhysical* Create();
-
-    void Render(const cBaseCam&) override {}
 
 private:
     // Massless and invisible: it stands for static geometry, never moves by

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
 
@@ -48,37 +51,60 @@ TEST_F(VehiclePhysicsHooks, ObstacleNoticeKeepsTheNearestAndWakesOnlyWhenAsked) 
     EXPECT_TRUE(car.IsAwake());
 }
 
-TEST_F(VehiclePhysicsHooks, RamCounterReactsOnceAndSwervesAwayWhenFull) {
+TEST_F(VehiclePhysicsHooks, RamCounterReactsOnClimbingPastTheMarkOnly) {
+    // (before, amount, reacts): the sum must climb from below 16384 to
+    // above it; landing on it is no crossing, nor is leaving it.
+    struct sCase {
+        int32_t before;
+        int32_t amount;
+        bool reacts;
+    };
+    const sCase cases[] = {
+        {16000, 300, false},  {16000, 384, false}, {16384, 1, false},
+        {16000, 385, true},   {16383, 2, true},    {0, 20000, true},
+        {20000, 1000, false}, {16383, -5, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.amount);
+        cStandInCar car;
+        cStandInCar rammer;
+        car.AddRamCount(c.before, {}, nullptr);
+        const uint32_t reactionsBefore = car.RammedReactions();
+        car.AddRamCount(c.amount, {}, &rammer);
+        EXPECT_EQ(car.RammedReactions() - reactionsBefore, c.reacts ? 1u : 0u);
+        EXPECT_EQ(car.GetRamCount(), c.before + c.amount);
+        if (c.reacts) {
+            EXPECT_EQ(car.LastRammer(), &rammer);
+        }
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDrives) {
     cStandInCar car;
     cStandInCar rammer;
     car.SetPosition({Units(10.0), 0, 0});
-    car.AddRamCount(16000, {}, &rammer);
-    EXPECT_EQ(car.RammedReactions(), 0u);
-    car.AddRamCount(3000, {}, &rammer);  // crosses 16384
-    EXPECT_EQ(car.RammedReactions(), 1u);
-    EXPECT_EQ(car.LastRammer(), &rammer);
-    car.AddRamCount(3000, {}, &rammer);
-    EXPECT_EQ(car.RammedReactions(), 1u);
-    EXPECT_EQ(car.GetRamCount(), 22000);
-    EXPECT_EQ(car.GetSteering(), 0);
+    car.AddRamCount(22000, {}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), 0);
 
-    // The identity matrix's right axis is +x: a hit on the right swerves
-    // left, one on the left swerves right, and the counter stays full.
+    // The identity matrix's right axis is +x: a hit on the right biases
+    // left, one on the left (or on the plane) right, and the counter stays
+    // full.
     car.AddRamCount(20000, {Units(11.0), 0, 0}, &rammer);
     EXPECT_EQ(car.GetRamCount(), cVehicle::kRamCountMax);
-    EXPECT_LT(car.GetSteering(), 0);
-    car.SetSteering(0);
+    EXPECT_EQ(car.GetSwerveBias(), -cVehicle::kSwerveBias);
     car.AddRamCount(3000, {Units(9.0), 0, 0}, &rammer);
-    EXPECT_GT(car.GetSteering(), 0);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
+    car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
+    car.AddRamCount(3000, {Units(10.0), Units(5.0), 0}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
 
-    // A player's vehicle keeps its steering.
+    // A player's vehicle keeps its bias.
     cStandInPed player;
     SetPlayerEntity(1, &player);
     player.SetVehicle(&car);
     EXPECT_TRUE(car.IsDrivenByPlayer());
-    car.SetSteering(0);
     car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
-    EXPECT_EQ(car.GetSteering(), 0);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
     player.SetVehicle(nullptr);
     EXPECT_FALSE(car.IsDrivenByPlayer());
 }
@@ -123,6 +149,100 @@ TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
     EXPECT_EQ(car.HeldFire(true).frames, 90);
     EXPECT_EQ(car.HeldFire(true).starts, 2u);
     EXPECT_EQ(car.HeldFire(false).starts, 0u);
+
+    // The fire is of the large kind for categories 4 and 5 only.
+    for (uint16_t category = 0; category <= 7; ++category) {
+        SCOPED_TRACE(category);
+        car.SetVehicleCategory(category);
+        car.StartFire(false, 300);
+        const bool large = category == 4 || category == 5;
+        EXPECT_EQ(car.HeldFire(false).kind, large ? cVehicle::kLargeVehicleFireKind : cVehicle::kVehicleFireKind);
+        // Occupants shoot from their seats in categories 1, 2, 3 and above 5.
+        const bool fromSeat = category == 1 || category == 2 || category == 3 || category > 5;
+        EXPECT_EQ(car.FiresFromSeat(), fromSeat);
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, ABurstTyrePlaysItsSoundOnceOnTheVehicle) {
+    cStandInCar car;
+    car.SetSoundSlot(7);
+    const uint32_t before = SoundManager().EntitySoundCount();
+    EXPECT_TRUE(car.BurstTyres(0));
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cWheeledVehicle::kBurstSound);
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
+    EXPECT_EQ(SoundManager().LastEntitySound().parameter, 200);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundEntity, 7);
+    EXPECT_FALSE(car.BurstTyres(0));  // already burst: silent
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+}
+
+TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {
+    cStandInCar car;
+    cSeats& seats = car.Seats();
+    seats.Init(0, car);
+    EXPECT_EQ(seats.Count(), 4);
+    seats.SetCount(9);
+    EXPECT_EQ(seats.Count(), 4);
+    seats.SetCount(2);
+    EXPECT_EQ(seats.Count(), 2);
+
+    seats.SetFlags(cSeats::kFlagDriverMode);
+    EXPECT_TRUE(seats.IsInDriverMode());
+    EXPECT_FALSE(seats.IsLocked());
+    seats.SetFlags(cSeats::kFlagLocked);
+    EXPECT_TRUE(seats.IsLocked());
+    EXPECT_FALSE(seats.IsInDriverMode());
+
+    // (exposed mask, taken seat, answer) on two seats: only a taken seat
+    // that is marked and below the count counts.
+    struct sCase {
+        uint8_t exposed;
+        int32_t taken;
+        bool answer;
+    };
+    const sCase cases[] = {{0x0, 0, false}, {0x1, 0, true}, {0x2, 0, false},
+                           {0x2, 1, true},  {0x4, 2, false}, {0xF, -1, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.exposed} << " seat " << c.taken);
+        cStandInPed ped;
+        seats.SetExposedSeats(c.exposed);
+        if (c.taken >= 0) seats.SetOccupant(c.taken, &ped);
+        EXPECT_EQ(seats.HasExposedOccupant(), c.answer);
+        if (c.taken >= 0) seats.SetOccupant(c.taken, nullptr);
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, SeatsLieWhereTheInformationPutsThemInTheVehicleFrame) {
+    vehicle_record_bytes::sRecordFields fields;
+    fields.seatOffsets = {{{Units(-0.5), Units(0.25)}, {Units(0.5), Units(0.25)}, {0, Units(-1.0)}, {0, 0}}};
+    ASSERT_TRUE(VehicleInfoManager().SetRecords(vehicle_record_bytes::RecordBytes({{}, fields})));
+    cStandInCar car;
+    car.SetModel(1);
+    car.SetPosition({Units(10.0), Units(20.0), Units(1.0)});
+    car.SetHeading(16384);  // right (0, -1, 0), forward (1, 0, 0)
+
+    // (seat, world x, world y): a local (x, y) lands at position + (y, -x).
+    struct sCase {
+        int32_t seat;
+        int32_t x;
+        int32_t y;
+    };
+    const sCase cases[] = {{0, Units(10.25), Units(20.5)},
+                           {1, Units(10.25), Units(19.5)},
+                           {2, Units(9.0), Units(20.0)},
+                           {4, Units(10.0), Units(20.0)}};  // no such seat: the position
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.seat);
+        sFixedVector position{};
+        car.GetSeatWorldPosition(c.seat, position);
+        EXPECT_EQ(position.x, c.x);
+        EXPECT_EQ(position.y, c.y);
+        EXPECT_EQ(position.z, Units(1.0));
+    }
+    EXPECT_EQ(car.GetSeatOffset(2).y, Units(-1.0));
+    EXPECT_EQ(car.GetSeatOffset(2).z, 0);
+    VehicleInfoManager().SetRecords({});
 }
 
 }  // namespace

@@ -261,3 +261,114 @@ TEST_F(PhysicalBody, CarriedBodiesSleepAndWakeWithTheCarriersVelocity) {
 }
 
 }  // namespace
+
+#include "engine/world/PropManager.h"
+
+namespace {
+
+TEST_F(PhysicalBody, WorldProbeDataFollowMovesAndLocalChangesAndStayCachedOtherwise) {
+    cTestBody body;
+    body.SetCollisionBox({Units(2.0), Units(4.0), Units(1.0)});
+    body.SetLocalProbeCentre({0, 0, Units(1.0)});
+    body.ComputeMassProperties();
+    body.SetPosition({Units(10.0), 0, 0});
+
+    // Before and after the cache fills, the centre is the probe centre.
+    EXPECT_EQ(body.GetCentre().x, Units(10.0));
+    EXPECT_EQ(body.GetCentre().z, Units(1.0));
+    std::array<sProbeSphere, cPhysical::kMaxProbeSpheres> spheres{};
+    body.GetProbeSpheres(spheres);
+    EXPECT_FALSE(body.HasMoved());  // the refresh takes the change mark
+    EXPECT_EQ(body.GetCentre().x, Units(10.0));
+    EXPECT_EQ(body.GetCentre().z, Units(1.0));
+
+    // A new local centre without a move still reaches the world data.
+    body.SetLocalProbeCentre({Units(1.0), 0, Units(1.0)});
+    EXPECT_EQ(body.GetCentre().x, Units(11.0));
+    body.GetProbeSpheres(spheres);
+    EXPECT_EQ(spheres[0].centre.x, Units(10.0));  // the line is as it was built
+    body.ComputeMassProperties();  // the line starts again from the new centre
+    body.GetProbeSpheres(spheres);
+    EXPECT_EQ(spheres[0].centre.x, Units(11.0));
+    EXPECT_EQ(spheres[0].centre.y, Units(1.5));
+
+    // A quarter turn swings the line and its centre about the position.
+    body.SetHeading(16384);
+    body.GetProbeSpheres(spheres);
+    EXPECT_NEAR(std::abs(spheres[0].centre.x - Units(10.0)), Units(1.5), 8);
+    EXPECT_NEAR(std::abs(body.GetCentre().y), Units(1.0), 8);
+}
+
+TEST_F(PhysicalBody, PointsAndExtentsComeFromTheEntityFrame) {
+    cTestBody body;
+    body.SetCollisionBox({Units(2.0), Units(4.0), Units(1.0)});
+    EXPECT_EQ(body.GetExtents().x, Units(2.0));
+    EXPECT_EQ(body.GetExtents().y, Units(4.0));
+    EXPECT_EQ(body.GetExtents().z, Units(1.0));
+
+    body.SetPosition({Units(5.0), Units(-3.0), Units(2.0)});
+    // A quarter turn: the rows right (0, -1, 0), forward (1, 0, 0), up
+    // (0, 0, 1), so a local point (x, y, z) lands at position + (y, -x, z).
+    body.SetHeading(16384);
+    struct sCase {
+        sFixedVector local;
+        sFixedVector world;
+    };
+    const std::array<sCase, 3> cases{{
+        {{0, 0, 0}, {Units(5.0), Units(-3.0), Units(2.0)}},
+        {{Units(1.0), 0, 0}, {Units(5.0), Units(-4.0), Units(2.0)}},
+        {{Units(1.0), Units(2.0), Units(-1.0)}, {Units(7.0), Units(-4.0), Units(1.0)}},
+    }};
+    std::array<sFixedVector, 3> local{};
+    for (size_t i = 0; i < cases.size(); ++i) local[i] = cases[i].local;
+    // One slot fewer than asked: only what fits is written.
+    std::array<sFixedVector, 2> short_{};
+    body.TransformPoints(local, short_);
+    EXPECT_EQ(short_[1].y, cases[1].world.y);
+    std::array<sFixedVector, 3> world{};
+    body.TransformPoints(local, world);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(world[i].x, cases[i].world.x);
+        EXPECT_EQ(world[i].y, cases[i].world.y);
+        EXPECT_EQ(world[i].z, cases[i].world.z);
+    }
+}
+
+TEST_F(PhysicalBody, OnlyARegisteredBodyLeavesThePropTableWhenDestroyed) {
+    const uint32_t before = PropTableRemovals();
+    { cTestBody loose; }
+    EXPECT_EQ(PropTableRemovals(), before);
+    {
+        cTestBody registered;
+        registered.SetInPropTable(true);
+    }
+    EXPECT_EQ(PropTableRemovals(), before + 1);
+}
+
+}  // namespace
+
+#include <string_view>
+
+#include "engine/core/ProcessClassRegistry.h"
+
+namespace {
+
+TEST_F(PhysicalBody, ABareBodyCanBeMadeAsScriptsDo) {
+    cPhysical bare(3, 0);
+    EXPECT_EQ(bare.GetTypeId(), cPhysical::kTypeId);
+    EXPECT_TRUE(bare.IsPhysical());
+    EXPECT_EQ(bare.ProcessListIndex(), 3);
+}
+
+TEST(PhysicalClass, RegistersAsAPoollessMover) {
+    const tProcessClassTable& table = GetProcessClassTable();
+    const sProcessClassEntry& entry = table[cPhysical::kTypeId];
+    EXPECT_EQ(entry.id, 34u);
+    EXPECT_EQ(entry.poolIndex, 13u);
+    ASSERT_NE(entry.name, nullptr);
+    EXPECT_EQ(std::string_view(entry.name), "cPhysical");
+    EXPECT_EQ(entry.parent, &table[18]);
+}
+
+}  // namespace
