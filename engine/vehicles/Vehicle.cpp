@@ -135,7 +135,7 @@ sFixedVector cVehicle::GetSeatOffset(int32_t seat) const {
 void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
     const std::array<sFixedVector, 1> local{GetSeatOffset(seat)};
     std::array<sFixedVector, 1> world{};
-    TransformPoints(world, local, GetMatrix());
+    TransformPoints(local, world);
     position = world[0];
 }
 
