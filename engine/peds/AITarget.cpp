@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Process.h"
-#include "engine/foundation/FixedGeometry.h"
+#include "engine/foundation/Intercept.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/world/SimpleMover.h"
@@ -263,8 +263,7 @@ sFixedVector sAITarget::EntityPosition(const cEntity& target, const cEntity* cha
             const int64_t chaserSpeedSquared = chaserMover ? chaserMover->GetSpeedSquared() : 0;
             const sFixedVector& velocity = mover->GetVelocity();
             sFixedVector meet{};
-            int32_t time = 0;
-            if (ReachAlongDirection(relative, velocity, chaserSpeedSquared, meet, time, lead)) {
+            if (SolveIntercept(relative, velocity, chaserSpeedSquared, lead, meet)) {
                 at = {from.x + meet.x, from.y + meet.y, from.z + meet.z};
             } else if (chaserSpeedSquared > 0) {
                 const auto distance = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(relative))));
