@@ -130,7 +130,7 @@ bool GetJunctionStopPoint(AINodeRef ref, const sFixedVector& mover, sFixedVector
     if (node == nullptr || !(node->flags & sAINode::kFlagTrafficLight)) return false;
     const sFixedVector at = GetNodePosition(*node);
     const bool isDeadEnd = node->LinkCount() == 1;
-    if (!isDeadEnd && !MustStopForMove(mover, at)) return false;
+    if (!isDeadEnd && !TrafficLightMustStop(GetTrafficPhase(), mover, at)) return false;
 
     const sLinkInfo info = GetNodeLinkInfo(*node);
     const auto distance = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(mover, at))));

@@ -54,8 +54,8 @@ uint16_t cWorldNodePathControl::GetLinkCost(AINodeRef from, AINodeRef to) const 
 uint16_t cWorldNodePathControl::GetEstimate(AINodeRef /*previous*/, AINodeRef node, AINodeRef goal) const {
     const sFixedVector at = PositionOf(node);
     const sFixedVector target = PositionOf(goal);
-    const int32_t dx = std::abs((target.x >> kFixedShift) - (at.x >> kFixedShift));
-    const int32_t dy = std::abs((target.y >> kFixedShift) - (at.y >> kFixedShift));
+    const int64_t dx = std::llabs((int64_t{target.x} - at.x) >> kFixedShift);
+    const int64_t dy = std::llabs((int64_t{target.y} - at.y) >> kFixedShift);
     return static_cast<uint16_t>(dx + dy);
 }
 

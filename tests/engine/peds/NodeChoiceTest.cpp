@@ -144,9 +144,9 @@ TEST_F(NodeChoiceTest, LanesKeepStraightOnOrTurnToOneSide) {
 
 TEST_F(NodeChoiceTest, ATrafficLightStopsMoversOneToEightUnitsBeyondItsMargin) {
     // The light at 0 on a one-lane road (2 whole units wide): the margin is
-    // 7 units. Mode 0 lets traffic along y go and holds traffic along x.
+    // 7 units. Phase 1 holds traffic along x and lets traffic along y go.
     Load({{.flags = kTrafficLight, .links = {1, 2}}, {.x = -800, .links = {0}}, {.x = 800, .links = {0}}});
-    SetTrafficMode(0);
+    SetTrafficMode(1);
     const struct {
         double beyond;
         bool stops;
@@ -179,7 +179,7 @@ TEST_F(NodeChoiceTest, ATrafficLightStopsMoversOneToEightUnitsBeyondItsMargin) {
 TEST_F(NodeChoiceTest, ADeadEndLightReportsTheFlagAndNoStop) {
     Load({{.flags = kTrafficLight, .links = {1}}, {.x = -800, .links = {0}}});
     // Even with the approach free to go.
-    SetTrafficMode(1);
+    SetTrafficMode(0);
     sFixedVector stop{};
     int32_t distance = 0;
     bool deadEnd = false;
