@@ -139,8 +139,9 @@ void sAITarget::SetLink(AINodeRef from, AINodeRef to, int32_t& linkFraction, uin
     b = to;
     // Without the rule, node a's description governs.
     Reset(kind, kKeptBySetters & ~kFlagGovernedByB);
+    // Fractions off the link are held at its ends.
     fraction = static_cast<uint16_t>(std::clamp(linkFraction, 0, kFixedOne) * kFractionScale / kFixedOne);
-    linkFraction *= kFractionScale;
+    linkFraction = Saturate32(int64_t{linkFraction} * kFractionScale);
     if (directionRule) ChooseGoverningEnd();
 }
 

@@ -85,6 +85,19 @@ TEST_F(AITargetTest, LinkFractionsAreKeptInTenThousandths) {
     EXPECT_EQ(target.Kind(), sAITarget::kFlagOnLink);
     EXPECT_TRUE(target.IsValid());
     EXPECT_EQ(target.GetPosition().x, Units(5));
+    // Off the link: held at its ends.
+    fraction = 5000;
+    target.SetOnLink(Static(0), Static(1), fraction);
+    EXPECT_EQ(target.fraction, 10000);
+    EXPECT_EQ(fraction, 50000000);
+    fraction = -1;
+    target.SetOnLink(Static(0), Static(1), fraction);
+    EXPECT_EQ(target.fraction, 0);
+    fraction = 1 << 30;
+    target.SetOnLink(Static(0), Static(1), fraction);
+    EXPECT_EQ(fraction, INT32_MAX);
+    fraction = 2048;
+    target.SetOnLink(Static(0), Static(1), fraction);
 
     // Radius setters keep the fraction; every other setter clears it.
     target.SetRadius(Units(2));
