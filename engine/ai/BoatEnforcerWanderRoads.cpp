@@ -1,5 +1,5 @@
 #include "engine/ai/BoatEnforcerWanderRoads.h"
 
 cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, uint32_t options) : tTaggedTask(options) {
-    mTarget.SetEntity(target, {0, 0, 0});
+    mTarget.SetEntity(target);
 }

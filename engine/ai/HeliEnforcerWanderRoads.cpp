@@ -3,7 +3,7 @@
 #include "engine/core/Entity.h"
 
 cHeliEnforcerWanderRoads::cHeliEnforcerWanderRoads(cEntity* target, uint32_t options) : tTaggedTask(options) {
-    mTarget.SetEntity(target, {0, 0, 0});
+    mTarget.SetEntity(target);
 }
 
 bool cHeliEnforcerWanderRoads::IsTargeting(const cEntity& entity) const {

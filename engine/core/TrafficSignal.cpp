@@ -46,3 +46,10 @@ bool MustStopForMove(const sFixedVector& from, const sFixedVector& to) {
     const int64_t dy = static_cast<int64_t>(to.y) - from.y;
     return MustStopForAxis(AxisOf(dx, dy));
 }
+
+bool TrafficLightMustStop(int32_t phase, const sFixedVector& from, const sFixedVector& to) {
+    if (phase == kTrafficPhaseAllStop) return true;
+    const int32_t axis = AxisOf(static_cast<int64_t>(to.x) - from.x, static_cast<int64_t>(to.y) - from.y);
+    // Axis 1 is along x.
+    return (phase == 0 && axis == 0) || (phase == 1 && axis == 1);
+}

@@ -22,3 +22,8 @@ int32_t GetTrafficPhase();
 int32_t GetDominantAxis(const sFixedVector& vector);
 bool MustStopForAxis(int32_t axis);
 bool MustStopForMove(const sFixedVector& from, const sFixedVector& to);
+// Whether a light in the phase holds a mover going from one point to
+// another: phase kTrafficPhaseAllStop holds everyone, phase 0 holds
+// approaches mainly along y and phase 1 those mainly along x (ties count
+// as x).
+bool TrafficLightMustStop(int32_t phase, const sFixedVector& from, const sFixedVector& to);

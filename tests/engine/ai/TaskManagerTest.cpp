@@ -209,7 +209,7 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
     for (const sCase c : {sCase{false, 0, 0}, sCase{true, 1, 1}, sCase{true, 0, 0}}) {
         cTaskManager holder(nullptr);
         auto* harness = new cTargetHarness();
-        harness->Target().SetPoint({Units(5), 0, 0});
+        harness->Target().SetPosition({Units(5), 0, 0});
         cLogTask* walk = nullptr;
         if (c.withSub) {
             walk = new cLogTask(mLog, "walk");
@@ -239,7 +239,7 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
     }
     // A movement task reads its target from the harness above it.
     auto* harness = new cTargetHarness();
-    harness->Target().SetPoint({Units(7), 0, 0});
+    harness->Target().SetPosition({Units(7), 0, 0});
     ChainTask(*harness, new cGotoTargetOnFootStraightLine(&harness->Target(), kTaskOptionsCommon));
     cTaskManager holder(nullptr);
     ASSERT_TRUE(holder.SetTask(harness, 0, false));

@@ -14,7 +14,6 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/AINodes.h"
-#include "tests/engine/peds/NodeBlockBytes.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlDispatch.h"
@@ -25,6 +24,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteManager.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -148,7 +148,7 @@ protected:
     template <class T>
     T& Make(int32_t type, const sFixedVector& at = {0, 0, 0}) {
         sAITarget target;
-        target.SetPoint(at);
+        target.SetPosition(at);
         iPosition* marker = CreateMarker(type, target);
         EXPECT_NE(marker, nullptr);
         T* typed = dynamic_cast<T*>(marker);
@@ -182,7 +182,7 @@ TEST_F(MarkerTest, TheHandleTypesMakeTheirClassesWithABlip) {
     };
     for (const auto& c : cases) {
         sAITarget target;
-        target.SetPoint({U(1.0), U(2.0), U(3.0)});
+        target.SetPosition({U(1.0), U(2.0), U(3.0)});
         iPosition* marker = CreateMarker(c.type, target);
         ASSERT_NE(marker, nullptr) << c.type;
         EXPECT_TRUE(marker->IsBlipShown()) << c.type;
@@ -221,7 +221,7 @@ TEST_F(MarkerTest, TheHandleTypesMakeTheirClassesWithABlip) {
 
 TEST_F(MarkerTest, AFullAreasPoolMakesNoMarker) {
     sAITarget target;
-    target.SetPoint({0, 0, 0});
+    target.SetPosition({0, 0, 0});
     while (PositionPool().FreeCount() > 0) ASSERT_NE(CreateMarker(kMarkerTypeRing, target), nullptr);
     EXPECT_EQ(CreateMarker(kMarkerTypeChevron, target), nullptr);
 }
@@ -368,7 +368,7 @@ TEST_F(MarkerTest, ACheckpointPointsItsArrowAtTheNextOne) {
     } cases[] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {3, 4}, {-5, -5}};
     for (const auto& c : cases) {
         auto* next = new sPosPrimitive;
-        next->target.SetPoint({U(4.0 + c.dx), U(6.0 + c.dy), U(1.0)});
+        next->target.SetPosition({U(4.0 + c.dx), U(6.0 + c.dy), U(1.0)});
         race.SetNext(next);
         EXPECT_EQ(race.hasNext, 1);
         const sFixedMatrix& m = race.arrow.GetNodeMatrix(0);
@@ -401,7 +401,7 @@ TEST_F(MarkerTest, TheArrowLeavesTheWorldListAndComesBack) {
     OpenModels();
     auto& race = Make<sRaceMarker3D>(kMarkerTypeRace, {0, U(10.0), 0});
     auto* next = new sPosPrimitive;
-    next->target.SetPoint({0, U(20.0), 0});
+    next->target.SetPosition({0, U(20.0), 0});
     race.SetNext(next);
     ASSERT_TRUE(race.arrow.IsLinked());
     EXPECT_EQ(FirstInPropList(), &race.arrow);
@@ -421,10 +421,10 @@ TEST_F(MarkerTest, TheArrowLeavesTheWorldListAndComesBack) {
     auto* camera = new cStillCam;
     camera->PlaceAt({0, 0, 0});
     GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
-    race.target.SetPoint({0, U(-10.0), 0});
+    race.target.SetPosition({0, U(-10.0), 0});
     RenderPositions();
     EXPECT_FALSE(race.arrow.IsLinked());
-    race.target.SetPoint({0, U(10.0), 0});
+    race.target.SetPosition({0, U(10.0), 0});
     RenderPositions();
     EXPECT_TRUE(race.arrow.IsLinked());
 
@@ -630,10 +630,11 @@ TEST_F(MarkerTest, AModelMarkerWaitsForItsModel) {
 
 TEST_F(MarkerTest, AModelMarkerWhoseTargetIsGoneLeavesTheWorld) {
     OpenModels();
-    const sFixedVector nodes[] = {{0, U(10.0), 0}, {0, U(20.0), 0}};
-    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(nodes), "ai.bin"));
+    const ai_file_bytes::sNode nodes[] = {{.y = 80, .links = {1}}, {.y = 160, .links = {0}}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
     sAITarget target;
-    target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.5));
+    int32_t fraction = U(0.5);
+    target.SetOnLink(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), fraction);
     auto* marker = CreateMarker(kMarkerTypeDoor, target);
     auto& door = *dynamic_cast<sDoorMarker*>(marker);
     ASSERT_TRUE(door.model.IsLinked());

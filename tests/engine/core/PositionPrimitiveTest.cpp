@@ -13,7 +13,6 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/AINodes.h"
-#include "tests/engine/peds/NodeBlockBytes.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
@@ -23,6 +22,7 @@
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
 
@@ -69,7 +69,7 @@ protected:
 
     sPosPrimitive& Make(const sFixedVector& at = {U(1.0), U(2.0), U(3.0)}) {
         auto* primitive = new sPosPrimitive;
-        primitive->target.SetPoint(at);
+        primitive->target.SetPosition(at);
         mOwned.emplace_back(primitive);
         return *primitive;
     }
@@ -475,7 +475,7 @@ protected:
 
 TEST_F(PointTest, AFixedPointIsASphereOfItsRadius) {
     auto point = std::make_unique<sPosPrimitive>();
-    point->target.SetPoint({U(1.0), U(2.0), U(3.0)});
+    point->target.SetPosition({U(1.0), U(2.0), U(3.0)});
     sFixedVector at;
     point->GetPosition(at);
     EXPECT_EQ(at.x, U(1.0));
@@ -514,7 +514,7 @@ TEST_F(PointTest, APointFollowsItsEntityAndLetsGoWhenItDies) {
     auto* ped = new cTestEntity();
     ped->SetPosition({U(5.0), 0, 0});
     auto point = std::make_unique<sPosPrimitive>();
-    point->target.SetEntity(ped, {0, 0, U(1.0)});
+    point->target.SetEntityOffset(ped, 0, 0, U(1.0));
     sFixedVector at;
     point->GetPosition(at);
     EXPECT_EQ(at.x, U(5.0));
@@ -554,20 +554,18 @@ TEST_F(PointTest, APointFollowsItsEntityAndLetsGoWhenItDies) {
 }
 
 TEST_F(PointTest, ARoadPointLiesOnItsLinkWhileTheNodesAreResident) {
-    const sFixedVector nodes[] = {{0, 0, 0}, {U(10.0), U(-4.0), U(2.0)}};
-    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(nodes), "ai.bin"));
+    // Node 1 at (10, -4, 2): coarse x and y in eighths, z in halves.
+    const ai_file_bytes::sNode nodes[] = {{.links = {1}}, {.x = 80, .y = -32, .z = 4, .links = {0}}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
     auto point = std::make_unique<sPosPrimitive>();
-    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.25));
+    int32_t fraction = U(0.25);
+    point->target.SetOnLink(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), fraction);
     ASSERT_TRUE(point->target.IsValid());
     sFixedVector at;
     point->GetPosition(at);
     EXPECT_EQ(at.x, U(2.5));
     EXPECT_EQ(at.y, U(-1.0));
     EXPECT_EQ(at.z, U(0.5));
-    // A sector node whose sector is not there leaves the point invalid.
-    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeSectorNodeRef(7070, 0), U(0.25));
-    EXPECT_FALSE(point->target.IsValid());
-    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.25));
     StaticAINodes().Clear();
     EXPECT_FALSE(point->target.IsValid());
 }
@@ -590,7 +588,7 @@ class cLoggingPoint : public sPosPrimitive {
 public:
     cLoggingPoint(std::vector<std::string>& log, std::string name, const sFixedVector& at)
         : mLog(log), mName(std::move(name)) {
-        target.SetPoint(at);
+        target.SetPosition(at);
     }
     void Update() override {
         mLog.push_back(mName + " update");

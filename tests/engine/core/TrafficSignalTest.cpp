@@ -89,4 +89,20 @@ TEST_F(cTrafficSignalTest, MovesStopUnlessThePhaseLetsTheirAxisGo) {
     EXPECT_FALSE(MustStopForMove({INT32_MIN, 0, 0}, {INT32_MAX, INT32_MAX - 10, 0}));
 }
 
+TEST_F(cTrafficSignalTest, ALightHoldsTheApproachesItsPhaseNames) {
+    const sFixedVector node{0, 0, 0};
+    const struct {
+        int32_t phase;
+        sFixedVector from;
+        bool stops;
+    } cases[] = {
+        {0, {0, -9000, 0}, true},  {0, {-9000, 100, 0}, false}, {1, {-9000, 100, 0}, true},
+        {1, {50, 9000, 0}, false}, {1, {-9000, 9000, 0}, true},  {kTrafficPhaseAllStop, {0, 9000, 0}, true},
+        {kTrafficPhaseAllStop, {9000, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrafficLightMustStop(c.phase, c.from, node), c.stops) << c.phase << " " << c.from.x;
+    }
+}
+
 }  // namespace
