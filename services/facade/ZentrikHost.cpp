@@ -153,6 +153,12 @@ std::filesystem::path ZentrikHost::CachesFolder() {
                                std::getenv("HOME"));
 }
 
+iAnalyticsRecorder& ZentrikHost::Analytics() {
+    if (iAnalyticsRecorder* replaced = Replaced(&sZentrikHostLayers::analytics)) return *replaced;
+    static cDiscardingAnalyticsRecorder analytics;
+    return analytics;
+}
+
 std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
                                           const char* home) {
     std::filesystem::path cacheHome;
@@ -185,6 +191,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.urlLoader, mPrevious->urlLoader);
         keep(mLayers.wallClock, mPrevious->wallClock);
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
+        keep(mLayers.analytics, mPrevious->analytics);
     }
     InstalledLayers().store(&mLayers);
 }

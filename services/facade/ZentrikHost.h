@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/net/UrlLoader.h"
+#include "platform/host/system/AnalyticsRecorder.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
@@ -62,6 +63,9 @@ public:
     // and make again (DefaultCachesFolder for the running application, its
     // bundle identifier or "ZentrikMobile" without one). Not made here.
     static std::filesystem::path CachesFolder();
+    // The usage-analytics package; one that records nothing while none is
+    // linked.
+    static iAnalyticsRecorder& Analytics();
 };
 
 // "<XDG_CACHE_HOME>/<application>", or under "<HOME>/.cache" when
@@ -85,6 +89,7 @@ struct sZentrikHostLayers {
     cUrlLoader* urlLoader = nullptr;
     const iWallClock* wallClock = nullptr;
     const std::filesystem::path* cachesFolder = nullptr;
+    iAnalyticsRecorder* analytics = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

@@ -19,13 +19,17 @@
 #include "platform/host/system/WallClock.h"
 #include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
+#include "services/facade/AudioLogic.h"
 #include "services/facade/Lang.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
 #include "services/state/BVFileSystem.h"
 #include "services/state/BVImageCache.h"
+#include "services/gameservices/BVGameEvents.h"
+#include "services/gameservices/BVScores.h"
 #include "services/state/BVState.h"
+#include "tests/services/RecordingAnalytics.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
 
 class cServicesTestHost {
@@ -56,8 +60,10 @@ public:
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
+    cRecordingAnalytics analytics;
 
-private:
+    // The library's process-wide state as at process start; the stores
+    // (the doubles above) keep what they hold.
     static void ResetLibraryState() {
         Lang::tables.reset();
         Lang::languages.clear();
@@ -71,12 +77,39 @@ private:
         BVState::observers.clear();
         NexoraAPI::pendingStoredUserCompletions.reset();
         BVImageCache::RemoveAll();
+        ResetFacade();
     }
+
+    // The facade's running state, with its timers and observations ended
+    // while the doubles they were made on still live.
+    static void ResetFacade() {
+        Zentrik::oneSecondTimer.End();
+        Zentrik::appEventObservations.clear();
+        Zentrik::scores().stopTimer();
+        Zentrik::setupStarted = false;
+        Zentrik::useUIWindows = false;
+        Zentrik::stateUpdated = nullptr;
+        Zentrik::gameTicketUpdated = nullptr;
+        Zentrik::uiStack.clear();
+        Zentrik::lastAnalyticsScreenName.clear();
+        Zentrik::lastGameTicket.reset();
+        Zentrik::lastTicketExchange.reset();
+        Zentrik::nextConfigCheck.reset();
+        Zentrik::lastAuthRefreshAttempt.reset();
+        Zentrik::tickCount = 0;
+        Zentrik::secondsCount = 0;
+        Zentrik::installAudioLogic(nullptr);
+        Zentrik::gameevents().mapping.reset();
+        Zentrik::gameevents().debugEnabled = false;
+    }
+
+private:
 
     std::optional<BVFileSystem> mFileSystem;
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
-                               &keychain,        nullptr,            &wallClock};
+                               &keychain,        nullptr,            &wallClock,
+                               nullptr,          &analytics};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };
