@@ -137,11 +137,7 @@ void Zentrik::setup(const LaunchOptions& /*launchOptions*/, bool useUIWindowsArg
     if (config->firebase.plist && !config->firebase.plist->empty()) ConfigureAnalytics(*config->firebase.plist);
 
     eventLog = BVEventLog::create(BVLogFiles::create(std::nullopt));
-    iUserDefaults& defaults = ZentrikHost::UserDefaults();
-    if (auto mapping = BVGameEvents::DecodeMapping(
-            defaults.GetText(BVState::PrefixedKey(BVState::Key::eventMapping)).value_or(""))) {
-        gameevents().mapping = std::move(mapping);
-    }
+    if (auto mapping = BVGameEvents::StoredMapping()) gameevents().mapping = std::move(mapping);
 
     useUIWindows = useUIWindowsArgument;
     stateUpdated = std::move(stateUpdatedArgument);
@@ -150,7 +146,7 @@ void Zentrik::setup(const LaunchOptions& /*launchOptions*/, bool useUIWindowsArg
     audioLogic().setVolumeCallback(stateUpdated);
     if (stateUpdated) stateUpdated();
 
-    gameevents().debugEnabled = StoredFlagIsOn(BVState::Key::debugGameEvents);
+    gameevents().debugEnabled = BVGameEvents::StoredDebugSwitch();
     BVState::RecordFirstInstalledGame(ZentrikHost::Settings().bundleIdentifier);
     ObserveApplicationEvents();
     challenges().setup();

@@ -1,6 +1,20 @@
 #include "services/gameservices/BVGameEvents.h"
 
+#include <string>
+
 #include "services/facade/Zentrik.h"
+#include "services/facade/ZentrikHost.h"
+#include "services/state/BVState.h"
+
+bool BVGameEvents::StoredDebugSwitch() {
+    return BVState::KeychainRead(BVState::PrefixedKey(BVState::Key::debugGameEvents), "") == "1";
+}
+
+std::optional<BVGameEvents::Mapping> BVGameEvents::StoredMapping() {
+    const std::optional<std::string> text =
+        ZentrikHost::UserDefaults().GetText(BVState::PrefixedKey(BVState::Key::eventMapping));
+    return text ? DecodeMapping(*text) : std::nullopt;
+}
 
 std::optional<BVGameEvents::Mapping> BVGameEvents::DecodeMapping(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -14,6 +28,6 @@ std::optional<BVGameEvents::Mapping> BVGameEvents::DecodeMapping(std::string_vie
 }
 
 BVGameEvents& Zentrik::gameevents() {
-    static BVGameEvents shared;
-    return shared;
+    static BVGameEvents* const shared = new BVGameEvents;
+    return *shared;
 }

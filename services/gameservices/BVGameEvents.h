@@ -1,10 +1,15 @@
 #pragma once
-// The game-events service: how each of the game's named events is recorded
-// (the mapping the configuration check delivers, kept by set-up) and the
-// developer's debug switch. The process has one, Zentrik::gameevents(). Main
-// thread.
+// The services library's entry for gameplay events, one per process
+// (Zentrik::gameevents). What is here so far is its state: whether events
+// show in the developer overlay, and the developer's override of the
+// configured event mapping. Set-up fills both from the store; the facade
+// reads the debug switch again at every life-cycle notification, so it can
+// change while the program runs.
+//
+// Main thread only.
 
 #include <optional>
+#include <string_view>
 
 #include "services/facade/Log.h"
 #include "services/state/BVConfig.h"
@@ -18,14 +23,22 @@ public:
     BVGameEvents(const BVGameEvents&) = delete;
     BVGameEvents& operator=(const BVGameEvents&) = delete;
 
-    // The mapping a stored text holds: none for the empty text or one that
-    // does not decode as event names to their records.
+    // Whether the stored debug switch (prefix + "debuggameevents") reads
+    // exactly "1"; any other text, or none, is off.
+    static bool StoredDebugSwitch();
+    // The developer override stored under prefix + "eventmapping"
+    // (DecodeMapping of the text; none when nothing is stored).
+    static std::optional<Mapping> StoredMapping();
+    // The mapping a text holds: none for the empty text or one that does not
+    // decode as event names to their mapping records.
     static std::optional<Mapping> DecodeMapping(std::string_view text);
 
     const Log& log() const { return mLog; }
 
-    std::optional<Mapping> mapping;
+    // Show events in the developer overlay.
     bool debugEnabled = false;
+    // Overrides the configuration's mapping when present, even when empty.
+    std::optional<Mapping> mapping;
 
 private:
     Log mLog{"GameEvents"};
