@@ -16,3 +16,7 @@ assets="$(dirname "$library")/Assets"
 for file in SDK.config Lang/lang_en-US.json Lang/lang_fr.json; do
     [ -s "$assets/$file" ] || { echo "missing beside the library: $assets/$file" >&2; exit 1; }
 done
+for operation in 'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
+                 'Zentrik::checkAuthTokenValidity('; do
+    echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
+done
