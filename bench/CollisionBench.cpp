@@ -3,7 +3,10 @@
 // each against a brute-force walk of every box, cylinder and triangle of
 // those sectors that it must beat; and the mover collision pass with 20 and
 // with 84 movers (the most the entity pools allow), which must stay within
-// one percent of a 30 Hz frame. No query may allocate.
+// one percent of a 30 Hz frame; and the render step's physics, the mover
+// pass then the integrator's step, over boxes resting on the pavement and
+// peds walking past, where an asleep body must cost under a tenth of an
+// awake one. No query and no step may allocate.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/SampleCityWorld.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/EventWord.h"
@@ -28,6 +32,8 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/MoverCollisionPass.h"
+#include "engine/world/Physical.h"
+#include "engine/world/PhysicalIntegrator.h"
 #include "engine/world/SimpleMover.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
@@ -36,74 +42,7 @@
 
 namespace {
 
-constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 constexpr size_t kQueries = 1024;
-constexpr uint32_t kHeapBytes = 8u << 20;
-// The player's first start on the plan: bridge street's north pavement.
-constexpr double kStartX = -600;
-constexpr double kStartY = -464.75;
-
-// The sample city streamed in around the start, as the game holds it.
-class cCityWorld {
-public:
-    cCityWorld() : mMemory(std::make_unique<std::byte[]>(kHeapBytes)) {
-        ProcessLists();
-        SectorGrid();
-        WeakProxyPool().Create("WeakProxy", 4096, sizeof(sWeakProxy));
-        CallbackPool().Create("Callbacks", 256, sizeof(sCallbackNode));
-        CreateEntityPools();
-        mManager.Heap().MakeHeap({mMemory.get(), kHeapBytes});
-        SetResourceManager(&mManager);
-
-        std::string plan, source, error;
-        cCityPlan city;
-        std::vector<uint8_t> world;
-        if (!ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) || !ParseCityPlan(plan, city, &error) ||
-            !ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, source, &error) ||
-            !EncodeCityWorld(city, BuildCityScene(city), source, world, &error)) {
-            std::fprintf(stderr, "sample city: %s\n", error.c_str());
-            std::abort();
-        }
-        auto image = std::make_unique<uint8_t[]>(world.size());
-        std::copy(world.begin(), world.end(), image.get());
-        SectorGrid().SetWorldData(std::move(image), static_cast<uint32_t>(world.size()));
-        mCentre = WorldToSector(U(kStartX), U(kStartY));
-        EachCell([](sSectorCell cell) {
-            if (SectorGrid().MakeResident(cell).data == nullptr) {
-                std::fprintf(stderr, "sector %d, %d did not load\n", cell.column, cell.row);
-                std::abort();
-            }
-        });
-    }
-
-    sFixedVector Start() const { return {U(kStartX), U(kStartY), 0}; }
-    // The middle of the nine loaded sectors, in units: the probes and their
-    // segments stay within 74 units of it, inside the loaded data.
-    double CentreX() const { return mCentre.column * 50.0 - 3475; }
-    double CentreY() const { return mCentre.row * 50.0 - 2475; }
-
-    // The nine cells round the start, and their sectors' collision.
-    template <typename Visit>
-    void EachCell(Visit visit) const {
-        for (int32_t dc = -1; dc <= 1; ++dc) {
-            for (int32_t dr = -1; dr <= 1; ++dr) visit(MakeSectorCell(mCentre.column + dc, mCentre.row + dr));
-        }
-    }
-    template <typename Visit>
-    void EachSector(Visit visit) const {
-        EachCell([&](sSectorCell cell) { visit(*SectorGrid().Sector(cell)); });
-    }
-
-private:
-    cResourceManagerThread mManager;
-    std::unique_ptr<std::byte[]> mMemory;
-    sSectorCell mCentre{};
-};
-
-cCityWorld& City() {
-    static cCityWorld city;
-    return city;
-}
 
 // Points, segments and spheres over the nine sectors, from a fixed seed.
 struct sProbe {
@@ -289,6 +228,74 @@ void MoverPass(benchmark::State& state) {
     for (cBenchMover* mover : movers) mover->Delete(true);
 }
 BENCHMARK(MoverPass)->Arg(20)->Arg(84);
+
+// A crate of 1 x 1 x 1 whose position is the middle of its base, colliding
+// with the static world and with other bodies.
+class cBenchBody : public cPhysical {
+public:
+    cBenchBody() : cPhysical(1, 0) {
+        SetCollisionBox({U(1), U(1), U(1)});
+        SetLocalCentreOfMass({0, 0, U(0.5)});
+        SetLocalProbeCentre({0, 0, U(0.5)});
+        ComputeMassProperties();
+        AddCollisionFlags(0xF00);
+    }
+    void Render(const cBaseCam&) override {}
+    // What the body's own process does each frame.
+    void Fall() {
+        ApplyForce(GetWorldCentreOfMass(), {0, 0, kGravity.z}, kForceOwn, nullptr);
+        ApplyAccumulatedForces();
+    }
+};
+
+constexpr int32_t kPhysicsBodies = 32;
+constexpr int32_t kWalkingPeds = 8;
+
+// range(0): 1 every body awake, 0 every body asleep. The bodies are first
+// dropped and left to settle for two seconds.
+void PhysicsStep(benchmark::State& state) {
+    const bool awake = state.range(0) != 0;
+    const sFixedVector start = City().Start();
+    CreatePhysicalIntegrator();
+    cPhysicalIntegrator& integrator = *PhysicalIntegrator();
+    std::vector<cBenchBody*> bodies;
+    for (int32_t i = 0; i < kPhysicsBodies; ++i) {
+        auto* body = new cBenchBody();
+        body->SetPosition({start.x + U(3) * (i % 8) - U(10), start.y + U(3) * (i / 8) - U(5), U(1)});
+        body->SetAwake(true);
+        bodies.push_back(body);
+    }
+    std::vector<cBenchMover*> peds;
+    for (int32_t i = 0; i < kWalkingPeds; ++i) {
+        auto* ped = new cBenchMover(0, 0x2, 0x0F0D, U(1.25));
+        ped->SetPosition({start.x + U(4) * i - U(16), start.y + U(8), 0});
+        ped->SetVelocity({0, U(1.5), 0});
+        peds.push_back(ped);
+    }
+    const auto frame = [&] {
+        RunMoverCollisionPass();
+        for (cBenchBody* body : bodies) {
+            if (body->IsAwake()) body->Fall();
+        }
+        integrator.Step();
+    };
+    for (int32_t settle = 0; settle < 60; ++settle) frame();
+    if (!awake) {
+        for (cBenchBody* body : bodies) body->SetAwake(false);
+    }
+
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations() * kPhysicsBodies);
+    state.counters["allocations/step"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["time/body"] = benchmark::Counter(static_cast<double>(state.iterations() * kPhysicsBodies),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                   benchmark::Counter::OneK::kIs1000);
+    for (cBenchBody* body : bodies) body->Delete(true);
+    for (cBenchMover* ped : peds) ped->Delete(true);
+}
+BENCHMARK(PhysicsStep)->ArgName("awake")->Arg(1)->Arg(0);
 
 }  // namespace
 

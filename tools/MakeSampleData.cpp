@@ -21,6 +21,7 @@
 #include "tools/sampledata/AppAssetWriter.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
+#include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlaces.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
@@ -30,6 +31,7 @@
 #include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
+#include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
@@ -65,7 +67,7 @@ bool AddRomFolderFiles(const fs::path& source, std::vector<sArchiveFile>& files,
 
 // The files that describe places, all from the city's plan: the world
 // sectors (with the blocks the world source adds), the garages, the
-// helicopter and train routes and the three zone tables.
+// helicopter and train routes, the three zone tables and the node network.
 bool AddCityFiles(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
     const fs::path planPath = source / "city" / "plan.txt";
     const fs::path worldPath = source / "world" / "world.txt";
@@ -87,6 +89,7 @@ bool AddCityFiles(const fs::path& source, std::vector<sArchiveFile>& files, std:
         {"navzones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kNavigation, out, e); }},
         {"islzones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kIsland, out, e); }},
         {"infozones.bin", [&](auto& out, auto* e) { return EncodeCityZones(city, eZoneKind::kInfo, out, e); }},
+        {"ai.bin", [&](auto& out, auto* e) { return EncodeCityAINodes(city, out, e); }},
     };
     for (const auto& [name, make] : outputs) {
         sArchiveFile file;
@@ -128,6 +131,7 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
     static constexpr sSingleSource kSources[] = {
         {"timecycle/timecycle.txt", "timecycle.dat", ConvertTimeCycleText},
         {"gestures/gestures.txt", "gestures.tpl", ConvertGestureText},
+        {"peds/pedinfo.txt", "pedinfo.bin", ConvertPedInfoText},
     };
     for (const sSingleSource& single : kSources) {
         if (!AddConvertedFile(source, single.sourcePath, single.fileName, single.convert, files, error)) {

@@ -16,6 +16,11 @@ int32_t PlayerHelpPrompt(int32_t player);
 void SetPlayerHelpPrompt(int32_t player, int32_t textId);
 // Reset and shutdown: no player has a prompt.
 void ResetHelpPrompts();
+// The per-frame update of the player's help-prompt display, run first in
+// the physics step. The display comes with the player's tasks; until then
+// the calls are counted.
+void UpdateHelpPrompt();
+uint32_t HelpPromptUpdates();
 
 // The action a script asked of the player in record 0 or 1, or
 // kNoScriptedAction.

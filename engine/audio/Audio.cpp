@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/SoundManager.h"
+
 namespace {
 
 sAudioUpdateCounts gCounts;
@@ -17,6 +19,7 @@ bool IsAudioStarted() { return gCounts.starts != 0; }
 void UpdateAudio(double clockSeconds) {
     gCounts.lastClockSeconds = clockSeconds;
     ++gCounts.updates;
+    SoundManager().UpdateFrame();
 }
 
 void UpdateSoundEffects() { ++gCounts.soundEffectUpdates; }

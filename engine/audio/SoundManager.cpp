@@ -1,5 +1,8 @@
 #include "engine/audio/SoundManager.h"
 
+#include "engine/audio/WorldSounds.h"
+#include "engine/foundation/RandomStreams.h"
+
 int32_t cSoundManager::PlayEntitySound(uint16_t soundId, int32_t volume, uint16_t soundEntity,
                                        int32_t parameter, int32_t option, bool looped,
                                        const sFixedVector* offset, int32_t flags) {
@@ -45,12 +48,46 @@ int32_t cSoundManager::SoundEntityKind(uint16_t soundEntity) const {
     return soundEntity < kNoSoundEntity ? mSoundEntities[soundEntity].kind : 0;
 }
 
+bool cSoundManager::PlayPainCry(uint16_t soundEntity) {
+    constexpr int32_t kShortestCooldown = 5;
+    constexpr uint32_t kCooldownSpread = 30;
+    constexpr int32_t kVolume = 127;
+    if (mPainCooldown > 0) return false;
+    mPainCooldown = kShortestCooldown + static_cast<int32_t>(Random64B(kCooldownSpread));
+    RecordWorldSound(eWorldSound::kPainCry, {.soundId = kPainCrySound, .volume = kVolume, .soundEntity = soundEntity});
+    return true;
+}
+
+bool cSoundManager::PlayRicochet(int32_t weaponType, const sFixedVector& position) {
+    constexpr uint16_t kFirstRicochetSound = 723;
+    constexpr uint32_t kRicochetSounds = 3;
+    constexpr uint32_t kChanceIn100 = 15;
+    constexpr int32_t kVolume = 105;
+    constexpr int32_t kDuration = 1500;
+    const bool ricochets = (weaponType >= 5 && weaponType <= 9) || (weaponType >= 13 && weaponType <= 15) ||
+                           weaponType == 18;
+    if (!ricochets || Random64B(100) >= kChanceIn100) return false;
+    const auto sound = static_cast<uint16_t>(kFirstRicochetSound + Random64B(kRicochetSounds));
+    RecordWorldSound(eWorldSound::kRicochet,
+                     {.soundId = sound, .volume = kVolume, .position = position, .range = kDuration});
+    return true;
+}
+
+void cSoundManager::PlaySurfaceSound(uint16_t soundEntity, int32_t value) {
+    RecordWorldSound(eWorldSound::kSurface, {.soundEntity = soundEntity, .extra = value});
+}
+
+void cSoundManager::UpdateFrame() {
+    if (mPainCooldown > 0) --mPainCooldown;
+}
+
 void cSoundManager::ClearEntitySounds() {
     mLastEntitySound = {};
     mEntitySounds = 0;
     mSlots = {};
     mSoundValues = {};
     mSoundEntities = {};
+    mPainCooldown = 0;
 }
 
 cSoundManager& SoundManager() {

@@ -72,10 +72,28 @@ public:
     int32_t SoundEntityKind(uint16_t soundEntity) const;
 
     // Forgets the entity sounds asked for and empties every slot record,
-    // table value and sound-entity registration.
+    // table value and sound-entity registration; the pain cool-down ends.
     void ClearEntitySounds();
 
+    // --- fixed sound behaviours (kept through the world-sound log) ---
+    // A ped's pain cry, sound 25 on its record, unless another ped cried
+    // out within the shared cool-down, which each cry sets to 5 to 34
+    // frames (stream B). True when it cried.
+    static constexpr uint16_t kPainCrySound = 25;
+    bool PlayPainCry(uint16_t soundEntity);
+    int32_t PainCryCooldown() const { return mPainCooldown; }
+    // A shot of weaponType hit the world at position: shots of the weapon
+    // types 5 to 9, 13 to 15 and 18 ricochet 15 times in 100 (stream B),
+    // with one of three sounds (volume 105, duration 1500). True when one
+    // played.
+    bool PlayRicochet(int32_t weaponType, const sFixedVector& position);
+    // A prop's answer to a melee blow, on the striker's record.
+    void PlaySurfaceSound(uint16_t soundEntity, int32_t value);
+    // Every process step: the cool-downs run down.
+    void UpdateFrame();
+
 private:
+    int32_t mPainCooldown = 0;
     sWantedChange mLastWantedChange;
     uint32_t mWantedChanges = 0;
     sEntitySoundRequest mLastEntitySound;

@@ -159,10 +159,17 @@ void sAreaPrimitive::SetBox(const sFixedVector& base, int32_t sizeX, int32_t siz
 bool sAreaPrimitive::SetNodesOff(bool flag) {
     if (((shape & kNodesOff) != 0) == flag) return false;
     shape = static_cast<uint8_t>(flag ? (shape | kNodesOff) : (shape & ~kNodesOff));
-    cAINodeArray& nodes = AINodes();
-    for (int32_t i = 0; i < nodes.Count(); ++i) {
-        cAINode* node = nodes.ResolveNodeRef(static_cast<tNodeRef>(i));
-        if (node != nullptr && ContainsPoint(nodes.GetNodePosition(*node), kFixedOne)) node->SwitchOff(flag);
+    // The static network's nodes only; sector nodes follow their sector's
+    // spawning switch.
+    AINodeData& nodes = StaticAINodes();
+    for (int32_t i = 0; i < nodes.NodeCount(); ++i) {
+        sAINode& node = nodes.Node(static_cast<uint32_t>(i));
+        if (!ContainsPoint(GetNodePosition(node), kFixedOne)) continue;
+        if (flag) {
+            RaiseNodeOff(node);
+        } else {
+            LowerNodeOff(node);
+        }
     }
     return true;
 }

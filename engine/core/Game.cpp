@@ -276,9 +276,10 @@ bool cGame::Init(std::string& error) {
     InitProps();
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
-    cPedInfo::Load();
+    if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
     cPopulationInfo::Load();
-    LoadAINodes();
+    // Everything that navigates stands on the node network.
+    if (!Require(LoadAINodes(), "ai.bin", error)) return false;
     // Peds draw nothing without their table; the game runs on.
     PedSpriteAnimations().Load();
 
@@ -336,7 +337,7 @@ void cGame::Reset(int32_t appId) {
     LoadGarages();
     StartPlayer();
 
-    PhysicalIntegrator()->Init();
+    PhysicalIntegrator()->Reset();
     Pda().ClearResetCounter();
     RequestResetVehicleModels();
 
@@ -378,7 +379,7 @@ void cGame::StartPlayer() {
         dummy->SetPlayerIndex(0);
         dummy->SetCollidable(false);
         dummy->SetPosition(player->GetPosition());
-        mDummyPhysical.Assign(dummy);
+        SetWorldBody(dummy);
     }
 }
 
@@ -415,9 +416,9 @@ void cGame::Shutdown() {
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
 
-    if (auto* dummy = mDummyPhysical.Get<cEntity>()) {
+    if (cPhysical* dummy = WorldBody()) {
         if (const sFixedVector* position = GetPlayerPosition(kFirstPlayer)) dummy->SetPosition(*position);
-        mDummyPhysical.Assign(nullptr);
+        SetWorldBody(nullptr);
         // The last script reference: the stand-in deletes itself.
         dummy->ReleaseScriptRef();
     }
@@ -488,7 +489,7 @@ void cGame::Shutdown() {
     VehicleInfoManager().ReleaseModels();
     ResourceManager().Flush();
     ResetPopulationPointers();
-    cPedInfo::Free();
+    ReloadPedInfo();
     ResetScriptWorldState();
     PopulationZones().ResetPopulation();
     ResetScriptPlayerHandles();
@@ -718,9 +719,7 @@ void cGame::Render() {
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("PhysicsStep");
         RunMoverCollisionPass();
-        // The pass hands the integrator nothing until the integrator uses
-        // its contacts.
-        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step(0);
+        if (cPhysicalIntegrator* integrator = PhysicalIntegrator()) integrator->Step();
     }
 
     NoteStep("EndWorld");

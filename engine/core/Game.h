@@ -149,9 +149,6 @@ private:
     uint32_t mRealTimerStart = 0;
     uint32_t mRealTimerDuration = 0;
     sCallbackHandle mRealTimerHandle;
-    // The world stand-in that holds the first player's place; the game
-    // holds one script reference on it.
-    cWeakRef mDummyPhysical;
     // Set by the purge of a fully covered screen; cleared when the fade
     // reports anything else, so the purge runs once per covered period.
     uint8_t mPurgeLatch = 0;

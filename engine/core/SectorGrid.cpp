@@ -21,6 +21,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AiSectorData.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/SectorNodeBlock.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionData.h"
@@ -161,16 +162,6 @@ void PrecomputeTriangles(std::span<uint8_t> mesh) {
 
 // Block checks ----------------------------------------------------------------
 
-bool IsValidNodeTable(std::span<const uint8_t> block) {
-    if (block.size() < kNodeTableValues) return false;
-    const uint64_t n = ReadLittleEndian16(block.data() + kNodeTableCountN);
-    const uint64_t m = ReadLittleEndian16(block.data() + kNodeTableCountM);
-    if (kNodeTableValues + 2 * n > block.size()) return false;
-    if (m == 0) return true;
-    const uint64_t entries = ReadLittleEndian32(block.data() + kNodeTableEntriesOffset);
-    return entries + m * kNodeEntryBytes <= block.size();
-}
-
 // A box or cylinder list whose records do not fit its block, or lie far
 // outside any world, is left out on its own; the rest of the sector stays.
 void DropUnsoundRecordBlock(sSector& sector, int32_t block, uint32_t recordBytes, uint32_t coordinateWords,
@@ -186,9 +177,6 @@ const char* CheckSectorBlocks(const sSector& sector) {
     if (sector.blocks[kSectorBlockCollisionMeshes] &&
         !IsValidCollisionBlock(sector.Block(kSectorBlockCollisionMeshes))) {
         return "collision meshes out of range";
-    }
-    if (sector.blocks[kSectorBlockNodes] && !IsValidNodeTable(sector.Block(kSectorBlockNodes))) {
-        return "node table out of range";
     }
     if (sector.blocks[kSectorBlockWaterMap] && sector.blockLengths[kSectorBlockWaterMap] < kWaterMapBytes) {
         return "short water map";
@@ -440,15 +428,24 @@ bool cSectorGrid::ReadBlocks(sSector& sector, uint32_t length) {
 }
 
 void cSectorGrid::HandOverBlocks(sSector& sector) {
-    // The block stays as stored; its readers find the entries here.
+    // The block stays as stored; its readers find the entries here. A block
+    // that fails its check leaves the sector without nodes, and the rest of
+    // the sector stays.
     if (const std::span<const uint8_t> nodes = sector.Block(kSectorBlockNodes); !nodes.empty()) {
-        const uint16_t m = ReadLittleEndian16(nodes.data() + kNodeTableCountM);
-        if (m > 0) {
+        const uint32_t staticNodes = static_cast<uint32_t>(StaticAINodes().NodeCount());
+        if (const char* fault = CheckSectorNodeBlock(nodes, NodeSectorNumber(sector.column, sector.row), staticNodes)) {
+            Trace("world.bin: sector %d,%d: %s; no nodes", sector.column, sector.row, fault);
+        } else {
+            // A sound block without nodes of its own still lists the
+            // sector's ai.bin nodes, so it keeps an (empty) entry copy.
+            const uint16_t m = ReadLittleEndian16(nodes.data() + kNodeTableCountM);
             const uint32_t entries = ReadLittleEndian32(nodes.data() + kNodeTableEntriesOffset);
-            sector.nodeEntries = std::make_unique<uint8_t[]>(m * kNodeEntryBytes);
-            std::memcpy(sector.nodeEntries.get(), nodes.data() + entries, m * kNodeEntryBytes);
+            sector.nodeEntries = std::make_unique<sAINode[]>(m);
+            for (uint32_t i = 0; i < m; ++i) {
+                sector.nodeEntries[i] = ReadAINodeRecord(nodes.data() + entries + i * kNodeEntryBytes);
+            }
+            sector.nodeEntryCount = m;
         }
-        sector.nodeEntryCount = m;
     }
 
     if (sector.blocks[kSectorBlockPickups]) AddSectorPickups(sector);

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "engine/foundation/ListNode.h"
+#include "engine/peds/AINodes.h"
 
 class cEntity;
 struct sFixedVector;
@@ -108,8 +109,10 @@ struct sSector : cListLink<sSector> {
     std::array<uint8_t*, kSectorBlockCount> blocks{};
     // Block lengths as stored, so readers can stay inside their blocks.
     std::array<uint32_t, kSectorBlockCount> blockLengths{};
-    // The node table's m entries, copied at load; freed with the sector.
-    std::unique_ptr<uint8_t[]> nodeEntries;
+    // The node table's m entries, copied at load so that switch-off
+    // counters and lane bits can change; freed with the sector. Null when
+    // the sector has no node block or it failed its check.
+    std::unique_ptr<sAINode[]> nodeEntries;
     uint16_t nodeEntryCount = 0;
     int32_t column = 0;
     int32_t row = 0;

@@ -14,6 +14,7 @@ enum eFixedResourceEntry : int32_t {
     kFixedIdWorldTexturesA = 1,  // resident world textures: u16 count, then the ids
     kFixedIdWorldTexturesB = 2,
     kFixedIdPedSpriteAnimations = 7,  // the ped sprite animation table
+    kFixedIdPedColours = 8,  // the ped colour table (rows of 16 colours)
     kFixedIdResidentBlockA = 9,
     kFixedIdResidentTextures = 10,
     kFixedIdResidentModels = 11,

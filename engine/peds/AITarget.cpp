@@ -2,31 +2,37 @@
 
 #include "engine/core/Entity.h"
 
+namespace {
+
+bool IsRoadNodeThere(AINodeRef ref) { return IsNodeRefLoaded(ref) && ResolveNodeRef(ref) != nullptr; }
+
+}  // namespace
+
 void sAITarget::SetPoint(const sFixedVector& position) {
     Clear();
-    point = position;
+    SetXYZ(position);
     kind = kPoint;
 }
 
 void sAITarget::SetEntity(cEntity* target, const sFixedVector& offset) {
     Clear();
     entity.Assign(target);
-    point = offset;
+    SetXYZ(offset);
     kind = kEntity;
 }
 
-void sAITarget::SetRoadPoint(tNodeRef a, tNodeRef b, int32_t newFraction) {
+void sAITarget::SetRoadPoint(AINodeRef from, AINodeRef to, int32_t newFraction) {
     Clear();
-    nodeA = a;
-    nodeB = b;
+    a = from;
+    b = to;
     fraction = newFraction;
     kind = kRoad;
 }
 
 void sAITarget::Clear() {
     entity.Assign(nullptr);
-    point = {0, 0, 0};
-    nodeA = nodeB = 0;
+    a = b = 0;
+    value = 0;
     fraction = 0;
     kind = kEmpty;
 }
@@ -35,7 +41,7 @@ bool sAITarget::IsValid() const {
     switch (kind) {
         case kPoint: return true;
         case kEntity: return entity.Target() != nullptr;
-        case kRoad: return AINodes().ResolveNodeRef(nodeA) != nullptr && AINodes().ResolveNodeRef(nodeB) != nullptr;
+        case kRoad: return IsRoadNodeThere(a) && IsRoadNodeThere(b);
         default: return false;
     }
 }
@@ -45,16 +51,17 @@ sFixedVector sAITarget::GetPosition() const {
     switch (kind) {
         case kEntity: {
             const sFixedVector& at = entity.Get<cEntity>()->GetPosition();
-            return {at.x + point.x, at.y + point.y, at.z + point.z};
+            const sFixedVector offset = XYZ();
+            return {at.x + offset.x, at.y + offset.y, at.z + offset.z};
         }
         case kRoad: {
-            const sFixedVector& a = AINodes().GetNodePosition(*AINodes().ResolveNodeRef(nodeA));
-            const sFixedVector& b = AINodes().GetNodePosition(*AINodes().ResolveNodeRef(nodeB));
+            const sFixedVector from = GetNodePosition(*ResolveNodeRef(a));
+            const sFixedVector to = GetNodePosition(*ResolveNodeRef(b));
             auto along = [this](int32_t from, int32_t to) {
                 return from + static_cast<int32_t>((static_cast<int64_t>(to - from) * fraction) >> kFixedShift);
             };
-            return {along(a.x, b.x), along(a.y, b.y), along(a.z, b.z)};
+            return {along(from.x, to.x), along(from.y, to.y), along(from.z, to.z)};
         }
-        default: return point;
+        default: return XYZ();
     }
 }

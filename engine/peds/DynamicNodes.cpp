@@ -32,6 +32,7 @@ void ResetNodeSlots(DynamicNodeTable& table) {
         slot.next = i + 1 < kDynamicNodeSlotCount ? static_cast<uint8_t>(i + 1) : kNoNodeSlot;
         slot.freeMark = 255;
         slot.owner.Assign(nullptr);
+        slot.group = nullptr;
     }
     table.freeHead = 0;
     table.usedCount = 0;
@@ -88,6 +89,7 @@ cDynamicNodes::cDynamicNodes(DynamicNodeTable& table) : mTable(&table) {
         table.freeHead = slot.next;
         slot.next = kNoNodeSlot;
         slot.freeMark = 0;
+        slot.group = this;
     }
     table.usedCount = static_cast<uint8_t>(table.usedCount + kSlotCount);
 
@@ -117,6 +119,7 @@ cDynamicNodes::~cDynamicNodes() {
         slot.prev = kNoNodeSlot;
         slot.next = table.freeHead;
         slot.freeMark = 255;
+        slot.group = nullptr;
         table.freeHead = index;
         if (table.usedCount > 0) --table.usedCount;
         index = next;

@@ -10,6 +10,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AINodes.h"
 
+class cDynamicNodes;
 class cPool;
 class cVehicle;
 
@@ -24,9 +25,11 @@ struct sDynamicNodeSlot {
     uint8_t next;
     // 255 while the slot is free, 0 while a group holds it.
     uint8_t freeMark;
-    // Left as it was when the slot is given back: a freed slot still reads
-    // as loaded while that vehicle lives.
+    // Left as it was when the slot is given back; the free mark keeps a
+    // freed slot from reading as loaded.
     cWeakRef owner;
+    // The group that holds the slot; null while free.
+    cDynamicNodes* group;
 };
 
 struct DynamicNodeTable {

@@ -1,11 +1,16 @@
 #pragma once
-// A ped: what the engine reads of one so far - the vehicle it sits in and
-// the direction its controls ask it to move in.
+// A ped: what the engine reads of one so far - the vehicle it sits in, the
+// direction its controls ask it to move in, its ped type and model with its
+// own hostile and friendly kind sets, and its listener.
 
 #include <cstdint>
 
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/world/SimpleMover.h"
+
+class cPedListener;
+struct sCallbackHandle;
 
 // A horizontal direction, two 4.12 components.
 struct sMoveDirection {
@@ -42,21 +47,62 @@ public:
     uint32_t PedFlags() const { return mPedFlags; }
     void SetPedFlags(uint32_t flags) { mPedFlags = flags; }
 
-    // The ped's row in the ped table and its variant of that row.
+    // The ped's kind: its ped type and model in the ped type table.
     int32_t GetPedType() const { return mPedType; }
+    int32_t GetPedModel() const { return mPedModel; }
     int32_t GetPedVariant() const { return mPedVariant; }
-    void SetPedType(int32_t type, int32_t variant = 0) {
-        mPedType = type;
-        mPedVariant = variant;
-    }
+    // Takes the kind and copies its hostile and friendly sets. A pair
+    // outside the loaded table is refused (logged; false, nothing changed).
+    // While no table is loaded (a world built without one) the pair is
+    // taken with empty sets.
+    bool SetPedType(int32_t type, int32_t model = 0);
+
+    // The ped's own kind sets, edited by scripts apart from the table's.
+    tKindSet& HostileKinds() { return mHostileKinds; }
+    const tKindSet& HostileKinds() const { return mHostileKinds; }
+    tKindSet& FriendlyKinds() { return mFriendlyKinds; }
+    const tKindSet& FriendlyKinds() const { return mFriendlyKinds; }
+    bool HasHostileKinds() const { return HasAnyKind(mHostileKinds); }
+
+    // --- listener ---
+    // A cPedListener from the listener heap.
+    cEntityListener* CreateListener() override;
+    // Null until the first subscription.
+    cPedListener* GetPedListener() const;
+    cPedListener& GetOrCreateListener();
+    bool SubscribeFired(const sCallbackHandle& handle);
+    bool SubscribeOutOfAmmo(const sCallbackHandle& handle);
+    bool SubscribeEnteredVehicle(const sCallbackHandle& handle);
+    bool SubscribeLeftVehicle(const sCallbackHandle& handle);
+    bool SubscribeKnockedDown(const sCallbackHandle& handle);
+    bool SubscribeSawTarget(const sCallbackHandle& handle);
+    bool SubscribeSetOnFire(const sCallbackHandle& handle);
+    bool SubscribeWord13(const sCallbackHandle& handle);
+    bool SubscribeMoveFinished(const sCallbackHandle& handle);
+    bool SubscribeCollisionThreat(const sCallbackHandle& handle);
+    bool SubscribeThreatened(const sCallbackHandle& handle);
+    // Posts one of the ped's words (ePedEvent); nothing, and nothing made,
+    // while the ped has no listener.
+    void PostPedEvent(uint8_t word);
 
 private:
+    bool SubscribePedEvent(uint8_t word, const sCallbackHandle& handle);
+
     cWeakRef mVehicle;
     sMoveDirection mDesiredDirection;
     int32_t mPedType = 0;
+    int32_t mPedModel = 0;
     int32_t mPedVariant = 0;
     uint32_t mPedFlags = 0;
+    tKindSet mHostileKinds{};
+    tKindSet mFriendlyKinds{};
 };
+
+// Posted by the task AI, the sensor cone and nearby projectiles and
+// explosions; nothing when the ped has no listener.
+void PostKnockedDown(cPed& ped);
+void PostSawTarget(cPed& ped);
+void PostThreatened(cPed& ped);
 
 // One static flag per "Ped" pool slot; start-up and shutdown clear them all.
 inline constexpr int32_t kPedStaticSlots = 20;

@@ -11,6 +11,7 @@
 #include "engine/renderer/CameraMath.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/world/Contact.h"
+#include "engine/world/Physical.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ constexpr int32_t kFlatJetLimit = 7 * kFixedOne;
 constexpr int32_t kSlowPedSpeed = kPedPush;
 constexpr int32_t kPropPushScale = 4;
 constexpr int32_t kVehiclePushScale = 8;
-constexpr int32_t kPushOption = 1;
 constexpr int16_t kHydrantJetUp = static_cast<int16_t>(kFixedOne * 3 / 2);
 constexpr uint16_t kHydrantFlags = 0x01;
 constexpr uint16_t kHydrantColour = 0x7F39;
@@ -144,10 +144,11 @@ void cFountainStream::OnContact(const sContact& contact) {
             notice.weaponType = sDamageInfo::kNoWeapon;
             if (other->CanBeDamagedBy(notice)) other->OnDamaged(notice);
             mover->SetVelocity(push);
-        } else if (IsDynamicPropTypeId(type) || IsVehicleTypeId(type)) {
+        } else if (auto* body = dynamic_cast<cPhysical*>(mover);
+                   body != nullptr && (IsDynamicPropTypeId(type) || IsVehicleTypeId(type))) {
             const int32_t scale = IsVehicleTypeId(type) ? kVehiclePushScale : kPropPushScale;
-            mover->Push(GetPosition(), {direction.x * scale, direction.y * scale, direction.z * scale},
-                        kPushOption, this);
+            body->ApplyForce(GetPosition(), {direction.x * scale, direction.y * scale, direction.z * scale},
+                             cPhysical::kForceOwn, this);
         }
     }
     cObject::OnContact(contact);

@@ -9,7 +9,7 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/PedPalettes.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/PedSpriteQueue.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
@@ -170,7 +170,7 @@ cPedSpriteAnimations& PedSpriteAnimations() {
 // --- the sprite model ---
 
 cPedSpriteModel::cPedSpriteModel() {
-    const uint8_t palette = RandomPedPalette();
+    const uint8_t palette = RandomPalette();
     mPaletteA = palette;
     mPaletteB = palette;
 }
@@ -375,7 +375,7 @@ void cPedSpriteModel::QueueLayers(const sPedSpriteAnimation& animation, int32_t 
     const auto alpha = static_cast<uint32_t>(mFadeLevel * 255 / kFadeFull);
     for (int32_t l = from; l >= to; --l) {
         const sPedSpriteLayer layer = LayerOf(animation, mCurrent.frame, l);
-        const uint32_t colour = ExpandColour(PedPalettes().Colour(palette, kColourSlots[kind][l]), alpha);
+        const uint32_t colour = ExpandColour(PedInfo().Colours().Colour(palette, kColourSlots[kind][l]), alpha);
         const auto key = static_cast<int16_t>(base - kLayerKeyStep * l);
         QueuePedSprite(key, colour, l, layer, *this, kind);
     }

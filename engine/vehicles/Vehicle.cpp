@@ -1,6 +1,10 @@
 #include "engine/vehicles/Vehicle.h"
 
+#include <algorithm>
+
+#include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
 
@@ -29,6 +33,8 @@ static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
     mVehicle = &vehicle;
     mInitMode = mode;
+    mCount = kSeatCount;
+    mExposedSeats = 0;
     for (cWeakRef& occupant : mOccupants) occupant.Assign(nullptr);
 }
 
@@ -66,3 +72,90 @@ void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 void UpdateVehicles() { ++gVehicleUpdates; }
 
 uint32_t VehicleUpdates() { return gVehicleUpdates; }
+
+int32_t cSeats::GetSeatOf(const cEntity* ped, int32_t /*filter*/) const {
+    if (ped == nullptr) return kNoSeat;
+    for (int32_t seat = 0; seat < kSeatCount; ++seat) {
+        if (GetOccupant(seat) == ped) return seat;
+    }
+    return kNoSeat;
+}
+
+void cVehicle::NoteObstacle(int32_t distance, bool wake) {
+    if (distance < mObstacleDistance) {
+        mObstacleDistance = distance;
+        SetAttractorsBlocked(true);
+    }
+    if (wake) SetAwake(true);
+}
+
+bool cVehicle::IsDrivenByPlayer() const {
+    for (int32_t player = 0; player < 2; ++player) {
+        const cEntity* entity = GetPlayerEntity(player);
+        if (entity != nullptr && GetPedVehicle(*entity) == this) return true;
+    }
+    return false;
+}
+
+void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other) {
+    const int32_t before = mRamCount;
+    const int32_t after = before + amount;
+    if (before < kRammedFrom && after > kRammedFrom) {
+        mLastRammer.Assign(other);
+        ++mRammedReactions;
+    }
+    if (after <= kRamCountMax) {
+        mRamCount = static_cast<int16_t>(std::max(after, -32768));
+        return;
+    }
+    mRamCount = kRamCountMax;
+    if (IsDrivenByPlayer()) return;
+    const sFixedMatrix& matrix = GetMatrix();
+    const int64_t side = int64_t{point.x - matrix.t.x} * matrix.m[0] + int64_t{point.y - matrix.t.y} * matrix.m[1] +
+                         int64_t{point.z - matrix.t.z} * matrix.m[2];
+    mSwerveBias = side > 0 ? -kSwerveBias : kSwerveBias;
+}
+
+void cVehicle::StartFire(bool front, int32_t frames) {
+    constexpr uint16_t kFirstLargeFireCategory = 4;
+    constexpr uint16_t kLastLargeFireCategory = 5;
+    sFireRequest& fire = mFires[front ? 0 : 1];
+    fire.frames = frames;
+    fire.kind = mCategory >= kFirstLargeFireCategory && mCategory <= kLastLargeFireCategory ? kLargeVehicleFireKind
+                                                                                           : kVehicleFireKind;
+    ++fire.starts;
+}
+
+sFixedVector cVehicle::GetSeatOffset(int32_t seat) const {
+    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mModel);
+    if (record == nullptr || seat < 0 || seat >= cSeats::kSeatCount) return {};
+    return {record->SeatOffsetX(seat), record->SeatOffsetY(seat), 0};
+}
+
+void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
+    const std::array<sFixedVector, 1> local{GetSeatOffset(seat)};
+    std::array<sFixedVector, 1> world{};
+    TransformPoints(local, world);
+    position = world[0];
+}
+
+bool cSeats::HasExposedOccupant() const {
+    for (int32_t seat = 0; seat < mCount; ++seat) {
+        if ((mExposedSeats >> seat & 1) != 0 && IsSeatTaken(seat)) return true;
+    }
+    return false;
+}
+
+void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
+    mTraction[0] = static_cast<int32_t>(int64_t{mTraction[0]} * a >> 12);
+    mTraction[1] = static_cast<int32_t>(int64_t{mTraction[1]} * b >> 12);
+}
+
+bool cWheeledVehicle::BurstTyres(int32_t axle) {
+    if (axle < 0 || axle > 1 || AreTyresBurst(axle)) return false;
+    mBurstAxles |= static_cast<uint8_t>(1u << axle);
+    constexpr int32_t kBurstVolume = 127;
+    constexpr int32_t kBurstRange = 200;
+    SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, -1, false, nullptr, 0);
+    return true;
+}

@@ -8,7 +8,7 @@
 
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
-#include "engine/world/SimpleMover.h"
+#include "engine/world/Physical.h"
 
 class cVehicle;
 
@@ -37,20 +37,45 @@ public:
         if (seat >= 0 && seat < kSeatCount) mOccupants[seat].Assign(ped);
     }
     bool IsSeatTaken(int32_t seat) const { return GetOccupant(seat) != nullptr; }
+    // The seat 0 to 3 that ped sits in, or kNoSeat. The filter belongs to
+    // the full seat code; every seat is searched until it exists.
+    static constexpr int32_t kNoSeat = 4;
+    int32_t GetSeatOf(const cEntity* ped, int32_t filter = 0) const;
 
     // One bit per seat 0..3: the seats that area clearing may empty.
     uint8_t SeatMask() const { return mSeatMask; }
     void SetSeatMask(uint8_t mask) { mSeatMask = mask & 0xF; }
+
+    // The flag word's driver-mode and locked bits.
+    static constexpr uint32_t kFlagDriverMode = 0x10;
+    // Locked keeps seat 0 from being looked up as a driver.
+    static constexpr uint32_t kFlagLocked = kFlagNoDriverLookup;
+    bool IsInDriverMode() const { return (mFlags & kFlagDriverMode) != 0; }
+    bool IsLocked() const { return (mFlags & kFlagLocked) != 0; }
+
+    // How many seats the vehicle has, 0 to 4; 4 until the vehicle's
+    // information sets it. Larger counts are taken as 4.
+    int32_t Count() const { return mCount; }
+    void SetCount(int32_t count) { mCount = static_cast<uint8_t>(count < 0 ? 0 : (count > kSeatCount ? kSeatCount : count)); }
+
+    // One bit per seat 0..3: the seats whose occupants ride in the open and
+    // can be hit (bikes, boats and open vehicles mark them).
+    uint8_t ExposedSeats() const { return mExposedSeats; }
+    void SetExposedSeats(uint8_t mask) { mExposedSeats = mask & 0xF; }
+    // Whether a seat below the count that is marked exposed is taken.
+    bool HasExposedOccupant() const;
 
 private:
     cVehicle* mVehicle = nullptr;  // the vehicle the seats belong to
     uint8_t mInitMode = 0;
     uint32_t mFlags = 0;
     uint8_t mSeatMask = 0;
+    uint8_t mCount = kSeatCount;
+    uint8_t mExposedSeats = 0;
     std::array<cWeakRef, kSeatCount> mOccupants;
 };
 
-class cVehicle : public cSimpleMover {
+class cVehicle : public cPhysical {
 public:
     // Vehicle categories 2 and 3 are boats.
     static constexpr uint16_t kCategoryBoat = 2;
@@ -58,9 +83,10 @@ public:
 
     // typeId: 40 to 52, the vehicle's class.
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId)
-        : cSimpleMover(listIndex, phaseCounter), mTypeId(typeId) {}
+        : cPhysical(listIndex, phaseCounter), mTypeId(typeId) {}
 
     int32_t GetTypeId() const override { return mTypeId; }
+    bool IsVehicle() const override { return true; }
 
     uint16_t GetVehicleCategory() const { return mCategory; }
     void SetVehicleCategory(uint16_t category) { mCategory = category; }
@@ -88,9 +114,94 @@ public:
     int32_t GetSteering() const { return mSteering; }
     void SetSteering(int32_t steering) { mSteering = steering; }
 
-    // Full rigid-body simulation on or off.
-    void SetAwake(bool awake) { mAwake = awake ? 1 : 0; }
-    bool IsAwake() const { return mAwake != 0; }
+    // --- what the physics reads and tells ---
+    // The wheels on the ground, one bit each; wheeled vehicles with any
+    // wheel down take no contact friction from the ground.
+    uint8_t GetWheelContacts() const { return mWheelContacts; }
+    void SetWheelContacts(uint8_t wheels) { mWheelContacts = wheels; }
+    // A hard impact between two flagged vehicles switches both to full
+    // physics.
+    bool HasFullPhysicsOnImpact() const { return mFullPhysicsOnImpact != 0; }
+    void SetFullPhysicsOnImpact(bool on) { mFullPhysicsOnImpact = on ? 1 : 0; }
+    // An obstacle met head-on wakes the vehicle.
+    bool WakesForObstacles() const { return mObstacleWake != 0; }
+    void SetWakesForObstacles(bool on) { mObstacleWake = on ? 1 : 0; }
+    // Simple physics: swept as upright cylinders, never tilted.
+    bool UsesSimplePhysics() const override { return mSimplePhysics != 0; }
+    void SetSimplePhysics(bool on) override { mSimplePhysics = on ? 1 : 0; }
+
+    // The nearest obstacle ahead (4.12) since the last reset; the obstacle
+    // scan resets it every step it runs.
+    static constexpr int32_t kNoObstacleDistance = 1000 * 4096;
+    void ResetObstacleDistance() { mObstacleDistance = kNoObstacleDistance; }
+    int32_t GetObstacleDistance() const { return mObstacleDistance; }
+    // Keeps distance when it is a new minimum, then blocks attractors;
+    // wake wakes the vehicle either way.
+    void NoteObstacle(int32_t distance, bool wake);
+    // How far ahead the driving looks for obstacles (4.12).
+    int32_t GetLookAheadDistance() const { return mLookAhead; }
+    void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
+    int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
+
+    // The ram counter: a sum that climbs from below kRammedFrom to above
+    // it runs the rammed reaction against other (landing on it does not);
+    // past kRamCountMax the counter stays there and, unless a player
+    // drives, the swerve bias steers away from the side of point (a world
+    // position).
+    static constexpr int32_t kRammedFrom = 16384;
+    static constexpr int32_t kRamCountMax = 32767;
+    static constexpr int32_t kSwerveBias = 2048;
+    // Read by the driving; + towards the right axis' side.
+    int32_t GetSwerveBias() const { return mSwerveBias; }
+    void AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other);
+    int32_t GetRamCount() const { return mRamCount; }
+    // The rammed reactions run so far and the vehicle of the last.
+    uint32_t RammedReactions() const { return mRammedReactions; }
+    cVehicle* LastRammer() const { return mLastRammer.Get<cVehicle>(); }
+
+    // True when player 0's or player 1's entity sits in the vehicle.
+    bool IsDrivenByPlayer() const;
+
+    // --- seat places ---
+    // Seat 0 to 3's place in body space, (x, y, 0) from the vehicle's
+    // information; zero without one.
+    sFixedVector GetSeatOffset(int32_t seat) const;
+    // The seat's place in the world: its offset through the vehicle matrix.
+    void GetSeatWorldPosition(int32_t seat, sFixedVector& position) const;
+    // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
+    // above 5; in the others the vehicle's own guns fire.
+    bool FiresFromSeat() const { return mCategory >= 1 && (mCategory <= 3 || mCategory > 5); }
+
+    // An explosion's push reached the vehicle. Recorded until the vehicle's
+    // alarm and listener exist.
+    void OnBlast(bool immediate) {
+        mLastBlastImmediate = immediate ? 1 : 0;
+        ++mBlasts;
+    }
+    uint32_t BlastCount() const { return mBlasts; }
+    bool LastBlastImmediate() const { return mLastBlastImmediate != 0; }
+    // Credits a takedown to the driving player when the vehicle code's
+    // conditions hold. They come with the vehicle code: until then the
+    // question is counted and answered no.
+    bool CheckTakedown(bool immediate) {
+        mLastTakedownImmediate = immediate ? 1 : 0;
+        ++mTakedownChecks;
+        return false;
+    }
+    uint32_t TakedownChecks() const { return mTakedownChecks; }
+
+    // A fire at the front or the back for frames, replacing the fire held
+    // there: of the large kind for the vehicle categories 4 and 5, else of
+    // the vehicle kind. Recorded until vehicle fires exist.
+    static constexpr uint8_t kVehicleFireKind = 2;
+    static constexpr uint8_t kLargeVehicleFireKind = 4;
+    struct sFireRequest {
+        int32_t frames = 0;
+        uint8_t kind = 0;
+        uint32_t starts = 0;
+    };
+    void StartFire(bool front, int32_t frames);
+    const sFireRequest& HeldFire(bool front) const { return mFires[front ? 0 : 1]; }
 
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
@@ -143,10 +254,24 @@ private:
     int32_t mDefaultDriverPedType = 0;
     std::array<uint8_t, 5> mLastSeatRemovalOptions{};
     uint32_t mRepairs = 0;
-    uint8_t mAwake = 0;
+    uint8_t mWheelContacts = 0;
+    uint8_t mFullPhysicsOnImpact = 0;
+    uint8_t mObstacleWake = 0;
+    uint8_t mSimplePhysics = 0;
+    uint8_t mLastBlastImmediate = 0;
+    uint8_t mLastTakedownImmediate = 0;
+    int16_t mRamCount = 0;
+    int32_t mObstacleDistance = kNoObstacleDistance;
+    int32_t mLookAhead = 0;
+    uint32_t mRammedReactions = 0;
+    cWeakRef mLastRammer;
+    uint32_t mBlasts = 0;
+    uint32_t mTakedownChecks = 0;
+    std::array<sFireRequest, 2> mFires{};
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
+    int32_t mSwerveBias = 0;
 };
 
 // Gives back a "Vehicle" pool element whose construction failed.
@@ -163,3 +288,29 @@ void ResetVehicleStatics();
 // False for a slot outside 0..kVehicleStaticSlots - 1.
 bool VehicleSlotFlag(int32_t slot);
 void SetVehicleSlotFlag(int32_t slot, bool on);
+
+// Vehicles on wheels (type ids 45 to 52): two traction values (4.12) the
+// handling reads, and tyres that burst one axle at a time.
+class cWheeledVehicle : public cVehicle {
+public:
+    static constexpr int32_t kFirstTypeId = 45;
+    static constexpr int32_t kLastTypeId = 52;
+    static constexpr int32_t kFullTraction = 4096;
+
+    using cVehicle::cVehicle;
+
+    void ScaleTraction(int32_t a, int32_t b);
+    void SetTraction(int32_t a, int32_t b) { mTraction = {a, b}; }
+    const std::array<int32_t, 2>& Traction() const { return mTraction; }
+
+    // Axle 0 (front) or 1; a burst axle stays burst and other axles are
+    // ignored. True when this call burst it, with the burst sound on the
+    // vehicle.
+    bool BurstTyres(int32_t axle);
+    bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
+    static constexpr uint16_t kBurstSound = 91;
+
+private:
+    std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};
+    uint8_t mBurstAxles = 0;
+};

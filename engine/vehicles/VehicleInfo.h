@@ -32,11 +32,16 @@ struct sVehicleInfoRecord {
     uint32_t AllowedVariants() const { return ReadLittleEndian32(bytes.data() + 4); }
     int16_t Length() const { return static_cast<int16_t>(Read16(40)); }
     int16_t Width() const { return static_cast<int16_t>(Read16(42)); }
+    // Seat 0 to 3's place in body space: x and y (4.12), z is 0.
+    static constexpr int32_t kSeatOffsetsAt = 152;
+    int32_t SeatOffsetX(int32_t seat) const { return Read32(kSeatOffsetsAt + 8 * seat); }
+    int32_t SeatOffsetY(int32_t seat) const { return Read32(kSeatOffsetsAt + 8 * seat + 4); }
 
     std::array<uint8_t, kSize> bytes{};
 
 private:
     uint16_t Read16(uint32_t at) const { return ReadLittleEndian16(bytes.data() + at); }
+    int32_t Read32(uint32_t at) const { return static_cast<int32_t>(ReadLittleEndian32(bytes.data() + at)); }
 };
 
 // A colour variant: one colour the vehicles' variant meshes can show.

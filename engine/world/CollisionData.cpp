@@ -174,8 +174,12 @@ std::span<uint8_t> CollisionMeshIterator::Next() {
         if (!source) continue;
         const std::span<uint8_t> mesh = source->CollisionMesh();
         const uint32_t length = MeasureCollisionMesh(mesh);
-        if (length != 0) return mesh.first(length);
+        if (length != 0) {
+            mCurrent = dynamic_cast<cEntity*>(process);
+            return mesh.first(length);
+        }
     }
+    mCurrent = nullptr;
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "engine/foundation/ListNode.h"
 #include "engine/foundation/WeakRef.h"
 
+class cEntity;
 class cProcess;
 class cSimpleMover;
 
@@ -169,12 +170,16 @@ public:
     explicit CollisionMeshIterator(const sFixedVector& position);
     // The next mesh; empty at the end.
     std::span<uint8_t> Next();
+    // The dynamic collision mesh whose mesh Next returned last; null for a
+    // sector's own mesh.
+    cEntity* CurrentEntity() const { return mCurrent; }
 
 private:
     std::span<uint8_t> mRest;
     uint32_t mBlockMeshes = 0;
     bool mInDynamic = false;
     cListLink<cProcess>* mLink = nullptr;  // the next link of process list 11
+    cEntity* mCurrent = nullptr;
 };
 
 // Water map ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/core/Garages.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/world/DynamicProp.h"
+#include "engine/world/Physical.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ sSectorHandOver gHandOver;
 bool gInitialised = false;
 uint32_t gUpdates = 0;
 uint32_t gTableResets = 0;
+uint32_t gTableRemovals = 0;
 tSlotFlags<kPropStaticRecords> gStaticFlags;
 
 // Props answer the id of the base prop class until the prop classes exist.
@@ -67,6 +69,13 @@ uint32_t PropUpdates() { return gUpdates; }
 void ResetPropTable() { ++gTableResets; }
 
 uint32_t PropTableResets() { return gTableResets; }
+
+void RemoveFromPropTable(cPhysical& body) {
+    body.SetInPropTable(false);
+    ++gTableRemovals;
+}
+
+uint32_t PropTableRemovals() { return gTableRemovals; }
 
 void ResetPropStatics() { gStaticFlags.Reset(); }
 

@@ -9,6 +9,7 @@
 #include "engine/core/SectorGrid.h"
 
 class cDynamicProp;
+class cPhysical;
 
 // Hands over a loaded sector's prop block (block 6); with no sector the
 // props are refreshed after a streaming-window move.
@@ -40,6 +41,10 @@ uint32_t PropUpdates();
 // Shutdown: forgets the props of the last level.
 void ResetPropTable();
 uint32_t PropTableResets();
+// Takes a body out of the table (its in-prop-table mark cleared); counted
+// until the table holds bodies.
+void RemoveFromPropTable(cPhysical& body);
+uint32_t PropTableRemovals();
 
 // One static flag per "DynProp" record; start-up clears them all.
 inline constexpr int32_t kPropStaticRecords = 106;

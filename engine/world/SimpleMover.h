@@ -149,22 +149,6 @@ public:
     bool IsUsingAttractor() const { return mUsingAttractor != 0; }
     void SetAttractorsBlocked(bool blocked) { mAttractorsBlocked = blocked ? 1 : 0; }
 
-    // A push at a world position (4.12) by pusher. The movers that react to
-    // pushes bring their own response; until then the last one is kept.
-    struct sPush {
-        sFixedVector position{};
-        sFixedVector push{};
-        int32_t option = 0;
-    };
-    virtual void Push(const sFixedVector& position, const sFixedVector& push, int32_t option, cEntity* pusher) {
-        mLastPush = {position, push, option};
-        mLastPusher.Assign(pusher);
-        ++mPushes;
-    }
-    const sPush& LastPush() const { return mLastPush; }
-    cEntity* LastPusher() const { return mLastPusher.Get<cEntity>(); }
-    uint32_t PushCount() const { return mPushes; }
-
 protected:
     void RecomputeCollisionMask() { mCollisionMask = CollisionMaskFromFlags(GetEffectiveCollisionFlags()); }
 
@@ -190,10 +174,6 @@ private:
     uint8_t mUsingAttractor = 0;
     uint8_t mImmovable = 0;
     uint8_t mAttractorsBlocked = 0;
-
-    sPush mLastPush;
-    cWeakRef mLastPusher;
-    uint32_t mPushes = 0;
 };
 
 // The entity's velocity; zero for entities that do not move by themselves.

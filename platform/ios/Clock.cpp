@@ -53,5 +53,11 @@ void SleepMicroseconds(uint32_t microseconds) {
 }
 
 void SleepMilliseconds(int32_t milliseconds) {
-    SleepMicroseconds(static_cast<uint32_t>(milliseconds) * 1000u);
+    // A negative wait would wrap to about 71 minutes; it only gives the
+    // time slice up. Above 4294967 ms the microseconds no longer fit.
+    if (milliseconds <= 0) {
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

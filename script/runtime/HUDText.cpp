@@ -3,9 +3,25 @@
 namespace {
 
 uint32_t gResets = 0;
+int32_t gLastMarkerText = -1;
+uint32_t gMarkerTexts = 0;
+uint32_t gSubtitleClears = 0;
 
 }  // namespace
 
 void HUDText::ResetAll() { ++gResets; }
 
 uint32_t HUDText::ResetCount() { return gResets; }
+
+void ShowMarkerText(uint16_t textId) {
+    gLastMarkerText = textId;
+    ++gMarkerTexts;
+}
+
+int32_t LastMarkerText() { return gLastMarkerText; }
+
+uint32_t MarkerTextCount() { return gMarkerTexts; }
+
+void ClearSubtitles() { ++gSubtitleClears; }
+
+uint32_t SubtitleClearCount() { return gSubtitleClears; }

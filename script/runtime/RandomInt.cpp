@@ -1,5 +1,7 @@
 #include "script/runtime/RandomInt.h"
 
+#include <algorithm>
+
 #include "engine/foundation/RandomStreams.h"
 
 int32_t RandomInt(int32_t lower, int32_t upper) {
@@ -8,3 +10,5 @@ int32_t RandomInt(int32_t lower, int32_t upper) {
     const auto span = static_cast<uint32_t>(static_cast<int64_t>(upper) - lower);
     return static_cast<int32_t>(static_cast<int64_t>(lower) + Random64A(span));
 }
+
+int32_t RandomIntSorted(int32_t a, int32_t b) { return RandomInt(std::min(a, b), std::max(a, b)); }

@@ -19,8 +19,8 @@
 class cEntity;
 class cHeldCallbackHandle;
 class Vehicle;
-// The broadcast records belong to their producers (explosions, the ped
-// that takes a vehicle, the object thrower), which define them.
+// The broadcast records (ScriptReports.h) are filled by their producers:
+// explosions, the ped that takes a vehicle, the object thrower.
 struct sExplosionReport;
 struct sVehicleTakenReport;
 struct sObjectThrownReport;
@@ -64,6 +64,18 @@ public:
     }
     static void BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
         Broadcast(&cScriptProcessBase::OnEntityKilled, victim, killer, weaponType);
+    }
+    static void BroadcastExplosion(const sExplosionReport& explosion) {
+        Broadcast(&cScriptProcessBase::OnExplosion, explosion);
+    }
+    static void BroadcastVehicleTaken(const sVehicleTakenReport& report) {
+        Broadcast(&cScriptProcessBase::OnVehicleTaken, report);
+    }
+    static void BroadcastObjectThrown(const sObjectThrownReport& thrown) {
+        Broadcast(&cScriptProcessBase::OnObjectThrown, thrown);
+    }
+    static void BroadcastVehicleCreated(const Vehicle& vehicle) {
+        Broadcast(&cScriptProcessBase::OnVehicleCreated, vehicle);
     }
 
     // Runs the cleanup handle once (with the old callbacks still in place),

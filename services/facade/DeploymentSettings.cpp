@@ -15,6 +15,8 @@ const sDeploymentSettings& ShippedDeploymentSettings() {
         .teamIdentifier = "ZENTRIK001",
         .buildNumber = "1",
         .localePinnedBundleIdentifiers = {"zentrik.games.mvk", "zentrik.games.mvk.beta"},
+        .appStoreHost = "apps.zentrik.invalid",
+        .appStoreSlug = "game",
     };
     return settings;
 }

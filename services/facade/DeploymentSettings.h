@@ -1,10 +1,11 @@
 #pragma once
 // Everything that ties a build to a deployment: the hosts of each back-end
 // environment, where crash reports go, the titles without title services,
-// and the running application's identity. The shipped record names no real
-// host, key or destination: its hosts lie under ".invalid", which never
-// resolves, and the local mobile API host is the loopback name, so a build
-// nobody has configured sends nothing off the machine. Tests put a record of
+// the running application's identity and the application store's pages.
+// The shipped record names no real host, key or destination: its hosts lie
+// under ".invalid", which never resolves, and the local mobile API host is
+// the loopback name, so a build nobody has configured sends nothing off the
+// machine. Tests put a record of
 // their own in place (ZentrikHost).
 
 #include <array>
@@ -32,6 +33,10 @@ struct sDeploymentSettings {
     // Applications under which Zentrik::setLocalePriority does nothing; the
     // game's own is one.
     std::array<std::string, 2> localePinnedBundleIdentifiers;
+    // The application store's host, and the fixed word in the path of a
+    // game's store web page ("/app/<word>/id<identifier>").
+    std::string appStoreHost;
+    std::string appStoreSlug;
 };
 
 const sDeploymentSettings& ShippedDeploymentSettings();

@@ -55,6 +55,12 @@ void ZentrikHost::SetMainScreen(double width, double height, double scale) {
     HostMainScreen().Set(screen);
 }
 
+void ZentrikHost::ReportApplicationEvent(eApplicationEvent event) {
+    NotificationCenter().Post(ApplicationNotification::NameOf(event));
+}
+
+void ZentrikHost::ReportAudioInterruption(eAudioInterruption type) { PostAudioInterruption(NotificationCenter(), type); }
+
 cMainQueue& ZentrikHost::MainQueue() {
     if (cMainQueue* replaced = Replaced(&sZentrikHostLayers::mainQueue)) return *replaced;
     static cMainQueue queue;
@@ -81,6 +87,12 @@ cCrashReporter& ZentrikHost::CrashReporter() {
     if (cCrashReporter* replaced = Replaced(&sZentrikHostLayers::crashReporter)) return *replaced;
     static cCrashReporter reporter;
     return reporter;
+}
+
+iAudioSession& ZentrikHost::AudioSession() {
+    if (iAudioSession* replaced = Replaced(&sZentrikHostLayers::audioSession)) return *replaced;
+    static cHostAudioSession session;
+    return session;
 }
 
 iUserDefaults& ZentrikHost::UserDefaults() {
@@ -192,6 +204,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.wallClock, mPrevious->wallClock);
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
         keep(mLayers.analytics, mPrevious->analytics);
+        keep(mLayers.audioSession, mPrevious->audioSession);
     }
     InstalledLayers().store(&mLayers);
 }

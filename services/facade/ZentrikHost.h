@@ -14,6 +14,7 @@
 
 #include "platform/host/net/UrlLoader.h"
 #include "platform/host/system/AnalyticsRecorder.h"
+#include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
@@ -22,6 +23,7 @@
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
+#include "services/facade/ApplicationNotifications.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/ZentrikExport.h"
 
@@ -35,6 +37,12 @@ public:
     ZENTRIK_EXPORT static void RunMainQueue(double nowSeconds);
     // The main screen's size in points and its scale.
     ZENTRIK_EXPORT static void SetMainScreen(double width, double height, double scale);
+    // An event of the application's life cycle, posted at once on the
+    // notification centre under its notification name. Main thread.
+    ZENTRIK_EXPORT static void ReportApplicationEvent(eApplicationEvent event);
+    // The system interrupted the application's audio or gave it back, posted
+    // at once on the notification centre. Main thread.
+    ZENTRIK_EXPORT static void ReportAudioInterruption(eAudioInterruption type);
 
     static cMainQueue& MainQueue();
     static cNotificationCenter& NotificationCenter();
@@ -42,6 +50,7 @@ public:
     // or "ZentrikMobile" without one) with the category "ZentrikMobile".
     static iSystemLog& SystemLog();
     static cCrashReporter& CrashReporter();
+    static iAudioSession& AudioSession();
     // The running application's file (DefaultUserDefaultsFile).
     static iUserDefaults& UserDefaults();
     // The user's keychain folder (DefaultKeychainFolder), with the group
@@ -90,6 +99,7 @@ struct sZentrikHostLayers {
     const iWallClock* wallClock = nullptr;
     const std::filesystem::path* cachesFolder = nullptr;
     iAnalyticsRecorder* analytics = nullptr;
+    iAudioSession* audioSession = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

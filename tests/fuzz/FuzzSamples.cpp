@@ -13,7 +13,7 @@ const std::filesystem::path kSampleSource = MVK_SAMPLE_SOURCE;
 constexpr size_t kFirstFontTexture = 17;
 constexpr size_t kLastFontTexture = 19;
 // The first resource of the city, after which the context ends.
-constexpr size_t kContextCount = 24;
+constexpr size_t kContextCount = 25;
 // A small texture of the sample package, in place of the font textures.
 constexpr size_t kSmallTexture = 2;
 

@@ -12,9 +12,10 @@
 const std::vector<tFuzzBytes>& SamplePakResources();
 
 // The sample package's resources before the city (fixed ids, textures,
-// models, effect sheets, font textures, lights, ped sprites): the ids the
-// other resources and the fixed-id table name. The large font textures are
-// cut to a small texture, so that a package of them writes quickly.
+// models, effect sheets, font textures, lights, ped sprites, ped colours):
+// the ids the other resources and the fixed-id table name. The large font
+// textures are cut to a small texture, so that a package of them writes
+// quickly.
 std::vector<tFuzzBytes> SamplePakContext();
 
 // The fixed-id table's entry set to id.

@@ -41,6 +41,8 @@ const char* KindName(ePakResourceKind kind) {
             return "object-groups";
         case ePakResourceKind::kPedSprites:
             return "ped-sprites";
+        case ePakResourceKind::kPedColours:
+            return "ped-colours";
     }
     return "resource";
 }

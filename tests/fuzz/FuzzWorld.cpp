@@ -1,5 +1,10 @@
 #include "tests/fuzz/FuzzWorld.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <set>
+
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
@@ -11,6 +16,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/EntityPools.h"
+#include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <array>
@@ -75,4 +81,67 @@ void ClearFuzzWorld() {
     grid.ResetSectors();
     grid.SetWorldData(nullptr, 0);
     ProcessLists().ClearProcessLists();
+}
+
+namespace {
+
+constexpr uint32_t kUnitBytes = 64;
+
+uint32_t Units(size_t bytes) { return static_cast<uint32_t>((bytes + kUnitBytes - 1) / kUnitBytes); }
+
+void Put32(tFuzzBytes& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Get32(const uint8_t* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+}  // namespace
+
+tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors) {
+    tFuzzBytes world(kWorldDescriptorBytes, 0);
+    for (const sFuzzSectorStream& sector : sectors) {
+        uLongf packedSize = compressBound(static_cast<uLong>(sector.data.size()));
+        tFuzzBytes packed(packedSize);
+        if (compress2(packed.data(), &packedSize, sector.data.data(), static_cast<uLong>(sector.data.size()), 1) !=
+            Z_OK) {
+            FuzzFailure("the sector does not compress");
+        }
+        packed.resize(packedSize);
+        const uint32_t offset = Units(world.size());
+        world.insert(world.end(), packed.begin(), packed.end());
+        world.resize(Units(world.size()) * kUnitBytes, 0);
+        const uint32_t packedUnits = std::min(Units(packed.size()), kDescriptorSizeMask);
+        const uint32_t dataUnits = Units(sector.data.size());
+        const uint32_t extraUnits = std::min(dataUnits - std::min(dataUnits, packedUnits), kDescriptorSizeMask);
+        Put32(world, 4 * static_cast<size_t>(SectorIndex(sector.cell)),
+              offset | packedUnits << kDescriptorPackedShift | extraUnits << kDescriptorExtraShift);
+    }
+    return world;
+}
+
+bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors) {
+    std::vector<uint8_t> world;
+    if (!seeds.ArchiveFile("world.bin", world) || world.size() < kWorldDescriptorBytes) return false;
+    std::set<uint32_t> seen;
+    for (uint32_t index = 0; index < static_cast<uint32_t>(kSectorCount) && sectors.size() < limit; ++index) {
+        const uint32_t descriptor = Get32(world.data() + 4 * index);
+        const uint32_t packed = ((descriptor >> kDescriptorPackedShift) & kDescriptorSizeMask) * kUnitBytes;
+        const uint32_t offset = (descriptor & kDescriptorOffsetMask) * kUnitBytes;
+        if (packed == 0 || !seen.insert(descriptor).second || uint64_t{offset} + packed > world.size()) continue;
+        const uint32_t room = packed + ((descriptor >> kDescriptorExtraShift) & kDescriptorSizeMask) * kUnitBytes;
+        tFuzzBytes sector(room);
+        z_stream stream{};
+        stream.next_in = world.data() + offset;
+        stream.avail_in = packed;
+        stream.next_out = sector.data();
+        stream.avail_out = room;
+        if (inflateInit(&stream) != Z_OK) return false;
+        const int result = inflate(&stream, Z_FINISH);
+        sector.resize(stream.total_out);
+        inflateEnd(&stream);
+        if (result == Z_STREAM_END) sectors.push_back(std::move(sector));
+    }
+    return !sectors.empty();
 }

@@ -4,7 +4,14 @@
 // and the streaming and queries that the game makes of a sector once it
 // has arrived.
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "engine/core/SectorGrid.h"
+#include "tests/fuzz/FuzzFiles.h"
+
+class cFuzzSeeds;
 
 // Makes the world's pools and lists the first time; the sector grid is
 // left without records.
@@ -16,3 +23,18 @@ void StreamAndVisit(sSectorCell cell, int32_t radius);
 
 // Every record gone, the file dropped, the resource heap empty again.
 void ClearFuzzWorld();
+
+// The most inflated sector data that a descriptor's sizes can describe.
+inline constexpr size_t kMaxFuzzSectorBytes = 2 * 0x7F * 64;
+
+// A world file in which each cell's descriptor gives it its own compressed
+// stream of the sector data (which must fit kMaxFuzzSectorBytes).
+struct sFuzzSectorStream {
+    sSectorCell cell;
+    tFuzzInput data;
+};
+tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors);
+
+// The distinct sectors of the sample world, inflated, at most limit of
+// them; false when the sample data has no world file.
+bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors);

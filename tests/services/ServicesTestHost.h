@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
@@ -21,6 +22,7 @@
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/AudioLogic.h"
 #include "services/facade/Lang.h"
+#include "services/facade/NexoraNxAuthGateway.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
 #include "services/state/BVConfig.h"
@@ -61,6 +63,7 @@ public:
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
     cRecordingAnalytics analytics;
+    cTestAudioSession audioSession;
 
     // The library's process-wide state as at process start; the stores
     // (the doubles above) keep what they hold.
@@ -78,6 +81,7 @@ public:
         NexoraAPI::pendingStoredUserCompletions.reset();
         BVImageCache::RemoveAll();
         ResetFacade();
+        gatewayListener.reset();
     }
 
     // The facade's running state, with its timers and observations ended
@@ -110,6 +114,6 @@ private:
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
                                &keychain,        nullptr,            &wallClock,
-                               nullptr,          &analytics};
+                               nullptr,          &analytics,         &audioSession};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

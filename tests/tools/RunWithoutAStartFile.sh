@@ -107,6 +107,8 @@ game.pak|remove
 render-block index|fixed-id 0 0
 render-block index|fixed-id 0 2
 navzones.bin|drop
+ai.bin|drop
+ai.bin|cut
 garages.dat|drop
 timecycle.dat|drop
 timecycle.dat|cut

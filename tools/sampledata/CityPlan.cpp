@@ -169,7 +169,7 @@ private:
     bool ParseStreet(const std::vector<std::string_view>& words) {
         constexpr const char* kForm =
             "expected street <name> ns|ew <centre> [from <street>] [to <street>] lanes=<n> lane=<width> "
-            "pavement=<width>";
+            "pavement=<width> [oneway]";
         if (words.size() < 7) return Fail(kForm);
         sCityStreet street;
         street.name = std::string(words[1]);
@@ -204,6 +204,10 @@ private:
                     street.to = end->centre + end->CarriagewayHalf();
                 }
                 ++i;
+                continue;
+            }
+            if (words[i] == "oneway") {
+                street.oneWay = true;
                 continue;
             }
             const auto [key, value] = SplitOption(words[i]);

@@ -43,6 +43,8 @@ struct sCityStreet {
     int32_t lanesEachWay = 1;
     double laneWidth = 0;
     double pavementWidth = 0;
+    // Traffic runs only from `from` towards `to` (north or east).
+    bool oneWay = false;
 
     double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
     double HalfWidth() const { return CarriagewayHalf() + pavementWidth; }

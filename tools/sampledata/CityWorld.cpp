@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/SourceText.h"
 
 namespace {
@@ -125,7 +126,7 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
 bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string_view worldSource,
                      std::vector<uint8_t>& out, std::string* error) {
     std::vector<sWorldSector> city;
-    if (!MakeCitySectors(plan, scene, city, error)) return false;
+    if (!MakeCitySectors(plan, scene, city, error) || !AddCityNodeBlocks(plan, city, error)) return false;
     std::vector<sWorldSector> extra;
     std::string reason;
     if (!ParseWorldText(worldSource, extra, &reason)) {
@@ -142,14 +143,15 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
             continue;
         }
         if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
-            !sector.blocks[kWorldCollisionBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
+            sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
-                                " lies under the city, whose plan gives its collision and water");
+                                " lies under the city, whose plan gives its collision, water and nodes");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
-            if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock &&
+            if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
                 b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }

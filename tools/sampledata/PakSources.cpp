@@ -15,6 +15,7 @@
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/ModelWriter.h"
 #include "tools/sampledata/ObjectGroupWriter.h"
+#include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/PedSpriteWriter.h"
 #include "tools/sampledata/RenderBlockWriter.h"
 #include "tools/sampledata/SourceText.h"
@@ -150,6 +151,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "pedsprites") {
         return ConvertSource(folder / std::string(words[1]), ConvertPedSpriteText, out, error);
     }
+    if (words.size() == 2 && words[0] == "pedcolours") {
+        return ConvertSource(folder / std::string(words[1]), ConvertPedColourText, out, error);
+    }
     if (words.size() == 2 && words[0] == "idtable") {
         return ConvertSource(folder / std::string(words[1]), ConvertIdTableText, out, error);
     }
@@ -181,24 +185,24 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
                         "expected a file name, \"texture <file>\", \"model <file>\", "
                         "\"sheet <file>\", \"font <file>\", \"lights <file>\", "
                         "\"renderindex <file>\", \"renderblock <file>\", "
-                        "\"objectgroups <file>\", \"pedsprites <file>\", \"idtable <file>\" or "
+                        "\"objectgroups <file>\", \"pedsprites <file>\", \"pedcolours <file>\", "
+                        "\"idtable <file>\" or "
                         "\"u16 <numbers>\"");
     return false;
 }
 
-// The game finds the ped sprite table through one fixed-id entry, so a
-// package that has the table must name it there.
-bool CheckPedSpriteEntry(const fs::path& folder, const std::vector<uint8_t>& fixedIds,
-                         const std::vector<size_t>& tables, std::string* error) {
+// The game finds the ped sprite table and the ped colour table through one
+// fixed-id entry each, so a package that has such a table must name it there.
+bool CheckTableEntry(const fs::path& folder, const std::vector<uint8_t>& fixedIds, int32_t entry, const char* what,
+                     const std::vector<size_t>& tables, std::string* error) {
     if (tables.empty()) return true;
-    const size_t at = 2 * static_cast<size_t>(kFixedIdPedSpriteAnimations);
+    const size_t at = 2 * static_cast<size_t>(entry);
     const uint32_t named = fixedIds.size() >= at + 2 ? ReadLittleEndian16(fixedIds.data() + at) : 0u;
     for (const size_t table : tables) {
         if (named == table) return true;
     }
-    SetError(error, (folder / "fixed-ids.txt").string() + ": entry " + std::to_string(kFixedIdPedSpriteAnimations) +
-                        " names resource " + std::to_string(named) + ", but the ped sprite table is resource " +
-                        std::to_string(tables.front()));
+    SetError(error, (folder / "fixed-ids.txt").string() + ": entry " + std::to_string(entry) + " names resource " +
+                        std::to_string(named) + ", but " + what + " is resource " + std::to_string(tables.front()));
     return false;
 }
 
@@ -256,6 +260,7 @@ ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
         {"renderblock", ePakResourceKind::kRenderBlock},
         {"objectgroups", ePakResourceKind::kObjectGroups},
         {"pedsprites", ePakResourceKind::kPedSprites},
+        {"pedcolours", ePakResourceKind::kPedColours},
         {"idtable", ePakResourceKind::kIdTable},
     };
     for (const auto& [word, kind] : kKinds) {
@@ -304,6 +309,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     if (!ReadTextFile(listPath, list, error)) return false;
     cSourceLines lines(list);
     std::vector<size_t> pedSpriteTables;
+    std::vector<size_t> pedColourTables;
     std::optional<sCityResourceIds> city;
     for (std::vector<std::string_view> words; lines.Next(words);) {
         if (words[0] == "city") {
@@ -323,8 +329,11 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         }
         madeKinds.push_back(KindOfLine(words));
         if (words[0] == "pedsprites") pedSpriteTables.push_back(resources.size() - 1);
+        if (words[0] == "pedcolours") pedColourTables.push_back(resources.size() - 1);
     }
-    if (!CheckPedSpriteEntry(folder, resources[0], pedSpriteTables, error) ||
+    if (!CheckTableEntry(folder, resources[0], kFixedIdPedSpriteAnimations, "the ped sprite table", pedSpriteTables,
+                         error) ||
+        !CheckTableEntry(folder, resources[0], kFixedIdPedColours, "the ped colour table", pedColourTables, error) ||
         !CheckCityEntries(folder, resources[0], city, error)) {
         return false;
     }

@@ -11,7 +11,9 @@
 // files are named relative to its source), "objectgroups <file>", the
 // object-group definition (ObjectGroupWriter.h), "pedsprites <file>", the
 // ped sprite animation table (PedSpriteWriter.h), which fixed-id entry
-// kFixedIdPedSpriteAnimations must name, "city <plan>", the sample city's
+// kFixedIdPedSpriteAnimations must name, "pedcolours <file>", the ped
+// colour table (PedInfoWriter.h), which fixed-id entry kFixedIdPedColours
+// must name, "city <plan>", the sample city's
 // resources from its plan (CityRenderBlocks.h: the render-block index, two
 // texture lists, the object-group definition, the textures and the
 // blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "idtable
@@ -43,6 +45,7 @@ enum class ePakResourceKind : uint8_t {
     kRenderBlock,
     kObjectGroups,
     kPedSprites,
+    kPedColours,
 };
 
 // False, with the reason (file and line) in error when given, when a source

@@ -215,19 +215,34 @@ bool ParseWorldText(std::string_view text, std::vector<sWorldSector>& sectors, s
                 meshes.back().push_back({numbers[c] * kFixedOne, numbers[c + 1] * kFixedOne, numbers[c + 2] * kFixedOne});
             }
         } else if (keyword == "nodes") {
-            // n values, m 10-byte entries and v, as the node table stores them.
-            if (numbers.size() != 3) return fail("nodes takes n, m and v");
+            // The sector's node block: n ai.bin indices, m node records
+            // with no links of their own, v link entries and no boundary
+            // entries.
+            if (numbers.size() != 3 || numbers[0] < 0 || numbers[1] < 1 || numbers[2] < 0) {
+                return fail("nodes takes n, m (at least 1) and v");
+            }
+            const sWorldSector& sector = sectors.back();
+            const auto n = static_cast<uint32_t>(numbers[0]);
+            const auto m = static_cast<uint32_t>(numbers[1]);
+            const auto v = static_cast<uint32_t>(numbers[2]);
+            const uint32_t nodesAt = 44 + 2 * n;
+            const uint32_t linksAt = nodesAt + 10 * m;
+            const uint32_t boundaryAt = linksAt + 2 * v;
             std::vector<uint8_t>& block = blocks[3];
-            block.assign(32, 0);
-            const auto n = static_cast<uint16_t>(numbers[0]);
-            const auto m = static_cast<uint16_t>(numbers[1]);
-            AppendLittleEndian(block, 44u + 2u * n, 4);
+            block.clear();
+            AppendLittleEndian(block, static_cast<uint32_t>(sector.column + 140 * sector.row), 2);
+            AppendLittleEndian(block, m, 2);
+            AppendLittleEndian(block, linksAt, 4);
+            AppendLittleEndian(block, boundaryAt, 4);
+            block.resize(32, 0);
+            AppendLittleEndian(block, nodesAt, 4);
             AppendLittleEndian(block, n, 2);
             AppendLittleEndian(block, m, 2);
-            AppendLittleEndian(block, static_cast<uint16_t>(numbers[2]), 2);
+            AppendLittleEndian(block, v, 2);
             AppendLittleEndian(block, 0, 2);
-            for (uint16_t i = 0; i < n; ++i) AppendLittleEndian(block, i, 2);
-            block.resize(block.size() + static_cast<size_t>(m) * 10, 0);
+            for (uint32_t i = 0; i < n; ++i) AppendLittleEndian(block, i, 2);
+            // Zero records and links all leading to node 0.
+            block.resize(boundaryAt, 0);
         } else if (keyword == "water") {
             // Cells of the 40 x 40 map from a column, row to a column, row
             // (inclusive) are water (2); the rest is ground (1).

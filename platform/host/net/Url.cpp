@@ -53,6 +53,24 @@ std::optional<sUrlParts> ParseUrl(std::string_view text) {
     return parts;
 }
 
+std::optional<std::string> UrlScheme(std::string_view text) {
+    const auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const size_t colon = text.find(':');
+    if (colon == 0 || colon == std::string_view::npos || !isAlpha(text.front())) return std::nullopt;
+    for (const char c : text.substr(0, colon)) {
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    }
+    constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
+    for (const char c : text.substr(colon + 1)) {
+        if (!isAlpha(c) && !isDigit(c) && kOthers.find(c) == std::string_view::npos) return std::nullopt;
+    }
+    std::string scheme(text.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme;
+}
+
 bool IsLoopbackHost(std::string_view host) {
     std::string lower(host);
     std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -11,6 +11,7 @@
 
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
@@ -56,11 +57,11 @@ protected:
         cEntityWorldTest::SetUp();
         CreatePositionPool();
         ResetPositionList();
-        AINodes().Clear();
+        StaticAINodes().Clear();
     }
 
     void TearDown() override {
-        AINodes().Clear();
+        StaticAINodes().Clear();
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
         EXPECT_EQ(SwitchedOffCells(cSectorGrid::kSwitchCarGenerators), "");
@@ -286,11 +287,11 @@ TEST_F(AreaTest, NodeSwitchCountsTheNodesInside) {
         {U(11.0), 0, 0},
         {0, U(-5.0), U(50.0)},
     };
-    AINodes().SetNodes(nodes);
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(nodes), "ai.bin"));
     auto counts = [] {
         std::vector<int> out;
-        for (int i = 0; i < AINodes().Count(); ++i) {
-            out.push_back(AINodes().ResolveNodeRef(static_cast<tNodeRef>(i))->SwitchOffCount());
+        for (int i = 0; i < StaticAINodes().NodeCount(); ++i) {
+            out.push_back(static_cast<int>(StaticAINodes().Node(static_cast<uint32_t>(i)).SwitchOffCount()));
         }
         return out;
     };

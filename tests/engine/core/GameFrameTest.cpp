@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,10 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/SectorNodeBlock.h"
 #include "engine/peds/Players.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/MatrixCam.h"
@@ -131,6 +135,42 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     EXPECT_EQ(Game().FreezeState(), cGame::kFreezeRunning);
     EXPECT_EQ(Game().RealTimerDuration(), 0u);
     EXPECT_EQ(LastLocalePriority(), "en");
+}
+
+TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
+    Start();
+    EXPECT_GT(StaticAINodes().VehicleNodeCount(), 0);
+    EXPECT_GT(StaticAINodes().NodeCount(), StaticAINodes().VehicleNodeCount());
+    // The start's sector, which bridge street runs through east to west,
+    // and the two either side of it.
+    SectorGrid().LoadSectorNow(57, 40);
+    SectorGrid().LoadSectorNow(59, 40);
+    const uint32_t number = NodeSectorNumber(58, 40);
+    const cSectorNodeBlock block = GetSectorNodeBlock(MakeSectorNodeRef(number, 0));
+    ASSERT_FALSE(block.IsEmpty());
+    // Every link leads to a usable node; the twins on the edges lead on
+    // into the sectors either side.
+    std::set<uint32_t> across;
+    for (uint32_t i = 0; i < block.NodeCount(); ++i) {
+        const AINodeRef from = MakeSectorNodeRef(number, i);
+        ASSERT_TRUE(IsNodeRefLoaded(from));
+        for (uint32_t link = 0; link < GetLinkCount(from); ++link) {
+            const AINodeRef to = GetLinkedNodeRef(from, link);
+            EXPECT_TRUE(IsNodeRefLoaded(to));
+            EXPECT_NE(ResolveNodeRef(to), nullptr);
+            if (NodeRefSectorNumber(to) != number) across.insert(NodeRefSectorNumber(to));
+        }
+    }
+    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(57, 40), NodeSectorNumber(59, 40)}));
+
+    // Rope walk crosses bridge street east of the start: the sector lists
+    // that crossing's ai.bin node among its own.
+    const cSectorNodeBlock east = GetSectorNodeBlock(MakeSectorNodeRef(NodeSectorNumber(59, 40), 0));
+    ASSERT_GT(east.StaticIndexCount(), 0u);
+    for (uint32_t i = 0; i < east.StaticIndexCount(); ++i) {
+        const sFixedVector at = GetNodePosition(StaticAINodes().Node(east.StaticIndex(i)));
+        EXPECT_EQ(WorldToSector(at.x, at.y), MakeSectorCell(59, 40));
+    }
 }
 
 TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {

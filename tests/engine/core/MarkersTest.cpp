@@ -14,6 +14,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/AINodes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlDispatch.h"
@@ -98,7 +99,7 @@ protected:
             EXPECT_EQ(ModelCache().Unused().Count(), 0);
             mPackage.reset();
         }
-        AINodes().Clear();
+        StaticAINodes().Clear();
         SetMarkerResources(0, 0, 0);
         SetFrameCounter(0);
         GlSurfaceTest::TearDown();
@@ -630,13 +631,13 @@ TEST_F(MarkerTest, AModelMarkerWaitsForItsModel) {
 TEST_F(MarkerTest, AModelMarkerWhoseTargetIsGoneLeavesTheWorld) {
     OpenModels();
     const sFixedVector nodes[] = {{0, U(10.0), 0}, {0, U(20.0), 0}};
-    AINodes().SetNodes(nodes);
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(nodes), "ai.bin"));
     sAITarget target;
-    target.SetRoadPoint(0, 1, U(0.5));
+    target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.5));
     auto* marker = CreateMarker(kMarkerTypeDoor, target);
     auto& door = *dynamic_cast<sDoorMarker*>(marker);
     ASSERT_TRUE(door.model.IsLinked());
-    AINodes().Clear();
+    StaticAINodes().Clear();
     RenderPositions();
     EXPECT_FALSE(door.model.IsLinked());
     EXPECT_FALSE(door.Shows3D());

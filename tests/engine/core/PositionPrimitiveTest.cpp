@@ -13,6 +13,7 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/AINodes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
@@ -465,7 +466,7 @@ protected:
     }
 
     void TearDown() override {
-        AINodes().Clear();
+        StaticAINodes().Clear();
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
         cEntityWorldTest::TearDown();
@@ -554,16 +555,20 @@ TEST_F(PointTest, APointFollowsItsEntityAndLetsGoWhenItDies) {
 
 TEST_F(PointTest, ARoadPointLiesOnItsLinkWhileTheNodesAreResident) {
     const sFixedVector nodes[] = {{0, 0, 0}, {U(10.0), U(-4.0), U(2.0)}};
-    AINodes().SetNodes(nodes);
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(node_block_bytes::UnlinkedAIFile(nodes), "ai.bin"));
     auto point = std::make_unique<sPosPrimitive>();
-    point->target.SetRoadPoint(0, 1, U(0.25));
+    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.25));
     ASSERT_TRUE(point->target.IsValid());
     sFixedVector at;
     point->GetPosition(at);
     EXPECT_EQ(at.x, U(2.5));
     EXPECT_EQ(at.y, U(-1.0));
     EXPECT_EQ(at.z, U(0.5));
-    AINodes().Clear();
+    // A sector node whose sector is not there leaves the point invalid.
+    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeSectorNodeRef(7070, 0), U(0.25));
+    EXPECT_FALSE(point->target.IsValid());
+    point->target.SetRoadPoint(MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(0.25));
+    StaticAINodes().Clear();
     EXPECT_FALSE(point->target.IsValid());
 }
 

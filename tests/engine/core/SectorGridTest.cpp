@@ -15,6 +15,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/AiSectorData.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -28,9 +29,11 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/CityWorld.h"
@@ -41,20 +44,16 @@ namespace {
 
 using namespace world_image;
 
-// Node table: 32 bytes as they are, u32 offset of the m 10-byte entries at
-// 32, n at 36, m at 38, v at 40, two bytes at 42, n u16 values from 44.
-tBytes NodeTable(uint16_t n, uint16_t m, uint16_t v) {
-    tBytes out(44, 0);
-    for (uint8_t i = 0; i < 32; ++i) out[i] = i;
-    record_bytes::Put16(out, 36, n);
-    record_bytes::Put16(out, 38, m);
-    record_bytes::Put16(out, 40, v);
-    out[42] = 0xA4;
-    out[43] = 0xB5;
-    for (uint16_t i = 0; i < n; ++i) Put16(out, static_cast<uint16_t>(100 + i));
-    record_bytes::Put32(out, 32, static_cast<uint32_t>(out.size()));
-    for (uint16_t i = 0; i < m * 10; ++i) out.push_back(static_cast<uint8_t>(0x40 + i));
-    return out;
+// A node block of two nodes linked to each other, with n ai.bin indices
+// 0 to n-1 and one boundary entry.
+node_block_bytes::sBlock TwoNodes(sSectorCell cell, uint16_t n) {
+    node_block_bytes::sBlock block;
+    block.sectorNumber = static_cast<uint16_t>(cell.column + 140 * cell.row);
+    for (uint16_t i = 0; i < n; ++i) block.staticIndices.push_back(i);
+    block.nodes = {{0, 1u << 2, 100, -5, 3, 0x12}, {1, (1u << 2) | (1u << 7), 101, -5, 3, 0}};
+    block.links = {1, 0};
+    block.boundary = {{1, static_cast<uint16_t>(block.sectorNumber + 1)}};
+    return block;
 }
 
 tBytes WaterMap(bool wet) {
@@ -183,24 +182,30 @@ TEST_F(SectorGridTest, SectorWithoutStreamLoadsEmptyAndScriptedPedLoadsItsSector
 }
 
 TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored) {
+    const sSectorCell wet = MakeSectorCell(10, 20);
+    const sSectorCell switchedOff = MakeSectorCell(11, 20);
     tBlocks blocks = PlainBlocks();
-    blocks[kSectorBlockNodes] = NodeTable(3, 2, 77);
+    blocks[kSectorBlockNodes] = node_block_bytes::Encode(TwoNodes(wet, 3));
     blocks[kSectorBlockPickups] = tBytes(12, 4);
     blocks[kSectorBlockProps] = tBytes(20, 6);
     blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
     blocks[kSectorBlockParticles] = tBytes(5, 8);
     blocks[kSectorBlockAi] = tBytes(9, 9);
     blocks[kSectorBlockWaterMap] = WaterMap(true);
-    const sSectorCell wet = MakeSectorCell(10, 20);
-    const sSectorCell switchedOff = MakeSectorCell(11, 20);
     cWorldImage world;
     world.SetSector(wet, SectorData(blocks));
     world.SetSector(switchedOff, SectorData(blocks));
     world.Install();
 
+    // The block's three ai.bin indices need a network of three nodes.
+    std::vector<uint8_t> aiFile(16 + 30, 0);
+    record_bytes::Put32(aiFile, 4, 3);
+    record_bytes::Put32(aiFile, 12, 16);
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(aiFile, "ai.bin"));
     cSectorGrid& grid = SectorGrid();
     grid.MarkWindow(wet, 0);
     grid.StreamStep(false);
+    StaticAINodes().Clear();
     const sSector& sector = *grid.Sector(wet);
     EXPECT_EQ(sector.hasWater, 1);
     EXPECT_EQ(SectorPickupsHandOver().count, 1);
@@ -216,10 +221,15 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_EQ(nodes.size(), blocks[kSectorBlockNodes].size());
     EXPECT_TRUE(std::equal(nodes.begin(), nodes.end(), blocks[kSectorBlockNodes].begin()));
     EXPECT_EQ(record_bytes::Read16(nodes.data() + 36), 3);
-    EXPECT_EQ(record_bytes::Read16(nodes.data() + 40), 77);
+    EXPECT_EQ(record_bytes::Read16(nodes.data() + 40), 2);
+    // The records are read into the sector's own writable copy.
     ASSERT_EQ(sector.nodeEntryCount, 2);
-    EXPECT_EQ(sector.nodeEntries[0], 0x40);
-    EXPECT_EQ(sector.nodeEntries[19], 0x40 + 19);
+    EXPECT_EQ(sector.nodeEntries[1].firstLink, 1);
+    EXPECT_EQ(sector.nodeEntries[1].flags, (1u << 2) | (1u << 7));
+    EXPECT_EQ(sector.nodeEntries[1].x, 101);
+    EXPECT_EQ(sector.nodeEntries[1].y, -5);
+    EXPECT_EQ(sector.nodeEntries[1].z, 3);
+    EXPECT_EQ(sector.nodeEntries[0].laneBits, 0x12);
 
     // Loaded outside every window, with car generation switched off there.
     grid.IncrementSwitch(cSectorGrid::kSwitchCarGenerators, switchedOff, switchedOff);
@@ -333,17 +343,6 @@ TEST_F(SectorGridTest, MalformedSectorsLoadEmpty) {
          withBlocks([&](tBlocks& b) {
              b[2] = CollisionBlock({Mesh({v, v, {0x7FFFFFFF, 0, 0}}, {{0, 1, 2}})});
          })},
-        {"node table shorter than its header", withBlocks([&](tBlocks& b) { b[3] = tBytes(40, 0); })},
-        {"node values past the block",
-         withBlocks([&](tBlocks& b) {
-             b[3] = NodeTable(2, 1, 0);
-             record_bytes::Put16(b[3], 36, 400);
-         })},
-        {"node entries past the block",
-         withBlocks([&](tBlocks& b) {
-             b[3] = NodeTable(2, 1, 0);
-             record_bytes::Put32(b[3], 32, static_cast<uint32_t>(b[3].size() - 4));
-         })},
         {"short water map", withBlocks([&](tBlocks& b) { b[10].resize(396); })},
     };
     int32_t column = 0;
@@ -364,6 +363,72 @@ TEST_F(SectorGridTest, MalformedSectorsLoadEmpty) {
         EXPECT_EQ(Heap().UsedBytes(), 0);
         SectorGrid().ResetSectors();
     }
+}
+
+TEST_F(SectorGridTest, BadNodeBlockLeavesTheSectorWithoutNodes) {
+    using node_block_bytes::Encode;
+    struct sCase {
+        const char* name;
+        std::function<tBytes(sSectorCell)> build;
+    };
+    auto edited = [](std::function<void(node_block_bytes::sBlock&)> edit) {
+        return [edit](sSectorCell cell) {
+            node_block_bytes::sBlock block = TwoNodes(cell, 0);
+            edit(block);
+            return Encode(block);
+        };
+    };
+    auto patched = [](size_t offset, uint32_t value, int bytes) {
+        return [=](sSectorCell cell) {
+            tBytes out = Encode(TwoNodes(cell, 0));
+            if (bytes == 1) record_bytes::Put8(out, offset, static_cast<uint8_t>(value));
+            if (bytes == 2) record_bytes::Put16(out, offset, static_cast<uint16_t>(value));
+            if (bytes == 4) record_bytes::Put32(out, offset, value);
+            return out;
+        };
+    };
+    const sCase cases[] = {
+        {"shorter than its header", [](sSectorCell) { return tBytes(43, 0); }},
+        {"another sector's number", edited([](node_block_bytes::sBlock& b) { b.sectorNumber++; })},
+        {"node counts disagree", patched(2, 3, 2)},
+        {"ai.bin index past the last node", [](sSectorCell cell) { return Encode(TwoNodes(cell, 1)); }},
+        {"ai.bin indices past the end", patched(36, 400, 2)},
+        {"node records past the end", patched(32, 0xFFFFFFF0u, 4)},
+        {"link array past the end", patched(4, 1000, 4)},
+        {"boundary table past the end", patched(42, 200, 1)},
+        {"link past the last node", edited([](node_block_bytes::sBlock& b) { b.links[1] = 2; })},
+        {"node's links past the link array", edited([](node_block_bytes::sBlock& b) { b.nodes[1].firstLink = 2; })},
+        {"boundary entry names no node", edited([](node_block_bytes::sBlock& b) { b.boundary[0].localNode = 2; })},
+        {"neighbour off the grid", edited([](node_block_bytes::sBlock& b) { b.boundary[0].neighbourCode = 14000; })},
+    };
+    int32_t column = 0;
+    for (const sCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const sSectorCell cell = MakeSectorCell(column++, 9);
+        tBlocks blocks = PlainBlocks();
+        blocks[kSectorBlockNodes] = test.build(cell);
+        cWorldImage world;
+        world.SetSector(cell, SectorData(blocks));
+        world.Install();
+        cTraceCapture trace;
+        const sSector& sector = SectorGrid().LoadSectorNow(cell.column, cell.row);
+        EXPECT_TRUE(sector.loaded);
+        EXPECT_NE(sector.data, nullptr);
+        EXPECT_EQ(sector.nodeEntryCount, 0);
+        EXPECT_EQ(sector.nodeEntries, nullptr);
+        EXPECT_TRUE(trace.Contains("no nodes")) << trace.Lines();
+        SectorGrid().ResetSectors();
+    }
+    // The neighbour code's top two bits are not part of the sector number.
+    const sSectorCell cell = MakeSectorCell(30, 9);
+    node_block_bytes::sBlock block = TwoNodes(cell, 0);
+    block.boundary[0].neighbourCode = 0xC000 | 13999;
+    tBlocks blocks = PlainBlocks();
+    blocks[kSectorBlockNodes] = Encode(block);
+    cWorldImage world;
+    world.SetSector(cell, SectorData(blocks));
+    world.Install();
+    EXPECT_EQ(SectorGrid().LoadSectorNow(cell.column, cell.row).nodeEntryCount, 2);
 }
 
 TEST_F(SectorGridTest, HeapWithoutRoomLeavesTheSectorQueued) {
@@ -686,6 +751,10 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     auto copy = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(copy.get(), bytes.data(), bytes.size());
     ASSERT_TRUE(SectorGrid().SetWorldData(std::move(copy), static_cast<uint32_t>(bytes.size())));
+    // The sectors' node blocks list nodes of the city's ai.bin.
+    tBytes aiFile;
+    ASSERT_TRUE(EncodeCityAINodes(city, aiFile, &error)) << error;
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(aiFile, "ai.bin"));
 
     cTraceCapture trace;
     const sFixedVector start{Units(city.WorldX(city.Starts()[0].x)), Units(city.WorldY(city.Starts()[0].y)), 0};
@@ -711,6 +780,7 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
                               kMeshVertexBytes * record_bytes::Read16(here.blocks[kSectorBlockCollisionMeshes] + 4 +
                                                                       kMeshVertexCountOffset);
     EXPECT_GT(static_cast<int16_t>(record_bytes::Read16(triangle + kMeshTriangleNormalOffset + 4)), 0);
+    StaticAINodes().Clear();
 }
 
 // Records the camera of every draw.

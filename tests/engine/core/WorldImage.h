@@ -139,6 +139,48 @@ inline tBytes CollisionBlock(const std::vector<tBytes>& meshes) {
     return out;
 }
 
+// One box record of block 0 (28 bytes): centre and half extents in units,
+// the heading, the flags.
+inline void PutBox(tBytes& out, double x, double y, double z, double hx, double hy, double hz, int16_t heading,
+                   uint16_t flags) {
+    for (const double v : {x, y, z, hx, hy, hz}) Put32(out, static_cast<uint32_t>(static_cast<int32_t>(v * 4096.0)));
+    Put16(out, static_cast<uint16_t>(heading));
+    Put16(out, flags);
+}
+
+// One cylinder record of block 1 (24 bytes): axis x, y, base, radius and
+// height in units, then the word the queries do not read.
+inline void PutCylinder(tBytes& out, double x, double y, double base, double radius, double height,
+                        uint32_t extra = 0xDEADBEEF) {
+    for (const double v : {x, y, base, radius, height}) {
+        Put32(out, static_cast<uint32_t>(static_cast<int32_t>(v * 4096.0)));
+    }
+    Put32(out, extra);
+}
+
+// A counted record list: the u32 count, then the records.
+inline tBytes Counted(uint32_t count, const tBytes& records) {
+    tBytes out;
+    Put32(out, count);
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+// The water map of block 10: 40 x 40 cells of 1.25 units, 2 bits each, four
+// to a byte, the cell of column c and row r at bits (c & 3) x 2 of byte
+// (r x 40 + c) / 4; value(column, row) gives each cell.
+template <typename CellValue>
+tBytes WaterMapOf(CellValue value) {
+    tBytes map(400, 0);
+    for (int32_t row = 0; row < 40; ++row) {
+        for (int32_t column = 0; column < 40; ++column) {
+            const int32_t cell = row * 40 + column;
+            map[static_cast<size_t>(cell / 4)] |= static_cast<uint8_t>(value(column, row) << ((column & 3) * 2));
+        }
+    }
+    return map;
+}
+
 // Every sector of the world shares one stream, as the sample data does.
 inline void InstallSharedWorld(const tBytes& data) {
     cWorldImage world;

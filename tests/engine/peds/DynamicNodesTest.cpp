@@ -271,9 +271,15 @@ TEST_F(DynamicNodesTest, LoadedNodeReferencesBySource) {
     DynamicNodeTable& table = DynamicNodeSlots();
     auto* vehicle = new cTestVehicle;
     auto* gone = new cTestVehicle;
+    cDynamicNodes* held = cDynamicNodes::Create(table);  // 0-3
+    cDynamicNodes* second = cDynamicNodes::Create(table);  // 4-7
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(second, nullptr);
     table.slots[5].owner.Assign(vehicle);
     table.slots[6].owner.Assign(gone);
     delete gone;
+    // A free slot whose owner lives is no node.
+    table.slots[20].owner.Assign(vehicle);
 
     // The fixture's resident and loaded sector, and one merely queued.
     const sSectorCell loaded = WorldToSector(0, 0);
@@ -302,6 +308,7 @@ TEST_F(DynamicNodesTest, LoadedNodeReferencesBySource) {
         {"only the low byte names the slot", 0x2FF05, true},
         {"dynamic slot whose owner died", 0x20006, false},
         {"dynamic slot never owned", 0x20007, false},
+        {"free slot with a live owner", 0x20014, false},
         {"slot number past the table", 0x20040, false},
         {"no node", 0x30000, false},
         {"no node, any index", 0x3FFFF, false},
@@ -316,6 +323,11 @@ TEST_F(DynamicNodesTest, LoadedNodeReferencesBySource) {
     EXPECT_FALSE(IsNodeRefLoaded(sectorRef(loaded, 17)));
     SectorGrid().DecrementSwitch(cSectorGrid::kSwitchSpawning, loaded, loaded);
     EXPECT_TRUE(IsNodeRefLoaded(sectorRef(loaded, 17)));
+
+    // Given back, the slot reads as not loaded although its owner lives.
+    delete second;
+    EXPECT_FALSE(IsNodeRefLoaded(0x20005));
+    delete held;
 }
 
 TEST_F(DynamicNodesTest, NextLiveSlotSkipsFreeAndUnloadedSlots) {
@@ -343,13 +355,53 @@ TEST_F(DynamicNodesTest, NextLiveSlotSkipsFreeAndUnloadedSlots) {
 
     // Freed slots are skipped although their owner references remain.
     delete owned;
-    EXPECT_TRUE(IsNodeRefLoaded(NodeRefOfSlot(0)));
+    EXPECT_FALSE(IsNodeRefLoaded(NodeRefOfSlot(0)));
     uint32_t index = 0;
     NextLiveNodeSlot(index);
     EXPECT_EQ(index, 8u);
 
     delete unowned;
     delete later;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DynamicNodesTest, OwnerAndGroupOfADynamicNode) {
+    DynamicNodeTable& table = DynamicNodeSlots();
+    auto* vehicle = new cTestVehicle;
+    cDynamicNodes* group = cDynamicNodes::Create(table);  // 0-3
+    cDynamicNodes* other = cDynamicNodes::Create(table);  // 4-7
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(other, nullptr);
+    UpdateVehicleFootprint(table, *group, *vehicle);
+
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(slot)), vehicle);
+        EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(slot)), group);
+    }
+    // Held but never placed, past the table, and of other sources.
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(4)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(4)), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(0x20040), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(0x20040), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(0x00000001), nullptr);
+    EXPECT_EQ(GetDynamicNodeOwner(kNoNodeRef), nullptr);
+
+    // Given back, the slots have neither, though the vehicle lives on.
+    delete group;
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(1)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(1)), nullptr);
+
+    // An owner that is gone takes its group out of reach.
+    UpdateVehicleFootprint(table, *other, *vehicle);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(5)), other);
+    delete vehicle;
+    EXPECT_EQ(GetDynamicNodeOwner(NodeRefOfSlot(5)), nullptr);
+    EXPECT_EQ(GetDynamicNodeGroup(NodeRefOfSlot(5)), nullptr);
+    delete other;
 }
 
 }  // namespace

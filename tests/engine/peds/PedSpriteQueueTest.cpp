@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/foundation/RandomStreams.h"
-#include "engine/peds/PedPalettes.h"
+#include "engine/peds/PedColourTable.h"
 #include "engine/peds/PedSpriteQueue.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/Texture.h"
@@ -142,30 +141,39 @@ TEST_F(PedPassTest, DrawPedsSetsItsStateDrawsByKeyAndEmptiesTheQueue) {
     package.DestroyResources();
 }
 
-// --- palettes ---
+// --- the colour table ---
 
-TEST(PedPalettesTest, ColoursAndTheRandomDraw) {
-    PedPalettes().Clear();
-    EXPECT_EQ(PedPalettes().Colour(0, 3), cPedPalettes::kWhite);
-    EXPECT_EQ(RandomPedPalette(), 0);
+TEST(PedColourTableTest, RowsAndColoursOutsideTheTableAreWhite) {
+    cPedColourTable table;
+    EXPECT_EQ(table.Colour(0, 3), cPedColourTable::kWhite);
 
-    std::vector<tPedPalette> palettes(300);
-    for (size_t p = 0; p < palettes.size(); ++p) palettes[p][5] = static_cast<uint16_t>(0x8000 | p);
-    PedPalettes().Set(palettes);
-    EXPECT_EQ(PedPalettes().Count(), 256);
-    EXPECT_EQ(PedPalettes().Colour(7, 5), 7);
-    EXPECT_EQ(PedPalettes().Colour(7, 21), 7) << "slots wrap at 16";
-    EXPECT_EQ(PedPalettes().Colour(256, 5), cPedPalettes::kWhite);
-    EXPECT_EQ(PedPalettes().Colour(-1, 5), cPedPalettes::kWhite);
+    std::vector<tPedColourRow> rows(300);
+    for (size_t p = 0; p < rows.size(); ++p) rows[p][5] = static_cast<uint16_t>(0x8000 | p);
+    table.Set(rows);
+    EXPECT_EQ(table.Count(), 256);
+    EXPECT_EQ(table.Colour(7, 5), 7);
+    EXPECT_EQ(table.Colour(7, 21), 7) << "slots wrap at 16";
+    EXPECT_EQ(table.Colour(256, 5), cPedColourTable::kWhite);
+    EXPECT_EQ(table.Colour(-1, 5), cPedColourTable::kWhite);
+}
 
-    // Drawn from random stream A over the table's palettes.
-    PedPalettes().Set(std::span(palettes).first(3));
-    SeedRandomStreams(0);
-    std::vector<uint32_t> expected;
-    for (int32_t i = 0; i < 8; ++i) expected.push_back(Random64A(3));
-    SeedRandomStreams(0);
-    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(RandomPedPalette(), expected[static_cast<size_t>(i)]);
-    PedPalettes().Clear();
+TEST(PedColourTableTest, TheResourceImageIsWholeRowsOfLittleEndianColours) {
+    cPedColourTable table;
+    std::vector<uint8_t> bytes(2 * 32);
+    bytes[32 + 2 * 3] = 0x34;
+    bytes[32 + 2 * 3 + 1] = 0x12;
+    ASSERT_TRUE(table.SetBytes(bytes));
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Colour(1, 3), 0x1234);
+    // Row 255, what a second palette byte of 0 names, is past the table.
+    EXPECT_EQ(table.Colour(255, 3), cPedColourTable::kWhite);
+
+    for (const size_t size : {size_t{0}, size_t{31}, size_t{33}, size_t{70}}) {
+        bytes.assign(size, 0xFF);
+        EXPECT_FALSE(table.SetBytes(bytes)) << size << " bytes";
+        EXPECT_EQ(table.Count(), 0);
+        EXPECT_EQ(table.Colour(0, 0), cPedColourTable::kWhite);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/world/Contact.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/Fire.h"
+#include "engine/world/Physical.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -25,18 +26,30 @@ sContact ContactWith(cEntity& other) {
 
 
 // A mover of any kind that notes the hits it is told of.
-class cContactMover : public cSimpleMover {
+// A body that keeps the forces it is given.
+class cContactMover : public cPhysical {
 public:
-    explicit cContactMover(int32_t typeId) : cSimpleMover(0, 0), mTypeId(typeId) {}
+    struct sForce {
+        sFixedVector point;
+        sFixedVector force;
+        uint8_t category;
+        cEntity* source;
+    };
+    explicit cContactMover(int32_t typeId) : cPhysical(0, 0), mTypeId(typeId) {}
     int32_t GetTypeId() const override { return mTypeId; }
     void Render(const cBaseCam&) override {}
     void OnDamaged(const sDamageInfo& damage) override {
         hits.push_back(damage);
-        cSimpleMover::OnDamaged(damage);
+        cPhysical::OnDamaged(damage);
+    }
+    void ApplyForce(const sFixedVector& point, const sFixedVector& force, uint8_t category,
+                    cEntity* source) override {
+        forces.push_back({point, force, category, source});
     }
 
     int32_t mTypeId;
     std::vector<sDamageInfo> hits;
+    std::vector<sForce> forces;
 };
 
 class FountainStreamTest : public cEntityWorldTest {
@@ -334,7 +347,7 @@ TEST_F(FountainStreamTest, ContactKnocksPedsAndPlayersDown) {
         EXPECT_EQ(ped.GetVelocity().y, expected.y);
         EXPECT_EQ(ped.GetVelocity().z, expected.z);
         EXPECT_EQ(ped.GetLastDamageType(), 13);
-        EXPECT_EQ(ped.PushCount(), 0u);
+        EXPECT_TRUE(ped.forces.empty());
         fountain->Delete(true);
         WaterCannons().ResetAll();
     }
@@ -356,18 +369,19 @@ TEST_F(FountainStreamTest, ContactPushesPropsAndVehicles) {
         EXPECT_TRUE(other.hits.empty());
         EXPECT_EQ(other.GetVelocity().x, 5);
         if (c.scale == 0) {
-            EXPECT_EQ(other.PushCount(), 0u);
+            EXPECT_TRUE(other.forces.empty());
         } else {
-            ASSERT_EQ(other.PushCount(), 1u);
-            const cSimpleMover::sPush& push = other.LastPush();
-            EXPECT_EQ(push.push.x, 1000 * c.scale);
-            EXPECT_EQ(push.push.y, -2000 * c.scale);
-            EXPECT_EQ(push.push.z, 3000 * c.scale);
-            EXPECT_EQ(push.option, 1);
-            EXPECT_EQ(push.position.x, At().x);
-            EXPECT_EQ(push.position.y, At().y);
-            EXPECT_EQ(push.position.z, At().z);
-            EXPECT_EQ(other.LastPusher(), fountain);
+            // The body's own category, at the fountain, from the fountain.
+            ASSERT_EQ(other.forces.size(), 1u);
+            const cContactMover::sForce& push = other.forces[0];
+            EXPECT_EQ(push.force.x, 1000 * c.scale);
+            EXPECT_EQ(push.force.y, -2000 * c.scale);
+            EXPECT_EQ(push.force.z, 3000 * c.scale);
+            EXPECT_EQ(push.category, cPhysical::kForceOwn);
+            EXPECT_EQ(push.point.x, At().x);
+            EXPECT_EQ(push.point.y, At().y);
+            EXPECT_EQ(push.point.z, At().z);
+            EXPECT_EQ(push.source, fountain);
         }
         fountain->Delete(true);
         WaterCannons().ResetAll();

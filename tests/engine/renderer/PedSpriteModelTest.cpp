@@ -16,7 +16,7 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
-#include "engine/peds/PedPalettes.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/PedSpriteQueue.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PedSpriteModel.h"
@@ -370,7 +370,7 @@ protected:
         }
         mPrevious = SetResourceManager(mManager.get());
         PedSpriteAnimations().SetData(TableBytes(ModelAnimations()));
-        PedPalettes().Clear();
+        PedInfo().Colours().Clear();
         ClearPedSpriteQueue();
         SetPedSpriteQueueCalls(0);
         SetViewSize(1024, 768);
@@ -381,7 +381,7 @@ protected:
         mCamera.reset();
         ClearView();
         ClearPedSpriteQueue();
-        PedPalettes().Clear();
+        PedInfo().Colours().Clear();
         PedSpriteAnimations().Clear();
         for (int32_t i = 0; i < kStandIns; ++i) EXPECT_EQ(mTextures[i].RefCount(), 0) << "texture " << i + 1;
         SetResourceManager(mPrevious);
@@ -413,10 +413,9 @@ protected:
 };
 
 TEST_F(PedSpriteModelTest, ConstructionStateAndRandomPalette) {
-    const tPedPalette palettes[5] = {};
-    PedPalettes().Set(palettes);
+    // Both palette bytes start at one number 0..4 of random stream C.
     SeedRandomStreams(0);
-    const uint32_t expected = Random64A(5);
+    const uint32_t expected = Random16A(5);
     SeedRandomStreams(0);
     cPedSpriteModel model;
     EXPECT_EQ(model.PaletteA(), expected);
@@ -433,13 +432,6 @@ TEST_F(PedSpriteModelTest, ConstructionStateAndRandomPalette) {
     EXPECT_EQ(model.HeightRowA(), 0);
     EXPECT_EQ(model.DirectionMode(), 0);
     EXPECT_EQ(model.FadeLevel(), 1);
-
-    // With no palettes there is nothing to draw from.
-    PedPalettes().Clear();
-    SeedRandomStreams(0);
-    cPedSpriteModel plain;
-    EXPECT_EQ(plain.PaletteA(), 0);
-    EXPECT_EQ(Random64A(0), 2531011u);
 }
 
 TEST_F(PedSpriteModelTest, AResidentFrameIsShownAtOnceAndHoldsEveryLayer) {
@@ -659,11 +651,11 @@ TEST_F(PedSpriteModelTest, RotationByTheAnimationOffsetAndDirectionMode) {
 
 // Palette p, slot s holds colour 16 p + s in its red bits.
 void SetCountingPalettes() {
-    tPedPalette palettes[2];
+    tPedColourRow palettes[2];
     for (uint16_t p = 0; p < 2; ++p) {
         for (uint16_t s = 0; s < 16; ++s) palettes[p][s] = static_cast<uint16_t>(16 * p + s);
     }
-    PedPalettes().Set(palettes);
+    PedInfo().Colours().Set(palettes);
 }
 
 // A 5-bit channel as the byte GL would read for it.
@@ -791,7 +783,7 @@ protected:
         TextureManager().Init();
         CreateCameraPool();
         ClearPedSpriteQueue();
-        PedPalettes().Clear();
+        PedInfo().Colours().Clear();
     }
 
     void TearDown() override {

@@ -3,6 +3,7 @@
 // them: the fields the engine reads, every other byte a filler the reader
 // must skip.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct sRecordFields {
     uint32_t allowed = 0;
     int16_t length = 0;
     int16_t width = 0;
+    // x and y of seats 0 to 3, 4.12.
+    std::array<std::array<int32_t, 2>, 4> seatOffsets{};
 };
 
 inline std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& records) {
@@ -29,6 +32,10 @@ inline std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& record
         record_bytes::Put32(bytes, at + 4, records[i].allowed);
         record_bytes::Put16(bytes, at + 40, static_cast<uint16_t>(records[i].length));
         record_bytes::Put16(bytes, at + 42, static_cast<uint16_t>(records[i].width));
+        for (size_t seat = 0; seat < 4; ++seat) {
+            record_bytes::Put32(bytes, at + 152 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][0]));
+            record_bytes::Put32(bytes, at + 156 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][1]));
+        }
     }
     return bytes;
 }

@@ -30,28 +30,6 @@ constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
 const sSectorCell kCell = MakeSectorCell(70, 50);
 
-// One box record: centre, half extents, heading, flags (28 bytes).
-void PutBox(tBytes& out, double x, double y, double z, double hx, double hy, double hz, int16_t heading,
-            uint16_t flags) {
-    for (const double v : {x, y, z, hx, hy, hz}) Put32(out, static_cast<uint32_t>(U(v)));
-    Put16(out, static_cast<uint16_t>(heading));
-    Put16(out, flags);
-}
-
-// One cylinder record: axis x, y, base, radius, height and a word the
-// queries do not read (24 bytes).
-void PutCylinder(tBytes& out, double x, double y, double base, double radius, double height) {
-    for (const double v : {x, y, base, radius, height}) Put32(out, static_cast<uint32_t>(U(v)));
-    Put32(out, 0xDEADBEEF);
-}
-
-tBytes Counted(uint32_t count, const tBytes& records) {
-    tBytes out;
-    Put32(out, count);
-    out.insert(out.end(), records.begin(), records.end());
-    return out;
-}
-
 // A (10, 10): 4 x 4 x 2, flag bit 1. C (14.5, 10): its neighbour across a
 // half-unit gap. B (10, 30): 6 x 2 x 2 at height 4-6, a quarter turn's half
 // (45 degrees), flag bits 2 and 5.
@@ -76,19 +54,12 @@ tBytes Ramp() {
                                 {{0, 1, 2}, {0, 2, 3}})});
 }
 
-// 40 x 40 cells of 1.25 units, 2 bits each, four to a byte, the cell of
-// column c and row r at bits (c & 3) x 2 of byte (r x 40 + c) / 4: water (2)
-// from x 40 on, void (0) in the last row below x 10, ground (1) elsewhere.
+// Water (2) from x 40 on, void (0) in the last row below x 10, ground (1)
+// elsewhere.
 tBytes WaterMap() {
-    tBytes map(400, 0);
-    for (int32_t row = 0; row < 40; ++row) {
-        for (int32_t column = 0; column < 40; ++column) {
-            const uint8_t value = column >= 32 ? 2 : (row == 39 && column < 8) ? 0 : 1;
-            const int32_t cell = row * 40 + column;
-            map[static_cast<size_t>(cell / 4)] |= static_cast<uint8_t>(value << ((column & 3) * 2));
-        }
-    }
-    return map;
+    return WaterMapOf([](int32_t column, int32_t row) -> uint8_t {
+        return column >= 32 ? 2 : (row == 39 && column < 8) ? 0 : 1;
+    });
 }
 
 tBlocks Blocks() {

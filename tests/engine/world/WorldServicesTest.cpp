@@ -53,12 +53,12 @@ TEST(PhysicalIntegratorTest, MadeOnceAndKeptAcrossCalls) {
     CreatePhysicalIntegrator();
     cPhysicalIntegrator* integrator = PhysicalIntegrator();
     ASSERT_NE(integrator, nullptr);
-    integrator->Step(7);
     CreatePhysicalIntegrator();
     EXPECT_EQ(PhysicalIntegrator(), integrator);
-    EXPECT_EQ(integrator->LastStepValue(), 7);
-    integrator->Init();
-    EXPECT_EQ(integrator->LastStepValue(), 0);
+    // A reset leaves the scratch record as made: force category 1.
+    integrator->Reset();
+    EXPECT_EQ(integrator->Scratch().category, 1);
+    EXPECT_EQ(integrator->Scratch().normalImpulse, 0);
 }
 
 TEST(ParticleHeapTest, MadeOnceOverItsSizeWithRelocatableBlocks) {

@@ -110,4 +110,12 @@ TEST(Sleep, SleepsAtLeastTheTimeAsked) {
     SleepMicroseconds(0);  // only yields
 }
 
+TEST(Sleep, NonPositiveMillisecondsOnlyYield) {
+    // A negative count must not wrap into a wait of over an hour.
+    const double start = MonotonicSeconds();
+    SleepMilliseconds(-1);
+    SleepMilliseconds(0);
+    EXPECT_LT(MonotonicSeconds() - start, 1.0);
+}
+
 }  // namespace

@@ -25,8 +25,44 @@ TEST(ZentrikHostTest, TheShellsCallsReachTheLayersInPlace) {
     EXPECT_EQ(&ZentrikHost::Settings(), &host.settings);
     EXPECT_EQ(&ZentrikHost::Keychain(), &host.keychain);
     EXPECT_EQ(&ZentrikHost::WallClock(), &host.wallClock);
+    EXPECT_EQ(&ZentrikHost::AudioSession(), &host.audioSession);
     host.wallClock.Set(1'234'567'890.5);
     EXPECT_EQ(ZentrikHost::WallClock().UnixSeconds(), 1'234'567'890.5);
+}
+
+TEST(ZentrikHostTest, TheShellsEventsArePostedOnTheNotificationCentre) {
+    cServicesTestHost host;
+    const std::pair<eApplicationEvent, std::string_view> events[] = {
+        {eApplicationEvent::DidFinishLaunching, "UIApplicationDidFinishLaunchingNotification"},
+        {eApplicationEvent::WillEnterForeground, "UIApplicationWillEnterForegroundNotification"},
+        {eApplicationEvent::DidBecomeActive, "UIApplicationDidBecomeActiveNotification"},
+        {eApplicationEvent::WillResignActive, "UIApplicationWillResignActiveNotification"},
+        {eApplicationEvent::DidEnterBackground, "UIApplicationDidEnterBackgroundNotification"},
+        {eApplicationEvent::WillTerminate, "UIApplicationWillTerminateNotification"},
+        {eApplicationEvent::SignificantTimeChange, "UIApplicationSignificantTimeChangeNotification"},
+    };
+    std::vector<std::string> posted;
+    std::vector<cObservation> observations;
+    for (const auto& [event, name] : events) {
+        observations.push_back(host.notificationCenter.AddObserver(
+            std::string(name), [&](const sNotification& n) { posted.push_back(n.name); }));
+    }
+    for (const auto& [event, name] : events) {
+        ZentrikHost::ReportApplicationEvent(event);
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted.back(), name);
+    }
+    EXPECT_EQ(posted.size(), std::size(events));
+
+    std::vector<cDynamicValue> interruptions;
+    cObservation audio = host.notificationCenter.AddObserver(
+        std::string(AudioSessionNotification::kInterruption),
+        [&](const sNotification& n) { interruptions.push_back(n.userInfo); });
+    ZentrikHost::ReportAudioInterruption(eAudioInterruption::Began);
+    ZentrikHost::ReportAudioInterruption(eAudioInterruption::Ended);
+    EXPECT_EQ(interruptions, (std::vector<cDynamicValue>{
+                                 cDynamicValue::Map{{"AVAudioSessionInterruptionTypeKey", 1}},
+                                 cDynamicValue::Map{{"AVAudioSessionInterruptionTypeKey", 0}}}));
 }
 
 TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {

@@ -361,4 +361,23 @@ TEST(UrlTest, ValidUrlsAndLoopbackHosts) {
     }
 }
 
+TEST(UrlTest, TheSchemeOfAUrlTextNeedsNoHostButOnlyUrlCharacters) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"Game+1.x-y://", "game+1.x-y"},
+        {"itms-apps://store.invalid/app/id123", "itms-apps"},
+        {"https://a.invalid/p?q=%20&r=[1]#f", "https"},
+        {"mailto:someone@a.invalid", "mailto"},
+        {"://", std::nullopt},
+        {"", std::nullopt},
+        {"1game://", std::nullopt},
+        {"ga me://", std::nullopt},
+        {"https://a.invalid/id12 34", std::nullopt},
+        {"https://a.invalid/\"id\"", std::nullopt},
+        {"https://a.invalid/<id>", std::nullopt},
+        {"https://a.invalid/\xC3\xA9", std::nullopt},
+        {std::string_view("https://a\0b/", 12), std::nullopt},
+    };
+    for (const auto& [text, scheme] : cases) EXPECT_EQ(UrlScheme(text), scheme) << text;
+}
+
 }  // namespace

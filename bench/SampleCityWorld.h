@@ -1,0 +1,101 @@
+#pragma once
+// The sample city streamed in around the player's first start, as the game
+// holds it: the world file and the node network built from the plan, and
+// the nine sectors round the start resident. For the benchmarks that run on
+// real city data; made once per program.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/AINodes.h"
+#include "engine/world/EntityPools.h"
+#include "tools/sampledata/CityNodes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
+#include "tools/sampledata/CityWorld.h"
+#include "tools/sampledata/PakSources.h"
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+// The sample city streamed in around the start, as the game holds it.
+class cCityWorld {
+public:
+    static constexpr uint32_t kHeapBytes = 8u << 20;
+    // The player's first start on the plan: bridge street's north pavement.
+    static constexpr double kStartX = -600;
+    static constexpr double kStartY = -464.75;
+
+    cCityWorld() : mMemory(std::make_unique<std::byte[]>(kHeapBytes)) {
+        ProcessLists();
+        SectorGrid();
+        WeakProxyPool().Create("WeakProxy", 4096, sizeof(sWeakProxy));
+        CallbackPool().Create("Callbacks", 256, sizeof(sCallbackNode));
+        CreateEntityPools();
+        mManager.Heap().MakeHeap({mMemory.get(), kHeapBytes});
+        SetResourceManager(&mManager);
+
+        std::string plan, source, error;
+        cCityPlan city;
+        std::vector<uint8_t> world, nodes;
+        if (!ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) || !ParseCityPlan(plan, city, &error) ||
+            !ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, source, &error) ||
+            !EncodeCityWorld(city, BuildCityScene(city), source, world, &error) ||
+            !EncodeCityAINodes(city, nodes, &error)) {
+            std::fprintf(stderr, "sample city: %s\n", error.c_str());
+            std::abort();
+        }
+        // The sectors' node blocks list nodes of the static network.
+        if (!StaticAINodes().LoadFromBytes(nodes, "ai.bin")) std::abort();
+        auto image = std::make_unique<uint8_t[]>(world.size());
+        std::copy(world.begin(), world.end(), image.get());
+        SectorGrid().SetWorldData(std::move(image), static_cast<uint32_t>(world.size()));
+        mCentre = WorldToSector(U(kStartX), U(kStartY));
+        EachCell([](sSectorCell cell) {
+            if (SectorGrid().MakeResident(cell).data == nullptr) {
+                std::fprintf(stderr, "sector %d, %d did not load\n", cell.column, cell.row);
+                std::abort();
+            }
+        });
+    }
+
+    sFixedVector Start() const { return {U(kStartX), U(kStartY), 0}; }
+    // The middle of the nine loaded sectors, in units: the probes and their
+    // segments stay within 74 units of it, inside the loaded data.
+    double CentreX() const { return mCentre.column * 50.0 - 3475; }
+    double CentreY() const { return mCentre.row * 50.0 - 2475; }
+
+    // The nine cells round the start, and their sectors.
+    template <typename Visit>
+    void EachCell(Visit visit) const {
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+            for (int32_t dr = -1; dr <= 1; ++dr) visit(MakeSectorCell(mCentre.column + dc, mCentre.row + dr));
+        }
+    }
+    template <typename Visit>
+    void EachSector(Visit visit) const {
+        EachCell([&](sSectorCell cell) { visit(*SectorGrid().Sector(cell)); });
+    }
+
+private:
+    cResourceManagerThread mManager;
+    std::unique_ptr<std::byte[]> mMemory;
+    sSectorCell mCentre{};
+};
+
+inline cCityWorld& City() {
+    static cCityWorld city;
+    return city;
+}
+

@@ -1,0 +1,5 @@
+#include "engine/peds/PedListener.h"
+
+cPedListener::~cPedListener() {
+    for (auto word = mPedEvents.rbegin(); word != mPedEvents.rend(); ++word) DestroyEvent(*word);
+}

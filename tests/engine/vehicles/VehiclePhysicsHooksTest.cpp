@@ -1,0 +1,248 @@
+// What the physics reads of a vehicle and tells it: obstacles ahead, rams,
+// traction and tyres, and who drives it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/audio/SoundManager.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
+
+namespace {
+
+class cStandInPed : public cPed {
+public:
+    cStandInPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class cStandInCar : public cWheeledVehicle {
+public:
+    cStandInCar() : cWheeledVehicle(1, 0, 45) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class VehiclePhysicsHooks : public cEntityWorldTest {
+protected:
+    void TearDown() override {
+        SetPlayerEntity(0, nullptr);
+        SetPlayerEntity(1, nullptr);
+        cEntityWorldTest::TearDown();
+    }
+};
+
+TEST_F(VehiclePhysicsHooks, ObstacleNoticeKeepsTheNearestAndWakesOnlyWhenAsked) {
+    cStandInCar car;
+    car.SetCollisionSphere(Units(2.0));
+    car.SetLookAheadDistance(Units(6.0));
+    EXPECT_EQ(car.GetObstacleReach(), Units(8.0));
+
+    car.ResetObstacleDistance();
+    EXPECT_EQ(car.GetObstacleDistance(), Units(1000.0));
+    car.NoteObstacle(Units(5.0), false);
+    car.NoteObstacle(Units(7.0), false);  // farther: kept as it was
+    EXPECT_EQ(car.GetObstacleDistance(), Units(5.0));
+    EXPECT_FALSE(car.IsAwake());
+    car.NoteObstacle(Units(9.0), true);  // not nearer, but the wake holds
+    EXPECT_EQ(car.GetObstacleDistance(), Units(5.0));
+    EXPECT_TRUE(car.IsAwake());
+}
+
+TEST_F(VehiclePhysicsHooks, RamCounterReactsOnClimbingPastTheMarkOnly) {
+    // (before, amount, reacts): the sum must climb from below 16384 to
+    // above it; landing on it is no crossing, nor is leaving it.
+    struct sCase {
+        int32_t before;
+        int32_t amount;
+        bool reacts;
+    };
+    const sCase cases[] = {
+        {16000, 300, false},  {16000, 384, false}, {16384, 1, false},
+        {16000, 385, true},   {16383, 2, true},    {0, 20000, true},
+        {20000, 1000, false}, {16383, -5, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.amount);
+        cStandInCar car;
+        cStandInCar rammer;
+        car.AddRamCount(c.before, {}, nullptr);
+        const uint32_t reactionsBefore = car.RammedReactions();
+        car.AddRamCount(c.amount, {}, &rammer);
+        EXPECT_EQ(car.RammedReactions() - reactionsBefore, c.reacts ? 1u : 0u);
+        EXPECT_EQ(car.GetRamCount(), c.before + c.amount);
+        if (c.reacts) {
+            EXPECT_EQ(car.LastRammer(), &rammer);
+        }
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDrives) {
+    cStandInCar car;
+    cStandInCar rammer;
+    car.SetPosition({Units(10.0), 0, 0});
+    car.AddRamCount(22000, {}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), 0);
+
+    // The identity matrix's right axis is +x: a hit on the right biases
+    // left, one on the left (or on the plane) right, and the counter stays
+    // full.
+    car.AddRamCount(20000, {Units(11.0), 0, 0}, &rammer);
+    EXPECT_EQ(car.GetRamCount(), cVehicle::kRamCountMax);
+    EXPECT_EQ(car.GetSwerveBias(), -cVehicle::kSwerveBias);
+    car.AddRamCount(3000, {Units(9.0), 0, 0}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
+    car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
+    car.AddRamCount(3000, {Units(10.0), Units(5.0), 0}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
+
+    // A player's vehicle keeps its bias.
+    cStandInPed player;
+    SetPlayerEntity(1, &player);
+    player.SetVehicle(&car);
+    EXPECT_TRUE(car.IsDrivenByPlayer());
+    car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
+    EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
+    player.SetVehicle(nullptr);
+    EXPECT_FALSE(car.IsDrivenByPlayer());
+}
+
+TEST_F(VehiclePhysicsHooks, TractionScalesAndSetsAndTyresBurstOncePerAxle) {
+    cStandInCar car;
+    EXPECT_EQ(car.Traction()[0], 4096);
+    car.ScaleTraction(2048, 1024);
+    EXPECT_EQ(car.Traction()[0], 2048);
+    EXPECT_EQ(car.Traction()[1], 1024);
+    car.SetTraction(0, 0);
+    EXPECT_EQ(car.Traction()[0], 0);
+    EXPECT_EQ(car.Traction()[1], 0);
+
+    EXPECT_TRUE(car.BurstTyres(1));
+    EXPECT_FALSE(car.BurstTyres(1));
+    EXPECT_FALSE(car.BurstTyres(2));
+    EXPECT_TRUE(car.AreTyresBurst(1));
+    EXPECT_FALSE(car.AreTyresBurst(0));
+}
+
+TEST_F(VehiclePhysicsHooks, SeatOfFindsThePedOrAnswersNone) {
+    cStandInCar car;
+    car.Seats().Init(0, car);
+    cStandInPed ped;
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped), cSeats::kNoSeat);
+    EXPECT_EQ(car.Seats().GetSeatOf(nullptr), cSeats::kNoSeat);
+    car.Seats().SetOccupant(2, &ped);
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped), 2);
+    car.Seats().SetOccupant(2, nullptr);
+}
+
+TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
+    cStandInCar car;
+    car.OnBlast(true);
+    EXPECT_EQ(car.BlastCount(), 1u);
+    EXPECT_TRUE(car.LastBlastImmediate());
+    EXPECT_FALSE(car.CheckTakedown(false));
+    EXPECT_EQ(car.TakedownChecks(), 1u);
+    car.StartFire(true, 120);
+    car.StartFire(true, 90);  // replaces the front fire
+    EXPECT_EQ(car.HeldFire(true).frames, 90);
+    EXPECT_EQ(car.HeldFire(true).starts, 2u);
+    EXPECT_EQ(car.HeldFire(false).starts, 0u);
+
+    // The fire is of the large kind for categories 4 and 5 only.
+    for (uint16_t category = 0; category <= 7; ++category) {
+        SCOPED_TRACE(category);
+        car.SetVehicleCategory(category);
+        car.StartFire(false, 300);
+        const bool large = category == 4 || category == 5;
+        EXPECT_EQ(car.HeldFire(false).kind, large ? cVehicle::kLargeVehicleFireKind : cVehicle::kVehicleFireKind);
+        // Occupants shoot from their seats in categories 1, 2, 3 and above 5.
+        const bool fromSeat = category == 1 || category == 2 || category == 3 || category > 5;
+        EXPECT_EQ(car.FiresFromSeat(), fromSeat);
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, ABurstTyrePlaysItsSoundOnceOnTheVehicle) {
+    cStandInCar car;
+    car.SetSoundSlot(7);
+    const uint32_t before = SoundManager().EntitySoundCount();
+    EXPECT_TRUE(car.BurstTyres(0));
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cWheeledVehicle::kBurstSound);
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
+    EXPECT_EQ(SoundManager().LastEntitySound().parameter, 200);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundEntity, 7);
+    EXPECT_FALSE(car.BurstTyres(0));  // already burst: silent
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+}
+
+TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {
+    cStandInCar car;
+    cSeats& seats = car.Seats();
+    seats.Init(0, car);
+    EXPECT_EQ(seats.Count(), 4);
+    seats.SetCount(9);
+    EXPECT_EQ(seats.Count(), 4);
+    seats.SetCount(2);
+    EXPECT_EQ(seats.Count(), 2);
+
+    seats.SetFlags(cSeats::kFlagDriverMode);
+    EXPECT_TRUE(seats.IsInDriverMode());
+    EXPECT_FALSE(seats.IsLocked());
+    seats.SetFlags(cSeats::kFlagLocked);
+    EXPECT_TRUE(seats.IsLocked());
+    EXPECT_FALSE(seats.IsInDriverMode());
+
+    // (exposed mask, taken seat, answer) on two seats: only a taken seat
+    // that is marked and below the count counts.
+    struct sCase {
+        uint8_t exposed;
+        int32_t taken;
+        bool answer;
+    };
+    const sCase cases[] = {{0x0, 0, false}, {0x1, 0, true}, {0x2, 0, false},
+                           {0x2, 1, true},  {0x4, 2, false}, {0xF, -1, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.exposed} << " seat " << c.taken);
+        cStandInPed ped;
+        seats.SetExposedSeats(c.exposed);
+        if (c.taken >= 0) seats.SetOccupant(c.taken, &ped);
+        EXPECT_EQ(seats.HasExposedOccupant(), c.answer);
+        if (c.taken >= 0) seats.SetOccupant(c.taken, nullptr);
+    }
+}
+
+TEST_F(VehiclePhysicsHooks, SeatsLieWhereTheInformationPutsThemInTheVehicleFrame) {
+    vehicle_record_bytes::sRecordFields fields;
+    fields.seatOffsets = {{{Units(-0.5), Units(0.25)}, {Units(0.5), Units(0.25)}, {0, Units(-1.0)}, {0, 0}}};
+    ASSERT_TRUE(VehicleInfoManager().SetRecords(vehicle_record_bytes::RecordBytes({{}, fields})));
+    cStandInCar car;
+    car.SetModel(1);
+    car.SetPosition({Units(10.0), Units(20.0), Units(1.0)});
+    car.SetHeading(16384);  // right (0, -1, 0), forward (1, 0, 0)
+
+    // (seat, world x, world y): a local (x, y) lands at position + (y, -x).
+    struct sCase {
+        int32_t seat;
+        int32_t x;
+        int32_t y;
+    };
+    const sCase cases[] = {{0, Units(10.25), Units(20.5)},
+                           {1, Units(10.25), Units(19.5)},
+                           {2, Units(9.0), Units(20.0)},
+                           {4, Units(10.0), Units(20.0)}};  // no such seat: the position
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.seat);
+        sFixedVector position{};
+        car.GetSeatWorldPosition(c.seat, position);
+        EXPECT_EQ(position.x, c.x);
+        EXPECT_EQ(position.y, c.y);
+        EXPECT_EQ(position.z, Units(1.0));
+    }
+    EXPECT_EQ(car.GetSeatOffset(2).y, Units(-1.0));
+    EXPECT_EQ(car.GetSeatOffset(2).z, 0);
+    VehicleInfoManager().SetRecords({});
+}
+
+}  // namespace

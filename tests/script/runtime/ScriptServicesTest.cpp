@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "engine/foundation/RandomStreams.h"
+#include "engine/renderer/TimeCycle.h"
+#include "script/runtime/ContainerController.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/RandomInt.h"
+#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptReports.h"
+#include "script/runtime/TimeOfDay.h"
+#include "tests/engine/core/DispatcherFixture.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+namespace {
+
+TEST(RandomIntSorted, EitherOrderDrawsTheSameFromTheOrderedRange) {
+    const struct {
+        int32_t a;
+        int32_t b;
+    } cases[] = {{3, 10}, {10, 3}, {-7, -2}, {-2, -7}, {-4, 4}, {5, 5}};
+    for (const auto& c : cases) {
+        SeedRandomStreams(11);
+        const int32_t expected = RandomInt(std::min(c.a, c.b), std::max(c.a, c.b));
+        SeedRandomStreams(11);
+        const int32_t value = RandomIntSorted(c.a, c.b);
+        EXPECT_EQ(value, expected) << c.a << ", " << c.b;
+        EXPECT_GE(value, std::min(c.a, c.b));
+        if (c.a != c.b) {
+            EXPECT_LT(value, std::max(c.a, c.b));
+        }
+    }
+}
+
+TEST(TimeOfDay, ReadsTheGameClock) {
+    const int32_t saved = TimeCycle().GetClock();
+    TimeCycle().SetClock(13 * cTimeCycle::kHour + cTimeCycle::kHour / 2, true);
+    EXPECT_EQ(GetTimeOfDay(), 13 * 4096 + 2048);
+    TimeCycle().SetClock(saved, true);
+}
+
+// Notes every broadcast it hears as "<name> <what> <values>".
+class cListeningProcess : public cScriptProcess<cListeningProcess, 1> {
+public:
+    cListeningProcess(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
+
+    void OnExplosion(const sExplosionReport& explosion) override {
+        Note("explosion " + std::to_string(explosion.position.x) + " kind " + std::to_string(explosion.kind));
+    }
+    void OnVehicleTaken(const sVehicleTakenReport& report) override {
+        Note("taken " + std::to_string(report.points) + " police " + std::to_string(report.scriptedPolice) +
+             (report.vehicle.IsValid() ? " vehicle" : " none"));
+    }
+    void OnObjectThrown(const sObjectThrownReport& thrown) override {
+        Note("thrown " + std::to_string(thrown.facingX) + "," + std::to_string(thrown.facingY) + " strength " +
+             std::to_string(thrown.strength));
+    }
+    void OnVehicleCreated(const Vehicle& vehicle) override {
+        Note(std::string("created") + (vehicle.GetEntity() != nullptr ? " vehicle" : " none"));
+    }
+
+private:
+    void Note(const std::string& what) { mLog.push_back(mName + " " + what); }
+
+    std::vector<std::string>& mLog;
+    std::string mName;
+};
+
+
+// The world's objects that entities reach and the container controller
+// hold empty references from their first use on: made before the fixture
+// counts the null proxy's. The help box and the controller start empty.
+class cScriptStateTest : public cDispatcherTest {
+protected:
+    void SetUp() override {
+        ProcessLists();
+        EntityAttachments();
+        SectorGrid();
+        ClearAllHelp();
+        ContainerController::Reset();
+        cDispatcherTest::SetUp();
+    }
+};
+
+using ScriptBroadcasts = cScriptStateTest;
+
+TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProducersRecord) {
+    std::vector<std::string> log;
+    cListeningProcess older(log, "old");
+    cListeningProcess newer(log, "new");
+    auto* vehicleEntity = new cTestEntity(47);
+
+    cScriptProcessBase::BroadcastExplosion({{4096, 0, 0}, 6});
+    sVehicleTakenReport taken{{}, 3, 1, Vehicle(vehicleEntity)};
+    cScriptProcessBase::BroadcastVehicleTaken(taken);
+    cScriptProcessBase::BroadcastObjectThrown({-4096, 0, 9});
+    cScriptProcessBase::BroadcastVehicleCreated(Vehicle(vehicleEntity));
+    // A handle of a vehicle that is gone reads none.
+    delete vehicleEntity;
+    cScriptProcessBase::BroadcastVehicleCreated(taken.vehicle);
+
+    const std::vector<std::string> expected{
+        "old explosion 4096 kind 6",    "new explosion 4096 kind 6",    "old taken 3 police 1 vehicle",
+        "new taken 3 police 1 vehicle", "old thrown -4096,0 strength 9", "new thrown -4096,0 strength 9",
+        "old created vehicle",          "new created vehicle",           "old created none",
+        "new created none"};
+    EXPECT_EQ(log, expected);
+}
+
+
+using HelpTexts = cScriptStateTest;
+
+TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
+    cRecordingHandler handler;
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ClearHelp();  // nothing on screen: nothing happens
+    RestartCurrentHelp();
+    const uint32_t restarts = HelpRestartCount();
+    EXPECT_EQ(restarts, HelpRestartCount());
+
+    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0, handler.Handle(5));
+    EXPECT_EQ(GetCurrentHelpText(), 878);
+    EXPECT_EQ(LastHelpText().frames, 10);
+    RestartCurrentHelp();
+    EXPECT_EQ(HelpRestartCount(), restarts + 1);
+
+    // Replaced: the first help's callback never runs.
+    ShowHelpTextWithCallback(259, 0, 0, 1, 1, 0, handler.Handle(7));
+    EXPECT_EQ(GetCurrentHelpText(), 259);
+    ClearHelp();
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ClearHelp();  // once only
+    EXPECT_EQ(handler.calls.size(), 1u);
+
+    // Emptying the box runs nothing; an empty handle runs nothing either.
+    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0, handler.Handle(9));
+    ClearAllHelp();
+    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0);
+    ClearHelp();
+    EXPECT_EQ(handler.calls.size(), 1u);
+
+    SetHelpPromptByte(1);
+    SetHelpActionPressedByte(1);
+    EXPECT_EQ(HelpPromptByte(), 1);
+    EXPECT_EQ(HelpActionPressedByte(), 1);
+    SetHelpPromptByte(0);
+    SetHelpActionPressedByte(0);
+    EXPECT_EQ(HelpPromptByte(), 0);
+}
+
+TEST(HudTexts, MarkerTextsAndSubtitleClearsAreTakenAsAsked) {
+    const uint32_t markers = MarkerTextCount();
+    const uint32_t clears = SubtitleClearCount();
+    ShowMarkerText(412);
+    ShowMarkerText(1400);
+    EXPECT_EQ(LastMarkerText(), 1400);
+    EXPECT_EQ(MarkerTextCount(), markers + 2);
+    ClearSubtitles();
+    EXPECT_EQ(SubtitleClearCount(), clears + 1);
+}
+
+using ContainerOpening = cScriptStateTest;
+
+TEST_F(ContainerOpening, OneOpeningAtATimeRecordingWhoWhereAndWhen) {
+    auto* player = new cTestEntity(54);
+    auto* pickup = new cTestEntity(80);
+    EXPECT_TRUE(ContainerController::IsIdle());
+
+    SetScriptFrameCounter(120);
+    ASSERT_TRUE(ContainerController::StartOpening(*player, *pickup, {4096, 8192, 0}));
+    EXPECT_FALSE(ContainerController::IsIdle());
+    EXPECT_EQ(ContainerController::Player(), player);
+    EXPECT_EQ(ContainerController::Pickup(), pickup);
+    EXPECT_EQ(ContainerController::Spot().y, 8192);
+    EXPECT_EQ(ContainerController::StartTime(), 120u);
+    EXPECT_EQ(ContainerController::OpeningActionCount(), 1u);
+
+    // Busy: a second opening is refused and changes nothing.
+    EXPECT_FALSE(ContainerController::StartOpening(*pickup, *player, {}));
+    EXPECT_EQ(ContainerController::Player(), player);
+    EXPECT_EQ(ContainerController::OpeningActionCount(), 1u);
+
+    ContainerController::FinishOpening();
+    EXPECT_TRUE(ContainerController::IsIdle());
+    delete pickup;
+    EXPECT_EQ(ContainerController::Pickup(), nullptr);
+    delete player;
+    ContainerController::Reset();
+}
+
+TEST(ContainerOpeningBlocks, AnyOfTheThreeScriptStatesBlocksAndOthersAreIgnored) {
+    ContainerController::Reset();
+    // (state, blocked, blocked afterwards), applied in order.
+    struct sStep {
+        int32_t state;
+        bool blocked;
+        bool expected;
+    };
+    const sStep steps[] = {{0, true, true},  {2, true, true},   {0, false, true}, {2, false, false},
+                           {3, true, false}, {-1, true, false}, {1, true, true},  {1, false, false}};
+    for (const sStep& step : steps) {
+        SCOPED_TRACE(step.state);
+        ContainerController::SetOpeningBlocked(step.state, step.blocked);
+        EXPECT_EQ(ContainerController::IsOpeningBlocked(), step.expected);
+    }
+}
+
+}  // namespace

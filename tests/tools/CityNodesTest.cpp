@@ -1,0 +1,313 @@
+// The sample city's navigation nodes, read back from the layouts of
+// "ai.bin" and of the sector node blocks.
+
+#include "tools/sampledata/CityNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
+#include "tools/sampledata/CityPlan.h"
+
+namespace {
+
+using record_bytes::Get16;
+using record_bytes::Get32;
+
+constexpr uint16_t kMarked = 1u << 5;
+constexpr uint16_t kBoundary = 1u << 7;
+constexpr uint16_t kTwoLanes = 1u << 9;
+constexpr uint16_t kWide = 1u << 10;
+constexpr uint16_t kLight = 1u << 15;
+
+using sReadNode = node_block_bytes::sNode;
+
+uint32_t LinkCount(const sReadNode& node) { return (node.flags >> 2) & 7u; }
+
+sReadNode ReadNode(const std::vector<uint8_t>& bytes, size_t at) {
+    return {Get16(bytes, at),
+            Get16(bytes, at + 2),
+            static_cast<int16_t>(Get16(bytes, at + 4)),
+            static_cast<int16_t>(Get16(bytes, at + 6)),
+            static_cast<int8_t>(bytes.at(at + 8)),
+            bytes.at(at + 9)};
+}
+
+// A north-south street crossing a narrow oneway street at y = 150 and met
+// at y = 40 by a two-lane street that ends at it; harbour water north of
+// the crossing on both sides of the north-south street.
+constexpr const char* kPlan =
+    "district -3420 -2400 120 240\n"
+    "street ns-street ns 60 lanes=1 lane=3.5 pavement=3\n"
+    "street ew-street ew 40 to ns-street lanes=2 lane=3.5 pavement=4\n"
+    "street top ew 150 lanes=1 lane=3 pavement=3 oneway\n"
+    "block 0 0 buildings 2x1 10/brick parking\n"
+    "block 1 0 square trees=4 stalls=2\n"
+    "block 0 1 buildings 1x2\n"
+    "    lots 12/stone\n"
+    "    lots 20/glass\n"
+    "block 1 1 park trees=3\n"
+    "block 0 2 water\n"
+    "block 1 2 water\n"
+    "start 65 100\n";
+
+constexpr double kWorldX = -3420;
+constexpr double kWorldY = -2400;
+
+// "ai.bin" as its layout stands.
+class cAIFile {
+public:
+    explicit cAIFile(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+    uint32_t Links() const { return Get32(mBytes, 0); }
+    uint32_t Nodes() const { return Get32(mBytes, 4); }
+    uint32_t VehicleNodes() const { return Get32(mBytes, 8); }
+    uint32_t NodeOffset() const { return Get32(mBytes, 12); }
+    size_t Size() const { return mBytes.size(); }
+    sReadNode Node(uint32_t i) const { return ReadNode(mBytes, NodeOffset() + 10u * i); }
+    uint16_t Link(uint32_t i) const { return Get16(mBytes, 16 + 2 * i); }
+    std::vector<uint32_t> LinksOf(uint32_t i) const {
+        std::vector<uint32_t> out;
+        for (uint32_t l = 0; l < LinkCount(Node(i)); ++l) out.push_back(Link(Node(i).firstLink + l));
+        return out;
+    }
+    bool Leads(uint32_t from, uint32_t to) const {
+        for (const uint32_t link : LinksOf(from)) {
+            if (link == to) return true;
+        }
+        return false;
+    }
+    // The node at a plan point, by the record's eighths of a unit.
+    uint32_t At(double x, double y) const {
+        for (uint32_t i = 0; i < Nodes(); ++i) {
+            if (Node(i).x == static_cast<int16_t>((kWorldX + x) * 8) &&
+                Node(i).y == static_cast<int16_t>((kWorldY + y) * 8)) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no node at " << x << ", " << y;
+        return 0;
+    }
+
+private:
+    std::vector<uint8_t> mBytes;
+};
+
+cCityPlan ParsePlan(const std::string& text) {
+    cCityPlan plan;
+    std::string error;
+    EXPECT_TRUE(ParseCityPlan(text, plan, &error)) << error << "\n" << text;
+    return plan;
+}
+
+TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
+    const cCityPlan plan = ParsePlan(kPlan);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+
+    // Nine road nodes (two of them the oneway street's marked ones) and
+    // the two harbour nodes are the vehicle nodes; the rest walk.
+    ASSERT_GE(file.Size(), 16u);
+    EXPECT_EQ(file.VehicleNodes(), 11u);
+    EXPECT_GT(file.Nodes(), file.VehicleNodes());
+    ASSERT_EQ(file.NodeOffset(), 16u + 2 * file.Links());
+    ASSERT_EQ(file.Size(), file.NodeOffset() + 10u * file.Nodes());
+    for (uint32_t i = 0; i < file.Links(); ++i) ASSERT_LT(file.Link(i), file.Nodes());
+
+    const uint32_t crossing = file.At(60, 150);
+    const uint32_t tee = file.At(60, 40);
+    EXPECT_NE(file.Node(crossing).flags & kLight, 0);
+    EXPECT_EQ(file.Node(tee).flags & kLight, 0);  // a T junction has no lights
+    EXPECT_EQ(file.Node(tee).flags & (kTwoLanes | kWide), kTwoLanes | kWide);
+    // Ends on the district's edge stay half a unit inside it.
+    EXPECT_EQ(file.Node(file.At(0.5, 40)).flags & (kTwoLanes | kWide), kTwoLanes | kWide);
+    EXPECT_EQ(file.Node(file.At(60, 0.5)).flags & (kTwoLanes | kWide), kWide);
+    EXPECT_EQ(file.LinksOf(tee).size(), 3u);
+
+    // The oneway street runs east only, through marked nodes half way.
+    const uint32_t west = file.At(0.5, 150);
+    const uint32_t markedWest = file.At(30.25, 150);
+    const uint32_t markedEast = file.At(89.75, 150);
+    const uint32_t east = file.At(119.5, 150);
+    EXPECT_EQ(file.LinksOf(west), std::vector<uint32_t>{markedWest});
+    EXPECT_EQ(file.LinksOf(markedWest), std::vector<uint32_t>{crossing});
+    EXPECT_TRUE(file.Leads(crossing, markedEast));
+    EXPECT_EQ(file.LinksOf(markedEast), std::vector<uint32_t>{east});
+    EXPECT_TRUE(file.LinksOf(east).empty());
+    for (const uint32_t node : {markedWest, markedEast}) {
+        EXPECT_EQ(file.Node(node).flags & (kMarked | kWide | kTwoLanes), kMarked);  // narrow lanes
+    }
+    EXPECT_EQ(file.LinksOf(crossing).size(), 3u);  // north, south and east
+
+    // Every node in a kind's range: roads at height 0, the harbour's nodes
+    // at -2.5 with wide lanes, peds on pavements; links stay inside the
+    // kind and, off the oneway street, go both ways.
+    const std::set<uint32_t> oneWay = {west, markedWest, crossing, markedEast, east};
+    uint32_t water = 0;
+    for (uint32_t i = 0; i < file.Nodes(); ++i) {
+        SCOPED_TRACE(i);
+        const sReadNode node = file.Node(i);
+        EXPECT_EQ(node.laneBits, 0);
+        const double x = node.x / 8.0 - kWorldX;
+        const double y = node.y / 8.0 - kWorldY;
+        if (i >= file.VehicleNodes()) {
+            EXPECT_EQ(plan.SurfaceAt(x, y).kind, eSurface::kPavement) << x << ", " << y;
+            EXPECT_EQ(node.z, 0);
+        } else if (node.z == -5) {
+            ++water;
+            EXPECT_EQ(plan.SurfaceAt(x, y).kind, eSurface::kWater);
+            EXPECT_NE(node.flags & kWide, 0);
+        } else {
+            EXPECT_EQ(node.z, 0);
+            const eSurface surface = plan.SurfaceAt(x, y).kind;
+            EXPECT_TRUE(surface == eSurface::kRoad || surface == eSurface::kJunction) << x << ", " << y;
+        }
+        for (const uint32_t to : file.LinksOf(i)) {
+            EXPECT_EQ(to >= file.VehicleNodes(), i >= file.VehicleNodes());
+            EXPECT_EQ(file.Node(to).z == -5, node.z == -5);
+            if (!(oneWay.contains(i) && oneWay.contains(to))) {
+                EXPECT_TRUE(file.Leads(to, i)) << i << " -> " << to;
+            }
+        }
+    }
+    // The two harbour blocks lie either side of the north-south street:
+    // no boat crosses it.
+    EXPECT_EQ(water, 2u);
+    EXPECT_TRUE(file.LinksOf(file.VehicleNodes() - 1).empty());
+
+    // The pavement corner north-east of the crossing: along both pavements
+    // and over both crossings beside the junction.
+    const uint32_t corner = file.At(65, 154.5);
+    EXPECT_GE(corner, file.VehicleNodes());
+    const std::vector<uint32_t> links = file.LinksOf(corner);
+    const std::set<uint32_t> around(links.begin(), links.end());
+    EXPECT_EQ(around, (std::set<uint32_t>{file.At(65, 239.5), file.At(65, 145.5), file.At(119.5, 154.5),
+                                          file.At(55, 154.5)}));
+}
+
+// A sector's node block as its layout stands.
+struct sReadBlock {
+    uint32_t number;
+    std::vector<uint16_t> staticIndices;
+    std::vector<sReadNode> nodes;
+    std::vector<uint16_t> links;
+    std::vector<std::pair<uint16_t, uint16_t>> boundary;
+};
+
+sReadBlock ReadBlock(const std::vector<uint8_t>& block) {
+    sReadBlock out;
+    out.number = Get16(block, 0);
+    const uint32_t m = Get16(block, 38);
+    EXPECT_EQ(Get16(block, 2), m);
+    const uint32_t nodesAt = Get32(block, 32);
+    const uint32_t linksAt = Get32(block, 4);
+    const uint32_t boundaryAt = Get32(block, 8);
+    for (uint32_t i = 0; i < Get16(block, 36); ++i) out.staticIndices.push_back(Get16(block, 44 + 2 * i));
+    for (uint32_t i = 0; i < m; ++i) out.nodes.push_back(ReadNode(block, nodesAt + 10 * i));
+    for (uint32_t i = 0; i < Get16(block, 40); ++i) out.links.push_back(Get16(block, linksAt + 2 * i));
+    for (uint32_t i = 0; i < block.at(42); ++i) {
+        out.boundary.emplace_back(Get16(block, boundaryAt + 4 * i), Get16(block, boundaryAt + 4 * i + 2));
+    }
+    return out;
+}
+
+TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
+    // Two-way streets only, so that every twin leads on.
+    std::string text = kPlan;
+    text.erase(text.find(" oneway"), 7);
+    const cCityPlan plan = ParsePlan(text);
+    std::vector<uint8_t> aiBytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, aiBytes, &error)) << error;
+    const cAIFile file(std::move(aiBytes));
+
+    // The district covers columns 1 to 3 and rows 2 to 6.
+    std::vector<sWorldSector> sectors;
+    for (int32_t row = 2; row <= 6; ++row) {
+        for (int32_t column = 1; column <= 3; ++column) sectors.push_back({column, row, {}});
+    }
+    ASSERT_TRUE(AddCityNodeBlocks(plan, sectors, &error)) << error;
+
+    std::map<uint32_t, sReadBlock> blocks;
+    std::multiset<uint32_t> listed;
+    for (const sWorldSector& sector : sectors) {
+        if (sector.blocks[kWorldNodeBlock].empty()) continue;
+        const uint32_t number = static_cast<uint32_t>(sector.column + 140 * sector.row);
+        SCOPED_TRACE(number);
+        const sReadBlock block = ReadBlock(sector.blocks[kWorldNodeBlock]);
+        EXPECT_EQ(block.number, number);
+        for (const sReadNode& node : block.nodes) EXPECT_LE(node.firstLink + LinkCount(node), block.links.size());
+        for (const uint16_t link : block.links) EXPECT_LT(link, block.nodes.size());
+        // The ai.bin nodes listed lie in the sector.
+        for (const uint16_t index : block.staticIndices) {
+            ASSERT_LT(index, file.Nodes());
+            EXPECT_EQ(static_cast<int32_t>((file.Node(index).x / 8.0 + 3500) / 50), sector.column);
+            EXPECT_EQ(static_cast<int32_t>((file.Node(index).y / 8.0 + 2500) / 50), sector.row);
+            listed.insert(index);
+        }
+        blocks[number] = block;
+    }
+    EXPECT_EQ(listed.size(), file.Nodes());
+    EXPECT_EQ(std::set<uint32_t>(listed.begin(), listed.end()).size(), file.Nodes());
+
+    // Where a street crosses an edge, each side has a node on the same spot
+    // naming the other side; each offers the boundary link and leads away
+    // from the edge by its own link.
+    std::set<std::pair<double, double>> twinSpots;
+    for (const auto& [number, block] : blocks) {
+        for (const auto& [local, code] : block.boundary) {
+            ASSERT_LT(local, block.nodes.size());
+            const sReadNode& node = block.nodes[local];
+            ASSERT_TRUE(blocks.contains(code)) << code;
+            const sReadBlock& across = blocks.at(code);
+            int twins = 0;
+            for (const auto& [otherLocal, otherCode] : across.boundary) {
+                const sReadNode& twin = across.nodes.at(otherLocal);
+                if (otherCode == number && twin.x == node.x && twin.y == node.y) ++twins;
+            }
+            EXPECT_EQ(twins, 1);
+            EXPECT_NE(node.flags & kBoundary, 0);
+            EXPECT_GE(LinkCount(node), 1u);
+            twinSpots.insert({node.x / 8.0 - kWorldX, node.y / 8.0 - kWorldY});
+        }
+        for (uint32_t i = 0; i < block.nodes.size(); ++i) {
+            const bool listedAsBoundary = std::any_of(block.boundary.begin(), block.boundary.end(),
+                                                      [&](const auto& entry) { return entry.first == i; });
+            EXPECT_EQ((block.nodes[i].flags & kBoundary) != 0, listedAsBoundary);
+        }
+    }
+    // Sector edges at plan x 20 and 70 and y 50, 100, 150 and 200: the
+    // north-south street crosses four, the two-lane street one and the top
+    // street, which lies along the edge at y 150, two.
+    EXPECT_EQ(twinSpots, (std::set<std::pair<double, double>>{
+                             {60, 50}, {60, 100}, {60, 150}, {60, 200}, {20, 40}, {20, 150}, {70, 150}}));
+
+    // The crossing on the edge: the node above it keeps the lights and the
+    // links north, west and east; the twin below leads south.
+    const uint32_t above = 2 + 140 * 5;
+    const uint32_t below = 2 + 140 * 4;
+    auto nodeAt = [&](uint32_t number, double x, double y) {
+        const sReadBlock& block = blocks.at(number);
+        for (const sReadNode& node : block.nodes) {
+            if (node.x == static_cast<int16_t>((kWorldX + x) * 8) && node.y == static_cast<int16_t>((kWorldY + y) * 8)) {
+                return node;
+            }
+        }
+        ADD_FAILURE() << "no node at " << x << ", " << y << " in " << number;
+        return sReadNode{};
+    };
+    EXPECT_EQ(LinkCount(nodeAt(above, 60, 150)), 3u);
+    EXPECT_NE(nodeAt(above, 60, 150).flags & kLight, 0);
+    EXPECT_EQ(LinkCount(nodeAt(below, 60, 150)), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+#include "tools/sampledata/CityNodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "tools/sampledata/ByteAppend.h"
+#include "tools/sampledata/SourceText.h"
+
+namespace {
+
+// Node record flags, as the record stores them.
+constexpr uint16_t kLinkCountShift = 2;
+constexpr uint16_t kMarkedLink = 1u << 5;
+constexpr uint16_t kBoundaryLink = 1u << 7;
+constexpr uint16_t kTwoLanes = 1u << 9;
+constexpr uint16_t kWideLanes = 1u << 10;
+constexpr uint16_t kTrafficLight = 1u << 15;
+constexpr uint32_t kMaxLinks = 7;
+constexpr uint32_t kFileHeaderBytes = 16;
+
+// Navigation lanes are 2.5 or 3.75 units wide on land and 7.5 or 22.5 on
+// water; a street takes the nearer land width, the harbour the wide water
+// lanes where they fit.
+constexpr double kNarrowLane = 2.5;
+constexpr double kWideLane = 3.75;
+constexpr double kWideWaterLane = 22.5;
+// Heights are kept in halves of a unit; -2.5 units and below is water.
+constexpr int8_t kWaterZ = -5;
+// Street ends on the district's edge stay this far inside it.
+constexpr double kEdgeInset = 0.5;
+
+// The sector grid: 50-unit sectors from (-3500, -2500), numbered column +
+// 140 x row in node blocks.
+constexpr double kSectorSide = 50;
+constexpr double kSectorMinX = -3500;
+constexpr double kSectorMinY = -2500;
+constexpr uint32_t kSectorColumns = 140;
+// Node block layout.
+constexpr uint32_t kBlockHeaderBytes = 44;
+constexpr uint32_t kBlockEntriesOffset = 32;
+
+// A spot as the records keep it: x and y in eighths of a world unit.
+using tSpot = std::pair<int32_t, int32_t>;
+
+struct sNode {
+    tSpot spot;
+    int8_t z = 0;
+    uint16_t flags = 0;
+    std::vector<uint16_t> links;
+};
+
+// Nodes made once per spot; streets that meet there share the node.
+class cNetwork {
+public:
+    uint16_t NodeAt(tSpot spot, int8_t z) {
+        const auto [at, added] = mIndex.try_emplace(spot, static_cast<uint16_t>(mNodes.size()));
+        if (added) mNodes.push_back({spot, z, 0, {}});
+        return at->second;
+    }
+    sNode& Node(uint16_t index) { return mNodes[index]; }
+    void Link(uint16_t from, uint16_t to, bool bothWays) {
+        AddLink(from, to);
+        if (bothWays) AddLink(to, from);
+    }
+    std::optional<uint16_t> Find(tSpot spot) const {
+        const auto at = mIndex.find(spot);
+        return at == mIndex.end() ? std::nullopt : std::optional<uint16_t>(at->second);
+    }
+    const std::vector<sNode>& Nodes() const { return mNodes; }
+
+private:
+    void AddLink(uint16_t from, uint16_t to) {
+        std::vector<uint16_t>& links = mNodes[from].links;
+        if (from != to && std::find(links.begin(), links.end(), to) == links.end()) links.push_back(to);
+    }
+
+    std::map<tSpot, uint16_t> mIndex;
+    std::vector<sNode> mNodes;
+};
+
+tSpot SpotOf(const cCityPlan& plan, double x, double y) {
+    return {static_cast<int32_t>(std::lround(plan.WorldX(x) * 8)), static_cast<int32_t>(std::lround(plan.WorldY(y) * 8))};
+}
+
+tSpot StreetSpot(const cCityPlan& plan, const sCityStreet& street, double along) {
+    return street.axis == eStreetAxis::kNorthSouth ? SpotOf(plan, street.centre, along)
+                                                   : SpotOf(plan, along, street.centre);
+}
+
+uint16_t LaneFlags(const sCityStreet& street) {
+    uint16_t flags = street.lanesEachWay >= 2 ? kTwoLanes : 0;
+    if (street.laneWidth * 2 >= kNarrowLane + kWideLane) flags |= kWideLanes;
+    return flags;
+}
+
+// The junction's extent along the street.
+std::pair<double, double> JunctionSpan(const sCityStreet& street, const sPlanRect& junction) {
+    return {street.Along(junction.minX, junction.minY), street.Along(junction.maxX, junction.maxY)};
+}
+
+bool RunsThrough(const sCityStreet& street, const sPlanRect& junction) {
+    const auto [low, high] = JunctionSpan(street, junction);
+    return street.from < low && street.to > high;
+}
+
+// Where two streets both run on through each other: the spots of the
+// light-controlled crossings.
+std::set<tSpot> CrossingSpots(const cCityPlan& plan) {
+    std::set<tSpot> spots;
+    for (const sCityStreet& a : plan.Streets()) {
+        for (const sCityStreet& b : plan.Streets()) {
+            const std::optional<sPlanRect> junction = plan.Junction(a, b);
+            if (junction && RunsThrough(a, *junction) && RunsThrough(b, *junction)) {
+                spots.insert(SpotOf(plan, junction->CentreX(), junction->CentreY()));
+            }
+        }
+    }
+    return spots;
+}
+
+// Where a street's vehicle nodes lie along it: the middle of every junction
+// and its two ends unless they lie inside a junction (a street that runs
+// into another ends at that one's far kerb); on a oneway street also half
+// way between each two of those, where the marked nodes stand. Ends on the
+// district's edge stay just inside it.
+struct sRoadStop {
+    double along;
+    bool marked;
+};
+
+std::vector<sRoadStop> RoadStops(const cCityPlan& plan, const sCityStreet& street) {
+    std::vector<double> stops;
+    std::vector<sPlanRect> junctions;
+    for (const sCityStreet& other : plan.Streets()) {
+        if (&other == &street) continue;
+        if (const std::optional<sPlanRect> junction = plan.Junction(street, other)) {
+            stops.push_back(street.Along(junction->CentreX(), junction->CentreY()));
+            junctions.push_back(*junction);
+        }
+    }
+    for (const double end : {street.from, street.to}) {
+        const bool inJunction = std::any_of(junctions.begin(), junctions.end(), [&](const sPlanRect& j) {
+            const auto [low, high] = JunctionSpan(street, j);
+            return end >= low && end <= high;
+        });
+        // An end outside every junction lies on the district's edge.
+        if (!inJunction) stops.push_back(end == street.from ? end + kEdgeInset : end - kEdgeInset);
+    }
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    std::vector<sRoadStop> out;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (street.oneWay && i > 0) out.push_back({(stops[i - 1] + stops[i]) / 2, true});
+        out.push_back({stops[i], false});
+    }
+    return out;
+}
+
+uint16_t RoadNodeFlags(const sCityStreet& street, const sRoadStop& stop, tSpot spot, const std::set<tSpot>& crossings) {
+    uint16_t flags = LaneFlags(street);
+    if (stop.marked) flags |= kMarkedLink;
+    if (crossings.contains(spot)) flags |= kTrafficLight;
+    return flags;
+}
+
+void AddRoads(const cCityPlan& plan, cNetwork& roads) {
+    const std::set<tSpot> crossings = CrossingSpots(plan);
+    for (const sCityStreet& street : plan.Streets()) {
+        const std::vector<sRoadStop> stops = RoadStops(plan, street);
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const tSpot spot = StreetSpot(plan, street, stops[i].along);
+            const uint16_t node = roads.NodeAt(spot, 0);
+            roads.Node(node).flags |= RoadNodeFlags(street, stops[i], spot, crossings);
+            if (i > 0) roads.Link(*roads.Find(StreetSpot(plan, street, stops[i - 1].along)), node, !street.oneWay);
+        }
+    }
+}
+
+// One node in the middle of each water block, linked to the water blocks
+// north and east of it where water lies between them.
+void AddHarbour(const cCityPlan& plan, cNetwork& water) {
+    const auto isWater = [&](int32_t column, int32_t row) {
+        return column < plan.BlockColumns() && row < plan.BlockRows() &&
+               plan.BlockAt(column, row).use == eBlockUse::kWater;
+    };
+    const auto nodeOf = [&](const sCityBlock& block) {
+        const sPlanRect& area = block.land;
+        const double across = std::min(area.Width(), area.Depth());
+        uint16_t flags = 0;
+        if (across >= 2 * kWideWaterLane) flags |= kWideLanes;
+        if (across >= 4 * kWideWaterLane) flags |= kTwoLanes;
+        const uint16_t node = water.NodeAt(SpotOf(plan, area.CentreX(), area.CentreY()), kWaterZ);
+        water.Node(node).flags |= flags;
+        return node;
+    };
+    for (int32_t row = 0; row < plan.BlockRows(); ++row) {
+        for (int32_t column = 0; column < plan.BlockColumns(); ++column) {
+            if (!isWater(column, row)) continue;
+            const sCityBlock& block = plan.BlockAt(column, row);
+            const uint16_t node = nodeOf(block);
+            for (const auto& [c, r] : {std::pair{column + 1, row}, std::pair{column, row + 1}}) {
+                if (!isWater(c, r)) continue;
+                const sCityBlock& next = plan.BlockAt(c, r);
+                const double midX = (block.land.CentreX() + next.land.CentreX()) / 2;
+                const double midY = (block.land.CentreY() + next.land.CentreY()) / 2;
+                if (plan.SurfaceAt(midX, midY).kind == eSurface::kWater) water.Link(node, nodeOf(next), true);
+            }
+        }
+    }
+}
+
+// Both pavements of every street, along their middles: a node at every
+// corner where another street's pavement meets it, and at the street's
+// ends on the district's edge. Consecutive nodes are linked, which crosses
+// the other street's carriageway beside the junction.
+void AddPavements(const cCityPlan& plan, cNetwork& peds) {
+    for (const sCityStreet& street : plan.Streets()) {
+        std::vector<double> stops;
+        std::vector<const sCityStreet*> across;
+        for (const sCityStreet& other : plan.Streets()) {
+            if (&other == &street || !plan.Junction(street, other)) continue;
+            across.push_back(&other);
+            const double offset = other.CarriagewayHalf() + other.pavementWidth / 2;
+            for (const double corner : {other.centre - offset, other.centre + offset}) {
+                if (corner > street.from && corner < street.to) stops.push_back(corner);
+            }
+        }
+        for (const double end : {street.from, street.to}) {
+            const bool inAnother = std::any_of(across.begin(), across.end(), [&](const sCityStreet* other) {
+                return std::abs(end - other->centre) < other->HalfWidth();
+            });
+            if (!inAnother) stops.push_back(end == street.from ? end + kEdgeInset : end - kEdgeInset);
+        }
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+
+        const double offset = street.CarriagewayHalf() + street.pavementWidth / 2;
+        for (const double side : {street.centre - offset, street.centre + offset}) {
+            std::optional<uint16_t> previous;
+            for (const double along : stops) {
+                const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+                const double x = northSouth ? side : along;
+                const double y = northSouth ? along : side;
+                const sSurfaceAt surface = plan.SurfaceAt(x, y);
+                if (surface.kind != eSurface::kPavement) {
+                    previous.reset();
+                    continue;
+                }
+                const uint16_t node = peds.NodeAt(SpotOf(plan, x, y), static_cast<int8_t>(std::floor(surface.height * 2)));
+                if (previous) peds.Link(*previous, node, true);
+                previous = node;
+            }
+        }
+    }
+}
+
+bool CheckNodes(const std::vector<sNode>& nodes, std::string* error) {
+    for (const sNode& node : nodes) {
+        if (node.links.size() > kMaxLinks) {
+            SetError(error, "more than seven links at one node");
+            return false;
+        }
+        if (node.spot.first < INT16_MIN || node.spot.first > INT16_MAX || node.spot.second < INT16_MIN ||
+            node.spot.second > INT16_MAX) {
+            SetError(error, "a node lies outside the node grid");
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendNodeRecord(std::vector<uint8_t>& out, const sNode& node, uint32_t firstLink, uint16_t extraFlags = 0) {
+    AppendLittleEndian(out, firstLink, 2);
+    AppendLittleEndian(out, static_cast<uint16_t>(node.flags | extraFlags | node.links.size() << kLinkCountShift), 2);
+    AppendLittleEndian(out, static_cast<uint16_t>(node.spot.first), 2);
+    AppendLittleEndian(out, static_cast<uint16_t>(node.spot.second), 2);
+    out.push_back(static_cast<uint8_t>(node.z));
+    out.push_back(0);  // no lanes claimed
+}
+
+// Every node of the static network in ai.bin order: roads, harbour, then
+// pavements; count of the vehicle (road and harbour) nodes.
+std::vector<sNode> StaticNodes(const cCityPlan& plan, uint32_t& vehicleNodes) {
+    cNetwork roads, water, peds;
+    AddRoads(plan, roads);
+    AddHarbour(plan, water);
+    AddPavements(plan, peds);
+    std::vector<sNode> nodes;
+    for (const cNetwork* part : {&roads, &water, &peds}) {
+        const auto base = static_cast<uint16_t>(nodes.size());
+        for (sNode node : part->Nodes()) {
+            for (uint16_t& link : node.links) link = static_cast<uint16_t>(link + base);
+            nodes.push_back(std::move(node));
+        }
+        if (part == &water) vehicleNodes = static_cast<uint32_t>(nodes.size());
+    }
+    return nodes;
+}
+
+// --- sector node blocks ----------------------------------------------------
+
+int32_t SectorColumnOf(int32_t x8) { return static_cast<int32_t>(std::floor((x8 / 8.0 - kSectorMinX) / kSectorSide)); }
+int32_t SectorRowOf(int32_t y8) { return static_cast<int32_t>(std::floor((y8 / 8.0 - kSectorMinY) / kSectorSide)); }
+uint32_t SectorNumberOf(tSpot spot) {
+    return static_cast<uint32_t>(SectorColumnOf(spot.first)) + kSectorColumns * static_cast<uint32_t>(SectorRowOf(spot.second));
+}
+
+struct sBoundary {
+    uint16_t node;
+    uint32_t neighbour;
+};
+
+struct sSectorNodes {
+    cNetwork roads;
+    std::vector<sBoundary> boundary;
+};
+
+// The edges of sectors that a street crosses, as distances along it.
+std::vector<double> SectorEdgesAlong(const cCityPlan& plan, const sCityStreet& street, double from, double to) {
+    const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+    const double origin = northSouth ? plan.WorldY(0) : plan.WorldX(0);
+    const double gridMin = northSouth ? kSectorMinY : kSectorMinX;
+    std::vector<double> edges;
+    for (double edge = gridMin + kSectorSide * std::ceil((origin + from - gridMin) / kSectorSide); edge - origin < to;
+         edge += kSectorSide) {
+        if (edge - origin > from) edges.push_back(edge - origin);
+    }
+    return edges;
+}
+
+void AddStreetToSectors(const cCityPlan& plan, const sCityStreet& street, const std::set<tSpot>& crossings,
+                        std::map<uint32_t, sSectorNodes>& sectors) {
+    std::vector<sRoadStop> stops = RoadStops(plan, street);
+    if (stops.size() < 2) return;
+    for (const double edge : SectorEdgesAlong(plan, street, stops.front().along, stops.back().along)) {
+        if (std::none_of(stops.begin(), stops.end(), [&](const sRoadStop& s) { return s.along == edge; })) {
+            stops.push_back({edge, false});
+        }
+    }
+    std::sort(stops.begin(), stops.end(), [](const sRoadStop& a, const sRoadStop& b) { return a.along < b.along; });
+
+    // Each stretch between two stops belongs to the sector its middle lies
+    // in; a stop on an edge gets a node on each side.
+    std::optional<uint32_t> previousSector;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const uint32_t number = SectorNumberOf(StreetSpot(plan, street, (stops[i].along + stops[i + 1].along) / 2));
+        sSectorNodes& sector = sectors[number];
+        uint16_t ends[2];
+        for (size_t k = 0; k < 2; ++k) {
+            const tSpot spot = StreetSpot(plan, street, stops[i + k].along);
+            ends[k] = sector.roads.NodeAt(spot, 0);
+            sector.roads.Node(ends[k]).flags |= RoadNodeFlags(street, stops[i + k], spot, crossings);
+        }
+        sector.roads.Link(ends[0], ends[1], !street.oneWay);
+        if (previousSector && *previousSector != number) {
+            // The twins on the edge name each other's sector.
+            sSectorNodes& before = sectors[*previousSector];
+            const tSpot spot = StreetSpot(plan, street, stops[i].along);
+            before.boundary.push_back({*before.roads.Find(spot), number});
+            sector.boundary.push_back({ends[0], *previousSector});
+        }
+        previousSector = number;
+    }
+}
+
+// A twin offers the boundary link when the node across the edge has a link
+// to lead on by (on a oneway street only the twin behind the edge does).
+// Only a node's first boundary entry counts.
+uint16_t BoundaryFlags(const std::map<uint32_t, sSectorNodes>& sectors, uint32_t number, uint16_t node) {
+    const sSectorNodes& sector = sectors.at(number);
+    const auto entry = std::find_if(sector.boundary.begin(), sector.boundary.end(),
+                                    [&](const sBoundary& b) { return b.node == node; });
+    if (entry == sector.boundary.end()) return 0;
+    const sSectorNodes& across = sectors.at(entry->neighbour);
+    const std::optional<uint16_t> twin = across.roads.Find(sector.roads.Nodes()[node].spot);
+    return twin && !across.roads.Nodes()[*twin].links.empty() ? kBoundaryLink : 0;
+}
+
+bool EncodeNodeBlock(uint32_t number, const std::map<uint32_t, sSectorNodes>& sectors,
+                     const std::vector<uint16_t>& staticIndices, std::vector<uint8_t>& out, std::string* error) {
+    const sSectorNodes& sector = sectors.at(number);
+    const std::vector<sNode>& nodes = sector.roads.Nodes();
+    if (!CheckNodes(nodes, error)) return false;
+    size_t linkCount = 0;
+    for (const sNode& node : nodes) linkCount += node.links.size();
+    if (nodes.size() > UINT16_MAX || linkCount > UINT16_MAX || staticIndices.size() > UINT16_MAX ||
+        sector.boundary.size() > UINT8_MAX) {
+        SetError(error, "sector " + std::to_string(number) + " has more nodes than its node block holds");
+        return false;
+    }
+    const auto nodesAt = static_cast<uint32_t>(kBlockHeaderBytes + 2 * staticIndices.size());
+    const auto linksAt = static_cast<uint32_t>(nodesAt + 10 * nodes.size());
+    const auto boundaryAt = static_cast<uint32_t>(linksAt + 2 * linkCount);
+    out.clear();
+    AppendLittleEndian(out, number, 2);
+    AppendLittleEndian(out, nodes.size(), 2);
+    AppendLittleEndian(out, linksAt, 4);
+    AppendLittleEndian(out, boundaryAt, 4);
+    out.resize(kBlockEntriesOffset, 0);
+    AppendLittleEndian(out, nodesAt, 4);
+    AppendLittleEndian(out, staticIndices.size(), 2);
+    AppendLittleEndian(out, nodes.size(), 2);
+    AppendLittleEndian(out, linkCount, 2);
+    out.push_back(static_cast<uint8_t>(sector.boundary.size()));
+    out.push_back(0);
+    for (const uint16_t index : staticIndices) AppendLittleEndian(out, index, 2);
+    uint32_t firstLink = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        AppendNodeRecord(out, nodes[i], firstLink, BoundaryFlags(sectors, number, static_cast<uint16_t>(i)));
+        firstLink += static_cast<uint32_t>(nodes[i].links.size());
+    }
+    for (const sNode& node : nodes) {
+        for (const uint16_t link : node.links) AppendLittleEndian(out, link, 2);
+    }
+    for (const sBoundary& entry : sector.boundary) {
+        AppendLittleEndian(out, entry.node, 2);
+        AppendLittleEndian(out, entry.neighbour, 2);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EncodeCityAINodes(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
+    uint32_t vehicleNodes = 0;
+    const std::vector<sNode> nodes = StaticNodes(plan, vehicleNodes);
+    if (!CheckNodes(nodes, error)) return false;
+    std::vector<uint16_t> links;
+    for (const sNode& node : nodes) links.insert(links.end(), node.links.begin(), node.links.end());
+    if (links.size() > UINT16_MAX || nodes.size() > UINT16_MAX) {
+        SetError(error, "too many nodes or links");
+        return false;
+    }
+
+    out.clear();
+    AppendLittleEndian(out, links.size(), 4);
+    AppendLittleEndian(out, nodes.size(), 4);
+    AppendLittleEndian(out, vehicleNodes, 4);
+    AppendLittleEndian(out, kFileHeaderBytes + 2 * links.size(), 4);
+    for (const uint16_t link : links) AppendLittleEndian(out, link, 2);
+    uint32_t firstLink = 0;
+    for (const sNode& node : nodes) {
+        AppendNodeRecord(out, node, firstLink);
+        firstLink += static_cast<uint32_t>(node.links.size());
+    }
+    return true;
+}
+
+bool AddCityNodeBlocks(const cCityPlan& plan, std::vector<sWorldSector>& sectors, std::string* error) {
+    const std::set<tSpot> crossings = CrossingSpots(plan);
+    std::map<uint32_t, sSectorNodes> blocks;
+    for (const sCityStreet& street : plan.Streets()) AddStreetToSectors(plan, street, crossings, blocks);
+
+    uint32_t vehicleNodes = 0;
+    const std::vector<sNode> staticNodes = StaticNodes(plan, vehicleNodes);
+    std::map<uint32_t, std::vector<uint16_t>> staticIndices;
+    for (size_t i = 0; i < staticNodes.size(); ++i) {
+        staticIndices[SectorNumberOf(staticNodes[i].spot)].push_back(static_cast<uint16_t>(i));
+    }
+
+    // A sector with ai.bin nodes but no roads still lists them.
+    for (const auto& [number, indices] : staticIndices) blocks.try_emplace(number);
+
+    std::map<uint32_t, sWorldSector*> byNumber;
+    for (sWorldSector& sector : sectors) {
+        byNumber[static_cast<uint32_t>(sector.column) + kSectorColumns * static_cast<uint32_t>(sector.row)] = &sector;
+    }
+    for (const auto& [number, nodes] : blocks) {
+        const auto sector = byNumber.find(number);
+        if (sector == byNumber.end()) {
+            SetError(error, "road nodes in sector " + std::to_string(number) + ", which is not the city's");
+            return false;
+        }
+        if (!EncodeNodeBlock(number, blocks, staticIndices[number], sector->second->blocks[kWorldNodeBlock], error)) {
+            return false;
+        }
+    }
+    return true;
+}
