@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "services/account/ZentrikUser.h"
-#include "services/facade/AudioLogic.h"
+#include "services/facade/GCAudioLogic.h"
 #include "services/facade/Environment.h"
 #include "services/facade/Lang.h"
 #include "services/facade/ZentrikHost.h"
@@ -57,9 +57,11 @@ cCurrentEnvironment& CurrentEnvironment() {
     return current;
 }
 
-std::unique_ptr<iAudioLogic>& AudioLogicSlot() {
-    static std::unique_ptr<iAudioLogic> logic;
-    return logic;
+// Never destroyed: the audio logic lives until the process ends, and must
+// not outlive the main queue and notification centre it observes at exit.
+std::unique_ptr<GCAudioLogic>& AudioLogicSlot() {
+    static auto* logic = new std::unique_ptr<GCAudioLogic>();
+    return *logic;
 }
 
 }  // namespace
@@ -114,22 +116,19 @@ float Zentrik::gameMusicVolume() { return audioLogic().gameMusicVolume(); }
 
 void Zentrik::setGameMusicVolume(float volume) { audioLogic().setGameMusicVolume(volume); }
 
-float Zentrik::gameSoundFxVolume() {
-    const iAudioLogic& logic = audioLogic();
-    return logic.soundFxSetting() * logic.masterVolume() * (logic.deactivated() ? 0.0f : 1.0f);
-}
+float Zentrik::gameSoundFxVolume() { return audioLogic().gameSoundFxVolume(); }
 
 void Zentrik::setGameSoundFxVolume(float volume) { audioLogic().setGameSoundFxVolume(volume); }
 
 bool Zentrik::pauseGameplay() { return !uiStack.empty(); }
 
 iAudioLogic& Zentrik::audioLogic() {
-    std::unique_ptr<iAudioLogic>& logic = AudioLogicSlot();
-    if (!logic) logic = std::make_unique<cPlainAudioLogic>();
+    std::unique_ptr<GCAudioLogic>& logic = AudioLogicSlot();
+    if (!logic) logic = std::make_unique<GCAudioLogic>();
     return *logic;
 }
 
-void Zentrik::installAudioLogic(std::unique_ptr<iAudioLogic> logic) { AudioLogicSlot() = std::move(logic); }
+void Zentrik::endAudioLogic() { AudioLogicSlot().reset(); }
 
 const Log& Zentrik::mainLog() {
     static const Log log("Main");

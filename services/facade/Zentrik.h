@@ -138,7 +138,8 @@ public:
     // the first.
     static std::optional<int64_t> PlayTimeMilestone(int64_t totalMinutes);
 
-    // The application's life-cycle notifications that set-up observes.
+    // The application's life-cycle notifications that set-up observes,
+    // handed to the application hooks.
     static void appEventWithNotification(const sNotification& notification);
 
     // The environment every client builds its requests on. Until set-up
@@ -159,10 +160,13 @@ public:
     static BVScores& scores();
     static BVChallenges& challenges();
     static BVGameEvents& gameevents();
-    // The audio logic; a plain one (no audio session) until one is
-    // installed. Installing replaces it for the rest of the process.
+    // The one audio logic, made on first use and kept for the life of the
+    // process. It reads the prefixed volume keys when made, so set-up makes
+    // it once the environment fixed the key prefix.
     static iAudioLogic& audioLogic();
-    static void installAudioLogic(std::unique_ptr<iAudioLogic> logic);
+    // Ends the audio logic with its observation and poll, for a test whose
+    // host layers end; the next use makes a new one.
+    static void endAudioLogic();
 
     // The facade's own log, tag "Main".
     static const Log& mainLog();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/host/system/PreferredLanguages.h"
+#include "platform/host/system/UsageAnalytics.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ std::filesystem::path ZentrikHost::CachesFolder() {
 
 iAnalyticsRecorder& ZentrikHost::Analytics() {
     if (iAnalyticsRecorder* replaced = Replaced(&sZentrikHostLayers::analytics)) return *replaced;
-    static cDiscardingAnalyticsRecorder analytics;
+    static cUsageAnalytics analytics;
     return analytics;
 }
 

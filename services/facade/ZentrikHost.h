@@ -72,8 +72,8 @@ public:
     // and make again (DefaultCachesFolder for the running application, its
     // bundle identifier or "ZentrikMobile" without one). Not made here.
     static std::filesystem::path CachesFolder();
-    // The usage-analytics package; one that records nothing while none is
-    // linked.
+    // The usage-analytics layer, which keeps what it is told and sends
+    // nothing.
     static iAnalyticsRecorder& Analytics();
 };
 

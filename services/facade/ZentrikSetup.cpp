@@ -132,12 +132,15 @@ void Zentrik::setup(const LaunchOptions& /*launchOptions*/, bool useUIWindowsArg
     if (!config) StopProgram(GCError::badConfig());
 
     ChooseEnvironment(*config);
+    // The audio logic reads the player's volumes under the key prefix just
+    // chosen.
+    audioLogic();
     developmentMode = StoredFlagIsOn(BVState::Key::forceDevMode);
     StartCrashReporter(*config);
     if (config->firebase.plist && !config->firebase.plist->empty()) ConfigureAnalytics(*config->firebase.plist);
 
     eventLog = BVEventLog::create(BVLogFiles::create(std::nullopt));
-    if (auto mapping = BVGameEvents::StoredMapping()) gameevents().mapping = std::move(mapping);
+    gameevents().mapping = BVGameEvents::StoredMapping();
 
     useUIWindows = useUIWindowsArgument;
     stateUpdated = std::move(stateUpdatedArgument);

@@ -16,11 +16,11 @@
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
+#include "platform/host/system/UsageAnalytics.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
 #include "services/account/NexoraAPI.h"
 #include "services/facade/DeploymentSettings.h"
-#include "services/facade/AudioLogic.h"
 #include "services/facade/Lang.h"
 #include "services/facade/NexoraNxAuthGateway.h"
 #include "services/facade/Zentrik.h"
@@ -31,7 +31,6 @@
 #include "services/gameservices/BVGameEvents.h"
 #include "services/gameservices/BVScores.h"
 #include "services/state/BVState.h"
-#include "tests/services/RecordingAnalytics.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
 
 class cServicesTestHost {
@@ -62,7 +61,7 @@ public:
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
-    cRecordingAnalytics analytics;
+    cUsageAnalytics analytics;
     cTestAudioSession audioSession;
 
     // The library's process-wide state as at process start; the stores
@@ -102,7 +101,7 @@ public:
         Zentrik::lastAuthRefreshAttempt.reset();
         Zentrik::tickCount = 0;
         Zentrik::secondsCount = 0;
-        Zentrik::installAudioLogic(nullptr);
+        Zentrik::endAudioLogic();
         Zentrik::gameevents().mapping.reset();
         Zentrik::gameevents().debugEnabled = false;
     }

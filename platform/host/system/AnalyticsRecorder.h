@@ -2,8 +2,8 @@
 // What the services library asks of the usage-analytics package: switch its
 // debug logging on, configure it from a property-list options file, and
 // record the user id, user properties and logged events. The package sends
-// nothing off the machine. cDiscardingAnalyticsRecorder stands in while no
-// package is linked; tests put a recording double in place.
+// nothing off the machine: cUsageAnalytics, which keeps what it is told, is
+// the host's layer and the tests' double alike.
 //
 // Main thread, like every caller in the library.
 
@@ -26,13 +26,4 @@ public:
     virtual void SetUserId(std::string_view id) = 0;
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
     virtual void LogEvent(std::string_view name, const cDynamicValue::Map& parameters) = 0;
-};
-
-class cDiscardingAnalyticsRecorder final : public iAnalyticsRecorder {
-public:
-    void EnableDebugLogging() override {}
-    bool Configure(const std::filesystem::path&) override { return false; }
-    void SetUserId(std::string_view) override {}
-    void SetUserProperty(std::string_view, std::string_view) override {}
-    void LogEvent(std::string_view, const cDynamicValue::Map&) override {}
 };

@@ -78,10 +78,7 @@ protected:
     }
 
     // Ends the facade as the end of the process would; the stores stay.
-    void Restart() {
-        cServicesTestHost::ResetLibraryState();
-        host.analytics = cRecordingAnalytics();
-    }
+    void Restart() { cServicesTestHost::ResetLibraryState(); }
 
     // One tick per second of virtual time.
     void Tick(int count = 1) {

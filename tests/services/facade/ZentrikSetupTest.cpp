@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "services/facade/ApplicationNotifications.h"
+#include "platform/host/system/UsageAnalytics.h"
 #include "services/facade/AudioLogic.h"
 #include "services/gameservices/BVGameEvents.h"
 #include "tests/services/facade/ZentrikFixture.h"
@@ -78,15 +80,15 @@ TEST_F(ZentrikSetupTest, WithNobodySignedInInProductionTheGameSeesNoUserAndProd)
     EXPECT_FALSE(Zentrik::testUser());
     EXPECT_EQ(Zentrik::nexoraEnvironment(), "prod");
     EXPECT_EQ(BVState::KeyPrefix, "");
-    EXPECT_EQ(host.analytics.userId, "");
-    EXPECT_EQ(host.analytics.properties,
+    EXPECT_EQ(host.analytics.UserId(), "");
+    EXPECT_EQ(host.analytics.UserProperties(),
               (std::map<std::string, std::string, std::less<>>{{"app_build", host.settings.buildNumber},
                                                                 {"environment", "prod"}}));
 
     // A sign-in reaches the analytics through the store.
     BVState::SetUser(SignedInUser());
     EXPECT_EQ(Zentrik::zentrikUserID(), "Z-0");
-    EXPECT_EQ(host.analytics.userId, "Z-0");
+    EXPECT_EQ(host.analytics.UserId(), "Z-0");
 }
 
 TEST_F(ZentrikSetupTest, LaunchesAreCountedAndFirstLaunchedIsRecordedOncePerInstallation) {
@@ -107,38 +109,40 @@ TEST_F(ZentrikSetupTest, LaunchesAreCountedAndFirstLaunchedIsRecordedOncePerInst
 TEST_F(ZentrikSetupTest, TheGameScreenIsReportedOnceThroughTheMainQueue) {
     SetUpLibrary();
     EXPECT_EQ(Zentrik::lastAnalyticsScreenName, "Game");
-    EXPECT_TRUE(host.analytics.events.empty());
-    Settle([this] { return !host.analytics.events.empty(); });
+    EXPECT_TRUE(host.analytics.Events().empty());
+    Settle([this] { return !host.analytics.Events().empty(); });
     Zentrik::setAnalyticsScreen("Game");
     Quiet();
 
-    ASSERT_EQ(host.analytics.events.size(), 1u);
-    EXPECT_EQ(host.analytics.events[0].first, "screen_view");
-    EXPECT_EQ(host.analytics.events[0].second, (cDynamicValue::Map{{"screen_name", "Game"}}));
+    ASSERT_EQ(host.analytics.EventCount(), 1u);
+    EXPECT_EQ(host.analytics.Events()[0].name, "screen_view");
+    EXPECT_EQ(host.analytics.Events()[0].parameters, (cDynamicValue::Map{{"screen_name", "Game"}}));
     EXPECT_EQ(LinesWith("ZentrikMobile:INFO  Main: Event(screen_view): "), 1u);
 
     Zentrik::setAnalyticsScreen("Legal");
-    Settle([this] { return host.analytics.events.size() == 2; });
-    EXPECT_EQ(host.analytics.events[1].second, (cDynamicValue::Map{{"screen_name", "Legal"}}));
+    Settle([this] { return host.analytics.EventCount() == 2; });
+    EXPECT_EQ(host.analytics.Events()[1].parameters, (cDynamicValue::Map{{"screen_name", "Legal"}}));
 }
 
-TEST_F(ZentrikSetupTest, TheAnalyticsOptionsFileIsOwnerOnlyTrimmedAndGoneOnceRead) {
+TEST_F(ZentrikSetupTest, TheAnalyticsAreConfiguredFromAnOptionsFileThatIsGoneOnceRead) {
     SetUpLibrary();
-    ASSERT_TRUE(host.analytics.optionsFile);
-    const cRecordingAnalytics::sOptionsFile& file = *host.analytics.optionsFile;
-    EXPECT_EQ(file.path.parent_path(), folder.Path());
-    EXPECT_EQ(file.path.extension(), ".plist");
-    EXPECT_EQ(file.mode, 0600u);
-    const std::string& plist = *BVConfig::Current->firebase.plist;
-    ASSERT_EQ(plist.back(), '\n');
-    EXPECT_EQ(file.text, plist.substr(0, plist.size() - 1));
-    EXPECT_FALSE(fs::exists(file.path));
-    EXPECT_FALSE(host.analytics.debugLogging);
-    // Unusable options leave the analytics unconfigured, not unaware of the user.
+    std::string error;
+    const std::optional<sAnalyticsOptions> expected =
+        ParseAnalyticsOptions(*BVConfig::Current->firebase.plist, error);
+    ASSERT_TRUE(expected) << error;
+    EXPECT_EQ(host.analytics.Options(), expected);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+        EXPECT_NE(entry.path().extension(), ".plist") << entry.path();
+    }
+    EXPECT_FALSE(host.analytics.DebugLogging());
+
+    // An options file that cannot be written leaves the analytics
+    // unconfigured, not unaware of the user.
     Restart();
-    host.analytics.optionsBuild = false;
+    const cEnvironmentVariable missing{"TMPDIR", (folder.Path() / "missing").string()};
     SetUpLibrary();
-    EXPECT_EQ(host.analytics.properties.at("environment"), "prod");
+    EXPECT_EQ(LinesWith("could not write the analytics options"), 1u);
+    EXPECT_EQ(host.analytics.UserProperties().at("environment"), "prod");
 }
 
 TEST_F(ZentrikSetupTest, TheDevelopmentEnvironmentSwitchesTheAnalyticsDebugLoggingOn) {
@@ -146,8 +150,8 @@ TEST_F(ZentrikSetupTest, TheDevelopmentEnvironmentSwitchesTheAnalyticsDebugLoggi
     SetUpLibrary();
     EXPECT_EQ(Zentrik::nexoraEnvironment(), "dev");
     EXPECT_EQ(BVState::KeyPrefix, "dev");
-    EXPECT_TRUE(host.analytics.debugLogging);
-    EXPECT_EQ(host.analytics.properties.at("environment"), "dev");
+    EXPECT_TRUE(host.analytics.DebugLogging());
+    EXPECT_EQ(host.analytics.UserProperties().at("environment"), "dev");
     EXPECT_EQ(host.userDefaults.GetInteger("devlaunchcount"), 1);
 }
 
@@ -192,23 +196,39 @@ TEST_F(ZentrikSetupTest, TheFirstInstalledGameIsKeptOnceTheTickAndLifeCycleObser
 }
 
 TEST_F(ZentrikSetupTest, TheGameReadsTheSoundEffectsVolumeAsZeroWhileAudioIsDeactivated) {
-    auto owned = std::make_unique<cPlainAudioLogic>();
-    cPlainAudioLogic& audio = *owned;
-    Zentrik::installAudioLogic(std::move(owned));
     SetUpLibrary();
+    iAudioLogic& audio = Zentrik::audioLogic();
 
     Zentrik::setGameSoundFxVolume(0.5f);
     EXPECT_EQ(stateCalls, 2);  // the state callback is the audio logic's volume callback
     EXPECT_FLOAT_EQ(Zentrik::gameSoundFxVolume(), 0.5f);
     audio.setMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(Zentrik::gameSoundFxVolume(), 0.25f);
-    audio.setDeactivated(true);
+    audio.deactivate();
     EXPECT_EQ(Zentrik::gameSoundFxVolume(), 0.0f);
     EXPECT_EQ(Zentrik::gameMusicVolume(), 0.0f);
-    audio.setDeactivated(false);
+    audio.activate();
     EXPECT_FLOAT_EQ(Zentrik::gameSoundFxVolume(), 0.25f);
     Zentrik::setGameMusicVolume(0.8f);
     EXPECT_FLOAT_EQ(Zentrik::gameMusicVolume(), 0.4f);
+}
+
+TEST_F(ZentrikSetupTest, TheAudioLogicReadsTheVolumesStoredUnderTheChosenEnvironment) {
+    Store(kStoredEnvironmentKey, "dev");
+    host.userDefaults.SetDouble("dev" + std::string(BVState::Key::gameMusicVolume), 0.25);
+    host.userDefaults.SetDouble("dev" + std::string(BVState::Key::gameSoundFxVolume), 0.75);
+    SetUpLibrary();
+    EXPECT_FLOAT_EQ(Zentrik::gameMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(Zentrik::gameSoundFxVolume(), 0.75f);
+}
+
+TEST_F(ZentrikSetupTest, LifeCycleNotificationsReachTheAudioLogicThroughTheHooks) {
+    SetUpLibrary();
+    Zentrik::setGameSoundFxVolume(0.5f);
+    host.notificationCenter.Post(ApplicationNotification::kWillResignActive);
+    EXPECT_EQ(Zentrik::gameSoundFxVolume(), 0.0f);
+    host.notificationCenter.Post(ApplicationNotification::kDidBecomeActive);
+    EXPECT_FLOAT_EQ(Zentrik::gameSoundFxVolume(), 0.5f);
 }
 
 using ZentrikSetupDeathTest = cZentrikSetupTest;
