@@ -24,9 +24,10 @@
 #include "platform/host/system/AudioSession.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
+#include "services/facade/AudioLogic.h"
 #include "services/facade/Log.h"
 
-class GCAudioLogic {
+class GCAudioLogic final : public iAudioLogic {
 public:
     static constexpr double kPollSeconds = 1.0;
 
@@ -39,16 +40,16 @@ public:
 
     // The effective music volume. Notes whether other audio plays, and logs
     // a debug line when the answer is 0.
-    float gameMusicVolume();
+    float gameMusicVolume() override;
     // The player's music volume: stored, then the category rule and the
     // callback.
-    void setGameMusicVolume(float value);
+    void setGameMusicVolume(float value) override;
     // The effective sound-effects volume.
-    float gameSoundFxVolume() const;
-    void setGameSoundFxVolume(float value);
+    float gameSoundFxVolume() const override;
+    void setGameSoundFxVolume(float value) override;
 
-    void activate();
-    void deactivate();
+    void activate() override;
+    void deactivate() override;
     // Sets the session's category; a refusal is only logged.
     void setCategory(eAudioCategory category);
     // Ambient when the effective music volume is 0, else solo ambient.
@@ -67,11 +68,11 @@ public:
 
     // 0 while a library screen is up, else 1: the category rule and the
     // callback follow.
-    float masterVolume() const { return _masterVolume; }
-    void setMasterVolume(float volume);
+    float masterVolume() const override { return _masterVolume; }
+    void setMasterVolume(float volume) override;
     // The game's state callback, installed by set-up; called after every
     // change that can alter the volumes or the category.
-    void setVolumeCallback(std::function<void()> callback) { _setVolumeCallback = std::move(callback); }
+    void setVolumeCallback(std::function<void()> callback) override { _setVolumeCallback = std::move(callback); }
 
 private:
     void changed();

@@ -1,14 +1,28 @@
 #pragma once
-// The facade: the one class the game calls. It grows with the library; what
-// is here so far is the state every other part reads (development mode, the
-// current environment, the asset file system) and the game's operations on
-// them. Only the operations marked ZENTRIK_EXPORT leave the library.
+// The facade: the one class the game calls. It is never instantiated; all
+// process-wide state of the library hangs off its statics. Set-up, called
+// once at launch, moves the library to its running state, which lasts until
+// the process ends; a one-second timer then keeps the event log flushed, the
+// game ticket and an old sign-in up to date, the server-side configuration
+// fresh, and counts the player's play time.
+//
+// Only the operations marked ZENTRIK_EXPORT are the game's; the rest belong
+// to the library's own parts. Everything runs on the main thread unless its
+// comment says otherwise: no lock guards the statics.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/host/system/DynamicValue.h"
+#include "platform/host/system/MainQueue.h"
+#include "platform/host/system/NotificationCenter.h"
+#include "services/facade/Log.h"
 #include "services/facade/ZentrikExport.h"
 
 class BVChallenges;
@@ -17,14 +31,116 @@ class BVFileSystem;
 class BVGameEvents;
 class BVScores;
 class Environment;
+class VellumScreenHost;
+class ZentrikUser;
+class iAudioLogic;
 
 class Zentrik {
 public:
+    using StateUpdated = std::function<void()>;
+    using GameTicketUpdated = std::function<void(const std::string& gameTicket)>;
+    using LaunchOptions = std::optional<cDynamicValue::Map>;
+
+    // The logo and background pictures among the UI library's assets; the UI
+    // side puts the orientation in place of "[orientation]".
+    static constexpr std::string_view GfxLogo = "assets/images/logo.png";
+    static constexpr std::string_view GfxBackground = "assets/images/bg.[orientation].png";
+
+    static constexpr double kTickSeconds = 1.0;
+    // Every this many ticks the event log is flushed.
+    static constexpr int64_t kTicksPerFlush = 120;
+    // Counted ticks in a play minute; the minute counts at the tick after.
+    static constexpr int64_t kSecondsPerPlayMinute = 60;
+    static constexpr int64_t kPlayTimeMilestones[] = {5, 10, 30, 60, 120, 180, 240};
+    static constexpr double kConfigCheckTimeoutSeconds = 30.0;
+    // While a check runs no second one starts.
+    static constexpr double kConfigCheckGuardSeconds = 5.0;
+    static constexpr double kConfigCheckIntervalSeconds = 7'200.0;
+    // A failing backend is asked again after a minute, not every few seconds.
+    static constexpr double kConfigCheckRetrySeconds = 60.0;
+    static constexpr double kTicketExchangeThrottleSeconds = 300.0;
+    // A sign-in whose auth token is older than this is renewed.
+    static constexpr double kStaleSignInSeconds = 86'400.0;
+    static constexpr double kSignInRefreshRetrySeconds = 60.0;
+    static constexpr std::string_view kPlatformName = "ios";
+    static constexpr std::string_view kSetupTwiceMessage = "You can only call setup() once in the lifetime of the game.";
+
     Zentrik() = delete;
 
-    // True until set-up fixes it from the developer's override; picks the
-    // log's format. Read from any thread.
-    static std::atomic<bool> developmentMode;
+    // ---- The game's operations
+
+    // Moves the library to its running state; the game calls it once, when
+    // launching finishes. A second call prints kSetupTwiceMessage and
+    // changes nothing. A keychain that cannot be written and read back, or
+    // an embedded configuration that cannot be read, stops the program after
+    // their banners. The launch options are accepted and not used.
+    ZENTRIK_EXPORT static void setup(const LaunchOptions& launchOptions, bool useUIWindows,
+                                     StateUpdated stateUpdated, GameTicketUpdated gameTicketUpdated);
+
+    // The current environment's id, or "prod" for production (empty id).
+    // Any thread.
+    ZENTRIK_EXPORT static std::string nexoraEnvironment();
+    // The signed-in user's account id; empty with nobody signed in.
+    ZENTRIK_EXPORT static std::string zentrikUserID();
+    // The stored signed-in user.
+    static std::optional<ZentrikUser> testUser();
+
+    // The game's language order for the library's texts: reloads the language
+    // tables with these codes first, except under the applications whose
+    // texts stay with the device's languages (the game's own among them).
+    ZENTRIK_EXPORT static void setLocalePriority(const std::vector<std::string>& priority);
+
+    // Queues the event for the analytics package and an info line; returns
+    // at once. Any thread.
+    ZENTRIK_EXPORT static void event(std::string_view name, const cDynamicValue::Map& args);
+
+    // The audio logic's effective music volume; writing hands it the
+    // player's setting.
+    ZENTRIK_EXPORT static float gameMusicVolume();
+    ZENTRIK_EXPORT static void setGameMusicVolume(float volume);
+    // The player's sound-effects setting times the master volume; 0 while
+    // the audio logic is deactivated.
+    ZENTRIK_EXPORT static float gameSoundFxVolume();
+    ZENTRIK_EXPORT static void setGameSoundFxVolume(float volume);
+    // True while a library screen is up.
+    ZENTRIK_EXPORT static bool pauseGameplay();
+
+    // Whether the stored user's auth token still works, found by asking for
+    // a game ticket, which renews the stored one (the game hears of it at
+    // the next tick). True without title game services or a user; false when
+    // the request fails, leaving the user and the ticket. The callback runs
+    // once, on the main queue or (nothing to check) before this returns.
+    ZENTRIK_EXPORT static void checkAuthTokenValidity(std::function<void(bool valid)> callback);
+
+    // ---- The library's own operations
+
+    // Tells the analytics package who is signed in, in which environment and
+    // build; the store calls it whenever the user record changes.
+    static void updateAnalyticsProperties();
+    // Reports a "screen_view" for the name unless it was the last reported.
+    static void setAnalyticsScreen(std::string_view screenName);
+
+    // One tick of the one-second timer.
+    static void timerOneSecond();
+    // The configuration check, unless the last one is too recent.
+    static void checkConfiguration();
+    // Recomputes the game ticket, starts an exchange for a stale or missing
+    // one, and hands the ticket to the game when it changed.
+    static void gameTicketChanged();
+    // Obtains a new game ticket for the user, at most once per throttle.
+    static void exchangeGameTicket(const ZentrikUser& user);
+    // Set-up's last step: a game ticket for the signed-in user, outside the
+    // exchange's throttle.
+    static void requestGameTicketAtSetup(const ZentrikUser& user);
+    // Renews a sign-in whose auth token is older than a day.
+    static void refreshStaleSignIn();
+    // The milestone, in minutes, a play-time total has reached; none below
+    // the first.
+    static std::optional<int64_t> PlayTimeMilestone(int64_t totalMinutes);
+
+    // The application's life-cycle notifications that set-up observes,
+    // handed to the application hooks.
+    static void appEventWithNotification(const sNotification& notification);
 
     // The environment every client builds its requests on. Until set-up
     // chooses one it is the environment of the name "uninitialized" with an
@@ -33,31 +149,52 @@ public:
     // Set-up's choice, kept for the life of the process.
     static void setCurrentEnvironment(std::shared_ptr<const Environment> environment);
 
-    // The current environment's id, or "prod" for production (empty id).
-    ZENTRIK_EXPORT static std::string nexoraEnvironment();
-
-    // The game's language order for the library's texts: reloads the language
-    // tables with these codes first, except under the applications whose
-    // texts stay with the device's languages (the game's own among them).
-    // Main thread.
-    ZENTRIK_EXPORT static void setLocalePriority(const std::vector<std::string>& priority);
-
-    // Tells the analytics package who is signed in; the store calls it
-    // whenever the user record changes. Main thread.
-    static void updateAnalyticsProperties();
-
     // The asset file system of the process, made on first use over the
     // asset folder beside the library; a missing folder stops the program
     // with a message naming it.
     static const BVFileSystem& SharedFileSystem();
 
-    // The event log; none until set-up makes it, and every writer of records
-    // tests for it first. Main thread.
-    static std::shared_ptr<BVEventLog> eventLog;
-    // The score lists, the challenges and the game-event entry of the running
-    // game, each made on first use, empty, and kept for the life of the
-    // process. Main thread.
+    // The score lists, the challenges and the game-events service of the
+    // running game, each made on first use, empty, and kept for the life of
+    // the process.
     static BVScores& scores();
     static BVChallenges& challenges();
     static BVGameEvents& gameevents();
+    // The one audio logic, made on first use and kept for the life of the
+    // process. It reads the prefixed volume keys when made, so set-up makes
+    // it once the environment fixed the key prefix.
+    static iAudioLogic& audioLogic();
+    // Ends the audio logic with its observation and poll, for a test whose
+    // host layers end; the next use makes a new one.
+    static void endAudioLogic();
+
+    // The facade's own log, tag "Main".
+    static const Log& mainLog();
+
+    // ---- Statics
+
+    // True until set-up fixes it from the developer's override; picks the
+    // log's format. Read from any thread.
+    static std::atomic<bool> developmentMode;
+    // The event log; none until set-up makes it, and every writer of records
+    // tests for it first.
+    static std::shared_ptr<BVEventLog> eventLog;
+
+    static bool setupStarted;
+    static bool useUIWindows;
+    static StateUpdated stateUpdated;
+    static GameTicketUpdated gameTicketUpdated;
+    // The presented library screens, the top one last.
+    static std::vector<std::shared_ptr<VellumScreenHost>> uiStack;
+    static std::string lastAnalyticsScreenName;
+    // The ticket last handed to the game; none before the first.
+    static std::optional<std::string> lastGameTicket;
+    // Wall-clock times, in Unix seconds.
+    static std::optional<double> lastTicketExchange;
+    static std::optional<double> nextConfigCheck;
+    static std::optional<double> lastAuthRefreshAttempt;
+    static int64_t tickCount;
+    static int64_t secondsCount;
+    static cRepeatingTimer oneSecondTimer;
+    static std::vector<cObservation> appEventObservations;
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/host/system/PreferredLanguages.h"
+#include "platform/host/system/UsageAnalytics.h"
 
 namespace {
 
@@ -165,6 +166,12 @@ std::filesystem::path ZentrikHost::CachesFolder() {
                                std::getenv("HOME"));
 }
 
+iAnalyticsRecorder& ZentrikHost::Analytics() {
+    if (iAnalyticsRecorder* replaced = Replaced(&sZentrikHostLayers::analytics)) return *replaced;
+    static cUsageAnalytics analytics;
+    return analytics;
+}
+
 std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
                                           const char* home) {
     std::filesystem::path cacheHome;
@@ -197,6 +204,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.urlLoader, mPrevious->urlLoader);
         keep(mLayers.wallClock, mPrevious->wallClock);
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
+        keep(mLayers.analytics, mPrevious->analytics);
         keep(mLayers.audioSession, mPrevious->audioSession);
     }
     InstalledLayers().store(&mLayers);

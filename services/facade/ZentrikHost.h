@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/net/UrlLoader.h"
+#include "platform/host/system/AnalyticsRecorder.h"
 #include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
 #include "platform/host/system/Keychain.h"
@@ -71,6 +72,9 @@ public:
     // and make again (DefaultCachesFolder for the running application, its
     // bundle identifier or "ZentrikMobile" without one). Not made here.
     static std::filesystem::path CachesFolder();
+    // The usage-analytics layer, which keeps what it is told and sends
+    // nothing.
+    static iAnalyticsRecorder& Analytics();
 };
 
 // "<XDG_CACHE_HOME>/<application>", or under "<HOME>/.cache" when
@@ -94,6 +98,7 @@ struct sZentrikHostLayers {
     cUrlLoader* urlLoader = nullptr;
     const iWallClock* wallClock = nullptr;
     const std::filesystem::path* cachesFolder = nullptr;
+    iAnalyticsRecorder* analytics = nullptr;
     iAudioSession* audioSession = nullptr;
 };
 

@@ -117,6 +117,9 @@ public:
     // Keyed by list id, visited in ascending order.
     const std::map<int64_t, std::shared_ptr<Entry>>& lists() const { return mLists; }
     const cRepeatingTimer& timer() const { return mTimer; }
+    // Ends the backend check, for a main queue that goes away before the
+    // process ends.
+    void stopTimer() { mTimer.End(); }
 
     // "scorelist_<prefix>_<id>_seen": the details the player saw last.
     static std::string SeenDetailsKey(int64_t listID);

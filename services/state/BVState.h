@@ -70,6 +70,8 @@ public:
         static constexpr std::string_view scoreListTrigger = "scorelisttrigger_";  // + a score list id
         static constexpr std::string_view scoreLists = "scorelists";
         static constexpr std::string_view eventMapping = "eventmapping";
+        static constexpr std::string_view launchCount = "launchcount";  // integer
+        static constexpr std::string_view firstLaunch = "firstlaunch";  // Boolean
         static constexpr std::string_view minutesSpentTotal = "minutesspenttotal";  // integer
         static constexpr std::string_view minutesSpentLastMilestone = "minutesspentlastmilestone";  // integer
         static constexpr std::string_view acceptedLaunchTerms = "acceptedlaunchterms";  // Boolean

@@ -9,7 +9,10 @@ exports="$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)"
 echo "$exports"
 stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
-for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' 'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment'; do
+for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
+                 'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
+                 'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
+                 'Zentrik::checkAuthTokenValidity('; do
     echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
 done
 assets="$(dirname "$library")/Assets"

@@ -16,6 +16,7 @@
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
 #include "platform/host/system/SystemLog.h"
+#include "platform/host/system/UsageAnalytics.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
 #include "services/account/NexoraAPI.h"
@@ -27,6 +28,8 @@
 #include "services/state/BVConfig.h"
 #include "services/state/BVFileSystem.h"
 #include "services/state/BVImageCache.h"
+#include "services/gameservices/BVGameEvents.h"
+#include "services/gameservices/BVScores.h"
 #include "services/state/BVState.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
 
@@ -58,9 +61,11 @@ public:
     sDeploymentSettings settings = ShippedDeploymentSettings();
     cMemoryKeychain keychain{settings.teamIdentifier + "." + settings.bundleIdentifier};
     cManualWallClock wallClock;
+    cUsageAnalytics analytics;
     cTestAudioSession audioSession;
 
-private:
+    // The library's process-wide state as at process start; the stores
+    // (the doubles above) keep what they hold.
     static void ResetLibraryState() {
         Lang::tables.reset();
         Lang::languages.clear();
@@ -74,14 +79,40 @@ private:
         BVState::observers.clear();
         NexoraAPI::pendingStoredUserCompletions.reset();
         BVImageCache::RemoveAll();
+        ResetFacade();
         gatewayListener.reset();
     }
+
+    // The facade's running state, with its timers and observations ended
+    // while the doubles they were made on still live.
+    static void ResetFacade() {
+        Zentrik::oneSecondTimer.End();
+        Zentrik::appEventObservations.clear();
+        Zentrik::scores().stopTimer();
+        Zentrik::setupStarted = false;
+        Zentrik::useUIWindows = false;
+        Zentrik::stateUpdated = nullptr;
+        Zentrik::gameTicketUpdated = nullptr;
+        Zentrik::uiStack.clear();
+        Zentrik::lastAnalyticsScreenName.clear();
+        Zentrik::lastGameTicket.reset();
+        Zentrik::lastTicketExchange.reset();
+        Zentrik::nextConfigCheck.reset();
+        Zentrik::lastAuthRefreshAttempt.reset();
+        Zentrik::tickCount = 0;
+        Zentrik::secondsCount = 0;
+        Zentrik::endAudioLogic();
+        Zentrik::gameevents().mapping.reset();
+        Zentrik::gameevents().debugEnabled = false;
+    }
+
+private:
 
     std::optional<BVFileSystem> mFileSystem;
     sZentrikHostLayers mLayers{&mainQueue,   &notificationCenter, &systemLog,
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
                                &keychain,        nullptr,            &wallClock,
-                               nullptr,          &audioSession};
+                               nullptr,          &analytics,         &audioSession};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/system/AnalyticsRecorder.h"
 #include "platform/host/system/DynamicValue.h"
 
 using tAnalyticsOption = std::variant<std::string, int64_t, double, bool>;
@@ -42,7 +43,7 @@ std::optional<sAnalyticsOptions> ParseAnalyticsOptions(std::string_view text, st
 // The same from a file.
 std::optional<sAnalyticsOptions> ReadAnalyticsOptions(const std::filesystem::path& file, std::string& error);
 
-class cUsageAnalytics {
+class cUsageAnalytics final : public iAnalyticsRecorder {
 public:
     struct sEvent {
         std::string name;
@@ -60,16 +61,16 @@ public:
 
     // Echoes every record, and why options could not be built, to standard
     // error from now on.
-    void EnableDebugLogging();
+    void EnableDebugLogging() override;
     // Builds the options from the property-list file and, when they can be
     // built, configures the layer with them; false when they cannot, the
     // layer keeping what it had. The file is only read.
-    bool Configure(const std::filesystem::path& propertyListFile);
+    bool Configure(const std::filesystem::path& propertyListFile) override;
 
     // Empty for nobody signed in.
-    void SetUserId(std::string_view userId);
-    void SetUserProperty(std::string_view name, std::string_view value);
-    void LogEvent(std::string_view name, const cDynamicValue::Map& parameters);
+    void SetUserId(std::string_view userId) override;
+    void SetUserProperty(std::string_view name, std::string_view value) override;
+    void LogEvent(std::string_view name, const cDynamicValue::Map& parameters) override;
 
     std::optional<sAnalyticsOptions> Options() const;
     bool DebugLogging() const;

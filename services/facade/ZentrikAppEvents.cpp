@@ -1,0 +1,23 @@
+// The facade's handler of the application's life-cycle notifications, which
+// set-up observes. What each notification does belongs with the application
+// hooks; the facade gives them its own steps: the audio logic's activation
+// and the renewal of a stale sign-in.
+
+#include "services/facade/ApplicationHooks.h"
+#include "services/facade/AudioLogic.h"
+#include "services/facade/Zentrik.h"
+
+namespace {
+
+cApplicationHooks& Hooks() {
+    static cApplicationHooks hooks({
+        .activateAudio = [] { Zentrik::audioLogic().activate(); },
+        .deactivateAudio = [] { Zentrik::audioLogic().deactivate(); },
+        .refreshStaleSignIn = Zentrik::refreshStaleSignIn,
+    });
+    return hooks;
+}
+
+}  // namespace
+
+void Zentrik::appEventWithNotification(const sNotification& notification) { Hooks().appEvent(notification); }
