@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class Environment;
 class VellumScreenHost;
 class ZentrikUser;
 class iAudioLogic;
+enum class eBackgroundFetchResult : uint8_t;
+struct sPlatformError;
 
 class Zentrik {
 public:
@@ -111,6 +114,16 @@ public:
     // the request fails, leaving the user and the ticket. The callback runs
     // once, on the main queue or (nothing to check) before this returns.
     ZENTRIK_EXPORT static void checkAuthTokenValidity(std::function<void(bool valid)> callback);
+
+    // The application's hooks, handed on to the library's application hooks:
+    // a sign-in return address reaches the waiting sign-in page (the answer
+    // is false); this platform has no remote notifications.
+    ZENTRIK_EXPORT static bool applicationOpenUrl(std::string_view url, const cDynamicValue::Map& options);
+    ZENTRIK_EXPORT static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+        std::span<const uint8_t> deviceToken);
+    ZENTRIK_EXPORT static void applicationDidFailToRegisterForRemoteNotificationsWithError(const sPlatformError& error);
+    ZENTRIK_EXPORT static bool applicationDidReceiveRemoteNotification(
+        const cDynamicValue::Map& userInfo, const std::function<void(eBackgroundFetchResult)>& completionHandler);
 
     // ---- The library's own operations
 

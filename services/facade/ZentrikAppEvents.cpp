@@ -21,3 +21,20 @@ cApplicationHooks& Hooks() {
 }  // namespace
 
 void Zentrik::appEventWithNotification(const sNotification& notification) { Hooks().appEvent(notification); }
+
+bool Zentrik::applicationOpenUrl(std::string_view url, const cDynamicValue::Map& options) {
+    return cApplicationHooks::applicationOpenUrl(url, options);
+}
+
+void Zentrik::applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::span<const uint8_t> deviceToken) {
+    cApplicationHooks::applicationDidRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void Zentrik::applicationDidFailToRegisterForRemoteNotificationsWithError(const sPlatformError& error) {
+    cApplicationHooks::applicationDidFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+bool Zentrik::applicationDidReceiveRemoteNotification(
+    const cDynamicValue::Map& userInfo, const std::function<void(eBackgroundFetchResult)>& completionHandler) {
+    return cApplicationHooks::applicationDidReceiveRemoteNotification(userInfo, completionHandler);
+}

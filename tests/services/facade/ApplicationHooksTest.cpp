@@ -10,6 +10,7 @@
 #include "services/facade/ApplicationNotifications.h"
 #include "services/facade/GCAudioLogic.h"
 #include "services/facade/NexoraNxAuthGateway.h"
+#include "services/facade/Zentrik.h"
 #include "services/gameservices/BVGameEvents.h"
 #include "services/gameservices/BVInstallTracker.h"
 #include "tests/services/ServicesTestHost.h"
@@ -34,7 +35,7 @@ TEST(ApplicationHooksUrlTest, OnlyAGatewayUrlReachesTheWaitingPageAndTheAnswerIs
     EXPECT_TRUE(page->received.empty());
 
     const std::string url = "zentrikgame://gateway/nexora/return?code=a%20b&state=7#top";
-    EXPECT_FALSE(cApplicationHooks::applicationOpenUrl(url, options)) << "false also when a page took it";
+    EXPECT_FALSE(Zentrik::applicationOpenUrl(url, options)) << "the facade hands it on; false also when a page took it";
     EXPECT_EQ(page->received, std::vector<std::string>{url}) << "path and query unchanged";
     EXPECT_FALSE(cApplicationHooks::applicationOpenUrl("zentrikgame://user@gateway:8080", options));
     EXPECT_EQ(page->received.size(), 2u) << "the host without user part and port";
