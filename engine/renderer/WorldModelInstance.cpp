@@ -222,8 +222,10 @@ void SetWorldViewTestBypass(bool bypass) { gBypass = bypass ? 1 : 0; }
 cPool& WorldModelInstancePool() { return gInstancePool; }
 
 // Instances outlive the world renderer's Stop; a second call keeps them.
+// Only an empty pool too small for a newly loaded index is made again.
 void CreateWorldModelInstancePool(uint16_t capacity) {
-    if (gInstancePool.Capacity() != 0) return;
+    const uint16_t current = gInstancePool.Capacity();
+    if (current != 0 && (current >= capacity || gInstancePool.FreeCount() != current)) return;
     gInstancePool.Create("WorldModelInstance", capacity,
                          std::max<uint32_t>(64, static_cast<uint32_t>(sizeof(cWorldModelInstance))));
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/Game.h"
+#include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
@@ -14,7 +15,12 @@
 namespace fs = std::filesystem;
 
 cSampleGameSession::~cSampleGameSession() {
+    // The next start in this process builds its pools anew; nothing of this
+    // game may still point into the old ones.
+    if (mStarted) Game().Shutdown();
     if (mSurface != nullptr) {
+        // The programs belong to this session's context.
+        if (mSurface->MakeCurrent()) DestroyShaderPrograms();
         SetGameStepObserver(nullptr);
         SetDefaultFramebuffer(0, 0);
         ClearView();
@@ -53,6 +59,7 @@ bool cSampleGameSession::Prepare(const std::string& tag, int32_t width, int32_t 
 
 bool cSampleGameSession::Start(std::string& error) {
     Game().SetLanguage("en");
+    mStarted = true;
     return StartGame(error);
 }
 

@@ -19,7 +19,7 @@ public:
     static constexpr double kFrameSeconds = 1.0 / 30.0;
 
     cSampleGameSession() = default;
-    // Leaves the view and removes the folder.
+    // Tears down a started game, leaves the view and removes the folder.
     ~cSampleGameSession();
     cSampleGameSession(const cSampleGameSession&) = delete;
     cSampleGameSession& operator=(const cSampleGameSession&) = delete;
@@ -40,4 +40,5 @@ private:
     std::filesystem::path mFolder;
     std::unique_ptr<cFileStreamThreadScope> mFileStream;
     std::unique_ptr<cHeadlessGlSurface> mSurface;
+    bool mStarted = false;
 };
