@@ -160,6 +160,20 @@ void cPed::SetFireDelay(uint8_t frames) {
     mFireDelayCounter = std::min(mFireDelayCounter, frames);
 }
 
+void cPed::SetTopFigureAllowed(bool on, int32_t mode) {
+    SetPedFlag(kFlagDaytimeExtras, on);
+    mTopFigure.colour =
+        mode == kTopFigureRandomColour ? static_cast<uint8_t>(Random16B(kTopFigureColours)) : static_cast<uint8_t>(mode);
+    mTopFigure.shown = on ? 1 : 0;
+}
+
+void cPed::SelectIdleAnim(uint16_t& animation, bool reroll, bool keep) {
+    if (reroll) mAnimationChoice = (Random16A(0) & 1u) == 0 ? 1 : 0;
+    if (keep) return;
+    const uint16_t idle = mAnimationChoice == 1 ? kIdleAnimationAlt : kIdleAnimation;
+    animation = static_cast<uint16_t>(mPedVariant * kVariantAnimations + idle);
+}
+
 void cPed::ClearSpeedIndex() {
     mSpeedIndex = 0;
     mSpeedStepCounter = 0;

@@ -98,6 +98,9 @@ public:
     // palettes from 0.
     static constexpr uint8_t kVariant0PaletteBase = 30;
     static constexpr uint8_t kRandomPaletteSpan = 5;
+    static constexpr int32_t kTopFigureRandomColour = 11;
+    static constexpr uint16_t kIdleAnimation = 233;
+    static constexpr uint16_t kIdleAnimationAlt = 243;
 
     cPed(uint8_t listIndex, uint8_t phaseCounter);
 
@@ -166,6 +169,15 @@ public:
     uint8_t GetViewScore() const { return mViewScore; }
     bool ReactsToAttacks() const { return mReactsToAttacks != 0; }
     uint8_t GetTopFigureColour() const { return mTopFigure.colour; }
+    bool IsTopFigureShown() const { return mTopFigure.shown != 0; }
+    // Ped flags bit 6 = on, which the top figure's shown flag follows; mode
+    // kTopFigureRandomColour draws a new colour, any other mode is the colour.
+    void SetTopFigureAllowed(bool on, int32_t mode);
+    // reroll flips a coin for the animation choice; unless keep, animation
+    // is set to the idle animation of that choice in the ped's body set.
+    void SelectIdleAnim(uint16_t& animation, bool reroll, bool keep);
+    uint8_t GetAnimationChoice() const { return mAnimationChoice; }
+    uint8_t GetFireDelayCounter() const { return mFireDelayCounter; }
 
     // The ped's kind: its ped type and model in the ped type table.
     int32_t GetPedType() const { return mPedType; }

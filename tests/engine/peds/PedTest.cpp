@@ -146,6 +146,63 @@ TEST_F(PedTest, ScaleDamageRaisesWhatWouldRoundToNothing) {
     delete ped;
 }
 
+TEST_F(PedTest, SmallSettersKeepTheirWords) {
+    auto* ped = new cTestPed;
+    // Status: whole steps of 20 per cent.
+    const struct {
+        int32_t value;
+        int32_t read;
+    } statuses[] = {{0, 0}, {19, 0}, {20, 20}, {59, 40}, {100, 100}, {140, 140}};
+    for (const auto& c : statuses) {
+        ped->SetStatusPercent(c.value);
+        EXPECT_EQ(ped->GetStatusPercent(), c.read) << c.value;
+    }
+    // Fight-back flags are stored inverted.
+    ped->SetFightBackFlags(true, false);
+    EXPECT_EQ(ped->PedFlags2() & 3u, 2u);
+    ped->SetFightBackFlags(false, true);
+    EXPECT_EQ(ped->PedFlags2() & 3u, 1u);
+    // A new fire delay lowers the running period's counter, never raises it.
+    ped->SetFireDelay(1);
+    EXPECT_EQ(ped->GetFireDelayCounter(), 0);
+    ped->SetFireDelay(8);
+    EXPECT_EQ(ped->GetFireDelay(), 8);
+    EXPECT_EQ(ped->GetFireDelayCounter(), 0);
+    // The top figure follows bit 6; mode 11 draws its colour, others name it.
+    ped->SetTopFigureAllowed(true, 7);
+    EXPECT_TRUE(ped->IsTopFigureShown());
+    EXPECT_TRUE(ped->PedFlags() & cPed::kFlagDaytimeExtras);
+    EXPECT_EQ(ped->GetTopFigureColour(), 7);
+    ped->SetTopFigureAllowed(false, 11);
+    EXPECT_FALSE(ped->IsTopFigureShown());
+    EXPECT_FALSE(ped->PedFlags() & cPed::kFlagDaytimeExtras);
+    EXPECT_LT(ped->GetTopFigureColour(), 10);
+    delete ped;
+}
+
+TEST_F(PedTest, SelectIdleAnimPicksOneOfTwoIdlesOfTheBodySet) {
+    auto* ped = new cTestPed;
+    const int32_t base = ped->GetPedVariant() * 275;
+    uint16_t animation = 0;
+    // After Reset the choice is 2: neither idle's choice, so the first idle.
+    ped->SelectIdleAnim(animation, false, false);
+    EXPECT_EQ(animation, base + 233);
+    bool seen[2] = {false, false};
+    for (int32_t i = 0; i < 32; ++i) {
+        animation = 0;
+        ped->SelectIdleAnim(animation, true, false);
+        ASSERT_LE(ped->GetAnimationChoice(), 1);
+        seen[ped->GetAnimationChoice()] = true;
+        EXPECT_EQ(animation, base + (ped->GetAnimationChoice() == 1 ? 243 : 233));
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    // keep rerolls the choice but leaves the animation alone.
+    animation = 5;
+    ped->SelectIdleAnim(animation, true, true);
+    EXPECT_EQ(animation, 5);
+    delete ped;
+}
+
 // --- body sets on the ped-info fixture ---
 
 // Type 1 with five models, model 0 with both look flags; type 10 with four;
