@@ -1,6 +1,8 @@
 #include "engine/peds/Ped.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/RandomStreams.h"
@@ -11,6 +13,22 @@
 namespace {
 
 tSlotFlags<kPedStaticSlots> gSlotFlags;
+
+// How many peds run in each of the four frame phases.
+std::array<uint8_t, cPed::kPhaseSlots> gPhaseLoad{};
+
+// A rate of shift s and phase p runs in the slots p, p + 2^s, ... (mod 4).
+// Saturating: peds made before a level's counters were cleared leave
+// without taking the counters below 0.
+void AddPhaseLoad(uint8_t shift, uint8_t phase, int32_t delta) {
+    const int32_t step = 1 << shift;
+    for (int32_t slot = phase % step; slot < cPed::kPhaseSlots; slot += step) {
+        const int32_t load = gPhaseLoad[static_cast<size_t>(slot)] + delta;
+        gPhaseLoad[static_cast<size_t>(slot)] = static_cast<uint8_t>(std::clamp(load, 0, 255));
+    }
+}
+
+uint8_t HighestPhaseLoad() { return *std::max_element(gPhaseLoad.begin(), gPhaseLoad.end()); }
 
 constexpr int16_t kOne = 4096;
 constexpr uint32_t kTopFigureColours = 10;
@@ -26,6 +44,8 @@ constexpr uint8_t kSecondPlayerPalette = 4;
 }  // namespace
 
 cPed::cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, phaseCounter) {
+    // A new ped runs every frame: it counts in every phase slot.
+    AddPhaseLoad(UpdateShift(), UpdatePhase(), 1);
     mTopFigure.colour = static_cast<uint8_t>(Random16B(kTopFigureColours));
     mPedFlags |= kFlagDismemberable | kFlagFollowsGround | kFlagGravity;
     mGroundNormal = {0, 0, kOne};
@@ -46,6 +66,52 @@ cPed::cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, ph
     AddCollisionGroups(kCollisionGroups);
     mPedFlags |= kFlagScript17;
 }
+
+cPed::~cPed() { AddPhaseLoad(UpdateShift(), UpdatePhase(), -1); }
+
+bool cPed::IsDriver() const {
+    const cEntity* vehicle = GetVehicle();
+    return vehicle != nullptr && vehicle->GetDriver() == this;
+}
+
+void cPed::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
+    const uint8_t oldShift = UpdateShift();
+    const uint8_t oldPhase = UpdatePhase();
+    shift = oldShift;
+    phase = oldPhase;
+    if (IsDriver()) {
+        const cEntity& vehicle = *GetVehicle();
+        if (vehicle.UpdateShift() == oldShift && vehicle.UpdatePhase() == oldPhase) return;
+        AddPhaseLoad(oldShift, oldPhase, -1);
+        shift = vehicle.UpdateShift();
+        phase = vehicle.UpdatePhase();
+        AddPhaseLoad(shift, phase, 1);
+        return;
+    }
+    if (WantedShift() == oldShift) return;
+    AddPhaseLoad(oldShift, oldPhase, -1);
+    shift = WantedShift();
+    // Ties go to the lower phase.
+    uint8_t best = 0;
+    int32_t bestLoad = INT32_MAX;
+    for (uint8_t candidate = 0; candidate < kPhaseSlots; ++candidate) {
+        AddPhaseLoad(shift, candidate, 1);
+        const int32_t load = HighestPhaseLoad();
+        AddPhaseLoad(shift, candidate, -1);
+        if (load < bestLoad) {
+            bestLoad = load;
+            best = candidate;
+        }
+    }
+    phase = best;
+    AddPhaseLoad(shift, phase, 1);
+}
+
+uint8_t cPed::PhaseLoad(int32_t slot) {
+    return slot >= 0 && slot < kPhaseSlots ? gPhaseLoad[static_cast<size_t>(slot)] : 0;
+}
+
+void cPed::ResetPhaseCounters() { gPhaseLoad.fill(0); }
 
 void cPed::Reset() {
     SetPedFlag2(kFlag2HitFromFront | kFlag2HighAboveGround, false);
@@ -331,7 +397,10 @@ void PostThreatened(cPed& ped) { ped.PostPedEvent(kPedEventThreatened); }
 
 // --- statics ---
 
-void ResetPedStatics() { gSlotFlags.Reset(); }
+void ResetPedStatics() {
+    gSlotFlags.Reset();
+    cPed::ResetPhaseCounters();
+}
 
 bool PedSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 

@@ -103,6 +103,17 @@ public:
     static constexpr uint16_t kIdleAnimationAlt = 243;
 
     cPed(uint8_t listIndex, uint8_t phaseCounter);
+    ~cPed() override;
+
+    // --- update rate ---
+    // The driver of a vehicle takes the vehicle's shift and phase; any other
+    // ped takes its wanted shift at the phase that loads the four per-phase
+    // counters of all peds the least. The counters follow each change.
+    void GetUpdateRate(uint8_t& shift, uint8_t& phase) const override;
+    static constexpr int32_t kPhaseSlots = 4;
+    // The peds of phase slot (0..3); 0 outside.
+    static uint8_t PhaseLoad(int32_t slot);
+    static void ResetPhaseCounters();
 
     int32_t GetTypeId() const override { return kTypeId; }
 
@@ -237,6 +248,7 @@ private:
     }
     // The body set and palettes the ped type and model wear.
     void DressForType();
+    bool IsDriver() const;
     // The look flags of the ped's kind; none while no table is loaded.
     bool KindLooks(bool variant1) const;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
@@ -201,6 +202,80 @@ TEST_F(PedTest, SelectIdleAnimPicksOneOfTwoIdlesOfTheBodySet) {
     ped->SelectIdleAnim(animation, true, true);
     EXPECT_EQ(animation, 5);
     delete ped;
+}
+
+// --- update rate ---
+
+std::vector<int32_t> PhaseLoads() {
+    std::vector<int32_t> loads;
+    for (int32_t slot = 0; slot < cPed::kPhaseSlots; ++slot) loads.push_back(cPed::PhaseLoad(slot));
+    return loads;
+}
+
+TEST_F(PedTest, PedsPickTheLeastLoadedPhase) {
+    cPed::ResetPhaseCounters();
+    cTestPed* peds[3] = {new cTestPed, new cTestPed, new cTestPed};
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{3, 3, 3, 3})) << "a new ped counts in every phase";
+    for (int32_t i = 0; i < 3; ++i) {
+        peds[i]->SetMode(2);
+        peds[i]->RefreshUpdateRate();
+        EXPECT_EQ(peds[i]->UpdateShift(), 2);
+        EXPECT_EQ(peds[i]->UpdatePhase(), i) << i;
+    }
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{1, 1, 1, 0}));
+    // A rate that does not change moves nothing.
+    peds[0]->RefreshUpdateRate();
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{1, 1, 1, 0}));
+    // Every second frame: two slots, the emptier pair.
+    peds[1]->SetMode(1);
+    peds[1]->RefreshUpdateRate();
+    EXPECT_EQ(peds[1]->UpdatePhase(), 1);
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{1, 1, 1, 1}));
+    delete peds[0];
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{0, 1, 1, 1}));
+    delete peds[1];
+    delete peds[2];
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{0, 0, 0, 0}));
+    // Peds that outlive a clearing of the counters leave them at 0.
+    auto* old = new cTestPed;
+    cPed::ResetPhaseCounters();
+    delete old;
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+class cDrivenVehicle : public cTestEntity {
+public:
+    cDrivenVehicle() : cTestEntity(41, 0, 3) {}
+    cEntity* GetDriver() const override { return driver; }
+    cEntity* driver = nullptr;
+};
+
+TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
+    cPed::ResetPhaseCounters();
+    auto* vehicle = new cDrivenVehicle;
+    vehicle->SetMode(2);
+    vehicle->RefreshUpdateRate();
+    auto* ped = new cTestPed;
+    auto* passenger = new cTestPed;
+    vehicle->driver = ped;
+    ped->SetVehicle(vehicle);
+    passenger->SetVehicle(vehicle);
+    ped->RefreshUpdateRate();
+    passenger->RefreshUpdateRate();
+    EXPECT_EQ(ped->UpdateShift(), vehicle->UpdateShift());
+    EXPECT_EQ(ped->UpdatePhase(), vehicle->UpdatePhase());
+    EXPECT_EQ(passenger->UpdateShift(), 0) << "a passenger keeps its own rate";
+    std::vector<int32_t> loads(cPed::kPhaseSlots, 1);
+    ++loads[vehicle->UpdatePhase()];
+    EXPECT_EQ(PhaseLoads(), loads);
+
+    ped->SetVehicle(nullptr);
+    ped->RefreshUpdateRate();
+    EXPECT_EQ(ped->UpdateShift(), 0);
+    EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{2, 2, 2, 2}));
+    delete ped;
+    delete passenger;
+    delete vehicle;
 }
 
 // --- body sets on the ped-info fixture ---
