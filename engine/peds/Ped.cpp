@@ -4,11 +4,22 @@
 #include <array>
 #include <climits>
 
+#include "engine/ai/Dazed.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/EntityListener.h"
+#include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/PedListener.h"
+#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/ParticleEmitters.h"
 
 namespace {
 
@@ -40,6 +51,21 @@ constexpr uint32_t kDaytimeExtrasRange = 8;
 constexpr uint32_t kDaytimeExtrasAbove = 1;
 constexpr uint8_t kAnimationChoiceAfterReset = 2;
 constexpr uint8_t kSecondPlayerPalette = 4;
+// The sound manager's kind for peds.
+constexpr int32_t kPedSoundKind = 2;
+constexpr uint8_t kInViewScore = 255;
+// Detach probes for ground from this far above the ped's feet: 3.75.
+constexpr int32_t kDetachProbeHeight = 15360;
+constexpr uint8_t kEarlyFrameLimit = 30;
+constexpr int32_t kShotGroupMain = 1;
+// The ammunition a ped's kind weapon comes with.
+constexpr int32_t kKindWeaponAmmo = 999;
+
+// The position record a collective lives by, when it has one.
+iPosition* CollectiveLocation(cWeakPtrTarget* collective) {
+    const auto* group = dynamic_cast<const cCollective*>(collective);
+    return group != nullptr ? group->GetHandleObject() : nullptr;
+}
 
 }  // namespace
 
@@ -51,6 +77,7 @@ cPed::cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, ph
     mGroundNormal = {0, 0, kOne};
     ChooseVariant(Random16A(kPercent) > kVariant1Above);
     Reset();
+    SetSoundSlot(SoundManager().RegisterEntity(this, kPedSoundKind, -1));
     // Palette 4 is worn by the first player only.
     const uint8_t upper = mUpperSprite.palette == kSecondPlayerPalette ? kSecondPlayerPalette + 1 : mUpperSprite.palette;
     SetPalettes(upper, mLowerSprite.palette, true);
@@ -65,9 +92,21 @@ cPed::cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, ph
     mLowerSprite.phase = 0;
     AddCollisionGroups(kCollisionGroups);
     mPedFlags |= kFlagScript17;
+    // The mover keeps its effect renderable for its whole life, bound to it
+    // at construction, so no renderable is made here.
 }
 
-cPed::~cPed() { AddPhaseLoad(UpdateShift(), UpdatePhase(), -1); }
+cPed::~cPed() {
+    AddPhaseLoad(UpdateShift(), UpdatePhase(), -1);
+    mTasks.AbortAll();
+    for (cWeakRef* emitter : {&mSplashEmitter, &mWakeEmitter}) {
+        if (auto* particles = dynamic_cast<cParticleEmitterBase*>(emitter->Get<cEntity>())) FinishEmitter(*particles);
+        emitter->Assign(nullptr);
+    }
+    // A ped deleted without its removal still leaves the random ped list.
+    if (PopulationSlot() != kNoPopulationSlot) UnregisterPed(*this, PopulationSlot());
+    ReleasePosition(mTaskLocation);
+}
 
 bool cPed::IsDriver() const {
     const cEntity* vehicle = GetVehicle();
@@ -146,6 +185,7 @@ void cPed::Reset() {
 
     SetCollisionSphere(kCollisionRadius);
     AddCollisionFlags(kCollisionFlags);
+    SetCollidable(true);
 
     mDamageMultiplier = static_cast<uint8_t>(kPercent);
     mByteFlags = static_cast<uint8_t>((mByteFlags & ~(kStatusMask | kRollingCounterMask)) | kStatusAfterReset);
@@ -274,9 +314,13 @@ bool cPed::SetPedType(int32_t type, int32_t model) {
         ClearKindSet(mFriendlyKinds);
         return true;
     }
+    if (const uint8_t weapon = PickWeapon(*record); weapon != kNoWeaponType) {
+        GiveWeapon(weapon, kKindWeaponAmmo, false);
+    }
     SetPedFlag(kFlagDropsWeapons, record->dropsWeapons != 0);
     mHitChance = record->hitChance;
     SetFireDelay(record->fireDelay);
+    mWeapons.SetAccuracyModifier(static_cast<int16_t>(record->aimSpread));
     if (record->look1 != 0) {
         mPedVariant = 1;
         SetPedFlag(kFlagDaytimeExtras, false);
@@ -302,6 +346,16 @@ void cPed::DressForType() {
     static constexpr sModelLook kPoliceLooks[] = {{0, 16}, {1, 18}, {2, 12}, {3, 17}};
     static constexpr uint8_t kOtherPolicePalette = 16;
     static constexpr uint8_t kPlayerPalettes[2] = {4, 5};
+    // The police models' own weapons, with unlimited ammunition; model 0
+    // carries the night stick in hand.
+    struct sModelArms {
+        int32_t model;
+        int32_t weapons[2];
+        int32_t selected;
+    };
+    static constexpr int32_t kNone = -1;
+    static constexpr sModelArms kPoliceArms[] = {
+        {0, {5, 1}, 1}, {1, {13, kNone}, kNone}, {2, {8, kNone}, kNone}, {3, {8, kNone}, kNone}};
 
     switch (mPedType) {
         case 1:
@@ -322,6 +376,13 @@ void cPed::DressForType() {
                 if (look.model == mPedModel) palette = look.palette;
             }
             SetPalettes(palette, palette, true);
+            for (const sModelArms& arms : kPoliceArms) {
+                if (arms.model != mPedModel) continue;
+                for (const int32_t weapon : arms.weapons) {
+                    if (weapon != kNone) GiveWeapon(weapon, cWeaponInventory::kUnlimitedAmmo, false);
+                }
+                if (arms.selected != kNone) mWeapons.SelectWeapon(arms.selected);
+            }
             break;
         }
         case 13:
@@ -335,6 +396,203 @@ void cPed::DressForType() {
             break;
     }
 }
+
+// --- lifecycle: the entity's and the mover's operations ---
+
+void cPed::Remove() {
+    ReleasePosition(mTaskLocation);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle())) RemoveOccupant(*vehicle, *this, true, true);
+    if (cEntity* companion = mCompanion.Get<cEntity>()) companion->Delete(false);
+    cSimpleMover::Remove();
+}
+
+void cPed::Process() {
+    mFrameStartPosition = GetMatrix().t;
+    cSimpleMover::Process();
+}
+
+void cPed::ProcessEveryFrame() {
+    mWeapons.Update(*this, mWeaponControl);
+    ShotDecision(mWeaponControl, kShotGroupMain);
+    mWeaponControl.UpdateTriggerEdges(*this);
+    // A camera drew the ped this frame.
+    if ((StateBits() & kStateSeen) != 0) {
+        mViewScore = kInViewScore;
+        SetPedFlag2(kFlag2Seen, true);
+    } else if (mViewScore != 0) {
+        --mViewScore;
+    }
+    cSimpleMover::ProcessEveryFrame();
+}
+
+void cPed::UpdateTriggers() {
+    cEntityListener* listener = Listener();
+    if (listener == nullptr) return;
+    cEntity& outer = *GetControllingEntity();
+    UpdateAreaTriggers(listener->areaTriggers, outer);
+    UpdateDistanceTriggers(listener->distanceTriggers, outer);
+}
+
+void cPed::Delete(bool now) {
+    mTasks.AbortAll();
+    cSimpleMover::Delete(now);
+}
+
+void cPed::SetPosition(const sFixedVector& position) {
+    cSimpleMover::SetPosition(position);
+    mFrameStartPosition = GetMatrix().t;
+}
+
+void cPed::SetHeading(int32_t angle) {
+    cSimpleMover::SetHeading(angle);
+    mAimDirection = GetForward();
+}
+
+void cPed::OnShutdown() { SetVehicle(nullptr); }
+
+bool cPed::IsCollidable() const { return mVehicleChanging == 0 && cSimpleMover::IsCollidable(); }
+
+bool cPed::IsAttachedTo(const cEntity& other) const {
+    const cWeakPtrTarget* collective = GetCollective();
+    return collective != nullptr && collective == other.GetCollective();
+}
+
+void cPed::OnWorldOwned() {
+    const uint8_t slot = RegisterPed(*this);
+    mPedFlags = (mPedFlags & ~kPopulationSlotMask) | (uint64_t{slot} << kPopulationSlotShift);
+}
+
+void cPed::OnWorldReleased() {
+    UnregisterPed(*this, PopulationSlot());
+    mPedFlags = (mPedFlags & ~kPopulationSlotMask) | (uint64_t{kNoPopulationSlot} << kPopulationSlotShift);
+}
+
+void cPed::AbortTasks() { mTasks.ClearAll(); }
+
+void cPed::HoldTaskLocation(iPosition* location) {
+    if (location == mTaskLocation) return;
+    if (location != nullptr) HoldPosition(*location);
+    ReleasePosition(mTaskLocation);
+    mTaskLocation = location;
+}
+
+void cPed::JoinCollective(cWeakPtrTarget* collective) {
+    cSimpleMover::JoinCollective(collective);
+    if (iPosition* location = CollectiveLocation(collective)) HoldTaskLocation(location);
+}
+
+void cPed::LeaveCollective() {
+    if (mTaskLocation != nullptr && mTaskLocation == CollectiveLocation(GetCollective())) {
+        ReleasePosition(mTaskLocation);
+    }
+    cSimpleMover::LeaveCollective();
+}
+
+// The full ground probe: whatever the ped was hanging on may have left it
+// above a roof or a mesh.
+void cPed::Detach() {
+    cSimpleMover::Detach();
+    const sFixedVector feet = GetMatrix().t;
+    const sContact ground = CollisionWorld().GetGroundAt({feet.x, feet.y, feet.z + kDetachProbeHeight}, 0);
+    if (ground.point.z > feet.z) SetPosition({feet.x, feet.y, ground.point.z});
+}
+
+void cPed::SetCollidable(bool flag) {
+    if ((mPedFlags & kFlagVisibilityHeld) != 0) {
+        SetPedFlag(kFlagVisibilityWanted, flag);
+        return;
+    }
+    cSimpleMover::SetCollidable(flag);
+}
+
+cEntity* cPed::GetControllingEntity() {
+    cEntity* vehicle = GetVehicle();
+    return vehicle != nullptr ? vehicle : this;
+}
+
+cEntity* cPed::GetDriver() const { return const_cast<cPed*>(this); }
+
+int32_t cPed::GetWeaponRange() const { return GetWeaponInfo(mWeapons.GetCurrentWeaponType()).range; }
+
+void cPed::SetAlive() {
+    cSimpleMover::SetAlive();
+    SetCollidable(true);
+    mTasks.SetAcceptsAnyTask(IsAlive());
+}
+
+void cPed::UpdateOnScreen() {
+    if (GetVehicle() != nullptr) return;
+    cSimpleMover::UpdateOnScreen();
+}
+
+bool cPed::CanUseAttractors() const { return cSimpleMover::CanUseAttractors() && mPedType != kPoliceType; }
+
+sFixedVector cPed::GetCentre() const {
+    const sFixedVector& position = GetPosition();
+    return {position.x, position.y, position.z + GetRadius()};
+}
+
+void cPed::FollowParentRigid(cEntity& parent, const sShortVector& forward, const sFixedVector& offset) {
+    cSimpleMover::FollowParentRigid(parent, forward, offset);
+    mAimDirection = GetForward();
+}
+
+// --- the operations the ped adds ---
+
+// A new flash replaces a daze still waiting to start.
+void cPed::FlashScreen(int32_t level, cEntity* attacker, bool) {
+    auto* dazed = new cDazed(kTaskOptionsCommon, this, level, attacker);
+    if (dazed != nullptr && !mTasks.SetTask(dazed, cTaskManager::kOverrideSlot, true)) delete dazed;
+}
+
+// A daze given this frame counts before the holder starts it.
+bool cPed::IsDazed() const { return mTasks.FindTask(cTaskManager::kOverrideSlot, &cDazed::kTypeTag, true); }
+
+void cPed::SetCompanion(bool flag, cPed*) { SetPedFlag(kFlagHasCompanion, flag); }
+
+int32_t cPed::GiveWeapon(int32_t type, int32_t ammo, bool replace) { return mWeapons.GiveWeapon(type, ammo, replace); }
+
+void cPed::StartLookCamera(const sFixedVector&) { PostPedEvent(kPedEventLookRequest); }
+
+void cPed::StartFollowCamera() { PostPedEvent(kPedEventFollowRequest); }
+
+void cPed::OnEnterVehicle(cEntity&) {}
+
+void cPed::OnExitVehicle(cEntity&, bool) {}
+
+void cPed::ApplyImpact(int32_t, bool) {}
+
+int32_t cPed::SelectActionAnim(uint16_t&, uint16_t&) { return 0; }
+
+void cPed::FireExtraWeapon(sWeaponControl&) {}
+
+void cPed::FireMainWeapon(sWeaponControl&) {}
+
+void cPed::ProcessTasks(sProcessContext&) {}
+
+void cPed::ProcessControls(sProcessContext&, int32_t) {}
+
+void cPed::UpdateAim(sProcessContext&, cEntity*&) {}
+
+// --- weapons, cone and lifecycle members ---
+
+bool cPed::ShotDecision(sWeaponControl&, int32_t) { return false; }
+
+void cPed::SetConeTarget(cEntity* target) { mSensorCone.LockTarget(target); }
+
+void cPed::ResetCone() {
+    mSensorCone.Unlock();
+    mSensorCone.ClearTargets();
+}
+
+bool cPed::IsSpritePartEarlyFrame() const {
+    const sPedSpritePart& part = (mPedFlags & kFlagLimbSevered1) != 0 ? mLowerSprite : mUpperSprite;
+    return part.frame <= kEarlyFrameLimit;
+}
+
+cEntity* cPed::GetCompanionEntity() const { return mCompanion.Get<cEntity>(); }
+
+cEntity* cPed::GetAttachedFire() const { return mAttachedFire.Get<cEntity>(); }
 
 // --- listener ---
 

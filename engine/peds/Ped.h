@@ -7,11 +7,16 @@
 
 #include <cstdint>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
+#include "engine/peds/SensorCone.h"
+#include "engine/peds/WeaponControl.h"
+#include "engine/peds/WeaponInventory.h"
 #include "engine/world/SimpleMover.h"
 
 class cPedListener;
+class iPosition;
 struct sCallbackHandle;
 
 // One of the two sprite parts that draw a ped: the animation it runs and the
@@ -119,7 +124,11 @@ public:
 
     // Null on foot.
     cEntity* GetVehicle() const { return mVehicle.Get<cEntity>(); }
-    void SetVehicle(cEntity* vehicle) { mVehicle.Assign(vehicle); }
+    // Entering sets the vehicle change in progress, leaving clears it.
+    void SetVehicle(cEntity* vehicle) {
+        mVehicle.Assign(vehicle);
+        mVehicleChanging = vehicle != nullptr ? 1 : 0;
+    }
 
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
@@ -186,7 +195,7 @@ public:
     void SetTopFigureAllowed(bool on, int32_t mode);
     // reroll flips a coin for the animation choice; unless keep, animation
     // is set to the idle animation of that choice in the ped's body set.
-    void SelectIdleAnim(uint16_t& animation, bool reroll, bool keep);
+    virtual void SelectIdleAnim(uint16_t& animation, bool reroll, bool keep);
     uint8_t GetAnimationChoice() const { return mAnimationChoice; }
     uint8_t GetFireDelayCounter() const { return mFireDelayCounter; }
 
@@ -228,6 +237,139 @@ public:
     // Posts one of the ped's words (ePedEvent); nothing, and nothing made,
     // while the ped has no listener.
     void PostPedEvent(uint8_t word);
+
+    // ===== Lifecycle: the entity's and the mover's operations =====
+    // The entity's slots under their names here: Remove is the removal from
+    // the world, Delete the destruction, OnShutdown the vehicle-link
+    // release, IsCollidable and SetCollidable the visibility, IsAttachedTo
+    // the association, OnWorldOwned and OnWorldReleased the population
+    // membership, AbortTasks the clearing of the tasks, GetControllingEntity
+    // the outer entity, GetDriver the controlling ped, GetWeaponRange the
+    // attack range, HasLinkedEntity the burning, SetAlive the revival,
+    // GetRemovalRank the removal score and UpdateOnScreen the view update.
+
+    // Lets go of the task location, leaves the vehicle's seat, destroys the
+    // companion entity (deferred), then the entity's removal.
+    void Remove() override;
+    // The frame start position is taken; the rest of the per-frame process
+    // comes with the ped's control step.
+    void Process() override;
+    // The weapons' frame, the shot decision, the trigger edges and the view
+    // score, then the entity's.
+    void ProcessEveryFrame() override;
+    // The listener's triggers follow the outer entity (the vehicle when
+    // seated).
+    void UpdateTriggers() override;
+    // Aborts all tasks first.
+    void Delete(bool now) override;
+    // Placement also moves the frame start position, so that a ped placed
+    // between two control steps answers where it stands.
+    void SetPosition(const sFixedVector& position) override;
+    // The aim direction follows the new forward vector.
+    void SetHeading(int32_t angle) override;
+    // The frame start position.
+    const sFixedVector& GetPosition() const override { return mFrameStartPosition; }
+    // Leaves the vehicle.
+    void OnShutdown() override;
+    // False while a vehicle change is in progress.
+    bool IsCollidable() const override;
+    // Both belong to the same collective.
+    bool IsAttachedTo(const cEntity& other) const override;
+    // Registers in the random ped list and keeps the node in the population
+    // slot bits; leaving frees the node and the slot becomes none.
+    void OnWorldOwned() override;
+    void OnWorldReleased() override;
+    // Clears all three task entries.
+    void AbortTasks() override;
+    cTaskManager* GetTaskList() override { return &mTasks; }
+    const cTaskManager* GetActiveTaskList() const override { return &mTasks; }
+    iAITask* GetCurrentTask() override { return mTasks.GetActiveTask(); }
+    // The collective's handle object becomes the task location; leaving
+    // lets go of it when it is still the collective's.
+    void JoinCollective(cWeakPtrTarget* collective) override;
+    void LeaveCollective() override;
+    // Then a ground probe 3.75 units up lifts the ped onto ground above its
+    // feet.
+    void Detach() override;
+    // While the task context holds the visibility, the request is only
+    // kept (ped flags bit 14).
+    void SetCollidable(bool flag) override;
+    // The vehicle when seated.
+    cEntity* GetControllingEntity() override;
+    // The ped itself.
+    cEntity* GetDriver() const override;
+    // The range of the current main weapon.
+    int32_t GetWeaponRange() const override;
+    // While a fire burns on the ped.
+    bool HasLinkedEntity() const override { return mAttachedFire.Target() != nullptr; }
+    // Visible again; the task holder takes any task again.
+    void SetAlive() override;
+    // The view score.
+    uint32_t GetRemovalRank(const sFixedVector&) const override { return mViewScore; }
+    // Unless a script holds the ped.
+    bool IsRemovable() const override { return !IsScriptOwned(); }
+    // A seated ped is never drawn by itself.
+    void UpdateOnScreen() override;
+    // The mover's test, and never police.
+    bool CanUseAttractors() const override;
+    // The position raised by the radius.
+    sFixedVector GetCentre() const override;
+    // The aim direction follows the new forward vector.
+    void FollowParentRigid(cEntity& parent, const sShortVector& forward, const sFixedVector& offset) override;
+
+    // ===== The operations the ped adds =====
+    // (In the table's order with SetHealth, ScaleDamage, Reset and
+    // SelectIdleAnim above.)
+    // A ped is dazed instead: a cDazed of level frames in the override
+    // entry.
+    virtual void FlashScreen(int32_t level, cEntity* attacker, bool burning);
+    // The override entry holds a cDazed, running or waiting.
+    virtual bool IsDazed() const;
+    // Ped flags bit 18; the player also keeps the ped.
+    virtual void SetCompanion(bool flag, cPed* ped);
+    virtual int32_t GetWantedLevel() const { return 0; }
+    // 1 taken, 0 refused.
+    virtual int32_t GiveWeapon(int32_t type, int32_t ammo, bool replace);
+    virtual cSensorCone& GetSensorCone() { return mSensorCone; }
+    // The listener's look and follow requests.
+    virtual void StartLookCamera(const sFixedVector& direction);
+    virtual void StartFollowCamera();
+    // Seat changes; their work comes with the ped's control step.
+    virtual void OnEnterVehicle(cEntity& vehicle);
+    virtual void OnExitVehicle(cEntity& vehicle, bool notify);
+    virtual void ApplyImpact(int32_t value, bool aimed);
+    // 0: no override of the action animation.
+    virtual int32_t SelectActionAnim(uint16_t& upper, uint16_t& lower);
+    virtual void SetAnimTimer() {}
+    virtual int32_t GetAnimTimer() const { return 0; }
+    // The weapons' use; it comes with the ped's control step.
+    virtual void FireExtraWeapon(sWeaponControl& control);
+    virtual void FireMainWeapon(sWeaponControl& control);
+    // The task, control and aim steps of the per-frame process; they come
+    // with it.
+    virtual void ProcessTasks(sProcessContext& context);
+    virtual void ProcessControls(sProcessContext& context, int32_t speed);
+    virtual void UpdateAim(sProcessContext& context, cEntity*& target);
+    virtual void TickAnimCounter() {}
+
+    // ===== Weapons, cone and lifecycle members =====
+    cWeaponInventory& GetWeaponInventory() { return mWeapons; }
+    const cWeaponInventory& GetWeaponInventory() const { return mWeapons; }
+    sWeaponControl& GetWeaponControl() { return mWeaponControl; }
+    // Whether a firing period uses the weapon this frame; it comes with the
+    // ped's control step and answers false until then.
+    bool ShotDecision(sWeaponControl& control, int32_t group);
+    // Locks the sensor cone on target; ResetCone unlocks and clears it.
+    void SetConeTarget(cEntity* target);
+    void ResetCone();
+    // The frame byte of the sprite part that ped flags bit 22 picks (the
+    // lower part when set) is 30 or less.
+    bool IsSpritePartEarlyFrame() const;
+    // An entity the ped owns; the ped's removal destroys it.
+    cEntity* GetCompanionEntity() const;
+    void SetCompanionEntity(cEntity* entity) { mCompanion.Assign(entity); }
+    cEntity* GetAttachedFire() const;
+    iPosition* GetTaskLocation() const { return mTaskLocation; }
 
 private:
     static constexpr uint8_t kStatusMask = 0x07;
@@ -299,6 +441,23 @@ private:
     uint8_t mStuckCounters[2] = {0, 0};
     uint8_t mAttractorRecheck = 0;
     sMoveDirection mDesiredDirection;
+
+    // --- lifecycle members ---
+    // Takes a count on location and lets go of the one held before.
+    void HoldTaskLocation(iPosition* location);
+
+    cTaskManager mTasks{this};
+    cAISensorCone mSensorCone;
+    cWeaponInventory mWeapons{*this};
+    sWeaponControl mWeaponControl;
+    cWeakRef mAttachedFire;
+    cWeakRef mCompanion;
+    // One count is held on it.
+    iPosition* mTaskLocation = nullptr;
+    cWeakRef mHeldAttractor;
+    cWeakRef mSplashEmitter;
+    cWeakRef mWakeEmitter;
+    cWeakRef mBloodSprayEmitter;
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and
