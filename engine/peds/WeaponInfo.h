@@ -9,7 +9,7 @@ constexpr int32_t kWeaponTypeSniperRifle = 18;
 // Types 0-28; 29 is the empty slot.
 constexpr int32_t kWeaponTypeCount = 29;
 // How far the sniper rifle reaches from the shooter, 4.12.
-constexpr int32_t kSniperRifleRange = 100 * kFixedOne;
+constexpr int32_t kSniperRifleRange = 50 * kFixedOne;
 
 struct sWeaponInfo {
     // The cap that adding ammunition clamps to; -1 for weapons that use none.

@@ -3,13 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/Dazed.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/PosPrimitive.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
+#include "engine/peds/PedListener.h"
+#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/CollisionWorld.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 
@@ -280,10 +292,11 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
 
 // --- body sets on the ped-info fixture ---
 
+constexpr size_t kEntries = 220;
+
 // Type 1 with five models, model 0 with both look flags; type 10 with four;
 // type 20 fills the other kinds.
 std::vector<uint8_t> LookFixture() {
-    constexpr size_t kEntries = 220;
     constexpr size_t kSets = kEntries + 53 * 32;
     constexpr size_t kResponses = kSets + 53 * 16;
     std::vector<uint8_t> bytes(kResponses + 6, 0);
@@ -429,6 +442,423 @@ TEST_F(PedVariantTest, SetPalettesAndRestorePalettes) {
     EXPECT_EQ(mPed->UpperSprite().palette2, 7);
     EXPECT_EQ(mPed->LowerSprite().palette, 7);
     EXPECT_EQ(mPed->LowerSprite().palette2, 9);
+}
+
+// --- weapons by type and record ---
+
+// The police models' weapons and the one in hand, before any kind weapon.
+TEST_F(PedVariantTest, PoliceModelsCarryTheirOwnWeapons) {
+    const struct {
+        int32_t model;
+        std::vector<int32_t> weapons;
+        int32_t current;
+    } cases[] = {{0, {5, 1}, 1}, {1, {13}, 13}, {2, {8}, 8}, {3, {8}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        auto* ped = new cTestPed;
+        ASSERT_TRUE(ped->SetPedType(10, c.model));
+        const cWeaponInventory& weapons = ped->GetWeaponInventory();
+        for (const int32_t weapon : c.weapons) {
+            EXPECT_TRUE(weapons.HasWeapon(weapon)) << weapon;
+            EXPECT_EQ(weapons.GetAmmoInSlot(GetWeaponInfo(weapon).inventorySlot), cWeaponInventory::kUnlimitedAmmo);
+        }
+        EXPECT_EQ(weapons.GetCurrentWeaponType(), c.current);
+        EXPECT_EQ(ped->GetWeaponRange(), GetWeaponInfo(c.current).range);
+        delete ped;
+    }
+    // Other kinds carry only the fist.
+    auto* ped = new cTestPed;
+    ASSERT_TRUE(ped->SetPedType(1, 2));
+    EXPECT_EQ(ped->GetWeaponInventory().GetCurrentWeaponType(), 0);
+    EXPECT_FALSE(ped->GetWeaponInventory().HasWeapon(5));
+    delete ped;
+}
+
+// The first police model's record picks the submachine gun (chance 100) and
+// spreads its aim by 5 degrees.
+std::vector<uint8_t> ArmedPoliceFixture() {
+    std::vector<uint8_t> bytes = LookFixture();
+    constexpr size_t kPoliceModel0 = kEntries + 32 * 5;
+    Put16(bytes, kPoliceModel0 + 18, 910);
+    Put8(bytes, kPoliceModel0 + 20, 8);
+    Put8(bytes, kPoliceModel0 + 22, 100);
+    return bytes;
+}
+
+TEST_F(PedTest, TheKindsWeaponComesOnTopOfThePoliceWeaponsWithItsAimSpread) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(ArmedPoliceFixture(), &reason)) << reason;
+    auto* ped = new cTestPed;
+    ASSERT_TRUE(ped->SetPedType(10, 0));
+    const cWeaponInventory& weapons = ped->GetWeaponInventory();
+    for (const int32_t weapon : {5, 1, 8}) EXPECT_TRUE(weapons.HasWeapon(weapon)) << weapon;
+    EXPECT_EQ(weapons.GetCurrentWeaponType(), 8) << "its slot lies above the night stick's";
+    EXPECT_EQ(weapons.GetAmmoInSlot(4), 999);
+    EXPECT_EQ(weapons.GetAccuracyModifier(), 910);
+    delete ped;
+    PedInfo().Drop();
+}
+
+// --- lifecycle ---
+
+// Fresh task memory, "Areas" and random ped pools on top of the world.
+class PedLifecycleTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        TaskMemory().Init();
+        mTaskBytesAtStart = TaskMemory().UsedBytes();
+        CreatePositionPool();
+        ResetPositionList();
+        CreatePopulationPools();
+        ResetPopulationPointers();
+        SoundManager().ClearEntitySounds();
+        cPed::ResetPhaseCounters();
+    }
+    void TearDown() override {
+        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(PositionList().head, nullptr);
+        EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers);
+        SetCollisionWorld(nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    // Held by the collective it is given to.
+    static sPosPrimitive* MakeLocation() { return new sPosPrimitive; }
+
+    int32_t mTaskBytesAtStart = 0;
+};
+
+TEST_F(PedLifecycleTest, DestructionGivesBackTheCountersTasksLocationAndSoundEntity) {
+    auto* location = new sPosPrimitive;
+    {
+        cCollective collective(location);
+        auto* ped = new cTestPed;
+        const uint16_t sound = ped->SoundSlot();
+        EXPECT_EQ(SoundManager().SoundEntityOwner(sound), ped);
+        EXPECT_EQ(SoundManager().SoundEntityKind(sound), 2);
+        ped->FlashScreen(30, nullptr, false);
+        EXPECT_GT(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        ped->JoinCollective(&collective);
+        EXPECT_EQ(location->RefCount(), 2);
+        EXPECT_NE(cPed::PhaseLoad(0), 0);
+
+        delete ped;
+        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(location->RefCount(), 1);
+        EXPECT_EQ(SoundManager().SoundEntityOwner(sound), nullptr);
+        for (int32_t slot = 0; slot < cPed::kPhaseSlots; ++slot) EXPECT_EQ(cPed::PhaseLoad(slot), 0) << slot;
+    }
+    // The collective's count was the last one.
+    EXPECT_EQ(PositionList().head, nullptr);
+}
+
+class cSeatVehicle : public cVehicle {
+public:
+    cSeatVehicle() : cVehicle(4, 0, 45) {}
+    void Render(const cBaseCam&) override {}
+};
+
+TEST_F(PedLifecycleTest, DestroyAbortsTheTasksAndRemovalDestroysTheCompanionAndLeavesTheSeat) {
+    auto* ped = new cTestPed;
+    auto* companion = new cTestPed;
+    ped->SetCompanionEntity(companion);
+    auto* vehicle = new cSeatVehicle;
+    vehicle->Seats().SetOccupant(1, ped);
+    ped->SetVehicle(vehicle);
+    cCollective collective(MakeLocation());
+    ped->JoinCollective(&collective);
+
+    ped->Remove();
+    EXPECT_EQ(ped->GetVehicle(), nullptr);
+    EXPECT_FALSE(vehicle->Seats().IsSeatTaken(1));
+    EXPECT_EQ(vehicle->LastSeatRemovalOptions()[0], 1);
+    EXPECT_EQ(vehicle->LastSeatRemovalOptions()[1], 1);
+    EXPECT_EQ(ped->GetTaskLocation(), nullptr);
+    EXPECT_EQ(collective.GetHandleObject()->RefCount(), 1);
+    EXPECT_TRUE(companion->IsDying()) << "destroyed deferred";
+    ProcessLists().RunDeferredDeletes();
+    EXPECT_EQ(ped->GetCompanionEntity(), nullptr);
+
+    ped->FlashScreen(20, nullptr, false);
+    ASSERT_TRUE(ped->IsDazed());
+    ped->Delete(false);
+    EXPECT_FALSE(ped->IsDazed()) << "the tasks go before the ped";
+    EXPECT_TRUE(ped->IsDying());
+    ProcessLists().RunDeferredDeletes();
+    delete vehicle;
+}
+
+TEST_F(PedLifecycleTest, FlashScreenDazesThePedInTheOverrideEntry) {
+    auto* ped = new cTestPed;
+    auto* attacker = new cTestPed;
+    EXPECT_FALSE(ped->IsDazed());
+    ped->FlashScreen(45, attacker, true);
+    EXPECT_TRUE(ped->IsDazed());
+    const cTaskManager& tasks = *ped->GetActiveTaskList();
+    auto* dazed = dynamic_cast<cDazed*>(tasks.PendingRoot(cTaskManager::kOverrideSlot));
+    ASSERT_NE(dazed, nullptr);
+    EXPECT_EQ(dazed->Duration(), 45);
+    EXPECT_EQ(dazed->Attacker(), attacker);
+    EXPECT_EQ(dazed->Ped(), ped);
+    EXPECT_EQ(dazed->Options(), kTaskOptionsCommon);
+    EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), nullptr);
+    // A second flash replaces the waiting daze.
+    ped->FlashScreen(60, nullptr, false);
+    dazed = dynamic_cast<cDazed*>(tasks.PendingRoot(cTaskManager::kOverrideSlot));
+    ASSERT_NE(dazed, nullptr);
+    EXPECT_EQ(dazed->Duration(), 60);
+    ped->AbortTasks();
+    EXPECT_FALSE(ped->IsDazed());
+    delete attacker;
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, JoiningACollectiveHoldsItsLocationAsTheTaskLocation) {
+    cCollective first(MakeLocation());
+    cCollective second(MakeLocation());
+    cCollective withoutLocation;
+    auto* ped = new cTestPed;
+    auto* mate = new cTestPed;
+    auto* stranger = new cTestPed;
+    iPosition* a = first.GetHandleObject();
+    iPosition* b = second.GetHandleObject();
+
+    EXPECT_FALSE(ped->IsAttachedTo(*stranger)) << "peds in no collective are not associated";
+    ped->JoinCollective(&first);
+    mate->JoinCollective(&first);
+    EXPECT_EQ(ped->GetTaskLocation(), a);
+    EXPECT_EQ(a->RefCount(), 3);
+    EXPECT_TRUE(ped->IsAttachedTo(*mate));
+    EXPECT_FALSE(ped->IsAttachedTo(*stranger));
+
+    // Changing collectives lets go of the first location.
+    ped->JoinCollective(&second);
+    EXPECT_EQ(ped->GetTaskLocation(), b);
+    EXPECT_EQ(a->RefCount(), 2);
+    EXPECT_EQ(b->RefCount(), 2);
+    EXPECT_FALSE(ped->IsAttachedTo(*mate));
+
+    ped->LeaveCollective();
+    EXPECT_EQ(ped->GetTaskLocation(), nullptr);
+    EXPECT_EQ(b->RefCount(), 1);
+    EXPECT_EQ(ped->GetCollective(), nullptr);
+
+    // A collective without a location leaves the task location alone.
+    ped->JoinCollective(&first);
+    ped->JoinCollective(&withoutLocation);
+    EXPECT_EQ(ped->GetTaskLocation(), nullptr) << "leaving the first let go of its location";
+    EXPECT_EQ(ped->GetCollective(), &withoutLocation);
+    ped->LeaveCollective();
+    EXPECT_EQ(a->RefCount(), 2);
+    delete stranger;
+    delete mate;
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, SetVisibleIsOnlyKeptWhileTheTaskContextHoldsTheVisibility) {
+    auto* ped = new cTestPed;
+    ASSERT_TRUE(ped->IsCollidable());
+    ped->SetCollidable(false);
+    EXPECT_FALSE(ped->IsCollidable());
+    ped->SetCollidable(true);
+    EXPECT_TRUE(ped->IsCollidable());
+
+    ped->SetPedFlags(ped->PedFlags() | cPed::kFlagVisibilityHeld);
+    ped->SetCollidable(false);
+    EXPECT_TRUE(ped->IsCollidable()) << "held: only the request is kept";
+    EXPECT_FALSE(ped->PedFlags() & cPed::kFlagVisibilityWanted);
+    ped->SetCollidable(true);
+    EXPECT_TRUE(ped->PedFlags() & cPed::kFlagVisibilityWanted);
+
+    // Reset lets go of the hold and shows the ped.
+    ped->SetPedFlags(ped->PedFlags() & ~cPed::kFlagVisibilityHeld);
+    ped->SetCollidable(false);
+    ped->Reset();
+    EXPECT_TRUE(ped->IsCollidable());
+    EXPECT_FALSE(ped->PedFlags() & (cPed::kFlagVisibilityHeld | cPed::kFlagVisibilityWanted));
+
+    // Revival shows the ped and lets the task holder take any task again.
+    ped->SetCollidable(false);
+    ped->GetTaskList()->SetAcceptsAnyTask(false);
+    ped->SetAlive();
+    EXPECT_TRUE(ped->IsCollidable());
+    EXPECT_TRUE(ped->GetTaskList()->AcceptsAnyTask());
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, ASeatedPedIsNeitherVisibleNorInViewByItself) {
+    auto* ped = new cTestPed;
+    auto* vehicle = new cTestEntity(45, 4);
+    ped->SetVehicle(vehicle);
+    EXPECT_FALSE(ped->IsCollidable()) << "a vehicle change is in progress";
+    EXPECT_EQ(ped->GetControllingEntity(), vehicle);
+    ped->MarkSeen();
+    ped->UpdateOnScreen();
+    EXPECT_FALSE(ped->IsOnScreen());
+
+    // The game's shutdown releases the vehicle link.
+    ped->OnShutdown();
+    EXPECT_EQ(ped->GetVehicle(), nullptr);
+    EXPECT_TRUE(ped->IsCollidable());
+    EXPECT_EQ(ped->GetControllingEntity(), ped);
+    EXPECT_EQ(ped->GetDriver(), ped);
+    ped->MarkSeen();
+    ped->UpdateOnScreen();
+    EXPECT_TRUE(ped->IsOnScreen());
+    delete vehicle;
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, TheViewScoreIsFullInViewAndRunsDownOutOfIt) {
+    auto* ped = new cTestPed;
+    EXPECT_EQ(ped->GetViewScore(), 192);
+    ped->ProcessEveryFrame();
+    EXPECT_EQ(ped->GetViewScore(), 191);
+    EXPECT_FALSE(ped->PedFlags2() & cPed::kFlag2Seen);
+    ped->MarkSeen();
+    ped->ProcessEveryFrame();
+    EXPECT_EQ(ped->GetViewScore(), 255);
+    EXPECT_TRUE(ped->PedFlags2() & cPed::kFlag2Seen);
+    EXPECT_EQ(ped->GetRemovalRank({}), 255u);
+    for (int32_t frame = 0; frame < 300; ++frame) ped->ProcessEveryFrame();
+    EXPECT_EQ(ped->GetViewScore(), 0) << "never below 0";
+
+    EXPECT_TRUE(ped->IsRemovable());
+    ped->AddScriptRef();
+    EXPECT_FALSE(ped->IsRemovable()) << "pinned by a script";
+    ped->ReleaseScriptRef();  // deletes the released ped
+    ProcessLists().RunDeferredDeletes();
+}
+
+TEST_F(PedLifecycleTest, CountingInThePopulationTakesANodeOfTheRandomPedList) {
+    auto* ped = new cTestPed;
+    ped->SetWorldOwned(true);
+    const uint8_t slot = ped->PopulationSlot();
+    ASSERT_LT(slot, kRandomPedPointers);
+    EXPECT_TRUE(IsPedRegistered(*ped, slot));
+    EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers - 1);
+    ped->SetWorldOwned(false);
+    EXPECT_EQ(ped->PopulationSlot(), cPed::kNoPopulationSlot);
+    EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers);
+
+    // A full list gives no node.
+    ResetPopulationPointers();
+    for (int32_t i = 0; i < kRandomPedPointers; ++i) ASSERT_NE(RandomPedPointerPool().Alloc(), nullptr);
+    ped->SetWorldOwned(true);
+    EXPECT_EQ(ped->PopulationSlot(), cPed::kNoPopulationSlot);
+    ped->SetWorldOwned(false);
+    ResetPopulationPointers();
+    delete ped;
+}
+
+// A world whose ground lies at one height everywhere.
+class cFlatGround : public cCollisionWorld {
+public:
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        probes.push_back(position);
+        sContact contact;
+        contact.point = {position.x, position.y, height};
+        return contact;
+    }
+    int32_t height = 0;
+    std::vector<sFixedVector> probes;
+};
+
+TEST_F(PedLifecycleTest, DetachingLiftsThePedOntoGroundAboveItsFeet) {
+    cFlatGround ground;
+    SetCollisionWorld(&ground);
+    auto* ped = new cTestPed;
+    const sFixedVector at{Units(3.0), Units(4.0), Units(1.0)};
+    const struct {
+        int32_t ground;
+        int32_t z;
+    } cases[] = {{Units(2.5), Units(2.5)}, {Units(-1.0), Units(1.0)}, {Units(1.0), Units(1.0)}};
+    for (const auto& c : cases) {
+        ped->SetPosition(at);
+        ground.height = c.ground;
+        ground.probes.clear();
+        ped->Detach();
+        ASSERT_EQ(ground.probes.size(), 1u);
+        EXPECT_EQ(ground.probes[0].z, at.z + 15360) << "3.75 units up";
+        EXPECT_EQ(ped->GetPosition().z, c.z);
+        EXPECT_EQ(ped->GetPosition().x, at.x);
+    }
+    delete ped;
+}
+
+std::array<int32_t, 3> Xyz(const sFixedVector& v) { return {v.x, v.y, v.z}; }
+
+TEST_F(PedLifecycleTest, PlacementHeadingAndCentre) {
+    auto* ped = new cTestPed;
+    const sFixedVector at{Units(5.0), Units(-2.0), Units(0.5)};
+    ped->SetPosition(at);
+    EXPECT_EQ(Xyz(ped->GetPosition()), Xyz(at)) << "a placed ped answers where it stands";
+    EXPECT_EQ(Xyz(ped->GetCentre()), Xyz({at.x, at.y, at.z + cPed::kCollisionRadius}));
+    ped->Reset();
+    EXPECT_EQ(Xyz(ped->GetPosition()), Xyz({0, 0, 0})) << "the frame start position is cleared";
+    ped->Process();
+    EXPECT_EQ(Xyz(ped->GetPosition()), Xyz(at)) << "the process takes it again";
+
+    ped->SetHeading(16384);
+    const sShortVector forward = ped->GetForward();
+    EXPECT_EQ(ped->GetAimDirection().x, forward.x);
+    EXPECT_EQ(ped->GetAimDirection().y, forward.y);
+    EXPECT_EQ(ped->GetAimDirection().z, forward.z);
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, TheCameraRequestsPostTheListenersWordsElevenAndTwelve) {
+    auto* ped = new cTestPed;
+    ped->StartLookCamera({Units(1.0), 0, 0});
+    ped->StartFollowCamera();
+    EXPECT_EQ(ped->GetPedListener(), nullptr) << "nothing made without subscribers";
+    cRecordingHandler handler;
+    cPedListener& listener = ped->GetOrCreateListener();
+    ASSERT_TRUE(SubscribeEvent(listener.PedEvent(kPedEventLookRequest), handler.Handle(11)));
+    ASSERT_TRUE(SubscribeEvent(listener.PedEvent(kPedEventFollowRequest), handler.Handle(12)));
+    ped->StartLookCamera({Units(1.0), 0, 0});
+    DispatchEvents();
+    ped->StartFollowCamera();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{11, 12}));
+    delete ped;
+}
+
+TEST_F(PedLifecycleTest, SmallOperationsOfThePed) {
+    auto* ped = new cTestPed;
+    auto* other = new cTestPed;
+    EXPECT_EQ(ped->GetWantedLevel(), 0);
+    EXPECT_FALSE(ped->HasLinkedEntity()) << "no fire burns on a new ped";
+    uint16_t upper = 7;
+    uint16_t lower = 8;
+    EXPECT_EQ(ped->SelectActionAnim(upper, lower), 0);
+    ped->SetAnimTimer();
+    EXPECT_EQ(ped->GetAnimTimer(), 0);
+
+    ped->SetCompanion(true, other);
+    EXPECT_TRUE(ped->PedFlags() & cPed::kFlagHasCompanion);
+    ped->SetCompanion(false, nullptr);
+    EXPECT_FALSE(ped->PedFlags() & cPed::kFlagHasCompanion);
+
+    // The fist's reach, then the sniper rifle's once it is in hand.
+    EXPECT_EQ(ped->GetWeaponRange(), 18432);
+    EXPECT_EQ(ped->GiveWeapon(18, 5, false), 1);
+    EXPECT_EQ(ped->GetWeaponRange(), 204800);
+
+    // The sensor cone's target, locked until the cone is reset.
+    ped->SetConeTarget(other);
+    cSensorCone& cone = ped->GetSensorCone();
+    EXPECT_EQ(cone.GetTarget(), other);
+    cone.ClearTargets();
+    EXPECT_EQ(cone.GetTarget(), other) << "a locked target stays";
+    ped->ResetCone();
+    EXPECT_FALSE(cone.HasTarget());
+
+    // The upper part's frame, or the lower part's when bit 22 is set.
+    EXPECT_TRUE(ped->IsSpritePartEarlyFrame());
+    delete other;
+    delete ped;
 }
 
 }  // namespace
