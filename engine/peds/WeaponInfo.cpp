@@ -22,6 +22,8 @@ constexpr sWeaponRow kWeaponRows[] = {
     {99, 8192, 9},    {-1, 12288, 9},  {-1, 12288, 10}, {-1, 12288, 10},
 };
 
+static_assert(std::size(kWeaponRows) <= kWeaponTypeCount);
+
 std::array<sWeaponInfo, kWeaponTypeCount> MakeWeaponInfo() {
     std::array<sWeaponInfo, kWeaponTypeCount> info{};
     for (size_t type = 0; type < std::size(kWeaponRows); ++type) {
