@@ -710,6 +710,25 @@ TEST_F(PedLifecycleTest, ASeatedPedIsNeitherVisibleNorInViewByItself) {
     delete ped;
 }
 
+TEST_F(PedLifecycleTest, TheListenersTriggersFollowTheVehicleThePedSitsIn) {
+    auto* ped = new cTestPed;
+    auto* vehicle = new cTestEntity(45, 4);
+    ped->SetPosition({0, 0, 0});
+    vehicle->SetPosition({Units(10.0), 0, 0});
+    cRecordingHandler handler;
+    ASSERT_TRUE(ped->AddDistanceTrigger(Units(10.0), 0, Units(3.0), handler.Handle(7), sDistanceTrigger::kNear));
+    ped->UpdateTriggers();
+    DispatchEvents();
+    EXPECT_TRUE(handler.calls.empty()) << "on foot the ped itself is far";
+    ped->SetVehicle(vehicle);
+    ped->UpdateTriggers();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{7}));
+    ped->SetVehicle(nullptr);
+    delete vehicle;
+    delete ped;
+}
+
 TEST_F(PedLifecycleTest, TheViewScoreIsFullInViewAndRunsDownOutOfIt) {
     auto* ped = new cTestPed;
     EXPECT_EQ(ped->GetViewScore(), 192);
