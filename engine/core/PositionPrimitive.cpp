@@ -130,6 +130,19 @@ void iPosition::operator delete(void* element) noexcept {
     if (element != nullptr) PositionPool().Free(element);
 }
 
+void HoldPosition(iPosition& primitive) { primitive.SetRefCount(static_cast<uint8_t>(primitive.RefCount() + 1)); }
+
+void ReleasePosition(iPosition*& reference) {
+    iPosition* primitive = reference;
+    reference = nullptr;
+    if (primitive == nullptr) return;
+    if (primitive->RefCount() <= 1) {
+        delete primitive;
+    } else {
+        primitive->SetRefCount(static_cast<uint8_t>(primitive->RefCount() - 1));
+    }
+}
+
 iPosition::iPosition() {
     SetScale(kFixedOne);
     AppendToPositionList(*this);

@@ -149,6 +149,13 @@ private:
     uint8_t mRetint = 0;
 };
 
+// Counted references: whoever keeps a primitive holds one count on it, and
+// the last release deletes it.
+void HoldPosition(iPosition& primitive);
+// Drops the count held through reference and empties it; nothing when it
+// is already empty.
+void ReleasePosition(iPosition*& reference);
+
 // Every live primitive, oldest first, and the counter that staggers the
 // pop-in of primitives made in one burst.
 struct sPositionList {

@@ -2,11 +2,14 @@
 // Ped groups (collectives) live in a pool of their own; the group logic that
 // fills them joins with the ped AI.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/foundation/WeakRef.h"
 
 class cEntity;
 class cPool;
-class cWeakPtrTarget;
+class iPosition;
 
 inline constexpr uint16_t kCollectivePoolCount = 8;
 // Room for one group record; the group class checks its size against it.
@@ -26,3 +29,22 @@ void PostCollectiveOutOfRange(cWeakPtrTarget& collective);
 // into member's group, which is small enough to take another. False until
 // the group logic exists.
 bool CanJoinGroupOf(const cEntity& joiner, const cEntity& member);
+
+// A ped group. What exists so far is its handle object: the position record
+// the group lives by, which its members' tasks use as their task location.
+class cCollective : public cWeakPtrTarget {
+public:
+    // An element of the "Collectives" pool; null when it is full.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* element) noexcept;
+
+    // Holds one count on the handle object, when there is one.
+    explicit cCollective(iPosition* handleObject = nullptr);
+    // The handle object's count drops; the last one deletes it.
+    ~cCollective() override;
+
+    iPosition* GetHandleObject() const { return mHandleObject; }
+
+private:
+    iPosition* mHandleObject = nullptr;
+};

@@ -1,16 +1,34 @@
 #pragma once
-// A ped: what the engine reads of one so far - the vehicle it sits in, the
-// direction its controls ask it to move in, its ped type and model with its
-// own hostile and friendly kind sets, and its listener.
+// A ped: every person in the world and the base of the player's ped. It
+// holds the state its process, movement, damage and drawing work on: its
+// flag words, health and armour, speed and firing bytes, the two sprite parts
+// that draw its upper and lower body with their palettes, its ped type and
+// model with its own hostile and friendly kind sets, and its listener.
 
 #include <cstdint>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
+#include "engine/peds/SensorCone.h"
+#include "engine/peds/WeaponControl.h"
+#include "engine/peds/WeaponInventory.h"
 #include "engine/world/SimpleMover.h"
 
 class cPedListener;
+class iPosition;
 struct sCallbackHandle;
+
+// One of the two sprite parts that draw a ped: the animation it runs and the
+// palettes it is drawn with.
+struct sPedSpritePart {
+    uint16_t animation = 0;
+    uint8_t phase = 0;
+    uint8_t finished = 0;
+    uint8_t palette = 0;
+    uint8_t palette2 = 0;
+    uint8_t frame = 0;
+};
 
 // A horizontal direction, two 4.12 components.
 struct sMoveDirection {
@@ -28,33 +46,168 @@ public:
     static constexpr uint16_t kCollisionFlags = 0xF0D;
     static constexpr int32_t kCollisionRadius = 5120;
 
-    cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, phaseCounter) {
-        AddCollisionGroups(kCollisionGroups);
-        AddCollisionFlags(kCollisionFlags);
-        SetCollisionSphere(kCollisionRadius);
-    }
+    // Ped flag bits (the 64-bit word).
+    static constexpr uint64_t kFlagGravity = 1ull << 0;
+    static constexpr uint64_t kFlagTired = 1ull << 2;
+    static constexpr uint64_t kFlagCrouched = 1ull << 3;
+    static constexpr uint64_t kFlagFatigueHeld = 1ull << 4;
+    static constexpr uint64_t kFlagDaytimeExtras = 1ull << 6;
+    static constexpr uint64_t kFlagDropsWeapons = 1ull << 7;
+    static constexpr uint64_t kFlagDropsMoney = 1ull << 8;
+    static constexpr uint64_t kFlagOnGround = 1ull << 9;
+    static constexpr uint64_t kFlagBleeding = 1ull << 10;
+    static constexpr uint64_t kFlagAiming = 1ull << 11;
+    static constexpr uint64_t kFlagMovesItself = 1ull << 12;
+    static constexpr uint64_t kFlagVisibilityHeld = 1ull << 13;
+    static constexpr uint64_t kFlagVisibilityWanted = 1ull << 14;
+    static constexpr uint64_t kFlagCollisionOverridden = 1ull << 15;
+    static constexpr uint64_t kFlagIgnoresDamage = 1ull << 16;
+    static constexpr uint64_t kFlagScript17 = 1ull << 17;
+    static constexpr uint64_t kFlagHasCompanion = 1ull << 18;
+    static constexpr uint64_t kFlagDriveByAllowed = 1ull << 19;
+    static constexpr uint64_t kFlagDismemberable = 1ull << 20;
+    static constexpr uint64_t kFlagDismembered = 1ull << 21;
+    static constexpr uint64_t kFlagLimbSevered1 = 1ull << 22;
+    static constexpr uint64_t kFlagLimbSevered2 = 1ull << 23;
+    static constexpr uint64_t kFlagDiedBurning = 1ull << 24;
+    static constexpr uint64_t kFlagSlowingDown = 1ull << 25;
+    static constexpr uint64_t kFlagChainsawImmune = 1ull << 26;
+    static constexpr uint64_t kFlagLootPending = 1ull << 28;
+    static constexpr uint64_t kFlagFollowsGround = 1ull << 29;
+    static constexpr uint64_t kFlagFacesAim = 1ull << 30;
+    static constexpr uint64_t kFlagCarriesObject = 1ull << 31;
+    static constexpr int32_t kPopulationSlotShift = 32;
+    static constexpr uint64_t kPopulationSlotMask = 0x1Full << kPopulationSlotShift;
+    static constexpr uint8_t kNoPopulationSlot = 31;
+
+    // Ped flags 2 bits (the 16-bit word).
+    static constexpr uint16_t kFlag2MayFightBack = 1u << 0;
+    static constexpr uint16_t kFlag2PoliceMayFightBack = 1u << 1;
+    static constexpr uint16_t kFlag2Seen = 1u << 2;
+    static constexpr uint16_t kFlag2Script3 = 1u << 3;
+    static constexpr uint16_t kFlag2HitFromFront = 1u << 4;
+    static constexpr uint16_t kFlag2FollowsMoving = 1u << 5;
+    static constexpr uint16_t kFlag2HighAboveGround = 1u << 6;
+    static constexpr uint16_t kFlag2WoundedByDismember = 1u << 7;
+    static constexpr uint16_t kFlag2Script8 = 1u << 8;
+
+    static constexpr uint8_t kMaxHealth = 127;
+    static constexpr uint16_t kDeadTimerFrames = 600;
+    static constexpr uint8_t kInitialViewScore = 192;
+    // Every animation id of a ped is variant x kVariantAnimations + n.
+    static constexpr uint16_t kVariantAnimations = 275;
+    static constexpr uint16_t kUpperStartAnimation = 4;
+    static constexpr uint16_t kLowerStartAnimation = 5;
+    static constexpr int32_t kPoliceType = 10;
+    // Palettes 30..34 are the variant-0 look; variant 1 draws its random
+    // palettes from 0.
+    static constexpr uint8_t kVariant0PaletteBase = 30;
+    static constexpr uint8_t kRandomPaletteSpan = 5;
+    static constexpr int32_t kTopFigureRandomColour = 11;
+    static constexpr uint16_t kIdleAnimation = 233;
+    static constexpr uint16_t kIdleAnimationAlt = 243;
+
+    cPed(uint8_t listIndex, uint8_t phaseCounter);
+    ~cPed() override;
+
+    // --- update rate ---
+    // The driver of a vehicle takes the vehicle's shift and phase; any other
+    // ped takes its wanted shift at the phase that loads the four per-phase
+    // counters of all peds the least. The counters follow each change.
+    void GetUpdateRate(uint8_t& shift, uint8_t& phase) const override;
+    static constexpr int32_t kPhaseSlots = 4;
+    // The peds of phase slot (0..3); 0 outside.
+    static uint8_t PhaseLoad(int32_t slot);
+    static void ResetPhaseCounters();
 
     int32_t GetTypeId() const override { return kTypeId; }
 
     // Null on foot.
     cEntity* GetVehicle() const { return mVehicle.Get<cEntity>(); }
-    void SetVehicle(cEntity* vehicle) { mVehicle.Assign(vehicle); }
+    // Entering sets the vehicle change in progress, leaving clears it.
+    void SetVehicle(cEntity* vehicle) {
+        mVehicle.Assign(vehicle);
+        mVehicleChanging = vehicle != nullptr ? 1 : 0;
+    }
 
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
 
     // The ped flag word; bit 6 lets the ped join a queue.
-    uint32_t PedFlags() const { return mPedFlags; }
-    void SetPedFlags(uint32_t flags) { mPedFlags = flags; }
+    uint64_t PedFlags() const { return mPedFlags; }
+    void SetPedFlags(uint64_t flags) { mPedFlags = flags; }
+    uint16_t PedFlags2() const { return mPedFlags2; }
+    uint8_t PopulationSlot() const {
+        return static_cast<uint8_t>((mPedFlags & kPopulationSlotMask) >> kPopulationSlotShift);
+    }
+
+    // Puts the ped back to its fresh state; run by the constructor and
+    // whenever a ped is reused or respawned.
+    virtual void Reset();
+    // Health = min(value, 127); 0 kills a living ped.
+    virtual void SetHealth(int32_t value);
+    uint8_t GetHealth() const { return mHealth; }
+    uint8_t GetArmour() const { return mArmour; }
+    // amount x the damage multiplier / 100; a non-zero amount that would
+    // round to nothing still does 1.
+    virtual int32_t ScaleDamage(int32_t amount) const;
+    uint8_t GetDamageMultiplier() const { return mDamageMultiplier; }
+    void SetDamageMultiplier(uint8_t percent) { mDamageMultiplier = percent; }
+
+    // Switches the body set, refused (false) for police, models 3 and 4 and
+    // a kind whose look fixes the other set.
+    bool ChooseVariant(bool wantVariant1);
+    // Upper main and second = a, lower main = a, lower second = b.
+    void SetPalettes(uint8_t a, uint8_t b, bool alsoDefaults);
+    // Both palettes base + 0..4 (stream C), kept as the defaults.
+    void RandomisePalettes(uint8_t base);
+    void RestorePalettes();
+    const sPedSpritePart& UpperSprite() const { return mUpperSprite; }
+    const sPedSpritePart& LowerSprite() const { return mLowerSprite; }
+    uint8_t GetLowerPalette() const { return mLowerSprite.palette; }
+
+    uint8_t GetHitChance() const { return mHitChance; }
+    void SetHitChance(uint8_t percent) { mHitChance = percent; }
+    uint8_t GetFireDelay() const { return mFireDelay; }
+    // The counter of the running firing period is lowered to the new delay.
+    void SetFireDelay(uint8_t frames);
+    void ClearSpeedIndex();
+    uint8_t GetSpeedIndex() const { return mSpeedIndex; }
+    uint8_t GetMaxSpeedIndex() const { return mMaxSpeedIndex; }
+    void SetStatusPercent(int32_t value);
+    int32_t GetStatusPercent() const { return (mByteFlags & kStatusMask) * kStatusStep; }
+    uint8_t GetMoneyClass() const { return static_cast<uint8_t>(mByteFlags >> kMoneyClassShift); }
+    void SetFightBackFlags(bool a, bool b);
+    void SetScriptFlag17(bool on) { SetPedFlag(kFlagScript17, on); }
+    bool GetScriptFlag17() const { return (mPedFlags & kFlagScript17) != 0; }
+    void SetScriptFlag29(bool on) { SetPedFlag(kFlagFollowsGround, on); }
+    void SetDriveByAllowed(bool on) { SetPedFlag(kFlagDriveByAllowed, on); }
+    bool IsType1NotModel1() const { return mPedType == 1 && mPedModel != 1; }
+    bool IsOnGround() const { return (mPedFlags & kFlagOnGround) != 0; }
+    const sShortVector& GetAimDirection() const { return mAimDirection; }
+    uint16_t GetDeadTimer() const { return mDeadTimer; }
+    uint8_t GetViewScore() const { return mViewScore; }
+    bool ReactsToAttacks() const { return mReactsToAttacks != 0; }
+    uint8_t GetTopFigureColour() const { return mTopFigure.colour; }
+    bool IsTopFigureShown() const { return mTopFigure.shown != 0; }
+    // Ped flags bit 6 = on, which the top figure's shown flag follows; mode
+    // kTopFigureRandomColour draws a new colour, any other mode is the colour.
+    void SetTopFigureAllowed(bool on, int32_t mode);
+    // reroll flips a coin for the animation choice; unless keep, animation
+    // is set to the idle animation of that choice in the ped's body set.
+    virtual void SelectIdleAnim(uint16_t& animation, bool reroll, bool keep);
+    uint8_t GetAnimationChoice() const { return mAnimationChoice; }
+    uint8_t GetFireDelayCounter() const { return mFireDelayCounter; }
 
     // The ped's kind: its ped type and model in the ped type table.
     int32_t GetPedType() const { return mPedType; }
     int32_t GetPedModel() const { return mPedModel; }
     int32_t GetPedVariant() const { return mPedVariant; }
-    // Takes the kind and copies its hostile and friendly sets. A pair
+    // Takes the kind: its body set and palettes, its firing bytes and look
+    // from its record, and copies its hostile and friendly sets. A pair
     // outside the loaded table is refused (logged; false, nothing changed).
     // While no table is loaded (a world built without one) the pair is
-    // taken with empty sets.
+    // dressed by its type alone and taken with empty sets.
     bool SetPedType(int32_t type, int32_t model = 0);
 
     // The ped's own kind sets, edited by scripts apart from the table's.
@@ -85,17 +238,226 @@ public:
     // while the ped has no listener.
     void PostPedEvent(uint8_t word);
 
-private:
-    bool SubscribePedEvent(uint8_t word, const sCallbackHandle& handle);
+    // ===== Lifecycle: the entity's and the mover's operations =====
+    // The entity's slots under their names here: Remove is the removal from
+    // the world, Delete the destruction, OnShutdown the vehicle-link
+    // release, IsCollidable and SetCollidable the visibility, IsAttachedTo
+    // the association, OnWorldOwned and OnWorldReleased the population
+    // membership, AbortTasks the clearing of the tasks, GetControllingEntity
+    // the outer entity, GetDriver the controlling ped, GetWeaponRange the
+    // attack range, HasLinkedEntity the burning, SetAlive the revival,
+    // GetRemovalRank the removal score and UpdateOnScreen the view update.
 
-    cWeakRef mVehicle;
-    sMoveDirection mDesiredDirection;
-    int32_t mPedType = 0;
-    int32_t mPedModel = 0;
-    int32_t mPedVariant = 0;
-    uint32_t mPedFlags = 0;
+    // Lets go of the task location, leaves the vehicle's seat, destroys the
+    // companion entity (deferred), then the entity's removal.
+    void Remove() override;
+    // The frame start position is taken; the rest of the per-frame process
+    // comes with the ped's control step.
+    void Process() override;
+    // The weapons' frame, the shot decision, the trigger edges and the view
+    // score, then the entity's.
+    void ProcessEveryFrame() override;
+    // The listener's triggers follow the outer entity (the vehicle when
+    // seated).
+    void UpdateTriggers() override;
+    // Aborts all tasks first.
+    void Delete(bool now) override;
+    // Placement also moves the frame start position, so that a ped placed
+    // between two control steps answers where it stands.
+    void SetPosition(const sFixedVector& position) override;
+    // The aim direction follows the new forward vector.
+    void SetHeading(int32_t angle) override;
+    // The frame start position.
+    const sFixedVector& GetPosition() const override { return mFrameStartPosition; }
+    // Leaves the vehicle.
+    void OnShutdown() override;
+    // False while a vehicle change is in progress.
+    bool IsCollidable() const override;
+    // Both belong to the same collective.
+    bool IsAttachedTo(const cEntity& other) const override;
+    // Registers in the random ped list and keeps the node in the population
+    // slot bits; leaving frees the node and the slot becomes none.
+    void OnWorldOwned() override;
+    void OnWorldReleased() override;
+    // Clears all three task entries.
+    void AbortTasks() override;
+    cTaskManager* GetTaskList() override { return &mTasks; }
+    const cTaskManager* GetActiveTaskList() const override { return &mTasks; }
+    iAITask* GetCurrentTask() override { return mTasks.GetActiveTask(); }
+    // The collective's handle object becomes the task location; leaving
+    // lets go of it when it is still the collective's.
+    void JoinCollective(cWeakPtrTarget* collective) override;
+    void LeaveCollective() override;
+    // Then a ground probe 3.75 units up lifts the ped onto ground above its
+    // feet.
+    void Detach() override;
+    // While the task context holds the visibility, the request is only
+    // kept (ped flags bit 14).
+    void SetCollidable(bool flag) override;
+    // The vehicle when seated.
+    cEntity* GetControllingEntity() override;
+    // The ped itself.
+    cEntity* GetDriver() const override;
+    // The range of the current main weapon.
+    int32_t GetWeaponRange() const override;
+    // While a fire burns on the ped.
+    bool HasLinkedEntity() const override { return mAttachedFire.Target() != nullptr; }
+    // Visible again; the task holder takes any task again.
+    void SetAlive() override;
+    // The view score.
+    uint32_t GetRemovalRank(const sFixedVector&) const override { return mViewScore; }
+    // Unless a script holds the ped.
+    bool IsRemovable() const override { return !IsScriptOwned(); }
+    // A seated ped is never drawn by itself.
+    void UpdateOnScreen() override;
+    // The mover's test, and never police.
+    bool CanUseAttractors() const override;
+    // The position raised by the radius.
+    sFixedVector GetCentre() const override;
+    // The aim direction follows the new forward vector.
+    void FollowParentRigid(cEntity& parent, const sShortVector& forward, const sFixedVector& offset) override;
+
+    // ===== The operations the ped adds =====
+    // (In the table's order with SetHealth, ScaleDamage, Reset and
+    // SelectIdleAnim above.)
+    // A ped is dazed instead: a cDazed of level frames in the override
+    // entry.
+    virtual void FlashScreen(int32_t level, cEntity* attacker, bool burning);
+    // The override entry holds a cDazed, running or waiting.
+    virtual bool IsDazed() const;
+    // Ped flags bit 18; the player also keeps the ped.
+    virtual void SetCompanion(bool flag, cPed* ped);
+    virtual int32_t GetWantedLevel() const { return 0; }
+    // 1 taken, 0 refused.
+    virtual int32_t GiveWeapon(int32_t type, int32_t ammo, bool replace);
+    virtual cSensorCone& GetSensorCone() { return mSensorCone; }
+    // The listener's look and follow requests.
+    virtual void StartLookCamera(const sFixedVector& direction);
+    virtual void StartFollowCamera();
+    // Seat changes; their work comes with the ped's control step.
+    virtual void OnEnterVehicle(cEntity& vehicle);
+    virtual void OnExitVehicle(cEntity& vehicle, bool notify);
+    virtual void ApplyImpact(int32_t value, bool aimed);
+    // 0: no override of the action animation.
+    virtual int32_t SelectActionAnim(uint16_t& upper, uint16_t& lower);
+    virtual void SetAnimTimer() {}
+    virtual int32_t GetAnimTimer() const { return 0; }
+    // The weapons' use; it comes with the ped's control step.
+    virtual void FireExtraWeapon(sWeaponControl& control);
+    virtual void FireMainWeapon(sWeaponControl& control);
+    // The task, control and aim steps of the per-frame process; they come
+    // with it.
+    virtual void ProcessTasks(sProcessContext& context);
+    virtual void ProcessControls(sProcessContext& context, int32_t speed);
+    virtual void UpdateAim(sProcessContext& context, cEntity*& target);
+    virtual void TickAnimCounter() {}
+
+    // ===== Weapons, cone and lifecycle members =====
+    cWeaponInventory& GetWeaponInventory() { return mWeapons; }
+    const cWeaponInventory& GetWeaponInventory() const { return mWeapons; }
+    sWeaponControl& GetWeaponControl() { return mWeaponControl; }
+    // Whether a firing period uses the weapon this frame; it comes with the
+    // ped's control step and answers false until then.
+    bool ShotDecision(sWeaponControl& control, int32_t group);
+    // Locks the sensor cone on target; ResetCone unlocks and clears it.
+    void SetConeTarget(cEntity* target);
+    void ResetCone();
+    // The frame byte of the sprite part that ped flags bit 22 picks (the
+    // lower part when set) is 30 or less.
+    bool IsSpritePartEarlyFrame() const;
+    // An entity the ped owns; the ped's removal destroys it.
+    cEntity* GetCompanionEntity() const;
+    void SetCompanionEntity(cEntity* entity) { mCompanion.Assign(entity); }
+    cEntity* GetAttachedFire() const;
+    iPosition* GetTaskLocation() const { return mTaskLocation; }
+
+private:
+    static constexpr uint8_t kStatusMask = 0x07;
+    static constexpr int32_t kStatusStep = 20;
+    static constexpr uint8_t kStatusAfterReset = 5;
+    static constexpr uint8_t kRollingCounterMask = 0x38;
+    static constexpr int32_t kMoneyClassShift = 6;
+
+    struct sTopFigure {
+        uint8_t shown = 0;
+        uint8_t colour = 0;
+    };
+
+    bool SubscribePedEvent(uint8_t word, const sCallbackHandle& handle);
+    void SetPedFlag(uint64_t bit, bool on) { mPedFlags = on ? (mPedFlags | bit) : (mPedFlags & ~bit); }
+    void SetPedFlag2(uint16_t bit, bool on) {
+        mPedFlags2 = static_cast<uint16_t>(on ? (mPedFlags2 | bit) : (mPedFlags2 & ~bit));
+    }
+    // The body set and palettes the ped type and model wear.
+    void DressForType();
+    bool IsDriver() const;
+    // The look flags of the ped's kind; none while no table is loaded.
+    bool KindLooks(bool variant1) const;
+
+    sTopFigure mTopFigure;
     tKindSet mHostileKinds{};
     tKindSet mFriendlyKinds{};
+    int32_t mPedVariant = 0;
+    sPedSpritePart mUpperSprite;
+    sPedSpritePart mLowerSprite;
+    uint32_t mFatigueTimer = 0;
+    cWeakRef mVehicle;
+    cWeakRef mMissedTarget;
+    sFixedVector mGroundProbePosition{};
+    sFixedVector mFrameStartPosition{};
+    int32_t mGroundProbeBudget = 0;
+    sShortVector mGroundNormal{};
+    sShortVector mAimDirection{};
+    uint32_t mMissedTargetTimer = 0;
+    uint32_t mSavedCollisionMask = 0;
+    uint64_t mPedFlags = 0;
+    uint32_t mDefaultPalettes[2] = {0, 0};
+    uint16_t mPedFlags2 = 0;
+    uint16_t mDeadTimer = kDeadTimerFrames;
+    int32_t mPedType = 1;
+    int32_t mPedModel = 0;
+    uint8_t mVehicleChanging = 0;
+    uint8_t mHitChance = 0;
+    uint8_t mSpeedIndex = 0;
+    uint8_t mSpeedLock[2] = {0, 0};
+    uint8_t mSpeedStepCounter = 0;
+    uint8_t mMovementOverride = 0;
+    uint8_t mMaxSpeedIndex = 3;
+    uint8_t mMovementStyle = 0;
+    uint8_t mByteFlags = 0;
+    uint8_t mHealth = 0;
+    uint8_t mArmour = 0;
+    uint8_t mDamageMultiplier = 0;
+    uint8_t mAnimationChoice = 0;
+    uint8_t mFireDelay = 0;
+    uint8_t mFireDelayCounter = 0;
+    uint8_t mSprintCounter = 0;
+    uint8_t mReactsToAttacks = 1;
+    uint8_t mEnemyFlag = 0;
+    uint8_t mViewScore = 0;
+    uint8_t mBulletProofBusy = 0;
+    uint8_t mTwoBytes[2] = {1, 1};
+    uint8_t mTaskByte = 0;
+    uint8_t mStuckCounters[2] = {0, 0};
+    uint8_t mAttractorRecheck = 0;
+    sMoveDirection mDesiredDirection;
+
+    // --- lifecycle members ---
+    // Takes a count on location and lets go of the one held before.
+    void HoldTaskLocation(iPosition* location);
+
+    cTaskManager mTasks{this};
+    cAISensorCone mSensorCone;
+    cWeaponInventory mWeapons{*this};
+    sWeaponControl mWeaponControl;
+    cWeakRef mAttachedFire;
+    cWeakRef mCompanion;
+    // One count is held on it.
+    iPosition* mTaskLocation = nullptr;
+    cWeakRef mHeldAttractor;
+    cWeakRef mSplashEmitter;
+    cWeakRef mWakeEmitter;
+    cWeakRef mBloodSprayEmitter;
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and

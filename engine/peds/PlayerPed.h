@@ -41,8 +41,8 @@ public:
 
 // A player ped from the "Players" pool for player index (0 or 1), held by
 // the game's script reference, with ped type 13 (player 0) or 16 (player 1),
-// variant 0, its camera manager set up and its screen fades clear, placed at
-// position and entered in the player tables. Null (and a trace line) when
+// body set 1 with palettes 4 and 5, its camera manager set up and its screen
+// fades clear, placed at position and entered in the player tables. Null (and a trace line) when
 // the pool has no element, the index is not 0 or 1, or that player exists.
 cPlayerPed* CreatePlayer(int32_t index, const sFixedVector& position);
 

@@ -61,3 +61,23 @@ void ResetPopulationPointers() {
 cPool& RandomPedPointerPool() { return gRandomPeds; }
 
 cPool& RandomVehiclePointerPool() { return gRandomVehicles; }
+
+uint8_t RegisterPed(cEntity& ped) {
+    if (gRandomPeds.Capacity() == 0) return kNoRandomPedNode;
+    auto* node = static_cast<cEntity**>(gRandomPeds.Alloc());
+    if (node == nullptr) return kNoRandomPedNode;
+    *node = &ped;
+    return static_cast<uint8_t>(gRandomPeds.IndexOf(node));
+}
+
+// A free node holds the pool's link instead, never a ped's address.
+bool IsPedRegistered(const cEntity& ped, uint8_t index) {
+    return index < gRandomPeds.Capacity() && *static_cast<cEntity**>(gRandomPeds.ElementAt(index)) == &ped;
+}
+
+void UnregisterPed(cEntity& ped, uint8_t index) {
+    if (!IsPedRegistered(ped, index)) return;
+    void* node = gRandomPeds.ElementAt(index);
+    *static_cast<cEntity**>(node) = nullptr;
+    gRandomPeds.Free(node);
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class cEntity;
 class cPool;
 
 class cPopulationInfo {
@@ -41,3 +42,13 @@ void CreatePopulationPools();
 void ResetPopulationPointers();
 cPool& RandomPedPointerPool();
 cPool& RandomVehiclePointerPool();
+
+// The random ped list: a ped that counts in the population registers and
+// keeps the index of its node (0..19); kNoRandomPedNode when the list has
+// no node free (or none was made).
+inline constexpr uint8_t kNoRandomPedNode = 31;
+uint8_t RegisterPed(cEntity& ped);
+// Frees the node of that index when it holds the ped.
+void UnregisterPed(cEntity& ped, uint8_t index);
+// Whether the node of that index holds the ped.
+bool IsPedRegistered(const cEntity& ped, uint8_t index);

@@ -9,11 +9,15 @@ constexpr int32_t kWeaponTypeSniperRifle = 18;
 // Types 0-28; 29 is the empty slot.
 constexpr int32_t kWeaponTypeCount = 29;
 // How far the sniper rifle reaches from the shooter, 4.12.
-constexpr int32_t kSniperRifleRange = 100 * kFixedOne;
+constexpr int32_t kSniperRifleRange = 50 * kFixedOne;
 
 struct sWeaponInfo {
+    // The cap that adding ammunition clamps to; -1 for weapons that use none.
+    int32_t maxAmmo;
     int32_t range;        // 4.12
     uint32_t nameTextId;  // main-table text id of the weapon's name
+    // The weapon inventory's slot 0..10 that holds the type.
+    int32_t inventorySlot;
 };
 
 // The record of a weapon type; types without data answer a record of zeros.

@@ -59,6 +59,12 @@ cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, u
     return ped;
 }
 
+void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
+    const int32_t seat = vehicle.Seats().GetSeatOf(&ped);
+    if (seat == cSeats::kNoSeat) return;
+    vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
+}
+
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }

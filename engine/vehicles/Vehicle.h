@@ -274,6 +274,11 @@ private:
     int32_t mSwerveBias = 0;
 };
 
+// Takes the ped out of the vehicle's seat when it has one and puts it on
+// foot. The two flags belong to the full seat code and are kept with the
+// seat removal's options until it exists.
+void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
+
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);
 

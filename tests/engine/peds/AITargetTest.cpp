@@ -220,6 +220,7 @@ TEST_F(AITargetTest, EntityTargetsFollowTheEntityAndItsFrame) {
     target.SetEntityOffset2DWithRadius(ped, 0, 0, Units(3));
     EXPECT_EQ(target.GetPosition().z, 0);
     EXPECT_TRUE(target.IsEntityTargetUsable(false, false));
+    ped->SetPedFlags(0);
     EXPECT_FALSE(target.IsEntityTargetUsable(true, false));
     ped->SetPedFlags(1);
     EXPECT_TRUE(target.IsEntityTargetUsable(true, false));

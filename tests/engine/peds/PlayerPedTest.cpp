@@ -63,7 +63,9 @@ TEST_F(PlayerPedTest, CreateFillsThePlayerTablesAndDestroyEmptiesThem) {
     EXPECT_EQ(EntityPool(kPlayersPool).IndexOf(dynamic_cast<void*>(ped)), 0u);
     EXPECT_EQ(ped->GetTypeId(), 54);
     EXPECT_EQ(ped->GetPedType(), 13);
-    EXPECT_EQ(ped->GetPedVariant(), 0);
+    EXPECT_EQ(ped->GetPedVariant(), 1);
+    EXPECT_EQ(ped->UpperSprite().palette, 4);
+    EXPECT_EQ(ped->LowerSprite().palette2, 5);
     EXPECT_EQ(ped->ProcessListIndex(), 0);
     EXPECT_EQ(ped->ScriptRefs(), 1);
     EXPECT_TRUE(ped->IsAlive());

@@ -177,9 +177,9 @@ TEST_F(CinematicCamTest, TopDownHoldsWhileTrackingIsOffUnlessForced) {
 TEST_F(CinematicCamTest, LampostWithoutARoadSitsHighBesideAndAheadOnEitherSide) {
     std::set<int> sides;
     for (uint32_t seed = 0; seed < 16; ++seed) {
-        SeedRandomStreams(seed);
         world.nodeQueries.clear();
         cFakePed& ped = MakeTarget({U(2), U(3), U(1)});
+        SeedRandomStreams(seed);
         cLampostCam camera(ped);
         // Facing +y: right is +x; 10.0 to a side, 30.0 ahead, 40.0 up.
         const sFixedVector c = camera.GetPosition();
@@ -261,8 +261,8 @@ TEST_F(CinematicCamTest, LampostTurnsToLookAtLeast58DegreesDown) {
 TEST_F(CinematicCamTest, LampostRelocatesUntilTheShotIsFinished) {
     std::set<int32_t> counts;
     for (uint32_t seed = 0; seed < 24; ++seed) {
-        SeedRandomStreams(seed);
         cFakePed& ped = MakeTarget({0, 0, 0});
+        SeedRandomStreams(seed);
         cLampostCam camera(ped);
         const int32_t left = camera.GetRelocationsLeft();
         counts.insert(left);
@@ -295,9 +295,9 @@ TEST_F(CinematicCamTest, LampostRelocatesUntilTheShotIsFinished) {
 TEST_F(CinematicCamTest, DollyTrackRunsAlongTheTargetsFacingAxis) {
     std::set<std::pair<int, bool>> seen;
     for (uint32_t seed = 0; seed < 24; ++seed) {
-        SeedRandomStreams(seed);
         // Facing mostly -x (heading -0x3000: forward (-0.92, 0.38)).
         cFakePed& ped = MakeTarget({U(1), U(2), 0}, -0x3000);
+        SeedRandomStreams(seed);
         cDollyCam camera(ped);
         const sShortVector r = ped.GetRight();
         const sFixedVector c = camera.GetPosition();
@@ -339,8 +339,8 @@ TEST_F(CinematicCamTest, DollyTrackFollowsAFastTargetsVelocity) {
 
 TEST_F(CinematicCamTest, DollyWithAStillTargetDoesNotMove) {
     for (uint32_t seed = 0; seed < 4; ++seed) {
-        SeedRandomStreams(seed);
         cFakePed& ped = MakeTarget({0, 0, 0});
+        SeedRandomStreams(seed);
         // Below the still threshold: |vx| + |vy| = 40.
         ped.SetVelocity({25, -15, 0});
         cDollyCam camera(ped);
@@ -370,8 +370,8 @@ TEST_F(CinematicCamTest, DollySpeedIsAFractionOfTheTargetsSpeed) {
 TEST_F(CinematicCamTest, DollyRunsAlongItsTrackFastOrSlow) {
     std::set<bool> seen;
     for (uint32_t seed = 0; seed < 8; ++seed) {
-        SeedRandomStreams(seed);
         cFakePed& ped = MakeTarget({0, 0, 0});
+        SeedRandomStreams(seed);
         ped.SetVelocity({U(1), 0, 0});  // along +x: the track runs +x
         cDollyCam camera(ped);
         seen.insert(camera.IsFast());
@@ -387,8 +387,8 @@ TEST_F(CinematicCamTest, DollyRunsAlongItsTrackFastOrSlow) {
 TEST_F(CinematicCamTest, DollyRelocatesUntilTheShotIsFinished) {
     std::set<int32_t> counts;
     for (uint32_t seed = 0; seed < 8; ++seed) {
-        SeedRandomStreams(seed);
         cFakePed& ped = MakeTarget({0, 0, 0});
+        SeedRandomStreams(seed);
         cDollyCam camera(ped);
         const int32_t left = camera.GetRelocationsLeft();
         counts.insert(left);
