@@ -258,8 +258,8 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
     auto* ped = new cTestPed;
     auto* passenger = new cTestPed;
     vehicle->driver = ped;
-    ped->SetVehicle(vehicle);
-    passenger->SetVehicle(vehicle);
+    ped->SetVehicle(vehicle, true);
+    passenger->SetVehicle(vehicle, true);
     ped->RefreshUpdateRate();
     passenger->RefreshUpdateRate();
     EXPECT_EQ(ped->UpdateShift(), vehicle->UpdateShift());
@@ -269,7 +269,7 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
     ++loads[vehicle->UpdatePhase()];
     EXPECT_EQ(PhaseLoads(), loads);
 
-    ped->SetVehicle(nullptr);
+    ped->SetVehicle(nullptr, true);
     ped->RefreshUpdateRate();
     EXPECT_EQ(ped->UpdateShift(), 0);
     EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{2, 2, 2, 2}));
