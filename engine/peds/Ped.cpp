@@ -548,11 +548,13 @@ void cPed::OnLastScriptRef() {
 void cPed::SetPlayerIndex(uint8_t index) {
     cSimpleMover::SetPlayerIndex(index);
     if (::GetPlayer(index) == nullptr) return;
-    RollMoneyClass(NavigationZones().GetValueForPlayer(index));
+    const uint8_t wealth = NavigationZones().GetValueForPlayer(index);
+    const uint8_t moneyClass = MoneyClassFor(wealth, Random16A(kPercent), GetMoneyClass());
+    mByteFlags = static_cast<uint8_t>((mByteFlags & ~(0x3u << kMoneyClassShift)) | (moneyClass << kMoneyClassShift));
 }
 
-void cPed::RollMoneyClass(uint8_t wealth) {
-    // Below the first cut, below the second, and the rest.
+uint8_t cPed::MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass) {
+    // The class below the first cut, below the second, and from it on.
     struct sMoneyRow {
         uint8_t firstCut;
         uint8_t secondCut;
@@ -564,11 +566,9 @@ void cPed::RollMoneyClass(uint8_t wealth) {
         {50, 85, {0, 2, 3}},
         {50, 65, {0, 2, 3}},
     };
-    const uint32_t roll = Random16A(kPercent);
-    if (wealth >= std::size(kRows)) return;
+    if (wealth >= std::size(kRows)) return moneyClass;
     const sMoneyRow& row = kRows[wealth];
-    const uint8_t moneyClass = row.classes[roll < row.firstCut ? 0 : (roll < row.secondCut ? 1 : 2)];
-    mByteFlags = static_cast<uint8_t>((mByteFlags & ~(0x3u << kMoneyClassShift)) | (moneyClass << kMoneyClassShift));
+    return row.classes[roll < row.firstCut ? 0 : (roll < row.secondCut ? 1 : 2)];
 }
 
 // --- kinds, hostility and fighting back ---

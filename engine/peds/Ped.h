@@ -280,6 +280,9 @@ public:
     // The mover's version; then, when that player exists, the money class is
     // rolled from the wealth of the navigation zone the player stands in.
     void SetPlayerIndex(uint8_t index) override;
+    // The money class a ped of a player standing in a zone of the wealth
+    // level takes for a roll of 0..99; wealth levels above 3 keep moneyClass.
+    static uint8_t MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass);
     uint8_t GetMovementStyle() const { return mMovementStyle; }
 
     // --- kinds, hostility and fighting back ---
@@ -403,7 +406,6 @@ private:
     iAITask* MakeCollectiveTask();
     iAITask* MakeWanderTask();
     iAITask* MakeVehicleTask(cEntity& vehicle, bool scripted);
-    void RollMoneyClass(uint8_t wealth);
 
     iPosition* mTaskLocation = nullptr;
     sContactSummary mContactSummary;
