@@ -289,6 +289,7 @@ bool cPed::SetPedType(int32_t type, int32_t model) {
     }
     mPedType = type;
     mPedModel = model;
+    SetMayUseAttractors(IsCivilianKind(type, model));
     DressForType();
     if (record == nullptr) {
         ClearKindSet(mHostileKinds);

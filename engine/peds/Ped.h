@@ -295,6 +295,10 @@ public:
     void ClearFriendlyKinds();
     // The hostile set of the (type, model) kind of the table.
     bool SetHostileKindsFromType(int32_t type, int32_t model);
+    // Whoever edits HostileKinds directly calls this after the edit with
+    // whether the set had kinds before: the task holder hears when the set
+    // turned from empty to non-empty or back.
+    void NoteHostileSetChange(bool hadHostileKinds);
     // A ped by its kind; a vehicle by its driver's kind; anything else never.
     bool IsHostile(const cEntity* entity) const;
     // Anything but a ped may be fought back; a ped when its fight-back bit
@@ -394,9 +398,6 @@ private:
     sMoveDirection mDesiredDirection;
 
     // --- tasks, vehicle, hold, kinds and contacts ---
-    // Tells the task holder when the hostile set turned from empty to
-    // non-empty or back.
-    void NoteHostileSetChange(bool hadHostileKinds);
     // Drops the ped's hold on vehicle: on the last hold, the vehicle goes
     // back to the population when handBack, then its own release runs.
     static void ReleaseVehicleHold(cEntity& vehicle, bool handBack);

@@ -806,6 +806,7 @@ TEST_F(PedVariantTest, SetPedTypeDressesByTypeThenByRecord) {
         EXPECT_EQ(mPed->UpperSprite().palette, c.upper);
         EXPECT_EQ(mPed->LowerSprite().palette2, c.lower2);
         EXPECT_EQ((mPed->PedFlags() & cPed::kFlagDaytimeExtras) == 0, c.type == 10);
+        EXPECT_EQ(mPed->MayUseAttractors(), c.type == 1) << "civilians may use attractors";
     }
     ASSERT_TRUE(mPed->SetPedType(1, 1));
     EXPECT_EQ(mPed->GetHitChance(), 40);
