@@ -6,11 +6,15 @@
 
 class cKill : public tTaggedTask<0, 0> {
 public:
-    cKill(const sAITarget& target, uint32_t options) : tTaggedTask(options), mTarget(target) {}
+    // giveUpOutOfRange: the attack ends when the target gets out of reach.
+    cKill(const sAITarget& target, uint32_t options, uint8_t giveUpOutOfRange = 0)
+        : tTaggedTask(options), mTarget(target), mGiveUpOutOfRange(giveUpOutOfRange) {}
 
     const sAITarget& Target() const { return mTarget; }
+    uint8_t GivesUpOutOfRange() const { return mGiveUpOutOfRange; }
     bool IsTargeting(const cEntity& entity) const override;
 
 private:
     sAITarget mTarget;
+    uint8_t mGiveUpOutOfRange;
 };

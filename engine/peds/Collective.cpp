@@ -18,6 +18,10 @@ void CreateCollectivePool() { gCollectives.Create("Collectives", kCollectivePool
 
 bool GetCollectiveLeader(const cWeakPtrTarget&, cEntity*&, int32_t&) { return false; }
 
+bool CollectiveFollowsLeader(const cWeakPtrTarget&) { return false; }
+
+sFixedVector GetFormationOffset(const cWeakPtrTarget&, const cEntity&) { return {}; }
+
 void PostCollectiveOutOfRange(cWeakPtrTarget&) {}
 
 bool CanJoinGroupOf(const cEntity&, const cEntity&) { return false; }

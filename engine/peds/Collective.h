@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/foundation/WeakRef.h"
+#include "engine/foundation/FixedMath.h"
 
 class cEntity;
 class cPool;
@@ -23,6 +24,12 @@ void CreateCollectivePool();
 // it has none) and its range in whole units. False until the group logic
 // exists.
 bool GetCollectiveLeader(const cWeakPtrTarget& collective, cEntity*& leader, int32_t& range);
+// Whether the group's follow byte is set: its members keep with the
+// leader. False until the group logic exists.
+bool CollectiveFollowsLeader(const cWeakPtrTarget& collective);
+// The member's formation offset from the leader (4.12); zero until the
+// group logic exists.
+sFixedVector GetFormationOffset(const cWeakPtrTarget& collective, const cEntity& member);
 // Posts the group listener's out-of-range event, when it has a listener.
 void PostCollectiveOutOfRange(cWeakPtrTarget& collective);
 // Whether joiner may gather with member (friends, or both of ped class 1)

@@ -6,6 +6,9 @@
 
 #include "engine/foundation/FixedMatrix.h"
 
+class cPed;
+struct sContact;
+
 struct sContactSummary {
     sShortVector wallNormal{};  // 4.12
     uint8_t hardHit = 0;
@@ -24,3 +27,8 @@ void ClearContactHits(sContactSummary& summary);
 // impactRatio: 4096 head-on, negative when moving into the wall. A
 // floor-like normal (z above 0.2) is ignored.
 void RecordWallContact(sContactSummary& summary, const sShortVector& normal, int32_t impactRatio, bool sideHit);
+// The ped's contact with another entity: a slow vehicle only touched, a
+// prop met from the side or head-on, standing on a body, and the push back
+// out of a body the ped moves into (by the penetration depth, and against
+// the speed it closes in at, a little over).
+void ResolveContact(sContactSummary& summary, cPed& ped, const sContact& contact);

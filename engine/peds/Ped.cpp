@@ -4,17 +4,30 @@
 #include <array>
 #include <climits>
 
+#include "engine/ai/AIDriveBy.h"
+#include "engine/ai/Animation.h"
 #include "engine/ai/Dazed.h"
+#include "engine/ai/DefaultDrivingTask.h"
+#include "engine/ai/EnforcerWanderRoads.h"
+#include "engine/ai/ExitCar.h"
+#include "engine/ai/Follow.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/Kill.h"
+#include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderPath.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/EntityListener.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/PedListener.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
@@ -91,6 +104,7 @@ cPed::cPed(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(listIndex, ph
     mUpperSprite.phase = 0;
     mLowerSprite.phase = 0;
     AddCollisionGroups(kCollisionGroups);
+    SetMayUseAttractors(IsCivilianKind(mPedType, mPedModel));
     mPedFlags |= kFlagScript17;
     // The mover keeps its effect renderable for its whole life, bound to it
     // at construction, so no renderable is made here.
@@ -105,7 +119,7 @@ cPed::~cPed() {
     }
     // A ped deleted without its removal still leaves the random ped list.
     if (PopulationSlot() != kNoPopulationSlot) UnregisterPed(*this, PopulationSlot());
-    ReleasePosition(mTaskLocation);
+    SetTaskLocation(nullptr);
 }
 
 bool cPed::IsDriver() const {
@@ -203,6 +217,7 @@ void cPed::Reset() {
     mDeadTimer = kDeadTimerFrames;
     mBulletProofBusy = 0;
     mAttractorRecheck = 0;
+    ClearContactSummary(mContactSummary);
 }
 
 void cPed::SetHealth(int32_t value) {
@@ -308,6 +323,7 @@ bool cPed::SetPedType(int32_t type, int32_t model) {
     }
     mPedType = type;
     mPedModel = model;
+    SetMayUseAttractors(IsCivilianKind(type, model));
     DressForType();
     if (record == nullptr) {
         ClearKindSet(mHostileKinds);
@@ -400,7 +416,7 @@ void cPed::DressForType() {
 // --- lifecycle: the entity's and the mover's operations ---
 
 void cPed::Remove() {
-    ReleasePosition(mTaskLocation);
+    SetTaskLocation(nullptr);
     if (auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle())) RemoveOccupant(*vehicle, *this, true, true);
     if (cEntity* companion = mCompanion.Get<cEntity>()) companion->Delete(false);
     cSimpleMover::Remove();
@@ -448,7 +464,7 @@ void cPed::SetHeading(int32_t angle) {
     mAimDirection = GetForward();
 }
 
-void cPed::OnShutdown() { SetVehicle(nullptr); }
+void cPed::OnShutdown() { SetVehicle(nullptr, true); }
 
 bool cPed::IsCollidable() const { return mVehicleChanging == 0 && cSimpleMover::IsCollidable(); }
 
@@ -469,22 +485,13 @@ void cPed::OnWorldReleased() {
 
 void cPed::AbortTasks() { mTasks.ClearAll(); }
 
-void cPed::HoldTaskLocation(iPosition* location) {
-    if (location == mTaskLocation) return;
-    if (location != nullptr) HoldPosition(*location);
-    ReleasePosition(mTaskLocation);
-    mTaskLocation = location;
-}
-
 void cPed::JoinCollective(cWeakPtrTarget* collective) {
     cSimpleMover::JoinCollective(collective);
-    if (iPosition* location = CollectiveLocation(collective)) HoldTaskLocation(location);
+    if (iPosition* location = CollectiveLocation(collective)) SetTaskLocation(location);
 }
 
 void cPed::LeaveCollective() {
-    if (mTaskLocation != nullptr && mTaskLocation == CollectiveLocation(GetCollective())) {
-        ReleasePosition(mTaskLocation);
-    }
+    if (mTaskLocation != nullptr && mTaskLocation == CollectiveLocation(GetCollective())) SetTaskLocation(nullptr);
     cSimpleMover::LeaveCollective();
 }
 
@@ -593,6 +600,298 @@ bool cPed::IsSpritePartEarlyFrame() const {
 cEntity* cPed::GetCompanionEntity() const { return mCompanion.Get<cEntity>(); }
 
 cEntity* cPed::GetAttachedFire() const { return mAttachedFire.Get<cEntity>(); }
+
+
+// --- tasks ---
+
+namespace {
+
+// The idle kind of a ped's default idle.
+constexpr uint16_t kDefaultIdleKind = 4;
+constexpr uint32_t kFollowOptions = 0x4000043B;
+constexpr uint8_t kWanderChat = 1;
+// The lying pose of a dead ped.
+constexpr uint16_t kLyingAnimationKind = 0;
+constexpr uint8_t kLyingAnimationPriority = 1;
+// A random-cruise driver drives at 90 per cent of the class speed, plus up
+// to a fifth of a unit.
+constexpr uint32_t kRandomCruisePercent = 90;
+constexpr uint32_t kRandomCruiseSpread = 20;
+// Far enough that the next integration takes a full ground probe.
+constexpr int32_t kGroundProbeMoveAway = 100 * kOne;
+
+}  // namespace
+
+bool cPed::GiveTask(iAITask* task, int32_t entry, bool force) {
+    cTaskManager* tasks = GetTaskList();
+    return tasks != nullptr && tasks->SetTask(task, entry, force);
+}
+
+bool cPed::HasDazedInEntry(int32_t entry, bool pendingToo) const {
+    const cTaskManager* tasks = GetActiveTaskList();
+    return tasks != nullptr && tasks->FindTask(entry, &cDazed::kTypeTag, pendingToo);
+}
+
+iAITask* cPed::MakeKillTask(const sAITarget& target, uint32_t flags, uint8_t giveUpOutOfRange) {
+    return new cKill(target, flags, giveUpOutOfRange);
+}
+
+bool cPed::FollowsCollective() const {
+    const cWeakPtrTarget* collective = GetCollective();
+    return collective != nullptr && CollectiveFollowsLeader(*collective);
+}
+
+iAITask* cPed::MakeCollectiveTask() {
+    const cWeakPtrTarget& collective = *GetCollective();
+    cEntity* leader = nullptr;
+    int32_t range = 0;
+    if (!GetCollectiveLeader(collective, leader, range) || leader == nullptr || leader == this) {
+        return new cIdle(kDefaultIdleKind);
+    }
+    return new cFollow(leader, GetFormationOffset(collective, *this), kFollowOptions);
+}
+
+iAITask* cPed::MakeWanderTask() {
+    if (mPedType == kPoliceType) return new cEnforcerWanderRoads(this, kTaskOptionsCommon, kWanderChat);
+    return new cWanderPath(this, kTaskOptionsCommon, kWanderChat);
+}
+
+iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
+    auto* car = dynamic_cast<cVehicle*>(&vehicle);
+    const bool driver = car != nullptr && !car->Seats().IsLocked() && car->Seats().GetOccupant(0) == this;
+    const bool driveBy = (mPedFlags & kFlagDriveByAllowed) != 0;
+    if (scripted) {
+        if (FollowsCollective()) return MakeCollectiveTask();
+        if (driveBy && !driver) return new cAIDriveBy();
+        if (car != nullptr && OffersDrivingTask(*car)) return BuildVehicleDrivingTask(*car, kTaskOptionsCommon, false);
+        return new cIdle(kDefaultIdleKind);
+    }
+    if (driver) {
+        uint32_t speed = car->GetClassSpeed();
+        if (car->HasRandomCruise() && !car->IsMissionVehicle()) {
+            speed = (speed * kRandomCruisePercent + Random16A(kRandomCruiseSpread)) / kPercent;
+        }
+        car->SetCruiseSpeed(static_cast<uint8_t>(speed));
+        return BuildVehicleDrivingTask(*car, kTaskOptionsCommon, false);
+    }
+    if (!driveBy || GetCollective() != nullptr) return new cIdle(kDefaultIdleKind);
+    return new cAIDriveBy();
+}
+
+void cPed::GiveDefaultTask(bool force, bool ignoreScript) {
+    const bool scripted = ScriptRefs() > 0 && !ignoreScript;
+    iAITask* task = nullptr;
+    if (!IsAlive()) {
+        task = new cAnimation(kLyingAnimationKind, this, static_cast<int16_t>(GetHeading()), kLyingAnimationPriority);
+    } else if (cEntity* vehicle = GetVehicle()) {
+        task = MakeVehicleTask(*vehicle, scripted);
+    } else if (scripted) {
+        task = FollowsCollective() ? MakeCollectiveTask() : new cIdle(kDefaultIdleKind);
+    } else if (ScriptRefs() > 0) {
+        // A held ped that scripts let go of for now wanders off only when it
+        // was getting in or out of a vehicle.
+        const cTaskManager* tasks = GetActiveTaskList();
+        const bool changingVehicle =
+            tasks != nullptr && (tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCar::kTypeTag, true) ||
+                                 tasks->FindTask(cTaskManager::kPrimarySlot, &cNewGetInVehicle::kTypeTag, true));
+        task = changingVehicle ? MakeWanderTask() : new cIdle(kDefaultIdleKind);
+    } else {
+        task = MakeWanderTask();
+    }
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, force)) delete task;
+}
+
+void cPed::Respawn(const sFixedVector& position, bool keepWeapons) {
+    // Putting out a fire comes with the ped's damage.
+    if (!IsAlive()) SetAlive();
+    Reset();
+    if (!keepWeapons) mWeapons.Reset();
+    SetPosition(position);
+    const cTaskManager* tasks = GetActiveTaskList();
+    if (tasks == nullptr || (tasks->RunningRoot(cTaskManager::kPrimarySlot) == nullptr &&
+                             tasks->PendingRoot(cTaskManager::kPrimarySlot) == nullptr)) {
+        GiveDefaultTask(false, ScriptRefs() == 0);
+    }
+    mPedFlags |= kFlagGravity;
+    RestorePalettes();
+    mGroundProbePosition = {position.x, position.y, position.z + kGroundProbeMoveAway};
+}
+
+// --- vehicle ---
+
+void cPed::SetVehicle(cEntity* vehicle, bool notify) {
+    cEntity* current = GetVehicle();
+    const bool isPlayer = IsPlayerTypeId(GetTypeId());
+    sPlayerVehicleControl* playerRecord = isPlayer ? PlayerVehicleControl(CurrentPlayerIndex()) : nullptr;
+    if (vehicle != nullptr) {
+        // Entering the vehicle the ped sits in again changes nothing, so a
+        // held ped never holds its vehicle twice; entering another leaves
+        // the old one first.
+        if (vehicle == current) return;
+        if (current != nullptr) SetVehicle(nullptr, notify);
+        if (ScriptRefs() > 0) vehicle->AddScriptRef();
+        mVehicle.Assign(vehicle);
+        SetMode(UpdateShift());
+        mVehicleChanging = 1;
+        auto* car = dynamic_cast<cVehicle*>(vehicle);
+        if (car == nullptr) return;
+        if (playerRecord != nullptr) playerRecord->handling = car->GetHandling();
+        car->RefreshMayUseAttractors();
+        return;
+    }
+    if (current == nullptr) {
+        mVehicleChanging = 0;
+        return;
+    }
+    OnExitVehicle(*current, notify);
+    if (playerRecord != nullptr) playerRecord->handling = sPlayerVehicleControl::kNoHandling;
+    mVehicle.Assign(nullptr);
+    mVehicleChanging = 0;
+    // Refreshed before the hold goes: the last release may hand the vehicle
+    // to its deletion.
+    if (auto* car = dynamic_cast<cVehicle*>(current)) car->RefreshMayUseAttractors();
+    if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || isPlayer);
+}
+
+void cPed::ReleaseVehicleHold(cEntity& vehicle, bool handBack) {
+    if (vehicle.ScriptRefs() == 1 && handBack) vehicle.SetWorldOwned(true);
+    vehicle.ReleaseScriptRef();
+}
+
+bool cPed::IsInWaterWithoutBoat() const {
+    const cEntity* vehicle = GetVehicle();
+    if (vehicle == nullptr) return IsInWater();
+    if (IsBoatTypeId(vehicle->GetTypeId())) return false;
+    return IsInWater() || vehicle->IsInWater();
+}
+
+// --- script hold ---
+
+void cPed::OnFirstScriptRef() {
+    mReactsToAttacks = 0;
+    SetMayUseAttractors(false);
+    mMaxSpeedIndex = kHeldMaxSpeedIndex;
+    mMovementStyle = kHeldMovementStyle;
+    if (cEntity* vehicle = GetVehicle()) vehicle->AddScriptRef();
+    cSimpleMover::OnFirstScriptRef();
+}
+
+void cPed::OnLastScriptRef() {
+    SetMayUseAttractors(IsCivilianKind(mPedType, mPedModel));
+    mReactsToAttacks = 1;
+    mMaxSpeedIndex = kFreeMaxSpeedIndex;
+    mMovementStyle = 0;
+    ResetCone();
+    // The mover's release may delete a player at once: what the vehicle's
+    // release needs is taken first.
+    cEntity* vehicle = GetVehicle();
+    const bool isPlayer = IsPlayerTypeId(GetTypeId());
+    cSimpleMover::OnLastScriptRef();
+    if (vehicle != nullptr) ReleaseVehicleHold(*vehicle, vehicle->IsWorldOwned() || isPlayer);
+}
+
+void cPed::SetPlayerIndex(uint8_t index) {
+    cSimpleMover::SetPlayerIndex(index);
+    if (::GetPlayer(index) == nullptr) return;
+    const uint8_t wealth = NavigationZones().GetValueForPlayer(index);
+    const uint8_t moneyClass = MoneyClassFor(wealth, Random16A(kPercent), GetMoneyClass());
+    mByteFlags = static_cast<uint8_t>((mByteFlags & ~(0x3u << kMoneyClassShift)) | (moneyClass << kMoneyClassShift));
+}
+
+uint8_t cPed::MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass) {
+    // The class below the first cut, below the second, and from it on.
+    struct sMoneyRow {
+        uint8_t firstCut;
+        uint8_t secondCut;
+        uint8_t classes[3];
+    };
+    static constexpr sMoneyRow kRows[] = {
+        {70, 100, {0, 1, 1}},
+        {60, 80, {0, 1, 2}},
+        {50, 85, {0, 2, 3}},
+        {50, 65, {0, 2, 3}},
+    };
+    if (wealth >= std::size(kRows)) return moneyClass;
+    const sMoneyRow& row = kRows[wealth];
+    return row.classes[roll < row.firstCut ? 0 : (roll < row.secondCut ? 1 : 2)];
+}
+
+// --- kinds, hostility and fighting back ---
+
+void cPed::NoteHostileSetChange(bool hadHostileKinds) {
+    if (hadHostileKinds == HasHostileKinds()) return;
+    if (cTaskManager* tasks = GetTaskList()) tasks->OnHostileSetChanged();
+}
+
+bool cPed::SetHostileKind(int32_t type, int32_t model, bool on) {
+    const bool had = HasHostileKinds();
+    const bool done = on ? SetKindBit(mHostileKinds, type, model) : ClearKindBit(mHostileKinds, type, model);
+    NoteHostileSetChange(had);
+    return done;
+}
+
+void cPed::ClearHostileKinds() {
+    const bool had = HasHostileKinds();
+    ClearKindSet(mHostileKinds);
+    NoteHostileSetChange(had);
+}
+
+bool cPed::SetFriendlyKind(int32_t type, int32_t model, bool on) {
+    return on ? SetKindBit(mFriendlyKinds, type, model) : ClearKindBit(mFriendlyKinds, type, model);
+}
+
+void cPed::ClearFriendlyKinds() { ClearKindSet(mFriendlyKinds); }
+
+bool cPed::SetHostileKindsFromType(int32_t type, int32_t model) {
+    const bool had = HasHostileKinds();
+    const bool done = PedInfo().ReadKindSet(mHostileKinds, type, model, true);
+    NoteHostileSetChange(had);
+    return done;
+}
+
+bool cPed::IsHostile(const cEntity* entity) const {
+    if (entity == nullptr) return false;
+    int32_t type = 0;
+    int32_t model = 0;
+    if (const auto* ped = dynamic_cast<const cPed*>(entity)) {
+        type = ped->GetPedType();
+        model = ped->GetPedModel();
+    } else if (const auto* car = dynamic_cast<const cVehicle*>(entity)) {
+        type = car->GetDriverPedType();
+        model = car->GetDriverPedModel();
+    } else {
+        return false;
+    }
+    return PedInfo().IsKind(type, model) && TestKindBit(mHostileKinds, type, model);
+}
+
+bool cPed::CanFightBack(const cEntity* attacker) const {
+    const auto* ped = dynamic_cast<const cPed*>(attacker);
+    if (ped == nullptr) return true;
+    if ((ped->PedFlags2() & kFlag2MayFightBack) == 0) return false;
+    return mPedType != kPoliceType || (ped->PedFlags2() & kFlag2PoliceMayFightBack) != 0;
+}
+
+// --- weapons, aiming and the task location ---
+
+void cPed::SetMissedTarget(cEntity* target) {
+    mWeapons.SetMissedTarget();
+    if (mMissedTargetTimer != 0) return;
+    mMissedTarget.Assign(target);
+    mMissedTargetTimer = kMissedTargetFrames;
+}
+
+bool cPed::IsUpperPartMarked() const {
+    constexpr uint8_t kMarked = 3;
+    return mUpperSprite.markers[0] == kMarked || mUpperSprite.markers[1] == kMarked;
+}
+
+void cPed::SetTaskLocation(iPosition* location) {
+    if (location == mTaskLocation) return;
+    if (location != nullptr) HoldPosition(*location);
+    ReleasePosition(mTaskLocation);
+    mTaskLocation = location;
+}
 
 // --- listener ---
 

@@ -9,6 +9,7 @@
 
 #include "engine/ai/TaskManager.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/ContactSummary.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/WeaponControl.h"
@@ -16,7 +17,9 @@
 #include "engine/world/SimpleMover.h"
 
 class cPedListener;
+class iAITask;
 class iPosition;
+struct sAITarget;
 struct sCallbackHandle;
 
 // One of the two sprite parts that draw a ped: the animation it runs and the
@@ -28,6 +31,8 @@ struct sPedSpritePart {
     uint8_t palette = 0;
     uint8_t palette2 = 0;
     uint8_t frame = 0;
+    // Set by the sprite model; 3 marks the part.
+    uint8_t markers[2] = {0, 0};
 };
 
 // A horizontal direction, two 4.12 components.
@@ -106,6 +111,11 @@ public:
     static constexpr int32_t kTopFigureRandomColour = 11;
     static constexpr uint16_t kIdleAnimation = 233;
     static constexpr uint16_t kIdleAnimationAlt = 243;
+    // The fastest speed index of a free ped and of one held by a script, and
+    // the held ped's movement style.
+    static constexpr uint8_t kFreeMaxSpeedIndex = 3;
+    static constexpr uint8_t kHeldMaxSpeedIndex = 2;
+    static constexpr uint8_t kHeldMovementStyle = 1;
 
     cPed(uint8_t listIndex, uint8_t phaseCounter);
     ~cPed() override;
@@ -124,11 +134,6 @@ public:
 
     // Null on foot.
     cEntity* GetVehicle() const { return mVehicle.Get<cEntity>(); }
-    // Entering sets the vehicle change in progress, leaving clears it.
-    void SetVehicle(cEntity* vehicle) {
-        mVehicle.Assign(vehicle);
-        mVehicleChanging = vehicle != nullptr ? 1 : 0;
-    }
 
     const sMoveDirection& GetDesiredDirection() const { return mDesiredDirection; }
     void SetDesiredDirection(const sMoveDirection& direction) { mDesiredDirection = direction; }
@@ -183,7 +188,7 @@ public:
     void SetScriptFlag29(bool on) { SetPedFlag(kFlagFollowsGround, on); }
     void SetDriveByAllowed(bool on) { SetPedFlag(kFlagDriveByAllowed, on); }
     bool IsType1NotModel1() const { return mPedType == 1 && mPedModel != 1; }
-    bool IsOnGround() const { return (mPedFlags & kFlagOnGround) != 0; }
+    bool IsOnGround() const { return (mPedFlags & kFlagOnGround) != 0 || mContactSummary.standingOnEntity != 0; }
     const sShortVector& GetAimDirection() const { return mAimDirection; }
     uint16_t GetDeadTimer() const { return mDeadTimer; }
     uint8_t GetViewScore() const { return mViewScore; }
@@ -371,6 +376,89 @@ public:
     cEntity* GetAttachedFire() const;
     iPosition* GetTaskLocation() const { return mTaskLocation; }
 
+    // --- tasks ---
+    // Hands the task to entry 0 (primary), 1 (response) or 2 (override) of
+    // the ped's task holder. False when the holder refuses it (or the ped has
+    // none yet): the task stays the caller's, who deletes it.
+    bool GiveTask(iAITask* task, int32_t entry, bool force);
+    // The ped's standing behaviour, by whether it lives, sits in a vehicle
+    // (as driver or passenger), is held by a script (ignoreScript treats it
+    // as not) or is in a group, into entry 0. A refused task is deleted and
+    // the ped keeps what it had.
+    virtual void GiveDefaultTask(bool force, bool ignoreScript);
+    // Whether the entry holds a cDazed task running (or, when asked, pending).
+    bool HasDazedInEntry(int32_t entry, bool pendingToo) const;
+    // A new cKill for the caller to give; null when the task heap is full.
+    iAITask* MakeKillTask(const sAITarget& target, uint32_t flags, uint8_t giveUpOutOfRange);
+    // Back to the fresh state at position, alive, with its default task when
+    // entry 0 is empty; keepWeapons keeps the weapons it holds.
+    void Respawn(const sFixedVector& position, bool keepWeapons);
+
+    // --- vehicle ---
+    // Entering (vehicle given) or leaving (null) the vehicle the ped sits in.
+    // A ped held by a script holds its vehicle too, for as long as it sits
+    // in it; the vehicle's own last release hands it back to the population
+    // when the ped is counted there or is a player.
+    void SetVehicle(cEntity* vehicle, bool notify);
+    bool IsVehicleChangeInProgress() const { return mVehicleChanging != 0; }
+    // In water on foot or in a vehicle that is not a boat, or seated in a
+    // vehicle that is not a boat and is in water.
+    bool IsInWaterWithoutBoat() const;
+
+    // --- script hold ---
+    // A held ped stops reacting to attacks and using attractors, walks at
+    // most at a run and pins the vehicle it sits in.
+    void OnFirstScriptRef() override;
+    // Undoes the hold, then lets go of the vehicle the ped sits in.
+    void OnLastScriptRef() override;
+    // The mover's version; then, when that player exists, the money class is
+    // rolled from the wealth of the navigation zone the player stands in.
+    void SetPlayerIndex(uint8_t index) override;
+    // The money class a ped of a player standing in a zone of the wealth
+    // level takes for a roll of 0..99; wealth levels above 3 keep moneyClass.
+    static uint8_t MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass);
+    uint8_t GetMovementStyle() const { return mMovementStyle; }
+
+    // --- kinds, hostility and fighting back ---
+    // One kind's bit (on or off), or all bits. A pair outside the loaded
+    // table is refused (false). The task holder hears when the hostile set
+    // turns from empty to non-empty or back.
+    bool SetHostileKind(int32_t type, int32_t model, bool on);
+    void ClearHostileKinds();
+    bool SetFriendlyKind(int32_t type, int32_t model, bool on);
+    void ClearFriendlyKinds();
+    // The hostile set of the (type, model) kind of the table.
+    bool SetHostileKindsFromType(int32_t type, int32_t model);
+    // Whoever edits HostileKinds directly calls this after the edit with
+    // whether the set had kinds before: the task holder hears when the set
+    // turned from empty to non-empty or back.
+    void NoteHostileSetChange(bool hadHostileKinds);
+    // A ped by its kind; a vehicle by its driver's kind; anything else never.
+    bool IsHostile(const cEntity* entity) const;
+    // Anything but a ped may be fought back; a ped when its fight-back bit
+    // is set and, against police, its police bit too.
+    bool CanFightBack(const cEntity* attacker) const;
+
+    // --- weapons and aiming ---
+    static constexpr uint32_t kMissedTargetFrames = 60;
+    // The ped one of this ped's bullets was aimed at when something else
+    // stopped it; kept kMissedTargetFrames unless one is kept already.
+    void SetMissedTarget(cEntity* target);
+    cEntity* GetMissedTarget() const { return mMissedTarget.Get<cEntity>(); }
+    uint32_t GetMissedTargetTimer() const { return mMissedTargetTimer; }
+    // The weapon control's wide-collision flag.
+    void SetWideCollision(bool value) { mWeaponControl.wideCollision = value ? 1 : 0; }
+    bool HasWideCollision() const { return mWeaponControl.wideCollision != 0; }
+    // Either marker byte of the upper sprite part is 3.
+    bool IsUpperPartMarked() const;
+
+    // --- task location and contacts ---
+    // Holds one counted reference to location (may be null) and lets go of
+    // the previous one; the last reference deletes a location.
+    void SetTaskLocation(iPosition* location);
+    sContactSummary& ContactSummary() { return mContactSummary; }
+    const sContactSummary& ContactSummary() const { return mContactSummary; }
+
 private:
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
@@ -443,9 +531,6 @@ private:
     sMoveDirection mDesiredDirection;
 
     // --- lifecycle members ---
-    // Takes a count on location and lets go of the one held before.
-    void HoldTaskLocation(iPosition* location);
-
     cTaskManager mTasks{this};
     cAISensorCone mSensorCone;
     cWeaponInventory mWeapons{*this};
@@ -458,6 +543,19 @@ private:
     cWeakRef mSplashEmitter;
     cWeakRef mWakeEmitter;
     cWeakRef mBloodSprayEmitter;
+
+    // --- tasks, vehicle, hold, kinds and contacts ---
+    // Drops the ped's hold on vehicle: on the last hold, the vehicle goes
+    // back to the population when handBack, then its own release runs.
+    static void ReleaseVehicleHold(cEntity& vehicle, bool handBack);
+    // In a group whose members keep with the leader.
+    bool FollowsCollective() const;
+    // Following the group's leader; an idle for the leader or without one.
+    iAITask* MakeCollectiveTask();
+    iAITask* MakeWanderTask();
+    iAITask* MakeVehicleTask(cEntity& vehicle, bool scripted);
+
+    sContactSummary mContactSummary;
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and

@@ -406,6 +406,12 @@ bool HasAnyKind(const tKindSet& buffer) {
     return std::any_of(buffer.begin(), buffer.end(), [](uint8_t byte) { return byte != 0; });
 }
 
+bool IsCivilianKind(int32_t type, int32_t model) {
+    const cPedInfo& info = PedInfo();
+    if (!info.IsLoaded()) return type == kCivilianPedType;
+    return info.IsKind(type, model) && IsCivilianType(*info.GetPedInfoRecord(type, model));
+}
+
 bool SetKindBit(tKindSet& buffer, int32_t type, int32_t model) {
     return KindBit(buffer, type, model, true, "SetKindBit");
 }

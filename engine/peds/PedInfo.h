@@ -170,6 +170,9 @@ uint8_t PickWeapon(const sPedInfoRecord& record);
 // A palette number 0..4 from random stream C.
 uint8_t RandomPalette();
 bool IsCivilianType(const sPedInfoRecord& record);
+// IsCivilianType of the kind's record; false for a pair outside the loaded
+// table. While no table is loaded, type 1 is the civilian type.
+bool IsCivilianKind(int32_t type, int32_t model);
 bool IsNotPoliceType(const sPedInfoRecord& record);
 
 // Kind sets. The bit operations take a (type, model) pair of the loaded

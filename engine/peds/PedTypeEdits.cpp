@@ -55,13 +55,13 @@ constexpr int32_t kEveryPed = std::numeric_limits<int32_t>::max();
 
 }  // namespace
 
-// The task holder that hears of a hostile set turning non-empty comes with
-// the ped's tasks; until then the live set is all there is to change.
 bool MakeTypeHostile(int32_t typeA, int32_t typeB, bool includePinned, int32_t modelA, int32_t modelB) {
     if (!PedInfo().SetTypeHostileBits(typeA, typeB, modelA, modelB)) return false;
     const tKindSet bits = KindBitsOf(typeB, modelB);
     ForEachNearbyPed(typeA, modelA, includePinned, kEveryPed, [&](cPed& ped) {
+        const bool had = ped.HasHostileKinds();
         for (size_t i = 0; i < bits.size(); ++i) ped.HostileKinds()[i] |= bits[i];
+        ped.NoteHostileSetChange(had);
     });
     return true;
 }
@@ -78,7 +78,7 @@ bool ClearTypeFriendly(int32_t typeA, int32_t typeB, bool includePinned, int32_t
 bool ResetTypeHostility(int32_t type, bool includePinned, int32_t model) {
     if (!PedInfo().ResetTypeHostileSets(type, model)) return false;
     ForEachNearbyPed(type, model, includePinned, kHostilityResetPedsPerPlayer, [](cPed& ped) {
-        PedInfo().ReadKindSet(ped.HostileKinds(), ped.GetPedType(), ped.GetPedModel(), true);
+        ped.SetHostileKindsFromType(ped.GetPedType(), ped.GetPedModel());
     });
     return true;
 }

@@ -15,6 +15,7 @@ constexpr int32_t kNoDefault = -1;
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
+std::array<sPlayerVehicleControl, 2> gPlayerVehicleControls{};
 
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
@@ -54,7 +55,7 @@ cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, u
     if (ped == nullptr) return nullptr;
     ped->SetPedType(pedType, variant);
     ped->SetPosition(GetPosition());
-    ped->SetVehicle(this);
+    ped->SetVehicle(this, true);
     mSeats.SetOccupant(seat, ped);
     return ped;
 }
@@ -65,11 +66,20 @@ void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
     vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
 }
 
+void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
+
+sPlayerVehicleControl* PlayerVehicleControl(int32_t index) {
+    return index == 0 || index == 1 ? &gPlayerVehicleControls[static_cast<size_t>(index)] : nullptr;
+}
+
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
 
-void ResetVehicleStatics() { gSlotFlags.Reset(); }
+void ResetVehicleStatics() {
+    gSlotFlags.Reset();
+    gPlayerVehicleControls.fill({});
+}
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 

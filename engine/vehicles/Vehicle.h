@@ -217,6 +217,29 @@ public:
     uint32_t Repairs() const { return mRepairs; }
     int32_t LastRepairKind() const { return mLastRepairKind; }
 
+    // --- driving bytes, handling and attractor use ---
+    // The driving tasks' cruise speed in whole units.
+    static constexpr uint8_t kDefaultCruiseSpeed = 6;
+    uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
+    void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
+    // The speed of the vehicle's class, which a default driver cruises at;
+    // set by whoever builds the vehicle until the class table comes with the
+    // vehicle classes.
+    uint8_t GetClassSpeed() const { return mClassSpeed; }
+    void SetClassSpeed(uint8_t speed) { mClassSpeed = speed; }
+    // A default driver of a random-cruise vehicle varies its class speed,
+    // unless the vehicle belongs to a mission.
+    bool HasRandomCruise() const { return mRandomCruise != 0; }
+    void SetRandomCruise(bool on) { mRandomCruise = on ? 1 : 0; }
+    bool IsMissionVehicle() const { return mMissionVehicle != 0; }
+    void SetMissionVehicle(bool on) { mMissionVehicle = on ? 1 : 0; }
+    // The handling record the vehicle drives with: its model's until set.
+    int32_t GetHandling() const { return mHandling >= 0 ? mHandling : mModel; }
+    void SetHandling(int32_t handling) { mHandling = handling; }
+    // The vehicle may use attractors when its driver's kind (or, with seat 0
+    // empty, the kind it stands for) is a civilian one.
+    void RefreshMayUseAttractors();
+
     // The occupant of seat 0, when the seat flags say there is one to look up.
     cEntity* GetDriver() const override {
         const uint32_t flags = mSeats.Flags();
@@ -231,7 +254,15 @@ public:
         const auto* driver = dynamic_cast<const cPed*>(mSeats.GetOccupant(0));
         return driver != nullptr ? driver->GetPedType() : mDefaultDriverPedType;
     }
-    void SetDefaultDriverPedType(int32_t type) { mDefaultDriverPedType = type; }
+    void SetDefaultDriverPedType(int32_t type, int32_t model = 0) {
+        mDefaultDriverPedType = type;
+        mDefaultDriverPedModel = model;
+    }
+    // The driver's ped model, the same way.
+    int32_t GetDriverPedModel() const {
+        const auto* driver = dynamic_cast<const cPed*>(mSeats.GetOccupant(0));
+        return driver != nullptr ? driver->GetPedModel() : mDefaultDriverPedModel;
+    }
 
     // Takes the occupant out of the seat and puts it on foot. The five
     // options belong to the full seat code (area clearing passes 1, 1, 1, 1,
@@ -239,7 +270,7 @@ public:
     void RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3,
                             uint8_t option4, uint8_t option5) {
         if (auto* ped = dynamic_cast<cPed*>(mSeats.GetOccupant(seat)); ped != nullptr && ped->GetVehicle() == this) {
-            ped->SetVehicle(nullptr);
+            ped->SetVehicle(nullptr, true);
         }
         mSeats.SetOccupant(seat, nullptr);
         mLastSeatRemovalOptions = {option1, option2, option3, option4, option5};
@@ -272,12 +303,27 @@ private:
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
     int32_t mSwerveBias = 0;
+    int32_t mDefaultDriverPedModel = 0;
+    int32_t mHandling = -1;
+    uint8_t mCruiseSpeed = kDefaultCruiseSpeed;
+    uint8_t mClassSpeed = kDefaultCruiseSpeed;
+    uint8_t mRandomCruise = 0;
+    uint8_t mMissionVehicle = 0;
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on
 // foot. The two flags belong to the full seat code and are kept with the
 // seat removal's options until it exists.
 void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
+
+// A player's vehicle record: the handling of the vehicle the player sits
+// in, copied when the player's ped enters and cleared when it leaves.
+struct sPlayerVehicleControl {
+    static constexpr int32_t kNoHandling = -1;
+    int32_t handling = kNoHandling;
+};
+// Null for a player index other than 0 or 1.
+sPlayerVehicleControl* PlayerVehicleControl(int32_t index);
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -145,6 +145,7 @@ public:
     uint16_t AttractorLookUpCountdown() const { return mAttractorLookUp; }
     void SetAttractorLookUpCountdown(uint16_t frames) { mAttractorLookUp = frames; }
     void SetMayUseAttractors(bool may) { mMayUseAttractors = may ? 1 : 0; }
+    bool MayUseAttractors() const { return mMayUseAttractors != 0; }
     void SetUsingAttractor(bool using_) { mUsingAttractor = using_ ? 1 : 0; }
     bool IsUsingAttractor() const { return mUsingAttractor != 0; }
     void SetAttractorsBlocked(bool blocked) { mAttractorsBlocked = blocked ? 1 : 0; }

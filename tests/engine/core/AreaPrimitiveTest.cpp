@@ -330,7 +330,7 @@ protected:
         auto* driven = new cTestVehicle;
         auto* driver = new cTestPed(7);
         driven->Seats().SetOccupant(0, driver);
-        driver->SetVehicle(driven);
+        driver->SetVehicle(driven, true);
         Add("car 7", driven, at(-3, 3));
         Add("driver 7", driver, at(-3, 3));
         Add("car outside", new cTestVehicle, at(0, 10.5));
@@ -415,7 +415,7 @@ TEST_F(ClearAreaTest, EjectsOccupantsOfTheMaskedSeats) {
             ped->AddScriptRef();  // not cleared itself
             ped->SetPosition(vehicle->GetPosition());
             vehicle->Seats().SetOccupant(seat, ped);
-            ped->SetVehicle(vehicle);
+            ped->SetVehicle(vehicle, true);
             riders.push_back(ped);
         }
     }

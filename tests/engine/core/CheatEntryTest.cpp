@@ -209,13 +209,13 @@ TEST_F(cCheatEntryTest, HealthFillsHealthAndArmourAndRepairsTheVehicle) {
     EXPECT_EQ(mPlayer.Armour(), 127);
     EXPECT_EQ(vehicle.Repairs(), 0u);  // on foot
 
-    ped.SetVehicle(&vehicle);
+    ped.SetVehicle(&vehicle, true);
     mPlayer.SetHealth(1);
     Enter(kHealth);
     EXPECT_EQ(mPlayer.Health(), 127);
     EXPECT_EQ(vehicle.Repairs(), 1u);
     EXPECT_EQ(vehicle.LastRepairKind(), 0);
-    ped.SetVehicle(nullptr);
+    ped.SetVehicle(nullptr, true);
     SetPlayerEntity(0, nullptr);
 }
 

@@ -138,7 +138,7 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
             vehicle->SetPosition(mPlayer->GetPosition());
             vehicle->SetHeading(*c.vehicleHeading);
         }
-        mPlayer->SetVehicle(vehicle);
+        mPlayer->SetVehicle(vehicle, true);
         // The player's camera looks away from the track, so it can shake.
         cStillCam& camera = Camera(0, {U(200), U(25), U(13)}, 0);
         const uint16_t freeProps = FreeProps();
@@ -169,7 +169,7 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
         ResetTrackTrain();
         TrackTrain().cooldown = 0;
         GetPlayerCamManager(0).Reset();
-        mPlayer->SetVehicle(nullptr);
+        mPlayer->SetVehicle(nullptr, true);
         if (vehicle) vehicle->Delete(false);
         RunFrame();
     }

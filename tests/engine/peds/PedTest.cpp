@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/AIDriveBy.h"
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/Animation.h"
 #include "engine/ai/Dazed.h"
+#include "engine/ai/EnforcerWanderRoads.h"
+#include "engine/ai/ExitCar.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderPath.h"
+#include "engine/ai/WanderRoads.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/RandomStreams.h"
@@ -18,6 +27,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedListener.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
@@ -270,8 +280,8 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
     auto* ped = new cTestPed;
     auto* passenger = new cTestPed;
     vehicle->driver = ped;
-    ped->SetVehicle(vehicle);
-    passenger->SetVehicle(vehicle);
+    ped->SetVehicle(vehicle, true);
+    passenger->SetVehicle(vehicle, true);
     ped->RefreshUpdateRate();
     passenger->RefreshUpdateRate();
     EXPECT_EQ(ped->UpdateShift(), vehicle->UpdateShift());
@@ -281,13 +291,422 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
     ++loads[vehicle->UpdatePhase()];
     EXPECT_EQ(PhaseLoads(), loads);
 
-    ped->SetVehicle(nullptr);
+    ped->SetVehicle(nullptr, true);
     ped->RefreshUpdateRate();
     EXPECT_EQ(ped->UpdateShift(), 0);
     EXPECT_EQ(PhaseLoads(), (std::vector<int32_t>{2, 2, 2, 2}));
     delete ped;
     delete passenger;
     delete vehicle;
+}
+
+// --- vehicles, script holds and default tasks ---
+
+// A ped of any type id, its task holder at hand.
+class cTaskedPed : public cTestPed {
+public:
+    explicit cTaskedPed(int32_t typeId = cPed::kTypeId) : mTypeId(typeId) {}
+    int32_t GetTypeId() const override { return mTypeId; }
+
+    cTaskManager& tasks{*cPed::GetTaskList()};
+
+private:
+    int32_t mTypeId;
+};
+
+class cTestCar : public cWheeledVehicle {
+public:
+    explicit cTestCar(int32_t typeId = 45) : cWheeledVehicle(4, 0, typeId) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class PedVehicleTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        TaskMemory().Init();
+        mTaskBytesAtStart = TaskMemory().UsedBytes();
+    }
+    void TearDown() override {
+        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        SetPlayer(0, nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    uint32_t mTaskBytesAtStart = 0;
+};
+
+TEST_F(PedVehicleTest, HoldingAPedInAVehicleHoldsTheVehicleAndReleasingItLetsGo) {
+    auto* car = new cTestCar;
+    auto* ped = new cTaskedPed;
+    // Both go back to the population when their holds end, not away.
+    car->SetWorldOwned(true);
+    ped->SetWorldOwned(true);
+    ped->SetVehicle(car, true);
+    EXPECT_EQ(car->ScriptRefs(), 0) << "a free ped holds nothing";
+
+    ped->AddScriptRef();
+    EXPECT_EQ(car->ScriptRefs(), 1);
+    EXPECT_TRUE(car->IsScriptOwned());
+    EXPECT_FALSE(ped->ReactsToAttacks());
+    EXPECT_FALSE(ped->MayUseAttractors());
+    EXPECT_EQ(ped->GetMaxSpeedIndex(), 2);
+    EXPECT_EQ(ped->GetMovementStyle(), 1);
+    // A second hold of the ped is no second hold of the vehicle.
+    ped->AddScriptRef();
+    EXPECT_EQ(car->ScriptRefs(), 1);
+    ped->ReleaseScriptRef();
+    EXPECT_EQ(car->ScriptRefs(), 1);
+
+    ped->ReleaseScriptRef();
+    EXPECT_EQ(car->ScriptRefs(), 0);
+    EXPECT_FALSE(car->IsScriptOwned());
+    EXPECT_TRUE(car->IsWorldOwned());
+    EXPECT_FALSE(car->IsDying());
+    EXPECT_TRUE(ped->ReactsToAttacks());
+    EXPECT_TRUE(ped->MayUseAttractors()) << "a civilian";
+    EXPECT_EQ(ped->GetMaxSpeedIndex(), 3);
+    EXPECT_EQ(ped->GetMovementStyle(), 0);
+    ped->SetVehicle(nullptr, true);
+    delete ped;
+    delete car;
+}
+
+TEST_F(PedVehicleTest, AHeldPedHoldsTheVehicleItEntersUntilItLeaves) {
+    // Leaving: a ped counted in the population (or a player) hands the
+    // vehicle back to the population; any other lets it go away.
+    const struct {
+        bool pedCounted;
+        int32_t pedTypeId;
+        bool vehicleStays;
+    } cases[] = {{true, cPed::kTypeId, true}, {false, 54, true}, {false, cPed::kTypeId, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pedCounted << " " << c.pedTypeId);
+        auto* car = new cTestCar;
+        auto* ped = new cTaskedPed(c.pedTypeId);
+        ped->SetWorldOwned(c.pedCounted);
+        ped->AddScriptRef();
+        ped->SetVehicle(car, true);
+        EXPECT_EQ(car->ScriptRefs(), 1);
+        EXPECT_TRUE(ped->IsVehicleChangeInProgress());
+        // Entering the same vehicle again takes no second hold.
+        ped->SetVehicle(car, true);
+        EXPECT_EQ(car->ScriptRefs(), 1);
+
+        ped->SetVehicle(nullptr, true);
+        EXPECT_EQ(ped->GetVehicle(), nullptr);
+        EXPECT_FALSE(ped->IsVehicleChangeInProgress());
+        EXPECT_EQ(car->ScriptRefs(), 0);
+        EXPECT_EQ(car->IsWorldOwned(), c.vehicleStays);
+        EXPECT_EQ(car->IsDying(), !c.vehicleStays);
+        ped->SetWorldOwned(true);
+        ped->ReleaseScriptRef();
+        delete ped;
+        if (c.vehicleStays) {
+            delete car;
+        } else {
+            ProcessLists().RunDeferredDeletes();
+        }
+    }
+}
+
+TEST_F(PedVehicleTest, APlayersVehicleRecordFollowsItsVehicle) {
+    auto* car = new cTestCar;
+    car->SetModel(12);
+    auto* player = new cTaskedPed(54);
+    auto* ped = new cTaskedPed;
+    SetCurrentPlayer(0);
+    ped->SetVehicle(car, true);
+    EXPECT_EQ(PlayerVehicleControl(0)->handling, sPlayerVehicleControl::kNoHandling) << "not a player";
+    player->SetVehicle(car, true);
+    EXPECT_EQ(PlayerVehicleControl(0)->handling, 12);
+    car->SetHandling(13);
+    player->SetVehicle(nullptr, true);
+    EXPECT_EQ(PlayerVehicleControl(0)->handling, sPlayerVehicleControl::kNoHandling);
+    player->SetVehicle(car, true);
+    EXPECT_EQ(PlayerVehicleControl(0)->handling, 13);
+    player->SetVehicle(nullptr, true);
+    ped->SetVehicle(nullptr, true);
+    delete ped;
+    delete player;
+    delete car;
+}
+
+TEST_F(PedVehicleTest, AVehicleMayUseAttractorsWithACivilianAtTheWheel) {
+    auto* car = new cTestCar;
+    car->Seats().SetFlags(cSeats::kFlagDriverMode);
+    car->SetMayUseAttractors(true);
+    auto* ped = new cTaskedPed;
+    ASSERT_TRUE(ped->SetPedType(10, 0));
+    car->Seats().SetOccupant(0, ped);
+    ped->SetVehicle(car, true);
+    EXPECT_FALSE(car->MayUseAttractors());
+    ped->SetVehicle(nullptr, true);
+    ASSERT_TRUE(ped->SetPedType(1, 0));
+    ped->SetVehicle(car, true);
+    EXPECT_TRUE(car->MayUseAttractors());
+    ped->SetVehicle(nullptr, true);
+    delete ped;
+    delete car;
+}
+
+TEST_F(PedVehicleTest, MoneyClassByWealthAndRoll) {
+    const struct {
+        uint8_t wealth;
+        uint32_t roll;
+        uint8_t moneyClass;
+    } cases[] = {
+        {0, 0, 0},  {0, 69, 0}, {0, 70, 1},  {0, 99, 1},  {1, 0, 0},  {1, 59, 0},  {1, 60, 1},
+        {1, 79, 1}, {1, 80, 2}, {1, 99, 2},  {2, 49, 0},  {2, 50, 2},  {2, 84, 2},  {2, 85, 3},
+        {3, 49, 0}, {3, 50, 2}, {3, 64, 2},  {3, 65, 3},  {3, 99, 3},  {4, 0, 2},   {9, 99, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cPed::MoneyClassFor(c.wealth, c.roll, 2), c.moneyClass) << int{c.wealth} << " " << c.roll;
+    }
+}
+
+TEST_F(PedVehicleTest, SetPlayerIndexRollsTheMoneyClassOnlyForAPlayerThatExists) {
+    auto* ped = new cTaskedPed;
+    ped->SetPlayerIndex(0);
+    EXPECT_EQ(ped->GetMoneyClass(), 0);
+    EXPECT_EQ(ped->GetPlayerIndex(), 0);
+    // Outside every zone the wealth level is 1.
+    cPlayer player(0);
+    SetPlayer(0, &player);
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+        SeedRandomStreams(seed);
+        const uint32_t roll = Random16A(100);
+        SeedRandomStreams(seed);
+        ped->SetPlayerIndex(0);
+        EXPECT_EQ(ped->GetMoneyClass(), cPed::MoneyClassFor(1, roll, 0)) << seed;
+    }
+    SetPlayer(0, nullptr);
+    delete ped;
+}
+
+// What task entry 0 took, by its tag.
+const sTaskTypeTag* PrimaryTag(const cTaskedPed& ped) {
+    const iAITask* task = ped.tasks.PendingRoot(cTaskManager::kPrimarySlot);
+    return task != nullptr ? task->GetTypeTag() : nullptr;
+}
+
+TEST_F(PedVehicleTest, DefaultTasksOnFoot) {
+    enum eHold { kFree, kScripted, kHeldIgnored };
+    const struct {
+        const char* name;
+        bool alive;
+        int32_t pedType;
+        eHold hold;
+        bool leavingVehicle;
+        const sTaskTypeTag* tag;
+    } cases[] = {
+        {"dead", false, 1, kFree, false, &cAnimation::kTypeTag},
+        {"free civilian", true, 1, kFree, false, &cWanderPath::kTypeTag},
+        {"free police", true, 10, kFree, false, &cEnforcerWanderRoads::kTypeTag},
+        {"scripted", true, 1, kScripted, false, &cIdle::kTypeTag},
+        {"held, script ignored", true, 1, kHeldIgnored, false, &cIdle::kTypeTag},
+        {"held, leaving a vehicle", true, 10, kHeldIgnored, true, &cEnforcerWanderRoads::kTypeTag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ped = new cTaskedPed;
+        ped->SetWorldOwned(true);
+        ASSERT_TRUE(ped->SetPedType(c.pedType, 0));
+        if (c.alive) ped->SetAlive();
+        if (c.hold != kFree) ped->AddScriptRef();
+        if (c.leavingVehicle) {
+            ASSERT_TRUE(ped->GiveTask(new cExitCar(nullptr, ped, false, kTaskOptionsCommon, true), 0, false));
+        }
+        ped->GiveDefaultTask(true, c.hold == kHeldIgnored);
+        EXPECT_EQ(PrimaryTag(*ped), c.tag);
+        if (c.tag == &cIdle::kTypeTag) {
+            EXPECT_EQ(static_cast<const cIdle*>(ped->tasks.PendingRoot(0))->Kind(), 4);
+        }
+        if (c.hold != kFree) ped->ReleaseScriptRef();
+        delete ped;
+    }
+}
+
+TEST_F(PedVehicleTest, DefaultTasksInAVehicle) {
+    const struct {
+        const char* name;
+        bool scripted;
+        bool driver;
+        bool driveBy;
+        const sTaskTypeTag* tag;
+    } cases[] = {
+        {"driver", false, true, false, &cWanderRoads::kTypeTag},
+        {"passenger", false, false, false, &cIdle::kTypeTag},
+        {"armed passenger", false, false, true, &cAIDriveBy::kTypeTag},
+        {"scripted driver", true, true, true, &cWanderRoads::kTypeTag},
+        {"scripted armed passenger", true, false, true, &cAIDriveBy::kTypeTag},
+        {"scripted passenger", true, false, false, &cWanderRoads::kTypeTag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* car = new cTestCar;
+        car->SetWorldOwned(true);
+        car->SetClassSpeed(20);
+        auto* ped = new cTaskedPed;
+        ped->SetWorldOwned(true);
+        ped->SetAlive();
+        ped->SetDriveByAllowed(c.driveBy);
+        car->Seats().SetOccupant(c.driver ? 0 : 1, ped);
+        ped->SetVehicle(car, true);
+        if (c.scripted) ped->AddScriptRef();
+        ped->GiveDefaultTask(true, false);
+        EXPECT_EQ(PrimaryTag(*ped), c.tag);
+        // Only a default driver sets the cruise speed: the class speed.
+        EXPECT_EQ(car->GetCruiseSpeed(), c.driver && !c.scripted ? 20 : cVehicle::kDefaultCruiseSpeed);
+        if (c.scripted) ped->ReleaseScriptRef();
+        ped->SetVehicle(nullptr, true);
+        delete ped;
+        delete car;
+    }
+}
+
+TEST_F(PedVehicleTest, ARandomCruiseDriverDrivesAtNinetyPerCentUnlessOnAMission) {
+    for (const bool mission : {false, true}) {
+        auto* car = new cTestCar;
+        car->SetClassSpeed(20);
+        car->SetRandomCruise(true);
+        car->SetMissionVehicle(mission);
+        auto* ped = new cTaskedPed;
+        ped->SetAlive();
+        car->Seats().SetOccupant(0, ped);
+        ped->SetVehicle(car, true);
+        ped->GiveDefaultTask(true, false);
+        // (20 x 90 + 0..19) / 100
+        EXPECT_EQ(car->GetCruiseSpeed(), mission ? 20 : 18) << mission;
+        ped->SetVehicle(nullptr, true);
+        delete ped;
+        delete car;
+    }
+}
+
+TEST_F(PedVehicleTest, ARefusedDefaultTaskIsDeletedAndTheOldOneKept) {
+    auto* ped = new cTaskedPed;
+    ped->SetAlive();
+    auto* waiting = new cIdle(9);
+    ASSERT_TRUE(ped->GiveTask(waiting, 0, false));
+    const uint32_t used = TaskMemory().UsedBytes();
+    ped->GiveDefaultTask(false, false);
+    EXPECT_EQ(ped->tasks.PendingRoot(0), waiting);
+    EXPECT_EQ(TaskMemory().UsedBytes(), used);
+    // Forced, it takes the place.
+    ped->GiveDefaultTask(true, false);
+    EXPECT_EQ(PrimaryTag(*ped), &cWanderPath::kTypeTag);
+    delete ped;
+}
+
+TEST_F(PedVehicleTest, RespawnBringsADeadPedBackWithItsDefaultTask) {
+    auto* ped = new cTaskedPed;
+    ped->SetPalettes(7, 8, true);
+    ped->SetPalettes(20, 21, false);
+    ped->SetPedFlags(ped->PedFlags() & ~cPed::kFlagGravity);
+    ped->SetHealth(5);
+    ASSERT_FALSE(ped->IsAlive());
+    ped->Respawn({Units(3.0), Units(4.0), 0}, true);
+    EXPECT_TRUE(ped->IsAlive());
+    EXPECT_EQ(ped->GetHealth(), 127);
+    EXPECT_EQ(ped->GetMatrix().t.x, Units(3.0));
+    EXPECT_EQ(ped->GetMatrix().t.y, Units(4.0));
+    EXPECT_TRUE(ped->PedFlags() & cPed::kFlagGravity);
+    EXPECT_EQ(ped->UpperSprite().palette, 7);
+    EXPECT_EQ(ped->LowerSprite().palette2, 8);
+    EXPECT_EQ(PrimaryTag(*ped), &cWanderPath::kTypeTag);
+    // An entry 0 that holds a task keeps it.
+    const iAITask* kept = ped->tasks.PendingRoot(0);
+    ped->Respawn({0, 0, 0}, false);
+    EXPECT_EQ(ped->tasks.PendingRoot(0), kept);
+    delete ped;
+}
+
+TEST_F(PedVehicleTest, CanFightBackAgainstNonPedsAndPedsThatAllowIt) {
+    auto* other = new cTestEntity(45);
+    const struct {
+        int32_t victimType;
+        bool mayFightBack;  // the attacker's bit 0
+        bool policeMay;  // the attacker's bit 1
+        bool fightsBack;
+    } cases[] = {
+        {1, true, false, true},  {1, false, true, false}, {10, true, false, false},
+        {10, true, true, true},  {10, false, true, false},
+    };
+    for (const auto& c : cases) {
+        auto* victim = new cTaskedPed;
+        auto* attacker = new cTaskedPed;
+        ASSERT_TRUE(victim->SetPedType(c.victimType, 0));
+        attacker->SetFightBackFlags(!c.mayFightBack, !c.policeMay);
+        EXPECT_EQ(victim->CanFightBack(attacker), c.fightsBack)
+            << c.victimType << " " << c.mayFightBack << " " << c.policeMay;
+        EXPECT_TRUE(victim->CanFightBack(other));
+        EXPECT_TRUE(victim->CanFightBack(nullptr));
+        delete attacker;
+        delete victim;
+    }
+    delete other;
+}
+
+TEST_F(PedVehicleTest, InWaterWithoutABoat) {
+    const struct {
+        bool pedInWater;
+        int32_t vehicleType;  // 0: on foot
+        bool vehicleInWater;
+        bool expected;
+    } cases[] = {
+        {false, 0, false, false}, {true, 0, false, true},   {true, 41, false, false}, {false, 42, true, false},
+        {true, 45, false, true},  {false, 45, true, true},  {false, 45, false, false},
+    };
+    for (const auto& c : cases) {
+        auto* ped = new cTaskedPed;
+        cTestCar* car = c.vehicleType != 0 ? new cTestCar(c.vehicleType) : nullptr;
+        ped->SetInWater(c.pedInWater);
+        if (car != nullptr) {
+            car->SetInWater(c.vehicleInWater);
+            ped->SetVehicle(car, true);
+        }
+        EXPECT_EQ(ped->IsInWaterWithoutBoat(), c.expected)
+            << c.pedInWater << " " << c.vehicleType << " " << c.vehicleInWater;
+        ped->SetVehicle(nullptr, true);
+        delete ped;
+        delete car;
+    }
+}
+
+TEST_F(PedVehicleTest, MissedTargetIsKeptUntilItsTimeIsUp) {
+    auto* ped = new cTaskedPed;
+    auto* first = new cTaskedPed;
+    auto* second = new cTaskedPed;
+    ped->SetMissedTarget(first);
+    EXPECT_EQ(ped->GetMissedTarget(), first);
+    EXPECT_EQ(ped->GetMissedTargetTimer(), cPed::kMissedTargetFrames);
+    ped->SetMissedTarget(second);
+    EXPECT_EQ(ped->GetMissedTarget(), first) << "a running timer keeps the first";
+    ped->Reset();
+    ped->SetMissedTarget(second);
+    EXPECT_EQ(ped->GetMissedTarget(), second);
+    delete second;
+    EXPECT_EQ(ped->GetMissedTarget(), nullptr);
+    delete first;
+    delete ped;
+}
+
+TEST_F(PedVehicleTest, TheTaskLocationIsACountedReference) {
+    CreatePositionPool();
+    auto* location = new sAreaPrimitive({0, 0, 0}, Units(2.0), Units(2.0), 0, sAreaPrimitive::kShapeBox);
+    ASSERT_NE(location, nullptr);
+    location->SetRefCount(1);  // the creator's
+    const uint16_t freeWithLocation = PositionPool().FreeCount();
+    auto* ped = new cTaskedPed;
+    ped->SetTaskLocation(location);
+    EXPECT_EQ(location->RefCount(), 2);
+    ped->SetTaskLocation(location);
+    EXPECT_EQ(location->RefCount(), 2) << "setting it again holds it once";
+    location->SetRefCount(1);  // the creator lets go: the ped's is the last
+    ped->SetTaskLocation(nullptr);
+    EXPECT_EQ(PositionPool().FreeCount(), freeWithLocation + 1);
+    delete ped;
 }
 
 // --- body sets on the ped-info fixture ---
@@ -396,6 +815,7 @@ TEST_F(PedVariantTest, SetPedTypeDressesByTypeThenByRecord) {
         EXPECT_EQ(mPed->UpperSprite().palette, c.upper);
         EXPECT_EQ(mPed->LowerSprite().palette2, c.lower2);
         EXPECT_EQ((mPed->PedFlags() & cPed::kFlagDaytimeExtras) == 0, c.type == 10);
+        EXPECT_EQ(mPed->MayUseAttractors(), c.type == 1) << "civilians may use attractors";
     }
     ASSERT_TRUE(mPed->SetPedType(1, 1));
     EXPECT_EQ(mPed->GetHitChance(), 40);
@@ -565,7 +985,7 @@ TEST_F(PedLifecycleTest, DestroyAbortsTheTasksAndRemovalDestroysTheCompanionAndL
     ped->SetCompanionEntity(companion);
     auto* vehicle = new cSeatVehicle;
     vehicle->Seats().SetOccupant(1, ped);
-    ped->SetVehicle(vehicle);
+    ped->SetVehicle(vehicle, true);
     cCollective collective(MakeLocation());
     ped->JoinCollective(&collective);
 
@@ -690,7 +1110,7 @@ TEST_F(PedLifecycleTest, SetVisibleIsOnlyKeptWhileTheTaskContextHoldsTheVisibili
 TEST_F(PedLifecycleTest, ASeatedPedIsNeitherVisibleNorInViewByItself) {
     auto* ped = new cTestPed;
     auto* vehicle = new cTestEntity(45, 4);
-    ped->SetVehicle(vehicle);
+    ped->SetVehicle(vehicle, true);
     EXPECT_FALSE(ped->IsCollidable()) << "a vehicle change is in progress";
     EXPECT_EQ(ped->GetControllingEntity(), vehicle);
     ped->MarkSeen();
@@ -720,11 +1140,11 @@ TEST_F(PedLifecycleTest, TheListenersTriggersFollowTheVehicleThePedSitsIn) {
     ped->UpdateTriggers();
     DispatchEvents();
     EXPECT_TRUE(handler.calls.empty()) << "on foot the ped itself is far";
-    ped->SetVehicle(vehicle);
+    ped->SetVehicle(vehicle, true);
     ped->UpdateTriggers();
     DispatchEvents();
     EXPECT_EQ(handler.calls, (std::vector<uint32_t>{7}));
-    ped->SetVehicle(nullptr);
+    ped->SetVehicle(nullptr, true);
     delete vehicle;
     delete ped;
 }
@@ -878,6 +1298,64 @@ TEST_F(PedLifecycleTest, SmallOperationsOfThePed) {
     EXPECT_TRUE(ped->IsSpritePartEarlyFrame());
     delete other;
     delete ped;
+}
+
+TEST_F(PedVariantTest, IsHostileByThePedsKindOrTheDriversKind) {
+    ASSERT_TRUE(mPed->SetPedType(1, 2));
+    ASSERT_TRUE(mPed->SetHostileKind(10, 0, true));
+    EXPECT_FALSE(mPed->SetHostileKind(10, 7, true)) << "no such kind";
+    EXPECT_FALSE(mPed->SetHostileKind(53, 0, true));
+
+    auto* officer = new cTestPed;
+    ASSERT_TRUE(officer->SetPedType(10, 0));
+    auto* sergeant = new cTestPed;
+    ASSERT_TRUE(sergeant->SetPedType(10, 1));
+    EXPECT_TRUE(mPed->IsHostile(officer));
+    EXPECT_FALSE(mPed->IsHostile(sergeant));
+
+    // A vehicle by its driver's kind, or the kind it stands for while
+    // seat 0 is empty.
+    auto* car = new cTestCar;
+    car->SetDefaultDriverPedType(10, 0);
+    EXPECT_TRUE(mPed->IsHostile(car));
+    car->SetDefaultDriverPedType(10, 1);
+    EXPECT_FALSE(mPed->IsHostile(car));
+    car->Seats().SetOccupant(0, officer);
+    EXPECT_TRUE(mPed->IsHostile(car));
+
+    auto* prop = new cTestEntity(35);
+    EXPECT_FALSE(mPed->IsHostile(prop));
+    EXPECT_FALSE(mPed->IsHostile(nullptr));
+
+    ASSERT_TRUE(mPed->SetHostileKind(10, 0, false));
+    EXPECT_FALSE(mPed->IsHostile(officer));
+    EXPECT_FALSE(mPed->HasHostileKinds());
+    delete prop;
+    delete car;
+    delete sergeant;
+    delete officer;
+}
+
+TEST_F(PedVariantTest, KindSetEditsOfThePedsOwnSets) {
+    ASSERT_TRUE(mPed->SetPedType(1, 2));
+    ASSERT_TRUE(mPed->SetHostileKind(10, 3, true));
+    ASSERT_TRUE(mPed->SetFriendlyKind(1, 4, true));
+    EXPECT_TRUE(TestKindBit(mPed->HostileKinds(), 10, 3));
+    EXPECT_TRUE(TestKindBit(mPed->FriendlyKinds(), 1, 4));
+    mPed->ClearHostileKinds();
+    mPed->ClearFriendlyKinds();
+    EXPECT_FALSE(HasAnyKind(mPed->HostileKinds()));
+    EXPECT_FALSE(HasAnyKind(mPed->FriendlyKinds()));
+
+    // The hostile set of another kind of the table, and a refused pair
+    // changing nothing.
+    tKindSet typeSet{};
+    SetKindBit(typeSet, 20, 5);
+    ASSERT_TRUE(PedInfo().WriteKindSet(typeSet, 10, 2, true));
+    ASSERT_TRUE(mPed->SetHostileKindsFromType(10, 2));
+    EXPECT_EQ(mPed->HostileKinds(), typeSet);
+    EXPECT_FALSE(mPed->SetHostileKindsFromType(10, 9));
+    EXPECT_EQ(mPed->HostileKinds(), typeSet);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(PlayerCamManagerTest, ChoosesTheCameraKindBySituation) {
         SCOPED_TRACE(c.name);
         cFakePed& ped = MakePed(c.pedType);
         cFakeVehicle& vehicle = Make<cFakeVehicle>({U(12), U(20), 0}, c.category);
-        if (c.where == kInVehicle) ped.SetVehicle(&vehicle);
+        if (c.where == kInVehicle) ped.SetVehicle(&vehicle, true);
         cEntity* expectedTarget = c.where == kInVehicle ? static_cast<cEntity*>(&vehicle) : &ped;
 
         // The standard camera.

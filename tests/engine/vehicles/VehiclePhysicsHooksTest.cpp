@@ -101,11 +101,11 @@ TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDri
     // A player's vehicle keeps its bias.
     cStandInPed player;
     SetPlayerEntity(1, &player);
-    player.SetVehicle(&car);
+    player.SetVehicle(&car, true);
     EXPECT_TRUE(car.IsDrivenByPlayer());
     car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
-    player.SetVehicle(nullptr);
+    player.SetVehicle(nullptr, true);
     EXPECT_FALSE(car.IsDrivenByPlayer());
 }
 
