@@ -7,6 +7,7 @@
 
 #include "platform/host/system/PreferredLanguages.h"
 #include "platform/host/system/UsageAnalytics.h"
+#include "services/facade/Log.h"
 
 namespace {
 
@@ -172,6 +173,25 @@ iAnalyticsRecorder& ZentrikHost::Analytics() {
     return analytics;
 }
 
+cWindowSystem& ZentrikHost::Windows() {
+    if (cWindowSystem* replaced = Replaced(&sZentrikHostLayers::windows)) return *replaced;
+    static const Log log("UI");
+    static cWindowSystem windows(MainQueue(), AssetFolder(), [](std::string_view line) { log.Error(line); });
+    return windows;
+}
+
+iUrlOpener& ZentrikHost::UrlOpener() {
+    if (iUrlOpener* replaced = Replaced(&sZentrikHostLayers::urlOpener)) return *replaced;
+    static cDesktopUrlOpener opener;
+    return opener;
+}
+
+cReviewPrompt& ZentrikHost::ReviewPrompt() {
+    if (cReviewPrompt* replaced = Replaced(&sZentrikHostLayers::reviewPrompt)) return *replaced;
+    static cReviewPrompt prompt;
+    return prompt;
+}
+
 std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
                                           const char* home) {
     std::filesystem::path cacheHome;
@@ -206,6 +226,9 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
         keep(mLayers.analytics, mPrevious->analytics);
         keep(mLayers.audioSession, mPrevious->audioSession);
+        keep(mLayers.windows, mPrevious->windows);
+        keep(mLayers.urlOpener, mPrevious->urlOpener);
+        keep(mLayers.reviewPrompt, mPrevious->reviewPrompt);
     }
     InstalledLayers().store(&mLayers);
 }

@@ -23,6 +23,9 @@
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
+#include "platform/host/ui/ReviewPrompt.h"
+#include "platform/host/ui/UrlOpener.h"
+#include "platform/host/ui/WindowSystem.h"
 #include "services/facade/ApplicationNotifications.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/ZentrikExport.h"
@@ -75,6 +78,12 @@ public:
     // The usage-analytics layer, which keeps what it is told and sends
     // nothing.
     static iAnalyticsRecorder& Analytics();
+    // The application's windows, on the main queue's clock, setting text in
+    // the fonts of the asset folder; made on first use.
+    static cWindowSystem& Windows();
+    // The desktop's opener of URLs.
+    static iUrlOpener& UrlOpener();
+    static cReviewPrompt& ReviewPrompt();
 };
 
 // "<XDG_CACHE_HOME>/<application>", or under "<HOME>/.cache" when
@@ -100,6 +109,9 @@ struct sZentrikHostLayers {
     const std::filesystem::path* cachesFolder = nullptr;
     iAnalyticsRecorder* analytics = nullptr;
     iAudioSession* audioSession = nullptr;
+    cWindowSystem* windows = nullptr;
+    iUrlOpener* urlOpener = nullptr;
+    cReviewPrompt* reviewPrompt = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending
