@@ -32,10 +32,12 @@ class BVFileSystem;
 class BVGameEvents;
 class BVScores;
 class Environment;
-class VellumScreenHost;
+class cViewController;
+class cWindow;
 class ZentrikUser;
 class iAudioLogic;
 enum class eBackgroundFetchResult : uint8_t;
+enum class eStatusBarStyle : uint8_t;
 struct sPlatformError;
 
 class Zentrik {
@@ -108,6 +110,26 @@ public:
     // True while a library screen is up.
     ZENTRIK_EXPORT static bool pauseGameplay();
 
+    // Puts a library screen in front of the game: from the game's window,
+    // or, in window mode or without a window of the game's, from a window
+    // of its own at the normal level plus windowLevelOffset, which reports
+    // the orientations and status-bar settings given. The game is paused
+    // and silenced at once, on every call; the completion runs when the
+    // presentation has finished. Main thread.
+    ZENTRIK_EXPORT static void showUI(std::shared_ptr<cViewController> vc, bool animated,
+                                      uint32_t supportedInterfaceOrientations, eStatusBarStyle statusBarStyle,
+                                      bool prefersStatusbarHidden, std::function<void()> completion,
+                                      double windowLevelOffset);
+    // Takes every entry of the screen off the stack at once and dismisses
+    // it. When its dismissal has finished (at once when it was no longer
+    // presented), the completion runs; then, when no screen is left, the
+    // game's volume comes back and the game is told to resume; then the
+    // screen now visible is reported to usage analytics. A screen neither
+    // in the stack nor presented is ignored and its completion never runs.
+    // Main thread.
+    ZENTRIK_EXPORT static void removeUI(const std::shared_ptr<cViewController>& vc, bool animated,
+                                        std::function<void()> completion);
+
     // Whether the stored user's auth token still works, found by asking for
     // a game ticket, which renews the stored one (the game hears of it at
     // the next tick). True without title game services or a user; false when
@@ -132,6 +154,8 @@ public:
     static void updateAnalyticsProperties();
     // Reports a "screen_view" for the name unless it was the last reported.
     static void setAnalyticsScreen(std::string_view screenName);
+    // The window the library treats as the game's (cWindowSystem::MainAppWindow).
+    static std::shared_ptr<cWindow> mainAppWindow();
 
     // One tick of the one-second timer.
     static void timerOneSecond();
@@ -197,8 +221,14 @@ public:
     static bool useUIWindows;
     static StateUpdated stateUpdated;
     static GameTicketUpdated gameTicketUpdated;
+    // One presented library screen, with the window made for it in window
+    // mode; the window lives at least as long as its entry.
+    struct sPresentedUI {
+        std::shared_ptr<cWindow> window;
+        std::shared_ptr<cViewController> viewController;
+    };
     // The presented library screens, the top one last.
-    static std::vector<std::shared_ptr<VellumScreenHost>> uiStack;
+    static std::vector<sPresentedUI> uiStack;
     static std::string lastAnalyticsScreenName;
     // The ticket last handed to the game; none before the first.
     static std::optional<std::string> lastGameTicket;
