@@ -115,7 +115,8 @@ public:
     // of its own at the normal level plus windowLevelOffset, which reports
     // the orientations and status-bar settings given. The game is paused
     // and silenced at once, on every call; the completion runs when the
-    // presentation has finished. Main thread.
+    // presentation has finished. From another thread the caller waits while
+    // the main thread runs it.
     ZENTRIK_EXPORT static void showUI(std::shared_ptr<cViewController> vc, bool animated,
                                       uint32_t supportedInterfaceOrientations, eStatusBarStyle statusBarStyle,
                                       bool prefersStatusbarHidden, std::function<void()> completion,
@@ -126,7 +127,7 @@ public:
     // game's volume comes back and the game is told to resume; then the
     // screen now visible is reported to usage analytics. A screen neither
     // in the stack nor presented is ignored and its completion never runs.
-    // Main thread.
+    // From another thread the caller waits while the main thread runs it.
     ZENTRIK_EXPORT static void removeUI(const std::shared_ptr<cViewController>& vc, bool animated,
                                         std::function<void()> completion);
 

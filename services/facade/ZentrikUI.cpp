@@ -59,6 +59,13 @@ std::shared_ptr<cWindow> Zentrik::mainAppWindow() { return ZentrikHost::Windows(
 void Zentrik::showUI(std::shared_ptr<cViewController> vc, bool animated, uint32_t supportedInterfaceOrientations,
                      eStatusBarStyle statusBarStyle, bool prefersStatusbarHidden, std::function<void()> completion,
                      double windowLevelOffset) {
+    if (!cMainQueue::IsMainThread()) {
+        ZentrikHost::MainQueue().RunOnMainSync([&] {
+            showUI(std::move(vc), animated, supportedInterfaceOrientations, statusBarStyle, prefersStatusbarHidden,
+                   std::move(completion), windowLevelOffset);
+        });
+        return;
+    }
     if (!vc) return;
     if (vc->ModalPresentationStyle() != eModalPresentationStyle::Custom) {
         vc->SetModalPresentationStyle(eModalPresentationStyle::FullScreen);
@@ -91,6 +98,10 @@ void Zentrik::showUI(std::shared_ptr<cViewController> vc, bool animated, uint32_
 }
 
 void Zentrik::removeUI(const std::shared_ptr<cViewController>& vc, bool animated, std::function<void()> completion) {
+    if (!cMainQueue::IsMainThread()) {
+        ZentrikHost::MainQueue().RunOnMainSync([&] { removeUI(vc, animated, std::move(completion)); });
+        return;
+    }
     if (!vc) return;
     const auto isVc = [&vc](const sPresentedUI& entry) { return entry.viewController == vc; };
     const auto first = std::find_if(uiStack.begin(), uiStack.end(), isVc);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/host/ui/ViewController.h"
@@ -211,6 +213,22 @@ TEST_F(ZentrikUITest, WindowModeRestoresTheKeyWindowAQueueTurnAfterTheDismissal)
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(gameWindow->IsKeyWindow()) << "the game's window once no screen is left";
     EXPECT_EQ(pausedAtCallbacks, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(ZentrikUITest, AnotherThreadWaitsWhileTheMainThreadShowsAndRemoves) {
+    RegisterGameWindow();
+    const auto vc = std::make_shared<cViewController>();
+    std::atomic<int> done{0};
+    std::thread caller([&] {
+        Show(vc);
+        ++done;
+        Zentrik::removeUI(vc, false, {});
+        ++done;
+    });
+    while (done.load() < 2) host.mainQueue.Run(0.0);
+    caller.join();
+    EXPECT_TRUE(Zentrik::uiStack.empty());
+    EXPECT_EQ(pausedAtCallbacks.front(), true);
 }
 
 TEST_F(ZentrikUITest, TheLastRemovalReportsTheGameOnce) {
