@@ -79,8 +79,8 @@ void Zentrik::showUI(std::shared_ptr<cViewController> vc, bool animated, uint32_
             root->Present(vc, animated, std::move(completion));
         }
     } else {
-        cWindowSystem& windows = ZentrikHost::Windows();
-        std::shared_ptr<cWindow> window = windows.MakeWindow();
+        const sMainScreen screen = ZentrikHost::MainScreen();
+        std::shared_ptr<cWindow> window = ZentrikHost::Windows().MakeWindow({0.0, 0.0, screen.width, screen.height});
         window->SetBackgroundColor(kTransparent);
         window->SetLevel(kWindowLevelNormal + windowLevelOffset);
         uiStack.push_back({window, vc});

@@ -160,6 +160,7 @@ TEST_F(ZentrikUITest, AfterRemovalStepsRunExactlyOnce) {
 }
 
 TEST_F(ZentrikUITest, WithoutAGameWindowAScreenGetsAWindowOfItsOwn) {
+    host.mainScreen = {.width = 812.0, .height = 375.0, .scale = 3.0};
     const auto vc = std::make_shared<cViewController>();
     Show(vc);
     ASSERT_EQ(Zentrik::uiStack.size(), 1u);
@@ -167,6 +168,8 @@ TEST_F(ZentrikUITest, WithoutAGameWindowAScreenGetsAWindowOfItsOwn) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsKeyWindow());
     EXPECT_EQ(window->Level(), kWindowLevelNormal + 2.0);
+    EXPECT_EQ(window->Frame().width, 812.0) << "the main screen's bounds";
+    EXPECT_EQ(window->Frame().height, 375.0);
     const auto* root = dynamic_cast<const HostWindowUIViewController*>(window->RootViewController().get());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->SupportedInterfaceOrientations(), kOrientationAll);
