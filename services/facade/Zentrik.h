@@ -131,6 +131,16 @@ public:
     ZENTRIK_EXPORT static void removeUI(const std::shared_ptr<cViewController>& vc, bool animated,
                                         std::function<void()> completion);
 
+    // Whether now is the time to ask the player for a store review: at most
+    // one request a day goes through. In development mode an alert from the
+    // game's window says where the prompt would have been; otherwise the
+    // platform's review prompt is asked, which decides for itself.
+    ZENTRIK_EXPORT static void requestReviewPotentially();
+    // Records the visit in the event log and puts the catalogue of the
+    // maker's other games in front of the game; the completion runs when the
+    // player has closed it, never from here.
+    ZENTRIK_EXPORT static void showOtherGames(std::function<void()> complete);
+
     // Whether the stored user's auth token still works, found by asking for
     // a game ticket, which renews the stored one (the game hears of it at
     // the next tick). True without title game services or a user; false when
@@ -157,6 +167,9 @@ public:
     static void setAnalyticsScreen(std::string_view screenName);
     // The window the library treats as the game's (cWindowSystem::MainAppWindow).
     static std::shared_ptr<cWindow> mainAppWindow();
+    // The game's page in the application store, as the store app's page
+    // when that can be opened, else as the web page; nothing when neither.
+    static void openAppStorePage(std::string_view appId);
 
     // One tick of the one-second timer.
     static void timerOneSecond();

@@ -12,7 +12,8 @@ stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
                  'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
-                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI('; do
+                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
+                 'Zentrik::requestReviewPotentially()'; do
     echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
 done
 assets="$(dirname "$library")/Assets"
