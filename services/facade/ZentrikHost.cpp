@@ -50,11 +50,29 @@ void ZentrikHost::RunMainQueue(double nowSeconds) { MainQueue().Run(nowSeconds);
 
 void ZentrikHost::SetMainScreen(double width, double height, double scale) {
     const sMainScreen screen{width, height, scale};
+    if (cMainQueue::IsMainThread()) Windows().SetMainScreen(screen);
     if (sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) {
         *replaced = screen;
         return;
     }
     HostMainScreen().Set(screen);
+}
+
+void ZentrikHost::DrawWindows(int32_t framebufferWidth, int32_t framebufferHeight) {
+    Windows().Draw(framebufferWidth, framebufferHeight);
+}
+
+bool ZentrikHost::PointerEvent(const sWindowPointer& event) {
+    const double scale = Windows().MainScreen().scale > 0.0 ? Windows().MainScreen().scale : 1.0;
+    VellumPointerEvent points{};
+    points.kind = static_cast<uint32_t>(event.kind);
+    points.pointer = event.pointer;
+    points.x = event.x / scale;
+    points.y = event.y / scale;
+    points.scrollX = event.scrollX / scale;
+    points.scrollY = event.scrollY / scale;
+    points.time = MainQueue().Now();
+    return Windows().Pointer(points);
 }
 
 void ZentrikHost::ReportApplicationEvent(eApplicationEvent event) {
@@ -192,6 +210,19 @@ cReviewPrompt& ZentrikHost::ReviewPrompt() {
     return prompt;
 }
 
+cVellumEngineGroup& ZentrikHost::VellumEngines() {
+    if (cVellumEngineGroup* replaced = Replaced(&sZentrikHostLayers::vellumEngines)) return *replaced;
+    static cVellumEngineGroup group = [] {
+        std::string error;
+        sVellumLibraryLocation location = AppLibraryBesideThisCode(error);
+        // Without a place to look, the group's first start fails naming the
+        // bare file, which stops the first screen with that message.
+        if (location.library.empty()) location.library = "libApp.so";
+        return cVellumEngineGroup("zentrikvellumengines", std::move(location));
+    }();
+    return group;
+}
+
 std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
                                           const char* home) {
     std::filesystem::path cacheHome;
@@ -229,6 +260,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.windows, mPrevious->windows);
         keep(mLayers.urlOpener, mPrevious->urlOpener);
         keep(mLayers.reviewPrompt, mPrevious->reviewPrompt);
+        keep(mLayers.vellumEngines, mPrevious->vellumEngines);
     }
     InstalledLayers().store(&mLayers);
 }

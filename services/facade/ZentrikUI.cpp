@@ -9,6 +9,7 @@
 #include "platform/host/ui/WindowSystem.h"
 #include "services/facade/AudioLogic.h"
 #include "services/facade/HostWindowUIViewController.h"
+#include "services/facade/VellumScreenHost.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
 
@@ -19,12 +20,13 @@ constexpr std::string_view kGameScreenName = "Game";
 // The name usage analytics knows the screen on top of the key window by.
 // Only UI hosts name their screens; the game, and anything else on top,
 // is "Game".
-std::string_view VisibleScreenName() {
+std::string VisibleScreenName() {
     const std::shared_ptr<cWindow> key = ZentrikHost::Windows().KeyWindow();
-    if (!key || !key->RootViewController()) return kGameScreenName;
+    if (!key || !key->RootViewController()) return std::string(kGameScreenName);
     std::shared_ptr<cViewController> top = key->RootViewController();
     while (std::shared_ptr<cViewController> presented = top->PresentedViewController()) top = presented;
-    return kGameScreenName;
+    if (const auto* host = dynamic_cast<const VellumScreenHost*>(top.get())) return host->Screen()->screenName;
+    return std::string(kGameScreenName);
 }
 
 // What follows an entry's leaving the stack, once its dismissal has
