@@ -13,7 +13,8 @@ for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplica
                  'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
                  'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
-                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI('; do
+                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
+                 'Zentrik::showDialog('; do
     echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
 done
 assets="$(dirname "$library")/Assets"
