@@ -81,6 +81,9 @@ void VellumScreenHost::HandleMethodCall(const sMethodCall& call, cVellumMethodRe
     // The screen may leave during the call (a dismissal, a replacement).
     const std::shared_ptr<VellumScreen> current = screen;
     if (call.method == "dismiss") {
+        // Two taps may both reach the host before it has gone; the second
+        // would tell the screen's opener and the game again.
+        if (IsBeingDismissed()) return;
         current->Dismiss(std::static_pointer_cast<VellumScreenHost>(shared_from_this()), call, std::move(reply));
     } else if (call.method == "requestinitialstate") {
         current->Invoke("setState", current->state);

@@ -31,7 +31,8 @@ public:
     // the route is popped and the new screen's pushed, which then asks for
     // its state.
     void ReplaceScreen(std::shared_ptr<VellumScreen> screen);
-    // Every call the UI side sends on the channel.
+    // Every call the UI side sends on the channel. A "dismiss" while the
+    // host is already being dismissed is answered null and goes no further.
     void HandleMethodCall(const sMethodCall& call, cVellumMethodResult reply);
 
     const std::shared_ptr<VellumScreen>& Screen() const { return screen; }

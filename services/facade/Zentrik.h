@@ -45,6 +45,7 @@ public:
     using StateUpdated = std::function<void()>;
     using GameTicketUpdated = std::function<void(const std::string& gameTicket)>;
     using LaunchOptions = std::optional<cDynamicValue::Map>;
+    using DialogComplete = std::function<void(const std::string& result)>;
 
     // The logo and background pictures among the UI library's assets; the UI
     // side puts the orientation in place of "[orientation]".
@@ -130,6 +131,14 @@ public:
     // From another thread the caller waits while the main thread runs it.
     ZENTRIK_EXPORT static void removeUI(const std::shared_ptr<cViewController>& vc, bool animated,
                                         std::function<void()> completion);
+
+    // Opens a dialog of the kind with the state the caller fills. "notice":
+    // the notice screen (the library's logo and background replace the
+    // caller's), whose completion gets "dismissed" when the player closes it,
+    // before it leaves the screen. Any other kind shows nothing and never
+    // calls the completion. Returns at once.
+    ZENTRIK_EXPORT static void showDialog(std::string_view kind, const cDynamicValue::Map& state,
+                                          DialogComplete complete);
 
     // Whether now is the time to ask the player for a store review: at most
     // one request a day goes through. In development mode an alert from the

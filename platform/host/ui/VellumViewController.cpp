@@ -33,7 +33,7 @@ void cVellumViewController::Draw(const sViewDraw& draw) {
         mMetrics.scale = draw.scale;
         mEngine->SetMetrics(mMetrics);
     }
-    if (mFirstFrame) {
+    if (mFirstFrame && draw.opacity >= 1.0) {
         mEngine->Draw({draw.target.x, draw.target.y, draw.target.width, draw.target.height});
         return;
     }

@@ -6,12 +6,13 @@
 //
 // Until the engine's first turn has run (the UI library has built and laid
 // out its first frame) it shows a black view instead, so a screen on its way
-// up never shows what lies below it half-built.
+// up never shows what lies below it half-built. The black view is also what
+// fades in and out when the controller is presented and dismissed: the
+// engine draws its frame only at full opacity, as it cannot be drawn
+// translucent without a framebuffer of its own per frame.
 //
-// The engine draws at full opacity: a fade of the presentation shows on the
-// black view only. The engine's GL objects are released when it ends, so the
-// controller must end with the context it was drawn in current. Main thread
-// only.
+// The engine's GL objects are released when it ends, so the controller must
+// end with the context it was drawn in current. Main thread only.
 
 #include <memory>
 #include <string_view>
