@@ -15,6 +15,7 @@
 
 #include "platform/host/ui/Window.h"
 #include "services/facade/AudioLogic.h"
+#include "services/facade/HostWindowUIViewController.h"
 #include "services/facade/VellumOtherGamesScreen.h"
 #include "services/facade/VellumScreenHost.h"
 #include "services/gameservices/BVEventLog.h"
@@ -243,6 +244,21 @@ TEST_F(OtherGamesOnAppTest, TheCatalogueGoesUpRecordedAndATappedTileOpensItsGame
     EXPECT_EQ(records[0].arguments, tJson::object());
     EXPECT_EQ(Zentrik::eventLog->flushCount(), 1);
     Zentrik::eventLog.reset();
+}
+
+TEST_F(OtherGamesOnAppTest, InWindowModeItsWindowLiesTwoLevelsUpAndTurnsToEveryOrientation) {
+    Zentrik::useUIWindows = true;
+    Zentrik::showOtherGames({});
+    ASSERT_EQ(Zentrik::uiStack.size(), 1u);
+    const std::shared_ptr<cWindow> window = Zentrik::uiStack.back().window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Level(), kWindowLevelNormal + 2.0);
+    const auto root = std::dynamic_pointer_cast<HostWindowUIViewController>(window->RootViewController());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->SupportedInterfaceOrientations(), kOrientationAll);
+    EXPECT_EQ(root->PreferredStatusBarStyle(), eStatusBarStyle::LightContent);
+    EXPECT_TRUE(root->PrefersStatusBarHidden());
+    EXPECT_EQ(root->PresentedViewController(), TopHost());
 }
 
 TEST_F(OtherGamesOnAppTest, ClosingRunsTheCompletionOnceAfterTheRemovalAndTheAnswer) {
