@@ -17,7 +17,7 @@ const Log& UiLibraryLog() {
 
 // The view fills the main screen, without insets, at the system's text size.
 VellumMetrics ScreenMetrics() {
-    const sMainScreen screen = ZentrikHost::Windows().MainScreen();
+    const sMainScreen screen = ZentrikHost::MainScreen();
     return {screen.width, screen.height, screen.scale, 0.0, 0.0, 0.0, 0.0, 1.0};
 }
 

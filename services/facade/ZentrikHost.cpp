@@ -8,6 +8,7 @@
 #include "platform/host/system/PreferredLanguages.h"
 #include "platform/host/system/UsageAnalytics.h"
 #include "services/facade/Log.h"
+#include "services/facade/Zentrik.h"
 
 namespace {
 
@@ -50,7 +51,13 @@ void ZentrikHost::RunMainQueue(double nowSeconds) { MainQueue().Run(nowSeconds);
 
 void ZentrikHost::SetMainScreen(double width, double height, double scale) {
     const sMainScreen screen{width, height, scale};
-    if (cMainQueue::IsMainThread()) Windows().SetMainScreen(screen);
+    if (cMainQueue::IsMainThread()) {
+        Windows().SetMainScreen(screen);
+        // The windows made for the library's screens cover the main screen.
+        for (const Zentrik::sPresentedUI& entry : Zentrik::uiStack) {
+            if (entry.window) entry.window->SetFrame({0.0, 0.0, width, height});
+        }
+    }
     if (sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) {
         *replaced = screen;
         return;

@@ -54,7 +54,8 @@ public:
     ZENTRIK_EXPORT static void RunMainQueue(double nowSeconds);
     // The game window's size in points and its scale (pixels per point):
     // the main screen, over which the library's windows lie. Set it before
-    // the first screen goes up and whenever the window changes.
+    // the first screen goes up and whenever the window changes; the windows
+    // of the library's screens follow it. Main thread.
     ZENTRIK_EXPORT static void SetMainScreen(double width, double height, double scale);
     // Draws every presented window of the library (screens, alerts) over
     // the game's frame into the current GLES2 framebuffer of this size in

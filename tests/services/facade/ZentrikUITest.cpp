@@ -178,6 +178,10 @@ TEST_F(ZentrikUITest, WithoutAGameWindowAScreenGetsAWindowOfItsOwn) {
     EXPECT_FALSE(root->ShouldAutorotate());
     EXPECT_EQ(vc->PresentingViewController(), window->RootViewController());
     Settle();
+    ZentrikHost::SetMainScreen(375.0, 812.0, 3.0);
+    EXPECT_EQ(window->Frame().width, 375.0) << "the screen's window follows the main screen";
+    EXPECT_EQ(window->Frame().height, 812.0);
+    EXPECT_EQ(host.windows.MainScreen(), (sMainScreen{375.0, 812.0, 3.0}));
 
     // useUIWindows is false: the screen leaves through its presenter.
     int completions = 0;
