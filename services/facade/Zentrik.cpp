@@ -17,7 +17,7 @@ bool Zentrik::setupStarted = false;
 bool Zentrik::useUIWindows = false;
 Zentrik::StateUpdated Zentrik::stateUpdated;
 Zentrik::GameTicketUpdated Zentrik::gameTicketUpdated;
-std::vector<std::shared_ptr<VellumScreenHost>> Zentrik::uiStack;
+std::vector<Zentrik::sPresentedUI> Zentrik::uiStack;
 std::string Zentrik::lastAnalyticsScreenName;
 std::optional<std::string> Zentrik::lastGameTicket;
 std::optional<double> Zentrik::lastTicketExchange;

@@ -32,10 +32,12 @@ class BVFileSystem;
 class BVGameEvents;
 class BVScores;
 class Environment;
-class VellumScreenHost;
+class cViewController;
+class cWindow;
 class ZentrikUser;
 class iAudioLogic;
 enum class eBackgroundFetchResult : uint8_t;
+enum class eStatusBarStyle : uint8_t;
 struct sPlatformError;
 
 class Zentrik {
@@ -43,6 +45,7 @@ public:
     using StateUpdated = std::function<void()>;
     using GameTicketUpdated = std::function<void(const std::string& gameTicket)>;
     using LaunchOptions = std::optional<cDynamicValue::Map>;
+    using DialogComplete = std::function<void(const std::string& result)>;
 
     // The logo and background pictures among the UI library's assets; the UI
     // side puts the orientation in place of "[orientation]".
@@ -108,6 +111,45 @@ public:
     // True while a library screen is up.
     ZENTRIK_EXPORT static bool pauseGameplay();
 
+    // Puts a library screen in front of the game: from the game's window,
+    // or, in window mode or without a window of the game's, from a window
+    // of its own at the normal level plus windowLevelOffset, which reports
+    // the orientations and status-bar settings given. The game is paused
+    // and silenced at once, on every call; the completion runs when the
+    // presentation has finished. From another thread the caller waits while
+    // the main thread runs it.
+    ZENTRIK_EXPORT static void showUI(std::shared_ptr<cViewController> vc, bool animated,
+                                      uint32_t supportedInterfaceOrientations, eStatusBarStyle statusBarStyle,
+                                      bool prefersStatusbarHidden, std::function<void()> completion,
+                                      double windowLevelOffset);
+    // Takes every entry of the screen off the stack at once and dismisses
+    // it. When its dismissal has finished (at once when it was no longer
+    // presented), the completion runs; then, when no screen is left, the
+    // game's volume comes back and the game is told to resume; then the
+    // screen now visible is reported to usage analytics. A screen neither
+    // in the stack nor presented is ignored and its completion never runs.
+    // From another thread the caller waits while the main thread runs it.
+    ZENTRIK_EXPORT static void removeUI(const std::shared_ptr<cViewController>& vc, bool animated,
+                                        std::function<void()> completion);
+
+    // Opens a dialog of the kind with the state the caller fills. "notice":
+    // the notice screen (the library's logo and background replace the
+    // caller's), whose completion gets "dismissed" when the player closes it,
+    // before it leaves the screen. Any other kind shows nothing and never
+    // calls the completion. Returns at once.
+    ZENTRIK_EXPORT static void showDialog(std::string_view kind, const cDynamicValue::Map& state,
+                                          DialogComplete complete);
+
+    // Whether now is the time to ask the player for a store review: at most
+    // one request a day goes through. In development mode an alert from the
+    // game's window says where the prompt would have been; otherwise the
+    // platform's review prompt is asked, which decides for itself.
+    ZENTRIK_EXPORT static void requestReviewPotentially();
+    // Records the visit in the event log and puts the catalogue of the
+    // maker's other games in front of the game; the completion runs when the
+    // player has closed it, never from here.
+    ZENTRIK_EXPORT static void showOtherGames(std::function<void()> complete);
+
     // Whether the stored user's auth token still works, found by asking for
     // a game ticket, which renews the stored one (the game hears of it at
     // the next tick). True without title game services or a user; false when
@@ -132,6 +174,11 @@ public:
     static void updateAnalyticsProperties();
     // Reports a "screen_view" for the name unless it was the last reported.
     static void setAnalyticsScreen(std::string_view screenName);
+    // The window the library treats as the game's (cWindowSystem::MainAppWindow).
+    static std::shared_ptr<cWindow> mainAppWindow();
+    // The game's page in the application store, as the store app's page
+    // when that can be opened, else as the web page; nothing when neither.
+    static void openAppStorePage(std::string_view appId);
 
     // One tick of the one-second timer.
     static void timerOneSecond();
@@ -197,8 +244,14 @@ public:
     static bool useUIWindows;
     static StateUpdated stateUpdated;
     static GameTicketUpdated gameTicketUpdated;
+    // One presented library screen, with the window made for it in window
+    // mode; the window lives at least as long as its entry.
+    struct sPresentedUI {
+        std::shared_ptr<cWindow> window;
+        std::shared_ptr<cViewController> viewController;
+    };
     // The presented library screens, the top one last.
-    static std::vector<std::shared_ptr<VellumScreenHost>> uiStack;
+    static std::vector<sPresentedUI> uiStack;
     static std::string lastAnalyticsScreenName;
     // The ticket last handed to the game; none before the first.
     static std::optional<std::string> lastGameTicket;

@@ -7,6 +7,8 @@
 
 #include "platform/host/system/PreferredLanguages.h"
 #include "platform/host/system/UsageAnalytics.h"
+#include "services/facade/Log.h"
+#include "services/facade/Zentrik.h"
 
 namespace {
 
@@ -49,11 +51,35 @@ void ZentrikHost::RunMainQueue(double nowSeconds) { MainQueue().Run(nowSeconds);
 
 void ZentrikHost::SetMainScreen(double width, double height, double scale) {
     const sMainScreen screen{width, height, scale};
+    if (cMainQueue::IsMainThread()) {
+        Windows().SetMainScreen(screen);
+        // The windows made for the library's screens cover the main screen.
+        for (const Zentrik::sPresentedUI& entry : Zentrik::uiStack) {
+            if (entry.window) entry.window->SetFrame({0.0, 0.0, width, height});
+        }
+    }
     if (sMainScreen* replaced = Replaced(&sZentrikHostLayers::mainScreen)) {
         *replaced = screen;
         return;
     }
     HostMainScreen().Set(screen);
+}
+
+void ZentrikHost::DrawWindows(int32_t framebufferWidth, int32_t framebufferHeight) {
+    Windows().Draw(framebufferWidth, framebufferHeight);
+}
+
+bool ZentrikHost::PointerEvent(const sWindowPointer& event) {
+    const double scale = Windows().MainScreen().scale > 0.0 ? Windows().MainScreen().scale : 1.0;
+    VellumPointerEvent points{};
+    points.kind = static_cast<uint32_t>(event.kind);
+    points.pointer = event.pointer;
+    points.x = event.x / scale;
+    points.y = event.y / scale;
+    points.scrollX = event.scrollX / scale;
+    points.scrollY = event.scrollY / scale;
+    points.time = MainQueue().Now();
+    return Windows().Pointer(points);
 }
 
 void ZentrikHost::ReportApplicationEvent(eApplicationEvent event) {
@@ -172,6 +198,38 @@ iAnalyticsRecorder& ZentrikHost::Analytics() {
     return analytics;
 }
 
+cWindowSystem& ZentrikHost::Windows() {
+    if (cWindowSystem* replaced = Replaced(&sZentrikHostLayers::windows)) return *replaced;
+    static const Log log("UI");
+    static cWindowSystem windows(MainQueue(), AssetFolder(), [](std::string_view line) { log.Error(line); });
+    return windows;
+}
+
+iUrlOpener& ZentrikHost::UrlOpener() {
+    if (iUrlOpener* replaced = Replaced(&sZentrikHostLayers::urlOpener)) return *replaced;
+    static cDesktopUrlOpener opener;
+    return opener;
+}
+
+cReviewPrompt& ZentrikHost::ReviewPrompt() {
+    if (cReviewPrompt* replaced = Replaced(&sZentrikHostLayers::reviewPrompt)) return *replaced;
+    static cReviewPrompt prompt;
+    return prompt;
+}
+
+cVellumEngineGroup& ZentrikHost::VellumEngines() {
+    if (cVellumEngineGroup* replaced = Replaced(&sZentrikHostLayers::vellumEngines)) return *replaced;
+    static cVellumEngineGroup group = [] {
+        std::string error;
+        sVellumLibraryLocation location = AppLibraryBesideThisCode(error);
+        // Without a place to look, the group's first start fails naming the
+        // bare file, which stops the first screen with that message.
+        if (location.library.empty()) location.library = "libApp.so";
+        return cVellumEngineGroup("zentrikvellumengines", std::move(location));
+    }();
+    return group;
+}
+
 std::filesystem::path DefaultCachesFolder(std::string_view application, const char* xdgCacheHome,
                                           const char* home) {
     std::filesystem::path cacheHome;
@@ -206,6 +264,10 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.cachesFolder, mPrevious->cachesFolder);
         keep(mLayers.analytics, mPrevious->analytics);
         keep(mLayers.audioSession, mPrevious->audioSession);
+        keep(mLayers.windows, mPrevious->windows);
+        keep(mLayers.urlOpener, mPrevious->urlOpener);
+        keep(mLayers.reviewPrompt, mPrevious->reviewPrompt);
+        keep(mLayers.vellumEngines, mPrevious->vellumEngines);
     }
     InstalledLayers().store(&mLayers);
 }

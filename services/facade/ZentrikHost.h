@@ -7,6 +7,7 @@
 // A test puts doubles in place of any of them with cZentrikHostOverride.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,11 +24,27 @@
 #include "platform/host/system/SystemLog.h"
 #include "platform/host/system/UserDefaults.h"
 #include "platform/host/system/WallClock.h"
+#include "platform/host/ui/ReviewPrompt.h"
+#include "platform/host/ui/UrlOpener.h"
+#include "platform/host/ui/WindowSystem.h"
+#include "platform/host/vellum/engine/VellumEngineGroup.h"
 #include "services/facade/ApplicationNotifications.h"
 #include "services/facade/DeploymentSettings.h"
 #include "services/facade/ZentrikExport.h"
 
 class BVFileSystem;
+
+// A pointer event of the game's window, in pixels from its top-left corner.
+struct sWindowPointer {
+    enum class eKind : uint32_t { Down = VELLUM_POINTER_DOWN, Move = VELLUM_POINTER_MOVE, Up = VELLUM_POINTER_UP,
+                                  Cancel = VELLUM_POINTER_CANCEL, Wheel = VELLUM_POINTER_WHEEL };
+    eKind kind = eKind::Down;
+    int64_t pointer = 0;  // which finger or device
+    double x = 0.0;
+    double y = 0.0;
+    double scrollX = 0.0;  // wheel only: pixels to scroll
+    double scrollY = 0.0;
+};
 
 class ZentrikHost {
 public:
@@ -35,8 +52,20 @@ public:
 
     // Runs the main queue's work that is due by nowSeconds. Main thread only.
     ZENTRIK_EXPORT static void RunMainQueue(double nowSeconds);
-    // The main screen's size in points and its scale.
+    // The game window's size in points and its scale (pixels per point):
+    // the main screen, over which the library's windows lie. Set it before
+    // the first screen goes up and whenever the window changes; the windows
+    // of the library's screens follow it. Main thread.
     ZENTRIK_EXPORT static void SetMainScreen(double width, double height, double scale);
+    // Draws every presented window of the library (screens, alerts) over
+    // the game's frame into the current GLES2 framebuffer of this size in
+    // pixels, leaving the GL state as found. Main thread, every frame, after
+    // the game has drawn and RunMainQueue has run.
+    ZENTRIK_EXPORT static void DrawWindows(int32_t framebufferWidth, int32_t framebufferHeight);
+    // A pointer event of the game's window, offered to the library's
+    // windows; true when a screen took it, and then it is not the game's.
+    // Main thread.
+    ZENTRIK_EXPORT static bool PointerEvent(const sWindowPointer& event);
     // An event of the application's life cycle, posted at once on the
     // notification centre under its notification name. Main thread.
     ZENTRIK_EXPORT static void ReportApplicationEvent(eApplicationEvent event);
@@ -75,6 +104,16 @@ public:
     // The usage-analytics layer, which keeps what it is told and sends
     // nothing.
     static iAnalyticsRecorder& Analytics();
+    // The application's windows, on the main queue's clock, setting text in
+    // the fonts of the asset folder; made on first use.
+    static cWindowSystem& Windows();
+    // The desktop's opener of URLs.
+    static iUrlOpener& UrlOpener();
+    static cReviewPrompt& ReviewPrompt();
+    // The one group of UI engines, "zentrikvellumengines", running the UI
+    // library beside the services library; made on first use and kept for
+    // the process.
+    static cVellumEngineGroup& VellumEngines();
 };
 
 // "<XDG_CACHE_HOME>/<application>", or under "<HOME>/.cache" when
@@ -100,6 +139,10 @@ struct sZentrikHostLayers {
     const std::filesystem::path* cachesFolder = nullptr;
     iAnalyticsRecorder* analytics = nullptr;
     iAudioSession* audioSession = nullptr;
+    cWindowSystem* windows = nullptr;
+    iUrlOpener* urlOpener = nullptr;
+    cReviewPrompt* reviewPrompt = nullptr;
+    cVellumEngineGroup* vellumEngines = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

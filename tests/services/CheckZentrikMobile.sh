@@ -10,9 +10,11 @@ echo "$exports"
 stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
+                 'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
                  'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
-                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl('; do
+                 'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
+                 'Zentrik::showDialog(' 'Zentrik::requestReviewPotentially()' 'Zentrik::showOtherGames('; do
     echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
 done
 assets="$(dirname "$library")/Assets"

@@ -63,6 +63,9 @@ public:
     cManualWallClock wallClock;
     cUsageAnalytics analytics;
     cTestAudioSession audioSession;
+    cWindowSystem windows{mainQueue};
+    cRecordingUrlOpener urlOpener;
+    cReviewPrompt reviewPrompt;
 
     // The library's process-wide state as at process start; the stores
     // (the doubles above) keep what they hold.
@@ -113,6 +116,7 @@ private:
                                &crashReporter, &userDefaults,     &mainScreen,
                                &preferredLanguages, &settings,    nullptr,
                                &keychain,        nullptr,            &wallClock,
-                               nullptr,          &analytics,         &audioSession};
+                               nullptr,          &analytics,         &audioSession,
+                               &windows,         &urlOpener,         &reviewPrompt};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

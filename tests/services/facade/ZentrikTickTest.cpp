@@ -36,7 +36,7 @@ TEST_F(ZentrikTickTest, TheEventLogIsFlushedEvery120TicksAlsoUnderALibraryScreen
     SetUpLibraryAndSettle();
     for (int flush = 1; flush <= 3; ++flush) {
         SCOPED_TRACE(flush);
-        if (flush == 2) Zentrik::uiStack.push_back(nullptr);  // a library screen is up
+        if (flush == 2) Zentrik::uiStack.push_back({});  // a library screen is up
         Zentrik::eventLog->logEvent("marker", {});
         Tick(119);
         Quiet();
@@ -60,7 +60,7 @@ TEST_F(ZentrikTickTest, TheFirstPlayMinuteCountsAtThe61stTickEachFurtherOne60Lat
 
 TEST_F(ZentrikTickTest, NoPlayTimeCountsWhileALibraryScreenIsUpButTheUpkeepGoesOn) {
     SetUpLibraryAndSettle();
-    Zentrik::uiStack.push_back(nullptr);
+    Zentrik::uiStack.push_back({});
     Tick(200);
     EXPECT_EQ(MinutesPlayed(), 0);
     EXPECT_EQ(tickets, std::vector<std::string>{""});
