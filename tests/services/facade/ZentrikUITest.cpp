@@ -250,4 +250,31 @@ TEST_F(ZentrikUITest, TheLastRemovalReportsTheGameOnce) {
     EXPECT_EQ(ScreenViews(), (std::vector<std::string>{"Game"}));
 }
 
+// A screen that takes every pointer event and keeps where it landed.
+class cRecordingPointerScreen final : public cViewController {
+public:
+    bool Pointer(const VellumPointerEvent& event) override {
+        events.push_back(event);
+        return true;
+    }
+    std::vector<VellumPointerEvent> events;
+};
+
+TEST_F(ZentrikUITest, WindowPointerEventsReachAShownScreenInPointsAndOtherwiseStayTheGames) {
+    ZentrikHost::SetMainScreen(400.0, 300.0, 2.0);
+    RegisterGameWindow();
+    const sWindowPointer tap{sWindowPointer::eKind::Down, 7, 200.0, 100.0};
+    EXPECT_FALSE(ZentrikHost::PointerEvent(tap)) << "no screen up: the game's";
+
+    const auto screen = std::make_shared<cRecordingPointerScreen>();
+    Show(screen);
+    Settle();
+    EXPECT_TRUE(ZentrikHost::PointerEvent(tap));
+    ASSERT_EQ(screen->events.size(), 1u);
+    EXPECT_EQ(screen->events[0].kind, static_cast<uint32_t>(VELLUM_POINTER_DOWN));
+    EXPECT_EQ(screen->events[0].pointer, 7);
+    EXPECT_EQ(screen->events[0].x, 100.0) << "window pixels at scale 2 are points";
+    EXPECT_EQ(screen->events[0].y, 50.0);
+}
+
 }  // namespace
