@@ -71,6 +71,9 @@ public:
     static constexpr std::string_view kPlatformName = "ios";
     static constexpr std::string_view kSetupTwiceMessage = "You can only call setup() once in the lifetime of the game.";
 
+    // A parsed text tag (ZentrikTag.h).
+    class Tag;
+
     Zentrik() = delete;
 
     // ---- The game's operations
