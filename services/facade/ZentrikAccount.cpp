@@ -6,7 +6,10 @@
 
 #include "platform/host/ui/AlertController.h"
 #include "platform/host/ui/Window.h"
+#include "services/account/VellumNexoraLoginScreen.h"
 #include "services/account/ZentrikUser.h"
+#include "services/facade/VellumScreenHost.h"
+#include "services/facade/ZentrikHost.h"
 #include "services/facade/Lang.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikTag.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr std::string_view kLoginTagType = "nexora";
+constexpr double kScreenWindowLevelOffset = 2.0;
 constexpr std::string_view kValidTagsMessage =
     "Only {zentrik:nexora.gameload}, {zentrik:nexora.signin}, {zentrik:nexora.signup} are valid tags in "
     "ZentrikMobile";
@@ -37,6 +41,46 @@ void ShowInvalidTag(const Zentrik::Tag& tag) {
     root->Present(std::move(alert), true);
 }
 
+// The completion a screen of this file gets: it takes the screen's host off
+// the stack, then calls the game's callback, once. It names the host without
+// keeping it alive: the host owns the screen, which owns this.
+class cScreenCompletion {
+public:
+    explicit cScreenCompletion(std::function<void()> gameCallback) {
+        mSelf->gameCallback = std::move(gameCallback);
+    }
+
+    std::function<void()> Callback() {
+        return [self = mSelf] {
+            if (!self->pending) return;
+            self->pending = false;
+            if (const std::shared_ptr<VellumScreenHost> host = self->host.lock()) Zentrik::removeUI(host, true, {});
+            if (self->gameCallback) self->gameCallback();
+        };
+    }
+    void SetHost(const std::shared_ptr<VellumScreenHost>& host) { mSelf->host = host; }
+
+private:
+    struct sShared {
+        std::weak_ptr<VellumScreenHost> host;
+        std::function<void()> gameCallback;
+        bool pending = true;
+    };
+    std::shared_ptr<sShared> mSelf = std::make_shared<sShared>();
+};
+
+// Builds the screen with the facade's completion, its host, and puts it up.
+template <typename Screen, typename... Args>
+std::shared_ptr<Screen> ShowAccountScreen(std::function<void()> gameCallback,
+                                          tInterfaceOrientationMask hostOrientations, Args&&... args) {
+    cScreenCompletion completion(std::move(gameCallback));
+    auto screen = std::make_shared<Screen>(std::forward<Args>(args)..., completion.Callback());
+    const std::shared_ptr<VellumScreenHost> host = VellumScreenHost::Init(screen, true, true, hostOrientations);
+    completion.SetHost(host);
+    Zentrik::showUI(host, true, kOrientationAll, eStatusBarStyle::LightContent, true, {}, kScreenWindowLevelOffset);
+    return screen;
+}
+
 }  // namespace
 
 void Zentrik::login(std::string_view tagText, std::function<void()> complete) {
@@ -46,8 +90,24 @@ void Zentrik::login(std::string_view tagText, std::function<void()> complete) {
             if (complete) complete();
             return;
         }
+        ShowAccountScreen<VellumNexoraLoginScreen>(std::move(complete), kOrientationAll,
+                                                   VellumNexoraLoginScreen::Mode::LaunchOptions);
+    } else if (tag.identifier == "signin" || tag.identifier == "signup") {
+        const auto open = [&] {
+            const auto screen = ShowAccountScreen<VellumNexoraLoginScreen>(
+                std::move(complete), kOrientationPortrait, VellumNexoraLoginScreen::Mode::NxAuthDirect);
+            screen->presentLoginPage(tag.identifier == "signup" ? "create" : "signin", false, "game_ui",
+                                     cDynamicValue("game_ui"));
+        };
+        // The caller waits until the page is up.
+        if (cMainQueue::IsMainThread()) {
+            open();
+        } else {
+            ZentrikHost::MainQueue().RunOnMainSync(open);
+        }
+    } else {
+        ShowInvalidTag(tag);
     }
-    ShowInvalidTag(tag);
 }
 
 void Zentrik::logout(std::function<void(bool signedOut)> complete) {

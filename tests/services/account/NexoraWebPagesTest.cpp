@@ -13,26 +13,14 @@
 #include "platform/host/ui/Window.h"
 #include "services/facade/Environment.h"
 #include "tests/services/ServicesTestHost.h"
+#include "tests/services/account/GatewayUrls.h"
 
 namespace {
 
+using account_test::AccessToken;
+using account_test::Base64Url;
+using account_test::Gateway;
 using Tokens = std::vector<std::string>;
-
-// Unpadded URL-safe Base64, as the service writes a token's payload.
-std::string Base64Url(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t triple = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) triple |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) triple |= uint32_t(uint8_t(bytes[i + 2]));
-        out += kAlphabet[(triple >> 18) & 63];
-        out += kAlphabet[(triple >> 12) & 63];
-        if (i + 1 < bytes.size()) out += kAlphabet[(triple >> 6) & 63];
-        if (i + 2 < bytes.size()) out += kAlphabet[triple & 63];
-    }
-    return out;
-}
 
 // A payload whose encoding has the given length modulo 4 (0, 2 or 3): the
 // blank after the object's opening brace makes up the length.
@@ -44,9 +32,6 @@ std::string Payload(size_t modulo, const std::string& members) {
 
 const std::string kMembers =
     R"("nxAuth.NxAuthToken":"auth-1","nxAuth.RememberedMachineToken":"machine-1","nxAuth.Fingerprint":"print-1")";
-
-std::string Gateway(const std::string& query) { return "zentrikgame://gateway/return?" + query; }
-std::string AccessToken(const std::string& payloadPiece) { return "head." + payloadPiece + ".sig"; }
 
 class cRecordingDelegate final : public NexoraLoginViewControllerDelegate {
 public:
