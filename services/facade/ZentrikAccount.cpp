@@ -6,6 +6,7 @@
 
 #include "platform/host/ui/AlertController.h"
 #include "platform/host/ui/Window.h"
+#include "services/account/VellumDeleteZentrikAccountScreen.h"
 #include "services/account/VellumNexoraLoginScreen.h"
 #include "services/account/ZentrikUser.h"
 #include "services/facade/VellumScreenHost.h"
@@ -132,6 +133,7 @@ void Zentrik::startAccountDeletion(std::function<void()> complete) {
         if (complete) complete();
         return;
     }
+    ShowAccountScreen<VellumDeleteZentrikAccountScreen>(std::move(complete), kOrientationAll);
 }
 
 void Zentrik::invalidateUser() {

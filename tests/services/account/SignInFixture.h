@@ -34,6 +34,7 @@ protected:
         host.wallClock.Set(kSignInStartUnix);
         host.settings.production.signIn = "signin.example.test";
         host.urlOpener.schemes.insert("file");
+        host.settings.production.mobileApi = server.HostAndPort();
         UseTitleServices(true);
         AnswerRefresh(true);
         gameWindow = host.windows.MakeWindow();
