@@ -1,5 +1,7 @@
 #include "services/account/VellumLegalScreen.h"
 
+#include <optional>
+
 #include "platform/host/net/Url.h"
 #include "services/facade/Lang.h"
 #include "services/facade/ZentrikHost.h"
@@ -36,8 +38,11 @@ VellumLegalScreen::VellumLegalScreen(std::function<void()> completion)
 
 void VellumLegalScreen::HandleCall(const sMethodCall& call, cVellumMethodResult reply) {
     if (call.method == "urltap") {
+        // The documents are web pages: an address of another scheme (a file,
+        // an application's own) from a language table is not opened.
         const std::string* address = call.argument.AsText();
-        if (address != nullptr && ParseUrl(*address)) ZentrikHost::UrlOpener().Open(*address);
+        const std::optional<sUrlParts> parts = address != nullptr ? ParseUrl(*address) : std::nullopt;
+        if (parts && (parts->scheme == "https" || parts->scheme == "http")) ZentrikHost::UrlOpener().Open(*address);
         reply.Success();
     } else if (call.method == "next") {
         if (completion) completion();

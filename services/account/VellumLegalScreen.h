@@ -15,7 +15,7 @@ public:
     explicit VellumLegalScreen(std::function<void()> completion);
 
     // "urltap": the tapped link's address goes to the system's opener when
-    // it is a text that forms a URL; "next": the completion. Both are
+    // it is a text that forms a web address; "next": the completion. Both are
     // answered; anything else only leaves a breadcrumb.
     void HandleCall(const sMethodCall& call, cVellumMethodResult reply) override;
 

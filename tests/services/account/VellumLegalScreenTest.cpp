@@ -36,12 +36,13 @@ TEST(VellumLegalScreenTest, TheDocumentsAreTheMakersLegalAndPrivacyPagesUnlessAL
     EXPECT_EQ(host.urlOpener.opened, std::vector<std::string>{"https://docs.maker.test/fr/legal"});
 }
 
-TEST(VellumLegalScreenTest, OnlyATextThatFormsAUrlIsOpenedAndNextCompletes) {
+TEST(VellumLegalScreenTest, OnlyATextThatFormsAWebAddressIsOpenedAndNextCompletes) {
     cServicesTestHost host;
     int completions = 0;
     VellumLegalScreen screen([&] { ++completions; });
     for (const cDynamicValue& argument :
-         {cDynamicValue(), cDynamicValue(int64_t{7}), cDynamicValue("not a url"), cDynamicValue("https://")}) {
+         {cDynamicValue(), cDynamicValue(int64_t{7}), cDynamicValue("not a url"), cDynamicValue("https://"),
+          cDynamicValue("file:///etc/passwd"), cDynamicValue("zentrikgame://gateway?access_token=a.b.c")}) {
         Call(screen, "urltap", argument);
     }
     EXPECT_TRUE(host.urlOpener.opened.empty());

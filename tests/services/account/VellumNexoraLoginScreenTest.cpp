@@ -180,4 +180,15 @@ TEST_F(VellumNexoraLoginScreenTest, AfterARefreshFailureOkayGivesUpAndLateProgre
     EXPECT_EQ(TopScreen()->mode, VellumNexoraLoginScreen::Mode::LaunchOptions) << "the direct screen left";
 }
 
+TEST_F(VellumNexoraLoginScreenTest, TheUiSidesDismissCompletesOnceAndTheGameResumesOnce) {
+    Login("{zentrik:nexora.gameload}");
+    Quiet(0.1);
+    Tap("dismiss");
+    Settle([&] { return completions == 1; });
+    EXPECT_EQ(host.crashReporter.Breadcrumbs().back().category, "ui.screen.screen.dismiss");
+    EXPECT_TRUE(Zentrik::uiStack.empty());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(resumes, 1);
+}
+
 }  // namespace
