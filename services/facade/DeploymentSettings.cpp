@@ -17,6 +17,7 @@ const sDeploymentSettings& ShippedDeploymentSettings() {
         .localePinnedBundleIdentifiers = {"zentrik.games.mvk", "zentrik.games.mvk.beta"},
         .appStoreHost = "apps.zentrik.invalid",
         .appStoreSlug = "game",
+        .makerSiteHost = "www.zentrik.invalid",
     };
     return settings;
 }

@@ -37,6 +37,9 @@ struct sDeploymentSettings {
     // game's store web page ("/app/<word>/id<identifier>").
     std::string appStoreHost;
     std::string appStoreSlug;
+    // The host of the maker's web site, whose pages "/legal" and "/privacy"
+    // hold the policy documents a player who skips sign-in is offered.
+    std::string makerSiteHost;
 };
 
 const sDeploymentSettings& ShippedDeploymentSettings();

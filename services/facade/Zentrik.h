@@ -71,6 +71,9 @@ public:
     static constexpr std::string_view kPlatformName = "ios";
     static constexpr std::string_view kSetupTwiceMessage = "You can only call setup() once in the lifetime of the game.";
 
+    // A parsed text tag (ZentrikTag.h).
+    class Tag;
+
     Zentrik() = delete;
 
     // ---- The game's operations
@@ -90,6 +93,26 @@ public:
     ZENTRIK_EXPORT static std::string zentrikUserID();
     // The stored signed-in user.
     static std::optional<ZentrikUser> testUser();
+
+    // Signs the player in for the tag, "{zentrik:nexora.gameload}" at game
+    // start (at once when a user is stored, else through the sign-in options
+    // screen), "{zentrik:nexora.signin}" or "{zentrik:nexora.signup}" (the
+    // account service's page, whoever is stored). The callback runs once when
+    // the sign-in ends, signed in, skipped or given up. Any other tag shows
+    // an alert naming it and never calls back (in development mode it stops
+    // the program). From another thread the caller waits while the main
+    // thread opens the page.
+    ZENTRIK_EXPORT static void login(std::string_view tag, std::function<void()> complete);
+    // Asks the player to confirm signing out: the callback gets true after
+    // the user is cleared and the game told its empty ticket, false when the
+    // player cancels. Without the game's window nothing is asked and the
+    // callback never runs.
+    ZENTRIK_EXPORT static void logout(std::function<void(bool signedOut)> complete);
+    // The account-deletion screen for the signed-in player; the callback runs
+    // when it closes, or at once with nobody signed in.
+    ZENTRIK_EXPORT static void startAccountDeletion(std::function<void()> complete);
+    // Signs out without asking.
+    ZENTRIK_EXPORT static void invalidateUser();
 
     // The game's language order for the library's texts: reloads the language
     // tables with these codes first, except under the applications whose

@@ -192,6 +192,17 @@ std::filesystem::path ZentrikHost::CachesFolder() {
                                std::getenv("HOME"));
 }
 
+std::filesystem::path ZentrikHost::PrivatePagesFolder() {
+    static constexpr std::string_view kPages = "pages";
+    if (const std::filesystem::path* replaced = Replaced(&sZentrikHostLayers::cachesFolder)) return *replaced / kPages;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') {
+        const std::string& application = Settings().bundleIdentifier;
+        return std::filesystem::path(runtime) / (application.empty() ? "ZentrikMobile" : application) / kPages;
+    }
+    return CachesFolder() / kPages;
+}
+
 iAnalyticsRecorder& ZentrikHost::Analytics() {
     if (iAnalyticsRecorder* replaced = Replaced(&sZentrikHostLayers::analytics)) return *replaced;
     static cUsageAnalytics analytics;

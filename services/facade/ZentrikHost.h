@@ -101,6 +101,13 @@ public:
     // and make again (DefaultCachesFolder for the running application, its
     // bundle identifier or "ZentrikMobile" without one). Not made here.
     static std::filesystem::path CachesFolder();
+    // The owner-only folder of the forwarding pages that take a secret
+    // address to the browser (see cBrowserViewController): the
+    // application's folder in the user's runtime folder (XDG_RUNTIME_DIR,
+    // private to the user and emptied when the user logs out), else in the
+    // caches folder; in a test's caches folder when one is put in place.
+    // Not made here.
+    static std::filesystem::path PrivatePagesFolder();
     // The usage-analytics layer, which keeps what it is told and sends
     // nothing.
     static iAnalyticsRecorder& Analytics();
