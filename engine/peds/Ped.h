@@ -46,6 +46,11 @@ public:
     // The ped flag word; bit 6 lets the ped join a queue.
     uint32_t PedFlags() const { return mPedFlags; }
     void SetPedFlags(uint32_t flags) { mPedFlags = flags; }
+    // The second ped flag word.
+    static constexpr uint16_t kFlags2HitFromFront = 1u << 4;
+    static constexpr uint16_t kFlags2Wounded = 1u << 7;
+    uint16_t PedFlags2() const { return mPedFlags2; }
+    void SetPedFlags2(uint16_t flags) { mPedFlags2 = flags; }
 
     // The ped's kind: its ped type and model in the ped type table.
     int32_t GetPedType() const { return mPedType; }
@@ -94,6 +99,7 @@ private:
     int32_t mPedModel = 0;
     int32_t mPedVariant = 0;
     uint32_t mPedFlags = 0;
+    uint16_t mPedFlags2 = 0;
     tKindSet mHostileKinds{};
     tKindSet mFriendlyKinds{};
 };
