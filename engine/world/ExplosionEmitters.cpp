@@ -295,7 +295,14 @@ cParticleEmitterExplosionDebris::cParticleEmitterExplosionDebris(const sFixedVec
     SetEmitterFlag(kDestroyWhenEmpty);
 }
 
-cParticleEmitterExplosionDebris::~cParticleEmitterExplosionDebris() { --gLiveDebrisEmitters; }
+cParticleEmitterExplosionDebris::~cParticleEmitterExplosionDebris() {
+    // Pieces of blims that were still flying go back with the emitter.
+    cTrails& pieces = Trails();
+    for (int32_t i = 0; i < cTrails::kTrailCount; ++i) {
+        if (pieces.Owner(i).Target() == this) pieces.Free(i);
+    }
+    --gLiveDebrisEmitters;
+}
 
 uint8_t LiveDebrisEmitters() { return gLiveDebrisEmitters; }
 

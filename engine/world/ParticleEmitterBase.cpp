@@ -211,6 +211,8 @@ void cParticleEmitterBase::EmitBlim(const sBlim& blim) {
     }
     if (slot != 0xFF) {
         mBlims[slot] = blim;
+        // The live count follows the alive bytes, whatever the record held.
+        mBlims[slot].alive = 1;
         ++mLiveCount;
     }
     // After a full ring the next search starts at the first blim.
