@@ -119,12 +119,13 @@ void EmitSteam(sParticleManager& record, const sFixedVector& position, uint16_t 
 void PlaceWorldEffects(std::span<const uint8_t> list) {
     if (list.empty()) return;
     if (list.size() < kWorldEffectHeaderBytes) {
-        Trace("World effects: a block of %zu bytes holds no count; nothing placed", list.size());
+        Trace("world.bin: world effects: a block of %zu bytes holds no count; nothing placed", list.size());
         return;
     }
     const uint32_t count = ReadLittleEndian32(list.data());
     if (uint64_t{count} * kWorldEffectRecordBytes > list.size() - kWorldEffectHeaderBytes) {
-        Trace("World effects: %u records do not fit a block of %zu bytes; nothing placed", count, list.size());
+        Trace("world.bin: world effects: %u records do not fit a block of %zu bytes; nothing placed", count,
+              list.size());
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {

@@ -288,7 +288,7 @@ TEST_F(WorldEffectsTest, PlacesSteamVentsAndFountainJetsAndRefusesListsThatDoNot
         PlaceWorldEffects(c.list);
         EXPECT_EQ(CountEntities(kParticleEmitterList, cParticleEmitterSteam::kTypeId), c.vents) << c.name;
         EXPECT_EQ(CountEntities(cFountainStream::kProcessList, cFountainStream::kTypeId), c.fountains) << c.name;
-        EXPECT_EQ(trace.Contains("World effects"), c.logged) << c.name;
+        EXPECT_EQ(trace.Contains("world.bin: world effects"), c.logged) << c.name;
         cProcessListIterator walk;
         for (cEntity* entity = walk.Begin(1u << kParticleEmitterList); entity != nullptr; entity = walk.Next()) {
             const auto* vent = dynamic_cast<const cParticleEmitterSteam*>(entity);
