@@ -35,9 +35,7 @@ static_assert(sizeof(cParticleEmitterExplosionTwirls) <= kEntityPoolUnits[kParti
 
 constexpr uint16_t kWhite = 0x7FFF;
 
-int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
-int16_t Scaled(int32_t v, int32_t scale) { return Wrap16(static_cast<int32_t>(int64_t{v} * scale >> kFixedShift)); }
-int32_t RandomB(int32_t low, int32_t span) { return low + static_cast<int32_t>(Random64B(static_cast<uint32_t>(span))); }
+int16_t Scaled(int32_t v, int32_t scale) { return static_cast<int16_t>(int64_t{v} * scale >> kFixedShift); }
 
 // Every channel brighter than -step moves by step.
 uint16_t ShiftChannels(uint16_t colour, int8_t step) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
@@ -34,8 +35,6 @@ constexpr int32_t kBaseGrowth = 205;
 constexpr int64_t kTintBlend = 0x999000;
 // The time cycle's output whose colour tints particles.
 constexpr int32_t kTintColour = 13;
-
-int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
 
 bool IsAxisOutside(int32_t coordinate, int32_t margin) {
     const int64_t edge = int64_t{coordinate} + margin;
@@ -318,6 +317,10 @@ void cParticleEmitterBase::DrawBlims() {
                                            vertex(-1, 1, u1, v0), vertex(1, 1, u1, v1)};
         gl.AddStripFixed(strip, 4, texture);
     }
+}
+
+int32_t cParticleEmitterBase::RandomB(int32_t low, int32_t span) {
+    return low + static_cast<int32_t>(Random64B(static_cast<uint32_t>(span)));
 }
 
 void SetDestroyWhenEmpty(cParticleEmitterBase* emitter) {

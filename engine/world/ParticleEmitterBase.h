@@ -157,6 +157,10 @@ protected:
         return {static_cast<int16_t>(v.x), static_cast<int16_t>(v.y), static_cast<int16_t>(v.z)};
     }
     static sFixedVector WideOf(const sShortVector& v) { return {v.x, v.y, v.z}; }
+    static int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
+    // A value in low .. low + span - 1 of random stream B, the particles'
+    // cosmetic spread.
+    static int32_t RandomB(int32_t low, int32_t span);
 
 private:
     void FreeBlimMemory();

@@ -31,10 +31,6 @@ static_assert(sizeof(cParticleEmitterSteam) <= kEntityPoolUnits[kParticlePool]);
 
 constexpr uint16_t kWhite = 0x7FFF;
 
-// A value in low .. low + span - 1 of stream B.
-int32_t RandomB(int32_t low, int32_t span) { return low + static_cast<int32_t>(Random64B(static_cast<uint32_t>(span))); }
-
-int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
 
 // Blood.
 constexpr uint16_t kBloodLife = 20;

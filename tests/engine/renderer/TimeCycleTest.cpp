@@ -15,7 +15,9 @@
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/RenderWorld.h"
@@ -708,6 +710,8 @@ TEST_F(TimeCycleTest, RainLevelDrivesTheRainEmitter) {
                            {20, true, 5, 3 * kFixedOne},
                            {31, true, 7, 3 * kFixedOne},
                            {40, true, 7, 3 * kFixedOne}};
+    // The emitters are entities: weak proxies and pools of their own.
+    WeakProxyPool().Create("WeakProxy", 64, sizeof(sWeakProxy));
     CreateEntityPools();
     InitParticleMemory(kParticleMemorySize);
     // The emitters live in the world around the origin.
