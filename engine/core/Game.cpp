@@ -88,6 +88,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/Object.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/Physical.h"
 #include "engine/world/PhysicalIntegrator.h"
 #include "engine/world/Pickups.h"
@@ -128,7 +129,6 @@ void NoteStep(std::string_view step) {
     if (gStepObserver != nullptr) gStepObserver(step);
 }
 
-constexpr uint32_t kParticleHeapSize = 20720;
 constexpr uint32_t kDefaultHeapSize = 32768;
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kPauseScreenApp = 0;
@@ -260,7 +260,7 @@ bool cGame::Init(std::string& error) {
     SpriteManager().InitPalettes();
     LoadSpriteTextureTable(FixedResourceId(kFixedIdSpriteTextures));
 
-    MakeParticleHeap(kParticleHeapSize);
+    InitParticleMemory(kParticleMemorySize);
     MakeListenerHeap();
 
     ObjectGroups().LoadDefinition();
@@ -371,7 +371,7 @@ void cGame::StartPlayer() {
     player->SetEnabled(true);
     BindScriptPlayerHandles();
     SetCurrentPlayer(kFirstPlayer);
-    StartPlayerEmitters(PlayerParticleManager(kFirstPlayer), position, kFirstPlayer);
+    sParticleManager::SetUp(ParticleManagerRecord(kFirstPlayer), position, kFirstPlayer);
 
     cDummyPhysical* dummy = cDummyPhysical::Create();
     if (dummy != nullptr) {
@@ -410,7 +410,7 @@ void cGame::Shutdown() {
     }
 
     for (int32_t player = 0; player < kPlayerCount; ++player) {
-        StopPlayerEmitters(PlayerParticleManager(player));
+        sParticleManager::Release(ParticleManagerRecord(player));
     }
     StopHudOverlay();
     GetOverlayManager().RequestStopAll();

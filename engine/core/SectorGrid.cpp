@@ -313,6 +313,8 @@ bool cSectorGrid::StreamStep(bool flush) {
                 ParseSector(*sector, buffer, mReadyLength);
                 sector->InsertBefore(&mLoadedList);
                 sector->loaded = true;
+                // The effects are entities: they need their sector loaded.
+                PlaceWorldEffects(sector->Block(kSectorBlockParticles));
                 if (sector->inWindow && sector->blocks[kSectorBlockProps]) SpawnSectorProps(sector);
             }
         }
@@ -452,7 +454,6 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
     if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
         AddSectorCarGenerators(sector);
     }
-    if (sector.blocks[kSectorBlockParticles]) AddSectorParticles(sector);
     if (sector.blocks[kSectorBlockAi]) AddSectorAiData(sector);
 
     if (const std::span<const uint8_t> water = sector.Block(kSectorBlockWaterMap); !water.empty()) {

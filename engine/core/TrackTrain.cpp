@@ -35,8 +35,11 @@ constexpr int64_t kAccelerateReach = 4 * kFixedOne;
 constexpr int32_t kTopSpeed = 5 * kFixedOne;
 constexpr int32_t kSpeedUpFactor = 4259;  // per 4096
 
-constexpr int32_t kSparkKind = 16;
-constexpr int32_t kSparkScale = kFixedOne;
+// The wheel sparks: short-lived, jittered, orange with a random green.
+constexpr uint16_t kSparkLife = 16;
+constexpr uint16_t kSparkColour = 287;
+constexpr uint16_t kSparkSpread = 736;
+constexpr int32_t kSparkBrightness = kFixedOne;
 
 int32_t Scale(int32_t unit, int64_t amount) { return static_cast<int32_t>((unit * amount) >> kFixedShift); }
 
@@ -202,16 +205,14 @@ void EmitTrainSparks(cDynamicProp* car) {
                                 p.z + Scale(forward.z, length)};
     const sFixedVector side = {Scale(right.x, width), Scale(right.y, width), Scale(right.z, width)};
 
-    sParticleRequest spark;
-    spark.kind = kSparkKind;
-    spark.parameters = {0, 0, 1, 287, 736};
-    spark.scale = kSparkScale;
-    spark.position = {front.x - side.x, front.y - side.y, front.z - side.z};
-    spark.velocity = {(-forward.x - right.x) / 2, (-forward.y - right.y) / 2, (-forward.z - right.z) / 2};
-    GetParticleManager().EmitParticle(spark);
-    spark.position = {front.x + side.x, front.y + side.y, front.z + side.z};
-    spark.velocity = {(right.x - forward.x) / 2, (right.y - forward.y) / 2, (right.z - forward.z) / 2};
-    GetParticleManager().EmitParticle(spark);
+    auto emit = [](const sFixedVector& position, const sFixedVector& direction) {
+        EmitSparks(GetParticleManager(), position, direction, kSparkLife, false, 0, true, kSparkColour,
+                   kSparkSpread, kSparkBrightness);
+    };
+    emit({front.x - side.x, front.y - side.y, front.z - side.z},
+         {(-forward.x - right.x) / 2, (-forward.y - right.y) / 2, (-forward.z - right.z) / 2});
+    emit({front.x + side.x, front.y + side.y, front.z + side.z},
+         {(right.x - forward.x) / 2, (right.y - forward.y) / 2, (right.z - forward.z) / 2});
 }
 
 void ResetTrackTrain() {

@@ -142,6 +142,7 @@ public:
     uint64_t PedFlags() const { return mPedFlags; }
     void SetPedFlags(uint64_t flags) { mPedFlags = flags; }
     uint16_t PedFlags2() const { return mPedFlags2; }
+    void SetPedFlags2(uint16_t flags) { mPedFlags2 = flags; }
     uint8_t PopulationSlot() const {
         return static_cast<uint8_t>((mPedFlags & kPopulationSlotMask) >> kPopulationSlotShift);
     }

@@ -7,7 +7,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/vehicles/Vehicle.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
 
 namespace {
 
@@ -77,6 +77,6 @@ void UpdateBoatSpray(cWeakRef& emitterRef, cVehicle& boat) {
 }
 
 void ReleaseSprayEmitterRef(cWeakRef& emitterRef) {
-    if (auto* emitter = dynamic_cast<cParticleEmitterBase*>(emitterRef.Target())) FinishEmitter(*emitter);
+    SetDestroyWhenEmpty(dynamic_cast<cParticleEmitterBase*>(emitterRef.Target()));
     emitterRef.Assign(nullptr);
 }

@@ -1,7 +1,7 @@
 #include "engine/renderer/EffectRenderable.h"
 
 #include "engine/foundation/Trace.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/SimpleMover.h"
 
 namespace {
@@ -41,7 +41,7 @@ template class tOwnedEffectRenderable<cParticleEmitterBase>;
 template class tOwnedEffectRenderable<cSimpleMover>;
 
 void cParticleEffectRenderable::Render() {
-    if (cParticleEmitterBase* emitter = GetOwner()) emitter->DrawParticles();
+    if (cParticleEmitterBase* emitter = GetOwner()) emitter->DrawBlims();
 }
 
 void cMoverEffectRenderable::Render() {

@@ -263,7 +263,7 @@ void cTimeCycle::Update() {
 
     const int32_t rain = std::min(static_cast<int32_t>(mOutputs[kOutputRainLevel].value) >> 8, kMaxChannel);
     if (rain >= 8) {
-        GetParticleManager().EmitRain(rain >> 5);
+        EmitRain(GetParticleManager(), rain >> 5);
     }
 
     StepStorm();

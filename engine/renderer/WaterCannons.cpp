@@ -13,7 +13,7 @@
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/Fire.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
 #include "engine/world/ParticleManager.h"
 
 namespace {
@@ -106,7 +106,7 @@ public:
             if (dx * dx + dy * dy > reach * reach) continue;
             fire->Douse(mStrength);
             if (FrameCounter() % kSteamPuffFrames == 0) {
-                GetParticleManager().EmitSteamPuff(at, kSteamPuffColour, kSteamPuffScale);
+                EmitSteam(GetParticleManager(), at, kSteamPuffColour, kSteamPuffScale);
             }
             mStream.hitIndex = static_cast<uint8_t>(step + 2);
             break;
@@ -123,7 +123,7 @@ private:
 
 void sWaterStream::Reset() {
     // An emitter left behind would hold its particle-pool element for good.
-    if (auto* spray = emitter.Get<cParticleEmitterBase>()) FinishEmitter(*spray);
+    SetDestroyWhenEmpty(emitter.Get<cParticleEmitterBase>());
     emitter.Assign(nullptr);
     positions = {};
     velocities = {};

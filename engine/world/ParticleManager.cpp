@@ -1,88 +1,149 @@
 #include "engine/world/ParticleManager.h"
 
 #include <array>
-#include <cstddef>
-#include <memory>
-#include <span>
 
-#include "engine/core/FrameCounters.h"
-#include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
-
-void cParticleManager::EmitRain(int32_t intensity) {
-    mRainIntensity = intensity;
-    mRainFrame = FrameCounter();
-    ++mRainCalls;
-}
-
-void cParticleManager::EmitParticle(const sParticleRequest& particle) {
-    mLastParticle = particle;
-    ++mParticles;
-}
-
-void cParticleManager::EmitSteamPuff(const sFixedVector& position, uint16_t colour, int32_t scale) {
-    mLastSteamPuff = position;
-    mSteamPuffColour = colour;
-    mSteamPuffScale = scale;
-    ++mSteamPuffs;
-}
+#include "engine/renderer/FountainStream.h"
 
 namespace {
 
-constexpr int32_t kPlayerManagers = 2;
+// Blims of the shared emitters of the current player's record.
+constexpr uint8_t kBloodBlims = 16;
+constexpr uint8_t kSparkBlims = 15;
+constexpr uint8_t kShrapnelBlims = 20;
+constexpr uint8_t kRainBlims = 63;
+constexpr uint8_t kSkidSmokeBlims = 16;
+constexpr uint8_t kSmokeBlims = 30;
+constexpr uint8_t kSteamBlims = 15;
+// Past the sprite sheet's frames: the shared chips go untextured.
+constexpr uint8_t kShrapnelFrame = 26;
+constexpr uint16_t kShrapnelLife = 20;
+constexpr uint8_t kDefaultSmokeShade = 3;
+// The emitters follow the player's position but not its turns.
+constexpr uint8_t kFollowPositionOnly = 3;
 
-// Every block it hands out may be moved by a compaction; the particle code
-// fixes up its pointers afterwards.
-class cParticleHeap final : public cMemoryManager {
-public:
-    explicit cParticleHeap(uint32_t size)
-        : mMemory(std::make_unique<std::byte[]>(size)) {
-        MakeHeap(std::span<std::byte>(mMemory.get(), size));
-    }
+// World effects.
+constexpr uint8_t kVentBlims = 15;
+constexpr sShortVector kFountainJet = {0, 0, 2 * kFixedOne};
+constexpr int16_t kFountainLifetime = -1;
+constexpr uint16_t kFountainFlags = 1;
+constexpr uint16_t kFountainColour = 32569;
 
-    void* Allocate(uint32_t size) override {
-        void* block = cMemoryManager::Allocate(size);
-        if (block != nullptr && Contains(block)) MarkRelocatable(block);
-        return block;
-    }
-
-private:
-    std::unique_ptr<std::byte[]> mMemory;
-};
-
-std::unique_ptr<cParticleHeap> gParticleHeap;
+template <class Emitter>
+void Install(tCountedEmitterRef<Emitter>& field, Emitter* emitter, cEntity* player) {
+    field.Store(emitter);
+    if (emitter == nullptr || player == nullptr) return;
+    emitter->AttachTo(*player, {0, 0, 0}, 0);
+    emitter->SetAttachMode(kFollowPositionOnly);
+}
 
 }  // namespace
 
-cParticleManager& PlayerParticleManager(int32_t player) {
-    static std::array<cParticleManager, kPlayerManagers> managers;
-    if (player < 0 || player >= kPlayerManagers) FatalError("PlayerParticleManager: no player %d", player);
-    return managers[player];
+void sParticleManager::SetUp(sParticleManager& record, const sFixedVector& position, uint32_t padIndex) {
+    record.padIndex = padIndex;
+    cEntity* player = GetPlayerEntity(static_cast<int32_t>(padIndex));
+    const bool current = padIndex == static_cast<uint32_t>(CurrentPlayerIndex());
+    auto blims = [current](uint8_t count) { return current ? count : uint8_t{0}; };
+    Install(record.blood, new cParticleEmitterBlood(position, blims(kBloodBlims)), player);
+    Install(record.sparks, new cParticleEmitterSparks(position, blims(kSparkBlims)), player);
+    Install(record.shrapnel, new cParticleEmitterShrapnel(position, blims(kShrapnelBlims), kShrapnelFrame, false),
+            player);
+    Install(record.rain, new cParticleEmitterRain(position, blims(kRainBlims)), player);
+    Install(record.skidSmoke, new cParticleEmitterSkidSmoke(position, blims(kSkidSmokeBlims)), player);
+    Install(record.smoke, new cParticleEmitterSmoke(position, blims(kSmokeBlims)), player);
+    Install(record.steam, new cParticleEmitterSteam(position, blims(kSteamBlims), !current), player);
 }
 
-cParticleManager& GetParticleManager() { return PlayerParticleManager(CurrentPlayerIndex()); }
-
-void StartPlayerEmitters(cParticleManager& manager, const sFixedVector& position, int32_t playerIndex) {
-    manager.mEmittersRunning = true;
-    manager.mEmitterStart = position;
-    manager.mEmitterPlayer = playerIndex;
+void sParticleManager::Release(sParticleManager& record) {
+    record.blood.Reset();
+    record.sparks.Reset();
+    record.shrapnel.Reset();
+    record.rain.Reset();
+    record.skidSmoke.Reset();
+    record.smoke.Reset();
+    record.steam.Reset();
 }
 
-void StopPlayerEmitters(cParticleManager& manager) { manager.mEmittersRunning = false; }
-
-void MakeParticleHeap(uint32_t size) {
-    if (!gParticleHeap) gParticleHeap = std::make_unique<cParticleHeap>(size);
+sParticleManager& ParticleManagerRecord(int32_t padIndex) {
+    static std::array<sParticleManager, sParticleManager::kRecordCount> records;
+    if (padIndex < 0 || padIndex >= sParticleManager::kRecordCount) {
+        FatalError("ParticleManagerRecord: no pad %d", padIndex);
+    }
+    return records[static_cast<size_t>(padIndex)];
 }
 
-cMemoryManager* ParticleHeap() { return gParticleHeap.get(); }
+sParticleManager& GetParticleManager() { return ParticleManagerRecord(CurrentPlayerIndex()); }
 
-namespace {
+// --- forwarders ---
 
-sSectorHandOver gSectorHandOver;
+void EmitBlood(sParticleManager& record, const cEntity& ped) {
+    if (auto* emitter = record.blood.Get()) emitter->Emit(ped);
+}
 
-}  // namespace
+void EmitSparks(sParticleManager& record, const sFixedVector& position, const sFixedVector& direction,
+                uint16_t life, bool aimed, int16_t angleOffset, bool jitter, uint16_t colour,
+                uint16_t colourSpread, int32_t brightness) {
+    if (auto* emitter = record.sparks.Get()) {
+        emitter->EmitSpark(position, direction, life, aimed, angleOffset, jitter, colour, colourSpread, brightness);
+    }
+}
 
-void AddSectorParticles(const sSector& sector) { gSectorHandOver.Record(sector, kSectorBlockParticles); }
+void EmitShrapnel(sParticleManager& record, const sFixedVector& position, const sFixedVector& direction,
+                  uint16_t colour, int32_t size) {
+    if (auto* emitter = record.shrapnel.Get()) emitter->EmitChip(position, direction, colour, kShrapnelLife, size);
+}
 
-sSectorHandOver& SectorParticlesHandOver() { return gSectorHandOver; }
+void EmitRain(sParticleManager& record, int32_t count) {
+    if (auto* emitter = record.rain.Get()) emitter->EmitDrops(count);
+}
+
+void EmitSkidSmoke(sParticleManager& record, const sFixedVector& position, const sFixedVector& velocity,
+                   bool dusty) {
+    if (auto* emitter = record.skidSmoke.Get()) emitter->EmitPuff(position, velocity, dusty);
+}
+
+void EmitSmokePuff(sParticleManager& record, const sBlim& puff) { EmitSmokePuff(record, puff, kDefaultSmokeShade); }
+
+void EmitSmokePuff(sParticleManager& record, const sBlim& puff, uint8_t shade) {
+    if (auto* emitter = record.smoke.Get()) emitter->EmitPuff(puff, shade);
+}
+
+void EmitSteam(sParticleManager& record, const sFixedVector& position, uint16_t colour, int32_t size) {
+    if (auto* emitter = record.steam.Get()) emitter->EmitJet(position, colour, size);
+}
+
+// --- world effects ---
+
+void PlaceWorldEffects(std::span<const uint8_t> list) {
+    if (list.empty()) return;
+    if (list.size() < kWorldEffectHeaderBytes) {
+        Trace("world.bin: world effects: a block of %zu bytes holds no count; nothing placed", list.size());
+        return;
+    }
+    const uint32_t count = ReadLittleEndian32(list.data());
+    if (uint64_t{count} * kWorldEffectRecordBytes > list.size() - kWorldEffectHeaderBytes) {
+        Trace("world.bin: world effects: %u records do not fit a block of %zu bytes; nothing placed", count,
+              list.size());
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = list.data() + kWorldEffectHeaderBytes + size_t{i} * kWorldEffectRecordBytes;
+        const sFixedVector position = {static_cast<int32_t>(ReadLittleEndian32(record + 4)),
+                                       static_cast<int32_t>(ReadLittleEndian32(record + 8)),
+                                       static_cast<int32_t>(ReadLittleEndian32(record + 12))};
+        switch (record[0]) {
+            case kWorldEffectSteamVent:
+                // Nobody holds it: it lives until the world removes it.
+                new cParticleEmitterSteam(position, kVentBlims, true);
+                break;
+            case kWorldEffectFountainJet:
+                new cFountainStream(nullptr, position, kFountainJet, kFountainLifetime, kFountainFlags, false,
+                                    kFountainColour);
+                break;
+            default:
+                break;
+        }
+    }
+}

@@ -1,91 +1,100 @@
 #pragma once
-// The particle managers of the two players' views and the particle heap.
-// What exists so far is the rain emitter's input (the intensity asked for
-// and when), the single particles asked of the player's emitter, and
-// whether the emitters that follow the player run and from where.
+// The particle manager: per pad index a record of the seven long-lived
+// emitters that the whole game shares for its common effects (blood,
+// sparks, rain, skid smoke, smoke puffs, shrapnel and steam), and the world
+// effects that sectors place (steam vents, fountain jets).
 
-#include <array>
 #include <cstdint>
+#include <span>
 
-#include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/world/SharedParticleEmitters.h"
 
-class cMemoryManager;
-
-// One particle asked of an emitter: where, how fast (4.12 per frame), its
-// kind, the kind's parameters and its scale (4.12).
-struct sParticleRequest {
-    sFixedVector position{};
-    sFixedVector velocity{};
-    int32_t kind = 0;
-    std::array<int32_t, 5> parameters{};
-    int32_t scale = 0;
-};
-
-class cParticleManager {
+// Holds one script reference on its emitter, so that the world cannot
+// destroy it; dropping the last reference destroys it (deferred). Kept
+// weakly as well: an emitter the world removed anyway (the end of a test
+// world, a shutdown that clears the lists first) is never touched again.
+template <class Emitter>
+class tCountedEmitterRef {
 public:
-    // Rain at intensity 0 to 7 for this frame.
-    void EmitRain(int32_t intensity);
+    tCountedEmitterRef() = default;
+    tCountedEmitterRef(const tCountedEmitterRef&) = delete;
+    tCountedEmitterRef& operator=(const tCountedEmitterRef&) = delete;
+    ~tCountedEmitterRef() { Reset(); }
 
-    // One particle through the player's emitter. Kept, with a count, until
-    // the particle system draws them.
-    void EmitParticle(const sParticleRequest& particle);
-    const sParticleRequest& LastParticle() const { return mLastParticle; }
-    uint32_t ParticleCount() const { return mParticles; }
-
-    // A puff of steam at a doused fire. Kept, with a count, as EmitParticle
-    // keeps its particles.
-    void EmitSteamPuff(const sFixedVector& position, uint16_t colour, int32_t scale);
-    const sFixedVector& LastSteamPuff() const { return mLastSteamPuff; }
-    uint16_t LastSteamPuffColour() const { return mSteamPuffColour; }
-    int32_t LastSteamPuffScale() const { return mSteamPuffScale; }
-    uint32_t SteamPuffCount() const { return mSteamPuffs; }
-
-    // The emitters that follow a player: running after a start until the
-    // next stop, with the place and player of the start.
-    bool AreEmittersRunning() const { return mEmittersRunning; }
-    const sFixedVector& EmitterStart() const { return mEmitterStart; }
-    int32_t EmitterPlayer() const { return mEmitterPlayer; }
-
-    int32_t LastRainIntensity() const { return mRainIntensity; }
-    // The frame counter at the last EmitRain.
-    uint32_t LastRainFrame() const { return mRainFrame; }
-    uint32_t RainCalls() const { return mRainCalls; }
+    Emitter* Get() const { return mEmitter.Get<Emitter>(); }
+    // Takes the reference on the new emitter first, then drops the old one.
+    void Store(Emitter* emitter) {
+        if (emitter != nullptr) emitter->AddScriptRef();
+        cEntity* old = mEmitter.Get<cEntity>();
+        mEmitter.Assign(emitter);
+        if (old != nullptr) old->ReleaseScriptRef();
+    }
+    // The field is null before the release runs.
+    void Reset() { Store(nullptr); }
 
 private:
-    friend void StartPlayerEmitters(cParticleManager&, const sFixedVector&, int32_t);
-    friend void StopPlayerEmitters(cParticleManager&);
-
-    bool mEmittersRunning = false;
-    sFixedVector mEmitterStart{};
-    int32_t mEmitterPlayer = -1;
-    int32_t mRainIntensity = 0;
-    uint32_t mRainFrame = 0;
-    uint32_t mRainCalls = 0;
-    sParticleRequest mLastParticle;
-    uint32_t mParticles = 0;
-    sFixedVector mLastSteamPuff{};
-    uint16_t mSteamPuffColour = 0;
-    int32_t mSteamPuffScale = 0;
-    uint32_t mSteamPuffs = 0;
+    cWeakRef mEmitter;
 };
 
-// The manager of the current player's view.
-cParticleManager& GetParticleManager();
-// Player 0 or 1; any other index ends the program.
-cParticleManager& PlayerParticleManager(int32_t player);
+struct sParticleManager {
+    static constexpr int32_t kRecordCount = 2;
 
-void StartPlayerEmitters(cParticleManager& manager, const sFixedVector& position, int32_t playerIndex);
-void StopPlayerEmitters(cParticleManager& manager);
+    tCountedEmitterRef<cParticleEmitterBlood> blood;
+    tCountedEmitterRef<cParticleEmitterSparks> sparks;
+    tCountedEmitterRef<cParticleEmitterRain> rain;
+    tCountedEmitterRef<cParticleEmitterSkidSmoke> skidSmoke;
+    tCountedEmitterRef<cParticleEmitterSmoke> smoke;
+    tCountedEmitterRef<cParticleEmitterShrapnel> shrapnel;
+    tCountedEmitterRef<cParticleEmitterSteam> steam;
+    uint32_t padIndex = 0;
 
-// The heap that particles live in, over size bytes of fresh memory; every
-// block that Allocate takes from it is relocatable, so a compaction may move
-// it. A second
-// call keeps the heap it has: particles point into it.
-void MakeParticleHeap(uint32_t size);
-// Null until made.
-cMemoryManager* ParticleHeap();
+    sParticleManager() = default;
+    sParticleManager(const sParticleManager&) = delete;
+    sParticleManager& operator=(const sParticleManager&) = delete;
+    // Program exit: the fields drop whatever they still hold in reverse
+    // order (steam first, blood last).
+    ~sParticleManager() = default;
 
-// The particle sources (block 8) of a sector that has just loaded.
-void AddSectorParticles(const sSector& sector);
-sSectorHandOver& SectorParticlesHandOver();
+    // Builds the seven emitters at position, each following the player of
+    // padIndex; replaced ones go when their last reference does. Only the
+    // current player's record gets blim memory; another's run on one blim.
+    static void SetUp(sParticleManager& record, const sFixedVector& position, uint32_t padIndex);
+    static void Release(sParticleManager& record);
+};
+
+// Record 0 or 1; any other index ends the program.
+sParticleManager& ParticleManagerRecord(int32_t padIndex);
+// The record of the current player's pad.
+sParticleManager& GetParticleManager();
+
+// The forwarders into a record's shared emitters. A record that SetUp never
+// filled (or whose emitter the world removed) does nothing.
+void EmitBlood(sParticleManager& record, const cEntity& ped);
+void EmitSparks(sParticleManager& record, const sFixedVector& position, const sFixedVector& direction,
+                uint16_t life, bool aimed, int16_t angleOffset, bool jitter, uint16_t colour,
+                uint16_t colourSpread, int32_t brightness);
+void EmitShrapnel(sParticleManager& record, const sFixedVector& position, const sFixedVector& direction,
+                  uint16_t colour, int32_t size);
+void EmitRain(sParticleManager& record, int32_t count);
+void EmitSkidSmoke(sParticleManager& record, const sFixedVector& position, const sFixedVector& velocity,
+                   bool dusty);
+void EmitSmokePuff(sParticleManager& record, const sBlim& puff);
+void EmitSmokePuff(sParticleManager& record, const sBlim& puff, uint8_t shade);
+void EmitSteam(sParticleManager& record, const sFixedVector& position, uint16_t colour, int32_t size);
+
+// The world effect placements of a sector (its block 8): a uint32 count N,
+// then N records of 16 bytes (kind byte, 3 bytes not read, position x, y, z
+// as int32 4.12). Kind 0 places a steam vent, kind 1 a fountain jet, other
+// kinds nothing. A list whose count does not fit the block is refused
+// (logged) and places nothing.
+void PlaceWorldEffects(std::span<const uint8_t> list);
+
+inline constexpr uint32_t kWorldEffectHeaderBytes = 4;
+inline constexpr uint32_t kWorldEffectRecordBytes = 16;
+enum eWorldEffectKind : uint8_t {
+    kWorldEffectSteamVent = 0,
+    kWorldEffectFountainJet = 1,
+};

@@ -15,7 +15,9 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/renderer/WaterCannons.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/ParticleMemory.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -46,6 +48,8 @@ void PrepareFuzzWorld() {
         MakeListenerHeap();
         ResetDispatcher();
         EntityAttachments().Init();
+        InitParticleMemory(kParticleMemorySize);
+        WaterCannons();
         return true;
     }();
     (void)made;
@@ -81,6 +85,7 @@ void ClearFuzzWorld() {
     grid.ResetSectors();
     grid.SetWorldData(nullptr, 0);
     ProcessLists().ClearProcessLists();
+    WaterCannons().ResetAll();
 }
 
 namespace {

@@ -137,6 +137,10 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"track streets apart", replace("ns-street top ns-street top", "top top top top"), "line 16: streets \"top\" and"},
         {"zone name too long", replace("CENTRE", "CITYCENTRE"), "line 17: a zone name has 1 to 7 characters"},
         {"zone backwards", replace("CENTRE 0 0 1 1", "CENTRE 1 1 0 0"), "line 17: the second block lies"},
+        {"effect in a building", plan + "effect steam 10 10\n", "line 18: an effect must stand on open ground"},
+        {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
+        {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
+        {"effect off the district", plan + "effect steam 65 300\n", "line 18: expected effect steam|fountain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -374,6 +374,49 @@ TEST_F(SampleCityCollisionTest, WaterCellsLieUnderDrawnWater) {
 // every other sector its footprint reaches, standing on the ground it is
 // drawn on; each tree the plan places is a cylinder there too, its trunk's
 // height over the ground.
+// Block 8: a u32 count, then 16-byte records (kind u8, 3 bytes, x, y, z
+// as i32 4.12).
+TEST_F(SampleCityCollisionTest, WorldEffectsStandOnTheGroundInTheSectorUnderThem) {
+    struct sEffect {
+        uint8_t kind;
+        double x, y, z;
+        int32_t column, row;
+    };
+    std::vector<sEffect> found;
+    ForEachSector([&](int32_t column, int32_t row) {
+        const tBytes block = SectorBlocks(sWorld, column, row)[8];
+        if (block.empty()) return;
+        ASSERT_GE(block.size(), 4u);
+        const uint32_t count = U32(block.data());
+        ASSERT_EQ(block.size(), 4 + 16 * size_t{count});
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* record = block.data() + 4 + 16 * i;
+            found.push_back({record[0], I32(record + 4) / 4096.0, I32(record + 8) / 4096.0, I32(record + 12) / 4096.0,
+                             column, row});
+        }
+    });
+    const std::vector<sCityEffect>& planned = sPlan.Effects();
+    ASSERT_EQ(found.size(), planned.size());
+    bool fountainInPark = false;
+    for (const sCityEffect& effect : planned) {
+        const double x = sPlan.WorldX(effect.x);
+        const double y = sPlan.WorldY(effect.y);
+        const uint8_t kind = effect.kind == eCityEffect::kSteamVent ? 0 : 1;
+        const auto it = std::find_if(found.begin(), found.end(), [&](const sEffect& f) {
+            return f.kind == kind && std::abs(f.x - x) < 1e-3 && std::abs(f.y - y) < 1e-3;
+        });
+        ASSERT_NE(it, found.end()) << effect.x << ", " << effect.y;
+        EXPECT_EQ(it->column, SectorColumn(x));
+        EXPECT_EQ(it->row, SectorRow(y));
+        const sSurfaceAt at = sPlan.SurfaceAt(effect.x, effect.y);
+        EXPECT_NEAR(it->z, at.height, 1e-3);
+        const bool inPark = at.block >= 0 && sPlan.Blocks()[static_cast<size_t>(at.block)].use == eBlockUse::kPark;
+        if (kind == 1 && inPark) fountainInPark = true;
+    }
+    EXPECT_TRUE(fountainInPark);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const sEffect& f) { return f.kind == 0; }));
+}
+
 TEST_F(SampleCityCollisionTest, BoxesAndCylindersStandInEverySectorTheyReach) {
     std::map<std::pair<int32_t, int32_t>, std::vector<sBox>> boxes;
     std::map<std::pair<int32_t, int32_t>, std::vector<sCylinder>> cylinders;

@@ -120,7 +120,7 @@ private:
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "heli" ||
-            keyword == "track" || keyword == "zone") {
+            keyword == "track" || keyword == "zone" || keyword == "effect") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
@@ -288,6 +288,9 @@ private:
         for (const sDeferred& line : mDeferred["zone"]) {
             if (!ResolveZone(line)) return false;
         }
+        for (const sDeferred& line : mDeferred["effect"]) {
+            if (!ResolveEffect(line)) return false;
+        }
         return true;
     }
 
@@ -452,6 +455,21 @@ private:
             return FailAt(line.where, "a start must lie on a road or a pavement");
         }
         mPlan.mStarts.push_back({*x, *y});
+        return true;
+    }
+
+    bool ResolveEffect(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const std::optional<double> x = w.size() == 4 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<double> y = w.size() == 4 ? ParseDecimal(w[3]) : std::nullopt;
+        if (!x || !y || (w[1] != "steam" && w[1] != "fountain") || !mPlan.District().Contains(*x, *y)) {
+            return FailAt(line.where, "expected effect steam|fountain <x> <y> inside the district");
+        }
+        const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
+        if (kind == eSurface::kBuilding || kind == eSurface::kWater) {
+            return FailAt(line.where, "an effect must stand on open ground, not in a building or the water");
+        }
+        mPlan.mEffects.push_back({w[1] == "steam" ? eCityEffect::kSteamVent : eCityEffect::kFountainJet, *x, *y});
         return true;
     }
 

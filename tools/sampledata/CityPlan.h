@@ -134,6 +134,14 @@ struct sCityPoint {
     double x = 0, y = 0;
 };
 
+// World effects on the ground: a manhole puffing steam, a fountain's jet.
+enum class eCityEffect : uint8_t { kSteamVent, kFountainJet };
+
+struct sCityEffect {
+    eCityEffect kind = eCityEffect::kSteamVent;
+    double x = 0, y = 0;
+};
+
 class cCityPlan {
 public:
     static constexpr double kKerbHeight = 0.25;
@@ -163,6 +171,7 @@ public:
     const std::vector<size_t>& HeliStreets() const { return mHeliStreets; }
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
+    const std::vector<sCityEffect>& Effects() const { return mEffects; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -195,6 +204,7 @@ private:
     std::vector<size_t> mHeliStreets;
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;
+    std::vector<sCityEffect> mEffects;
     std::vector<double> mBreaksX, mBreaksY;
 };
 

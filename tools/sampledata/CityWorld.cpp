@@ -80,6 +80,16 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                    [&](size_t sector) { cylinders[sector].push_back(cylinder); });
     }
 
+    std::vector<std::vector<sWorldEffect>> effects(boxes.size());
+    for (const sCityEffect& e : plan.Effects()) {
+        const sWorldEffect effect{static_cast<uint8_t>(e.kind == eCityEffect::kSteamVent ? 0 : 1),
+                                  {fixed(plan.WorldX(e.x)), fixed(plan.WorldY(e.y)), fixed(plan.SurfaceAt(e.x, e.y).height)}};
+        // Kept by the one sector under it: PlaceWorldEffects makes each once.
+        const int32_t c = std::clamp(SectorColumn(plan.WorldX(e.x)), column0, column1) - column0;
+        const int32_t r = std::clamp(SectorRow(plan.WorldY(e.y)), row0, row1) - row0;
+        effects[static_cast<size_t>(r * columns + c)].push_back(effect);
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -103,6 +113,7 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             const size_t index = static_cast<size_t>(r * columns + c);
             if (!boxes[index].empty()) sector.blocks[kWorldBoxBlock] = EncodeBoxBlock(boxes[index]);
             if (!cylinders[index].empty()) sector.blocks[kWorldCylinderBlock] = EncodeCylinderBlock(cylinders[index]);
+            if (!effects[index].empty()) sector.blocks[kWorldEffectBlock] = EncodeWorldEffectBlock(effects[index]);
 
             std::vector<uint8_t> water = DryWaterMap();
             const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
@@ -144,15 +155,15 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
         }
         if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
             !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
-            sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldEffectBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
-                                " lies under the city, whose plan gives its collision, water and nodes");
+                                " lies under the city, whose plan gives its collision, water, nodes and effects");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
             if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
-                b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
+                b != kWorldEffectBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }
         }

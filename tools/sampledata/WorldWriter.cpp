@@ -121,6 +121,17 @@ std::vector<uint8_t> EncodeBoxBlock(const std::vector<sCollisionBox>& boxes) {
     return block;
 }
 
+std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& effects) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(effects.size()), 4);
+    for (const sWorldEffect& effect : effects) {
+        AppendLittleEndian(block, effect.kind, 1);
+        AppendLittleEndian(block, 0, 3);
+        for (const int32_t v : effect.position) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+    }
+    return block;
+}
+
 std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders) {
     std::vector<uint8_t> block;
     AppendLittleEndian(block, static_cast<uint32_t>(cylinders.size()), 4);

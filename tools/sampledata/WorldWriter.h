@@ -27,6 +27,7 @@ inline constexpr size_t kWorldBoxBlock = 0;
 inline constexpr size_t kWorldCylinderBlock = 1;
 inline constexpr size_t kWorldCollisionBlock = 2;
 inline constexpr size_t kWorldWaterMapBlock = 10;
+inline constexpr size_t kWorldEffectBlock = 8;
 // A sector's water map has 40 x 40 cells of 1.25 units from its corner.
 inline constexpr int32_t kWaterMapSide = 40;
 
@@ -56,6 +57,17 @@ struct sCollisionCylinder {
 // records (axis x, y, base, radius, height, a spare word, all i32).
 std::vector<uint8_t> EncodeBoxBlock(const std::vector<sCollisionBox>& boxes);
 std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders);
+
+// A world effect placement in 4.12 world units; kind 0 a steam vent, 1 a
+// fountain jet.
+struct sWorldEffect {
+    uint8_t kind = 0;
+    std::array<int32_t, 3> position{};
+};
+
+// An effect block: a u32 count, then 16-byte records (kind u8, three zero
+// bytes, position x, y, z as i32).
+std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& effects);
 
 // A water map of ground cells only; SetWaterCell makes one cell (column
 // from the sector's west edge, row from its south edge) water.

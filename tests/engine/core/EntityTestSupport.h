@@ -18,6 +18,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Pool.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/ParticleManager.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
@@ -81,6 +82,7 @@ protected:
         // The world's objects hold empty references from their first use on;
         // made before the fixture counts the null proxy's references.
         ProcessLists();
+        ParticleManagerRecord(0);
         EntityAttachments();
         SectorGrid();
         cSystemPoolsTest::SetUp();

@@ -24,6 +24,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/SharedParticleEmitters.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(mPackage.IsOpen());
         SectorGrid().ResetSectors();
         for (sSectorHandOver* handOver : {&SectorPropsHandOver(), &SectorPickupsHandOver(),
-                                          &SectorCarGeneratorsHandOver(), &SectorParticlesHandOver(),
+                                          &SectorCarGeneratorsHandOver(),
                                           &SectorAiDataHandOver()}) {
             *handOver = {};
         }
@@ -189,7 +190,20 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     blocks[kSectorBlockPickups] = tBytes(12, 4);
     blocks[kSectorBlockProps] = tBytes(20, 6);
     blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
-    blocks[kSectorBlockParticles] = tBytes(5, 8);
+    // One steam vent, inside the sector.
+    sFixedVector ventAt{};
+    for (int32_t x = -4000; x <= 4000 && WorldToSector(ventAt.x, ventAt.y) != wet; x += 8) {
+        for (int32_t y = -4000; y <= 4000; y += 8) {
+            ventAt = {Units(x), Units(y), 0};
+            if (WorldToSector(ventAt.x, ventAt.y) == wet) break;
+        }
+    }
+    ASSERT_EQ(WorldToSector(ventAt.x, ventAt.y), wet);
+    tBytes effects(20, 0);
+    record_bytes::Put32(effects, 0, 1);
+    record_bytes::Put32(effects, 8, static_cast<uint32_t>(ventAt.x));
+    record_bytes::Put32(effects, 12, static_cast<uint32_t>(ventAt.y));
+    blocks[kSectorBlockParticles] = effects;
     blocks[kSectorBlockAi] = tBytes(9, 9);
     blocks[kSectorBlockWaterMap] = WaterMap(true);
     cWorldImage world;
@@ -213,7 +227,11 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_EQ(SectorPropsHandOver().count, 1);
     EXPECT_EQ(SectorPropsHandOver().column, 10);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
-    EXPECT_EQ(SectorParticlesHandOver().count, 1);
+    cProcessListIterator effectList;
+    const cEntity* vent = effectList.Begin(1u << kParticleEmitterList);
+    ASSERT_NE(vent, nullptr);
+    EXPECT_EQ(vent->GetTypeId(), cParticleEmitterSteam::kTypeId);
+    EXPECT_EQ(effectList.Next(), nullptr);
     EXPECT_EQ(SectorAiDataHandOver().count, 1);
     EXPECT_EQ(SectorAiDataHandOver().blockLength, 9u);
 

@@ -18,6 +18,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/PropManager.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -384,13 +385,17 @@ TEST_F(TrackTrainTest, SparksFlyFromBothSidesOfAnOnScreenCarsFront) {
     // Extents (4, 16): the spark points lie sqrt 16 = 4.0 ahead and
     // sqrt 4 = 2.0 to each side.
     car->SetHalfExtents({U(2), U(8), U(1)});
-    cParticleManager& particles = GetParticleManager();
+    InitParticleMemory(kParticleMemorySize);
+    const sFixedVector at = {U(10), U(20), U(13)};
+    auto* sparks = new cParticleEmitterSparks(at, 15);
+    ASSERT_NE(sparks, nullptr);
+    sParticleManager& particles = GetParticleManager();
+    particles.sparks.Store(sparks);
 
-    uint32_t before = particles.ParticleCount();
     EmitTrainSparks(car);
-    EXPECT_EQ(particles.ParticleCount(), before) << "off screen";
+    EXPECT_EQ(sparks->LiveCount(), 0) << "off screen";
     EmitTrainSparks(nullptr);
-    EXPECT_EQ(particles.ParticleCount(), before);
+    EXPECT_EQ(sparks->LiveCount(), 0);
 
     car->SetOnScreen(true);
     // Facing north (0, 1), right (1, 0), then facing south.
@@ -404,20 +409,28 @@ TEST_F(TrackTrainTest, SparksFlyFromBothSidesOfAnOnScreenCarsFront) {
     };
     for (const auto& c : cases) {
         car->SetHeading(c.heading);
-        before = particles.ParticleCount();
+        const uint8_t before = sparks->LiveCount();
         EmitTrainSparks(car);
-        EXPECT_EQ(particles.ParticleCount(), before + 2);
-        const sParticleRequest& last = particles.LastParticle();
-        EXPECT_EQ(last.kind, 16);
-        EXPECT_EQ(last.parameters, (std::array<int32_t, 5>{0, 0, 1, 287, 736}));
-        EXPECT_EQ(last.scale, U(1));
-        EXPECT_NEAR(last.position.x, c.lastPosition.x, 1);
-        EXPECT_NEAR(last.position.y, c.lastPosition.y, 1);
-        EXPECT_EQ(last.position.z, c.lastPosition.z);
-        EXPECT_NEAR(last.velocity.x, c.lastVelocity.x, 1);
-        EXPECT_NEAR(last.velocity.y, c.lastVelocity.y, 1);
+        ASSERT_EQ(sparks->LiveCount(), before + 2);
+        const sBlim& last = sparks->Blims()[sparks->RingIndex() - 1];
+        // Short, full bright, fading; orange with a random green of 8 to 31.
+        EXPECT_EQ(last.life, 16);
+        EXPECT_EQ(last.fadeLevel, 31);
+        EXPECT_EQ(last.fadeStep, -2);
+        EXPECT_EQ(last.colour & 0x7C1F, 31);
+        EXPECT_GE((last.colour >> 5) & 31, 8);
+        const sFixedVector offset = sparks->ToBlimUnits(sFixedVector{
+            c.lastPosition.x - at.x, c.lastPosition.y - at.y, c.lastPosition.z - at.z});
+        EXPECT_NEAR(last.position.x, offset.x, 1);
+        EXPECT_NEAR(last.position.y, offset.y, 1);
+        EXPECT_EQ(last.position.z, 0);
+        // Jittered by up to 0.2 units across.
+        const int32_t jitter = sparks->ToBlimUnits(819) + 1;
+        EXPECT_NEAR(last.velocity.x, sparks->ToBlimUnits(c.lastVelocity.x), jitter);
+        EXPECT_NEAR(last.velocity.y, sparks->ToBlimUnits(c.lastVelocity.y), jitter);
         EXPECT_EQ(last.velocity.z, 0);
     }
+    particles.sparks.Reset();
 }
 
 TEST_F(TrackTrainTest, WithoutSegmentsOrPlayerTheTrainStaysIdle) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/vehicles/Boat.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -167,10 +167,10 @@ TEST_F(BoatSprayTest, UsesTheBoatsOwnAxes) {
 
 TEST_F(BoatSprayTest, ReleaseFinishesTheEmitter) {
     cBoatSprayEmitter& emitter = MakeEmitter();
-    EXPECT_EQ(emitter.EmitterFlags() & cParticleEmitterBase::kFinish, 0u);
+    EXPECT_EQ(emitter.EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, 0u);
     ReleaseSprayEmitterRef(emitterRef);
     EXPECT_EQ(emitterRef.Target(), nullptr);
-    EXPECT_EQ(emitter.EmitterFlags() & cParticleEmitterBase::kFinish, cParticleEmitterBase::kFinish);
+    EXPECT_EQ(emitter.EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, cParticleEmitterBase::kDestroyWhenEmpty);
     // An empty reference is left alone.
     ReleaseSprayEmitterRef(emitterRef);
     EXPECT_EQ(emitterRef.Target(), nullptr);

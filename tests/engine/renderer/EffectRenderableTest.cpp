@@ -12,7 +12,7 @@
 
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/EffectRenderable.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -56,7 +56,8 @@ public:
 
 class cCountingEmitter final : public cParticleEmitterBase {
 public:
-    void DrawParticles() override { ++particleDraws; }
+    explicit cCountingEmitter(const sFixedVector& position) : cParticleEmitterBase(position, 0, 0) {}
+    void DrawBlims() override { ++particleDraws; }
     int32_t particleDraws = 0;
 };
 
@@ -237,22 +238,23 @@ TEST_F(EffectRenderableTest, DestroyingTheRenderableDropsItsOwnerReference) {
 }
 
 TEST_F(EffectRenderableTest, ParticleKindDrawsTheEmittersParticles) {
-    cParticleEffectRenderable renderable;
-    EXPECT_EQ(renderable.TablePart(), cEffectRenderable::kMainPart);
-    renderable.SetAdditive(true);
-    auto* emitter = new cCountingEmitter;
+    // Every emitter carries its own, registered while the emitter lives.
+    auto* emitter = new cCountingEmitter({Units(1), Units(2), Units(3)});
     ASSERT_NE(emitter, nullptr);
-    emitter->SetPosition({Units(1), Units(2), Units(3)});
-    renderable.SetOwner(emitter);
+    const cParticleEffectRenderable& renderable = emitter->Renderable();
+    EXPECT_EQ(renderable.TablePart(), cEffectRenderable::kMainPart);
+    EXPECT_TRUE(renderable.IsRegistered());
 
     Table().RenderAdditive();
     Table().RenderAlpha();
     EXPECT_EQ(emitter->particleDraws, 1);
     EXPECT_EQ(renderable.GetPosition(), &emitter->GetPosition());
 
+    // It leaves the table with its emitter.
     delete emitter;
+    for (int32_t i = 0; i < cEffectRenderableTable::kCount; ++i) EXPECT_EQ(Table().Entry(i), nullptr);
     Table().RenderAdditive();
-    EXPECT_EQ(renderable.GetPosition(), nullptr);
+    Table().RenderAlpha();
 }
 
 TEST_F(EffectRenderableTest, VehicleKindWithoutItsInstanceDrawsNothing) {

@@ -15,12 +15,18 @@
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/ParticleMemory.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tools/sampledata/TimeCycleWriter.h"
@@ -693,23 +699,41 @@ TEST_F(TimeCycleTest, RainLevelDrivesTheRainEmitter) {
     struct sCase {
         int32_t rainByte;
         bool rains;
-        int32_t intensity;
+        int32_t drops;
+        int32_t fallSpeed;  // world units per update
     };
-    // The level byte is value >> 8 = byte x 8, at most 254; intensity >> 5.
-    const sCase cases[] = {{0, false, 0}, {1, true, 0}, {4, true, 1}, {20, true, 5}, {31, true, 7}, {40, true, 7}};
+    // The level byte is value >> 8 = byte x 8, at most 254; the drops are
+    // that >> 5; five and more fall faster.
+    const sCase cases[] = {{0, false, 0, 0},
+                           {1, true, 0, 2 * kFixedOne},
+                           {4, true, 1, 2 * kFixedOne},
+                           {20, true, 5, 3 * kFixedOne},
+                           {31, true, 7, 3 * kFixedOne},
+                           {40, true, 7, 3 * kFixedOne}};
+    // The emitters are entities: weak proxies and pools of their own.
+    WeakProxyPool().Create("WeakProxy", 64, sizeof(sWeakProxy));
+    CreateEntityPools();
+    InitParticleMemory(kParticleMemorySize);
+    // The emitters live in the world around the origin.
+    SectorGrid().MakeResident(WorldToSector(0, 0));
+    sParticleManager& record = GetParticleManager();
     for (const sCase& testCase : cases) {
+        auto* rain = new cParticleEmitterRain({0, 0, 0}, 63);
+        ASSERT_NE(rain, nullptr);
+        record.rain.Store(rain);
         cTimeCycleFile file;
         file.Set(0, kRainRow.fileRow, 0, testCase.rainByte);
         ASSERT_TRUE(TimeCycle().LoadFromBytes(file.Bytes()));
-        const uint32_t calls = GetParticleManager().RainCalls();
         SetFrameCounter(500);
         Step();
-        EXPECT_EQ(GetParticleManager().RainCalls(), calls + (testCase.rains ? 1 : 0)) << testCase.rainByte;
-        if (testCase.rains) {
-            EXPECT_EQ(GetParticleManager().LastRainIntensity(), testCase.intensity) << testCase.rainByte;
-            EXPECT_EQ(GetParticleManager().LastRainFrame(), 501u);
-        }
+        EXPECT_EQ(rain->LiveCount(), testCase.drops) << testCase.rainByte;
+        EXPECT_EQ(rain->SpawnTemplate().velocity.z, -rain->ToBlimUnits(testCase.fallSpeed)) << testCase.rainByte;
+        EXPECT_EQ(rain->SpawnTemplate().life, testCase.rains ? 30 : 0) << testCase.rainByte;
+        record.rain.Reset();
+        ProcessLists().FlushDeferredDeletes();
     }
+    SectorGrid().ResetSectors();
+    ResetEntityPools();
 }
 
 // ---------------------------------------------------------------------------

@@ -21,8 +21,9 @@
 #include "engine/renderer/WaterCannons.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/Fire.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
 #include "engine/world/ParticleManager.h"
+#include "engine/world/ParticleMemory.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -85,7 +86,7 @@ TEST_F(WaterCannonsTest, ResetRestoresEveryFieldAndFinishesTheSprayEmitter) {
         EXPECT_EQ(stream->velocities[i].z, 0);
     }
     // Left to end by itself rather than holding its pool element.
-    EXPECT_NE(spray->EmitterFlags() & cParticleEmitterBase::kFinish, 0u);
+    EXPECT_NE(spray->EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, 0u);
 }
 
 TEST_F(WaterCannonsTest, EmitFindsTheOwnersRecordOrTakesTheFirstFreeOne) {
@@ -322,17 +323,23 @@ TEST_F(WaterDouseTest, TheFirstLivePointInReachDousesAndSetsTheHitIndex) {
     Place(2, 4, 20, 10);   // reach 2 units
     cFire& fire = AddFire(22, 10);
     SetFrameCounter(32);
-    const uint32_t puffs = GetParticleManager().SteamPuffCount();
+    InitParticleMemory(kParticleMemorySize);
+    auto* steam = new cParticleEmitterSteam({U(20), U(10), 0}, 15, false);
+    ASSERT_NE(steam, nullptr);
+    GetParticleManager().steam.Store(steam);
 
     mStream.hitIndex = 9;
     mStream.DouseFires(false);
     EXPECT_EQ(fire.DouseCount(), 1u);
     EXPECT_EQ(fire.LastDouseStrength(), 1);
     EXPECT_EQ(mStream.hitIndex, 4);
-    EXPECT_EQ(GetParticleManager().SteamPuffCount(), puffs + 1);
-    EXPECT_EQ(GetParticleManager().LastSteamPuff().x, U(22));
-    EXPECT_EQ(GetParticleManager().LastSteamPuffColour(), 0x7FFF);
-    EXPECT_EQ(GetParticleManager().LastSteamPuffScale(), 4096);
+    // A white puff of full size at the fire.
+    ASSERT_EQ(steam->LiveCount(), 1);
+    const sBlim& puff = steam->Blims()[0];
+    EXPECT_EQ(puff.position.x, steam->ToBlimUnits(U(2)));
+    EXPECT_EQ(puff.colour, 0x7FFF);
+    EXPECT_GE(puff.size, steam->ToBlimUnits(2048));
+    EXPECT_LE(puff.size, steam->ToBlimUnits(2048 + 818));
 
     // A fountain douses harder; off the 16th frames no steam.
     SetFrameCounter(33);
@@ -340,7 +347,8 @@ TEST_F(WaterDouseTest, TheFirstLivePointInReachDousesAndSetsTheHitIndex) {
     EXPECT_EQ(fire.LastDouseStrength(), 2);
     EXPECT_EQ(fire.DouseCount(), 2u);
     EXPECT_EQ(fire.Health(), cFire::kFullHealth - 3);
-    EXPECT_EQ(GetParticleManager().SteamPuffCount(), puffs + 1);
+    EXPECT_EQ(steam->LiveCount(), 1);
+    GetParticleManager().steam.Reset();
     // Health stops at 0.
     fire.SetHealth(1);
     mStream.DouseFires(true);

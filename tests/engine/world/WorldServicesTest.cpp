@@ -2,19 +2,13 @@
 
 #include <cstdint>
 
-#include "engine/foundation/MemoryManager.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
-#include "engine/world/ParticleManager.h"
 #include "engine/world/Physical.h"
 #include "engine/world/PhysicalIntegrator.h"
 #include "engine/world/PropManager.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/core/EntityTestSupport.h"
-
-static bool operator==(const sFixedVector& a, const sFixedVector& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
 
 namespace {
 
@@ -59,54 +53,6 @@ TEST(PhysicalIntegratorTest, MadeOnceAndKeptAcrossCalls) {
     integrator->Reset();
     EXPECT_EQ(integrator->Scratch().category, 1);
     EXPECT_EQ(integrator->Scratch().normalImpulse, 0);
-}
-
-TEST(ParticleHeapTest, MadeOnceOverItsSizeWithRelocatableBlocks) {
-    MakeParticleHeap(20720);
-    cMemoryManager* heap = ParticleHeap();
-    ASSERT_NE(heap, nullptr);
-    // Less only the alignment of its start.
-    const int32_t size = heap->HeapSize();
-    EXPECT_LE(size, 20720);
-    EXPECT_GT(size, 20720 - 32);
-    MakeParticleHeap(4096);
-    EXPECT_EQ(ParticleHeap(), heap);
-    EXPECT_EQ(heap->HeapSize(), size);
-
-    // A compaction slides the second block into the first one's room.
-    void* first = heap->Allocate(256);
-    void* second = heap->Allocate(256);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    heap->Free(first);
-    heap->CompactAll();
-    void* moved = second;
-    EXPECT_TRUE(heap->FixupPointer(moved));
-    EXPECT_LT(moved, second);
-    heap->Free(moved);
-    EXPECT_EQ(heap->UsedBytes(), 0);
-}
-
-TEST(PlayerParticleManagerTest, EmittersFollowTheirPlayerAndTheViewPicksItsManager) {
-    cParticleManager& first = PlayerParticleManager(0);
-    cParticleManager& second = PlayerParticleManager(1);
-    ASSERT_NE(&first, &second);
-    const sFixedVector at{4096, -8192, 12};
-    StartPlayerEmitters(first, at, 0);
-    EXPECT_TRUE(first.AreEmittersRunning());
-    EXPECT_EQ(first.EmitterStart(), at);
-    EXPECT_EQ(first.EmitterPlayer(), 0);
-    EXPECT_FALSE(second.AreEmittersRunning());
-    StopPlayerEmitters(first);
-    StopPlayerEmitters(second);
-    EXPECT_FALSE(first.AreEmittersRunning());
-
-    const int32_t saved = CurrentPlayerIndex();
-    SetCurrentPlayer(1);
-    EXPECT_EQ(&GetParticleManager(), &second);
-    SetCurrentPlayer(0);
-    EXPECT_EQ(&GetParticleManager(), &first);
-    SetCurrentPlayer(saved);
 }
 
 // The per-slot static flags of peds (20), vehicles (16) and prop records

@@ -1,17 +1,14 @@
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/SprayEmitters.h"
+
+#include "engine/world/SharedParticleEmitters.h"
 
 static_assert(sizeof(cStreamSprayEmitter) <= kEntityPoolUnits[kParticlePool]);
 static_assert(sizeof(cBoatSprayEmitter) <= kEntityPoolUnits[kParticlePool]);
 
-void FinishEmitter(cParticleEmitterBase& emitter) {
-    emitter.SetEmitterFlags(emitter.EmitterFlags() | cParticleEmitterBase::kFinish);
-}
-
 cStreamSprayEmitter::cStreamSprayEmitter(const sFixedVector& nozzle, const sShortVector& velocity,
                                          int32_t size, int32_t /*rate*/, int32_t /*option*/,
                                          uint16_t colour)
-    : mSize(size), mColour(colour) {
-    SetPosition(nozzle);
+    : cParticleEmitterBase(nozzle, 0, kSharedEmitterScale), mSize(size), mColour(colour) {
     SetSprayDirection(*this, velocity);
 }
 
@@ -37,7 +34,10 @@ void SetSprayDirection(cStreamSprayEmitter& emitter, const sShortVector& velocit
     if (emitter.mRising) emitter.mDirection.z += kFixedOne / 2;
 }
 
-cBoatSprayEmitter::cBoatSprayEmitter(cEntity& boat) { mBoat.Assign(&boat); }
+cBoatSprayEmitter::cBoatSprayEmitter(cEntity& boat)
+    : cParticleEmitterBase(boat.GetPosition(), 0, kSharedEmitterScale) {
+    mBoat.Assign(&boat);
+}
 
 cEntity* cBoatSprayEmitter::Boat() const { return mBoat.Get<cEntity>(); }
 

@@ -1,50 +1,18 @@
 #pragma once
-// Particle emitters: entities of the "Particle" pool (pool 6) that own
-// particles and draw them in the effect pass. What exists so far is the
-// base with its finish flag and the two emitters that water streams and
-// boats feed; each keeps what it was asked to emit, with a count, until the
-// particle system simulates and draws them.
+// The spray emitters that water streams and boats feed. What exists so far
+// keeps what each was asked to emit, with a count; they run without blims
+// of their own until the water emitters draw their spray.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
-#include "engine/world/EntityPools.h"
-#include "engine/core/Entity.h"
-
-// Emitters share their process list with explosions, smoke and the other
-// short-lived effects.
-constexpr uint8_t kParticleEmitterList = 2;
-
-class cParticleEmitterBase : public cEntity, public tPooledEntity<kParticlePool> {
-public:
-    // The emitter stops emitting and ends by itself once its particles die.
-    static constexpr uint32_t kFinish = 0x20;
-
-    using tPooledEntity<kParticlePool>::operator new;
-    using tPooledEntity<kParticlePool>::operator delete;
-
-    cParticleEmitterBase() : cEntity(kParticleEmitterList, 0) {}
-
-    void Render(const cBaseCam&) override {}
-    // Draws the live particles; called by the emitter's effect renderable.
-    virtual void DrawParticles() {}
-
-    uint32_t EmitterFlags() const { return mEmitterFlags; }
-    void SetEmitterFlags(uint32_t flags) { mEmitterFlags = flags; }
-
-protected:
-    uint32_t mEmitterFlags = 0;
-};
-
-// Sets the finish flag so that the emitter ends by itself.
-void FinishEmitter(cParticleEmitterBase& emitter);
+#include "engine/world/ParticleEmitterBase.h"
 
 // The spray at a water stream's nozzle.
 class cStreamSprayEmitter : public cParticleEmitterBase {
 public:
-    // Type ids 59 to 79 are particle emitters; these two are ours to pick.
-    static constexpr int32_t kTypeId = 66;
+    static constexpr int32_t kTypeId = 79;
 
     cStreamSprayEmitter(const sFixedVector& nozzle, const sShortVector& velocity, int32_t size,
                         int32_t rate, int32_t option, uint16_t colour);
@@ -84,7 +52,7 @@ void SetSprayDirection(cStreamSprayEmitter& emitter, const sShortVector& velocit
 // The bow spray of a boat, attached to it.
 class cBoatSprayEmitter : public cParticleEmitterBase {
 public:
-    static constexpr int32_t kTypeId = 67;
+    static constexpr int32_t kTypeId = 60;
 
     struct sSideSpray {
         sFixedVector emission{};
