@@ -11,6 +11,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
+#include "engine/world/Physical.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -22,6 +23,15 @@ public:
     void Render(const cBaseCam&) override {}
     // Every frame runs the full ground step.
     bool ShouldRunHeavyUpdate() const override { return true; }
+    void OnDamaged(const sDamageInfo& damage) override { damages.push_back(damage); }
+    std::vector<sDamageInfo> damages;
+};
+
+class cTestVehicle : public cPhysical {
+public:
+    cTestVehicle() : cPhysical(4, 0) {}
+    int32_t GetTypeId() const override { return 45; }
+    void Render(const cBaseCam&) override {}
 };
 
 class cWallMover : public cSimpleMover {
@@ -202,6 +212,54 @@ TEST_F(PedMovementTest, ObstacleHeadroomLooksOverTheObstacleOnlyAfterASideHit) {
         EXPECT_EQ(mWorld.segments[0].second.z, Units(1) + 16793);
         EXPECT_EQ(mWorld.segments[0].second.y - mWorld.segments[0].first.y, Units(5)) << "forward is +y";
         EXPECT_EQ(mWorld.segmentFlags, 0x80000F00u);
+    }
+}
+
+TEST_F(PedMovementTest, VehiclesRunningIntoThePedHurtItByTheirSpeed) {
+    // A car 2 wide and 4 long facing +y; the ped's offset across (s) and
+    // along (t) it.
+    const struct {
+        const char* name;
+        double s;
+        double t;
+        double speed;  // along +y
+        int32_t amount;  // -1: no impact
+        int32_t reaction;
+    } cases[] = {
+        {"fast, ahead", 0, 2.5, 30, 255, 2},
+        {"medium, ahead", 0.5, 2.5, 15, 7, 3},
+        {"crawling, ahead", 0, 2.5, 5, -1, 0},
+        {"beside it", 1.2, 0, 30, -1, 0},
+        {"side graze", 0.9, 0.5, 30, -1, 0},
+        {"front corner", 0.9, 1.9, 30, 255, 2},
+        {"behind, driving away", 0, -2.5, 30, -1, 0},
+        {"behind, reversing", 0, -2.5, -30, 255, 2},
+    };
+    for (const auto& c : cases) {
+        cTestVehicle car;
+        car.SetCollisionBox({Units(2), Units(4), Units(1.5)});
+        car.SetPosition({Units(20), Units(20), 0});
+        car.SetVelocity({0, Units(c.speed), 0});
+        cTestPed ped;
+        ped.SetPosition({Units(20 + c.s), Units(20 + c.t), 0});
+        sContact contact;
+        contact.other.Assign(&car);
+        contact.point = ped.GetPosition();
+        contact.normal = {0, 4096, 0};
+        ped.OnContact(contact);
+        if (c.amount < 0) {
+            EXPECT_TRUE(ped.damages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(ped.damages.size(), 1u) << c.name;
+        const sDamageInfo& damage = ped.damages[0];
+        EXPECT_EQ(damage.amount, c.amount) << c.name;
+        EXPECT_EQ(damage.reaction, c.reaction) << c.name;
+        EXPECT_EQ(damage.deathReaction, c.reaction) << c.name;
+        EXPECT_EQ(damage.damageKind, 8) << c.name;
+        EXPECT_EQ(damage.weaponType, 29) << c.name;
+        EXPECT_EQ(damage.attacker, &car) << c.name << ": no driver, the vehicle itself";
+        EXPECT_EQ(damage.direction.y, 4096) << c.name;
     }
 }
 
