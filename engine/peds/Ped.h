@@ -5,6 +5,7 @@
 // that draw its upper and lower body with their palettes, its ped type and
 // model with its own hostile and friendly kind sets, and its listener.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/ai/TaskManager.h"
@@ -460,6 +461,27 @@ public:
     sContactSummary& ContactSummary() { return mContactSummary; }
     const sContactSummary& ContactSummary() const { return mContactSummary; }
 
+    // ===== Movement and ground contact =====
+    // Units per second (4.12) the ped's control step turns into a velocity.
+    int32_t GetMoveSpeed(const sProcessContext& context) const;
+    // The control step's speed choice, taken as it is (0..3).
+    void SetSpeedIndex(uint8_t index) { mSpeedIndex = std::min<uint8_t>(index, kFreeMaxSpeedIndex); }
+    // Gravity, the swept step, ground following, landing, water entry and
+    // the swimming height.
+    void Integrate(int32_t fraction) override;
+    // Vehicles that run the ped over; the contact summary.
+    void OnContact(const sContact& contact) override;
+    // On foot, pushed back at 2.0 units per second from beyond the box.
+    void KeepInsideWorld() override;
+    // The held attractor while it still answers, rechecked every 30 frames.
+    cEntity* FindAttractor(int32_t kind, bool& near, bool anyDirection = false) override;
+    // The swept-sphere step: moveLength is the frame's move length.
+    void StepResolve(int32_t& moveLength, bool& landed, bool& touched);
+    void VehicleImpact(cEntity& vehicle, const sContact& contact);
+    // The side-hit byte; when set, clear tells whether the obstacle can be
+    // climbed over.
+    uint8_t TestObstacleHeadroom(bool& clear) const;
+
 private:
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
@@ -557,6 +579,13 @@ private:
     iAITask* MakeVehicleTask(cEntity& vehicle, bool scripted);
 
     sContactSummary mContactSummary;
+
+    // --- movement ---
+    // The full step after the swept step or plain integration.
+    void SettleOnGround(bool landed, int32_t entryVz);
+    void PlaceAtSwimmingHeight();
+    void ApplyGravityStep();
+    void Unstick();
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and

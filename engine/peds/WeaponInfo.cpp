@@ -44,3 +44,5 @@ const sWeaponInfo& GetWeaponInfo(int32_t type) { return IsWeaponType(type) ? gWe
 void SetWeaponNameTextId(int32_t type, uint32_t textId) {
     if (IsWeaponType(type)) gWeaponInfo[type].nameTextId = textId;
 }
+
+int32_t WeaponSpeedFactor(int32_t, bool) { return kFixedOne; }

@@ -27,3 +27,8 @@ const sWeaponInfo& GetWeaponInfo(int32_t type);
 // every type starts with 0. Types outside 0..kWeaponTypeCount - 1 are
 // ignored.
 void SetWeaponNameTextId(int32_t type, uint32_t textId);
+
+// The factor (4.12) a ped's walking speed takes while it holds the weapon,
+// the aiming one while it aims. The weapon data that holds them is not
+// loaded yet, so every weapon answers 1.0.
+int32_t WeaponSpeedFactor(int32_t type, bool aiming);

@@ -1,0 +1,472 @@
+// The ped's movement: the speeds its control step turns into a velocity,
+// the frame's integration as a sphere that slides over the world's
+// collision shapes and follows the ground, the contacts with other
+// entities, the world-edge push and the cached attractor search.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "engine/core/CheatEntry.h"
+#include "engine/core/Process.h"
+#include "engine/peds/Attractors.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/world/CollisionPrimitives.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/Contact.h"
+#include "engine/world/Explosions.h"
+#include "engine/world/Physical.h"
+#include "engine/world/ProcessContext.h"
+
+namespace {
+
+// Movement tables by speed index (4.12). Constant for every ped, so they
+// are held as constants rather than filled at class registration.
+constexpr std::array<int32_t, 4> kOnFootSpeed = {0, 4096, 8192, 12288};
+constexpr std::array<int32_t, 4> kSwimmingSpeed = {0, 4096, 8192, 8192};
+constexpr std::array<int32_t, 5> kStyleFactor = {3358, 4096, 4096, 4505, 4505};
+constexpr int32_t kBaseStep = 819;  // 0.2 units a frame
+constexpr int32_t kStyleZeroBase = 2867;
+constexpr int32_t kStyleZeroStep = 819;
+constexpr int32_t kFramesPerSecond = 30;
+constexpr int32_t kPoliceType = 10;
+
+// A frame of velocity: 17/512 of a second.
+constexpr int32_t kFrameStepFactor = 17;
+constexpr int32_t kFrameStepShift = 9;
+constexpr int32_t kHighLimit = 409600;  // 100.0
+constexpr int32_t kLandingDrop = 39;
+constexpr int32_t kGroundProbeLift = 40;
+constexpr int32_t kFollowGroundLift = 10240;  // 2.5
+constexpr int32_t kFollowGroundFloor = -30719;
+constexpr int32_t kHighAboveGround = 16384;  // 4.0
+constexpr int32_t kFallingHeight = 2456;  // 0.6
+constexpr int32_t kSplashSpeed = -65536;  // 16.0 down
+constexpr int32_t kSwimProbeLift = 6144;  // 1.5
+constexpr int32_t kSwimReach = 6143;
+constexpr int32_t kFlatSurfaceZ = 4057;  // 0.99
+constexpr int32_t kSwimClearRadius = 3840;  // 0.9375
+constexpr int32_t kGravityStep = 7888;
+constexpr int32_t kUnstickKick = 7848;
+constexpr int32_t kSlowVertical = 4095;
+constexpr uint8_t kStillFramesToStand = 10;
+constexpr int32_t kWaterProbeLeadSquared = 1600;
+constexpr int32_t kWaterProbeLead = 2867;  // 0.7 of the radius
+
+// The swept step.
+constexpr int32_t kSphereScale = 2867;  // the sphere is 0.7 of the radius
+constexpr int32_t kPlayerGatherExtra = 6184;
+constexpr int32_t kMaxBoxes = 64;
+constexpr int32_t kMaxCylinders = 32;
+constexpr int32_t kMaxTriangles = 64;
+constexpr int16_t kWallNormalZ = 1855;
+constexpr int16_t kLandingNormalZ = 2867;  // 0.7
+constexpr int32_t kPushOff = 5;  // n x 5/512 off the surface
+constexpr int32_t kInwardRemoval = 517;  // /512: 1 per cent to spare
+constexpr int32_t kLeastLastStep = 40;
+
+// The headroom test.
+constexpr int32_t kHeadroomLift = 16793;  // 4.1
+constexpr int32_t kHeadroomReach = 20480;  // 5.0
+constexpr uint32_t kHeadroomFlags = 0x80000F00u;
+
+// The world-edge push.
+constexpr int32_t kEdgeMaxX = 10240000;  // 2500.0
+constexpr int32_t kEdgeMinX = -10240000;
+constexpr int32_t kEdgeMaxY = 9420801;  // beyond 2300.0
+constexpr int32_t kEdgeMinY = -8601600;  // -2100.0
+constexpr int32_t kEdgePush = 8192;  // 2.0
+
+// The cached attractor.
+constexpr uint8_t kRecheckForce = 240;
+constexpr uint8_t kRecheckFrames = 30;
+constexpr uint8_t kRecheckFramesWidened = 7;
+constexpr int32_t kAnyAttractorKind = 3;
+
+// Vehicle impacts.
+constexpr int32_t kImpactReachBase = 0x4CC000;
+constexpr int32_t kImpactSideMargin = 819;
+constexpr int64_t kFastImpact = 2560000;  // 25.0 units per second, squared / 4096
+constexpr int64_t kSlowImpact = 332800;  // 9.0
+constexpr int32_t kImpactDivisor = 4030;
+constexpr int32_t kPlayerRunOverDamage = 15;
+constexpr int32_t kRunOverDamage = 255;
+constexpr int32_t kRunOverKind = 8;
+constexpr int32_t kRunOverWeapon = 29;
+
+int32_t FrameStep(int32_t v) { return static_cast<int32_t>((int64_t{v} * kFrameStepFactor) >> kFrameStepShift); }
+
+sFixedVector FrameStep(const sFixedVector& v) { return {FrameStep(v.x), FrameStep(v.y), FrameStep(v.z)}; }
+
+int64_t Dot(const sFixedVector& a, const sShortVector& n) {
+    return int64_t{a.x} * n.x + int64_t{a.y} * n.y + int64_t{a.z} * n.z;
+}
+
+// The shapes around the sphere, gathered once for the step.
+struct sStepShapes {
+    std::array<sBoxRecord, kMaxBoxes> boxes{};
+    std::array<sCylinderRecord, kMaxCylinders> cylinders{};
+    std::array<sTriangleRef, kMaxTriangles> triangles{};
+    int32_t boxCount = 0;
+    int32_t cylinderCount = 0;
+    int32_t triangleCount = 0;
+};
+
+// A hit at the smallest fraction of a pass; a box hit is recorded.
+struct sStepHit {
+    sFixedVector point{};
+    bool box = false;
+};
+
+// Whether the sphere's path can reach the box at all: the bounds of the
+// path against the box's (a turned box by its widest reach).
+bool BoxReachesPath(const sBoxRecord& box, const sFixedVector& from, const sFixedVector& to, int32_t radius) {
+    const int64_t spanX = box.heading != 0 ? int64_t{box.halfExtents.x} + box.halfExtents.y : box.halfExtents.x;
+    const int64_t spanY = box.heading != 0 ? int64_t{box.halfExtents.x} + box.halfExtents.y : box.halfExtents.y;
+    const auto apart = [radius](int64_t c, int64_t span, int32_t a, int32_t b) {
+        return int64_t{std::min(a, b)} - radius > c + span || int64_t{std::max(a, b)} + radius < c - span;
+    };
+    return !(apart(box.centre.x, spanX, from.x, to.x) || apart(box.centre.y, spanY, from.y, to.y) ||
+             apart(box.centre.z, box.halfExtents.z, from.z, to.z));
+}
+
+}  // namespace
+
+int32_t cPed::GetMoveSpeed(const sProcessContext& context) const {
+    if (mSpeedIndex == 0) return 0;
+    const size_t index = std::min<size_t>(mSpeedIndex, kOnFootSpeed.size() - 1);
+    // The player's faster walk comes with the player's flags; none yet.
+    int64_t base = kBaseStep;
+    if (mMovementStyle != 2 && mMovementStyle != 4) {
+        base = base * WeaponSpeedFactor(mWeapons.GetCurrentWeaponType(), context.aim != 0) >> kFixedShift;
+    }
+    int64_t v = 0;
+    if (IsInWater()) {
+        v = kSwimmingSpeed[index] * base >> kFixedShift;
+    } else {
+        v = kOnFootSpeed[index] * base >> kFixedShift;
+        if ((mPedFlags & kFlagCrouched) != 0) v /= 2;
+        if (mPedType != kPoliceType && index != 3) {
+            int64_t f = kStyleFactor[std::min<size_t>(mMovementStyle, kStyleFactor.size() - 1)];
+            if (mMovementStyle == 0) f = f * (kStyleZeroBase + (UpdatePhase() & 3) * kStyleZeroStep) >> kFixedShift;
+            v = v * f >> kFixedShift;
+        }
+    }
+    return static_cast<int32_t>(v * kFramesPerSecond);
+}
+
+void cPed::Integrate(int32_t) {
+    if (GetVehicle() != nullptr) return;
+    if (GetMatrix().t.z > kHighLimit) {
+        const sFixedVector at = GetMatrix().t;
+        SetPosition({at.x, at.y, CollisionWorld().GetGroundAt(at, 0).point.z});
+        mVelocity = {};
+    }
+    int32_t d = FrameStep(GetSpeed());
+    const int32_t entryVz = mVelocity.z;
+    if (IsAttached()) {
+        SetInWater(false);
+        cSimpleMover::Integrate(kFixedOne);
+        return;
+    }
+    if (mVelocity.z == 0) {
+        const int64_t moved = IntegerSqrt(static_cast<uint64_t>(DistanceSquared(GetMatrix().t, mGroundProbePosition)));
+        if (moved + d < mGroundProbeBudget) {
+            cSimpleMover::Integrate(kFixedOne);
+            ApplyGravityStep();
+            Unstick();
+            return;
+        }
+    }
+    const int32_t startZ = GetMatrix().t.z;
+    bool landed = false;
+    if (!IsCollidable()) {
+        cSimpleMover::Integrate(kFixedOne);
+        if ((mPedFlags & kFlagFollowsGround) != 0) {
+            const sFixedVector at = GetMatrix().t;
+            const int32_t ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kFollowGroundLift}, 0).point.z;
+            if (ground >= kFollowGroundFloor) SetPosition({at.x, at.y, ground});
+        }
+    } else if ((GetEffectiveCollisionFlags() & collision::kWorldGeometry) != 0) {
+        bool touched = false;
+        StepResolve(d, landed, touched);
+        if (mContactSummary.standingOnEntity == 0 && entryVz < 0 && touched &&
+            std::abs(GetMatrix().t.z - startZ) <= kLandingDrop) {
+            landed = true;
+        }
+        if (!ShouldRunHeavyUpdate()) {
+            ApplyGravityStep();
+            Unstick();
+            return;
+        }
+    } else {
+        cSimpleMover::Integrate(kFixedOne);
+    }
+    SettleOnGround(landed, entryVz);
+    ApplyGravityStep();
+    Unstick();
+}
+
+void cPed::SettleOnGround(bool landed, int32_t entryVz) {
+    const sFixedVector at = GetMatrix().t;
+    const sContact ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kGroundProbeLift}, 0);
+    const bool waterSurface = ground.surface == sContact::kSurfaceWater;
+    mGroundNormal = ground.normal;
+    bool inWater = false;
+    if (landed && !waterSurface) {
+        SetPedFlag(kFlagOnGround, true);
+        SetPedFlag2(kFlag2HighAboveGround, false);
+    } else {
+        const int32_t height = at.z - ground.point.z;
+        SetPedFlag2(kFlag2HighAboveGround, height > kHighAboveGround);
+        if (height > kFallingHeight) {
+            SetPedFlag(kFlagOnGround, false);
+        } else if (waterSurface) {
+            // The speed the ped came in with: the swept step may already have
+            // stopped it on the water's ground box, and a ped already in the
+            // water splashes no more.
+            if (entryVz < kSplashSpeed) {
+                if (!IsInWater()) AddExplosion({kExplosionSplash, at, kFixedOne, {mVelocity.x, mVelocity.y, entryVz}});
+                mVelocity.z = 0;
+            }
+            SetPedFlag(kFlagOnGround, false);
+            inWater = true;
+        } else {
+            SetPedFlag(kFlagOnGround, true);
+        }
+    }
+    SetInWater(inWater);
+    if (inWater) PlaceAtSwimmingHeight();
+}
+
+void cPed::PlaceAtSwimmingHeight() {
+    // A dry, flat surface within reach that the ped fits on takes it out
+    // of the water.
+    const auto tryAt = [this](const sFixedVector& from) {
+        const sContact surface = CollisionWorld().GetGroundAt({from.x, from.y, from.z + kSwimProbeLift}, 0);
+        if (std::abs(surface.point.z - GetMatrix().t.z) > kSwimReach || surface.normal.z < kFlatSurfaceZ ||
+            surface.surface == sContact::kSurfaceWater) {
+            return false;
+        }
+        sCollisionQuery query;
+        const sFixedVector centre{from.x, from.y, surface.point.z};
+        if (CollisionWorld().TestSphereAgainstEntities(query, centre, kSwimClearRadius, CollisionFlags())) {
+            return false;
+        }
+        mVelocity.z = 0;
+        SetPosition({GetMatrix().t.x, GetMatrix().t.y, surface.point.z});
+        return true;
+    };
+    if (!tryAt(mFrameStartPosition)) tryAt(GetMatrix().t);
+}
+
+void cPed::ApplyGravityStep() {
+    const bool standing = (mPedFlags & kFlagOnGround) != 0 || mContactSummary.standingOnEntity != 0;
+    if (!standing && !IsInWater() && IsCollidable() && (mPedFlags & kFlagGravity) != 0) mVelocity.z -= kGravityStep;
+    if (!IsCollidable()) mVelocity.z = 0;
+}
+
+void cPed::Unstick() {
+    if (!IsPlayerTypeId(GetTypeId())) return;
+    const bool standing = (mPedFlags & kFlagOnGround) != 0 || mContactSummary.standingOnEntity != 0;
+    if (standing || IsInWater()) {
+        mStuckCounters[0] = mStuckCounters[1] = 0;
+        return;
+    }
+    if (mStuckCounters[0]++ == 0) {
+        mVelocity.z += mVelocity.z == -kGravityStep ? kUnstickKick : kGravityStep;
+        SetPedFlag(kFlagOnGround, true);
+    }
+    if (std::abs(mVelocity.z) <= kSlowVertical && ++mStuckCounters[1] >= kStillFramesToStand) {
+        SetPedFlag(kFlagOnGround, true);
+    }
+}
+
+void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
+    const int32_t d = moveLength;
+    const bool player = IsPlayerTypeId(GetTypeId());
+    const int32_t r = static_cast<int32_t>(int64_t{GetRadius()} * kSphereScale >> kFixedShift);
+    const sFixedVector position = GetMatrix().t;
+    sFixedVector c{position.x, position.y, position.z + r};
+    const int32_t g = r + 4 * d + (player ? kPlayerGatherExtra : 0);
+
+    // Kept between frames so that no frame allocates; peds step one at a
+    // time on the main thread.
+    static sStepShapes shapes;
+    shapes.boxCount = GatherBoxesNear(c, g, shapes.boxes, mVelocity.z != 0);
+    shapes.cylinderCount = GatherCylindersNear(c, g, shapes.cylinders);
+    shapes.triangleCount = GatherMeshTrianglesNear(c, g, shapes.triangles);
+    // Other movers for the player come with the player's own step.
+
+    sFixedVector displacement = FrameStep(mVelocity);
+    const sFixedVector end{c.x + displacement.x, c.y + displacement.y, c.z + displacement.z};
+    const bool anyBox = std::any_of(shapes.boxes.begin(), shapes.boxes.begin() + shapes.boxCount,
+                                    [&](const sBoxRecord& box) { return BoxReachesPath(box, c, end, r); });
+    if (!anyBox && shapes.cylinderCount == 0 && shapes.triangleCount == 0) {
+        mGroundProbePosition = position;
+        mGroundProbeBudget = g - r;
+        cSimpleMover::Integrate(kFixedOne);
+        return;
+    }
+
+    mGroundProbePosition = {};
+    mGroundProbeBudget = 0;
+    int32_t remaining = kFixedOne;
+    const int32_t passes = player ? 2 : 1;
+    std::array<sStepHit, kMaxBoxes + kMaxCylinders + kMaxTriangles> hits{};
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        const auto scaled = [remaining](int32_t v) {
+            return static_cast<int32_t>(int64_t{v} * remaining >> kFixedShift);
+        };
+        const sFixedVector target{c.x + scaled(displacement.x), c.y + scaled(displacement.y),
+                                  c.z + scaled(displacement.z)};
+        int32_t nearest = kFixedOne + 1;
+        int32_t hitCount = 0;
+        const auto keep = [&](const sSweepHit& hit, bool box) {
+            if (hit.fraction > nearest) return;
+            if (hit.fraction < nearest) hitCount = 0;
+            nearest = hit.fraction;
+            hits[static_cast<size_t>(hitCount++)] = {hit.point, box};
+        };
+        sSweepHit hit;
+        for (int32_t i = 0; i < shapes.boxCount; ++i) {
+            if (SphereVsBoxRecordSweep(c, target, r, shapes.boxes[static_cast<size_t>(i)], hit)) keep(hit, true);
+        }
+        for (int32_t i = 0; i < shapes.cylinderCount; ++i) {
+            if (SphereVsCylinderSweep(c, target, r, shapes.cylinders[static_cast<size_t>(i)], hit)) keep(hit, false);
+        }
+        for (int32_t i = 0; i < shapes.triangleCount; ++i) {
+            const sMeshTriangle triangle = DecodeTriangle(shapes.triangles[static_cast<size_t>(i)]);
+            if (SphereVsTriangleSweep(c, target, r, triangle, hit)) keep(hit, false);
+        }
+        if (hitCount == 0) {
+            c = target;
+            break;
+        }
+        const int32_t m = pass == passes - 1 ? std::max(nearest, kLeastLastStep) : nearest;
+        const auto towards = [m](int32_t from, int32_t to) {
+            return from + static_cast<int32_t>((int64_t{to} - from) * m >> kFixedShift);
+        };
+        c = {towards(c.x, target.x), towards(c.y, target.y), towards(c.z, target.z)};
+        for (int32_t i = 0; i < hitCount; ++i) {
+            const sStepHit& kept = hits[static_cast<size_t>(i)];
+            sShortVector n = UnitVector({c.x - kept.point.x, c.y - kept.point.y, c.z - kept.point.z});
+            if (std::abs(n.z) < kWallNormalZ) n = UnitVector({n.x, n.y, 0});
+            touched = true;
+            if (n.z > kLandingNormalZ) landed = true;
+            displacement = {displacement.x + n.x * kPushOff / 512, displacement.y + n.y * kPushOff / 512,
+                            displacement.z + n.z * kPushOff / 512};
+            const int64_t inward = Dot(displacement, n) >> kFixedShift;
+            if (kept.box && d != 0) {
+                RecordWallContact(mContactSummary, n, static_cast<int32_t>(inward * kFixedOne / d), false);
+            }
+            if (inward < 0) {
+                const int64_t removal = inward * kInwardRemoval / 512;
+                displacement = {displacement.x - static_cast<int32_t>(removal * n.x >> kFixedShift),
+                                displacement.y - static_cast<int32_t>(removal * n.y >> kFixedShift),
+                                displacement.z - static_cast<int32_t>(removal * n.z >> kFixedShift)};
+            }
+        }
+        remaining -= static_cast<int32_t>(int64_t{remaining} * m >> kFixedShift);
+    }
+    mVelocity = {displacement.x * kFramesPerSecond, displacement.y * kFramesPerSecond,
+                 displacement.z * kFramesPerSecond};
+    SetPosition({c.x, c.y, c.z - r});
+}
+
+void cPed::OnContact(const sContact& contact) {
+    cSimpleMover::OnContact(contact);
+    mGroundProbePosition = {};
+    mGroundProbeBudget = 0;
+    ResolveContact(mContactSummary, *this, contact);
+    cEntity* other = contact.other.Get<cEntity>();
+    if (other == nullptr) return;
+    // Fire spreading by touch comes with burning.
+    if (IsVehicleTypeId(other->GetTypeId()) && mHealth != 0) VehicleImpact(*other, contact);
+}
+
+void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
+    const sFixedVector half = vehicle.GetHalfExtents();
+    const sFixedMatrix& frame = vehicle.GetMatrix();
+    const sFixedVector& at = GetMatrix().t;
+    const sFixedVector offset{at.x - frame.t.x, at.y - frame.t.y, at.z - frame.t.z};
+    const int64_t s = Dot(offset, vehicle.GetRight()) >> kFixedShift;
+    int64_t t = Dot(offset, vehicle.GetForward()) >> kFixedShift;
+    const sFixedVector velocity = GetEntityVelocity(vehicle);
+    if (Dot(velocity, vehicle.GetForward()) < 0) t = -t;
+    const int64_t a = half.x;
+    const int64_t l = half.y;
+    if (std::abs(s) > a) return;
+    if (t * kFixedOne < kImpactReachBase - l * 2048) return;
+    if (std::abs(t) < l - kImpactSideMargin && std::abs(s) > 3 * a / 4) return;
+
+    const auto* body = dynamic_cast<const cPhysical*>(&vehicle);
+    const sFixedVector pointVelocity = body != nullptr ? body->GetVelocityAtPoint(contact.point) : velocity;
+    const int64_t q = LengthSquared(pointVelocity) >> kFixedShift;
+    sDamageInfo damage;
+    cEntity* driver = vehicle.GetDriver();
+    damage.attacker = driver != nullptr ? driver : &vehicle;
+    damage.direction = {contact.normal.x, contact.normal.y, contact.normal.z};
+    damage.damageKind = kRunOverKind;
+    damage.weaponType = kRunOverWeapon;
+    if (q > kFastImpact) {
+        damage.amount = IsPlayerTypeId(GetTypeId()) ? kPlayerRunOverDamage : kRunOverDamage;
+        damage.reaction = 2;
+        damage.deathReaction = 2;
+    } else if (q > kSlowImpact) {
+        const int64_t speed = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(pointVelocity))));
+        damage.amount = static_cast<int32_t>(std::clamp<int64_t>(speed / kImpactDivisor, 10, 50) / 2);
+        damage.reaction = 3;
+        damage.deathReaction = 3;
+    } else {
+        return;
+    }
+    OnDamaged(damage);
+}
+
+uint8_t cPed::TestObstacleHeadroom(bool& clear) const {
+    const uint8_t side = mContactSummary.sideHit;
+    if (side == 0) return side;
+    const sFixedVector& at = GetMatrix().t;
+    const sShortVector forward = GetForward();
+    const sFixedVector start{at.x, at.y, at.z + kHeadroomLift};
+    const sFixedVector end{start.x + static_cast<int32_t>(int64_t{forward.x} * kHeadroomReach >> kFixedShift),
+                           start.y + static_cast<int32_t>(int64_t{forward.y} * kHeadroomReach >> kFixedShift),
+                           start.z + static_cast<int32_t>(int64_t{forward.z} * kHeadroomReach >> kFixedShift)};
+    sCollisionQuery query;
+    clear = !CollisionWorld().TestSegmentAgainstWorld(query, start, end, kHeadroomFlags);
+    return side;
+}
+
+void cPed::KeepInsideWorld() {
+    if (GetVehicle() != nullptr) return;
+    const sFixedVector& at = GetMatrix().t;
+    sFixedVector velocity = mVelocity;
+    if (at.x > kEdgeMaxX) velocity.x = -kEdgePush;
+    else if (at.x < kEdgeMinX) velocity.x = kEdgePush;
+    if (at.y >= kEdgeMaxY) velocity.y = -kEdgePush;
+    else if (at.y < kEdgeMinY) velocity.y = kEdgePush;
+    SetVelocity(velocity);
+}
+
+cEntity* cPed::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
+    // Read literally, the recheck would be forced on every call with the
+    // widening flag, which leaves no 7-frame cache; the force applies to
+    // other kinds only while the flag is clear.
+    const bool widened = CheatImpactFlag(CheatEntry()) != 0;
+    if (kind != kAnyAttractorKind && !widened) mAttractorRecheck = kRecheckForce;
+    mAttractorRecheck = static_cast<uint8_t>(std::min<uint32_t>(mAttractorRecheck + (1u << UpdateShift()), 255));
+    cEntity* held = mHeldAttractor.Get<cEntity>();
+    sAttractorCandidate candidate;
+    if (mAttractorRecheck < (widened ? kRecheckFramesWidened : kRecheckFrames) && held != nullptr &&
+        QueryAttractorCandidate(*held, *this, kind, candidate)) {
+        near = false;
+        return held;
+    }
+    mAttractorRecheck = 0;
+    cEntity* found = cSimpleMover::FindAttractor(kind, near, anyDirection);
+    mHeldAttractor.Assign(found);
+    if (found != nullptr && IsVehicleAttractorKind(GetAttractorType(*found))) return nullptr;
+    return found;
+}
