@@ -472,6 +472,10 @@ public:
     // A phase carried into an animation of another length keeps its fraction
     // of the cycle; 0 when the old animation has no frames.
     static int32_t ConvertAnimPhase(int32_t phase, int32_t framesOld, int32_t framesNew);
+    // The upper pose of the main weapon and its state; lower is left for the
+    // swing poses that move the legs. Answers restart; sync asks the upper
+    // part to step with the legs.
+    bool SelectWeaponPose(uint16_t& upper, uint16_t& lower, bool& restart, bool& sync);
     uint16_t AnimId(int32_t n) const { return static_cast<uint16_t>(mPedVariant * kVariantAnimations + n); }
     // The parts the sprite player runs; the animation choice writes them.
     sPedSpritePart& UpperSprite() { return mUpperSprite; }

@@ -126,3 +126,45 @@ TEST(PedAnimPhaseTest, APhaseKeepsItsFractionOfTheCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PedAnimationTest, AnEmptyHandWithTheType21ExtraWeaponHoldsTheObject) {
+    cTestPed ped;
+    ped.SetVariant(0);
+    cWeaponInventory& weapons = ped.GetWeaponInventory();
+    ASSERT_EQ(ped.GiveWeapon(21, 1, true), 1);
+    ASSERT_EQ(weapons.GetWeaponTypeInSlot(weapons.CurrentExtraSlot()), 21);
+    // The main hand is empty: the fist.
+    ASSERT_EQ(weapons.GetCurrentWeaponType(), 0);
+    const int32_t extra = weapons.CurrentExtraSlot();
+
+    const struct {
+        const char* what;
+        int32_t state;
+        uint32_t events;
+        bool finished;
+        bool carriesBefore;
+        bool carriesAfter;
+    } cases[] = {
+        {"ready: the object stays as it was", 0, 0, false, true, true},
+        {"busy: the object leaves the hand", 1, 0, true, true, false},
+        {"reloading, the pose played: the object is back", 4, 0, true, false, true},
+        {"reloading, the pose still playing", 0, 1u << 4, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        weapons.SetWeaponStatus(extra, {c.state, c.events});
+        ped.SetUpperFinished(c.finished);
+        ped.SetPedFlags(c.carriesBefore ? cPed::kFlagCarriesObject : 0);
+        uint16_t upper = 0;
+        uint16_t lower = 1;
+        bool restart = false;
+        bool sync = false;
+        EXPECT_EQ(ped.SelectWeaponPose(upper, lower, restart, sync), c.carriesAfter);
+        EXPECT_EQ(upper, 251);
+        EXPECT_EQ((ped.PedFlags() & cPed::kFlagCarriesObject) != 0, c.carriesAfter);
+    }
+}
+
+}  // namespace
