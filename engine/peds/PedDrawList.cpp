@@ -1,5 +1,6 @@
 #include "engine/peds/PedDrawList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -9,8 +10,6 @@ namespace {
 
 // Depths below 0 would sink a layer under the ground.
 constexpr int16_t kLowestDepth = 40;
-// Keys compare whole: depth in the high half, sprite id in the low.
-constexpr uint32_t kWholeKey = 0xFFFFFFFFu;
 
 cPedPrim& PrimOf(cListLink<cComparable>* link) { return static_cast<cPedPrim&>(*link->Object()); }
 
@@ -18,15 +17,27 @@ size_t SlotOf(const cPedPrim& prim) { return static_cast<size_t>(&prim - PedPrim
 
 const sPedSpriteLayer& FrameOf(const cPedPrim& prim) { return *static_cast<const sPedSpriteLayer*>(prim.mFrame); }
 
+// A bucket's records in ascending key order, equal keys in arrival order.
+// Records are taken from the pool in arrival order, so the slot breaks ties;
+// sorting once per flush is far cheaper than a sorted insert per quad.
+int32_t SortBucket(cListLink<cComparable>& head, std::array<uint64_t, sPedPrimPool::kCount>& order) {
+    int32_t count = 0;
+    for (cListLink<cComparable>* link = head.mNext; link != &head; link = link->mNext) {
+        const cPedPrim& prim = PrimOf(link);
+        order[static_cast<size_t>(count++)] = uint64_t{prim.Key()} << 32 | SlotOf(prim);
+    }
+    std::sort(order.begin(), order.begin() + count);
+    return count;
+}
+
 template <class Visit>
 void ForEachQueued(Visit visit) {
     sPedDrawList& list = PedDrawList();
+    std::array<uint64_t, sPedPrimPool::kCount> order;
     for (const int32_t bucket : sPedDrawList::kFlushOrder) {
-        cListLink<cComparable>& head = list.buckets[static_cast<size_t>(bucket)];
-        for (cListLink<cComparable>* link = head.mNext; link != &head;) {
-            cListLink<cComparable>* next = link->mNext;
-            visit(bucket, PrimOf(link));
-            link = next;
+        const int32_t count = SortBucket(list.buckets[static_cast<size_t>(bucket)], order);
+        for (int32_t i = 0; i < count; ++i) {
+            visit(bucket, PedPrims().prims[static_cast<size_t>(order[static_cast<size_t>(i)] & 0xFFFFFFFFu)]);
         }
     }
 }
@@ -57,8 +68,8 @@ void QueuePedQuad(int16_t& depth, uint32_t value, uint32_t flags, const sPedSpri
     slot = frame;
     prim->mFrame = &slot;
     prim->mPart = &part;
-    InsertSorted<cComparable>(prim, &list.buckets[static_cast<size_t>(bucket & (sPedDrawList::kBuckets - 1))],
-                              kWholeKey);
+    // Kept in arrival order; the flush puts each bucket in key order.
+    prim->InsertBefore(&list.buckets[static_cast<size_t>(bucket & (sPedDrawList::kBuckets - 1))]);
 }
 
 void DrainPedDrawList(tPedQuadDraw draw) {
@@ -94,7 +105,9 @@ void ClearPedDrawList() {
     for (cListLink<cComparable>& bucket : list.buckets) {
         while (!bucket.IsEmptyList()) bucket.mNext->Unlink();
     }
-    ResetPedPrims();
+    // Every record the list took is unlinked now; the pool's own lists hold
+    // none of them.
+    PedPrims().used = 0;
 }
 
 std::vector<sQueuedPedQuad> QueuedPedQuads() {

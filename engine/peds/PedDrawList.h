@@ -2,8 +2,8 @@
 // The peds' draw list: while the peds render, their sprite parts queue one
 // quad per layer into one of four buckets over the 512 ped sort records;
 // the render step flushes the buckets once per frame in the order 1, 3, 0, 2.
-// Within a bucket keys (depth, then sprite id) ascend, and equal keys keep
-// their arrival order.
+// Within a bucket keys (depth, then sprite id) ascend as the list drains, and
+// equal keys keep their arrival order.
 
 #include <array>
 #include <cstdint>
