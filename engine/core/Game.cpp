@@ -45,7 +45,7 @@
 #include "engine/peds/DynamicNodes.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
-#include "engine/peds/PedSpriteQueue.h"
+#include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerPed.h"
 #include "engine/peds/Players.h"
@@ -443,7 +443,7 @@ void cGame::Shutdown() {
     ResetVehicleTables();
     ResetWeaponStatics();
     WaterCannons().ResetAll();
-    ClearPedSpriteQueue();
+    ClearPedDrawList();
     EntityAttachments().Clear();
     SetScriptFrameCounter(0);
 
@@ -696,8 +696,8 @@ void cGame::Render() {
     SectorGrid().DrawSectorEntities();
     NoteStep("DrawWaterPass");
     DrawWaterPass();
-    NoteStep("DrawPeds");
-    DrawPeds();
+    NoteStep("FlushPedDrawList");
+    FlushPedDrawList();
     NoteStep("DrawBuckets2-7");
     renderer.BetweenSweeps();
     renderer.DrawBuckets(2, 7);

@@ -32,7 +32,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
-#include "engine/world/ParticleEmitters.h"
+#include "engine/world/ParticleEmitterBase.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ cPed::~cPed() {
     AddPhaseLoad(UpdateShift(), UpdatePhase(), -1);
     mTasks.AbortAll();
     for (cWeakRef* emitter : {&mSplashEmitter, &mWakeEmitter}) {
-        if (auto* particles = dynamic_cast<cParticleEmitterBase*>(emitter->Get<cEntity>())) FinishEmitter(*particles);
+        SetDestroyWhenEmpty(dynamic_cast<cParticleEmitterBase*>(emitter->Get<cEntity>()));
         emitter->Assign(nullptr);
     }
     // A ped deleted without its removal still leaves the random ped list.

@@ -482,6 +482,28 @@ public:
     // climbed over.
     uint8_t TestObstacleHeadroom(bool& clear) const;
 
+    // ===== Animation and drawing =====
+    // Stagger byte values: 0 none; 1/101 stagger A/B playing, 2/102 their
+    // start, 11-16/111-116 the countdowns to them; 201 lying, 202 its start,
+    // 211-216 the countdown to it.
+    uint8_t GetStagger() const { return mStagger; }
+    void SetStagger(uint8_t value) { mStagger = value; }
+    // Steps the stagger and puts its upper animation (variant-relative n
+    // plus the variant's base) into upper; restart is raised when a stagger
+    // starts.
+    void UpdateStagger(uint16_t& upper, bool& restart, sProcessContext& context);
+    // A phase carried into an animation of another length keeps its fraction
+    // of the cycle; 0 when the old animation has no frames.
+    static int32_t ConvertAnimPhase(int32_t phase, int32_t framesOld, int32_t framesNew);
+    // The upper pose of the main weapon and its state; lower is left for the
+    // swing poses that move the legs. Answers restart; sync asks the upper
+    // part to step with the legs.
+    bool SelectWeaponPose(uint16_t& upper, uint16_t& lower, bool& restart, bool& sync);
+    uint16_t AnimId(int32_t n) const { return static_cast<uint16_t>(mPedVariant * kVariantAnimations + n); }
+    // The parts the sprite player runs; the animation choice writes them.
+    sPedSpritePart& UpperSprite() { return mUpperSprite; }
+    sPedSpritePart& LowerSprite() { return mLowerSprite; }
+
 private:
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
@@ -586,6 +608,9 @@ private:
     void PlaceAtSwimmingHeight();
     void ApplyGravityStep();
     void Unstick();
+
+    // --- animation and drawing ---
+    uint8_t mStagger = 0;
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and

@@ -6,6 +6,7 @@ void cPedPrim::Clear() {
     mKeyLow = 0;
     mKeyHigh = 0;
     mValue = 0;
+    mFlags = 0;
     mFrame = nullptr;
     mPart = nullptr;
 }

@@ -29,6 +29,7 @@ public:
     uint16_t mKeyLow = 0;
     uint16_t mKeyHigh = 0;
     uint32_t mValue = 0;
+    uint32_t mFlags = 0;
     const void* mFrame = nullptr;
     const void* mPart = nullptr;
 };

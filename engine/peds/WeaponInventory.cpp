@@ -33,7 +33,7 @@ cWeaponInventory::~cWeaponInventory() { Reset(); }
 void cWeaponInventory::Reset() {
     mVehicleMode = 0;
     for (int32_t slot = 1; slot < kSlotCount; ++slot) mSlots[static_cast<size_t>(slot)] = sSlot{};
-    mSlots[0] = {kFist, kUnlimitedAmmo};
+    mSlots[0] = {kFist, kUnlimitedAmmo, {}};
     mCurrentMainSlot = 0;
     mCurrentExtraSlot = 0;
     mChanged = 1;
@@ -73,7 +73,7 @@ void cWeaponInventory::CreateWeapon(int32_t slot, int32_t type, int32_t ammo) {
         return;
     }
     if (type < 1 || type > kLastMadeType) return;
-    held = {type, 0};
+    held = {type, 0, {}};
     AddAmmo(held, ammo);
 }
 

@@ -58,6 +58,21 @@ public:
     void SetMissedTarget() { mMissedTarget = 1; }
     void ClearMissedTarget() { mMissedTarget = 0; }
     bool HasMissedTarget() const { return mMissedTarget != 0; }
+
+    // The firing state of a slot's weapon (0 ready, 1 just fired, 2 cooling
+    // down, 3 about to reload, 4 reloading, 5 out-of-ammunition pause) and
+    // its event bits (bit n: state n entered). Kept here until the weapons'
+    // own state machine holds it; a slot outside 0..10 answers ready.
+    struct sWeaponStatus {
+        int32_t state = 0;
+        uint32_t events = 0;
+    };
+    sWeaponStatus GetWeaponStatus(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? mSlots[static_cast<size_t>(slot)].status : sWeaponStatus{};
+    }
+    void SetWeaponStatus(int32_t slot, const sWeaponStatus& status) {
+        if (slot >= 0 && slot < kSlotCount) mSlots[static_cast<size_t>(slot)].status = status;
+    }
     bool IsChanged() const { return mChanged != 0; }
     void SetSelectionLocked(bool locked) { mSelectionLocked = locked ? 1 : 0; }
     void SetAutoSwitchSuppressed(bool main, bool extra) {
@@ -72,6 +87,7 @@ private:
     struct sSlot {
         int32_t type = kNoWeapon;
         int32_t ammo = 0;
+        sWeaponStatus status;
     };
 
     static bool IsExtraSlot(int32_t slot) { return slot >= kFirstExtraSlot; }

@@ -10,7 +10,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PedInfo.h"
-#include "engine/peds/PedSpriteQueue.h"
+#include "engine/peds/PedDrawList.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
@@ -370,14 +370,14 @@ void cPedSpriteModel::PromoteQueuedFrame() {
 }
 
 void cPedSpriteModel::QueueLayers(const sPedSpriteAnimation& animation, int32_t from, int32_t to, uint8_t palette,
-                                  int16_t base) {
+                                  int16_t base, int32_t bucket) {
     const int32_t kind = animation.ColourKind();
     const auto alpha = static_cast<uint32_t>(mFadeLevel * 255 / kFadeFull);
     for (int32_t l = from; l >= to; --l) {
         const sPedSpriteLayer layer = LayerOf(animation, mCurrent.frame, l);
         const uint32_t colour = ExpandColour(PedInfo().Colours().Colour(palette, kColourSlots[kind][l]), alpha);
-        const auto key = static_cast<int16_t>(base - kLayerKeyStep * l);
-        QueuePedSprite(key, colour, l, layer, *this, kind);
+        auto depth = static_cast<int16_t>(base - kLayerKeyStep * l);
+        QueuePedQuad(depth, colour, 1, layer, *this, bucket);
     }
 }
 
@@ -405,8 +405,9 @@ void cPedSpriteModel::Draw(const sFixedVector& position, const sShortVector& axi
     // With fewer layers than the lower group takes, the group is all of them.
     const int32_t lowerTop = std::min(lowerLayers, layers) - 1;
     const bool upper = mLayerGroups != 1;
-    if (upper) QueueLayers(animation, layers - 1, lowerLayers, mPaletteA, upperBase);
-    if (mLayerGroups != 0) QueueLayers(animation, upper ? lowerTop : layers - 1, 0, mPaletteB, lowerBase);
+    if (upper) QueueLayers(animation, layers - 1, lowerLayers, mPaletteA, upperBase, kUpperBucket);
+    if (mLayerGroups != 0) QueueLayers(animation, upper ? lowerTop : layers - 1, 0, mPaletteB, lowerBase,
+                                            kLowerBucket);
 }
 
 void cPedSpriteModel::Release() {

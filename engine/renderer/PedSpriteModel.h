@@ -99,6 +99,11 @@ public:
     static constexpr int32_t kTwoLowerLayersFrom = 275;
     // Layers step down in height by 0.05 units.
     static constexpr int32_t kLayerKeyStep = 204;
+    // The ped draw list's buckets of the layer groups: the legs drain before
+    // the upper body, so the body's blended edges lie over the legs. Both
+    // queue lit.
+    static constexpr int32_t kLowerBucket = 0;
+    static constexpr int32_t kUpperBucket = 2;
     // Peds are shown at two thirds of the size of this texture's regions.
     static constexpr uint16_t kNarrowTexture = 2215;
     static constexpr uint32_t kTextureCategory = 4;
@@ -187,7 +192,8 @@ private:
     void PromoteQueuedFrame();
     void StepFade();
     // Layers from down to to, both included.
-    void QueueLayers(const sPedSpriteAnimation& animation, int32_t from, int32_t to, uint8_t palette, int16_t base);
+    void QueueLayers(const sPedSpriteAnimation& animation, int32_t from, int32_t to, uint8_t palette, int16_t base,
+                     int32_t bucket);
 
     sFixedVector mPosition{0, 0, 0};
     sShortVector mAxis{0, 0, 0};

@@ -17,7 +17,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/PedInfo.h"
-#include "engine/peds/PedSpriteQueue.h"
+#include "engine/peds/PedDrawList.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/Texture.h"
@@ -371,8 +371,7 @@ protected:
         mPrevious = SetResourceManager(mManager.get());
         PedSpriteAnimations().SetData(TableBytes(ModelAnimations()));
         PedInfo().Colours().Clear();
-        ClearPedSpriteQueue();
-        SetPedSpriteQueueCalls(0);
+        ClearPedDrawList();
         SetViewSize(1024, 768);
         CreateCameraPool();
     }
@@ -380,7 +379,7 @@ protected:
     void TearDown() override {
         mCamera.reset();
         ClearView();
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
         PedInfo().Colours().Clear();
         PedSpriteAnimations().Clear();
         for (int32_t i = 0; i < kStandIns; ++i) EXPECT_EQ(mTextures[i].RefCount(), 0) << "texture " << i + 1;
@@ -687,25 +686,25 @@ TEST_F(PedSpriteModelTest, DrawQueuesTheLayerGroups) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
         cPedSpriteModel model;
         model.SetPalettes(0, 1);
         model.SetLayerGroups(c.groups);
         model.ChangeFrame(c.animation, 0);
         model.Draw({0, U(10), 0}, {0, 4096, 0}, 1000, 3000);
-        const std::span<const sPedSpriteEntry> queued = QueuedPedSprites();
+        const std::vector<sQueuedPedQuad> queued = QueuedPedQuads();
         ASSERT_EQ(queued.size(), c.entries.size());
         for (size_t i = 0; i < queued.size(); ++i) {
             SCOPED_TRACE(i);
             const sEntry& e = c.entries[i];
-            EXPECT_EQ(queued[i].key, e.key);
-            EXPECT_EQ(queued[i].layer, e.layer);
-            EXPECT_EQ(queued[i].record.u, 16 * e.layer);
-            EXPECT_EQ(static_cast<int32_t>(queued[i].colour & 0xFF), Byte5(16 * e.palette + e.slot));
-            EXPECT_EQ(queued[i].colour & 0xFFFF00u, 0u);
-            EXPECT_EQ(queued[i].model, &model);
+            EXPECT_EQ(queued[i].depth, e.key);
+            EXPECT_EQ(queued[i].bucket, e.key >= 2000 ? cPedSpriteModel::kUpperBucket : cPedSpriteModel::kLowerBucket);
+            EXPECT_EQ(queued[i].frame.u, 16 * e.layer);
+            EXPECT_EQ(static_cast<int32_t>(queued[i].value & 0xFF), Byte5(16 * e.palette + e.slot));
+            EXPECT_EQ(queued[i].value & 0xFFFF00u, 0u);
+            EXPECT_EQ(queued[i].part, &model);
         }
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
     }
 }
 
@@ -713,10 +712,10 @@ TEST_F(PedSpriteModelTest, DrawNeedsTheCameraToSeeThePed) {
     cPedSpriteModel model;
     model.ChangeFrame(0, 0);
     model.Draw({0, U(10), 0}, {0, 4096, 0}, 0, 0);
-    EXPECT_TRUE(QueuedPedSprites().empty()) << "no camera";
+    EXPECT_TRUE(QueuedPedQuads().empty()) << "no camera";
     PlaceCamera();
     model.Draw({0, U(-10), 0}, {0, 4096, 0}, 0, 0);
-    EXPECT_TRUE(QueuedPedSprites().empty()) << "behind the camera";
+    EXPECT_TRUE(QueuedPedQuads().empty()) << "behind the camera";
     EXPECT_EQ(model.Position().y, 0);
     EXPECT_EQ(model.FadeLevel(), 1);
 
@@ -727,8 +726,8 @@ TEST_F(PedSpriteModelTest, DrawNeedsTheCameraToSeeThePed) {
     EXPECT_EQ(model.Axis().x, 2895);
     EXPECT_EQ(model.Axis().y, -2895);
     EXPECT_EQ(model.Axis().z, 100);
-    EXPECT_EQ(QueuedPedSprites().size(), 1u);
-    ClearPedSpriteQueue();
+    EXPECT_EQ(QueuedPedQuads().size(), 1u);
+    ClearPedDrawList();
 }
 
 TEST_F(PedSpriteModelTest, FadeLevelReachesTheQueuedAlpha) {
@@ -736,9 +735,9 @@ TEST_F(PedSpriteModelTest, FadeLevelReachesTheQueuedAlpha) {
     cPedSpriteModel model;
     model.ChangeFrame(10, 0);
     auto drawAlpha = [&]() {
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
         model.Draw({0, U(10), 0}, {0, 4096, 0}, 0, 0);
-        return QueuedPedSprites().empty() ? -1 : static_cast<int32_t>(QueuedPedSprites()[0].colour >> 24);
+        return QueuedPedQuads().empty() ? -1 : static_cast<int32_t>(QueuedPedQuads()[0].value >> 24);
     };
     EXPECT_EQ(drawAlpha(), 3 * 255 / 31);
     for (int32_t i = 0; i < 13; ++i) drawAlpha();
@@ -749,7 +748,7 @@ TEST_F(PedSpriteModelTest, FadeLevelReachesTheQueuedAlpha) {
     EXPECT_EQ(drawAlpha(), 29 * 255 / 31);
     for (int32_t i = 0; i < 15; ++i) drawAlpha();
     EXPECT_EQ(model.FadeLevel(), 1);
-    ClearPedSpriteQueue();
+    ClearPedDrawList();
 }
 
 // --- drawing quads ---
@@ -782,12 +781,12 @@ protected:
         CreateTexturePool();
         TextureManager().Init();
         CreateCameraPool();
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
         PedInfo().Colours().Clear();
     }
 
     void TearDown() override {
-        ClearPedSpriteQueue();
+        ClearPedDrawList();
         PedSpriteAnimations().Clear();
         ClearFixedResourceIds();
         delete mCamera;
@@ -847,9 +846,9 @@ TEST_F(PedSpriteDrawTest, ALayerReadsBackAtItsPredictedPixels) {
             ClearTo(0.0f, 0.0f, 0.0f, 1.0f);
             model.SetMirrored(c.mirrored);
             model.Draw({0, 0, 0}, {0, 4096, 0}, 0, 0);
-            ASSERT_EQ(QueuedPedSprites().size(), 1u);
-            DrawPeds();
-            EXPECT_TRUE(QueuedPedSprites().empty());
+            ASSERT_EQ(QueuedPedQuads().size(), 1u);
+            FlushPedDrawList();
+            EXPECT_TRUE(QueuedPedQuads().empty());
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
             // The sprite's top runs along +y and its side axis along -x: the
             // quad covers x -1..0, y 0..1 (pixels 16..32, 32..48), its first

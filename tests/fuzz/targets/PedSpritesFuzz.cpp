@@ -4,7 +4,7 @@
 // are drawn.
 
 #include "engine/foundation/FixedResourceIds.h"
-#include "engine/peds/PedSpriteQueue.h"
+#include "engine/peds/PedDrawList.h"
 #include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/Texture.h"
 #include "tests/fuzz/FuzzCam.h"
@@ -29,7 +29,7 @@ void Play(cPedSpriteModel& model, int32_t animation, cFuzzPackage& package) {
         package.Flush();
         model.Draw({0, 0, 0}, {0, 4096, 0}, 0, 0);
     }
-    DrawPeds();
+    FlushPedDrawList();
 }
 
 void Run(tFuzzInput input) {
@@ -57,7 +57,7 @@ void Run(tFuzzInput input) {
         model.Release();
     }
     delete camera;
-    ClearPedSpriteQueue();
+    ClearPedDrawList();
     PedSpriteAnimations().Clear();
 }
 
