@@ -482,6 +482,11 @@ public:
     uint8_t GetLoopSound() const { return mLoopSound; }
     uint8_t GetBulletProof() const { return mBulletProof; }
     const uint8_t* GetHoldFrames() const { return mHoldFrames; }
+    // Places the two sprite parts at frames of their animations.
+    void SetSpriteFrames(uint8_t upper, uint8_t lower) {
+        mUpperSprite.frame = upper;
+        mLowerSprite.frame = lower;
+    }
 
 private:
     static constexpr uint8_t kStatusMask = 0x07;
