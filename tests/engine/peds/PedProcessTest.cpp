@@ -115,6 +115,24 @@ TEST_F(PedProcessTest, StopIdleAndTheSpeedBand) {
     EXPECT_EQ(mPed->GetSpeedIndex(), 1);
 }
 
+TEST_F(PedProcessTest, FatigueTiresAMovingPedAndRestWearsItOff) {
+    sProcessContext context(3);
+    context.move = 1;
+    for (int32_t i = 0; i < 450; ++i) mPed->UpdateFatigue(context);
+    EXPECT_EQ(mPed->GetFatigueTimer(), 450u);
+    EXPECT_FALSE(mPed->PedFlags() & cPed::kFlagTired);
+    mPed->UpdateFatigue(context);
+    EXPECT_TRUE(mPed->PedFlags() & cPed::kFlagTired);
+    EXPECT_EQ(mPed->GetFatigueTimer(), 450u);
+    // At rest the timer falls by 450 / (30 x 10) a call, then the ped rests.
+    context.move = 0;
+    for (int32_t i = 0; i < 450; ++i) mPed->UpdateFatigue(context);
+    EXPECT_EQ(mPed->GetFatigueTimer(), 0u);
+    EXPECT_TRUE(mPed->PedFlags() & cPed::kFlagTired);
+    mPed->UpdateFatigue(context);
+    EXPECT_FALSE(mPed->PedFlags() & cPed::kFlagTired);
+}
+
 // --- shot decision ---
 
 TEST_F(PedProcessTest, TheRollDecidesABlankPeriodByHitChance) {
@@ -265,6 +283,69 @@ TEST_F(PedRemovalTest, ABodyKilledMidFallStaysUntilTheFallEnds) {
     ASSERT_FALSE(ProcessRemoves());
     mPed->SetSpriteFrames(1, 0);
     EXPECT_TRUE(ProcessRemoves());
+}
+
+// --- the task context applied ---
+
+class cContextPed : public cPed {
+public:
+    cContextPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+    void ProcessTasks(sProcessContext& context) override {
+        context.ownsVisibility = ownsVisibility;
+        context.ownsCollision = ownsCollision;
+        context.visible = visible;
+        context.moving = moving;
+        context.bulletProof = 1;
+        context.holdFrame[0] = 7;
+    }
+    uint8_t ownsVisibility = 0;
+    uint8_t ownsCollision = 0;
+    uint8_t visible = 0;
+    uint8_t moving = 0;
+};
+
+TEST_F(PedProcessTest, TheTasksHoldVisibilityAndCollisionAndHandThemBack) {
+    auto* ped = new cContextPed;
+    ped->SetAlive();
+    ped->SetPosition({0, Units(1.0), 0});
+    const uint16_t flags = ped->CollisionFlags();
+    ASSERT_TRUE(ped->IsCollidable());
+    ped->ownsVisibility = 1;
+    ped->ownsCollision = 1;
+    ped->Process();
+    EXPECT_EQ(ped->CollisionFlags(), (flags & ~0xFFF) | 0xF00);
+    EXPECT_FALSE(ped->IsCollidable());
+    EXPECT_EQ(ped->GetBulletProof(), 1);
+    EXPECT_EQ(ped->GetHoldFrames()[0], 7);
+    // A visibility request meanwhile is only kept.
+    ped->SetCollidable(false);
+    ped->ownsCollision = 0;
+    ped->visible = 1;
+    ped->Process();
+    EXPECT_EQ(ped->CollisionFlags(), flags);
+    EXPECT_TRUE(ped->IsCollidable());
+    // Handed back: the kept request (hidden) holds.
+    ped->ownsVisibility = 0;
+    ped->Process();
+    EXPECT_FALSE(ped->IsCollidable());
+    EXPECT_FALSE(ped->PedFlags() & cPed::kFlagVisibilityHeld);
+    delete ped;
+}
+
+TEST_F(PedProcessTest, StartingToMovePostsMoveFinishedOnTheRisingEdgeOnly) {
+    auto* ped = new cContextPed;
+    ped->SetAlive();
+    ped->SetPosition({0, Units(1.0), 0});
+    cRecordingHandler handler;
+    ASSERT_TRUE(ped->SubscribeMoveFinished(handler.Handle(16)));
+    for (const uint8_t moving : {0, 1, 1, 0, 1}) {
+        ped->moving = moving;
+        ped->Process();
+        DispatchEvents();
+    }
+    EXPECT_EQ(handler.calls.size(), 2u);
+    delete ped;
 }
 
 }  // namespace
