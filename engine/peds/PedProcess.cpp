@@ -55,6 +55,7 @@ constexpr int32_t kBoatFirstTypeId = 41;
 constexpr int32_t kBoatLastTypeId = 43;
 
 constexpr uint8_t kFallFrameLimit = 2;
+// The turn rate a ped's control step turns at, per frame.
 constexpr int32_t kControlSpeed = 4000;
 constexpr uint16_t kOverrideCollisionFlags = 0xFFF;
 constexpr uint16_t kOverrideCollisionTarget = 0xF00;
@@ -202,7 +203,8 @@ void cPed::ProcessTasks(sProcessContext& context) {
     mTasks.Process(context);
 }
 
-void cPed::ProcessControls(sProcessContext& context, int32_t) {
+// speed is the turn rate towards the context's heading, per frame.
+void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
     mFrameStartPosition = GetMatrix().t;
     SetPedFlag(kFlagAiming, context.aim != 0);
     SetPedFlag(kFlagMovesItself, context.movesItself == 0);
@@ -221,8 +223,9 @@ void cPed::ProcessControls(sProcessContext& context, int32_t) {
     }
 
     if (!IsAttached() && IsAlive()) {
-        ApplyHeadingRequest(context, kNarrowTurnAllowance);
-        if (mSpeedLock[0] != 0) context.lowestSpeedIndex = context.highestSpeedIndex = mSpeedLock[1];
+        ApplyHeadingRequest(context, speed);
+        // The lock holds the index first, then whether it is on.
+        if (mSpeedLock[1] != 0) context.lowestSpeedIndex = context.highestSpeedIndex = mSpeedLock[0];
         UpdateSpeedIndex(context);
     } else {
         mSpeedIndex = 0;
