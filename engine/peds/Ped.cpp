@@ -422,11 +422,6 @@ void cPed::Remove() {
     cSimpleMover::Remove();
 }
 
-void cPed::Process() {
-    mFrameStartPosition = GetMatrix().t;
-    cSimpleMover::Process();
-}
-
 void cPed::ProcessEveryFrame() {
     mWeapons.Update(*this, mWeaponControl);
     ShotDecision(mWeaponControl, kShotGroupMain);
@@ -563,27 +558,11 @@ void cPed::StartLookCamera(const sFixedVector&) { PostPedEvent(kPedEventLookRequ
 
 void cPed::StartFollowCamera() { PostPedEvent(kPedEventFollowRequest); }
 
-void cPed::OnEnterVehicle(cEntity&) {}
-
-void cPed::OnExitVehicle(cEntity&, bool) {}
-
 void cPed::ApplyImpact(int32_t, bool) {}
 
 int32_t cPed::SelectActionAnim(uint16_t&, uint16_t&) { return 0; }
 
-void cPed::FireExtraWeapon(sWeaponControl&) {}
-
-void cPed::FireMainWeapon(sWeaponControl&) {}
-
-void cPed::ProcessTasks(sProcessContext&) {}
-
-void cPed::ProcessControls(sProcessContext&, int32_t) {}
-
-void cPed::UpdateAim(sProcessContext&, cEntity*&) {}
-
 // --- weapons, cone and lifecycle members ---
-
-bool cPed::ShotDecision(sWeaponControl&, int32_t) { return false; }
 
 void cPed::SetConeTarget(cEntity* target) { mSensorCone.LockTarget(target); }
 

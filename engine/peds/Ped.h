@@ -504,6 +504,35 @@ public:
     sPedSpritePart& UpperSprite() { return mUpperSprite; }
     sPedSpritePart& LowerSprite() { return mLowerSprite; }
 
+    // ===== Process and control =====
+    // How far (horizontally) from its owning player a ped out of view may
+    // stand before it is removed; the test is greater or equal.
+    static constexpr int32_t kRemovalDistance = 85 * 4096;
+    // The speed index from the context's move, stop, heading and speed
+    // band, with the sprint counter.
+    void UpdateSpeedIndex(sProcessContext& context);
+    // Non-players only: the fatigue timer and the tired flag.
+    void UpdateFatigue(const sProcessContext& context);
+    void ControlInVehicle(sProcessContext& context);
+    void ApplyWeaponRequests(sProcessContext& context, cEntity* target);
+    // A held object follows the ped, or is destroyed.
+    void UpdateHeldObject(const sProcessContext& context);
+    // Posts event word 17 when a fast vehicle heads for the ped.
+    void NotifyDanger();
+    void ReportSighting(const sProcessContext& context);
+    void UpdateTopFigure(const sProcessContext& context);
+    uint8_t GetSpeedStepCounter() const { return mSpeedStepCounter; }
+    uint8_t GetSprintCounter() const { return mSprintCounter; }
+    uint32_t GetFatigueTimer() const { return mFatigueTimer; }
+    uint8_t GetLoopSound() const { return mLoopSound; }
+    uint8_t GetBulletProof() const { return mBulletProof; }
+    const uint8_t* GetHoldFrames() const { return mHoldFrames; }
+    // Places the two sprite parts at frames of their animations.
+    void SetSpriteFrames(uint8_t upper, uint8_t lower) {
+        mUpperSprite.frame = upper;
+        mLowerSprite.frame = lower;
+    }
+
 private:
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
@@ -611,6 +640,21 @@ private:
 
     // --- animation and drawing ---
     uint8_t mStagger = 0;
+
+    // --- process and control ---
+    // The frame's task context applied to the ped's flags and state.
+    void ApplyContextFlags(const sProcessContext& context);
+    void ApplyContextVisibility(const sProcessContext& context);
+    void RestoreCollisionMask();
+    // The weapon control at rest: no references, every byte 0.
+    void ClearWeaponControl();
+    void UpdateVelocity(const sProcessContext& context, int32_t speed);
+    // Frees the seat of a driven vehicle and destroys both (deferred).
+    void RemoveFromWorld();
+    uint8_t mLoopSound = 0;
+    uint8_t mBulletProof = 0;
+    uint8_t mHoldFrames[2] = {0, 0};
+    cWeakRef mHeldObject;
 };
 
 // Posted by the task AI, the sensor cone and nearby projectiles and

@@ -40,6 +40,7 @@ void cWeaponInventory::Reset() {
     mAccuracyModifier = 0;
     mOnFootSlot = 0;
     mVehicleSlot = 0;
+    mReloading[0] = mReloading[1] = 0;
     // With only the fist left, selecting it and stepping back lands on it.
 }
 
@@ -175,8 +176,45 @@ void cWeaponInventory::SelectPreviousMainWeapon() {
     mCurrentMainSlot = static_cast<uint8_t>(slot);
 }
 
+void cWeaponInventory::SelectPreviousWeapon(int32_t group) {
+    if (group == kMainGroup) SelectPreviousMainWeapon();
+}
+
+void cWeaponInventory::SelectNextWeapon(int32_t group) {
+    if (group != kMainGroup || mSelectionLocked != 0) return;
+    mChanged = 1;
+    int32_t slot = mCurrentMainSlot;
+    for (int32_t tried = 0; tried < kMainSlots; ++tried) {
+        slot = (slot + 1) % kMainSlots;
+        if (slot == 0 || HasAmmoInSlot(slot)) break;
+    }
+    mCurrentMainSlot = static_cast<uint8_t>(slot);
+}
+
+bool cWeaponInventory::HasClip(int32_t group) const {
+    const int32_t type = GetGroupWeaponType(group);
+    return type != kNoWeapon && GetWeaponInfo(type).maxAmmo != kUnlimitedAmmo;
+}
+
+bool cWeaponInventory::IsWeaponReady(int32_t group) const {
+    return GetGroupWeaponType(group) != kNoWeapon && GetAmmoInSlot(GetGroupSlot(group)) != 0 && !IsReloading(group);
+}
+
+void cWeaponInventory::BeginReload(int32_t group) {
+    if (HasClip(group)) mReloading[GroupIndex(group)] = 1;
+}
+
+bool cWeaponInventory::UseWeapon(int32_t group, const sWeaponControl& control) {
+    const int32_t slot = GetGroupSlot(group);
+    if (GetWeaponTypeInSlot(slot) == kNoWeapon) return false;
+    sSlot& weapon = mSlots[static_cast<size_t>(slot)];
+    if (control.blank == 0 && weapon.ammo > 0) --weapon.ammo;
+    return weapon.ammo != 0;
+}
+
 void cWeaponInventory::Update(cPed& ped, sWeaponControl& control) {
     // The weapons' own updates come with the weapon objects.
+    mReloading[0] = mReloading[1] = 0;
     if (control.held != 0 || mSelectionLocked != 0 || GetAmmoInSlot(mCurrentMainSlot) != 0) return;
     mChanged = 1;
     mCurrentMainSlot = 0;

@@ -83,6 +83,35 @@ public:
     uint8_t OnFootSlot() const { return mOnFootSlot; }
     cPed& Owner() const { return *mOwner; }
 
+    // ===== The ped's firing step =====
+    // Group 0 is the extra group, group 1 the main group. Until the weapon
+    // states exist a reload lasts until the inventory's next Update, only a
+    // weapon that uses ammunition loads from a clip, and a ready weapon is
+    // one with ammunition that is not reloading.
+    static constexpr int32_t kExtraGroup = 0;
+    static constexpr int32_t kMainGroup = 1;
+    // -1 for an extra group without a weapon.
+    int32_t GetGroupSlot(int32_t group) const {
+        if (group == kMainGroup) return mCurrentMainSlot;
+        return mCurrentExtraSlot != 0 ? mCurrentExtraSlot : -1;
+    }
+    int32_t GetGroupWeaponType(int32_t group) const { return GetWeaponTypeInSlot(GetGroupSlot(group)); }
+    bool IsReloading(int32_t group) const { return mReloading[GroupIndex(group)] != 0; }
+    bool HasClip(int32_t group) const;
+    bool IsWeaponReady(int32_t group) const;
+    void BeginReload(int32_t group);
+    // One use of the group's weapon; a blank use spends nothing. False when
+    // no ammunition is left afterwards.
+    bool UseWeapon(int32_t group, const sWeaponControl& control);
+    // Set by a trigger press; the ped's frame end clears it.
+    void SetTriggerLatch() { mTriggerLatch = 1; }
+    bool IsTriggerLatched() const { return mTriggerLatch != 0; }
+    void ClearWeaponEvents() { mTriggerLatch = 0; }
+    // The next or previous main weapon with ammunition (the fist always
+    // counts); the extra group has no stepping of its own.
+    void SelectNextWeapon(int32_t group);
+    void SelectPreviousWeapon(int32_t group);
+
 private:
     struct sSlot {
         int32_t type = kNoWeapon;
@@ -100,6 +129,7 @@ private:
     void SelectPreviousMainWeapon();
     bool HasAmmoInSlot(int32_t slot) const { return IsOccupied(slot) && GetAmmoInSlot(slot) != 0; }
     static void AddAmmo(sSlot& slot, int32_t ammo);
+    static size_t GroupIndex(int32_t group) { return group == kMainGroup ? 1 : 0; }
 
     cPed* mOwner;
     uint8_t mCurrentMainSlot = 0;
@@ -114,4 +144,6 @@ private:
     uint8_t mChanged = 0;
     uint8_t mNoAutoSwitchMain = 0;
     uint8_t mNoAutoSwitchExtra = 0;
+    uint8_t mReloading[2] = {0, 0};
+    uint8_t mTriggerLatch = 0;
 };

@@ -63,6 +63,44 @@ struct sProcessContext {
     uint8_t lowestSpeedIndex = 0;
     cPedSpriteModel* upperSprite;
     cPedSpriteModel* lowerSprite;
+
+    // ===== A ped's requests of the frame =====
+    // requestedHeading is the wanted heading and headingActive the request
+    // to steer towards it; the speed band above clamps the speed index.
+    uint8_t invulnerable = 0;
+    uint8_t loopSound = 0;
+    uint8_t flag27 = 0;
+    uint8_t moving = 0;
+    uint8_t ownsVisibility = 0;
+    uint8_t visible = 0;
+    uint8_t ownsCollision = 0;
+    uint8_t bulletProof = 0;
+    uint8_t holdFrame[2] = {0, 0};
+    uint8_t movesItself = 1;
+    uint8_t faceAim = 0;
+    uint8_t taskByte = 0;
+    uint8_t moverMode = 0;
+    uint8_t nearPlayerCandidate = 0;
+    uint8_t holster = 0;
+    uint8_t move = 0;
+    uint8_t sprintRequest = 0;
+    uint8_t stop = 0;
+    uint8_t halfSpeed = 0;
+    uint8_t noAnimation[2] = {0, 0};
+    uint8_t noVelocity = 0;
+    int16_t sideStepAngle = 0;
+    uint8_t extinguish = 0;
+    uint8_t aimHeadingValid = 0;
+    int16_t aimHeading = 0;
+    uint8_t aimRangeCheck = 0;
+    uint8_t fireAllowed = 0;
+    uint8_t nextWeapon = 0;
+    uint8_t previousWeapon = 0;
+    uint8_t fireExtra = 0;
+    uint8_t aimModeValid = 0;
+    uint8_t aimMode = 0;
+    uint8_t frozen = 0;
+    uint8_t topFigureAllowed = 1;
 };
 
 // The context of a step that runs only a camera (the game's world-freeze
