@@ -30,7 +30,6 @@ constexpr int32_t kBaseStep = 819;  // 0.2 units a frame
 constexpr int32_t kStyleZeroBase = 2867;
 constexpr int32_t kStyleZeroStep = 819;
 constexpr int32_t kFramesPerSecond = 30;
-constexpr int32_t kPoliceType = 10;
 
 // A frame of velocity: 17/512 of a second.
 constexpr int32_t kFrameStepFactor = 17;
@@ -51,8 +50,6 @@ constexpr int32_t kGravityStep = 7888;
 constexpr int32_t kUnstickKick = 7848;
 constexpr int32_t kSlowVertical = 4095;
 constexpr uint8_t kStillFramesToStand = 10;
-constexpr int32_t kWaterProbeLeadSquared = 1600;
-constexpr int32_t kWaterProbeLead = 2867;  // 0.7 of the radius
 
 // The swept step.
 constexpr int32_t kSphereScale = 2867;  // the sphere is 0.7 of the radius
