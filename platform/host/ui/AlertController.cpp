@@ -17,14 +17,6 @@ constexpr double kTitleSize = 17.0;
 constexpr double kMessageSize = 13.0;
 constexpr double kButtonSize = 17.0;
 
-sTextStyle TextStyle(tColor color, double size, int weight = 400) {
-    sTextStyle style;
-    style.color = color;
-    style.size = size;
-    style.weight = weight;
-    return style;
-}
-
 tColor ButtonColor(eAlertActionStyle style) {
     return style == eAlertActionStyle::Destructive ? cAlertController::kDestructiveText : cAlertController::kButtonText;
 }

@@ -20,14 +20,6 @@ constexpr double kSiteSize = 15.0;
 constexpr double kHeadingTop = 120.0;
 constexpr double kGap = 8.0;
 
-sTextStyle TextStyle(tColor color, double size, int weight = 400) {
-    sTextStyle style;
-    style.color = color;
-    style.size = size;
-    style.weight = weight;
-    return style;
-}
-
 // Text for an HTML attribute or element: the five characters HTML gives a
 // meaning written as references.
 std::string EscapeHtml(std::string_view text) {

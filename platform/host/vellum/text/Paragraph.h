@@ -26,6 +26,15 @@ struct sTextStyle {
     bool operator==(const sTextStyle&) const = default;
 };
 
+// A style of colour, size and weight, the rest as by default.
+inline sTextStyle TextStyle(uint32_t color, double size, int weight = 400) {
+    sTextStyle style;
+    style.color = color;
+    style.size = size;
+    style.weight = weight;
+    return style;
+}
+
 struct sTextSpan {
     std::string text;
     sTextStyle style;
