@@ -260,6 +260,14 @@ public:
     bool IsAttached() const { return mAttached != 0; }
     void SetAttached(uint8_t attached) { mAttached = attached; }
     uint8_t GetPlayerIndex() const { return mPlayerIndex; }
+    // Whether a player is near; the listener's notice of it comes with the
+    // listeners' player events.
+    void SetPlayerNear(bool on) { mPlayerNear = on ? 1 : 0; }
+    bool IsPlayerNear() const { return mPlayerNear != 0; }
+    // The process lists track the entities flagged as near-player
+    // candidates.
+    void SetNearPlayerCandidate(bool on) { mNearPlayerCandidate = on ? 1 : 0; }
+    bool IsNearPlayerCandidate() const { return mNearPlayerCandidate != 0; }
     cPlayer* GetPlayer() const;
     uint16_t SoundSlot() const { return mSoundSlot; }
     // The sound-entity record the entity owns; released with the entity.
@@ -344,6 +352,8 @@ private:
     uint8_t mDying = 0;
     uint8_t mReleased = 0;
     uint8_t mMoved = 1;
+    uint8_t mPlayerNear = 0;
+    uint8_t mNearPlayerCandidate = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;
     cWeakRef mCollective;

@@ -48,6 +48,7 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerPed.h"
+#include "engine/peds/PoliceSightings.h"
 #include "engine/peds/Players.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/Weapons.h"
@@ -244,6 +245,7 @@ bool cGame::Init(std::string& error) {
     Renderer().Init();
     ResetVehicleStatics();
     ResetPedStatics();
+    ResetPoliceSightings();
     ResetPropStatics();
 
     SeedRandomStreams(0);

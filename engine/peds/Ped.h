@@ -503,6 +503,13 @@ public:
     // The parts the sprite player runs; the animation choice writes them.
     sPedSpritePart& UpperSprite() { return mUpperSprite; }
     sPedSpritePart& LowerSprite() { return mLowerSprite; }
+    // The frame's animation choice on foot: the base cycle by the speed
+    // index, strafing, the weapon pose and the stagger, then both parts are
+    // set and stepped.
+    void AnimateOnFoot(sProcessContext& context);
+    void AnimateSwimming();
+    // The seated, riding and aiming poses of the vehicle the ped sits in.
+    void AnimateInVehicle(sProcessContext& context);
 
     // ===== Process and control =====
     // How far (horizontally) from its owning player a ped out of view may
@@ -519,8 +526,30 @@ public:
     void UpdateHeldObject(const sProcessContext& context);
     // Posts event word 17 when a fast vehicle heads for the ped.
     void NotifyDanger();
+    // A police ped that sees its player tells the player so.
     void ReportSighting(const sProcessContext& context);
     void UpdateTopFigure(const sProcessContext& context);
+    // Aims at the context's aim target when it is valid: the context's aim
+    // heading follows it and fire is allowed within the weapon's range.
+    // position is the target's, entity the entity it is bound to (or null).
+    bool AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity);
+    // Whether obstacle, a vehicle found ahead of the ped, threatens it: near,
+    // fast and heading its way.
+    bool IsThreatenedBy(const cEntity& obstacle) const;
+    static constexpr int32_t kDangerRange = 30 * 4096;
+    static constexpr int32_t kDangerSpeed = 10 * 4096;
+    // Puts out the fire burning on the ped.
+    void Extinguish();
+    // Once the body lies still on the ground and its player may act, the
+    // loot is due (ped flags bit 28 cleared); the pickups it leaves come
+    // with the pickups.
+    void DropLoot();
+    // A set ped flags bit 28 asks for DropLoot.
+    void SetLootPending(bool on) { SetPedFlag(kFlagLootPending, on); }
+    cEntity* GetSplashEmitter() const { return mSplashEmitter.Get<cEntity>(); }
+    cEntity* GetWakeEmitter() const { return mWakeEmitter.Get<cEntity>(); }
+    cEntity* GetHeldObject() const { return mHeldObject.Get<cEntity>(); }
+    void SetAttachedFire(cEntity* fire) { mAttachedFire.Assign(fire); }
     uint8_t GetSpeedStepCounter() const { return mSpeedStepCounter; }
     uint8_t GetSprintCounter() const { return mSprintCounter; }
     uint32_t GetFatigueTimer() const { return mFatigueTimer; }
@@ -648,7 +677,20 @@ private:
     void RestoreCollisionMask();
     // The weapon control at rest: no references, every byte 0.
     void ClearWeaponControl();
-    void UpdateVelocity(const sProcessContext& context, int32_t speed);
+    // The walk along the forward vector at the move speed, kept along the
+    // ground, with the side-step push.
+    void UpdateVelocity(const sProcessContext& context);
+    // The fire's effect on the ped this frame.
+    void UpdateBurning();
+    // The splash about a ped swimming in view, and its wake while it swims.
+    void UpdateSwimmingEffects();
+    // A puff from the flame weapon's pilot light.
+    void EmitWeaponSmoke();
+    // The seat's aim and place for a seated ped.
+    void FollowSeat(cEntity& vehicle, const sProcessContext& context);
+    // The aim direction at point; a random heading when the point is where
+    // the ped stands.
+    void AimAt(const sFixedVector& point);
     // Frees the seat of a driven vehicle and destroys both (deferred).
     void RemoveFromWorld();
     uint8_t mLoopSound = 0;

@@ -205,3 +205,11 @@ bool cPed::SelectWeaponPose(uint16_t& upper, uint16_t& /*lower*/, bool& restart,
     if (n >= 0) upper = AnimId(n);
     return restart;
 }
+
+// The base cycles, swimming and the seated poses come with the animation
+// choice; until then the parts keep what they play.
+void cPed::AnimateOnFoot(sProcessContext&) {}
+
+void cPed::AnimateSwimming() {}
+
+void cPed::AnimateInVehicle(sProcessContext&) {}

@@ -12,10 +12,15 @@
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Players.h"
+#include "engine/peds/PoliceSightings.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/Object.h"
+#include "engine/world/ParticleManager.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/world/WaterEmitters.h"
 
 namespace {
 
@@ -51,8 +56,9 @@ constexpr int32_t kLastHeavyType = 17;
 constexpr int32_t kHeldObjectWeaponType = 21;
 constexpr int32_t kWaterlessExtraType = 23;
 
-constexpr int32_t kBoatFirstTypeId = 41;
-constexpr int32_t kBoatLastTypeId = 43;
+// Riders of these sit in the open: their fire stays on them.
+constexpr int32_t kBikeTypeId = 46;
+constexpr int32_t kOpenBoatTypeId = 42;
 
 constexpr uint8_t kFallFrameLimit = 2;
 // The turn rate a ped's control step turns at, per frame.
@@ -64,9 +70,60 @@ constexpr uint8_t kTopFigureFromHour = 8;
 // The held object's process list.
 constexpr uint8_t kHeldObjectList = 2;
 
-bool IsBoat(const cEntity* vehicle) {
-    return vehicle != nullptr && vehicle->GetTypeId() >= kBoatFirstTypeId && vehicle->GetTypeId() <= kBoatLastTypeId;
+// The cone's apex lies this far behind the ped.
+constexpr int32_t kConeNearOffset = 10240;
+// A point nearer than this to the ped gives no direction to aim along.
+constexpr int64_t kAimPointEpsilonSquared = 1;
+
+// The swimming splash: size 1.0, kind 2, not repeating, pale blue.
+constexpr int32_t kSplashSize = kFixedOne;
+constexpr uint8_t kSplashKind = 2;
+constexpr uint16_t kSplashColour = 32569;
+// The wake is attached to follow its ped, and advanced by 1.5 units a time.
+constexpr uint8_t kWakeAttachMode = 3;
+constexpr int32_t kWakeAdvance = 6144;
+
+// The pilot light's puff: half a forward vector ahead, 2.0 units up, with a
+// drift of up to 0.1 units a second.
+constexpr int32_t kSmokeRise = 2 * kFixedOne;
+constexpr uint32_t kSmokeDriftSpan = 819;
+constexpr int32_t kSmokeDriftHalf = 409;
+constexpr uint32_t kSmokeRiseSpan = 410;
+constexpr int32_t kSmokeSize = kFixedOne / 2;
+
+// A walk over sloping ground keeps this much of the part of the velocity
+// along the ground normal out (0.990234375, as a 32-bit fraction).
+constexpr int64_t kSlopeLoss = 4253024256;
+constexpr int64_t kSlopeMinLengthSquared = 1600;
+// The side-step push, units per second.
+constexpr int32_t kSideStepSpeed = 8;
+
+// A body lying still enough to leave its loot moves at most 1.0 unit a
+// second.
+constexpr int64_t kLootStillSpeed = kFixedOne;
+
+bool IsBoat(const cEntity* vehicle) { return vehicle != nullptr && IsBoatTypeId(vehicle->GetTypeId()); }
+
+// Whether this processed frame is one of every 2^bits frames of the entity's
+// phase. An entity processed less often than that takes every processed
+// frame.
+bool IsPhaseFrame(const cEntity& entity, uint32_t bits) {
+    const uint32_t shift = entity.UpdateShift();
+    if (shift >= bits) return true;
+    const uint32_t lowBits = (1u << (bits - shift)) - 1u;
+    return (((FrameCounter() + entity.UpdatePhase()) >> shift) & lowBits) == 0;
 }
+
+sFixedVector HeadingDirection(int32_t heading) { return {FixedSin(heading), FixedCos(heading), 0}; }
+
+sFixedVector ToFixed(const sShortVector& v) { return {v.x, v.y, v.z}; }
+
+sShortVector ToShort(const sFixedVector& v) {
+    return {static_cast<int16_t>(v.x), static_cast<int16_t>(v.y), static_cast<int16_t>(v.z)};
+}
+
+// Seats face ahead until the vehicles' seat information says otherwise.
+sShortVector SeatDirection(const cEntity& vehicle) { return vehicle.GetForward(); }
 
 }  // namespace
 
@@ -77,13 +134,16 @@ void cPed::Process() {
     const uint8_t shift = UpdateShift();
     const uint32_t step = 1u << shift;
 
+    if (HasLinkedEntity()) UpdateBurning();
+    if (IsInWater() && IsOnScreen() && IsEnabled() && shift <= 1 && IsPhaseFrame(*this, 2)) UpdateSwimmingEffects();
+    if (GetVehicle() == nullptr && mWeapons.GetCurrentWeaponType() == kFlamerType && IsPhaseFrame(*this, 3)) {
+        EmitWeaponSmoke();
+    }
+
     // The rolling counter advances every fourth frame, whatever the shift.
-    if ((mByteFlags & kRollingCounterMask) != 0) {
-        const uint32_t lowBits = shift >= 2 ? 0u : (1u << (2 - shift)) - 1u;
-        if ((((FrameCounter() + UpdatePhase()) >> shift) & lowBits) == 0) {
-            const uint8_t counter = static_cast<uint8_t>(((mByteFlags >> 3) + 1) & 7);
-            mByteFlags = static_cast<uint8_t>((mByteFlags & ~kRollingCounterMask) | (counter << 3));
-        }
+    if ((mByteFlags & kRollingCounterMask) != 0 && IsPhaseFrame(*this, 2)) {
+        const uint8_t counter = static_cast<uint8_t>(((mByteFlags >> 3) + 1) & 7);
+        mByteFlags = static_cast<uint8_t>((mByteFlags & ~kRollingCounterMask) | (counter << 3));
     }
 
     if (mMissedTargetTimer != 0) {
@@ -106,6 +166,7 @@ void cPed::Process() {
     cSimpleMover::Process();
     sProcessContext context(nullptr, nullptr, mMaxSpeedIndex);
     UpdateAttractorTimers(context);
+    if ((mPedFlags & kFlagBleeding) != 0) EmitBlood(GetParticleManager(), *this);
 
     bool remove = mDeadTimer == 0;
     if (!remove) {
@@ -133,6 +194,7 @@ void cPed::Process() {
     ClearContactHits(mContactSummary);
     mHoldFrames[0] = context.holdFrame[0];
     mHoldFrames[1] = context.holdFrame[1];
+    if ((mPedFlags & kFlagLootPending) != 0) DropLoot();
 
     if (IsAlive()) {
         UpdateTopFigure(context);
@@ -151,6 +213,64 @@ void cPed::RemoveFromWorld() {
         vehicle->Delete(false);
     }
     Delete(false);
+}
+
+// The fire's damage and the charring of a body come with the ped's damage;
+// water puts the fire out.
+void cPed::UpdateBurning() {
+    if (IsInWater()) Extinguish();
+}
+
+void cPed::Extinguish() {
+    if (cEntity* fire = mAttachedFire.Get<cEntity>()) fire->Delete(false);
+    mAttachedFire.Assign(nullptr);
+}
+
+void cPed::UpdateSwimmingEffects() {
+    const sFixedVector& at = GetMatrix().t;
+    if (auto* splash = dynamic_cast<cParticleEmitterWaterSplash*>(mSplashEmitter.Get<cEntity>())) {
+        splash->SetPosition(at);
+        splash->Emit();
+    } else {
+        mSplashEmitter.Assign(new cParticleEmitterWaterSplash(at, {0, 0, 0}, kSplashSize, kSplashKind, 0, kSplashColour));
+    }
+    if (mSpeedIndex == 0 || !IsAlive()) return;
+    if (auto* wake = dynamic_cast<cBoatWakeEmitter*>(mWakeEmitter.Get<cEntity>())) {
+        wake->SetPosition(at);
+        wake->EmitTrail({0, 0, 0}, kWakeAdvance);
+    } else if (auto* made = new cBoatWakeEmitter(*this)) {
+        made->AttachTo(*this, {0, 0, 0}, kWakeAttachMode);
+        mWakeEmitter.Assign(made);
+    }
+}
+
+void cPed::EmitWeaponSmoke() {
+    auto* smoke = GetParticleManager().smoke.Get();
+    if (smoke == nullptr) return;
+    const sShortVector forward = GetForward();
+    const sFixedVector& at = GetMatrix().t;
+    const sFixedVector& origin = smoke->GetMatrix().t;
+    const sFixedVector offset{at.x + forward.x / 2 - origin.x, at.y + forward.y / 2 - origin.y,
+                              at.z + kSmokeRise + forward.z / 2 - origin.z};
+    const sFixedVector position = smoke->ToBlimUnits(offset);
+    const int32_t size = smoke->ToBlimUnits(kSmokeSize);
+    if (cParticleEmitterBase::IsOutsideWindow(position, size)) return;
+    const int32_t driftX = static_cast<int32_t>(Random16B(kSmokeDriftSpan)) - kSmokeDriftHalf;
+    const int32_t driftY = static_cast<int32_t>(Random16B(kSmokeDriftSpan)) - kSmokeDriftHalf;
+    const int32_t rise = Random16B(kSmokeRiseSpan);
+    sBlim puff{};
+    puff.position = ToShort(position);
+    puff.velocity = ToShort(smoke->ToBlimUnits(sFixedVector{driftX, driftY, rise}));
+    puff.size = static_cast<int16_t>(size);
+    puff.alive = 1;
+    EmitSmokePuff(GetParticleManager(), puff);
+}
+
+void cPed::DropLoot() {
+    if (!IsOnGround()) return;
+    if (LengthSquared(GetVelocity()) > kLootStillSpeed * kLootStillSpeed) return;
+    if (IsPlayerInputLocked(GetPlayerIndex())) return;
+    SetPedFlag(kFlagLootPending, false);
 }
 
 void cPed::ApplyContextFlags(const sProcessContext& context) {
@@ -211,14 +331,17 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
     SetPedFlag(kFlagFacesAim, context.faceAim == 1);
     mTaskByte = context.taskByte;
     SetMode(context.moverMode);
-
     cEntity* vehicle = GetVehicle();
+    SetNearPlayerCandidate(vehicle == nullptr && context.nearPlayerCandidate != 0);
+
+    if (context.holster != 0) mWeapons.HolsterMainWeapon();
     if (context.headingActive != 0 && IsInWaterWithoutBoat()) context.move = 1;
 
     UpdateFatigue(context);
 
     if (vehicle != nullptr) {
         ControlInVehicle(context);
+        if (GetVehicle() != nullptr) AnimateInVehicle(context);
         return;
     }
 
@@ -243,8 +366,49 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
         ApplyWeaponRequests(context, target);
     }
 
+    // A frozen ped keeps its pose as well.
+    const bool animate = context.noAnimation[0] == 0 && context.noAnimation[1] == 0 && context.frozen == 0;
+    if (animate && IsAlive() && IsEnabled()) {
+        if (IsInWater()) AnimateSwimming();
+        else AnimateOnFoot(context);
+    }
+
     UpdateHeldObject(context);
+    UpdateVelocity(context);
+    if (context.extinguish != 0 && HasLinkedEntity()) Extinguish();
+    // The mover's attachment and contact bookkeeping comes with the movers'
+    // attachments.
     mWeapons.ClearMissedTarget();
+}
+
+void cPed::UpdateVelocity(const sProcessContext& context) {
+    if (context.noVelocity != 0) return;
+    if (!IsOnGround() && !IsInWater() && cSimpleMover::IsCollidable()) return;
+    const int64_t speed = GetMoveSpeed(context);
+    const sShortVector forward = GetForward();
+    sFixedVector v{static_cast<int32_t>(forward.x * speed / kFixedOne), static_cast<int32_t>(forward.y * speed / kFixedOne),
+                   static_cast<int32_t>(forward.z * speed / kFixedOne + mVelocity.z)};
+    const sShortVector& n = mGroundNormal;
+    if (n.z != kFixedOne) {
+        // Along sloping ground: the part along the normal goes, and the walk
+        // keeps its speed.
+        const sFixedVector normal{n.x, n.y, n.z};
+        const int64_t along = DotProduct(v, normal) >> kFixedShift;
+        const auto lose = [along](int32_t axis) {
+            return static_cast<int32_t>(((along * axis) >> kFixedShift) * kSlopeLoss >> 32);
+        };
+        v = {v.x - lose(n.x), v.y - lose(n.y), v.z - lose(n.z)};
+        if (LengthSquared(v) > kSlopeMinLengthSquared) {
+            NormaliseVector(v, v);
+            v = {static_cast<int32_t>(v.x * speed / kFixedOne), static_cast<int32_t>(v.y * speed / kFixedOne),
+                 static_cast<int32_t>(v.z * speed / kFixedOne)};
+        }
+    }
+    if (context.sideStepAngle != 0) {
+        v.x += FixedSin(context.sideStepAngle) * kSideStepSpeed;
+        v.y += FixedCos(context.sideStepAngle) * kSideStepSpeed;
+    }
+    SetVelocity(v);
 }
 
 // --- speed and fatigue ---
@@ -351,9 +515,24 @@ void cPed::UpdateFatigue(const sProcessContext& context) {
 // --- vehicles ---
 
 void cPed::ControlInVehicle(sProcessContext& context) {
-    // The seat placement and the vehicle's own control come with the
-    // vehicles' seats; the ped keeps its weapons in step.
-    const bool driveBy = IsAlive() && (mPedFlags & kFlagDriveByAllowed) != 0;
+    cEntity* seatedIn = GetVehicle();
+    if (seatedIn == nullptr) return;
+    if (auto* vehicle = dynamic_cast<cVehicle*>(seatedIn)) {
+        const cSeats& seats = vehicle->Seats();
+        if (seats.GetSeatOf(this) == 0 && seats.IsInDriverMode() && !seats.IsLocked()) {
+            if (context.driveControlsPresent != 0) {
+                vehicle->ReadDriveControls(context);
+                vehicle->SetAwake(false);
+                vehicle->SetMode(context.moverMode);
+            } else {
+                vehicle->RunOwnControl(context);
+            }
+        }
+        // The vehicle's control may have put the ped out.
+        if (GetVehicle() == vehicle) FollowSeat(*vehicle, context);
+    }
+
+    const bool driveBy = IsAlive() && (mPedFlags & kFlagDriveByAllowed) != 0 && mWeapons.HasDriveByWeapon(true);
     if (driveBy) {
         cEntity* target = nullptr;
         UpdateAim(context, target);
@@ -368,12 +547,38 @@ void cPed::ControlInVehicle(sProcessContext& context) {
     }
 }
 
+void cPed::FollowSeat(cEntity& vehicle, const sProcessContext& context) {
+    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    const int32_t seat = car != nullptr ? car->Seats().GetSeatOf(this) : cSeats::kNoSeat;
+    if (seat == cSeats::kNoSeat) return;
+    sFixedVector at{};
+    car->GetSeatWorldPosition(seat, at);
+    FollowParentRigid(vehicle, vehicle.GetForward(), car->GetSeatOffset(seat));
+    mFrameStartPosition = at;
+    // Placing the ped turns its aim with it; the seat's aim is set after.
+    const sFixedVector heading = HeadingDirection(context.aimHeading);
+    mAimDirection = context.seatAimHeadingValid != 0 ? ToShort(heading) : SeatDirection(vehicle);
+}
+
 void cPed::OnEnterVehicle(cEntity& vehicle) {
+    if (!IsPlayerTypeId(GetTypeId())) SetPlayerNear(vehicle.IsPlayerNear());
+    // The vehicle's occupant counts are kept by its seats as they fill.
     SetWantedShift(vehicle.UpdateShift());
+    // A burning ped sets a closed vehicle alight and its own fire hides
+    // inside.
+    auto* car = dynamic_cast<cVehicle*>(&vehicle);
+    cEntity* fire = mAttachedFire.Get<cEntity>();
+    if (fire != nullptr && car != nullptr && car->GetTypeId() != kBikeTypeId && car->GetTypeId() != kOpenBoatTypeId &&
+        car->Seats().ExposedSeats() == 0) {
+        car->SetOnFire(this);
+        fire->SetEnabled(false);
+    }
     PostPedEvent(kPedEventEnteredVehicle);
 }
 
 void cPed::OnExitVehicle(cEntity&, bool notify) {
+    SetPlayerNear(false);
+    if (cEntity* fire = mAttachedFire.Get<cEntity>()) fire->SetEnabled(true);
     if (notify) PostPedEvent(kPedEventLeftVehicle);
 }
 
@@ -398,16 +603,54 @@ void cPed::ApplyWeaponRequests(sProcessContext& context, cEntity* target) {
     if (context.fireExtra != 0) FireExtraWeapon(mWeaponControl);
 }
 
-// The aim follows the context's aim heading, else the forward vector; the
-// node aim and the sensor cone's refresh come with the cone requests.
 void cPed::UpdateAim(sProcessContext& context, cEntity*& target) {
     target = nullptr;
-    if (context.aimHeadingValid != 0) {
-        mAimDirection = {static_cast<int16_t>(FixedSin(context.aimHeading)),
-                         static_cast<int16_t>(FixedCos(context.aimHeading)), 0};
-    } else {
-        mAimDirection = GetForward();
+    sFixedVector node{};
+    if (!AimAtNode(context, node, target)) {
+        const cEntity* vehicle = GetVehicle();
+        sFixedVector direction{};
+        if (context.aimHeadingValid != 0) direction = HeadingDirection(context.aimHeading);
+        else if (vehicle != nullptr) direction = ToFixed(SeatDirection(*vehicle));
+        else direction = ToFixed(GetForward());
+        const int32_t range = GetWeaponRange();
+        sConeQuery query;
+        BuildConeQuery(query, this, GetPlayerRoadContext(GetPlayerIndex()), mFrameStartPosition, direction, range,
+                       kConeNearOffset);
+        // A swimmer cannot look about; on land a ped may, on foot or in a
+        // vehicle, and in water only from a boat.
+        const bool canLook = vehicle != nullptr ? (IsBoat(vehicle) || !vehicle->IsInWater()) : !IsInWater();
+        cSensorCone& cone = GetSensorCone();
+        if (canLook && !HasLinkedEntity() && IsPhaseFrame(*this, 4)) cone.Update(query, false, this, 0, true);
+        if (cEntity* seen = cone.GetTarget()) {
+            target = seen;
+            const sFixedVector& at = seen->GetPosition();
+            AimAt(at);
+            if (context.aimRangeCheck != 0 && IsWithinDistance(mFrameStartPosition, at, range)) context.fireAllowed = 1;
+        } else {
+            mAimDirection = GetForward();
+        }
     }
+    if (!mWeapons.CanFire(cWeaponInventory::kMainGroup)) context.fireAllowed = 0;
+}
+
+bool cPed::AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity) {
+    const sAITarget& aim = context.aimTarget;
+    if (!aim.IsValid()) return false;
+    position = aim.GetPosition();
+    if ((aim.flags & sAITarget::kFlagEntity) != 0) entity = aim.entity.Get<cEntity>();
+    AimAt(position);
+    context.aimHeading = static_cast<int16_t>(-FixedAtan2(-mAimDirection.x, mAimDirection.y));
+    context.aimHeadingValid = 1;
+    if (IsWithinDistance(mFrameStartPosition, position, GetWeaponRange())) context.fireAllowed = 1;
+    return true;
+}
+
+void cPed::AimAt(const sFixedVector& point) {
+    const sFixedVector& at = mFrameStartPosition;
+    sFixedVector to{point.x - at.x, point.y - at.y, point.z - at.z};
+    if (LengthSquared(to) < kAimPointEpsilonSquared) to = HeadingDirection(Random16A(1u << 16));
+    NormaliseVector(to, to);
+    mAimDirection = ToShort(to);
 }
 
 bool cPed::ShotDecision(sWeaponControl& control, int32_t group) {
@@ -482,12 +725,38 @@ void cPed::UpdateHeldObject(const sProcessContext& context) {
     }
 }
 
-// The road context's look-ahead query comes with the road contexts; until
-// then no vehicle is seen heading for the ped.
-void cPed::NotifyDanger() {}
+void cPed::NotifyDanger() {
+    const cPedListener* listener = GetPedListener();
+    if (listener == nullptr || (listener->PedEvent(kPedEventCollisionThreat).Word() & sEvent::kHeadMask) == 0) return;
+    if (IsAttached() || GetVehicle() != nullptr) return;
+    sObstacleAhead ahead;
+    if (!QueryObstacleAhead(GetPlayerRoadContext(GetPlayerIndex()), *this, ahead, kObstacleVehicles, nullptr)) return;
+    if (ahead.obstacle != nullptr && IsThreatenedBy(*ahead.obstacle)) PostPedEvent(kPedEventCollisionThreat);
+}
 
-// The police report to the player comes with the player's wanted state.
-void cPed::ReportSighting(const sProcessContext&) {}
+bool cPed::IsThreatenedBy(const cEntity& obstacle) const {
+    if (!IsVehicleTypeId(obstacle.GetTypeId())) return false;
+    const sFixedVector& at = mFrameStartPosition;
+    const sFixedVector& from = obstacle.GetPosition();
+    const int64_t range = kDangerRange;
+    if (DistanceSquared(at, from) >= range * range) return false;
+    const int64_t fast = kDangerSpeed;
+    if (LengthSquared(GetEntityVelocity(obstacle)) <= fast * fast) return false;
+    const sFixedVector toPed{at.x - from.x, at.y - from.y, at.z - from.z};
+    return DotProduct(ToFixed(obstacle.GetForward()), toPed) > 0;
+}
+
+void cPed::ReportSighting(const sProcessContext& context) {
+    if (mPedType != kPoliceType || !IsAlive() || !IsEnabled()) return;
+    const int32_t index = GetPlayerIndex();
+    const cEntity* player = GetPlayerEntity(index);
+    if (player == nullptr) return;
+    const cSensorCone& cone = const_cast<cPed*>(this)->GetSensorCone();
+    const bool coneSees = cone.GetTarget() == player || cone.GetSeen() == player;
+    const sAITarget& aim = context.aimTarget;
+    const bool aimedAt = (aim.flags & sAITarget::kFlagEntity) != 0 && aim.entity.Get<cEntity>() == player;
+    if (IsOnScreen() || coneSees || aimedAt) NotePoliceSighting(index, player->GetPosition(), context.reported != 0);
+}
 
 void cPed::UpdateTopFigure(const sProcessContext& context) {
     if ((mPedFlags & kFlagDaytimeExtras) == 0) return;

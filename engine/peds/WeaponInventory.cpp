@@ -14,6 +14,11 @@ constexpr int32_t kMainSlots = cWeaponInventory::kFirstExtraSlot;
 constexpr int32_t kLastMadeType = cWeaponInventory::kObjectThrower;
 constexpr int32_t kDetonatorSlot = 9;
 constexpr int32_t kLastGivenType = 27;
+// The slots of the weapons a ped may fire from a seat, in the order asked.
+constexpr int32_t kDriveBySlot = 4;
+constexpr int32_t kDriveBySlotAlt = 2;
+// A put-away weapon sits in the reloading state.
+constexpr int32_t kHolsteredState = 4;
 
 bool IsGivenType(int32_t type) { return type >= 0 && type <= kLastGivenType; }
 
@@ -198,6 +203,24 @@ bool cWeaponInventory::HasClip(int32_t group) const {
 
 bool cWeaponInventory::IsWeaponReady(int32_t group) const {
     return GetGroupWeaponType(group) != kNoWeapon && GetAmmoInSlot(GetGroupSlot(group)) != 0 && !IsReloading(group);
+}
+
+bool cWeaponInventory::HasDriveByWeapon(bool ammoTest) const {
+    for (const int32_t slot : {kDriveBySlot, kDriveBySlotAlt}) {
+        if (IsOccupied(slot) && (!ammoTest || GetAmmoInSlot(slot) != 0)) return true;
+    }
+    return false;
+}
+
+void cWeaponInventory::HolsterMainWeapon() {
+    sWeaponStatus& status = mSlots[mCurrentMainSlot].status;
+    status.state = kHolsteredState;
+    status.events |= 1u << kHolsteredState;
+}
+
+bool cWeaponInventory::CanFire(int32_t group) const {
+    const int32_t slot = GetGroupSlot(group);
+    return GetWeaponTypeInSlot(slot) != kNoWeapon && GetAmmoInSlot(slot) != 0;
 }
 
 void cWeaponInventory::BeginReload(int32_t group) {

@@ -111,6 +111,14 @@ public:
     // counts); the extra group has no stepping of its own.
     void SelectNextWeapon(int32_t group);
     void SelectPreviousWeapon(int32_t group);
+    // Slot 4 or slot 2 holds a weapon that can be fired from a seat (slot 4
+    // asked first); with ammoTest only one whose ammunition is not 0.
+    bool HasDriveByWeapon(bool ammoTest) const;
+    // The main weapon is put away: its state becomes reloading (4).
+    void HolsterMainWeapon();
+    // False when the group's weapon cannot fire at all (none, or no
+    // ammunition left); reloading does not count.
+    bool CanFire(int32_t group) const;
 
 private:
     struct sSlot {

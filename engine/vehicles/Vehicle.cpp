@@ -7,6 +7,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/ProcessContext.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ int32_t cSeats::GetSeatOf(const cEntity* ped, int32_t /*filter*/) const {
     }
     return kNoSeat;
 }
+
+void cVehicle::ReadDriveControls(const sProcessContext&) { ++mDriveControlReads; }
+
+void cVehicle::RunOwnControl(sProcessContext&) { ++mOwnControlRuns; }
 
 void cVehicle::NoteObstacle(int32_t distance, bool wake) {
     if (distance < mObstacleDistance) {

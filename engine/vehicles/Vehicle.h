@@ -203,6 +203,22 @@ public:
     void StartFire(bool front, int32_t frames);
     const sFireRequest& HeldFire(bool front) const { return mFires[front ? 0 : 1]; }
 
+    // The driver's hand on the vehicle each frame: its controls read from
+    // the driver's task context, or the vehicle's own control run with it.
+    // Counted until the vehicle's controls exist.
+    void ReadDriveControls(const sProcessContext& context);
+    void RunOwnControl(sProcessContext& context);
+    uint32_t DriveControlReads() const { return mDriveControlReads; }
+    uint32_t OwnControlRuns() const { return mOwnControlRuns; }
+    // A fire set on the vehicle by attacker (may be null). Recorded until
+    // vehicle fires exist.
+    void SetOnFire(cEntity* attacker) {
+        mFireAttacker.Assign(attacker);
+        ++mSetOnFireCount;
+    }
+    uint32_t SetOnFireCount() const { return mSetOnFireCount; }
+    cEntity* FireAttacker() const { return mFireAttacker.Get<cEntity>(); }
+
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
     int32_t GetRadiusAdjustment() const { return mRadiusAdjustment >= 0 ? mRadiusAdjustment : GetRadius(); }
@@ -309,6 +325,10 @@ private:
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
     uint8_t mRandomCruise = 0;
     uint8_t mMissionVehicle = 0;
+    uint32_t mDriveControlReads = 0;
+    uint32_t mOwnControlRuns = 0;
+    uint32_t mSetOnFireCount = 0;
+    cWeakRef mFireAttacker;
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on

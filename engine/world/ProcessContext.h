@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/AITarget.h"
 
 class cPedSpriteModel;
 
@@ -101,6 +102,14 @@ struct sProcessContext {
     uint8_t aimMode = 0;
     uint8_t frozen = 0;
     uint8_t topFigureAllowed = 1;
+    // Where the tasks want the ped to aim; unset for none.
+    sAITarget aimTarget;
+    // The driver's controls below are for the vehicle to read.
+    uint8_t driveControlsPresent = 0;
+    // Seated: the aim heading above gives the aim direction.
+    uint8_t seatAimHeadingValid = 0;
+    // Handed with a police sighting to the player.
+    uint8_t reported = 0;
 };
 
 // The context of a step that runs only a camera (the game's world-freeze
