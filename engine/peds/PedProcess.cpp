@@ -532,6 +532,7 @@ void cPed::ControlInVehicle(sProcessContext& context) {
         if (GetVehicle() == vehicle) FollowSeat(*vehicle, context);
     }
 
+    // Without a weapon to fire from the seat the ped keeps the seat's aim.
     const bool driveBy = IsAlive() && (mPedFlags & kFlagDriveByAllowed) != 0 && mWeapons.HasDriveByWeapon(true);
     if (driveBy) {
         cEntity* target = nullptr;
@@ -539,7 +540,6 @@ void cPed::ControlInVehicle(sProcessContext& context) {
         ApplyWeaponRequests(context, target);
     } else {
         ClearWeaponControl();
-        mAimDirection = GetForward();
     }
     if (context.aimModeValid != 0) {
         mWeaponControl.options = context.aimMode;
@@ -699,7 +699,7 @@ void cPed::FireExtraWeapon(sWeaponControl& control) {
 
 void cPed::UpdateHeldObject(const sProcessContext& context) {
     const bool holds = !IsPlayerTypeId(GetTypeId()) && context.frozen == 0 &&
-                       mWeapons.GetCurrentWeaponType() == cWeaponInventory::kNoWeapon &&
+                       mWeapons.GetCurrentWeaponType() == cWeaponInventory::kFist &&
                        mWeapons.GetGroupWeaponType(cWeaponInventory::kExtraGroup) == kHeldObjectWeaponType &&
                        (mPedFlags & kFlagCarriesObject) != 0;
     if (holds) {

@@ -1,5 +1,8 @@
 // The ped's processed frame: the speed index, the shot decision over firing
-// periods, and removal by the dead timer and by distance from the player.
+// periods, removal by the dead timer and by distance from the player, the
+// control step's walk, aim and seat, the vehicle hooks, the swimming and
+// loot effects, the danger and sighting notices, the top figure and the
+// held object.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +10,19 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/Players.h"
+#include "engine/peds/PoliceSightings.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/renderer/TimeCycle.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/Fire.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/world/WaterEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -346,6 +357,743 @@ TEST_F(PedProcessTest, StartingToMovePostsMoveFinishedOnTheRisingEdgeOnly) {
     }
     EXPECT_EQ(handler.calls.size(), 2u);
     delete ped;
+}
+
+// --- the control step: walking, holstering and the fire ---
+
+class PedControlTest : public PedProcessTest {
+protected:
+    void SetUp() override {
+        PedProcessTest::SetUp();
+        mPed->SetAlive();
+        mPed->SetPosition({0, Units(1.0), 0});
+        mPed->SetHeading(0);
+    }
+    // A context that holds the ped at a run.
+    static sProcessContext Running() {
+        sProcessContext context(3);
+        context.move = 1;
+        context.lowestSpeedIndex = 2;
+        context.highestSpeedIndex = 2;
+        return context;
+    }
+    void SetOnGround(bool on) {
+        const uint64_t flags = mPed->PedFlags();
+        mPed->SetPedFlags(on ? flags | cPed::kFlagOnGround : flags & ~cPed::kFlagOnGround);
+    }
+};
+
+TEST_F(PedControlTest, TheWalkFollowsTheForwardVectorOnlyWhereThePedCanPushOff) {
+    ASSERT_EQ(mPed->GetForward().y, 4096);
+    const sFixedVector before{1, 2, Units(-3.0)};
+    const struct {
+        const char* name;
+        bool onGround;
+        bool inWater;
+        bool visible;
+        uint8_t noVelocity;
+        bool walks;
+    } cases[] = {
+        {"standing", true, false, true, 0, true},
+        {"swimming", false, true, true, 0, true},
+        {"unseen in the air", false, false, false, 0, true},
+        {"in the air", false, false, true, 0, false},
+        {"held by its task", true, false, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SetOnGround(c.onGround);
+        mPed->SetInWater(c.inWater);
+        mPed->SetCollidable(c.visible);
+        mPed->SetVelocity(before);
+        sProcessContext context = Running();
+        context.noVelocity = c.noVelocity;
+        mPed->ProcessControls(context, 4000);
+        ASSERT_EQ(mPed->GetSpeedIndex(), 2) << c.name;
+        const int32_t speed = mPed->GetMoveSpeed(context);
+        ASSERT_GT(speed, 0) << c.name;
+        const sFixedVector& v = mPed->GetVelocity();
+        if (c.walks) {
+            // Along the forward vector; the fall it had goes on.
+            EXPECT_EQ(v.x, 0) << c.name;
+            EXPECT_EQ(v.y, speed) << c.name;
+            EXPECT_EQ(v.z, before.z) << c.name;
+        } else {
+            EXPECT_EQ(v.x, before.x) << c.name;
+            EXPECT_EQ(v.y, before.y) << c.name;
+            EXPECT_EQ(v.z, before.z) << c.name;
+        }
+    }
+}
+
+TEST_F(PedControlTest, ASideStepPushesAtEightUnitsASecond) {
+    SetOnGround(true);
+    sProcessContext context = Running();
+    context.sideStepAngle = 0x4000;
+    mPed->ProcessControls(context, 4000);
+    const int32_t speed = mPed->GetMoveSpeed(context);
+    EXPECT_EQ(mPed->GetVelocity().x, Units(8.0));
+    EXPECT_EQ(mPed->GetVelocity().y, speed);
+    // A standing ped side-steps all the same.
+    sProcessContext standing(3);
+    standing.stop = 1;
+    standing.sideStepAngle = static_cast<int16_t>(0xC000);
+    mPed->ProcessControls(standing, 4000);
+    EXPECT_EQ(mPed->GetVelocity().x, -Units(8.0));
+    EXPECT_EQ(mPed->GetVelocity().y, 0);
+}
+
+TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
+    ArmWithPistol();
+    auto* fire = new cFire({0, Units(1.0), 0});
+    mPed->SetAttachedFire(fire);
+    sProcessContext context(3);
+    context.holster = 1;
+    context.nearPlayerCandidate = 1;
+    context.extinguish = 1;
+    mPed->ProcessControls(context, 4000);
+    const cWeaponInventory& weapons = mPed->GetWeaponInventory();
+    EXPECT_EQ(weapons.GetWeaponStatus(weapons.CurrentMainSlot()).state, 4);
+    EXPECT_TRUE(mPed->IsNearPlayerCandidate());
+    EXPECT_FALSE(mPed->HasLinkedEntity());
+    EXPECT_TRUE(fire->IsDying());
+    ProcessLists().RunDeferredDeletes();
+
+    context.nearPlayerCandidate = 0;
+    mPed->ProcessControls(context, 4000);
+    EXPECT_FALSE(mPed->IsNearPlayerCandidate());
+}
+
+// --- aiming ---
+
+// A cone that counts its refreshes.
+class cCountingCone : public cAISensorCone {
+public:
+    void Update(sConeQuery& query, bool clear, const cEntity* exclude, int32_t mode, bool allowReplace) override {
+        ++refreshes;
+        lastExclude = exclude;
+        lastRange = query.range;
+        cAISensorCone::Update(query, clear, exclude, mode, allowReplace);
+    }
+    int32_t refreshes = 0;
+    const cEntity* lastExclude = nullptr;
+    int32_t lastRange = 0;
+};
+
+class cConePed : public cPed {
+public:
+    cConePed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+    cSensorCone& GetSensorCone() override { return cone; }
+    cCountingCone cone;
+};
+
+class PedAimTest : public PedControlTest {
+protected:
+    void SetUp() override {
+        PedControlTest::SetUp();
+        ArmWithPistol();
+        mOther = new cTestPed;
+        mOther->SetAlive();
+    }
+    void TearDown() override {
+        delete mOther;
+        PedControlTest::TearDown();
+    }
+    int32_t Range() const { return GetWeaponInfo(kPistol).range; }
+    cTestPed* mOther = nullptr;
+};
+
+TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndAllowsFireWithinRange) {
+    const struct {
+        int32_t east;
+        uint8_t fireAllowed;
+    } cases[] = {{Units(10.0), 1}, {Range() - 1, 1}, {Range(), 0}};
+    for (const auto& c : cases) {
+        sProcessContext context(3);
+        context.aimTarget.SetPosition(c.east, Units(1.0), 0);
+        cEntity* target = mOther;
+        mPed->UpdateAim(context, target);
+        EXPECT_EQ(target, nullptr) << "a point binds no entity";
+        EXPECT_EQ(context.aimHeadingValid, 1);
+        EXPECT_EQ(context.aimHeading, 0x4000);
+        EXPECT_NEAR(mPed->GetAimDirection().x, 4096, 2);
+        EXPECT_EQ(mPed->GetAimDirection().y, 0);
+        EXPECT_EQ(context.fireAllowed, c.fireAllowed) << c.east;
+    }
+}
+
+TEST_F(PedAimTest, ANodeBoundToAnEntityMakesItTheTargetAndANodeAtThePedAimsSomewhere) {
+    mOther->SetPosition({0, Units(11.0), 0});
+    sProcessContext context(3);
+    context.aimTarget.SetEntity(mOther);
+    cEntity* target = nullptr;
+    mPed->UpdateAim(context, target);
+    EXPECT_EQ(target, mOther);
+    EXPECT_EQ(context.aimHeading, 0);
+    EXPECT_EQ(context.fireAllowed, 1);
+
+    sProcessContext here(3);
+    here.aimTarget.SetPosition(mPed->GetPosition());
+    mPed->UpdateAim(here, target);
+    const sShortVector& d = mPed->GetAimDirection();
+    const int64_t length = int64_t{d.x} * d.x + int64_t{d.y} * d.y + int64_t{d.z} * d.z;
+    EXPECT_NEAR(static_cast<double>(length), 4096.0 * 4096.0, 4096.0 * 16);
+    EXPECT_EQ(d.z, 0);
+}
+
+TEST_F(PedAimTest, WithoutANodeTheConeTargetIsAimedAtAndItsRangeChecked) {
+    // No node, no cone target: the aim heading only steers the direction.
+    sProcessContext context(3);
+    context.aimHeadingValid = 1;
+    context.aimHeading = 0x4000;
+    cEntity* target = mOther;
+    mPed->UpdateAim(context, target);
+    EXPECT_EQ(target, nullptr);
+    EXPECT_EQ(mPed->GetAimDirection().y, mPed->GetForward().y) << "no cone target: the forward vector";
+
+    const struct {
+        int32_t north;
+        uint8_t rangeCheck;
+        uint8_t fireAllowed;
+    } cases[] = {{Units(10.0), 1, 1}, {Units(10.0), 0, 0}, {Range() + Units(2.0), 1, 0}};
+    for (const auto& c : cases) {
+        mOther->SetPosition({0, Units(1.0) + c.north, 0});
+        mPed->SetConeTarget(mOther);
+        sProcessContext cone(3);
+        cone.aimRangeCheck = c.rangeCheck;
+        mPed->UpdateAim(cone, target);
+        EXPECT_EQ(target, mOther);
+        EXPECT_NEAR(mPed->GetAimDirection().y, 4096, 2);
+        EXPECT_EQ(cone.fireAllowed, c.fireAllowed) << c.north << " " << int{c.rangeCheck};
+    }
+}
+
+TEST_F(PedAimTest, AWeaponThatCannotFireWithdrawsTheFire) {
+    mPed->GetWeaponInventory().Reset();
+    ASSERT_EQ(mPed->GiveWeapon(kPistol, 1, false), 1);
+    mPed->GetWeaponInventory().SelectWeapon(kPistol);
+    sWeaponControl control;
+    mPed->GetWeaponInventory().UseWeapon(kMainGroup, control);
+    ASSERT_EQ(Ammo(), 0);
+    ASSERT_EQ(mPed->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
+    sProcessContext context(3);
+    context.aimTarget.SetPosition(Units(5.0), Units(1.0), 0);
+    cEntity* target = nullptr;
+    mPed->UpdateAim(context, target);
+    EXPECT_EQ(context.aimHeadingValid, 1);
+    EXPECT_EQ(context.fireAllowed, 0);
+}
+
+TEST_F(PedAimTest, TheConeRefreshesEverySixteenthFrameUnlessThePedSwimsOrBurns) {
+    auto* ped = new cConePed;
+    ped->SetAlive();
+    ped->SetPosition({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0});
+    const struct {
+        const char* name;
+        bool inWater;
+        bool burning;
+        int32_t refreshes;
+    } cases[] = {{"on foot", false, false, 2}, {"swimming", true, false, 0}, {"burning", false, true, 0}};
+    for (const auto& c : cases) {
+        ped->cone.refreshes = 0;
+        ped->SetInWater(c.inWater);
+        ped->SetAttachedFire(c.burning ? fire : nullptr);
+        for (uint32_t frame = 0; frame < 32; ++frame) {
+            SetFrameCounter(frame);
+            sProcessContext context(3);
+            cEntity* target = nullptr;
+            ped->UpdateAim(context, target);
+        }
+        EXPECT_EQ(ped->cone.refreshes, c.refreshes) << c.name;
+    }
+    EXPECT_EQ(ped->cone.lastExclude, ped) << "the ped never sees itself";
+    EXPECT_EQ(ped->cone.lastRange, ped->GetWeaponRange());
+    SetFrameCounter(0);
+    delete fire;
+    delete ped;
+}
+
+// --- seats ---
+
+class cTestCar : public cVehicle {
+public:
+    explicit cTestCar(int32_t typeId = 45) : cVehicle(4, 0, typeId) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class PedSeatTest : public PedControlTest {
+protected:
+    void SetUp() override {
+        PedControlTest::SetUp();
+        mCar = new cTestCar;
+        mCar->SetPosition({Units(5.0), Units(6.0), Units(1.0)});
+    }
+    void TearDown() override {
+        mPed->SetVehicle(nullptr, false);
+        delete mCar;
+        PedControlTest::TearDown();
+    }
+    void Seat(int32_t seat, uint32_t seatFlags) {
+        mCar->Seats().SetFlags(seatFlags);
+        mCar->Seats().SetOccupant(seat, mPed);
+        mPed->SetVehicle(mCar, false);
+    }
+    cTestCar* mCar = nullptr;
+};
+
+TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
+    const struct {
+        const char* name;
+        int32_t seat;
+        uint32_t flags;
+        uint8_t controls;
+        uint32_t reads;
+        uint32_t runs;
+    } cases[] = {
+        {"driver with controls", 0, cSeats::kFlagDriverMode, 1, 1, 0},
+        {"driver without controls", 0, cSeats::kFlagDriverMode, 0, 0, 1},
+        {"passenger", 1, cSeats::kFlagDriverMode, 1, 0, 0},
+        {"not in driver mode", 0, 0, 1, 0, 0},
+        {"locked seats", 0, cSeats::kFlagDriverMode | cSeats::kFlagLocked, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto* car = new cTestCar;
+        car->Seats().SetFlags(c.flags);
+        car->Seats().SetOccupant(c.seat, mPed);
+        mPed->SetVehicle(car, false);
+        sProcessContext context(3);
+        context.driveControlsPresent = c.controls;
+        context.moverMode = 2;
+        mPed->ProcessControls(context, 4000);
+        EXPECT_EQ(car->DriveControlReads(), c.reads) << c.name;
+        EXPECT_EQ(car->OwnControlRuns(), c.runs) << c.name;
+        if (c.reads != 0) {
+            EXPECT_EQ(car->WantedShift(), 2) << c.name;
+        }
+        mPed->SetVehicle(nullptr, false);
+        delete car;
+    }
+}
+
+TEST_F(PedSeatTest, TheSeatPlacesThePedAndGivesItsAim) {
+    Seat(1, cSeats::kFlagDriverMode);
+    sProcessContext context(3);
+    context.seatAimHeadingValid = 1;
+    context.aimHeading = 0x4000;
+    mPed->ProcessControls(context, 4000);
+    sFixedVector seat{};
+    mCar->GetSeatWorldPosition(1, seat);
+    EXPECT_EQ(mPed->GetPosition().x, seat.x);
+    EXPECT_EQ(mPed->GetPosition().y, seat.y);
+    EXPECT_EQ(mPed->GetPosition().z, seat.z);
+    EXPECT_EQ(mPed->GetAimDirection().x, 4096);
+    EXPECT_EQ(mPed->GetAimDirection().y, 0);
+
+    sProcessContext ahead(3);
+    mPed->ProcessControls(ahead, 4000);
+    EXPECT_EQ(mPed->GetAimDirection().x, mCar->GetForward().x);
+    EXPECT_EQ(mPed->GetAimDirection().y, mCar->GetForward().y);
+}
+
+TEST_F(PedSeatTest, ADriveByNeedsTheRightAndASeatWeapon) {
+    Seat(1, 0);
+    const struct {
+        const char* name;
+        bool allowed;
+        bool armed;
+        uint8_t held;
+    } cases[] = {{"allowed and armed", true, true, 1}, {"not allowed", false, true, 0}, {"unarmed", true, false, 0}};
+    for (const auto& c : cases) {
+        mPed->GetWeaponInventory().Reset();
+        if (c.armed) ArmWithPistol();
+        mPed->SetDriveByAllowed(c.allowed);
+        mPed->GetWeaponControl().projectileTimer = 5;
+        sProcessContext context(3);
+        context.aim = 1;
+        context.aimModeValid = 1;
+        context.aimMode = sWeaponControl::kOptionNoSpread;
+        mPed->ProcessControls(context, 4000);
+        const sWeaponControl& control = mPed->GetWeaponControl();
+        EXPECT_EQ(control.held, c.held) << c.name;
+        EXPECT_EQ(control.projectileTimer, -1) << c.name;
+        EXPECT_EQ(control.options, sWeaponControl::kOptionNoSpread) << c.name;
+        EXPECT_EQ(control.optionValid, 1) << c.name;
+    }
+}
+
+TEST(WeaponInventoryDriveBy, TheSeatWeaponIsInSlotFourOrTwo) {
+    // Slot 4 holds the submachine guns (type 8), slot 2 the pistols.
+    const struct {
+        int32_t type;
+        int32_t ammo;
+        bool withAmmo;
+        bool withoutTest;
+    } cases[] = {{kPistol, 10, true, true}, {8, 10, true, true}, {10, 10, false, false}, {1, -1, false, false}};
+    for (const auto& c : cases) {
+        cTestPed ped;
+        ped.GetWeaponInventory().GiveWeapon(c.type, c.ammo);
+        EXPECT_EQ(ped.GetWeaponInventory().HasDriveByWeapon(true), c.withAmmo) << c.type;
+        EXPECT_EQ(ped.GetWeaponInventory().HasDriveByWeapon(false), c.withoutTest) << c.type;
+    }
+}
+
+// --- the vehicle hooks ---
+
+TEST_F(PedSeatTest, EnteringCopiesTheNearnessAndABurningPedSetsAClosedVehicleAlight) {
+    cRecordingHandler entered;
+    cRecordingHandler left;
+    ASSERT_TRUE(mPed->SubscribeEnteredVehicle(entered.Handle(6)));
+    ASSERT_TRUE(mPed->SubscribeLeftVehicle(left.Handle(7)));
+    auto* fire = new cFire({0, Units(1.0), 0});
+    mPed->SetAttachedFire(fire);
+    const struct {
+        const char* name;
+        int32_t typeId;
+        uint8_t exposed;
+        bool setAlight;
+    } cases[] = {
+        {"closed car", 45, 0, true},
+        {"bike", 46, 0, false},
+        {"open boat", 42, 0, false},
+        {"car with an open seat", 45, 1, false},
+    };
+    for (const auto& c : cases) {
+        cTestCar car(c.typeId);
+        car.Seats().SetExposedSeats(c.exposed);
+        car.SetPlayerNear(true);
+        fire->SetEnabled(true);
+        mPed->OnEnterVehicle(car);
+        EXPECT_TRUE(mPed->IsPlayerNear()) << c.name;
+        EXPECT_EQ(car.SetOnFireCount(), c.setAlight ? 1u : 0u) << c.name;
+        EXPECT_EQ(car.FireAttacker(), c.setAlight ? mPed : nullptr) << c.name;
+        EXPECT_EQ(fire->IsEnabled(), !c.setAlight) << c.name;
+        mPed->OnExitVehicle(car, true);
+        EXPECT_FALSE(mPed->IsPlayerNear()) << c.name;
+        EXPECT_TRUE(fire->IsEnabled()) << c.name;
+    }
+    mPed->OnExitVehicle(*mCar, false);
+    DispatchEvents();
+    EXPECT_EQ(entered.calls.size(), 4u);
+    EXPECT_EQ(left.calls.size(), 4u) << "leaving without notice posts nothing";
+    delete fire;
+}
+
+// --- danger and sightings ---
+
+TEST_F(PedSeatTest, AFastVehicleNearAndHeadingForThePedThreatensIt) {
+    const sFixedVector at = mPed->GetPosition();
+    const struct {
+        const char* name;
+        int32_t distance;
+        int32_t speed;
+        int32_t heading;
+        bool threat;
+    } cases[] = {
+        {"near, fast, towards", Units(20.0), Units(12.0), 0x8000, true},
+        {"just inside the range", Units(30.0) - 1, Units(12.0), 0x8000, true},
+        {"at the range", Units(30.0), Units(12.0), 0x8000, false},
+        {"at the speed", Units(20.0), Units(10.0), 0x8000, false},
+        {"just over the speed", Units(20.0), Units(10.0) + 1, 0x8000, true},
+        {"heading away", Units(20.0), Units(12.0), 0, false},
+    };
+    for (const auto& c : cases) {
+        mCar->SetPosition({at.x, at.y + c.distance, at.z});
+        mCar->SetHeading(c.heading);
+        mCar->SetVelocity({0, c.speed, 0});
+        EXPECT_EQ(mPed->IsThreatenedBy(*mCar), c.threat) << c.name;
+    }
+    // Only vehicles threaten.
+    cTestPed runner;
+    runner.SetPosition({at.x, at.y + Units(5.0), at.z});
+    runner.SetHeading(0x8000);
+    runner.SetVelocity({0, -Units(20.0), 0});
+    EXPECT_FALSE(mPed->IsThreatenedBy(runner));
+}
+
+class PedSightingTest : public PedControlTest {
+protected:
+    void SetUp() override {
+        PedControlTest::SetUp();
+        ResetPoliceSightings();
+        mPlayer = new cTestPed;
+        mPlayer->SetAlive();
+        mPlayer->SetPosition({Units(3.0), Units(1.0), 0});
+        SetPlayerEntity(0, mPlayer);
+        mPed->SetPedType(cPed::kPoliceType);
+        mPed->SetEnabled(true);
+    }
+    void TearDown() override {
+        SetPlayerEntity(0, nullptr);
+        ResetPoliceSightings();
+        delete mPlayer;
+        PedControlTest::TearDown();
+    }
+    uint32_t Sightings() const { return GetPoliceSighting(0)->count; }
+    cTestPed* mPlayer = nullptr;
+};
+
+TEST_F(PedSightingTest, APoliceOfficerReportsThePlayerItSees) {
+    sProcessContext context(3);
+    mPed->ReportSighting(context);
+    EXPECT_EQ(Sightings(), 0u) << "out of view, not seen, not aimed at";
+
+    mPed->SetOnScreen(true);
+    context.reported = 1;
+    mPed->ReportSighting(context);
+    ASSERT_EQ(Sightings(), 1u);
+    EXPECT_EQ(GetPoliceSighting(0)->reported, 1);
+    EXPECT_EQ(GetPoliceSighting(0)->position.x, Units(3.0));
+    mPed->SetOnScreen(false);
+
+    mPed->SetConeTarget(mPlayer);
+    context.reported = 0;
+    mPed->ReportSighting(context);
+    EXPECT_EQ(Sightings(), 2u) << "in its cone";
+    EXPECT_EQ(GetPoliceSighting(0)->reported, 0);
+    mPed->ResetCone();
+
+    context.aimTarget.SetEntity(mPlayer);
+    mPed->ReportSighting(context);
+    EXPECT_EQ(Sightings(), 3u) << "aiming at the player";
+}
+
+TEST_F(PedSightingTest, OnlyALivingVisiblePoliceOfficerReports) {
+    mPed->SetOnScreen(true);
+    sProcessContext context(3);
+    mPed->SetEnabled(false);
+    mPed->ReportSighting(context);
+    mPed->SetEnabled(true);
+    mPed->SetPedType(1);
+    mPed->ReportSighting(context);
+    mPed->SetPedType(cPed::kPoliceType);
+    mPed->SetHealth(0);
+    mPed->ReportSighting(context);
+    EXPECT_EQ(Sightings(), 0u);
+}
+
+// --- the frame's effects ---
+
+TEST_F(PedControlTest, ASwimmerInViewKeepsASplashAndWhileMovingAWake) {
+    mPed->SetInWater(true);
+    mPed->SetOnScreen(true);
+    mPed->SetEnabled(true);
+    // Every fourth frame of the ped's phase.
+    uint32_t frame = 0;
+    while (((frame + mPed->UpdatePhase()) & 3) != 0) ++frame;
+    const auto processAt = [&](uint32_t f) {
+        SetFrameCounter(f);
+        mPed->SetSpeedIndex(2);
+        mPed->Process();
+    };
+    processAt(frame + 1);
+    EXPECT_EQ(mPed->GetSplashEmitter(), nullptr) << "not its frame";
+    processAt(frame);
+    auto* splash = dynamic_cast<cParticleEmitterWaterSplash*>(mPed->GetSplashEmitter());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->Kind(), 2);
+    EXPECT_EQ(splash->Colour(), 32569);
+    EXPECT_EQ(splash->Size(), Units(1.0));
+    EXPECT_EQ(splash->Emits(), 0u);
+    auto* wake = dynamic_cast<cBoatWakeEmitter*>(mPed->GetWakeEmitter());
+    ASSERT_NE(wake, nullptr);
+    EXPECT_EQ(wake->Owner(), mPed);
+    EXPECT_EQ(wake->GetAttachMode(), 3);
+
+    processAt(frame + 4);
+    EXPECT_EQ(mPed->GetSplashEmitter(), splash) << "kept";
+    EXPECT_EQ(splash->Emits(), 1u);
+    EXPECT_EQ(wake->TrailPoints(), 1u);
+    EXPECT_EQ(wake->LastTrailSize(), Units(1.5));
+    SetFrameCounter(0);
+}
+
+TEST_F(PedControlTest, AStillOrDeadSwimmerLeavesNoWake) {
+    mPed->SetInWater(true);
+    mPed->SetOnScreen(true);
+    mPed->SetEnabled(true);
+    uint32_t frame = 0;
+    while (((frame + mPed->UpdatePhase()) & 3) != 0) ++frame;
+    SetFrameCounter(frame);
+    mPed->SetSpeedIndex(0);
+    mPed->Process();
+    EXPECT_NE(mPed->GetSplashEmitter(), nullptr);
+    EXPECT_EQ(mPed->GetWakeEmitter(), nullptr);
+    mPed->SetHealth(0);
+    SetFrameCounter(frame + 4);
+    mPed->SetSpeedIndex(2);
+    mPed->Process();
+    EXPECT_EQ(mPed->GetWakeEmitter(), nullptr);
+    SetFrameCounter(0);
+}
+
+TEST_F(PedControlTest, WaterPutsOutABurningPed) {
+    auto* fire = new cFire({0, Units(1.0), 0});
+    mPed->SetAttachedFire(fire);
+    mPed->Process();
+    EXPECT_TRUE(mPed->HasLinkedEntity()) << "on land it burns on";
+    mPed->SetInWater(true);
+    mPed->Process();
+    EXPECT_FALSE(mPed->HasLinkedEntity());
+    EXPECT_TRUE(fire->IsDying());
+    ProcessLists().RunDeferredDeletes();
+}
+
+TEST_F(PedControlTest, TheLootWaitsForABodyLyingStillThatItsPlayerMayReach) {
+    const struct {
+        const char* name;
+        bool onGround;
+        int32_t speed;
+        bool locked;
+        bool dropped;
+    } cases[] = {
+        {"lying still", true, Units(1.0), false, true},
+        {"still falling", false, 0, false, false},
+        {"sliding", true, Units(1.0) + 1, false, false},
+        {"player locked out", true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SetOnGround(c.onGround);
+        mPed->SetVelocity({0, c.speed, 0});
+        SetPlayerInputLocked(0, c.locked);
+        mPed->SetLootPending(true);
+        mPed->DropLoot();
+        EXPECT_EQ((mPed->PedFlags() & cPed::kFlagLootPending) == 0, c.dropped) << c.name;
+    }
+    SetPlayerInputLocked(0, false);
+}
+
+// --- top figure and held object ---
+
+class PedTopFigureTest : public PedControlTest {
+protected:
+    void SetUp() override {
+        PedControlTest::SetUp();
+        // Decides on frames whose low byte is (3 + 4) = 7.
+        mPed->SetPosition({Units(3.0), Units(4.0), 0});
+        mPed->SetTopFigureAllowed(true, 0);
+        mClock = TimeCycle().GetClock();
+    }
+    void TearDown() override {
+        TimeCycle().SetClock(mClock, true);
+        SetFrameCounter(0);
+        PedControlTest::TearDown();
+    }
+    void At(uint32_t frame, int32_t hour) {
+        SetFrameCounter(frame);
+        TimeCycle().SetClock(hour * cTimeCycle::kHour, true);
+    }
+    int32_t mClock = 0;
+};
+
+TEST_F(PedTopFigureTest, AnUnpinnedPedDecidesByDaylightOnItsOwnFrame) {
+    sProcessContext context(3);
+    const struct {
+        uint32_t frame;
+        int32_t hour;
+        bool shown;
+    } steps[] = {
+        {0x107, 9, true},   // its frame, daytime
+        {0x107, 7, false},  // its frame, before eight
+        {0x108, 9, false},  // another frame: unchanged
+        {0x207, 8, true},   // eight o'clock is daytime
+        {0x008, 3, true},   // unchanged again
+    };
+    for (const auto& step : steps) {
+        At(step.frame, step.hour);
+        mPed->UpdateTopFigure(context);
+        EXPECT_EQ(mPed->IsTopFigureShown(), step.shown) << step.frame << " " << step.hour;
+    }
+}
+
+TEST_F(PedTopFigureTest, APinnedPedDecidesEveryFrameAndAttractorsAndDisallowingHoldIt) {
+    sProcessContext context(3);
+    mPed->AddScriptRef();
+    At(0x108, 9);
+    mPed->UpdateTopFigure(context);
+    EXPECT_TRUE(mPed->IsTopFigureShown());
+    At(0x109, 7);
+    mPed->UpdateTopFigure(context);
+    EXPECT_FALSE(mPed->IsTopFigureShown());
+    // At an attractor it stays as it is.
+    mPed->SetUsingAttractor(true);
+    At(0x10A, 9);
+    mPed->UpdateTopFigure(context);
+    EXPECT_FALSE(mPed->IsTopFigureShown());
+    mPed->SetUsingAttractor(false);
+    mPed->UpdateTopFigure(context);
+    EXPECT_TRUE(mPed->IsTopFigureShown());
+    // Disallowed or dead: hidden on any frame.
+    context.topFigureAllowed = 0;
+    mPed->UpdateTopFigure(context);
+    EXPECT_FALSE(mPed->IsTopFigureShown());
+    context.topFigureAllowed = 1;
+    mPed->UpdateTopFigure(context);
+    ASSERT_TRUE(mPed->IsTopFigureShown());
+    mPed->SetHealth(0);
+    mPed->UpdateTopFigure(context);
+    EXPECT_FALSE(mPed->IsTopFigureShown());
+    mPed->ReleaseScriptRef();
+}
+
+class PedHeldObjectTest : public PedControlTest {
+protected:
+    static constexpr int32_t kHeldObjectWeapon = 21;
+    void SetUp() override {
+        PedControlTest::SetUp();
+        ASSERT_EQ(mPed->GiveWeapon(kHeldObjectWeapon, 5, false), 1);
+        ASSERT_EQ(mPed->GetWeaponInventory().GetGroupWeaponType(cWeaponInventory::kExtraGroup), kHeldObjectWeapon);
+        mPed->SetPedFlags(mPed->PedFlags() | cPed::kFlagCarriesObject);
+    }
+};
+
+TEST_F(PedHeldObjectTest, TheObjectIsHeldAheadAndToTheLeftAndFollowsThePed) {
+    ASSERT_EQ(mPed->GetRight().x, 4096);
+    ASSERT_EQ(mPed->GetForward().y, 4096);
+    ASSERT_EQ(mPed->GetUp().z, 4096);
+    sProcessContext context(3);
+    mPed->UpdateHeldObject(context);
+    cEntity* held = mPed->GetHeldObject();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetMatrix().t.x, -Units(2.0));
+    EXPECT_EQ(held->GetMatrix().t.y, Units(1.0) + Units(2.0));
+    EXPECT_EQ(held->GetMatrix().t.z, -Units(2.0));
+
+    mPed->SetPosition({Units(10.0), Units(1.0), Units(1.0)});
+    mPed->UpdateHeldObject(context);
+    EXPECT_EQ(mPed->GetHeldObject(), held) << "the same object";
+    EXPECT_EQ(held->GetMatrix().t.x, Units(8.0));
+    EXPECT_EQ(held->GetMatrix().t.z, -Units(1.0));
+}
+
+TEST_F(PedHeldObjectTest, AnyOtherStateDestroysTheObject) {
+    const struct {
+        const char* name;
+        bool frozen;
+        bool carries;
+        bool pistol;
+    } cases[] = {
+        {"frozen", true, true, false},
+        {"not carrying", false, false, false},
+        {"a weapon in hand", false, true, true},
+    };
+    for (const auto& c : cases) {
+        sProcessContext holding(3);
+        mPed->SetPedFlags(mPed->PedFlags() | cPed::kFlagCarriesObject);
+        mPed->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
+        mPed->UpdateHeldObject(holding);
+        cEntity* held = mPed->GetHeldObject();
+        ASSERT_NE(held, nullptr) << c.name;
+
+        sProcessContext context(3);
+        context.frozen = c.frozen ? 1 : 0;
+        if (!c.carries) mPed->SetPedFlags(mPed->PedFlags() & ~cPed::kFlagCarriesObject);
+        if (c.pistol) ArmWithPistol();
+        mPed->UpdateHeldObject(context);
+        EXPECT_EQ(mPed->GetHeldObject(), nullptr) << c.name;
+        EXPECT_TRUE(held->IsDying()) << c.name;
+        ProcessLists().RunDeferredDeletes();
+    }
 }
 
 }  // namespace
