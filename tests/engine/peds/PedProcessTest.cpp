@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/EventDispatcher.h"
@@ -24,6 +25,7 @@
 #include "engine/world/ProcessContext.h"
 #include "engine/world/WaterEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/world/ParticleTestSupport.h"
 
 namespace {
 
@@ -1094,6 +1096,75 @@ TEST_F(PedHeldObjectTest, AnyOtherStateDestroysTheObject) {
         EXPECT_TRUE(held->IsDying()) << c.name;
         ProcessLists().RunDeferredDeletes();
     }
+}
+
+// --- the shared particle effects ---
+
+class PedParticleTest : public cParticleTest {
+protected:
+    static constexpr int32_t kFlamer = 4;
+    void SetUp() override {
+        cParticleTest::SetUp();
+        TaskMemory().Init();
+        mPed = new cTestPed;
+        mPed->SetAlive();
+        mPed->SetPosition({0, Units(1.0), 0});
+        mPed->SetHeading(0);
+        SetCurrentPlayer(0);
+        sParticleManager::SetUp(ParticleManagerRecord(0), mPed->GetPosition(), 0);
+    }
+    void TearDown() override {
+        delete mPed;
+        cParticleTest::TearDown();
+    }
+    // The first frame from start that is one of every 2^bits of the ped's
+    // phase.
+    uint32_t PhaseFrame(uint32_t start, uint32_t bits) const {
+        uint32_t frame = start;
+        while (((frame + mPed->UpdatePhase()) & ((1u << bits) - 1)) != 0) ++frame;
+        return frame;
+    }
+    cTestPed* mPed = nullptr;
+};
+
+TEST_F(PedParticleTest, AFlameWeaponPuffsSmokeAboveAndAheadEveryEighthFrame) {
+    ASSERT_EQ(mPed->GiveWeapon(kFlamer, -1, false), 1);
+    mPed->GetWeaponInventory().SelectWeapon(kFlamer);
+    ASSERT_EQ(mPed->GetWeaponInventory().GetCurrentWeaponType(), kFlamer);
+    const cParticleEmitterSmoke& smoke = *GetParticleManager().smoke.Get();
+    const uint32_t frame = PhaseFrame(8, 3);
+    for (uint32_t f = frame - 7; f < frame; ++f) {
+        SetFrameCounter(f);
+        mPed->Process();
+    }
+    EXPECT_EQ(smoke.LiveCount(), 0);
+    SetFrameCounter(frame);
+    mPed->Process();
+    ASSERT_EQ(smoke.LiveCount(), 1);
+    for (const sBlim& puff : smoke.Blims()) {
+        if (puff.alive == 0) continue;
+        // Half a forward vector ahead and 2.0 units up, give or take a blim
+        // unit of the smoke's scale.
+        const sFixedVector at = WorldOf(smoke, puff);
+        EXPECT_NEAR(at.x, 0, 32);
+        EXPECT_NEAR(at.y, Units(1.5), 32);
+        EXPECT_NEAR(at.z, Units(2.0), 32);
+        // Drifting at most 0.1 units a second each way, and up.
+        EXPECT_LE(std::abs(smoke.ToWorldUnits(puff.velocity.x)), Units(0.1) + 32);
+        EXPECT_LE(std::abs(smoke.ToWorldUnits(puff.velocity.y)), Units(0.1) + 32);
+        EXPECT_GE(puff.velocity.z, 0);
+    }
+}
+
+TEST_F(PedParticleTest, ABleedingPedLeavesBloodEveryProcessedFrame) {
+    const cParticleEmitterBlood& blood = *GetParticleManager().blood.Get();
+    mPed->Process();
+    EXPECT_EQ(blood.LiveCount(), 0);
+    mPed->SetPedFlags(mPed->PedFlags() | cPed::kFlagBleeding);
+    mPed->Process();
+    EXPECT_EQ(blood.LiveCount(), 1);
+    mPed->Process();
+    EXPECT_EQ(blood.LiveCount(), 2);
 }
 
 }  // namespace
