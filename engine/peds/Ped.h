@@ -258,8 +258,8 @@ public:
     // Lets go of the task location, leaves the vehicle's seat, destroys the
     // companion entity (deferred), then the entity's removal.
     void Remove() override;
-    // The frame start position is taken; the rest of the per-frame process
-    // comes with the ped's control step.
+    // The ped's processed frame: its effects and timers, its removal, its
+    // tasks and the control step that applies what they asked for.
     void Process() override;
     // The weapons' frame, the shot decision, the trigger edges and the view
     // score, then the entity's.
@@ -341,7 +341,8 @@ public:
     // The listener's look and follow requests.
     virtual void StartLookCamera(const sFixedVector& direction);
     virtual void StartFollowCamera();
-    // Seat changes; their work comes with the ped's control step.
+    // Seat changes: the player's nearness, the update rate, a burning ped's
+    // fire and the listener's notices.
     virtual void OnEnterVehicle(cEntity& vehicle);
     virtual void OnExitVehicle(cEntity& vehicle, bool notify);
     virtual void ApplyImpact(int32_t value, bool aimed);
@@ -349,11 +350,11 @@ public:
     virtual int32_t SelectActionAnim(uint16_t& upper, uint16_t& lower);
     virtual void SetAnimTimer() {}
     virtual int32_t GetAnimTimer() const { return 0; }
-    // The weapons' use; it comes with the ped's control step.
+    // One use of the extra or the main weapon, with its listener notices;
+    // nothing in water.
     virtual void FireExtraWeapon(sWeaponControl& control);
     virtual void FireMainWeapon(sWeaponControl& control);
-    // The task, control and aim steps of the per-frame process; they come
-    // with it.
+    // The task, control and aim steps of the per-frame process.
     virtual void ProcessTasks(sProcessContext& context);
     virtual void ProcessControls(sProcessContext& context, int32_t speed);
     virtual void UpdateAim(sProcessContext& context, cEntity*& target);
@@ -363,8 +364,7 @@ public:
     cWeaponInventory& GetWeaponInventory() { return mWeapons; }
     const cWeaponInventory& GetWeaponInventory() const { return mWeapons; }
     sWeaponControl& GetWeaponControl() { return mWeaponControl; }
-    // Whether a firing period uses the weapon this frame; it comes with the
-    // ped's control step and answers false until then.
+    // Whether a firing period uses the weapon this frame.
     bool ShotDecision(sWeaponControl& control, int32_t group);
     // Locks the sensor cone on target; ResetCone unlocks and clears it.
     void SetConeTarget(cEntity* target);
