@@ -223,3 +223,11 @@ void cWeaponInventory::Update(cPed& ped, sWeaponControl& control) {
     if (ped.GetVehicle() == nullptr) return;
     while (!IsSeatSlot(mCurrentMainSlot) && mCurrentMainSlot != 0) SelectPreviousMainWeapon();
 }
+
+bool cWeaponInventory::HasDriveByWeapon(bool ammoTest) const {
+    for (int32_t slot = kFist + 1; slot < kFirstExtraSlot; ++slot) {
+        if (GetWeaponTypeInSlot(slot) == kNoWeapon) continue;
+        if (!ammoTest || GetAmmoInSlot(slot) != 0) return true;
+    }
+    return false;
+}
