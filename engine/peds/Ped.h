@@ -675,6 +675,9 @@ private:
     // length. A part that follows a new animation without conversion starts
     // at phase 0.
     void SetAnimations(uint16_t upper, uint16_t lower, bool convert);
+    // A part starts an animation at position (1/256 frames).
+    void PlayUpper(uint16_t animation, int32_t position);
+    void PlayLower(uint16_t animation, int32_t position);
     // The models follow the parts' ids, and the parts mirror the models.
     void FollowSpriteParts();
     void MirrorSpriteParts();

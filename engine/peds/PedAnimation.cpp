@@ -316,8 +316,8 @@ int32_t cPed::MovingAnimStep(int32_t speed) const {
 }
 
 void cPed::MirrorSpriteParts() {
+    // The ids stay the ones asked for, even one the table lacks.
     const auto mirror = [](const cPedSpriteModel& model, sPedSpritePart& part) {
-        part.animation = model.Animation();
         part.frame = static_cast<uint8_t>(model.FramePosition() >> 8);
         part.phase = static_cast<uint8_t>(model.FramePosition());
         part.finished = model.IsFinished() ? 1 : 0;
@@ -337,15 +337,25 @@ void cPed::FollowSpriteParts() {
     }
 }
 
+void cPed::PlayUpper(uint16_t animation, int32_t position) {
+    mUpperSprite.animation = animation;
+    mUpperModel.Play(animation, static_cast<uint16_t>(position));
+}
+
+void cPed::PlayLower(uint16_t animation, int32_t position) {
+    mLowerSprite.animation = animation;
+    mLowerModel.Play(animation, static_cast<uint16_t>(position));
+}
+
 void cPed::SetAnimations(uint16_t upper, uint16_t lower, bool convert) {
     FollowSpriteParts();
-    const int32_t upperOld = mUpperModel.Animation();
-    const int32_t lowerOld = mLowerModel.Animation();
+    const int32_t upperOld = mUpperSprite.animation;
+    const int32_t lowerOld = mLowerSprite.animation;
     const int32_t upperFrames = FramesOf(upper);
     int32_t upperPhase = 0;
     if (upper != upperOld) {
         if (convert) upperPhase = ConvertAnimPhase(mUpperModel.FramePosition(), FramesOf(upperOld), upperFrames);
-        mUpperModel.Play(upper, static_cast<uint16_t>(upperPhase));
+        PlayUpper(upper, upperPhase);
     }
     if (lower != lowerOld) {
         const int32_t lowerFrames = FramesOf(lower);
@@ -356,7 +366,7 @@ void cPed::SetAnimations(uint16_t upper, uint16_t lower, bool convert) {
                              ? upperPhase
                              : ConvertAnimPhase(mLowerModel.FramePosition(), FramesOf(lowerOld), lowerFrames);
         }
-        mLowerModel.Play(lower, static_cast<uint16_t>(lowerPhase));
+        PlayLower(lower, lowerPhase);
     }
 }
 
@@ -401,13 +411,13 @@ void cPed::AnimateOnFoot(sProcessContext& context) {
         SetAnimations(upper, lower, true);
         const int32_t legs = MovingAnimStep(GetMoveSpeed(context));
         mLowerModel.Advance(legs);
-        if (restart) mUpperModel.Play(upper, 0);
+        if (restart) PlayUpper(upper, 0);
         mUpperModel.Advance(sync ? legs : FixedAnimStep());
     } else {
         SetAnimations(upper, lower, false);
         if (lower == AnimId(kAnimStandLegs)) mLowerModel.SetFramePosition(0, false);
         else mLowerModel.StepFrame();
-        if (restart) mUpperModel.Play(upper, 0);
+        if (restart) PlayUpper(upper, 0);
         // A body out of step with the still legs keeps its own pace.
         if (!sync) mUpperModel.Advance(FixedAnimStep());
     }
@@ -439,8 +449,8 @@ void cPed::AnimateInVehicle(sProcessContext&) {
             // Hidden inside: nothing to animate.
             return;
         }
-        mUpperModel.Play(AnimId(n), 0);
-        mLowerModel.Play(AnimId(n + 1), 0);
+        PlayUpper(AnimId(n), 0);
+        PlayLower(AnimId(n + 1), 0);
         if (n == kAnimSeatOpen) AimFromVehicle();
         MirrorSpriteParts();
         return;
@@ -471,7 +481,7 @@ void cPed::AimFromVehicle() {
     if (!PoseStateOf(status, false).busy) return;
     const auto a = static_cast<int16_t>(HeadingOf(vehicle->GetForward()) + HeadingOf(mAimDirection));
     const int32_t n = a > kAimAside ? kAnimAimRight : a < -kAimAside ? kAnimAimLeft : kAnimAimAhead;
-    mUpperModel.Play(AnimId(n), 0);
+    PlayUpper(AnimId(n), 0);
     MirrorSpriteParts();
 }
 
@@ -528,7 +538,7 @@ void cPed::Render(const cBaseCam&) {
         const int16_t lower = Key(feet + mLowerModel.GetHeightValue(kLowerAnchor, position));
         int16_t upper = Key(feet + mUpperModel.GetHeightValue(kUpperAnchor, position));
         sFixedVector upperAt = position;
-        if (mUpperModel.Animation() == AnimId(kAnimSwing)) {
+        if (mUpperSprite.animation == AnimId(kAnimSwing)) {
             // The swing's reach: the body leans out along and across its axis.
             const int32_t half = mUpperModel.GetHeightValue(0, position) / 2;
             upperAt.x += static_cast<int32_t>((int64_t{axis.y} * kSwingShiftAcross + int64_t{axis.x} * kSwingShiftAlong) *
@@ -568,7 +578,7 @@ void cPed::DrawDeadPose() {
         (int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z) >> kFixedShift;
     if (!IsInWater() && IsOnGround() && speedSquared < kRestingSpeedSquared &&
         mUpperSprite.palette != kCharredPalette) {
-        if (IsDeathFall(mUpperModel.Animation() - mPedVariant * kVariantAnimations)) mBloodPoolRequest = 1;
+        if (IsDeathFall(mUpperSprite.animation - mPedVariant * kVariantAnimations)) mBloodPoolRequest = 1;
         if (speedSquared == 0 && v.x == 0 && v.y == 0 && v.z == 0) SetPedFlag(kFlagBleeding, false);
     }
 
