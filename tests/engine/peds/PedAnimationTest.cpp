@@ -181,9 +181,9 @@ namespace {
 
 constexpr int32_t kFrame = 256;
 
-// Every animation a test plays: one layer of a texture no frame waits for,
-// cycles of 8 frames but the run's 12; the walk's body alone moves, one
-// frame a step.
+// Every animation a test plays, in both body sets: three layers of a
+// texture no frame waits for (the body's group is the top one), cycles of 8
+// frames but the run's 12; the walk's body alone moves, one frame a step.
 std::vector<sTestAnimation> DrawingAnimations() {
     const auto animation = [](int32_t number, uint16_t frames, int16_t speed, uint8_t layers) {
         std::vector<sTestLayer> records;
@@ -191,10 +191,14 @@ std::vector<sTestAnimation> DrawingAnimations() {
         return sTestAnimation{number, frames, speed, 0, 0, layers, records};
     };
     std::vector<sTestAnimation> all;
-    for (const int32_t n : {0, 1, 3, 24, 38, 39, 162, 163, 182, 183, 218, 219}) all.push_back(animation(n, 8, 0, 2));
-    all.push_back(animation(2, 8, 8192, 2));
-    all.push_back(animation(4, 12, 0, 2));
-    all.push_back(animation(5, 12, 0, 2));
+    for (const int32_t base : {0, 275}) {
+        for (const int32_t n : {0, 1, 3, 24, 38, 39, 162, 163, 182, 183, 218, 219}) {
+            all.push_back(animation(base + n, 8, 0, 3));
+        }
+        all.push_back(animation(base + 2, 8, 8192, 3));
+        all.push_back(animation(base + 4, 12, 0, 3));
+        all.push_back(animation(base + 5, 12, 0, 3));
+    }
     return all;
 }
 
@@ -241,14 +245,14 @@ TEST_F(PedDrawingTest, WalkToRunHalfWayThroughTheWalkStartsTheRunHalfWay) {
     sProcessContext context(3);
     mPed->SetSpeedIndex(1);
     for (int32_t step = 0; step < 4; ++step) mPed->AnimateOnFoot(context);
-    EXPECT_EQ(mPed->UpperSprite().animation, 2);
-    EXPECT_EQ(mPed->LowerSprite().animation, 3);
+    EXPECT_EQ(mPed->UpperSprite().animation, mPed->AnimId(2));
+    EXPECT_EQ(mPed->LowerSprite().animation, mPed->AnimId(3));
     ASSERT_EQ(mPed->UpperModel().FramePosition(), 4 * kFrame) << "four of the walk's eight frames";
 
     mPed->SetSpeedIndex(2);
     mPed->AnimateOnFoot(context);
-    EXPECT_EQ(mPed->UpperSprite().animation, 4);
-    EXPECT_EQ(mPed->LowerSprite().animation, 5);
+    EXPECT_EQ(mPed->UpperSprite().animation, mPed->AnimId(4));
+    EXPECT_EQ(mPed->LowerSprite().animation, mPed->AnimId(5));
     EXPECT_EQ(mPed->UpperModel().FramePosition(), 6 * kFrame) << "six of the run's twelve";
     EXPECT_EQ(mPed->LowerModel().FramePosition(), 6 * kFrame) << "the legs keep in step with the body";
     EXPECT_EQ(mPed->UpperSprite().frame, 6);
@@ -279,8 +283,8 @@ TEST_F(PedDrawingTest, TheBaseCycleFollowsTheSpeedIndexAndStrafesAcrossTheAim) {
         mPed->SetPedFlags(c.facesAim ? cPed::kFlagFacesAim : 0);
         mPed->SetSpeedIndex(c.speedIndex);
         mPed->AnimateOnFoot(context);
-        EXPECT_EQ(mPed->UpperSprite().animation, c.upper);
-        EXPECT_EQ(mPed->LowerSprite().animation, c.lower);
+        EXPECT_EQ(mPed->UpperSprite().animation, mPed->AnimId(c.upper));
+        EXPECT_EQ(mPed->LowerSprite().animation, mPed->AnimId(c.lower));
         EXPECT_EQ(context.holdFrame[0], c.hold);
         EXPECT_EQ(context.holdFrame[1], c.hold);
     }
@@ -289,12 +293,12 @@ TEST_F(PedDrawingTest, TheBaseCycleFollowsTheSpeedIndexAndStrafesAcrossTheAim) {
 TEST_F(PedDrawingTest, ASwimmerStrokesWhileMovingAndTreadsWaterStill) {
     mPed->SetSpeedIndex(2);
     mPed->AnimateSwimming();
-    EXPECT_EQ(mPed->UpperSprite().animation, 38);
-    EXPECT_EQ(mPed->LowerSprite().animation, 39);
+    EXPECT_EQ(mPed->UpperSprite().animation, mPed->AnimId(38));
+    EXPECT_EQ(mPed->LowerSprite().animation, mPed->AnimId(39));
     mPed->SetSpeedIndex(0);
     mPed->AnimateSwimming();
-    EXPECT_EQ(mPed->UpperSprite().animation, 218);
-    EXPECT_EQ(mPed->LowerSprite().animation, 219);
+    EXPECT_EQ(mPed->UpperSprite().animation, mPed->AnimId(218));
+    EXPECT_EQ(mPed->LowerSprite().animation, mPed->AnimId(219));
 }
 
 TEST_F(PedDrawingTest, WhichPartsAPedQueues) {
@@ -332,7 +336,7 @@ TEST_F(PedDrawingTest, WhichPartsAPedQueues) {
 
 TEST_F(PedDrawingTest, ABodyAtRestAfterADeathFallLeavesABloodPool) {
     mPed->Kill();
-    mPed->UpperSprite().animation = 24;
+    mPed->UpperSprite().animation = mPed->AnimId(24);
     const struct {
         const char* what;
         uint8_t palette;
