@@ -155,6 +155,8 @@ void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const 
 }
 
 bool cVehicle::ExposesOccupant(const cEntity& ped) const {
+    // A boat has no roof.
+    if (IsBoat()) return true;
     const int32_t seat = mSeats.GetSeatOf(&ped);
     return seat >= 0 && seat < cSeats::kSeatCount && (mSeats.ExposedSeats() >> seat & 1) != 0;
 }

@@ -165,7 +165,7 @@ public:
     bool StandsOccupantsUp() const { return false; }
     bool LeansRider() const { return false; }
     bool IsReversing() const { return false; }
-    // The seat the ped sits in is an open one.
+    // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
 
     // True when player 0's or player 1's entity sits in the vehicle.
