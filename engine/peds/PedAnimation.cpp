@@ -263,6 +263,7 @@ constexpr int32_t kRideClassTypeId = 42;
 
 // Drawing.
 constexpr int32_t kUnit = 4096;
+constexpr uint64_t kFlagHitFlash = 1ull << 27;
 constexpr int32_t kSeatDirectionScale = 3686;  // 0.9
 constexpr int32_t kLyingUpperLift = 819;  // 0.2 units
 constexpr int32_t kLyingLowerLift = 2048;  // 0.5 units
@@ -532,14 +533,17 @@ void cPed::Render(const cBaseCam&) {
     if ((mPedFlags & kFlagCrouched) != 0) {
         DrawCrouched();
     } else {
-        // Parts lie above the feet, the legs under the body.
+        // The parts lie over the feet at the model's anchor heights, the legs
+        // under the body; the model scales its quads by the axis, so both
+        // keep their texel size.
         const int32_t feet = IsInWater() ? 0 : -kCollisionRadius;
         const sShortVector axis = (mPedFlags & kFlagFacesAim) != 0 ? mAimDirection : GetForward();
         const int16_t lower = Key(feet + mLowerModel.GetHeightValue(kLowerAnchor, position));
-        int16_t upper = Key(feet + mUpperModel.GetHeightValue(kUpperAnchor, position));
+        const int16_t upper = Key(feet + mUpperModel.GetHeightValue(kUpperAnchor, position));
         sFixedVector upperAt = position;
         if (mUpperSprite.animation == AnimId(kAnimSwing)) {
-            // The swing's reach: the body leans out along and across its axis.
+            // The swing's reach: the body leans out across and along its axis
+            // by parts of half its pose offset (the model's top anchor).
             const int32_t half = mUpperModel.GetHeightValue(0, position) / 2;
             upperAt.x += static_cast<int32_t>((int64_t{axis.y} * kSwingShiftAcross + int64_t{axis.x} * kSwingShiftAlong) *
                                               half >> (2 * kFixedShift));
@@ -557,7 +561,7 @@ void cPed::Render(const cBaseCam&) {
             DrawUpperPart(upperAt, axis, upper);
         }
     }
-    if ((mPedFlags & (1ull << 27)) != 0 && IsOnScreen()) RequestFlash();
+    if ((mPedFlags & kFlagHitFlash) != 0 && IsOnScreen()) RequestFlash();
 }
 
 namespace {

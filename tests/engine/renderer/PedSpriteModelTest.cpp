@@ -523,6 +523,32 @@ TEST_F(PedSpriteModelTest, StepWrapsALoopAndHoldsTheLastFrame) {
     EXPECT_EQ(advance.FramePosition(), 0x100);
 }
 
+TEST_F(PedSpriteModelTest, PlayStartsAnAnimationAtAPositionAndClearsFinished) {
+    cPedSpriteModel model;
+    EXPECT_TRUE(model.IsFinished()) << "nothing played yet";
+    model.Play(0, 2 * 256 + 40);
+    EXPECT_FALSE(model.IsFinished());
+    EXPECT_EQ(model.Animation(), 0);
+    EXPECT_EQ(model.FramePosition(), 2 * 256 + 40);
+    ExpectFrame(model.CurrentFrame(), 0, 2);
+
+    // Past the end: a loop wraps, a held animation stops on its last frame.
+    model.Play(0, 4 * 256);
+    EXPECT_EQ(model.FramePosition(), 256);
+    ExpectFrame(model.CurrentFrame(), 0, 1);
+    model.Play(1, 5 * 256);
+    EXPECT_TRUE(model.IsFinished());
+    ExpectFrame(model.CurrentFrame(), 1, 1);
+
+    // The same frame number of another animation is still a new frame; one
+    // without frames shows none.
+    model.Play(0, 256);
+    ExpectFrame(model.CurrentFrame(), 0, 1);
+    model.Play(2, 0);
+    ExpectFrame(model.CurrentFrame(), cPedSpriteAnimations::kNone, 0);
+    model.Release();
+}
+
 TEST_F(PedSpriteModelTest, AnAnimationWithoutFramesStepsNowhere) {
     cPedSpriteModel model;
     model.ChangeFrame(2, 0);
