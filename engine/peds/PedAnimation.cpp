@@ -583,7 +583,7 @@ void cPed::DrawDeadPose() {
     if (!IsInWater() && IsOnGround() && speedSquared < kRestingSpeedSquared &&
         mUpperSprite.palette != kCharredPalette) {
         if (IsDeathFall(mUpperSprite.animation - mPedVariant * kVariantAnimations)) mBloodPoolRequest = 1;
-        if (speedSquared == 0 && v.x == 0 && v.y == 0 && v.z == 0) SetPedFlag(kFlagBleeding, false);
+        if (v.x == 0 && v.y == 0 && v.z == 0) SetPedFlag(kFlagBleeding, false);
     }
 
     const int32_t feet = IsInWater() ? 0 : -kCollisionRadius;
