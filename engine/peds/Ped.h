@@ -15,6 +15,7 @@
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/PedSpriteModel.h"
 #include "engine/world/SimpleMover.h"
 
 class cPedListener;
@@ -510,6 +511,22 @@ public:
     void AnimateSwimming();
     // The seated, riding and aiming poses of the vehicle the ped sits in.
     void AnimateInVehicle(sProcessContext& context);
+    // With a drive-by weapon busy, the upper part aims ahead, right or left
+    // of the vehicle.
+    void AimFromVehicle();
+    // The weapon effects, then the ped's parts (standing, seated, crouched,
+    // dead or the top figure) queued on the peds' draw list.
+    void Render(const cBaseCam& camera) override;
+    // The blood pool and the dazed halo when asked for, then the mover's.
+    void RenderEffects() override;
+    void DrawDeadPose();
+    void DrawCrouched();
+    bool IsBloodPoolRequested() const { return mBloodPoolRequest != 0; }
+    bool IsDazedHaloRequested() const { return mDazedHaloRequest != 0; }
+    // The sprite models that play and draw the two parts; the parts above
+    // mirror their animation, frame, phase and finished flag.
+    const cPedSpriteModel& UpperModel() const { return mUpperModel; }
+    const cPedSpriteModel& LowerModel() const { return mLowerModel; }
 
     // ===== Process and control =====
     // How far (horizontally) from its owning player a ped out of view may
@@ -669,6 +686,30 @@ private:
 
     // --- animation and drawing ---
     uint8_t mStagger = 0;
+    uint8_t mBloodPoolRequest = 0;
+    uint8_t mDazedHaloRequest = 0;
+    // A fist blow is under way: the idle pose is picked once per blow.
+    bool mFistBlowRunning = false;
+    cPedSpriteModel mUpperModel;
+    cPedSpriteModel mLowerModel;
+    // Sets the parts' animations; a changed one keeps its fraction of the
+    // cycle, and the legs take the body's phase when both cycles are of a
+    // length. A part that follows a new animation without conversion starts
+    // at phase 0.
+    void SetAnimations(uint16_t upper, uint16_t lower, bool convert);
+    // A part starts an animation at position (1/256 frames).
+    void PlayUpper(uint16_t animation, int32_t position);
+    void PlayLower(uint16_t animation, int32_t position);
+    // The models follow the parts' ids, and the parts mirror the models.
+    void FollowSpriteParts();
+    void MirrorSpriteParts();
+    // The fixed step of a part, and the legs' step at the move speed.
+    int32_t FixedAnimStep() const;
+    int32_t MovingAnimStep(int32_t speed) const;
+    // Both parts at position facing axis, at their key bases.
+    void DrawParts(const sFixedVector& position, const sShortVector& axis, int16_t lowerBase, int16_t upperBase,
+                   bool upperToo);
+    void DrawUpperPart(const sFixedVector& position, const sShortVector& axis, int16_t base);
 
     // --- process and control ---
     // The frame's task context applied to the ped's flags and state.

@@ -48,6 +48,9 @@ public:
     int32_t GetWeaponTypeInSlot(int32_t slot) const;
     // kUnlimitedAmmo for weapons without ammunition; 0 for an empty slot.
     int32_t GetAmmoInSlot(int32_t slot) const;
+    // The weapons' own effects (flashes, beams) come with the weapon
+    // objects; nothing to draw until then.
+    void RenderEffects() const {}
     // The type of the current main weapon (the fist when nothing else).
     int32_t GetCurrentWeaponType() const { return GetWeaponTypeInSlot(mCurrentMainSlot); }
     uint8_t CurrentMainSlot() const { return mCurrentMainSlot; }

@@ -292,6 +292,17 @@ void cPedSpriteModel::SetFramePosition(uint16_t position, bool force) {
     ChangeFrame(mAnimation, frame);
 }
 
+void cPedSpriteModel::Play(int32_t animation, uint16_t position) {
+    const bool known = animation >= 0 && animation < cPedSpriteAnimations::kAnimationCount;
+    mAnimation = static_cast<uint16_t>(known ? animation : cPedSpriteAnimations::kNone);
+    mFinished = 0;
+    // No frame of the new animation is current yet, so the move always
+    // changes frame; one without frames shows none.
+    mPreviousFrame = -1;
+    MoveFramePosition(position);
+    if (GetFrameCount() == 0) ChangeFrame(mAnimation, 0);
+}
+
 int32_t cPedSpriteModel::GetFrameCount() const {
     sPedSpriteAnimation found;
     return PedSpriteAnimations().Find(mAnimation, found) ? int32_t{found.frameCount} << kFixedShift : 0;

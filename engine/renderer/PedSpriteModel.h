@@ -131,6 +131,10 @@ public:
     // own speed); the same result.
     bool Advance(int32_t rate);
     void SetFramePosition(uint16_t position, bool force);
+    // Starts animation at position (1/256 frames; a position past the last
+    // frame is taken modulo the cycle, or as the last frame of an animation
+    // that holds it). The finished flag is cleared first.
+    void Play(int32_t animation, uint16_t position);
     // n in 4.12; 0 for an animation that is none.
     int32_t GetFrameCount() const;
 

@@ -26,7 +26,6 @@ public:
     using tPooledEntity<kPedPool>::operator delete;
 
     cSeatedPed() : cPed(kPedList, 0) { SetAlive(); }
-    void Render(const cBaseCam&) override {}
 };
 static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 
@@ -158,6 +157,13 @@ void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const 
     std::array<sFixedVector, 1> world{};
     TransformPoints(local, world);
     position = world[0];
+}
+
+bool cVehicle::ExposesOccupant(const cEntity& ped) const {
+    // A boat has no roof.
+    if (IsBoat()) return true;
+    const int32_t seat = mSeats.GetSeatOf(&ped);
+    return seat >= 0 && seat < cSeats::kSeatCount && (mSeats.ExposedSeats() >> seat & 1) != 0;
 }
 
 bool cSeats::HasExposedOccupant() const {

@@ -159,6 +159,15 @@ public:
     uint32_t RammedReactions() const { return mRammedReactions; }
     cVehicle* LastRammer() const { return mLastRammer.Get<cVehicle>(); }
 
+    // --- what the occupants' seated poses ask ---
+    // The vehicle classes answer these with their own state; until they do,
+    // occupants sit, do not lean and do not ride backwards.
+    bool StandsOccupantsUp() const { return false; }
+    bool LeansRider() const { return false; }
+    bool IsReversing() const { return false; }
+    // Boats show everyone aboard; other vehicles the peds in open seats.
+    bool ExposesOccupant(const cEntity& ped) const;
+
     // True when player 0's or player 1's entity sits in the vehicle.
     bool IsDrivenByPlayer() const;
 

@@ -24,6 +24,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/PedSpriteTableBytes.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
@@ -41,54 +42,6 @@ using record_bytes::Put16;
 using record_bytes::Put8;
 
 constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
-
-struct sTestLayer {
-    uint16_t texture;
-    uint8_t pivotX, pivotY;
-    uint16_t u, v, width, height;
-};
-
-struct sTestAnimation {
-    int32_t number;
-    uint16_t frames;
-    int16_t speed;
-    int16_t angle;
-    uint8_t flags;
-    uint8_t layers;
-    std::vector<sTestLayer> records;  // frames x layers, frame-major
-};
-
-// The index ends at byte 1102; records start at 1104.
-constexpr size_t kFirstRecord = 1104;
-
-void PutLayer(std::vector<uint8_t>& bytes, size_t at, const sTestLayer& layer) {
-    Put16(bytes, at, layer.texture);
-    Put8(bytes, at + 2, layer.pivotX);
-    Put8(bytes, at + 3, layer.pivotY);
-    Put16(bytes, at + 4, layer.u);
-    Put16(bytes, at + 6, layer.v);
-    Put16(bytes, at + 8, layer.width);
-    Put16(bytes, at + 10, layer.height);
-}
-
-// Records in the given order, each at a 4-byte boundary; animations left
-// out keep index 0.
-std::vector<uint8_t> TableBytes(const std::vector<sTestAnimation>& animations) {
-    std::vector<uint8_t> bytes(kFirstRecord, 0);
-    for (const sTestAnimation& a : animations) {
-        const size_t at = bytes.size();
-        bytes.resize(at + 8 + 12 * a.records.size(), 0);
-        while (bytes.size() % 4 != 0) bytes.push_back(0);
-        Put16(bytes, 2 + 2 * static_cast<size_t>(a.number), static_cast<uint16_t>(at / 4));
-        Put16(bytes, at, a.frames);
-        Put16(bytes, at + 2, static_cast<uint16_t>(a.speed));
-        Put16(bytes, at + 4, static_cast<uint16_t>(a.angle));
-        Put8(bytes, at + 6, a.flags);
-        Put8(bytes, at + 7, a.layers);
-        for (size_t i = 0; i < a.records.size(); ++i) PutLayer(bytes, at + 8 + 12 * i, a.records[i]);
-    }
-    return bytes;
-}
 
 void ExpectLayer(const sPedSpriteLayer& actual, const sTestLayer& expected) {
     EXPECT_EQ(actual.texture, expected.texture);
@@ -568,6 +521,32 @@ TEST_F(PedSpriteModelTest, StepWrapsALoopAndHoldsTheLastFrame) {
     ExpectFrame(advance.CurrentFrame(), 1, 1);
     EXPECT_FALSE(advance.Advance(512));
     EXPECT_EQ(advance.FramePosition(), 0x100);
+}
+
+TEST_F(PedSpriteModelTest, PlayStartsAnAnimationAtAPositionAndClearsFinished) {
+    cPedSpriteModel model;
+    EXPECT_TRUE(model.IsFinished()) << "nothing played yet";
+    model.Play(0, 2 * 256 + 40);
+    EXPECT_FALSE(model.IsFinished());
+    EXPECT_EQ(model.Animation(), 0);
+    EXPECT_EQ(model.FramePosition(), 2 * 256 + 40);
+    ExpectFrame(model.CurrentFrame(), 0, 2);
+
+    // Past the end: a loop wraps, a held animation stops on its last frame.
+    model.Play(0, 4 * 256);
+    EXPECT_EQ(model.FramePosition(), 256);
+    ExpectFrame(model.CurrentFrame(), 0, 1);
+    model.Play(1, 5 * 256);
+    EXPECT_TRUE(model.IsFinished());
+    ExpectFrame(model.CurrentFrame(), 1, 1);
+
+    // The same frame number of another animation is still a new frame; one
+    // without frames shows none.
+    model.Play(0, 256);
+    ExpectFrame(model.CurrentFrame(), 0, 1);
+    model.Play(2, 0);
+    ExpectFrame(model.CurrentFrame(), cPedSpriteAnimations::kNone, 0);
+    model.Release();
 }
 
 TEST_F(PedSpriteModelTest, AnAnimationWithoutFramesStepsNowhere) {
