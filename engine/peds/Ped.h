@@ -469,8 +469,14 @@ public:
     // Gravity, the swept step, ground following, landing, water entry and
     // the swimming height.
     void Integrate(int32_t fraction) override;
-    // Vehicles that run the ped over; the contact summary.
+    // Vehicles that run the ped over, fire passed on by touch; the contact
+    // summary.
     void OnContact(const sContact& contact) override;
+    // While the attached fire is set.
+    bool IsOnFire() const override { return mAttachedFire.Target() != nullptr; }
+    // The player's climb flag: a falling player may settle on edges. No
+    // other ped climbs.
+    virtual bool MayClimb() const { return false; }
     // On foot, pushed back at 2.0 units per second from beyond the box.
     void KeepInsideWorld() override;
     // The held attractor while it still answers, rechecked every 30 frames.
@@ -633,8 +639,14 @@ private:
 
     // --- movement ---
     // The full step after the swept step or plain integration.
-    void SettleOnGround(bool landed, int32_t entryVz);
-    void PlaceAtSwimmingHeight();
+    // probe: where the swimming height looks first.
+    void SettleOnGround(bool landed, int32_t entryVz, const sFixedVector& probe);
+    void PlaceAtSwimmingHeight(const sFixedVector& probe);
+    // The position one frame on, led by 0.7 of the radius along the motion.
+    sFixedVector SwimProbePoint() const;
+    // From a vehicle on fire within 3.0 units, or a burning wreck at any
+    // distance.
+    void CatchFireFrom(cEntity& vehicle);
     void ApplyGravityStep();
     void Unstick();
 
