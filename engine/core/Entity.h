@@ -106,6 +106,7 @@ public:
     static constexpr uint8_t kPresenceBit4 = 1u << 4;
 
     // proofFlags read by the base
+    static constexpr uint16_t kProofFire = 1u << 3;
     static constexpr uint16_t kProofNoStuckCheck = 1u << 9;
 
     static constexpr uint16_t kInitialSoundSlot = 56;
@@ -178,13 +179,11 @@ public:
     virtual int32_t GetWeaponRange() const { return kDefaultWeaponRange; }
     virtual bool IsPhysical() const { return false; }
     virtual void ResetUpdateRate();
-    virtual void LinkEntity(cEntity*) {}
-    virtual bool HasLinkedEntity() const { return false; }
-    virtual void SetStuck(bool flag);
     // attacker: who is credited with the fire, or null. Burning entities
     // bring their own.
     virtual void SetOnFire(cEntity*) {}
     virtual bool IsOnFire() const { return false; }
+    virtual void SetStuck(bool flag);
     // Answers whether the entity was alive.
     virtual bool Kill();
     virtual void SetAlive() { mPresenceFlags |= kPresenceAlive; }

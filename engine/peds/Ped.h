@@ -252,7 +252,7 @@ public:
     // the association, OnWorldOwned and OnWorldReleased the population
     // membership, AbortTasks the clearing of the tasks, GetControllingEntity
     // the outer entity, GetDriver the controlling ped, GetWeaponRange the
-    // attack range, HasLinkedEntity the burning, SetAlive the revival,
+    // attack range, IsOnFire the burning, SetAlive the revival,
     // GetRemovalRank the removal score and UpdateOnScreen the view update.
 
     // Lets go of the task location, leaves the vehicle's seat, destroys the
@@ -308,7 +308,7 @@ public:
     // The range of the current main weapon.
     int32_t GetWeaponRange() const override;
     // While a fire burns on the ped.
-    bool HasLinkedEntity() const override { return mAttachedFire.Target() != nullptr; }
+    bool IsOnFire() const override { return mAttachedFire.Target() != nullptr; }
     // Visible again; the task holder takes any task again.
     void SetAlive() override;
     // The view score.
@@ -472,8 +472,10 @@ public:
     // Vehicles that run the ped over, fire passed on by touch; the contact
     // summary.
     void OnContact(const sContact& contact) override;
-    // While the attached fire is set.
-    bool IsOnFire() const override { return mAttachedFire.Target() != nullptr; }
+    // A fire on the ped credited to attacker (the ped itself without one);
+    // nothing when one burns already or the ped is fire-proof. What the fire
+    // does to the ped comes with its damage handling.
+    void SetOnFire(cEntity* attacker) override;
     // The player's climb flag: a falling player may settle on edges. No
     // other ped climbs.
     virtual bool MayClimb() const { return false; }
