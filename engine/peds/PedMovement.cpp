@@ -612,7 +612,8 @@ cEntity* cPed::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
     if (mAttractorRecheck < (widened ? kRecheckFramesWidened : kRecheckFrames) && held != nullptr &&
         QueryAttractorCandidate(*held, *this, kind, candidate)) {
         near = false;
-        return held;
+        // Peds never head for a vehicle's attractor, held or fresh.
+        return IsVehicleAttractorKind(GetAttractorType(*held)) ? nullptr : held;
     }
     mAttractorRecheck = 0;
     cEntity* found = cSimpleMover::FindAttractor(kind, near, anyDirection);

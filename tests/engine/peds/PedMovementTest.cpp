@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/CheatEntry.h"
+#include "engine/peds/Attractors.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionData.h"
 #include "engine/world/CollisionPrimitives.h"
@@ -630,6 +632,96 @@ TEST_F(PedMovementTest, APedCatchesFireFromABurningVehicleWithinReachOrAnyBurnin
     contact.other.Assign(&car);
     ped.OnContact(contact);
     EXPECT_EQ(ped.GetAttachedFire(), fire);
+}
+
+class PedAttractorTest : public PedMovementTest {
+protected:
+    void SetUp() override {
+        PedMovementTest::SetUp();
+        // The search runs only while the player's sector is loaded.
+        mPlayer = std::make_unique<cTestEntity>(54);
+        mPlayer->SetPosition({Units(1), Units(1), 0});
+        SetPlayerEntity(0, mPlayer.get());
+    }
+    void TearDown() override {
+        SetPlayerEntity(0, nullptr);
+        mPlayer.reset();
+        PedMovementTest::TearDown();
+    }
+
+    // Ahead of a ped at (2, 2) facing +y.
+    static cAttractor* Attractor(double y, int32_t type = kNoAttractorType) {
+        auto* attractor = new cAttractor(cAttractor::kSingle, {Units(2), Units(y), 0});
+        attractor->SetType(type);
+        return attractor;
+    }
+
+    std::unique_ptr<cTestEntity> mPlayer;
+};
+
+TEST_F(PedAttractorTest, TheHeldAttractorIsKeptUntilTheRecheck) {
+    for (const bool widened : {false, true}) {
+        CheatEntry().impactFlag = widened ? 1 : 0;
+        cTestPed ped;
+        ped.SetPosition({Units(2), Units(2), 0});
+        cAttractor* far = Attractor(12);
+        bool near = true;
+        ASSERT_EQ(ped.FindAttractor(3, near), far);
+        cAttractor* closer = Attractor(6);
+        const int32_t period = widened ? 7 : 30;
+        for (int32_t call = 1; call < period; ++call) {
+            EXPECT_EQ(ped.FindAttractor(3, near), far) << widened << " call " << call;
+        }
+        EXPECT_EQ(ped.FindAttractor(3, near), closer) << widened << ": searched again";
+        EXPECT_EQ(ped.FindAttractor(3, near), closer) << widened << ": and held";
+        far->Delete(true);
+        closer->Delete(true);
+    }
+}
+
+TEST_F(PedAttractorTest, OtherKindsAndAnAttractorThatStopsAnsweringAreSearchedAgainAtOnce) {
+    cTestPed ped;
+    ped.SetPosition({Units(2), Units(2), 0});
+    cAttractor* far = Attractor(12);
+    bool near = true;
+    ASSERT_EQ(ped.FindAttractor(3, near), far);
+    cAttractor* closer = Attractor(6);
+    // Category 1 may use a new attractor's type too; every such call searches.
+    EXPECT_EQ(ped.FindAttractor(1, near), closer);
+    EXPECT_EQ(ped.FindAttractor(3, near), closer) << "held";
+
+    // Every place of the held one taken: it no longer answers.
+    std::array<cTestPed, cAttractor::kPlaceCount> users;
+    for (cTestPed& user : users) closer->ReservePlace(user);
+    EXPECT_EQ(ped.FindAttractor(3, near), far);
+}
+
+TEST_F(PedAttractorTest, AVehiclesAttractorIsHeldButNeverGiven) {
+    cTestPed ped;
+    ped.SetPosition({Units(2), Units(2), 0});
+    Attractor(12, 9);
+    bool near = true;
+    EXPECT_EQ(ped.FindAttractor(3, near), nullptr);
+    // Held: the next calls are answered from it, not by a new search.
+    Attractor(6);
+    EXPECT_EQ(ped.FindAttractor(3, near), nullptr);
+}
+
+TEST_F(PedAttractorTest, ACategoryMayUseTheTypesOfItsRow) {
+    const struct {
+        int32_t type;
+        int32_t category;
+        bool allowed;
+    } cases[] = {
+        {0, 3, true},   {0, 7, false}, {2, 1, false}, {2, 0, true},  {9, 4, true},   {20, 3, true},
+        {20, 1, false}, {21, 8, false}, {25, 1, true}, {25, 2, false}, {26, 6, true}, {26, 7, false},
+        {27, 5, true},  {28, 0, true},  {28, 1, false}, {3, 9, false},
+    };
+    for (const auto& c : cases) {
+        cAttractor* attractor = Attractor(6, c.type);
+        EXPECT_EQ(attractor->MayCategoryUse(c.category), c.allowed) << c.type << " " << c.category;
+        attractor->Delete(true);
+    }
 }
 
 }  // namespace
