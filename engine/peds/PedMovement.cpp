@@ -14,9 +14,9 @@
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/WeaponInfo.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionPrimitives.h"
 #include "engine/world/CollisionWorld.h"
-#include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
@@ -144,8 +144,8 @@ bool BoxReachesPath(const sBoxRecord& box, const sFixedVector& from, const sFixe
              apart(box.centre.z, box.halfExtents.z, from.z, to.z));
 }
 
-// The player's still, upright movers around centre that share a collision
-// group with it, as cylinders after the first count in out. A mover's
+// The still, upright movers around centre whose collision mask overlaps
+// the player's, written into out as cylinders; the count. A mover's
 // collision shape is a sphere or a box; the sphere stands in as the
 // cylinder around it, from its lowest point to its highest (a choice: the
 // record asks only for a round shape).
