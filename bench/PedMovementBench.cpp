@@ -6,6 +6,11 @@
 // frame takes the shortcut of an unchanged ground probe: every frame runs
 // the full swept step. 84 peds (the most the entity pools allow) must stay
 // under one percent of a 30 Hz frame (333 us) and allocate nothing.
+//
+// The player's frame among a crowd of standing peds (which its step takes
+// in as cylinders, and which it sweeps twice against) beside a walker's
+// frame at the same place: the one player must stay under a tenth of a
+// percent of a frame (33 us) with the crowd at its largest.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +70,36 @@ void RunCrowd(benchmark::State& state, Step step) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+class cBenchPlayer : public cBenchPed {
+public:
+    int32_t GetTypeId() const override { return 54; }
+};
+
+// One ped walking into the middle of a standing crowd; each frame starts it
+// there again.
+template <typename Walker>
+void RunThroughCrowd(benchmark::State& state) {
+    City();
+    sCrowd crowd(static_cast<int32_t>(state.range(0)));
+    for (size_t i = 0; i < crowd.peds.size(); ++i) crowd.peds[i]->SetPosition(crowd.starts[i]);
+    auto* walker = new Walker;
+    const sFixedVector start = crowd.starts[crowd.starts.size() / 2];
+    const sFixedVector at{start.x + U(0.75), start.y - U(1.0), start.z};
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        walker->SetPosition(at);
+        walker->SetVelocity({0, U(3.0), -U(1.0)});
+        walker->Integrate(kFixedOne);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocations"] = static_cast<double>(AllocationCount() - before);
+    walker->Delete(true);
+}
+
+void PlayerThroughCrowd(benchmark::State& state) { RunThroughCrowd<cBenchPlayer>(state); }
+
+void WalkerThroughCrowd(benchmark::State& state) { RunThroughCrowd<cBenchPed>(state); }
+
 void PedIntegrate(benchmark::State& state) {
     RunCrowd(state, [](cBenchPed& ped) { ped.Integrate(kFixedOne); });
 }
@@ -77,4 +112,6 @@ void PlainIntegrate(benchmark::State& state) {
 
 BENCHMARK(PedIntegrate)->Arg(20)->Arg(84);
 BENCHMARK(PlainIntegrate)->Arg(20)->Arg(84);
+BENCHMARK(PlayerThroughCrowd)->Arg(20)->Arg(83);
+BENCHMARK(WalkerThroughCrowd)->Arg(20)->Arg(83);
 BENCHMARK_MAIN();

@@ -47,6 +47,8 @@ struct sDamageInfo {
     uint8_t wounds = 0;
     // The victim's friendly set does not shield it.
     uint8_t ignoresFriendship = 0;
+    // A vehicle ran into the victim.
+    uint8_t vehicleImpact = 0;
     int32_t options = 0;
 };
 
@@ -93,6 +95,8 @@ public:
     static constexpr uint16_t kWorldRecentlyDamaged = 1u << 6;
     static constexpr uint16_t kWorldStuckAlways = 1u << 7;
     static constexpr uint16_t kWorldCollidableAttached = 1u << 8;
+    // Pushed against something during this mover collision pass.
+    static constexpr uint16_t kWorldBumped = 1u << 9;
 
     // presenceFlags
     static constexpr uint8_t kPresenceScriptOwned = 1u << 0;
@@ -102,6 +106,7 @@ public:
     static constexpr uint8_t kPresenceBit4 = 1u << 4;
 
     // proofFlags read by the base
+    static constexpr uint16_t kProofFire = 1u << 3;
     static constexpr uint16_t kProofNoStuckCheck = 1u << 9;
 
     static constexpr uint16_t kInitialSoundSlot = 56;
@@ -174,8 +179,10 @@ public:
     virtual int32_t GetWeaponRange() const { return kDefaultWeaponRange; }
     virtual bool IsPhysical() const { return false; }
     virtual void ResetUpdateRate();
-    virtual void LinkEntity(cEntity*) {}
-    virtual bool HasLinkedEntity() const { return false; }
+    // attacker: who is credited with the fire, or null. Burning entities
+    // bring their own.
+    virtual void SetOnFire(cEntity*) {}
+    virtual bool IsOnFire() const { return false; }
     virtual void SetStuck(bool flag);
     // Answers whether the entity was alive.
     virtual bool Kill();
@@ -239,6 +246,12 @@ public:
     void SetStuckCheck(bool on, bool evenWhenMoving = false);
     void SetWatched(bool watched);
     bool IsStuck() const { return (mWorldFlags & kWorldStuck) != 0; }
+    // Set by a mover's own step when it presses into what it meets; the
+    // mover collision pass clears it for every mover as it starts.
+    bool IsBumped() const { return (mWorldFlags & kWorldBumped) != 0; }
+    void SetBumped(bool flag) {
+        mWorldFlags = static_cast<uint16_t>(flag ? mWorldFlags | kWorldBumped : mWorldFlags & ~kWorldBumped);
+    }
     void SetWorldOwned(bool flag);
     bool IsWorldOwned() const { return (mWorldFlags & kWorldOwned) != 0; }
     void SetCollidableWhileAttached(bool flag);

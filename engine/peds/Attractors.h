@@ -1,16 +1,64 @@
 #pragma once
-// What the movers ask of attractors: whether an entity is one that a mover
-// may head for, how long a use of a kind lasts, and which kind an
-// attractor is. The attractors themselves come with their own code; until
-// then no entity is an attractor.
+// Attractors: invisible world entities that draw passing peds to a place
+// with up to three user places. What exists so far is what the movers'
+// search asks of them - the type, the places and which ped categories may
+// use a type; the queue, ring, single and door behaviours come with their
+// own code.
 
+#include <array>
 #include <cstdint>
 
-class cEntity;
+#include "engine/core/Entity.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/world/EntityPools.h"
+
 class cSimpleMover;
 
 // The attractor type of an entity that is no attractor (and of a new one).
 inline constexpr int32_t kNoAttractorType = 27;
+
+class cAttractor : public cEntity, public tPooledEntity<kAttractorsPool> {
+public:
+    using tPooledEntity<kAttractorsPool>::operator new;
+    using tPooledEntity<kAttractorsPool>::operator delete;
+
+    static constexpr int32_t kTypeId = 5;
+    static constexpr uint8_t kAttractorList = 9;
+    static constexpr int32_t kPlaceCount = 3;
+    // Class kinds.
+    static constexpr int32_t kQueue = 0;
+    static constexpr int32_t kRing = 1;
+    static constexpr int32_t kSingle = 2;
+
+    cAttractor(int32_t classKind, const sFixedVector& position);
+
+    int32_t GetTypeId() const override { return kTypeId; }
+    void Render(const cBaseCam&) override {}
+
+    // Some place is neither reserved nor held by a live user.
+    virtual bool HasFreePlace() const;
+    // Taken off the centre distance by the movers' search.
+    virtual int32_t GetUseRadius() const { return 0; }
+
+    int32_t GetClassKind() const { return mClassKind; }
+    int32_t GetType() const { return mType; }
+    void SetType(int32_t type) { mType = type; }
+    // Category 0 may use every type; categories 1-8 the types the
+    // permission table gives them.
+    bool MayCategoryUse(int32_t category) const;
+    // The first free place gets the ped and its reserved bit; nothing when
+    // none is free.
+    void ReservePlace(cEntity& ped);
+
+private:
+    bool IsPlaceFree(int32_t place) const;
+
+    std::array<cWeakRef, kPlaceCount> mUsers;
+    int32_t mClassKind;
+    int32_t mType = kNoAttractorType;
+    uint8_t mReservedBits = 0;
+};
+static_assert(sizeof(cAttractor) <= kEntityPoolUnits[kAttractorsPool]);
 
 // What the movers' search reads of an attractor it may use.
 struct sAttractorCandidate {
@@ -22,9 +70,9 @@ struct sAttractorCandidate {
     int32_t ownRadius = 0;
 };
 
-// True when entity is an attractor that seeker may use for kind: a free
-// place, a type that suits the kind, no owner with its attractor-disabled
-// bit, enabled. The movers test attachment and direction themselves.
+// True when entity is an attractor that seeker may use for kind (the
+// seeker's attractor category): a free place, a type the category may use,
+// enabled. The movers test attachment and direction themselves.
 bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover& seeker, int32_t kind,
                              sAttractorCandidate& out);
 // The attractor's type; kNoAttractorType for an entity that is none.

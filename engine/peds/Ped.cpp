@@ -32,6 +32,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/Fire.h"
 #include "engine/world/ParticleEmitterBase.h"
 
 namespace {
@@ -579,6 +580,15 @@ bool cPed::IsSpritePartEarlyFrame() const {
 cEntity* cPed::GetCompanionEntity() const { return mCompanion.Get<cEntity>(); }
 
 cEntity* cPed::GetAttachedFire() const { return mAttachedFire.Get<cEntity>(); }
+
+void cPed::SetOnFire(cEntity* attacker) {
+    if (IsOnFire() || (ProofFlags() & kProofFire) != 0) return;
+    auto* fire = new cFire(GetMatrix().t);
+    fire->SetIgniter(attacker != nullptr ? attacker : this);
+    fire->AttachTo(*this, {}, 0);
+    mAttachedFire.Assign(fire);
+    PostPedEvent(kPedEventSetOnFire);
+}
 
 
 // --- tasks ---

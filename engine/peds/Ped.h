@@ -253,7 +253,7 @@ public:
     // the association, OnWorldOwned and OnWorldReleased the population
     // membership, AbortTasks the clearing of the tasks, GetControllingEntity
     // the outer entity, GetDriver the controlling ped, GetWeaponRange the
-    // attack range, HasLinkedEntity the burning, SetAlive the revival,
+    // attack range, IsOnFire the burning, SetAlive the revival,
     // GetRemovalRank the removal score and UpdateOnScreen the view update.
 
     // Lets go of the task location, leaves the vehicle's seat, destroys the
@@ -309,7 +309,7 @@ public:
     // The range of the current main weapon.
     int32_t GetWeaponRange() const override;
     // While a fire burns on the ped.
-    bool HasLinkedEntity() const override { return mAttachedFire.Target() != nullptr; }
+    bool IsOnFire() const override { return mAttachedFire.Target() != nullptr; }
     // Visible again; the task holder takes any task again.
     void SetAlive() override;
     // The view score.
@@ -470,8 +470,16 @@ public:
     // Gravity, the swept step, ground following, landing, water entry and
     // the swimming height.
     void Integrate(int32_t fraction) override;
-    // Vehicles that run the ped over; the contact summary.
+    // Vehicles that run the ped over, fire passed on by touch; the contact
+    // summary.
     void OnContact(const sContact& contact) override;
+    // A fire on the ped credited to attacker (the ped itself without one);
+    // nothing when one burns already or the ped is fire-proof. What the fire
+    // does to the ped comes with its damage handling.
+    void SetOnFire(cEntity* attacker) override;
+    // The player's climb flag: a falling player may settle on edges. No
+    // other ped climbs.
+    virtual bool MayClimb() const { return false; }
     // On foot, pushed back at 2.0 units per second from beyond the box.
     void KeepInsideWorld() override;
     // The held attractor while it still answers, rechecked every 30 frames.
@@ -679,8 +687,14 @@ private:
 
     // --- movement ---
     // The full step after the swept step or plain integration.
-    void SettleOnGround(bool landed, int32_t entryVz);
-    void PlaceAtSwimmingHeight();
+    // probe: where the swimming height looks first.
+    void SettleOnGround(bool landed, int32_t entryVz, const sFixedVector& probe);
+    void PlaceAtSwimmingHeight(const sFixedVector& probe);
+    // The position one frame on, led by 0.7 of the radius along the motion.
+    sFixedVector SwimProbePoint() const;
+    // From a vehicle on fire within 3.0 units, or a burning wreck at any
+    // distance.
+    void CatchFireFrom(cEntity& vehicle);
     void ApplyGravityStep();
     void Unstick();
 

@@ -9,13 +9,17 @@
 
 #include "engine/core/CheatEntry.h"
 #include "engine/core/Process.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/WeaponInfo.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionPrimitives.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
+#include "engine/world/Fire.h"
 #include "engine/world/Physical.h"
 #include "engine/world/ProcessContext.h"
 
@@ -36,6 +40,8 @@ constexpr int32_t kFrameStepFactor = 17;
 constexpr int32_t kFrameStepShift = 9;
 constexpr int32_t kHighLimit = 409600;  // 100.0
 constexpr int32_t kLandingDrop = 39;
+constexpr int32_t kSwimLeadScale = 2867;  // 0.7 of the radius ahead
+constexpr int64_t kSwimLeadNormalise = 1600;  // squared frame velocity
 constexpr int32_t kGroundProbeLift = 40;
 constexpr int32_t kFollowGroundLift = 10240;  // 2.5
 constexpr int32_t kFollowGroundFloor = -30719;
@@ -57,6 +63,12 @@ constexpr int32_t kPlayerGatherExtra = 6184;
 constexpr int32_t kMaxBoxes = 64;
 constexpr int32_t kMaxCylinders = 32;
 constexpr int32_t kMaxTriangles = 64;
+constexpr int32_t kMaxMovers = 32;
+constexpr int32_t kMoverReachExtra = 24576;  // 6.0
+constexpr int16_t kUprightMoverZ = 4055;
+constexpr int32_t kStepProbe = 6144;  // 1.5
+constexpr int32_t kStepSettle = 136;  // /4096 of the gap to the edge a frame
+constexpr int64_t kPushOutScale = 858783744;  // 0.2 in 0.32
 constexpr int16_t kWallNormalZ = 1855;
 constexpr int16_t kLandingNormalZ = 2867;  // 0.7
 constexpr int32_t kPushOff = 5;  // n x 5/512 off the surface
@@ -92,6 +104,9 @@ constexpr int32_t kRunOverDamage = 255;
 constexpr int32_t kRunOverKind = 8;
 constexpr int32_t kRunOverWeapon = 29;
 
+// Fire by touch.
+constexpr int64_t kVehicleFireReach = 12288;  // 3.0
+
 int32_t FrameStep(int32_t v) { return static_cast<int32_t>((int64_t{v} * kFrameStepFactor) >> kFrameStepShift); }
 
 sFixedVector FrameStep(const sFixedVector& v) { return {FrameStep(v.x), FrameStep(v.y), FrameStep(v.z)}; }
@@ -100,10 +115,11 @@ int64_t Dot(const sFixedVector& a, const sShortVector& n) {
     return int64_t{a.x} * n.x + int64_t{a.y} * n.y + int64_t{a.z} * n.z;
 }
 
-// The shapes around the sphere, gathered once for the step.
+// The shapes around the sphere, gathered once for the step; the player's
+// nearby movers follow the world's cylinders.
 struct sStepShapes {
     std::array<sBoxRecord, kMaxBoxes> boxes{};
-    std::array<sCylinderRecord, kMaxCylinders> cylinders{};
+    std::array<sCylinderRecord, kMaxCylinders + kMaxMovers> cylinders{};
     std::array<sTriangleRef, kMaxTriangles> triangles{};
     int32_t boxCount = 0;
     int32_t cylinderCount = 0;
@@ -126,6 +142,112 @@ bool BoxReachesPath(const sBoxRecord& box, const sFixedVector& from, const sFixe
     };
     return !(apart(box.centre.x, spanX, from.x, to.x) || apart(box.centre.y, spanY, from.y, to.y) ||
              apart(box.centre.z, box.halfExtents.z, from.z, to.z));
+}
+
+// The still, upright movers around centre whose collision mask overlaps
+// the player's, written into out as cylinders; the count. A mover's
+// collision shape is a sphere or a box; the sphere stands in as the
+// cylinder around it, from its lowest point to its highest (a choice: the
+// record asks only for a round shape).
+int32_t GatherMoverCylinders(const cPed& player, const sFixedVector& centre, int32_t reach,
+                             std::span<sCylinderRecord> out) {
+    int32_t count = 0;
+    cSectorEntityIterator entities;
+    for (cEntity* entity = entities.Begin(centre, reach, kAllEntityLists);
+         entity != nullptr && count < static_cast<int32_t>(out.size()); entity = entities.Next()) {
+        const auto* mover = dynamic_cast<const cSimpleMover*>(entity);
+        if (mover == nullptr || mover == &player || mover->CollisionShape() != cSimpleMover::kShapeSphere ||
+            !mover->IsCollidable() || mover->GetUp().z <= kUprightMoverZ ||
+            (mover->CollisionMask() & player.CollisionMask()) == 0) {
+            continue;
+        }
+        const sFixedVector& velocity = mover->GetVelocity();
+        if (velocity.x != 0 || velocity.y != 0 || velocity.z != 0) continue;
+        const sFixedVector at = mover->GetCentre();
+        const int32_t radius = mover->GetRadius();
+        out[static_cast<size_t>(count++)] = {at.x, at.y, at.z - radius, radius, 2 * radius, mover->CollisionFlags()};
+    }
+    return count;
+}
+
+// Every kept hit of the sweep start -> end against the shapes at the
+// smallest fraction; hits holds them, the fraction is returned (above 4096
+// when nothing is met).
+template <size_t N>
+int32_t SweepShapes(const sStepShapes& shapes, const sFixedVector& start, const sFixedVector& end, int32_t radius,
+                    std::array<sStepHit, N>& hits, int32_t& hitCount) {
+    int32_t nearest = kFixedOne + 1;
+    hitCount = 0;
+    const auto keep = [&](const sSweepHit& hit, bool box) {
+        if (hit.fraction > nearest) return;
+        if (hit.fraction < nearest) hitCount = 0;
+        nearest = hit.fraction;
+        hits[static_cast<size_t>(hitCount++)] = {hit.point, box};
+    };
+    sSweepHit hit;
+    for (int32_t i = 0; i < shapes.boxCount; ++i) {
+        if (SphereVsBoxRecordSweep(start, end, radius, shapes.boxes[static_cast<size_t>(i)], hit)) keep(hit, true);
+    }
+    for (int32_t i = 0; i < shapes.cylinderCount; ++i) {
+        if (SphereVsCylinderSweep(start, end, radius, shapes.cylinders[static_cast<size_t>(i)], hit)) keep(hit, false);
+    }
+    for (int32_t i = 0; i < shapes.triangleCount; ++i) {
+        const sMeshTriangle triangle = DecodeTriangle(shapes.triangles[static_cast<size_t>(i)]);
+        if (SphereVsTriangleSweep(start, end, radius, triangle, hit)) keep(hit, false);
+    }
+    return nearest;
+}
+
+sFixedVector Towards(const sFixedVector& from, const sFixedVector& to, int32_t fraction) {
+    const auto along = [fraction](int32_t a, int32_t b) {
+        return a + static_cast<int32_t>((int64_t{b} - a) * fraction >> kFixedShift);
+    };
+    return {along(from.x, to.x), along(from.y, to.y), along(from.z, to.z)};
+}
+
+// The boxes and triangles the sphere still sinks into push it out by a
+// fifth of the depth.
+sFixedVector PushOut(const sStepShapes& shapes, const sFixedVector& centre, int32_t radius) {
+    sFixedVector push{};
+    const auto add = [&push](const sOverlapHit& overlap) {
+        const auto part = [&overlap](int16_t n) {
+            return static_cast<int32_t>((int64_t{n} * overlap.depth >> kFixedShift) * kPushOutScale >> 32);
+        };
+        push = {push.x + part(overlap.normal.x), push.y + part(overlap.normal.y), push.z + part(overlap.normal.z)};
+    };
+    sOverlapHit overlap;
+    for (int32_t i = 0; i < shapes.boxCount; ++i) {
+        const sBoxRecord& box = shapes.boxes[static_cast<size_t>(i)];
+        if (SphereVsOrientedBox(centre, radius, BoxRecordMatrix(box), box.halfExtents, overlap)) add(overlap);
+    }
+    for (int32_t i = 0; i < shapes.triangleCount; ++i) {
+        if (SphereVsTriangle(centre, radius, DecodeTriangle(shapes.triangles[static_cast<size_t>(i)]), overlap)) {
+            add(overlap);
+        }
+    }
+    return push;
+}
+
+// The climbing player's probe 1.5 units down from the sphere: resting on
+// nothing upright (an edge or a steep face) counts as landed, and the
+// sphere settles towards the highest point it meets by a thirtieth of the
+// gap a frame instead of falling.
+void SettleOnEdge(const sStepShapes& shapes, const sFixedVector& centre, int32_t radius, sFixedVector& displacement,
+                  bool& landed, bool& touched) {
+    const sFixedVector below{centre.x, centre.y, centre.z - kStepProbe};
+    std::array<sStepHit, kMaxBoxes + kMaxCylinders + kMaxMovers + kMaxTriangles> hits{};
+    int32_t hitCount = 0;
+    const int32_t fraction = SweepShapes(shapes, centre, below, radius, hits, hitCount);
+    if (hitCount == 0) return;
+    const sFixedVector resting = Towards(centre, below, fraction);
+    int32_t top = hits[0].point.z;
+    for (int32_t i = 0; i < hitCount; ++i) {
+        const sFixedVector& point = hits[static_cast<size_t>(i)].point;
+        if (UnitVector({resting.x - point.x, resting.y - point.y, resting.z - point.z}).z >= kLandingNormalZ) return;
+        top = std::max(top, point.z);
+    }
+    landed = touched = true;
+    displacement.z = static_cast<int32_t>((int64_t{top} - centre.z) * kStepSettle >> kFixedShift);
 }
 
 }  // namespace
@@ -177,6 +299,9 @@ void cPed::Integrate(int32_t) {
         }
     }
     const int32_t startZ = GetMatrix().t.z;
+    // Where a swimmer looks for a dry surface to climb out on: a little ahead
+    // of where this frame takes it. Out of the water, where the frame began.
+    const sFixedVector probe = IsInWater() ? SwimProbePoint() : mFrameStartPosition;
     bool landed = false;
     if (!IsCollidable()) {
         cSimpleMover::Integrate(kFixedOne);
@@ -200,12 +325,26 @@ void cPed::Integrate(int32_t) {
     } else {
         cSimpleMover::Integrate(kFixedOne);
     }
-    SettleOnGround(landed, entryVz);
+    SettleOnGround(landed, entryVz, probe);
     ApplyGravityStep();
     Unstick();
 }
 
-void cPed::SettleOnGround(bool landed, int32_t entryVz) {
+sFixedVector cPed::SwimProbePoint() const {
+    const sFixedVector step = FrameStep(mVelocity);
+    const sFixedVector& at = GetMatrix().t;
+    // A slow drift leads by its own tiny length rather than a full unit.
+    const bool normalise = LengthSquared(step) > kSwimLeadNormalise;
+    const sShortVector unit = normalise ? UnitVector(step) : sShortVector{};
+    const int64_t lead = int64_t{GetRadius()} * kSwimLeadScale >> kFixedShift;
+    const auto ahead = [&](int32_t v, int16_t u) {
+        return static_cast<int32_t>((normalise ? int64_t{u} : int64_t{v}) * lead >> kFixedShift);
+    };
+    return {at.x + step.x + ahead(step.x, unit.x), at.y + step.y + ahead(step.y, unit.y),
+            at.z + step.z + ahead(step.z, unit.z)};
+}
+
+void cPed::SettleOnGround(bool landed, int32_t entryVz, const sFixedVector& probe) {
     const sFixedVector at = GetMatrix().t;
     const sContact ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kGroundProbeLift}, 0);
     const bool waterSurface = ground.surface == sContact::kSurfaceWater;
@@ -234,10 +373,10 @@ void cPed::SettleOnGround(bool landed, int32_t entryVz) {
         }
     }
     SetInWater(inWater);
-    if (inWater) PlaceAtSwimmingHeight();
+    if (inWater) PlaceAtSwimmingHeight(probe);
 }
 
-void cPed::PlaceAtSwimmingHeight() {
+void cPed::PlaceAtSwimmingHeight(const sFixedVector& probe) {
     // A dry, flat surface within reach that the ped fits on takes it out
     // of the water.
     const auto tryAt = [this](const sFixedVector& from) {
@@ -255,7 +394,7 @@ void cPed::PlaceAtSwimmingHeight() {
         SetPosition({GetMatrix().t.x, GetMatrix().t.y, surface.point.z});
         return true;
     };
-    if (!tryAt(mFrameStartPosition)) tryAt(GetMatrix().t);
+    if (!tryAt(probe)) tryAt(GetMatrix().t);
 }
 
 void cPed::ApplyGravityStep() {
@@ -292,9 +431,13 @@ void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
     // time on the main thread.
     static sStepShapes shapes;
     shapes.boxCount = GatherBoxesNear(c, g, shapes.boxes, mVelocity.z != 0);
-    shapes.cylinderCount = GatherCylindersNear(c, g, shapes.cylinders);
+    shapes.cylinderCount = GatherCylindersNear(c, g, std::span(shapes.cylinders).first<kMaxCylinders>());
     shapes.triangleCount = GatherMeshTrianglesNear(c, g, shapes.triangles);
-    // Other movers for the player come with the player's own step.
+    if (player) {
+        shapes.cylinderCount += GatherMoverCylinders(*this, c, r + d + kMoverReachExtra,
+                                                     std::span(shapes.cylinders).subspan(
+                                                         static_cast<size_t>(shapes.cylinderCount), kMaxMovers));
+    }
 
     sFixedVector displacement = FrameStep(mVelocity);
     const sFixedVector end{c.x + displacement.x, c.y + displacement.y, c.z + displacement.z};
@@ -311,41 +454,21 @@ void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
     mGroundProbeBudget = 0;
     int32_t remaining = kFixedOne;
     const int32_t passes = player ? 2 : 1;
-    std::array<sStepHit, kMaxBoxes + kMaxCylinders + kMaxTriangles> hits{};
+    std::array<sStepHit, kMaxBoxes + kMaxCylinders + kMaxMovers + kMaxTriangles> hits{};
     for (int32_t pass = 0; pass < passes; ++pass) {
         const auto scaled = [remaining](int32_t v) {
             return static_cast<int32_t>(int64_t{v} * remaining >> kFixedShift);
         };
         const sFixedVector target{c.x + scaled(displacement.x), c.y + scaled(displacement.y),
                                   c.z + scaled(displacement.z)};
-        int32_t nearest = kFixedOne + 1;
         int32_t hitCount = 0;
-        const auto keep = [&](const sSweepHit& hit, bool box) {
-            if (hit.fraction > nearest) return;
-            if (hit.fraction < nearest) hitCount = 0;
-            nearest = hit.fraction;
-            hits[static_cast<size_t>(hitCount++)] = {hit.point, box};
-        };
-        sSweepHit hit;
-        for (int32_t i = 0; i < shapes.boxCount; ++i) {
-            if (SphereVsBoxRecordSweep(c, target, r, shapes.boxes[static_cast<size_t>(i)], hit)) keep(hit, true);
-        }
-        for (int32_t i = 0; i < shapes.cylinderCount; ++i) {
-            if (SphereVsCylinderSweep(c, target, r, shapes.cylinders[static_cast<size_t>(i)], hit)) keep(hit, false);
-        }
-        for (int32_t i = 0; i < shapes.triangleCount; ++i) {
-            const sMeshTriangle triangle = DecodeTriangle(shapes.triangles[static_cast<size_t>(i)]);
-            if (SphereVsTriangleSweep(c, target, r, triangle, hit)) keep(hit, false);
-        }
+        const int32_t nearest = SweepShapes(shapes, c, target, r, hits, hitCount);
         if (hitCount == 0) {
             c = target;
             break;
         }
         const int32_t m = pass == passes - 1 ? std::max(nearest, kLeastLastStep) : nearest;
-        const auto towards = [m](int32_t from, int32_t to) {
-            return from + static_cast<int32_t>((int64_t{to} - from) * m >> kFixedShift);
-        };
-        c = {towards(c.x, target.x), towards(c.y, target.y), towards(c.z, target.z)};
+        c = Towards(c, target, m);
         for (int32_t i = 0; i < hitCount; ++i) {
             const sStepHit& kept = hits[static_cast<size_t>(i)];
             sShortVector n = UnitVector({c.x - kept.point.x, c.y - kept.point.y, c.z - kept.point.z});
@@ -359,6 +482,7 @@ void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
                 RecordWallContact(mContactSummary, n, static_cast<int32_t>(inward * kFixedOne / d), false);
             }
             if (inward < 0) {
+                SetBumped(true);
                 const int64_t removal = inward * kInwardRemoval / 512;
                 displacement = {displacement.x - static_cast<int32_t>(removal * n.x >> kFixedShift),
                                 displacement.y - static_cast<int32_t>(removal * n.y >> kFixedShift),
@@ -366,6 +490,11 @@ void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
             }
         }
         remaining -= static_cast<int32_t>(int64_t{remaining} * m >> kFixedShift);
+    }
+    if (player) {
+        if (MayClimb() && !IsInWater() && mVelocity.z != 0) SettleOnEdge(shapes, c, r, displacement, landed, touched);
+        const sFixedVector push = PushOut(shapes, c, r);
+        displacement = {displacement.x + push.x, displacement.y + push.y, displacement.z + push.z};
     }
     mVelocity = {displacement.x * kFramesPerSecond, displacement.y * kFramesPerSecond,
                  displacement.z * kFramesPerSecond};
@@ -379,8 +508,31 @@ void cPed::OnContact(const sContact& contact) {
     ResolveContact(mContactSummary, *this, contact);
     cEntity* other = contact.other.Get<cEntity>();
     if (other == nullptr) return;
-    // Fire spreading by touch comes with burning.
-    if (IsVehicleTypeId(other->GetTypeId()) && mHealth != 0) VehicleImpact(*other, contact);
+    if (IsVehicleTypeId(other->GetTypeId())) {
+        if (mHealth != 0) VehicleImpact(*other, contact);
+        CatchFireFrom(*other);
+        return;
+    }
+    // A burning ped sets alight the peds and props it touches.
+    const int32_t type = other->GetTypeId();
+    const bool flammable = (type >= 35 && type <= 39) || type == 53 || IsPlayerTypeId(type);
+    if (flammable && IsOnFire() && !other->IsOnFire()) {
+        auto* fire = mAttachedFire.Get<cFire>();
+        other->SetOnFire(fire != nullptr ? fire->GetIgniter() : nullptr);
+    }
+}
+
+void cPed::CatchFireFrom(cEntity& vehicle) {
+    if (IsOnFire() || IsInWater()) return;
+    const auto* wreck = dynamic_cast<const cVehicle*>(&vehicle);
+    if (wreck == nullptr || !wreck->IsBurningWreck()) {
+        if (!vehicle.IsOnFire() ||
+            DistanceSquared(GetMatrix().t, vehicle.GetMatrix().t) >= kVehicleFireReach * kVehicleFireReach) {
+            return;
+        }
+    }
+    // The vehicle's fire is credited to whoever last hurt it.
+    SetOnFire(vehicle.GetLastDamagedBy());
 }
 
 void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
@@ -407,6 +559,7 @@ void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
     damage.direction = {contact.normal.x, contact.normal.y, contact.normal.z};
     damage.damageKind = kRunOverKind;
     damage.weaponType = kRunOverWeapon;
+    damage.vehicleImpact = 1;
     if (q > kFastImpact) {
         damage.amount = IsPlayerTypeId(GetTypeId()) ? kPlayerRunOverDamage : kRunOverDamage;
         damage.reaction = 2;
@@ -459,7 +612,8 @@ cEntity* cPed::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
     if (mAttractorRecheck < (widened ? kRecheckFramesWidened : kRecheckFrames) && held != nullptr &&
         QueryAttractorCandidate(*held, *this, kind, candidate)) {
         near = false;
-        return held;
+        // Peds never head for a vehicle's attractor, held or fresh.
+        return IsVehicleAttractorKind(GetAttractorType(*held)) ? nullptr : held;
     }
     mAttractorRecheck = 0;
     cEntity* found = cSimpleMover::FindAttractor(kind, near, anyDirection);

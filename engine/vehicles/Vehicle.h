@@ -211,6 +211,10 @@ public:
     };
     void StartFire(bool front, int32_t frames);
     const sFireRequest& HeldFire(bool front) const { return mFires[front ? 0 : 1]; }
+    // A wreck still burning: it sets alight whoever touches it, however far
+    // from its centre.
+    bool IsBurningWreck() const { return mBurningWreck != 0; }
+    void SetBurningWreck(bool on) { mBurningWreck = on ? 1 : 0; }
 
     // The driver's hand on the vehicle each frame: its controls read from
     // the driver's task context, or the vehicle's own control run with it.
@@ -324,6 +328,7 @@ private:
     uint32_t mBlasts = 0;
     uint32_t mTakedownChecks = 0;
     std::array<sFireRequest, 2> mFires{};
+    uint8_t mBurningWreck = 0;
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;

@@ -43,8 +43,13 @@ public:
     void SetHealth(int32_t health) { mHealth = health; }
     uint32_t DouseCount() const { return mDouseCount; }
     int32_t LastDouseStrength() const { return mLastStrength; }
+    // Who started the fire, passed on to what it sets alight; the fire
+    // itself when nobody did.
+    cEntity* GetIgniter() { return mIgniter.Target() != nullptr ? mIgniter.Get<cEntity>() : this; }
+    void SetIgniter(cEntity* igniter) { mIgniter.Assign(igniter); }
 
 private:
+    cWeakRef mIgniter;
     uint8_t mActive = 1;
     uint8_t mProtected = 0;
     int32_t mHealth = kFullHealth;

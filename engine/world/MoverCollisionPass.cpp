@@ -167,6 +167,7 @@ void RunMoverCollisionPass() {
             auto* mover = dynamic_cast<cSimpleMover*>(const_cast<cListLink<cProcess>*>(link)->Object());
             if (mover == nullptr) continue;
             mover->SetCollisionIndex(static_cast<uint8_t>(count));
+            mover->SetBumped(false);
             collected[static_cast<size_t>(count++)].Assign(mover);
         }
     }

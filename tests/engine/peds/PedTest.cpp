@@ -1268,7 +1268,7 @@ TEST_F(PedLifecycleTest, SmallOperationsOfThePed) {
     auto* ped = new cTestPed;
     auto* other = new cTestPed;
     EXPECT_EQ(ped->GetWantedLevel(), 0);
-    EXPECT_FALSE(ped->HasLinkedEntity()) << "no fire burns on a new ped";
+    EXPECT_FALSE(ped->IsOnFire()) << "no fire burns on a new ped";
     uint16_t upper = 7;
     uint16_t lower = 8;
     EXPECT_EQ(ped->SelectActionAnim(upper, lower), 0);

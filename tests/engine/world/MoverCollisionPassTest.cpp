@@ -172,6 +172,18 @@ TEST_F(MoverCollisionPassTest, EveryCollectedMoverIsIntegratedOnceDueOrNot) {
     EXPECT_EQ(ped->integrations, 1);
 }
 
+TEST_F(MoverCollisionPassTest, ThePassStartsEveryMoverUnbumped) {
+    cPassMover* ped = Ped({Units(10), Units(10), 0});
+    cPassMover* fire = Fire({Units(40), Units(10), 0});
+    auto* prop = new cPassMover(1, 0x4, 0, Units(1));
+    prop->SetPosition({Units(20), Units(20), 0});
+    for (cPassMover* mover : {ped, fire, prop}) mover->SetBumped(true);
+    RunMoverCollisionPass();
+    EXPECT_FALSE(ped->IsBumped());
+    EXPECT_FALSE(fire->IsBumped());
+    EXPECT_TRUE(prop->IsBumped()) << "not a mover of the pass";
+}
+
 TEST_F(MoverCollisionPassTest, ASweptMoverMeetsWhatItsFrameOfMovementReaches) {
     // A fire thrown at 60 units a second covers two units a frame.
     cPassMover* fire = Fire({Units(10), Units(10), 0});
