@@ -637,7 +637,7 @@ void cPed::RenderEffects() {
     }
     if (mDazedHaloRequest != 0) {
         mDazedHaloRequest = 0;
-        if (!HasLinkedEntity()) {
+        if (!IsOnFire()) {
             const auto angle = static_cast<int32_t>((FrameCounter() & kHaloTurnMask) * kHaloTurnStep);
             const int32_t c = FixedCos(angle);
             const int32_t s = FixedSin(angle);

@@ -134,7 +134,7 @@ void cPed::Process() {
     const uint8_t shift = UpdateShift();
     const uint32_t step = 1u << shift;
 
-    if (HasLinkedEntity()) UpdateBurning();
+    if (IsOnFire()) UpdateBurning();
     if (IsInWater() && IsOnScreen() && IsEnabled() && shift <= 1 && IsPhaseFrame(*this, 2)) UpdateSwimmingEffects();
     if (GetVehicle() == nullptr && mWeapons.GetCurrentWeaponType() == kFlamerType && IsPhaseFrame(*this, 3)) {
         EmitWeaponSmoke();
@@ -375,7 +375,7 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
 
     UpdateHeldObject(context);
     UpdateVelocity(context);
-    if (context.extinguish != 0 && HasLinkedEntity()) Extinguish();
+    if (context.extinguish != 0 && IsOnFire()) Extinguish();
     // The mover's attachment and contact bookkeeping comes with the movers'
     // attachments.
     mWeapons.ClearMissedTarget();
@@ -620,7 +620,7 @@ void cPed::UpdateAim(sProcessContext& context, cEntity*& target) {
         // vehicle, and in water only from a boat.
         const bool canLook = vehicle != nullptr ? (IsBoat(vehicle) || !vehicle->IsInWater()) : !IsInWater();
         cSensorCone& cone = GetSensorCone();
-        if (canLook && !HasLinkedEntity() && IsPhaseFrame(*this, 4)) cone.Update(query, false, this, 0, true);
+        if (canLook && !IsOnFire() && IsPhaseFrame(*this, 4)) cone.Update(query, false, this, 0, true);
         if (cEntity* seen = cone.GetTarget()) {
             target = seen;
             const sFixedVector& at = seen->GetPosition();

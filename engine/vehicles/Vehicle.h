@@ -225,7 +225,7 @@ public:
     uint32_t OwnControlRuns() const { return mOwnControlRuns; }
     // A fire set on the vehicle by attacker (may be null). Recorded until
     // vehicle fires exist.
-    void SetOnFire(cEntity* attacker) {
+    void SetOnFire(cEntity* attacker) override {
         mFireAttacker.Assign(attacker);
         ++mSetOnFireCount;
     }

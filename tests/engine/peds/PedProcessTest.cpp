@@ -456,7 +456,7 @@ TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     const cWeaponInventory& weapons = mPed->GetWeaponInventory();
     EXPECT_EQ(weapons.GetWeaponStatus(weapons.CurrentMainSlot()).state, 4);
     EXPECT_TRUE(mPed->IsNearPlayerCandidate());
-    EXPECT_FALSE(mPed->HasLinkedEntity());
+    EXPECT_FALSE(mPed->IsOnFire());
     EXPECT_TRUE(fire->IsDying());
     ProcessLists().RunDeferredDeletes();
 
@@ -933,10 +933,10 @@ TEST_F(PedControlTest, WaterPutsOutABurningPed) {
     auto* fire = new cFire({0, Units(1.0), 0});
     mPed->SetAttachedFire(fire);
     mPed->Process();
-    EXPECT_TRUE(mPed->HasLinkedEntity()) << "on land it burns on";
+    EXPECT_TRUE(mPed->IsOnFire()) << "on land it burns on";
     mPed->SetInWater(true);
     mPed->Process();
-    EXPECT_FALSE(mPed->HasLinkedEntity());
+    EXPECT_FALSE(mPed->IsOnFire());
     EXPECT_TRUE(fire->IsDying());
     ProcessLists().RunDeferredDeletes();
 }
