@@ -30,9 +30,9 @@ public:
     // finger and device of the game's window.
     static constexpr int64_t kPointer = -1;
 
-    // Where, in pixels of the game's window, a library screen (or alert)
-    // shows the text that reads `text` so that a tap at its centre reaches
-    // it; none when no such text is drawn (see cWindowSystem::FindDrawnText).
+    // Where, in pixels of the game's window, a library screen shows the
+    // text that reads `text` so that a tap at its centre reaches it; none
+    // when no such text is drawn (see cWindowSystem::FindDrawnText).
     ZENTRIK_EXPORT static std::optional<sWindowRect> FindDrawnText(std::string_view text);
     // A tap at the centre of that text, down then up; false when the text
     // is not drawn or no screen took the tap.
