@@ -1,13 +1,14 @@
 #!/bin/sh
 # Checks the built services library: every symbol it exports belongs to the
-# facade (Zentrik or ZentrikHost), the facade's operations are among them,
-# and the asset folder with its configuration lies beside it.
+# facade (Zentrik, ZentrikHost, or ZentrikTooling for the test tooling), the
+# facade's operations are among them, and the asset folder with its
+# configuration lies beside it.
 # usage: CheckZentrikMobile.sh <libZentrikMobile.so>
 set -eu
 library="$1"
 exports="$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)"
 echo "$exports"
-stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
+stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost|ZentrikTooling)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
                  'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
@@ -15,7 +16,8 @@ for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplica
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
                  'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
                  'Zentrik::showDialog(' 'Zentrik::requestReviewPotentially()' 'Zentrik::showOtherGames(' \
-                 'Zentrik::login(' 'Zentrik::logout(' 'Zentrik::startAccountDeletion(' 'Zentrik::invalidateUser()'; do
+                 'Zentrik::login(' 'Zentrik::logout(' 'Zentrik::startAccountDeletion(' 'Zentrik::invalidateUser()' \
+                 'ZentrikTooling::FindDrawnText(' 'ZentrikTooling::TapDrawnText(' 'ZentrikTooling::SkipSignIn::Step()'; do
     echo "$exports" | grep -qF "$operation" || { echo "not exported: $operation" >&2; exit 1; }
 done
 assets="$(dirname "$library")/Assets"

@@ -63,3 +63,10 @@ bool cVellumViewController::Pointer(const VellumPointerEvent& event) {
     mEngine->Pointer(event);
     return true;
 }
+
+std::optional<sRect> cVellumViewController::FindDrawnText(std::string_view text) {
+    if (!mFirstFrame) return std::nullopt;
+    const std::optional<VellumRect> found = mEngine->FindDrawnText(text);
+    if (!found) return std::nullopt;
+    return sRect{found->x, found->y, found->width, found->height};
+}

@@ -41,6 +41,8 @@ public:
     void Draw(const sViewDraw& draw) override;
     // Every event inside the view is the engine's.
     bool Pointer(const VellumPointerEvent& event) override;
+    // The UI library's text, once its first frame is up.
+    std::optional<sRect> FindDrawnText(std::string_view text) override;
 
 private:
     void Turn();

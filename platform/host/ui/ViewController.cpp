@@ -105,3 +105,5 @@ void cViewController::DetachFromPresenter() {
 void cViewController::Draw(const sViewDraw& /*draw*/) {}
 
 bool cViewController::Pointer(const VellumPointerEvent& /*event*/) { return false; }
+
+std::optional<sRect> cViewController::FindDrawnText(std::string_view /*text*/) { return std::nullopt; }

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/vellum/VellumAbi.h"
@@ -110,6 +112,11 @@ public:
     // corner; true when the controller took the event. Nothing by default.
     virtual void Draw(const sViewDraw& draw);
     virtual bool Pointer(const VellumPointerEvent& event);
+    // For tooling that drives the screens as a person would: where, in
+    // points from the window's top-left corner, the controller shows the
+    // text that reads `text` so that a pointer there reaches it. None by
+    // default.
+    virtual std::optional<sRect> FindDrawnText(std::string_view text);
 
 private:
     friend class cWindow;

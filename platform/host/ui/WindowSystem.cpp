@@ -154,6 +154,36 @@ bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
     return taken;
 }
 
+std::optional<sRect> cWindowSystem::FindDrawnText(std::string_view text) {
+    const double now = Now();
+    CollectVisible();
+    // Copies: not a per-frame path, and a controller may change the windows.
+    const std::vector<std::shared_ptr<cWindow>> windows = mVisible;
+    mVisible.clear();
+    std::vector<sRect> held;  // frames of modal windows above
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const cWindow& window = **it;
+        const sRect& frame = window.Frame();
+        const std::vector<std::shared_ptr<cViewController>> chain = window.Chain();
+        if (chain.empty()) continue;
+        const std::shared_ptr<cViewController>& top = chain.back();
+        if (!top->IsBeingDismissed() && top->Opacity(now) >= 1.0) {
+            if (const std::optional<sRect> found = top->FindDrawnText(text)) {
+                const sRect onScreen = sRect{frame.x + found->x, frame.y + found->y, found->width, found->height}
+                                           .Intersect(frame);
+                const bool hidden = std::any_of(held.begin(), held.end(), [&](const sRect& above) {
+                    return above.Contains(onScreen.Center());
+                });
+                if (!onScreen.IsEmpty() && !hidden) return onScreen;
+            }
+        }
+        // Whether a window with only its root takes a pointer is its root's
+        // choice, made only when one comes; such windows hide nothing here.
+        if (chain.size() > 1) held.push_back(frame);
+    }
+    return std::nullopt;
+}
+
 void cWindowSystem::ReleaseDrawing() {
     mPainter.reset();
     mFonts.reset();

@@ -60,6 +60,15 @@ public:
     // event inside it (modal screens hold the input); one that only has its
     // root takes it when the root does. True when a window took it.
     bool Pointer(const VellumPointerEvent& event);
+    // For tooling that drives the screens as a person would: where, in
+    // points of the main screen, the text that reads `text` shows so that a
+    // pointer going down at its centre reaches it. Asked are the visible
+    // windows from the top down, each through the controller that takes its
+    // pointer events, when that one is fully shown and nothing above it in
+    // its chain is on its way out; a window with a presented controller
+    // hides what lies below it inside its frame. None when no such text is
+    // drawn.
+    std::optional<sRect> FindDrawnText(std::string_view text);
 
     // Releases the painter's GL objects; the context must be current.
     void ReleaseDrawing();

@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define VELLUM_ABI_VERSION 1u
+#define VELLUM_ABI_VERSION 2u
 #define VELLUM_APP_INTERFACE_SYMBOL "VellumGetAppInterface"
 
 /* UTF-8 bytes, not necessarily NUL-terminated. */
@@ -66,6 +66,14 @@ typedef struct VellumDrawTarget {
     int32_t height;
 } VellumDrawTarget;
 
+/* A rectangle of the view in logical pixels from its top-left corner. */
+typedef struct VellumRect {
+    double x;
+    double y;
+    double width;
+    double height;
+} VellumRect;
+
 /* What the engine offers the UI library. */
 typedef struct VellumEngineCalls {
     void* engine;
@@ -109,6 +117,11 @@ typedef struct VellumAppInterface {
     /* 1 when the route was pushed or popped, 0 when not. */
     int32_t (*pushRoute)(void* app, VellumText route);
     int32_t (*popRoute)(void* app);
+    /* For tooling that drives the UI as a person would: 1 with where the
+     * text that reads `text` shows and a pointer reaches it (the topmost
+     * one) in rect, 0 when no such text is drawn. Runs pending rebuilds and
+     * layout first. */
+    int32_t (*findDrawnText)(void* app, VellumText text, VellumRect* rect);
 } VellumAppInterface;
 
 typedef const VellumAppInterface* (*VellumAppInterfaceFunction)(void);

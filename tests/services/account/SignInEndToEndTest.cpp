@@ -5,7 +5,8 @@
 // tests' account service and the terms page to the stored user. Where the
 // App places its controls comes from the same App run in the test's own
 // process at the same size and state. No secret may show anywhere but the
-// sealed keychain.
+// sealed keychain. A headless run's player who skips taps the drawn
+// controls by their texts, through the same pointer path.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "tests/ui/PixelColour.h"
 #include "services/account/NexoraWebPages.h"
 #include "services/facade/VellumScreenHost.h"
+#include "services/facade/ZentrikTooling.h"
 #include "platform/host/ui/Window.h"
 
 namespace {
@@ -125,6 +127,25 @@ protected:
         return down && up;
     }
 
+    // Runs the skip of a headless run's player, a step a frame, until it is
+    // done; the route of the screen each tap was on.
+    std::vector<std::string> SkipSignIn(ZentrikTooling::SkipSignIn& skip) {
+        std::vector<std::string> tapped;
+        EXPECT_TRUE(FramesUntil([&] {
+            const std::shared_ptr<VellumScreenHost> shown = TopHost();
+            const std::string route = shown ? shown->Screen()->route : "";
+            const ZentrikTooling::SkipSignIn::eProgress progress = skip.Step();
+            if (progress == ZentrikTooling::SkipSignIn::eProgress::Tapped) tapped.push_back(route);
+            return progress == ZentrikTooling::SkipSignIn::eProgress::Done;
+        }));
+        return tapped;
+    }
+    size_t EventCount(std::string_view name) const {
+        size_t count = 0;
+        for (const auto& event : host.analytics.Events()) count += event.name == name ? 1 : 0;
+        return count;
+    }
+
     // Every file the test's stores wrote, whole.
     std::string StoredBytes() const {
         std::string all;
@@ -214,6 +235,46 @@ TEST_F(SignInEndToEndTest, AGameStartSignInThroughThePagesTheRefreshAndTheTermsS
     }
     BVState::ResetCaches();
     EXPECT_EQ(BVState::GetUser(), user) << "the keychain holds the user, sealed";
+}
+
+TEST_F(SignInEndToEndTest, AHeadlessRunThatSkipsTapsThroughTheLegalScreenAndTheStartCompletesOnceSignedOut) {
+    Zentrik::login("{zentrik:nexora.gameload}", [this] { ++completions; });
+    ASSERT_NE(TopHost(), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return true; }, 1.0));
+    EXPECT_EQ(completions, 0) << "nothing skips by itself";
+    ASSERT_NE(TopHost(), nullptr);
+
+    ZentrikTooling::SkipSignIn skip;
+    EXPECT_EQ(SkipSignIn(skip), (std::vector<std::string>{"/options", "/legal", "/legal"}))
+        << "\"Skip Sign in\", then the check box and \"Next\"";
+    ASSERT_TRUE(FramesUntil([] { return true; }, 0.5));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_TRUE(Zentrik::uiStack.empty());
+    EXPECT_EQ(BVState::GetUser(), std::nullopt);
+    EXPECT_TRUE(tickets.empty());
+    EXPECT_EQ(EventCount("cta_skip_login"), 1u);
+    EXPECT_EQ(EventCount("login"), 0u);
+    EXPECT_EQ(ZentrikHost::UserDefaults().GetBool(BVState::PrefixedKey(BVState::Key::acceptedLaunchTerms)), true);
+    EXPECT_EQ(skip.Step(), ZentrikTooling::SkipSignIn::eProgress::Done) << "one skip only";
+}
+
+TEST_F(SignInEndToEndTest, AHeadlessRunThatSkipsWithTheLaunchTermsAcceptedTapsOnlySkip) {
+    ZentrikHost::UserDefaults().SetBool(BVState::PrefixedKey(BVState::Key::acceptedLaunchTerms), true);
+    Zentrik::login("{zentrik:nexora.gameload}", [this] { ++completions; });
+    ASSERT_NE(TopHost(), nullptr);
+
+    ZentrikTooling::SkipSignIn skip;
+    EXPECT_EQ(SkipSignIn(skip), std::vector<std::string>{"/options"});
+    ASSERT_TRUE(FramesUntil([] { return true; }, 0.5));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_TRUE(Zentrik::uiStack.empty());
+    EXPECT_EQ(BVState::GetUser(), std::nullopt);
+    EXPECT_EQ(EventCount("login"), 0u);
+    for (const auto& event : host.analytics.Events()) {
+        EXPECT_NE(event.parameters, (cDynamicValue::Map{{"screen_name", "Policy Acceptance"}})) << "no legal screen";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/vellum/app/Component.h"
+#include "platform/host/vellum/app/DrawnText.h"
 
 std::unique_ptr<cAppInstance> cAppInstance::Create(iEngineLink& engine, sAppStart start, std::string& error) {
     std::unique_ptr<cFontSet> fonts = cFontSet::Load(start.assetFolder, error);
@@ -191,6 +192,12 @@ void cAppInstance::Draw(const sPixelRect& target) {
     if (!mPainter->Begin(target, mMetrics.scale)) return;
     mRoot->Paint(*mPainter, {});
     mPainter->End();
+}
+
+std::optional<sRect> cAppInstance::FindDrawnText(std::string_view text) {
+    if (mStopped || !mRoot) return std::nullopt;
+    Update();
+    return ::FindDrawnText(*mRoot, text);
 }
 
 bool cAppInstance::PushRoute(std::string_view route) { return mRouteHost != nullptr && mRouteHost->PushRoute(route); }

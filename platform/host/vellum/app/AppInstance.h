@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ public:
     void Update();
     void Pointer(const sPointerInput& input);
     void Draw(const sPixelRect& target);
+    // For tooling that drives the UI as a person would: where the text
+    // shows, after the pending rebuilds and layout (see FindDrawnText).
+    std::optional<sRect> FindDrawnText(std::string_view text);
 
     void SetRouteHost(iRouteHost* host) { mRouteHost = host; }
     bool PushRoute(std::string_view route);

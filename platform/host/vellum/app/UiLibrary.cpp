@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,15 @@ int32_t PopRoute(void* app) {
     return popped ? 1 : 0;
 }
 
+int32_t FindDrawnText(void* app, VellumText text, VellumRect* rect) {
+    cUiLibraryInstance& instance = Instance(app);
+    std::optional<sRect> found;
+    instance.Guard("finding a text", [&] { found = instance.app->FindDrawnText(View(text)); });
+    if (!found) return 0;
+    *rect = {found->x, found->y, found->width, found->height};
+    return 1;
+}
+
 }  // namespace
 
 void* StartUiLibrary(std::span<const sUiEntryPoint> entryPoints, const VellumEngineCalls* calls,
@@ -159,5 +169,6 @@ VellumAppInterface MakeUiLibraryInterface(void* (*start)(const VellumEngineCalls
     table.draw = &Draw;
     table.pushRoute = &PushRoute;
     table.popRoute = &PopRoute;
+    table.findDrawnText = &FindDrawnText;
     return table;
 }

@@ -161,4 +161,10 @@ bool cVellumEngine::PushRoute(std::string_view route) { return mLibrary.pushRout
 
 bool cVellumEngine::PopRoute() { return mLibrary.popRoute(mApp) != 0; }
 
+std::optional<VellumRect> cVellumEngine::FindDrawnText(std::string_view text) {
+    VellumRect rect{};
+    if (mLibrary.findDrawnText(mApp, Text(text), &rect) == 0) return std::nullopt;
+    return rect;
+}
+
 size_t cVellumEngine::PendingMessages() const { return mMailbox->toApp.size() + mMailbox->toHost.size(); }

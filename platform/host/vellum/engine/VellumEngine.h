@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,6 +95,10 @@ public:
     void Draw(const VellumDrawTarget& target);
     bool PushRoute(std::string_view route);
     bool PopRoute();
+    // For tooling that drives the UI as a person would: where, in logical
+    // pixels of the view, the text that reads `text` shows and a pointer
+    // reaches it; none when no such text is drawn.
+    std::optional<VellumRect> FindDrawnText(std::string_view text);
 
     // Messages waiting in both directions.
     size_t PendingMessages() const;

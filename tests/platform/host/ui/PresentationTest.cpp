@@ -269,4 +269,44 @@ TEST_F(PresentationTest, PointersGoToTheTopWindowAndModalScreensHoldThem) {
     EXPECT_EQ(screen->pointers.size(), 2u);
 }
 
+TEST_F(PresentationTest, TextsAreFoundWhereTheTopFullyShownControllerOfAWindowShowsThem) {
+    windows.SetMainScreen({100, 100, 1});
+    game->texts["Play"] = {10, 10, 20, 10};
+    EXPECT_EQ(windows.FindDrawnText("Play"), (sRect{10, 10, 20, 10}));
+    EXPECT_EQ(windows.FindDrawnText("Next"), std::nullopt);
+
+    auto screen = MakeRecording("screen");
+    screen->texts["Next"] = {5, 5, 10, 10};
+    game->Present(screen, true);
+    queue.Run(10.0 + kFade / 2.0);
+    EXPECT_EQ(windows.FindDrawnText("Next"), std::nullopt) << "still fading in";
+    EXPECT_EQ(windows.FindDrawnText("Play"), std::nullopt) << "below the screen, which takes the pointers";
+    queue.Run(10.0 + kFade);
+    EXPECT_EQ(windows.FindDrawnText("Next"), (sRect{5, 5, 10, 10}));
+
+    // A window's texts are in the main screen's points, cut at its frame.
+    auto top = windows.MakeWindow({50, 50, 50, 50});
+    auto topRoot = MakeRecording("top", true);
+    topRoot->texts["Wide"] = {40, 0, 30, 10};
+    top->SetRootViewController(topRoot);
+    top->SetLevel(kWindowLevelNormal + 2.0);
+    top->SetHidden(false);
+    EXPECT_EQ(windows.FindDrawnText("Wide"), (sRect{90, 50, 10, 10}));
+
+    // A modal window above holds the pointers inside its frame.
+    auto modal = windows.MakeWindow({0, 0, 40, 40});
+    modal->SetRootViewController(MakeRecording("modal root"));
+    modal->SetLevel(kWindowLevelNormal + 1.0);
+    modal->SetHidden(false);
+    EXPECT_EQ(windows.FindDrawnText("Next"), (sRect{5, 5, 10, 10})) << "a root alone hides nothing";
+    modal->RootViewController()->Present(MakeRecording("modal screen"), false);
+    queue.Run(20.0);
+    EXPECT_EQ(windows.FindDrawnText("Next"), std::nullopt);
+    modal->SetHidden(true);
+    EXPECT_EQ(windows.FindDrawnText("Next"), (sRect{5, 5, 10, 10}));
+
+    game->Dismiss(true);
+    EXPECT_EQ(windows.FindDrawnText("Next"), std::nullopt) << "on its way out";
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // View controllers for the tests of the host's windows: one that records
-// what it draws and the pointer events it gets, and a window system on a
-// main queue the test drives.
+// what it draws and the pointer events it gets and shows the texts it is
+// given, and a window system on a main queue the test drives.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,17 @@ public:
         pointers.push_back(event);
         return takesPointers;
     }
+    std::optional<sRect> FindDrawnText(std::string_view text) override {
+        const auto found = texts.find(std::string(text));
+        if (found == texts.end()) return std::nullopt;
+        return found->second;
+    }
 
     std::string name;
     bool takesPointers;
     std::vector<double> drawn;  // the opacity of every drawing
     std::vector<VellumPointerEvent> pointers;
+    std::map<std::string, sRect> texts;  // where each shows, in the window's points
 };
 
 inline std::shared_ptr<cRecordingViewController> MakeRecording(std::string name = {}, bool takesPointers = false) {

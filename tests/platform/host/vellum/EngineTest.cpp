@@ -185,4 +185,25 @@ TEST(EngineTest, PushedRoutesFadeInAndPopsFadeOut) {
         << "the newer screen ended as the owner, so the entry went though the older one stays";
 }
 
+TEST(EngineTest, DrawnTextsAreFoundThroughTheLibrarysInterfaceOnThePageOnTop) {
+    cUiEngineHarness ui("/legal", 100, 100);
+    ASSERT_TRUE(ui.engine) << ui.startError;
+    ui.SetState("LegalScreen.setState", {{"heading", "First"}});
+    ui.Turns(1);
+    const std::optional<VellumRect> first = ui.engine->FindDrawnText("First");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->x, 0.0);
+    EXPECT_EQ(first->y, 40.0) << "below the 40-point marker";
+    EXPECT_GT(first->width, 0.0);
+    EXPECT_GT(first->height, 0.0);
+    EXPECT_FALSE(ui.engine->FindDrawnText("Second"));
+
+    ASSERT_TRUE(ui.engine->PushRoute("/two"));
+    ui.Turns(1);
+    ui.SetState("LegalScreen.setState", {{"heading", "Second"}});
+    ui.Turns(1);  // part of the fade: both pages show, the older one takes no pointer
+    EXPECT_TRUE(ui.engine->FindDrawnText("Second"));
+    EXPECT_FALSE(ui.engine->FindDrawnText("First"));
+}
+
 }  // namespace
