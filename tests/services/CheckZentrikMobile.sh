@@ -11,7 +11,9 @@ stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
                  'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
-                 'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
+                 'ZentrikHost::ReportAudioInterruption(' 'ZentrikHost::GameControllerConnected(' \
+                 'ZentrikHost::GameControllerDisconnected(' 'ZentrikHost::GameControllerReading(' \
+                 'Zentrik::joypad()' 'Zentrik::joypads()' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
                  'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
                  'Zentrik::showDialog(' 'Zentrik::requestReviewPotentially()' 'Zentrik::showOtherGames(' \
