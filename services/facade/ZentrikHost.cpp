@@ -195,6 +195,12 @@ cUrlLoader& ZentrikHost::UrlLoader() {
     return loader;
 }
 
+iNetworkReachability& ZentrikHost::NetworkReachability() {
+    if (iNetworkReachability* replaced = Replaced(&sZentrikHostLayers::networkReachability)) return *replaced;
+    static cHostNetworkReachability reachability;
+    return reachability;
+}
+
 const iWallClock& ZentrikHost::WallClock() {
     if (const iWallClock* replaced = Replaced(&sZentrikHostLayers::wallClock)) return *replaced;
     static const cSystemWallClock clock;
@@ -296,6 +302,7 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.reviewPrompt, mPrevious->reviewPrompt);
         keep(mLayers.vellumEngines, mPrevious->vellumEngines);
         keep(mLayers.gameControllers, mPrevious->gameControllers);
+        keep(mLayers.networkReachability, mPrevious->networkReachability);
     }
     InstalledLayers().store(&mLayers);
 }

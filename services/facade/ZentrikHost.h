@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/net/NetworkReachability.h"
 #include "platform/host/net/UrlLoader.h"
 #include "platform/host/system/AnalyticsRecorder.h"
 #include "platform/host/system/AudioSession.h"
@@ -108,6 +109,8 @@ public:
     // The loader of every request the library sends, made on first use;
     // it trusts the system's CA store.
     static cUrlLoader& UrlLoader();
+    // Network reachability from the kernel's tables, made on first use.
+    static iNetworkReachability& NetworkReachability();
     static const iWallClock& WallClock();
     // The application's folder among the user's caches: files it may lose
     // and make again (DefaultCachesFolder for the running application, its
@@ -163,6 +166,7 @@ struct sZentrikHostLayers {
     cReviewPrompt* reviewPrompt = nullptr;
     cVellumEngineGroup* vellumEngines = nullptr;
     cGameControllers* gameControllers = nullptr;
+    iNetworkReachability* networkReachability = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

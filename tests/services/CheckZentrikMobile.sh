@@ -1,19 +1,21 @@
 #!/bin/sh
 # Checks the built services library: every symbol it exports belongs to the
-# facade (Zentrik or ZentrikHost), the facade's operations are among them,
-# and the asset folder with its configuration lies beside it.
+# facade (Zentrik, ZentrikHost, or the Reachability it offers its clients),
+# the facade's operations are among them, and the asset folder with its
+# configuration lies beside it.
 # usage: CheckZentrikMobile.sh <libZentrikMobile.so>
 set -eu
 library="$1"
 exports="$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)"
 echo "$exports"
-stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost)::' || true)"
+stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost|Reachability)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
                  'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
                  'ZentrikHost::ReportAudioInterruption(' 'ZentrikHost::GameControllerConnected(' \
                  'ZentrikHost::GameControllerDisconnected(' 'ZentrikHost::GameControllerReading(' \
-                 'Zentrik::joypad()' 'Zentrik::joypads()' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
+                 'Zentrik::joypad()' 'Zentrik::joypads()' 'Reachability::MakeForInternet(' \
+                 'Reachability::startNotifier()' 'Reachability::connection()' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
                  'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
                  'Zentrik::showDialog(' 'Zentrik::requestReviewPotentially()' 'Zentrik::showOtherGames(' \

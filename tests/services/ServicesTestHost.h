@@ -68,6 +68,7 @@ public:
     cRecordingUrlOpener urlOpener;
     cReviewPrompt reviewPrompt;
     cGameControllers gameControllers{notificationCenter};
+    cTestNetworkReachability networkReachability;
 
     // The library's process-wide state as at process start; the stores
     // (the doubles above) keep what they hold.
@@ -121,6 +122,6 @@ private:
                                &keychain,        nullptr,            &wallClock,
                                nullptr,          &analytics,         &audioSession,
                                &windows,         &urlOpener,         &reviewPrompt,
-                               nullptr,          &gameControllers};
+                               nullptr,          &gameControllers,   &networkReachability};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };
