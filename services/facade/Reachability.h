@@ -15,6 +15,7 @@
 // waits for that queue. The source holds the object only weakly, so it may
 // end while its notifier runs.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,8 +117,8 @@ public:
     NetworkUnreachable whenUnreachable;
     // Kept for callers; no rule reads it.
     const bool reachableOnWWAN = true;
-    // When false, a cellular connection counts as unavailable.
-    bool allowsCellularConnection = true;
+    // When false, a cellular connection counts as unavailable. Any thread.
+    std::atomic<bool> allowsCellularConnection{true};
     // Where kReachabilityChanged is posted; at first the host's centre,
     // which must outlive the object.
     cNotificationCenter* notificationCenter;
