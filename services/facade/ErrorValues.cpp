@@ -1,5 +1,7 @@
 #include "services/facade/ErrorValues.h"
 
+#include <arpa/inet.h>
+
 namespace {
 
 const char* CaseName(GCError::eCase errorCase) {
@@ -26,4 +28,23 @@ std::string GCError::Describe() const {
 
 GCError::operator sPlatformError() const {
     return {"ZentrikMobile.GCError", static_cast<int64_t>(mCase), mText};
+}
+
+ReachabilityError::ReachabilityError(eCase errorCase, int32_t code, const sockaddr_in& address, std::string hostname)
+    : mCase(errorCase), mCode(code), mAddress(address), mHostname(std::move(hostname)) {
+    static constexpr const char* kNames[] = {"failedToCreateWithAddress", "failedToCreateWithHostname",
+                                             "unableToSetCallback", "unableToSetDispatchQueue", "unableToGetFlags"};
+    mDescription = std::string("ReachabilityError.") + kNames[static_cast<size_t>(mCase)] + "(";
+    if (mCase == eCase::failedToCreateWithAddress) {
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &mAddress.sin_addr, text, sizeof text);
+        mDescription += std::string(text) + ", ";
+    } else if (mCase == eCase::failedToCreateWithHostname) {
+        mDescription += mHostname + ", ";
+    }
+    mDescription += std::to_string(mCode) + ")";
+}
+
+ReachabilityError::operator sPlatformError() const {
+    return {"ZentrikMobile.ReachabilityError", static_cast<int64_t>(mCase), mDescription};
 }

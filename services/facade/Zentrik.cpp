@@ -5,6 +5,7 @@
 
 #include "services/account/ZentrikUser.h"
 #include "services/facade/GCAudioLogic.h"
+#include "services/facade/GCJoypadManager.h"
 #include "services/facade/Environment.h"
 #include "services/facade/Lang.h"
 #include "services/facade/ZentrikHost.h"
@@ -62,6 +63,13 @@ cCurrentEnvironment& CurrentEnvironment() {
 std::unique_ptr<GCAudioLogic>& AudioLogicSlot() {
     static auto* logic = new std::unique_ptr<GCAudioLogic>();
     return *logic;
+}
+
+// Never destroyed, as the audio logic: the manager observes the host's
+// notification centre.
+std::shared_ptr<GCJoypadManager>& JoypadManagerSlot() {
+    static auto* manager = new std::shared_ptr<GCJoypadManager>();
+    return *manager;
 }
 
 }  // namespace
@@ -129,6 +137,22 @@ iAudioLogic& Zentrik::audioLogic() {
 }
 
 void Zentrik::endAudioLogic() { AudioLogicSlot().reset(); }
+
+std::shared_ptr<GCJoypadState> Zentrik::joypad() { return joypadManager().joypad0(); }
+
+std::vector<std::shared_ptr<GCJoypadState>> Zentrik::joypads() { return joypadManager().joypads(); }
+
+GCJoypadManager& Zentrik::joypadManager() {
+    // Reads of the facade's properties may come from any thread before the
+    // main thread settles; the manager is made once.
+    static std::mutex making;
+    std::lock_guard lock(making);
+    std::shared_ptr<GCJoypadManager>& manager = JoypadManagerSlot();
+    if (!manager) manager = GCJoypadManager::Make(ZentrikHost::GameControllers(), ZentrikHost::NotificationCenter());
+    return *manager;
+}
+
+void Zentrik::endJoypadManager() { JoypadManagerSlot().reset(); }
 
 const Log& Zentrik::mainLog() {
     static const Log log("Main");

@@ -32,6 +32,8 @@ class BVFileSystem;
 class BVGameEvents;
 class BVScores;
 class Environment;
+class GCJoypadManager;
+class GCJoypadState;
 class cViewController;
 class cWindow;
 class ZentrikUser;
@@ -133,6 +135,11 @@ public:
     ZENTRIK_EXPORT static void setGameSoundFxVolume(float volume);
     // True while a library screen is up.
     ZENTRIK_EXPORT static bool pauseGameplay();
+    // The game-controller manager's state of player index 0, the first of
+    // joypads; the manager is made on the first read of either. Main thread.
+    ZENTRIK_EXPORT static std::shared_ptr<GCJoypadState> joypad();
+    // The manager's states, element i that of player index i. Main thread.
+    ZENTRIK_EXPORT static std::vector<std::shared_ptr<GCJoypadState>> joypads();
 
     // Puts a library screen in front of the game: from the game's window,
     // or, in window mode or without a window of the game's, from a window
@@ -250,6 +257,13 @@ public:
     // Ends the audio logic with its observation and poll, for a test whose
     // host layers end; the next use makes a new one.
     static void endAudioLogic();
+    // The one game-controller manager, on the host's controllers and
+    // notification centre, made on first use and kept for the life of the
+    // process.
+    static GCJoypadManager& joypadManager();
+    // Ends it, for a test whose host layers end; the next use makes a new
+    // one.
+    static void endJoypadManager();
 
     // The facade's own log, tag "Main".
     static const Log& mainLog();

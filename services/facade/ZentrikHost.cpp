@@ -88,6 +88,16 @@ void ZentrikHost::ReportApplicationEvent(eApplicationEvent event) {
 
 void ZentrikHost::ReportAudioInterruption(eAudioInterruption type) { PostAudioInterruption(NotificationCenter(), type); }
 
+void ZentrikHost::GameControllerConnected(int64_t id, bool extendedGamepad) {
+    GameControllers().Connect(id, extendedGamepad);
+}
+
+void ZentrikHost::GameControllerDisconnected(int64_t id) { GameControllers().Disconnect(id); }
+
+void ZentrikHost::GameControllerReading(int64_t id, const sGamepadReading& reading) {
+    GameControllers().Update(id, reading);
+}
+
 cMainQueue& ZentrikHost::MainQueue() {
     if (cMainQueue* replaced = Replaced(&sZentrikHostLayers::mainQueue)) return *replaced;
     static cMainQueue queue;
@@ -114,6 +124,12 @@ cCrashReporter& ZentrikHost::CrashReporter() {
     if (cCrashReporter* replaced = Replaced(&sZentrikHostLayers::crashReporter)) return *replaced;
     static cCrashReporter reporter;
     return reporter;
+}
+
+cGameControllers& ZentrikHost::GameControllers() {
+    if (cGameControllers* replaced = Replaced(&sZentrikHostLayers::gameControllers)) return *replaced;
+    static cGameControllers controllers(NotificationCenter());
+    return controllers;
 }
 
 iAudioSession& ZentrikHost::AudioSession() {
@@ -177,6 +193,12 @@ cUrlLoader& ZentrikHost::UrlLoader() {
     MainQueue();
     static cUrlLoader loader;
     return loader;
+}
+
+iNetworkReachability& ZentrikHost::NetworkReachability() {
+    if (iNetworkReachability* replaced = Replaced(&sZentrikHostLayers::networkReachability)) return *replaced;
+    static cHostNetworkReachability reachability;
+    return reachability;
 }
 
 const iWallClock& ZentrikHost::WallClock() {
@@ -279,6 +301,8 @@ cZentrikHostOverride::cZentrikHostOverride(const sZentrikHostLayers& layers)
         keep(mLayers.urlOpener, mPrevious->urlOpener);
         keep(mLayers.reviewPrompt, mPrevious->reviewPrompt);
         keep(mLayers.vellumEngines, mPrevious->vellumEngines);
+        keep(mLayers.gameControllers, mPrevious->gameControllers);
+        keep(mLayers.networkReachability, mPrevious->networkReachability);
     }
     InstalledLayers().store(&mLayers);
 }

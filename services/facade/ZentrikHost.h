@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/net/NetworkReachability.h"
 #include "platform/host/net/UrlLoader.h"
 #include "platform/host/system/AnalyticsRecorder.h"
 #include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/GameControllers.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/MainScreen.h"
@@ -72,6 +74,15 @@ public:
     // The system interrupted the application's audio or gave it back, posted
     // at once on the notification centre. Main thread.
     ZENTRIK_EXPORT static void ReportAudioInterruption(eAudioInterruption type);
+    // The shell's game controllers, by an id of its own that stays the same
+    // while the controller is attached: one was attached, with or without
+    // the extended gamepad profile (an id already attached changes nothing);
+    // one went away; the current reading of one with the extended profile,
+    // sticks and pad -1 to 1 with up positive, triggers and buttons 0 to 1.
+    // Main thread.
+    ZENTRIK_EXPORT static void GameControllerConnected(int64_t id, bool extendedGamepad);
+    ZENTRIK_EXPORT static void GameControllerDisconnected(int64_t id);
+    ZENTRIK_EXPORT static void GameControllerReading(int64_t id, const sGamepadReading& reading);
 
     static cMainQueue& MainQueue();
     static cNotificationCenter& NotificationCenter();
@@ -79,6 +90,8 @@ public:
     // or "ZentrikMobile" without one) with the category "ZentrikMobile".
     static iSystemLog& SystemLog();
     static cCrashReporter& CrashReporter();
+    // The game controllers the shell reports, posting on NotificationCenter.
+    static cGameControllers& GameControllers();
     static iAudioSession& AudioSession();
     // The running application's file (DefaultUserDefaultsFile).
     static iUserDefaults& UserDefaults();
@@ -96,6 +109,8 @@ public:
     // The loader of every request the library sends, made on first use;
     // it trusts the system's CA store.
     static cUrlLoader& UrlLoader();
+    // Network reachability from the kernel's tables, made on first use.
+    static iNetworkReachability& NetworkReachability();
     static const iWallClock& WallClock();
     // The application's folder among the user's caches: files it may lose
     // and make again (DefaultCachesFolder for the running application, its
@@ -150,6 +165,8 @@ struct sZentrikHostLayers {
     iUrlOpener* urlOpener = nullptr;
     cReviewPrompt* reviewPrompt = nullptr;
     cVellumEngineGroup* vellumEngines = nullptr;
+    cGameControllers* gameControllers = nullptr;
+    iNetworkReachability* networkReachability = nullptr;
 };
 
 // While alive, the host hands out the given layers. Overrides nest: ending

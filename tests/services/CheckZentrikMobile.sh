@@ -1,18 +1,22 @@
 #!/bin/sh
 # Checks the built services library: every symbol it exports belongs to the
-# facade (Zentrik, ZentrikHost, or ZentrikTooling for the test tooling), the
-# facade's operations are among them, and the asset folder with its
+# facade (Zentrik, ZentrikHost, ZentrikTooling for the test tooling, or the
+# Reachability it offers its clients), the facade's operations are among
+# them, and the asset folder with its
 # configuration lies beside it.
 # usage: CheckZentrikMobile.sh <libZentrikMobile.so>
 set -eu
 library="$1"
 exports="$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)"
 echo "$exports"
-stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost|ZentrikTooling)::' || true)"
+stray="$(echo "$exports" | grep -v -E '^(Zentrik|ZentrikHost|ZentrikTooling|Reachability)::' || true)"
 [ -z "$stray" ] || { echo "exported beyond the facade:" >&2; echo "$stray" >&2; exit 1; }
 for operation in 'ZentrikHost::RunMainQueue(double)' 'ZentrikHost::ReportApplicationEvent(' \
                  'ZentrikHost::SetMainScreen(' 'ZentrikHost::DrawWindows(' 'ZentrikHost::PointerEvent(' \
-                 'ZentrikHost::ReportAudioInterruption(' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
+                 'ZentrikHost::ReportAudioInterruption(' 'ZentrikHost::GameControllerConnected(' \
+                 'ZentrikHost::GameControllerDisconnected(' 'ZentrikHost::GameControllerReading(' \
+                 'Zentrik::joypad()' 'Zentrik::joypads()' 'Reachability::MakeForInternet(' \
+                 'Reachability::startNotifier()' 'Reachability::connection()' 'Zentrik::setLocalePriority(' 'Zentrik::nexoraEnvironment' \
                  'Zentrik::setup(' 'Zentrik::zentrikUserID' 'Zentrik::pauseGameplay()' 'Zentrik::gameSoundFxVolume()' \
                  'Zentrik::checkAuthTokenValidity(' 'Zentrik::applicationOpenUrl(' 'Zentrik::showUI(' 'Zentrik::removeUI(' \
                  'Zentrik::showDialog(' 'Zentrik::requestReviewPotentially()' 'Zentrik::showOtherGames(' \

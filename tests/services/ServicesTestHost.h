@@ -12,6 +12,7 @@
 
 #include "platform/host/system/AudioSession.h"
 #include "platform/host/system/CrashReporter.h"
+#include "platform/host/system/GameControllers.h"
 #include "platform/host/system/Keychain.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/host/system/NotificationCenter.h"
@@ -66,6 +67,8 @@ public:
     cWindowSystem windows{mainQueue};
     cRecordingUrlOpener urlOpener;
     cReviewPrompt reviewPrompt;
+    cGameControllers gameControllers{notificationCenter};
+    cTestNetworkReachability networkReachability;
 
     // The library's process-wide state as at process start; the stores
     // (the doubles above) keep what they hold.
@@ -105,6 +108,7 @@ public:
         Zentrik::tickCount = 0;
         Zentrik::secondsCount = 0;
         Zentrik::endAudioLogic();
+        Zentrik::endJoypadManager();
         Zentrik::gameevents().mapping.reset();
         Zentrik::gameevents().debugEnabled = false;
     }
@@ -117,6 +121,7 @@ private:
                                &preferredLanguages, &settings,    nullptr,
                                &keychain,        nullptr,            &wallClock,
                                nullptr,          &analytics,         &audioSession,
-                               &windows,         &urlOpener,         &reviewPrompt};
+                               &windows,         &urlOpener,         &reviewPrompt,
+                               nullptr,          &gameControllers,   &networkReachability};
     std::optional<cZentrikHostOverride> mOverride{std::in_place, mLayers};
 };

@@ -21,7 +21,7 @@ void cNotificationCenter::Remove(uint64_t id) {
     mObservers.erase(found);
 }
 
-void cNotificationCenter::Post(std::string_view name, const cDynamicValue& userInfo) {
+void cNotificationCenter::Post(std::string_view name, const cDynamicValue& userInfo, const void* object) {
     std::vector<std::shared_ptr<sObserver>> receivers;
     {
         std::lock_guard lock(mMutex);
@@ -30,7 +30,7 @@ void cNotificationCenter::Post(std::string_view name, const cDynamicValue& userI
         }
     }
     if (receivers.empty()) return;
-    const sNotification notification{std::string(name), userInfo};
+    const sNotification notification{std::string(name), userInfo, object};
     for (const auto& observer : receivers) {
         if (observer->active) observer->handler(notification);
     }

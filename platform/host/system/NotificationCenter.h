@@ -18,6 +18,9 @@
 struct sNotification {
     std::string name;
     cDynamicValue userInfo;
+    // The object the notification is about, compared by identity only; null
+    // when it is about none.
+    const void* object = nullptr;
 };
 
 class cNotificationCenter {
@@ -36,7 +39,7 @@ public:
     [[nodiscard]] Observation AddObserver(std::string name, Handler handler);
     // Calls every observer of the name that is registered when the post
     // begins and has not ended by the time its turn comes.
-    void Post(std::string_view name, const cDynamicValue& userInfo = {});
+    void Post(std::string_view name, const cDynamicValue& userInfo = {}, const void* object = nullptr);
 
     size_t ObserverCount(std::string_view name) const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/facade/GCJoypadState.h"
 #include "tests/services/ServicesTestHost.h"
 
 namespace {
@@ -63,6 +64,30 @@ TEST(ZentrikHostTest, TheShellsEventsArePostedOnTheNotificationCentre) {
     EXPECT_EQ(interruptions, (std::vector<cDynamicValue>{
                                  cDynamicValue::Map{{"AVAudioSessionInterruptionTypeKey", 1}},
                                  cDynamicValue::Map{{"AVAudioSessionInterruptionTypeKey", 0}}}));
+}
+
+TEST(ZentrikHostTest, TheShellsControllersFeedTheControllersLayerAndItsStates) {
+    cServicesTestHost host;
+    EXPECT_EQ(&ZentrikHost::GameControllers(), &host.gameControllers);
+    ZentrikHost::GameControllerConnected(11, false);
+    ZentrikHost::GameControllerConnected(12, true);
+    ASSERT_EQ(host.gameControllers.Controllers().size(), 2u);
+    EXPECT_EQ(host.gameControllers.Controllers()[0]->ExtendedGamepad(), nullptr);
+
+    sGamepadReading reading;
+    reading.leftStickY = 1.0f;  // full up
+    reading.dPadX = -1.0f;
+    reading.rightTrigger = 0.5f;
+    const std::shared_ptr<GCJoypadState> state = Zentrik::joypad();
+    ZentrikHost::GameControllerConnected(13, true);  // the manager numbers the gamepads
+    ZentrikHost::GameControllerReading(12, reading);
+    EXPECT_EQ(state->leftThumbStickY(), 1.0f);
+    EXPECT_EQ(state->dPadX(), -1.0f);
+    EXPECT_TRUE(state->rightTrigger());
+
+    ZentrikHost::GameControllerDisconnected(12);
+    EXPECT_FALSE(state->connected());
+    EXPECT_TRUE(Zentrik::joypads().at(1)->connected());
 }
 
 TEST(ZentrikHostTest, OverridesNestAndKeepWhatTheyLeaveOut) {

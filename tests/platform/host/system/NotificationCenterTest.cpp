@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,16 @@ TEST(NotificationCenterTest, ObserversOfTheNameAreCalledInRegistrationOrder) {
     center.Post("active");
     center.Post("Active");
     EXPECT_EQ(calls, "1:active;");
+}
+
+TEST(NotificationCenterTest, TheObjectAPostIsAboutReachesItsObservers) {
+    cNotificationCenter center;
+    const int subject = 0;
+    std::vector<const void*> objects;
+    cObservation observer = center.AddObserver("changed", [&](const sNotification& n) { objects.push_back(n.object); });
+    center.Post("changed", {}, &subject);
+    center.Post("changed");
+    EXPECT_EQ(objects, (std::vector<const void*>{&subject, nullptr}));
 }
 
 TEST(NotificationCenterTest, AnObserverEndedDuringAPostIsNotCalled) {
