@@ -107,6 +107,7 @@ public:
         Zentrik::endAudioLogic();
         Zentrik::gameevents().mapping.reset();
         Zentrik::gameevents().debugEnabled = false;
+        Zentrik::gameevents().win.reset();
     }
 
 private:
