@@ -28,8 +28,8 @@ public:
     void Draw(const sViewDraw& draw) override {
         if (draw.painter == nullptr || draw.fonts == nullptr || events.empty()) return;
         // Labels wrap within the screen: the entry's left edge, the label's
-        // inset and a margin on the right.
-        const double limit = std::max(0.0, draw.target.width / draw.scale - 3.0 * kMargin);
+        // inset on both sides and a margin on the right.
+        const double limit = std::max(0.0, draw.target.width / draw.scale - 4.0 * kMargin);
         double top = 0.0;
         for (sEntry& entry : events) {
             LayOutLabel(entry, *draw.fonts, limit);

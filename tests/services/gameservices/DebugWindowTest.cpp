@@ -116,7 +116,7 @@ TEST_F(DebugWindowTest, TenQuickEventsLeaveNineEntriesTheNewestOpaqueEachOlderFa
     }
 }
 
-TEST_F(DebugWindowTest, AnEventWithoutArgumentsIsAOneLinePillAndTouchesPassThrough) {
+TEST_F(DebugWindowTest, AnEntryIsARoundedPillOfOneLinePerArgumentAndTouchesPassThrough) {
     BVGameEvents& events = Zentrik::gameevents();
     events.debugEnabled = true;
     events.event("jump", {});
@@ -129,6 +129,15 @@ TEST_F(DebugWindowTest, AnEventWithoutArgumentsIsAOneLinePillAndTouchesPassThrou
     // Rounded with half the height: the corners stay white.
     EXPECT_TRUE(RgbaNear(PixelOf(pixels, rect.x, rect.y), {255, 255, 255, 255}, 3));
     EXPECT_TRUE(RgbaNear(PixelOf(pixels, rect.Right() - 1.0, rect.Bottom() - 1.0), {255, 255, 255, 255}, 3));
+
+    // One argument allows one line: a value too long for the screen is cut
+    // off there rather than wrapped onto a second.
+    events.event("say", {{"line", std::string(200, 'w') + " and more words after it"}});
+    host.mainQueue.Run(100.0);
+    DrawFrame();
+    const debugWindow::sEntry& said = events.win->events().front();
+    EXPECT_EQ(said.frame.height, rect.height);
+    EXPECT_LE(said.frame.Right(), kWidth - debugWindow::kMargin);
 
     VellumPointerEvent tap{};
     tap.kind = VELLUM_POINTER_DOWN;
