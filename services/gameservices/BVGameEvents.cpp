@@ -57,7 +57,9 @@ cDynamicValue::Map BVGameEvents::recordArguments(const BVConfig::eventConfig& ma
                                                  const cDynamicValue::Map& arguments) {
     cDynamicValue::Map record;
     for (const auto& [argument, recordName] : mapped.logArgs.entries) {
-        if (const auto it = arguments.find(argument); it != arguments.end()) record.insert_or_assign(recordName, it->second);
+        if (const auto it = arguments.find(argument); it != arguments.end()) {
+            record.insert_or_assign(recordName, it->second);
+        }
     }
     return record;
 }

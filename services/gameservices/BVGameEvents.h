@@ -20,10 +20,9 @@
 #include <string_view>
 
 #include "platform/host/system/DynamicValue.h"
-
 #include "services/facade/Log.h"
-#include "services/state/BVConfig.h"
 #include "services/gameservices/DebugWindow.h"
+#include "services/state/BVConfig.h"
 #include "services/state/JsonRecord.h"
 
 class BVGameEvents {
