@@ -4,6 +4,9 @@
 
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
+#include "services/gameservices/BVChallenges.h"
+#include "services/gameservices/BVEventLog.h"
+#include "services/gameservices/BVScores.h"
 #include "services/state/BVState.h"
 
 bool BVGameEvents::StoredDebugSwitch() {
@@ -25,6 +28,40 @@ std::optional<BVGameEvents::Mapping> BVGameEvents::DecodeMapping(std::string_vie
         return std::nullopt;
     }
     return mapping;
+}
+
+void BVGameEvents::event(std::string_view name, const cDynamicValue::Map& arguments) {
+    if (const Mapping* mapped = effectiveMapping()) {
+        if (const BVConfig::eventConfig* record = mapped->Find(name); record != nullptr && Zentrik::eventLog) {
+            Zentrik::eventLog->logEvent(record->logName, recordArguments(*record, arguments));
+        }
+    }
+    Zentrik::challenges().event(name, arguments);
+    Zentrik::scores().event(name, arguments);
+    if (debugEnabled) {
+        if (!win) win = std::make_unique<debugWindow>(ZentrikHost::Windows());
+        win->show(name, arguments);
+    } else {
+        win.reset();
+    }
+    mLog.Info([&] { return std::string(name) + ": " + cDynamicValue(arguments).Describe(); });
+}
+
+const BVGameEvents::Mapping* BVGameEvents::effectiveMapping() const {
+    if (mapping) return &*mapping;
+    if (BVConfig::Current && BVConfig::Current->gameevents) return &*BVConfig::Current->gameevents;
+    return nullptr;
+}
+
+cDynamicValue::Map BVGameEvents::recordArguments(const BVConfig::eventConfig& mapped,
+                                                 const cDynamicValue::Map& arguments) {
+    cDynamicValue::Map record;
+    for (const auto& [argument, recordName] : mapped.logArgs.entries) {
+        if (const auto it = arguments.find(argument); it != arguments.end()) {
+            record.insert_or_assign(recordName, it->second);
+        }
+    }
+    return record;
 }
 
 BVGameEvents& Zentrik::gameevents() {

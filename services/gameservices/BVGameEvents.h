@@ -1,17 +1,27 @@
 #pragma once
 // The services library's entry for gameplay events, one per process
-// (Zentrik::gameevents). What is here so far is its state: whether events
-// show in the developer overlay, and the developer's override of the
-// configured event mapping. Set-up fills both from the store; the facade
-// reads the debug switch again at every life-cycle notification, so it can
-// change while the program runs.
+// (Zentrik::gameevents), for games that report them. Each event, in this
+// order: becomes an event-log record when the effective mapping names it,
+// reaches the armed triggers of the active challenges, then the score
+// lists, shows in the developer overlay while debugging is on, and ends in
+// a log line. Nothing is reported back: a missing mapping, argument or
+// event log only means less on record.
+//
+// Set-up fills the debug switch and the developer's override of the
+// configured mapping from the store; the facade reads the switch again at
+// every life-cycle notification, so it can change while the program runs.
+// The overlay's window is made at the first event seen with the switch on
+// and dropped at the first seen with it off.
 //
 // Main thread only.
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/host/system/DynamicValue.h"
 #include "services/facade/Log.h"
+#include "services/gameservices/DebugWindow.h"
 #include "services/state/BVConfig.h"
 #include "services/state/JsonRecord.h"
 
@@ -33,12 +43,27 @@ public:
     // decode as event names to their mapping records.
     static std::optional<Mapping> DecodeMapping(std::string_view text);
 
+    // Hands one game event to the game services (see above). The overlay's
+    // entry is built on the main queue after this returns.
+    void event(std::string_view name, const cDynamicValue::Map& arguments);
+
+    // The mapping an event's record follows: the override when present, even
+    // an empty one; else the loaded configuration's section; else none (an
+    // event before set-up loaded the configuration is not recorded).
+    const Mapping* effectiveMapping() const;
+    // The record arguments: each argument logArgs names, under its record
+    // name, where the event has it.
+    static cDynamicValue::Map recordArguments(const BVConfig::eventConfig& mapped,
+                                              const cDynamicValue::Map& arguments);
+
     const Log& log() const { return mLog; }
 
     // Show events in the developer overlay.
     bool debugEnabled = false;
     // Overrides the configuration's mapping when present, even when empty.
     std::optional<Mapping> mapping;
+    // The developer overlay while debugging is on and events arrive.
+    std::unique_ptr<debugWindow> win;
 
 private:
     Log mLog{"GameEvents"};

@@ -111,6 +111,7 @@ public:
         Zentrik::endJoypadManager();
         Zentrik::gameevents().mapping.reset();
         Zentrik::gameevents().debugEnabled = false;
+        Zentrik::gameevents().win.reset();
     }
 
 private:

@@ -1,9 +1,22 @@
 #include "platform/host/ui/ViewController.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/host/ui/Window.h"
 #include "platform/host/ui/WindowSystem.h"
+
+namespace {
+
+constinit std::atomic<tRectEdge> gDefaultDeferredEdges{kRectEdgeNone};
+
+}  // namespace
+
+tRectEdge cViewController::DefaultDeferredEdges() { return gDefaultDeferredEdges.load(std::memory_order_relaxed); }
+
+void cViewController::SetDefaultDeferredEdges(tRectEdge edges) {
+    gDefaultDeferredEdges.store(edges & kRectEdgeAll, std::memory_order_relaxed);
+}
 
 std::shared_ptr<cWindow> cViewController::Window() const {
     const cViewController* bottom = this;

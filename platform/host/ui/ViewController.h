@@ -56,6 +56,15 @@ inline constexpr tInterfaceOrientationMask kOrientationLandscapeLeft = 1u << 4;
 inline constexpr tInterfaceOrientationMask kOrientationAll = 30;
 inline constexpr tInterfaceOrientationMask kOrientationAllButUpsideDown = 26;
 
+// A set of screen edges, one bit each.
+using tRectEdge = uint32_t;
+inline constexpr tRectEdge kRectEdgeNone = 0;
+inline constexpr tRectEdge kRectEdgeTop = 1u << 0;
+inline constexpr tRectEdge kRectEdgeLeft = 1u << 1;
+inline constexpr tRectEdge kRectEdgeBottom = 1u << 2;
+inline constexpr tRectEdge kRectEdgeRight = 1u << 3;
+inline constexpr tRectEdge kRectEdgeAll = 15;
+
 // What a view controller draws into: its window's rectangle of the current
 // framebuffer, at the main screen's scale, with the opacity of its fade. The
 // painter is null when the window system has no fonts.
@@ -87,6 +96,17 @@ public:
     virtual eStatusBarStyle PreferredStatusBarStyle() const { return eStatusBarStyle::Default; }
     virtual bool PrefersStatusBarHidden() const { return false; }
     virtual bool ShouldAutorotate() const { return true; }
+    // The edges on which the system's own edge gestures wait for a second
+    // swipe while the controller is shown, so that the first reaches the
+    // application. A subclass may choose its own set; every other controller
+    // reports the class's default.
+    virtual tRectEdge PreferredScreenEdgesDeferringSystemGestures() const { return DefaultDeferredEdges(); }
+
+    // The class's default set for the whole process: none, as the platform
+    // has it, until a library loaded into the application changes it. Any
+    // thread (a library's load hook runs on whichever thread loads it).
+    static tRectEdge DefaultDeferredEdges();
+    static void SetDefaultDeferredEdges(tRectEdge edges);
 
     // Presents vc over this controller's chain. Refused (false, and the
     // completion never runs) when vc is null, this controller, already

@@ -75,9 +75,14 @@ void cParagraph::Shape(const cFontSet& fonts, std::span<const sTextSpan> spans, 
                 const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
                 for (unsigned i = 0; i < count; ++i) {
                     const char at = infos[i].cluster < piece.size() ? piece[infos[i].cluster] : '\0';
+                    if (at == '\t') {
+                        // The font has no glyph for it: its stand-in would show.
+                        mItems.push_back({0, kTabAdvance * textScale, 0.0, 0.0, index, true, false, true});
+                        continue;
+                    }
                     mItems.push_back({infos[i].codepoint, positions[i].x_advance * scale,
                                       positions[i].x_offset * scale, positions[i].y_offset * scale, index,
-                                      at == ' ' || at == '\t', false});
+                                      at == ' ', false});
                 }
             }
             if (lineEnd == std::string_view::npos) break;
@@ -190,6 +195,10 @@ void cParagraph::Place(const cFontSet& fonts, std::span<const sTextSpan> spans, 
                 runX = x;
             }
             if (item.forcedBreak) continue;
+            if (item.blank) {
+                x += item.advance;
+                continue;
+            }
             const sTextStyle& style = styleOf(item.span);
             mGlyphs.push_back({item.glyph, static_cast<float>(x + item.offsetX),
                                static_cast<float>(baseline - item.offsetY),

@@ -4,6 +4,9 @@
 // between characters; "\n" always breaks). Positions are logical pixels from
 // the paragraph's top-left corner; drawing turns them into pixels.
 //
+// A tab draws nothing and advances by kTabAdvance, which puts text after a
+// tab at a line's start on the first tab stop; it aligns to no later stop.
+//
 // Its width is that of its longest line, at most the width it was given;
 // lines are aligned within it. A line's height is the largest among its
 // spans: the size times the line height where a span gives one (its ascent
@@ -73,6 +76,9 @@ struct sSpanBox {
 
 class cParagraph {
 public:
+    // In logical pixels, at a text scale of 1.
+    static constexpr double kTabAdvance = 28.0;
+
     void Layout(const cFontSet& fonts, std::span<const sTextSpan> spans, double maxWidth, eTextAlign align,
                 double textScale);
 
@@ -94,6 +100,7 @@ private:
         uint16_t span;
         bool space;       // a break may follow; does not count at a line's end
         bool forcedBreak; // "\n": ends the line, draws nothing
+        bool blank = false;  // a tab: advances, draws nothing
     };
     struct sLine {
         size_t begin;

@@ -3,6 +3,7 @@
 #include "platform/host/vellum/app/Decoration.h"
 #include "platform/host/vellum/app/Layout.h"
 #include "platform/host/vellum/app/TextView.h"
+#include "platform/host/vellum/text/Paragraph.h"
 #include "tests/platform/host/vellum/ToolkitHarness.h"
 
 namespace {
@@ -49,6 +50,27 @@ TEST_F(LayoutTest, StacksPaddingAlignAndSizedBoxes) {
     EXPECT_EQ(app->Root()->Children()[0]->size, (sSize{60, 40}));
     app->Run(Center(SizedBox(30, 20, Block("held", 100, 100))));
     EXPECT_EQ(RectOf(*app, "held"), (sRect{85, 40, 30, 20}));
+}
+
+TEST(ParagraphTest, ATabIsAnUndrawnBlankReachingTheFirstTabStop) {
+    std::string error;
+    const std::unique_ptr<cFontSet> fonts = cFontSet::Load(MVK_TEST_UI_FONTS, error);
+    ASSERT_NE(fonts, nullptr) << error;
+    const auto layOut = [&](std::string text, double maxWidth, double textScale) {
+        const sTextSpan span{std::move(text), TextStyle(0xFFFFFFFF, 14.0, 700)};
+        cParagraph paragraph;
+        paragraph.Layout(*fonts, std::span(&span, 1), maxWidth, eTextAlign::Left, textScale);
+        return paragraph;
+    };
+    const cParagraph plain = layOut("ab\nx", kUnbounded, 1.0);
+    const cParagraph tabbed = layOut("ab\n\tx", kUnbounded, 1.0);
+    ASSERT_EQ(tabbed.Glyphs().size(), plain.Glyphs().size()) << "nothing drawn for the tab";
+    EXPECT_EQ(tabbed.Glyphs().back().x, plain.Glyphs().back().x + cParagraph::kTabAdvance);
+    EXPECT_EQ(tabbed.LineCount(), 2u);
+    EXPECT_EQ(layOut("\tx", kUnbounded, 2.0).Glyphs().back().x, 2.0 * cParagraph::kTabAdvance);
+    // A line may break after a tab, as after a space.
+    const double word = layOut("word", kUnbounded, 1.0).Width();
+    EXPECT_EQ(layOut("word\tword", word + 1.0, 1.0).LineCount(), 2u);
 }
 
 TEST_F(LayoutTest, TextWrapsToItsRoomAndGrowsWithTheTextScale) {
