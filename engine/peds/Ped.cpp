@@ -729,7 +729,7 @@ void cPed::SetVehicle(cEntity* vehicle, bool notify) {
     // Refreshed before the hold goes: the last release may hand the vehicle
     // to its deletion.
     if (auto* car = dynamic_cast<cVehicle*>(current)) car->RefreshMayUseAttractors();
-    if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || player != nullptr);
+    if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || IsPlayerTypeId(GetTypeId()));
 }
 
 void cPed::ReleaseVehicleHold(cEntity& vehicle, bool handBack) {

@@ -74,7 +74,11 @@ protected:
     // resident sector (ambient entities are not kept outside one).
     cPlayer& AddPlayer(int32_t index, double x, double y, double z = 0.0) {
         MakeSectorResidentAt(Units(x), Units(y));
-        return PlacePlayer(index, {Units(x), Units(y), Units(z)});
+        cPlayer& player = PlacePlayer(index, {Units(x), Units(y), Units(z)});
+        // Dressing a new player draws from the random streams; the spawns
+        // start from the fixture's seed.
+        SeedRandomStreams(0);
+        return player;
     }
 
     static void MakeSectorResidentAt(int32_t x, int32_t y) { SectorGrid().MakeResident(WorldToSector(x, y)); }

@@ -149,7 +149,9 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
         EXPECT_EQ(train.activeSegment, 0);
         EXPECT_GE(train.cooldown, 600);
         EXPECT_LT(train.cooldown, 750);
-        EXPECT_EQ(camera.GetShakeAmplitude(), 819);
+        // 819, decayed once: the player's own process stepped its camera
+        // in the frame of the spawn.
+        EXPECT_EQ(camera.GetShakeAmplitude(), 819 * 3932 / 4096);
         EXPECT_EQ(camera.GetShakeDecay(), 3932);
         ExpectAt(*Front(), c.front);
         ExpectAt(*Rear(), c.rear);

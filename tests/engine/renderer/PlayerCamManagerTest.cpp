@@ -542,7 +542,11 @@ TEST_F(PlayerCamManagerTest, PlayerEntityIsHeldWeakly) {
     cPlayer& player = EnsurePlayer(0);
     EXPECT_EQ(PlayerTable().Get(0), &player);
     EXPECT_EQ(PlayerTable().Get(1), nullptr);
-    player.Delete(true);
+    cWeakRef ref;
+    ref.Assign(&player);
+    // The table's reference was the last: the player goes with it.
+    PlayerTable().Put(0, nullptr);
+    EXPECT_EQ(ref.Target(), nullptr);
     EXPECT_EQ(PlayerTable().Get(0), nullptr);
 }
 
