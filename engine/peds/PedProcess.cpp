@@ -11,7 +11,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 #include "engine/peds/PoliceSightings.h"
 #include "engine/peds/TrafficAwareness.h"
 #include "engine/peds/WeaponInfo.h"
@@ -749,7 +748,7 @@ bool cPed::IsThreatenedBy(const cEntity& obstacle) const {
 void cPed::ReportSighting(const sProcessContext& context) {
     if (mPedType != kPoliceType || !IsAlive() || !IsEnabled()) return;
     const int32_t index = GetPlayerIndex();
-    const cEntity* player = GetPlayerEntity(index);
+    const cEntity* player = PlayerTable().Get(index);
     if (player == nullptr) return;
     const cSensorCone& cone = const_cast<cPed*>(this)->GetSensorCone();
     const bool coneSees = cone.GetTarget() == player || cone.GetSeen() == player;

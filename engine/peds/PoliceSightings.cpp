@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engine/core/FrameCounters.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 
 namespace {
 

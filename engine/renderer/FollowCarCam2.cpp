@@ -97,8 +97,11 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
     bool swing = true;
     const cEntity* driver = vehicle.GetDriver();
     if (driver != nullptr && IsPlayerTypeId(driver->GetTypeId())) {
-        setting = GetPlayerDrivingCamera(driver->GetPlayerIndex());
-        swing = GetPlayerDrivingCameraSwing(driver->GetPlayerIndex()) != 0;
+        // A player's own settings; without the player object, the settings'
+        // defaults (nearest, no swing).
+        const cPlayer* player = PlayerTable().Get(driver->GetPlayerIndex());
+        setting = player != nullptr ? player->DrivingCamera() : 0;
+        swing = player != nullptr && player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
     if (!IsMissionRunning()) {

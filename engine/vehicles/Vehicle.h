@@ -350,14 +350,13 @@ private:
 // seat removal's options until it exists.
 void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
 
-// A player's vehicle record: the handling of the vehicle the player sits
-// in, copied when the player's ped enters and cleared when it leaves.
+// A player's vehicle control record: the handling of the vehicle the player
+// sits in, copied when the player enters and cleared when it leaves. Each
+// player carries its own.
 struct sPlayerVehicleControl {
     static constexpr int32_t kNoHandling = -1;
     int32_t handling = kNoHandling;
 };
-// Null for a player index other than 0 or 1.
-sPlayerVehicleControl* PlayerVehicleControl(int32_t index);
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

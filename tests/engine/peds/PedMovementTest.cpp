@@ -23,6 +23,7 @@
 #include "engine/world/Physical.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -639,13 +640,10 @@ protected:
     void SetUp() override {
         PedMovementTest::SetUp();
         // The search runs only while the player's sector is loaded.
-        mPlayer = std::make_unique<cTestEntity>(54);
-        mPlayer->SetPosition({Units(1), Units(1), 0});
-        SetPlayerEntity(0, mPlayer.get());
+        PlacePlayer(0, {Units(1), Units(1), 0});
     }
     void TearDown() override {
-        SetPlayerEntity(0, nullptr);
-        mPlayer.reset();
+        DestroyPlayers();
         PedMovementTest::TearDown();
     }
 
@@ -655,8 +653,6 @@ protected:
         attractor->SetType(type);
         return attractor;
     }
-
-    std::unique_ptr<cTestEntity> mPlayer;
 };
 
 TEST_F(PedAttractorTest, TheHeldAttractorIsKeptUntilTheRecheck) {

@@ -16,7 +16,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 #include "engine/peds/PoliceSightings.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
@@ -26,6 +25,7 @@
 #include "engine/world/WaterEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/world/ParticleTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override {
         delete mPed;
-        RemovePlayer(0);
         cEntityWorldTest::TearDown();
     }
 
@@ -243,7 +242,7 @@ protected:
         mPed->SetPosition({0, Units(1.0), 0});
     }
     // The player stands x away (the ped keeps to the loaded sector).
-    static void Place(int32_t x) { SetPlayerPosition(0, {x, Units(1.0), 0}); }
+    static void Place(int32_t x) { PlacePlayer(0, {x, Units(1.0), 0}); }
     // The ped's frame and the world's deferred deletion.
     bool ProcessRemoves() {
         mPed->Process();
@@ -818,21 +817,18 @@ protected:
     void SetUp() override {
         PedControlTest::SetUp();
         ResetPoliceSightings();
-        mPlayer = new cTestPed;
+        mPlayer = &PlacePlayer(0, {Units(3.0), Units(1.0), 0});
         mPlayer->SetAlive();
-        mPlayer->SetPosition({Units(3.0), Units(1.0), 0});
-        SetPlayerEntity(0, mPlayer);
         mPed->SetPedType(cPed::kPoliceType);
         mPed->SetEnabled(true);
     }
     void TearDown() override {
-        SetPlayerEntity(0, nullptr);
+        DestroyPlayers();
         ResetPoliceSightings();
-        delete mPlayer;
         PedControlTest::TearDown();
     }
     uint32_t Sightings() const { return GetPoliceSighting(0)->count; }
-    cTestPed* mPlayer = nullptr;
+    cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(PedSightingTest, APoliceOfficerReportsThePlayerItSees) {

@@ -29,6 +29,7 @@
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ protected:
         Trails().ResetAll();
         WaterCannons().ResetAll();
         ClearBulletTracers();
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         ResetCameraView();
         GlSurfaceTest::TearDown();
     }
@@ -129,13 +130,13 @@ protected:
     // streams draw with.
     void UseSheetAndCamera() {
         CreateCameraPool();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         std::vector<sEffectSpriteFrame> frames(kSheetFrame + 1, sEffectSpriteFrame{0, 0, 1, 1});
         frames[kSheetFrame] = {16, 32, 8, 26};
         SetEffectSpriteSheet(false, kSheetTexture, frames);
         auto* camera = new cStillCam;
         camera->PlaceAt({0, 0, 0});
-        GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
     }
 
     // A vertical jet with three live points: six vertices.

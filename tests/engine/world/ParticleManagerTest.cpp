@@ -12,6 +12,7 @@
 #include "engine/renderer/WaterCannons.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/world/ParticleTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -107,11 +108,8 @@ TEST_F(ParticleMemoryTest, ExhaustionCompactsTheMemoryAndMovedEmittersKeepTheirB
 }
 
 TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
-    auto* player = new cTestEntity(53, 0);
-    player->AddScriptRef();
-    player->SetPosition({kFixedOne, kFixedOne, 0});
-    SetPlayerEntity(0, player);
-    SetCurrentPlayer(0);
+    cPlayer* player = &PlacePlayer(0, {kFixedOne, kFixedOne, 0});
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& record = ParticleManagerRecord(0);
     sParticleManager::SetUp(record, player->GetPosition(), 0);
 
@@ -143,14 +141,13 @@ TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
     record.blood.Get()->Process();
     EXPECT_EQ(record.blood.Get()->GetPosition(), player->GetPosition());
 
-    SetPlayerEntity(0, nullptr);
-    player->SetWorldOwned(true);
-    player->ReleaseScriptRef();
+    sParticleManager::Release(record);
+    DestroyPlayers();
 }
 
 TEST_F(ParticleManagerTest, SetUpAgainReplacesEachEmitterAndTheOldOnesGoWithTheirLastReference) {
     sParticleManager& record = ParticleManagerRecord(0);
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager::SetUp(record, {0, 0, 0}, 0);
     cWeakRef old[7];
     const cParticleEmitterBase* first[] = {record.blood.Get(), record.sparks.Get(), record.shrapnel.Get(),
@@ -188,7 +185,7 @@ TEST_F(ParticleManagerTest, SetUpAgainReplacesEachEmitterAndTheOldOnesGoWithThei
 }
 
 TEST_F(ParticleManagerTest, AnotherPadsRecordRunsEverySharedEmitterOnOneBlim) {
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& record = ParticleManagerRecord(1);
     const int32_t used = ParticleMemory()->UsedBytes();
     sParticleManager::SetUp(record, {0, 0, 0}, 1);
@@ -219,7 +216,7 @@ TEST_F(ParticleManagerTest, ForwardersOfAnEmptyRecordOrAGoneEmitterDoNothing) {
     EmitSteam(record, at, 0x7FFF, kFixedOne);
 
     // The world removed the steam emitter the record holds.
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& full = ParticleManagerRecord(0);
     sParticleManager::SetUp(full, at, 0);
     delete full.steam.Get();
