@@ -41,6 +41,7 @@
 #include "engine/world/PhysicalIntegrator.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/EnginePlatform.h"
@@ -100,9 +101,9 @@ protected:
 
     // Presses the pause control for one process step.
     void PressPause() {
-        cPadControlMap::SetJustPressed(PlayerControlLayout(0), kPauseControl, true);
+        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, true);
         RunProcessStep();
-        cPadControlMap::SetJustPressed(PlayerControlLayout(0), kPauseControl, false);
+        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, false);
     }
 
     static void ShowApp(int32_t app) {
