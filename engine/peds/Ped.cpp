@@ -225,7 +225,7 @@ void cPed::SetHealth(int32_t value) {
     if (value == 0 && IsAlive()) Kill();
 }
 
-int32_t cPed::ScaleDamage(int32_t amount) const {
+int32_t cPed::ScaleDamage(int32_t amount) {
     const int32_t product = amount * mDamageMultiplier;
     if (amount != 0 && product < static_cast<int32_t>(kPercent)) return 1;
     return product / static_cast<int32_t>(kPercent);

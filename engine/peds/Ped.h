@@ -155,9 +155,13 @@ public:
     virtual void SetHealth(int32_t value);
     uint8_t GetHealth() const { return mHealth; }
     uint8_t GetArmour() const { return mArmour; }
+    // The byte as it stands; the armour rules (range, HUD, listener) are
+    // cPlayer::SetArmour's and AddArmour's.
+    void SetArmourByte(uint8_t armour) { mArmour = armour; }
     // amount x the damage multiplier / 100; a non-zero amount that would
-    // round to nothing still does 1.
-    virtual int32_t ScaleDamage(int32_t amount) const;
+    // round to nothing still does 1. Not const: the player's armour takes
+    // its share on the way.
+    virtual int32_t ScaleDamage(int32_t amount);
     uint8_t GetDamageMultiplier() const { return mDamageMultiplier; }
     void SetDamageMultiplier(uint8_t percent) { mDamageMultiplier = percent; }
 

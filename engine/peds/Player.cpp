@@ -1,208 +1,699 @@
 #include "engine/peds/Player.h"
 
 #include <algorithm>
-#include <array>
 
+#include "engine/ai/ExitCar.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerOnFoot.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/GameStats.h"
+#include "engine/core/ProcessClassRegistry.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
-#include "engine/foundation/WeakRef.h"
-#include "engine/peds/Ped.h"
-#include "engine/renderer/PlayerCamManager.h"
-#include "engine/renderer/ScreenFade.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/world/ProcessContext.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/ScriptReports.h"
 
 namespace {
 
-constexpr int32_t kPlayerSlots = 2;
-constexpr int32_t kFadesPerPlayer = 2;
+struct sPlayerClassRegistration {
+    sPlayerClassRegistration() { RegisterProcessClass(cPlayer::kTypeId, kPlayersPool, cPed::kTypeId, "cPlayer"); }
+};
+const sPlayerClassRegistration gPlayerClassRegistration;
 
-// A player's fades: number 0 and 1, each told the player's index.
-std::array<cScreenFade, kFadesPerPlayer> NewFades(int32_t player) {
-    const auto value = static_cast<uint8_t>(player);
-    return {cScreenFade(0, value), cScreenFade(1, value)};
+static_assert(sizeof(cPlayer) <= kEntityPoolUnits[kPlayersPool]);
+static_assert(sizeof(cPlayerListener) <= 800);
+
+constexpr int32_t kPercent = 100;
+// Damage kinds that reach the ped at full strength.
+constexpr int32_t kUnscaledKinds[] = {4, 6, 15};
+// Activity 3's medal level 3 keeps proof bit 3; activity 2's gives ped
+// flags bit 4 at each reset.
+constexpr uint32_t kProofActivity = 3;
+constexpr uint16_t kRewardProofMask = 1u << 3;
+constexpr uint32_t kRewardActivity = 2;
+constexpr uint8_t kGoldMedal = 3;
+// The flash of FlashScreen never passes this level.
+constexpr int32_t kMaxFlashLevel = 127;
+// The PDA app whose screen the player's touch overlay sits on.
+constexpr int32_t kTouchOverlayApp = 16;
+
+// Idle animations of the player (variant-relative).
+constexpr uint16_t kIdleChoiceAnimations[] = {233, 243};
+constexpr uint8_t kIdleChoiceSwitched = 2;
+constexpr uint32_t kSwitchesForIdleChoice = 3;
+// Action animations while the face-aim flag is up, by weapon type.
+constexpr uint16_t kAimAnimTwoHanded = 234;  // types 5 and 7
+constexpr uint16_t kAimAnimHeavy = 239;      // types 8 and 9
+constexpr uint16_t kAimAnimType6 = 231;
+constexpr uint16_t kCountdownUpper = 104;
+constexpr uint16_t kCountdownLower = 105;
+constexpr uint8_t kSprintSpeedIndex = 3;
+
+// The kick: a fallen ped within 2.0 units in the plane (4.12 squared).
+constexpr int64_t kKickReachSquared = 16384;
+constexpr int32_t kKickDamageKind = 20;
+constexpr int32_t kKickReaction = 7;
+
+// A streaming window covers the 3 x 3 sectors around its centre.
+constexpr int32_t kWindowRadius = 1;
+// How far ahead of the player, towards where the camera looks, the window's
+// centre may lie on each axis: 32.0.
+constexpr int64_t kWindowReach = 32 * kFixedOne;
+const sSectorCell kNoWindow{};
+
+bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
+
+void PostArmourChanged(cPed& ped) {
+    if (cPlayerListener* listener = AsPlayerListener(ped.Listener())) {
+        ::PostEvent(listener->PlayerEvent(kPlayerEventArmourChanged));
+    }
 }
 
-struct sPlayerSlot {
-    explicit sPlayerSlot(int32_t index) : fades(NewFades(index)) {}
+int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, cPlayer::kMaxArmour)); }
 
-    cPlayer* player = nullptr;
-    cWeakRef entity;
-    cPlayerCamManager camManager;
-    bool inputLocked = false;
-    float activityTimer = 0.0f;
-    int8_t activity = 0;
-    uint8_t cameraFollow = 1;
-    uint8_t cameraSwitch = 1;
-    uint8_t drivingCamera = 0;
-    uint8_t drivingCameraSwing = 0;
-    std::array<cScreenFade, kFadesPerPlayer> fades;
-};
+// Where the camera's view axis meets the player's height, at most
+// kWindowReach from the player on each axis; the player's own position
+// while there is no camera or it does not look down.
+sFixedVector WindowPoint(const cBaseCam* camera, const sFixedVector& player) {
+    if (camera == nullptr) return player;
+    const sFixedVector& eye = camera->GetPosition();
+    const sFixedVector& back = camera->GetBackAxis();
+    const int64_t height = int64_t{eye.z} - player.z;
+    if (back.z <= 0 || height <= 0) return player;
+    auto ahead = [&](int32_t eyeAxis, int32_t backAxis, int32_t playerAxis) {
+        const int64_t onGround = eyeAxis - int64_t{backAxis} * height / back.z;
+        return static_cast<int32_t>(playerAxis + std::clamp(onGround - playerAxis, -kWindowReach, kWindowReach));
+    };
+    return {ahead(eye.x, back.x, player.x), ahead(eye.y, back.y, player.y), player.z};
+}
 
-using tPlayerSlots = std::array<sPlayerSlot, kPlayerSlots>;
-
-// Made before main, so that its empty references are counted before any
-// test counts them, and never destroyed: a camera still held at exit would
-// go back to a camera pool that may already be gone.
-tPlayerSlots& gPlayers = *new tPlayerSlots{sPlayerSlot(0), sPlayerSlot(1)};
-int32_t gCurrentPlayer = 0;
-
-bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerSlots; }
+void MoveWindow(sSectorCell& window, sSectorCell cell) {
+    if (cell == window) return;
+    if (window != kNoWindow) SectorGrid().UnmarkWindow(window, kWindowRadius);
+    if (cell != kNoWindow) SectorGrid().MarkWindow(cell, kWindowRadius);
+    window = cell;
+}
 
 }  // namespace
 
+// --- construction ---
+
+cPlayer::cPlayer(int32_t padIndex)
+    : cPed(kPlayerList, 0),
+      mSpawner(padIndex),
+      mWanted(padIndex),
+      mPadIndex(static_cast<uint32_t>(padIndex)),
+      mFades{cScreenFade(0, static_cast<uint8_t>(padIndex)), cScreenFade(1, static_cast<uint8_t>(padIndex))} {
+    SetPlayerIndex(static_cast<uint8_t>(padIndex));
+    SetCollidable(true);
+    SetAlive();
+    SetDriveByAllowed(true);
+    mSensorCone.SetPlayerIndex(static_cast<uint8_t>(padIndex));
+    mLastVehicleTakenFrame = mFrameCounter;
+    for (int32_t i = 0; i < kSlotEntries; ++i) mSlotEntries[static_cast<size_t>(i)].number = static_cast<uint16_t>(i + 1);
+    // The player starts in its reset state, as the game's respawn leaves it
+    // (the bytes the field table gives no construction value).
+    Reset();
+}
+
+cPlayer::~cPlayer() {
+    MoveWindow(mWindow, kNoWindow);
+    mMissionTriggerVehicle.Assign(nullptr);
+    mLockOnTarget.Assign(nullptr);
+    mCompanionPed.Assign(nullptr);
+    mChaseVehicle.Assign(nullptr);
+}
+
+bool cPlayer::IsCurrentPlayer() const { return PlayerTable().Current() == this; }
+
+// --- per-frame ---
+
+void cPlayer::Process() {
+    if (GetVehicle() != nullptr) UpdateInVehicleState(*this);
+    UpdateCameraTarget(*this);
+    // Every second frame, up to 31: the regeneration never heals further.
+    if (HasFlag(kFlagRegeneration) && IsAlive() && ((mFrameCounter + UpdatePhase()) & 1) == 0 &&
+        GetHealth() <= kRegenerationCeiling) {
+        SetHealth(GetHealth() + 1);
+    }
+    cPed::Process();
+    UpdatePlayerCamera(PadIndex(), sProcessContext(0));
+    ProcessWantedChange();
+    mSpawner.Update(false, false);
+    if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
+    ProcessInVehicle();
+    if (mInvulnerabilityFrames != 0) --mInvulnerabilityFrames;
+}
+
+void cPlayer::ProcessWantedChange() {
+    const int32_t level = mWanted.GetLevel();
+    if (mWanted.TakeLevelChange()) {
+        PostPlayerEvent(kPlayerEventWantedLevelChanged);
+        if (mLastWantedLevel == static_cast<uint32_t>(cWanted::kMaxLevel)) {
+            GameStats().RecordSixStarTime(mScoreAtLevel6);
+            mScoreAtLevel6 = 0;
+        }
+        if (level == 0) {
+            GameStats().RecordTimeWanted(mScoreWhileWanted);
+            mScoreWhileWanted = 0;
+        }
+        mLastWantedLevel = static_cast<uint32_t>(level);
+    }
+    if (mWanted.State() == cWanted::kStateEvading) PostPlayerEvent(kPlayerEventEvading);
+}
+
+// The vehicle's alarm and hot-wiring come with the vehicle's state bytes;
+// until then only the frames in the vehicle are counted.
+void cPlayer::ProcessInVehicle() {
+    if (GetVehicle() != nullptr) {
+        ++mFramesInVehicle;
+    } else {
+        mFramesInVehicle = 0;
+    }
+}
+
+void cPlayer::ProcessEveryFrame() {
+    if (!mRespawn.Update() && GetHealth() == 0) Kill();
+    ++mFrameCounter;
+    cPed::ProcessEveryFrame();
+}
+
+void cPlayer::Render(const cBaseCam&) {
+    // The ped sprite pass draws the player's body.
+    if (GetVehicle() != nullptr) {
+        if (mVehicleAimTimer != 0) --mVehicleAimTimer;
+    } else {
+        mVehicleAimTimer = 0;
+    }
+    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kTouchOverlayApp) {
+        DrawTouchLayer();
+    }
+}
+
+void cPlayer::SetPosition(const sFixedVector& position) {
+    cPed::SetPosition(position);
+    if (mFades[0].IsCovering()) mCamManager.Reset();
+}
+
+void cPlayer::UpdateStreamingWindow() {
+    const sFixedVector point = WindowPoint(mCamManager.GetCamera(), GetPosition());
+    MoveWindow(mWindow, WorldToSector(point.x, point.y));
+}
+
+// --- entity and ped operations ---
+
+void cPlayer::OnShutdown() {
+    cPed::OnShutdown();
+    SetPedFlags(PedFlags() & ~kFlagDropsWeapons);
+    mSpawner.Reset();
+    mRoadContext.Reset();
+    GetWeaponInventory().Reset();
+}
+
+void cPlayer::ClearProofFlags(uint16_t mask) {
+    if (mask == kRewardProofMask && GetActivityMedalLevel(kProofActivity) == kGoldMedal) return;
+    cPed::ClearProofFlags(mask);
+}
+
+bool cPlayer::FilterDamage(const sDamageInfo& damage, sDamageInfo& passed) const {
+    const int32_t kind = damage.damageKind;
+    if (mInvulnerabilityFrames != 0 && kind < kFirstKindThroughInvulnerability) return false;
+    if (kind == kDamageKindIgnored) return false;
+    passed = damage;
+    if (std::find(std::begin(kUnscaledKinds), std::end(kUnscaledKinds), kind) != std::end(kUnscaledKinds)) return true;
+    if (damage.amount == 0) return true;
+    passed = sDamageInfo{};
+    passed.attacker = damage.attacker;
+    passed.direction = damage.direction;
+    passed.damageKind = kind;
+    passed.reaction = damage.reaction;
+    passed.weaponType = damage.weaponType;
+    passed.deathReaction = damage.reaction;
+    passed.amount = std::max(damage.amount >> (kind == kDamageKindBullet ? 2 : 1), 1);
+    return true;
+}
+
+void cPlayer::OnDamaged(const sDamageInfo& damage) {
+    sDamageInfo passed;
+    if (FilterDamage(damage, passed)) cPed::OnDamaged(passed);
+}
+
+int32_t cPlayer::GetWeaponRange() const {
+    return GetVehicle() != nullptr ? kVehicleAttackRange : cPed::GetWeaponRange();
+}
+
+bool cPlayer::Kill() {
+    if (mRespawn.IsRunning()) return false;
+    const bool killed = cPed::Kill();
+    if (killed) mRespawn.StartWasted(PadIndex());
+    return killed;
+}
+
+cEntityListener* cPlayer::CreateListener() { return new cPlayerListener(); }
+
+cPlayerListener* cPlayer::GetPlayerListener() const { return AsPlayerListener(Listener()); }
+
+void cPlayer::PostPlayerEvent(uint8_t word) {
+    if (cPlayerListener* listener = GetPlayerListener(); listener != nullptr && word < kPlayerEventCount) {
+        ::PostEvent(listener->PlayerEvent(word));
+    }
+}
+
+void cPlayer::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
+    shift = 0;
+    phase = UpdatePhase();
+}
+
+void cPlayer::GiveDefaultTask(bool force, bool) {
+    cTaskManager* tasks = GetTaskList();
+    iAITask* top = tasks->GetActiveTask();
+    auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
+    iAITask* task = nullptr;
+    if (cEntity* vehicle = GetVehicle()) {
+        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
+        // Hot-wiring joins with the vehicle's needs-hot-wiring bit.
+        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
+    } else {
+        if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
+        task = new cPlayerOnFoot();
+    }
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, force)) delete task;
+}
+
+void cPlayer::SetHealth(int32_t value) { cPed::SetHealth(mInfiniteHealth != 0 ? kMaxHealth : value); }
+
+void cPlayer::FlashScreen(int32_t level, cEntity*, bool) {
+    if (!IsCurrentPlayer()) return;
+    mFades[0].FadeOut(std::min(level, kMaxFlashLevel), true, false);
+}
+
+void cPlayer::SetCompanion(bool flag, cPed* ped) {
+    cPed::SetCompanion(flag, ped);
+    mCompanionPed.Assign(ped);
+}
+
+int32_t cPlayer::GiveWeapon(int32_t type, int32_t ammo, bool replace) {
+    const int32_t taken = GetWeaponInventory().GiveWeapon(type, ammo, replace);
+    if (taken != 0) PostPlayerEvent(kPlayerEventWeaponReceived);
+    return taken;
+}
+
+void cPlayer::StartLookCamera(const sFixedVector&) { mCamManager.FollowTarget(this, 0, false, 0, false, true); }
+
+void cPlayer::StartFollowCamera() { mCamManager.FollowTarget(this, 0, false, 0, false, true); }
+
+void cPlayer::OnEnterVehicle(cEntity& vehicle) {
+    cPed::OnEnterVehicle(vehicle);
+    SetCollidable(false);
+    RecomputeVehicleAimMode();
+    if (GetWeaponInventory().GetWeaponTypeInSlot(0) != cWeaponInventory::kNoWeapon) {
+        PostPlayerEvent(kPlayerEventEnteredArmed);
+    }
+}
+
+void cPlayer::OnExitVehicle(cEntity& vehicle, bool notify) {
+    cPed::OnExitVehicle(vehicle, notify);
+    SetCollidable(true);
+}
+
+void cPlayer::FireExtraWeapon(sWeaponControl& control) {
+    if (mControlsEnabled != 0) cPed::FireExtraWeapon(control);
+}
+
+void cPlayer::FireMainWeapon(sWeaponControl& control) {
+    if (mControlsEnabled != 0 || mActWithoutControls != 0) cPed::FireMainWeapon(control);
+}
+
+int32_t cPlayer::ScaleDamage(int32_t amount) {
+    const int32_t scaled = amount * GetDamageMultiplier();
+    const int32_t armourDamage = (scaled < kPercent && amount > 0) ? 1 : scaled / kPercent;
+    return ArmourDamage(armourDamage);
+}
+
+int32_t cPlayer::ArmourDamage(int32_t damage) {
+    if (HasFlag(kFlagArmourBonus)) {
+        if (damage <= 1) {
+            mFlags ^= kFlagArmourToggle;
+            if (HasFlag(kFlagArmourToggle)) return 0;
+        } else {
+            damage /= 2;
+        }
+    }
+    const int32_t armour = GetArmour();
+    if (damage > armour) {
+        SetArmourByte(0);
+        return damage - armour;
+    }
+    SetArmourByte(static_cast<uint8_t>(armour - damage));
+    if (GetArmour() != 0) PostArmourChanged(*this);
+    return 0;
+}
+
+void cPlayer::Reset() {
+    Trace("cPlayer::Reset");
+    cPed::Reset();
+    SetArmourByte(0);
+    SetDamageMultiplier(kPercent);
+    mThreeBytes[1] = 1;
+    constexpr uint32_t kResetCleared = kFlagSwitchCounterMask | kFlagNoHotwire | kFlag8 | kFlagTimed |
+                                       kFlagRegeneration | kFlagArmourBonus | kFlagArmourToggle | kFlagKept |
+                                       kFlagControls16;
+    mFlags = (mFlags | kFlagMayAcquire) & ~kResetCleared;
+    mInputLocked = 0;
+    mControlFlag2 = 0;
+    mVehicleAimTimer = 0;
+    SetFightBackFlags(false, false);
+    mFreeMovement = 1;
+    mIdleChoice = 0;
+    mVehicleAimMode = 0;
+    mAimTracking = 0;
+    mByteBeforeCountdown = 1;
+    mAnimCountdown = 0;
+    mCameraSwitch = 1;
+    mActWithoutControls = 0;
+    mTwoBytes[1] = 0;
+    if (GetActivityMedalLevel(kRewardActivity) == kGoldMedal) SetPedFlags(PedFlags() | kFlagFatigueHeld);
+    GetTaskList()->AbortAll();
+}
+
+void cPlayer::ProcessTasks(sProcessContext& context) {
+    mRoadContext.Update(*this);
+    cPed::ProcessTasks(context);
+}
+
+// --- lifecycle ---
+
+void cPlayer::RestoreControlAndCamera() {
+    mCamManager.FollowTarget(this, 0, false, 0, false, true);
+    mInputLocked = 0;
+    mControlsEnabled = 1;
+    mControlFlag2 = 0;
+    SetFlag(kFlagControls16, false);
+    Pda().SetInputEnabled(mControlsEnabled != 0);
+}
+
+void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
+    if (GetVehicle() != nullptr) SetVehicle(nullptr, true);
+    Respawn(position, keepWeapons);
+    mSpawner.Reset();
+    mRoadContext.Reset();
+    mWanted.SetLevel(0, false, 0);
+    constexpr uint16_t kRespawnGroups = 4095;
+    constexpr uint16_t kRespawnFlags = 3853;
+    AddCollisionGroups(kRespawnGroups);
+    AddCollisionFlags(kRespawnFlags);
+    SetVelocity({0, 0, 0});
+    SetDriveByAllowed(true);
+    GiveDefaultTask(false, false);
+    Pda().SetInputEnabled(true);
+    if (IsCurrentPlayer()) HudOverlay().SetVisible(true);
+}
+
+void cPlayer::Bust() {
+    auto* idle = new cIdle(0);
+    if (!GiveTask(idle, cTaskManager::kPrimarySlot, true)) delete idle;
+    mRespawn.StartBusted(PadIndex());
+    PostPlayerEvent(kPlayerEventBusted);
+}
+
+// --- flags and modes ---
+
+void cPlayer::SetArmourBonus(bool on) {
+    SetFlag(kFlagArmourBonus, on);
+    SetFlag(kFlagArmourToggle, false);
+}
+
+void cPlayer::SetVehicleAimAllowed(bool on) {
+    SetFlag(kFlagVehicleAim, on);
+    if (on) mVehicleAimTimer = 0;
+    if (GetVehicle() != nullptr) RecomputeVehicleAimMode();
+}
+
+void cPlayer::SetVehicleAimMode(uint32_t value) {
+    mVehicleAimMode = value;
+    mVehicleAimTimer = kVehicleAimFrames;
+}
+
+// The vehicle's open bit joins this with the vehicle's state bytes.
+void cPlayer::RecomputeVehicleAimMode() { mVehicleAimMode = HasFlag(kFlagVehicleAim) ? 1 : 0; }
+
+// --- money ---
+
 void cPlayer::AddMoney(int32_t amount) {
-    const int64_t cash = static_cast<int64_t>(mCash) + amount;
-    mCash = static_cast<int32_t>(std::clamp<int64_t>(cash, 0, kMaxCash));
+    mCash = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mCash} + amount, 0, kMaxCash));
 }
 
-void cPlayer::SubtractMoney(int32_t amount) { AddMoney(-amount); }
-
-void cPlayer::SetArmour(int32_t armour) {
-    mArmour = static_cast<uint8_t>(std::clamp(armour, 0, kMaxArmour));
+void cPlayer::SubtractMoney(int32_t amount) {
+    mCash = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mCash} - amount, 0, kMaxCash));
 }
 
-void cPlayer::AddArmour(int32_t amount) { SetArmour(mArmour + amount); }
-
-void cPlayer::GiveWeapon(int32_t type, int32_t ammo, int32_t /*flag*/) {
-    int32_t slot = -1;
-    for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
-        if (mWeapons[i] && mWeapons[i]->type == type) slot = i;
-    }
-    for (int32_t i = 0; i < kWeaponSlots && slot < 0; ++i) {
-        if (!mWeapons[i]) slot = i;
-    }
-    if (slot < 0) {
-        Trace("cPlayer::GiveWeapon: no free slot for weapon type %d", type);
-        return;
-    }
-    mWeapons[slot] = sHeldWeapon{type, ammo};
-}
-
-const sHeldWeapon* cPlayer::WeaponInSlot(int32_t slot) const {
-    if (slot < 0 || slot >= kWeaponSlots || !mWeapons[slot]) return nullptr;
-    return &*mWeapons[slot];
-}
-
-void cPlayer::ClearWeapons() { mWeapons = {}; }
-
-void cPlayer::ResetInventoryAndCash() {
-    ClearWeapons();
+void cPlayer::StripWeaponsAndCash() {
+    GetWeaponInventory().Reset();
     mCash = 0;
     TradeMgr().Clear();
 }
 
-void cPlayer::AddWantedTime(uint32_t seconds) {
-    const int32_t level = mWanted.GetLevel();
-    if (level <= 0) return;
-    mTimeWanted = static_cast<uint16_t>(mTimeWanted + seconds);
-    if (level == 6) mSixStarTime = static_cast<uint16_t>(mSixStarTime + seconds);
+// --- armour ---
+
+// The HUD's armour display, switched on when the current player gains its
+// first armour, joins with the HUD's armour counter.
+void cPlayer::AddArmour(cPed& ped, int32_t amount) {
+    const int32_t after = ClampArmour(int64_t{ped.GetArmour()} + amount);
+    ped.SetArmourByte(static_cast<uint8_t>(after));
+    if (after != 0) PostArmourChanged(ped);
 }
 
-void cWanted::SetLevel(int32_t level, bool upwardsOnly, int32_t flag) {
-    if (upwardsOnly && level < mLevel) return;
-    mLastFlag = flag;
-    if (level == mLevel) return;
-    mLevel = level;
-    ++mLevelChanges;
+void cPlayer::SetArmour(cPed& ped, int32_t value) {
+    const int32_t after = ClampArmour(value);
+    ped.SetArmourByte(static_cast<uint8_t>(after));
+    if (after != 0) PostArmourChanged(ped);
 }
 
-void cWanted::NoteDirectChange(bool) { ++mDirectChanges; }
+// --- other operations ---
 
-cPlayer* GetPlayer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].player : nullptr; }
+void cPlayer::SetLockOnTarget(cEntity* target) {
+    cEntity* current = mLockOnTarget.Get<cEntity>();
+    if (target == current) return;
+    if (auto* old = dynamic_cast<cPed*>(current)) old->PostPedEvent(kPedEventLockOnLost);
+    mLockOnTarget.Assign(target);
+    if (auto* locked = dynamic_cast<cPed*>(target)) locked->PostPedEvent(kPedEventLockedOn);
+}
 
-void SetPlayer(int32_t index, cPlayer* player) {
-    if (!IsValidIndex(index)) return;
-    sPlayerSlot& slot = gPlayers[index];
-    if (player != slot.player) {
-        // A new player object initialises its own manager; a removed one
-        // resets it.
-        if (player != nullptr) {
-            slot.camManager.Init();
+void cPlayer::NoteCrimePosition(bool alsoSecond, int32_t) {
+    mCrimePosition = {GetPosition().x, GetPosition().y};
+    mWanted.StampCrime(FrameCounter(), alsoSecond);
+}
+
+void cPlayer::AddChaseScore(uint32_t amount) {
+    const int32_t level = GetWantedLevel();
+    if (level == 0) return;
+    mScoreWhileWanted = static_cast<uint16_t>(mScoreWhileWanted + amount);
+    if (level == cWanted::kMaxLevel) mScoreAtLevel6 = static_cast<uint16_t>(mScoreAtLevel6 + amount);
+}
+
+bool cPlayer::IsInMiniGameTask() const {
+    const iAITask* top = GetActiveTaskList()->GetActiveTask();
+    return top != nullptr && top->IsType(&cGenericPlayerMiniGameTask::kTypeTag);
+}
+
+bool cPlayer::ApplyKick() {
+    if (GetWeaponInventory().GetCurrentWeaponType() == cWeaponInventory::kRocketLauncher) return false;
+    if (mLockOnTarget.Target() != nullptr) return false;
+    auto* ped = dynamic_cast<cPed*>(mRoadContext.NearestPed());
+    if (ped == nullptr || ped->IsAlive() || (ped->PedFlags() & kFlagDismembered) != 0) return false;
+    const int64_t dx = int64_t{ped->GetPosition().x} - GetPosition().x;
+    const int64_t dy = int64_t{ped->GetPosition().y} - GetPosition().y;
+    if (((dx * dx + dy * dy) >> 12) >= kKickReachSquared) return false;
+    const sShortVector forward = ped->GetForward();
+    sDamageInfo kick;
+    kick.attacker = this;
+    kick.amount = 0;
+    kick.direction = {forward.x, forward.y, forward.z};
+    kick.damageKind = kKickDamageKind;
+    kick.reaction = kKickReaction;
+    kick.deathReaction = kKickReaction;
+    kick.weaponType = sDamageInfo::kNoWeapon;
+    ped->OnDamaged(kick);
+    return true;
+}
+
+void cPlayer::OnVehicleTaken(cEntity& vehicle) {
+    mLastVehicleTakenFrame = mFrameCounter;
+    // A vehicle with a scripted police level is no theft; that level comes
+    // with the vehicle's state bytes, so every vehicle counts until then.
+    mWanted.RegisterTheft();
+    sVehicleTakenReport report;
+    report.position = GetPosition();
+    report.points = mWanted.Points();
+    report.scriptedPolice = 0;
+    report.vehicle = Vehicle(&vehicle);
+    cScriptProcessBase::BroadcastVehicleTaken(report);
+}
+
+// --- animation hooks ---
+
+void cPlayer::SelectIdleAnim(uint16_t& animation, bool advance, bool queryOnly) {
+    if (advance) {
+        mIdleChoice = mIdleChoice == 0 ? 1 : 0;
+        mFlags = (mFlags & ~kFlagIdleCountdownMask) | kIdleCountdownFrames;
+        uint32_t switches = (mFlags & kFlagSwitchCounterMask) >> kFlagSwitchCounterShift;
+        if (GetWeaponInventory().IsChanged()) {
+            GetWeaponInventory().ClearChanged();
+            ++switches;
         } else {
-            slot.camManager.Reset();
+            switches = 0;
+        }
+        if (switches >= kSwitchesForIdleChoice) {
+            mIdleChoice = kIdleChoiceSwitched;
+            switches = 0;
+        }
+        mFlags = (mFlags & ~kFlagSwitchCounterMask) | (switches << kFlagSwitchCounterShift);
+    }
+    if (queryOnly) return;
+    if (mIdleChoice == kIdleChoiceSwitched) {
+        animation = AnimId(0);
+        return;
+    }
+    animation = AnimId(kIdleChoiceAnimations[mIdleChoice == 1 ? 1 : 0]);
+    SetAnimTimer();
+}
+
+void cPlayer::TickAnimCounter() {
+    uint32_t countdown = mFlags & kFlagIdleCountdownMask;
+    if (countdown == 0) return;
+    --countdown;
+    mFlags = (mFlags & ~kFlagIdleCountdownMask) | countdown;
+    if (countdown == 0) mFlags &= ~kFlagSwitchCounterMask;
+}
+
+int32_t cPlayer::SelectActionAnim(uint16_t& upper, uint16_t& lower) {
+    const int32_t weapon = GetWeaponInventory().GetCurrentWeaponType();
+    if ((PedFlags() & kFlagFacesAim) != 0) {
+        mAnimCountdown = kAnimCountdownFrames;
+        switch (weapon) {
+            case 5:
+            case 7: upper = AnimId(kAimAnimTwoHanded); return 1;
+            case 8:
+            case 9: upper = AnimId(kAimAnimHeavy); return 1;
+            case 6: upper = AnimId(kAimAnimType6); return 1;
+            default: return 0;
         }
     }
-    slot.player = player;
-    if (player != nullptr) slot.fades = NewFades(index);
+    if (GetSpeedIndex() == kSprintSpeedIndex || weapon != cWeaponInventory::kFist) {
+        mAnimCountdown = 0;
+        return 0;
+    }
+    if (mAnimCountdown == 0) return 0;
+    --mAnimCountdown;
+    upper = AnimId(kCountdownUpper);
+    lower = AnimId(kCountdownLower);
+    return 1;
 }
 
-cEntity* GetPlayerEntity(int32_t index) {
-    return IsValidIndex(index) ? gPlayers[index].entity.Get<cEntity>() : nullptr;
+// --- the player table ---
+
+cPlayerTable& PlayerTable() {
+    // Never destroyed: its weak references must not outlive the proxy pool
+    // at exit.
+    static cPlayerTable& table = *new cPlayerTable();
+    return table;
 }
 
-void SetPlayerEntity(int32_t index, cEntity* entity) {
-    if (IsValidIndex(index)) gPlayers[index].entity.Assign(entity);
+cPlayer* cPlayerTable::Get(int32_t index) const {
+    return IsValidIndex(index) ? mPlayers[static_cast<size_t>(index)].Get<cPlayer>() : nullptr;
 }
 
-cScreenFade* GetPlayerScreenFade(int32_t player, int32_t which) {
-    if (!IsValidIndex(player) || which < 0 || which >= kFadesPerPlayer) return nullptr;
-    return &gPlayers[player].fades[which];
+void cPlayerTable::SetCurrentIndex(int32_t index) {
+    if (IsValidIndex(index)) mCurrent = index;
 }
 
-bool IsPlayerInputLocked(int32_t index) { return IsValidIndex(index) && gPlayers[index].inputLocked; }
-
-void SetPlayerInputLocked(int32_t index, bool locked) {
-    if (IsValidIndex(index)) gPlayers[index].inputLocked = locked;
+void cPlayerTable::Put(int32_t index, cPlayer* player) {
+    if (!IsValidIndex(index)) return;
+    cPlayer* previous = Get(index);
+    if (previous == player) return;
+    if (player != nullptr) player->AddScriptRef();
+    mPlayers[static_cast<size_t>(index)].Assign(player);
+    if (previous != nullptr) previous->ReleaseScriptRef();
 }
 
-int32_t CurrentPlayerIndex() { return gCurrentPlayer; }
-
-void SetCurrentPlayer(int32_t index) {
-    if (IsValidIndex(index)) gCurrentPlayer = index;
+cPlayer* CreatePlayer(int32_t index) {
+    if (!IsValidIndex(index)) {
+        Trace("CreatePlayer: no player index %d", index);
+        return nullptr;
+    }
+    auto* player = new cPlayer(index);
+    if (player == nullptr) {
+        Trace("CreatePlayer: the Players pool has no element for player %d", index);
+        return nullptr;
+    }
+    // Held before it is placed: a held entity makes its sector resident
+    // where an ambient one would be deleted.
+    PlayerTable().Put(index, player);
+    player->ShiftFrameCounter();
+    player->SetPedType(index == 0 ? cPlayer::kFirstPlayerPedType : cPlayer::kSecondPlayerPedType, 0);
+    player->CamManager().CreateDefaultCamera(player);
+    // The world shows at once: the fades start clear.
+    for (int32_t which = 0; which < 2; ++which) player->ScreenFade(which).SetLevel(0);
+    return player;
 }
 
-cPlayerCamManager& GetPlayerCamManager(int32_t index) {
-    if (!IsValidIndex(index)) FatalError("GetPlayerCamManager: no player slot %d", index);
-    return gPlayers[index].camManager;
+void DestroyPlayers() {
+    Trace("** DestroyPlayers");
+    for (int32_t index = 0; index < kPlayerCount; ++index) {
+        cPlayer* player = PlayerTable().Get(index);
+        if (player == nullptr) continue;
+        player->SetWorldOwned(false);
+        cWeakRef alive;
+        alive.Assign(player);
+        // References that scripts still hold go too, so no sector stays
+        // pinned; the last one deletes the player at once.
+        while (alive.Target() != nullptr && player->ScriptRefs() > 1) player->ReleaseScriptRef();
+        PlayerTable().Put(index, nullptr);
+    }
+}
+
+void ResetCurrentPlayer() { PlayerTable().SetCurrentIndex(0); }
+
+void UpdatePlayerCamera(int32_t index, const sProcessContext& context) {
+    cPlayer* player = PlayerTable().Get(index);
+    if (player == nullptr) return;
+    player->CamManager().Update(context);
+    player->UpdateStreamingWindow();
+}
+
+sSectorCell PlayerWindowCell(int32_t index) {
+    const cPlayer* player = PlayerTable().Get(index);
+    return player != nullptr ? player->WindowCell() : kNoWindow;
 }
 
 cBaseCam* GetPlayerCamera(int32_t index) {
-    return IsValidIndex(index) ? gPlayers[index].camManager.GetCamera() : nullptr;
+    const cPlayer* player = PlayerTable().Get(index);
+    return player != nullptr ? player->CamManager().GetCamera() : nullptr;
 }
 
 bool IsPlayerScreenFadeIdle(int32_t index) {
-    if (!IsValidIndex(index)) return true;
-    const cScreenFade& fade = gPlayers[index].fades[0];
+    const cPlayer* player = PlayerTable().Get(index);
+    if (player == nullptr) return true;
+    const cScreenFade& fade = player->ScreenFade(0);
     return !fade.IsActive() && !fade.IsCovering();
-}
-
-float GetPlayerActivityTimer(int32_t index) { return IsValidIndex(index) ? gPlayers[index].activityTimer : 0.0f; }
-
-int8_t GetPlayerActivityByte(int32_t index) { return IsValidIndex(index) ? gPlayers[index].activity : 0; }
-
-void SetPlayerActivity(int32_t index, float timer, int8_t activity) {
-    if (!IsValidIndex(index)) return;
-    gPlayers[index].activityTimer = timer;
-    gPlayers[index].activity = activity;
-}
-
-uint8_t GetPlayerCameraFollow(int32_t index) { return IsValidIndex(index) ? gPlayers[index].cameraFollow : 0; }
-
-void SetPlayerCameraFollow(int32_t index, uint8_t follow) {
-    if (IsValidIndex(index)) gPlayers[index].cameraFollow = follow;
-}
-
-uint8_t GetPlayerCameraSwitch(int32_t index) { return IsValidIndex(index) ? gPlayers[index].cameraSwitch : 0; }
-
-void SetPlayerCameraSwitch(int32_t index, uint8_t enabled) {
-    if (IsValidIndex(index)) gPlayers[index].cameraSwitch = enabled;
-}
-
-uint8_t GetPlayerDrivingCamera(int32_t index) { return IsValidIndex(index) ? gPlayers[index].drivingCamera : 0; }
-
-uint8_t GetPlayerDrivingCameraSwing(int32_t index) {
-    return IsValidIndex(index) ? gPlayers[index].drivingCameraSwing : 0;
-}
-
-void SetPlayerDrivingCamera(int32_t index, uint8_t setting, uint8_t swing) {
-    if (!IsValidIndex(index)) return;
-    gPlayers[index].drivingCamera = setting;
-    gPlayers[index].drivingCameraSwing = swing;
 }
 
 cEntity* GetPedVehicle(const cEntity& ped) {
     const auto* asPed = dynamic_cast<const cPed*>(&ped);
-    return asPed ? asPed->GetVehicle() : nullptr;
+    return asPed != nullptr ? asPed->GetVehicle() : nullptr;
 }
 
-// Peds hold no weapons yet: every ped reports its bare hands.
-int32_t GetPedWeaponType(const cEntity&) { return 0; }
+int32_t GetPedWeaponType(const cEntity& ped) {
+    const auto* asPed = dynamic_cast<const cPed*>(&ped);
+    return asPed != nullptr ? asPed->GetWeaponInventory().GetCurrentWeaponType() : cWeaponInventory::kFist;
+}

@@ -1,19 +1,31 @@
 #pragma once
-// The table of the two player objects and what the entity base reads of a
-// player and of a ped before those classes are built: the player's
-// input-locked byte and the weapon a ped holds. Each player slot embeds the
-// player's camera manager.
+// The player: the ped the user controls. On top of the ped it carries the
+// cash, the wanted record, the camera manager and two screen fades, its own
+// sensor cone and lock-on target, the population spawner and road context
+// that serve it, a richer listener, and the wasted-or-busted sequence. Two
+// player objects exist at most (one per pad); the player table holds them
+// and a script-style reference on each, so the population never counts or
+// removes a player.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
-#include "gui/controls/PadControlMap.h"
+#include "engine/ai/PlayerRespawnSequence.h"
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/PlayerSensorCone.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/Wanted.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/ScreenFade.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
 
-class cBaseCam;
-class cEntity;
-class cPlayerCamManager;
-class cScreenFade;
+class cPlayerListener;
+
+inline constexpr int32_t kPlayerCount = 2;
 
 // The player's hot-wire record: one bit per vehicle model index hot-wired,
 // then one counter per vehicle category, each at most 15.
@@ -23,87 +35,255 @@ struct sHotWireRecord {
 };
 static_assert(sizeof(sHotWireRecord) == 20);
 
-// A weapon the player carries in an inventory slot.
-struct sHeldWeapon {
-    int32_t type = 0;
-    int32_t ammo = 0;  // -1 = unlimited
+// What the in-vehicle routines keep while the player drives: four pairs of
+// a word and a byte, then a byte.
+struct sPlayerInVehicleState {
+    std::array<uint64_t, 4> words{};
+    std::array<uint8_t, 4> bytes{};
+    uint8_t last = 0;
 };
 
-// The player's wanted record: the level, the highest level the wanted cheat
-// may raise it to, and the bookkeeping of direct changes. Level changes are
-// counted until the police response exists.
-class cWanted {
-public:
-    int32_t GetLevel() const { return mLevel; }
-    // With upwardsOnly, a lower level is refused. flag is handed on.
-    void SetLevel(int32_t level, bool upwardsOnly, int32_t flag);
-    // Called before a direct change of the level.
-    void NoteDirectChange(bool raise);
-
-    int32_t Limit() const { return mLimit; }
-    void SetLimit(int32_t limit) { mLimit = limit; }
-
-    uint32_t LevelChanges() const { return mLevelChanges; }
-    uint32_t DirectChanges() const { return mDirectChanges; }
-    int32_t LastLevelFlag() const { return mLastFlag; }
-
-private:
-    int32_t mLevel = 0;
-    int32_t mLimit = 6;
-    uint32_t mLevelChanges = 0;
-    uint32_t mDirectChanges = 0;
-    int32_t mLastFlag = 0;
+// The scratch the physics code builds for the player's mover.
+struct sPlayerPhysicsScratch {
+    sFixedVector lastVelocity{};
+    int32_t lastStep = 0;
 };
 
-// The player object: what the save record, the statistics and the cheats
-// read and hand back so far - cash, the player ped's health and armour and
-// weapons, the hot-wire record, control bytes and flags, and the wanted
-// state. The ped, tasks and controls join it with their subsystems.
-class cPlayer {
+// One of the player's ten numbered slot entries (6 bytes each).
+struct sPlayerSlotEntry {
+    uint16_t number = 0;
+    std::array<uint8_t, 4> bytes{};
+};
+
+class cPlayer : public cPed, public tPooledEntity<kPlayersPool> {
 public:
-    static constexpr int32_t kWeaponSlots = 11;
+    static constexpr int32_t kTypeId = 54;
+    // Peds and the players share process list 0.
+    static constexpr uint8_t kPlayerList = 0;
+    static constexpr int32_t kFirstPlayerPedType = 13;
+    static constexpr int32_t kSecondPlayerPedType = 16;
+
     static constexpr int32_t kMaxCash = 99999999;
-    static constexpr uint8_t kMaxHealth = 127;
     static constexpr int32_t kMaxArmour = 127;
-    // Flag-word bits written by the save manager.
-    static constexpr uint32_t kFlagSaveSwitch = 1u << 10;
-    static constexpr uint32_t kFlagControl = 1u << 11;
+    static constexpr uint8_t kMaxHealth = 127;
+    static constexpr int32_t kWeaponSlots = cWeaponInventory::kSlotCount;
 
-    explicit cPlayer(int32_t index) : mIndex(index) {}
+    // Player flag bits (a 24-bit word).
+    static constexpr uint32_t kFlagIdleCountdownMask = 0xF;
+    static constexpr uint32_t kFlagSwitchCounterShift = 4;
+    static constexpr uint32_t kFlagSwitchCounterMask = 3u << kFlagSwitchCounterShift;
+    static constexpr uint32_t kFlagMayAcquire = 1u << 6;
+    static constexpr uint32_t kFlagNoHotwire = 1u << 7;
+    static constexpr uint32_t kFlag8 = 1u << 8;
+    static constexpr uint32_t kFlagTimed = 1u << 9;
+    static constexpr uint32_t kFlagGridSteering = 1u << 10;
+    static constexpr uint32_t kFlagVehicleAim = 1u << 11;
+    static constexpr uint32_t kFlagRegeneration = 1u << 12;
+    static constexpr uint32_t kFlagArmourBonus = 1u << 13;
+    static constexpr uint32_t kFlagArmourToggle = 1u << 14;
+    static constexpr uint32_t kFlagKept = 1u << 15;
+    static constexpr uint32_t kFlagControls16 = 1u << 16;
+    static constexpr uint32_t kFlagMask = 0xFFFFFF;
+    static constexpr uint32_t kInitialFlags = 0xC41;
 
-    int32_t Index() const { return mIndex; }
+    static constexpr int32_t kFrameCounterShift = 23;
+    static constexpr uint8_t kVehicleAimFrames = 60;
+    static constexpr uint8_t kAnimCountdownFrames = 90;
+    static constexpr uint8_t kIdleCountdownFrames = 8;
+    // Damage kinds the player treats apart.
+    static constexpr int32_t kDamageKindBullet = 0;
+    static constexpr int32_t kDamageKindIgnored = 14;
+    static constexpr int32_t kFirstKindThroughInvulnerability = 14;
+    // The attack range in a vehicle: 40.0.
+    static constexpr int32_t kVehicleAttackRange = 40 * 4096;
+    static constexpr int32_t kRegenerationCeiling = 30;
+    static constexpr int32_t kSlotEntries = 10;
 
-    // Both clamp the result to 0..kMaxCash.
+    using tPooledEntity<kPlayersPool>::operator new;
+    using tPooledEntity<kPlayersPool>::operator delete;
+
+    // For pad index 0 or 1.
+    explicit cPlayer(int32_t padIndex);
+    ~cPlayer() override;
+    cPlayer(const cPlayer&) = delete;
+    cPlayer& operator=(const cPlayer&) = delete;
+
+    // ===== Overrides of the entity's, the mover's and the ped's operations =====
+    int32_t GetTypeId() const override { return kTypeId; }
+    void Process() override;
+    // Unless the respawn sequence runs: the pad and gesture events, and Kill
+    // at health 0; then the frame counter and the ped's version.
+    void ProcessEveryFrame() override;
+    // The ped's; the vehicle aim timer; the touch overlay of the current
+    // player while the PDA shows its app 16.
+    void Render(const cBaseCam& camera) override;
+    // The ped's; a placement under a full fade flushes the resource
+    // requests and resets the camera manager.
+    void SetPosition(const sFixedVector& position) override;
+    // The ped's vehicle-link release; then the population around the
+    // player, the spawner, the road context and the weapons start afresh.
+    void OnShutdown() override;
+    // Proof bit 3 stays while activity 3's medal level is 3.
+    void ClearProofFlags(uint16_t mask) override;
+    void OnDamaged(const sDamageInfo& damage) override;
+    int32_t GetWeaponRange() const override;
+    // Refused while the respawn sequence runs; a kill starts its wasted
+    // branch.
+    bool Kill() override;
+    // An 800-byte player listener from the listener heap.
+    cEntityListener* CreateListener() override;
+    // Every frame at the entity's phase.
+    void GetUpdateRate(uint8_t& shift, uint8_t& phase) const override;
+    bool ShouldRunHeavyUpdate() const override { return true; }
+    bool CanUseAttractors() const override { return false; }
+    void GiveDefaultTask(bool force, bool ignoreScript) override;
+    // 127 while infinite health is on.
+    void SetHealth(int32_t value) override;
+    // Current player only: fader 1 fades to min(level, 127) in white.
+    void FlashScreen(int32_t level, cEntity* attacker, bool burning) override;
+    void SetCompanion(bool flag, cPed* ped) override;
+    int32_t GetWantedLevel() const override { return mWanted.GetLevel(); }
+    int32_t GiveWeapon(int32_t type, int32_t ammo, bool replace) override;
+    cSensorCone& GetSensorCone() override { return mSensorCone; }
+    void StartLookCamera(const sFixedVector& direction) override;
+    void StartFollowCamera() override;
+    void OnEnterVehicle(cEntity& vehicle) override;
+    void OnExitVehicle(cEntity& vehicle, bool notify) override;
+    void ApplyImpact(int32_t value, bool aimed) override;
+    int32_t SelectActionAnim(uint16_t& upper, uint16_t& lower) override;
+    void SetAnimTimer() override { mAnimCountdown = kAnimCountdownFrames; }
+    int32_t GetAnimTimer() const override { return mAnimCountdown; }
+    void SelectIdleAnim(uint16_t& animation, bool advance, bool queryOnly) override;
+    void TickAnimCounter() override;
+    void FireExtraWeapon(sWeaponControl& control) override;
+    void FireMainWeapon(sWeaponControl& control) override;
+    // The damage that reaches health after the damage percent and the
+    // armour.
+    int32_t ScaleDamage(int32_t amount) override;
+    void Reset() override;
+    void ProcessTasks(sProcessContext& context) override;
+
+    // ===== Creation and lifetime =====
+    int32_t PadIndex() const { return static_cast<int32_t>(mPadIndex); }
+    // The camera chooses the player's camera again and the controls and
+    // input are given back.
+    void RestoreControlAndCamera();
+    // Out of any vehicle, revived at position, and the population, road
+    // context and wanted record start afresh.
+    void RespawnAt(const sFixedVector& position, bool keepWeapons);
+    bool IsInRespawnSequence() const { return mRespawn.IsRunning(); }
+    cPlayerRespawnSequence& RespawnSequence() { return mRespawn; }
+    void Bust();
+
+    // ===== Flags and modes =====
+    uint32_t Flags() const { return mFlags; }
+    bool HasFlag(uint32_t bit) const { return (mFlags & bit) != 0; }
+    void SetHealthRegeneration(bool on) { SetFlag(kFlagRegeneration, on); }
+    void SetArmourBonus(bool on);
+    void SetVehicleAimAllowed(bool on);
+    void SetVehicleAimMode(uint32_t value);
+    uint32_t VehicleAimMode() const { return mVehicleAimMode; }
+    uint8_t VehicleAimTimer() const { return mVehicleAimTimer; }
+    void SetInvulnerabilityFrames(uint8_t frames) { mInvulnerabilityFrames = frames; }
+    uint8_t InvulnerabilityFrames() const { return mInvulnerabilityFrames; }
+    void SetInfiniteHealth(bool on) { mInfiniteHealth = on ? 1 : 0; }
+
+    // ===== Money =====
+    // Both clamp the result to 0..kMaxCash, summed in 64 bits so that a
+    // script's amount cannot wrap the cash.
     void AddMoney(int32_t amount);
     void SubtractMoney(int32_t amount);
     int32_t Cash() const { return mCash; }
+    // Only the fist, no cash, and no trade goods.
+    void StripWeaponsAndCash();
 
-    // The player ped's health byte (0-127) and armour (capped at 127).
-    uint8_t Health() const { return mHealth; }
-    void SetHealth(uint8_t health) { mHealth = health; }
-    uint8_t Armour() const { return mArmour; }
-    void SetArmour(int32_t armour);
-    void AddArmour(int32_t amount);
+    // ===== Armour =====
+    // For any ped: armour = min(armour + amount, 127), resp. min(value, 127);
+    // the HUD shows the armour when the current player gains its first, and
+    // a player listener hears of every non-zero result.
+    static void AddArmour(cPed& ped, int32_t amount);
+    static void SetArmour(cPed& ped, int32_t value);
+    void AddArmour(int32_t amount) { AddArmour(*this, amount); }
+    void SetArmour(int32_t value) { SetArmour(*this, value); }
+    // The armour takes damage; the excess is returned.
+    int32_t ArmourDamage(int32_t damage);
 
-    // The weapon joins the slot that holds its type, else the first empty
-    // one; flag as the ped's give-weapon passes it.
-    void GiveWeapon(int32_t type, int32_t ammo, int32_t flag);
-    // Null for an empty slot or an index outside 0..kWeaponSlots - 1.
-    const sHeldWeapon* WeaponInSlot(int32_t slot) const;
-    void ClearWeapons();
-    // When a replay ends: the weapons back to the start state (none), no
-    // cash, and no trade goods.
-    void ResetInventoryAndCash();
-    // The weapon inventory's aiming switch and its second value.
-    void SetAimSwitch(bool on, int32_t value) {
-        mAimSwitch = on ? 1 : 0;
-        mAimValue = value;
+    // ===== Damage =====
+    // What a hit hands on to the ped: false when the player ignores it.
+    bool FilterDamage(const sDamageInfo& damage, sDamageInfo& passed) const;
+
+    // ===== Other operations =====
+    cPed* GetCompanion() const { return mCompanionPed.Get<cPed>(); }
+    bool HasChaseVehicle() const { return mChaseVehicle.Target() != nullptr; }
+    cEntity* GetChaseVehicle() const { return mChaseVehicle.Get<cEntity>(); }
+    void SetChaseVehicle(cEntity* vehicle) { mChaseVehicle.Assign(vehicle); }
+    cEntity* GetLockOnTarget() const { return mLockOnTarget.Get<cEntity>(); }
+    void SetLockOnTarget(cEntity* target);
+    void NoteCrimePosition(bool alsoSecond, int32_t unused = 0);
+    const std::array<int32_t, 2>& CrimePosition() const { return mCrimePosition; }
+    // While wanted, amount joins the score while wanted, at level 6 also the
+    // score at level 6.
+    void AddChaseScore(uint32_t amount);
+    uint16_t ScoreWhileWanted() const { return mScoreWhileWanted; }
+    uint16_t ScoreAtLevel6() const { return mScoreAtLevel6; }
+    uint32_t DensityA() const { return mDensityA; }
+    uint32_t DensityB() const { return mDensityB; }
+    bool IsInMiniGameTask() const;
+    // The kick at the nearest fallen ped; true when it happened.
+    bool ApplyKick();
+    void OnVehicleTaken(cEntity& vehicle);
+    uint32_t LastVehicleTakenFrame() const { return mLastVehicleTakenFrame; }
+    uint32_t FrameCounter() const { return mFrameCounter; }
+    void ShiftFrameCounter() { mFrameCounter <<= kFrameCounterShift; }
+    // The 3 x 3 sectors around where the camera looks at the player stay
+    // resident; follows the camera every process step.
+    void UpdateStreamingWindow();
+    sSectorCell WindowCell() const { return mWindow; }
+
+    // ===== Records =====
+    cWanted& Wanted() { return mWanted; }
+    const cWanted& Wanted() const { return mWanted; }
+    sPopulationSpawner& Spawner() { return mSpawner; }
+    cPlayerRoadContext& RoadContext() { return mRoadContext; }
+    cPlayerCamManager& CamManager() { return mCamManager; }
+    const cPlayerCamManager& CamManager() const { return mCamManager; }
+    // which 0 or 1.
+    cScreenFade& ScreenFade(int32_t which) { return mFades[which & 1]; }
+    const cScreenFade& ScreenFade(int32_t which) const { return mFades[which & 1]; }
+    sPlayerVehicleControl& GetVehicleControlState() { return mVehicleControl; }
+    cPlayerListener* GetPlayerListener() const;
+    // Posts one of the player's words; nothing while the player has no
+    // listener.
+    void PostPlayerEvent(uint8_t word);
+
+    // ===== Controls state the scripts and cut-scenes set =====
+    bool IsInputLocked() const { return mInputLocked != 0; }
+    void SetInputLocked(bool locked) { mInputLocked = locked ? 1 : 0; }
+    bool AreControlsEnabled() const { return mControlsEnabled != 0; }
+    uint8_t CameraSwitch() const { return mCameraSwitch; }
+    void SetCameraSwitch(uint8_t enabled) { mCameraSwitch = enabled; }
+
+    // ===== State kept under its earlier names =====
+    // While 0 a follow camera on the player does not move; 1 after a reset.
+    uint8_t CameraFollow() const { return mCameraFollow; }
+    void SetCameraFollow(uint8_t follow) { mCameraFollow = follow; }
+    // The settings screen's driving camera: distance setting 0..15 and swing.
+    uint8_t DrivingCamera() const { return mDrivingCamera; }
+    uint8_t DrivingCameraSwing() const { return mDrivingCameraSwing; }
+    void SetDrivingCamera(uint8_t setting, uint8_t swing) {
+        mDrivingCamera = setting;
+        mDrivingCameraSwing = swing;
     }
-    uint8_t AimSwitch() const { return mAimSwitch; }
-
+    // The activity timer and signed byte that decide with the PDA's mode
+    // whether lightning may flash.
+    float ActivityTimer() const { return mActivityTimer; }
+    int8_t ActivityByte() const { return mActivity; }
+    void SetActivity(float timer, int8_t activity) {
+        mActivityTimer = timer;
+        mActivity = activity;
+    }
     sHotWireRecord& GetHotWireRecord() { return mHotWire; }
     const sHotWireRecord& GetHotWireRecord() const { return mHotWire; }
-
     // The 4-bit control value and the control switch of the control byte.
     uint8_t ControlValue() const { return mControlValue; }
     uint8_t ControlSwitch() const { return mControlSwitch; }
@@ -111,125 +291,146 @@ public:
         mControlValue = value & 0xF;
         mControlSwitch = controlSwitch;
     }
-    uint32_t Flags() const { return mFlags; }
-    void SetFlag(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
-    void SetControlFlag(bool on) { SetFlag(kFlagControl, on); }
-    // The control layout of the player's pad: the pad-button mask of each
-    // action, counted from 0.
-    const cPadControlMap::tMasks& GetControlLayout() const {
-        return cPadControlMap::Masks(PlayerControlLayout(mIndex));
-    }
     // The switch of the pad control map of the player's pad.
     uint8_t PadSwitch() const { return mPadSwitch; }
     void SetPadSwitch(bool on) { mPadSwitch = on ? 1 : 0; }
-
-    // The wanted record: the current level, the limit the heat title and
-    // the cheat compare with, and the time-wanted and six-star timers.
-    cWanted& Wanted() { return mWanted; }
-    const cWanted& Wanted() const { return mWanted; }
-    int32_t WantedLevel() const { return mWanted.GetLevel(); }
-    void SetWantedLevel(int32_t level) { mWanted.SetLevel(level, false, 0); }
-    int32_t WantedLimit() const { return mWanted.Limit(); }
-    void SetWantedLimit(int32_t limit) { mWanted.SetLimit(limit); }
-    // While wanted, the seconds join the time-wanted timer, and at level 6
-    // also the six-star timer.
-    void AddWantedTime(uint32_t seconds);
-    uint16_t TimeWanted() const { return mTimeWanted; }
-    uint16_t SixStarTime() const { return mSixStarTime; }
-
     // The task-lock word scripts set: negative while no scripted task holds
     // the player.
     int32_t TaskLock() const { return mTaskLock; }
     void SetTaskLock(int32_t lock) { mTaskLock = lock; }
-
-    // The byte the explosive cheat inverts.
+    // The byte the explosive cheat inverts; it moves into the inventory with
+    // the weapon objects.
     uint8_t ExplosiveShotSwitch() const { return mExplosiveShotSwitch; }
     void SetExplosiveShotSwitch(uint8_t value) { mExplosiveShotSwitch = value; }
-
     // The notice the player's listener gets when a cheat switched auto-save
-    // off; counted until the listener's events are posted.
+    // off; counted until the listener word for it is known.
     void NoteAutoSaveSwitchedOff() { ++mAutoSaveOffNotices; }
     uint32_t AutoSaveOffNotices() const { return mAutoSaveOffNotices; }
 
 private:
-    int32_t mIndex;
+    void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
+    void RecomputeVehicleAimMode();
+    void ProcessWantedChange();
+    void ProcessInVehicle();
+    bool IsCurrentPlayer() const;
+
+    // --- the fields after the ped part, in their order ---
+    sPopulationSpawner mSpawner;
+    cWanted mWanted;
+    cWeakRef mCompanionPed;
+    cWeakRef mChaseVehicle;
+    cPlayerRoadContext mRoadContext;
+    cPlayerCamManager mCamManager;
+    sPlayerInVehicleState mInVehicleState;
+    sPlayerVehicleControl mVehicleControl;
+    cPlayerSensorCone mSensorCone;
+    uint32_t mVehicleAimMode = 0;
+    cPlayerRespawnSequence mRespawn;
+    std::array<int32_t, 2> mCrimePosition{};
+    cWeakRef mLockOnTarget;
+    uint32_t mFrameCounter = 4;
     int32_t mCash = 0;
-    uint8_t mHealth = kMaxHealth;
-    uint8_t mArmour = 0;
-    std::array<std::optional<sHeldWeapon>, kWeaponSlots> mWeapons{};
-    uint8_t mAimSwitch = 0;
-    int32_t mAimValue = 0;
+    uint32_t mWord0 = 0;
+    uint32_t mPadIndex;
+    uint32_t mFramesInVehicle = 0;
+    uint32_t mFlag9Stamp = 0;
+    std::array<uint8_t, 2> mTwoBytes{};
+    uint8_t mAimHeld = 0;
+    uint32_t mAimStartFrame = 0;
+    uint32_t mDensityB = 100;
+    std::array<cScreenFade, 2> mFades;
+    uint32_t mFlags = kInitialFlags;
+    uint8_t mByte12 = 12;
+    uint8_t mAimTracking = 0;
+    uint8_t mInvulnerabilityFrames = 0;
+    uint8_t mInputLocked = 0;
+    uint8_t mControlsEnabled = 1;
+    uint8_t mControlFlag2 = 0;
+    uint8_t mIdleChoice = 0;
+    uint8_t mInputSuppressed = 0;
+    uint8_t mFreeMovement = 1;
+    uint8_t mByteBeforeCountdown = 1;
+    uint8_t mAnimCountdown = 0;
+    uint8_t mCameraSwitch = 0;
+    uint8_t mActWithoutControls = 0;
+    std::array<uint8_t, 3> mThreeBytes{0, 1, 0};
+    uint8_t mVehicleAimTimer = 0;
+    sPlayerPhysicsScratch mPhysicsScratch;
+    std::array<sPlayerSlotEntry, kSlotEntries> mSlotEntries{};
+    uint32_t mLastVehicleTakenFrame = 0;
+    uint32_t mDensityA = 50;
+    uint32_t mDensityWord = 50;
+    uint32_t mLastWantedLevel = 0;
+    uint16_t mScoreWhileWanted = 0;
+    uint16_t mScoreAtLevel6 = 0;
+    cWeakRef mMissionTriggerVehicle;
+    std::array<uint32_t, 2> mTwoWords{};
+    uint8_t mInfiniteHealth = 0;
+
+    // --- state kept under its earlier names ---
+    uint8_t mCameraFollow = 1;
+    uint8_t mDrivingCamera = 0;
+    uint8_t mDrivingCameraSwing = 0;
+    float mActivityTimer = 0.0f;
+    int8_t mActivity = 0;
     sHotWireRecord mHotWire;
     uint8_t mControlValue = 0;
     uint8_t mControlSwitch = 0;
-    uint32_t mFlags = 0;
     uint8_t mPadSwitch = 0;
-    cWanted mWanted;
-    uint16_t mTimeWanted = 0;
-    uint16_t mSixStarTime = 0;
+    int32_t mTaskLock = -1;
     uint8_t mExplosiveShotSwitch = 0;
     uint32_t mAutoSaveOffNotices = 0;
-    int32_t mTaskLock = -1;
+    sSectorCell mWindow{};
 };
 
-// Null when that player does not exist.
-cPlayer* GetPlayer(int32_t index);
-// A change of the slot's player resets its camera manager (the camera goes
-// back to the pool); a new player also starts with a fresh manager, as a new
-// player object initialises its own.
-void SetPlayer(int32_t index, cPlayer* player);
+// The two players and the current-player index. It holds one script-style
+// reference on each player from CreatePlayer to DestroyPlayers: the first
+// reference pins the player, so the population code never counts, clears
+// or removes it.
+class cPlayerTable {
+public:
+    // Null when that player does not exist or index is not 0 or 1.
+    cPlayer* Get(int32_t index) const;
+    cPlayer* Current() const { return Get(mCurrent); }
+    int32_t CurrentIndex() const { return mCurrent; }
+    // Ignored for an index other than 0 and 1.
+    void SetCurrentIndex(int32_t index);
 
-// The entity that stands for the player in the world until the player
-// object is one; null when none. Held weakly.
-cEntity* GetPlayerEntity(int32_t index);
-void SetPlayerEntity(int32_t index, cEntity* entity);
+    // Takes the table's reference on player (may be null) and releases the
+    // one on the previous occupant, whose last reference destroys it.
+    void Put(int32_t index, cPlayer* player);
 
-// While set, the player's entity keeps updating every frame.
-bool IsPlayerInputLocked(int32_t index);
-void SetPlayerInputLocked(int32_t index, bool locked);
+private:
+    std::array<cWeakRef, kPlayerCount> mPlayers;
+    int32_t mCurrent = 0;
+};
 
-// The player whose camera, HUD and screen fade the frame uses (0 or 1).
-int32_t CurrentPlayerIndex();
-void SetCurrentPlayer(int32_t index);
+cPlayerTable& PlayerTable();
 
-// The player's camera manager (index 0 or 1; any other ends the program).
-cPlayerCamManager& GetPlayerCamManager(int32_t index);
+// A player from the "Players" pool for pad index 0 or 1, entered in the
+// table (the previous occupant goes). The caller places it. Null (and a
+// trace line) when the pool has no element or the index is bad.
+cPlayer* CreatePlayer(int32_t index);
+// Both players leave the population and the table; the table's reference
+// was the last one that kept them.
+void DestroyPlayers();
+// Current player = 0.
+void ResetCurrentPlayer();
 
-// The current camera of the player's camera manager; null while the player
-// has none or for a bad index.
+// The player's camera manager's update, then the player's streaming window.
+void UpdatePlayerCamera(int32_t index, const sProcessContext& context);
+// The centre cell of the player's streaming window; cell (0, 0) stands for
+// none.
+sSectorCell PlayerWindowCell(int32_t index);
+
+// The current camera of a player; null while there is no such player or it
+// has no camera.
 cBaseCam* GetPlayerCamera(int32_t index);
-
 // Whether the player's first screen fade is idle (neither running nor
-// covering the screen).
+// covering the screen); true without that player.
 bool IsPlayerScreenFadeIdle(int32_t index);
 
-// The player's screen fades (which 0 or 1); null for a bad index. Setting a
-// player gives its slot new fades, as a new player object makes its own.
-cScreenFade* GetPlayerScreenFade(int32_t player, int32_t which);
-
-// The player's activity timer and signed activity byte, which decide with
-// the PDA's mode whether lightning may flash.
-float GetPlayerActivityTimer(int32_t index);
-int8_t GetPlayerActivityByte(int32_t index);
-void SetPlayerActivity(int32_t index, float timer, int8_t activity);
-
-// While 0, a follow camera on the player does not move; 1 after a player
-// reset, set by scripts.
-uint8_t GetPlayerCameraFollow(int32_t index);
-void SetPlayerCameraFollow(int32_t index, uint8_t follow);
-
-// While 0, the player does not ask for camera kinds of its own.
-uint8_t GetPlayerCameraSwitch(int32_t index);
-void SetPlayerCameraSwitch(int32_t index, uint8_t enabled);
-
-// The settings screen's driving camera: the distance setting 0 to 15 and
-// the swing switch.
-uint8_t GetPlayerDrivingCamera(int32_t index);
-uint8_t GetPlayerDrivingCameraSwing(int32_t index);
-void SetPlayerDrivingCamera(int32_t index, uint8_t setting, uint8_t swing);
-
-// The vehicle the ped sits in; null on foot.
+// The vehicle the ped sits in; null on foot or for a non-ped.
 cEntity* GetPedVehicle(const cEntity& ped);
-
-// The weapon type of the ped's current weapon.
+// The weapon type of the ped's current weapon; the fist for a non-ped.
 int32_t GetPedWeaponType(const cEntity& ped);

@@ -74,6 +74,7 @@ public:
         if (slot >= 0 && slot < kSlotCount) mSlots[static_cast<size_t>(slot)].status = status;
     }
     bool IsChanged() const { return mChanged != 0; }
+    void ClearChanged() { mChanged = 0; }
     void SetSelectionLocked(bool locked) { mSelectionLocked = locked ? 1 : 0; }
     void SetAutoSwitchSuppressed(bool main, bool extra) {
         mNoAutoSwitchMain = main ? 1 : 0;

@@ -1,0 +1,17 @@
+#pragma once
+// The random ped and vehicle spawner that serves one player. Its rules come
+// with the random population; until then it keeps its player and counts its
+// resets and updates.
+
+#include <cstdint>
+
+struct sPopulationSpawner {
+    explicit sPopulationSpawner(int32_t player) : playerIndex(player) {}
+
+    void Reset() { ++resets; }
+    void Update(bool /*forcePeds*/, bool /*forceVehicles*/) { ++updates; }
+
+    int32_t playerIndex;
+    uint32_t resets = 0;
+    uint32_t updates = 0;
+};
