@@ -64,13 +64,6 @@ constexpr int64_t kKickReachSquared = 16384;
 constexpr int32_t kKickDamageKind = 20;
 constexpr int32_t kKickReaction = 7;
 
-// A streaming window covers the 3 x 3 sectors around its centre.
-constexpr int32_t kWindowRadius = 1;
-// How far ahead of the player, towards where the camera looks, the window's
-// centre may lie on each axis: 32.0.
-constexpr int64_t kWindowReach = 32 * kFixedOne;
-const sSectorCell kNoWindow{};
-
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
 
 void PostArmourChanged(cPed& ped) {
@@ -80,29 +73,6 @@ void PostArmourChanged(cPed& ped) {
 }
 
 int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, cPlayer::kMaxArmour)); }
-
-// Where the camera's view axis meets the player's height, at most
-// kWindowReach from the player on each axis; the player's own position
-// while there is no camera or it does not look down.
-sFixedVector WindowPoint(const cBaseCam* camera, const sFixedVector& player) {
-    if (camera == nullptr) return player;
-    const sFixedVector& eye = camera->GetPosition();
-    const sFixedVector& back = camera->GetBackAxis();
-    const int64_t height = int64_t{eye.z} - player.z;
-    if (back.z <= 0 || height <= 0) return player;
-    auto ahead = [&](int32_t eyeAxis, int32_t backAxis, int32_t playerAxis) {
-        const int64_t onGround = eyeAxis - int64_t{backAxis} * height / back.z;
-        return static_cast<int32_t>(playerAxis + std::clamp(onGround - playerAxis, -kWindowReach, kWindowReach));
-    };
-    return {ahead(eye.x, back.x, player.x), ahead(eye.y, back.y, player.y), player.z};
-}
-
-void MoveWindow(sSectorCell& window, sSectorCell cell) {
-    if (cell == window) return;
-    if (window != kNoWindow) SectorGrid().UnmarkWindow(window, kWindowRadius);
-    if (cell != kNoWindow) SectorGrid().MarkWindow(cell, kWindowRadius);
-    window = cell;
-}
 
 }  // namespace
 
@@ -127,7 +97,7 @@ cPlayer::cPlayer(int32_t padIndex)
 }
 
 cPlayer::~cPlayer() {
-    MoveWindow(mWindow, kNoWindow);
+    ReleaseTrackedSector();
     mMissionTriggerVehicle.Assign(nullptr);
     mLockOnTarget.Assign(nullptr);
     mCompanionPed.Assign(nullptr);
@@ -147,7 +117,6 @@ void cPlayer::Process() {
         SetHealth(GetHealth() + 1);
     }
     cPed::Process();
-    UpdatePlayerCamera(PadIndex(), sProcessContext(0));
     ProcessWantedChange();
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
@@ -183,7 +152,10 @@ void cPlayer::ProcessInVehicle() {
 }
 
 void cPlayer::ProcessEveryFrame() {
-    if (!mRespawn.Update() && GetHealth() == 0) Kill();
+    if (!mRespawn.Update()) {
+        PostPadEvents();
+        if (GetHealth() == 0) Kill();
+    }
     ++mFrameCounter;
     cPed::ProcessEveryFrame();
 }
@@ -203,11 +175,6 @@ void cPlayer::Render(const cBaseCam&) {
 void cPlayer::SetPosition(const sFixedVector& position) {
     cPed::SetPosition(position);
     if (mFades[0].IsCovering()) mCamManager.Reset();
-}
-
-void cPlayer::UpdateStreamingWindow() {
-    const sFixedVector point = WindowPoint(mCamManager.GetCamera(), GetPosition());
-    MoveWindow(mWindow, WorldToSector(point.x, point.y));
 }
 
 // --- entity and ped operations ---
@@ -399,7 +366,7 @@ void cPlayer::RestoreControlAndCamera() {
     mControlsEnabled = 1;
     mControlFlag2 = 0;
     SetFlag(kFlagControls16, false);
-    Pda().SetInputEnabled(mControlsEnabled != 0);
+    Pda().SetControlsEnabled(mControlsEnabled != 0);
 }
 
 void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
@@ -663,18 +630,6 @@ void DestroyPlayers() {
 }
 
 void ResetCurrentPlayer() { PlayerTable().SetCurrentIndex(0); }
-
-void UpdatePlayerCamera(int32_t index, const sProcessContext& context) {
-    cPlayer* player = PlayerTable().Get(index);
-    if (player == nullptr) return;
-    player->CamManager().Update(context);
-    player->UpdateStreamingWindow();
-}
-
-sSectorCell PlayerWindowCell(int32_t index) {
-    const cPlayer* player = PlayerTable().Get(index);
-    return player != nullptr ? player->WindowCell() : kNoWindow;
-}
 
 cBaseCam* GetPlayerCamera(int32_t index) {
     const cPlayer* player = PlayerTable().Get(index);
