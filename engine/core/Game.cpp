@@ -698,6 +698,8 @@ void cGame::Render() {
     DrawWaterPass();
     NoteStep("FlushPedDrawList");
     FlushPedDrawList();
+    NoteStep("DrawLockOnMarker");
+    DrawLockOnMarker(current);
     NoteStep("DrawBuckets2-7");
     renderer.BetweenSweeps();
     renderer.DrawBuckets(2, 7);

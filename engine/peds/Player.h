@@ -323,6 +323,10 @@ public:
     bool IsAimTracking() const { return mAimTracking != 0; }
     uint8_t IdleChoice() const { return mIdleChoice; }
     void SetActWithoutControls(bool on) { mActWithoutControls = on ? 1 : 0; }
+    // Flag bit 10: a vehicle the player drives is pulled onto the compass
+    // axes (the player's setting).
+    void SetGridSteering(bool on) { SetFlag(kFlagGridSteering, on); }
+    cPlayerSensorCone& GetPlayerSensorCone() { return mSensorCone; }
 
     // Posts the pad action and gesture words of this frame to the player's
     // listener; nothing while the respawn sequence runs or there is no
@@ -494,9 +498,11 @@ void ResetCurrentPlayer();
 
 // The player's camera manager's update, then the player's streaming window.
 void UpdatePlayerCamera(int32_t index, const sProcessContext& context);
-// The centre cell of the player's streaming window; cell (0, 0) stands for
-// none.
+// The player's tracked sector; cell (0, 0) stands for none.
 sSectorCell PlayerWindowCell(int32_t index);
+// The lock-on marker of the player, drawn with the player's camera; nothing
+// without that player or camera.
+void DrawLockOnMarker(int32_t index);
 
 // The current camera of a player; null while there is no such player or it
 // has no camera.

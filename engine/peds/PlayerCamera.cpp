@@ -166,3 +166,9 @@ void cPlayer::DrawLockOnMarker(const cBaseCam& camera) const {
     }
     ResetWorldQuadColour();
 }
+
+void DrawLockOnMarker(int32_t index) {
+    const cPlayer* player = PlayerTable().Get(index);
+    if (player == nullptr) return;
+    if (const cBaseCam* camera = player->CamManager().GetCamera()) player->DrawLockOnMarker(*camera);
+}

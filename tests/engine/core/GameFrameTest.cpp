@@ -253,7 +253,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         // render
         "BeginFrame", "ApplyCamera", "UpdateWorldStreaming", "BeginWorld", "PrepareVehicleDrawing",
         "PlayerFades", "RenderWorld", "DrawChain", "DrawBuckets0-1", "RenderPositions", "SkidMarksDraw",
-        "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawBuckets2-7", "DrawEffectPass",
+        "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawLockOnMarker", "DrawBuckets2-7", "DrawEffectPass",
         "DrawCollisionDebug", "DrawPlayerWeapon", "DrawDebugLine", "DrawGpsRoute", "DrawBuckets8-11",
         "RenderLights", "PhysicsStep", "EndWorld", "EvictUnreferencedSectors", "Begin2D", "DrawTouchLayer",
         "DrawScriptHud", "PdaDraw", "DrawScreenFade",
