@@ -92,7 +92,7 @@ bool IsPlayerInVehicle() {
 // player.
 uint32_t ActionBits(int32_t action) {
     const cPlayer* player = GetPlayer(0);
-    return player != nullptr ? player->GetControlLayout()[static_cast<size_t>(action)] : 0u;
+    return player != nullptr ? player->GetControlLayout().Masks()[static_cast<size_t>(action)] : 0u;
 }
 
 // PDA apps up to 51 (but 35 and 43) show the touch controls, not a pointer.
