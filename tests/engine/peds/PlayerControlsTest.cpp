@@ -527,35 +527,37 @@ TEST_F(PlayerControlsTest, ClearingTheInputLeavesNoTiltWhileTiltSteeringIsOff) {
 
 // --- grid steering ---
 
-struct sGridCase {
-    const char* name;
-    double heading;  // degrees, clockwise from north
-    int32_t sign;    // of the steering output; 0 when none
-    bool snapped;
-};
-
 TEST_F(PlayerControlsTest, GridSteeringPullsTowardsTheFirstCompassAxisWithin18Degrees) {
-    const sGridCase cases[] = {
-        {"10 east of north", 10.0, -1, false},
-        {"10 west of north", -10.0, 1, false},
+    struct sCase {
+        const char* name;
+        double heading;  // degrees, clockwise from north
+        bool axis;       // an axis is taken
+        int32_t sign;    // of the steering output
+        bool snapped;
+    };
+    const sCase cases[] = {
+        {"10 east of north", 10.0, true, -1, false},
+        {"10 west of north", -10.0, true, 1, false},
         // Within 18 degrees of north, so north is taken before east is
         // looked at.
-        {"17 east of north", 17.0, -1, false},
-        {"80: east", 80.0, 1, false},
-        {"100: east", 100.0, -1, false},
-        {"190: south", 190.0, -1, false},
-        {"260: west", 260.0, 1, false},
-        {"45: no axis", 45.0, 0, false},
-        {"19 east of north: no axis", 19.5, 0, false},
-        {"1 east of north: set onto the axis", 1.0, -1, true},
+        {"17 east of north", 17.0, true, -1, false},
+        {"80: east", 80.0, true, 1, false},
+        {"100: east", 100.0, true, -1, false},
+        {"190: south", 190.0, true, -1, false},
+        {"260: west", 260.0, true, 1, false},
+        {"45: no axis", 45.0, false, 0, false},
+        {"19.5 east of north: no axis", 19.5, false, 0, false},
+        {"1 east of north: not yet set onto it", 1.0, true, -1, false},
+        // On the axis there is nothing left to steer.
+        {"half a degree: set onto the axis", 0.5, true, 0, true},
     };
-    for (const sGridCase& c : cases) {
+    for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         cTestVehicle* vehicle = EnterVehicle(kAngle(c.heading));
         sPlayerVehicleControl record;
         int32_t idle = 0;
         mPlayer->ReadVehicleInput(record, idle);
-        EXPECT_EQ(record.autoSteer, c.sign != 0 ? 1 : 0);
+        EXPECT_EQ(record.autoSteer, c.axis ? 1 : 0);
         EXPECT_EQ(record.steer > 0 ? 1 : (record.steer < 0 ? -1 : 0), c.sign) << record.steer;
         EXPECT_LE(std::abs(record.steer), kFixedOne / 4);
         const sShortVector forward = vehicle->GetForward();
@@ -610,7 +612,7 @@ TEST_F(PlayerControlsTest, GridSteeringNeverActsWhileReversingSteeringOrSwitched
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPad();
-        cTestVehicle* vehicle = EnterVehicle(kAngle(1.0), c.category);
+        cTestVehicle* vehicle = EnterVehicle(kAngle(0.5), c.category);
         vehicle->SetSnapLocked(c.snapLocked);
         if (!c.gridFlag) mPlayer->SetGridSteering(false);
         if (c.held >= 0) Press(eState::kHeld, c.held);
