@@ -12,7 +12,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/peds/Ped.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {

@@ -25,7 +25,7 @@ bool IsPoliceUnit(const cVehicle& vehicle) {
 
 iAITask* BuildVehicleDrivingTask(cVehicle& vehicle, uint32_t options, bool forceCivilian) {
     if (forceCivilian || !IsPoliceUnit(vehicle)) return new cWanderRoads(options);
-    cEntity* player = GetPlayerEntity(vehicle.GetPlayerIndex());
+    cEntity* player = PlayerTable().Get(vehicle.GetPlayerIndex());
     if (vehicle.GetTypeId() == kHeliTypeId) return new cHeliEnforcerWanderRoads(player, kPoliceOptions);
     if (IsBoatTypeId(vehicle.GetTypeId())) return new cBoatEnforcerWanderRoads(player, kPoliceOptions);
     return new cEnforcerWanderRoads(&vehicle, kPoliceOptions, 1);

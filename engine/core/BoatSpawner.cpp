@@ -51,7 +51,7 @@ sBoatSpawner& BoatSpawner() {
 }
 
 void UpdateBoatSpawner(int32_t playerIndex) {
-    const cEntity* player = GetPlayerEntity(playerIndex);
+    const cEntity* player = PlayerTable().Get(playerIndex);
     if (player == nullptr || !player->IsInWater()) return;
 
     sBoatSpawner& spawner = BoatSpawner();

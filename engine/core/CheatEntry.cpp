@@ -117,7 +117,7 @@ void CheatApply(sCheatEntry& state, int32_t player, std::string_view name) {
     const uint32_t word = ReadLittleEndian32(settings);
     if ((word & savegame::kSettingAutoSaveOn) != 0) {
         WriteLittleEndian32(settings, word & ~savegame::kSettingAutoSaveOn);
-        if (cPlayer* object = GetPlayer(player)) object->NoteAutoSaveSwitchedOff();
+        if (cPlayer* object = PlayerTable().Get(player)) object->NoteAutoSaveSwitchedOff();
     }
 }
 
@@ -133,7 +133,7 @@ uint8_t CheatImpactFlag(const sCheatEntry& state) { return state.impactFlag; }
 void CheatSetWeather(int32_t kind) { TimeCycle().SetWeather(kind, true); }
 
 void CheatGiveWeapons(int32_t player, int32_t set) {
-    cPlayer* object = GetPlayer(player);
+    cPlayer* object = PlayerTable().Get(player);
     if (object == nullptr || set < 1 || set > 4) return;
     for (const sGivenWeapon& weapon : kWeaponSets[set - 1]) {
         object->GiveWeapon(weapon.type, weapon.ammo, 1);
@@ -141,7 +141,7 @@ void CheatGiveWeapons(int32_t player, int32_t set) {
 }
 
 void CheatChangeWanted(int32_t player, bool up) {
-    cPlayer* object = GetPlayer(player);
+    cPlayer* object = PlayerTable().Get(player);
     if (object == nullptr) return;
     cWanted& wanted = object->Wanted();
     int32_t level = wanted.GetLevel();
@@ -155,27 +155,27 @@ void CheatChangeWanted(int32_t player, bool up) {
 }
 
 void CheatFullHealth(int32_t player) {
-    cPlayer* object = GetPlayer(player);
+    cPlayer* object = PlayerTable().Get(player);
     if (object == nullptr) return;
     object->SetHealth(cPlayer::kMaxHealth);
     object->AddArmour(cPlayer::kMaxArmour);
-    const cEntity* entity = GetPlayerEntity(player);
+    const cEntity* entity = PlayerTable().Get(player);
     if (entity == nullptr) return;
     if (auto* vehicle = dynamic_cast<cVehicle*>(GetPedVehicle(*entity))) vehicle->Repair(0);
 }
 
 void CheatFullArmour(int32_t player) {
-    if (cPlayer* object = GetPlayer(player)) object->AddArmour(cPlayer::kMaxArmour);
+    if (cPlayer* object = PlayerTable().Get(player)) object->AddArmour(cPlayer::kMaxArmour);
 }
 
 void CheatToggleExplosiveShots(int32_t player) {
-    cPlayer* object = GetPlayer(player);
+    cPlayer* object = PlayerTable().Get(player);
     if (object == nullptr) return;
     object->SetExplosiveShotSwitch(object->ExplosiveShotSwitch() != 0 ? 0 : 1);
 }
 
 void CheatAddCash(int32_t player) {
-    if (cPlayer* object = GetPlayer(player)) object->AddMoney(kCashCheat);
+    if (cPlayer* object = PlayerTable().Get(player)) object->AddMoney(kCashCheat);
 }
 
 void CheatNothing(int32_t) {}

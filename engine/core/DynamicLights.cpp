@@ -308,7 +308,7 @@ void cLightMgr::UpdateLights() {
 }
 
 void cLightMgr::RenderLights() {
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     if (camera == nullptr) return;
     const sFixedVector axes[2] = {camera->GetRightAxis(), camera->GetUpAxis()};
 

@@ -454,7 +454,7 @@ void cEntity::SetRenderWordFrom(const uint32_t* record) {
     if (record[0] == 0) mRenderWord = record[1];
 }
 
-cPlayer* cEntity::GetPlayer() const { return ::GetPlayer(mPlayerIndex); }
+cPlayer* cEntity::GetPlayer() const { return PlayerTable().Get(mPlayerIndex); }
 
 // --- update rate ---
 

@@ -47,8 +47,6 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PlayerPed.h"
-#include "engine/peds/Players.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
@@ -171,8 +169,8 @@ float ScreenAspect() {
 
 // The player whose screen the current player looks through.
 int32_t ViewedPlayer() {
-    const int32_t current = CurrentPlayerIndex();
-    return GetPlayer(current) != nullptr ? current : kFirstPlayer;
+    const int32_t current = PlayerTable().CurrentIndex();
+    return PlayerTable().Get(current) != nullptr ? current : kFirstPlayer;
 }
 
 // A start-up step that needs its file: false names the file in error.
@@ -310,7 +308,7 @@ bool cGame::Init(std::string& error) {
     ClearCarGenerators();
     ObjectGroups().Clear();
     EntityAttachments().Init();
-    SetCurrentPlayer(kFirstPlayer);
+    PlayerTable().SetCurrentIndex(kFirstPlayer);
 
     Reset(Gui::cPda::kHudAppId);
 
@@ -364,13 +362,14 @@ void cGame::Reset(int32_t appId) {
 // its spot.
 void cGame::StartPlayer() {
     const sFixedVector position = RenderWorld().NextStartPosition();
-    cEntity* player = CreatePlayer(kFirstPlayer, position);
+    cPlayer* player = CreatePlayer(kFirstPlayer);
     if (player == nullptr) {
         FatalError("cGame::Reset: no room for the player");
     }
+    player->SetPosition(position);
     player->SetEnabled(true);
     BindScriptPlayerHandles();
-    SetCurrentPlayer(kFirstPlayer);
+    PlayerTable().SetCurrentIndex(kFirstPlayer);
     sParticleManager::SetUp(ParticleManagerRecord(kFirstPlayer), position, kFirstPlayer);
 
     cDummyPhysical* dummy = cDummyPhysical::Create();
@@ -543,7 +542,8 @@ void cGame::Process() {
 
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("UpdateTouchPoints");
-        const cScreenFade* second = GetPlayerScreenFade(CurrentPlayerIndex(), 1);
+        const cPlayer* current = PlayerTable().Current();
+        const cScreenFade* second = current != nullptr ? &current->ScreenFade(1) : nullptr;
         const bool covering = second != nullptr && (second->IsActive() || second->IsCovering());
         for (int32_t i = 0; i < kTouchPointCount; ++i) UpdateTouchPoint(TouchPoint(i), covering);
         // The frame-time graph is a handheld debug display with nothing to
@@ -585,8 +585,8 @@ void cGame::Process() {
     ViewportManager().Update();
 
     NoteStep("ResourceRequests");
-    const cScreenFade* view = GetPlayerScreenFade(ViewedPlayer(), 0);
-    const bool covered = view != nullptr && view->IsCovering();
+    const cPlayer* viewed = PlayerTable().Get(ViewedPlayer());
+    const bool covered = viewed != nullptr && viewed->ScreenFade(0).IsCovering();
     ResourceManager().ProcessRequests(covered ? 0 : kResourceRequestBudget);
 }
 
@@ -594,7 +594,7 @@ void cGame::Process() {
 void cGame::ProcessWorld() {
     if (mFreezeState == kFreezeFrozen) {
         NoteStep("UpdatePlayerCamera");
-        UpdatePlayerCamera(CurrentPlayerIndex(), CameraStepContext());
+        UpdatePlayerCamera(PlayerTable().CurrentIndex(), CameraStepContext());
         return;
     }
     NoteStep("UpdateSequences");
@@ -623,7 +623,7 @@ void cGame::ProcessWorld() {
     UpdateCarGenerators();
     NoteStep("Spawners");
     for (int32_t player = 0; player < kPlayerCount; ++player) {
-        if (GetPlayer(player) == nullptr) continue;
+        if (PlayerTable().Get(player) == nullptr) continue;
         UpdateTrackTrain(player);
         UpdateHeliSpawner(player);
         UpdateBoatSpawner(player);
@@ -637,7 +637,7 @@ void cGame::ProcessWorld() {
     NoteStep("UpdateSectorStreaming");
     UpdateSectorStreaming();
     NoteStep("UpdateHud");
-    UpdateHud(CurrentPlayerIndex());
+    UpdateHud(PlayerTable().CurrentIndex());
     NoteStep("RunDeferredDeletes");
     ProcessLists().RunDeferredDeletes();
     NoteStep("SkidMarksUpdate");
@@ -663,11 +663,11 @@ void cGame::Render() {
     renderer.BeginFrame();
 
     NoteStep("ApplyCamera");
-    const int32_t current = CurrentPlayerIndex();
+    const int32_t current = PlayerTable().CurrentIndex();
     // Menus alone show no world: its camera and streaming wait for it.
     const bool worldShown = !Pda().IsMenuOnly();
-    if (worldShown && GetPlayer(current) != nullptr) {
-        cPlayerCamManager& cameras = GetPlayerCamManager(current);
+    if (cPlayer* player = PlayerTable().Get(current); worldShown && player != nullptr) {
+        cPlayerCamManager& cameras = player->CamManager();
         cameras.PreRender();
         cameras.ApplyViewMatrix();
     }
@@ -743,9 +743,7 @@ void cGame::Render() {
     Pda().Draw();
     gl.Flush();
     NoteStep("DrawScreenFade");
-    if (const cScreenFade* fade = GetPlayerScreenFade(current, 0); fade != nullptr && GetPlayer(current) != nullptr) {
-        fade->Draw();
-    }
+    if (const cPlayer* player = PlayerTable().Get(current)) player->ScreenFade(0).Draw();
     gl.SetDepthMask(true);
     gl.SetDepthFunc(GL_LESS);
     if (toTarget) gl.BindFramebuffer(GetDefaultFramebuffer());
@@ -755,9 +753,9 @@ void cGame::Render() {
 // lets the resource manager drop what is no longer needed, once per cover.
 void cGame::StepPlayerFades() {
     for (int32_t player = 0; player < kPlayerCount; ++player) {
-        if (GetPlayer(player) == nullptr) continue;
-        cScreenFade* first = GetPlayerScreenFade(player, 0);
-        const int32_t result = first->Step();
+        cPlayer* object = PlayerTable().Get(player);
+        if (object == nullptr) continue;
+        const int32_t result = object->ScreenFade(0).Step();
         if (result == cScreenFade::kArrivedUp) {
             if (mPaused == 0 && mPurgeLatch == 0) {
                 ResourceManager().PurgeUnused();
@@ -768,7 +766,7 @@ void cGame::StepPlayerFades() {
         } else if (mPaused == 0) {
             mPurgeLatch = 0;
         }
-        GetPlayerScreenFade(player, 1)->Step();
+        object->ScreenFade(1).Step();
     }
 }
 
@@ -790,17 +788,16 @@ bool cGame::IsPauseTriggered() const {
 bool cGame::MayPause() const {
     const Gui::cPda& pda = Pda();
     if (pda.IsAppSwitching()) return false;
-    const cPlayer* player = GetPlayer(kFirstPlayer);
+    const cPlayer* player = PlayerTable().Get(kFirstPlayer);
     if (player == nullptr || player->TaskLock() >= 0) return false;
-    if (IsPlayerInputLocked(kFirstPlayer) && HudOverlay().DisplayMode() != 1 &&
+    if (player->IsInputLocked() && HudOverlay().DisplayMode() != 1 &&
         pda.GetCurrentAppId() < kFirstMiniGameApp) {
         return false;
     }
     if (!pda.IsPauseAllowed() || pda.BlockingByte() != 0) return false;
     if (mPauseBlocked != 0) return false;
     for (int32_t which = 0; which < 2; ++which) {
-        const cScreenFade* fade = GetPlayerScreenFade(kFirstPlayer, which);
-        if (fade != nullptr && fade->IsActive()) return false;
+        if (player->ScreenFade(which).IsActive()) return false;
     }
     return pda.GetCurrentAppId() != kNoPauseApp;
 }
@@ -844,9 +841,9 @@ void cGame::UpdateFreeze() {
     const sProcessContext cameraOnly = CameraStepContext();
     switch (mFreezeState) {
         case kFreezeWithCamera: {
-            if (cEntity* player = GetPlayerEntity(kFirstPlayer)) {
+            if (cPlayer* player = PlayerTable().Get(kFirstPlayer)) {
                 if (auto* camera = new cMatrixCam(player)) {
-                    GetPlayerCamManager(kFirstPlayer).SetCamera(player, camera, 1, true);
+                    player->CamManager().SetCamera(player, camera, 1, true);
                 }
                 UpdatePlayerCamera(kFirstPlayer, cameraOnly);
             }
@@ -866,8 +863,8 @@ void cGame::UpdateFreeze() {
             break;
         case kFreezeEnding:
             mFreezeState = kFreezeRunning;
-            if (cEntity* player = GetPlayerEntity(kFirstPlayer)) {
-                GetPlayerCamManager(kFirstPlayer).FollowTarget(player, 1, false, 0, false, false);
+            if (cPlayer* player = PlayerTable().Get(kFirstPlayer)) {
+                player->CamManager().FollowTarget(player, 1, false, 0, false, false);
                 UpdatePlayerCamera(kFirstPlayer, cameraOnly);
             }
             break;

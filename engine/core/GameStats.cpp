@@ -155,7 +155,7 @@ void cGameStats::Init() {
 void cGameStats::AddPlayTime(uint32_t seconds) {
     Add32(stats::kPlayTime, seconds);
     mRunTime += seconds;
-    if (cPlayer* player = GetPlayer(0)) player->AddWantedTime(seconds);
+    if (cPlayer* player = PlayerTable().Get(0)) player->AddChaseScore(seconds);
 }
 
 uint32_t cGameStats::PlayTime() const { return Read32(stats::kPlayTime); }
@@ -184,8 +184,8 @@ void cGameStats::OnWantedLevelChanged(int32_t newLevel, int32_t oldLevel) {
 void cGameStats::AccumulateHeat() {
     const uint32_t heat = Read32(stats::kHeat);
     if (heat <= kHeatLimit) {
-        const cPlayer* player = GetPlayer(0);
-        const uint32_t current = player != nullptr ? static_cast<uint32_t>(std::max(player->WantedLevel(), 0)) : 0;
+        const cPlayer* player = PlayerTable().Get(0);
+        const uint32_t current = player != nullptr ? static_cast<uint32_t>(std::max(player->GetWantedLevel(), 0)) : 0;
         Write32(stats::kHeat, heat + std::max(mPeakWantedLevel, current));
     }
     mPeakWantedLevel = 0;
@@ -199,9 +199,9 @@ void cGameStats::RecordSixStarTime(uint16_t seconds) { Max16(stats::kLongestSixS
 
 int32_t cGameStats::GetHeatTitle() const {
     const uint32_t h = Heat();
-    const cPlayer* player = GetPlayer(0);
+    const cPlayer* player = PlayerTable().Get(0);
     // The higher titles need a wanted limit of five or six stars.
-    const int32_t w = player != nullptr ? player->WantedLimit() : 0;
+    const int32_t w = player != nullptr ? player->Wanted().Limit() : 0;
     constexpr sTitle kBelowHundred[] = {{3, 1363},  {20, 1364}, {30, 1365}, {40, 1366}, {50, 1367},
                                         {60, 1368}, {70, 1369}, {80, 1370}, {90, 1371}, {100, 1372}};
     constexpr sTitle kBelowOneFifty[] = {{110, 1373}, {120, 1374}, {130, 1375}, {140, 1376}, {150, 1377}};

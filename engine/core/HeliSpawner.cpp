@@ -120,7 +120,7 @@ sHeliSpawner& HeliSpawner() {
 }
 
 void UpdateHeliSpawner(int32_t playerIndex) {
-    const cEntity* player = GetPlayerEntity(playerIndex);
+    const cEntity* player = PlayerTable().Get(playerIndex);
     sHeliSpawner& spawner = HeliSpawner();
     if (player == nullptr || spawner.segments.empty()) return;
 

@@ -116,8 +116,8 @@ void ShowHelp(uint16_t textId, int32_t frames) {
 void HoldPlayerForEnd() {
     ScriptPlayer player(0);
     player.SetControlLock(false, 1);
-    const cPlayer* object = GetPlayer(0);
-    if (object != nullptr && object->Health() > 0) player.SetCutsceneMode(true);
+    const cPlayer* object = PlayerTable().Get(0);
+    if (object != nullptr && object->GetHealth() > 0) player.SetCutsceneMode(true);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void cReplayMgr::StartRun() {
     mElapsedFrames = 0;
     GetEmailStore().Mute(true);
     TradeMgr().SetSafehouseValue(0);
-    if (cPlayer* player = GetPlayer(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
+    if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
 
     const sMissionRecord* record = MissionLauncher().Record(mMissionIndex);
@@ -303,7 +303,7 @@ void cReplayMgr::ApplyResult() {
     }
     std::memcpy(SaveGameRecord().Script() + progress::kMissionStatus,
                 mKeptCopy.Script() + progress::kMissionStatus, kMissionStatusBytes);
-    if (cPlayer* player = GetPlayer(0)) player->ResetInventoryAndCash();
+    if (cPlayer* player = PlayerTable().Get(0)) player->StripWeaponsAndCash();
     RestoreGame();
     MissionLauncher().RestoreRecords();
     cProgressRecord::SetCurrentSafehouse(mSafehouseIndex);

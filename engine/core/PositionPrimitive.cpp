@@ -361,7 +361,7 @@ void DecayPopInStagger() {
 
 void RenderPositions() {
     GetGlInterface().SetCullFace(0);
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     iPosition* next = nullptr;
     for (iPosition* primitive = gPositionList.head; primitive != nullptr; primitive = next) {
         next = primitive->Next();

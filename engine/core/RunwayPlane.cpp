@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kPlayerCount = 2;
-
 // Watch
 constexpr int32_t kReplaceFrames = 300;
 constexpr int32_t kWatchMinX = 1400 * kFixedOne;
@@ -177,7 +175,7 @@ void EndFlight(int32_t state) {
 
 bool AnyPlayerNear(const sFixedVector& point) {
     for (int32_t i = 0; i < kPlayerCount; ++i) {
-        const cEntity* player = GetPlayerEntity(i);
+        const cEntity* player = PlayerTable().Get(i);
         if (player == nullptr) continue;
         const sFixedVector& p = player->GetPosition();
         if (std::abs(static_cast<int64_t>(p.x) - point.x) < kParkClearance &&
@@ -215,7 +213,7 @@ void UpdateRunwayPlane() {
 void RunwayPlaneWatch() {
     sRunwayPlane& plane = RunwayPlane();
     for (int32_t i = 0; i < kPlayerCount; ++i) {
-        const cEntity* player = GetPlayerEntity(i);
+        const cEntity* player = PlayerTable().Get(i);
         if (player == nullptr) continue;
         const sFixedVector& p = player->GetPosition();
         const auto sincePlaced = static_cast<int32_t>(FrameCounter() - static_cast<uint32_t>(plane.lastPlaced));

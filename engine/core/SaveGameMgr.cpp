@@ -190,7 +190,7 @@ bool IsUnsavedWeapon(int32_t type) {
 }
 
 sFixedVector PlayerPosition() {
-    const cEntity* player = GetPlayerEntity(0);
+    const cEntity* player = PlayerTable().Get(0);
     return player != nullptr ? player->GetPosition() : sFixedVector{0, 0, 0};
 }
 
@@ -365,7 +365,7 @@ void cSaveGameMgr::FixUpTextIds(sSaveGame& record, int32_t slot) {
 
 void cSaveGameMgr::ApplyToGame() {
     const uint8_t* bytes = SaveGameRecord().bytes;
-    cPlayer* player = GetPlayer(0);
+    cPlayer* player = PlayerTable().Get(0);
     if (player != nullptr) {
         const uint32_t cash = std::min<uint32_t>(Get32(bytes, kCash), cPlayer::kMaxCash);
         player->AddMoney(static_cast<int32_t>(cash));
@@ -378,7 +378,7 @@ void cSaveGameMgr::ApplyToGame() {
             if (type > kMaxWeaponType || type == kNoWeapon || IsUnsavedWeapon(type) || ammo == 0) {
                 continue;
             }
-            player->GiveWeapon(type, ammo, 1);
+            player->GiveWeapon(type, ammo, true);
         }
         sHotWireRecord& hotWire = player->GetHotWireRecord();
         std::copy_n(bytes + kHotWireModels, hotWire.models.size(), hotWire.models.begin());
@@ -394,8 +394,8 @@ void cSaveGameMgr::ApplyToGame() {
 void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
     const uint8_t* bytes = SaveGameRecord().bytes;
     const uint32_t settings = Get32(bytes, kSettings);
-    player.SetControlFlag(true);
-    player.SetFlag(cPlayer::kFlagSaveSwitch, (settings & kSettingPlayerSwitch) != 0);
+    player.SetVehicleAimAllowed(true);
+    player.SetGridSteering((settings & kSettingPlayerSwitch) != 0);
     const uint8_t control = bytes[kControlByte];
     player.SetControlBytes((control >> 1) & 0xF, (control >> 5) & 1);
     player.SetPadSwitch((settings & kSettingPadSwitch) != 0);
@@ -405,18 +405,19 @@ void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
 void cSaveGameMgr::CaptureFromGame() {
     uint8_t* bytes = SaveGameRecord().bytes;
     bytes[kHealth] = cPlayer::kMaxHealth;
-    const cPlayer* player = GetPlayer(0);
+    const cPlayer* player = PlayerTable().Get(0);
     if (player != nullptr) {
         Put32(bytes, kCash, static_cast<uint32_t>(player->Cash()));
-        bytes[kArmour] = player->Armour();
+        bytes[kArmour] = player->GetArmour();
         for (int32_t slot = 0; slot < cPlayer::kWeaponSlots; ++slot) {
             int8_t type = kNoWeapon;
             int16_t ammo = 0;
-            const sHeldWeapon* weapon = player->WeaponInSlot(slot);
-            if (weapon != nullptr && weapon->ammo != 0 && !IsUnsavedWeapon(weapon->type)) {
-                type = static_cast<int8_t>(weapon->type);
-                ammo = static_cast<int16_t>(std::clamp<int32_t>(weapon->ammo, INT16_MIN,
-                                                                INT16_MAX));
+            const cWeaponInventory& weapons = player->GetWeaponInventory();
+            const int32_t held = weapons.GetWeaponTypeInSlot(slot);
+            const int32_t heldAmmo = weapons.GetAmmoInSlot(slot);
+            if (held != cWeaponInventory::kNoWeapon && heldAmmo != 0 && !IsUnsavedWeapon(held)) {
+                type = static_cast<int8_t>(held);
+                ammo = static_cast<int16_t>(std::clamp<int32_t>(heldAmmo, INT16_MIN, INT16_MAX));
             }
             bytes[kWeaponTypes + slot] = static_cast<uint8_t>(type);
             Put16(bytes, kWeaponAmmo + 2 * slot, static_cast<uint16_t>(ammo));

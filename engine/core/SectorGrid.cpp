@@ -580,7 +580,7 @@ void cSectorGrid::DrawSectorEntities() {
         sSector& sector = *link->Object();
         if (sector.refCount == 0) continue;
         for (int32_t player = 0; player < kMaxPlayers; ++player) {
-            if (!GetPlayer(player)) continue;
+            if (!PlayerTable().Get(player)) continue;
             const cBaseCam* camera = GetPlayerCamera(player);
             if (!camera) continue;
             for (cListLink<cEntity>& list : sector.entityLists) {

@@ -114,7 +114,7 @@ void SearchAndSpawn(int32_t playerIndex, const cEntity& player) {
     const int32_t heading = -FixedAtan2(minusX, v.y);
 
     if (SpawnTrackTrain(q, heading)) {
-        GetPlayerCamManager(playerIndex).ShakeCamera(kShakeAmplitude, kShakeDecay);
+        if (cPlayer* player = PlayerTable().Get(playerIndex)) player->CamManager().ShakeCamera(kShakeAmplitude, kShakeDecay);
         train.cooldown = kSpawnCooldown + Random16A(kSpawnCooldownSpread);
     } else {
         train.activeSegment = -1;
@@ -157,7 +157,7 @@ sTrackTrain& TrackTrain() {
 }
 
 void UpdateTrackTrain(int32_t playerIndex) {
-    const cEntity* player = GetPlayerEntity(playerIndex);
+    const cEntity* player = PlayerTable().Get(playerIndex);
     sTrackTrain& train = TrackTrain();
     if (player == nullptr || train.segments.empty()) return;
 

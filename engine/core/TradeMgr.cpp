@@ -227,7 +227,7 @@ bool cTradeMgr::Trade(uint32_t rowIndex, uint16_t units, uint16_t unitPrice) {
     const uint32_t slot = row.goodsSlot;
     const sTradeGoods& goods = mGoods[slot];
     const uint64_t paid = uint64_t{units} * unitPrice;
-    cPlayer* player = GetPlayer(0);
+    cPlayer* player = PlayerTable().Get(0);
 
     if (row.listKind == kDealerList) {
         const int64_t spending = int64_t{row.price} * units;

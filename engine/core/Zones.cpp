@@ -8,7 +8,7 @@
 
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/renderer/TimeCycle.h"
 

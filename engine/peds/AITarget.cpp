@@ -346,7 +346,7 @@ cPlayer* sAITarget::GetPlayerOfTarget() const {
     if (flags & kFlagEntity) {
         if (const auto* target = entity.Get<cEntity>()) return target->GetPlayer();
     }
-    return GetPlayer(0);
+    return PlayerTable().Get(0);
 }
 
 int64_t sAITarget::DistanceSquaredTo(const cEntity& other, int32_t jitterSeed) const {

@@ -700,8 +700,8 @@ void cPed::Respawn(const sFixedVector& position, bool keepWeapons) {
 
 void cPed::SetVehicle(cEntity* vehicle, bool notify) {
     cEntity* current = GetVehicle();
-    const bool isPlayer = IsPlayerTypeId(GetTypeId());
-    sPlayerVehicleControl* playerRecord = isPlayer ? PlayerVehicleControl(CurrentPlayerIndex()) : nullptr;
+    auto* player = dynamic_cast<cPlayer*>(this);
+    sPlayerVehicleControl* playerRecord = player != nullptr ? &player->GetVehicleControlState() : nullptr;
     if (vehicle != nullptr) {
         // Entering the vehicle the ped sits in again changes nothing, so a
         // held ped never holds its vehicle twice; entering another leaves
@@ -729,7 +729,7 @@ void cPed::SetVehicle(cEntity* vehicle, bool notify) {
     // Refreshed before the hold goes: the last release may hand the vehicle
     // to its deletion.
     if (auto* car = dynamic_cast<cVehicle*>(current)) car->RefreshMayUseAttractors();
-    if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || isPlayer);
+    if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || player != nullptr);
 }
 
 void cPed::ReleaseVehicleHold(cEntity& vehicle, bool handBack) {
@@ -771,7 +771,7 @@ void cPed::OnLastScriptRef() {
 
 void cPed::SetPlayerIndex(uint8_t index) {
     cSimpleMover::SetPlayerIndex(index);
-    if (::GetPlayer(index) == nullptr) return;
+    if (PlayerTable().Get(index) == nullptr) return;
     const uint8_t wealth = NavigationZones().GetValueForPlayer(index);
     const uint8_t moneyClass = MoneyClassFor(wealth, Random16A(kPercent), GetMoneyClass());
     mByteFlags = static_cast<uint8_t>((mByteFlags & ~(0x3u << kMoneyClassShift)) | (moneyClass << kMoneyClassShift));

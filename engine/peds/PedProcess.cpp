@@ -11,7 +11,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/Object.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 
 namespace {
 

@@ -236,6 +236,30 @@ void cPlayer::PostPlayerEvent(uint8_t word) {
     }
 }
 
+bool cPlayer::SubscribePlayerEvent(int32_t word, const sCallbackHandle& handle) {
+    if (word < 0 || word >= kPlayerEventCount) return false;
+    auto& listener = static_cast<cPlayerListener&>(GetOrCreateListener());
+    return SubscribeEvent(listener.PlayerEvent(static_cast<uint8_t>(word)), handle);
+}
+
+bool cPlayer::SubscribeActionTriggered(int32_t action, const sCallbackHandle& handle) {
+    return action >= 0 && action < kPadActionCount &&
+           SubscribePlayerEvent(kPlayerEventActionTriggered + action, handle);
+}
+
+bool cPlayer::SubscribeActionPressed(int32_t action, const sCallbackHandle& handle) {
+    return action >= 0 && action < kPadActionCount && SubscribePlayerEvent(kPlayerEventActionPressed + action, handle);
+}
+
+bool cPlayer::SubscribeActionReleased(int32_t action, const sCallbackHandle& handle) {
+    return action >= 0 && action < kPadActionCount &&
+           SubscribePlayerEvent(kPlayerEventActionReleased + action, handle);
+}
+
+bool cPlayer::SubscribeGesture(int32_t gesture, const sCallbackHandle& handle) {
+    return gesture >= 0 && gesture < kGestureEventCount && SubscribePlayerEvent(kPlayerEventGesture + gesture, handle);
+}
+
 void cPlayer::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
     shift = 0;
     phase = UpdatePhase();
@@ -569,12 +593,16 @@ int32_t cPlayer::SelectActionAnim(uint16_t& upper, uint16_t& lower) {
 
 // --- the player table ---
 
-cPlayerTable& PlayerTable() {
-    // Never destroyed: its weak references must not outlive the proxy pool
-    // at exit.
-    static cPlayerTable& table = *new cPlayerTable();
-    return table;
-}
+namespace {
+
+// Made before main, so that its empty references are counted before any
+// test counts them, and never destroyed: its weak references must not
+// outlive the proxy pool at exit.
+cPlayerTable& gPlayerTable = *new cPlayerTable();
+
+}  // namespace
+
+cPlayerTable& PlayerTable() { return gPlayerTable; }
 
 cPlayer* cPlayerTable::Get(int32_t index) const {
     return IsValidIndex(index) ? mPlayers[static_cast<size_t>(index)].Get<cPlayer>() : nullptr;
@@ -630,6 +658,16 @@ void DestroyPlayers() {
 }
 
 void ResetCurrentPlayer() { PlayerTable().SetCurrentIndex(0); }
+
+const sFixedVector* GetPlayerPosition(int32_t index) {
+    const cPlayer* player = PlayerTable().Get(index);
+    return player != nullptr ? &player->GetPosition() : nullptr;
+}
+
+bool IsPlayerInputLocked(int32_t index) {
+    const cPlayer* player = PlayerTable().Get(index);
+    return player != nullptr && player->IsInputLocked();
+}
 
 cBaseCam* GetPlayerCamera(int32_t index) {
     const cPlayer* player = PlayerTable().Get(index);

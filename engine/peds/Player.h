@@ -151,7 +151,6 @@ public:
     void StartFollowCamera() override;
     void OnEnterVehicle(cEntity& vehicle) override;
     void OnExitVehicle(cEntity& vehicle, bool notify) override;
-    void ApplyImpact(int32_t value, bool aimed) override;
     int32_t SelectActionAnim(uint16_t& upper, uint16_t& lower) override;
     void SetAnimTimer() override { mAnimCountdown = kAnimCountdownFrames; }
     int32_t GetAnimTimer() const override { return mAnimCountdown; }
@@ -181,6 +180,7 @@ public:
     uint32_t Flags() const { return mFlags; }
     bool HasFlag(uint32_t bit) const { return (mFlags & bit) != 0; }
     void SetHealthRegeneration(bool on) { SetFlag(kFlagRegeneration, on); }
+    void SetGridSteering(bool on) { SetFlag(kFlagGridSteering, on); }
     void SetArmourBonus(bool on);
     void SetVehicleAimAllowed(bool on);
     void SetVehicleAimMode(uint32_t value);
@@ -253,6 +253,15 @@ public:
     // Posts one of the player's words; nothing while the player has no
     // listener.
     void PostPlayerEvent(uint8_t word);
+    // Subscriptions to the player's words, the listener made on the first:
+    // pad action (0..43) triggered, pressed or released, gesture 0..5, and
+    // any word by its number (the scripts' fixed words 138..159). False for
+    // an index out of range or when no subscriber node is free.
+    bool SubscribeActionTriggered(int32_t action, const sCallbackHandle& handle);
+    bool SubscribeActionPressed(int32_t action, const sCallbackHandle& handle);
+    bool SubscribeActionReleased(int32_t action, const sCallbackHandle& handle);
+    bool SubscribeGesture(int32_t gesture, const sCallbackHandle& handle);
+    bool SubscribePlayerEvent(int32_t word, const sCallbackHandle& handle);
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
@@ -295,6 +304,13 @@ public:
     // the player.
     int32_t TaskLock() const { return mTaskLock; }
     void SetTaskLock(int32_t lock) { mTaskLock = lock; }
+    // The weapon inventory's aiming switch and its second value, kept here
+    // until the inventory holds them.
+    void SetAimSwitch(bool on, int32_t value) {
+        mAimSwitch = on ? 1 : 0;
+        mAimValue = value;
+    }
+    uint8_t AimSwitch() const { return mAimSwitch; }
     // The byte the explosive cheat inverts; it moves into the inventory with
     // the weapon objects.
     uint8_t ExplosiveShotSwitch() const { return mExplosiveShotSwitch; }
@@ -323,9 +339,6 @@ public:
     bool IsAimTracking() const { return mAimTracking != 0; }
     uint8_t IdleChoice() const { return mIdleChoice; }
     void SetActWithoutControls(bool on) { mActWithoutControls = on ? 1 : 0; }
-    // Flag bit 10: a vehicle the player drives is pulled onto the compass
-    // axes (the player's setting).
-    void SetGridSteering(bool on) { SetFlag(kFlagGridSteering, on); }
     cPlayerSensorCone& GetPlayerSensorCone() { return mSensorCone; }
 
     // Posts the pad action and gesture words of this frame to the player's
@@ -454,6 +467,8 @@ private:
     uint8_t mPadSwitch = 0;
     int32_t mTaskLock = -1;
     uint8_t mExplosiveShotSwitch = 0;
+    uint8_t mAimSwitch = 0;
+    int32_t mAimValue = 0;
     uint32_t mAutoSaveOffNotices = 0;
 
     // --- controls, camera and aiming ---
@@ -503,6 +518,11 @@ sSectorCell PlayerWindowCell(int32_t index);
 // The lock-on marker of the player, drawn with the player's camera; nothing
 // without that player or camera.
 void DrawLockOnMarker(int32_t index);
+
+// The position of a player in the table; null without that player.
+const sFixedVector* GetPlayerPosition(int32_t index);
+// The input-locked byte of a player in the table; false without that player.
+bool IsPlayerInputLocked(int32_t index);
 
 // The current camera of a player; null while there is no such player or it
 // has no camera.

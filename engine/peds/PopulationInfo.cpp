@@ -1,7 +1,7 @@
 #include "engine/peds/PopulationInfo.h"
 
 #include "engine/foundation/Pool.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 
 namespace {
 

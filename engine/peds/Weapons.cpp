@@ -27,10 +27,8 @@ void UpdateWeapons() { ++gUpdates; }
 uint32_t WeaponUpdates() { return gUpdates; }
 
 int32_t QueryPlayerWeapon(int32_t playerIndex) {
-    if (GetPlayer(playerIndex) == nullptr) return kNoPlayerWeapon;
-    const cEntity* ped = GetPlayerEntity(playerIndex);
-    // A player record without a ped in the world holds nothing in its hands.
-    return ped != nullptr ? GetPedWeaponType(*ped) : 0;
+    const cPlayer* player = PlayerTable().Get(playerIndex);
+    return player != nullptr ? GetPedWeaponType(*player) : kNoPlayerWeapon;
 }
 
 void DrawPlayerWeapon(int32_t value) {

@@ -96,9 +96,9 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
     int32_t setting = 0;
     bool swing = true;
     const cEntity* driver = vehicle.GetDriver();
-    if (driver != nullptr && IsPlayerTypeId(driver->GetTypeId())) {
-        setting = GetPlayerDrivingCamera(driver->GetPlayerIndex());
-        swing = GetPlayerDrivingCameraSwing(driver->GetPlayerIndex()) != 0;
+    if (const auto* player = dynamic_cast<const cPlayer*>(driver)) {
+        setting = player->DrivingCamera();
+        swing = player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
     if (!IsMissionRunning()) {

@@ -124,7 +124,7 @@ void cFollowPedCam::Update(const sProcessContext& context) {
     const cEntity* target = GetTarget();
     if (target == nullptr) return;
     const bool targetIsPlayer = IsPlayerEntity(*target);
-    if (targetIsPlayer && GetPlayerCameraFollow(target->GetPlayerIndex()) == 0) return;
+    if (const auto* player = dynamic_cast<const cPlayer*>(target); player != nullptr && player->CameraFollow() == 0) return;
     const bool tracking = IsCameraTrackingEnabled();
     if (!tracking && mCatchUpMode == kCatchUpNone) {
         if (mBlendFrames >= 1) cBaseCam::Update(context);
@@ -219,7 +219,7 @@ void cFollowPedCam::TurnHeading(int32_t divisor, int32_t limit, const sProcessCo
         return;
     }
     // Turns are gentler while the player steers.
-    if (!IsPlayerInputLocked(CurrentPlayerIndex())) limit = limit * 2 / 3;
+    if (!IsPlayerInputLocked(PlayerTable().CurrentIndex())) limit = limit * 2 / 3;
     if (custom) mHeading = static_cast<uint16_t>(customHeading);
 
     const sFixedVector v = GetEntityVelocity(target);

@@ -158,7 +158,7 @@ void cPlayerCamManager::SetCamera(cEntity* owner, cBaseCam* camera, int32_t blen
 void cPlayerCamManager::FollowTarget(cEntity* ped, int32_t blendFrames, bool useHeading,
                                      int32_t heading, bool addPlayerHeading, bool force) {
     if (addPlayerHeading) {
-        if (const cEntity* player = GetPlayerEntity(0)) heading += player->GetHeading();
+        if (const cEntity* player = PlayerTable().Get(0)) heading += player->GetHeading();
     }
     cEntity* vehicle = VehicleOf(ped);
     cBaseCam* camera = vehicle != nullptr

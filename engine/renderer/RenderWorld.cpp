@@ -32,7 +32,7 @@ constexpr uint32_t kHeapSlack = cMemoryManager::kGranule;
 
 int64_t Microseconds() { return static_cast<int64_t>(GetClockSeconds() * 1000000.0); }
 
-bool IsViewHidden() { return !IsPlayerViewVisible(CurrentPlayerIndex()); }
+bool IsViewHidden() { return !IsPlayerViewVisible(PlayerTable().CurrentIndex()); }
 
 // The resource of a block id, when it is one.
 cRenderWorldStreamingBlock* BlockObject(uint32_t id) {
@@ -580,7 +580,7 @@ void cRenderWorld::UnloadSlot(sRenderBlockSlot& slot) {
 }
 
 void cRenderWorld::CullCells() {
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     // Without a player camera (before the player exists) the view that is
     // drawn is the active camera's.
     if (camera == nullptr) camera = ActiveCamera();

@@ -337,6 +337,6 @@ cRenderer& Renderer() {
 }
 
 bool IsPlayerViewVisible(int32_t player) {
-    if (GetPlayer(player) == nullptr) return false;
-    return !GetPlayerScreenFade(player, 0)->IsCovering();
+    const cPlayer* object = PlayerTable().Get(player);
+    return object != nullptr && !object->ScreenFade(0).IsCovering();
 }

@@ -438,11 +438,10 @@ int32_t cTimeCycle::DrawNextWeather() const {
 }
 
 bool cTimeCycle::LightningMayFlash() const {
-    const int32_t player = CurrentPlayerIndex();
-    if (GetPlayer(player) == nullptr) return true;
-    const bool busy =
-        Pda().Mode() >= 4 && GetPlayerActivityTimer(player) > 0.0f && GetPlayerActivityByte(player) >= 0;
-    return !IsPlayerInputLocked(player) && IsPlayerScreenFadeIdle(player) && !busy;
+    const cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) return true;
+    const bool busy = Pda().Mode() >= 4 && player->ActivityTimer() > 0.0f && player->ActivityByte() >= 0;
+    return !player->IsInputLocked() && IsPlayerScreenFadeIdle(PlayerTable().CurrentIndex()) && !busy;
 }
 
 void cTimeCycle::StepStorm() {

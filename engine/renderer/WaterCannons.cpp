@@ -197,7 +197,7 @@ void sWaterStream::Update() {
 }
 
 void sWaterStream::Draw() const {
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     const sEffectSpriteFrame* frame = GetEffectSpriteFrame(false, kWaterStreamFrame);
     if (camera == nullptr || frame == nullptr) return;
 

@@ -16,7 +16,6 @@ constexpr int32_t kNoDefault = -1;
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
-std::array<sPlayerVehicleControl, 2> gPlayerVehicleControls{};
 
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
@@ -83,17 +82,12 @@ sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0
 
 void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
 
-sPlayerVehicleControl* PlayerVehicleControl(int32_t index) {
-    return index == 0 || index == 1 ? &gPlayerVehicleControls[static_cast<size_t>(index)] : nullptr;
-}
-
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
 
 void ResetVehicleStatics() {
     gSlotFlags.Reset();
-    gPlayerVehicleControls.fill({});
 }
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
@@ -122,7 +116,7 @@ void cVehicle::NoteObstacle(int32_t distance, bool wake) {
 
 bool cVehicle::IsDrivenByPlayer() const {
     for (int32_t player = 0; player < 2; ++player) {
-        const cEntity* entity = GetPlayerEntity(player);
+        const cEntity* entity = PlayerTable().Get(player);
         if (entity != nullptr && GetPedVehicle(*entity) == this) return true;
     }
     return false;

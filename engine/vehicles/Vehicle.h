@@ -340,10 +340,10 @@ private:
 // seat removal's options until it exists.
 void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
 
-// A player's vehicle record: the handling of the vehicle the player sits
-// in, copied when the player's ped enters and cleared when it leaves, and
-// the input the player's controls give the vehicle each frame. Inputs are
-// 4.12 (-1.0 to 1.0).
+// A player's vehicle control record: the handling of the vehicle the player
+// sits in, copied when the player enters and cleared when it leaves, and the
+// input the player's controls give the vehicle each frame (4.12, -1.0 to
+// 1.0). Each player carries its own.
 struct sPlayerVehicleControl {
     static constexpr int32_t kNoHandling = -1;
     int32_t handling = kNoHandling;
@@ -353,8 +353,6 @@ struct sPlayerVehicleControl {
     int32_t steer = 0;
     // The wheels' turn, a 16-bit angle.
     uint16_t wheelAngle = 0;
-    // The grid steering's pull towards a compass axis.
-    int32_t autoSteerOutput = 0;
     int32_t lookBack = 0;
     uint8_t turnRight = 0;
     uint8_t turnLeft = 0;
@@ -364,8 +362,6 @@ struct sPlayerVehicleControl {
     // Set while tilt steering is off, so the vehicle reads no tilt.
     uint8_t noTilt = 0;
 };
-// Null for a player index other than 0 or 1.
-sPlayerVehicleControl* PlayerVehicleControl(int32_t index);
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -4,7 +4,6 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ std::array<cPool, kEntityPoolCount> gEntityPools;
 // Ranks are measured from the current player; with no player in play, from
 // the world's origin.
 sFixedVector MakeRoomOrigin() {
-    const sFixedVector* player = GetPlayerPosition(CurrentPlayerIndex());
+    const sFixedVector* player = GetPlayerPosition(PlayerTable().CurrentIndex());
     return player != nullptr ? *player : sFixedVector{0, 0, 0};
 }
 

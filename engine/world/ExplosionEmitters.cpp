@@ -6,7 +6,6 @@
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/Trails.h"
 #include "engine/world/ParticleManager.h"
@@ -203,7 +202,7 @@ void cParticleEmitterComplexExplsn::UpdateBlim(sBlim& blim) {
 }
 
 void cParticleEmitterComplexExplsn::SeedSmoke(const sBlim& blim) const {
-    const sFixedVector* player = GetPlayerPosition(CurrentPlayerIndex());
+    const sFixedVector* player = GetPlayerPosition(PlayerTable().CurrentIndex());
     if (player == nullptr) return;
     const sFixedVector& at = GetPosition();
     const sFixedVector own = ToBlimUnits(sFixedVector{at.x - player->x, at.y - player->y, at.z - player->z});
@@ -429,7 +428,7 @@ void cParticleEmitterExplosionTwirls::UpdateBlim(sBlim& blim) {
     blim.velocity.x = Wrap16(blim.velocity.x >> 2);
     blim.velocity.y = Wrap16(blim.velocity.y >> 2);
     // Later twirls turn with the camera's view of this one.
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     if (camera == nullptr) return;
     const sFixedVector& back = camera->GetBackAxis();
     const int64_t cx = -back.x;

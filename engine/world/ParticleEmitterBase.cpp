@@ -261,7 +261,7 @@ void cParticleEmitterBase::DrawBlims() {
 
     sFixedVector right{kFixedOne, 0, 0};
     sFixedVector up{0, 0, kFixedOne};
-    if (const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex())) {
+    if (const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex())) {
         right = camera->GetRightAxis();
         up = camera->GetUpAxis();
     }

@@ -43,8 +43,8 @@ void Install(tCountedEmitterRef<Emitter>& field, Emitter* emitter, cEntity* play
 
 void sParticleManager::SetUp(sParticleManager& record, const sFixedVector& position, uint32_t padIndex) {
     record.padIndex = padIndex;
-    cEntity* player = GetPlayerEntity(static_cast<int32_t>(padIndex));
-    const bool current = padIndex == static_cast<uint32_t>(CurrentPlayerIndex());
+    cEntity* player = PlayerTable().Get(static_cast<int32_t>(padIndex));
+    const bool current = padIndex == static_cast<uint32_t>(PlayerTable().CurrentIndex());
     auto blims = [current](uint8_t count) { return current ? count : uint8_t{0}; };
     Install(record.blood, new cParticleEmitterBlood(position, blims(kBloodBlims)), player);
     Install(record.sparks, new cParticleEmitterSparks(position, blims(kSparkBlims)), player);
@@ -74,7 +74,7 @@ sParticleManager& ParticleManagerRecord(int32_t padIndex) {
     return records[static_cast<size_t>(padIndex)];
 }
 
-sParticleManager& GetParticleManager() { return ParticleManagerRecord(CurrentPlayerIndex()); }
+sParticleManager& GetParticleManager() { return ParticleManagerRecord(PlayerTable().CurrentIndex()); }
 
 // --- forwarders ---
 

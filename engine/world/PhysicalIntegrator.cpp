@@ -11,7 +11,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionPrimitives.h"
 #include "engine/world/CollisionWorld.h"

@@ -278,7 +278,7 @@ void cParticleEmitterRain::EmitDrops(int32_t count) {
         MarkTemplateReady();
     }
     blim.velocity = {0, 0, BlimField(-(count < kHeavyRain ? kSlowFall : kFastFall))};
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     const int16_t angle = Wrap16(-(camera != nullptr ? camera->GetHeading() : 0));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t x = RandomB(-kRainSpread, 2 * kRainSpread);

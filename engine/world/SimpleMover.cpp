@@ -91,7 +91,7 @@ void cSimpleMover::ProcessAsAttachment(cEntity& partner, const sFixedVector&, in
 void cSimpleMover::RenderEffects() {
     if (!mFlashRequested) return;
     mFlashRequested = 0;
-    const cBaseCam* camera = GetPlayerCamera(CurrentPlayerIndex());
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
     if (camera == nullptr) return;
 
     sFixedVector at = GetPosition();
@@ -138,8 +138,8 @@ bool cSimpleMover::CanUseAttractors() const {
     if (GetActiveTaskList() == nullptr || mAttractorLookUp != 0 || mAttractorsBlocked != 0) return false;
     const int32_t player = GetPlayerIndex();
     if (IsPlayerInputLocked(player)) return false;
-    const cPlayer* owner = ::GetPlayer(player);
-    return owner == nullptr || owner->WantedLevel() < kMaxUsableWantedLevel;
+    const cPlayer* owner = PlayerTable().Get(player);
+    return owner == nullptr || owner->GetWantedLevel() < kMaxUsableWantedLevel;
 }
 
 cEntity* cSimpleMover::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
@@ -153,7 +153,7 @@ cEntity* cSimpleMover::FindAttractor(int32_t kind, bool& near, bool anyDirection
     if (kind == kQueueAttractorKind && outer != nullptr && IsVehicleTypeId(outer->GetTypeId())) {
         search = nearReach = kVehicleAttractorReach;
     }
-    const cEntity* owner = GetPlayerEntity(GetPlayerIndex());
+    const cEntity* owner = PlayerTable().Get(GetPlayerIndex());
     if (owner == nullptr || !SectorGrid().IsSectorLoadedAt(owner->GetPosition().x, owner->GetPosition().y)) {
         near = search < nearReach;
         return nullptr;
@@ -436,7 +436,7 @@ int32_t GetDamageReactionClass(const sDamageInfo& damage, const cEntity& victim)
 }
 
 void RecordPlayerHitStat(const sDamageInfo& damage, bool onlyKind3) {
-    if (damage.attacker == nullptr || damage.attacker != GetPlayerEntity(CurrentPlayerIndex())) return;
+    if (damage.attacker == nullptr || damage.attacker != PlayerTable().Get(PlayerTable().CurrentIndex())) return;
     if (onlyKind3 && damage.damageKind != 3) return;
     if (damage.weaponType == sDamageInfo::kNoWeapon) return;
     GameStats().AddWeaponHit(damage.weaponType);

@@ -54,8 +54,6 @@ public:
     // The layout's action masks; every action unassigned for a layout
     // outside the table.
     static const tMasks& Masks(int32_t controlLayout);
-    // This map's layout's masks.
-    const tMasks& Masks() const { return Masks(mLayout); }
     // Schemes 0 and 1 fill the standard masks, with the controller types 4
     // and 10 (the pad record's control scheme) moving five actions to other
     // buttons; any other scheme leaves every action unassigned. Ignored for

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/peds/Player.h"
+#include "gui/controls/PadControlMap.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputTable.h"
 #include "gui/controls/Keyboard.h"
@@ -84,15 +85,16 @@ bool KeyHeld(int32_t key) { return GetKeyHeld(key); }
 bool TouchHeld(int32_t button) { return GetTouchState(0, button) == kKeyStateHeld; }
 
 bool IsPlayerInVehicle() {
-    const cEntity* ped = GetPlayerEntity(0);
+    const cEntity* ped = PlayerTable().Get(0);
     return ped != nullptr && GetPedVehicle(*ped) != nullptr;
 }
 
 // The pad bits of an action of the player's control layout; none without a
 // player.
 uint32_t ActionBits(int32_t action) {
-    const cPlayer* player = GetPlayer(0);
-    return player != nullptr ? player->GetControlLayout().Masks()[static_cast<size_t>(action)] : 0u;
+    const cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr) return 0u;
+    return cPadControlMap::Masks(PlayerControlLayout(player->PadIndex()))[static_cast<size_t>(action)];
 }
 
 // PDA apps up to 51 (but 35 and 43) show the touch controls, not a pointer.

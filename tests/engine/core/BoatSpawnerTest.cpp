@@ -87,7 +87,7 @@ TEST_F(BoatSpawnerTest, OnlyASwimmingPlayerFarFromRoadsGetsABoat) {
         bool searchesRoads;
     };
     const std::vector<sCase> cases = {
-        {"on foot on land", [](cSpawnerWorld&) { GetPlayerEntity(0)->SetInWater(false); }, false},
+        {"on foot on land", [](cSpawnerWorld&) { PlayerTable().Get(0)->SetInWater(false); }, false},
         {"road of network 0 near", [](cSpawnerWorld& w) { w.roadNear[0] = true; }, true},
         {"road of network 1 near", [](cSpawnerWorld& w) { w.roadNear[1] = true; }, true},
         {"spawner disabled", [](cSpawnerWorld&) { BoatSpawner().enabled = 0; }, false},

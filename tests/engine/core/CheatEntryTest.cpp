@@ -13,6 +13,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
@@ -26,12 +27,6 @@ using namespace record_bytes;
 
 constexpr uint32_t kSettingsOffset = 80;
 constexpr uint32_t kAutoSaveBit = 1u << 26;
-
-class cStandInPed : public cPed {
-public:
-    cStandInPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
 
 class cCheatEntryTest : public cLivePlayerTest {
 protected:
@@ -153,26 +148,36 @@ TEST_F(cCheatEntryTest, WeatherCheatsChangeTheWeatherAtOnce) {
 }
 
 TEST_F(cCheatEntryTest, WeaponCheatsGiveTheirSets) {
+    struct sWeapon {
+        int32_t type;
+        int32_t ammo;
+    };
     struct sCase {
         uint32_t code;
-        std::vector<sHeldWeapon> weapons;
+        std::vector<sWeapon> weapons;
     };
     const sCase cases[] = {
         {0x4B1A2C3B, {{1, -1}, {5, 999}, {8, 999}, {11, 999}, {13, 999}, {15, 999}, {20, 99}}},
         {0x5B2C3A14, {{19, -1}, {6, 999}, {9, 999}, {12, 999}, {14, 999}, {16, 999}, {21, 99}}},
-        {0x5B2C34A1, {{4, -1}, {7, 999}, {9, 999}, {12, 999}, {14, 999}, {16, 10000}, {23, 99}}},
+        {0x5B2C34A1, {{4, -1}, {7, 999}, {9, 999}, {12, 999}, {14, 999}, {16, 3000}, {23, 99}}},
         {0x5B2C314A, {{2, -1}, {5, 999}, {8, 999}, {10, 999}, {13, 999}, {17, 999}, {22, 99}}},
     };
     for (const sCase& c : cases) {
-        mPlayer.ClearWeapons();
+        cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+        weapons.Reset();
         Enter(c.code);
-        for (size_t slot = 0; slot < c.weapons.size(); ++slot) {
-            const sHeldWeapon* held = mPlayer.WeaponInSlot(static_cast<int32_t>(slot));
-            ASSERT_NE(held, nullptr) << std::hex << c.code << " " << slot;
-            EXPECT_EQ(held->type, c.weapons[slot].type) << std::hex << c.code;
-            EXPECT_EQ(held->ammo, c.weapons[slot].ammo) << std::hex << c.code;
+        int32_t held = 0;
+        // The inventory holds at most a type's most ammunition (3000 for
+        // type 16, which the cheat gives 10000).
+        for (const auto& weapon : c.weapons) {
+            const int32_t slot = GetWeaponInfo(weapon.type).inventorySlot;
+            EXPECT_EQ(weapons.GetWeaponTypeInSlot(slot), weapon.type) << std::hex << c.code;
+            EXPECT_EQ(weapons.GetAmmoInSlot(slot), weapon.ammo) << std::hex << c.code << " " << weapon.type;
         }
-        EXPECT_EQ(mPlayer.WeaponInSlot(static_cast<int32_t>(c.weapons.size())), nullptr);
+        for (int32_t slot = 1; slot < cWeaponInventory::kSlotCount; ++slot) {
+            held += weapons.GetWeaponTypeInSlot(slot) != cWeaponInventory::kNoWeapon ? 1 : 0;
+        }
+        EXPECT_EQ(held, static_cast<int32_t>(c.weapons.size())) << std::hex << c.code;
     }
 }
 
@@ -189,58 +194,55 @@ TEST_F(cCheatEntryTest, WantedCheatsMoveTheLevelWithinItsBounds) {
         {false, 6, 6, 5},
     };
     for (const sCase& c : cases) {
-        mPlayer.SetWantedLimit(c.limit);
-        mPlayer.SetWantedLevel(c.level);
-        const uint32_t notes = mPlayer.Wanted().DirectChanges();
+        mPlayer->Wanted().SetLimit(c.limit);
+        mPlayer->Wanted().SetLevel(c.level, false, 0);
+        const uint32_t notes = mPlayer->Wanted().DirectChanges();
         Enter(c.up ? kWantedUp : kWantedDown);
-        EXPECT_EQ(mPlayer.WantedLevel(), c.expected) << c.up << " " << c.level << " " << c.limit;
-        EXPECT_EQ(mPlayer.Wanted().DirectChanges(), notes + 1);
+        EXPECT_EQ(mPlayer->GetWantedLevel(), c.expected) << c.up << " " << c.level << " " << c.limit;
+        EXPECT_EQ(mPlayer->Wanted().DirectChanges(), notes + 1);
     }
 }
 
 TEST_F(cCheatEntryTest, HealthFillsHealthAndArmourAndRepairsTheVehicle) {
-    cStandInPed ped;
     cStandInVehicle vehicle;
-    SetPlayerEntity(0, &ped);
-    mPlayer.SetHealth(20);
-    mPlayer.SetArmour(40);
+    mPlayer->SetHealth(20);
+    mPlayer->SetArmour(40);
     Enter(kHealth);
-    EXPECT_EQ(mPlayer.Health(), 127);
-    EXPECT_EQ(mPlayer.Armour(), 127);
+    EXPECT_EQ(mPlayer->GetHealth(), 127);
+    EXPECT_EQ(mPlayer->GetArmour(), 127);
     EXPECT_EQ(vehicle.Repairs(), 0u);  // on foot
 
-    ped.SetVehicle(&vehicle, true);
-    mPlayer.SetHealth(1);
+    mPlayer->SetVehicle(&vehicle, true);
+    mPlayer->SetHealth(1);
     Enter(kHealth);
-    EXPECT_EQ(mPlayer.Health(), 127);
+    EXPECT_EQ(mPlayer->GetHealth(), 127);
     EXPECT_EQ(vehicle.Repairs(), 1u);
     EXPECT_EQ(vehicle.LastRepairKind(), 0);
-    ped.SetVehicle(nullptr, true);
-    SetPlayerEntity(0, nullptr);
+    mPlayer->SetVehicle(nullptr, true);
 }
 
 TEST_F(cCheatEntryTest, ArmourAndExplosiveCheats) {
-    mPlayer.SetHealth(30);
-    mPlayer.SetArmour(50);
+    mPlayer->SetHealth(30);
+    mPlayer->SetArmour(50);
     Enter(kArmour);
-    EXPECT_EQ(mPlayer.Armour(), 127);
-    EXPECT_EQ(mPlayer.Health(), 30);
+    EXPECT_EQ(mPlayer->GetArmour(), 127);
+    EXPECT_EQ(mPlayer->GetHealth(), 30);
 
-    EXPECT_EQ(mPlayer.ExplosiveShotSwitch(), 0);
+    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 0);
     Enter(kExplosive);
-    EXPECT_EQ(mPlayer.ExplosiveShotSwitch(), 1);
+    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 1);
     Enter(kExplosive);
-    EXPECT_EQ(mPlayer.ExplosiveShotSwitch(), 0);
+    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 0);
 }
 
 TEST_F(cCheatEntryTest, ACheatSwitchesAutoSaveOffOnce) {
     Put32(SaveGameRecord().bytes, kSettingsOffset, 0xC80A0552u | kAutoSaveBit);
     Enter(kSunny);
     EXPECT_EQ(Settings(), 0xC80A0552u);  // only bit 26 changed
-    EXPECT_EQ(mPlayer.AutoSaveOffNotices(), 1u);
+    EXPECT_EQ(mPlayer->AutoSaveOffNotices(), 1u);
     Enter(kSunny);
     EXPECT_EQ(Settings(), 0xC80A0552u);
-    EXPECT_EQ(mPlayer.AutoSaveOffNotices(), 1u);
+    EXPECT_EQ(mPlayer->AutoSaveOffNotices(), 1u);
 }
 
 TEST_F(cCheatEntryTest, ACheatVoidsARunningReplayOnce) {
@@ -261,9 +263,9 @@ TEST_F(cCheatEntryTest, ACheatVoidsARunningReplayOnce) {
 
 TEST_F(cCheatEntryTest, ScreenEffectsClearAndImpactFlag) {
     CheatAddCash(0);
-    EXPECT_EQ(mPlayer.Cash(), 10000);
+    EXPECT_EQ(mPlayer->Cash(), 10000);
     CheatNothing(0);
-    EXPECT_EQ(mPlayer.Cash(), 10000);
+    EXPECT_EQ(mPlayer->Cash(), 10000);
     EXPECT_EQ(GameStats().CheatsUsed(), 0u);  // the effects alone count nothing
 
     Press(1u << 3);

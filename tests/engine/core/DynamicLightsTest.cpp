@@ -437,7 +437,7 @@ protected:
         WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
         CreateEntityPools();
         CreateCameraPool();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         ResetLightWorld();
         // Frame n of the first sheet starts at texel 16 n.
         std::vector<sEffectSpriteFrame> frames;

@@ -17,6 +17,8 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Pool.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
 #include "script/runtime/EventHandler.h"
@@ -87,6 +89,8 @@ protected:
         SectorGrid();
         cSystemPoolsTest::SetUp();
         CreateEntityPools();
+        // A player's camera manager makes its camera from the camera pool.
+        CreateCameraPool();
         AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
         VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
         MakeListenerHeap();
@@ -99,6 +103,8 @@ protected:
     }
 
     void TearDown() override {
+        // The player table's references must not outlive the test's pools.
+        DestroyPlayers();
         ProcessLists().ClearProcessLists();
         SectorGrid().ResetSectors();
         EntityAttachments().Clear();

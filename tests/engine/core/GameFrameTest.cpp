@@ -30,7 +30,6 @@
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SectorNodeBlock.h"
-#include "engine/peds/Players.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/MatrixCam.h"
 #include "engine/renderer/ModelCache.h"
@@ -122,9 +121,9 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     // The plan's first start: bridge street's north pavement.
     EXPECT_EQ(position->x, -600 * kFixedOne);
     EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
-    ASSERT_NE(GetPlayer(0), nullptr);
-    EXPECT_EQ(GetPlayer(1), nullptr);
-    EXPECT_EQ(CurrentPlayerIndex(), 0);
+    ASSERT_NE(PlayerTable().Get(0), nullptr);
+    EXPECT_EQ(PlayerTable().Get(1), nullptr);
+    EXPECT_EQ(PlayerTable().CurrentIndex(), 0);
     ASSERT_NE(GetPlayerCamera(0), nullptr);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_FALSE(Pda().IsMenuOnly());
@@ -377,7 +376,7 @@ TEST_F(GameTest, ThePauseTriggerIsIgnoredWhileSomethingHoldsIt) {
         {"app switching", [] { Pda().SetAppSwitching(true); }, [] { Pda().SetAppSwitching(false); }},
         {"app 74", [] { ShowApp(74); }, [] { ShowApp(kHudApp); }},
         {"pause not allowed", [] { Pda().SetPauseAllowed(false); }, [] { Pda().SetPauseAllowed(true); }},
-        {"scripted task", [] { GetPlayer(0)->SetTaskLock(0); }, [] { GetPlayer(0)->SetTaskLock(-1); }},
+        {"scripted task", [] { PlayerTable().Get(0)->SetTaskLock(0); }, [] { PlayerTable().Get(0)->SetTaskLock(-1); }},
         {"input locked", [] { SetPlayerInputLocked(0, true); }, [] { SetPlayerInputLocked(0, false); }},
         {"screen fade running", [] { GetPlayerScreenFade(0, 1)->FadeIn(30, true, false); },
          [] { GetPlayerScreenFade(0, 1)->SetLevel(0); GetPlayerScreenFade(0, 1)->FadeOut(0, true, false); }},
@@ -447,13 +446,13 @@ TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
     Start();
     RunFrames(2);
     Game().Shutdown();
-    EXPECT_EQ(GetPlayer(0), nullptr);
+    EXPECT_EQ(PlayerTable().Get(0), nullptr);
     EXPECT_EQ(GetPlayerPosition(0), nullptr);
     Game().Shutdown();
-    EXPECT_EQ(GetPlayer(0), nullptr);
+    EXPECT_EQ(PlayerTable().Get(0), nullptr);
     Game().Reset(kHudApp);
     RunFrames(2);
-    EXPECT_NE(GetPlayer(0), nullptr);
+    EXPECT_NE(PlayerTable().Get(0), nullptr);
 }
 
 TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
@@ -478,7 +477,7 @@ TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
 TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
     Start();
     RunFrames(1);
-    cEntity* player = GetPlayerEntity(0);
+    cEntity* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
     cTimerReceiver receiver;
     const sFixedVector& at = player->GetPosition();
@@ -505,7 +504,7 @@ TEST_F(GameTest, WhileOnlyMenusShowTheRenderStepLeavesTheCameraAlone) {
     ASSERT_NE(GetPlayerCamera(0), nullptr);
     EXPECT_EQ(ActiveCamera(), GetPlayerCamera(0));
     // Another camera applied last: a menu-only frame must not replace it.
-    auto* other = new cMatrixCam(GetPlayerEntity(0));
+    auto* other = new cMatrixCam(PlayerTable().Get(0));
     ASSERT_NE(other, nullptr);
     other->ApplyViewMatrix();
     Pda().SetMenuOnly(true);

@@ -212,13 +212,13 @@ TEST_F(cGameStatsTest, PlayTimeGrowsWithRunTimeAndTheWantedTimers) {
     GameStats().AddPlayTime(3);
     EXPECT_EQ(Read32(Stats() + 4), 3u);
     EXPECT_EQ(GameStats().RunTime(), runTime + 3);
-    EXPECT_EQ(mPlayer.TimeWanted(), 0);
+    EXPECT_EQ(mPlayer->ScoreWhileWanted(), 0);
 
-    mPlayer.SetWantedLevel(6);
+    mPlayer->Wanted().SetLevel(6, false, 0);
     GameStats().AddPlayTime(5);
     EXPECT_EQ(GameStats().PlayTime(), 8u);
-    EXPECT_EQ(mPlayer.TimeWanted(), 5);
-    EXPECT_EQ(mPlayer.SixStarTime(), 5);
+    EXPECT_EQ(mPlayer->ScoreWhileWanted(), 5);
+    EXPECT_EQ(mPlayer->ScoreAtLevel6(), 5);
 
     // The run time is the program's, so a new game's play time starts again.
     std::fill_n(Stats(), kSaveStatsSize, uint8_t{0});
@@ -256,7 +256,7 @@ TEST_F(cGameStatsTest, WantedChangesCountStarsAndPlayTheirSound) {
 
 TEST_F(cGameStatsTest, HeatAddsTheHoursHighestLevelUntilItPassesTheLimit) {
     GameStats().OnWantedLevelChanged(4, 0);
-    mPlayer.SetWantedLevel(2);
+    mPlayer->Wanted().SetLevel(2, false, 0);
     GameStats().AccumulateHeat();
     EXPECT_EQ(Read32(Stats() + 16), 4u);
     EXPECT_EQ(GameStats().PeakWantedLevel(), 0u);
@@ -284,7 +284,7 @@ TEST_F(cGameStatsTest, HeatTitlesFollowHeatAndTheWantedLimit) {
     };
     for (const sCase& c : cases) {
         Write32(Stats() + 16, c.heat);
-        mPlayer.SetWantedLimit(c.limit);
+        mPlayer->Wanted().SetLimit(c.limit);
         EXPECT_EQ(GameStats().GetHeatTitle(), c.title) << c.heat << " " << c.limit;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A zeroed live save record, fresh statistics over it and player 0 in play,
-// on fresh pools for the stand-in entities the tests make.
+// on fresh pools for the player and the stand-in entities the tests make.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 // Only the vehicle's category and repairs are read.
 class cStandInVehicle : public cVehicle {
@@ -28,20 +29,19 @@ protected:
     void SetUp() override {
         // The world's objects hold empty references from their first use on;
         // made before the fixture counts the null proxy's references.
-        ProcessLists();
-        EntityAttachments();
-        SectorGrid();
+        TouchPlayerWorld();
         cSystemPoolsTest::SetUp();
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
         GameStats().Init();
-        SetPlayer(0, &mPlayer);
+        CreatePlayerPools();
+        mPlayer = &PlacePlayer(0, {});
     }
     void TearDown() override {
-        SetPlayerEntity(0, nullptr);
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
+        ProcessLists().ClearProcessLists();
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
         cSystemPoolsTest::TearDown();
     }
 
-    cPlayer mPlayer{0};
+    cPlayer* mPlayer = nullptr;
 };

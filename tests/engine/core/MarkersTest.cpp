@@ -70,7 +70,7 @@ protected:
         CreateModelPool();
         ResetLastModelTextureId();
         ResetPositionList();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         SetFrameCounter(0);
         SetMarkerResources(kRingTexture, 0, 0);
         Iface().SetViewMatrix(kGlIdentity4);

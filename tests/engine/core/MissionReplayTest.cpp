@@ -25,6 +25,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/WorldStartRequest.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 
 namespace {
@@ -99,7 +100,8 @@ public:
 class cMissionReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPlayer(0, &mPlayer);
+        CreatePlayerPools();
+        mPlayer = &PlacePlayer(0, {});
         TimeCycle().SetClock(0, true);
         TimeCycle().SetDayOfWeek(0);
         SaveGameMgr().Init();
@@ -124,7 +126,7 @@ protected:
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
         SetPlayerAppTask(0, nullptr);
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
     }
 
     // Replay screen's choice, the loading transition and the HUD coming up.
@@ -163,7 +165,7 @@ protected:
     }
 
     cTestFolders mFolders;
-    cPlayer mPlayer{0};
+    cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(cMissionReplayTest, FirstPassEarnsTheMedalOfItsTime) {
@@ -199,8 +201,8 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     Put32(Live(), kRadio, 4);
     Put32(Live(), kTouchStep, 2);
     Live()[kCurrentSafehouse] = 6;
-    mPlayer.AddMoney(5000);
-    mPlayer.GiveWeapon(5, 30, 1);
+    mPlayer->AddMoney(5000);
+    mPlayer->GiveWeapon(5, 30, true);
 
     const int32_t entry = 3;
     Begin(kFirstStoryRecord + entry);
@@ -232,7 +234,7 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     Put32(Live(), kTouchStep, 9);
     Live()[kScript + 500] ^= 0xFF;
     Put32(Live(), kCash, 777);
-    mPlayer.AddMoney(100);
+    mPlayer->AddMoney(100);
     ReplayMgr().OnMissionEnded(true);
     RunEndCountdown();
 
@@ -247,8 +249,8 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     EXPECT_EQ(Bytes(SaveGameRecord()), expected);
 
     // Inventory, cash and goods reset; nothing written with auto-save off.
-    EXPECT_EQ(mPlayer.Cash(), 0);
-    EXPECT_EQ(mPlayer.WeaponInSlot(0), nullptr);
+    EXPECT_EQ(mPlayer->Cash(), 0);
+    EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(5)) << "only the fist is left";
     EXPECT_TRUE(std::filesystem::is_empty(mFolders.Documents()));
     EXPECT_GE(MissionLauncher().ProgressReloads(), 1u);
     EXPECT_GE(MissionLauncher().RecordRestores(), 1u);
@@ -402,12 +404,12 @@ TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettingsAndResetsTheSh
     ReplayMgr().StartRun();
     EXPECT_EQ(Pda().ShortcutBarResets(), shortcutBarResets + 1);
     EXPECT_EQ(TradeMgr().SafehouseValue(), 0);
-    EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagSaveSwitch, 0u);
-    EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagControl, 0u);
-    EXPECT_EQ(mPlayer.ControlValue(), 6);
-    EXPECT_EQ(mPlayer.ControlSwitch(), 0);
-    EXPECT_EQ(mPlayer.PadSwitch(), 1);
-    EXPECT_EQ(mPlayer.AimSwitch(), 1);
+    EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagGridSteering, 0u);
+    EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagVehicleAim, 0u);
+    EXPECT_EQ(mPlayer->ControlValue(), 6);
+    EXPECT_EQ(mPlayer->ControlSwitch(), 0);
+    EXPECT_EQ(mPlayer->PadSwitch(), 1);
+    EXPECT_EQ(mPlayer->AimSwitch(), 1);
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
 }
 
@@ -484,7 +486,7 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         ScriptPlayer(0).SetStateWord(c.stateWord);
         ScriptPlayer(0).SetControlLock(true, 0);
         ScriptPlayer(0).SetCutsceneMode(false);
-        mPlayer.SetHealth(c.health);
+        mPlayer->SetHealth(c.health);
         Pda().SetInputEnabled(true);
         Game().SetPauseBlocked(false);
         ReplayMgr().OnMissionEnded(true);

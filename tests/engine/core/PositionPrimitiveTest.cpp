@@ -613,7 +613,7 @@ protected:
         CreateSpritePool();
         CreateCameraPool();
         ResetPositionList();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
     }
 
     void TearDown() override {

@@ -21,6 +21,7 @@
 #include "platform/ios/FileStream.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ std::vector<uint8_t> LiveRecord() { return std::vector<uint8_t>(Live(), Live() +
 class SaveGameMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPlayer(0, &mPlayer);
+        CreatePlayerPools();
+        mPlayer = &PlacePlayer(0, {});
         SaveGameMgr().Init();
         TimeCycle().SetClock(0, true);
         TimeCycle().SetDayOfWeek(0);
@@ -103,7 +105,7 @@ protected:
     }
     void TearDown() override {
         SetFileFault(eFileFault::None);
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
     }
 
     fs::path SlotPath(int32_t slot) const {
@@ -115,13 +117,12 @@ protected:
     std::vector<uint8_t> ReadSlotBytes(int32_t slot) const { return ReadWholeFile(SlotPath(slot)); }
     // A fresh player, as after a reset, for what a load hands over.
     void NewPlayer() {
-        SetPlayer(0, nullptr);
-        mPlayer = cPlayer(0);
-        SetPlayer(0, &mPlayer);
+        DestroyPlayers();
+        mPlayer = &PlacePlayer(0, {});
     }
 
     cTestFolders mFolders;
-    cPlayer mPlayer{0};
+    cPlayer* mPlayer = nullptr;
     cTraceCapture mTrace;
 };
 
@@ -147,14 +148,16 @@ TEST_F(SaveGameMgrTest, SaveAt22OnDay6StoresTheRecordAndLoadsBackAt4OnDay0) {
     WriteSlot(0, previous);
     TimeCycle().SetClock(22 * kHour, true);
     TimeCycle().SetDayOfWeek(6);
-    mPlayer.AddMoney(1234);
-    mPlayer.SetArmour(50);
-    mPlayer.GiveWeapon(3, 20, 1);
-    mPlayer.GiveWeapon(18, 5, 1);   // never saved
-    mPlayer.GiveWeapon(7, -1, 1);   // unlimited
-    mPlayer.GiveWeapon(9, 0, 1);    // no ammunition: not saved
-    mPlayer.GetHotWireRecord().models[3] = 0x81;
-    mPlayer.GetHotWireRecord().counters = {1, 2, 3, 15};
+    mPlayer->AddMoney(1234);
+    mPlayer->SetArmour(50);
+    // The record's weapon slots are the inventory's: the fist in 0, type 3
+    // (unlimited) in 1, type 10 in 3, type 9 in 4 and type 18 in 7.
+    mPlayer->GiveWeapon(10, 20, true);
+    mPlayer->GiveWeapon(18, 5, true);  // never saved
+    mPlayer->GiveWeapon(3, -1, true);  // unlimited
+    mPlayer->GiveWeapon(9, 0, true);   // no ammunition: not saved
+    mPlayer->GetHotWireRecord().models[3] = 0x81;
+    mPlayer->GetHotWireRecord().counters = {1, 2, 3, 15};
 
     ASSERT_TRUE(SaveGameMgr().Write(0, false, false));
     EXPECT_EQ(SaveGameMgr().CurrentSlot(), 0);
@@ -174,9 +177,9 @@ TEST_F(SaveGameMgrTest, SaveAt22OnDay6StoresTheRecordAndLoadsBackAt4OnDay0) {
     EXPECT_EQ(Get32(record, 76), 1234u);
     EXPECT_EQ(record[244], 127);
     EXPECT_EQ(record[245], 50);
-    const int8_t types[] = {3, 29, 7, 29, 29};
-    const int16_t ammo[] = {20, 0, -1, 0, 0};
-    for (uint32_t slot = 0; slot < 5; ++slot) {
+    const int8_t types[] = {0, 3, 29, 10, 29, 29, 29, 29, 29, 29, 29};
+    const int16_t ammo[] = {-1, -1, 0, 20, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t slot = 0; slot < 11; ++slot) {
         EXPECT_EQ(static_cast<int8_t>(record[246 + slot]), types[slot]) << "slot " << slot;
         EXPECT_EQ(static_cast<int16_t>(Get16(record, 98 + 2 * slot)), ammo[slot])
             << "slot " << slot;
@@ -194,16 +197,16 @@ TEST_F(SaveGameMgrTest, SaveAt22OnDay6StoresTheRecordAndLoadsBackAt4OnDay0) {
     EXPECT_TRUE(SaveGameMgr().IsGameLoaded());
     EXPECT_EQ(TimeCycle().GetClock(), 4 * kHour);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 0);
-    EXPECT_EQ(mPlayer.Cash(), 1234);
-    EXPECT_EQ(mPlayer.Armour(), 50);
-    ASSERT_NE(mPlayer.WeaponInSlot(0), nullptr);
-    EXPECT_EQ(mPlayer.WeaponInSlot(0)->type, 3);
-    EXPECT_EQ(mPlayer.WeaponInSlot(0)->ammo, 20);
-    ASSERT_NE(mPlayer.WeaponInSlot(1), nullptr);
-    EXPECT_EQ(mPlayer.WeaponInSlot(1)->type, 7);
-    EXPECT_EQ(mPlayer.WeaponInSlot(2), nullptr);
-    EXPECT_EQ(mPlayer.GetHotWireRecord().models[3], 0x81);
-    EXPECT_EQ(mPlayer.GetHotWireRecord().counters[3], 15);
+    EXPECT_EQ(mPlayer->Cash(), 1234);
+    EXPECT_EQ(mPlayer->GetArmour(), 50);
+    const cWeaponInventory& loaded = mPlayer->GetWeaponInventory();
+    EXPECT_EQ(loaded.GetWeaponTypeInSlot(1), 3);
+    EXPECT_EQ(loaded.GetWeaponTypeInSlot(3), 10);
+    EXPECT_EQ(loaded.GetAmmoInSlot(3), 20);
+    EXPECT_EQ(loaded.GetWeaponTypeInSlot(4), cWeaponInventory::kNoWeapon);
+    EXPECT_EQ(loaded.GetWeaponTypeInSlot(7), cWeaponInventory::kNoWeapon);
+    EXPECT_EQ(mPlayer->GetHotWireRecord().models[3], 0x81);
+    EXPECT_EQ(mPlayer->GetHotWireRecord().counters[3], 15);
 }
 
 TEST_F(SaveGameMgrTest, FirstWriteOfASlotStartsTheFileWithZero) {
@@ -249,11 +252,11 @@ TEST_F(SaveGameMgrTest, AutoLoadTakesTheNewerSlotAndSlot0OnATie) {
             EXPECT_FALSE(loaded);
             EXPECT_FALSE(SaveGameMgr().IsGameLoaded());
             EXPECT_EQ(LiveRecord(), NewGameRecord());
-            EXPECT_EQ(mPlayer.Cash(), 0);
+            EXPECT_EQ(mPlayer->Cash(), 0);
         } else {
             EXPECT_TRUE(loaded);
             EXPECT_EQ(SaveGameMgr().CurrentSlot(), c.expected);
-            EXPECT_EQ(mPlayer.Cash(), 100 + c.expected);
+            EXPECT_EQ(mPlayer->Cash(), 100 + c.expected);
         }
     }
 }
@@ -291,7 +294,7 @@ TEST_F(SaveGameMgrTest, ShortOrForeignFilesAreEmptySlotsAndStayOnDisk) {
         EXPECT_EQ(SaveGameMgr().LoadSlot(0), nullptr);
         EXPECT_EQ(LiveRecord(), NewGameRecord());
         EXPECT_FALSE(SaveGameMgr().AutoLoad(-1));
-        EXPECT_EQ(mPlayer.Cash(), 0);
+        EXPECT_EQ(mPlayer->Cash(), 0);
         EXPECT_EQ(ReadSlotBytes(0), file.bytes);
     }
     EXPECT_TRUE(mTrace.Contains("savegame0: 3504 bytes, too short for a save"));
@@ -312,7 +315,7 @@ TEST_F(SaveGameMgrTest, LongerFileLoadsAndItsTailIsIgnored) {
     file.bytes.resize(kFileSize + 100, 0xEE);
     WriteSlot(1, file);
     ASSERT_TRUE(SaveGameMgr().AutoLoad(1));
-    EXPECT_EQ(mPlayer.Cash(), 4321);
+    EXPECT_EQ(mPlayer->Cash(), 4321);
     EXPECT_EQ(LiveRecord(), std::vector<uint8_t>(file.Record(), file.Record() + kRecordSize));
 }
 
@@ -441,7 +444,7 @@ TEST_F(SaveGameMgrTest, ReadSlotFillsTheCallersRecordOnly) {
 }
 
 TEST_F(SaveGameMgrTest, CaptureSlotWritesNoFile) {
-    mPlayer.AddMoney(55);
+    mPlayer->AddMoney(55);
     EXPECT_TRUE(SaveGameMgr().Write(4, true, false));
     EXPECT_EQ(Get32(Live(), 76), 55u);
     EXPECT_EQ(Get16(Live(), 0), 29);
@@ -461,7 +464,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
         WriteSlot(0, previous);
         SaveGameMgr().Init();
         NewPlayer();
-        mPlayer.AddMoney(900);
+        mPlayer->AddMoney(900);
         Pda().LoadApp(Gui::cPda::kHudAppId);
         Pda().SwitchNow();
         Safehouses().SetNearestSafehouse(9);
@@ -529,7 +532,7 @@ TEST_F(SaveGameMgrTest, WriteToSlotMinus1FollowsTheAutoSaveSettings) {
 
 TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     Safehouses().SetNearestSafehouse(7);
-    mPlayer.AddMoney(10);
+    mPlayer->AddMoney(10);
 
     // Manual from a PDA screen: no indicator, the game captured.
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
@@ -548,7 +551,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     EXPECT_EQ(Live()[kScript + 1953], 3);
 
     // Automatic: the record as it is, whatever the player holds now.
-    mPlayer.AddMoney(5);
+    mPlayer->AddMoney(5);
     Safehouses().SetNearestSafehouse(12);
     ASSERT_TRUE(SaveGameMgr().SaveGame(1, true));
     EXPECT_EQ(Get32(Live(), 76), 10u);
@@ -599,24 +602,27 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     Put16(bytes, kScript + 2230 + 16, 170);
     TradeMgr().Clear();  // as the reset leaves the lists
     const uint32_t recounts = TaskBar().Recounts();
-    mPlayer.SetFlag(cPlayer::kFlagSaveSwitch, true);
+    mPlayer->SetGridSteering(true);
 
     SaveGameMgr().ApplyToGame();
-    EXPECT_EQ(mPlayer.Cash(), cPlayer::kMaxCash);
-    EXPECT_EQ(mPlayer.Health(), 100);
-    EXPECT_EQ(mPlayer.Armour(), 60);
-    ASSERT_NE(mPlayer.WeaponInSlot(0), nullptr);
-    EXPECT_EQ(mPlayer.WeaponInSlot(0)->type, 3);
-    ASSERT_NE(mPlayer.WeaponInSlot(1), nullptr);
-    EXPECT_EQ(mPlayer.WeaponInSlot(1)->type, 6);
-    EXPECT_EQ(mPlayer.WeaponInSlot(1)->ammo, -1);
-    EXPECT_EQ(mPlayer.WeaponInSlot(2), nullptr);
-    EXPECT_EQ(mPlayer.ControlValue(), 5);
-    EXPECT_EQ(mPlayer.ControlSwitch(), 1);
-    EXPECT_NE(mPlayer.Flags() & cPlayer::kFlagControl, 0u);
-    EXPECT_EQ(mPlayer.Flags() & cPlayer::kFlagSaveSwitch, 0u);
-    EXPECT_EQ(mPlayer.PadSwitch(), 1);
-    EXPECT_EQ(mPlayer.AimSwitch(), 1);
+    EXPECT_EQ(mPlayer->Cash(), cPlayer::kMaxCash);
+    EXPECT_EQ(mPlayer->GetHealth(), 100);
+    EXPECT_EQ(mPlayer->GetArmour(), 60);
+    // Types 3 and 6 go to their inventory slots 1 and 2; nothing else
+    // but the fist is held.
+    const cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    EXPECT_EQ(weapons.GetWeaponTypeInSlot(1), 3);
+    EXPECT_EQ(weapons.GetWeaponTypeInSlot(2), 6);
+    EXPECT_EQ(weapons.GetAmmoInSlot(2), -1);
+    for (int32_t slot = 3; slot < cWeaponInventory::kSlotCount; ++slot) {
+        EXPECT_EQ(weapons.GetWeaponTypeInSlot(slot), cWeaponInventory::kNoWeapon) << slot;
+    }
+    EXPECT_EQ(mPlayer->ControlValue(), 5);
+    EXPECT_EQ(mPlayer->ControlSwitch(), 1);
+    EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagVehicleAim, 0u);
+    EXPECT_EQ(mPlayer->Flags() & cPlayer::kFlagGridSteering, 0u);
+    EXPECT_EQ(mPlayer->PadSwitch(), 1);
+    EXPECT_EQ(mPlayer->AimSwitch(), 1);
     EXPECT_EQ(TimeCycle().GetClock(), 13 * kHour);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 4);
     EXPECT_EQ(TradeMgr().GetCarried(1100), 9);
@@ -635,18 +641,18 @@ TEST_F(SaveGameMgrTest, StartOrLoadGameLoadsOnceOrStartsANewGame) {
     ReplayMgr().SetReplayStarted(true);
     SaveGameMgr().StartOrLoadGame();
     EXPECT_FALSE(SaveGameMgr().IsGameLoaded());
-    EXPECT_EQ(mPlayer.Cash(), 0);
+    EXPECT_EQ(mPlayer->Cash(), 0);
     ReplayMgr().SetReplayStarted(false);
 
     // Autoload pending: the newest slot.
     SaveGameMgr().StartOrLoadGame();
     EXPECT_TRUE(SaveGameMgr().IsGameLoaded());
-    EXPECT_EQ(mPlayer.Cash(), 42);
+    EXPECT_EQ(mPlayer->Cash(), 42);
     EXPECT_TRUE(SaveGameMgr().IsAutoloadPending());
 
     // Loaded already: nothing happens.
     SaveGameMgr().StartOrLoadGame();
-    EXPECT_EQ(mPlayer.Cash(), 42);
+    EXPECT_EQ(mPlayer->Cash(), 42);
 
     // The player chose a new game: the auto-save choice stays.
     SaveGameMgr().ForgetLoadedGame();

@@ -816,7 +816,7 @@ protected:
     void SetUp() override {
         SectorGridTest::SetUp();
         CreateCameraPool();
-        for (int32_t index = 0; index < 2; ++index) mSavedPlayers[index] = GetPlayer(index);
+        for (int32_t index = 0; index < 2; ++index) mSavedPlayers[index] = PlayerTable().Get(index);
         mSavedPaused = Game().IsPaused();
         mSavedFreezeState = Game().FreezeState();
         SectorGrid().MarkWindow(MakeSectorCell(70, 50), 1);

@@ -22,6 +22,7 @@
 #include "script/runtime/RandomInt.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -100,9 +101,11 @@ public:
 class cTradeMgrTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
+        TouchPlayerWorld();
         cSystemPoolsTest::SetUp();
         GameStats().Init();
-        SetPlayer(0, &mPlayer);
+        CreatePlayerPools();
+        mPlayer = &PlacePlayer(0, {});
         SetViewSize(320, 240);
         ShowHud();
         StockMarket().SetTipIndex(-1);
@@ -114,7 +117,7 @@ protected:
         TradeMgr().EndDeal();
         TradeMgr().Clear();
         mReceiver.reset();
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
         ClearView();
         cSystemPoolsTest::TearDown();
     }
@@ -144,7 +147,7 @@ protected:
         Rec()[kTipCount] = count;
     }
 
-    cPlayer mPlayer{0};
+    cPlayer* mPlayer = nullptr;
     // Made once the proxy pool exists, and gone before the pools are checked.
     std::unique_ptr<cReceiver> mReceiver;
     sGlDispatch mNoGl = NoGlTable();
@@ -234,8 +237,9 @@ TEST_F(cTradeMgrTest, BuyingMergesIntoTheCarriedEntry) {
     };
     for (const sCase& c : cases) {
         NewGame();
-        mPlayer = cPlayer(0);
-        mPlayer.AddMoney(100000);
+        DestroyPlayers();
+        mPlayer = &PlacePlayer(0, {});
+        mPlayer->AddMoney(100000);
         SetCarried(3, c.units, c.average);
         Open(1020);
         ASSERT_TRUE(TradeMgr().AddOffer(kIds[3], c.rowUnits, 120));
@@ -249,7 +253,7 @@ TEST_F(cTradeMgrTest, BuyingMergesIntoTheCarriedEntry) {
         // The player's row offers what is now carried, at the base price.
         EXPECT_EQ(TradeMgr().GetOfferRow(3).units, c.wantUnits);
         EXPECT_EQ(TradeMgr().GetOfferRow(3).price, kBase[3]);
-        EXPECT_EQ(mPlayer.Cash(), 100000 - c.n * c.price);
+        EXPECT_EQ(mPlayer->Cash(), 100000 - c.n * c.price);
         // History and statistics count the row price; class 1 for slot 3.
         EXPECT_EQ(Get32(Rec(), kHistory + 24 + 4), uint32_t{120} * c.n);
         EXPECT_EQ(Rec()[kHistory + 48 + 1], c.n);
@@ -274,7 +278,8 @@ TEST_F(cTradeMgrTest, SellingTakesFromTheCarriedEntry) {
     };
     for (const sCase& c : cases) {
         NewGame();
-        mPlayer = cPlayer(0);
+        DestroyPlayers();
+        mPlayer = &PlacePlayer(0, {});
         SetCarried(0, c.units, c.average);
         Open(1020);
         ASSERT_EQ(TradeMgr().GetOfferRow(0).units, c.units);
@@ -285,7 +290,7 @@ TEST_F(cTradeMgrTest, SellingTakesFromTheCarriedEntry) {
         EXPECT_EQ(entry.averagePrice, c.wantAverage);
         EXPECT_EQ(TradeMgr().GetTradeListA().usedSpace, c.wantUnits);
         EXPECT_EQ(TradeMgr().GetOfferRow(0).units, c.wantUnits);
-        EXPECT_EQ(mPlayer.Cash(), c.n * c.price);
+        EXPECT_EQ(mPlayer->Cash(), c.n * c.price);
         // Class 2 for slot 0: income, units and the goods' profit.
         EXPECT_EQ(Get32(Rec(), kHistory + 36 + 8), uint32_t{650} * c.n);
         EXPECT_EQ(Rec()[kHistory + 48 + 2], c.n);

@@ -341,7 +341,7 @@ TEST_F(AITargetTest, TheTargetsPlayerAndDistance) {
     sAITarget target;
     target.SetPosition(0, 0, 0);
     EXPECT_EQ(target.DistanceSquaredTo(*ped), int64_t{Units(5)} * Units(5));
-    EXPECT_EQ(target.GetPlayerOfTarget(), GetPlayer(0));
+    EXPECT_EQ(target.GetPlayerOfTarget(), PlayerTable().Get(0));
     target.SetEntity(ped);
     EXPECT_EQ(target.GetPlayerOfTarget(), ped->GetPlayer());
     EXPECT_EQ(target.GetRawA(), 0u);

@@ -18,7 +18,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"

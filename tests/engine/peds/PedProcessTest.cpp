@@ -10,7 +10,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
-#include "engine/peds/Players.h"
+#include "engine/peds/Player.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 

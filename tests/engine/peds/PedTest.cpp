@@ -415,7 +415,7 @@ TEST_F(PedVehicleTest, APlayersVehicleRecordFollowsItsVehicle) {
     car->SetModel(12);
     auto* player = new cTaskedPed(54);
     auto* ped = new cTaskedPed;
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     ped->SetVehicle(car, true);
     EXPECT_EQ(PlayerVehicleControl(0)->handling, sPlayerVehicleControl::kNoHandling) << "not a player";
     player->SetVehicle(car, true);

@@ -248,7 +248,7 @@ protected:
             SetPlayerInputLocked(player, false);
             SetPlayerDrivingCamera(player, 0, 0);
         }
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         SetCurrentMissionId(0);
         SetMissionRunning(false);
         cPlayerAsSniper::SetAimState(0, 0);

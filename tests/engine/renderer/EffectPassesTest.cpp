@@ -129,7 +129,7 @@ protected:
     // streams draw with.
     void UseSheetAndCamera() {
         CreateCameraPool();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         std::vector<sEffectSpriteFrame> frames(kSheetFrame + 1, sEffectSpriteFrame{0, 0, 1, 1});
         frames[kSheetFrame] = {16, 32, 8, 26};
         SetEffectSpriteSheet(false, kSheetTexture, frames);

@@ -548,13 +548,13 @@ TEST_F(PlayerCamManagerTest, PlayerSlotsEmbedTheirManagers) {
 }
 
 TEST_F(PlayerCamManagerTest, PlayerEntityIsHeldWeakly) {
-    EXPECT_EQ(GetPlayerEntity(0), nullptr);
+    EXPECT_EQ(PlayerTable().Get(0), nullptr);
     auto* ped = new cFakePed(kPlayerType);
     SetPlayerEntity(0, ped);
-    EXPECT_EQ(GetPlayerEntity(0), ped);
-    EXPECT_EQ(GetPlayerEntity(1), nullptr);
+    EXPECT_EQ(PlayerTable().Get(0), ped);
+    EXPECT_EQ(PlayerTable().Get(1), nullptr);
     ped->Delete(true);
-    EXPECT_EQ(GetPlayerEntity(0), nullptr);
+    EXPECT_EQ(PlayerTable().Get(0), nullptr);
 }
 
 TEST_F(PlayerCamManagerTest, FakeWorldSweepStopsAtABox) {

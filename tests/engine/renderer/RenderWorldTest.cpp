@@ -228,7 +228,7 @@ protected:
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         TimeCycle().SetClock(12 * 4096, true);
         SetPlayer(0, nullptr);
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         mTextureMemory = Iface().GetTextureMemory();
     }
 

@@ -79,7 +79,7 @@ protected:
         ObjectGroups().LoadDefinition();
         // The player's first fade covers the screen: the window loads at once.
         SetPlayer(0, StandInPlayer());
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         GetPlayerScreenFade(0, 0)->SetLevel(0x10000);
         mCamera.reset(new cAimCam);
         ASSERT_TRUE(RenderWorld().Init());

@@ -140,7 +140,7 @@ void ResetPlayers() {
         GetPlayerScreenFade(player, 0)->SetLevel(0);
         SetPlayerActivity(player, 0.0f, 0);
     }
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
 }
 
 // Only the player's existence is read.

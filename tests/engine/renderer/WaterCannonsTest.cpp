@@ -429,7 +429,7 @@ protected:
         if (HasFatalFailure()) return;
         WeakProxyPool().Create("WeakProxy", 100, sizeof(sWeakProxy));
         CreateCameraPool();
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         std::vector<sEffectSpriteFrame> frames(kStreamFrame + 1, sEffectSpriteFrame{0, 0, 1, 1});
         frames[kStreamFrame] = {16, 32, 8, 26};
         SetEffectSpriteSheet(false, kSheetTexture, frames);

@@ -9,6 +9,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
@@ -28,8 +29,7 @@ public:
 class VehiclePhysicsHooks : public cEntityWorldTest {
 protected:
     void TearDown() override {
-        SetPlayerEntity(0, nullptr);
-        SetPlayerEntity(1, nullptr);
+        DestroyPlayers();
         cEntityWorldTest::TearDown();
     }
 };
@@ -99,8 +99,7 @@ TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDri
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
 
     // A player's vehicle keeps its bias.
-    cStandInPed player;
-    SetPlayerEntity(1, &player);
+    cPlayer& player = PlacePlayer(1, {});
     player.SetVehicle(&car, true);
     EXPECT_TRUE(car.IsDrivenByPlayer());
     car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);

@@ -8,8 +8,8 @@
 
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/Players.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ static_assert(sizeof(cListTenEntity) <= kEntityPoolUnits[kObjectPool]);
 class EntityPoolsTest : public cEntityWorldTest {
 protected:
     void TearDown() override {
-        RemovePlayer(CurrentPlayerIndex());
+        DestroyPlayers();
         cEntityWorldTest::TearDown();
         ResetEntityPools();
     }
@@ -119,7 +119,7 @@ TEST_F(EntityPoolsTest, AFullObjectPoolWithNothingRemovableYieldsNone) {
 TEST_F(EntityPoolsTest, AFullObjectPoolDestroysTheLowestRankAsSeenFromThePlayer) {
     std::vector<cWeakRef> refs = FillObjectPool(true);
     // The entity at x = 20.0 units is the one nearest to the current player.
-    SetPlayerPosition(CurrentPlayerIndex(), {Units(20.1), Units(10.0), 0});
+    PlacePlayer(PlayerTable().CurrentIndex(), {Units(20.1), Units(10.0), 0});
     void* nearest = refs[40].Target();
 
     void* element = AllocEntity(kObjectPool, sizeof(cListTenEntity));

@@ -111,7 +111,7 @@ TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
     player->AddScriptRef();
     player->SetPosition({kFixedOne, kFixedOne, 0});
     SetPlayerEntity(0, player);
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& record = ParticleManagerRecord(0);
     sParticleManager::SetUp(record, player->GetPosition(), 0);
 
@@ -150,7 +150,7 @@ TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
 
 TEST_F(ParticleManagerTest, SetUpAgainReplacesEachEmitterAndTheOldOnesGoWithTheirLastReference) {
     sParticleManager& record = ParticleManagerRecord(0);
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager::SetUp(record, {0, 0, 0}, 0);
     cWeakRef old[7];
     const cParticleEmitterBase* first[] = {record.blood.Get(), record.sparks.Get(), record.shrapnel.Get(),
@@ -188,7 +188,7 @@ TEST_F(ParticleManagerTest, SetUpAgainReplacesEachEmitterAndTheOldOnesGoWithThei
 }
 
 TEST_F(ParticleManagerTest, AnotherPadsRecordRunsEverySharedEmitterOnOneBlim) {
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& record = ParticleManagerRecord(1);
     const int32_t used = ParticleMemory()->UsedBytes();
     sParticleManager::SetUp(record, {0, 0, 0}, 1);
@@ -219,7 +219,7 @@ TEST_F(ParticleManagerTest, ForwardersOfAnEmptyRecordOrAGoneEmitterDoNothing) {
     EmitSteam(record, at, 0x7FFF, kFixedOne);
 
     // The world removed the steam emitter the record holds.
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     sParticleManager& full = ParticleManagerRecord(0);
     sParticleManager::SetUp(full, at, 0);
     delete full.steam.Get();

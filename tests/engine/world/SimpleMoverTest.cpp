@@ -279,7 +279,7 @@ TEST_F(DamageReactionTest, ReactionClassesByDamageKindAndVictim) {
 TEST_F(SimpleMoverTest, OnlyThePlayersHitsWithAWeaponCount) {
     auto* player = new cTestEntity(54);
     SetPlayerEntity(0, player);
-    SetCurrentPlayer(0);
+    PlayerTable().SetCurrentIndex(0);
     auto* other = new cTestEntity(53);
     // The statistics section lies at 472 of the save record; the 16-bit
     // hit counts by weapon type at 142 of it.

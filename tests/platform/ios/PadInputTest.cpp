@@ -234,7 +234,7 @@ TEST_F(PadInputTest, TriggersFireOnFootUnlessTheSchemeHasNoTriggers) {
     controller.buttons[kControllerRightShoulder] = 1.0f;
     controller.buttons[kControllerDpadLeft] = 1.0f;
     Frame();
-    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | player.GetControlLayout().Masks()[12])
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | player.GetControlLayout()[12])
         << "the right shoulder with a side of the pad is action 12";
 
     SetPlayer(0, nullptr);

@@ -25,7 +25,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 
-cEntity& PlayerEntity() { return *GetPlayerEntity(0); }
+cEntity& PlayerEntity() { return *PlayerTable().Get(0); }
 
 // Waits 100 frames and then tells whoever filled onDone.
 class cProbeHelper : public cScriptProcess<cProbeHelper, 4> {
