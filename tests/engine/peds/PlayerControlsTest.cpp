@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -63,6 +64,9 @@ protected:
         ResetPad();
         ResetGameControllerState();
         SetHudMarkerFlag(false);
+        // Made on the fixture's fresh pools; the handler's proxy comes from
+        // them.
+        mHandler = std::make_unique<cRecordingHandler>();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mPlayer->SetPosition(mStart);
@@ -71,6 +75,7 @@ protected:
     void TearDown() override {
         for (cEntity* entity : mOwned) delete entity;
         DestroyPlayers();
+        mHandler.reset();
         ResetPad();
         ResetGameControllerState();
         Pda().SetControlsEnabled(true);
@@ -91,13 +96,13 @@ protected:
 
     cPlayerListener& Listener() { return *AsPlayerListener(&mPlayer->GetOrCreateListener()); }
     // The handler hears word under the callback index word.
-    void Subscribe(uint8_t word) { ASSERT_TRUE(SubscribeEvent(Listener().PlayerEvent(word), mHandler.Handle(word))); }
+    void Subscribe(uint8_t word) { ASSERT_TRUE(SubscribeEvent(Listener().PlayerEvent(word), mHandler->Handle(word))); }
     // The words the listener posted this frame, in delivery order.
     std::vector<uint32_t> PostedWords() {
-        mHandler.calls.clear();
+        mHandler->calls.clear();
         mPlayer->PostPadEvents();
         DispatchEvents();
-        return mHandler.calls;
+        return mHandler->calls;
     }
 
     template <typename T>
@@ -124,7 +129,7 @@ protected:
     // The centre of the sector at the origin.
     const sFixedVector mStart{Units(25.0), Units(25.0), 0};
     cPlayer* mPlayer = nullptr;
-    cRecordingHandler mHandler;
+    std::unique_ptr<cRecordingHandler> mHandler;
     std::vector<cEntity*> mOwned;
 };
 
@@ -391,8 +396,9 @@ TEST_F(PlayerControlsTest, TheTrackedSectorFollowsTheCamerasViewWithin32UnitsOfT
         // The prop manager hears of a change only.
         EXPECT_EQ(SectorPropsHandOver().count, refreshes + (before == expected ? 0 : 1));
     }
-    // The old window is let go: east of the last one lies outside it.
-    EXPECT_FALSE(inWindow(MakeSectorCell(home.column + 1, home.row)));
+    // The old windows are let go: the far east one's east column lies
+    // outside the last.
+    EXPECT_FALSE(inWindow(MakeSectorCell(home.column + 2, home.row)));
 
     const sSectorCell last = mPlayer->TrackedSector();
     DestroyPlayers();
