@@ -18,7 +18,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/hud/HudOverlay.h"
+#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
@@ -73,6 +73,11 @@ void PostArmourChanged(cPed& ped) {
 }
 
 int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, cPlayer::kMaxArmour)); }
+
+// The HUD shows the armour from the current player's first gain on.
+void ShowArmourOnFirstGain(const cPed& ped, int32_t after) {
+    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) ShowArmour();
+}
 
 }  // namespace
 
@@ -407,7 +412,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     SetDriveByAllowed(true);
     GiveDefaultTask(false, false);
     Pda().SetInputEnabled(true);
-    if (IsCurrentPlayer()) HudOverlay().SetVisible(true);
+    if (IsCurrentPlayer()) ShowHud();
 }
 
 void cPlayer::Bust() {
@@ -460,12 +465,14 @@ void cPlayer::StripWeaponsAndCash() {
 // first armour, joins with the HUD's armour counter.
 void cPlayer::AddArmour(cPed& ped, int32_t amount) {
     const int32_t after = ClampArmour(int64_t{ped.GetArmour()} + amount);
+    ShowArmourOnFirstGain(ped, after);
     ped.SetArmourByte(static_cast<uint8_t>(after));
     if (after != 0) PostArmourChanged(ped);
 }
 
 void cPlayer::SetArmour(cPed& ped, int32_t value) {
     const int32_t after = ClampArmour(value);
+    ShowArmourOnFirstGain(ped, after);
     ped.SetArmourByte(static_cast<uint8_t>(after));
     if (after != 0) PostArmourChanged(ped);
 }
@@ -522,6 +529,7 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     mLastVehicleTakenFrame = mFrameCounter;
     // A vehicle with a scripted police level is no theft; that level comes
     // with the vehicle's state bytes, so every vehicle counts until then.
+    if (IsCurrentPlayer()) ShowVehicleTheftNotice();
     mWanted.RegisterTheft();
     sVehicleTakenReport report;
     report.position = GetPosition();

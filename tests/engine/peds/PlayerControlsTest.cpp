@@ -929,4 +929,28 @@ TEST_F(PlayerControlsTest, NoLockOnMarkerInAVehicleDuringRespawnWithTheSniperRif
     mPlayer->SetLockOnTarget(nullptr);
 }
 
+// --- what the player tells the HUD ---
+
+TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersArmourRespawnAndVehicleTheft) {
+    cPlayer::AddArmour(*mPlayer, 40);
+    EXPECT_TRUE(IsArmourShown());
+
+    const uint32_t shows = HudShowRequests();
+    mPlayer->RespawnAt(mStart, true);
+    EXPECT_EQ(HudShowRequests(), shows + 1);
+
+    const uint32_t notices = VehicleTheftNotices();
+    auto* vehicle = Own(new cTestVehicle);
+    mPlayer->OnVehicleTaken(*vehicle);
+    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+
+    // Not the current player: the HUD is not told.
+    PlayerTable().SetCurrentIndex(1);
+    mPlayer->OnVehicleTaken(*vehicle);
+    mPlayer->RespawnAt(mStart, true);
+    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+    EXPECT_EQ(HudShowRequests(), shows + 1);
+    PlayerTable().SetCurrentIndex(0);
+}
+
 }  // namespace
