@@ -265,7 +265,6 @@ public:
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
-    bool AreControlsEnabled() const { return mControlsEnabled != 0; }
     uint8_t CameraSwitch() const { return mCameraSwitch; }
     void SetCameraSwitch(uint8_t enabled) { mCameraSwitch = enabled; }
 
