@@ -263,8 +263,8 @@ void cPlayer::FireWeaponInDirection(const sFixedVector& direction, int32_t weapo
     SetAimDirection({static_cast<int16_t>(direction.x), static_cast<int16_t>(direction.y), 0});
     inventory.SetExtraSlot(static_cast<uint8_t>(weaponSlot));
 
+    // A fresh order: no target, no trigger edges, no projectile timer.
     sWeaponControl order;
-    order.projectileTimer = -1;
     FireExtraWeapon(order);
 
     SetAimDirection(savedAim);
