@@ -13,6 +13,7 @@
 #include "engine/core/ListenerHeap.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -33,11 +34,12 @@ public:
         static const bool once = [] {
             TaskMemory().Init();
             MakeListenerHeap();
+            CreateCameraPool();
             return true;
         }();
         (void)once;
         const sFixedVector start = City().Start();
-        SetPlayerPosition(0, start);
+        if (cPlayer* player = CreatePlayer(0)) player->SetPosition(start);
         for (int32_t i = 0; i < kPoolPeds; ++i) {
             auto* ped = new cBenchPed;
             ped->SetAlive();
@@ -47,7 +49,7 @@ public:
     }
     ~cPedPool() {
         for (cBenchPed* ped : mPeds) delete ped;
-        RemovePlayer(0);
+        DestroyPlayers();
     }
     std::array<cBenchPed*, kPoolPeds>& Peds() { return mPeds; }
 

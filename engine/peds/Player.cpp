@@ -95,7 +95,8 @@ cPlayer::cPlayer(int32_t padIndex)
     SetDriveByAllowed(true);
     mSensorCone.SetPlayerIndex(static_cast<uint8_t>(padIndex));
     mLastVehicleTakenFrame = mFrameCounter;
-    for (int32_t i = 0; i < kSlotEntries; ++i) mSlotEntries[static_cast<size_t>(i)].number = static_cast<uint16_t>(i + 1);
+    uint16_t number = 1;
+    for (sPlayerSlotEntry& entry : mSlotEntries) entry.number = number++;
     // The player starts in its reset state, as the game's respawn leaves it
     // (the bytes the field table gives no construction value).
     Reset();

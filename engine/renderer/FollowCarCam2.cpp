@@ -96,9 +96,12 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
     int32_t setting = 0;
     bool swing = true;
     const cEntity* driver = vehicle.GetDriver();
-    if (const auto* player = dynamic_cast<const cPlayer*>(driver)) {
-        setting = player->DrivingCamera();
-        swing = player->DrivingCameraSwing() != 0;
+    if (driver != nullptr && IsPlayerTypeId(driver->GetTypeId())) {
+        // A player's own settings; without the player object, the settings'
+        // defaults (nearest, no swing).
+        const cPlayer* player = PlayerTable().Get(driver->GetPlayerIndex());
+        setting = player != nullptr ? player->DrivingCamera() : 0;
+        swing = player != nullptr && player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
     if (!IsMissionRunning()) {

@@ -124,7 +124,10 @@ void cFollowPedCam::Update(const sProcessContext& context) {
     const cEntity* target = GetTarget();
     if (target == nullptr) return;
     const bool targetIsPlayer = IsPlayerEntity(*target);
-    if (const auto* player = dynamic_cast<const cPlayer*>(target); player != nullptr && player->CameraFollow() == 0) return;
+    if (targetIsPlayer) {
+        const cPlayer* player = PlayerTable().Get(target->GetPlayerIndex());
+        if (player != nullptr && player->CameraFollow() == 0) return;
+    }
     const bool tracking = IsCameraTrackingEnabled();
     if (!tracking && mCatchUpMode == kCatchUpNone) {
         if (mBlendFrames >= 1) cBaseCam::Update(context);

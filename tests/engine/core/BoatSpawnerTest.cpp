@@ -31,8 +31,8 @@ protected:
     }
 
     // A swimming player far from roads, with the water ahead resident.
-    cSpawnerTestPlayer& AddSwimmer(int32_t index, double x, double y) {
-        cSpawnerTestPlayer& player = AddPlayer(index, x, y);
+    cPlayer& AddSwimmer(int32_t index, double x, double y) {
+        cPlayer& player = AddPlayer(index, x, y);
         player.SetInWater(true);
         // The spot lies 60 ahead and up to 20 to either side.
         for (const double side : {-20.0, 20.0}) MakeSectorResidentAt(Units(x + side), Units(y + 60));
@@ -108,7 +108,7 @@ TEST_F(BoatSpawnerTest, OnlyASwimmingPlayerFarFromRoadsGetsABoat) {
         SetCollisionWorld(&world);
     }
     // A missing player is ignored.
-    SetPlayerEntity(1, nullptr);
+    PlayerTable().Put(1, nullptr);
     UpdateBoatSpawner(1);
     EXPECT_EQ(Boat(), nullptr);
 }

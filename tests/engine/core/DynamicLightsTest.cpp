@@ -27,6 +27,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/LightDefWriter.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -448,7 +449,7 @@ protected:
     }
 
     void TearDown() override {
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         ResetLightWorld();
         EXPECT_EQ(EntityPool(kDynLightPool).FreeCount(), kDynLightPoolSize);
         GlSurfaceTest::TearDown();
@@ -501,7 +502,7 @@ protected:
     cStillCam& PlaceCamera(const sFixedVector& at) {
         auto* camera = new cStillCam;
         camera->PlaceAt(at);
-        GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
         return *camera;
     }
 };

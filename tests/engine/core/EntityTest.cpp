@@ -13,6 +13,7 @@
 #include "engine/peds/Player.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(EntityTest, OnLastScriptRefPaths) {
 }
 
 TEST_F(EntityTest, ReleasingWhileInputLockedKeepsTheEntityUpdatingEveryFrame) {
-    SetPlayerInputLocked(0, true);
+    EnsurePlayer(0).SetInputLocked(true);
     auto* ped = new cTestEntity();
     ped->SetMode(2);
     EXPECT_EQ(ped->WantedShift(), 0);
@@ -269,7 +270,7 @@ TEST_F(EntityTest, ReleasingWhileInputLockedKeepsTheEntityUpdatingEveryFrame) {
     ped->AddScriptRef();
     ped->ReleaseScriptRef();
     EXPECT_EQ(ped->WantedShift(), 0);
-    SetPlayerInputLocked(0, false);
+    EnsurePlayer(0).SetInputLocked(false);
 }
 
 TEST_F(EntityTest, FirstScriptRefTakesAWorldOwnedEntityOutOfThePopulation) {

@@ -128,8 +128,8 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_FALSE(Pda().IsMenuOnly());
     for (int32_t which = 0; which < 2; ++which) {
-        EXPECT_EQ(GetPlayerScreenFade(0, which)->Level(), 0u);
-        EXPECT_FALSE(GetPlayerScreenFade(0, which)->IsActive());
+        EXPECT_EQ(PlayerTable().Get(0)->ScreenFade(which).Level(), 0u);
+        EXPECT_FALSE(PlayerTable().Get(0)->ScreenFade(which).IsActive());
     }
     EXPECT_FALSE(Game().IsPaused());
     EXPECT_EQ(Game().FreezeState(), cGame::kFreezeRunning);
@@ -377,9 +377,14 @@ TEST_F(GameTest, ThePauseTriggerIsIgnoredWhileSomethingHoldsIt) {
         {"app 74", [] { ShowApp(74); }, [] { ShowApp(kHudApp); }},
         {"pause not allowed", [] { Pda().SetPauseAllowed(false); }, [] { Pda().SetPauseAllowed(true); }},
         {"scripted task", [] { PlayerTable().Get(0)->SetTaskLock(0); }, [] { PlayerTable().Get(0)->SetTaskLock(-1); }},
-        {"input locked", [] { SetPlayerInputLocked(0, true); }, [] { SetPlayerInputLocked(0, false); }},
-        {"screen fade running", [] { GetPlayerScreenFade(0, 1)->FadeIn(30, true, false); },
-         [] { GetPlayerScreenFade(0, 1)->SetLevel(0); GetPlayerScreenFade(0, 1)->FadeOut(0, true, false); }},
+        {"input locked", [] { PlayerTable().Get(0)->SetInputLocked(true); },
+         [] { PlayerTable().Get(0)->SetInputLocked(false); }},
+        {"screen fade running", [] { PlayerTable().Get(0)->ScreenFade(1).FadeIn(30, true, false); },
+         [] {
+             cScreenFade& fade = PlayerTable().Get(0)->ScreenFade(1);
+             fade.SetLevel(0);
+             fade.FadeOut(0, true, false);
+         }},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -576,10 +581,10 @@ TEST_F(GameTest, AModelNamingAMissingTextureHoldsUpNoPurgeResetOrFade) {
     }
     {
         const cTimeLimit limit("A fade to full cover", kLimit);
-        GetPlayerScreenFade(0, 0)->FadeIn(2, true, false);
+        PlayerTable().Get(0)->ScreenFade(0).FadeIn(2, true, false);
         RunFrames(4);
     }
-    EXPECT_TRUE(GetPlayerScreenFade(0, 0)->IsCovering());
+    EXPECT_TRUE(PlayerTable().Get(0)->ScreenFade(0).IsCovering());
 }
 
 TEST_F(GameTest, LanguageCodesMapToIdsAndOnlyKnownCodesGoOut) {

@@ -42,7 +42,7 @@ protected:
     }
 
     // A player at the origin facing +y, with the route.
-    cSpawnerTestPlayer& Start(std::vector<sRouteSegment> route, int32_t player = 0) {
+    cPlayer& Start(std::vector<sRouteSegment> route, int32_t player = 0) {
         HeliSpawner().segments = std::move(route);
         return AddPlayer(player, 0, 0);
     }
@@ -78,7 +78,7 @@ TEST_F(HeliSpawnerTest, PlacesAHelicopterBesideTheRouteAheadOfThePlayer) {
         SeedRandomStreams(0);
         HeliSpawner() = sHeliSpawner{};
         HeliSpawner().activeSegment = sHeliSpawner::kNoSegment;
-        cSpawnerTestPlayer& player = Start({Segment(300, 300, 310, 300), c.segment}, 1);
+        cPlayer& player = Start({Segment(300, 300, 310, 300), c.segment}, 1);
         player.SetVelocity({0, c.velocityY, 0});
         SetFrameCounter(c.frame);
         UpdateHeliSpawner(1);

@@ -30,6 +30,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
@@ -420,7 +421,7 @@ TEST_F(MarkerTest, TheArrowLeavesTheWorldListAndComesBack) {
     // Out of view: culled and unlinked; back in view: drawn and relinked.
     auto* camera = new cStillCam;
     camera->PlaceAt({0, 0, 0});
-    GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+    EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
     race.target.SetPosition({0, U(-10.0), 0});
     RenderPositions();
     EXPECT_FALSE(race.arrow.IsLinked());

@@ -25,6 +25,7 @@
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -617,7 +618,7 @@ protected:
     }
 
     void TearDown() override {
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
         GlSurfaceTest::TearDown();
@@ -650,7 +651,7 @@ TEST_F(RenderPassTest, DrawsWhatTheCurrentCameraSeesAndSurvivesDeletion) {
     auto* camera = new cStillCam;
     ASSERT_NE(camera, nullptr);
     camera->PlaceAt({0, 0, 0});
-    GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+    EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
     ASSERT_EQ(GetPlayerCamera(0), camera);
     mLog.clear();
     RenderPositions();

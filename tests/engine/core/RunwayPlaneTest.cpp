@@ -14,6 +14,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -49,14 +50,12 @@ protected:
         SoundManager().ClearEntitySounds();
         SoundManager().SetSoundValue(565, kRateBase);
         SetFrameCounter(1000);
-        mPlayer = new cTestEntity(54);
+        mPlayer = &EnsurePlayer(0);
         MovePlayer(kNearBothEnds);
-        SetPlayerEntity(0, mPlayer);
     }
 
     void TearDown() override {
         ResetRunwayPlane();
-        SetPlayerEntity(0, nullptr);
         SoundManager().ClearEntitySounds();
         SetFrameCounter(0);
         cEntityWorldTest::TearDown();
@@ -86,7 +85,7 @@ protected:
         return parts;
     }
 
-    cTestEntity* mPlayer = nullptr;
+    cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(RunwayPlaneTest, TheWatchNeedsAPlayerEastOf1400AndAQuietSpell) {

@@ -610,12 +610,12 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     EXPECT_EQ(mPlayer->GetArmour(), 60);
     // Types 3 and 6 go to their inventory slots 1 and 2; nothing else
     // but the fist is held.
-    const cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
-    EXPECT_EQ(weapons.GetWeaponTypeInSlot(1), 3);
-    EXPECT_EQ(weapons.GetWeaponTypeInSlot(2), 6);
-    EXPECT_EQ(weapons.GetAmmoInSlot(2), -1);
+    const cWeaponInventory& held = mPlayer->GetWeaponInventory();
+    EXPECT_EQ(held.GetWeaponTypeInSlot(1), 3);
+    EXPECT_EQ(held.GetWeaponTypeInSlot(2), 6);
+    EXPECT_EQ(held.GetAmmoInSlot(2), -1);
     for (int32_t slot = 3; slot < cWeaponInventory::kSlotCount; ++slot) {
-        EXPECT_EQ(weapons.GetWeaponTypeInSlot(slot), cWeaponInventory::kNoWeapon) << slot;
+        EXPECT_EQ(held.GetWeaponTypeInSlot(slot), cWeaponInventory::kNoWeapon) << slot;
     }
     EXPECT_EQ(mPlayer->ControlValue(), 5);
     EXPECT_EQ(mPlayer->ControlSwitch(), 1);

@@ -33,6 +33,7 @@
 #include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
@@ -816,23 +817,16 @@ protected:
     void SetUp() override {
         SectorGridTest::SetUp();
         CreateCameraPool();
-        for (int32_t index = 0; index < 2; ++index) mSavedPlayers[index] = PlayerTable().Get(index);
         mSavedPaused = Game().IsPaused();
         mSavedFreezeState = Game().FreezeState();
         SectorGrid().MarkWindow(MakeSectorCell(70, 50), 1);
         SectorGrid().StreamStep(false);
-        SetPlayer(0, &mPlayers[0]);
-        SetPlayer(1, &mPlayers[1]);
         mCameras[0] = GiveCamera(0, {0, 0, 0});
         mCameras[1] = GiveCamera(1, {Units(30.0), 0, 0});
     }
 
     void TearDown() override {
-        for (int32_t index = 0; index < 2; ++index) {
-            SetPlayer(index, nullptr);
-            GetPlayerCamManager(index).Reset();
-            SetPlayer(index, mSavedPlayers[index]);
-        }
+        DestroyPlayers();
         Game().SetPaused(mSavedPaused, false);
         Game().SetFreezeState(mSavedFreezeState);
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
@@ -844,7 +838,7 @@ protected:
         EXPECT_NE(camera, nullptr);
         if (camera == nullptr) return nullptr;
         camera->PlaceAt(at);
-        GetPlayerCamManager(player).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(player).CamManager().SetCamera(nullptr, camera, 0, true);
         return camera;
     }
 
@@ -855,9 +849,7 @@ protected:
         return *entity;
     }
 
-    cPlayer mPlayers[2] = {cPlayer(0), cPlayer(1)};
     cStillCam* mCameras[2] = {};
-    cPlayer* mSavedPlayers[2] = {};
     bool mSavedPaused = false;
     int32_t mSavedFreezeState = cGame::kFreezeRunning;
 };
@@ -923,16 +915,14 @@ TEST_F(SectorDrawTest, RunningWorldDrawsEachSeenEntityOnceAndPausedOnePerCamera)
 TEST_F(SectorDrawTest, OnlyPlayersThatExistAndHaveACameraDraw) {
     Game().SetPaused(true, false);
     cDrawnEntity& both = Place(15.0, 60.0);
-    // The first player has no camera left; the second slot keeps a camera
-    // but no player.
-    GetPlayerCamManager(0).Reset();
-    SetPlayer(1, nullptr);
-    GiveCamera(1, {Units(30.0), 0, 0});
-    ASSERT_NE(GetPlayerCamera(1), nullptr);
+    // The first player has no camera left; the second is gone, and its
+    // camera with it.
+    EnsurePlayer(0).CamManager().Reset();
+    PlayerTable().Put(1, nullptr);
+    EXPECT_EQ(GetPlayerCamera(1), nullptr);
     SectorGrid().DrawSectorEntities();
     EXPECT_TRUE(both.drawnBy.empty());
 
-    SetPlayer(1, &mPlayers[1]);
     cStillCam* camera = GiveCamera(1, {Units(30.0), 0, 0});
     SectorGrid().DrawSectorEntities();
     EXPECT_EQ(both.drawnBy, std::vector<const cBaseCam*>{camera});

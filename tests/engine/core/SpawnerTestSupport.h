@@ -18,6 +18,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 class cSpawnerWorld : public cCollisionWorld {
 public:
@@ -45,14 +46,6 @@ public:
     std::vector<sRoadQuery> roadQueries;
 };
 
-// A player's entity: placement, velocity and the in-water bit.
-class cSpawnerTestPlayer : public cSimpleMover {
-public:
-    cSpawnerTestPlayer() : cSimpleMover(0, 0) {}
-    int32_t GetTypeId() const override { return 54; }
-    void Render(const cBaseCam&) override {}
-};
-
 class cSpawnerTest : public cEntityWorldTest {
 protected:
 
@@ -73,19 +66,15 @@ protected:
         BoatSpawner().boat.Assign(nullptr);
         HeliSpawner().helicopter.Assign(nullptr);
         HeliSpawner().segments.clear();
-        for (int32_t player = 0; player < 2; ++player) SetPlayerEntity(player, nullptr);
         SetCollisionWorld(nullptr);
         cEntityWorldTest::TearDown();
     }
 
     // A player at position (world units) facing +y (right is +x), in a
     // resident sector (ambient entities are not kept outside one).
-    cSpawnerTestPlayer& AddPlayer(int32_t index, double x, double y, double z = 0.0) {
+    cPlayer& AddPlayer(int32_t index, double x, double y, double z = 0.0) {
         MakeSectorResidentAt(Units(x), Units(y));
-        auto* player = new cSpawnerTestPlayer();
-        player->SetPosition({Units(x), Units(y), Units(z)});
-        SetPlayerEntity(index, player);
-        return *player;
+        return PlacePlayer(index, {Units(x), Units(y), Units(z)});
     }
 
     static void MakeSectorResidentAt(int32_t x, int32_t y) { SectorGrid().MakeResident(WorldToSector(x, y)); }

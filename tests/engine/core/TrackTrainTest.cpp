@@ -24,6 +24,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
@@ -73,19 +74,14 @@ protected:
         train.activeSegment = -1;
         train.speed = kTrainStartSpeed;
         train.accelerating = 0;
-        mPlayer = new cTestPed;
-        mPlayer->SetPosition({U(22), U(27), 0});
-        SetPlayerEntity(0, mPlayer);
+        mPlayer = &PlacePlayer(0, {U(22), U(27), 0});
     }
 
     void TearDown() override {
         // Segments present: the reset must not reach for the archive.
         ResetTrackTrain();
         TrackTrain().segments.clear();
-        for (int32_t i = 0; i < 2; ++i) {
-            GetPlayerCamManager(i).Reset();
-            SetPlayerEntity(i, nullptr);
-        }
+        DestroyPlayers();
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
         cEntityWorldTest::TearDown();
     }
@@ -94,7 +90,7 @@ protected:
     static cStillCam& Camera(int32_t player, const sFixedVector& position, uint16_t heading) {
         auto* camera = new cStillCam;
         camera->PlaceAt(position, heading);
-        GetPlayerCamManager(player).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(player).CamManager().SetCamera(nullptr, camera, 0, true);
         return *camera;
     }
 
@@ -107,7 +103,7 @@ protected:
     static cDynamicProp* Rear() { return TrackTrain().rearCar.Get<cDynamicProp>(); }
     static uint16_t FreeProps() { return EntityPool(kDynPropPool).FreeCount(); }
 
-    cTestPed* mPlayer = nullptr;
+    cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
@@ -169,7 +165,7 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
 
         ResetTrackTrain();
         TrackTrain().cooldown = 0;
-        GetPlayerCamManager(0).Reset();
+        EnsurePlayer(0).CamManager().Reset();
         mPlayer->SetVehicle(nullptr, true);
         if (vehicle) vehicle->Delete(false);
         RunFrame();
@@ -245,7 +241,7 @@ TEST_F(TrackTrainTest, AVisibleSpawnIsRefusedAndRetriedTenFramesLater) {
         EXPECT_EQ(TrackTrain().activeSegment, -1);
         EXPECT_EQ(TrackTrain().cooldown, 10);
 
-        GetPlayerCamManager(c.player).Reset();
+        EnsurePlayer(c.player).CamManager().Reset();
         for (int32_t frame = 1; frame < 10; ++frame) {
             Frame();
             EXPECT_EQ(Front(), nullptr) << "frame " << frame;

@@ -13,6 +13,7 @@
 #include "engine/peds/PopulationInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/ZoneFileWriter.h"
 
@@ -50,9 +51,7 @@ protected:
     void TearDown() override { ResetWorld(); }
 
     static void ResetWorld() {
-        for (int32_t player = 0; player < kPlayerCount; ++player) {
-            RemovePlayer(player);
-        }
+        DestroyPlayers();
         cPopulationInfo::ResetRequests();
         TimeCycle().SetClock(12 * 4096, true);
     }
@@ -106,7 +105,7 @@ TEST_F(ZonesTest, EmptyDataGivesAnEmptyTableWithNoZoneAnswers) {
     ASSERT_TRUE(navigation.LoadFromBytes(shortRecord));
     EXPECT_EQ(navigation.Count(), 0);
 
-    SetPlayerPosition(0, PointInCell(3, 3));
+    PlacePlayer(0, PointInCell(3, 3));
     EXPECT_EQ(navigation.GetTextForPlayer(0), 143);
     EXPECT_EQ(navigation.GetTextAtPoint(PointInCell(3, 3)), 0);
     EXPECT_EQ(islands.GetAtPoint(PointInCell(3, 3)), -1);
@@ -238,7 +237,7 @@ TEST_F(ZonesTest, FindForPlayerReportsEachCrossingOnce) {
         {5, 0, 4},
     };
     for (const sStep& step : walk) {
-        SetPlayerPosition(0, PointInCell(step.cellX, 5));
+        PlacePlayer(0, PointInCell(step.cellX, 5));
         EXPECT_EQ(table.FindForPlayer(0), step.expectedZone) << "cell " << step.cellX;
         EXPECT_EQ(table.RememberedZone(0), step.expectedZone);
         EXPECT_EQ(table.mChanges[0], step.expectedChanges) << "cell " << step.cellX;
@@ -250,8 +249,8 @@ TEST_F(ZonesTest, FindForPlayerReportsEachCrossingOnce) {
 TEST_F(ZonesTest, PlayersAreRememberedApart) {
     cCountingZones table;
     LoadZones(table, {{"A", 0, 0, 10, 10}, {"B", 10, 0, 20, 10}});
-    SetPlayerPosition(0, PointInCell(5, 5));
-    SetPlayerPosition(1, PointInCell(15, 5));
+    PlacePlayer(0, PointInCell(5, 5));
+    PlacePlayer(1, PointInCell(15, 5));
     EXPECT_EQ(table.FindForPlayer(0), 0);
     EXPECT_EQ(table.FindForPlayer(1), 1);
     EXPECT_EQ(table.FindForPlayer(0), 0);
@@ -262,9 +261,9 @@ TEST_F(ZonesTest, PlayersAreRememberedApart) {
 TEST_F(ZonesTest, PlayerNotInPlayIsInNoZoneAndChangesNothing) {
     cCountingZones table;
     LoadZones(table, {{"A", 0, 0, 10, 10}});
-    SetPlayerPosition(1, PointInCell(5, 5));
+    PlacePlayer(1, PointInCell(5, 5));
     EXPECT_EQ(table.FindForPlayer(1), 0);
-    RemovePlayer(1);
+    PlayerTable().Put(1, nullptr);
     EXPECT_EQ(table.FindForPlayer(1), -1);
     EXPECT_EQ(table.FindForPlayer(0), -1);
     EXPECT_EQ(table.RememberedZone(1), 0);
@@ -302,7 +301,7 @@ TEST_F(ZonesTest, NavigationTextsAndHasTextChanged) {
         {25, true, 502, 7, true},
     };
     for (const sStep& step : walk) {
-        SetPlayerPosition(0, PointInCell(step.cellX, 5));
+        PlacePlayer(0, PointInCell(step.cellX, 5));
         EXPECT_EQ(table.HasTextChanged(0), step.textChanged) << "cell " << step.cellX;
         EXPECT_EQ(table.GetTextForPlayer(0), step.text) << "cell " << step.cellX;
         EXPECT_EQ(table.GetValueForPlayer(0), step.value) << "cell " << step.cellX;
@@ -323,9 +322,9 @@ TEST_F(ZonesTest, IslandsAreSetForEveryRecordOfTheName) {
     EXPECT_EQ(table.GetAtPoint(PointInCell(15, 5)), 2);
     EXPECT_EQ(table.GetAtPoint(PointInCell(25, 5)), 1);
     EXPECT_EQ(table.GetAtPoint(PointInCell(35, 5)), -1);
-    SetPlayerPosition(0, PointInCell(25, 5));
+    PlacePlayer(0, PointInCell(25, 5));
     EXPECT_EQ(table.GetForPlayer(0), 1);
-    SetPlayerPosition(0, PointInCell(35, 5));
+    PlacePlayer(0, PointInCell(35, 5));
     EXPECT_EQ(table.GetForPlayer(0), -1);
 }
 
@@ -547,7 +546,7 @@ TEST_F(ZonesTest, EnteringAZoneRequestsItsGroupForThePeriod) {
     };
     for (const sStep& step : walk) {
         TimeCycle().SetClock(static_cast<int32_t>(step.clock), true);
-        SetPlayerPosition(1, PointInCell(step.cellX, 5));
+        PlacePlayer(1, PointInCell(step.cellX, 5));
         table.FindForPlayer(1);
         EXPECT_EQ(cPopulationInfo::RequestedGroup(1), step.expectedGroup) << "cell " << step.cellX;
         EXPECT_EQ(cPopulationInfo::RequestCount(1), step.expectedRequests) << "cell " << step.cellX;
@@ -555,7 +554,7 @@ TEST_F(ZonesTest, EnteringAZoneRequestsItsGroupForThePeriod) {
     EXPECT_EQ(cPopulationInfo::RequestCount(0), 0u);
 
     table.SetOverride(4);
-    SetPlayerPosition(1, PointInCell(5, 5));
+    PlacePlayer(1, PointInCell(5, 5));
     table.FindForPlayer(1);
     EXPECT_EQ(cPopulationInfo::RequestedGroup(1), 5);
 }

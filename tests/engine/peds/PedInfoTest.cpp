@@ -21,6 +21,7 @@
 #include "engine/peds/Player.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/PakSources.h"
@@ -520,10 +521,9 @@ protected:
         cEntityWorldTest::SetUp();
         std::string reason;
         ASSERT_TRUE(PedInfo().Build(mFile.bytes, &reason)) << reason;
-        SetPlayerPosition(0, mNear);
+        PlacePlayer(0, mNear);
     }
     void TearDown() override {
-        RemovePlayer(0);
         PedInfo().Drop();
         cEntityWorldTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "engine/peds/Player.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ protected:
     }
     void TearDown() override {
         delete mPed;
-        RemovePlayer(0);
         cEntityWorldTest::TearDown();
     }
 
@@ -230,7 +230,7 @@ protected:
         mPed->SetPosition({0, Units(1.0), 0});
     }
     // The player stands x away (the ped keeps to the loaded sector).
-    static void Place(int32_t x) { SetPlayerPosition(0, {x, Units(1.0), 0}); }
+    static void Place(int32_t x) { PlacePlayer(0, {x, Units(1.0), 0}); }
     // The ped's frame and the world's deferred deletion.
     bool ProcessRemoves() {
         mPed->Process();

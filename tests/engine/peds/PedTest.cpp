@@ -34,6 +34,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 using namespace record_bytes;
 
@@ -328,8 +329,8 @@ protected:
         mTaskBytesAtStart = TaskMemory().UsedBytes();
     }
     void TearDown() override {
+        DestroyPlayers();
         EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
-        SetPlayer(0, nullptr);
         cEntityWorldTest::TearDown();
     }
 
@@ -413,22 +414,22 @@ TEST_F(PedVehicleTest, AHeldPedHoldsTheVehicleItEntersUntilItLeaves) {
 TEST_F(PedVehicleTest, APlayersVehicleRecordFollowsItsVehicle) {
     auto* car = new cTestCar;
     car->SetModel(12);
-    auto* player = new cTaskedPed(54);
+    cPlayer* player = &PlacePlayer(0, {});
+    const sPlayerVehicleControl& record = player->GetVehicleControlState();
     auto* ped = new cTaskedPed;
-    PlayerTable().SetCurrentIndex(0);
     ped->SetVehicle(car, true);
-    EXPECT_EQ(PlayerVehicleControl(0)->handling, sPlayerVehicleControl::kNoHandling) << "not a player";
+    EXPECT_EQ(record.handling, sPlayerVehicleControl::kNoHandling) << "not a player";
     player->SetVehicle(car, true);
-    EXPECT_EQ(PlayerVehicleControl(0)->handling, 12);
+    EXPECT_EQ(record.handling, 12);
     car->SetHandling(13);
     player->SetVehicle(nullptr, true);
-    EXPECT_EQ(PlayerVehicleControl(0)->handling, sPlayerVehicleControl::kNoHandling);
+    EXPECT_EQ(record.handling, sPlayerVehicleControl::kNoHandling);
     player->SetVehicle(car, true);
-    EXPECT_EQ(PlayerVehicleControl(0)->handling, 13);
+    EXPECT_EQ(record.handling, 13);
     player->SetVehicle(nullptr, true);
     ped->SetVehicle(nullptr, true);
     delete ped;
-    delete player;
+    DestroyPlayers();
     delete car;
 }
 
@@ -471,8 +472,7 @@ TEST_F(PedVehicleTest, SetPlayerIndexRollsTheMoneyClassOnlyForAPlayerThatExists)
     EXPECT_EQ(ped->GetMoneyClass(), 0);
     EXPECT_EQ(ped->GetPlayerIndex(), 0);
     // Outside every zone the wealth level is 1.
-    cPlayer player(0);
-    SetPlayer(0, &player);
+    PlacePlayer(0, {});
     for (uint32_t seed = 0; seed < 12; ++seed) {
         SeedRandomStreams(seed);
         const uint32_t roll = Random16A(100);
@@ -480,7 +480,7 @@ TEST_F(PedVehicleTest, SetPlayerIndexRollsTheMoneyClassOnlyForAPlayerThatExists)
         ped->SetPlayerIndex(0);
         EXPECT_EQ(ped->GetMoneyClass(), cPed::MoneyClassFor(1, roll, 0)) << seed;
     }
-    SetPlayer(0, nullptr);
+    DestroyPlayers();
     delete ped;
 }
 

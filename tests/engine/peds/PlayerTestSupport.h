@@ -1,8 +1,6 @@
 #pragma once
-// Puts a player of the table where a test wants it. The player comes from
-// the "Players" pool, so the test's fixture has made the entity pools (an
-// entity world does; CreatePlayerPools for other fixtures); DestroyPlayers
-// takes it away again.
+// Puts a player of the table where a test wants it, from the "Players"
+// pool; DestroyPlayers takes it away again.
 
 #include <cstdint>
 
@@ -19,14 +17,6 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
 
-// Player index at position, made when the table has none.
-inline cPlayer& PlacePlayer(int32_t index, const sFixedVector& position) {
-    cPlayer* player = PlayerTable().Get(index);
-    if (player == nullptr) player = CreatePlayer(index);
-    player->SetPosition(position);
-    return *player;
-}
-
 // The world's objects a player enters hold empty references from their first
 // use on: a fixture that counts the null proxy's references touches them
 // before it counts.
@@ -37,15 +27,41 @@ inline void TouchPlayerWorld() {
     ParticleManagerRecord(0);
 }
 
-// The pools a player is made from, for fixtures that are not an entity
-// world: the weak proxies and subscriber nodes unless a fixture made them,
-// the entity pools, the camera pool and the listener heap.
-inline void CreatePlayerPools() {
+// The pools a player is made from that a fixture has not made: the weak
+// proxies and subscriber nodes, the entity pools and the camera pool.
+inline void EnsurePlayerPools() {
     constexpr uint16_t kProxies = 1000;
     constexpr uint16_t kCallbacks = 300;
     if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", kProxies, sizeof(sWeakProxy));
     if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", kCallbacks, sizeof(sCallbackNode));
+    if (EntityPool(kPlayersPool).Capacity() == 0) CreateEntityPools();
+    if (CameraPool().Capacity() == 0) CreateCameraPool();
+}
+
+// For fixtures that are not an entity world: the pools above, the entity
+// pools and the listener heap made afresh.
+inline void CreatePlayerPools() {
+    EnsurePlayerPools();
     CreateEntityPools();
-    CreateCameraPool();
     MakeListenerHeap();
+}
+
+// Player index of the table, made (with the pools it needs) when the table
+// has none; a new player stands at the origin without a camera, which the
+// tests that want one install.
+inline cPlayer& EnsurePlayer(int32_t index) {
+    EnsurePlayerPools();
+    cPlayer* player = PlayerTable().Get(index);
+    if (player == nullptr) {
+        player = CreatePlayer(index);
+        player->CamManager().Reset();
+    }
+    return *player;
+}
+
+// Player index at position.
+inline cPlayer& PlacePlayer(int32_t index, const sFixedVector& position) {
+    cPlayer& player = EnsurePlayer(index);
+    player.SetPosition(position);
+    return player;
 }

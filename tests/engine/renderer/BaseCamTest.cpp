@@ -19,6 +19,7 @@
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ protected:
 
     void TearDown() override {
         mCameras.clear();
-        GetPlayerCamManager(0).Reset();
-        GetPlayerCamManager(1).Reset();
+        DestroyPlayers();
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount);
         EXPECT_EQ(ActiveCamera(), nullptr);
         camera_test::RestoreCameraGlobals();
@@ -834,12 +834,12 @@ TEST_F(BaseCamTest, IsSphereOnScreenAsksBothPlayersCameras) {
     const sFixedVector behind = {0, U(-10), 0};
 
     EXPECT_FALSE(IsSphereOnScreen(ahead, U(1)));
-    GetPlayerCamManager(0).SetCamera(nullptr, north, 0, true);
+    EnsurePlayer(0).CamManager().SetCamera(nullptr, north, 0, true);
     EXPECT_TRUE(IsSphereOnScreen(ahead, U(1)));
     EXPECT_FALSE(IsSphereOnScreen(behind, U(1)));
-    GetPlayerCamManager(1).SetCamera(nullptr, south, 0, true);
+    EnsurePlayer(1).CamManager().SetCamera(nullptr, south, 0, true);
     EXPECT_TRUE(IsSphereOnScreen(behind, U(1)));
-    GetPlayerCamManager(0).Reset();
+    EnsurePlayer(0).CamManager().Reset();
     EXPECT_FALSE(IsSphereOnScreen(ahead, U(1)));
     EXPECT_TRUE(IsSphereOnScreen(behind, U(1)));
 }

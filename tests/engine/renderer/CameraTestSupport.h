@@ -25,6 +25,7 @@
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace camera_test {
 
@@ -198,6 +199,8 @@ protected:
     }
 
     void TearDown() override {
+        // A player's camera goes with the player.
+        DestroyPlayers();
         EXPECT_EQ(CameraPool().FreeCount(), kCameraPoolCount) << "a camera was not deleted";
         RestoreCameraGlobals();
         cEntityWorldTest::TearDown();
@@ -243,11 +246,8 @@ protected:
     }
 
     static void ResetGameplayState() {
-        for (int32_t player = 0; player < 2; ++player) {
-            SetPlayerCameraFollow(player, 1);
-            SetPlayerInputLocked(player, false);
-            SetPlayerDrivingCamera(player, 0, 0);
-        }
+        // The camera settings live on the players.
+        DestroyPlayers();
         PlayerTable().SetCurrentIndex(0);
         SetCurrentMissionId(0);
         SetMissionRunning(false);

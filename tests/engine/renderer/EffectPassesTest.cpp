@@ -29,6 +29,7 @@
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ protected:
         Trails().ResetAll();
         WaterCannons().ResetAll();
         ClearBulletTracers();
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         ResetCameraView();
         GlSurfaceTest::TearDown();
     }
@@ -135,7 +136,7 @@ protected:
         SetEffectSpriteSheet(false, kSheetTexture, frames);
         auto* camera = new cStillCam;
         camera->PlaceAt({0, 0, 0});
-        GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
     }
 
     // A vertical jet with three live points: six vertices.

@@ -9,6 +9,7 @@
 #include "engine/renderer/CameraMath.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(FollowPedCamTest, FollowFlagOffFreezesEvenTheBlend) {
     const sFixedVector start = camera->GetPosition();
     const uint16_t heading = camera->GetHeading();
     camera->SetBlendFrames(4);
-    SetPlayerCameraFollow(0, 0);
+    EnsurePlayer(0).SetCameraFollow(0);
     player.SetPosition({U(15), U(20), 0});
     player.SetVelocity({U(1), 0, 0});
     player.SetHeading(0x3000);
@@ -162,7 +163,7 @@ TEST_F(FollowPedCamTest, FollowFlagOffFreezesEvenTheBlend) {
     EXPECT_EQ(camera->GetHeading(), heading);
     EXPECT_EQ(camera->GetBlendFrames(), 4);
 
-    SetPlayerCameraFollow(0, 1);
+    EnsurePlayer(0).SetCameraFollow(1);
     Step(*camera);
     EXPECT_EQ(camera->GetBlendFrames(), 3);
     EXPECT_GT(camera->GetPosition().x, start.x);

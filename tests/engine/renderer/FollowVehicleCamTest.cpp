@@ -8,6 +8,7 @@
 #include "engine/renderer/FollowBoatCam.h"
 #include "engine/renderer/FollowCarCam2.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(FollowCarCamTest, ReversingFastForThirtyOneFramesSwingsTheView) {
         {"exactly 8.0 is not faster", 1, -U(8), cFollowCarCam2::kSwingBehind},
     };
     for (const sCase& c : cases) {
-        SetPlayerDrivingCamera(0, 0, c.swingSetting);
+        EnsurePlayer(0).SetDrivingCamera(0, c.swingSetting);
         cFakeVehicle& car = MakeCar();
         car.SetVelocity({0, c.velocity, 0});
         auto* camera = new cFollowCarCam2(&car);
@@ -73,7 +74,7 @@ TEST_F(FollowCarCamTest, ASlowCarStartsSwinging) {
 }
 
 TEST_F(FollowCarCamTest, DrivingForwardFastReturnsTheReverseViewBehind) {
-    SetPlayerDrivingCamera(0, 0, 0);
+    EnsurePlayer(0).SetDrivingCamera(0, 0);
     cFakeVehicle& car = MakeCar();
     car.SetVelocity({0, kFastReverse, 0});
     auto* camera = new cFollowCarCam2(&car);
@@ -89,7 +90,7 @@ TEST_F(FollowCarCamTest, DrivingForwardFastReturnsTheReverseViewBehind) {
 }
 
 TEST_F(FollowCarCamTest, TheSwingReturnsOnlyWithinFiveDegrees) {
-    SetPlayerDrivingCamera(0, 0, 1);
+    EnsurePlayer(0).SetDrivingCamera(0, 1);
     cFakeVehicle& car = MakeCar();
     car.SetVelocity({0, kFastReverse, 0});
     auto* camera = new cFollowCarCam2(&car);
@@ -123,7 +124,7 @@ TEST_F(FollowCarCamTest, DistancesGrowWithSpeedAndSetting) {
         {"lift capped", 50.0, 0, false, 40.0},
     };
     for (const sCase& c : cases) {
-        SetPlayerDrivingCamera(0, c.setting, 1);
+        EnsurePlayer(0).SetDrivingCamera(c.setting, 1);
         SetMissionRunning(c.mission);
         cFakeVehicle& car = MakeCar();
         car.SetPosition({0, 0, U(c.z)});
@@ -149,7 +150,7 @@ TEST_F(FollowCarCamTest, ALongVehicleKeepsTenBehindAndFortyTwoAbove) {
         uint8_t swing;
     } cases[] = {{0.0, 0, 0}, {30.0, 15, 0}, {60.0, 7, 1}};
     for (const sCase& c : cases) {
-        SetPlayerDrivingCamera(0, c.setting, c.swing);
+        EnsurePlayer(0).SetDrivingCamera(c.setting, c.swing);
         cFakeVehicle& bus = MakeCar(5.5);
         auto* camera = new cFollowCarCam2(&bus);
         const cFollowCarCam2::sDistances distances = camera->ComputeDistances(bus, U(c.speed));

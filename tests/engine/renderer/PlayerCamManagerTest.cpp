@@ -14,6 +14,7 @@
 #include "gui/pda/ScreenAnchors.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace camera_test {
 namespace {
@@ -72,11 +73,7 @@ protected:
 
     void TearDown() override {
         manager.Reset();
-        for (int32_t player = 0; player < 2; ++player) {
-            SetPlayerInputLocked(player, false);
-            SetPlayerEntity(player, nullptr);
-            GetPlayerCamManager(player).Reset();
-        }
+        DestroyPlayers();
         SetDeviceIdiom(eHostIdiom::Phone);
         cCameraTest::TearDown();
     }
@@ -181,9 +178,8 @@ TEST_F(PlayerCamManagerTest, TargetsOfTheWrongKindAreDropped) {
 
 TEST_F(PlayerCamManagerTest, FollowTargetStartsBehindTheGivenHeading) {
     cFakePed& ped = MakePed(kPlayerType);
-    cFakePed& playerZero = MakePed(kPlayerType);
+    cPlayer& playerZero = EnsurePlayer(0);
     playerZero.SetHeading(0x1000);
-    SetPlayerEntity(0, &playerZero);
 
     manager.FollowTarget(&ped, 0, true, 0x2000, false, false);
     EXPECT_EQ(manager.GetCamera()->GetHeading(), 0x2000);
@@ -285,7 +281,7 @@ TEST_F(PlayerCamManagerTest, LockedInputRefusesChangesUnlessForced) {
         sProbeLog& old = NewLog();
         cProbeCam& previous = InstallProbe(old);
         // Player 1's input is locked; player 0's is free.
-        SetPlayerInputLocked(1, true);
+        EnsurePlayer(1).SetInputLocked(true);
         cFakePed& ped = MakePed(c.pedType, 1);
         cFakeVehicle& car = Make<cFakeVehicle>({0, 0, 0}, 0);
         manager.QueueViewReset(0);
@@ -313,7 +309,7 @@ TEST_F(PlayerCamManagerTest, LockedInputRefusesChangesUnlessForced) {
         EXPECT_EQ(manager.GetPendingViewReset(), c.pendingAfter);
         // Whatever happened, one camera is left.
         EXPECT_EQ(UsedCameras(), 1);
-        SetPlayerInputLocked(1, false);
+        EnsurePlayer(1).SetInputLocked(false);
         manager.Reset();
     }
 }
@@ -523,37 +519,30 @@ TEST_F(PlayerCamManagerTest, LetterboxTurnsBackMidSlideAndResetStopsIt) {
 // --- the players' managers ---
 
 TEST_F(PlayerCamManagerTest, PlayerSlotsEmbedTheirManagers) {
-    EXPECT_NE(&GetPlayerCamManager(0), &GetPlayerCamManager(1));
+    EXPECT_NE(&EnsurePlayer(0).CamManager(), &EnsurePlayer(1).CamManager());
     EXPECT_EQ(GetPlayerCamera(0), nullptr);
     sProbeLog& log = NewLog();
     auto* probe = new cProbeCam(log);
-    GetPlayerCamManager(1).SetCamera(nullptr, probe, 0, true);
+    EnsurePlayer(1).CamManager().SetCamera(nullptr, probe, 0, true);
     EXPECT_EQ(GetPlayerCamera(1), probe);
     EXPECT_EQ(GetPlayerCamera(2), nullptr);
 
-    // Taking the player away resets its manager: the camera goes back.
-    static int standIn = 0;
-    auto* player = reinterpret_cast<cPlayer*>(&standIn);
-    SetPlayer(1, player);
+    // Taking the player away takes its manager: the camera goes back.
+    EnsurePlayer(1).CamManager().SetLetterbox(1, 1);
+    PlayerTable().Put(1, nullptr);
     EXPECT_TRUE(log.deleted);
     EXPECT_EQ(GetPlayerCamera(1), nullptr);
-    GetPlayerCamManager(1).SetLetterbox(1, 1);
-    SetPlayer(1, nullptr);
-    EXPECT_EQ(GetPlayerCamManager(1).GetLetterboxAmount(), 1.0f);
     // A new player starts afresh.
-    SetPlayer(1, player);
-    EXPECT_EQ(GetPlayerCamManager(1).GetLetterboxAmount(), 0.0f);
-    SetPlayer(1, nullptr);
+    EXPECT_EQ(EnsurePlayer(1).CamManager().GetLetterboxAmount(), 0.0f);
     EXPECT_EQ(UsedCameras(), 0);
 }
 
 TEST_F(PlayerCamManagerTest, PlayerEntityIsHeldWeakly) {
     EXPECT_EQ(PlayerTable().Get(0), nullptr);
-    auto* ped = new cFakePed(kPlayerType);
-    SetPlayerEntity(0, ped);
-    EXPECT_EQ(PlayerTable().Get(0), ped);
+    cPlayer& player = EnsurePlayer(0);
+    EXPECT_EQ(PlayerTable().Get(0), &player);
     EXPECT_EQ(PlayerTable().Get(1), nullptr);
-    ped->Delete(true);
+    player.Delete(true);
     EXPECT_EQ(PlayerTable().Get(0), nullptr);
 }
 

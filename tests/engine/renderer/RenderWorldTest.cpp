@@ -32,6 +32,7 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ protected:
         ObjectGroups().SetDefinition({});
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         TimeCycle().SetClock(12 * 4096, true);
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
         PlayerTable().SetCurrentIndex(0);
         mTextureMemory = Iface().GetTextureMemory();
     }
@@ -241,7 +242,7 @@ protected:
         // The heap and, once evicted, the textures' GL memory are given back.
         EXPECT_EQ(Iface().GetTextureMemory(), mTextureMemory);
         mCamera.reset();
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         ClearFixedResourceIds();
         GlSurfaceTest::TearDown();
@@ -294,8 +295,11 @@ protected:
 
     // The view: hidden (no player) streams a window whole in one frame.
     static void ShowView(bool visible) {
-        SetPlayer(0, visible ? StandInPlayer() : nullptr);
-        if (visible) GetPlayerScreenFade(0, 0)->SetLevel(0);
+        if (visible) {
+            StandInPlayer().ScreenFade(0).SetLevel(0);
+        } else {
+            DestroyPlayers();
+        }
     }
 
     static size_t LightCount() {

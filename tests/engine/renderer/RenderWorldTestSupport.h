@@ -7,6 +7,7 @@
 
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/RenderWorld.h"
 
@@ -28,10 +29,9 @@ public:
     }
 };
 
-inline cPlayer* StandInPlayer() {
-    static cPlayer player(0);
-    return &player;
-}
+// Player 0: the render tests place their own cameras and read only the
+// player's existence and fades.
+inline cPlayer& StandInPlayer() { return EnsurePlayer(0); }
 
 inline int32_t SlotsInState(uint8_t state) {
     int32_t n = 0;

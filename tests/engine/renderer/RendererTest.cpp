@@ -23,6 +23,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -97,20 +98,11 @@ TEST(DmaChainTest, DestructionUnlinksChildrenAndTheChainItself) {
 // ---------------------------------------------------------------------------
 // Screen fades and the player's view
 
-// Only the player's existence is read.
-cPlayer* StandInPlayer() {
-    static cPlayer player(0);
-    return &player;
-}
-
 class PlayerViewTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearPlayers(); }
     void TearDown() override { ClearPlayers(); }
-    static void ClearPlayers() {
-        SetPlayer(0, nullptr);
-        SetPlayer(1, nullptr);
-    }
+    static void ClearPlayers() { DestroyPlayers(); }
 };
 
 TEST_F(PlayerViewTest, ANewFadeCoversTheScreenInBlackAndStands) {
@@ -128,17 +120,13 @@ TEST_F(PlayerViewTest, ANewFadeCoversTheScreenInBlackAndStands) {
 TEST_F(PlayerViewTest, EachPlayerHasTwoFades) {
     for (int32_t player : {0, 1}) {
         for (int32_t which : {0, 1}) {
-            const cScreenFade* fade = GetPlayerScreenFade(player, which);
-            ASSERT_NE(fade, nullptr);
-            EXPECT_EQ(fade->Which(), which);
-            EXPECT_EQ(fade->PlayerValue(), player);
+            const cScreenFade& fade = EnsurePlayer(player).ScreenFade(which);
+            EXPECT_EQ(fade.Which(), which);
+            EXPECT_EQ(fade.PlayerValue(), player);
         }
     }
-    EXPECT_NE(GetPlayerScreenFade(0, 0), GetPlayerScreenFade(0, 1));
-    EXPECT_NE(GetPlayerScreenFade(0, 0), GetPlayerScreenFade(1, 0));
-    for (auto [player, which] : {std::pair{-1, 0}, {2, 0}, {0, -1}, {0, 2}}) {
-        EXPECT_EQ(GetPlayerScreenFade(player, which), nullptr) << player << ", " << which;
-    }
+    EXPECT_NE(&EnsurePlayer(0).ScreenFade(0), &EnsurePlayer(0).ScreenFade(1));
+    EXPECT_NE(&EnsurePlayer(0).ScreenFade(0), &EnsurePlayer(1).ScreenFade(0));
 }
 
 TEST_F(PlayerViewTest, ViewIsHiddenOnlyWhileTheFirstFadeCoversFully) {
@@ -149,23 +137,21 @@ TEST_F(PlayerViewTest, ViewIsHiddenOnlyWhileTheFirstFadeCoversFully) {
     const sCase cases[] = {
         {0, true}, {0xFFFF, true}, {0x10000, false}, {0x10FFF, false}, {0x11000, true},
     };
-    SetPlayer(0, StandInPlayer());
-    // A new player's fades start covered.
-    EXPECT_FALSE(IsPlayerViewVisible(0));
+    // A new player's fades start clear.
+    EnsurePlayer(0);
+    EXPECT_TRUE(IsPlayerViewVisible(0));
     for (const sCase& c : cases) {
-        GetPlayerScreenFade(0, 0)->SetLevel(c.level);
+        EnsurePlayer(0).ScreenFade(0).SetLevel(c.level);
         EXPECT_EQ(IsPlayerViewVisible(0), c.visible) << std::hex << c.level;
     }
     // The second fade does not matter.
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
-    GetPlayerScreenFade(0, 1)->SetLevel(0x10000);
+    EnsurePlayer(0).ScreenFade(0).SetLevel(0);
+    EnsurePlayer(0).ScreenFade(1).SetLevel(0x10000);
     EXPECT_TRUE(IsPlayerViewVisible(0));
 }
 
 TEST_F(PlayerViewTest, MissingPlayersHaveNoView) {
-    SetPlayer(0, StandInPlayer());
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
-    GetPlayerScreenFade(1, 0)->SetLevel(0);
+    EnsurePlayer(0).ScreenFade(0).SetLevel(0);
     EXPECT_TRUE(IsPlayerViewVisible(0));
     EXPECT_FALSE(IsPlayerViewVisible(1));
     EXPECT_FALSE(IsPlayerViewVisible(2));

@@ -33,6 +33,7 @@
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/SampleCityColours.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
@@ -78,9 +79,9 @@ protected:
         ObjectGroups().Clear();
         ObjectGroups().LoadDefinition();
         // The player's first fade covers the screen: the window loads at once.
-        SetPlayer(0, StandInPlayer());
+        StandInPlayer();
         PlayerTable().SetCurrentIndex(0);
-        GetPlayerScreenFade(0, 0)->SetLevel(0x10000);
+        EnsurePlayer(0).ScreenFade(0).SetLevel(0x10000);
         mCamera.reset(new cAimCam);
         ASSERT_TRUE(RenderWorld().Init());
     }
@@ -96,7 +97,7 @@ protected:
         }
         mPackage.reset();
         mCamera.reset();
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
         LightMgr().RemoveLightBucket(cLightMgr::kWorldBucket);
         ObjectGroups().SetDefinition({});
         ClearFixedResourceIds();
@@ -121,8 +122,8 @@ protected:
     void DrawFrame() {
         RenderWorld().UpdateStreaming();
         RenderWorld().CullCells();
-        const uint32_t level = GetPlayerScreenFade(0, 0)->Level();
-        GetPlayerScreenFade(0, 0)->SetLevel(0);
+        const uint32_t level = EnsurePlayer(0).ScreenFade(0).Level();
+        EnsurePlayer(0).ScreenFade(0).SetLevel(0);
         cRenderer& renderer = Renderer();
         renderer.BeginFrame();
         mCamera->ApplyViewMatrix();
@@ -134,7 +135,7 @@ protected:
         renderer.DrawBuckets(2, 7);
         renderer.DrawBuckets(8, 11);
         renderer.EndWorld();
-        GetPlayerScreenFade(0, 0)->SetLevel(level);
+        EnsurePlayer(0).ScreenFade(0).SetLevel(level);
     }
 
     // The frame's pixels, rows from the top.
@@ -272,7 +273,7 @@ TEST_F(SampleCityDriveTest, BlocksStreamInAndOutWithoutHoles) {
     double x = 40;
     LookAt(x, y);
     DrawFrame();  // the first window, loaded at once under the fade
-    GetPlayerScreenFade(0, 0)->SetLevel(0);
+    EnsurePlayer(0).ScreenFade(0).SetLevel(0);
     std::set<uint32_t> loaded;
     int32_t frames = 0;
     int32_t holes = 0;

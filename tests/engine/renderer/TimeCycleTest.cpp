@@ -30,6 +30,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tools/sampledata/TimeCycleWriter.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -134,19 +135,8 @@ double ReferenceDelta(int32_t output, int32_t current, int32_t next, int32_t hou
 }
 
 void ResetPlayers() {
-    for (int32_t player = 0; player < 2; ++player) {
-        SetPlayer(player, nullptr);
-        SetPlayerInputLocked(player, false);
-        GetPlayerScreenFade(player, 0)->SetLevel(0);
-        SetPlayerActivity(player, 0.0f, 0);
-    }
+    DestroyPlayers();
     PlayerTable().SetCurrentIndex(0);
-}
-
-// Only the player's existence is read.
-cPlayer* StandInPlayer() {
-    static cPlayer player(0);
-    return &player;
 }
 
 class TimeCycleTest : public ::testing::Test {
@@ -979,12 +969,15 @@ TEST_F(TimeCycleStormTest, PlayerStateDecidesWhetherLightningFlashes) {
         while (FrameCounter() + 1 < first) Step();
 
         // The state of the second player must not count.
-        SetPlayer(1, StandInPlayer());
-        SetPlayerInputLocked(1, true);
-        SetPlayer(0, testCase.playerExists ? StandInPlayer() : nullptr);
-        SetPlayerInputLocked(0, testCase.inputLocked);
-        GetPlayerScreenFade(0, 0)->SetLevel(testCase.fadeIdle ? 0 : cScreenFade::kFullLevel);
-        SetPlayerActivity(0, testCase.activityTimer, testCase.activity);
+        EnsurePlayer(1).SetInputLocked(true);
+        if (testCase.playerExists) {
+            cPlayer& player = EnsurePlayer(0);
+            player.SetInputLocked(testCase.inputLocked);
+            player.ScreenFade(0).SetLevel(testCase.fadeIdle ? 0 : cScreenFade::kFullLevel);
+            player.SetActivity(testCase.activityTimer, testCase.activity);
+        } else {
+            PlayerTable().Put(0, nullptr);
+        }
         Pda().SetMode(testCase.pdaMode);
         Step();
         EXPECT_EQ(TimeCycle().IsFlashing(), testCase.flashes);
@@ -995,8 +988,7 @@ TEST_F(TimeCycleStormTest, PlayerStateDecidesWhetherLightningFlashes) {
 
 TEST_F(TimeCycleStormTest, ForbiddenFlashesStillThunderAndEndAFadingStormAtOnce) {
     ASSERT_TRUE(RunUntilStormStarts());
-    SetPlayer(0, StandInPlayer());
-    SetPlayerInputLocked(0, true);
+    EnsurePlayer(0).SetInputLocked(true);
     const uint32_t sounds = SoundEffectCount();
     while (TimeCycle().GetStormState() != 3) {
         Step();
@@ -1016,8 +1008,7 @@ TEST_F(TimeCycleStormTest, FadingStormEndsAtOnceWhenThePlayerIsHeldUp) {
     Step();
     ASSERT_EQ(TimeCycle().GetStormState(), 3);
     ASSERT_LT(TimeCycle().GetBrightness(), 4096);
-    SetPlayer(0, StandInPlayer());
-    GetPlayerScreenFade(0, 0)->SetLevel(cScreenFade::kFullLevel);
+    EnsurePlayer(0).ScreenFade(0).SetLevel(cScreenFade::kFullLevel);
     Step();
     EXPECT_EQ(TimeCycle().GetStormState(), 0);
     EXPECT_EQ(TimeCycle().GetBrightness(), 4096);

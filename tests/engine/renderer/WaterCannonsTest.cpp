@@ -29,6 +29,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -438,7 +439,7 @@ protected:
         // Level, looking along +y.
         auto* camera = new cStillCam;
         camera->PlaceAt({0, 0, 0});
-        GetPlayerCamManager(0).SetCamera(nullptr, camera, 0, true);
+        EnsurePlayer(0).CamManager().SetCamera(nullptr, camera, 0, true);
         ASSERT_EQ(camera->GetBackAxis().y, -4096);
 
         // A vertical jet: steps 1 to 3 live (ages 1, 4, 8), step 4 dead.
@@ -455,7 +456,7 @@ protected:
     }
 
     void TearDown() override {
-        GetPlayerCamManager(0).Reset();
+        DestroyPlayers();
         ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
         Iface().Flush();
         GlSurfaceTest::TearDown();
@@ -531,7 +532,7 @@ TEST_F(WaterRibbonTest, HitIndexStripesAndTranslucencyShapeTheRibbon) {
     mStream.Draw();
     EXPECT_EQ(Iface().GetBatchCount(), 0);
     mStream.hitIndex = 17;
-    GetPlayerCamManager(0).Reset();
+    EnsurePlayer(0).CamManager().Reset();
     mStream.Draw();
     EXPECT_EQ(Iface().GetBatchCount(), 0);
 }

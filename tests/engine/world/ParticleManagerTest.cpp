@@ -12,6 +12,7 @@
 #include "engine/renderer/WaterCannons.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/world/ParticleTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -107,10 +108,7 @@ TEST_F(ParticleMemoryTest, ExhaustionCompactsTheMemoryAndMovedEmittersKeepTheirB
 }
 
 TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
-    auto* player = new cTestEntity(53, 0);
-    player->AddScriptRef();
-    player->SetPosition({kFixedOne, kFixedOne, 0});
-    SetPlayerEntity(0, player);
+    cPlayer* player = &PlacePlayer(0, {kFixedOne, kFixedOne, 0});
     PlayerTable().SetCurrentIndex(0);
     sParticleManager& record = ParticleManagerRecord(0);
     sParticleManager::SetUp(record, player->GetPosition(), 0);
@@ -143,9 +141,8 @@ TEST_F(ParticleManagerTest, SetUpBuildsTheSevenEmittersThatFollowThePlayer) {
     record.blood.Get()->Process();
     EXPECT_EQ(record.blood.Get()->GetPosition(), player->GetPosition());
 
-    SetPlayerEntity(0, nullptr);
-    player->SetWorldOwned(true);
-    player->ReleaseScriptRef();
+    sParticleManager::Release(record);
+    DestroyPlayers();
 }
 
 TEST_F(ParticleManagerTest, SetUpAgainReplacesEachEmitterAndTheOldOnesGoWithTheirLastReference) {

@@ -15,6 +15,7 @@
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -277,8 +278,7 @@ TEST_F(DamageReactionTest, ReactionClassesByDamageKindAndVictim) {
 }
 
 TEST_F(SimpleMoverTest, OnlyThePlayersHitsWithAWeaponCount) {
-    auto* player = new cTestEntity(54);
-    SetPlayerEntity(0, player);
+    cPlayer* player = &EnsurePlayer(0);
     PlayerTable().SetCurrentIndex(0);
     auto* other = new cTestEntity(53);
     // The statistics section lies at 472 of the save record; the 16-bit
@@ -290,7 +290,6 @@ TEST_F(SimpleMoverTest, OnlyThePlayersHitsWithAWeaponCount) {
     RecordPlayerHitStat({.attacker = player, .damageKind = 3, .weaponType = 29}, false);
     RecordPlayerHitStat({.attacker = other, .damageKind = 1, .weaponType = 5}, false);
     EXPECT_EQ(record_bytes::Read16(hits), before + 1);
-    SetPlayerEntity(0, nullptr);
 }
 
 }  // namespace

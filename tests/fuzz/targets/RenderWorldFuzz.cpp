@@ -79,7 +79,7 @@ void StreamAndDraw(const sFixedVector& focus, cFuzzPackage& package) {
     auto* camera = new cFuzzCam;
     camera->Place({focus.x, focus.y, 10 * kFixedOne}, cFuzzCam::kLookDown);
     // No player: the view counts as covered and the window streams whole.
-    SetPlayer(0, nullptr);
+    DestroyPlayers();
     for (int32_t frame = 0; frame < 3; ++frame) {
         world.UpdateStreaming();
         package.Flush();

@@ -10,6 +10,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/peds/Player.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"
@@ -30,14 +31,9 @@ std::vector<uint8_t> NewGameSave(uint32_t year) {
     return bytes;
 }
 
-cPlayer& Player() {
-    static cPlayer player(0);
-    return player;
-}
-
 void Run(tFuzzInput input) {
     static const std::vector<uint8_t> older = NewGameSave(1);
-    SetPlayer(0, &Player());
+    EnsurePlayer(0);
     WriteFuzzFile(FuzzDocumentsFolder() / "savegame0", input);
     WriteFuzzFile(FuzzDocumentsFolder() / "savegame1", older);
     cSaveGameMgr& saves = SaveGameMgr();
@@ -58,8 +54,7 @@ void Run(tFuzzInput input) {
     }
     saves.FixUpTextIds(SaveGameRecord(), 0);
     saves.ApplyToGame();
-    SetPlayer(0, nullptr);
-    Player() = cPlayer(0);
+    DestroyPlayers();
 }
 
 bool Seeds(cFuzzSeeds& seeds) {

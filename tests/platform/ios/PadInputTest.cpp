@@ -11,12 +11,14 @@
 #include <memory>
 
 #include "engine/peds/Player.h"
+#include "gui/controls/PadControlMap.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/ShellFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
     }
     void TearDown() override {
         ShowApp(-1);
-        SetPlayer(0, nullptr);
+        DestroyPlayers();
         SetControllerSourceForTest(nullptr);
         ShutdownGameControllers();
         SetPlatformEventObserver(nullptr);
@@ -212,8 +214,7 @@ TEST_F(PadInputTest, TheLeftStickIsTheDirectionPadInSomeScreens) {
 }
 
 TEST_F(PadInputTest, TriggersFireOnFootUnlessTheSchemeHasNoTriggers) {
-    cPlayer player(0);
-    SetPlayer(0, &player);
+    cPlayer& player = EnsurePlayer(0);
     sControllerReading& controller = mSource.Connect(eControllerProfile::Extended);
     controller.axes[kControllerRightTrigger] = 0.88f;
     controller.axes[kControllerLeftTrigger] = 1.0f;
@@ -234,10 +235,11 @@ TEST_F(PadInputTest, TriggersFireOnFootUnlessTheSchemeHasNoTriggers) {
     controller.buttons[kControllerRightShoulder] = 1.0f;
     controller.buttons[kControllerDpadLeft] = 1.0f;
     Frame();
-    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | player.GetControlLayout()[12])
+    const uint32_t action12 = cPadControlMap::Masks(PlayerControlLayout(player.PadIndex()))[12];
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | action12)
         << "the right shoulder with a side of the pad is action 12";
 
-    SetPlayer(0, nullptr);
+    DestroyPlayers();
     controller.axes[kControllerRightTrigger] = 1.0f;
     controller.buttons = {};
     Frame();
