@@ -321,7 +321,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
-    GetPadRecord(0).ClearLatch();
+    GetPad(0).ClearLatch();
     InitTouchLayer();
 
     mRealTimerHandle.receiver.Assign(nullptr);
@@ -575,7 +575,7 @@ void cGame::Process() {
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
-    GetPadRecord(0).Update();
+    GetPad(0).Update();
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
@@ -700,6 +700,8 @@ void cGame::Render() {
     DrawWaterPass();
     NoteStep("FlushPedDrawList");
     FlushPedDrawList();
+    NoteStep("DrawLockOnMarker");
+    DrawLockOnMarker(current);
     NoteStep("DrawBuckets2-7");
     renderer.BetweenSweeps();
     renderer.DrawBuckets(2, 7);
@@ -781,7 +783,7 @@ void cGame::SetPaused(bool paused, bool) {
 }
 
 bool cGame::IsPauseTriggered() const {
-    return cPadControlMap::IsJustPressed(PlayerControlLayout(kFirstPlayer), kPauseControl) ||
+    return GetPad(kFirstPlayer).ControlMap().IsJustPressed(kPauseControl) ||
            GetKeyState(kPauseKey) == kKeyJustPressed;
 }
 

@@ -197,6 +197,8 @@ public:
     bool IsType1NotModel1() const { return mPedType == 1 && mPedModel != 1; }
     bool IsOnGround() const { return (mPedFlags & kFlagOnGround) != 0 || mContactSummary.standingOnEntity != 0; }
     const sShortVector& GetAimDirection() const { return mAimDirection; }
+    // The player's aim step sets it from its cone and lock-on target.
+    void SetAimDirection(const sShortVector& direction) { mAimDirection = direction; }
     uint16_t GetDeadTimer() const { return mDeadTimer; }
     uint8_t GetViewScore() const { return mViewScore; }
     bool ReactsToAttacks() const { return mReactsToAttacks != 0; }

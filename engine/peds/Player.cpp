@@ -18,7 +18,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/hud/HudOverlay.h"
+#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
@@ -64,13 +64,6 @@ constexpr int64_t kKickReachSquared = 16384;
 constexpr int32_t kKickDamageKind = 20;
 constexpr int32_t kKickReaction = 7;
 
-// A streaming window covers the 3 x 3 sectors around its centre.
-constexpr int32_t kWindowRadius = 1;
-// How far ahead of the player, towards where the camera looks, the window's
-// centre may lie on each axis: 32.0.
-constexpr int64_t kWindowReach = 32 * kFixedOne;
-const sSectorCell kNoWindow{};
-
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
 
 void PostArmourChanged(cPed& ped) {
@@ -81,27 +74,9 @@ void PostArmourChanged(cPed& ped) {
 
 int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, cPlayer::kMaxArmour)); }
 
-// Where the camera's view axis meets the player's height, at most
-// kWindowReach from the player on each axis; the player's own position
-// while there is no camera or it does not look down.
-sFixedVector WindowPoint(const cBaseCam* camera, const sFixedVector& player) {
-    if (camera == nullptr) return player;
-    const sFixedVector& eye = camera->GetPosition();
-    const sFixedVector& back = camera->GetBackAxis();
-    const int64_t height = int64_t{eye.z} - player.z;
-    if (back.z <= 0 || height <= 0) return player;
-    auto ahead = [&](int32_t eyeAxis, int32_t backAxis, int32_t playerAxis) {
-        const int64_t onGround = eyeAxis - int64_t{backAxis} * height / back.z;
-        return static_cast<int32_t>(playerAxis + std::clamp(onGround - playerAxis, -kWindowReach, kWindowReach));
-    };
-    return {ahead(eye.x, back.x, player.x), ahead(eye.y, back.y, player.y), player.z};
-}
-
-void MoveWindow(sSectorCell& window, sSectorCell cell) {
-    if (cell == window) return;
-    if (window != kNoWindow) SectorGrid().UnmarkWindow(window, kWindowRadius);
-    if (cell != kNoWindow) SectorGrid().MarkWindow(cell, kWindowRadius);
-    window = cell;
+// The HUD shows the armour from the current player's first gain on.
+void ShowArmourOnFirstGain(const cPed& ped, int32_t after) {
+    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) ShowArmour();
 }
 
 }  // namespace
@@ -128,7 +103,7 @@ cPlayer::cPlayer(int32_t padIndex)
 }
 
 cPlayer::~cPlayer() {
-    MoveWindow(mWindow, kNoWindow);
+    ReleaseTrackedSector();
     mMissionTriggerVehicle.Assign(nullptr);
     mLockOnTarget.Assign(nullptr);
     mCompanionPed.Assign(nullptr);
@@ -148,7 +123,6 @@ void cPlayer::Process() {
         SetHealth(GetHealth() + 1);
     }
     cPed::Process();
-    UpdatePlayerCamera(PadIndex(), sProcessContext(0));
     ProcessWantedChange();
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
@@ -184,7 +158,10 @@ void cPlayer::ProcessInVehicle() {
 }
 
 void cPlayer::ProcessEveryFrame() {
-    if (!mRespawn.Update() && GetHealth() == 0) Kill();
+    if (!mRespawn.Update()) {
+        PostPadEvents();
+        if (GetHealth() == 0) Kill();
+    }
     ++mFrameCounter;
     cPed::ProcessEveryFrame();
 }
@@ -204,11 +181,6 @@ void cPlayer::Render(const cBaseCam&) {
 void cPlayer::SetPosition(const sFixedVector& position) {
     cPed::SetPosition(position);
     if (mFades[0].IsCovering()) mCamManager.Reset();
-}
-
-void cPlayer::UpdateStreamingWindow() {
-    const sFixedVector point = WindowPoint(mCamManager.GetCamera(), GetPosition());
-    MoveWindow(mWindow, WorldToSector(point.x, point.y));
 }
 
 // --- entity and ped operations ---
@@ -424,7 +396,7 @@ void cPlayer::RestoreControlAndCamera() {
     mControlsEnabled = 1;
     mControlFlag2 = 0;
     SetFlag(kFlagControls16, false);
-    Pda().SetInputEnabled(mControlsEnabled != 0);
+    Pda().SetControlsEnabled(mControlsEnabled != 0);
 }
 
 void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
@@ -441,7 +413,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     SetDriveByAllowed(true);
     GiveDefaultTask(false, false);
     Pda().SetInputEnabled(true);
-    if (IsCurrentPlayer()) HudOverlay().SetVisible(true);
+    if (IsCurrentPlayer()) ShowHud();
 }
 
 void cPlayer::Bust() {
@@ -494,12 +466,14 @@ void cPlayer::StripWeaponsAndCash() {
 // first armour, joins with the HUD's armour counter.
 void cPlayer::AddArmour(cPed& ped, int32_t amount) {
     const int32_t after = ClampArmour(int64_t{ped.GetArmour()} + amount);
+    ShowArmourOnFirstGain(ped, after);
     ped.SetArmourByte(static_cast<uint8_t>(after));
     if (after != 0) PostArmourChanged(ped);
 }
 
 void cPlayer::SetArmour(cPed& ped, int32_t value) {
     const int32_t after = ClampArmour(value);
+    ShowArmourOnFirstGain(ped, after);
     ped.SetArmourByte(static_cast<uint8_t>(after));
     if (after != 0) PostArmourChanged(ped);
 }
@@ -556,6 +530,7 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     mLastVehicleTakenFrame = mFrameCounter;
     // A vehicle with a scripted police level is no theft; that level comes
     // with the vehicle's state bytes, so every vehicle counts until then.
+    if (IsCurrentPlayer()) ShowVehicleTheftNotice();
     mWanted.RegisterTheft();
     sVehicleTakenReport report;
     report.position = GetPosition();
@@ -692,18 +667,6 @@ void DestroyPlayers() {
 }
 
 void ResetCurrentPlayer() { PlayerTable().SetCurrentIndex(0); }
-
-void UpdatePlayerCamera(int32_t index, const sProcessContext& context) {
-    cPlayer* player = PlayerTable().Get(index);
-    if (player == nullptr) return;
-    player->CamManager().Update(context);
-    player->UpdateStreamingWindow();
-}
-
-sSectorCell PlayerWindowCell(int32_t index) {
-    const cPlayer* player = PlayerTable().Get(index);
-    return player != nullptr ? player->WindowCell() : kNoWindow;
-}
 
 const sFixedVector* GetPlayerPosition(int32_t index) {
     const cPlayer* player = PlayerTable().Get(index);

@@ -23,6 +23,8 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
+class cMainPad;
+class cPadControlMap;
 class cPlayerListener;
 
 inline constexpr int32_t kPlayerCount = 2;
@@ -235,10 +237,6 @@ public:
     uint32_t LastVehicleTakenFrame() const { return mLastVehicleTakenFrame; }
     uint32_t FrameCounter() const { return mFrameCounter; }
     void ShiftFrameCounter() { mFrameCounter <<= kFrameCounterShift; }
-    // The 3 x 3 sectors around where the camera looks at the player stay
-    // resident; follows the camera every process step.
-    void UpdateStreamingWindow();
-    sSectorCell WindowCell() const { return mWindow; }
 
     // ===== Records =====
     cWanted& Wanted() { return mWanted; }
@@ -267,8 +265,6 @@ public:
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
-    void SetInputLocked(bool locked) { mInputLocked = locked ? 1 : 0; }
-    bool AreControlsEnabled() const { return mControlsEnabled != 0; }
     uint8_t CameraSwitch() const { return mCameraSwitch; }
     void SetCameraSwitch(uint8_t enabled) { mCameraSwitch = enabled; }
 
@@ -323,12 +319,87 @@ public:
     void NoteAutoSaveSwitchedOff() { ++mAutoSaveOffNotices; }
     uint32_t AutoSaveOffNotices() const { return mAutoSaveOffNotices; }
 
+    // ===== Controls, camera and aiming =====
+    // The pad of the player's pad index and the control map of its layout.
+    cMainPad& GetPad() const;
+    cPadControlMap& GetControlLayout() const;
+    void ResetControlLayout(int32_t mode);
+    // Stores the byte and tells the replay manager.
+    void SetInputLocked(bool locked);
+    bool IsControlsEnabled() const { return mControlsEnabled != 0; }
+    uint8_t ControlFlag2() const { return mControlFlag2; }
+    // Enabling clears flag bit 16; unless silent the PDA's controls-enabled
+    // byte follows.
+    void SetControlsEnabled(bool enabled, uint8_t flag2, bool silent);
+    bool IsInputSuppressed() const { return mInputSuppressed != 0; }
+    bool HasFreeMovement() const { return mFreeMovement != 0; }
+    bool IsAimHeld() const { return mAimHeld != 0; }
+    uint32_t AimStartFrame() const { return mAimStartFrame; }
+    bool IsAimTracking() const { return mAimTracking != 0; }
+    uint8_t IdleChoice() const { return mIdleChoice; }
+    void SetActWithoutControls(bool on) { mActWithoutControls = on ? 1 : 0; }
+    cPlayerSensorCone& GetPlayerSensorCone() { return mSensorCone; }
+
+    // Posts the pad action and gesture words of this frame to the player's
+    // listener; nothing while the respawn sequence runs or there is no
+    // listener.
+    void PostPadEvents();
+    // The task context turned into the player's state, then the ped's
+    // control step, the camera mode asked for and the camera's update.
+    void ProcessControls(sProcessContext& context, int32_t speed) override;
+    // The aim through the sensor cone and the target lock.
+    void UpdateAim(sProcessContext& context, cEntity*& target) override;
+    // For the PDA: fires the weapon of slot along (x, y) with no target;
+    // the aim and the extra slot are the player's own again afterwards.
+    void FireWeaponInDirection(const sFixedVector& direction, int32_t weaponSlot);
+
+    // Camera modes 1 and 2 follow the vehicle or the ped the top task
+    // follows, 3 is the default player camera. Ignored for any other mode,
+    // while camera switching is off, or when the camera is of that mode.
+    static constexpr int32_t kCameraModeFollowVehicle = 1;
+    static constexpr int32_t kCameraModeFollow = 2;
+    static constexpr int32_t kCameraModeDefault = 3;
+    void SetCameraMode(int32_t mode);
+    // The camera manager's update from the context, then the tracked sector.
+    void UpdatePlayerCamera(const sProcessContext& context);
+    // The sector the camera looks at becomes the tracked one, resident for
+    // streaming; the prop manager hears of a change.
+    void UpdateCameraSector();
+    sSectorCell TrackedSector() const { return mTrackedSector; }
+
+    // The vehicle input of this frame read from the pad into record; steer
+    // idle counts the frames without steering (at most 127; a negative
+    // count keeps the grid steering off).
+    void ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSinceSteer);
+    // Throttle and vertical input cleared; no tilt while tilt steering is off.
+    void ClearVehicleInput(sPlayerVehicleControl& record) const;
+
+    // The marker drawn round the lock-on target: four pieces about the
+    // target's outer entity, turned to the camera's heading, coloured from
+    // red (no health) to green.
+    static constexpr int32_t kPieceCount = 4;
+    struct sLockOnMarker {
+        uint16_t colour = 0;  // 15-bit
+        int32_t pieceSize = 0;
+        int32_t rotation = 0;
+        std::array<sFixedVector, kPieceCount> pieces{};
+    };
+    // False when no marker shows: in a vehicle, during the respawn sequence,
+    // with the sniper rifle, or without a lock-on target of a marked kind.
+    bool GetLockOnMarker(const cBaseCam& camera, sLockOnMarker& marker) const;
+    void DrawLockOnMarker(const cBaseCam& camera) const;
+
 private:
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
     void ProcessWantedChange();
     void ProcessInVehicle();
     bool IsCurrentPlayer() const;
+    // Lets go of the tracked sector; none is tracked afterwards.
+    void ReleaseTrackedSector();
+    // Pulls the player's vehicle onto the first compass axis within 18
+    // degrees of its heading, and sets it onto the axis when nearly there.
+    void SteerOntoGrid(sPlayerVehicleControl& record);
 
     // --- the fields after the ped part, in their order ---
     sPopulationSpawner mSpawner;
@@ -398,7 +469,11 @@ private:
     uint8_t mAimSwitch = 0;
     int32_t mAimValue = 0;
     uint32_t mAutoSaveOffNotices = 0;
-    sSectorCell mWindow{};
+
+    // --- controls, camera and aiming ---
+    // The sector the camera looks at; kept resident for streaming. The
+    // null cell while none is tracked.
+    sSectorCell mTrackedSector{};
 };
 
 // The two players and the current-player index. It holds one script-style
@@ -437,9 +512,11 @@ void ResetCurrentPlayer();
 
 // The player's camera manager's update, then the player's streaming window.
 void UpdatePlayerCamera(int32_t index, const sProcessContext& context);
-// The centre cell of the player's streaming window; cell (0, 0) stands for
-// none.
+// The player's tracked sector; cell (0, 0) stands for none.
 sSectorCell PlayerWindowCell(int32_t index);
+// The lock-on marker of the player, drawn with the player's camera; nothing
+// without that player or camera.
+void DrawLockOnMarker(int32_t index);
 
 // The position of a player in the table; null without that player.
 const sFixedVector* GetPlayerPosition(int32_t index);

@@ -86,3 +86,35 @@ private:
     cWeakRef mPreferred;
     uint32_t mLocked = 0;
 };
+
+// A cone as one look asks it: from the owner's position along a unit
+// direction (4.12) for range, with its apex near behind the position. Built
+// on the stack by the caller and never stored.
+struct sConeQuery {
+    // The near offset of peds and the player: 2.5 units.
+    static constexpr int32_t kPedNearOffset = 10240;
+
+    // The owner's road context, passed through to the scans.
+    const void* context = nullptr;
+    sFixedVector position{};
+    sFixedVector direction{};
+    int32_t range = 0;
+    int32_t nearOffset = 0;
+    sFixedVector apex{};
+    const cEntity* owner = nullptr;
+};
+
+sConeQuery BuildConeQuery(const cEntity* owner, const void* context, const sFixedVector& position,
+                          const sFixedVector& direction, int32_t range, int32_t nearOffset);
+// apex = position - near offset x direction.
+void UpdateApex(sConeQuery& query);
+
+// Whether the cone's current target is still inside the query's cone: always
+// within 5.0 units of the apex, never at it or beyond range + near; else
+// inside the cone's cosine (mode 0: the wider of the cone's and its
+// threshold's, any other mode: the threshold). A player aiming from a
+// closed vehicle does not see straight ahead.
+bool IsTargetInCone(const cSensorCone& cone, int32_t mode, const sConeQuery& query);
+// The unit direction from a point to the cone's target; the target's own
+// forward vector closer than 0.1 unit, and (0, 0, 0) without a target.
+sFixedVector GetDirectionToTarget(const cSensorCone& cone, const sFixedVector& from);

@@ -55,6 +55,11 @@ public:
     int32_t GetCurrentWeaponType() const { return GetWeaponTypeInSlot(mCurrentMainSlot); }
     uint8_t CurrentMainSlot() const { return mCurrentMainSlot; }
     uint8_t CurrentExtraSlot() const { return mCurrentExtraSlot; }
+    // The slot the extra group fires from: 0 (none) or kFirstExtraSlot..10;
+    // any other is ignored. For a use that puts the choice back afterwards.
+    void SetExtraSlot(uint8_t slot) {
+        if (slot == 0 || (slot >= kFirstExtraSlot && slot < kSlotCount)) mCurrentExtraSlot = slot;
+    }
 
     int16_t GetAccuracyModifier() const { return mAccuracyModifier; }
     void SetAccuracyModifier(int16_t value) { mAccuracyModifier = value; }

@@ -1,6 +1,7 @@
 #include "engine/vehicles/Vehicle.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
@@ -64,6 +65,20 @@ void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
     if (seat == cSeats::kNoSeat) return;
     vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
 }
+
+bool cVehicle::SnapToAxis(int32_t x, int32_t y) {
+    if (IsAttached()) return false;
+    sFixedMatrix matrix = GetMatrix();
+    // A level turn about the vertical axis whose forward row is (x, y, 0).
+    const auto ax = static_cast<int16_t>(x);
+    const auto ay = static_cast<int16_t>(y);
+    const int16_t rows[9] = {ay, static_cast<int16_t>(-ax), 0, ax, ay, 0, 0, 0, static_cast<int16_t>(kFixedOne)};
+    std::copy(std::begin(rows), std::end(rows), std::begin(matrix.m));
+    SetMatrix(matrix);
+    return true;
+}
+
+sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0}; }
 
 void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
 

@@ -306,6 +306,27 @@ public:
     }
     const std::array<uint8_t, 5>& LastSeatRemovalOptions() const { return mLastSeatRemovalOptions; }
 
+    // --- what the player's controls and lock-on marker read ---
+    static constexpr uint8_t kFullHealth = 127;
+    // The open-vehicle flag of the vehicle information: occupants are drawn
+    // and can be hit. Set by whoever builds the vehicle until the records
+    // carry it.
+    bool HasModelFlag4() const { return mOpen != 0; }
+    void SetModelFlag4(bool open) { mOpen = open ? 1 : 0; }
+    // The health byte; the damage code comes with the vehicles.
+    uint8_t GetHealth() const { return mHealth; }
+    void SetHealth(uint8_t health) { mHealth = health; }
+    // While set, the grid steering never snaps the vehicle onto an axis.
+    bool IsSnapLocked() const { return mSnapLock != 0; }
+    void SetSnapLocked(bool locked) { mSnapLock = locked ? 1 : 0; }
+    // Turns the vehicle level onto the horizontal unit axis (x, y each 0 or
+    // +-4096), keeping its position. A vehicle attached to another entity
+    // does not accept it (false).
+    bool SnapToAxis(int32_t x, int32_t y);
+    // The direction a seat faces in body space, a unit vector; straight
+    // ahead until the vehicle information carries the seat directions.
+    sShortVector GetSeatDirection(int32_t seat) const;
+
 private:
     int32_t mTypeId;
     int32_t mModel = -1;
@@ -343,6 +364,9 @@ private:
     uint32_t mOwnControlRuns = 0;
     uint32_t mSetOnFireCount = 0;
     cWeakRef mFireAttacker;
+    uint8_t mOpen = 0;
+    uint8_t mHealth = kFullHealth;
+    uint8_t mSnapLock = 0;
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on
@@ -351,11 +375,26 @@ private:
 void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
 
 // A player's vehicle control record: the handling of the vehicle the player
-// sits in, copied when the player enters and cleared when it leaves. Each
-// player carries its own.
+// sits in, copied when the player enters and cleared when it leaves, and the
+// input the player's controls give the vehicle each frame (4.12, -1.0 to
+// 1.0). Each player carries its own.
 struct sPlayerVehicleControl {
     static constexpr int32_t kNoHandling = -1;
     int32_t handling = kNoHandling;
+
+    int32_t throttle = 0;
+    int32_t vertical = 0;
+    int32_t steer = 0;
+    // The wheels' turn, a 16-bit angle.
+    uint16_t wheelAngle = 0;
+    int32_t lookBack = 0;
+    uint8_t turnRight = 0;
+    uint8_t turnLeft = 0;
+    uint8_t autoSteer = 0;
+    uint8_t horn = 0;
+    uint8_t action31 = 0;
+    // Set while tilt steering is off, so the vehicle reads no tilt.
+    uint8_t noTilt = 0;
 };
 
 // Gives back a "Vehicle" pool element whose construction failed.

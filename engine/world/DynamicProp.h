@@ -15,6 +15,7 @@ public:
     // Props of this definition kind are never cleared away.
     static constexpr int32_t kKeptDefinitionKind = 37;
     static constexpr int32_t kNoDefinition = -1;
+    static constexpr uint8_t kFullStrength = 127;
 
     using tPooledEntity<kDynPropPool>::operator new;
     using tPooledEntity<kDynPropPool>::operator delete;
@@ -45,6 +46,17 @@ public:
     void SetBlocking(bool blocking) { mBlocking = blocking ? 1 : 0; }
     bool IsBlocking() const { return mBlocking != 0; }
 
+    // The strength byte (what damage has left of the prop), and the flag of
+    // props that no damage breaks. Kept here until prop damage comes.
+    uint8_t GetStrength() const { return mStrength; }
+    void SetStrength(uint8_t strength) { mStrength = strength; }
+    bool IsUnbreakable() const { return mUnbreakable != 0; }
+    void SetUnbreakable(bool unbreakable) { mUnbreakable = unbreakable ? 1 : 0; }
+    // The size its prop definition gives (4.12), set with the definition's
+    // data by the prop manager.
+    int32_t GetDefinitionSize() const { return mDefinitionSize; }
+    void SetDefinitionSize(int32_t size) { mDefinitionSize = size; }
+
 private:
     int32_t mTypeId;
     uint8_t mKeep = 0;
@@ -52,5 +64,8 @@ private:
     uint16_t mPropType = 0;
     int32_t mDefinitionIndex = kNoDefinition;
     int32_t mDefinitionKind = 0;
+    uint8_t mStrength = kFullStrength;
+    uint8_t mUnbreakable = 0;
+    int32_t mDefinitionSize = 0;
 };
 static_assert(sizeof(cDynamicProp) <= kEntityPoolUnits[kDynPropPool]);

@@ -110,6 +110,32 @@ struct sProcessContext {
     uint8_t seatAimHeadingValid = 0;
     // Handed with a police sighting to the player.
     uint8_t reported = 0;
+
+    // ===== The player's requests of the frame =====
+    // Written by the player's tasks and read by its control and aim steps.
+    // Input counts as suppressed (as when the input is locked).
+    uint8_t suppressInput = 0;
+    // The control step's answer: pad action 4 was just pressed.
+    uint8_t action4 = 0;
+    // Set by the control step: the context went through a player's controls.
+    uint8_t fromPlayer = 0;
+    // The player's idle animation choice starts again.
+    uint8_t idleReset = 0;
+    // Either holds the player's free movement back.
+    uint8_t movementLock[2] = {0, 0};
+    // Halves the player's speed.
+    uint8_t walk = 0;
+    // The camera mode the player asks for (0: none).
+    uint8_t cameraRequest = 0;
+    // The aim request: forbids the cone update and acquisition; asks for an
+    // acquisition even from a vehicle or in aim modes 1 and 2; asks for an
+    // acquisition; cycles or switches the target to the right or left.
+    uint8_t aimForbid = 0;
+    uint8_t aimInsist = 0;
+    uint8_t acquire = 0;
+    uint8_t cycleTarget = 0;
+    uint8_t switchTargetRight = 0;
+    uint8_t switchTargetLeft = 0;
 };
 
 // The context of a step that runs only a camera (the game's world-freeze

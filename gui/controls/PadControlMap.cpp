@@ -1,14 +1,11 @@
 #include "gui/controls/PadControlMap.h"
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 
 #include "gui/controls/GameControllerState.h"
 
 namespace {
-
-std::array<std::bitset<cPadControlMap::kControlCount>, cPadControlMap::kLayoutCount> gJustPressed;
 
 using tMasks = cPadControlMap::tMasks;
 
@@ -50,21 +47,24 @@ constexpr tMasks kAllUnassigned = [] {
     return masks;
 }();
 
-bool InTable(int32_t controlLayout, int32_t control) {
-    return controlLayout >= 0 && controlLayout < cPadControlMap::kLayoutCount && control >= 0 &&
-           control < cPadControlMap::kControlCount;
-}
+bool IsAction(int32_t action) { return action >= 0 && action < cPadControlMap::kControlCount; }
 
 }  // namespace
 
-bool cPadControlMap::IsJustPressed(int32_t controlLayout, int32_t control) {
-    if (!InTable(controlLayout, control)) return false;
-    return gJustPressed[static_cast<std::size_t>(controlLayout)].test(static_cast<std::size_t>(control));
+bool cPadControlMap::Test(eState state, int32_t action) const {
+    return IsAction(action) && ((Bits(state) >> action) & 1u) != 0;
 }
 
-void cPadControlMap::SetJustPressed(int32_t controlLayout, int32_t control, bool on) {
-    if (!InTable(controlLayout, control)) return;
-    gJustPressed[static_cast<std::size_t>(controlLayout)].set(static_cast<std::size_t>(control), on);
+void cPadControlMap::Set(eState state, int32_t action, bool on) {
+    if (!IsAction(action)) return;
+    uint64_t& bits = mStates[static_cast<uint8_t>(state)];
+    const uint64_t bit = uint64_t{1} << action;
+    bits = on ? (bits | bit) : (bits & ~bit);
+}
+
+void cPadControlMap::Reset(int32_t mode) {
+    mStates = {};
+    mLastResetMode = mode;
 }
 
 const tMasks& cPadControlMap::Masks(int32_t controlLayout) {

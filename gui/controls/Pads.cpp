@@ -6,17 +6,17 @@
 
 namespace {
 
-std::array<sPadRecord, kPadCount> gPads;
+std::array<cMainPad, kPadCount> gPads = {cMainPad(0), cMainPad(1)};
 
 }  // namespace
 
-sPadRecord& GetPadRecord(int32_t pad) {
+cMainPad& GetPad(int32_t pad) {
     assert(pad >= 0 && pad < kPadCount && "no such pad");
     return gPads[static_cast<std::size_t>(pad)];
 }
 
 void InitPads() {
-    for (sPadRecord& pad : gPads) {
+    for (cMainPad& pad : gPads) {
         pad.pressedButtons = 0;
         pad.activeHeld = 0;
     }

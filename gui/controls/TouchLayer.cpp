@@ -7,6 +7,8 @@ sTouchLayerCounts gCounts;
 struct sLayerState {
     uint32_t rawPadBits = 0;
     int32_t mode = 0;
+    float actionButtonSeconds = 0.0f;
+    uint32_t actionButtonRequests = 0;
 };
 sLayerState gLayer;
 
@@ -29,3 +31,12 @@ uint32_t TouchControlLayer::RawPadBits() { return gLayer.rawPadBits; }
 int32_t TouchControlLayer::Mode() { return gLayer.mode; }
 
 void TouchControlLayer::SetMode(int32_t mode) { gLayer.mode = mode; }
+
+void TouchControlLayer::ShowActionButton(float seconds) {
+    gLayer.actionButtonSeconds = seconds;
+    ++gLayer.actionButtonRequests;
+}
+
+float TouchControlLayer::ActionButtonSeconds() { return gLayer.actionButtonSeconds; }
+
+uint32_t TouchControlLayer::ActionButtonRequests() { return gLayer.actionButtonRequests; }

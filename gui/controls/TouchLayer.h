@@ -34,4 +34,11 @@ public:
 
     static int32_t Mode();
     static void SetMode(int32_t mode);
+
+    // Shows the on-screen action button for that many seconds; the button
+    // itself comes with the control layouts, so the layer keeps the last
+    // duration asked for and counts the requests.
+    static void ShowActionButton(float seconds);
+    static float ActionButtonSeconds();
+    static uint32_t ActionButtonRequests();
 };

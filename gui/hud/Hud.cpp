@@ -7,6 +7,14 @@ namespace {
 sHudUpdateCounts gCounts;
 uint8_t gKeyboardPadBlock = 0;
 
+struct sHudRequests {
+    uint8_t armourShown = 0;
+    uint8_t markerFlag = 0;
+    uint32_t hudShows = 0;
+    uint32_t theftNotices = 0;
+};
+sHudRequests gRequests;
+
 }  // namespace
 
 void UpdateHudPaused() {
@@ -25,3 +33,22 @@ const sHudUpdateCounts& HudUpdateCounts() { return gCounts; }
 bool IsKeyboardPadBlocked() { return gKeyboardPadBlock != 0; }
 
 void SetKeyboardPadBlocked(bool blocked) { gKeyboardPadBlock = blocked ? 1 : 0; }
+
+void ShowArmour() { gRequests.armourShown = 1; }
+
+bool IsArmourShown() { return gRequests.armourShown != 0; }
+
+void ShowHud() {
+    ++gRequests.hudShows;
+    HudOverlay().SetVisible(true);
+}
+
+uint32_t HudShowRequests() { return gRequests.hudShows; }
+
+void ShowVehicleTheftNotice() { ++gRequests.theftNotices; }
+
+uint32_t VehicleTheftNotices() { return gRequests.theftNotices; }
+
+bool IsHudMarkerFlagUp() { return gRequests.markerFlag != 0; }
+
+void SetHudMarkerFlag(bool up) { gRequests.markerFlag = up ? 1 : 0; }

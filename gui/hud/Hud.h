@@ -20,3 +20,20 @@ const sHudUpdateCounts& HudUpdateCounts();
 // while set, the keys do not stand in for the touch controls.
 bool IsKeyboardPadBlocked();
 void SetKeyboardPadBlocked(bool blocked);
+
+// What the player asks of the HUD. The displays themselves come with the HUD
+// screen; until then the HUD keeps what it was told.
+// The armour display, switched on the first time the current player gains
+// armour; nothing switches it off.
+void ShowArmour();
+bool IsArmourShown();
+// The HUD comes back after a respawn: the overlay is shown again.
+void ShowHud();
+uint32_t HudShowRequests();
+// The notice that the current player took a vehicle the police care about.
+void ShowVehicleTheftNotice();
+uint32_t VehicleTheftNotices();
+// The HUD marker's flag: while it is up, the player's listener hears the
+// marker's pad action (action 19) as just pressed.
+bool IsHudMarkerFlagUp();
+void SetHudMarkerFlag(bool up);

@@ -73,6 +73,8 @@ public:
     // The app now shown; null / -1 while none is loaded.
     cPdaApp* GetCurrentApp() const { return mCurrentApp; }
     int32_t GetCurrentAppId() const { return mCurrentAppId; }
+    // Whether an app of the current player is loaded (shown).
+    bool IsAppLoaded() const { return mCurrentAppId >= 0; }
     // Shows an app that its maker built (null: none); the PDA does not own
     // it.
     void SetCurrentApp(cPdaApp* app);
@@ -98,6 +100,15 @@ public:
     // While off, the PDA's screens take no touch or pad input.
     bool IsInputEnabled() const { return mInputEnabled != 0; }
     void SetInputEnabled(bool on) { mInputEnabled = on ? 1 : 0; }
+
+    // Follows the current player's controls-enabled byte, so the PDA's
+    // screens know whether the player may act.
+    bool IsControlsEnabled() const { return mControlsEnabled != 0; }
+    void SetControlsEnabled(bool on) { mControlsEnabled = on ? 1 : 0; }
+    // While set, a vehicle that needs hot-wiring opens its mini-game on its
+    // own. Off until the PDA's settings switch it.
+    bool IsAutoMiniGame() const { return mAutoMiniGame != 0; }
+    void SetAutoMiniGame(bool on) { mAutoMiniGame = on ? 1 : 0; }
 
     // The PDA's mode value (6 keeps the pause logic from returning to the
     // HUD screen; 4 and above hold lightning back while the player is busy).
@@ -145,6 +156,8 @@ private:
     int32_t mTutorialId = 0;
     int32_t mMapHintState = 0;
     uint8_t mInputEnabled = 1;
+    uint8_t mControlsEnabled = 1;
+    uint8_t mAutoMiniGame = 0;
     int32_t mMode = 0;
     uint8_t mMenuOnly = 0;
     uint32_t mDayChanges = 0;

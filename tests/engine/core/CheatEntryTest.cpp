@@ -37,7 +37,7 @@ protected:
         Game().SetPaused(false, false);
         Game().SetFreezeState(cGame::kFreezeRunning);
         ReplayMgr().Reset();
-        GetPadRecord(0).pressedButtons = 0;
+        GetPad(0).pressedButtons = 0;
     }
     void TearDown() override {
         ReplayMgr().Reset();
@@ -46,9 +46,9 @@ protected:
 
     // One frame with these buttons (bits 0-11) just pressed.
     static void Press(uint16_t buttons) {
-        GetPadRecord(0).pressedButtons = buttons;
+        GetPad(0).pressedButtons = buttons;
         CheatCodeAddButton(CheatEntry(), 0);
-        GetPadRecord(0).pressedButtons = 0;
+        GetPad(0).pressedButtons = 0;
     }
     // The code's eight digits, most significant first, one press a frame.
     static void Enter(uint32_t code) {

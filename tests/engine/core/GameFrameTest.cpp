@@ -40,6 +40,7 @@
 #include "engine/world/PhysicalIntegrator.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/EnginePlatform.h"
@@ -99,9 +100,9 @@ protected:
 
     // Presses the pause control for one process step.
     void PressPause() {
-        cPadControlMap::SetJustPressed(PlayerControlLayout(0), kPauseControl, true);
+        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, true);
         RunProcessStep();
-        cPadControlMap::SetJustPressed(PlayerControlLayout(0), kPauseControl, false);
+        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, false);
     }
 
     static void ShowApp(int32_t app) {
@@ -251,7 +252,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         // render
         "BeginFrame", "ApplyCamera", "UpdateWorldStreaming", "BeginWorld", "PrepareVehicleDrawing",
         "PlayerFades", "RenderWorld", "DrawChain", "DrawBuckets0-1", "RenderPositions", "SkidMarksDraw",
-        "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawBuckets2-7", "DrawEffectPass",
+        "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawLockOnMarker", "DrawBuckets2-7", "DrawEffectPass",
         "DrawCollisionDebug", "DrawPlayerWeapon", "DrawDebugLine", "DrawGpsRoute", "DrawBuckets8-11",
         "RenderLights", "PhysicsStep", "EndWorld", "EvictUnreferencedSectors", "Begin2D", "DrawTouchLayer",
         "DrawScriptHud", "PdaDraw", "DrawScreenFade",

@@ -494,11 +494,11 @@ TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
 }
 
 TEST(EngineServices, PadsAndTouchStateStartCleared) {
-    GetPadRecord(0).pressedButtons = 0x0FFF;
-    GetPadRecord(1).pressedButtons = 0x0001;
+    GetPad(0).pressedButtons = 0x0FFF;
+    GetPad(1).pressedButtons = 0x0001;
     InitPads();
-    EXPECT_EQ(GetPadRecord(0).pressedButtons, 0);
-    EXPECT_EQ(GetPadRecord(1).pressedButtons, 0);
+    EXPECT_EQ(GetPad(0).pressedButtons, 0);
+    EXPECT_EQ(GetPad(1).pressedButtons, 0);
 
     sTouchState touch{.x = 300, .y = 200, .touched = 1, .enabled = 0};
     ResetTouchState(touch);

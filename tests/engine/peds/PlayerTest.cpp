@@ -25,17 +25,6 @@ static bool operator==(const sFixedVector& a, const sFixedVector& b) {
 
 namespace {
 
-// A camera that stays where it is put, looking down at pitch.
-class cPlacedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch) {
-        mPosition = position;
-        mPitch = pitch;
-        BuildViewMatrix();
-    }
-};
-
 class cPlainPed : public cPed {
 public:
     cPlainPed() : cPed(0, 0) {}
@@ -242,30 +231,6 @@ TEST_F(PlayerTest, ProcessMovesTheStreamingWindowWithThePlayer) {
     DestroyPlayers();
     EXPECT_EQ(PlayerWindowCell(0), sSectorCell{});
     EXPECT_FALSE(InWindow(east));
-}
-
-TEST_F(PlayerTest, WindowLiesAheadTowardsWhereTheCameraLooks) {
-    cPlayer* player = CreatePlayer(0);
-    ASSERT_NE(player, nullptr);
-    player->SetPosition(mStart);
-    const sSectorCell home = WorldToSector(mStart.x, mStart.y);
-    auto* camera = new cPlacedCam;
-    ASSERT_NE(camera, nullptr);
-    player->CamManager().SetCamera(nullptr, camera, 0, true);
-
-    // Straight down: the window centres on the player.
-    camera->Place({mStart.x, mStart.y, Units(100.0)}, 0xC000);
-    UpdatePlayerCamera(0, CameraStepContext());
-    EXPECT_EQ(PlayerWindowCell(0), home);
-
-    // At 45 degrees from 100.0 up the view meets the ground 100.0 ahead;
-    // the centre goes at most 32.0 that way, into the next sector.
-    camera->Place({mStart.x, mStart.y, Units(100.0)}, 0xE000);
-    UpdatePlayerCamera(0, CameraStepContext());
-    const sSectorCell ahead = PlayerWindowCell(0);
-    const int32_t columns = ahead.column - home.column;
-    const int32_t rows = ahead.row - home.row;
-    EXPECT_EQ(columns * columns + rows * rows, 1);
 }
 
 TEST_F(PlayerTest, MoneyStaysBetweenNothingAndTheCeiling) {

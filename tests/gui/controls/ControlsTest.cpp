@@ -66,28 +66,71 @@ TEST(KeyboardTest, KeysOutsideTheTableReadUpAndCannotBeSet) {
     }
 }
 
-TEST(PadControlMapTest, JustPressedIsKeptPerLayoutAndControl) {
+// Each state of an action answers only through its own query, on its own
+// pad.
+TEST(PadControlMapTest, EachStateIsKeptPerPadAndAction) {
+    using eState = cPadControlMap::eState;
+    using tQuery = bool (cPadControlMap::*)(int32_t) const;
+    struct sCase {
+        eState state;
+        tQuery query;
+    };
+    const sCase cases[] = {
+        {eState::kTriggered, &cPadControlMap::IsTriggered},
+        {eState::kJustPressed, &cPadControlMap::IsJustPressed},
+        {eState::kJustReleased, &cPadControlMap::IsJustReleased},
+        {eState::kHeld, &cPadControlMap::IsHeld},
+    };
     EXPECT_EQ(PlayerControlLayout(0), 0);
     EXPECT_EQ(PlayerControlLayout(1), 1);
+    EXPECT_EQ(GetPad(1).ControlMap().Layout(), 1);
 
-    cPadControlMap::SetJustPressed(0, kPauseControl, true);
-    EXPECT_TRUE(cPadControlMap::IsJustPressed(0, kPauseControl));
-    EXPECT_FALSE(cPadControlMap::IsJustPressed(1, kPauseControl));
-    EXPECT_FALSE(cPadControlMap::IsJustPressed(0, kPauseControl + 1));
-
-    cPadControlMap::SetJustPressed(0, kPauseControl, false);
-    EXPECT_FALSE(cPadControlMap::IsJustPressed(0, kPauseControl));
+    cPadControlMap& first = GetPad(0).ControlMap();
+    const cPadControlMap& second = GetPad(1).ControlMap();
+    for (const sCase& set : cases) {
+        first.Set(set.state, kPauseControl, true);
+        for (const sCase& asked : cases) {
+            EXPECT_EQ((first.*asked.query)(kPauseControl), set.state == asked.state)
+                << static_cast<int>(set.state) << " asked " << static_cast<int>(asked.state);
+            EXPECT_FALSE((second.*asked.query)(kPauseControl)) << "the other pad";
+            EXPECT_FALSE((first.*asked.query)(kPauseControl + 1)) << "the next action";
+        }
+        first.Set(set.state, kPauseControl, false);
+        EXPECT_FALSE((first.*set.query)(kPauseControl));
+    }
 }
 
-TEST(PadControlMapTest, LayoutsAndControlsOutsideTheTableAreNeverPressed) {
-    struct sCase {
-        int32_t layout;
-        int32_t control;
-    };
-    for (const sCase c : {sCase{-1, 0}, sCase{2, 0}, sCase{0, -1}, sCase{0, 44}}) {
-        cPadControlMap::SetJustPressed(c.layout, c.control, true);
-        EXPECT_FALSE(cPadControlMap::IsJustPressed(c.layout, c.control)) << c.layout << "/" << c.control;
+TEST(PadControlMapTest, ActionsOutsideTheTableAreNeverSet) {
+    cPadControlMap map(0);
+    for (const int32_t action : {-1, 44, 64, 1000}) {
+        map.Set(cPadControlMap::eState::kHeld, action, true);
+        map.Set(cPadControlMap::eState::kJustPressed, action, true);
+        EXPECT_FALSE(map.IsHeld(action)) << action;
+        EXPECT_FALSE(map.IsJustPressed(action)) << action;
     }
+    EXPECT_EQ(map.PressedEdges(), 0u);
+}
+
+TEST(PadControlMapTest, EdgeSummariesShowTheEdgesAndResetClearsEveryStateKeepingTheMode) {
+    cPadControlMap map(1);
+    EXPECT_EQ(map.PressedEdges(), 0u);
+    EXPECT_EQ(map.ReleasedEdges(), 0u);
+    EXPECT_EQ(map.LastResetMode(), cPadControlMap::kNoResetMode);
+
+    map.Set(cPadControlMap::eState::kJustPressed, 0, true);
+    map.Set(cPadControlMap::eState::kJustPressed, 43, true);
+    map.Set(cPadControlMap::eState::kJustReleased, 20, true);
+    map.Set(cPadControlMap::eState::kHeld, 26, true);
+    map.Set(cPadControlMap::eState::kTriggered, 26, true);
+    EXPECT_EQ(map.PressedEdges(), (uint64_t{1} << 43) | 1u);
+    EXPECT_EQ(map.ReleasedEdges(), uint64_t{1} << 20);
+
+    map.Reset(3);
+    EXPECT_EQ(map.PressedEdges(), 0u);
+    EXPECT_EQ(map.ReleasedEdges(), 0u);
+    EXPECT_FALSE(map.IsHeld(26));
+    EXPECT_FALSE(map.IsTriggered(26));
+    EXPECT_EQ(map.LastResetMode(), 3);
 }
 
 TEST(PadControlMapTest, SchemesZeroAndOneGiveTheStandardMasksByControllerType) {
@@ -124,6 +167,14 @@ TEST(PadControlMapTest, SchemesZeroAndOneGiveTheStandardMasksByControllerType) {
     EXPECT_EQ(cPadControlMap::Masks(0), cPadControlMap::Masks(1)) << "scheme 0 from the start";
 }
 
+TEST(TouchControlLayerTest, TheActionButtonKeepsTheLastDurationAskedFor) {
+    const uint32_t before = TouchControlLayer::ActionButtonRequests();
+    TouchControlLayer::ShowActionButton(5.0f);
+    TouchControlLayer::ShowActionButton(2.5f);
+    EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), before + 2);
+    EXPECT_FLOAT_EQ(TouchControlLayer::ActionButtonSeconds(), 2.5f);
+}
+
 TEST(TouchControlLayerTest, RawPadBitsAddUpUntilCleared) {
     TouchControlLayer::ClearRawPadBits();
     TouchControlLayer::AddRawPadBits(0x001);
@@ -143,8 +194,8 @@ TEST(TouchStateTest, TheActiveTouchIsTheFollowedOneWhileItIsDown) {
     EXPECT_EQ(GetActiveTouch(), nullptr);
 }
 
-TEST(PadRecordTest, ClearLatchForgetsHeldButtonsOnly) {
-    sPadRecord& pad = GetPadRecord(0);
+TEST(MainPadTest, ClearLatchForgetsHeldButtonsOnly) {
+    cMainPad& pad = GetPad(0);
     pad.pressedButtons = 0x0008;
     pad.activeHeld = 0x0108;
 

@@ -24,9 +24,11 @@ TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
 TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
     Gui::cPda pda;
     Gui::cPdaApp app(60);
+    EXPECT_FALSE(pda.IsAppLoaded());
     pda.SetCurrentApp(&app);
     EXPECT_EQ(pda.GetCurrentApp(), &app);
     EXPECT_EQ(pda.GetCurrentAppId(), 60);
+    EXPECT_TRUE(pda.IsAppLoaded());
 
     pda.LoadApp(Gui::cPda::kHudAppId);
     pda.SwitchNow();
@@ -36,6 +38,7 @@ TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
     pda.SetCurrentApp(&app);
     pda.SetCurrentApp(nullptr);
     EXPECT_EQ(pda.GetCurrentAppId(), -1);
+    EXPECT_FALSE(pda.IsAppLoaded());
 }
 
 TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
@@ -47,10 +50,18 @@ TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
     EXPECT_TRUE(pda.IsMenuOnly());
 }
 
-TEST_F(PdaTest, ANewPdaLetsThePauseControlWork) {
+TEST_F(PdaTest, ANewPdaLetsThePauseControlWorkAndThePlayerActWithoutAutoMiniGames) {
     Gui::cPda pda;
     EXPECT_TRUE(pda.IsPauseAllowed());
     EXPECT_EQ(pda.BlockingByte(), 0);
+    EXPECT_TRUE(pda.IsControlsEnabled());
+    EXPECT_FALSE(pda.IsAutoMiniGame());
+    EXPECT_TRUE(pda.IsInputEnabled());
+
+    pda.SetControlsEnabled(false);
+    pda.SetAutoMiniGame(true);
+    EXPECT_FALSE(pda.IsControlsEnabled());
+    EXPECT_TRUE(pda.IsAutoMiniGame());
 }
 
 TEST_F(PdaTest, TheResetClearsItsCounterFlagsMessageAndWatchedObject) {

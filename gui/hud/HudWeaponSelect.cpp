@@ -1,0 +1,6 @@
+#include "gui/hud/HudWeaponSelect.h"
+
+Gui::cHudWeaponSelect& HudWeaponSelect() {
+    static Gui::cHudWeaponSelect select;
+    return select;
+}

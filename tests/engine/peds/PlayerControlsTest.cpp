@@ -1,0 +1,956 @@
+// The player's input side: pad words for the scripts, the control step,
+// camera modes and the tracked sector, vehicle input with grid steering,
+// the aim through the cone and the lock, and the lock-on marker.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/ProcessContext.h"
+#include "engine/world/PropManager.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/Pads.h"
+#include "gui/hud/Hud.h"
+#include "gui/pda/Pda.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+namespace {
+
+using eState = cPadControlMap::eState;
+
+class cTestPed : public cPed {
+public:
+    cTestPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class cTestVehicle : public cVehicle {
+public:
+    explicit cTestVehicle(int32_t typeId = 47) : cVehicle(4, 0, typeId) {}
+    void Render(const cBaseCam&) override {}
+};
+
+// A camera that stays where it is put: at position, looking along heading
+// and down at pitch.
+class cPlacedCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    void Place(const sFixedVector& position, uint16_t pitch, uint16_t heading = 0) {
+        mPosition = position;
+        mPitch = pitch;
+        mHeading = heading;
+        BuildViewMatrix();
+    }
+};
+
+constexpr uint16_t kLookStraightDown = 0xC000;
+constexpr int32_t kAngle(double degrees) { return static_cast<int32_t>(degrees * 65536.0 / 360.0); }
+
+class PlayerControlsTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        CreateCameraPool();
+        TaskMemory().Init();
+        ResetPad();
+        ResetGameControllerState();
+        SetHudMarkerFlag(false);
+        // Made on the fixture's fresh pools; the handler's proxy comes from
+        // them.
+        mHandler = std::make_unique<cRecordingHandler>();
+        mPlayer = CreatePlayer(0);
+        ASSERT_NE(mPlayer, nullptr);
+        mPlayer->SetPosition(mStart);
+    }
+
+    void TearDown() override {
+        for (cEntity* entity : mOwned) delete entity;
+        DestroyPlayers();
+        mHandler.reset();
+        ResetPad();
+        ResetGameControllerState();
+        Pda().SetControlsEnabled(true);
+        cEntityWorldTest::TearDown();
+    }
+
+    static void ResetPad() {
+        cMainPad& pad = GetPad(0);
+        pad.ControlMap().Reset(0);
+        pad.gestureCode = cMainPad::kNoGesture;
+        pad.secondGesture = 0;
+        pad.thirdGesture = 0;
+        pad.tiltX = 0;
+        pad.tiltY = 0;
+        pad.tiltSteering = 0;
+    }
+    static void Press(eState state, int32_t action, bool on = true) { GetPad(0).ControlMap().Set(state, action, on); }
+
+    cPlayerListener& Listener() { return *AsPlayerListener(&mPlayer->GetOrCreateListener()); }
+    // The handler hears word under the callback index word.
+    void Subscribe(uint8_t word) { ASSERT_TRUE(SubscribeEvent(Listener().PlayerEvent(word), mHandler->Handle(word))); }
+    // The words the listener posted this frame, in delivery order.
+    std::vector<uint32_t> PostedWords() {
+        mHandler->calls.clear();
+        mPlayer->PostPadEvents();
+        DispatchEvents();
+        return mHandler->calls;
+    }
+
+    template <typename T>
+    T* Own(T* entity) {
+        mOwned.push_back(entity);
+        return entity;
+    }
+    cTestVehicle* EnterVehicle(int32_t heading, uint16_t category = 1) {
+        cTestVehicle* vehicle = Own(new cTestVehicle);
+        vehicle->SetVehicleCategory(category);
+        vehicle->SetPosition(mStart);
+        vehicle->SetHeading(heading);
+        mPlayer->SetVehicle(vehicle, false);
+        return vehicle;
+    }
+
+    cPlacedCam* PlaceCamera(const sFixedVector& at, uint16_t pitch, uint16_t heading = 0) {
+        auto* camera = new cPlacedCam;
+        camera->Place(at, pitch, heading);
+        mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
+        return camera;
+    }
+
+    // The centre of the sector at the origin.
+    const sFixedVector mStart{Units(25.0), Units(25.0), 0};
+    cPlayer* mPlayer = nullptr;
+    std::unique_ptr<cRecordingHandler> mHandler;
+    std::vector<cEntity*> mOwned;
+};
+
+// --- pad and controls ---
+
+TEST_F(PlayerControlsTest, WithControlsDisabledThePadWordsStillPostButTheTasksAreNotToldOfAction4) {
+    Subscribe(kPlayerEventActionTriggered + 4);
+    Subscribe(kPlayerEventActionPressed + 4);
+    Press(eState::kTriggered, 4);
+    Press(eState::kJustPressed, 4);
+
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        mPlayer->SetControlsEnabled(enabled, 0, false);
+        EXPECT_EQ(Pda().IsControlsEnabled(), enabled);
+        EXPECT_EQ(PostedWords(), (std::vector<uint32_t>{kPlayerEventActionTriggered + 4, kPlayerEventActionPressed + 4}));
+
+        sProcessContext context(3);
+        mPlayer->ProcessControls(context, kFixedOne);
+        EXPECT_EQ(context.action4, enabled ? 1 : 0);
+        EXPECT_EQ(context.fromPlayer, 1);
+    }
+}
+
+TEST_F(PlayerControlsTest, ControlsEnabledClearsFlag16AndSilentLeavesThePdaAlone) {
+    mPlayer->SetControlsEnabled(false, 7, true);
+    EXPECT_FALSE(mPlayer->IsControlsEnabled());
+    EXPECT_EQ(mPlayer->ControlFlag2(), 7);
+    EXPECT_TRUE(Pda().IsControlsEnabled()) << "silent";
+
+    mPlayer->SetControlsEnabled(true, 0, false);
+    EXPECT_FALSE(mPlayer->HasFlag(cPlayer::kFlagControls16));
+    EXPECT_TRUE(Pda().IsControlsEnabled());
+    EXPECT_EQ(&mPlayer->GetControlLayout(), &GetPad(0).ControlMap());
+    mPlayer->ResetControlLayout(2);
+    EXPECT_EQ(GetPad(0).ControlMap().LastResetMode(), 2);
+}
+
+// --- pad events ---
+
+TEST_F(PlayerControlsTest, PadWordsPostOnlyForSubscribedActionsInTheirState) {
+    struct sCase {
+        const char* name;
+        eState state;
+        int32_t action;
+        uint8_t word;
+    };
+    const sCase cases[] = {
+        {"triggered", eState::kTriggered, 0, kPlayerEventActionTriggered},
+        {"triggered 43", eState::kTriggered, 43, kPlayerEventActionTriggered + 43},
+        {"just pressed", eState::kJustPressed, 26, kPlayerEventActionPressed + 26},
+        {"just released", eState::kJustReleased, 19, kPlayerEventActionReleased + 19},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Subscribe(c.word);
+        Press(c.state, c.action);
+        // Held alone posts nothing.
+        Press(eState::kHeld, c.action);
+        EXPECT_EQ(PostedWords(), std::vector<uint32_t>{c.word});
+        ResetPad();
+        EXPECT_TRUE(PostedWords().empty());
+    }
+    // An unsubscribed word posts nothing.
+    Press(eState::kTriggered, 5);
+    EXPECT_TRUE(PostedWords().empty());
+}
+
+TEST_F(PlayerControlsTest, TheMarkerActionsTriggeredWordFollowsTheHudMarkerFlag) {
+    Subscribe(kPlayerEventActionTriggered + 19);
+    Press(eState::kTriggered, 19);
+    EXPECT_TRUE(PostedWords().empty()) << "the pad's own state does not count";
+    SetHudMarkerFlag(true);
+    EXPECT_EQ(PostedWords(), std::vector<uint32_t>{kPlayerEventActionTriggered + 19});
+    SetHudMarkerFlag(false);
+}
+
+TEST_F(PlayerControlsTest, OnlyTheFirstMatchingGestureWordPosts) {
+    for (uint8_t word = kPlayerEventGesture; word < kPlayerEventGesture + kGestureEventCount; ++word) Subscribe(word);
+    struct sCase {
+        int32_t code;
+        uint8_t second;
+        uint8_t third;
+        std::vector<uint32_t> words;
+    };
+    const sCase cases[] = {
+        {0, 0, 0, {}},
+        {1, 1, 1, {kPlayerEventGesture}},
+        {4, 0, 1, {kPlayerEventGesture + 3}},
+        {5, 1, 1, {kPlayerEventGesture + 4}},
+        {0, 1, 1, {kPlayerEventGesture + 4}},
+        {0, 0, 1, {kPlayerEventGesture + 5}},
+    };
+    for (const sCase& c : cases) {
+        cMainPad& pad = GetPad(0);
+        pad.gestureCode = c.code;
+        pad.secondGesture = c.second;
+        pad.thirdGesture = c.third;
+        EXPECT_EQ(PostedWords(), c.words) << c.code << " " << int{c.second} << " " << int{c.third};
+    }
+}
+
+TEST_F(PlayerControlsTest, NoPadWordPostsWhileTheRespawnSequenceRunsOrWithoutAListener) {
+    Press(eState::kTriggered, 3);
+    EXPECT_TRUE(PostedWords().empty());
+    EXPECT_EQ(mPlayer->Listener(), nullptr) << "posting makes no listener";
+
+    Subscribe(kPlayerEventActionTriggered + 3);
+    mPlayer->RespawnSequence().StartWasted(0);
+    ASSERT_TRUE(mPlayer->IsInRespawnSequence());
+    EXPECT_TRUE(PostedWords().empty());
+}
+
+// --- the control step ---
+
+TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
+    sProcessContext context(3);
+    context.aim = 1;
+    context.movementLock[1] = 1;
+    const uint32_t frame = mPlayer->FrameCounter();
+    mPlayer->ProcessControls(context, kFixedOne);
+    EXPECT_TRUE(mPlayer->IsAimHeld());
+    EXPECT_EQ(mPlayer->AimStartFrame(), frame);
+    EXPECT_FALSE(mPlayer->HasFreeMovement());
+    EXPECT_NE(mPlayer->PedFlags() & cPed::kFlagAiming, 0u);
+
+    // Still held a frame later: the start stays.
+    mPlayer->ProcessEveryFrame();
+    sProcessContext next(3);
+    next.aim = 1;
+    mPlayer->ProcessControls(next, kFixedOne);
+    EXPECT_EQ(mPlayer->AimStartFrame(), frame);
+    EXPECT_TRUE(mPlayer->HasFreeMovement());
+
+    // Without controls the ped does not aim.
+    mPlayer->SetControlsEnabled(false, 0, true);
+    sProcessContext disabled(3);
+    disabled.aim = 1;
+    mPlayer->ProcessControls(disabled, kFixedOne);
+    EXPECT_EQ(mPlayer->PedFlags() & cPed::kFlagAiming, 0u);
+}
+
+TEST_F(PlayerControlsTest, InputBecomingSuppressedCancelsThePostedEventsOnce) {
+    Subscribe(kPlayerEventActionTriggered + 1);
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "suppressed by the context");
+        mPlayer->SetInputLocked(locked);
+        Press(eState::kTriggered, 1);
+        mPlayer->PostPadEvents();
+        ASSERT_EQ(PostedEventCount(), 1u);
+        sProcessContext context(3);
+        context.suppressInput = locked ? 0 : 1;
+        mPlayer->ProcessControls(context, kFixedOne);
+        EXPECT_TRUE(mPlayer->IsInputSuppressed());
+        EXPECT_EQ(PostedEventCount(), 0u);
+
+        // Staying suppressed cancels nothing more.
+        mPlayer->PostPadEvents();
+        sProcessContext again(3);
+        again.suppressInput = context.suppressInput;
+        mPlayer->ProcessControls(again, kFixedOne);
+        EXPECT_EQ(PostedEventCount(), 1u);
+        DispatchEvents();
+
+        mPlayer->SetInputLocked(false);
+        sProcessContext unlocked(3);
+        mPlayer->ProcessControls(unlocked, kFixedOne);
+        EXPECT_FALSE(mPlayer->IsInputSuppressed());
+    }
+}
+
+TEST_F(PlayerControlsTest, TheIdleResetClearsTheIdleChoice) {
+    uint16_t animation = 0;
+    mPlayer->SelectIdleAnim(animation, true, true);
+    ASSERT_EQ(mPlayer->IdleChoice(), 1);
+    sProcessContext keep(3);
+    mPlayer->ProcessControls(keep, kFixedOne);
+    EXPECT_EQ(mPlayer->IdleChoice(), 1);
+    sProcessContext reset(3);
+    reset.idleReset = 1;
+    mPlayer->ProcessControls(reset, kFixedOne);
+    EXPECT_EQ(mPlayer->IdleChoice(), 0);
+}
+
+// --- camera modes ---
+
+TEST_F(PlayerControlsTest, CameraModesOutsideOneToThreeOrWhileSwitchingIsOffAreDropped) {
+    cPlacedCam* placed = PlaceCamera(mStart, kLookStraightDown);
+    for (const int32_t mode : {0, 4, -1, 13}) {
+        mPlayer->SetCameraMode(mode);
+        EXPECT_EQ(mPlayer->CamManager().GetCamera(), placed) << mode;
+    }
+    mPlayer->SetCameraSwitch(0);
+    mPlayer->SetCameraMode(cPlayer::kCameraModeDefault);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera(), placed);
+    // Dropped, not queued: switching back on changes nothing by itself.
+    mPlayer->SetCameraSwitch(1);
+    sProcessContext context(3);
+    mPlayer->ProcessControls(context, kFixedOne);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera(), placed);
+
+    // On foot without a followed ped the follow modes find nothing.
+    mPlayer->SetCameraMode(cPlayer::kCameraModeFollowVehicle);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera(), placed);
+}
+
+TEST_F(PlayerControlsTest, TheDefaultModeMakesTheFollowCameraOnceAndAVehicleIsFollowed) {
+    PlaceCamera(mStart, kLookStraightDown);
+    mPlayer->SetCameraMode(cPlayer::kCameraModeDefault);
+    const cBaseCam* follow = mPlayer->CamManager().GetCamera();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->GetType(), CAM_TYPE_FOLLOW_PED);
+    // The camera reports the mode already: nothing is rebuilt.
+    mPlayer->SetCameraMode(cPlayer::kCameraModeDefault);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera(), follow);
+
+    EnterVehicle(0);
+    sProcessContext context(3);
+    context.cameraRequest = cPlayer::kCameraModeFollowVehicle;
+    mPlayer->ProcessControls(context, kFixedOne);
+    ASSERT_NE(mPlayer->CamManager().GetCamera(), nullptr);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_IN_CAR);
+    mPlayer->SetVehicle(nullptr, false);
+}
+
+// --- the tracked sector ---
+
+TEST_F(PlayerControlsTest, TheTrackedSectorFollowsTheCamerasViewWithin32UnitsOfThePlayer) {
+    const sSectorCell home = WorldToSector(mStart.x, mStart.y);
+    auto inWindow = [](sSectorCell cell) {
+        const sSector* sector = SectorGrid().Sector(cell);
+        return sector != nullptr && sector->inWindow != 0;
+    };
+    struct sCase {
+        const char* name;
+        sFixedVector camera;
+        uint16_t pitch;
+        int32_t columns;  // from home
+        int32_t rows;
+    };
+    const sCase cases[] = {
+        {"straight down over the player", {mStart.x, mStart.y, Units(100.0)}, kLookStraightDown, 0, 0},
+        // Looking down 100.0 units east of the player: held at 32.0 east,
+        // in the next sector.
+        {"far east", {mStart.x + Units(100.0), mStart.y, Units(100.0)}, kLookStraightDown, 1, 0},
+        {"far south-west", {mStart.x - Units(60.0), mStart.y - Units(40.0), Units(50.0)}, kLookStraightDown, -1, -1},
+        // Level, looking north: 25.0 ahead stays in the sector.
+        {"level north", {mStart.x, mStart.y - Units(10.0), Units(5.0)}, 0, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t refreshes = SectorPropsHandOver().count;
+        const sSectorCell before = mPlayer->TrackedSector();
+        PlaceCamera(c.camera, c.pitch);
+        mPlayer->UpdateCameraSector();
+        const sSectorCell expected = MakeSectorCell(home.column + c.columns, home.row + c.rows);
+        EXPECT_EQ(mPlayer->TrackedSector(), expected);
+        EXPECT_EQ(PlayerWindowCell(0), expected);
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+            for (int32_t dr = -1; dr <= 1; ++dr) {
+                EXPECT_TRUE(inWindow(MakeSectorCell(expected.column + dc, expected.row + dr))) << dc << "," << dr;
+            }
+        }
+        // The prop manager hears of a change only.
+        EXPECT_EQ(SectorPropsHandOver().count, refreshes + (before == expected ? 0 : 1));
+    }
+    // The old windows are let go: the far east one's east column lies
+    // outside the last.
+    EXPECT_FALSE(inWindow(MakeSectorCell(home.column + 2, home.row)));
+
+    const sSectorCell last = mPlayer->TrackedSector();
+    DestroyPlayers();
+    EXPECT_FALSE(inWindow(last));
+    EXPECT_EQ(PlayerWindowCell(0), sSectorCell{});
+}
+
+// --- vehicle input ---
+
+TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
+    EnterVehicle(kAngle(45.0));
+    struct sCase {
+        const char* name;
+        std::vector<int32_t> held;
+        int32_t throttle;
+        int32_t steer;
+        uint16_t wheel;
+        uint8_t right;
+        uint8_t left;
+        int32_t lookBack;
+        int32_t vertical;
+    };
+    const sCase cases[] = {
+        {"nothing", {}, 0, 0, 0, 0, 0, 0, 0},
+        {"throttle", {26}, kFixedOne, 0, 0, 0, 0, 0, 0},
+        {"brake", {27}, -kFixedOne, 0, 0, 0, 0, 0, 0},
+        {"both", {26, 27}, 0, 0, 0, 0, 0, 0, 0},
+        {"steer minus", {20}, 0, -kFixedOne, 61440, 0, 0, 0, 0},
+        {"steer plus", {21}, 0, kFixedOne, 4096, 0, 0, 0, 0},
+        {"steer minus first", {20, 21}, 0, -kFixedOne, 61440, 0, 0, 0, 0},
+        {"turn right", {23}, 0, 0, 0, 1, 0, -kFixedOne, 0},
+        {"turn left", {22}, 0, 0, 0, 0, 1, kFixedOne, 0},
+        {"down", {33}, 0, 0, 0, 0, 0, 0, -kFixedOne},
+        {"up", {34}, 0, 0, 0, 0, 0, 0, kFixedOne},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPad();
+        for (const int32_t action : c.held) Press(eState::kHeld, action);
+        sPlayerVehicleControl record;
+        int32_t idle = 0;
+        mPlayer->ReadVehicleInput(record, idle);
+        EXPECT_EQ(record.throttle, c.throttle);
+        EXPECT_EQ(record.steer, c.steer);
+        EXPECT_EQ(record.wheelAngle, c.wheel);
+        EXPECT_EQ(record.turnRight, c.right);
+        EXPECT_EQ(record.turnLeft, c.left);
+        EXPECT_EQ(record.lookBack, c.lookBack);
+        EXPECT_EQ(record.vertical, c.vertical);
+    }
+
+    ResetPad();
+    Press(eState::kHeld, 28);
+    Press(eState::kJustPressed, 31);
+    sPlayerVehicleControl record;
+    int32_t idle = 0;
+    mPlayer->ReadVehicleInput(record, idle);
+    EXPECT_EQ(record.horn, 1);
+    EXPECT_EQ(record.action31, 1);
+}
+
+TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10KeepTheButtons) {
+    EnterVehicle(kAngle(45.0));
+    cMainPad& pad = GetPad(0);
+    struct sCase {
+        const char* name;
+        uint8_t tiltSteering;
+        int32_t scheme;
+        int32_t tiltX;
+        int32_t tiltY;
+        int32_t held;
+        int32_t steer;
+        uint8_t right;
+        uint8_t left;
+    };
+    const sCase cases[] = {
+        {"tilt y forward", 1, 0, 0, 615, -1, kFixedOne, 0, 0},
+        {"tilt y at 0.15 does not steer", 1, 0, 0, 614, -1, 0, 0, 0},
+        {"tilt y back", 1, 0, 0, -615, -1, -kFixedOne, 0, 0},
+        {"tilt x right", 1, 0, 615, 0, -1, 0, 1, 0},
+        {"tilt x left", 1, 0, -615, 0, -1, 0, 0, 1},
+        {"buttons ignored under tilt", 1, 0, 0, 0, 21, 0, 0, 0},
+        {"scheme 4 keeps buttons", 1, 4, 0, 0, 21, kFixedOne, 0, 0},
+        {"scheme 10 keeps buttons", 1, 10, 0, 0, 23, 0, 1, 0},
+        {"tilt unread while tilt steering is off", 0, 0, 2000, 2000, -1, 0, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPad();
+        pad.tiltSteering = c.tiltSteering;
+        pad.tiltX = c.tiltX;
+        pad.tiltY = c.tiltY;
+        GetGameControllerState().controllerType = c.scheme;
+        if (c.held >= 0) Press(eState::kHeld, c.held);
+        sPlayerVehicleControl record;
+        int32_t idle = 0;
+        mPlayer->ReadVehicleInput(record, idle);
+        EXPECT_EQ(record.steer, c.steer);
+        EXPECT_EQ(record.turnRight, c.right);
+        EXPECT_EQ(record.turnLeft, c.left);
+    }
+}
+
+TEST_F(PlayerControlsTest, FramesWithoutSteeringCountUpToAHundredAndTwentySeven) {
+    EnterVehicle(kAngle(45.0));
+    sPlayerVehicleControl record;
+    int32_t idle = 125;
+    mPlayer->ReadVehicleInput(record, idle);
+    EXPECT_EQ(idle, 126);
+    mPlayer->ReadVehicleInput(record, idle);
+    mPlayer->ReadVehicleInput(record, idle);
+    EXPECT_EQ(idle, 127);
+    Press(eState::kHeld, 20);
+    mPlayer->ReadVehicleInput(record, idle);
+    EXPECT_EQ(idle, 0);
+}
+
+TEST_F(PlayerControlsTest, ClearingTheInputLeavesNoTiltWhileTiltSteeringIsOff) {
+    for (const uint8_t tilt : {0, 1}) {
+        GetPad(0).tiltSteering = tilt;
+        sPlayerVehicleControl record;
+        record.throttle = kFixedOne;
+        record.vertical = -kFixedOne;
+        record.steer = kFixedOne;
+        mPlayer->ClearVehicleInput(record);
+        EXPECT_EQ(record.throttle, 0);
+        EXPECT_EQ(record.vertical, 0);
+        EXPECT_EQ(record.steer, kFixedOne) << "the steering is kept";
+        EXPECT_EQ(record.noTilt, tilt == 0 ? 1 : 0);
+    }
+}
+
+// --- grid steering ---
+
+TEST_F(PlayerControlsTest, GridSteeringPullsTowardsTheFirstCompassAxisWithin18Degrees) {
+    struct sCase {
+        const char* name;
+        double heading;  // degrees, clockwise from north
+        bool axis;       // an axis is taken
+        int32_t sign;    // of the steering output
+        bool snapped;
+    };
+    const sCase cases[] = {
+        {"10 east of north", 10.0, true, -1, false},
+        {"10 west of north", -10.0, true, 1, false},
+        // Within 18 degrees of north, so north is taken before east is
+        // looked at.
+        {"17 east of north", 17.0, true, -1, false},
+        {"80: east", 80.0, true, 1, false},
+        {"100: east", 100.0, true, -1, false},
+        {"190: south", 190.0, true, -1, false},
+        {"260: west", 260.0, true, 1, false},
+        {"45: no axis", 45.0, false, 0, false},
+        {"19.5 east of north: no axis", 19.5, false, 0, false},
+        {"1 east of north: not yet set onto it", 1.0, true, -1, false},
+        // On the axis there is nothing left to steer.
+        {"half a degree: set onto the axis", 0.5, true, 0, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestVehicle* vehicle = EnterVehicle(kAngle(c.heading));
+        sPlayerVehicleControl record;
+        int32_t idle = 0;
+        mPlayer->ReadVehicleInput(record, idle);
+        EXPECT_EQ(record.autoSteer, c.axis ? 1 : 0);
+        EXPECT_EQ(record.steer > 0 ? 1 : (record.steer < 0 ? -1 : 0), c.sign) << record.steer;
+        EXPECT_LE(std::abs(record.steer), kFixedOne / 4);
+        const sShortVector forward = vehicle->GetForward();
+        if (c.snapped) {
+            EXPECT_EQ(forward.x, 0);
+            EXPECT_EQ(forward.y, kFixedOne);
+            EXPECT_EQ(vehicle->GetRight().x, kFixedOne);
+            EXPECT_EQ(vehicle->GetUp().z, kFixedOne);
+        } else {
+            EXPECT_EQ(forward.x, static_cast<int16_t>(FixedSin(kAngle(c.heading))));
+        }
+        mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PlayerControlsTest, FurtherOffTheAxisTheGridSteeringPullsHarder) {
+    int32_t last = 0;
+    for (const double heading : {2.0, 6.0, 12.0, 17.0}) {
+        EnterVehicle(kAngle(-heading));
+        sPlayerVehicleControl record;
+        int32_t idle = 0;
+        mPlayer->ReadVehicleInput(record, idle);
+        EXPECT_GT(record.steer, last) << heading;
+        last = record.steer;
+        mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PlayerControlsTest, GridSteeringNeverActsWhileReversingSteeringOrSwitchedOff) {
+    struct sCase {
+        const char* name;
+        int32_t held;
+        uint16_t category;
+        bool gridFlag;
+        bool snapLocked;
+        int32_t idle;
+        bool acts;
+        bool snaps;
+    };
+    const sCase cases[] = {
+        {"rolling", -1, 1, true, false, 0, true, true},
+        {"throttle", 26, 1, true, false, 0, true, true},
+        {"reversing", 27, 1, true, false, 0, false, false},
+        {"steering", 21, 1, true, false, 0, false, false},
+        {"boat", -1, 2, true, false, 0, false, false},
+        {"category 3", -1, 3, true, false, 0, false, false},
+        {"category 4", -1, 4, true, false, 0, false, false},
+        {"flag off", -1, 1, false, false, 0, false, false},
+        {"negative idle count", -1, 1, true, false, -10, false, false},
+        {"snap locked", -1, 1, true, true, 0, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPad();
+        cTestVehicle* vehicle = EnterVehicle(kAngle(0.5), c.category);
+        vehicle->SetSnapLocked(c.snapLocked);
+        if (!c.gridFlag) mPlayer->SetGridSteering(false);
+        if (c.held >= 0) Press(eState::kHeld, c.held);
+        sPlayerVehicleControl record;
+        int32_t idle = c.idle;
+        mPlayer->ReadVehicleInput(record, idle);
+        EXPECT_EQ(record.autoSteer, c.acts ? 1 : 0);
+        EXPECT_EQ(vehicle->GetForward().x == 0, c.snaps);
+        mPlayer->SetGridSteering(true);
+        mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+// --- aiming ---
+
+class PlayerAimTest : public PlayerControlsTest {
+protected:
+    void SetUp() override {
+        PlayerControlsTest::SetUp();
+        mTarget = Own(new cTestPed);
+        mTarget->SetAlive();
+        // The player looks north.
+        mPlayer->SetHeading(0);
+    }
+    void Lock(const sFixedVector& at, int32_t heading) {
+        mTarget->SetPosition(at);
+        mTarget->SetHeading(heading);
+        mPlayer->GetPlayerSensorCone().SetTarget(mTarget);
+    }
+    cEntity* Aim(sProcessContext& context) {
+        cEntity* target = nullptr;
+        mPlayer->UpdateAim(context, target);
+        return target;
+    }
+    const cPlayerSensorCone::sSelectionCalls& Calls() { return mPlayer->GetPlayerSensorCone().SelectionCalls(); }
+
+    cTestPed* mTarget = nullptr;
+};
+
+TEST_F(PlayerAimTest, ALockedTargetCloserThanATenthGivesItsForwardVectorAsTheAim) {
+    EnterVehicle(0);
+    Lock({mStart.x + 200, mStart.y - 100, 0}, kQuarterTurn);
+    sProcessContext context(3);
+    EXPECT_EQ(Aim(context), mTarget);
+    const sShortVector aim = mPlayer->GetAimDirection();
+    EXPECT_EQ(aim.x, kFixedOne);
+    EXPECT_EQ(aim.y, 0);
+    EXPECT_EQ(aim.z, 0);
+    EXPECT_FALSE(mPlayer->IsAimTracking()) << "cleared in a vehicle";
+}
+
+TEST_F(PlayerAimTest, ALockedTargetFartherAwayIsAimedAtAndTrackedAQuarterOfTheWayEachFrame) {
+    // 3.0 units east: inside the cone's sure radius whatever the angle.
+    Lock({mStart.x + Units(3.0), mStart.y, 0}, 0);
+    sProcessContext context(3);
+    EXPECT_EQ(Aim(context), mTarget);
+    EXPECT_TRUE(mPlayer->IsAimTracking());
+    // From north to east: a quarter of the way is 22.5 degrees.
+    const sShortVector first = mPlayer->GetAimDirection();
+    EXPECT_NEAR(first.x, FixedSin(kQuarterTurn / 4), 2);
+    EXPECT_NEAR(first.y, FixedCos(kQuarterTurn / 4), 2);
+
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        sProcessContext next(3);
+        Aim(next);
+    }
+    EXPECT_EQ(mPlayer->GetAimDirection().x, kFixedOne);
+    EXPECT_EQ(mPlayer->GetAimDirection().y, 0);
+}
+
+TEST_F(PlayerAimTest, WithoutAValidTargetTheAimIsTheAngleOrTheForwardVector) {
+    sProcessContext plain(3);
+    EXPECT_EQ(Aim(plain), nullptr);
+    EXPECT_EQ(mPlayer->GetAimDirection().y, kFixedOne);
+
+    sProcessContext angled(3);
+    angled.aimHeadingValid = 1;
+    angled.aimHeading = static_cast<int16_t>(kQuarterTurn);
+    EXPECT_EQ(Aim(angled), nullptr);
+    EXPECT_EQ(mPlayer->GetAimDirection().x, kFixedOne);
+
+    // Beyond the range of the fist's 40.0 units the lock is no longer valid.
+    Lock({mStart.x, mStart.y + Units(60.0), 0}, 0);
+    sProcessContext far(3);
+    EXPECT_EQ(Aim(far), nullptr);
+    EXPECT_EQ(mPlayer->GetAimDirection().y, kFixedOne);
+
+    // Without may-acquire the lock is not used.
+    Lock({mStart.x, mStart.y + Units(3.0), 0}, 0);
+    sProcessContext forbidden(3);
+    forbidden.aimForbid = 1;
+    EXPECT_EQ(Aim(forbidden), nullptr);
+}
+
+TEST_F(PlayerAimTest, TheConeRunsWithItsSwitchRequestsOnlyWhenThePlayerMayAct) {
+    struct sCase {
+        const char* name;
+        bool controls;
+        uint8_t forbid;
+        uint8_t cycle;
+        uint8_t right;
+        uint8_t left;
+        cPlayerSensorCone::sSelectionCalls calls;
+    };
+    const sCase cases[] = {
+        {"plain", true, 0, 0, 0, 0, {1, 0, 0, 0, 0}},
+        {"cycle wins", true, 0, 1, 1, 1, {1, 0, 0, 1, 0}},
+        {"both switches", true, 0, 0, 1, 1, {1, 1, 1, 0, 0}},
+        {"forbidden", true, 1, 1, 1, 1, {0, 0, 0, 0, 0}},
+        {"no controls", false, 0, 1, 0, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cPlayerSensorCone::sSelectionCalls before = Calls();
+        mPlayer->SetControlsEnabled(c.controls, 0, true);
+        sProcessContext context(3);
+        context.aimForbid = c.forbid;
+        context.cycleTarget = c.cycle;
+        context.switchTargetRight = c.right;
+        context.switchTargetLeft = c.left;
+        Aim(context);
+        EXPECT_EQ(Calls().updates - before.updates, c.calls.updates);
+        EXPECT_EQ(Calls().cycles - before.cycles, c.calls.cycles);
+        EXPECT_EQ(Calls().switchesRight - before.switchesRight, c.calls.switchesRight);
+        EXPECT_EQ(Calls().switchesLeft - before.switchesLeft, c.calls.switchesLeft);
+    }
+}
+
+TEST_F(PlayerAimTest, AcquisitionRunsWhenAskedUnlessAModeOrTheVehicleKeepsItOff) {
+    struct sCase {
+        const char* name;
+        bool inVehicleAiming;
+        uint8_t modeValid;
+        uint8_t mode;
+        uint8_t insist;
+        uint8_t forbid;
+        bool acquires;
+    };
+    const sCase cases[] = {
+        {"on foot", false, 0, 0, 0, 0, true},
+        {"mode 3", false, 1, 3, 0, 0, true},
+        {"mode 1", false, 1, 1, 0, 0, false},
+        {"mode 2 insisted", false, 1, 2, 1, 0, true},
+        {"aiming from a vehicle", true, 0, 0, 0, 0, false},
+        {"aiming from a vehicle, insisted", true, 0, 0, 1, 0, true},
+        {"forbidden", false, 0, 0, 1, 1, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inVehicleAiming) {
+            EnterVehicle(0);
+            mPlayer->SetVehicleAimAllowed(true);
+        }
+        const uint32_t before = Calls().acquisitions;
+        sProcessContext context(3);
+        context.acquire = 1;
+        context.aimModeValid = c.modeValid;
+        context.aimMode = c.mode;
+        context.aimInsist = c.insist;
+        context.aimForbid = c.forbid;
+        Aim(context);
+        EXPECT_EQ(Calls().acquisitions - before, c.acquires ? 1u : 0u);
+
+        sProcessContext unasked(3);
+        unasked.aimInsist = 1;
+        Aim(unasked);
+        EXPECT_EQ(Calls().acquisitions - before, c.acquires ? 1u : 0u) << "not asked";
+        mPlayer->SetVehicleAimAllowed(false);
+        mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PlayerAimTest, AimingFromAVehicleWithoutATargetLooksAlongTheVehicleOrItsSeat) {
+    cTestVehicle* vehicle = EnterVehicle(kQuarterTurn);
+    mPlayer->SetVehicleAimAllowed(true);
+    for (const bool open : {true, false}) {
+        vehicle->SetModelFlag4(open);
+        sProcessContext context(3);
+        Aim(context);
+        // The seat looks ahead too until the seats carry their directions.
+        EXPECT_EQ(mPlayer->GetAimDirection().x, kFixedOne) << open;
+        EXPECT_EQ(mPlayer->GetAimDirection().y, 0) << open;
+    }
+    mPlayer->SetVehicle(nullptr, false);
+}
+
+TEST_F(PlayerAimTest, FiringInADirectionPutsTheAimAndExtraSlotBack) {
+    mPlayer->SetHeading(kQuarterTurn);
+    const sShortVector aim = mPlayer->GetAimDirection();
+    const uint8_t slot = mPlayer->GetWeaponInventory().CurrentExtraSlot();
+    mPlayer->FireWeaponInDirection({0, -kFixedOne, 0}, 9);
+    EXPECT_EQ(mPlayer->GetAimDirection().x, aim.x);
+    EXPECT_EQ(mPlayer->GetAimDirection().y, aim.y);
+    EXPECT_EQ(mPlayer->GetWeaponInventory().CurrentExtraSlot(), slot);
+}
+
+// --- lock-on marker ---
+
+TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget) {
+    auto* ped = Own(new cTestPed);
+    ped->SetAlive();
+    auto* vehicle = Own(new cTestVehicle);
+    auto* prop = Own(new cDynamicProp(35));
+    cPlacedCam camera;
+    camera.Place({0, 0, Units(30.0)}, kLookStraightDown, 0);
+
+    struct sCase {
+        const char* name;
+        cEntity* target;
+        int32_t health;  // -1: as built
+        int32_t size;
+        int32_t z;
+        uint16_t colour;
+        int32_t offset;
+        int32_t pieceSize;
+    };
+    const sCase cases[] = {
+        // 127 x 31 / 128 = 30: red 1, green 30.
+        {"full ped", ped, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
+        {"dead ped", ped, 0, 0, 0, 31, 9830, 2048},
+        {"half ped, high up", ped, 64, 0, Units(10.5), 16 | (15 << 5), 9830, 4096},
+        {"vehicle", vehicle, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
+        {"large vehicle", vehicle, 10, 6145, 0, 29 | (2 << 5), 12288, 2048},
+        {"prop", prop, 64, 6144, 0, 16 | (15 << 5), 9830, 2048},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.target->SetPosition({mStart.x, mStart.y + Units(5.0), c.z});
+        if (c.target == ped) ped->SetHealth(c.health);
+        if (c.target == vehicle) {
+            vehicle->SetHealth(static_cast<uint8_t>(c.health));
+            vehicle->SetRadius(c.size);
+        }
+        if (c.target == prop) {
+            prop->SetStrength(static_cast<uint8_t>(c.health));
+            prop->SetDefinitionSize(c.size);
+        }
+        mPlayer->SetLockOnTarget(c.target);
+        cPlayer::sLockOnMarker marker;
+        ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));
+        EXPECT_EQ(marker.colour, c.colour);
+        EXPECT_EQ(marker.pieceSize, c.pieceSize);
+        // Heading 0: the pieces lie north, east, south and west of the target.
+        const sFixedVector centre = c.target->GetPosition();
+        const sFixedVector expected[] = {{centre.x, centre.y + c.offset, c.z},
+                                         {centre.x + c.offset, centre.y, c.z},
+                                         {centre.x, centre.y - c.offset, c.z},
+                                         {centre.x - c.offset, centre.y, c.z}};
+        for (int32_t piece = 0; piece < cPlayer::kPieceCount; ++piece) {
+            EXPECT_NEAR(marker.pieces[piece].x, expected[piece].x, 1) << piece;
+            EXPECT_NEAR(marker.pieces[piece].y, expected[piece].y, 1) << piece;
+            EXPECT_EQ(marker.pieces[piece].z, expected[piece].z) << piece;
+        }
+    }
+
+    prop->SetUnbreakable(true);
+    prop->SetStrength(0);
+    mPlayer->SetLockOnTarget(prop);
+    cPlayer::sLockOnMarker marker;
+    ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));
+    EXPECT_EQ(marker.colour, 1 | (30 << 5)) << "unbreakable props count as whole";
+    mPlayer->SetLockOnTarget(nullptr);
+}
+
+TEST_F(PlayerControlsTest, TheLockOnMarkerTurnsWithTheCamera) {
+    auto* ped = Own(new cTestPed);
+    ped->SetAlive();
+    ped->SetPosition(mStart);
+    mPlayer->SetLockOnTarget(ped);
+    cPlacedCam camera;
+    camera.Place({0, 0, Units(30.0)}, kLookStraightDown, static_cast<uint16_t>(kQuarterTurn));
+    cPlayer::sLockOnMarker marker;
+    ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));
+    EXPECT_EQ(marker.rotation, kQuarterTurn);
+    EXPECT_NEAR(marker.pieces[0].x, mStart.x + 9830, 1);
+    EXPECT_NEAR(marker.pieces[0].y, mStart.y, 1);
+    mPlayer->SetLockOnTarget(nullptr);
+}
+
+TEST_F(PlayerControlsTest, NoLockOnMarkerInAVehicleDuringRespawnWithTheSniperRifleOrForOtherKinds) {
+    cPlacedCam camera;
+    camera.Place({0, 0, Units(30.0)}, kLookStraightDown, 0);
+    cPlayer::sLockOnMarker marker;
+    EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "no target";
+
+    auto* other = Own(new cTestEntity(19));
+    mPlayer->SetLockOnTarget(other);
+    EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "an object";
+
+    auto* ped = Own(new cTestPed);
+    ped->SetAlive();
+    mPlayer->SetLockOnTarget(ped);
+    ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));
+
+    constexpr int32_t kSniperRifle = 18;
+    ASSERT_EQ(mPlayer->GiveWeapon(kSniperRifle, 10, false), 1);
+    mPlayer->GetWeaponInventory().SelectWeapon(kSniperRifle);
+    EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "sniper rifle";
+    mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
+    ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));
+
+    EnterVehicle(0);
+    EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "in a vehicle";
+    mPlayer->SetVehicle(nullptr, false);
+
+    mPlayer->RespawnSequence().StartBusted(0);
+    EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "respawn sequence";
+    mPlayer->SetLockOnTarget(nullptr);
+}
+
+// --- what the player tells the HUD ---
+
+TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersArmourRespawnAndVehicleTheft) {
+    cPlayer::AddArmour(*mPlayer, 40);
+    EXPECT_TRUE(IsArmourShown());
+
+    const uint32_t shows = HudShowRequests();
+    mPlayer->RespawnAt(mStart, true);
+    EXPECT_EQ(HudShowRequests(), shows + 1);
+
+    const uint32_t notices = VehicleTheftNotices();
+    auto* vehicle = Own(new cTestVehicle);
+    mPlayer->OnVehicleTaken(*vehicle);
+    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+
+    // Not the current player: the HUD is not told.
+    PlayerTable().SetCurrentIndex(1);
+    mPlayer->OnVehicleTaken(*vehicle);
+    mPlayer->RespawnAt(mStart, true);
+    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+    EXPECT_EQ(HudShowRequests(), shows + 1);
+    PlayerTable().SetCurrentIndex(0);
+}
+
+}  // namespace
