@@ -70,7 +70,6 @@ constexpr uint8_t kTopFigureFromHour = 8;
 constexpr uint8_t kHeldObjectList = 2;
 
 // The cone's apex lies this far behind the ped.
-constexpr int32_t kConeNearOffset = 10240;
 // A point nearer than this to the ped gives no direction to aim along.
 constexpr int64_t kAimPointEpsilonSquared = 1;
 
@@ -612,9 +611,8 @@ void cPed::UpdateAim(sProcessContext& context, cEntity*& target) {
         else if (vehicle != nullptr) direction = ToFixed(SeatDirection(*vehicle));
         else direction = ToFixed(GetForward());
         const int32_t range = GetWeaponRange();
-        sConeQuery query;
-        BuildConeQuery(query, this, GetPlayerRoadContext(GetPlayerIndex()), mFrameStartPosition, direction, range,
-                       kConeNearOffset);
+        sConeQuery query = BuildConeQuery(this, GetPlayerRoadContext(GetPlayerIndex()), mFrameStartPosition,
+                                          direction, range, sConeQuery::kPedNearOffset);
         // A swimmer cannot look about; on land a ped may, on foot or in a
         // vehicle, and in water only from a boat.
         const bool canLook = vehicle != nullptr ? (IsBoat(vehicle) || !vehicle->IsInWater()) : !IsInWater();

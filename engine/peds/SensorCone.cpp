@@ -6,25 +6,6 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 
-void BuildConeQuery(sConeQuery& query, cEntity* owner, const void* context, const sFixedVector& position,
-                    const sFixedVector& direction, int32_t range, int32_t nearOffset) {
-    query.context = context;
-    query.position = position;
-    query.direction = direction;
-    query.range = range;
-    query.nearOffset = nearOffset;
-    query.owner = owner;
-    UpdateApex(query);
-}
-
-void UpdateApex(sConeQuery& query) {
-    const auto back = [&query](int32_t axis) {
-        return static_cast<int32_t>(int64_t{query.nearOffset} * axis >> kFixedShift);
-    };
-    query.apex = {query.position.x - back(query.direction.x), query.position.y - back(query.direction.y),
-                  query.position.z - back(query.direction.z)};
-}
-
 void cAISensorCone::Update(sConeQuery& query, bool clear, const cEntity*, int32_t, bool) {
     if (mLocked != 0 && mTarget.Target() == nullptr) mLocked = 0;
     UpdateApex(query);

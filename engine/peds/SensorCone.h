@@ -11,22 +11,25 @@
 
 class cEntity;
 
-// A cone to test against, built on the caller's stack and never kept.
+// A cone as one look asks it: from the owner's position along a unit
+// direction (4.12) for range, with its apex near behind the position. Built
+// on the stack by the caller and never stored.
 struct sConeQuery {
-    // The looker's road-node window, passed through to the tests.
+    // The near offset of peds and the player: 2.5 units.
+    static constexpr int32_t kPedNearOffset = 10240;
+
+    // The owner's road context, passed through to the scans.
     const void* context = nullptr;
     sFixedVector position{};
-    // Unit (4.12).
     sFixedVector direction{};
     int32_t range = 0;
-    // How far behind the position the apex lies.
     int32_t nearOffset = 0;
     sFixedVector apex{};
-    cEntity* owner = nullptr;
+    const cEntity* owner = nullptr;
 };
-// Fills the record and its apex.
-void BuildConeQuery(sConeQuery& query, cEntity* owner, const void* context, const sFixedVector& position,
-                    const sFixedVector& direction, int32_t range, int32_t nearOffset);
+
+sConeQuery BuildConeQuery(const cEntity* owner, const void* context, const sFixedVector& position,
+                          const sFixedVector& direction, int32_t range, int32_t nearOffset);
 // apex = position - near offset x direction.
 void UpdateApex(sConeQuery& query);
 
@@ -86,28 +89,6 @@ private:
     cWeakRef mPreferred;
     uint32_t mLocked = 0;
 };
-
-// A cone as one look asks it: from the owner's position along a unit
-// direction (4.12) for range, with its apex near behind the position. Built
-// on the stack by the caller and never stored.
-struct sConeQuery {
-    // The near offset of peds and the player: 2.5 units.
-    static constexpr int32_t kPedNearOffset = 10240;
-
-    // The owner's road context, passed through to the scans.
-    const void* context = nullptr;
-    sFixedVector position{};
-    sFixedVector direction{};
-    int32_t range = 0;
-    int32_t nearOffset = 0;
-    sFixedVector apex{};
-    const cEntity* owner = nullptr;
-};
-
-sConeQuery BuildConeQuery(const cEntity* owner, const void* context, const sFixedVector& position,
-                          const sFixedVector& direction, int32_t range, int32_t nearOffset);
-// apex = position - near offset x direction.
-void UpdateApex(sConeQuery& query);
 
 // Whether the cone's current target is still inside the query's cone: always
 // within 5.0 units of the apex, never at it or beyond range + near; else

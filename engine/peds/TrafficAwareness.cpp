@@ -1,6 +1,11 @@
 #include "engine/peds/TrafficAwareness.h"
 
-cPlayerRoadContext* GetPlayerRoadContext(int32_t) { return nullptr; }
+#include "engine/peds/Player.h"
+
+cPlayerRoadContext* GetPlayerRoadContext(int32_t player) {
+    cPlayer* entry = PlayerTable().Get(player);
+    return entry != nullptr ? &entry->RoadContext() : nullptr;
+}
 
 bool QueryObstacleAhead(cPlayerRoadContext*, const cEntity&, sObstacleAhead&, uint32_t, const cEntity*) {
     return false;

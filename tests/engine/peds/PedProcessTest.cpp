@@ -953,12 +953,12 @@ TEST_F(PedControlTest, TheLootWaitsForABodyLyingStillThatItsPlayerMayReach) {
     for (const auto& c : cases) {
         SetOnGround(c.onGround);
         mPed->SetVelocity({0, c.speed, 0});
-        SetPlayerInputLocked(0, c.locked);
+        EnsurePlayer(0).SetInputLocked(c.locked);
         mPed->SetLootPending(true);
         mPed->DropLoot();
         EXPECT_EQ((mPed->PedFlags() & cPed::kFlagLootPending) == 0, c.dropped) << c.name;
     }
-    SetPlayerInputLocked(0, false);
+    DestroyPlayers();
 }
 
 // --- top figure and held object ---
@@ -1106,7 +1106,7 @@ protected:
         mPed->SetAlive();
         mPed->SetPosition({0, Units(1.0), 0});
         mPed->SetHeading(0);
-        SetCurrentPlayer(0);
+        PlayerTable().SetCurrentIndex(0);
         sParticleManager::SetUp(ParticleManagerRecord(0), mPed->GetPosition(), 0);
     }
     void TearDown() override {
