@@ -723,7 +723,9 @@ TEST_F(PedSeatTest, ADriveByNeedsTheRightAndASeatWeapon) {
     }
 }
 
-TEST(WeaponInventoryDriveBy, TheSeatWeaponIsInSlotFourOrTwo) {
+using WeaponInventoryDriveBy = cEntityWorldTest;
+
+TEST_F(WeaponInventoryDriveBy, TheSeatWeaponIsInSlotFourOrTwo) {
     // Slot 4 holds the submachine guns (type 8), slot 2 the pistols.
     const struct {
         int32_t type;
