@@ -22,7 +22,9 @@ public:
     // ===== Target selection =====
     // The player's aim step calls these each frame; the selection rules
     // come with the target selection, until then the calls are counted and
-    // the target stays as it is (a switch finds nothing).
+    // the target stays as it is (a switch finds nothing). The base's update
+    // (the ped's look around) stays callable beside the player's.
+    using cSensorCone::Update;
     void Update(const sConeQuery& query, bool clear, sProcessContext& request, int32_t mode, bool allowReplace);
     bool SwitchTarget(const sConeQuery& query, bool toRight, sProcessContext& request);
     void CycleTarget(const sConeQuery& query, sProcessContext& request);
