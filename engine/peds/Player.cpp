@@ -166,8 +166,8 @@ void cPlayer::ProcessEveryFrame() {
     cPed::ProcessEveryFrame();
 }
 
-void cPlayer::Render(const cBaseCam&) {
-    // The ped sprite pass draws the player's body.
+void cPlayer::Render(const cBaseCam& camera) {
+    cPed::Render(camera);
     if (GetVehicle() != nullptr) {
         if (mVehicleAimTimer != 0) --mVehicleAimTimer;
     } else {
