@@ -132,6 +132,13 @@ public:
         mKept = true;
         return mPath;
     }
+    // Closes and removes it now, before the outcome is reported, so that
+    // nobody told of a failure still finds the partial answer on disk.
+    void Discard() {
+        Close();
+        if (!mKept) unlink(mPath.c_str());
+        mKept = true;
+    }
 
 private:
     bool Close() {
@@ -297,6 +304,7 @@ void DownloadCache::StartTransfer(PendingEntry entry) {
                 temporary = part->Keep();
                 if (!temporary) error = "the download's file could not be written";
             }
+            if (error) part->Discard();
             DownloadFinished(temporary, error, download->remoteURL, download->localURL,
                              std::move(download->completion));
         });
