@@ -69,7 +69,6 @@ constexpr uint8_t kTopFigureFromHour = 8;
 // The held object's process list.
 constexpr uint8_t kHeldObjectList = 2;
 
-// The cone's apex lies this far behind the ped.
 // A point nearer than this to the ped gives no direction to aim along.
 constexpr int64_t kAimPointEpsilonSquared = 1;
 
