@@ -11,6 +11,7 @@
 #include "platform/ios/FileStream.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
+#include "platform/ios/Notifications.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ShellLog.h"
@@ -70,10 +71,7 @@ void ResetApplicationState() {
 bool IOSAppDelegate::DidFinishLaunching() {
     CreateMotionManager();
     StartCloudSaveQuery();
-    mObservingReachability = true;
-    mReach = IOSReachability::ReachabilityForInternetConnection();
-    mReach->StartNotifier();
-    GetNetworkStatus();
+    StartReachability();
     ImplZentrikSetup();
     IOS_ShowSplashScreen();
     return true;
@@ -116,10 +114,9 @@ void IOSAppDelegate::WillTerminate() {
     // No frame will serve a movie request any more: a caller waiting for
     // one is let go.
     CloseMovieRequests();
-    if (mObservingReachability) {
-        mObservingReachability = false;
-        if (mReach) mReach->StopNotifier();
-    }
+    mReachabilityObservation.End();
+    // No change is handed to the main queue once the loop has ended.
+    if (mReach) mReach->StopNotifier();
     OnPlatformEvent(kPlatformEventTerminate);
     if (IOSViewController* controller = ViewController()) controller->StopAnimation();
 }
@@ -134,9 +131,15 @@ void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
     }
 }
 
-void IOSAppDelegate::ReachabilityChanged() {
-    if (mObservingReachability) GetNetworkStatus();
+void IOSAppDelegate::StartReachability() {
+    mReachabilityObservation = DefaultNotificationCenter().AddObserver(
+        std::string(kReachabilityChangedNotification), [this](const sNotification&) { ReachabilityChanged(); });
+    mReach = IOSReachability::ReachabilityForInternetConnection();
+    if (mReach && !mReach->StartNotifier()) ShellLog("reachability: the notifier did not start");
+    GetNetworkStatus();
 }
+
+void IOSAppDelegate::ReachabilityChanged() { GetNetworkStatus(); }
 
 void IOSAppDelegate::GetNetworkStatus() {
     if (mReach) static_cast<void>(mReach->CurrentReachabilityStatus());

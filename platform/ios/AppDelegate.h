@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host/PictureLayer.h"
+#include "platform/host/system/NotificationCenter.h"
 #include "platform/ios/Reachability.h"
 
 class IOSAppDelegate {
@@ -31,7 +32,7 @@ public:
 
     // type 1 began, 0 ended.
     void HandleAudioInterruption(int32_t type);
-    // The reachability notifier saw a change.
+    // The reachability notifier posted a change.
     void ReachabilityChanged();
     // Asks for the current reachability (the answer is not kept) and tells
     // the game.
@@ -41,8 +42,11 @@ public:
     void ImplZentrikSetup() {}
 
 private:
+    // Observes the notifier's changes from the launch to the termination.
+    void StartReachability();
+
     std::unique_ptr<IOSReachability> mReach;
-    bool mObservingReachability = false;
+    cObservation mReachabilityObservation;
 };
 
 // When false the view does not present frames (the application is not

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "platform/host/PngWriter.h"
 #include "platform/ios/Clock.h"
+#include "platform/ios/Notifications.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {
@@ -57,11 +60,35 @@ TEST_F(AppDelegateTest, LaunchingReportsTheNetworkAndShowsTheSplash) {
     EXPECT_TRUE(mDelegate.DidFinishLaunching());
     EXPECT_EQ(PlatformEvents(), std::vector<int32_t>{25});
     EXPECT_TRUE(IsSplashShowing());
-    mDelegate.ReachabilityChanged();
-    EXPECT_EQ(PlatformEvents(), (std::vector<int32_t>{25, 25}));
+    EXPECT_EQ(TestReachability().Created().back(), "address 0.0.0.0") << "the internet connection is watched";
+}
+
+TEST_F(AppDelegateTest, EachChangeOfTheNetworkIsOneNotificationAndOneEvent) {
+    Launch();
+    int notifications = 0;
+    const cObservation counting = DefaultNotificationCenter().AddObserver(
+        std::string(kReachabilityChangedNotification), [&](const sNotification&) { ++notifications; });
+
+    TestReachability().SetFlags(kReachabilityReachable);
+    EXPECT_EQ(notifications, 0) << "the change waits for the main queue's turn";
+    RunMainQueue();
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(PlatformEvents(), std::vector<int32_t>{25});
+
     mDelegate.WillTerminate();
-    mDelegate.ReachabilityChanged();  // no longer observed
-    EXPECT_EQ(PlatformEvents(), (std::vector<int32_t>{25, 25, 0}));
+    TestReachability().SetFlags(0);
+    RunMainQueue();
+    EXPECT_EQ(notifications, 1) << "the notifier stops with the application";
+    EXPECT_EQ(PlatformEvents(), (std::vector<int32_t>{25, 0}));
+}
+
+TEST_F(AppDelegateTest, ANetworkWithoutReachabilityStillReportsItsStatus) {
+    Wake();
+    TestReachability().FailCreation(ENOMEM);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(mDelegate.DidFinishLaunching());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PlatformEvents(), std::vector<int32_t>{25});
 }
 
 TEST_F(AppDelegateTest, ResigningActiveOnlyStopsPresenting) {

@@ -32,6 +32,7 @@
 #include "platform/ios/MusicPlayer.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
+#include "platform/ios/Reachability.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -129,8 +130,20 @@ private:
     std::array<std::optional<std::string>, 4> mSaved;
 };
 
+// The reachability the shell's tests see: flags they set, never the host's
+// tables.
+inline cTestNetworkReachability& TestReachability() {
+    static cTestNetworkReachability reachability;
+    return reachability;
+}
+
 // Everything the shell keeps process-wide, as at process start.
 inline void ResetShellState() {
+    SetReachabilitySource(&TestReachability());
+    for (auto fail : {&cTestNetworkReachability::FailCreation, &cTestNetworkReachability::FailCallback,
+                      &cTestNetworkReachability::FailQueue, &cTestNetworkReachability::FailFlags}) {
+        (TestReachability().*fail)(0);
+    }
     ResetApplicationState();
     ResetInputTable();
     ResetTouches();

@@ -1,0 +1,6 @@
+#include "platform/ios/Notifications.h"
+
+cNotificationCenter& DefaultNotificationCenter() {
+    static cNotificationCenter center;
+    return center;
+}
