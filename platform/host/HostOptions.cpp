@@ -70,6 +70,8 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
             folderOrFile = &options.documentsFolder;
         } else if (name == "--music") {
             folderOrFile = &options.musicFolder;
+        } else if (name == "--cloud") {
+            folderOrFile = &options.cloudFolder;
         } else if (name == "--screenshot") {
             folderOrFile = &options.screenshotPath;
         } else if (name != "--idiom" && name != "--frames" && name != "--size") {
@@ -118,6 +120,8 @@ std::string HostUsage(std::string_view programName) {
         "                     (default: $XDG_DATA_HOME/mvk/Documents)\n"
         "  --music DIR        the folder of the player's music and playlists\n"
         "                     (default: XDG_MUSIC_DIR, else ~/Music)\n"
+        "  --cloud DIR        the folder that stands for the cloud storage\n"
+        "                     (default: none)\n"
         "  --idiom phone|pad  the device idiom to lay out for (default phone)\n"
         "  --frames N         stop after N game frames (default: 300 headless,\n"
         "                     until the window is closed in a window)\n"

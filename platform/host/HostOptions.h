@@ -33,6 +33,9 @@ struct sHostOptions {
     int32_t width = kDefaultWidth;
     int32_t height = kDefaultHeight;
     std::string musicFolder;  // the player's own music
+    // The folder that stands for the user's cloud container; without one
+    // the game has no cloud storage.
+    std::string cloudFolder;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -17,6 +17,7 @@
 #include "platform/host/SdlGlWindow.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/ios/Clock.h"
+#include "platform/ios/CloudSaves.h"
 #include "platform/ios/EnginePlatform.h"
 
 namespace {
@@ -139,6 +140,7 @@ bool cApplication::Launch(std::string& error) {
     if (!mOptions.dataFolder.empty()) SetBundleFolder(mOptions.dataFolder);
     if (!mOptions.documentsFolder.empty()) SetDocumentsFolder(mOptions.documentsFolder);
     if (!mOptions.musicFolder.empty()) SetMusicFolder(mOptions.musicFolder);
+    SetCloudContainerFolder(mOptions.cloudFolder);
     if (!EnsureDocumentsFolder()) {
         error = "cannot create the documents folder " + GetDocumentsFolder();
         return false;

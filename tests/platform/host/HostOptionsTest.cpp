@@ -14,30 +14,30 @@ struct sAccepted {
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
     constexpr eHostIdiom kPhone = eHostIdiom::Phone;
     // Fields in order: data, documents, idiom, screenshot, frames (0: not
-    // given), headless, fixed clock, width, height, music.
+    // given), headless, fixed clock, width, height, music, cloud.
     const sAccepted cases[] = {
-        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, ""}},
+        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", ""}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, ""}},
-        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, ""}},
-        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, ""}},
-        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, ""}},
-        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, ""}},
-        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, ""}},
-        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, ""}},
-        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, ""}},
-        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, ""}},
-        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, ""}},
-        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, ""}},
-        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, ""}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", ""}},
+        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
+        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", ""}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", ""}},
+        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", ""}},
+        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", ""}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", ""}},
+        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", ""}},
+        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", ""}},
+        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", ""}},
+        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", ""}},
+        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", ""}},
+        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", ""}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
@@ -62,18 +62,26 @@ TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
         EXPECT_EQ(options.width, c.expected.width);
         EXPECT_EQ(options.height, c.expected.height);
         EXPECT_EQ(options.musicFolder, c.expected.musicFolder);
+        EXPECT_EQ(options.cloudFolder, c.expected.cloudFolder);
     }
 }
 
-TEST(HostOptionsTest, TheMusicFolderIsTakenAsGiven) {
-    const std::vector<const char*> arguments = {"--music", "/srv/songs", "--data", "d", "--music", "mine"};
-    sHostOptions options;
-    std::string error;
-    ASSERT_TRUE(ParseHostOptions(arguments, options, error)) << error;
-    EXPECT_EQ(options.musicFolder, "mine") << "the last one wins";
-    EXPECT_EQ(options.dataFolder, "d");
-    ASSERT_TRUE(ParseHostOptions({}, options, error));
-    EXPECT_EQ(options.musicFolder, "") << "not given";
+TEST(HostOptionsTest, TheMusicAndCloudFoldersAreTakenAsGiven) {
+    const struct {
+        const char* option;
+        std::string sHostOptions::*folder;
+    } folders[] = {{"--music", &sHostOptions::musicFolder}, {"--cloud", &sHostOptions::cloudFolder}};
+    for (const auto& c : folders) {
+        SCOPED_TRACE(c.option);
+        const std::vector<const char*> arguments = {c.option, "/srv/songs", "--data", "d", c.option, "mine"};
+        sHostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(arguments, options, error)) << error;
+        EXPECT_EQ(options.*c.folder, "mine") << "the last one wins";
+        EXPECT_EQ(options.dataFolder, "d");
+        ASSERT_TRUE(ParseHostOptions({}, options, error));
+        EXPECT_EQ(options.*c.folder, "") << "not given";
+    }
 }
 
 struct sRejected {
@@ -113,6 +121,8 @@ TEST(HostOptionsTest, RejectsWithAClearReason) {
         {{"--size"}, "option --size needs a value"},
         {{"--music"}, "option --music needs a value"},
         {{"--music", ""}, "option --music needs a non-empty value"},
+        {{"--cloud"}, "option --cloud needs a value"},
+        {{"--cloud", ""}, "option --cloud needs a non-empty value"},
         {{"--headless=yes"}, "unknown option '--headless=yes'"},
         {{"--size", "768x1024"}, SizeError("768x1024")},
         {{"--size", "1024"}, SizeError("1024")},
@@ -138,7 +148,7 @@ TEST(HostOptionsTest, UsageNamesEveryOption) {
     EXPECT_EQ(usage.rfind("usage: mvk", 0), 0u);
     for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad", "--frames N",
                                "--screenshot FILE", "--size WxH", "--headless", "--fixed-clock",
-                               "--music DIR"}) {
+                               "--music DIR", "--cloud DIR"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -26,6 +26,7 @@
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
+#include "platform/ios/CloudSaves.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/MoviePlayer.h"
@@ -149,6 +150,7 @@ inline void ResetShellState() {
     ResetTouches();
     ResetTouchState(TouchState());
     ClearMainQueue();
+    ResetCloudSaves();
     PlatformEvents().clear();
     SetPlatformEventObserver(RecordPlatformEvent);
     Pda().SetCurrentApp(nullptr);
