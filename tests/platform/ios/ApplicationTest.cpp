@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "platform/host/PngReader.h"
 #include "platform/host/SdlGlWindow.h"
 #include "platform/ios/Clock.h"
+#include "platform/ios/CloudSaves.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {
@@ -96,6 +98,20 @@ TEST_F(ApplicationTest, AGameThatCannotStartEndsWithOneMessageAndStatus1) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(stderrText.find("mvk: cannot load world.bin\n"), std::string::npos) << stderrText;
     EXPECT_EQ(sFakeGame::processes, 0);
+}
+
+TEST_F(ApplicationTest, TheCloudFolderOfTheCommandLineIsTheContainerTheLaunchReads) {
+    const std::filesystem::path documents = mFolders.Root() / "cloud" / "Documents";
+    std::filesystem::create_directories(documents);
+    WriteWholeFile(documents / "iCloudSave2.mps", PatternBytes(3504, 2));
+    mOptions.cloudFolder = (mFolders.Root() / "cloud").string();
+    cApplication application(mOptions, sFakeGame::Steps());
+    std::string error;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(application.Launch(error)) << error;
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(CloudSlot(2), nullptr);
+    EXPECT_EQ(CloudSlot(2)->Data(), PatternBytes(3504, 2));
 }
 
 TEST_F(ApplicationTest, MainQueueWorkRunsInOrderWhenDue) {
