@@ -235,12 +235,14 @@ TEST_F(SoundBanksTest, MalformedEffectEntriesEmptyTheSlotAndStartNothing) {
     std::vector<sFixtureSample> samples = {{Pcm(20, 9)}};
     for (const sCase& c : cases) samples.push_back(c.sample);
     BuildEffects(samples);
+    // Caught from before the loaders start until they are joined, so the
+    // lines are read only once no thread writes them.
+    std::optional<cTraceCapture> trace(std::in_place);
     StartThreads();
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const auto id = static_cast<int16_t>(i + 1);
-        cTraceCapture trace;
         EXPECT_EQ(mBanks->RequestSampleLoad(Request(id), 0, nullptr), 3);
         Drain();
         mBanks->FinishLoads();
@@ -249,13 +251,20 @@ TEST_F(SoundBanksTest, MalformedEffectEntriesEmptyTheSlotAndStartNothing) {
         uint8_t slot = 0;
         int32_t* owner = nullptr;
         EXPECT_FALSE(mBanks->TakePendingStart(3, &slot, &owner));
-        EXPECT_TRUE(trace.Contains("resbnk.bin: sound")) << trace.Lines();
     }
     // The good sample still loads after every refusal.
     EXPECT_EQ(mBanks->RequestSampleLoad(Request(0), 0, nullptr), 3);
     Drain();
     mBanks->FinishLoads();
     EXPECT_EQ(mBanks->Slot(0).state.load(), kSlotCached);
+
+    mBanks->StopLoaderThreads();
+    // Each refusal names the file and the sound.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = "resbnk.bin: sound " + std::to_string(i + 1);
+        EXPECT_TRUE(trace->Contains(line)) << line << "\n" << trace->Lines();
+    }
+    trace.reset();
 }
 
 TEST_F(SoundBanksTest, AnIdPastTheIndexIsRefusedBeforeAnythingIsQueued) {
@@ -281,6 +290,7 @@ TEST_F(SoundBanksTest, AnIndexThatDoesNotFitItsFileIsRefused) {
 
 TEST_F(SoundBanksTest, TheRingKeepsOneEntryFreeAndDrainsOnceTheLoaderRuns) {
     BuildEffects({{Pcm(20, 9)}, {Pcm(30, 1)}}, false);
+    std::optional<cTraceCapture> trace(std::in_place);  // read once the loaders are joined
     StartThreads();
     mVoices.nextVoice = cSoundBanks::kNoVoice;
     // The loader waits in its first read: the requests stay queued.
@@ -288,11 +298,7 @@ TEST_F(SoundBanksTest, TheRingKeepsOneEntryFreeAndDrainsOnceTheLoaderRuns) {
         EXPECT_EQ(mBanks->RequestSampleLoad(Request(slot % 2), slot, nullptr), -1);
     }
     EXPECT_EQ(mBanks->QueuedLoads(), 11);
-    {
-        cTraceCapture trace;
-        EXPECT_EQ(mBanks->RequestSampleLoad(Request(0), 11, nullptr), -1);
-        EXPECT_TRUE(trace.Contains("WRAPPED START"));
-    }
+    EXPECT_EQ(mBanks->RequestSampleLoad(Request(0), 11, nullptr), -1);
     EXPECT_EQ(mBanks->Slot(11).state.load(), kSlotEmpty);
     EXPECT_EQ(mVoices.reservations, 11);
 
@@ -306,6 +312,9 @@ TEST_F(SoundBanksTest, TheRingKeepsOneEntryFreeAndDrainsOnceTheLoaderRuns) {
     }
     EXPECT_EQ(mBanks->RequestSampleLoad(Request(1), 11, nullptr), -1);
     Drain();
+    mBanks->StopLoaderThreads();
+    EXPECT_TRUE(trace->Contains("WRAPPED START")) << trace->Lines();
+    trace.reset();
 }
 
 TEST_F(SoundBanksTest, AVoiceStoppedWhileItsSampleLoadsLeavesItCachedAndUnstarted) {
