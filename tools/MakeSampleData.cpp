@@ -33,6 +33,7 @@
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
+#include "tools/sampledata/SoundBankWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
@@ -141,6 +142,18 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
     return true;
 }
 
+// The sound banks, all described in <source>/sound/banks.txt.
+bool AddSoundBanks(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path path = source / "sound" / "banks.txt";
+    std::string text;
+    if (!ReadTextFile(path, text, &error)) return false;
+    if (!ConvertSoundBankText(text, files, &error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 // Each source of the folder converted into the archive file it names.
 template <typename Convert>
 bool AddConvertedFiles(const fs::path& folder, std::vector<sArchiveFile>& files,
@@ -190,6 +203,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddTextTables(source, files, error)) return false;
     if (!AddSpriteSetFiles(source, files, error)) return false;
     if (!AddFontFiles(source, files, error)) return false;
+    if (!AddSoundBanks(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.
     std::sort(files.begin(), files.end(),
