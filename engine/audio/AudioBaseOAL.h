@@ -1,0 +1,181 @@
+#pragma once
+// The audio engine on OpenAL: one device and context, one source per voice,
+// the recycling of finished sources over three frames, the volume ramps and
+// the play path that turns a sound id into a sounding voice (effects from
+// the sample slots, vehicle sounds straight from the loaded bank).
+//
+// Everything runs on the main thread except the two bank loader threads
+// (SoundBanks.h). They post the start of a voice whose sample they loaded;
+// that post, its cancellation by StopVoice and the start itself all happen
+// under the voice lock, so a voice stopped and reused meanwhile never starts
+// the wrong sound.
+//
+// Without a device or context the engine stays disabled: plays answer
+// kNoVoice and the game runs silent.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/AudioBase.h"
+
+struct IOSSemaphore;
+class cSoundBanks;
+
+// The OpenAL source of a voice.
+struct sAlSource {
+    enum : uint32_t { kFree = 0, kPlaying = 1, kStopping = 2, kUnqueue = 3, kRebuild = 4 };
+    uint32_t state = kFree;
+    uint32_t name = 0;
+    // The sound is uploaded into the first; only the first is queued.
+    std::array<uint32_t, 2> buffers{};
+    // -1 none.
+    int32_t voice = -1;
+    // Frames' worth of AL_BUFFERS_PROCESSED added up while playing.
+    uint32_t processed = 0;
+};
+
+// A start the resident loader posts for a voice whose sample it has read;
+// the main thread's Update starts it. Guarded by the voice lock.
+struct sPendingStart {
+    uint8_t pending = 0;
+    uint8_t slot = 0;
+    uint8_t voice = 0;
+    sSoundSlot* owner = nullptr;
+};
+
+// The lock held while a voice starts from a loaded slot: a platform
+// semaphore signalled once. Meets BasicLockable.
+class cVoiceLock {
+public:
+    cVoiceLock();
+    ~cVoiceLock();
+    cVoiceLock(const cVoiceLock&) = delete;
+    cVoiceLock& operator=(const cVoiceLock&) = delete;
+    void lock();
+    void unlock();
+
+private:
+    IOSSemaphore* mSemaphore;
+};
+
+class cAudioBaseOAL final : public cAudioBase {
+public:
+    // Play modes.
+    static constexpr int32_t kModeEffect = 0;
+    static constexpr int32_t kModeVehicleBank = 1;
+    static constexpr int32_t kLoop = 1;
+    static constexpr int32_t kOnce = 2;
+    // The play path's answer when a load was queued but no voice reserved,
+    // or the load ring was full.
+    static constexpr int32_t kQueuedNoVoice = -1;
+
+    cAudioBaseOAL();
+    ~cAudioBaseOAL() override;
+
+    bool Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t freeSoundId,
+              const sBankRow* bankTable) override;
+    void ResetSampleSlots() override;
+    void Shutdown() override;
+    void Reinit() override;
+    void UpdateVolumeRamps() override;
+    int32_t RequestBankLoad(int32_t row) override;
+    void WaitForBank(int32_t row) override;
+    int32_t RequestBankRangeLoad(int32_t row, int32_t entry, int32_t dataSlot) override;
+    void StopVoice(int32_t voice, bool notifyOwner) override;
+    void SetVoicePan(int32_t voice, int32_t pan) override;
+    void SetVoiceVolume(int32_t voice, int32_t volume) override;
+    void SetVoiceVolumeAndPan(int32_t voice, int32_t volume, int32_t pan) override;
+    void UpdateVoice(sSoundSlot& soundRecord, int32_t volume, int32_t pan) override;
+    void SetVoiceFrequency(int32_t voice, int32_t frequency) override;
+    int32_t GetSampleRate(int32_t soundId, bool fromVehicleBank) const override;
+    void LoadResidentIndex() override;
+    void StartLoaderThreads() override;
+    void Update() override;
+
+    // Records the buffer that receives whole bank files for a data slot; a
+    // null buffer asks AllocateBankBuffer, which gives none.
+    void RegisterBankBuffer(int32_t dataSlot, uint32_t size, uint8_t* buffer);
+
+    // Every frame: the volume settings from the saved settings word, the
+    // sound manager's levels and the category flags of the stream last
+    // started; then Update, the scales and the ramps.
+    void AudioFrameStep(uint32_t settingsWord, int32_t musicLevel, int32_t effectsLevel, bool categoryA,
+                        bool categoryB);
+
+    // The game pauses and resumes: the context is suspended and the sources
+    // that play are paused, and back.
+    void Suspend();
+    void Resume();
+
+    // The voice is busy (counting down or pending) with that sound id.
+    bool IsVoicePlaying(int32_t soundId, int32_t voice) const;
+    // The voice's bit of the playing mask.
+    bool IsVoiceBusy(int32_t voice) const;
+    // Gain of the music stream's own source, from the stream category.
+    void ApplyStreamGain(uint32_t streamSource, int32_t volume) const;
+
+    // --- the play path (SoundPlayback.cpp) ---
+    // The voice (0-14), kNoVoice when nothing plays, kQueuedNoVoice when a
+    // load was queued without a voice or refused.
+    int32_t PlaySound(int32_t soundId, int32_t volume, int32_t priority, int32_t loop, int32_t mode, int32_t pan,
+                      int32_t pitchOffset, sSoundSlot* owner);
+    // A voice for a new sound, stealing a less important or older one;
+    // kNoVoice when every candidate is more important.
+    uint8_t AllocateVoice(int32_t priority, const sSoundSlot* owner);
+    // Starts the voice from a loaded slot (or only marks the slot in use
+    // for kNoVoice); true when it started.
+    bool StartVoice(int32_t slot, int32_t voice, sSoundSlot* owner);
+    int32_t FindCachedSample(int32_t soundId, int32_t tag) const;
+    int32_t FindFreeSlot();
+    int32_t EvictSlotForPriority(int32_t priority);
+    int32_t FirstFreeSource() const;
+
+    // --- for the resident loader (SoundBanks.cpp) ---
+    cVoiceLock& VoiceLock() { return mVoiceLock; }
+    // The voice waits for its sample in the slot: pending, countdown 10.
+    void MarkVoicePending(uint8_t voice, uint8_t slot, sSoundSlot* owner);
+    // Under the voice lock: the loaded slot's voice starts at the next
+    // Update, with the voice's owner.
+    void PostPendingStart(uint8_t slot, uint8_t voice);
+
+    cSoundBanks& Banks() { return *mBanks; }
+    const cSoundBanks& Banks() const { return *mBanks; }
+    uint32_t PlayingMask() const { return mPlayingMask; }
+    uint32_t UsableMask() const { return mUsableMask; }
+    int32_t EffectsSetting() const { return mEffectsSetting; }
+    int32_t MusicSetting() const { return mMusicSetting; }
+    const sAlSource& Source(int32_t source) const { return mSources[static_cast<size_t>(source)]; }
+    bool HasDevice() const { return mContext != nullptr; }
+
+private:
+    // Opens the device and context and makes the sources; false, logged
+    // once, when there is no device.
+    bool OpenDevice();
+    void CloseDevice();
+    void RecycleSource(sAlSource& source);
+    void StartPendingVoices();
+    void UnlinkStoppedVoice(sVoice& voice);
+    // The gain of a volume at the effects scale.
+    float EffectsGain(int32_t volume) const;
+
+    uint32_t mPlayingMask = 0;
+    uint32_t mUsableMask = 0;
+    int32_t mEffectsSetting = 0;
+    int32_t mMusicSetting = 0;
+    int32_t mMusicLevel = kOne;
+    int32_t mEffectsLevel = kOne;
+    bool mStreamCategoryA = false;
+    bool mStreamCategoryB = false;
+
+    void* mDevice = nullptr;
+    void* mContext = nullptr;
+    bool mNoDeviceLogged = false;
+    std::array<sAlSource, kMaxVoices> mSources{};
+    std::array<sPendingStart, kMaxVoices> mPendingStarts{};
+    cVoiceLock mVoiceLock;
+    std::unique_ptr<cSoundBanks> mBanks;
+};
+
+// The one engine.
+cAudioBaseOAL& AudioEngine();
