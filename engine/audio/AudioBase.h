@@ -36,9 +36,9 @@ struct sVoice {
     int32_t pending = 0;
     // Target of the volume ramp.
     int8_t volume = 0;
-    // Told when the voice is stopped with notification; null for plain
-    // effects.
-    sSoundSlot* owner = nullptr;
+    // The `definition` word of the sound record told when the voice is
+    // stopped with notification; null for plain effects.
+    int32_t* owner = nullptr;
 };
 
 class cAudioBase {

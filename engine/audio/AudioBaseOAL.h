@@ -5,10 +5,14 @@
 // the sample slots, vehicle sounds straight from the loaded bank).
 //
 // Everything runs on the main thread except the two bank loader threads
-// (SoundBanks.h). They post the start of a voice whose sample they loaded;
-// that post, its cancellation by StopVoice and the start itself all happen
-// under the voice lock, so a voice stopped and reused meanwhile never starts
-// the wrong sound.
+// (SoundBanks.h). The resident loader posts the start of a voice whose
+// sample it loaded; that post, its cancellation by StopVoice and the start
+// itself all happen under the banks' voice lock, so a voice stopped and
+// reused meanwhile never starts the wrong sound.
+//
+// A voice's owner is the `definition` word of a sound record (SoundSlot.h),
+// or null for a plain effect: stopping with notification writes the free
+// sound id through it, and the pan reads the record's maximum distance.
 //
 // Without a device or context the engine stays disabled: plays answer
 // kNoVoice and the game runs silent.
@@ -18,9 +22,8 @@
 #include <memory>
 
 #include "engine/audio/AudioBase.h"
+#include "engine/audio/SoundBanks.h"
 
-struct IOSSemaphore;
-class cSoundBanks;
 
 // The OpenAL source of a voice.
 struct sAlSource {
@@ -35,31 +38,7 @@ struct sAlSource {
     uint32_t processed = 0;
 };
 
-// A start the resident loader posts for a voice whose sample it has read;
-// the main thread's Update starts it. Guarded by the voice lock.
-struct sPendingStart {
-    uint8_t pending = 0;
-    uint8_t slot = 0;
-    uint8_t voice = 0;
-    sSoundSlot* owner = nullptr;
-};
-
-// The lock held while a voice starts from a loaded slot: a platform
-// semaphore signalled once. Meets BasicLockable.
-class cVoiceLock {
-public:
-    cVoiceLock();
-    ~cVoiceLock();
-    cVoiceLock(const cVoiceLock&) = delete;
-    cVoiceLock& operator=(const cVoiceLock&) = delete;
-    void lock();
-    void unlock();
-
-private:
-    IOSSemaphore* mSemaphore;
-};
-
-class cAudioBaseOAL final : public cAudioBase {
+class cAudioBaseOAL final : public cAudioBase, public iSampleVoices {
 public:
     // Play modes.
     static constexpr int32_t kModeEffect = 0;
@@ -119,25 +98,21 @@ public:
     // The voice (0-14), kNoVoice when nothing plays, kQueuedNoVoice when a
     // load was queued without a voice or refused.
     int32_t PlaySound(int32_t soundId, int32_t volume, int32_t priority, int32_t loop, int32_t mode, int32_t pan,
-                      int32_t pitchOffset, sSoundSlot* owner);
+                      int32_t pitchOffset, int32_t* owner);
     // A voice for a new sound, stealing a less important or older one;
     // kNoVoice when every candidate is more important.
-    uint8_t AllocateVoice(int32_t priority, const sSoundSlot* owner);
+    uint8_t AllocateVoice(int32_t priority, const int32_t* owner);
     // Starts the voice from a loaded slot (or only marks the slot in use
     // for kNoVoice); true when it started.
-    bool StartVoice(int32_t slot, int32_t voice, sSoundSlot* owner);
+    bool StartVoice(int32_t slot, int32_t voice, int32_t* owner);
     int32_t FindCachedSample(int32_t soundId, int32_t tag) const;
     int32_t FindFreeSlot();
     int32_t EvictSlotForPriority(int32_t priority);
     int32_t FirstFreeSource() const;
 
-    // --- for the resident loader (SoundBanks.cpp) ---
-    cVoiceLock& VoiceLock() { return mVoiceLock; }
-    // The voice waits for its sample in the slot: pending, countdown 10.
-    void MarkVoicePending(uint8_t voice, uint8_t slot, sSoundSlot* owner);
-    // Under the voice lock: the loaded slot's voice starts at the next
-    // Update, with the voice's owner.
-    void PostPendingStart(uint8_t slot, uint8_t voice);
+    // The resident loader's reservation of a voice for a sample it is
+    // asked to load: AllocateVoice, then the voice waits for the slot.
+    uint8_t ReserveVoiceForLoad(uint8_t priority, int32_t* owner, int8_t slot) override;
 
     cSoundBanks& Banks() { return *mBanks; }
     const cSoundBanks& Banks() const { return *mBanks; }
@@ -172,8 +147,6 @@ private:
     void* mContext = nullptr;
     bool mNoDeviceLogged = false;
     std::array<sAlSource, kMaxVoices> mSources{};
-    std::array<sPendingStart, kMaxVoices> mPendingStarts{};
-    cVoiceLock mVoiceLock;
     std::unique_ptr<cSoundBanks> mBanks;
 };
 
