@@ -76,6 +76,9 @@ public:
     // null buffer asks AllocateBankBuffer, which gives none.
     void RegisterBankBuffer(int32_t dataSlot, uint32_t size, uint8_t* buffer);
 
+    // The effects and music volume settings (0-10) from the saved settings
+    // word; the scales follow at the next frame step.
+    void CopyVolumeSettings(uint32_t settingsWord);
     // Every frame: the volume settings from the saved settings word, the
     // sound manager's levels and the category flags of the stream last
     // started; then Update, the scales and the ramps.
@@ -130,7 +133,20 @@ private:
     void CloseDevice();
     void RecycleSource(sAlSource& source);
     void StartPendingVoices();
-    void UnlinkStoppedVoice(sVoice& voice);
+    // The voice's source when a per-voice control may act on it: a voice
+    // index, the engine enabled, the voice counting down, a named source.
+    sAlSource* ControlledSource(int32_t voice);
+    // AL_PITCH for a frequency against the voice's natural rate: 1.0 at a
+    // rate of 0, never below 0.
+    float PitchFor(const sVoice& voice, int32_t frequency) const;
+    // The slot is still requested or being read.
+    bool IsSlotLoading(int32_t slot) const;
+    // A busy voice sounding from the slot is stopped, with notification.
+    void StopVoicesOfSlot(int32_t slot);
+    // Uploads the PCM into the source's first buffer, queues it and sets
+    // looping, gain and pitch 1.0; the caller positions and plays it.
+    void LoadSource(const sAlSource& source, const sSampleView& sample, int32_t pitchOffset, bool loop,
+                    int32_t volume) const;
     // The gain of a volume at the effects scale.
     float EffectsGain(int32_t volume) const;
 
@@ -143,6 +159,7 @@ private:
     bool mStreamCategoryA = false;
     bool mStreamCategoryB = false;
 
+    bool mInitialised = false;
     void* mDevice = nullptr;
     void* mContext = nullptr;
     bool mNoDeviceLogged = false;
