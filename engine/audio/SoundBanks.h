@@ -29,6 +29,7 @@
 #include <span>
 #include <string_view>
 
+class cRomArchive;
 struct IOSSemaphore;
 struct IOSWorkerThread;
 
@@ -164,7 +165,9 @@ public:
 
     static const std::array<sBankRow, kRowCount> kBankTable;
 
-    cSoundBanks();
+    // Banks are read through archive; null means the game's archive. Sample
+    // reads go through the resource manager thread.
+    explicit cSoundBanks(cRomArchive* archive = nullptr);
     // Stops and joins the loader threads if still running.
     ~cSoundBanks();
     cSoundBanks(const cSoundBanks&) = delete;
@@ -208,6 +211,9 @@ public:
     // The size of an index entry of a loaded index table; 0 when none.
     uint32_t IndexEntrySize(int32_t row, int32_t id) const;
     uint32_t IndexCount(int32_t row) const;
+    // The row's loaded index holds the id. The play path asks this before it
+    // chooses a slot, so a bad id evicts nothing.
+    bool HasSound(int32_t row, int32_t id) const;
 
     // Queues the read of a "resbnk" sample into `slot` and reserves a voice
     // for it. The voice, or -1 when none was free (the sample still loads
@@ -234,7 +240,7 @@ public:
     sSampleSlot& Slot(int32_t slot) { return mSlots[static_cast<size_t>(slot)]; }
     const sSampleSlot& Slot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)]; }
     const sBankDataSlot& DataSlot(int32_t dataSlot) const { return mDataSlots[static_cast<size_t>(dataSlot)]; }
-    // Ring entries queued and not yet taken by the loader.
+    // Ring entries queued and not yet served by the loader.
     int32_t QueuedLoads() const;
 
 private:
@@ -279,6 +285,7 @@ private:
     std::atomic<int32_t> mRequestEntry{-1};
     std::atomic<bool> mDisabled{false};
 
+    cRomArchive* mArchive;
     iSampleVoices* mVoices = nullptr;
     IOSSemaphore* mBankSemaphore = nullptr;
     IOSSemaphore* mResidentSemaphore = nullptr;
