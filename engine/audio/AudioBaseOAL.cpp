@@ -37,7 +37,7 @@ void SilenceSource(uint32_t name) {
 
 }  // namespace
 
-cAudioBaseOAL::cAudioBaseOAL() : mBanks(std::make_unique<cSoundBanks>()) {}
+cAudioBaseOAL::cAudioBaseOAL(cRomArchive* archive) : mBanks(std::make_unique<cSoundBanks>(archive)) {}
 
 cAudioBaseOAL::~cAudioBaseOAL() { Shutdown(); }
 

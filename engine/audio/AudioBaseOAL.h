@@ -49,7 +49,8 @@ public:
     // or the load ring was full.
     static constexpr int32_t kQueuedNoVoice = -1;
 
-    cAudioBaseOAL();
+    // Banks are read through archive; null means the game's archive.
+    explicit cAudioBaseOAL(cRomArchive* archive = nullptr);
     ~cAudioBaseOAL() override;
 
     bool Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t freeSoundId,

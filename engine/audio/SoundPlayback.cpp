@@ -67,8 +67,7 @@ int32_t cAudioBaseOAL::PlaySound(int32_t soundId, int32_t volume, int32_t priori
     if (mode != kModeEffect) return kNoVoice;
     // Ids are checked against the effects bank's index before a slot is
     // touched; a bad id plays nothing.
-    if (soundId < 0 || static_cast<uint32_t>(soundId) >= mBanks->IndexCount(cSoundBanks::kResidentRow) ||
-        soundId > std::numeric_limits<int16_t>::max()) {
+    if (!mBanks->HasSound(cSoundBanks::kResidentRow, soundId) || soundId > std::numeric_limits<int16_t>::max()) {
         return kNoVoice;
     }
     const sSampleRequest request{.tag = 0,
