@@ -13,11 +13,7 @@ constexpr int32_t kMaskBits = 32;
 
 bool cAudioBase::Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t freeSoundId,
                       const sBankRow* bankTable) {
-    if (voiceCount < 1 || voiceCount > kMaxVoices || firstRampedVoice < 0 ||
-        firstRampedVoice + voiceCount > kMaskBits) {
-        Trace("Sound: refused %d voices from %d", voiceCount, firstRampedVoice);
-        return false;
-    }
+    if (!AcceptsVoiceLayout(voiceCount, firstRampedVoice)) return false;
     mBankTable = bankTable;
     mVoiceCount = voiceCount;
     mFreeSoundId = freeSoundId;
@@ -28,6 +24,15 @@ bool cAudioBase::Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t free
     LoadResidentIndex();
     Trace("Sound Initialised");
     return true;
+}
+
+bool cAudioBase::AcceptsVoiceLayout(int32_t voiceCount, int32_t firstRampedVoice) {
+    if (voiceCount >= 1 && voiceCount <= kMaxVoices && firstRampedVoice >= 0 &&
+        firstRampedVoice + voiceCount <= kMaskBits) {
+        return true;
+    }
+    Trace("Sound: refused %d voices from %d", voiceCount, firstRampedVoice);
+    return false;
 }
 
 void cAudioBase::Shutdown() {

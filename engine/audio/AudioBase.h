@@ -114,6 +114,9 @@ public:
     static int32_t SampleSize(int32_t sample, int32_t row);
 
 protected:
+    // The voice tables and the usable-voice mask hold that many voices;
+    // a refusal is traced.
+    static bool AcceptsVoiceLayout(int32_t voiceCount, int32_t firstRampedVoice);
     // A voice as Init leaves it.
     static void ResetVoice(sVoice& voice);
     void SetDisabled(bool disabled) { mDisabled.store(disabled, std::memory_order_release); }

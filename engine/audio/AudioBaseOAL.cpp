@@ -48,6 +48,7 @@ cAudioBaseOAL& AudioEngine() {
 
 bool cAudioBaseOAL::Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t freeSoundId,
                          const sBankRow* bankTable) {
+    if (!AcceptsVoiceLayout(voiceCount, firstRampedVoice)) return false;
     // Init again without Shutdown would leave a second pair of loader
     // threads and a second device behind.
     if (mInitialised) Shutdown();

@@ -99,6 +99,10 @@ public:
     // manager computes them from its fades.
     int32_t EffectsLevel() const { return mEffectsLevel; }
     int32_t MusicLevel() const { return mMusicLevel; }
+    void SetLevels(int32_t effectsLevel, int32_t musicLevel) {
+        mEffectsLevel = effectsLevel;
+        mMusicLevel = musicLevel;
+    }
 
 private:
     static constexpr int32_t kFullLevel = 4096;
