@@ -24,8 +24,8 @@ bool EffectsOn() { return SoundManager().EffectsSwitch() != 0; }
 
 // Every plain effect goes through here.
 int32_t PlayPlain(int32_t soundId, int32_t volume, int32_t priority, int32_t loop, int32_t mode, int32_t pan,
-                  int32_t pitchOffset) {
-    gLastRequest = {soundId, volume, priority, loop, pitchOffset};
+                  int32_t pitchOffset, bool scaledByLevel = false) {
+    gLastRequest = {soundId, volume, priority, loop, pitchOffset, scaledByLevel};
     ++gRequestCount;
     if (!EffectsOn()) return cAudioBase::kNoVoice;
     return AudioEngine().PlaySound(soundId, volume, priority, loop, mode, pan, pitchOffset, nullptr);
@@ -44,8 +44,9 @@ int32_t PlaySoundEffect(int32_t soundId, int32_t volume) {
 
 int32_t PlaySoundEffectScaled(int32_t soundId, int32_t volume, int32_t priority, int32_t loop, int32_t pitchOffset,
                               int32_t scaleByLevel) {
-    if (soundId == kLevelScaledSound || scaleByLevel != 0) volume = (volume * SoundManager().EffectsLevel()) >> 12;
-    return PlayPlain(soundId, volume, priority, loop, cAudioBaseOAL::kModeEffect, kCentre, pitchOffset);
+    const bool scaled = soundId == kLevelScaledSound || scaleByLevel != 0;
+    if (scaled) volume = (volume * SoundManager().EffectsLevel()) >> 12;
+    return PlayPlain(soundId, volume, priority, loop, cAudioBaseOAL::kModeEffect, kCentre, pitchOffset, scaled);
 }
 
 void StopSoundEffect(int32_t voice) {

@@ -39,6 +39,8 @@ struct sSoundEffectRequest {
     int32_t priority = 0;
     int32_t loop = 0;
     int32_t pitchOffset = 0;
+    // The volume above is the scaled one.
+    bool scaledByLevel = false;
 };
 const sSoundEffectRequest& LastSoundEffect();
 uint32_t SoundEffectCount();

@@ -118,6 +118,7 @@ TEST_F(SoundEffects, ScaledEffectsFollowTheEffectsLevel) {
         EXPECT_EQ(LastSoundEffect().priority, 4);
         EXPECT_EQ(LastSoundEffect().loop, 1);
         EXPECT_EQ(LastSoundEffect().pitchOffset, 30);
+        EXPECT_EQ(LastSoundEffect().scaledByLevel, c.volume == 50);
     }
 }
 
