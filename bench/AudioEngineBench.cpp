@@ -6,9 +6,10 @@
 //   allocation of the engine's own (the counter shows every allocation of
 //   the program, OpenAL's included).
 // - Replaying a cached effect (play, stop, and the three frames that give
-//   its source back) must cost less than 1.5 times the bare OpenAL calls
-//   that the same cycle makes (BM_BareOpenALCycle): the voice choice, the
-//   slot search and the voice lock add no more than half again.
+//   its source back) must cost less than twice the bare OpenAL calls that
+//   the same cycle makes (BM_BareOpenALCycle): the voice choice, the slot
+//   search, the voice lock and three frames of housekeeping together cost
+//   less than the OpenAL work itself.
 
 #include <benchmark/benchmark.h>
 

@@ -227,7 +227,16 @@ void cAudioBaseOAL::Update() {
         }
     }
 
-    for (int32_t i = 0; i < mVoiceCount; ++i) RecycleSource(mSources[static_cast<size_t>(i)]);
+    bool calledOpenAL = false;
+    for (int32_t i = 0; i < mVoiceCount; ++i) {
+        sAlSource& source = mSources[static_cast<size_t>(i)];
+        if (source.state == sAlSource::kFree) continue;
+        RecycleSource(source);
+        calledOpenAL = true;
+    }
+    // Errors are cleared, not acted on: a failed call leaves the source to
+    // the next state as if it had worked.
+    if (calledOpenAL) alGetError();
 }
 
 void cAudioBaseOAL::RecycleSource(sAlSource& source) {
@@ -269,7 +278,6 @@ void cAudioBaseOAL::RecycleSource(sAlSource& source) {
         default:
             break;
     }
-    alGetError();
 }
 
 void cAudioBaseOAL::UpdateVolumeRamps() {
