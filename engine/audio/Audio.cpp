@@ -1,43 +1,63 @@
 #include "engine/audio/Audio.h"
 
+#include <array>
+
+#include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundManager.h"
 
 namespace {
 
-sAudioUpdateCounts gCounts;
-bool gPaused = false;
+constexpr int32_t kVoices = 15;
+constexpr int32_t kFirstRampedVoice = 1;
+constexpr int32_t kFreeSoundId = 156;
+
+struct sAudioState {
+    bool started = false;
+    bool paused = false;
+    // Receives whole vehicle banks.
+    std::array<uint8_t, SoundBankLayout::kVehicleBankSize> vehicleBank{};
+};
+
+sAudioState& State() {
+    static sAudioState state;
+    return state;
+}
 
 }  // namespace
 
-void StartAudio() {
-    if (gCounts.starts != 0) return;
-    ++gCounts.starts;
+void StartAudio(uint32_t settingsWord) {
+    sAudioState& state = State();
+    if (state.started) return;
+    state.started = true;
+    cAudioBaseOAL& engine = AudioEngine();
+    engine.RegisterBankBuffer(cSoundBanks::kVehicleDataSlot, SoundBankLayout::kVehicleBankSize,
+                              state.vehicleBank.data());
+    engine.Init(kVoices, kFirstRampedVoice, kFreeSoundId, cSoundBanks::kBankTable.data());
+    engine.CopyVolumeSettings(settingsWord);
 }
 
-bool IsAudioStarted() { return gCounts.starts != 0; }
+bool IsAudioStarted() { return State().started; }
 
-void UpdateAudio(double clockSeconds) {
-    gCounts.lastClockSeconds = clockSeconds;
-    ++gCounts.updates;
-    SoundManager().UpdateFrame();
+void StepAudio(uint32_t settingsWord) {
+    // No stream plays yet, so neither stream category is set.
+    AudioEngine().AudioFrameStep(settingsWord, SoundManager().MusicLevel(), SoundManager().EffectsLevel(), false,
+                                 false);
 }
 
-void UpdateSoundEffects() { ++gCounts.soundEffectUpdates; }
-
-void UpdateAudioLate() { ++gCounts.lateUpdates; }
+void UpdateSoundEffects() { SoundManager().UpdateFrame(); }
 
 void PauseAudio() {
-    if (gPaused) return;
-    gPaused = true;
-    ++gCounts.pauses;
+    sAudioState& state = State();
+    if (state.paused) return;
+    state.paused = true;
+    AudioEngine().Suspend();
 }
 
 void ResumeAudio() {
-    if (!gPaused) return;
-    gPaused = false;
-    ++gCounts.resumes;
+    sAudioState& state = State();
+    if (!state.paused) return;
+    state.paused = false;
+    AudioEngine().Resume();
 }
 
-bool IsAudioPaused() { return gPaused; }
-
-const sAudioUpdateCounts& AudioUpdateCounts() { return gCounts; }
+bool IsAudioPaused() { return State().paused; }

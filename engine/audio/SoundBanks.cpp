@@ -359,6 +359,8 @@ void cSoundBanks::FinishLoads() {
     for (int32_t i = 0; i < kSlotCount; ++i) {
         // The flag is consumed even when a posted start already took the
         // slot, so it cannot pass a later load of the slot as finished.
+        // Read first: the frame step runs this every frame, and a locked
+        // exchange on each of the twelve flags costs more than the rest.
         std::atomic<uint8_t>& done = mLoadDone[static_cast<size_t>(i)];
         if (done.load(std::memory_order_acquire) == 0 || done.exchange(0, std::memory_order_acq_rel) == 0) continue;
         std::atomic<int32_t>& state = mSlots[static_cast<size_t>(i)].state;

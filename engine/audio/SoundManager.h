@@ -92,7 +92,23 @@ public:
     // Every process step: the cool-downs run down.
     void UpdateFrame();
 
+    // While 0 no plain effect plays; starts 1.
+    int32_t EffectsSwitch() const { return mEffectsSwitch; }
+    void SetEffectsSwitch(int32_t value) { mEffectsSwitch = value; }
+    // The levels the audio engine's frame step takes (4.12); full until the
+    // manager computes them from its fades.
+    int32_t EffectsLevel() const { return mEffectsLevel; }
+    int32_t MusicLevel() const { return mMusicLevel; }
+    void SetLevels(int32_t effectsLevel, int32_t musicLevel) {
+        mEffectsLevel = effectsLevel;
+        mMusicLevel = musicLevel;
+    }
+
 private:
+    static constexpr int32_t kFullLevel = 4096;
+    int32_t mEffectsSwitch = 1;
+    int32_t mEffectsLevel = kFullLevel;
+    int32_t mMusicLevel = kFullLevel;
     int32_t mPainCooldown = 0;
     sWantedChange mLastWantedChange;
     uint32_t mWantedChanges = 0;

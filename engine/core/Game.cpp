@@ -25,6 +25,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/RunwayPlane.h"
+#include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/TrackTrain.h"
@@ -247,7 +248,7 @@ bool cGame::Init(std::string& error) {
     ResetPropStatics();
 
     SeedRandomStreams(0);
-    StartAudio();
+    StartAudio(SavedSettingsWord());
 
     if (!Require(LoadPakIndex(ResourceManager(), kResourceHeapSize, &error), "game.pak", error)) return false;
     if (!Require(LoadFixedResourceIds(ResourceManager()), "game.pak (fixed resource ids)", error)) return false;
@@ -520,8 +521,8 @@ void RunRenderStep() {
 }
 
 void cGame::Process() {
-    NoteStep("UpdateAudio");
-    UpdateAudio(GetClockSeconds());
+    NoteStep("AudioFrameStep");
+    StepAudio(SavedSettingsWord());
     NoteStep("UpdateFreeze");
     UpdateFreeze();
     NoteStep("SaveGameUpdate");

@@ -1,5 +1,7 @@
 #include "engine/core/SaveGame.h"
 
+#include "engine/foundation/ByteOrder.h"
+
 namespace {
 
 sSaveGame gSaveGame{};
@@ -11,3 +13,11 @@ sSaveGame& SaveGameRecord() { return gSaveGame; }
 uint8_t* GetSaveCodeData() { return gSaveGame.Code(); }
 uint8_t* GetSaveStatsData() { return gSaveGame.Stats(); }
 uint8_t* GetSaveScriptData() { return gSaveGame.Script(); }
+
+uint32_t SavedSettingsWord() {
+    return ReadLittleEndian32(GetSaveCodeData() + (savegame::kSettings - kSaveCodeOffset));
+}
+
+int32_t SavedRadioStation() {
+    return static_cast<int32_t>(ReadLittleEndian32(GetSaveCodeData() + (savegame::kRadioStation - kSaveCodeOffset)));
+}

@@ -75,6 +75,8 @@ constexpr uint32_t kRadioStation = 464;  // int32, 0-12
 constexpr uint32_t kPdaTheme = 468;  // int32, 0-2
 
 // Bits of the settings word.
+constexpr uint32_t kSettingMusicVolumeShift = 3;  // 4 bits, 0-10
+constexpr uint32_t kSettingEffectsVolumeShift = 7;  // 4 bits, 0-10
 constexpr uint32_t kSettingPlayerSwitch = 1u << 17;
 constexpr uint32_t kSettingAutoSaveSlot = 1u << 25;
 constexpr uint32_t kSettingAutoSaveOn = 1u << 26;
@@ -92,3 +94,8 @@ sSaveGame& SaveGameRecord();
 uint8_t* GetSaveCodeData();
 uint8_t* GetSaveStatsData();
 uint8_t* GetSaveScriptData();
+
+// The code section's settings word (the volume settings among its bits) and
+// radio station setting (0 none, k the dial position k - 1).
+uint32_t SavedSettingsWord();
+int32_t SavedRadioStation();

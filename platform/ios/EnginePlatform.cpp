@@ -21,6 +21,7 @@ struct sShellState {
     bool phoneIdiom = true;
     uint32_t defaultFramebuffer = 0;
     uint32_t defaultColorRenderbuffer = 0;
+    void* gameALDevice = nullptr;
     void* gameALContext = nullptr;
     void* currentALContext = nullptr;
     bool idleTimerWanted = true;
@@ -126,6 +127,13 @@ void SetOpenALContext(void* context) {
 }
 
 void* GetOpenALContext() { return Shell().currentALContext; }
+
+void SetAudioContextForInterruptions(void* device, void* context) {
+    Shell().gameALDevice = device;
+    SetOpenALContext(context);
+}
+
+void* GetAudioDeviceForInterruptions() { return Shell().gameALDevice; }
 
 void ClearCurrentALContext() {
     Shell().currentALContext = nullptr;

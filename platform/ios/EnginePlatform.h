@@ -56,6 +56,12 @@ void SetOpenALContext(void* context);
 // The current context: null while the application is in the background or
 // an audio interruption is on.
 void* GetOpenALContext();
+// The audio engine hands the shell its OpenAL device and context (both
+// null at its shutdown): the context becomes the game's context that the
+// background and interruption handling below detach and restore.
+void SetAudioContextForInterruptions(void* device, void* context);
+// The device last handed over; null when none.
+void* GetAudioDeviceForInterruptions();
 // The shell drops the current context on entering the background or when
 // an interruption begins, and restores the game's context afterwards; both
 // make OpenAL's current context follow.

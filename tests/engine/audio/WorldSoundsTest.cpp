@@ -6,10 +6,8 @@
 
 #include <cstdint>
 #include <iterator>
-#include <utility>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/AudioBase.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/RandomStreams.h"
 
@@ -80,7 +78,7 @@ TEST_F(WorldSounds, PainCriesShareOneCooldownThatTheFrameUpdateRunsDown) {
     // Another ped within the cool-down stays silent, until it has run out.
     for (int32_t frame = 0; frame < cooldown; ++frame) {
         EXPECT_FALSE(SoundManager().PlayPainCry(5)) << frame;
-        UpdateAudio(0.0);
+        UpdateSoundEffects();
     }
     EXPECT_TRUE(SoundManager().PlayPainCry(5));
     EXPECT_EQ(WorldSoundCount(eWorldSound::kPainCry), 2u);
@@ -144,22 +142,13 @@ TEST_F(WorldSounds, DeathStopsTheEntitysSoundsThenCriesAndFallsByTheGround) {
     }
 }
 
-TEST_F(WorldSounds, EntityLoopsSpraysSurfacesAndSampleSizes) {
+TEST_F(WorldSounds, EntityLoopsSpraysAndSurfaces) {
     StartLoopSound(3);
     PlaySpraySound(8);
     SoundManager().PlaySurfaceSound(6, 11);
     EXPECT_EQ(LastWorldSound(eWorldSound::kLoop).soundEntity, 3);
     EXPECT_EQ(LastWorldSound(eWorldSound::kSpray).soundEntity, 8);
     EXPECT_EQ(LastWorldSound(eWorldSound::kSurface).extra, 11);
-
-    cAudioBase::SetSampleSize(406, 1, 22050);
-    EXPECT_EQ(cAudioBase::SampleSize(406, 1), 22050);
-    EXPECT_EQ(cAudioBase::SampleSize(405, 1), 0);
-    for (const auto& [sample, row] : {std::pair{-1, 0}, {cAudioBase::kSampleCount, 0}, {406, 2}, {406, -1}}) {
-        cAudioBase::SetSampleSize(sample, row, 5);
-        EXPECT_EQ(cAudioBase::SampleSize(sample, row), 0);
-    }
-    cAudioBase::SetSampleSize(406, 1, 0);
 }
 
 }  // namespace

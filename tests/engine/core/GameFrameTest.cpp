@@ -240,7 +240,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     EXPECT_TRUE(Game().IsDebugLinePending());
     const std::vector<std::string> expected = {
         // process
-        "UpdateAudio", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
+        "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchPoints", "UpdateSoundEffects", "Update2D", "PdaUpdate",
         "UpdateSequences", "UpdateWeapons", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdateProps", "UpdateCarGenerators",

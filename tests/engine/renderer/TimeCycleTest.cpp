@@ -873,9 +873,9 @@ TEST_F(TimeCycleStormTest, RunsThroughItsStatesWithFlashesAndThunder) {
         EXPECT_EQ(log.thunders[i].soundId, 815 + soundByFrame[log.thunderFrames[i]]);
         EXPECT_EQ(log.thunders[i].volume, 129 - delay);
         EXPECT_EQ(log.thunders[i].priority, 4);
-        EXPECT_EQ(log.thunders[i].options[0], 2);
-        EXPECT_EQ(log.thunders[i].options[1], 0);
-        EXPECT_EQ(log.thunders[i].options[2], 1);
+        EXPECT_EQ(log.thunders[i].loop, 2);
+        EXPECT_EQ(log.thunders[i].pitchOffset, 0);
+        EXPECT_TRUE(log.thunders[i].scaledByLevel);
     }
 
     // Fading: from 3686 at its start +13 a frame until past 4095, then back

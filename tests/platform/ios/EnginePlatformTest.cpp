@@ -191,6 +191,24 @@ TEST_F(EnginePlatform, OpenALContextIsDroppedAndRestoredByTheShell) {
     EXPECT_EQ(GetOpenALContext(), nullptr);
 }
 
+TEST_F(EnginePlatform, TheAudioEnginesContextIsTheOneTheShellDetachesAndRestores) {
+    int device = 0;  // only its address is used, as a device handle
+    SetAudioContextForInterruptions(&device, &gAudioContext);
+    EXPECT_EQ(GetAudioDeviceForInterruptions(), &device);
+    EXPECT_EQ(GetOpenALContext(), &gAudioContext);
+    ClearCurrentALContext();  // an interruption begins
+    EXPECT_EQ(GetOpenALContext(), nullptr);
+    RestoreCurrentALContext();  // and ends
+    EXPECT_EQ(GetOpenALContext(), &gAudioContext);
+
+    // The engine shuts down: nothing is left to restore.
+    SetAudioContextForInterruptions(nullptr, nullptr);
+    EXPECT_EQ(GetAudioDeviceForInterruptions(), nullptr);
+    ClearCurrentALContext();
+    RestoreCurrentALContext();
+    EXPECT_EQ(GetOpenALContext(), nullptr);
+}
+
 TEST_F(EnginePlatform, IdleTimerTakesChangesWhileAContextIsCurrent) {
     EXPECT_TRUE(IdleTimerWanted());
     SetOpenALContext(&gAudioContext);
