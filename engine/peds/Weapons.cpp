@@ -1,14 +1,14 @@
 #include "engine/peds/Weapons.h"
 
 #include "engine/core/Entity.h"
+#include "engine/foundation/Trace.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponEffects.h"
 
 namespace {
 
 cPool gWeapons;
-uint32_t gStaticsResets = 0;
-uint32_t gUpdates = 0;
 int32_t gLastDrawn = kNoPlayerWeapon;
 uint32_t gDraws = 0;
 
@@ -18,13 +18,26 @@ cPool& WeaponPool() { return gWeapons; }
 
 void CreateWeaponPool() { gWeapons.Create("weapons", kWeaponPoolCount, kWeaponElementSize); }
 
-void ResetWeaponStatics() { ++gStaticsResets; }
+void* cWeapon::operator new(std::size_t size) noexcept {
+    if (size > gWeapons.Unit()) FatalError("a weapon of %zu bytes does not fit a weapons element", size);
+    return gWeapons.Alloc();
+}
 
-uint32_t WeaponStaticsResets() { return gStaticsResets; }
+void cWeapon::operator delete(void* element) noexcept {
+    if (element != nullptr) gWeapons.Free(element);
+}
 
-void UpdateWeapons() { ++gUpdates; }
+void cWeapon::Update(cPed&) {}
 
-uint32_t WeaponUpdates() { return gUpdates; }
+void cWeapon::PlayEmptySound(cPed&) {}
+
+void cWeapon::SetState(int32_t state, int32_t timer) {
+    mState = state;
+    mEvents |= 1u << state;
+    if (timer != 0) mTimer = timer;
+}
+
+void cWeapon::EndCoolDown() {}
 
 int32_t QueryPlayerWeapon(int32_t playerIndex) {
     const cPlayer* player = PlayerTable().Get(playerIndex);
@@ -34,6 +47,7 @@ int32_t QueryPlayerWeapon(int32_t playerIndex) {
 void DrawPlayerWeapon(int32_t value) {
     gLastDrawn = value;
     ++gDraws;
+    DrawTracers();
 }
 
 int32_t LastDrawnPlayerWeapon() { return gLastDrawn; }

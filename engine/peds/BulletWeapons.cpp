@@ -1,0 +1,1 @@
+#include "engine/peds/BulletWeapons.h"
