@@ -453,7 +453,7 @@ TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     context.extinguish = 1;
     mPed->ProcessControls(context, 4000);
     const cWeaponInventory& weapons = mPed->GetWeaponInventory();
-    EXPECT_EQ(weapons.GetWeaponStatus(weapons.CurrentMainSlot()).state, 4);
+    EXPECT_EQ(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup)->GetState(), cWeapon::kStateReloading);
     EXPECT_TRUE(mPed->IsNearPlayerCandidate());
     EXPECT_FALSE(mPed->IsOnFire());
     EXPECT_TRUE(fire->IsDying());
@@ -574,7 +574,7 @@ TEST_F(PedAimTest, AWeaponThatCannotFireWithdrawsTheFire) {
     ASSERT_EQ(mPed->GiveWeapon(kPistol, 1, false), 1);
     mPed->GetWeaponInventory().SelectWeapon(kPistol);
     sWeaponControl control;
-    mPed->GetWeaponInventory().UseWeapon(kMainGroup, control);
+    mPed->GetWeaponInventory().UseWeapon(*mPed, kMainGroup, control);
     ASSERT_EQ(Ammo(), 0);
     ASSERT_EQ(mPed->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
     sProcessContext context(3);
