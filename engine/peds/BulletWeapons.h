@@ -40,6 +40,9 @@ protected:
     cBulletBasedWeapon() = default;
     int32_t MaxAmmo() const;
     int32_t ClipSize() const;
+    // The use: consumeOne takes the cartridge with ConsumeCartridges (1)
+    // in place of the clip rule.
+    void UseWith(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control, bool consumeOne);
 
 private:
     int16_t mAmmo = 0;

@@ -1,10 +1,12 @@
 #include "engine/peds/Weapons.h"
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponEffects.h"
+#include "engine/peds/WeaponInfo.h"
 
 namespace {
 
@@ -27,17 +29,74 @@ void cWeapon::operator delete(void* element) noexcept {
     if (element != nullptr) gWeapons.Free(element);
 }
 
-void cWeapon::Update(cPed&) {}
-
-void cWeapon::PlayEmptySound(cPed&) {}
-
 void cWeapon::SetState(int32_t state, int32_t timer) {
     mState = state;
     mEvents |= 1u << state;
-    if (timer != 0) mTimer = timer;
+    if (timer != 0) {
+        mTimer = timer;
+        return;
+    }
+    const sWeaponInfo& info = GetWeaponInfo(GetWeaponType());
+    switch (state) {
+        case kStateFired:
+        case kStateCooling: mTimer = info.fireInterval; break;
+        case kStatePreReload: mTimer = kPreReloadTime; break;
+        case kStateReloading: mTimer = info.reloadTime; break;
+        case kStateEmptyPause: mTimer = kEmptyPauseTime; break;
+        default: break;
+    }
 }
 
-void cWeapon::EndCoolDown() {}
+bool cWeapon::CountDown() {
+    mTimer -= kTimerStep;
+    return mTimer > 0;
+}
+
+void cWeapon::Update(cPed& ped) {
+    // The weapon's own per-update work (a delayed blow) runs first.
+    Tick(ped);
+    switch (mState) {
+        case kStateFired:
+            SetState(kStateCooling);
+            mTimer -= kTimerStep;
+            if (mTimer > 0) return;
+            EndCoolDown();
+            return;
+        case kStateCooling:
+            if (CountDown()) return;
+            EndCoolDown();
+            return;
+        case kStatePreReload:
+            if (CountDown()) return;
+            PlayReloadSound(ped);
+            SetState(kStateReloading);
+            return;
+        case kStateReloading:
+            if (CountDown()) return;
+            SetState(kStateReady);
+            FillClip();
+            return;
+        case kStateEmptyPause:
+            if (CountDown()) return;
+            SetState(kStateReady);
+            return;
+        default: return;
+    }
+}
+
+void cWeapon::EndCoolDown() {
+    if (GetClipCount() != 0) {
+        SetState(kStateReady);
+    } else {
+        SetState(kStatePreReload, kPreReloadTime);
+    }
+}
+
+void cWeapon::PlayEmptySound(cPed& ped) { PlayWeaponSound(ped, kEmptySound); }
+
+int32_t PlayWeaponSound(const cEntity& entity, const sWeaponSound& sound) {
+    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration, 0, false, nullptr, 0);
+}
 
 int32_t QueryPlayerWeapon(int32_t playerIndex) {
     const cPlayer* player = PlayerTable().Get(playerIndex);

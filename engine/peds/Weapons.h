@@ -26,6 +26,17 @@ cPool& WeaponPool();
 // Once, from the game's pool table.
 void CreateWeaponPool();
 
+class cEntity;
+
+// A sound a weapon plays on its carrier's sound record.
+struct sWeaponSound {
+    uint16_t id = 0;
+    int32_t volume = 0;
+    int32_t duration = 0;
+};
+// The slot of the carrier's sound record that took it; -1 for none.
+int32_t PlayWeaponSound(const cEntity& carrier, const sWeaponSound& sound);
+
 class cWeapon {
 public:
     enum eState : int32_t {
@@ -41,6 +52,7 @@ public:
     static constexpr int32_t kPreReloadTime = 4;
     static constexpr int32_t kEmptyPauseTime = 50;
     static constexpr int32_t kUnlimitedAmmo = -1;
+    static constexpr sWeaponSound kEmptySound{99, 35, 1000};
 
     // Weapons are taken from the "weapons" pool (null when it is exhausted)
     // and go back to it when deleted. The inventory's own fist is embedded
@@ -93,6 +105,9 @@ protected:
     void EndCoolDown();
 
 private:
+    // Lowers the timer one update; true while it is still running.
+    bool CountDown();
+
     int32_t mTimer = 0;
     int32_t mState = kStateReady;
     uint32_t mEvents = 0;
