@@ -21,14 +21,15 @@ void cLaunchedWeapon::Use(cPed& ped, cWeaponInventory&, sWeaponControl& control)
 }
 
 void cLaunchedWeapon::AddAmmo(int32_t count) {
-    const int32_t maximum = GetWeaponInfo(GetWeaponType()).maxAmmo;
-    if (count < 0 || maximum < 0 || mAmmo < 0) {
+    if (count < 0) {
         mAmmo = kUnlimitedAmmo;
         return;
     }
-    mAmmo = static_cast<int16_t>(std::min(mAmmo + count, maximum));
+    // Types without ammunition have a maximum of -1 and so stay unlimited.
+    const int32_t ammo = std::min(mAmmo + count, GetWeaponInfo(GetWeaponType()).maxAmmo);
+    mAmmo = static_cast<int16_t>(std::max(ammo, kUnlimitedAmmo));
 }
 
-cVehicleBomb::cVehicleBomb(cVehicle& vehicle) { mVehicle.Assign(&vehicle); }
+cVehicleBomb::cVehicleBomb(cVehicle& vehicle) : cLaunchedWeapon(kUnlimitedAmmo) { mVehicle.Assign(&vehicle); }
 
 cVehicle* cVehicleBomb::GetVehicle() const { return mVehicle.Get<cVehicle>(); }

@@ -17,16 +17,17 @@ class cLaunchedWeapon : public cWeapon {
 public:
     void Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
     // A negative count makes the ammunition unlimited; otherwise it is added
-    // and cut to the type's maximum. Types without ammunition stay unlimited.
+    // and cut to the type's maximum, never below -1.
     void AddAmmo(int32_t count) override;
     int32_t GetAmmo() const override { return mAmmo; }
     void PlayFireSound(cPed& /*ped*/) override {}
 
 protected:
-    cLaunchedWeapon() = default;
+    // A weapon carries no ammunition until some is added.
+    explicit cLaunchedWeapon(int16_t ammo = 0) : mAmmo(ammo) {}
 
 private:
-    int16_t mAmmo = 0;
+    int16_t mAmmo;
 };
 
 template <int32_t Type>
@@ -44,7 +45,7 @@ using cFlashBangLauncher = tLaunchedWeapon<22>;
 using cMineLauncher = tLaunchedWeapon<23>;
 using cObjectThrowerWeapon = tLaunchedWeapon<24>;
 
-// Bound to the vehicle it will blow up.
+// Bound to the vehicle it will blow up; it needs no ammunition.
 class cVehicleBomb final : public cLaunchedWeapon {
 public:
     explicit cVehicleBomb(cVehicle& vehicle);
