@@ -118,12 +118,13 @@ bool cWeaponInventory::CreateWeapon(int32_t slot, int32_t type, int32_t ammo) {
         if (cWeapon* held = GetWeaponInSlot(slot)) held->AddAmmo(ammo);
         return true;
     }
-    // Types 25-27 are made through their own routes or not at all.
-    if (type < 1 || type > kObjectThrower) return true;
+    // Types 25-27 are made through their own routes or not at all; slot 0
+    // is the fist's alone.
+    if (type < 1 || type > kObjectThrower || slot == 0) return true;
     cWeapon* weapon = NewWeapon(type);
     if (weapon == nullptr) return false;
     // A slot still held would leak its weapon.
-    if (slot != 0) DeleteWeapon(slot);
+    DeleteWeapon(slot);
     mSlots[static_cast<size_t>(slot)] = weapon;
     weapon->AddAmmo(ammo);
     return true;

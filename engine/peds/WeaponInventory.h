@@ -51,8 +51,9 @@ public:
     // Slot 9, replacing what is there, and selected. 0 when the pool is full.
     int32_t GiveObjectThrower(int32_t ammo);
     int32_t GiveVehicleBomb(cVehicle& vehicle);
-    // Types 1-24 into an empty slot (type 0 only adds ammunition to the
-    // fist); false when nothing could be made.
+    // Types 1-24 into a slot 1-10 (a weapon still there goes back to the
+    // pool first); type 0 only adds ammunition to the slot's weapon; other
+    // types make nothing. False only when the weapons pool is full.
     bool CreateWeapon(int32_t slot, int32_t type, int32_t ammo);
     // With reselect, a current weapon removed makes its group step back.
     void RemoveWeapon(int32_t slot, bool reselect);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/SaveGame.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/WeaponControl.h"
@@ -231,6 +233,48 @@ TEST_F(WeaponInventoryTest, VehicleModeTakesTheSeatWeaponAndGivesTheWalkingOneBa
     Weapons().RemoveWeapon(SlotOf(kAk47), false);
     Weapons().SetVehicleMode(0, control, true);
     EXPECT_EQ(Weapons().GetCurrentWeaponType(), kPistol);
+}
+
+TEST_F(WeaponInventoryTest, AScriptedSceneForcesTheSeatWeaponInHand) {
+    const struct {
+        const char* what;
+        std::vector<sGift> held;
+        int32_t inHand;
+    } cases[] = {
+        {"the submachine gun first", {{kPistol, 17}, {kUzi, 50}, {kAk47, 30}}, kUzi},
+        {"else the pistol", {{kPistol, 17}, {kAk47, 30}}, kPistol},
+        {"else the fist", {{kAk47, 30}}, cWeaponInventory::kFist},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Weapons().Reset();
+        GiveAll(c.held);
+        Weapons().ClearChanged();
+        Weapons().ForceDriveByWeapon();
+        EXPECT_EQ(Weapons().GetCurrentWeaponType(), c.inHand);
+        EXPECT_TRUE(Weapons().IsChanged());
+    }
+    // In vehicle mode a pistol in hand stays.
+    Weapons().Reset();
+    GiveAll({{kPistol, 17}, {kUzi, 50}});
+    Weapons().SetVehicleMode(1, sWeaponControl{}, false);
+    Weapons().SelectWeapon(kPistol);
+    Weapons().ForceDriveByWeapon();
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), kPistol);
+}
+
+TEST_F(WeaponInventoryTest, TheAutoSwitchFollowsTheSavedSetting) {
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    const uint32_t saved = ReadLittleEndian32(settings);
+    for (const bool switchOn : {true, false}) {
+        SCOPED_TRACE(switchOn);
+        WriteLittleEndian32(settings, switchOn ? savegame::kSettingAimSwitch : 0u);
+        Weapons().SetAutoSwitchSuppressed(true, true);
+        Weapons().ApplyAutoSwitchSetting();
+        EXPECT_EQ(Weapons().IsAutoSwitchSuppressed(kMain), !switchOn);
+        EXPECT_FALSE(Weapons().IsAutoSwitchSuppressed(kExtra));
+    }
+    WriteLittleEndian32(settings, saved);
 }
 
 TEST_F(WeaponInventoryTest, MainCyclingSkipsEmptyAndDrySlotsAndWraps) {
