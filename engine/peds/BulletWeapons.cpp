@@ -374,7 +374,9 @@ void cBulletBasedWeapon::MakeReady() {
 void cBulletBasedWeapon::AddAmmo(int32_t count) {
     if (count < 0) {
         mAmmo = kUnlimitedAmmo;
-    } else {
+    } else if (mAmmo != kUnlimitedAmmo) {
+        // Unlimited ammunition stays unlimited: added to, -1 would become a
+        // count that runs out.
         const int32_t max = MaxAmmo();
         int32_t ammo = mAmmo + count;
         if (ammo > max) ammo = max;
