@@ -84,7 +84,8 @@ protected:
     cTargetCar* PlaceCar(const sFixedVector& position, int32_t typeId = 45) {
         cTargetCar* car = Place<cTargetCar>(position, typeId);
         car->SetRadius(Units(2.0));
-        car->SetHalfExtents({Units(1.0), Units(2.0), Units(1.0)});
+        // Tall enough for a ped's shots, 2.0 above the ground.
+        car->SetHalfExtents({Units(1.0), Units(2.0), Units(2.5)});
         return car;
     }
 
