@@ -50,6 +50,13 @@ class WeaponWorldTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
+        // The origin may lie on a cell's edge: the cells around it too.
+        const sSectorCell centre = WorldToSector(0, 0);
+        for (int32_t column = centre.column - 1; column <= centre.column + 1; ++column) {
+            for (int32_t row = centre.row - 1; row <= centre.row + 1; ++row) {
+                SectorGrid().MakeResident(MakeSectorCell(column, row));
+            }
+        }
         CreateWeaponPool();
         ResetWeaponEffects();
         ResetExplosionRequests();
