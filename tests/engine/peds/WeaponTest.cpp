@@ -210,4 +210,28 @@ TEST_F(WeaponStateTest, WeaponsComeFromTheWeaponsPoolAndGoBack) {
     for (cWeapon* weapon : all) delete weapon;
 }
 
+TEST_F(WeaponStateTest, TheTriggerRaisesEdgesOnChangesAndADeadPedLetsGo) {
+    sWeaponControl control;
+    control.SetTrigger(true);
+    EXPECT_EQ(control.pressed, 1);
+    EXPECT_EQ(control.held, 1);
+    control.UpdateTriggerEdges(*mShooter);
+    EXPECT_EQ(control.pressed, 0);
+    control.SetTrigger(true);
+    EXPECT_EQ(control.pressed, 0) << "no change, no edge";
+    EXPECT_EQ(control.held, 1);
+    control.SetTrigger(false);
+    EXPECT_EQ(control.released, 1);
+    EXPECT_EQ(control.held, 0);
+    control.UpdateTriggerEdges(*mShooter);
+    EXPECT_EQ(control.released, 0);
+
+    control.SetTrigger(true);
+    control.UpdateTriggerEdges(*mShooter);
+    ASSERT_TRUE(mShooter->Kill());
+    control.UpdateTriggerEdges(*mShooter);
+    EXPECT_EQ(control.held, 0);
+    EXPECT_EQ(control.released, 1);
+}
+
 }  // namespace
