@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/audio/AudioBase.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/WorldSounds.h"
 #include "engine/peds/MeleeWeapons.h"
@@ -222,6 +223,38 @@ TEST_F(MeleeWeaponTest, TheChainsawSawsAVictimUntilTheTriggerIsReleased) {
     EXPECT_EQ(victim->damages[2].reaction, 1);
     EXPECT_FALSE(victim->IsBeingSawn());
     EXPECT_EQ(saw.SawCount(), 0);
+}
+
+TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
+    cAudioBase::SetSampleSize(405, 0, 1000);
+    cAudioBase::SetSampleSize(406, 0, 2000);
+    auto& saw = static_cast<cChainsaw&>(Arm(*mShooter, kChainsaw));
+    const uint16_t voice = mShooter->SoundSlot();
+    saw.Update(*mShooter);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 33) << "idling";
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 100);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 1000 + 300);
+
+    // The swing starts the engine at full level: no running sound until it
+    // has fallen to 126, 32 a frame.
+    saw.Use(*mShooter, Inventory(), mControl);
+    const uint32_t before = SoundManager().EntitySoundCount();
+    saw.Update(*mShooter);
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 31) << "starting";
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
+
+    // Held on: the running sound, louder as the level falls.
+    for (int32_t frame = 0; frame < 6; ++frame) {
+        Rest(saw, *mShooter);
+        saw.Use(*mShooter, Inventory(), mControl);
+        saw.Update(*mShooter);
+    }
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 30) << "running";
+    EXPECT_GT(SoundManager().LastEntitySound().volume, 0);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 2000);
+    cAudioBase::SetSampleSize(405, 0, 0);
+    cAudioBase::SetSampleSize(406, 0, 0);
 }
 
 TEST_F(MeleeWeaponTest, ClubsFloorWeakVictimsAndKnockRidersOffBikes) {
