@@ -100,6 +100,14 @@ constexpr std::array<sGunTraits, kLastGunType + 1> kGuns = [] {
 
 const sGunTraits& GunTraits(int32_t type) { return kGuns[static_cast<size_t>(type)]; }
 
+// Null for the types of other families, which bring their own sounds (their
+// rows are empty).
+const sGunTraits* FindGunTraits(int32_t type) {
+    if (type < 0 || type > kLastGunType) return nullptr;
+    const sGunTraits& traits = kGuns[static_cast<size_t>(type)];
+    return traits.fire.duration != 0 ? &traits : nullptr;
+}
+
 sFixedVector ToFixed(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
 sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -436,6 +444,14 @@ void cBulletBasedWeapon::GetVehicleMuzzlePosition(sFixedVector& origin, int32_t 
     }
 }
 
+void cBulletBasedWeapon::PlayFireSound(cPed& ped) {
+    if (const sGunTraits* traits = FindGunTraits(GetWeaponType())) PlayWeaponSound(ped, traits->fire);
+}
+
+void cBulletBasedWeapon::PlayReloadSound(cPed& ped) {
+    if (const sGunTraits* traits = FindGunTraits(GetWeaponType())) PlayWeaponSound(ped, traits->reload);
+}
+
 void cBulletBasedWeapon::GetAimDirection(cPed& ped, sFixedVector& direction) {
     if (!IsPlayerTypeId(ped.GetTypeId())) return;
     const cEntity* target = ped.GetSensorCone().GetTarget();
@@ -486,9 +502,6 @@ void cSingleShotWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponCont
     FireBullet(MakeShot(*this, ped, inventory, control, AimedShot(*this, ped, traits.fromSeat), traits));
 }
 
-void cSingleShotWeapon::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cSingleShotWeapon::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
 
 void cDualPistol::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     cSingleShotWeapon::Fire(ped, inventory, control);
@@ -517,9 +530,6 @@ void cShotgunWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl
     FireBullet(shot);
 }
 
-void cShotgunWeapon::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cShotgunWeapon::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
 
 void cMinigun::Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     if (mSpin < kSpinFiring) {
@@ -539,16 +549,10 @@ void cMinigun::Update(cPed& ped) {
     cBulletBasedWeapon::Update(ped);
 }
 
-void cMinigun::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
-    const sGunTraits& traits = GunTraits(kMinigunType);
-    FireBullet(MakeShot(*this, ped, inventory, control, AimedShot(*this, ped, traits.fromSeat), traits));
-}
-
-void cMinigun::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(kMinigunType).fire); }
 
 void cMinigun::PlayReloadSound(cPed& ped) {
     mSpin = 0;
-    PlayWeaponSound(ped, GunTraits(kMinigunType).reload);
+    cSingleShotWeapon::PlayReloadSound(ped);
 }
 
 namespace {
@@ -610,9 +614,6 @@ void cSniperRifle::Fire(cPed& ped, cWeaponInventory& /*inventory*/, sWeaponContr
     }
 }
 
-void cSniperRifle::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cSniperRifle::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
 
 // ===== The bullet shot =====
 
