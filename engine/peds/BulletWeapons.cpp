@@ -125,7 +125,9 @@ sFixedVector Normalised(const sFixedVector& v) {
     return out;
 }
 
-int32_t Length(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
+int32_t Length(const sFixedVector& v) {
+    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
+}
 
 // The direction's x and y turned by angle.
 sFixedVector Rotated2D(const sFixedVector& v, int32_t cosine, int32_t sine) {
@@ -180,7 +182,7 @@ cEntity* AttachedParent(const cEntity& entity) {
 }
 
 class cBulletScanVisitor final : public cSectorEntityVisitor {
-public:
+   public:
     explicit cBulletScanVisitor(const sBulletScan& scan)
         : mScan(scan),
           mReach(scan.range + kBeyondRange),
@@ -202,7 +204,7 @@ public:
     cEntity* Best() const { return mBest; }
     int64_t BestDistanceSquared() const { return mBestDistance; }
 
-private:
+   private:
     // The geometric and identity tests every candidate must pass.
     bool Passes(cEntity& entity, int64_t& distanceSquared) const {
         const sFixedVector& origin = mScan.origin;
@@ -333,8 +335,7 @@ void cBulletBasedWeapon::Use(cPed& ped, cWeaponInventory& inventory, sWeaponCont
     UseWith(ped, inventory, control, false);
 }
 
-void cBulletBasedWeapon::UseWith(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control,
-                                 bool consumeOne) {
+void cBulletBasedWeapon::UseWith(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control, bool consumeOne) {
     if (GetState() != kStateReady) return;
     if (control.blank != 0) {
         SetState(kStateFired);
@@ -432,15 +433,21 @@ void cBulletBasedWeapon::GetVehicleMuzzlePosition(sFixedVector& origin, int32_t 
     const int64_t across = DotProduct(local, right) >> kFixedShift;
     const int64_t along = DotProduct(local, forward) >> kFixedShift;
     switch (side) {
-        case 0: origin = Add(origin, Scaled(right, -half.x - across)); break;
-        case 2: origin = Add(origin, Scaled(right, half.x - across)); break;
+        case 0:
+            origin = Add(origin, Scaled(right, -half.x - across));
+            break;
+        case 2:
+            origin = Add(origin, Scaled(right, half.x - across));
+            break;
         case 1:
             origin = Add(origin, Scaled(forward, half.y - along));
             // Outside the middle half of the width the shot starts a unit
             // nearer the centre line.
-            if (std::abs(across) > half.x / 2) origin = Add(origin, Scaled(right, across > 0 ? -kSideCentreStep : kSideCentreStep));
+            if (std::abs(across) > half.x / 2)
+                origin = Add(origin, Scaled(right, across > 0 ? -kSideCentreStep : kSideCentreStep));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -502,7 +509,6 @@ void cSingleShotWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponCont
     FireBullet(MakeShot(*this, ped, inventory, control, AimedShot(*this, ped, traits.fromSeat), traits));
 }
 
-
 void cDualPistol::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     cSingleShotWeapon::Fire(ped, inventory, control);
     ++mShots;
@@ -530,7 +536,6 @@ void cShotgunWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl
     FireBullet(shot);
 }
 
-
 void cMinigun::Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     if (mSpin < kSpinFiring) {
         mSpin = static_cast<int8_t>(mSpin + 2);
@@ -549,7 +554,6 @@ void cMinigun::Update(cPed& ped) {
     cBulletBasedWeapon::Update(ped);
 }
 
-
 void cMinigun::PlayReloadSound(cPed& ped) {
     mSpin = 0;
     cSingleShotWeapon::PlayReloadSound(ped);
@@ -560,7 +564,7 @@ namespace {
 // The entities near the sniper's aim point, in the order the grid hands
 // them over.
 class cSniperCandidates final : public cSectorEntityVisitor {
-public:
+   public:
     cSniperCandidates() { includeScriptOwned = true; }
 
     bool Visit(cEntity& entity) override {
@@ -569,7 +573,7 @@ public:
     }
     std::span<cEntity* const> Found() const { return {mFound.data(), static_cast<size_t>(mCount)}; }
 
-private:
+   private:
     std::array<cEntity*, kSniperMaxCandidates> mFound{};
     int32_t mCount = 0;
 };
@@ -613,7 +617,6 @@ void cSniperRifle::Fire(cPed& ped, cWeaponInventory& /*inventory*/, sWeaponContr
         return;
     }
 }
-
 
 // ===== The bullet shot =====
 

@@ -27,7 +27,7 @@ constexpr int32_t kChainsaw = 4;
 
 // Every sight line is blocked.
 class cBlindWorld : public cCollisionWorld {
-public:
+   public:
     bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector&, const sFixedVector&,
                                  uint32_t flags) override {
         query.Clear();
@@ -39,7 +39,7 @@ public:
 };
 
 class MeleeWeaponTest : public WeaponWorldTest {
-protected:
+   protected:
     void TearDown() override {
         SetCollisionWorld(nullptr);
         WeaponWorldTest::TearDown();
@@ -64,7 +64,9 @@ protected:
         ASSERT_EQ(weapon.GetState(), cWeapon::kStateReady);
     }
 
-    void Swing(cPed& attacker, int32_t type) { Arm(attacker, type).Use(attacker, attacker.GetWeaponInventory(), mControl); }
+    void Swing(cPed& attacker, int32_t type) {
+        Arm(attacker, type).Use(attacker, attacker.GetWeaponInventory(), mControl);
+    }
 };
 
 TEST_F(MeleeWeaponTest, ABlowHitsEveryPedInReachAndInFront) {
