@@ -100,6 +100,14 @@ constexpr std::array<sGunTraits, kLastGunType + 1> kGuns = [] {
 
 const sGunTraits& GunTraits(int32_t type) { return kGuns[static_cast<size_t>(type)]; }
 
+// Null for the types of other families, which bring their own sounds (their
+// rows are empty).
+const sGunTraits* FindGunTraits(int32_t type) {
+    if (type < 0 || type > kLastGunType) return nullptr;
+    const sGunTraits& traits = kGuns[static_cast<size_t>(type)];
+    return traits.fire.duration != 0 ? &traits : nullptr;
+}
+
 sFixedVector ToFixed(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
 sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -117,7 +125,9 @@ sFixedVector Normalised(const sFixedVector& v) {
     return out;
 }
 
-int32_t Length(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
+int32_t Length(const sFixedVector& v) {
+    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
+}
 
 // The direction's x and y turned by angle.
 sFixedVector Rotated2D(const sFixedVector& v, int32_t cosine, int32_t sine) {
@@ -172,7 +182,7 @@ cEntity* AttachedParent(const cEntity& entity) {
 }
 
 class cBulletScanVisitor final : public cSectorEntityVisitor {
-public:
+   public:
     explicit cBulletScanVisitor(const sBulletScan& scan)
         : mScan(scan),
           mReach(scan.range + kBeyondRange),
@@ -194,7 +204,7 @@ public:
     cEntity* Best() const { return mBest; }
     int64_t BestDistanceSquared() const { return mBestDistance; }
 
-private:
+   private:
     // The geometric and identity tests every candidate must pass.
     bool Passes(cEntity& entity, int64_t& distanceSquared) const {
         const sFixedVector& origin = mScan.origin;
@@ -325,8 +335,7 @@ void cBulletBasedWeapon::Use(cPed& ped, cWeaponInventory& inventory, sWeaponCont
     UseWith(ped, inventory, control, false);
 }
 
-void cBulletBasedWeapon::UseWith(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control,
-                                 bool consumeOne) {
+void cBulletBasedWeapon::UseWith(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control, bool consumeOne) {
     if (GetState() != kStateReady) return;
     if (control.blank != 0) {
         SetState(kStateFired);
@@ -374,7 +383,9 @@ void cBulletBasedWeapon::MakeReady() {
 void cBulletBasedWeapon::AddAmmo(int32_t count) {
     if (count < 0) {
         mAmmo = kUnlimitedAmmo;
-    } else {
+    } else if (mAmmo != kUnlimitedAmmo) {
+        // Unlimited ammunition stays unlimited: added to, -1 would become a
+        // count that runs out.
         const int32_t max = MaxAmmo();
         int32_t ammo = mAmmo + count;
         if (ammo > max) ammo = max;
@@ -422,16 +433,30 @@ void cBulletBasedWeapon::GetVehicleMuzzlePosition(sFixedVector& origin, int32_t 
     const int64_t across = DotProduct(local, right) >> kFixedShift;
     const int64_t along = DotProduct(local, forward) >> kFixedShift;
     switch (side) {
-        case 0: origin = Add(origin, Scaled(right, -half.x - across)); break;
-        case 2: origin = Add(origin, Scaled(right, half.x - across)); break;
+        case 0:
+            origin = Add(origin, Scaled(right, -half.x - across));
+            break;
+        case 2:
+            origin = Add(origin, Scaled(right, half.x - across));
+            break;
         case 1:
             origin = Add(origin, Scaled(forward, half.y - along));
             // Outside the middle half of the width the shot starts a unit
             // nearer the centre line.
-            if (std::abs(across) > half.x / 2) origin = Add(origin, Scaled(right, across > 0 ? -kSideCentreStep : kSideCentreStep));
+            if (std::abs(across) > half.x / 2)
+                origin = Add(origin, Scaled(right, across > 0 ? -kSideCentreStep : kSideCentreStep));
             break;
-        default: break;
+        default:
+            break;
     }
+}
+
+void cBulletBasedWeapon::PlayFireSound(cPed& ped) {
+    if (const sGunTraits* traits = FindGunTraits(GetWeaponType())) PlayWeaponSound(ped, traits->fire);
+}
+
+void cBulletBasedWeapon::PlayReloadSound(cPed& ped) {
+    if (const sGunTraits* traits = FindGunTraits(GetWeaponType())) PlayWeaponSound(ped, traits->reload);
 }
 
 void cBulletBasedWeapon::GetAimDirection(cPed& ped, sFixedVector& direction) {
@@ -484,10 +509,6 @@ void cSingleShotWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponCont
     FireBullet(MakeShot(*this, ped, inventory, control, AimedShot(*this, ped, traits.fromSeat), traits));
 }
 
-void cSingleShotWeapon::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cSingleShotWeapon::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
-
 void cDualPistol::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     cSingleShotWeapon::Fire(ped, inventory, control);
     ++mShots;
@@ -515,10 +536,6 @@ void cShotgunWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl
     FireBullet(shot);
 }
 
-void cShotgunWeapon::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cShotgunWeapon::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
-
 void cMinigun::Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
     if (mSpin < kSpinFiring) {
         mSpin = static_cast<int8_t>(mSpin + 2);
@@ -537,16 +554,9 @@ void cMinigun::Update(cPed& ped) {
     cBulletBasedWeapon::Update(ped);
 }
 
-void cMinigun::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) {
-    const sGunTraits& traits = GunTraits(kMinigunType);
-    FireBullet(MakeShot(*this, ped, inventory, control, AimedShot(*this, ped, traits.fromSeat), traits));
-}
-
-void cMinigun::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(kMinigunType).fire); }
-
 void cMinigun::PlayReloadSound(cPed& ped) {
     mSpin = 0;
-    PlayWeaponSound(ped, GunTraits(kMinigunType).reload);
+    cSingleShotWeapon::PlayReloadSound(ped);
 }
 
 namespace {
@@ -554,7 +564,7 @@ namespace {
 // The entities near the sniper's aim point, in the order the grid hands
 // them over.
 class cSniperCandidates final : public cSectorEntityVisitor {
-public:
+   public:
     cSniperCandidates() { includeScriptOwned = true; }
 
     bool Visit(cEntity& entity) override {
@@ -563,7 +573,7 @@ public:
     }
     std::span<cEntity* const> Found() const { return {mFound.data(), static_cast<size_t>(mCount)}; }
 
-private:
+   private:
     std::array<cEntity*, kSniperMaxCandidates> mFound{};
     int32_t mCount = 0;
 };
@@ -607,10 +617,6 @@ void cSniperRifle::Fire(cPed& ped, cWeaponInventory& /*inventory*/, sWeaponContr
         return;
     }
 }
-
-void cSniperRifle::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).fire); }
-
-void cSniperRifle::PlayReloadSound(cPed& ped) { PlayWeaponSound(ped, GunTraits(GetWeaponType()).reload); }
 
 // ===== The bullet shot =====
 

@@ -25,6 +25,9 @@ public:
     void GetMuzzlePosition(sFixedVector& origin, const sFixedVector& direction) override;
     void GetVehicleMuzzlePosition(sFixedVector& origin, int32_t side, uint16_t heading, const sFixedVector& direction,
                                   cVehicle& vehicle) override;
+    // The gun's own shot and reload sounds, by its type.
+    void PlayFireSound(cPed& ped) override;
+    void PlayReloadSound(cPed& ped) override;
 
     // One shot, after its cartridge was taken.
     virtual void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) = 0;
@@ -49,28 +52,36 @@ private:
     uint8_t mClip = 0;
 };
 
-// A single-bullet gun: the pistols, the submachine guns and the rifles.
-// Its own traits (origin, tracer, flash, explosion, sounds) come from its
+// A single-bullet gun: the pistols, the submachine guns, the rifles and
+// the minigun. Its traits (origin, tracer, flash, explosion) come from its
 // type's row.
 class cSingleShotWeapon : public cBulletBasedWeapon {
 public:
     void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
-    void PlayFireSound(cPed& ped) override;
-    void PlayReloadSound(cPed& ped) override;
 };
 
-template <int32_t Type>
-class tSingleShotWeapon final : public cSingleShotWeapon {
+// Three pellets: the facing and the facing turned 5 degrees either way.
+class cShotgunWeapon : public cBulletBasedWeapon {
+public:
+    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
+};
+
+// A gun of one type that shoots as its family does.
+template <class Family, int32_t Type>
+class tGun final : public Family {
 public:
     int32_t GetWeaponType() const override { return Type; }
 };
 
-using cPistol = tSingleShotWeapon<5>;
-using cDesertEagle = tSingleShotWeapon<7>;
-using cUzi = tSingleShotWeapon<8>;
-using cMp5 = tSingleShotWeapon<9>;
-using cAK47 = tSingleShotWeapon<13>;
-using cColt = tSingleShotWeapon<14>;
+using cPistol = tGun<cSingleShotWeapon, 5>;
+using cDesertEagle = tGun<cSingleShotWeapon, 7>;
+using cUzi = tGun<cSingleShotWeapon, 8>;
+using cMp5 = tGun<cSingleShotWeapon, 9>;
+using cAK47 = tGun<cSingleShotWeapon, 13>;
+using cColt = tGun<cSingleShotWeapon, 14>;
+using cShotgun = tGun<cShotgunWeapon, 10>;
+using cSawnOffShotgun = tGun<cShotgunWeapon, 11>;
+using cDoubleBarreledShotgun = tGun<cShotgunWeapon, 12>;
 
 // Fires from the right hand after an odd number of shots, from the left
 // after an even one.
@@ -85,34 +96,14 @@ private:
     uint8_t mShots = 0;
 };
 
-// Three pellets: the facing and the facing turned 5 degrees either way.
-class cShotgunWeapon : public cBulletBasedWeapon {
-public:
-    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
-    void PlayFireSound(cPed& ped) override;
-    void PlayReloadSound(cPed& ped) override;
-};
-
-template <int32_t Type>
-class tShotgunWeapon final : public cShotgunWeapon {
-public:
-    int32_t GetWeaponType() const override { return Type; }
-};
-
-using cShotgun = tShotgunWeapon<10>;
-using cSawnOffShotgun = tShotgunWeapon<11>;
-using cDoubleBarreledShotgun = tShotgunWeapon<12>;
-
 // Fires nothing until its spin is up; the spin runs down between uses.
-class cMinigun final : public cBulletBasedWeapon {
+class cMinigun final : public cSingleShotWeapon {
 public:
     static constexpr int8_t kSpinFiring = 9;
 
     int32_t GetWeaponType() const override { return 15; }
     void Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
     void Update(cPed& ped) override;
-    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
-    void PlayFireSound(cPed& ped) override;
     void PlayReloadSound(cPed& ped) override;
     int8_t Spin() const { return mSpin; }
 
@@ -126,8 +117,6 @@ class cSniperRifle final : public cBulletBasedWeapon {
 public:
     int32_t GetWeaponType() const override { return 18; }
     void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
-    void PlayFireSound(cPed& ped) override;
-    void PlayReloadSound(cPed& ped) override;
 };
 
 // ===== The bullet shot =====

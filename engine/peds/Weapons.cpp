@@ -2,8 +2,8 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
-#include "engine/foundation/Trace.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/WeaponInfo.h"
@@ -39,11 +39,20 @@ void cWeapon::SetState(int32_t state, int32_t timer) {
     const sWeaponInfo& info = GetWeaponInfo(GetWeaponType());
     switch (state) {
         case kStateFired:
-        case kStateCooling: mTimer = info.fireInterval; break;
-        case kStatePreReload: mTimer = kPreReloadTime; break;
-        case kStateReloading: mTimer = info.reloadTime; break;
-        case kStateEmptyPause: mTimer = kEmptyPauseTime; break;
-        default: break;
+        case kStateCooling:
+            mTimer = info.fireInterval;
+            break;
+        case kStatePreReload:
+            mTimer = kPreReloadTime;
+            break;
+        case kStateReloading:
+            mTimer = info.reloadTime;
+            break;
+        case kStateEmptyPause:
+            mTimer = kEmptyPauseTime;
+            break;
+        default:
+            break;
     }
 }
 
@@ -80,7 +89,8 @@ void cWeapon::Update(cPed& ped) {
             if (CountDown()) return;
             SetState(kStateReady);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -95,7 +105,8 @@ void cWeapon::EndCoolDown() {
 void cWeapon::PlayEmptySound(cPed& ped) { PlayWeaponSound(ped, kEmptySound); }
 
 int32_t PlayWeaponSound(const cEntity& entity, const sWeaponSound& sound) {
-    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration, 0, false, nullptr, 0);
+    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration, 0, false, nullptr,
+                                          0);
 }
 
 int32_t QueryPlayerWeapon(int32_t playerIndex) {
