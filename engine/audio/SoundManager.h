@@ -13,6 +13,8 @@
 struct sEntitySoundSlot {
     int32_t rate = 0;
     uint8_t volume = 0;
+    // How long the sound runs, in sample units.
+    int32_t length = 0;
 };
 
 // An entity sound as it was asked for.

@@ -171,7 +171,7 @@ void CheatFullArmour(int32_t player) {
 void CheatToggleExplosiveShots(int32_t player) {
     cPlayer* object = PlayerTable().Get(player);
     if (object == nullptr) return;
-    object->SetExplosiveShotSwitch(object->ExplosiveShotSwitch() != 0 ? 0 : 1);
+    object->GetWeaponInventory().ToggleExplosiveShots();
 }
 
 void CheatAddCash(int32_t player) {

@@ -50,6 +50,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PoliceSightings.h"
 #include "engine/peds/PopulationInfo.h"
+#include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
@@ -318,7 +319,7 @@ bool cGame::Init(std::string& error) {
     mPauseBlocked = 0;
 
     for (int32_t i = 0; i < kTouchPointCount; ++i) ClearTouchPoint(TouchPoint(i));
-    ResetWeaponStatics();
+    ResetWeaponEffects();
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
@@ -443,7 +444,7 @@ void cGame::Shutdown() {
     ClearPickups();
     ObjectGroups().Clear();
     ResetVehicleTables();
-    ResetWeaponStatics();
+    ResetWeaponEffects();
     WaterCannons().ResetAll();
     ClearPedDrawList();
     EntityAttachments().Clear();
@@ -602,8 +603,8 @@ void cGame::ProcessWorld() {
     }
     NoteStep("UpdateSequences");
     UpdateSequences();
-    NoteStep("UpdateWeapons");
-    UpdateWeapons();
+    NoteStep("UpdateWeaponEffects");
+    UpdateWeaponEffects();
     NoteStep("UpdateVehicles");
     UpdateVehicles();
     AdvanceScriptFrameCounter();

@@ -325,7 +325,7 @@ uint32_t cGameStats::GetFavouriteWeapon() const {
     for (uint32_t type = 1; type < stats::kWeaponTypes; ++type) {
         if (Read16(stats::kWeaponHits + 2 * type) > Read16(stats::kWeaponHits + 2 * best)) best = type;
     }
-    return GetWeaponInfo(static_cast<int32_t>(best)).nameTextId;
+    return static_cast<uint32_t>(GetWeaponInfo(static_cast<int32_t>(best)).textId);
 }
 
 // ---------------------------------------------------------------------------

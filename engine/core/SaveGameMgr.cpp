@@ -399,7 +399,7 @@ void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
     const uint8_t control = bytes[kControlByte];
     player.SetControlBytes((control >> 1) & 0xF, (control >> 5) & 1);
     player.SetPadSwitch((settings & kSettingPadSwitch) != 0);
-    player.SetAimSwitch((settings & kSettingAimSwitch) == 0, 0);
+    player.GetWeaponInventory().SetAutoSwitchSuppressed((settings & kSettingAimSwitch) == 0, false);
 }
 
 void cSaveGameMgr::CaptureFromGame() {

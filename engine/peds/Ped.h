@@ -455,6 +455,9 @@ public:
     void SetMissedTarget(cEntity* target);
     cEntity* GetMissedTarget() const { return mMissedTarget.Get<cEntity>(); }
     uint32_t GetMissedTargetTimer() const { return mMissedTargetTimer; }
+    // Marked while a chainsaw cuts into the ped.
+    bool IsBeingSawn() const { return mBeingSawn != 0; }
+    void SetBeingSawn(bool on) { mBeingSawn = on ? 1 : 0; }
     // The weapon control's wide-collision flag.
     void SetWideCollision(bool value) { mWeaponControl.wideCollision = value ? 1 : 0; }
     bool HasWideCollision() const { return mWeaponControl.wideCollision != 0; }
@@ -631,6 +634,7 @@ private:
     sShortVector mGroundNormal{};
     sShortVector mAimDirection{};
     uint32_t mMissedTargetTimer = 0;
+    uint8_t mBeingSawn = 0;
     uint32_t mSavedCollisionMask = 0;
     uint64_t mPedFlags = 0;
     uint32_t mDefaultPalettes[2] = {0, 0};

@@ -108,9 +108,10 @@ struct sWeaponPoseState {
     bool blowStarts;
 };
 
-sWeaponPoseState PoseStateOf(const cWeaponInventory::sWeaponStatus& status, bool blank) {
-    const int32_t s = status.state;
-    const auto bit = [&status](int32_t n) { return (status.events & (1u << n)) != 0; };
+// A slot without a weapon poses as a ready one.
+sWeaponPoseState PoseStateOf(const cWeapon* weapon, bool blank) {
+    const int32_t s = weapon != nullptr ? weapon->GetState() : cWeapon::kStateReady;
+    const auto bit = [weapon](int32_t n) { return weapon != nullptr && weapon->HasEntered(n); };
     sWeaponPoseState pose{};
     pose.blank = blank;
     pose.busy = s == 1 || s == 2 || bit(1) || bit(2);
@@ -185,15 +186,13 @@ int32_t PoseOf(int32_t type, const sWeaponPoseState& w, bool moving, bool& resta
 
 bool cPed::SelectWeaponPose(uint16_t& upper, uint16_t& /*lower*/, bool& restart, bool& sync) {
     const cWeaponInventory& weapons = GetWeaponInventory();
-    int32_t mainType = weapons.GetCurrentWeaponType();
-    // An empty hand is the fist.
-    if (mainType == cWeaponInventory::kNoWeapon) mainType = kFist;
+    const int32_t mainType = weapons.GetCurrentWeaponType();
     const int32_t extraSlot = weapons.CurrentExtraSlot();
     // The player's ped answers its own type id.
     const bool player = GetTypeId() != kTypeId;
 
     if (!player && mainType == kFist && weapons.GetWeaponTypeInSlot(extraSlot) == kHeldObjectWeapon) {
-        const sWeaponPoseState held = PoseStateOf(weapons.GetWeaponStatus(extraSlot), false);
+        const sWeaponPoseState held = PoseStateOf(weapons.GetWeaponInSlot(extraSlot), false);
         upper = AnimId(kAnimHoldObject);
         if (held.busy) SetPedFlag(kFlagCarriesObject, false);
         if (held.reloading && mUpperSprite.finished != 0) SetPedFlag(kFlagCarriesObject, true);
@@ -201,7 +200,7 @@ bool cPed::SelectWeaponPose(uint16_t& upper, uint16_t& /*lower*/, bool& restart,
         return restart;
     }
 
-    const sWeaponPoseState w = PoseStateOf(weapons.GetWeaponStatus(weapons.CurrentMainSlot()), mWeaponControl.blank != 0);
+    const sWeaponPoseState w = PoseStateOf(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup), mWeaponControl.blank != 0);
     if (mainType == kFist) {
         // Between blows (or a blank) the fist keeps the pose and counts on;
         // during a blow one of the idle poses plays, picked anew as the blow
@@ -388,7 +387,7 @@ void cPed::AnimateOnFoot(sProcessContext& context) {
     }
 
     const int32_t mainType = mWeapons.GetCurrentWeaponType();
-    if ((mPedFlags & kFlagFacesAim) != 0 && context.headingActive != 0 && WeaponSpeedFactor(mainType, true) != 0) {
+    if ((mPedFlags & kFlagFacesAim) != 0 && context.headingActive != 0 && GetWeaponInfo(mainType).altSpeedFactor != 0) {
         const auto a = static_cast<int16_t>(context.requestedHeading + HeadingOf(mAimDirection));
         const bool right = a >= kStrafeFrom && a <= kStrafeTo;
         const bool left = a >= -kStrafeTo && a <= -kStrafeFrom;
@@ -478,8 +477,7 @@ void cPed::AnimateInVehicle(sProcessContext&) {
 void cPed::AimFromVehicle() {
     const cEntity* vehicle = GetVehicle();
     if (vehicle == nullptr || !mWeapons.HasDriveByWeapon(false)) return;
-    const cWeaponInventory::sWeaponStatus status = mWeapons.GetWeaponStatus(mWeapons.CurrentMainSlot());
-    if (!PoseStateOf(status, false).busy) return;
+    if (!PoseStateOf(mWeapons.GetGroupWeapon(cWeaponInventory::kMainGroup), false).busy) return;
     const auto a = static_cast<int16_t>(HeadingOf(vehicle->GetForward()) + HeadingOf(mAimDirection));
     const int32_t n = a > kAimAside ? kAnimAimRight : a < -kAimAside ? kAnimAimLeft : kAnimAimAhead;
     PlayUpper(AnimId(n), 0);
@@ -507,7 +505,7 @@ void cPed::DrawUpperPart(const sFixedVector& position, const sShortVector& axis,
 }
 
 void cPed::Render(const cBaseCam&) {
-    mWeapons.RenderEffects();
+    mWeapons.DrawWeaponEffect(*this);
     if (!cSimpleMover::IsCollidable()) return;
     cEntity* vehicle = GetVehicle();
     const auto* seat = dynamic_cast<const cVehicle*>(vehicle);

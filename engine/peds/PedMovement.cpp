@@ -258,7 +258,9 @@ int32_t cPed::GetMoveSpeed(const sProcessContext& context) const {
     // The player's faster walk comes with the player's flags; none yet.
     int64_t base = kBaseStep;
     if (mMovementStyle != 2 && mMovementStyle != 4) {
-        base = base * WeaponSpeedFactor(mWeapons.GetCurrentWeaponType(), context.aim != 0) >> kFixedShift;
+        const sWeaponInfo& weapon = GetWeaponInfo(mWeapons.GetCurrentWeaponType());
+        // Aiming is the ped's alternate movement mode.
+        base = base * (context.aim != 0 ? weapon.altSpeedFactor : weapon.speedFactor) >> kFixedShift;
     }
     int64_t v = 0;
     if (IsInWater()) {

@@ -676,7 +676,7 @@ bool cPed::ShotDecision(sWeaponControl& control, int32_t group) {
 void cPed::FireMainWeapon(sWeaponControl& control) {
     if (IsInWater()) return;
     const bool wasReloading = mWeapons.IsReloading(cWeaponInventory::kMainGroup);
-    if (!mWeapons.UseWeapon(cWeaponInventory::kMainGroup, control)) PostPedEvent(kPedEventOutOfAmmo);
+    if (!mWeapons.UseWeapon(*this, cWeaponInventory::kMainGroup, control)) PostPedEvent(kPedEventOutOfAmmo);
     const bool reloading = mWeapons.IsReloading(cWeaponInventory::kMainGroup);
     PostPedEvent(reloading && !wasReloading ? kPedEventReloadStarted : kPedEventFired);
 }
@@ -688,7 +688,7 @@ void cPed::FireExtraWeapon(sWeaponControl& control) {
         mWeapons.GetGroupWeaponType(cWeaponInventory::kExtraGroup) == kWaterlessExtraType) {
         return;
     }
-    const bool ammoLeft = mWeapons.UseWeapon(cWeaponInventory::kExtraGroup, control);
+    const bool ammoLeft = mWeapons.UseWeapon(*this, cWeaponInventory::kExtraGroup, control);
     PostPedEvent(kPedEventFired);
     if (!ammoLeft) PostPedEvent(kPedEventOutOfAmmo);
 }

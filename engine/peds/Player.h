@@ -303,17 +303,6 @@ public:
     // the player.
     int32_t TaskLock() const { return mTaskLock; }
     void SetTaskLock(int32_t lock) { mTaskLock = lock; }
-    // The weapon inventory's aiming switch and its second value, kept here
-    // until the inventory holds them.
-    void SetAimSwitch(bool on, int32_t value) {
-        mAimSwitch = on ? 1 : 0;
-        mAimValue = value;
-    }
-    uint8_t AimSwitch() const { return mAimSwitch; }
-    // The byte the explosive cheat inverts; it moves into the inventory with
-    // the weapon objects.
-    uint8_t ExplosiveShotSwitch() const { return mExplosiveShotSwitch; }
-    void SetExplosiveShotSwitch(uint8_t value) { mExplosiveShotSwitch = value; }
     // The notice the player's listener gets when a cheat switched auto-save
     // off; counted until the listener word for it is known.
     void NoteAutoSaveSwitchedOff() { ++mAutoSaveOffNotices; }
@@ -465,9 +454,6 @@ private:
     uint8_t mControlSwitch = 0;
     uint8_t mPadSwitch = 0;
     int32_t mTaskLock = -1;
-    uint8_t mExplosiveShotSwitch = 0;
-    uint8_t mAimSwitch = 0;
-    int32_t mAimValue = 0;
     uint32_t mAutoSaveOffNotices = 0;
 
     // --- controls, camera and aiming ---

@@ -1,5 +1,7 @@
 #include "engine/peds/WeaponControl.h"
 
+#include "engine/peds/Ped.h"
+
 void sWeaponControl::SetTrigger(bool isHeld) {
     const uint8_t now = isHeld ? 1 : 0;
     if (now == held) return;
@@ -11,7 +13,12 @@ void sWeaponControl::SetTrigger(bool isHeld) {
     held = now;
 }
 
-void sWeaponControl::UpdateTriggerEdges(const cPed&) {
+void sWeaponControl::UpdateTriggerEdges(const cPed& ped) {
     released = 0;
     pressed = 0;
+    // Only the living fire: a dead ped's held trigger is released.
+    if (held != 0 && !ped.IsAlive()) {
+        held = 0;
+        released = 1;
+    }
 }

@@ -34,8 +34,7 @@ struct sWeaponControl {
 
     // A change of the held state raises pressed or released.
     void SetTrigger(bool isHeld);
-    // The end of the ped's frame: this frame's edges are spent. (Turning a
-    // held trigger into a release once the ped may no longer fire comes
-    // with the weapons.)
+    // The end of the ped's frame: this frame's edges are spent, and a dead
+    // ped lets go of a held trigger (a release next frame).
     void UpdateTriggerEdges(const cPed& ped);
 };

@@ -2,151 +2,206 @@
 
 #include <algorithm>
 
+#include "engine/core/SaveGame.h"
+#include "engine/foundation/ByteOrder.h"
+#include "engine/peds/BulletWeapons.h"
+#include "engine/peds/LaunchedWeapons.h"
+#include "engine/peds/MeleeWeapons.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
+#include "gui/hud/HudWeaponSelect.h"
+#include "gui/pda/Pda.h"
 
 namespace {
 
 constexpr int32_t kMainSlots = cWeaponInventory::kFirstExtraSlot;
-// The types that a weapon class is made for; 25..27 come through their own
-// routes or not at all.
-constexpr int32_t kLastMadeType = cWeaponInventory::kObjectThrower;
 constexpr int32_t kDetonatorSlot = 9;
-constexpr int32_t kLastGivenType = 27;
 // The slots of the weapons a ped may fire from a seat, in the order asked.
 constexpr int32_t kDriveBySlot = 4;
 constexpr int32_t kDriveBySlotAlt = 2;
-// A put-away weapon sits in the reloading state.
-constexpr int32_t kHolsteredState = 4;
 
-bool IsGivenType(int32_t type) { return type >= 0 && type <= kLastGivenType; }
+int32_t SlotOf(int32_t type) { return GetWeaponInfo(type).inventorySlot & 0xFF; }
+int32_t ClipSizeOf(int32_t type) { return GetWeaponInfo(type).clipSize & 0xFF; }
 
 // Slots 2-5: pistols, shotguns, submachine guns and rifles, where a better
 // weapon of the class takes a lesser one's ammunition.
 bool IsFirearmClassSlot(int32_t slot) { return slot >= 2 && slot <= 5; }
 
 // The pistol and submachine-gun slots, the weapons used from a seat.
-bool IsSeatSlot(int32_t slot) { return slot == 2 || slot == 4; }
+bool IsSeatSlot(int32_t slot) { return slot == kDriveBySlotAlt || slot == kDriveBySlot; }
+
+// The extra group cycles 0, 8, 9, 0; slot 10 is only ever reached by
+// selecting its type and steps on as 9 does.
+int32_t NextExtraSlot(int32_t slot) {
+    if (slot == 0) return cWeaponInventory::kFirstExtraSlot;
+    return slot == cWeaponInventory::kFirstExtraSlot ? kDetonatorSlot : 0;
+}
+int32_t PreviousExtraSlot(int32_t slot) {
+    if (slot == 0) return kDetonatorSlot;
+    return slot == kDetonatorSlot ? cWeaponInventory::kFirstExtraSlot : 0;
+}
+
+// The factory: the class of a type 1-24, in an element of the "weapons"
+// pool. Null when the pool has no element left.
+cWeapon* NewWeapon(int32_t type) {
+    switch (type) {
+        case 1: return new cNiteStick();
+        case 2: return new cBaseballBat();
+        case 3: return new cSword();
+        case 4: return new cChainsaw();
+        case 5: return new cPistol();
+        case 6: return new cDualPistol();
+        case 7: return new cDesertEagle();
+        case 8: return new cUzi();
+        case 9: return new cMp5();
+        case 10: return new cShotgun();
+        case 11: return new cSawnOffShotgun();
+        case 12: return new cDoubleBarreledShotgun();
+        case 13: return new cAK47();
+        case 14: return new cColt();
+        case 15: return new cMinigun();
+        case 16: return new cFlameThrower();
+        case 17: return new cRocketLauncher();
+        case 18: return new cSniperRifle();
+        case 19: return new cTazer();
+        case 20: return new cGrenadeLauncher();
+        case 21: return new cMolotovLauncher();
+        case 22: return new cFlashBangLauncher();
+        case 23: return new cMineLauncher();
+        case 24: return new cObjectThrowerWeapon();
+        default: return nullptr;
+    }
+}
 
 }  // namespace
 
-cWeaponInventory::cWeaponInventory(cPed& owner) : mOwner(&owner) { Reset(); }
+cWeaponInventory::cWeaponInventory(cPed& owner) : mOwner(&owner) {
+    mSlots[0] = &mFist;
+    Reset();
+}
 
 cWeaponInventory::~cWeaponInventory() { Reset(); }
 
 void cWeaponInventory::Reset() {
     mVehicleMode = 0;
-    for (int32_t slot = 1; slot < kSlotCount; ++slot) mSlots[static_cast<size_t>(slot)] = sSlot{};
-    mSlots[0] = {kFist, kUnlimitedAmmo, {}};
+    for (int32_t slot = 1; slot < kSlotCount; ++slot) DeleteWeapon(slot);
+    mSlots[0] = &mFist;
     mCurrentMainSlot = 0;
     mCurrentExtraSlot = 0;
     mChanged = 1;
     mAccuracyModifier = 0;
     mOnFootSlot = 0;
     mVehicleSlot = 0;
-    mReloading[0] = mReloading[1] = 0;
-    // With only the fist left, selecting it and stepping back lands on it.
-}
-
-int32_t cWeaponInventory::GetWeaponTypeInSlot(int32_t slot) const {
-    return slot >= 0 && slot < kSlotCount ? mSlots[static_cast<size_t>(slot)].type : kNoWeapon;
-}
-
-int32_t cWeaponInventory::GetAmmoInSlot(int32_t slot) const {
-    return slot >= 0 && slot < kSlotCount ? mSlots[static_cast<size_t>(slot)].ammo : 0;
-}
-
-bool cWeaponInventory::HasWeapon(int32_t type) const {
-    return std::any_of(mSlots.begin(), mSlots.end(), [type](const sSlot& slot) { return slot.type == type; });
-}
-
-void cWeaponInventory::AddAmmo(sSlot& slot, int32_t ammo) {
-    const int32_t maximum = GetWeaponInfo(slot.type).maxAmmo;
-    // Weapons without ammunition, and unlimited ammunition, stay unlimited.
-    if (maximum < 0 || ammo < 0 || slot.ammo < 0) {
-        slot.ammo = kUnlimitedAmmo;
-        return;
+    if (mSelectionLocked == 0) {
+        SelectWeapon(kFist);
+        SelectPreviousWeapon(kMainGroup);
+        if (GetCurrentWeaponType() == kRocketLauncher) SelectPreviousWeapon(kMainGroup);
     }
-    slot.ammo = std::min(slot.ammo + ammo, maximum);
+    mExplosiveShots = 0;
+    mFiredThisFrame = 0;
 }
 
-void cWeaponInventory::CreateWeapon(int32_t slot, int32_t type, int32_t ammo) {
+// ===== Giving and removing =====
+
+void cWeaponInventory::DeleteWeapon(int32_t slot) {
+    cWeapon*& held = mSlots[static_cast<size_t>(slot)];
+    if (held != &mFist) delete held;
+    held = nullptr;
+}
+
+bool cWeaponInventory::CreateWeapon(int32_t slot, int32_t type, int32_t ammo) {
+    if (slot < 0 || slot >= kSlotCount) return false;
     if (slot < kMainSlots) mChanged = 1;
-    sSlot& held = mSlots[static_cast<size_t>(slot)];
     if (type == kFist) {
-        AddAmmo(held, ammo);
-        return;
+        if (cWeapon* held = GetWeaponInSlot(slot)) held->AddAmmo(ammo);
+        return true;
     }
-    if (type < 1 || type > kLastMadeType) return;
-    held = {type, 0, {}};
-    AddAmmo(held, ammo);
+    // Types 25-27 are made through their own routes or not at all; slot 0
+    // is the fist's alone.
+    if (type < 1 || type > kObjectThrower || slot == 0) return true;
+    cWeapon* weapon = NewWeapon(type);
+    if (weapon == nullptr) return false;
+    // A slot still held would leak its weapon.
+    DeleteWeapon(slot);
+    mSlots[static_cast<size_t>(slot)] = weapon;
+    weapon->AddAmmo(ammo);
+    return true;
 }
 
-void cWeaponInventory::RemoveWeapon(int32_t slot) {
-    mSlots[static_cast<size_t>(slot)] = sSlot{};
-    const bool current = IsExtraSlot(slot) ? slot == mCurrentExtraSlot : slot == mCurrentMainSlot;
-    if (current) mChanged = 1;
+void cWeaponInventory::RemoveWeapon(int32_t slot, bool reselect) {
+    // The fist is never removed.
+    if (slot < 1 || slot >= kSlotCount) return;
+    DeleteWeapon(slot);
+    const bool extra = IsExtraSlot(slot);
+    if (slot == (extra ? mCurrentExtraSlot : mCurrentMainSlot)) {
+        mChanged = 1;
+        if (reselect) SelectPreviousWeapon(extra ? kExtraGroup : kMainGroup);
+    }
+    RefreshHud();
+}
+
+void cWeaponInventory::RemoveAllWeapons() {
+    for (int32_t slot = 1; slot < kSlotCount; ++slot) {
+        if (mSlots[static_cast<size_t>(slot)] != nullptr) RemoveWeapon(slot, true);
+    }
 }
 
 int32_t cWeaponInventory::GiveWeapon(int32_t type, int32_t ammo, bool replace) {
-    if (!IsGivenType(type)) return 0;
-    if (type == kObjectThrower) {
-        if (IsOccupied(kDetonatorSlot)) RemoveWeapon(kDetonatorSlot);
-        CreateWeapon(kDetonatorSlot, type, ammo);
-        SelectWeapon(type);
-        return 1;
-    }
+    if (!IsWeaponType(type)) return 0;
+    if (type == kObjectThrower) return GiveObjectThrower(ammo);
     const sWeaponInfo& info = GetWeaponInfo(type);
-    const int32_t slot = info.inventorySlot;
-    sSlot& held = mSlots[static_cast<size_t>(slot)];
+    const int32_t slot = SlotOf(type);
+    const bool main = slot < kMainSlots;
 
     int32_t carryOver = 0;
-    if (IsOccupied(slot) && replace && held.type != type) {
-        if (IsFirearmClassSlot(slot)) carryOver = held.ammo;
-        RemoveWeapon(slot);
+    if (cWeapon* old = GetWeaponInSlot(slot); old != nullptr && replace && old->GetWeaponType() != type) {
+        if (IsFirearmClassSlot(slot)) carryOver = old->GetAmmo();
+        RemoveWeapon(slot, false);
     }
 
     bool defer = false;
     bool quiet = false;
-    if ((mNoAutoSwitchMain != 0 && slot < kMainSlots) || (mNoAutoSwitchExtra != 0 && slot >= kMainSlots)) {
+    if ((mNoAutoSwitchMain != 0 && main) || (mNoAutoSwitchExtra != 0 && !main)) {
         defer = true;
         quiet = true;
     } else {
-        defer = mVehicleMode != 0 && slot < kMainSlots && !IsSeatSlot(slot) && type != kFist;
+        defer = mVehicleMode != 0 && main && !IsSeatSlot(slot) && type != kFist;
     }
     if (mVehicleMode != 0 && IsSeatSlot(slot) && !IsSeatSlot(mCurrentMainSlot)) {
         defer = false;
         quiet = false;
     }
 
-    if (IsOccupied(slot)) {
+    if (cWeapon* held = GetWeaponInSlot(slot)) {
         bool refusalTest = true;
-        if (held.type == type) {
-            if (held.ammo != info.maxAmmo) {
-                AddAmmo(held, ammo);
+        if (held->GetWeaponType() == type) {
+            if (held->GetAmmo() != info.maxAmmo) {
+                held->AddAmmo(ammo);
                 if (type == kRocketLauncher) return 1;
                 refusalTest = false;
             }
-        } else if (IsFirearmClassSlot(slot) && held.ammo != 0 && held.type >= type) {
-            // A better weapon of the class absorbs the lesser one's ammunition.
-            AddAmmo(held, ammo);
+        } else if (IsFirearmClassSlot(slot) && held->GetAmmo() != 0 && held->GetWeaponType() >= type) {
+            held->AddAmmo(ammo);
             return 1;
         }
         if (refusalTest) {
             // Unlimited counts as ammunition left.
-            if (held.ammo != 0) return 0;
-            RemoveWeapon(slot);
+            if (held->GetAmmo() != 0) return 0;
+            RemoveWeapon(slot, false);
         }
     }
-    if (!IsOccupied(slot)) {
+    if (GetWeaponInSlot(slot) == nullptr) {
         // An unlimited gift stays unlimited.
         if (carryOver > 0 && ammo >= 0) ammo += carryOver;
-        CreateWeapon(slot, type, ammo);
+        // The slot was empty before this gift, so a full pool refuses it
+        // with nothing changed.
+        if (!CreateWeapon(slot, type, ammo)) return 0;
         if (type == kRocketLauncher) return 1;
     }
 
-    const int32_t current = slot < kMainSlots ? mCurrentMainSlot : mCurrentExtraSlot;
+    const int32_t current = main ? mCurrentMainSlot : mCurrentExtraSlot;
     if (slot > current) {
         if (!defer) {
             SelectWeapon(type);
@@ -154,95 +209,299 @@ int32_t cWeaponInventory::GiveWeapon(int32_t type, int32_t ammo, bool replace) {
             mOnFootSlot = static_cast<uint8_t>(slot);
         }
     }
+    RefreshHud();
     return 1;
 }
 
-void cWeaponInventory::SelectWeapon(int32_t type, bool) {
-    if (mSelectionLocked != 0 || !IsGivenType(type)) return;
-    const int32_t slot = GetWeaponInfo(type).inventorySlot;
-    if (GetWeaponTypeInSlot(slot) != type) return;
-    if (IsExtraSlot(slot)) {
-        mCurrentExtraSlot = static_cast<uint8_t>(slot);
-        return;
-    }
-    if (slot == mCurrentMainSlot) return;
-    mCurrentMainSlot = static_cast<uint8_t>(slot);
-    if (mVehicleMode != 0) mVehicleSlot = static_cast<uint8_t>(slot);
+int32_t cWeaponInventory::GiveObjectThrower(int32_t ammo) {
+    DeleteWeapon(kDetonatorSlot);
+    if (!CreateWeapon(kDetonatorSlot, kObjectThrower, ammo)) return 0;
+    SelectWeapon(kObjectThrower);
+    return 1;
 }
 
-void cWeaponInventory::SelectPreviousMainWeapon() {
-    if (mSelectionLocked != 0) return;
-    mChanged = 1;
-    int32_t slot = mCurrentMainSlot;
-    for (int32_t tried = 0; tried < kMainSlots; ++tried) {
-        slot = (slot + kMainSlots - 1) % kMainSlots;
-        if (slot == 0 || HasAmmoInSlot(slot)) break;
-    }
+int32_t cWeaponInventory::GiveVehicleBomb(cVehicle& vehicle) {
+    DeleteWeapon(kDetonatorSlot);
+    cWeapon* bomb = new cVehicleBomb(vehicle);
+    if (bomb == nullptr) return 0;
+    mSlots[kDetonatorSlot] = bomb;
+    SelectWeapon(kVehicleBomb);
+    return 1;
+}
+
+// ===== Selection =====
+
+void cWeaponInventory::MakeMainCurrent(int32_t slot) {
     mCurrentMainSlot = static_cast<uint8_t>(slot);
+    cWeapon* weapon = GetWeaponInSlot(slot);
+    if (weapon != nullptr && weapon->GetClipCount() != ClipSizeOf(weapon->GetWeaponType())) weapon->BeginReload();
+}
+
+void cWeaponInventory::SelectWeapon(int32_t type, bool refresh) {
+    if (mSelectionLocked != 0 || !IsWeaponType(type)) return;
+    const int32_t slot = SlotOf(type);
+    const cWeapon* weapon = GetWeaponInSlot(slot);
+    if (weapon == nullptr || weapon->GetWeaponType() != type) return;
+    if (IsExtraSlot(slot)) {
+        if (slot != mCurrentExtraSlot) mChanged = 1;
+        mCurrentExtraSlot = static_cast<uint8_t>(slot);
+    } else if (slot != mCurrentMainSlot) {
+        mChanged = 1;
+        if (mVehicleMode != 0) mVehicleSlot = static_cast<uint8_t>(slot);
+        MakeMainCurrent(slot);
+    } else if (refresh) {
+        MakeMainCurrent(slot);
+    }
+    RefreshHud();
+}
+
+bool cWeaponInventory::HasAmmoInSlot(int32_t slot) const {
+    const cWeapon* weapon = GetWeaponInSlot(slot);
+    return weapon != nullptr && weapon->GetAmmo() != 0;
 }
 
 void cWeaponInventory::SelectPreviousWeapon(int32_t group) {
-    if (group == kMainGroup) SelectPreviousMainWeapon();
+    if (mSelectionLocked != 0) return;
+    mChanged = 1;
+    if (group == kMainGroup) {
+        int32_t slot = mCurrentMainSlot;
+        for (int32_t tried = 0; tried < kMainSlots; ++tried) {
+            slot = (slot + kMainSlots - 1) % kMainSlots;
+            if (slot == 0 || HasAmmoInSlot(slot)) break;
+        }
+        MakeMainCurrent(slot);
+    } else {
+        const int32_t first = PreviousExtraSlot(mCurrentExtraSlot);
+        const int32_t second = PreviousExtraSlot(first);
+        if (first == 0 || HasAmmoInSlot(first)) {
+            mCurrentExtraSlot = static_cast<uint8_t>(first);
+        } else if (second == 0 || HasAmmoInSlot(second)) {
+            mCurrentExtraSlot = static_cast<uint8_t>(second);
+        }
+    }
+    RefreshHud();
 }
 
 void cWeaponInventory::SelectNextWeapon(int32_t group) {
-    if (group != kMainGroup || mSelectionLocked != 0) return;
+    if (mSelectionLocked != 0) return;
     mChanged = 1;
-    int32_t slot = mCurrentMainSlot;
-    for (int32_t tried = 0; tried < kMainSlots; ++tried) {
-        slot = (slot + 1) % kMainSlots;
-        if (slot == 0 || HasAmmoInSlot(slot)) break;
+    if (group == kMainGroup) {
+        int32_t slot = mCurrentMainSlot;
+        for (int32_t tried = 0; tried < kMainSlots; ++tried) {
+            slot = (slot + 1) % kMainSlots;
+            if (slot == 0 || HasAmmoInSlot(slot)) break;
+        }
+        MakeMainCurrent(slot);
+    } else {
+        const int32_t first = NextExtraSlot(mCurrentExtraSlot);
+        const int32_t second = NextExtraSlot(first);
+        if (first == 0 || HasAmmoInSlot(first)) {
+            mCurrentExtraSlot = static_cast<uint8_t>(first);
+        } else if (second == 0 || HasAmmoInSlot(second)) {
+            mCurrentExtraSlot = static_cast<uint8_t>(second);
+        }
     }
-    mCurrentMainSlot = static_cast<uint8_t>(slot);
+    RefreshHud();
 }
 
-bool cWeaponInventory::HasClip(int32_t group) const {
-    const int32_t type = GetGroupWeaponType(group);
-    return type != kNoWeapon && GetWeaponInfo(type).maxAmmo != kUnlimitedAmmo;
+void cWeaponInventory::ApplyAutoSwitchSetting() {
+    const uint32_t settings = ReadLittleEndian32(SaveGameRecord().bytes + savegame::kSettings);
+    mNoAutoSwitchMain = (settings & savegame::kSettingAimSwitch) != 0 ? 0 : 1;
+    mNoAutoSwitchExtra = 0;
 }
 
-bool cWeaponInventory::IsWeaponReady(int32_t group) const {
-    return GetGroupWeaponType(group) != kNoWeapon && GetAmmoInSlot(GetGroupSlot(group)) != 0 && !IsReloading(group);
+// ===== Queries =====
+
+cWeapon* cWeaponInventory::GetWeaponInSlot(int32_t slot) const {
+    return slot >= 0 && slot < kSlotCount ? mSlots[static_cast<size_t>(slot)] : nullptr;
 }
 
-bool cWeaponInventory::HasDriveByWeapon(bool ammoTest) const {
+cWeapon* cWeaponInventory::GetGroupWeapon(int32_t group) const {
+    // An extra group without a weapon (slot 0) answers the fist.
+    return GetWeaponInSlot(group == kMainGroup ? mCurrentMainSlot : mCurrentExtraSlot);
+}
+
+int32_t cWeaponInventory::GetWeaponTypeInSlot(int32_t slot) const {
+    const cWeapon* weapon = GetWeaponInSlot(slot);
+    return weapon != nullptr ? weapon->GetWeaponType() : kNoWeapon;
+}
+
+int32_t cWeaponInventory::GetAmmoInSlot(int32_t slot) const {
+    const cWeapon* weapon = GetWeaponInSlot(slot);
+    return weapon != nullptr ? weapon->GetAmmo() : 0;
+}
+
+int32_t cWeaponInventory::GetGroupWeaponType(int32_t group) const {
+    const cWeapon* weapon = GetGroupWeapon(group);
+    return weapon != nullptr ? weapon->GetWeaponType() : kNoWeapon;
+}
+
+bool cWeaponInventory::HasWeapon(int32_t type) const {
+    return std::any_of(mSlots.begin(), mSlots.end(),
+                       [type](const cWeapon* weapon) { return weapon != nullptr && weapon->GetWeaponType() == type; });
+}
+
+bool cWeaponInventory::HasLesserWeaponInSlot(int32_t type) const {
+    if (!IsWeaponType(type)) return false;
+    const int32_t slot = SlotOf(type);
+    const cWeapon* weapon = GetWeaponInSlot(slot);
+    return IsFirearmClassSlot(slot) && weapon != nullptr && weapon->GetWeaponType() < type;
+}
+
+bool cWeaponInventory::HasDriveByWeapon(bool needAmmo) const {
     for (const int32_t slot : {kDriveBySlot, kDriveBySlotAlt}) {
-        if (IsOccupied(slot) && (!ammoTest || GetAmmoInSlot(slot) != 0)) return true;
+        const cWeapon* weapon = GetWeaponInSlot(slot);
+        if (weapon != nullptr && (!needAmmo || weapon->GetAmmo() != 0)) return true;
     }
     return false;
 }
 
-void cWeaponInventory::HolsterMainWeapon() {
-    sWeaponStatus& status = mSlots[mCurrentMainSlot].status;
-    status.state = kHolsteredState;
-    status.events |= 1u << kHolsteredState;
+int16_t cWeaponInventory::GetMovementSpread(int32_t state) const {
+    int32_t spread = mAccuracyModifier;
+    if (state >= 1 && state <= 3) {
+        if (const cWeapon* weapon = GetWeaponInSlot(mCurrentMainSlot)) {
+            spread += GetWeaponInfo(weapon->GetWeaponType()).movementSpread[state - 1];
+        }
+    }
+    return static_cast<int16_t>(spread);
+}
+
+// ===== The ped's firing step =====
+
+bool cWeaponInventory::IsWeaponReady(int32_t group) const {
+    const cWeapon* weapon = GetGroupWeapon(group);
+    return weapon != nullptr &&
+           (weapon->GetState() == cWeapon::kStateReady || weapon->HasEntered(cWeapon::kStateReady));
+}
+
+bool cWeaponInventory::IsReloading(int32_t group) const {
+    const cWeapon* weapon = GetGroupWeapon(group);
+    if (weapon == nullptr) return false;
+    const int32_t state = weapon->GetState();
+    return state == cWeapon::kStatePreReload || state == cWeapon::kStateReloading ||
+           weapon->HasEntered(cWeapon::kStatePreReload) || weapon->HasEntered(cWeapon::kStateReloading);
 }
 
 bool cWeaponInventory::CanFire(int32_t group) const {
-    const int32_t slot = GetGroupSlot(group);
-    return GetWeaponTypeInSlot(slot) != kNoWeapon && GetAmmoInSlot(slot) != 0;
+    const cWeapon* weapon = GetGroupWeapon(group);
+    return weapon != nullptr && weapon->GetAmmo() != 0;
+}
+
+bool cWeaponInventory::HasClip(int32_t group) const {
+    const cWeapon* weapon = GetGroupWeapon(group);
+    return weapon != nullptr && ClipSizeOf(weapon->GetWeaponType()) != 0;
+}
+
+void cWeaponInventory::HolsterMainWeapon() {
+    if (cWeapon* main = GetWeaponInSlot(mCurrentMainSlot)) main->SetState(cWeapon::kStateReloading);
 }
 
 void cWeaponInventory::BeginReload(int32_t group) {
-    if (HasClip(group)) mReloading[GroupIndex(group)] = 1;
+    if (cWeapon* weapon = GetGroupWeapon(group)) weapon->BeginReload();
 }
 
-bool cWeaponInventory::UseWeapon(int32_t group, const sWeaponControl& control) {
-    const int32_t slot = GetGroupSlot(group);
-    if (GetWeaponTypeInSlot(slot) == kNoWeapon) return false;
-    sSlot& weapon = mSlots[static_cast<size_t>(slot)];
-    if (control.blank == 0 && weapon.ammo > 0) --weapon.ammo;
-    return weapon.ammo != 0;
+bool cWeaponInventory::UseWeapon(cPed& ped, int32_t group, sWeaponControl& control) {
+    // The control record's ignore reference travels with it to the shots.
+    mFiredThisFrame = control.held;
+    cWeapon* weapon = GetGroupWeapon(group);
+    if (weapon == nullptr) return false;
+    weapon->Use(ped, *this, control);
+    // The use may have emptied the slot.
+    weapon = GetGroupWeapon(group);
+    return weapon != nullptr && weapon->GetAmmo() != 0;
 }
 
-void cWeaponInventory::Update(cPed& ped, sWeaponControl& control) {
-    // The weapons' own updates come with the weapon objects.
-    mReloading[0] = mReloading[1] = 0;
-    if (control.held != 0 || mSelectionLocked != 0 || GetAmmoInSlot(mCurrentMainSlot) != 0) return;
+void cWeaponInventory::StepExtraBack() {
+    const int32_t first = PreviousExtraSlot(mCurrentExtraSlot);
+    mCurrentExtraSlot = static_cast<uint8_t>(first == 0 || HasAmmoInSlot(first) ? first : PreviousExtraSlot(first));
+}
+
+void cWeaponInventory::Update(cPed& ped, const sWeaponControl& control) {
+    cWeapon* main = GetWeaponInSlot(mCurrentMainSlot);
+    if (main != nullptr) main->Update(ped);
+    if (mCurrentExtraSlot != mCurrentMainSlot) {
+        if (cWeapon* extra = GetWeaponInSlot(mCurrentExtraSlot)) {
+            extra->Update(ped);
+            if (extra->GetAmmo() == 0 && mSelectionLocked == 0) {
+                mChanged = 1;
+                StepExtraBack();
+            }
+        }
+    }
+    // A main slot emptied under a locked selection counts as dry.
+    const bool dry = main == nullptr || main->GetAmmo() == 0;
+    if (control.held != 0 || !dry || mSelectionLocked != 0) return;
     mChanged = 1;
-    mCurrentMainSlot = 0;
-    SelectPreviousMainWeapon();
-    if (GetCurrentWeaponType() == kRocketLauncher) SelectPreviousMainWeapon();
+    SelectWeapon(kFist);
+    SelectPreviousWeapon(kMainGroup);
+    if (GetCurrentWeaponType() == kRocketLauncher) SelectPreviousWeapon(kMainGroup);
     if (ped.GetVehicle() == nullptr) return;
-    while (!IsSeatSlot(mCurrentMainSlot) && mCurrentMainSlot != 0) SelectPreviousMainWeapon();
+    while (!IsSeatSlot(mCurrentMainSlot) && mCurrentMainSlot != 0) SelectPreviousWeapon(kMainGroup);
+}
+
+void cWeaponInventory::DrawWeaponEffect(cPed& ped) {
+    cWeapon* main = GetWeaponInSlot(mCurrentMainSlot);
+    if (main != nullptr && (mFiredThisFrame != 0 || main->GetWeaponType() == kTazer)) main->DrawEffect(ped);
+    mFiredThisFrame = 0;
+}
+
+void cWeaponInventory::ClearWeaponEvents() {
+    if (cWeapon* main = GetWeaponInSlot(mCurrentMainSlot)) main->ClearEvents();
+    if (cWeapon* extra = GetWeaponInSlot(mCurrentExtraSlot)) extra->ClearEvents();
+}
+
+// ===== Vehicle seats =====
+
+void cWeaponInventory::SetVehicleMode(int32_t mode, const sWeaponControl& control, bool select) {
+    mChanged = 1;
+    const auto makeReady = [&control](cWeapon& weapon) {
+        if ((control.options & sWeaponControl::kOptionMakeReady) != 0) weapon.MakeReady();
+        if (weapon.GetClipCount() != ClipSizeOf(weapon.GetWeaponType())) weapon.BeginReload();
+    };
+    if (mode == 1) {
+        if (mVehicleMode == 0 && mKeepOnFootSlot == 0) mOnFootSlot = mCurrentMainSlot;
+        if (select) {
+            if (mVehicleMode == 0 || !IsSeatSlot(mCurrentMainSlot)) {
+                int32_t slot = 0;
+                if (mSlots[kDriveBySlot] != nullptr) {
+                    slot = kDriveBySlot;
+                } else if (mSlots[kDriveBySlotAlt] != nullptr) {
+                    slot = kDriveBySlotAlt;
+                }
+                mCurrentMainSlot = static_cast<uint8_t>(slot);
+            }
+            if (cWeapon* weapon = GetWeaponInSlot(mCurrentMainSlot)) makeReady(*weapon);
+            mVehicleSlot = mCurrentMainSlot;
+        }
+        mVehicleMode = 1;
+    } else if (mode == 0 && mVehicleMode != 0) {
+        mVehicleMode = 0;
+        if (!select) return;
+        mCurrentMainSlot = mOnFootSlot;
+        if (GetWeaponInSlot(mCurrentMainSlot) == nullptr) SelectPreviousWeapon(kMainGroup);
+        cWeapon* weapon = GetWeaponInSlot(mCurrentMainSlot);
+        if (weapon == nullptr) return;
+        makeReady(*weapon);
+    }
+}
+
+void cWeaponInventory::ForceDriveByWeapon() {
+    mChanged = 1;
+    if (mVehicleMode != 0 && IsSeatSlot(mCurrentMainSlot)) return;
+    if (mSlots[kDriveBySlot] != nullptr) {
+        mCurrentMainSlot = kDriveBySlot;
+    } else if (mSlots[kDriveBySlotAlt] != nullptr) {
+        mCurrentMainSlot = kDriveBySlotAlt;
+    } else {
+        mCurrentMainSlot = 0;
+    }
+}
+
+// ===== The HUD =====
+
+void cWeaponInventory::RefreshHud() const {
+    const cPlayer* current = PlayerTable().Current();
+    if (current == nullptr || static_cast<const cPed*>(current) != mOwner) return;
+    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) return;
+    HudWeaponSelect().RequestRedraw();
 }

@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/peds/BulletTracers.h"
+#include "engine/peds/WeaponEffects.h"
 #include "engine/renderer/EffectRenderable.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/Trails.h"
@@ -48,7 +48,7 @@ void DrawEffectPass() {
     WaterCannons().DrawAll();
 
     gl.SetBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    DrawBulletTracers();
+    DrawMuzzleFlashes();
     cEffectRenderableTable& table = EffectRenderableTable();
     table.RenderAdditive();
 

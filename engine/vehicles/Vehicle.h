@@ -189,6 +189,17 @@ public:
     }
     uint32_t BlastCount() const { return mBlasts; }
     bool LastBlastImmediate() const { return mLastBlastImmediate != 0; }
+    // A melee blow landed on a wheeled vehicle: the damage kind and the
+    // blow's direction in the vehicle's frame. Recorded until the wheeled
+    // vehicles' dents exist.
+    void OnMeleeImpact(int32_t damageKind, const sFixedVector& localDirection) {
+        mLastMeleeKind = damageKind;
+        mLastMeleeDirection = localDirection;
+        ++mMeleeImpacts;
+    }
+    uint32_t MeleeImpactCount() const { return mMeleeImpacts; }
+    int32_t LastMeleeKind() const { return mLastMeleeKind; }
+    const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
     // Credits a takedown to the driving player when the vehicle code's
     // conditions hold. They come with the vehicle code: until then the
     // question is counted and answered no.
@@ -335,6 +346,9 @@ private:
     int32_t mDefaultDriverPedType = 0;
     std::array<uint8_t, 5> mLastSeatRemovalOptions{};
     uint32_t mRepairs = 0;
+    uint32_t mMeleeImpacts = 0;
+    int32_t mLastMeleeKind = 0;
+    sFixedVector mLastMeleeDirection{};
     uint8_t mWheelContacts = 0;
     uint8_t mFullPhysicsOnImpact = 0;
     uint8_t mObstacleWake = 0;

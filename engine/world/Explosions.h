@@ -7,11 +7,15 @@
 
 #include "engine/foundation/FixedMath.h"
 
+class cEntity;
+
 struct sExplosionRequest {
     int32_t kind = 0;
     sFixedVector position{};
     int32_t scale = kFixedOne;  // 4.12
     sFixedVector velocity{};
+    // The entity that caused it; may be null.
+    const cEntity* owner = nullptr;
 };
 
 inline constexpr int32_t kExplosionSplash = 9;

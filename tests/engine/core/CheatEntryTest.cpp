@@ -228,11 +228,12 @@ TEST_F(cCheatEntryTest, ArmourAndExplosiveCheats) {
     EXPECT_EQ(mPlayer->GetArmour(), 127);
     EXPECT_EQ(mPlayer->GetHealth(), 30);
 
-    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 0);
+    const cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    EXPECT_FALSE(weapons.HasExplosiveShots());
     Enter(kExplosive);
-    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 1);
+    EXPECT_TRUE(weapons.HasExplosiveShots());
     Enter(kExplosive);
-    EXPECT_EQ(mPlayer->ExplosiveShotSwitch(), 0);
+    EXPECT_FALSE(weapons.HasExplosiveShots());
 }
 
 TEST_F(cCheatEntryTest, ACheatSwitchesAutoSaveOffOnce) {

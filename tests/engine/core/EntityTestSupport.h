@@ -18,6 +18,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
@@ -91,6 +92,8 @@ protected:
         CreateEntityPools();
         // A player's camera manager makes its camera from the camera pool.
         CreateCameraPool();
+        // Every ped's inventory makes its weapons in the weapons pool.
+        CreateWeaponPool();
         AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
         VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
         MakeListenerHeap();
@@ -112,6 +115,7 @@ protected:
         EXPECT_EQ(ListenerHeap().UsedBytes(), 0);
         EXPECT_EQ(AreaCallbackPool().FreeCount(), AreaCallbackPool().Capacity());
         EXPECT_EQ(VicinityCallbackPool().FreeCount(), VicinityCallbackPool().Capacity());
+        EXPECT_EQ(WeaponPool().FreeCount(), WeaponPool().Capacity()) << "every weapon went back to its pool";
         cSystemPoolsTest::TearDown();
     }
 

@@ -242,7 +242,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         // process
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchPoints", "UpdateSoundEffects", "Update2D", "PdaUpdate",
-        "UpdateSequences", "UpdateWeapons", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
+        "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdateProps", "UpdateCarGenerators",
         "Spawners", "UpdateRunwayPlane", "UpdatePickups", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",

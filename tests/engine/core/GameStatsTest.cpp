@@ -410,18 +410,17 @@ TEST_F(cGameStatsTest, AccuracyIsAPercentageCappedAtOneHundred) {
 }
 
 TEST_F(cGameStatsTest, FavouriteWeaponIsTheFirstWithTheMostHits) {
-    for (int32_t type = 0; type < 24; ++type) SetWeaponNameTextId(type, 600 + static_cast<uint32_t>(type));
-    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 600u);  // no hits: type 0
+    // The name text ids of types 0, 5 and 17.
+    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 1298u);  // no hits: type 0
     Write16(Stats() + 142 + 2 * 5, 9);
     Write16(Stats() + 142 + 2 * 17, 9);
     Write16(Stats() + 142 + 2 * 3, 8);
-    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 605u);
+    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 1303u);
     GameStats().AddWeaponHit(17);
     GameStats().AddWeaponHit(24);  // not a counted type
     GameStats().AddWeaponHit(-1);
-    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 617u);
+    EXPECT_EQ(GameStats().GetFavouriteWeapon(), 1315u);
     EXPECT_EQ(Read16(Stats() + 190), 0);
-    for (int32_t type = 0; type < 24; ++type) SetWeaponNameTextId(type, 0);
 }
 
 TEST_F(cGameStatsTest, AverageTradePrices) {

@@ -409,7 +409,7 @@ TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettingsAndResetsTheSh
     EXPECT_EQ(mPlayer->ControlValue(), 6);
     EXPECT_EQ(mPlayer->ControlSwitch(), 0);
     EXPECT_EQ(mPlayer->PadSwitch(), 1);
-    EXPECT_EQ(mPlayer->AimSwitch(), 1);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().IsAutoSwitchSuppressed(cWeaponInventory::kMainGroup));
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
 }
 

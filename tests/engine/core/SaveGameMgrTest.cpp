@@ -622,7 +622,7 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagVehicleAim, 0u);
     EXPECT_EQ(mPlayer->Flags() & cPlayer::kFlagGridSteering, 0u);
     EXPECT_EQ(mPlayer->PadSwitch(), 1);
-    EXPECT_EQ(mPlayer->AimSwitch(), 1);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().IsAutoSwitchSuppressed(cWeaponInventory::kMainGroup));
     EXPECT_EQ(TimeCycle().GetClock(), 13 * kHour);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 4);
     EXPECT_EQ(TradeMgr().GetCarried(1100), 9);

@@ -145,24 +145,28 @@ TEST_F(PedAnimationTest, AnEmptyHandWithTheType21ExtraWeaponHoldsTheObject) {
     ASSERT_EQ(weapons.GetWeaponTypeInSlot(weapons.CurrentExtraSlot()), 21);
     // The main hand is empty: the fist.
     ASSERT_EQ(weapons.GetCurrentWeaponType(), 0);
-    const int32_t extra = weapons.CurrentExtraSlot();
+    cWeapon& extra = *weapons.GetGroupWeapon(cWeaponInventory::kExtraGroup);
 
+    // The weapon entered `entered` (none: -1), then `state`, since the
+    // events were last cleared.
     const struct {
         const char* what;
+        int32_t entered;
         int32_t state;
-        uint32_t events;
         bool finished;
         bool carriesBefore;
         bool carriesAfter;
     } cases[] = {
-        {"ready: the object stays as it was", 0, 0, false, true, true},
-        {"busy: the object leaves the hand", 1, 0, true, true, false},
-        {"reloading, the pose played: the object is back", 4, 0, true, false, true},
-        {"reloading, the pose still playing", 0, 1u << 4, false, false, false},
+        {"ready: the object stays as it was", -1, 0, false, true, true},
+        {"busy: the object leaves the hand", -1, 1, true, true, false},
+        {"reloading, the pose played: the object is back", -1, 4, true, false, true},
+        {"reloading, the pose still playing", 4, 0, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        weapons.SetWeaponStatus(extra, {c.state, c.events});
+        extra.ClearEvents();
+        if (c.entered >= 0) extra.SetState(c.entered);
+        extra.SetState(c.state);
         ped.SetUpperFinished(c.finished);
         ped.SetPedFlags(c.carriesBefore ? cPed::kFlagCarriesObject : 0);
         uint16_t upper = 0;

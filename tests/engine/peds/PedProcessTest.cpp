@@ -55,6 +55,19 @@ protected:
         mPed->GetWeaponInventory().Update(*mPed, mPed->GetWeaponControl());
         return mPed->ShotDecision(mPed->GetWeaponControl(), kMainGroup);
     }
+    // The weapon in hand is ready again at once, as if its cool-down or
+    // reload were over, so that only the ped's firing period decides.
+    void ReadyWeapon() {
+        cWeaponInventory& weapons = mPed->GetWeaponInventory();
+        cWeapon& weapon = *weapons.GetGroupWeapon(kMainGroup);
+        weapon.MakeReady();
+        weapon.SetState(cWeapon::kStateReady);
+        weapons.ClearWeaponEvents();
+    }
+    bool ReadyShotFrame() {
+        ReadyWeapon();
+        return mPed->ShotDecision(mPed->GetWeaponControl(), kMainGroup);
+    }
     void ArmWithPistol() {
         ASSERT_EQ(mPed->GiveWeapon(kPistol, 999, false), 1);
         mPed->GetWeaponInventory().SelectWeapon(kPistol);
@@ -158,7 +171,7 @@ TEST_F(PedProcessTest, TheRollDecidesABlankPeriodByHitChance) {
             SeedRandomStreams(seed);
             const uint16_t roll = Random16A(100);
             SeedRandomStreams(seed);
-            ASSERT_TRUE(ShotFrame()) << seed;
+            ASSERT_TRUE(ReadyShotFrame()) << seed;
             const bool blank = mPed->GetWeaponControl().blank != 0;
             EXPECT_EQ(blank, roll > chance) << "chance " << int{chance} << " roll " << roll;
             real += blank ? 0 : 1;
@@ -183,7 +196,7 @@ TEST_F(PedProcessTest, AMeleePedRollsEveryFrameAndIsRealUpToThirty) {
         SeedRandomStreams(seed);
         const uint16_t roll = Random16A(100);
         SeedRandomStreams(seed);
-        ASSERT_TRUE(ShotFrame());
+        ASSERT_TRUE(ReadyShotFrame());
         EXPECT_EQ(mPed->GetWeaponControl().blank != 0, roll > 30) << roll;
         EXPECT_EQ(mPed->GetFireDelayCounter(), 0);
         real += mPed->GetWeaponControl().blank == 0 ? 1 : 0;
@@ -197,12 +210,12 @@ TEST_F(PedProcessTest, FireDelayZeroNeverUsesTheWeaponAndOneNeverReloads) {
     mPed->SetHitChance(100);
     mPed->GetWeaponControl().SetTrigger(true);
     mPed->SetFireDelay(0);
-    for (int32_t i = 0; i < 10; ++i) EXPECT_FALSE(ShotFrame());
+    for (int32_t i = 0; i < 10; ++i) EXPECT_FALSE(ReadyShotFrame());
     EXPECT_EQ(Ammo(), 999);
 
     mPed->SetFireDelay(1);
     for (int32_t i = 0; i < 10; ++i) {
-        EXPECT_TRUE(ShotFrame()) << i;
+        EXPECT_TRUE(ReadyShotFrame()) << i;
         EXPECT_FALSE(mPed->GetWeaponInventory().IsReloading(kMainGroup));
     }
     EXPECT_EQ(Ammo(), 989);
@@ -224,12 +237,11 @@ TEST_F(PedProcessTest, ALongerPeriodStartsWithAReloadAndAReleaseRunsItDown) {
     control.SetTrigger(false);
     EXPECT_FALSE(mPed->ShotDecision(control, kMainGroup));
     EXPECT_EQ(mPed->GetFireDelayCounter(), 5);
-    EXPECT_FALSE(ShotFrame());
-    EXPECT_EQ(mPed->GetFireDelayCounter(), 3);
-    EXPECT_FALSE(ShotFrame());
-    EXPECT_EQ(mPed->GetFireDelayCounter(), 1);
-    EXPECT_FALSE(ShotFrame());
-    EXPECT_EQ(mPed->GetFireDelayCounter(), 0);
+    // The reload over, two steps a frame.
+    for (const uint8_t counter : {uint8_t{3}, uint8_t{1}, uint8_t{0}}) {
+        EXPECT_FALSE(ReadyShotFrame());
+        EXPECT_EQ(mPed->GetFireDelayCounter(), counter);
+    }
 }
 
 // --- removal ---
@@ -453,7 +465,7 @@ TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     context.extinguish = 1;
     mPed->ProcessControls(context, 4000);
     const cWeaponInventory& weapons = mPed->GetWeaponInventory();
-    EXPECT_EQ(weapons.GetWeaponStatus(weapons.CurrentMainSlot()).state, 4);
+    EXPECT_EQ(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup)->GetState(), cWeapon::kStateReloading);
     EXPECT_TRUE(mPed->IsNearPlayerCandidate());
     EXPECT_FALSE(mPed->IsOnFire());
     EXPECT_TRUE(fire->IsDying());
@@ -571,10 +583,7 @@ TEST_F(PedAimTest, WithoutANodeTheConeTargetIsAimedAtAndItsRangeChecked) {
 
 TEST_F(PedAimTest, AWeaponThatCannotFireWithdrawsTheFire) {
     mPed->GetWeaponInventory().Reset();
-    ASSERT_EQ(mPed->GiveWeapon(kPistol, 1, false), 1);
-    mPed->GetWeaponInventory().SelectWeapon(kPistol);
-    sWeaponControl control;
-    mPed->GetWeaponInventory().UseWeapon(kMainGroup, control);
+    ASSERT_EQ(mPed->GiveWeapon(kPistol, 0, false), 1);
     ASSERT_EQ(Ammo(), 0);
     ASSERT_EQ(mPed->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
     sProcessContext context(3);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/peds/BulletTracers.h"
+#include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/EffectPasses.h"
@@ -112,7 +112,7 @@ protected:
         for (int32_t i = 0; i < cEffectRenderableTable::kCount; ++i) {
             ASSERT_EQ(EffectRenderableTable().Entry(i), nullptr) << "entry " << i << " left by an earlier test";
         }
-        ClearBulletTracers();
+        ResetWeaponEffects();
         Trails().ResetAll();
         WaterCannons().ResetAll();
     }
@@ -120,7 +120,7 @@ protected:
     void TearDown() override {
         Trails().ResetAll();
         WaterCannons().ResetAll();
-        ClearBulletTracers();
+        ResetWeaponEffects();
         DestroyPlayers();
         ResetCameraView();
         GlSurfaceTest::TearDown();
@@ -192,67 +192,7 @@ TEST_F(EffectPassesTest, EmptyEffectPassSetsItsStateAndRestoresIt) {
     EXPECT_EQ(Iface().GetColor(), (GlVec4{1, 1, 1, 1}));
 }
 
-TEST_F(EffectPassesTest, TracersDrawOneLinePerKindAsStreaksEndingAtTheShotsEnd) {
-    EXPECT_FALSE(QueueBulletTracer(-1, {0, 0, 0}, {U(1), 0, 0}));
-    EXPECT_FALSE(QueueBulletTracer(kBulletTracerKinds, {0, 0, 0}, {U(1), 0, 0}));
-    const sBulletTracerStyle& kind0 = *GetBulletTracerStyle(0);
-    const sBulletTracerStyle& kind2 = *GetBulletTracerStyle(2);
-    ASSERT_LT(kind0.length, U(10));
-    // Kind 2 first in the queue, yet kinds draw in order.
-    ASSERT_TRUE(QueueBulletTracer(2, {U(1), U(2), U(3)}, {U(1), U(2), U(4)}));  // shorter than its streak
-    ASSERT_TRUE(QueueBulletTracer(0, {0, 0, 0}, {U(10), 0, 0}));
-    ASSERT_TRUE(QueueBulletTracer(0, {U(5), U(5), 0}, {U(5), U(-5), 0}));
-    EXPECT_EQ(QueuedBulletTracerCount(), 3);
-
-    cGlRecorder recorder;
-    cGlDrawCapture capture;
-    DrawBulletTracers();
-    EXPECT_EQ(QueuedBulletTracerCount(), 0);
-
-    ASSERT_EQ(capture.draws.size(), 2u);
-    const float streak0 = static_cast<float>(kind0.length) / 4096.0f;
-    struct sLine {
-        int32_t draw, vertex;
-        cGlVtx3dP expected;
-    };
-    for (const sLine& line : {sLine{0, 0, {10 - streak0, 0, 0}}, sLine{0, 1, {10, 0, 0}},
-                              sLine{0, 2, {5, -5 + streak0, 0}}, sLine{0, 3, {5, -5, 0}},
-                              sLine{1, 0, {1, 2, 3}}, sLine{1, 1, {1, 2, 4}}}) {
-        SCOPED_TRACE(testing::Message() << "draw " << line.draw << " vertex " << line.vertex);
-        const sCapturedDraw& draw = capture.draws[static_cast<size_t>(line.draw)];
-        EXPECT_EQ(draw.mode, static_cast<GLenum>(GL_LINES));
-        const auto v = draw.Vertex<cGlVtx3dP>(line.vertex);
-        EXPECT_NEAR(v.x, line.expected.x, 1e-4);
-        EXPECT_NEAR(v.y, line.expected.y, 1e-4);
-        EXPECT_NEAR(v.z, line.expected.z, 1e-4);
-    }
-    EXPECT_EQ(capture.draws[0].count, 4);
-    EXPECT_EQ(capture.draws[1].count, 2);
-    EXPECT_NEAR(capture.draws[0].colour[3], kind0.a / 255.0, 1e-3);
-    EXPECT_NEAR(capture.draws[1].colour[3], kind2.a / 255.0, 1e-3);
-    const std::vector<sGlCall> widths = recorder.CallsNamed("glLineWidth");
-    ASSERT_EQ(widths.size(), 4u);
-    EXPECT_EQ(widths[0].Float(0), kind0.width);
-    EXPECT_EQ(widths[2].Float(0), kind2.width);
-
-    // An empty queue draws nothing.
-    capture.draws.clear();
-    DrawBulletTracers();
-    EXPECT_TRUE(capture.draws.empty());
-}
-
-TEST_F(EffectPassesTest, TracerQueueDropsShotsBeyondItsCapacity) {
-    for (int32_t i = 0; i < kMaxBulletTracers; ++i) ASSERT_TRUE(QueueBulletTracer(i % 5, {0, 0, 0}, {U(1), 0, 0}));
-    EXPECT_FALSE(QueueBulletTracer(0, {0, 0, 0}, {U(1), 0, 0}));
-    EXPECT_EQ(QueuedBulletTracerCount(), kMaxBulletTracers);
-    cGlDrawCapture capture;
-    DrawBulletTracers();
-    int32_t vertices = 0;
-    for (const sCapturedDraw& draw : capture.draws) vertices += draw.count;
-    EXPECT_EQ(vertices, 2 * kMaxBulletTracers);
-}
-
-TEST_F(EffectPassesTest, EffectPassDrawsTrailsStreamsTracersThenAdditiveAlphaAndLateEffects) {
+TEST_F(EffectPassesTest, EffectPassDrawsTrailsStreamsMuzzleFlashesThenAdditiveAlphaAndLateEffects) {
     UseSheetAndCamera();
 
     // An additive trail of five points: the tail's is not drawn, eight
@@ -265,8 +205,7 @@ TEST_F(EffectPassesTest, EffectPassDrawsTrailsStreamsTracersThenAdditiveAlphaAnd
                    true);
     for (int32_t i = 0; i < 5; ++i) Trails().AddPoint(trail, {U(2), U(10 + 4 * i), 0});
     StartStream();
-    ASSERT_TRUE(QueueBulletTracer(4, {0, 0, 0}, {U(10), 0, 0}));
-    const float tracerWidth = GetBulletTracerStyle(4)->width;
+    AddMuzzleFlash({U(1), U(1), 0}, 0, 2, static_cast<int16_t>(U(1)));
 
     // A pickup registered first still draws last; an additive effect
     // between two alpha ones draws before both.
@@ -293,17 +232,15 @@ TEST_F(EffectPassesTest, EffectPassDrawsTrailsStreamsTracersThenAdditiveAlphaAnd
     ASSERT_GE(calls.size(), opening.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5), opening);
     calls.erase(calls.begin(), calls.begin() + 5);
-    char tracer[32];
-    std::snprintf(tracer, sizeof tracer, "line %.9g", static_cast<double>(tracerWidth));
     EXPECT_EQ(calls, (std::vector<std::string>{
                          kAdditiveFunc, "draw 8", kAlphaFunc,  // the trail
                          "draw 6",                             // the stream
-                         kAdditiveFunc, tracer,                // the tracer
+                         kAdditiveFunc, "draw 4",              // the muzzle flash
                          "line 12",                            // additive effects
                          kAlphaFunc, "line 11", "line 13", "line 14",  // alpha effects
                          "line 20",                                    // late effects
                          "depth mask on", "cull on"}));
-    EXPECT_EQ(QueuedBulletTracerCount(), 0);
+    EXPECT_EQ(MuzzleFlashCount(), 0);
 }
 
 TEST_F(EffectPassesTest, EffectsOfDeadOwnersDrawNothing) {

@@ -118,7 +118,7 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
     } cases[] = {
         {"free aim", 0, 0, U(3), 4.0 + 30.0},
         {"zoomed aim at 0.4", 0, 1, U(5), 4.0 + 20.0},
-        {"range of type 18", 0, 0, U(30), kSniperRifleRange / 4096.0},
+        {"range of type 18", 0, 0, U(30), 50.0},
         {"quadrant mission range", kQuadrantMissionId, 0, U(30), 78.0},
     };
     for (const sCase& c : cases) {

@@ -1,0 +1,300 @@
+// Melee blows: what a blow reaches (every ped in reach and in front, the car
+// or prop at the strike point), what each receives, the sword's delayed
+// blow, the chainsaw's sawing and the clubs' reactions.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/audio/AudioBase.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/WorldSounds.h"
+#include "engine/peds/MeleeWeapons.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/world/CollisionWorld.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/peds/WeaponTestSupport.h"
+
+namespace {
+
+constexpr int32_t kFist = 0;
+constexpr int32_t kNiteStick = 1;
+constexpr int32_t kBat = 2;
+constexpr int32_t kSword = 3;
+constexpr int32_t kChainsaw = 4;
+
+// Every sight line is blocked.
+class cBlindWorld : public cCollisionWorld {
+   public:
+    bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector&, const sFixedVector&,
+                                 uint32_t flags) override {
+        query.Clear();
+        query.Append();
+        lastFlags = flags;
+        return true;
+    }
+    uint32_t lastFlags = 0;
+};
+
+class MeleeWeaponTest : public WeaponWorldTest {
+   protected:
+    void TearDown() override {
+        SetCollisionWorld(nullptr);
+        WeaponWorldTest::TearDown();
+    }
+
+    cTargetPed* PedAt(double x, double y) { return Place<cTargetPed>({Units(x), Units(y), 0}); }
+
+    // The weapon in the attacker's hand (the fist needs no gift).
+    cMeleeBasedWeapon& Arm(cPed& attacker, int32_t type) {
+        cWeaponInventory& weapons = attacker.GetWeaponInventory();
+        if (type != kFist) weapons.GiveWeapon(type, -1, true);
+        weapons.SelectWeapon(type);
+        auto* weapon = dynamic_cast<cMeleeBasedWeapon*>(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup));
+        EXPECT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->GetWeaponType(), type);
+        return *weapon;
+    }
+
+    // Melee weapons have no clip to make ready: they cool down.
+    void Rest(cWeapon& weapon, cPed& attacker) {
+        for (int32_t i = 0; i < 100 && weapon.GetState() != cWeapon::kStateReady; ++i) weapon.Update(attacker);
+        ASSERT_EQ(weapon.GetState(), cWeapon::kStateReady);
+    }
+
+    void Swing(cPed& attacker, int32_t type) {
+        Arm(attacker, type).Use(attacker, attacker.GetWeaponInventory(), mControl);
+    }
+};
+
+TEST_F(MeleeWeaponTest, ABlowHitsEveryPedInReachAndInFront) {
+    cTargetPed* ahead = PedAt(0.0, 3.0);
+    cTargetPed* aside = PedAt(1.5, 3.0);
+    cTargetPed* behind = PedAt(0.0, -2.0);
+    cTargetPed* far = PedAt(0.0, 6.0);
+    cTargetPed* wide = PedAt(3.0, 0.5);
+    const uint32_t cries = WorldSoundCount(eWorldSound::kPainCry);
+    Swing(*mShooter, kFist);
+
+    for (const cTargetPed* hit : {ahead, aside}) {
+        ASSERT_EQ(hit->damages.size(), 1u);
+        const sDamageInfo& damage = hit->damages[0];
+        EXPECT_EQ(damage.attacker, mShooter);
+        EXPECT_EQ(damage.amount, GetWeaponInfo(kFist).damage);
+        EXPECT_EQ(damage.damageKind, 0);
+        EXPECT_EQ(damage.reaction, GetWeaponInfo(kFist).hitReaction);
+        EXPECT_EQ(damage.deathReaction, 2);
+        EXPECT_EQ(damage.weaponType, kFist);
+        EXPECT_EQ(damage.direction.x, hit->GetPosition().x);
+        EXPECT_EQ(damage.direction.y, hit->GetPosition().y);
+    }
+    for (const cTargetPed* missed : {behind, far, wide}) EXPECT_TRUE(missed->damages.empty());
+    EXPECT_GT(WorldSoundCount(eWorldSound::kPainCry), cries) << "the cries share a cool-down";
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 35) << "the fist's hit";
+}
+
+TEST_F(MeleeWeaponTest, ABlankSwingOrABusyWeaponStrikesNothing) {
+    cTargetPed* ahead = PedAt(0.0, 3.0);
+    mControl.blank = 1;
+    cMeleeBasedWeapon& fist = Arm(*mShooter, kFist);
+    fist.Use(*mShooter, Inventory(), mControl);
+    EXPECT_EQ(fist.GetState(), cWeapon::kStateFired);
+    EXPECT_TRUE(ahead->damages.empty());
+
+    mControl.blank = 0;
+    fist.Use(*mShooter, Inventory(), mControl);
+    EXPECT_TRUE(ahead->damages.empty()) << "still swinging";
+}
+
+TEST_F(MeleeWeaponTest, ThePlayersBlowNeedsASightLineAPedsDoesNot) {
+    cBlindWorld blind;
+    SetCollisionWorld(&blind);
+    cPlayer& player = PlacePlayer(0, {Units(20.0), 0, 0});
+    player.SetHeading(0);
+    player.SetAlive();
+    player.SetEnabled(true);
+    cTargetPed* victim = PedAt(20.0, 3.0);
+    Swing(player, kFist);
+    EXPECT_TRUE(victim->damages.empty());
+    EXPECT_EQ(blind.lastFlags, 0x80000200u);
+
+    mShooter->SetPosition({Units(20.0), Units(-0.5), 0});
+    Swing(*mShooter, kFist);
+    EXPECT_EQ(victim->damages.size(), 1u);
+}
+
+TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {
+    struct sCase {
+        const char* name;
+        int32_t typeId;
+        double y;
+        bool hit;
+        bool impact;
+    };
+    const sCase cases[] = {
+        {"wheeled car ahead", 45, 3.0, true, true},
+        {"boat ahead", 41, 3.0, true, false},
+        {"car beyond the strike point", 45, 6.5, false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTargetCar* car = PlaceCar({0, Units(c.y), 0}, c.typeId);
+        Swing(*mShooter, kBat);
+        ASSERT_EQ(car->damages.size(), c.hit ? 1u : 0u);
+        EXPECT_EQ(car->MeleeImpactCount(), c.impact ? 1u : 0u);
+        if (c.hit) {
+            const sDamageInfo& damage = car->damages[0];
+            EXPECT_EQ(damage.amount, 3);
+            EXPECT_EQ(damage.reaction, 3);
+            EXPECT_EQ(damage.deathReaction, 3);
+            EXPECT_EQ(damage.weaponType, kBat);
+            EXPECT_EQ(damage.direction.y, kFixedOne);
+            EXPECT_EQ(SoundManager().LastEntitySound().soundId, 81) << "the bat on metal";
+        }
+        if (c.impact) {
+            EXPECT_EQ(car->LastMeleeDirection().y, kFixedOne) << "ahead, in the car's frame";
+        }
+        car->SetPosition({Units(60.0), Units(60.0), 0});
+        Rest(Arm(*mShooter, kBat), *mShooter);
+    }
+}
+
+TEST_F(MeleeWeaponTest, ABlowBreaksThePropAtTheStrikePoint) {
+    cTargetProp* prop = Place<cTargetProp>({Units(0.5), Units(2.5), 0});
+    prop->SetHalfExtents({Units(0.5), Units(0.5), Units(1.0)});
+    Swing(*mShooter, kSword);
+    for (int32_t i = 0; i < cSword::kStrikeDelay; ++i) Inventory().Update(*mShooter, mControl);
+    ASSERT_EQ(prop->damages.size(), 1u);
+    const sDamageInfo& damage = prop->damages[0];
+    EXPECT_EQ(damage.amount, 10);
+    EXPECT_EQ(damage.damageKind, 0);
+    EXPECT_EQ(damage.reaction, 0);
+    EXPECT_EQ(damage.weaponType, kSword);
+    EXPECT_EQ(damage.direction.z, 0);
+    EXPECT_GT(damage.direction.y, damage.direction.x) << "a horizontal unit vector towards the prop";
+    EXPECT_EQ(WorldSoundCount(eWorldSound::kSurface), 1u);
+}
+
+TEST_F(MeleeWeaponTest, TheSwordsBlowLandsSevenUpdatesAfterTheSwing) {
+    cTargetPed* victim = PedAt(0.0, 3.0);
+    auto& sword = static_cast<cSword&>(Arm(*mShooter, kSword));
+    sword.Use(*mShooter, Inventory(), mControl);
+    EXPECT_EQ(sword.StrikeCountdown(), cSword::kStrikeDelay);
+    for (int32_t update = 1; update < cSword::kStrikeDelay; ++update) {
+        sword.Update(*mShooter);
+        ASSERT_TRUE(victim->damages.empty()) << update;
+    }
+    sword.Update(*mShooter);
+    ASSERT_EQ(victim->damages.size(), 1u);
+    EXPECT_EQ(victim->damages[0].amount, 300);
+    EXPECT_EQ(victim->damages[0].damageKind, 11);
+    EXPECT_EQ(victim->damages[0].weaponType, kSword);
+    sword.Update(*mShooter);
+    EXPECT_EQ(victim->damages.size(), 1u) << "one blow per swing";
+}
+
+TEST_F(MeleeWeaponTest, TheChainsawSawsAVictimUntilTheTriggerIsReleased) {
+    cTargetPed* victim = PedAt(0.0, 2.0);
+    victim->SetHealth(100);
+    auto& saw = static_cast<cChainsaw&>(Arm(*mShooter, kChainsaw));
+    saw.Use(*mShooter, Inventory(), mControl);
+    ASSERT_EQ(victim->damages.size(), 1u);
+    EXPECT_EQ(victim->damages[0].amount, 200);
+    EXPECT_EQ(victim->damages[0].damageKind, 12);
+    EXPECT_EQ(victim->damages[0].reaction, GetWeaponInfo(kChainsaw).hitReaction);
+    EXPECT_EQ(victim->damages[0].deathReaction, GetWeaponInfo(kChainsaw).hitReaction);
+    EXPECT_TRUE(victim->IsBeingSawn());
+    EXPECT_EQ(victim->GetHealth(), 10);
+    EXPECT_EQ(saw.SawCount(), 2) << "the reaction is asked for the death reaction too";
+
+    // A victim being sawn is hit wherever it stands, and harder.
+    victim->SetPosition({0, Units(-2.0), 0});
+    Rest(saw, *mShooter);
+    saw.Use(*mShooter, Inventory(), mControl);
+    ASSERT_EQ(victim->damages.size(), 2u);
+    EXPECT_EQ(victim->damages[1].amount, 300);
+
+    // Released, the saw lets go.
+    victim->SetPosition({0, Units(2.0), 0});
+    Rest(saw, *mShooter);
+    mControl.released = 1;
+    saw.Use(*mShooter, Inventory(), mControl);
+    ASSERT_EQ(victim->damages.size(), 3u);
+    EXPECT_EQ(victim->damages[2].reaction, 1);
+    EXPECT_FALSE(victim->IsBeingSawn());
+    EXPECT_EQ(saw.SawCount(), 0);
+}
+
+TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
+    cAudioBase::SetSampleSize(405, 0, 1000);
+    cAudioBase::SetSampleSize(406, 0, 2000);
+    auto& saw = static_cast<cChainsaw&>(Arm(*mShooter, kChainsaw));
+    const uint16_t voice = mShooter->SoundSlot();
+    saw.Update(*mShooter);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 33) << "idling";
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 100);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 1000 + 300);
+
+    // The swing starts the engine at full level: no running sound until it
+    // has fallen to 126, 32 a frame.
+    saw.Use(*mShooter, Inventory(), mControl);
+    const uint32_t before = SoundManager().EntitySoundCount();
+    saw.Update(*mShooter);
+    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 31) << "starting";
+    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
+
+    // Held on: the running sound, louder as the level falls.
+    for (int32_t frame = 0; frame < 6; ++frame) {
+        Rest(saw, *mShooter);
+        saw.Use(*mShooter, Inventory(), mControl);
+        saw.Update(*mShooter);
+    }
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 30) << "running";
+    EXPECT_GT(SoundManager().LastEntitySound().volume, 0);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 2000);
+    cAudioBase::SetSampleSize(405, 0, 0);
+    cAudioBase::SetSampleSize(406, 0, 0);
+}
+
+TEST_F(MeleeWeaponTest, ClubsFloorWeakVictimsAndKnockRidersOffBikes) {
+    struct sCase {
+        const char* name;
+        int32_t weapon;
+        int32_t health;
+        bool onBike;
+        int32_t reaction;
+        bool knockedOff;
+    };
+    const sCase cases[] = {
+        {"nightstick on a strong ped", kNiteStick, 100, false, 0, false},
+        {"nightstick on a weak ped", kNiteStick, 20, false, GetWeaponInfo(kNiteStick).hitReaction, false},
+        {"nightstick on a strong rider", kNiteStick, 100, true, 0, false},
+        {"nightstick on a weak rider", kNiteStick, 15, true, GetWeaponInfo(kNiteStick).hitReaction, true},
+        {"bat on a rider", kBat, 100, true, GetWeaponInfo(kBat).hitReaction, true},
+        {"fist on a rider", kFist, 100, true, GetWeaponInfo(kFist).hitReaction, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTargetPed* victim = PedAt(0.0, 3.0);
+        victim->SetHealth(c.health);
+        cTargetCar* bike = nullptr;
+        if (c.onBike) {
+            bike = PlaceCar({Units(40.0), Units(40.0), 0}, 46);
+            bike->Seats().SetOccupant(0, victim);
+            victim->SetVehicle(bike, false);
+            victim->SetPosition({0, Units(3.0), 0});
+        }
+        const int32_t reaction = Arm(*mShooter, c.weapon).GetHitReaction(*mShooter, *victim, false);
+        EXPECT_EQ(reaction, c.reaction);
+        if (bike != nullptr) {
+            EXPECT_EQ(victim->GetVehicle() == nullptr, c.knockedOff);
+        }
+        victim->SetVehicle(nullptr, false);
+        victim->SetPosition({Units(-40.0), Units(40.0), 0});
+    }
+}
+
+}  // namespace
