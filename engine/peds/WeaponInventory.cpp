@@ -260,41 +260,25 @@ bool cWeaponInventory::HasAmmoInSlot(int32_t slot) const {
     return weapon != nullptr && weapon->GetAmmo() != 0;
 }
 
-void cWeaponInventory::SelectPreviousWeapon(int32_t group) {
-    if (mSelectionLocked != 0) return;
-    mChanged = 1;
-    if (group == kMainGroup) {
-        int32_t slot = mCurrentMainSlot;
-        for (int32_t tried = 0; tried < kMainSlots; ++tried) {
-            slot = (slot + kMainSlots - 1) % kMainSlots;
-            if (slot == 0 || HasAmmoInSlot(slot)) break;
-        }
-        MakeMainCurrent(slot);
-    } else {
-        const int32_t first = PreviousExtraSlot(mCurrentExtraSlot);
-        const int32_t second = PreviousExtraSlot(first);
-        if (first == 0 || HasAmmoInSlot(first)) {
-            mCurrentExtraSlot = static_cast<uint8_t>(first);
-        } else if (second == 0 || HasAmmoInSlot(second)) {
-            mCurrentExtraSlot = static_cast<uint8_t>(second);
-        }
-    }
-    RefreshHud();
-}
+void cWeaponInventory::SelectPreviousWeapon(int32_t group) { CycleWeapon(group, false); }
 
-void cWeaponInventory::SelectNextWeapon(int32_t group) {
+void cWeaponInventory::SelectNextWeapon(int32_t group) { CycleWeapon(group, true); }
+
+void cWeaponInventory::CycleWeapon(int32_t group, bool forward) {
     if (mSelectionLocked != 0) return;
     mChanged = 1;
     if (group == kMainGroup) {
+        const int32_t step = forward ? 1 : kMainSlots - 1;
         int32_t slot = mCurrentMainSlot;
         for (int32_t tried = 0; tried < kMainSlots; ++tried) {
-            slot = (slot + 1) % kMainSlots;
+            slot = (slot + step) % kMainSlots;
             if (slot == 0 || HasAmmoInSlot(slot)) break;
         }
         MakeMainCurrent(slot);
     } else {
-        const int32_t first = NextExtraSlot(mCurrentExtraSlot);
-        const int32_t second = NextExtraSlot(first);
+        const auto following = forward ? NextExtraSlot : PreviousExtraSlot;
+        const int32_t first = following(mCurrentExtraSlot);
+        const int32_t second = following(first);
         if (first == 0 || HasAmmoInSlot(first)) {
             mCurrentExtraSlot = static_cast<uint8_t>(first);
         } else if (second == 0 || HasAmmoInSlot(second)) {
@@ -461,15 +445,7 @@ void cWeaponInventory::SetVehicleMode(int32_t mode, const sWeaponControl& contro
     if (mode == 1) {
         if (mVehicleMode == 0 && mKeepOnFootSlot == 0) mOnFootSlot = mCurrentMainSlot;
         if (select) {
-            if (mVehicleMode == 0 || !IsSeatSlot(mCurrentMainSlot)) {
-                int32_t slot = 0;
-                if (mSlots[kDriveBySlot] != nullptr) {
-                    slot = kDriveBySlot;
-                } else if (mSlots[kDriveBySlotAlt] != nullptr) {
-                    slot = kDriveBySlotAlt;
-                }
-                mCurrentMainSlot = static_cast<uint8_t>(slot);
-            }
+            if (mVehicleMode == 0 || !IsSeatSlot(mCurrentMainSlot)) mCurrentMainSlot = SeatWeaponSlot();
             if (cWeapon* weapon = GetWeaponInSlot(mCurrentMainSlot)) makeReady(*weapon);
             mVehicleSlot = mCurrentMainSlot;
         }
@@ -487,14 +463,12 @@ void cWeaponInventory::SetVehicleMode(int32_t mode, const sWeaponControl& contro
 
 void cWeaponInventory::ForceDriveByWeapon() {
     mChanged = 1;
-    if (mVehicleMode != 0 && IsSeatSlot(mCurrentMainSlot)) return;
-    if (mSlots[kDriveBySlot] != nullptr) {
-        mCurrentMainSlot = kDriveBySlot;
-    } else if (mSlots[kDriveBySlotAlt] != nullptr) {
-        mCurrentMainSlot = kDriveBySlotAlt;
-    } else {
-        mCurrentMainSlot = 0;
-    }
+    if (mVehicleMode == 0 || !IsSeatSlot(mCurrentMainSlot)) mCurrentMainSlot = SeatWeaponSlot();
+}
+
+uint8_t cWeaponInventory::SeatWeaponSlot() const {
+    if (mSlots[kDriveBySlot] != nullptr) return kDriveBySlot;
+    return mSlots[kDriveBySlotAlt] != nullptr ? kDriveBySlotAlt : 0;
 }
 
 // ===== The HUD =====

@@ -165,6 +165,10 @@ private:
     // Makes a slot current in the main group and tops its clip up.
     void MakeMainCurrent(int32_t slot);
     void StepExtraBack();
+    // One step of a group's selection, skipping slots without ammunition.
+    void CycleWeapon(int32_t group, bool forward);
+    // The weapon used from a seat: slot 4, else slot 2, else the fist.
+    uint8_t SeatWeaponSlot() const;
     void DeleteWeapon(int32_t slot);
     // The HUD's weapon selector follows the current local player's
     // inventory while the HUD screen is up.

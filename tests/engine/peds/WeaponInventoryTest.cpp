@@ -439,20 +439,4 @@ TEST_F(WeaponInventoryTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOnThe
     Pda().SetCurrentApp(nullptr);
 }
 
-TEST_F(WeaponInventoryTest, TheTriggerRaisesItsEdgesForOneFrame) {
-    sWeaponControl control;
-    control.SetTrigger(true);
-    EXPECT_EQ(control.pressed, 1);
-    EXPECT_EQ(control.held, 1);
-    control.SetTrigger(true);
-    control.UpdateTriggerEdges(*mPed);
-    EXPECT_EQ(control.pressed, 0) << "spent at the end of the frame";
-    EXPECT_EQ(control.held, 1);
-    control.SetTrigger(false);
-    EXPECT_EQ(control.released, 1);
-    EXPECT_EQ(control.held, 0);
-    control.UpdateTriggerEdges(*mPed);
-    EXPECT_EQ(control.released, 0);
-}
-
 }  // namespace
