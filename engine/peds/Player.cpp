@@ -7,6 +7,7 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
+#include "engine/audio/WorldSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
@@ -14,8 +15,10 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/PedDamage.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
@@ -63,6 +66,30 @@ constexpr uint8_t kSprintSpeedIndex = 3;
 constexpr int64_t kKickReachSquared = 16384;
 constexpr int32_t kKickDamageKind = 20;
 constexpr int32_t kKickReaction = 7;
+
+// A shock: aimed ones act only for values in this range and strike 2.0
+// units about a point two units ahead; others strike 2.7 units about the
+// player. Radii squared in 4.12.
+constexpr int32_t kAimedImpactLowest = -2867;
+constexpr int32_t kAimedImpactHighest = -409;
+constexpr int32_t kAimedImpactReach = 2;
+constexpr int64_t kAimedImpactRadiusSquared = 16384;
+constexpr int64_t kImpactRadiusSquared = 29859;
+// Wide enough for either shock's sector walk: 2.7 units.
+constexpr int32_t kImpactSearchRadius = 11060;
+// The lines to a victim run 2.0 units above the ground, and meet only the
+// world's static geometry, as a shot's line does.
+constexpr int32_t kImpactLineLift = 2 * kFixedOne;
+constexpr uint32_t kImpactLineFlags = 0x40001F00;
+constexpr uint16_t kImpactSound = 35;
+constexpr int32_t kImpactSoundVolume = 127;
+constexpr int32_t kImpactSoundRange = 200;
+
+sFixedVector Lifted(const sFixedVector& point) { return {point.x, point.y, point.z + kImpactLineLift}; }
+
+bool IsLineClear(const sFixedVector& from, const sFixedVector& to) {
+    return !CollisionWorld().TestSegment(Lifted(from), Lifted(to), kImpactLineFlags);
+}
 
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
 
@@ -524,6 +551,62 @@ bool cPlayer::ApplyKick() {
     kick.weaponType = sDamageInfo::kNoWeapon;
     ped->OnDamaged(kick);
     return true;
+}
+
+bool cPlayer::GetImpactArea(int32_t value, bool aimed, sFixedVector& centre, int64_t& radiusSquared) const {
+    centre = GetPosition();
+    if (!aimed) {
+        radiusSquared = kImpactRadiusSquared;
+        return true;
+    }
+    if (value < kAimedImpactLowest || value > kAimedImpactHighest) return false;
+    const int32_t angle = ~(8 * value + 8191);
+    const int64_t sin = FixedSin(angle);
+    const int64_t cos = FixedCos(angle);
+    const sShortVector forward = GetForward();
+    const int64_t x = (forward.x * cos - forward.y * sin) >> kFixedShift;
+    const int64_t y = (forward.x * sin + forward.y * cos) >> kFixedShift;
+    centre.x = Saturate32(centre.x + kAimedImpactReach * x);
+    centre.y = Saturate32(centre.y + kAimedImpactReach * y);
+    centre.z = Saturate32(centre.z + int64_t{kAimedImpactReach} * forward.z);
+    radiusSquared = kAimedImpactRadiusSquared;
+    return true;
+}
+
+// The dynamic props a shock also strikes (their hit byte, damage and sound)
+// join with the props' damage; until then only peds feel it.
+void cPlayer::ApplyImpact(int32_t value, bool aimed) {
+    sFixedVector centre;
+    int64_t radiusSquared = 0;
+    if (!GetImpactArea(value, aimed, centre, radiusSquared)) return;
+
+    struct cVictims : cSectorEntityVisitor {
+        // Every ped of the "Ped" pool and both players.
+        std::array<cPed*, kPedStaticSlots + kPlayerCount> found{};
+        size_t count = 0;
+        bool Visit(cEntity& entity) override {
+            if (auto* ped = dynamic_cast<cPed*>(&entity); ped != nullptr && count < found.size()) found[count++] = ped;
+            return true;
+        }
+    } victims;
+    victims.ignored = this;
+    victims.includeScriptOwned = true;
+    // Gathered first: a knocked ped's reaction may move it between lists.
+    SectorGrid().VisitSectorEntities(centre, kImpactSearchRadius, 1u << kPlayerList, victims);
+
+    for (size_t i = 0; i < victims.count; ++i) {
+        cPed& ped = *victims.found[i];
+        if (!ped.IsAlive() || ped.IsKnocked()) continue;
+        const sFixedVector& at = ped.GetPosition();
+        if ((DistanceSquared(centre, at) >> kFixedShift) >= radiusSquared) continue;
+        if (dynamic_cast<cPlayer*>(&ped) != nullptr && !IsLineClear(GetPosition(), at)) continue;
+        if (!IsLineClear(centre, at)) continue;
+        ped.SetKnockBits();
+        sFixedVector away{at.x - centre.x, at.y - centre.y, 0};
+        NormaliseVector(away, away);
+        ped.OnDamaged(MakeImpactDamage(this, away));
+        PlaySoundAt(kImpactSound, kImpactSoundVolume, at, kImpactSoundRange);
+    }
 }
 
 void cPlayer::OnVehicleTaken(cEntity& vehicle) {

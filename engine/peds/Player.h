@@ -163,6 +163,14 @@ public:
     int32_t ScaleDamage(int32_t amount) override;
     void Reset() override;
     void ProcessTasks(sProcessContext& context) override;
+    // A shock about the player: aimed, a 2.0-unit one two units ahead along
+    // the forward vector turned by value (only values -2867..-409 act);
+    // else a 2.7-unit one about the player. Every other ped in it with a
+    // clear line from the shock is knocked over once.
+    void ApplyImpact(int32_t value, bool aimed) override;
+    // Where such a shock strikes and its squared radius (4.12); false for
+    // an aimed value that does not act.
+    bool GetImpactArea(int32_t value, bool aimed, sFixedVector& centre, int64_t& radiusSquared) const;
 
     // ===== Creation and lifetime =====
     int32_t PadIndex() const { return static_cast<int32_t>(mPadIndex); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/audio/WorldSounds.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -29,6 +32,33 @@ class cPlainPed : public cPed {
 public:
     cPlainPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
+};
+
+// A ped that keeps the last damage record it was sent.
+class cHitPed : public cPed {
+public:
+    cHitPed() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+    void OnDamaged(const sDamageInfo& damage) override {
+        last = damage;
+        ++hits;
+        cPed::OnDamaged(damage);
+    }
+    sDamageInfo last;
+    int32_t hits = 0;
+};
+
+// A world whose only wall stops the lines that start above one point.
+class cWallFromPoint : public cCollisionWorld {
+public:
+    explicit cWallFromPoint(const sFixedVector& from) : mFrom(from) {}
+    bool TestSegmentAgainstWorld(sCollisionQuery&, const sFixedVector& start, const sFixedVector&,
+                                 uint32_t) override {
+        return start.x == mFrom.x && start.y == mFrom.y;
+    }
+
+private:
+    sFixedVector mFrom;
 };
 
 class PlayerTest : public cEntityWorldTest {
@@ -309,6 +339,141 @@ TEST_F(PlayerTest, DamageReachesThePedByKind) {
         EXPECT_EQ(passed.wounds, scaled ? 0 : 1);
         EXPECT_EQ(passed.options, scaled ? 0 : sDamageInfo::kNonLethal);
     }
+}
+
+TEST_F(PlayerTest, AnAimedShockStrikesAheadAlongTheTurnedForwardVector) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(mStart);
+    player->SetHeading(0);
+    const sShortVector forward = player->GetForward();
+    struct sCase {
+        int32_t value;
+        bool acts;
+        // Ahead in units of the forward vector, and to its left.
+        double ahead;
+        double left;
+    };
+    // The turn is NOT(8 x value + 8191): -1024 turns by 0, -2048 by an
+    // eighth of a turn.
+    const double kDiagonal = 2.0 * 0.70710678;
+    const sCase cases[] = {
+        {-1024, true, 2.0, 0.0},  {-2048, true, kDiagonal, kDiagonal}, {-2867, true, 0, 0},
+        {-409, true, 0, 0},       {-2868, false, 0, 0},                {-408, false, 0, 0},
+        {0, false, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        sFixedVector centre{};
+        int64_t radiusSquared = 0;
+        ASSERT_EQ(player->GetImpactArea(c.value, true, centre, radiusSquared), c.acts);
+        if (!c.acts) continue;
+        EXPECT_EQ(radiusSquared, 16384) << "2.0 units";
+        const int64_t dx = centre.x - mStart.x;
+        const int64_t dy = centre.y - mStart.y;
+        EXPECT_NEAR(std::hypot(double(dx), double(dy)), Units(2.0), 8.0);
+        if (c.ahead == 0 && c.left == 0) continue;
+        // Left of forward (fx, fy) is (-fy, fx).
+        const double expectX = (c.ahead * forward.x - c.left * forward.y);
+        const double expectY = (c.ahead * forward.y + c.left * forward.x);
+        EXPECT_NEAR(double(dx), expectX, 8.0);
+        EXPECT_NEAR(double(dy), expectY, 8.0);
+    }
+    sFixedVector centre{};
+    int64_t radiusSquared = 0;
+    ASSERT_TRUE(player->GetImpactArea(-2868, false, centre, radiusSquared));
+    EXPECT_EQ(centre, mStart) << "a shock that is not aimed strikes about the player";
+    EXPECT_EQ(radiusSquared, 29859) << "2.7 units";
+}
+
+TEST_F(PlayerTest, AShockKnocksEachLivingPedInReachOnce) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(mStart);
+    struct sCase {
+        double east;
+        bool alive;
+        bool knocked;
+    };
+    const sCase cases[] = {
+        {2.6, true, true},
+        {1.0, true, true},
+        {2.8, true, false},
+        {1.5, false, false},
+    };
+    std::vector<cHitPed*> peds;
+    for (const sCase& c : cases) {
+        auto* ped = new cHitPed;
+        ped->SetPosition({mStart.x + Units(c.east), mStart.y, mStart.z});
+        if (!c.alive) ped->Kill();
+        peds.push_back(ped);
+    }
+    const uint32_t soundsBefore = WorldSoundCount(eWorldSound::kAt);
+    player->ApplyImpact(0, false);
+    for (size_t i = 0; i < peds.size(); ++i) {
+        SCOPED_TRACE(cases[i].east);
+        const cHitPed& ped = *peds[i];
+        ASSERT_EQ(ped.hits, cases[i].knocked ? 1 : 0);
+        EXPECT_EQ(ped.IsKnocked(), cases[i].knocked);
+        if (!cases[i].knocked) continue;
+        EXPECT_EQ(ped.KnockBits(), cPed::kKnockBits);
+        EXPECT_EQ(ped.last.attacker, player);
+        EXPECT_EQ(ped.last.amount, 0);
+        EXPECT_EQ(ped.last.damageKind, 20) << "knock-over: no health lost";
+        EXPECT_EQ(ped.last.direction.x, kFixedOne) << "away from the shock";
+        EXPECT_EQ(ped.last.direction.y, 0);
+        EXPECT_EQ(ped.GetHealth(), cPed::kMaxHealth);
+    }
+    EXPECT_EQ(WorldSoundCount(eWorldSound::kAt), soundsBefore + 2);
+    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).soundId, 35);
+    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).volume, 127);
+
+    // A shock held over the next frames knocks nobody again until the bits
+    // have run out.
+    player->ApplyImpact(0, false);
+    EXPECT_EQ(peds[0]->hits, 1);
+    for (int32_t frame = 0; frame < cPed::kKnockBits; ++frame) peds[0]->Process();
+    EXPECT_FALSE(peds[0]->IsKnocked());
+    player->ApplyImpact(0, false);
+    EXPECT_EQ(peds[0]->hits, 2);
+}
+
+TEST_F(PlayerTest, AShockNeedsAClearLineAndAPlayerVictimOneFromThePlayerToo) {
+    cPlayer* player = CreatePlayer(0);
+    cPlayer* other = CreatePlayer(1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    player->SetPosition(mStart);
+    player->SetHeading(0);
+    sFixedVector centre{};
+    int64_t radiusSquared = 0;
+    ASSERT_TRUE(player->GetImpactArea(-1024, true, centre, radiusSquared));
+    // The other player and a ped stand at the shock's centre.
+    other->SetPosition(centre);
+    auto* ped = new cHitPed;
+    ped->SetPosition(centre);
+
+    // Lines from the player are blocked, lines from the shock are not: only
+    // the other player needs both.
+    cWallFromPoint fromPlayer(mStart);
+    SetCollisionWorld(&fromPlayer);
+    player->ApplyImpact(-1024, true);
+    EXPECT_EQ(ped->hits, 1);
+    EXPECT_FALSE(other->IsKnocked());
+
+    cWallFromPoint fromShock(centre);
+    SetCollisionWorld(&fromShock);
+    auto* hidden = new cHitPed;
+    hidden->SetPosition(centre);
+    player->ApplyImpact(-1024, true);
+    EXPECT_EQ(hidden->hits, 0) << "a wall between the shock and the ped";
+    EXPECT_FALSE(other->IsKnocked());
+    SetCollisionWorld(nullptr);
+
+    player->ApplyImpact(-1024, true);
+    EXPECT_TRUE(other->IsKnocked());
+    EXPECT_EQ(hidden->hits, 1);
+    EXPECT_FALSE(player->IsKnocked()) << "the shock never knocks its own player";
 }
 
 TEST_F(PlayerTest, TheArmourTakesTheScaledDamageFirst) {
