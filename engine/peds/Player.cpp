@@ -14,6 +14,7 @@
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PedDamage.h"
 #include "engine/peds/PlayerListener.h"
@@ -23,6 +24,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
 
@@ -150,11 +152,20 @@ void cPlayer::Process() {
         SetHealth(GetHealth() + 1);
     }
     cPed::Process();
+    ShowZoneNameOnEntry();
     ProcessWantedChange();
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
     ProcessInVehicle();
     if (mInvulnerabilityFrames != 0) --mInvulnerabilityFrames;
+}
+
+// Asked every frame: the zone table notices a new district only while it is
+// asked, so a locked or background player's crossing is not shown later.
+void cPlayer::ShowZoneNameOnEntry() {
+    const int32_t index = PadIndex();
+    if (!NavigationZones().HasTextChanged(index) || !IsCurrentPlayer() || IsInputLocked()) return;
+    ShowMarkerText(NavigationZones().GetTextForPlayer(index));
 }
 
 void cPlayer::ProcessWantedChange() {

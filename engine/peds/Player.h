@@ -400,6 +400,9 @@ public:
 private:
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
+    // The district's name as marker text when the current player, free to
+    // act, walks into another district.
+    void ShowZoneNameOnEntry();
     void ProcessWantedChange();
     void ProcessInVehicle();
     bool IsCurrentPlayer() const;

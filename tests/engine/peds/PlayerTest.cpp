@@ -18,9 +18,12 @@
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/audio/WorldSounds.h"
+#include "engine/core/Zones.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
 
 static bool operator==(const sFixedVector& a, const sFixedVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -59,6 +62,40 @@ public:
 
 private:
     sFixedVector mFrom;
+};
+
+// A zone file: 16-byte records of an 8-byte name and the bounds (minimum
+// exclusive, maximum inclusive) in cells of 5 units as four int16.
+struct sZoneBox {
+    const char* name;
+    int16_t minX, minY, maxX, maxY;
+};
+std::vector<uint8_t> ZoneFileBytes(std::initializer_list<sZoneBox> boxes) {
+    std::vector<uint8_t> bytes;
+    for (const sZoneBox& box : boxes) {
+        uint8_t record[16] = {};
+        for (size_t i = 0; i < 8 && box.name[i] != '\0'; ++i) record[i] = static_cast<uint8_t>(box.name[i]);
+        record_bytes::Put16(record, 8, static_cast<uint16_t>(box.minX));
+        record_bytes::Put16(record, 10, static_cast<uint16_t>(box.minY));
+        record_bytes::Put16(record, 12, static_cast<uint16_t>(box.maxX));
+        record_bytes::Put16(record, 14, static_cast<uint16_t>(box.maxY));
+        bytes.insert(bytes.end(), std::begin(record), std::end(record));
+    }
+    return bytes;
+}
+
+// Loads one of the game's zone tables for a test and empties it after.
+class cLoadedZones {
+public:
+    cLoadedZones(cZoneMgr& table, std::initializer_list<sZoneBox> boxes) : mTable(table) {
+        EXPECT_TRUE(table.LoadFromBytes(ZoneFileBytes(boxes)));
+    }
+    ~cLoadedZones() { mTable.Clear(); }
+    cLoadedZones(const cLoadedZones&) = delete;
+    cLoadedZones& operator=(const cLoadedZones&) = delete;
+
+private:
+    cZoneMgr& mTable;
 };
 
 class PlayerTest : public cEntityWorldTest {
@@ -474,6 +511,47 @@ TEST_F(PlayerTest, AShockNeedsAClearLineAndAPlayerVictimOneFromThePlayerToo) {
     EXPECT_TRUE(other->IsKnocked());
     EXPECT_EQ(hidden->hits, 1);
     EXPECT_FALSE(player->IsKnocked()) << "the shock never knocks its own player";
+}
+
+TEST_F(PlayerTest, EnteringADistrictShowsItsNameToTheCurrentPlayerFreeToAct) {
+    // Two districts side by side: cells 1..10 and 11..20 along x.
+    cLoadedZones zones(NavigationZones(), {{"DOCKS", 0, 0, 10, 10}, {"MARKET", 10, 0, 20, 10}});
+    NavigationZones().SetByName("DOCKS", 501, 0, 0);
+    NavigationZones().SetByName("MARKET", 502, 0, 0);
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    const sFixedVector docks = mStart;
+    const sFixedVector market{Units(77.0), mStart.y, 0};
+
+    struct sStep {
+        const sFixedVector* at;
+        bool locked;
+        int32_t current;
+        int32_t shown;  // -1: nothing shown
+    };
+    const sStep steps[] = {
+        {&docks, false, 0, 501},  {&docks, false, 0, -1},  {&market, false, 0, 502},
+        // A crossing while locked, or while another player is current, is
+        // not shown then nor afterwards.
+        {&docks, true, 0, -1},    {&docks, false, 0, -1},  {&market, false, 1, -1},
+        {&market, false, 0, -1},  {&docks, false, 0, 501},
+    };
+    int32_t step = 0;
+    for (const sStep& s : steps) {
+        SCOPED_TRACE(step++);
+        player->SetPosition(*s.at);
+        player->SetInputLocked(s.locked);
+        PlayerTable().SetCurrentIndex(s.current);
+        const uint32_t before = MarkerTextCount();
+        RunFrame();
+        if (s.shown < 0) {
+            EXPECT_EQ(MarkerTextCount(), before);
+        } else {
+            EXPECT_EQ(MarkerTextCount(), before + 1);
+            EXPECT_EQ(LastMarkerText(), s.shown);
+        }
+    }
+    PlayerTable().SetCurrentIndex(0);
 }
 
 TEST_F(PlayerTest, TheArmourTakesTheScaledDamageFirst) {
