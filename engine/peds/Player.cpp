@@ -93,6 +93,10 @@ bool IsLineClear(const sFixedVector& from, const sFixedVector& to) {
     return !CollisionWorld().TestSegment(Lifted(from), Lifted(to), kImpactLineFlags);
 }
 
+// The point whose population zone sets the player's density words:
+// (-1480.0, -680.0).
+constexpr sFixedVector kDensityReferencePoint{-1480 * kFixedOne, -680 * kFixedOne, 0};
+
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
 
 void PostArmourChanged(cPed& ped) {
@@ -536,6 +540,13 @@ void cPlayer::AddChaseScore(uint32_t amount) {
     if (level == 0) return;
     mScoreWhileWanted = static_cast<uint16_t>(mScoreWhileWanted + amount);
     if (level == cWanted::kMaxLevel) mScoreAtLevel6 = static_cast<uint16_t>(mScoreAtLevel6 + amount);
+}
+
+void cPlayer::SetDensityFromZone() {
+    cPopulationZones& zones = PopulationZones();
+    const sPopulationRecord& night = zones.GetRecord(zones.FindAtPoint(kDensityReferencePoint), ZONE_PERIOD_NIGHT);
+    mDensityA = night.vehicleDensity;
+    mDensityB = 2u * night.vehicleDensity;
 }
 
 bool cPlayer::IsInMiniGameTask() const {

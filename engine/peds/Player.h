@@ -238,6 +238,9 @@ public:
     uint16_t ScoreAtLevel6() const { return mScoreAtLevel6; }
     uint32_t DensityA() const { return mDensityA; }
     uint32_t DensityB() const { return mDensityB; }
+    // Density word A takes the night vehicle density of the population zone
+    // at the city's reference point, word B twice that.
+    void SetDensityFromZone();
     bool IsInMiniGameTask() const;
     // The kick at the nearest fallen ped; true when it happened.
     bool ApplyKick();

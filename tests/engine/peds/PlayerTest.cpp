@@ -554,6 +554,32 @@ TEST_F(PlayerTest, EnteringADistrictShowsItsNameToTheCurrentPlayerFreeToAct) {
     PlayerTable().SetCurrentIndex(0);
 }
 
+TEST_F(PlayerTest, TheDensityWordsFollowTheNightVehicleDensityAtTheReferencePoint) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->DensityA(), 50u);
+    EXPECT_EQ(player->DensityB(), 100u);
+    {
+        // (-1480.0, -680.0) lies in cell (-296, -136).
+        cLoadedZones zones(PopulationZones(), {{"HARBOUR", -300, -140, -290, -130}, {"ELSE", 0, 0, 10, 10}});
+        const uint8_t weights[20] = {};
+        sPopulationSetup setup{std::span<const uint8_t, 20>(weights), 0, 5, 30, 70, 0, 0};
+        PopulationZones().SetByName("HARBOUR", ZONE_PERIOD_DAY, setup);
+        setup.vehicleDensity = 40;
+        PopulationZones().SetByName("HARBOUR", ZONE_PERIOD_NIGHT, setup);
+        setup.vehicleDensity = 90;
+        PopulationZones().SetByName("ELSE", ZONE_PERIOD_NIGHT, setup);
+        player->SetPosition(mStart);  // in the other zone: the player's own zone does not count
+        player->SetDensityFromZone();
+        EXPECT_EQ(player->DensityA(), 40u);
+        EXPECT_EQ(player->DensityB(), 80u);
+    }
+    // No zone there: the default record's density.
+    player->SetDensityFromZone();
+    EXPECT_EQ(player->DensityA(), 25u);
+    EXPECT_EQ(player->DensityB(), 50u);
+}
+
 TEST_F(PlayerTest, TheArmourTakesTheScaledDamageFirst) {
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
