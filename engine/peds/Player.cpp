@@ -6,6 +6,7 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/audio/WorldSounds.h"
 #include "engine/core/FrameCounters.h"
@@ -49,8 +50,19 @@ constexpr uint32_t kRewardActivity = 2;
 constexpr uint8_t kGoldMedal = 3;
 // The flash of FlashScreen never passes this level.
 constexpr int32_t kMaxFlashLevel = 127;
-// The PDA app whose screen the player's touch overlay sits on.
-constexpr int32_t kTouchOverlayApp = 16;
+// The PDA's HUD screen: the player's touch overlay sits on it, and a
+// hot-wiring mini-game opens only from it.
+constexpr int32_t kHudApp = 16;
+// The hot-wiring mini-game's PDA app.
+constexpr int32_t kHotwireApp = 85;
+// Vehicle classes that never need hot-wiring, and the lock kind of the
+// vehicle information that cannot be hot-wired.
+constexpr int32_t kFirstNoHotwireType = 41;
+constexpr int32_t kLastNoHotwireType = 43;
+constexpr uint8_t kUnpickableLock = 4;
+// Driving a vehicle with its alarm going is this crime, every eighth frame.
+constexpr int32_t kAlarmCrime = 12;
+constexpr uint32_t kAlarmCrimeFrameMask = 7;
 
 // Idle animations of the player (variant-relative).
 constexpr uint16_t kIdleChoiceAnimations[] = {233, 243};
@@ -189,14 +201,47 @@ void cPlayer::ProcessWantedChange() {
     if (mWanted.State() == cWanted::kStateEvading) PostPlayerEvent(kPlayerEventEvading);
 }
 
-// The vehicle's alarm and hot-wiring come with the vehicle's state bytes;
-// until then only the frames in the vehicle are counted.
+// The seconds in the vehicle join the statistics when the record keeps
+// them.
 void cPlayer::ProcessInVehicle() {
-    if (GetVehicle() != nullptr) {
-        ++mFramesInVehicle;
-    } else {
+    cEntity* seat = GetVehicle();
+    if (seat == nullptr) {
         mFramesInVehicle = 0;
+        return;
     }
+    ++mFramesInVehicle;
+    auto* vehicle = dynamic_cast<cVehicle*>(seat);
+    if (vehicle == nullptr) return;
+    if (vehicle->GetAlarm() != 0 && GetWantedLevel() == 0 && mWanted.AcceptsCrimes() &&
+        ((mFrameCounter + UpdatePhase()) & kAlarmCrimeFrameMask) == 0) {
+        mWanted.ReportCrime(kAlarmCrime, GetPosition());
+    }
+    if (NeedsHotwireMiniGame(*vehicle)) StartHotwireMiniGame(*vehicle);
+}
+
+bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
+    if (!vehicle.NeedsHotwire() || !Pda().IsAutoMiniGame()) return false;
+    const int32_t type = vehicle.GetTypeId();
+    if (type >= kFirstNoHotwireType && type <= kLastNoHotwireType) return false;
+    const cTaskManager* tasks = GetActiveTaskList();
+    // A mini-game already under way is left to finish: given again, it
+    // would start over every frame.
+    return !tasks->FindTask(cTaskManager::kPrimarySlot, &cPlayerInVehicleHotwire::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCar::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cGenericPlayerMiniGameTask::kTypeTag, true);
+}
+
+void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
+    const int32_t app = Pda().GetCurrentAppId();
+    const bool forbidden = vehicle.GetInfoLockKind() == kUnpickableLock || vehicle.HasModelFlag4() ||
+                           (app >= 0 && app != kHudApp) || Pda().IsAppSwitching();
+    if (forbidden) {
+        const sShortVector forward = vehicle.GetForward();
+        vehicle.DriveOff({-forward.x, -forward.y, -forward.z});
+        return;
+    }
+    auto* game = new cGenericPlayerMiniGameTask(kHotwireApp);
+    if (!GiveTask(game, cTaskManager::kPrimarySlot, false)) delete game;
 }
 
 void cPlayer::ProcessEveryFrame() {
@@ -215,7 +260,7 @@ void cPlayer::Render(const cBaseCam& camera) {
     } else {
         mVehicleAimTimer = 0;
     }
-    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kTouchOverlayApp) {
+    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kHudApp) {
         DrawTouchLayer();
     }
 }
@@ -320,8 +365,13 @@ void cPlayer::GiveDefaultTask(bool force, bool) {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
         if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
-        // Hot-wiring joins with the vehicle's needs-hot-wiring bit.
-        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
+        auto* car = dynamic_cast<cVehicle*>(vehicle);
+        if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
+            task = new cPlayerInVehicleHotwire(car->GetModel());
+        } else {
+            task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
+        }
+        if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
     } else {
         if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
         task = new cPlayerOnFoot();
@@ -483,8 +533,11 @@ void cPlayer::SetVehicleAimMode(uint32_t value) {
     mVehicleAimTimer = kVehicleAimFrames;
 }
 
-// The vehicle's open bit joins this with the vehicle's state bytes.
-void cPlayer::RecomputeVehicleAimMode() { mVehicleAimMode = HasFlag(kFlagVehicleAim) ? 1 : 0; }
+// In an open vehicle the player may always aim.
+void cPlayer::RecomputeVehicleAimMode() {
+    const auto* vehicle = dynamic_cast<const cVehicle*>(GetVehicle());
+    mVehicleAimMode = HasFlag(kFlagVehicleAim) || (vehicle != nullptr && vehicle->HasModelFlag4()) ? 1 : 0;
+}
 
 // --- money ---
 
@@ -633,14 +686,16 @@ void cPlayer::ApplyImpact(int32_t value, bool aimed) {
 
 void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     mLastVehicleTakenFrame = mFrameCounter;
-    // A vehicle with a scripted police level is no theft; that level comes
-    // with the vehicle's state bytes, so every vehicle counts until then.
-    if (IsCurrentPlayer()) ShowVehicleTheftNotice();
-    mWanted.RegisterTheft();
+    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    const bool scriptedPolice = car != nullptr && car->HasScriptedPoliceLevel();
+    if (!scriptedPolice) {
+        if (IsCurrentPlayer()) ShowVehicleTheftNotice();
+        mWanted.RegisterTheft();
+    }
     sVehicleTakenReport report;
     report.position = GetPosition();
     report.points = mWanted.Points();
-    report.scriptedPolice = 0;
+    report.scriptedPolice = scriptedPolice ? 1 : 0;
     report.vehicle = Vehicle(&vehicle);
     cScriptProcessBase::BroadcastVehicleTaken(report);
 }

@@ -407,7 +407,14 @@ private:
     // act, walks into another district.
     void ShowZoneNameOnEntry();
     void ProcessWantedChange();
+    // The alarm's crime and the hot-wiring of the vehicle the player sits in.
     void ProcessInVehicle();
+    // The vehicle must be hot-wired, the PDA starts mini-games by itself,
+    // and no hot-wiring, leaving or mini-game is under way.
+    bool NeedsHotwireMiniGame(const cVehicle& vehicle) const;
+    // The mini-game, unless the lock or the PDA forbids it: then the vehicle
+    // drives off backwards.
+    void StartHotwireMiniGame(cVehicle& vehicle);
     bool IsCurrentPlayer() const;
     // Lets go of the tracked sector; none is tracked afterwards.
     void ReleaseTrackedSector();
