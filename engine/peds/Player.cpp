@@ -245,7 +245,7 @@ void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
 }
 
 void cPlayer::ProcessEveryFrame() {
-    if (!mRespawn.Update()) {
+    if (!mRespawn.Update(*this)) {
         PostPadEvents();
         if (GetHealth() == 0) Kill();
     }
@@ -276,6 +276,7 @@ void cPlayer::OnShutdown() {
     cPed::OnShutdown();
     SetPedFlags(PedFlags() & ~kFlagDropsWeapons);
     mSpawner.Reset();
+    ClearAroundPlayer(PadIndex());
     mRoadContext.Reset();
     GetWeaponInventory().Reset();
 }
