@@ -1067,6 +1067,50 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
     }
 }
 
+TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
+    cTestVehicle* vehicle = EnterVehicle(0);
+    mPlayer->GetTaskList()->ClearAll();
+    mPlayer->GiveDefaultTask(true, false);
+    const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(task->IsType(&cPlayerInVehicle::kTypeTag));
+    EXPECT_EQ(static_cast<const cPlayerInVehicle*>(task)->Vehicle(), vehicle);
+
+    struct sCase {
+        const char* name;
+        bool controls;
+        bool locked;
+        int32_t throttle;
+        int32_t steer;
+    };
+    // The steering of a stopped step is left as it was; only the throttle
+    // and vertical input are cleared.
+    const sCase cases[] = {
+        {"may act", true, false, kFixedOne, -kFixedOne},
+        {"controls off", false, false, 0, kFixedOne},
+        {"input locked", true, true, 0, kFixedOne},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPlayer->SetControlsEnabled(c.controls, 0, true);
+        mPlayer->SetInputLocked(c.locked);
+        sPlayerVehicleControl& record = mPlayer->GetVehicleControlState();
+        record.throttle = -kFixedOne;
+        record.vertical = kFixedOne;
+        record.steer = kFixedOne;
+        ResetPad();
+        Press(eState::kHeld, 26);  // throttle
+        Press(eState::kHeld, 20);  // steer minus
+        mPlayer->Process();
+        EXPECT_EQ(record.throttle, c.throttle);
+        EXPECT_EQ(record.vertical, 0);
+        EXPECT_EQ(record.steer, c.steer);
+    }
+    mPlayer->SetControlsEnabled(true, 0, true);
+    mPlayer->SetInputLocked(false);
+    mPlayer->SetVehicle(nullptr, false);
+}
+
 TEST_F(PlayerControlsTest, InAnOpenVehicleThePlayerMayAlwaysAim) {
     mPlayer->SetVehicleAimAllowed(false);
     for (const bool open : {false, true}) {
