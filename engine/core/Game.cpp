@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/ai/HelpPrompts.h"
+#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/CheatEntry.h"
@@ -418,6 +419,7 @@ void cGame::Shutdown() {
     StopHudOverlay();
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
+    ClearRespawnPoints();
 
     if (cPhysical* dummy = WorldBody()) {
         if (const sFixedVector* position = GetPlayerPosition(kFirstPlayer)) dummy->SetPosition(*position);

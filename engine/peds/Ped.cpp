@@ -178,6 +178,7 @@ void cPed::Reset() {
     mHealth = kMaxHealth;
     mArmour = 0;
     mViewScore = kInitialViewScore;
+    mKnockBits = 0;
 
     mPedFlags &= ~(kFlagTired | kFlagCrouched | kFlagFatigueHeld | (1ull << 5) | kFlagDropsWeapons | kFlagDropsMoney |
                    kFlagBleeding | kFlagAiming | kFlagMovesItself | kFlagHasCompanion | kFlagDriveByAllowed |

@@ -448,6 +448,16 @@ public:
     // is set and, against police, its police bit too.
     bool CanFightBack(const cEntity* attacker) const;
 
+    // --- knocks ---
+    // The three knock bits a shock sets when it knocks the ped over; while
+    // any is set no further shock knocks it. They count down once per
+    // processed frame (by the update step), so the same shock held over a
+    // few frames knocks the ped once, and a new one may after 7 frames.
+    static constexpr uint8_t kKnockBits = 7;
+    bool IsKnocked() const { return mKnockBits != 0; }
+    uint8_t KnockBits() const { return mKnockBits; }
+    void SetKnockBits() { mKnockBits = kKnockBits; }
+
     // --- weapons and aiming ---
     static constexpr uint32_t kMissedTargetFrames = 60;
     // The ped one of this ped's bullets was aimed at when something else
@@ -666,6 +676,7 @@ private:
     uint8_t mTaskByte = 0;
     uint8_t mStuckCounters[2] = {0, 0};
     uint8_t mAttractorRecheck = 0;
+    uint8_t mKnockBits = 0;
     sMoveDirection mDesiredDirection;
 
     // --- lifecycle members ---

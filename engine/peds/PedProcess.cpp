@@ -147,6 +147,7 @@ void cPed::Process() {
         mMissedTargetTimer = mMissedTargetTimer > step ? mMissedTargetTimer - step : 0;
         if (mMissedTargetTimer == 0) mMissedTarget.Assign(nullptr);
     }
+    mKnockBits = static_cast<uint8_t>(mKnockBits > step ? mKnockBits - step : 0);
 
     if (mHealth > 0) {
         mDeadTimer = kDeadTimerFrames;

@@ -6,20 +6,26 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerOnFoot.h"
+#include "engine/audio/WorldSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/PedDamage.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
 
@@ -44,8 +50,19 @@ constexpr uint32_t kRewardActivity = 2;
 constexpr uint8_t kGoldMedal = 3;
 // The flash of FlashScreen never passes this level.
 constexpr int32_t kMaxFlashLevel = 127;
-// The PDA app whose screen the player's touch overlay sits on.
-constexpr int32_t kTouchOverlayApp = 16;
+// The PDA's HUD screen: the player's touch overlay sits on it, and a
+// hot-wiring mini-game opens only from it.
+constexpr int32_t kHudApp = 16;
+// The hot-wiring mini-game's PDA app.
+constexpr int32_t kHotwireApp = 85;
+// Vehicle classes that never need hot-wiring, and the lock kind of the
+// vehicle information that cannot be hot-wired.
+constexpr int32_t kFirstNoHotwireType = 41;
+constexpr int32_t kLastNoHotwireType = 43;
+constexpr uint8_t kUnpickableLock = 4;
+// Driving a vehicle with its alarm going is this crime, every eighth frame.
+constexpr int32_t kAlarmCrime = 12;
+constexpr uint32_t kAlarmCrimeFrameMask = 7;
 
 // Idle animations of the player (variant-relative).
 constexpr uint16_t kIdleChoiceAnimations[] = {233, 243};
@@ -63,6 +80,34 @@ constexpr uint8_t kSprintSpeedIndex = 3;
 constexpr int64_t kKickReachSquared = 16384;
 constexpr int32_t kKickDamageKind = 20;
 constexpr int32_t kKickReaction = 7;
+
+// A shock: aimed ones act only for values in this range and strike 2.0
+// units about a point two units ahead; others strike 2.7 units about the
+// player. Radii squared in 4.12.
+constexpr int32_t kAimedImpactLowest = -2867;
+constexpr int32_t kAimedImpactHighest = -409;
+constexpr int32_t kAimedImpactReach = 2;
+constexpr int64_t kAimedImpactRadiusSquared = 16384;
+constexpr int64_t kImpactRadiusSquared = 29859;
+// Wide enough for either shock's sector walk: 2.7 units.
+constexpr int32_t kImpactSearchRadius = 11060;
+// The lines to a victim run 2.0 units above the ground, and meet only the
+// world's static geometry, as a shot's line does.
+constexpr int32_t kImpactLineLift = 2 * kFixedOne;
+constexpr uint32_t kImpactLineFlags = 0x40001F00;
+constexpr uint16_t kImpactSound = 35;
+constexpr int32_t kImpactSoundVolume = 127;
+constexpr int32_t kImpactSoundRange = 200;
+
+sFixedVector Lifted(const sFixedVector& point) { return {point.x, point.y, point.z + kImpactLineLift}; }
+
+bool IsLineClear(const sFixedVector& from, const sFixedVector& to) {
+    return !CollisionWorld().TestSegment(Lifted(from), Lifted(to), kImpactLineFlags);
+}
+
+// The point whose population zone sets the player's density words:
+// (-1480.0, -680.0).
+constexpr sFixedVector kDensityReferencePoint{-1480 * kFixedOne, -680 * kFixedOne, 0};
 
 bool IsValidIndex(int32_t index) { return index >= 0 && index < kPlayerCount; }
 
@@ -123,11 +168,20 @@ void cPlayer::Process() {
         SetHealth(GetHealth() + 1);
     }
     cPed::Process();
+    ShowZoneNameOnEntry();
     ProcessWantedChange();
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
     ProcessInVehicle();
     if (mInvulnerabilityFrames != 0) --mInvulnerabilityFrames;
+}
+
+// Asked every frame: the zone table notices a new district only while it is
+// asked, so a locked or background player's crossing is not shown later.
+void cPlayer::ShowZoneNameOnEntry() {
+    const int32_t index = PadIndex();
+    if (!NavigationZones().HasTextChanged(index) || !IsCurrentPlayer() || IsInputLocked()) return;
+    ShowMarkerText(NavigationZones().GetTextForPlayer(index));
 }
 
 void cPlayer::ProcessWantedChange() {
@@ -147,18 +201,51 @@ void cPlayer::ProcessWantedChange() {
     if (mWanted.State() == cWanted::kStateEvading) PostPlayerEvent(kPlayerEventEvading);
 }
 
-// The vehicle's alarm and hot-wiring come with the vehicle's state bytes;
-// until then only the frames in the vehicle are counted.
+// The seconds in the vehicle join the statistics when the record keeps
+// them.
 void cPlayer::ProcessInVehicle() {
-    if (GetVehicle() != nullptr) {
-        ++mFramesInVehicle;
-    } else {
+    cEntity* seat = GetVehicle();
+    if (seat == nullptr) {
         mFramesInVehicle = 0;
+        return;
     }
+    ++mFramesInVehicle;
+    auto* vehicle = dynamic_cast<cVehicle*>(seat);
+    if (vehicle == nullptr) return;
+    if (vehicle->GetAlarm() != 0 && GetWantedLevel() == 0 && mWanted.AcceptsCrimes() &&
+        ((mFrameCounter + UpdatePhase()) & kAlarmCrimeFrameMask) == 0) {
+        mWanted.ReportCrime(kAlarmCrime, GetPosition());
+    }
+    if (NeedsHotwireMiniGame(*vehicle)) StartHotwireMiniGame(*vehicle);
+}
+
+bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
+    if (!vehicle.NeedsHotwire() || !Pda().IsAutoMiniGame()) return false;
+    const int32_t type = vehicle.GetTypeId();
+    if (type >= kFirstNoHotwireType && type <= kLastNoHotwireType) return false;
+    const cTaskManager* tasks = GetActiveTaskList();
+    // A mini-game already under way is left to finish: given again, it
+    // would start over every frame.
+    return !tasks->FindTask(cTaskManager::kPrimarySlot, &cPlayerInVehicleHotwire::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCar::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cGenericPlayerMiniGameTask::kTypeTag, true);
+}
+
+void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
+    const int32_t app = Pda().GetCurrentAppId();
+    const bool forbidden = vehicle.GetInfoLockKind() == kUnpickableLock || vehicle.HasModelFlag4() ||
+                           (app >= 0 && app != kHudApp) || Pda().IsAppSwitching();
+    if (forbidden) {
+        const sShortVector forward = vehicle.GetForward();
+        vehicle.DriveOff({-forward.x, -forward.y, -forward.z});
+        return;
+    }
+    auto* game = new cGenericPlayerMiniGameTask(kHotwireApp);
+    if (!GiveTask(game, cTaskManager::kPrimarySlot, false)) delete game;
 }
 
 void cPlayer::ProcessEveryFrame() {
-    if (!mRespawn.Update()) {
+    if (!mRespawn.Update(*this)) {
         PostPadEvents();
         if (GetHealth() == 0) Kill();
     }
@@ -173,7 +260,7 @@ void cPlayer::Render(const cBaseCam& camera) {
     } else {
         mVehicleAimTimer = 0;
     }
-    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kTouchOverlayApp) {
+    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kHudApp) {
         DrawTouchLayer();
     }
 }
@@ -189,6 +276,7 @@ void cPlayer::OnShutdown() {
     cPed::OnShutdown();
     SetPedFlags(PedFlags() & ~kFlagDropsWeapons);
     mSpawner.Reset();
+    ClearAroundPlayer(PadIndex());
     mRoadContext.Reset();
     GetWeaponInventory().Reset();
 }
@@ -278,8 +366,13 @@ void cPlayer::GiveDefaultTask(bool force, bool) {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
         if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
-        // Hot-wiring joins with the vehicle's needs-hot-wiring bit.
-        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
+        auto* car = dynamic_cast<cVehicle*>(vehicle);
+        if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
+            task = new cPlayerInVehicleHotwire(car->GetModel());
+        } else {
+            task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
+        }
+        if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
     } else {
         if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
         task = new cPlayerOnFoot();
@@ -441,8 +534,11 @@ void cPlayer::SetVehicleAimMode(uint32_t value) {
     mVehicleAimTimer = kVehicleAimFrames;
 }
 
-// The vehicle's open bit joins this with the vehicle's state bytes.
-void cPlayer::RecomputeVehicleAimMode() { mVehicleAimMode = HasFlag(kFlagVehicleAim) ? 1 : 0; }
+// In an open vehicle the player may always aim.
+void cPlayer::RecomputeVehicleAimMode() {
+    const auto* vehicle = dynamic_cast<const cVehicle*>(GetVehicle());
+    mVehicleAimMode = HasFlag(kFlagVehicleAim) || (vehicle != nullptr && vehicle->HasModelFlag4()) ? 1 : 0;
+}
 
 // --- money ---
 
@@ -500,6 +596,13 @@ void cPlayer::AddChaseScore(uint32_t amount) {
     if (level == cWanted::kMaxLevel) mScoreAtLevel6 = static_cast<uint16_t>(mScoreAtLevel6 + amount);
 }
 
+void cPlayer::SetDensityFromZone() {
+    cPopulationZones& zones = PopulationZones();
+    const sPopulationRecord& night = zones.GetRecord(zones.FindAtPoint(kDensityReferencePoint), ZONE_PERIOD_NIGHT);
+    mDensityA = night.vehicleDensity;
+    mDensityB = 2u * night.vehicleDensity;
+}
+
 bool cPlayer::IsInMiniGameTask() const {
     const iAITask* top = GetActiveTaskList()->GetActiveTask();
     return top != nullptr && top->IsType(&cGenericPlayerMiniGameTask::kTypeTag);
@@ -526,16 +629,74 @@ bool cPlayer::ApplyKick() {
     return true;
 }
 
+bool cPlayer::GetImpactArea(int32_t value, bool aimed, sFixedVector& centre, int64_t& radiusSquared) const {
+    centre = GetPosition();
+    if (!aimed) {
+        radiusSquared = kImpactRadiusSquared;
+        return true;
+    }
+    if (value < kAimedImpactLowest || value > kAimedImpactHighest) return false;
+    const int32_t angle = ~(8 * value + 8191);
+    const int64_t sin = FixedSin(angle);
+    const int64_t cos = FixedCos(angle);
+    const sShortVector forward = GetForward();
+    const int64_t x = (forward.x * cos - forward.y * sin) >> kFixedShift;
+    const int64_t y = (forward.x * sin + forward.y * cos) >> kFixedShift;
+    centre.x = Saturate32(centre.x + kAimedImpactReach * x);
+    centre.y = Saturate32(centre.y + kAimedImpactReach * y);
+    centre.z = Saturate32(centre.z + int64_t{kAimedImpactReach} * forward.z);
+    radiusSquared = kAimedImpactRadiusSquared;
+    return true;
+}
+
+// The dynamic props a shock also strikes (their hit byte, damage and sound)
+// join with the props' damage; until then only peds feel it.
+void cPlayer::ApplyImpact(int32_t value, bool aimed) {
+    sFixedVector centre;
+    int64_t radiusSquared = 0;
+    if (!GetImpactArea(value, aimed, centre, radiusSquared)) return;
+
+    struct cVictims : cSectorEntityVisitor {
+        // Every ped of the "Ped" pool and both players.
+        std::array<cPed*, kPedStaticSlots + kPlayerCount> found{};
+        size_t count = 0;
+        bool Visit(cEntity& entity) override {
+            if (auto* ped = dynamic_cast<cPed*>(&entity); ped != nullptr && count < found.size()) found[count++] = ped;
+            return true;
+        }
+    } victims;
+    victims.ignored = this;
+    victims.includeScriptOwned = true;
+    // Gathered first: a knocked ped's reaction may move it between lists.
+    SectorGrid().VisitSectorEntities(centre, kImpactSearchRadius, 1u << kPlayerList, victims);
+
+    for (size_t i = 0; i < victims.count; ++i) {
+        cPed& ped = *victims.found[i];
+        if (!ped.IsAlive() || ped.IsKnocked()) continue;
+        const sFixedVector& at = ped.GetPosition();
+        if ((DistanceSquared(centre, at) >> kFixedShift) >= radiusSquared) continue;
+        if (dynamic_cast<cPlayer*>(&ped) != nullptr && !IsLineClear(GetPosition(), at)) continue;
+        if (!IsLineClear(centre, at)) continue;
+        ped.SetKnockBits();
+        sFixedVector away{at.x - centre.x, at.y - centre.y, 0};
+        NormaliseVector(away, away);
+        ped.OnDamaged(MakeImpactDamage(this, away));
+        PlaySoundAt(kImpactSound, kImpactSoundVolume, at, kImpactSoundRange);
+    }
+}
+
 void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     mLastVehicleTakenFrame = mFrameCounter;
-    // A vehicle with a scripted police level is no theft; that level comes
-    // with the vehicle's state bytes, so every vehicle counts until then.
-    if (IsCurrentPlayer()) ShowVehicleTheftNotice();
-    mWanted.RegisterTheft();
+    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    const bool scriptedPolice = car != nullptr && car->HasScriptedPoliceLevel();
+    if (!scriptedPolice) {
+        if (IsCurrentPlayer()) ShowVehicleTheftNotice();
+        mWanted.RegisterTheft();
+    }
     sVehicleTakenReport report;
     report.position = GetPosition();
     report.points = mWanted.Points();
-    report.scriptedPolice = 0;
+    report.scriptedPolice = scriptedPolice ? 1 : 0;
     report.vehicle = Vehicle(&vehicle);
     cScriptProcessBase::BroadcastVehicleTaken(report);
 }

@@ -163,6 +163,14 @@ public:
     int32_t ScaleDamage(int32_t amount) override;
     void Reset() override;
     void ProcessTasks(sProcessContext& context) override;
+    // A shock about the player: aimed, a 2.0-unit one two units ahead along
+    // the forward vector turned by value (only values -2867..-409 act);
+    // else a 2.7-unit one about the player. Every other ped in it with a
+    // clear line from the shock is knocked over once.
+    void ApplyImpact(int32_t value, bool aimed) override;
+    // Where such a shock strikes and its squared radius (4.12); false for
+    // an aimed value that does not act.
+    bool GetImpactArea(int32_t value, bool aimed, sFixedVector& centre, int64_t& radiusSquared) const;
 
     // ===== Creation and lifetime =====
     int32_t PadIndex() const { return static_cast<int32_t>(mPadIndex); }
@@ -230,6 +238,9 @@ public:
     uint16_t ScoreAtLevel6() const { return mScoreAtLevel6; }
     uint32_t DensityA() const { return mDensityA; }
     uint32_t DensityB() const { return mDensityB; }
+    // Density word A takes the night vehicle density of the population zone
+    // at the city's reference point, word B twice that.
+    void SetDensityFromZone();
     bool IsInMiniGameTask() const;
     // The kick at the nearest fallen ped; true when it happened.
     bool ApplyKick();
@@ -381,8 +392,18 @@ public:
 private:
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
+    // The district's name as marker text when the current player, free to
+    // act, walks into another district.
+    void ShowZoneNameOnEntry();
     void ProcessWantedChange();
+    // The alarm's crime and the hot-wiring of the vehicle the player sits in.
     void ProcessInVehicle();
+    // The vehicle must be hot-wired, the PDA starts mini-games by itself,
+    // and no hot-wiring, leaving or mini-game is under way.
+    bool NeedsHotwireMiniGame(const cVehicle& vehicle) const;
+    // The mini-game, unless the lock or the PDA forbids it: then the vehicle
+    // drives off backwards.
+    void StartHotwireMiniGame(cVehicle& vehicle);
     bool IsCurrentPlayer() const;
     // Lets go of the tracked sector; none is tracked afterwards.
     void ReleaseTrackedSector();

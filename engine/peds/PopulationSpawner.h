@@ -15,3 +15,10 @@ struct sPopulationSpawner {
     uint32_t resets = 0;
     uint32_t updates = 0;
 };
+
+// Clears the sector the player of that index stands in of what nobody
+// holds: at most kClearAroundPlayerLimit entities of the ped and vehicle
+// lists. Scripts' entities stay, and so do dynamic props that are neither
+// smashed nor knocked loose. Nothing without that player.
+inline constexpr int32_t kClearAroundPlayerLimit = 100;
+void ClearAroundPlayer(int32_t playerIndex);

@@ -6,10 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
+
 class cWanted {
 public:
     static constexpr int32_t kMaxLevel = 6;
-    // State byte values.
+    // State byte values: crimes ignored, active, and evading (suspended).
+    static constexpr uint8_t kStateIgnoring = 0;
+    static constexpr uint8_t kStateActive = 1;
     static constexpr uint8_t kStateEvading = 2;
 
     explicit cWanted(int32_t playerIndex) : mPlayerIndex(playerIndex) {}
@@ -32,6 +36,18 @@ public:
     uint8_t State() const { return mState; }
     void SetState(uint8_t state) { mState = state; }
     uint8_t Points() const { return mPoints; }
+    // Whether crimes count: not while the record ignores them.
+    bool AcceptsCrimes() const { return mState != kStateIgnoring; }
+    // A crime of kind at position. Counted, with the last, until the police
+    // response turns crimes into points.
+    void ReportCrime(int32_t kind, const sFixedVector& position) {
+        mLastCrimeKind = kind;
+        mLastCrimePosition = position;
+        ++mCrimes;
+    }
+    uint32_t Crimes() const { return mCrimes; }
+    int32_t LastCrimeKind() const { return mLastCrimeKind; }
+    const sFixedVector& LastCrimePosition() const { return mLastCrimePosition; }
     // The frame stamps of the last crime; second only when asked.
     void StampCrime(uint32_t frame, bool alsoSecond);
     uint32_t CrimeFrame() const { return mCrimeFrame; }
@@ -52,7 +68,10 @@ private:
     uint32_t mCrimeFrame = 0;
     uint32_t mSecondCrimeFrame = 0;
     uint32_t mThefts = 0;
-    uint8_t mState = 0;
+    uint8_t mState = kStateActive;
     uint8_t mPoints = 0;
     uint8_t mLevelChanged = 0;
+    uint32_t mCrimes = 0;
+    int32_t mLastCrimeKind = -1;
+    sFixedVector mLastCrimePosition{};
 };

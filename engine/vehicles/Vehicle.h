@@ -338,6 +338,43 @@ public:
     // ahead until the vehicle information carries the seat directions.
     sShortVector GetSeatDirection(int32_t seat) const;
 
+    // --- what the player's process, vehicle entry and thefts read ---
+    // The vehicle's flag word: bit 1 it must be hot-wired before it drives,
+    // bit 5 taking it is no crime.
+    static constexpr uint32_t kFlagNeedsHotwire = 1u << 1;
+    static constexpr uint32_t kFlagNoWanted = 1u << 5;
+    uint32_t GetFlagWord() const { return mFlagWord; }
+    void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
+    bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
+    bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
+    // The flag word of the vehicle information; bits 13-15 give the kind of
+    // lock. Set by whoever builds the vehicle until the records carry it.
+    static constexpr int32_t kInfoLockShift = 13;
+    static constexpr uint16_t kInfoLockMask = 7u << kInfoLockShift;
+    uint16_t GetInfoFlags() const { return mInfoFlags; }
+    void SetInfoFlags(uint16_t flags) { mInfoFlags = flags; }
+    uint8_t GetInfoLockKind() const { return static_cast<uint8_t>((mInfoFlags & kInfoLockMask) >> kInfoLockShift); }
+    // The alarm byte: a player driving a vehicle whose alarm is set commits
+    // a crime every eighth frame.
+    uint8_t GetAlarm() const { return mAlarm; }
+    void SetAlarm(uint8_t alarm) { mAlarm = alarm; }
+    // The police level a script gave the vehicle; 0 for none. A vehicle
+    // with one is no theft.
+    int32_t GetScriptedPoliceLevel() const { return mScriptedPoliceLevel; }
+    void SetScriptedPoliceLevel(int32_t level) { mScriptedPoliceLevel = level; }
+    bool HasScriptedPoliceLevel() const { return mScriptedPoliceLevel != 0; }
+    // The ped that owns the vehicle (the last player to drive it).
+    cEntity* GetOwner() const { return mOwner.Get<cEntity>(); }
+    void SetOwner(cEntity* owner) { mOwner.Assign(owner); }
+    // Sends the vehicle off along direction (a 4.12 unit vector) from a
+    // driver it refuses. Recorded until the vehicle's driving exists.
+    void DriveOff(const sFixedVector& direction) {
+        mDriveOffDirection = direction;
+        ++mDriveOffs;
+    }
+    uint32_t DriveOffs() const { return mDriveOffs; }
+    const sFixedVector& DriveOffDirection() const { return mDriveOffDirection; }
+
 private:
     int32_t mTypeId;
     int32_t mModel = -1;
@@ -381,6 +418,13 @@ private:
     uint8_t mOpen = 0;
     uint8_t mHealth = kFullHealth;
     uint8_t mSnapLock = 0;
+    uint32_t mFlagWord = 0;
+    uint16_t mInfoFlags = 0;
+    uint8_t mAlarm = 0;
+    int32_t mScriptedPoliceLevel = 0;
+    cWeakRef mOwner;
+    sFixedVector mDriveOffDirection{};
+    uint32_t mDriveOffs = 0;
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on

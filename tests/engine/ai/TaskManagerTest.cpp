@@ -1,7 +1,6 @@
 // The task framework: the task heap, the holder's slots and their rules
 // (refusals, aborts, preemption, deferred abort-all, fade-only holders),
-// the target harness, the default driving tasks and the player's respawn
-// sequence schedule.
+// the target harness and the default driving tasks.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
 #include "engine/ai/Idle.h"
-#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoads.h"
@@ -272,29 +270,6 @@ TEST_F(TaskManagerTest, DefaultDrivingTasksByVehicleKind) {
         delete task;
         vehicle->Delete(true);
     }
-}
-
-TEST(PlayerRespawnSequenceTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
-    cPlayerRespawnSequence sequence;
-    EXPECT_FALSE(sequence.Update());
-    sequence.StartWasted(0);
-    ASSERT_TRUE(sequence.IsRunning());
-    sequence.StartBusted(1);
-    EXPECT_EQ(sequence.Kind(), cPlayerRespawnSequence::kKindWasted);
-    EXPECT_EQ(sequence.PadIndex(), 0);
-    int32_t frames = 0;
-    while (sequence.Update()) ++frames;
-    // The message holds step 2 for 59 frames, steps 5 and 6 wait 11 each.
-    EXPECT_EQ(frames, 86);
-    EXPECT_FALSE(sequence.IsRunning());
-
-    // Skipping to the HUD ends after step 5.
-    sequence.SetSkipToHud(true);
-    sequence.StartBusted(1);
-    EXPECT_EQ(sequence.Kind(), cPlayerRespawnSequence::kKindBusted);
-    frames = 0;
-    while (sequence.Update()) ++frames;
-    EXPECT_EQ(frames, 74);
 }
 
 }  // namespace

@@ -232,6 +232,43 @@ TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
     }
 }
 
+// The player stands at the start in the middle of the last frame, drawn
+// from its two sprite parts at their standing animations: the pixels there
+// change when only the player is hidden for a frame.
+TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
+    Start();
+    RunFrames(300);
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPosition().x, -600 * kFixedOne);
+    EXPECT_EQ(player->GetPosition().y, -464 * kFixedOne - 3 * kFixedOne / 4);
+    EXPECT_EQ(player->GetSpeedIndex(), 0);
+    const int32_t base = player->GetPedVariant() * cPed::kVariantAnimations;
+    EXPECT_EQ(player->UpperSprite().animation, base + 0) << "standing body";
+    EXPECT_EQ(player->LowerSprite().animation, base + 1) << "standing legs";
+    ASSERT_TRUE(player->IsOnScreen());
+
+    player->SetCollidable(false);
+    RunFrames(1);
+    const std::vector<uint8_t> hidden = mSession.Surface().ReadPixels();
+    player->SetCollidable(true);
+    RunFrames(1);
+    const std::vector<uint8_t> shown = mSession.Surface().ReadPixels();
+    ASSERT_EQ(hidden.size(), shown.size());
+    // A unit-sized figure below the centre of a 256 x 192 view; the box is
+    // the same either way up, so the rows' order does not matter.
+    size_t changed = 0;
+    for (int32_t y = kHeight / 2 - 26; y < kHeight / 2 + 26; ++y) {
+        for (int32_t x = kWidth / 2 - 20; x < kWidth / 2 + 20; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            const int32_t difference = std::abs(hidden[i] - shown[i]) + std::abs(hidden[i + 1] - shown[i + 1]) +
+                                       std::abs(hidden[i + 2] - shown[i + 2]);
+            changed += difference > 30;
+        }
+    }
+    EXPECT_GE(changed, 12u) << "the player's figure covers a few pixels there";
+}
+
 TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     Start();
     RunFrames(1);

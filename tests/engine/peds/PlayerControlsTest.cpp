@@ -1,6 +1,7 @@
 // The player's input side: pad words for the scripts, the control step,
 // camera modes and the tracked sector, vehicle input with grid steering,
-// the aim through the cone and the lock, and the lock-on marker.
+// the aim through the cone and the lock, and the lock-on marker; and what
+// the player does with the vehicle it sits in.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -21,6 +25,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -927,6 +932,215 @@ TEST_F(PlayerControlsTest, NoLockOnMarkerInAVehicleDuringRespawnWithTheSniperRif
     mPlayer->RespawnSequence().StartBusted(0);
     EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "respawn sequence";
     mPlayer->SetLockOnTarget(nullptr);
+}
+
+// --- the vehicle the player sits in ---
+
+TEST_F(PlayerControlsTest, AnAlarmedVehicleIsACrimeEveryEighthFrameWhileThePlayerIsNotWanted) {
+    cTestVehicle* vehicle = EnterVehicle(0);
+    struct sCase {
+        const char* name;
+        uint8_t alarm;
+        int32_t level;
+        uint8_t state;
+        uint32_t crimes;
+    };
+    const sCase cases[] = {
+        {"alarm", 1, 0, cWanted::kStateActive, 1},
+        {"no alarm", 0, 0, cWanted::kStateActive, 0},
+        {"already wanted", 1, 2, cWanted::kStateActive, 0},
+        {"crimes ignored", 1, 0, cWanted::kStateIgnoring, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vehicle->SetAlarm(c.alarm);
+        mPlayer->Wanted().SetLevel(c.level, false, 0);
+        mPlayer->Wanted().SetState(c.state);
+        const uint32_t before = mPlayer->Wanted().Crimes();
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            mPlayer->ProcessEveryFrame();
+            mPlayer->Process();
+        }
+        ASSERT_EQ(mPlayer->Wanted().Crimes() - before, c.crimes);
+        if (c.crimes == 0) continue;
+        EXPECT_EQ(mPlayer->Wanted().LastCrimeKind(), 12);
+        EXPECT_EQ(mPlayer->Wanted().LastCrimePosition().x, mPlayer->GetPosition().x);
+        EXPECT_EQ(mPlayer->Wanted().LastCrimePosition().y, mPlayer->GetPosition().y);
+    }
+    mPlayer->SetVehicle(nullptr, false);
+}
+
+TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOffWhenForbidden) {
+    Gui::cPdaApp hud(16);
+    Gui::cPdaApp other(20);
+    struct sCase {
+        const char* name;
+        int32_t typeId;
+        bool autoMiniGame;
+        uint16_t infoFlags;
+        bool open;
+        Gui::cPdaApp* app;
+        bool switching;
+        bool game;
+        bool drivesOff;
+    };
+    const sCase cases[] = {
+        {"no app shown", 47, true, 0, false, nullptr, false, true, false},
+        {"the HUD shown", 47, true, 0, false, &hud, false, true, false},
+        {"classes 41 to 43 never", 42, true, 0, false, nullptr, false, false, false},
+        {"no automatic mini-games", 47, false, 0, false, nullptr, false, false, false},
+        {"a lock of kind 4", 47, true, 4u << 13, false, nullptr, false, false, true},
+        {"another lock kind", 47, true, 3u << 13, false, nullptr, false, true, false},
+        {"an open vehicle", 47, true, 0, true, nullptr, false, false, true},
+        {"another app shown", 47, true, 0, false, &other, false, false, true},
+        {"an app switch", 47, true, 0, false, nullptr, true, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* vehicle = Own(new cTestVehicle(c.typeId));
+        vehicle->SetPosition(mStart);
+        vehicle->SetHeading(kQuarterTurn);
+        vehicle->SetInfoFlags(c.infoFlags);
+        vehicle->SetModelFlag4(c.open);
+        mPlayer->SetVehicle(vehicle, false);
+        mPlayer->GetTaskList()->ClearAll();
+        // A vehicle taken without a crime: the default task is the plain
+        // one, not the hot-wire task, which would do the hot-wiring itself.
+        vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted);
+        Pda().SetAutoMiniGame(c.autoMiniGame);
+        Pda().SetCurrentApp(c.app);
+        Pda().SetAppSwitching(c.switching);
+
+        mPlayer->Process();
+        const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
+        const bool game = task != nullptr && task->IsType(&cGenericPlayerMiniGameTask::kTypeTag);
+        EXPECT_EQ(game, c.game);
+        EXPECT_EQ(vehicle->DriveOffs(), c.drivesOff ? 1u : 0u);
+        if (game) {
+            EXPECT_EQ(task->GetAppId(), 85);
+            mPlayer->Process();
+            EXPECT_EQ(mPlayer->GetActiveTaskList()->GetActiveTask(), task) << "the game under way is kept";
+        }
+        if (c.drivesOff) {
+            // Backwards: the vehicle faces west.
+            EXPECT_EQ(vehicle->DriveOffDirection().x, -vehicle->GetForward().x);
+            EXPECT_EQ(vehicle->DriveOffDirection().y, -vehicle->GetForward().y);
+        }
+        mPlayer->SetVehicle(nullptr, false);
+        mPlayer->GetTaskList()->ClearAll();
+    }
+    Pda().SetAutoMiniGame(false);
+    Pda().SetCurrentApp(nullptr);
+    Pda().SetAppSwitching(false);
+}
+
+TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWireTask) {
+    struct sCase {
+        const char* name;
+        uint32_t flags;
+        bool hotwire;
+        bool owned;
+    };
+    const sCase cases[] = {
+        {"needs hot-wiring", cVehicle::kFlagNeedsHotwire, true, true},
+        {"needs it but is no theft", cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted, false, false},
+        {"ready to drive", 0, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestVehicle* vehicle = EnterVehicle(0);
+        vehicle->SetModel(33);
+        vehicle->SetFlagWord(c.flags);
+        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GiveDefaultTask(true, false);
+        const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
+        ASSERT_NE(task, nullptr);
+        if (c.hotwire) {
+            ASSERT_TRUE(task->IsType(&cPlayerInVehicleHotwire::kTypeTag));
+            EXPECT_EQ(static_cast<const cPlayerInVehicleHotwire*>(task)->ModelIndex(), 33);
+        } else {
+            EXPECT_TRUE(task->IsType(&cPlayerInVehicle::kTypeTag));
+        }
+        EXPECT_EQ(vehicle->GetOwner(), c.owned ? mPlayer : nullptr);
+        mPlayer->SetVehicle(nullptr, false);
+        mPlayer->GetTaskList()->ClearAll();
+    }
+}
+
+TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
+    cTestVehicle* vehicle = EnterVehicle(0);
+    mPlayer->GetTaskList()->ClearAll();
+    mPlayer->GiveDefaultTask(true, false);
+    const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(task->IsType(&cPlayerInVehicle::kTypeTag));
+    EXPECT_EQ(static_cast<const cPlayerInVehicle*>(task)->Vehicle(), vehicle);
+
+    struct sCase {
+        const char* name;
+        bool controls;
+        bool locked;
+        int32_t throttle;
+        int32_t steer;
+    };
+    // The steering of a stopped step is left as it was; only the throttle
+    // and vertical input are cleared.
+    const sCase cases[] = {
+        {"may act", true, false, kFixedOne, -kFixedOne},
+        {"controls off", false, false, 0, kFixedOne},
+        {"input locked", true, true, 0, kFixedOne},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPlayer->SetControlsEnabled(c.controls, 0, true);
+        mPlayer->SetInputLocked(c.locked);
+        sPlayerVehicleControl& record = mPlayer->GetVehicleControlState();
+        record.throttle = -kFixedOne;
+        record.vertical = kFixedOne;
+        record.steer = kFixedOne;
+        ResetPad();
+        Press(eState::kHeld, 26);  // throttle
+        Press(eState::kHeld, 20);  // steer minus
+        mPlayer->Process();
+        EXPECT_EQ(record.throttle, c.throttle);
+        EXPECT_EQ(record.vertical, 0);
+        EXPECT_EQ(record.steer, c.steer);
+    }
+    mPlayer->SetControlsEnabled(true, 0, true);
+    mPlayer->SetInputLocked(false);
+    mPlayer->SetVehicle(nullptr, false);
+}
+
+TEST_F(PlayerControlsTest, InAnOpenVehicleThePlayerMayAlwaysAim) {
+    mPlayer->SetVehicleAimAllowed(false);
+    for (const bool open : {false, true}) {
+        auto* vehicle = Own(new cTestVehicle);
+        vehicle->SetPosition(mStart);
+        vehicle->SetModelFlag4(open);
+        mPlayer->SetVehicle(vehicle, true);
+        mPlayer->OnEnterVehicle(*vehicle);
+        EXPECT_EQ(mPlayer->VehicleAimMode(), open ? 1u : 0u) << open;
+        mPlayer->SetVehicleAimAllowed(true);
+        EXPECT_EQ(mPlayer->VehicleAimMode(), 1u) << open;
+        mPlayer->SetVehicleAimAllowed(false);
+        EXPECT_EQ(mPlayer->VehicleAimMode(), open ? 1u : 0u) << open;
+        mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
+    auto* vehicle = Own(new cTestVehicle);
+    vehicle->SetScriptedPoliceLevel(2);
+    const uint32_t notices = VehicleTheftNotices();
+    const uint32_t thefts = mPlayer->Wanted().Thefts();
+    mPlayer->OnVehicleTaken(*vehicle);
+    EXPECT_EQ(VehicleTheftNotices(), notices);
+    EXPECT_EQ(mPlayer->Wanted().Thefts(), thefts);
+    EXPECT_EQ(mPlayer->LastVehicleTakenFrame(), mPlayer->FrameCounter()) << "the frame is stamped all the same";
+    vehicle->SetScriptedPoliceLevel(0);
+    mPlayer->OnVehicleTaken(*vehicle);
+    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+    EXPECT_EQ(mPlayer->Wanted().Thefts(), thefts + 1);
 }
 
 // --- what the player tells the HUD ---

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,13 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/audio/WorldSounds.h"
+#include "engine/core/Zones.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
 
 static bool operator==(const sFixedVector& a, const sFixedVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -29,6 +35,67 @@ class cPlainPed : public cPed {
 public:
     cPlainPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
+};
+
+// A ped that keeps the last damage record it was sent.
+class cHitPed : public cPed {
+public:
+    cHitPed() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+    void OnDamaged(const sDamageInfo& damage) override {
+        last = damage;
+        ++hits;
+        cPed::OnDamaged(damage);
+    }
+    sDamageInfo last;
+    int32_t hits = 0;
+};
+
+// A world whose only wall stops the lines that start above one point.
+class cWallFromPoint : public cCollisionWorld {
+public:
+    explicit cWallFromPoint(const sFixedVector& from) : mFrom(from) {}
+    bool TestSegmentAgainstWorld(sCollisionQuery&, const sFixedVector& start, const sFixedVector&,
+                                 uint32_t) override {
+        return start.x == mFrom.x && start.y == mFrom.y;
+    }
+
+private:
+    sFixedVector mFrom;
+};
+
+// A zone file: 16-byte records of an 8-byte name and the bounds (minimum
+// exclusive, maximum inclusive) in cells of 5 units as four int16.
+struct sZoneBox {
+    const char* name;
+    int16_t minX, minY, maxX, maxY;
+};
+std::vector<uint8_t> ZoneFileBytes(std::initializer_list<sZoneBox> boxes) {
+    std::vector<uint8_t> bytes;
+    for (const sZoneBox& box : boxes) {
+        uint8_t record[16] = {};
+        for (size_t i = 0; i < 8 && box.name[i] != '\0'; ++i) record[i] = static_cast<uint8_t>(box.name[i]);
+        record_bytes::Put16(record, 8, static_cast<uint16_t>(box.minX));
+        record_bytes::Put16(record, 10, static_cast<uint16_t>(box.minY));
+        record_bytes::Put16(record, 12, static_cast<uint16_t>(box.maxX));
+        record_bytes::Put16(record, 14, static_cast<uint16_t>(box.maxY));
+        bytes.insert(bytes.end(), std::begin(record), std::end(record));
+    }
+    return bytes;
+}
+
+// Loads one of the game's zone tables for a test and empties it after.
+class cLoadedZones {
+public:
+    cLoadedZones(cZoneMgr& table, std::initializer_list<sZoneBox> boxes) : mTable(table) {
+        EXPECT_TRUE(table.LoadFromBytes(ZoneFileBytes(boxes)));
+    }
+    ~cLoadedZones() { mTable.Clear(); }
+    cLoadedZones(const cLoadedZones&) = delete;
+    cLoadedZones& operator=(const cLoadedZones&) = delete;
+
+private:
+    cZoneMgr& mTable;
 };
 
 class PlayerTest : public cEntityWorldTest {
@@ -309,6 +376,208 @@ TEST_F(PlayerTest, DamageReachesThePedByKind) {
         EXPECT_EQ(passed.wounds, scaled ? 0 : 1);
         EXPECT_EQ(passed.options, scaled ? 0 : sDamageInfo::kNonLethal);
     }
+}
+
+TEST_F(PlayerTest, AnAimedShockStrikesAheadAlongTheTurnedForwardVector) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(mStart);
+    player->SetHeading(0);
+    const sShortVector forward = player->GetForward();
+    struct sCase {
+        int32_t value;
+        bool acts;
+        // Ahead in units of the forward vector, and to its left.
+        double ahead;
+        double left;
+    };
+    // The turn is NOT(8 x value + 8191): -1024 turns by 0, -2048 by an
+    // eighth of a turn.
+    const double kDiagonal = 2.0 * 0.70710678;
+    const sCase cases[] = {
+        {-1024, true, 2.0, 0.0},  {-2048, true, kDiagonal, kDiagonal}, {-2867, true, 0, 0},
+        {-409, true, 0, 0},       {-2868, false, 0, 0},                {-408, false, 0, 0},
+        {0, false, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        sFixedVector centre{};
+        int64_t radiusSquared = 0;
+        ASSERT_EQ(player->GetImpactArea(c.value, true, centre, radiusSquared), c.acts);
+        if (!c.acts) continue;
+        EXPECT_EQ(radiusSquared, 16384) << "2.0 units";
+        const int64_t dx = centre.x - mStart.x;
+        const int64_t dy = centre.y - mStart.y;
+        EXPECT_NEAR(std::hypot(double(dx), double(dy)), Units(2.0), 8.0);
+        if (c.ahead == 0 && c.left == 0) continue;
+        // Left of forward (fx, fy) is (-fy, fx).
+        const double expectX = (c.ahead * forward.x - c.left * forward.y);
+        const double expectY = (c.ahead * forward.y + c.left * forward.x);
+        EXPECT_NEAR(double(dx), expectX, 8.0);
+        EXPECT_NEAR(double(dy), expectY, 8.0);
+    }
+    sFixedVector centre{};
+    int64_t radiusSquared = 0;
+    ASSERT_TRUE(player->GetImpactArea(-2868, false, centre, radiusSquared));
+    EXPECT_EQ(centre, mStart) << "a shock that is not aimed strikes about the player";
+    EXPECT_EQ(radiusSquared, 29859) << "2.7 units";
+}
+
+TEST_F(PlayerTest, AShockKnocksEachLivingPedInReachOnce) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(mStart);
+    struct sCase {
+        double east;
+        bool alive;
+        bool knocked;
+    };
+    const sCase cases[] = {
+        {2.6, true, true},
+        {1.0, true, true},
+        {2.8, true, false},
+        {1.5, false, false},
+    };
+    std::vector<cHitPed*> peds;
+    for (const sCase& c : cases) {
+        auto* ped = new cHitPed;
+        ped->SetPosition({mStart.x + Units(c.east), mStart.y, mStart.z});
+        if (!c.alive) ped->Kill();
+        peds.push_back(ped);
+    }
+    const uint32_t soundsBefore = WorldSoundCount(eWorldSound::kAt);
+    player->ApplyImpact(0, false);
+    for (size_t i = 0; i < peds.size(); ++i) {
+        SCOPED_TRACE(cases[i].east);
+        const cHitPed& ped = *peds[i];
+        ASSERT_EQ(ped.hits, cases[i].knocked ? 1 : 0);
+        EXPECT_EQ(ped.IsKnocked(), cases[i].knocked);
+        if (!cases[i].knocked) continue;
+        EXPECT_EQ(ped.KnockBits(), cPed::kKnockBits);
+        EXPECT_EQ(ped.last.attacker, player);
+        EXPECT_EQ(ped.last.amount, 0);
+        EXPECT_EQ(ped.last.damageKind, 20) << "knock-over: no health lost";
+        EXPECT_EQ(ped.last.direction.x, kFixedOne) << "away from the shock";
+        EXPECT_EQ(ped.last.direction.y, 0);
+        EXPECT_EQ(ped.GetHealth(), cPed::kMaxHealth);
+    }
+    EXPECT_EQ(WorldSoundCount(eWorldSound::kAt), soundsBefore + 2);
+    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).soundId, 35);
+    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).volume, 127);
+
+    // A shock held over the next frames knocks nobody again until the bits
+    // have run out.
+    player->ApplyImpact(0, false);
+    EXPECT_EQ(peds[0]->hits, 1);
+    for (int32_t frame = 0; frame < cPed::kKnockBits; ++frame) peds[0]->Process();
+    EXPECT_FALSE(peds[0]->IsKnocked());
+    player->ApplyImpact(0, false);
+    EXPECT_EQ(peds[0]->hits, 2);
+}
+
+TEST_F(PlayerTest, AShockNeedsAClearLineAndAPlayerVictimOneFromThePlayerToo) {
+    cPlayer* player = CreatePlayer(0);
+    cPlayer* other = CreatePlayer(1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    player->SetPosition(mStart);
+    player->SetHeading(0);
+    sFixedVector centre{};
+    int64_t radiusSquared = 0;
+    ASSERT_TRUE(player->GetImpactArea(-1024, true, centre, radiusSquared));
+    // The other player and a ped stand at the shock's centre.
+    other->SetPosition(centre);
+    auto* ped = new cHitPed;
+    ped->SetPosition(centre);
+
+    // Lines from the player are blocked, lines from the shock are not: only
+    // the other player needs both.
+    cWallFromPoint fromPlayer(mStart);
+    SetCollisionWorld(&fromPlayer);
+    player->ApplyImpact(-1024, true);
+    EXPECT_EQ(ped->hits, 1);
+    EXPECT_FALSE(other->IsKnocked());
+
+    cWallFromPoint fromShock(centre);
+    SetCollisionWorld(&fromShock);
+    auto* hidden = new cHitPed;
+    hidden->SetPosition(centre);
+    player->ApplyImpact(-1024, true);
+    EXPECT_EQ(hidden->hits, 0) << "a wall between the shock and the ped";
+    EXPECT_FALSE(other->IsKnocked());
+    SetCollisionWorld(nullptr);
+
+    player->ApplyImpact(-1024, true);
+    EXPECT_TRUE(other->IsKnocked());
+    EXPECT_EQ(hidden->hits, 1);
+    EXPECT_FALSE(player->IsKnocked()) << "the shock never knocks its own player";
+}
+
+TEST_F(PlayerTest, EnteringADistrictShowsItsNameToTheCurrentPlayerFreeToAct) {
+    // Two districts side by side: cells 1..10 and 11..20 along x.
+    cLoadedZones zones(NavigationZones(), {{"DOCKS", 0, 0, 10, 10}, {"MARKET", 10, 0, 20, 10}});
+    NavigationZones().SetByName("DOCKS", 501, 0, 0);
+    NavigationZones().SetByName("MARKET", 502, 0, 0);
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    const sFixedVector docks = mStart;
+    const sFixedVector market{Units(77.0), mStart.y, 0};
+
+    struct sStep {
+        const sFixedVector* at;
+        bool locked;
+        int32_t current;
+        int32_t shown;  // -1: nothing shown
+    };
+    const sStep steps[] = {
+        {&docks, false, 0, 501},  {&docks, false, 0, -1},  {&market, false, 0, 502},
+        // A crossing while locked, or while another player is current, is
+        // not shown then nor afterwards.
+        {&docks, true, 0, -1},    {&docks, false, 0, -1},  {&market, false, 1, -1},
+        {&market, false, 0, -1},  {&docks, false, 0, 501},
+    };
+    int32_t step = 0;
+    for (const sStep& s : steps) {
+        SCOPED_TRACE(step++);
+        player->SetPosition(*s.at);
+        player->SetInputLocked(s.locked);
+        PlayerTable().SetCurrentIndex(s.current);
+        const uint32_t before = MarkerTextCount();
+        RunFrame();
+        if (s.shown < 0) {
+            EXPECT_EQ(MarkerTextCount(), before);
+        } else {
+            EXPECT_EQ(MarkerTextCount(), before + 1);
+            EXPECT_EQ(LastMarkerText(), s.shown);
+        }
+    }
+    PlayerTable().SetCurrentIndex(0);
+}
+
+TEST_F(PlayerTest, TheDensityWordsFollowTheNightVehicleDensityAtTheReferencePoint) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->DensityA(), 50u);
+    EXPECT_EQ(player->DensityB(), 100u);
+    {
+        // (-1480.0, -680.0) lies in cell (-296, -136).
+        cLoadedZones zones(PopulationZones(), {{"HARBOUR", -300, -140, -290, -130}, {"ELSE", 0, 0, 10, 10}});
+        const uint8_t weights[20] = {};
+        sPopulationSetup setup{std::span<const uint8_t, 20>(weights), 0, 5, 30, 70, 0, 0};
+        PopulationZones().SetByName("HARBOUR", ZONE_PERIOD_DAY, setup);
+        setup.vehicleDensity = 40;
+        PopulationZones().SetByName("HARBOUR", ZONE_PERIOD_NIGHT, setup);
+        setup.vehicleDensity = 90;
+        PopulationZones().SetByName("ELSE", ZONE_PERIOD_NIGHT, setup);
+        player->SetPosition(mStart);  // in the other zone: the player's own zone does not count
+        player->SetDensityFromZone();
+        EXPECT_EQ(player->DensityA(), 40u);
+        EXPECT_EQ(player->DensityB(), 80u);
+    }
+    // No zone there: the default record's density.
+    player->SetDensityFromZone();
+    EXPECT_EQ(player->DensityA(), 25u);
+    EXPECT_EQ(player->DensityB(), 50u);
 }
 
 TEST_F(PlayerTest, TheArmourTakesTheScaledDamageFirst) {
