@@ -33,6 +33,12 @@ struct sHostOptions {
     int32_t width = kDefaultWidth;
     int32_t height = kDefaultHeight;
     std::string musicFolder;  // the player's own music
+    // The one argument that is not an option: a URL the game opens (see
+    // UrlHandoff.h), handed to a running game instead when there is one.
+    std::string openUrl;
+    // Where a running game receives opened URLs; none when empty. Not an
+    // option: the program takes it from the environment.
+    std::string urlSocket;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -18,6 +18,7 @@
 
 namespace {
 
+IOSAppDelegate* gSharedDelegate = nullptr;
 bool gPresentAllowed = true;
 bool gEnteredBackground = false;
 
@@ -58,6 +59,15 @@ void HideSplashScreen(const std::string& name) {
 
 }  // namespace
 
+IOSAppDelegate* SharedApplicationDelegate() { return gSharedDelegate; }
+
+void SetSharedApplicationDelegate(IOSAppDelegate* delegate) { gSharedDelegate = delegate; }
+
+cServicesHooks& IOSAppDelegate::ServicesHooks() {
+    static cServicesHooks none;
+    return none;
+}
+
 bool IsPresentAllowed() { return gPresentAllowed; }
 
 bool HasEnteredBackground() { return gEnteredBackground; }
@@ -74,14 +84,17 @@ bool IOSAppDelegate::DidFinishLaunching() {
     mReach = IOSReachability::ReachabilityForInternetConnection();
     mReach->StartNotifier();
     GetNetworkStatus();
-    ImplZentrikSetup();
+    // Nothing on this host launches the game with options.
+    ImplZentrikSetup(std::nullopt);
     IOS_ShowSplashScreen();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidFinishLaunching);
     return true;
 }
 
 void IOSAppDelegate::WillResignActive() {
     // The game runs on; only its frames are not shown.
     gPresentAllowed = false;
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillResignActive);
 }
 
 void IOSAppDelegate::DidEnterBackground() {
@@ -93,9 +106,12 @@ void IOSAppDelegate::DidEnterBackground() {
     ClearCurrentALContext();
     SetApplicationIdleTimerDisabled(false);
     if (controller != nullptr) controller->StopAnimation();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidEnterBackground);
 }
 
-void IOSAppDelegate::WillEnterForeground() {}
+void IOSAppDelegate::WillEnterForeground() {
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillEnterForeground);
+}
 
 void IOSAppDelegate::DidBecomeActive() {
     gPresentAllowed = true;
@@ -108,6 +124,7 @@ void IOSAppDelegate::DidBecomeActive() {
         if (controller != nullptr) controller->MoviePause(false);
     }
     ApplyIdleTimerWanted();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidBecomeActive);
 }
 
 void IOSAppDelegate::WillTerminate() {
@@ -122,6 +139,7 @@ void IOSAppDelegate::WillTerminate() {
     }
     OnPlatformEvent(kPlatformEventTerminate);
     if (IOSViewController* controller = ViewController()) controller->StopAnimation();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillTerminate);
 }
 
 void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
@@ -131,6 +149,9 @@ void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
         ClearCurrentALContext();
     } else if (type == kInterruptionEnded) {
         RestoreCurrentALContext();
+    }
+    if (type == kInterruptionBegan || type == kInterruptionEnded) {
+        ServicesHooks().AudioInterruption(type == kInterruptionBegan);
     }
 }
 

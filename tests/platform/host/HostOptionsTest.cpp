@@ -1,7 +1,10 @@
 #include "platform/host/HostOptions.h"
 
+#include "platform/host/UrlHandoff.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +77,49 @@ TEST(HostOptionsTest, TheMusicFolderIsTakenAsGiven) {
     EXPECT_EQ(options.dataFolder, "d");
     ASSERT_TRUE(ParseHostOptions({}, options, error));
     EXPECT_EQ(options.musicFolder, "") << "not given";
+}
+
+TEST(HostOptionsTest, TheOneArgumentWithAUrlSchemeIsTheUrlToOpen) {
+    const std::string longest = "zentrikgame://gateway/?" + std::string(kMaxHandedUrlBytes - 23, 'a');
+    const struct {
+        std::vector<const char*> arguments;
+        std::string url;
+    } cases[] = {
+        {{"zentrikgame://gateway/return?access_token=a.b.c"}, "zentrikgame://gateway/return?access_token=a.b.c"},
+        {{"--headless", "x-game+1.2:rest", "--frames", "3"}, "x-game+1.2:rest"},
+        {{longest.c_str()}, longest},
+        {{"--data", "d"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 40));
+        sHostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.openUrl, c.url);
+    }
+}
+
+TEST(HostOptionsTest, ARefusedUrlIsNotRepeatedInTheReason) {
+    const std::string tooLong = "zentrikgame://gateway/?" + std::string(kMaxHandedUrlBytes - 22, 'a');
+    const std::string kOneLine = "the URL to open must be one line of 1 to 8192 bytes";
+    const struct {
+        std::vector<const char*> arguments;
+        std::string error;
+    } cases[] = {
+        {{tooLong.c_str()}, kOneLine},
+        {{"zentrikgame://gateway/?token=secret\nnext"}, kOneLine},
+        {{"zentrikgame://a?token=secret", "zentrikgame://b?token=secret"}, "only one URL can be opened"},
+        {{"1game:x"}, "unknown option '1game:x'"},
+        {{":x"}, "unknown option ':x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        sHostOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseHostOptions(c.arguments, options, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.find("secret"), std::string::npos);
+    }
 }
 
 struct sRejected {
