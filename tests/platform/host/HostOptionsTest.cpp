@@ -17,30 +17,30 @@ struct sAccepted {
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
     constexpr eHostIdiom kPhone = eHostIdiom::Phone;
     // Fields in order: data, documents, idiom, screenshot, frames (0: not
-    // given), headless, fixed clock, width, height, music.
+    // given), headless, fixed clock, width, height, music, URL, socket.
     const sAccepted cases[] = {
-        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, ""}},
+        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", "", ""}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, ""}},
-        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, ""}},
-        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, ""}},
-        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, ""}},
-        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, ""}},
-        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, ""}},
-        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, ""}},
-        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, ""}},
-        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, ""}},
-        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, ""}},
-        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, ""}},
-        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, ""}},
-        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, ""}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", "", ""}},
+        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", "", ""}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", "", ""}},
+        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", "", ""}},
+        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", "", ""}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", "", ""}},
+        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", "", ""}},
+        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", "", ""}},
+        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", "", ""}},
+        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", "", ""}},
+        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", "", ""}},
+        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", "", ""}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
