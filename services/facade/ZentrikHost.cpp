@@ -100,7 +100,10 @@ void ZentrikHost::GameControllerReading(int64_t id, const sGamepadReading& readi
 
 cMainQueue& ZentrikHost::MainQueue() {
     if (cMainQueue* replaced = Replaced(&sZentrikHostLayers::mainQueue)) return *replaced;
-    static cMainQueue queue;
+    // Never destroyed: the facade's timers and observations are statics
+    // made before it, so destroyed after it at exit, and end their
+    // registrations against it then.
+    static cMainQueue& queue = *new cMainQueue;
     return queue;
 }
 
@@ -108,7 +111,8 @@ cNotificationCenter& ZentrikHost::NotificationCenter() {
     if (cNotificationCenter* replaced = Replaced(&sZentrikHostLayers::notificationCenter)) {
         return *replaced;
     }
-    static cNotificationCenter center;
+    // Never destroyed, like the main queue, for the same reason.
+    static cNotificationCenter& center = *new cNotificationCenter;
     return center;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "services/facade/GCJoypadState.h"
 #include "tests/services/ServicesTestHost.h"
 
@@ -116,6 +119,20 @@ TEST(ZentrikHostTest, TheAssetFolderLiesBesideTheFileThatHoldsTheLibrary) {
     // Here the library's code is linked into the test program itself.
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");
     EXPECT_EQ(ZentrikHost::AssetFolder(), program.parent_path() / "Assets");
+}
+
+TEST(ZentrikHostTest, TimersAndObservationsMadeBeforeTheHostsQueueAndCentreEndSafelyAtExit) {
+    // The facade's own timer and observations are statics made before the
+    // host's queue and centre, so they end after those at exit.
+    EXPECT_EXIT(
+        {
+            static std::optional<cObservation> observation;
+            static cRepeatingTimer timer;
+            observation.emplace(ZentrikHost::NotificationCenter().AddObserver("name", [](const sNotification&) {}));
+            timer = ZentrikHost::MainQueue().AddRepeatingTimer(1.0, [] {});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ZentrikTest, AMissingAssetFolderStopsTheProgramNamingIt) {
