@@ -63,9 +63,19 @@ IOSAppDelegate* SharedApplicationDelegate() { return gSharedDelegate; }
 
 void SetSharedApplicationDelegate(IOSAppDelegate* delegate) { gSharedDelegate = delegate; }
 
-cServicesHooks& IOSAppDelegate::ServicesHooks() {
+namespace {
+
+cServicesHooks& NoServicesHooks() {
     static cServicesHooks none;
     return none;
+}
+
+}  // namespace
+
+cServicesHooks& IOSAppDelegate::ServicesHooks() { return NoServicesHooks(); }
+
+cServicesHooks& SharedServicesHooks() {
+    return gSharedDelegate != nullptr ? gSharedDelegate->ServicesHooks() : NoServicesHooks();
 }
 
 bool IsPresentAllowed() { return gPresentAllowed; }

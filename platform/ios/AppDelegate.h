@@ -67,6 +67,8 @@ private:
 // where the bridge's plain functions send their messages.
 IOSAppDelegate* SharedApplicationDelegate();
 void SetSharedApplicationDelegate(IOSAppDelegate* delegate);
+// The shared delegate's services hooks; ones that do nothing without one.
+cServicesHooks& SharedServicesHooks();
 
 // When false the view does not present frames (the application is not
 // active). Starts true.

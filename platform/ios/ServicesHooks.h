@@ -3,7 +3,7 @@
 // bridge's calls: it drives the library's main queue, tells it the game's
 // window, lets it draw its presented windows over each frame and offers it
 // the window's pointer events before the game sees them, reports the
-// application's life cycle and audio interruptions, and,
+// application's life cycle, audio interruptions and game controllers, and,
 // in a headless run, plays the player who skips signing in at start-up.
 //
 // This base does nothing: a shell without the library (the tests of the
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/host/ControllerSource.h"
 #include "services/facade/ApplicationNotifications.h"
 
 enum class ePointerPhase : uint8_t { Down, Move, Up };
@@ -39,6 +40,13 @@ public:
     }
     virtual void ApplicationEvent(eApplicationEvent /*event*/) {}
     virtual void AudioInterruption(bool /*began*/) {}
+    // The game controllers as the controller poll reads them, by the
+    // source's ids: one was connected, one went away, and the elements of
+    // one with the extended profile changed (also right after it
+    // connected).
+    virtual void ControllerConnected(int64_t /*id*/, bool /*extended*/) {}
+    virtual void ControllerDisconnected(int64_t /*id*/) {}
+    virtual void ControllerChanged(int64_t /*id*/, const sControllerReading& /*reading*/) {}
     // Once a frame of a run with nobody at the screen, after the library's
     // windows were drawn.
     virtual void StepHeadlessPlayer() {}

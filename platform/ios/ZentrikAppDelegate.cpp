@@ -49,6 +49,38 @@ void cZentrikHooks::AudioInterruption(bool began) {
     ZentrikHost::ReportAudioInterruption(began ? eAudioInterruption::Began : eAudioInterruption::Ended);
 }
 
+void cZentrikHooks::ControllerConnected(int64_t id, bool extended) {
+    ZentrikHost::GameControllerConnected(id, extended);
+}
+
+void cZentrikHooks::ControllerDisconnected(int64_t id) { ZentrikHost::GameControllerDisconnected(id); }
+
+void cZentrikHooks::ControllerChanged(int64_t id, const sControllerReading& reading) {
+    ZentrikHost::GameControllerReading(id, GamepadReadingOf(reading));
+}
+
+sGamepadReading GamepadReadingOf(const sControllerReading& reading) {
+    const auto button = [&reading](eControllerButton which) { return reading.buttons[static_cast<size_t>(which)]; };
+    const auto axis = [&reading](eControllerAxis which) { return reading.axes[static_cast<size_t>(which)]; };
+    sGamepadReading gamepad;
+    gamepad.leftStickX = axis(kControllerLeftX);
+    gamepad.leftStickY = -axis(kControllerLeftY);
+    gamepad.rightStickX = axis(kControllerRightX);
+    gamepad.rightStickY = -axis(kControllerRightY);
+    gamepad.dPadX = button(kControllerDpadRight) - button(kControllerDpadLeft);
+    gamepad.dPadY = button(kControllerDpadUp) - button(kControllerDpadDown);
+    gamepad.buttonA = button(kControllerA);
+    gamepad.buttonB = button(kControllerB);
+    gamepad.buttonX = button(kControllerX);
+    gamepad.buttonY = button(kControllerY);
+    gamepad.leftTrigger = axis(kControllerLeftTrigger);
+    gamepad.rightTrigger = axis(kControllerRightTrigger);
+    gamepad.leftShoulder = button(kControllerLeftShoulder);
+    gamepad.rightShoulder = button(kControllerRightShoulder);
+    // The source reads no stick presses: they stay 0.
+    return gamepad;
+}
+
 void cZentrikHooks::StepHeadlessPlayer() {
     if (!mSkipped) mSkipped = mSkip.Step() == ZentrikTooling::SkipSignIn::eProgress::Done;
 }

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "platform/host/system/GameControllers.h"
 #include "platform/ios/AppDelegate.h"
 #include "services/facade/ZentrikTooling.h"
 
@@ -23,6 +24,9 @@ public:
     bool PointerEvent(ePointerPhase phase, int64_t pointer, double x, double y) override;
     void ApplicationEvent(eApplicationEvent event) override;
     void AudioInterruption(bool began) override;
+    void ControllerConnected(int64_t id, bool extended) override;
+    void ControllerDisconnected(int64_t id) override;
+    void ControllerChanged(int64_t id, const sControllerReading& reading) override;
     // Skips the start-up sign-in as a player would, once, with taps through
     // the window's pointer path.
     void StepHeadlessPlayer() override;
@@ -31,6 +35,10 @@ private:
     ZentrikTooling::SkipSignIn mSkip;
     bool mSkipped = false;
 };
+
+// A reading of the shell's controller source in the library's terms: the
+// sticks with up positive, the direction pad as two axes.
+sGamepadReading GamepadReadingOf(const sControllerReading& reading);
 
 class AppDelegate final : public IOSAppDelegate {
 public:

@@ -23,6 +23,7 @@
 #include "services/facade/Lang.h"
 #include "services/facade/NexoraNxAuthGateway.h"
 #include "services/state/BVState.h"
+#include "tests/services/ServicesTestHost.h"
 #include "tests/services/facade/ZentrikFixture.h"
 
 namespace {
@@ -182,6 +183,38 @@ TEST_F(ZentrikAppDelegateTest, AnOpenedReturnAddressReachesTheWaitingPageOnce) {
     EXPECT_FALSE(delegate.OpenUrl(url, {}));
     EXPECT_FALSE(delegate.OpenUrl("zentrikgame://elsewhere/return", {}));
     EXPECT_EQ(page->received, Lines{url});
+}
+
+TEST(ZentrikHooksTest, TheShellsControllersReachTheLibraryInItsTerms) {
+    cServicesTestHost host;
+    cZentrikHooks hooks;
+    hooks.ControllerConnected(7, true);
+    ASSERT_NE(host.gameControllers.Find(7), nullptr);
+
+    sControllerReading reading;
+    reading.profile = eControllerProfile::Extended;
+    reading.axes[kControllerLeftX] = 0.25f;
+    reading.axes[kControllerLeftY] = 0.5f;  // down
+    reading.axes[kControllerRightY] = -1.0f;
+    reading.axes[kControllerRightTrigger] = 0.75f;
+    reading.buttons[kControllerDpadLeft] = 1.0f;
+    reading.buttons[kControllerDpadUp] = 0.5f;
+    reading.buttons[kControllerB] = 1.0f;
+    reading.buttons[kControllerLeftShoulder] = 0.25f;
+    const sGamepadReading gamepad = GamepadReadingOf(reading);
+    EXPECT_EQ(gamepad.leftStickX, 0.25f);
+    EXPECT_EQ(gamepad.leftStickY, -0.5f) << "up is positive for the library";
+    EXPECT_EQ(gamepad.rightStickY, 1.0f);
+    EXPECT_EQ(gamepad.rightTrigger, 0.75f);
+    EXPECT_EQ(gamepad.dPadX, -1.0f);
+    EXPECT_EQ(gamepad.dPadY, 0.5f);
+    EXPECT_EQ(gamepad.buttonB, 1.0f);
+    EXPECT_EQ(gamepad.buttonA, 0.0f);
+    EXPECT_EQ(gamepad.leftShoulder, 0.25f);
+    hooks.ControllerChanged(7, reading);
+
+    hooks.ControllerDisconnected(7);
+    EXPECT_EQ(host.gameControllers.Find(7), nullptr);
 }
 
 }  // namespace
