@@ -152,6 +152,10 @@ void IOSAppDelegate::WillTerminate() {
     ServicesHooks().ApplicationEvent(eApplicationEvent::WillTerminate);
 }
 
+void IOSAppDelegate::SignificantTimeChange() {
+    ServicesHooks().ApplicationEvent(eApplicationEvent::SignificantTimeChange);
+}
+
 void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
     ShellLog("Session interrupted > --- %s ---\n",
              type == kInterruptionBegan ? "Begin Interruption" : "End Interruption");

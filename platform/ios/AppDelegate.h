@@ -35,6 +35,8 @@ public:
     void WillEnterForeground();
     void DidBecomeActive();
     void WillTerminate();
+    // The wall clock was set, or local midnight passed.
+    void SignificantTimeChange();
 
     // type 1 began, 0 ended.
     void HandleAudioInterruption(int32_t type);

@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "gui/controls/InputTable.h"
 #include "gui/controls/Keyboard.h"
+#include "platform/host/ClockChangeWatch.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/MediaClock.h"
@@ -182,6 +183,9 @@ bool cApplication::Launch(std::string& error) {
     mController->ViewWillAppear();
     mDelegate->DidBecomeActive();
     StartUrlHandoff();
+    std::string watchError;
+    mClockChanges = cClockChangeWatch::Start(watchError);
+    if (mClockChanges == nullptr) std::printf("mvk: clock changes are not noticed (%s)\n", watchError.c_str());
     if (!mOptions.openUrl.empty()) mDelegate->OpenUrl(mOptions.openUrl, {});
     return true;
 }
@@ -212,6 +216,7 @@ void cApplication::RunTurn() {
     if (mUrlHandoff) {
         mUrlHandoff->Poll([this](std::string_view url) { mDelegate->OpenUrl(url, {}); });
     }
+    if (mClockChanges && mClockChanges->Changed()) mDelegate->SignificantTimeChange();
     if (mTerminating) return;
 
     if (mEvents) mEvents->SetScreenSaverAllowed(!IsApplicationIdleTimerDisabled());
@@ -289,6 +294,7 @@ void cApplication::Finish() {
     // then the file-stream thread with the view controller.
     if (ResourceManager().IsThreadRunning()) ResourceManager().StopThread();
     mUrlHandoff.reset();
+    mClockChanges.reset();
     mEvents.reset();
     mController.reset();
     mView.reset();

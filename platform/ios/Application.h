@@ -19,7 +19,8 @@
 // the present, and every touch is offered to it before the game gets it. A
 // headless run, with nobody at the screen, skips the start-up sign-in as a
 // player would. URLs handed over by a later "mvk URL" (and the one this run
-// was started with) go to the delegate's open-URL method.
+// was started with) go to the delegate's open-URL method, and a wall clock
+// that is set or passes midnight is the delegate's significant time change.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "platform/ios/ViewController.h"
 
 class cSdlGlWindow;
+class cClockChangeWatch;
 class cUrlHandoffListener;
 
 // The main queue: work for the main thread's next turn, or for the first
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<IOSViewController> mController;
     std::unique_ptr<IOSAppDelegate> mDelegate;
     std::unique_ptr<cUrlHandoffListener> mUrlHandoff;
+    std::unique_ptr<cClockChangeWatch> mClockChanges;
     std::unique_ptr<cHostEvents> mEvents;
     bool mReportedStart = false;
     bool mTerminating = false;
