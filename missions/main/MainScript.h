@@ -24,12 +24,16 @@ public:
     const sCounts& Counts() const { return mCounts; }
 
     // The main script's face to the services library: its start-up step
-    // waits for the first sign-in to complete before it goes on to running.
+    // asks for the start-up sign-in (IOS_ZentrikShowInitial) and waits for
+    // it to complete before it goes on to running.
     static void OnInitialComplete();
     static bool IsInitialComplete();
+    // Neither asked for nor complete, as at process start (tests).
+    static void ResetStartupSignIn();
 
 private:
     static inline bool sInitialComplete = false;
+    static inline bool sInitialAsked = false;
     sCounts mCounts;
 };
 

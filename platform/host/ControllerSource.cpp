@@ -94,6 +94,9 @@ void cSdlControllerSource::Update() {
 
 int32_t cSdlControllerSource::Count() const { return static_cast<int32_t>(mControllers.size()); }
 
+// SDL's instance ids are never reused while the program runs.
+int64_t cSdlControllerSource::Id(int32_t position) const { return mControllers[static_cast<size_t>(position)].id; }
+
 void cSdlControllerSource::Read(int32_t position, sControllerReading& reading) {
     sOpenController& open = mControllers[static_cast<size_t>(position)];
     reading = sControllerReading{};

@@ -60,6 +60,9 @@ public:
     virtual int32_t Count() const = 0;
     // position is 0 to Count() - 1. Reading takes the pause press.
     virtual void Read(int32_t position, sControllerReading& reading) = 0;
+    // An id of the controller at the position that stays the same while it
+    // is connected and is not given to another one meanwhile.
+    virtual int64_t Id(int32_t position) const = 0;
     // The acceleration of the first connected controller that has an
     // accelerometer, in g; false when none has.
     virtual bool ReadAccelerometer(std::array<float, 3>& g) = 0;
@@ -78,6 +81,7 @@ public:
     void Update() override;
     int32_t Count() const override;
     void Read(int32_t position, sControllerReading& reading) override;
+    int64_t Id(int32_t position) const override;
     bool ReadAccelerometer(std::array<float, 3>& g) override;
 
 private:

@@ -1,6 +1,10 @@
 #include "platform/host/HostOptions.h"
 
+#include "platform/host/UrlHandoff.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <string_view>
 
 namespace {
@@ -48,6 +52,18 @@ bool ParseIdiom(std::string_view text, eHostIdiom& idiom) {
     return false;
 }
 
+// "scheme:" first, the scheme a letter then letters, digits, "+", "-" or
+// ".": what a URL has and a misspelt option or a stray word has not.
+bool HasUrlScheme(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(text[0])) return false;
+    return std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(colon), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    });
+}
+
 }  // namespace
 
 bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& options,
@@ -61,6 +77,20 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
         }
         if (name == "--fixed-clock") {
             options.fixedClock = true;
+            continue;
+        }
+        if (HasUrlScheme(name)) {
+            if (!options.openUrl.empty()) {
+                error = "only one URL can be opened";
+                return false;
+            }
+            // The URL itself stays out of the message: it may carry tokens.
+            if (!IsHandableUrl(name)) {
+                error = "the URL to open must be one line of 1 to " + std::to_string(kMaxHandedUrlBytes) +
+                        " bytes";
+                return false;
+            }
+            options.openUrl = name;
             continue;
         }
         std::string* folderOrFile = nullptr;
@@ -113,7 +143,7 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
 }
 
 std::string HostUsage(std::string_view programName) {
-    std::string usage = "usage: " + std::string(programName) + " [options]\n";
+    std::string usage = "usage: " + std::string(programName) + " [options] [URL]\n";
     usage +=
         "  --data DIR         the read-only game data folder (default: the working folder)\n"
         "  --documents DIR    the writable documents folder\n"
@@ -128,6 +158,7 @@ std::string HostUsage(std::string_view programName) {
         "  --screenshot FILE  write the last frame shown as a PNG\n"
         "  --size WxH         the view in points, landscape (default 1024x768)\n"
         "  --headless         no window, even with a display\n"
-        "  --fixed-clock      time moves only with the frames, so runs repeat\n";
+        "  --fixed-clock      time moves only with the frames, so runs repeat\n"
+        "  URL                open the URL in the running game, or start one that opens it\n";
     return usage;
 }

@@ -36,6 +36,12 @@ struct sHostOptions {
     // The folder that stands for the user's cloud container; without one
     // the game has no cloud storage.
     std::string cloudFolder;
+    // The one argument that is not an option: a URL the game opens (see
+    // UrlHandoff.h), handed to a running game instead when there is one.
+    std::string openUrl;
+    // Where a running game receives opened URLs; none when empty. Not an
+    // option: the program takes it from the environment.
+    std::string urlSocket;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -19,6 +19,7 @@
 
 namespace {
 
+IOSAppDelegate* gSharedDelegate = nullptr;
 bool gPresentAllowed = true;
 bool gEnteredBackground = false;
 
@@ -59,6 +60,25 @@ void HideSplashScreen(const std::string& name) {
 
 }  // namespace
 
+IOSAppDelegate* SharedApplicationDelegate() { return gSharedDelegate; }
+
+void SetSharedApplicationDelegate(IOSAppDelegate* delegate) { gSharedDelegate = delegate; }
+
+namespace {
+
+cServicesHooks& NoServicesHooks() {
+    static cServicesHooks none;
+    return none;
+}
+
+}  // namespace
+
+cServicesHooks& IOSAppDelegate::ServicesHooks() { return NoServicesHooks(); }
+
+cServicesHooks& SharedServicesHooks() {
+    return gSharedDelegate != nullptr ? gSharedDelegate->ServicesHooks() : NoServicesHooks();
+}
+
 bool IsPresentAllowed() { return gPresentAllowed; }
 
 bool HasEnteredBackground() { return gEnteredBackground; }
@@ -72,14 +92,17 @@ bool IOSAppDelegate::DidFinishLaunching() {
     CreateMotionManager();
     StartCloudSaveQuery();
     StartReachability();
-    ImplZentrikSetup();
+    // Nothing on this host launches the game with options.
+    ImplZentrikSetup(std::nullopt);
     IOS_ShowSplashScreen();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidFinishLaunching);
     return true;
 }
 
 void IOSAppDelegate::WillResignActive() {
     // The game runs on; only its frames are not shown.
     gPresentAllowed = false;
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillResignActive);
 }
 
 void IOSAppDelegate::DidEnterBackground() {
@@ -91,9 +114,12 @@ void IOSAppDelegate::DidEnterBackground() {
     ClearCurrentALContext();
     SetApplicationIdleTimerDisabled(false);
     if (controller != nullptr) controller->StopAnimation();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidEnterBackground);
 }
 
-void IOSAppDelegate::WillEnterForeground() {}
+void IOSAppDelegate::WillEnterForeground() {
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillEnterForeground);
+}
 
 void IOSAppDelegate::DidBecomeActive() {
     gPresentAllowed = true;
@@ -106,6 +132,7 @@ void IOSAppDelegate::DidBecomeActive() {
         if (controller != nullptr) controller->MoviePause(false);
     }
     ApplyIdleTimerWanted();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::DidBecomeActive);
 }
 
 void IOSAppDelegate::WillTerminate() {
@@ -119,6 +146,11 @@ void IOSAppDelegate::WillTerminate() {
     if (mReach) mReach->StopNotifier();
     OnPlatformEvent(kPlatformEventTerminate);
     if (IOSViewController* controller = ViewController()) controller->StopAnimation();
+    ServicesHooks().ApplicationEvent(eApplicationEvent::WillTerminate);
+}
+
+void IOSAppDelegate::SignificantTimeChange() {
+    ServicesHooks().ApplicationEvent(eApplicationEvent::SignificantTimeChange);
 }
 
 void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
@@ -128,6 +160,9 @@ void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
         ClearCurrentALContext();
     } else if (type == kInterruptionEnded) {
         RestoreCurrentALContext();
+    }
+    if (type == kInterruptionBegan || type == kInterruptionEnded) {
+        ServicesHooks().AudioInterruption(type == kInterruptionBegan);
     }
 }
 

@@ -10,15 +10,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/PictureLayer.h"
 #include "platform/host/system/NotificationCenter.h"
+#include "platform/host/system/DynamicValue.h"
 #include "platform/ios/Reachability.h"
+#include "platform/ios/ServicesHooks.h"
 
 class IOSAppDelegate {
 public:
+    using LaunchOptions = std::optional<cDynamicValue::Map>;
+
     IOSAppDelegate() = default;
+    virtual ~IOSAppDelegate() = default;
     IOSAppDelegate(const IOSAppDelegate&) = delete;
     IOSAppDelegate& operator=(const IOSAppDelegate&) = delete;
 
@@ -29,6 +36,8 @@ public:
     void WillEnterForeground();
     void DidBecomeActive();
     void WillTerminate();
+    // The wall clock was set, or local midnight passed.
+    void SignificantTimeChange();
 
     // type 1 began, 0 ended.
     void HandleAudioInterruption(int32_t type);
@@ -38,8 +47,19 @@ public:
     // the game.
     void GetNetworkStatus();
 
-    // Sets up the services library with the launch options; it comes later.
-    void ImplZentrikSetup() {}
+    // The shell's protocol to the services library. Every message is
+    // optional and this base answers none of them; the game program's
+    // delegate (ZentrikAppDelegate.h) answers all.
+    virtual void ImplZentrikSetup(const LaunchOptions& /*options*/) {}
+    virtual void ImplZentrikShowInitial() {}
+    virtual void ImplZentrikSignIn() {}
+    virtual void ImplZentrikSignOut() {}
+    virtual void ImplZentrikSetLocalePriority(std::string_view /*code*/) {}
+    virtual void ImplZentrikRequestReview() {}
+    // A URL opened with the application; whether it was handled.
+    virtual bool OpenUrl(std::string_view /*url*/, const cDynamicValue::Map& /*options*/) { return false; }
+    // The library's hooks of this host; the base's do nothing.
+    virtual cServicesHooks& ServicesHooks();
 
 private:
     // Observes the notifier's changes from the launch to the termination.
@@ -48,6 +68,13 @@ private:
     std::unique_ptr<IOSReachability> mReach;
     cObservation mReachabilityObservation;
 };
+
+// The application's delegate while an application runs (null otherwise):
+// where the bridge's plain functions send their messages.
+IOSAppDelegate* SharedApplicationDelegate();
+void SetSharedApplicationDelegate(IOSAppDelegate* delegate);
+// The shared delegate's services hooks; ones that do nothing without one.
+cServicesHooks& SharedServicesHooks();
 
 // When false the view does not present frames (the application is not
 // active). Starts true.

@@ -1,5 +1,7 @@
 #include "platform/ios/Application.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -10,11 +12,13 @@
 #include "engine/foundation/ResourceManager.h"
 #include "gui/controls/InputTable.h"
 #include "gui/controls/Keyboard.h"
+#include "platform/host/ClockChangeWatch.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
 #include "platform/host/MediaClock.h"
 #include "platform/host/PngWriter.h"
 #include "platform/host/SdlGlWindow.h"
+#include "platform/host/UrlHandoff.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/CloudSaves.h"
@@ -83,10 +87,21 @@ void ClearMainQueue() { gMainQueue = std::make_unique<cMainQueue>(); }
 
 // --- the application -----------------------------------------------------------
 
-cApplication::cApplication(const sHostOptions& options, const sGameSteps& steps)
-    : mOptions(options), mSteps(steps), mPacer(options.fixedClock) {}
+cApplication::cApplication(const sHostOptions& options, const sGameSteps& steps,
+                           std::unique_ptr<IOSAppDelegate> delegate)
+    : mOptions(options),
+      mSteps(steps),
+      mPacer(options.fixedClock),
+      mDelegate(delegate ? std::move(delegate) : std::make_unique<IOSAppDelegate>()) {
+    // The delegate exists before the view controller wakes: the language it
+    // sets already reaches the services library.
+    SetSharedApplicationDelegate(mDelegate.get());
+}
 
-cApplication::~cApplication() { Finish(); }
+cApplication::~cApplication() {
+    Finish();
+    if (SharedApplicationDelegate() == mDelegate.get()) SetSharedApplicationDelegate(nullptr);
+}
 
 int cApplication::Run() {
     const cStopSignals signals;
@@ -155,23 +170,55 @@ bool cApplication::Launch(std::string& error) {
     mView = std::make_unique<EAGLView>(mDrawable);
     mController = std::make_unique<IOSViewController>(*mView, mPacer, mSteps);
     mController->AwakeFromNib(mDrawable);
-    mView->SetBeforePresent([this] { CaptureFrame(); });
+    ReportMainScreen();
+    mView->SetBeforePresent([this] {
+        DrawServicesWindows();
+        CaptureFrame();
+    });
     if (mWindow != nullptr) {
         mEvents = std::make_unique<cHostEvents>(*mWindow);
         if (!mEvents->Start(error)) return false;
     }
 
-    mDelegate.DidFinishLaunching();
+    mDelegate->DidFinishLaunching();
     RunMainQueue();
     mController->ViewWillAppear();
-    mDelegate.DidBecomeActive();
+    mDelegate->DidBecomeActive();
+    StartUrlHandoff();
+    std::string watchError;
+    mClockChanges = cClockChangeWatch::Start(watchError);
+    if (mClockChanges == nullptr) std::printf("mvk: clock changes are not noticed (%s)\n", watchError.c_str());
+    if (!mOptions.openUrl.empty()) mDelegate->OpenUrl(mOptions.openUrl, {});
     return true;
+}
+
+void cApplication::StartUrlHandoff() {
+    if (mOptions.urlSocket.empty()) return;
+    std::string error;
+    mUrlHandoff = cUrlHandoffListener::Listen(mOptions.urlSocket, error);
+    if (mUrlHandoff == nullptr) std::printf("mvk: opened URLs are not received (%s)\n", error.c_str());
+}
+
+void cApplication::ReportMainScreen() {
+    mDelegate->ServicesHooks().SetMainScreen(mView->PhysicalWidth(), mView->PhysicalHeight(),
+                                             mView->ContentsScale());
+}
+
+void cApplication::DrawServicesWindows() {
+    const sSurfaceSize size = mDrawable->DrawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, mView->DefaultFramebuffer());
+    mDelegate->ServicesHooks().DrawWindows(size.width, size.height);
 }
 
 void cApplication::RunTurn() {
     if (mEvents) mEvents->Pump(*this);
     if (gStopRequested.load()) Terminate(0);
     RunMainQueue();
+    mDelegate->ServicesHooks().RunMainQueue(GetClockSeconds());
+    if (mUrlHandoff) {
+        mUrlHandoff->Poll([this](std::string_view url) { mDelegate->OpenUrl(url, {}); });
+    }
+    if (mClockChanges && mClockChanges->Changed()) mDelegate->SignificantTimeChange();
     if (mTerminating) return;
 
     if (mEvents) mEvents->SetScreenSaverAllowed(!IsApplicationIdleTimerDisabled());
@@ -190,6 +237,7 @@ void cApplication::RunTurn() {
         std::printf("mvk: game started\n");
     }
     if (IsSplashShowing()) mView->ShowLayersOnBlack();
+    if (IsHeadless()) mDelegate->ServicesHooks().StepHeadlessPlayer();
     if (mFrameLimit > 0 && mController->ProcessTicks() >= static_cast<uint32_t>(mFrameLimit)) {
         Terminate(0);
         return;
@@ -215,7 +263,7 @@ void cApplication::Terminate(int status) {
     if (mTerminating) return;
     mTerminating = true;
     mExitStatus = status;
-    mDelegate.WillTerminate();
+    mDelegate->WillTerminate();
 }
 
 void cApplication::CaptureFrame() {
@@ -247,6 +295,8 @@ void cApplication::Finish() {
     // Threads stop before what they use goes: the resource manager's reads,
     // then the file-stream thread with the view controller.
     if (ResourceManager().IsThreadRunning()) ResourceManager().StopThread();
+    mUrlHandoff.reset();
+    mClockChanges.reset();
     mEvents.reset();
     mController.reset();
     mView.reset();
@@ -259,16 +309,26 @@ void cApplication::Finish() {
 // --- window events -------------------------------------------------------------
 
 void cApplication::OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> touches) {
-    switch (phase) {
-        case eHostTouchPhase::Began:
-            mView->TouchesBegan(touches);
-            break;
-        case eHostTouchPhase::Moved:
-            mView->TouchesMoved(touches);
-            break;
-        case eHostTouchPhase::Ended:
-            mView->TouchesEnded(touches);
-            break;
+    const ePointerPhase pointerPhase = phase == eHostTouchPhase::Began   ? ePointerPhase::Down
+                                       : phase == eHostTouchPhase::Moved ? ePointerPhase::Move
+                                                                         : ePointerPhase::Up;
+    for (const sHostTouch& touch : touches) {
+        // A screen of the services library over the game takes its touches
+        // first. The host's touches carry no finger of their own: one
+        // pointer stands for them all.
+        if (mDelegate->ServicesHooks().PointerEvent(pointerPhase, 0, touch.x, touch.y)) continue;
+        const std::span<const sHostTouch> one(&touch, 1);
+        switch (phase) {
+            case eHostTouchPhase::Began:
+                mView->TouchesBegan(one);
+                break;
+            case eHostTouchPhase::Moved:
+                mView->TouchesMoved(one);
+                break;
+            case eHostTouchPhase::Ended:
+                mView->TouchesEnded(one);
+                break;
+        }
     }
 }
 
@@ -289,16 +349,19 @@ void cApplication::OnKey(int32_t key, int32_t character, bool down) {
 }
 
 void cApplication::OnMinimised() {
-    mDelegate.WillResignActive();
-    mDelegate.DidEnterBackground();
+    mDelegate->WillResignActive();
+    mDelegate->DidEnterBackground();
 }
 
 void cApplication::OnRestored() {
-    mDelegate.WillEnterForeground();
-    mDelegate.DidBecomeActive();
+    mDelegate->WillEnterForeground();
+    mDelegate->DidBecomeActive();
 }
 
-void cApplication::OnResized() { mView->LayoutSubviews(); }
+void cApplication::OnResized() {
+    mView->LayoutSubviews();
+    ReportMainScreen();
+}
 
 void cApplication::OnQuit() { Terminate(0); }
 

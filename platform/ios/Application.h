@@ -12,6 +12,15 @@
 // otherwise a wait for events. Closing the window, SIGINT or SIGTERM, a
 // frame limit that is reached, or a game that cannot start, terminates: the
 // delegate hears of it, the threads stop and Run returns.
+//
+// The services library rides along through the delegate's hooks: its main
+// queue runs every turn after the shell's, it learns the view's size at
+// launch and on every layout, its windows are drawn over each frame before
+// the present, and every touch is offered to it before the game gets it. A
+// headless run, with nobody at the screen, skips the start-up sign-in as a
+// player would. URLs handed over by a later "mvk URL" (and the one this run
+// was started with) go to the delegate's open-URL method, and a wall clock
+// that is set or passes midnight is the delegate's significant time change.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +36,8 @@
 #include "platform/ios/ViewController.h"
 
 class cSdlGlWindow;
+class cClockChangeWatch;
+class cUrlHandoffListener;
 
 // The main queue: work for the main thread's next turn, or for the first
 // turn after the game clock has moved on by the delay. Work queued by work
@@ -40,7 +51,10 @@ void ClearMainQueue();
 
 class cApplication : private iHostEventTarget {
 public:
-    cApplication(const sHostOptions& options, const sGameSteps& steps = GameObjectSteps());
+    // The delegate is the platform's base one when none is given; it is the
+    // shared application delegate while the application lives.
+    cApplication(const sHostOptions& options, const sGameSteps& steps = GameObjectSteps(),
+                 std::unique_ptr<IOSAppDelegate> delegate = nullptr);
     ~cApplication() override;
     cApplication(const cApplication&) = delete;
     cApplication& operator=(const cApplication&) = delete;
@@ -60,7 +74,7 @@ public:
     int ExitStatus() const { return mExitStatus; }
 
     bool IsHeadless() const { return mWindow == nullptr; }
-    IOSAppDelegate& Delegate() { return mDelegate; }
+    IOSAppDelegate& Delegate() { return *mDelegate; }
     IOSViewController& Controller() { return *mController; }
     EAGLView& View() { return *mView; }
     cFramePacer& Pacer() { return mPacer; }
@@ -70,6 +84,9 @@ public:
 
 private:
     bool OpenDrawable(std::string& error);
+    void StartUrlHandoff();
+    void ReportMainScreen();
+    void DrawServicesWindows();
     void WaitForEvents();
     void CaptureFrame();
     bool WriteScreenshot(std::string& error);
@@ -94,7 +111,9 @@ private:
     iGlViewSurface* mDrawable = nullptr;
     std::unique_ptr<EAGLView> mView;
     std::unique_ptr<IOSViewController> mController;
-    IOSAppDelegate mDelegate;
+    std::unique_ptr<IOSAppDelegate> mDelegate;
+    std::unique_ptr<cUrlHandoffListener> mUrlHandoff;
+    std::unique_ptr<cClockChangeWatch> mClockChanges;
     std::unique_ptr<cHostEvents> mEvents;
     bool mReportedStart = false;
     bool mTerminating = false;

@@ -6,6 +6,7 @@
 
 #include "gui/controls/InputTable.h"
 #include "platform/host/ControllerSource.h"
+#include "platform/ios/AppDelegate.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ShellLog.h"
 
@@ -16,9 +17,24 @@ constexpr float kPressedAbove = 0.125f;
 constexpr float kDpadStickGain = 1.75f;
 constexpr int32_t kHighestEventBit = 13;
 
+constexpr int64_t kNoController = -1;
+
+// The controllers as the services library last heard of them.
+struct sReportedControllers {
+    std::array<int64_t, kControllerSlots> ids = MakeNoIds();
+    std::array<sControllerReading, kControllerSlots> readings{};
+
+    static constexpr std::array<int64_t, kControllerSlots> MakeNoIds() {
+        std::array<int64_t, kControllerSlots> ids{};
+        ids.fill(kNoController);
+        return ids;
+    }
+};
+
 struct sControllerTable {
     bool supported = false;
     std::array<sControllerSlot, kControllerSlots> slots{};
+    sReportedControllers reported;
 };
 
 sControllerTable gTable;
@@ -73,6 +89,36 @@ int32_t ReadIntoSlot(const sControllerReading& reading, sControllerSlot& slot) {
     return bits;
 }
 
+bool SameElements(const sControllerReading& a, const sControllerReading& b) {
+    return a.profile == b.profile && a.buttons == b.buttons && a.axes == b.axes;
+}
+
+// Tells the services library which controllers came and went since the
+// last poll, and the elements of extended ones that changed.
+void ReportControllers(const sReportedControllers& now) {
+    cServicesHooks& hooks = SharedServicesHooks();
+    sReportedControllers& before = gTable.reported;
+    const auto indexIn = [](const sReportedControllers& table, int64_t id) {
+        const auto found = std::find(table.ids.begin(), table.ids.end(), id);
+        return found == table.ids.end() ? -1 : static_cast<int32_t>(found - table.ids.begin());
+    };
+    for (const int64_t id : before.ids) {
+        if (id != kNoController && indexIn(now, id) < 0) hooks.ControllerDisconnected(id);
+    }
+    for (size_t position = 0; position < now.ids.size(); ++position) {
+        const int64_t id = now.ids[position];
+        if (id == kNoController) continue;
+        const sControllerReading& reading = now.readings[position];
+        const bool extended = reading.profile == eControllerProfile::Extended;
+        const int32_t was = indexIn(before, id);
+        if (was < 0) hooks.ControllerConnected(id, extended);
+        if (extended && (was < 0 || !SameElements(before.readings[static_cast<size_t>(was)], reading))) {
+            hooks.ControllerChanged(id, reading);
+        }
+    }
+    before = now;
+}
+
 }  // namespace
 
 bool IsGameControllerSupported() { return GetControllerSource() != nullptr; }
@@ -84,7 +130,10 @@ bool InitGameControllers() {
         if (gSdlSource == nullptr) ShellLog("game controllers: %s", error.c_str());
     }
     gTable.supported = IsGameControllerSupported();
-    if (gTable.supported) gTable.slots = {};
+    if (gTable.supported) {
+        gTable.slots = {};
+        gTable.reported = {};
+    }
     return gTable.supported;
 }
 
@@ -112,10 +161,12 @@ void PollGameControllers() {
     std::array<int32_t, kControllerSlots> newKinds{};
     std::array<int32_t, kControllerSlots> newButtons{};
     const int32_t count = std::min(source->Count(), static_cast<int32_t>(kControllerSlots));
-    sControllerReading reading;
+    sReportedControllers read;
     for (int32_t position = 0; position < count; ++position) {
         sControllerSlot& slot = gTable.slots[static_cast<size_t>(position)];
+        sControllerReading& reading = read.readings[static_cast<size_t>(position)];
         source->Read(position, reading);
+        read.ids[static_cast<size_t>(position)] = source->Id(position);
         // The slot's pause handler.
         if (reading.pausePressed) slot.pausePressed = true;
         newKinds[static_cast<size_t>(position)] = reading.profile == eControllerProfile::Extended
@@ -146,6 +197,7 @@ void PollGameControllers() {
         }
         slot.buttons = buttons;
     }
+    ReportControllers(read);
 }
 
 namespace IOS {

@@ -1,12 +1,18 @@
 // The mvk program: the application (Application.h) on this host, in a window
-// when there is a display, headless otherwise.
+// when there is a display, headless otherwise, with the services library
+// through the game's application delegate. "mvk URL" while a game runs hands
+// it the URL and exits.
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "platform/host/HostOptions.h"
+#include "platform/host/UrlHandoff.h"
 #include "platform/ios/Application.h"
+#include "platform/ios/ZentrikAppDelegate.h"
 
 namespace {
 
@@ -27,6 +33,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mvk: %s\n%s", error.c_str(), HostUsage("mvk").c_str());
         return kExitUsage;
     }
-    cApplication application(options);
+    options.urlSocket = UrlSocketPath(std::getenv("XDG_RUNTIME_DIR")).string();
+    if (!options.openUrl.empty() && !options.urlSocket.empty()) {
+        switch (HandUrlToRunningGame(options.urlSocket, options.openUrl, error)) {
+            case eUrlHandoff::Delivered:
+                return 0;
+            case eUrlHandoff::NoGameRunning:
+                break;  // this run opens it once it has launched
+            case eUrlHandoff::Failed:
+                std::fprintf(stderr, "mvk: cannot hand the URL to the running game: %s\n", error.c_str());
+                return 1;
+        }
+    }
+    cApplication application(options, GameObjectSteps(), std::make_unique<AppDelegate>());
     return application.Run();
 }

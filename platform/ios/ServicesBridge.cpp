@@ -1,18 +1,58 @@
 #include "platform/ios/ServicesBridge.h"
 
-#include <string>
+#include "missions/main/MainScript.h"
+#include "missions/main/PlatformHooks.h"
+#include "platform/ios/AppDelegate.h"
+#include "platform/ios/ShellLog.h"
 
-namespace {
+void IOS_ZentrikShowInitial() {
+    if (IOSAppDelegate* delegate = SharedApplicationDelegate()) delegate->ImplZentrikShowInitial();
+}
 
-std::string gLocalePriority;  // main thread only, like every bridge call
+void IOS_ZentrikSignIn() {
+    if (IOSAppDelegate* delegate = SharedApplicationDelegate()) delegate->ImplZentrikSignIn();
+}
 
-}  // namespace
+void IOS_ZentrikSignOut() {
+    if (IOSAppDelegate* delegate = SharedApplicationDelegate()) delegate->ImplZentrikSignOut();
+}
 
 void IOS_ZentrikSetLocalePriority(const char* languageCode) {
     if (languageCode == nullptr) return;
-    gLocalePriority = languageCode;
+    if (IOSAppDelegate* delegate = SharedApplicationDelegate()) delegate->ImplZentrikSetLocalePriority(languageCode);
 }
 
-std::string_view LastLocalePriority() { return gLocalePriority; }
+void IOS_ZentrikRequestReview() {
+    if (IOSAppDelegate* delegate = SharedApplicationDelegate()) delegate->ImplZentrikRequestReview();
+}
 
-void ClearLocalePriority() { gLocalePriority.clear(); }
+void IOS_OnZentrikSetup(std::string_view environment, std::string_view userId) {
+    ShellLog("[!!] IOS_OnZentrikSetup: %.*s", static_cast<int>(environment.size()), environment.data());
+    OnZentrikSetupGame(userId);
+}
+
+void IOS_OnZentrikStateChanged(bool pause) {
+    ShellLog("[!!] IOS_OnZentrikStateChanged: %s", pause ? "pause" : "resume");
+    OnZentrikStateChangedGame(pause);
+}
+
+void IOS_OnZentrikTicketChanged(std::string_view ticket) {
+    // The ticket is a credential: the line names the change, never the text.
+    ShellLog("[!!] IOS_OnZentrikTicketChanged");
+    SetHasGameTicket(ticket);
+}
+
+void IOS_OnZentrikInitialComplete() {
+    ShellLog("[!!] IOS_OnZentrikInitialComplete");
+    CScriptMain::OnInitialComplete();
+}
+
+void IOS_OnZentrikSignInComplete() {
+    ShellLog("[!!] IOS_OnZentrikSignInComplete");
+    OnZentrikSignInCompleteGame();
+}
+
+void IOS_OnZentrikSignOutComplete() {
+    ShellLog("[!!] IOS_OnZentrikSignOutComplete");
+    OnZentrikSignOutCompleteGame();
+}

@@ -1,15 +1,23 @@
 #pragma once
-// The game's one way into the services library: the language order. The
-// library is not linked yet, so the bridge keeps what it was handed, where
-// the application delegate will pass it on.
+// The game's only way to the services library and the library's way back.
+// The game calls the five IOS_Zentrik* functions, each of which sends one
+// message to the application delegate (nothing without one); the delegate
+// answers through the six IOS_OnZentrik* functions, each of which writes its
+// "[!!] " line and calls the main script's hook. Texts are copied by whoever
+// keeps them. Main thread only.
 
 #include <string_view>
 
-// Hands a two-letter language code to the services library's locale order.
-// A null code is ignored.
+void IOS_ZentrikShowInitial();
+void IOS_ZentrikSignIn();
+void IOS_ZentrikSignOut();
+// A two-letter language code; a null code is ignored.
 void IOS_ZentrikSetLocalePriority(const char* languageCode);
+void IOS_ZentrikRequestReview();
 
-// The last code handed over; empty before the first.
-std::string_view LastLocalePriority();
-// Forgets the last code, as at process start.
-void ClearLocalePriority();
+void IOS_OnZentrikSetup(std::string_view environment, std::string_view userId);
+void IOS_OnZentrikStateChanged(bool pause);
+void IOS_OnZentrikTicketChanged(std::string_view ticket);
+void IOS_OnZentrikInitialComplete();
+void IOS_OnZentrikSignInComplete();
+void IOS_OnZentrikSignOutComplete();

@@ -100,7 +100,10 @@ void ZentrikHost::GameControllerReading(int64_t id, const sGamepadReading& readi
 
 cMainQueue& ZentrikHost::MainQueue() {
     if (cMainQueue* replaced = Replaced(&sZentrikHostLayers::mainQueue)) return *replaced;
-    static cMainQueue queue;
+    // Never destroyed: the facade's timers and observations are statics
+    // made before it, so destroyed after it at exit, and end their
+    // registrations against it then.
+    static cMainQueue& queue = *new cMainQueue;
     return queue;
 }
 
@@ -108,7 +111,8 @@ cNotificationCenter& ZentrikHost::NotificationCenter() {
     if (cNotificationCenter* replaced = Replaced(&sZentrikHostLayers::notificationCenter)) {
         return *replaced;
     }
-    static cNotificationCenter center;
+    // Never destroyed, like the main queue, for the same reason.
+    static cNotificationCenter& center = *new cNotificationCenter;
     return center;
 }
 
@@ -233,8 +237,11 @@ iAnalyticsRecorder& ZentrikHost::Analytics() {
 
 cWindowSystem& ZentrikHost::Windows() {
     if (cWindowSystem* replaced = Replaced(&sZentrikHostLayers::windows)) return *replaced;
-    static const Log log("UI");
-    static cWindowSystem windows(MainQueue(), AssetFolder(), [](std::string_view line) { log.Error(line); });
+    // Never destroyed, like the main queue: the facade's screens are statics
+    // made before it, and their windows leave it when they end at exit.
+    static const Log& log = *new Log("UI");
+    static cWindowSystem& windows =
+        *new cWindowSystem(MainQueue(), AssetFolder(), [](std::string_view line) { log.Error(line); });
     return windows;
 }
 
@@ -252,13 +259,15 @@ cReviewPrompt& ZentrikHost::ReviewPrompt() {
 
 cVellumEngineGroup& ZentrikHost::VellumEngines() {
     if (cVellumEngineGroup* replaced = Replaced(&sZentrikHostLayers::vellumEngines)) return *replaced;
-    static cVellumEngineGroup group = [] {
+    // Never destroyed, like the windows: the engines of screens still up at
+    // exit end after it.
+    static cVellumEngineGroup& group = *[] {
         std::string error;
         sVellumLibraryLocation location = AppLibraryBesideThisCode(error);
         // Without a place to look, the group's first start fails naming the
         // bare file, which stops the first screen with that message.
         if (location.library.empty()) location.library = "libApp.so";
-        return cVellumEngineGroup("zentrikvellumengines", std::move(location));
+        return new cVellumEngineGroup("zentrikvellumengines", std::move(location));
     }();
     return group;
 }

@@ -9,6 +9,11 @@ builder="$1"; game="$2"; colours="$3"; source="$4"; work="$5"
 [ -n "${DISPLAY:-}" ] || { echo "no display: run this under xvfb-run" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
+# A player new to the machine every time: the services library keeps its
+# settings, keychain and caches in the work folder, nobody is signed in, and
+# no other game's URL socket is in reach.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
+unset XDG_RUNTIME_DIR
 "$builder" "$source" "$work/data" > /dev/null
 
 picture="$work/last-frame.png"

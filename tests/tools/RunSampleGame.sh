@@ -8,6 +8,11 @@ set -eu
 builder="$1"; game="$2"; source="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work"
+# A player new to the machine every time: the services library keeps its
+# settings, keychain and caches in the work folder, nobody is signed in, and
+# no other game's URL socket is in reach.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
+unset XDG_RUNTIME_DIR
 "$builder" "$source" "$work/data"
 
 for run in 1 2; do

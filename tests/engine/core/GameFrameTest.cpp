@@ -44,10 +44,10 @@
 #include "gui/pda/Pda.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/EnginePlatform.h"
-#include "platform/ios/ServicesBridge.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/TimeLimit.h"
 #include "tests/engine/renderer/SampleCityColours.h"
+#include "tests/platform/ios/LocaleRecorder.h"
 #include "tools/sampledata/PakSources.h"
 #include "tests/engine/core/SampleGameSession.h"
 
@@ -72,6 +72,9 @@ public:
 
 class GameTest : public ::testing::Test {
 protected:
+    // The language the game hands the services library.
+    cLocaleRecorder locale;
+
     void SetUp() override {
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -134,7 +137,7 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     EXPECT_FALSE(Game().IsPaused());
     EXPECT_EQ(Game().FreezeState(), cGame::kFreezeRunning);
     EXPECT_EQ(Game().RealTimerDuration(), 0u);
-    EXPECT_EQ(LastLocalePriority(), "en");
+    EXPECT_EQ(locale.last, "en");
 }
 
 TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
@@ -637,7 +640,7 @@ TEST_F(GameTest, LanguageCodesMapToIdsAndOnlyKnownCodesGoOut) {
         SCOPED_TRACE(c.device);
         Game().SetLanguage(c.device);
         EXPECT_EQ(Game().LanguageId(), c.id);
-        EXPECT_EQ(LastLocalePriority(), c.passedOn);
+        EXPECT_EQ(locale.last, c.passedOn);
     }
 }
 

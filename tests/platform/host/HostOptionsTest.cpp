@@ -1,7 +1,10 @@
 #include "platform/host/HostOptions.h"
 
+#include "platform/host/UrlHandoff.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -14,30 +17,30 @@ struct sAccepted {
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
     constexpr eHostIdiom kPhone = eHostIdiom::Phone;
     // Fields in order: data, documents, idiom, screenshot, frames (0: not
-    // given), headless, fixed clock, width, height, music, cloud.
+    // given), headless, fixed clock, width, height, music, cloud, URL, socket.
     const sAccepted cases[] = {
-        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", ""}},
+        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", "", "", ""}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", ""}},
-        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", ""}},
-        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", ""}},
-        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", ""}},
-        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", ""}},
-        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", ""}},
-        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", ""}},
-        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", ""}},
-        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", ""}},
-        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", ""}},
-        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", ""}},
-        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", ""}},
-        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", ""}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", "", "", ""}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", "", "", ""}},
+        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", "", "", ""}},
+        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", "", "", ""}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", "", "", ""}},
+        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", "", "", ""}},
+        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", "", "", ""}},
+        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", "", "", ""}},
+        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", "", "", ""}},
+        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", "", "", ""}},
+        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", "", "", ""}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
@@ -81,6 +84,49 @@ TEST(HostOptionsTest, TheMusicAndCloudFoldersAreTakenAsGiven) {
         EXPECT_EQ(options.dataFolder, "d");
         ASSERT_TRUE(ParseHostOptions({}, options, error));
         EXPECT_EQ(options.*c.folder, "") << "not given";
+    }
+}
+
+TEST(HostOptionsTest, TheOneArgumentWithAUrlSchemeIsTheUrlToOpen) {
+    const std::string longest = "zentrikgame://gateway/?" + std::string(kMaxHandedUrlBytes - 23, 'a');
+    const struct {
+        std::vector<const char*> arguments;
+        std::string url;
+    } cases[] = {
+        {{"zentrikgame://gateway/return?access_token=a.b.c"}, "zentrikgame://gateway/return?access_token=a.b.c"},
+        {{"--headless", "x-game+1.2:rest", "--frames", "3"}, "x-game+1.2:rest"},
+        {{longest.c_str()}, longest},
+        {{"--data", "d"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 40));
+        sHostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.openUrl, c.url);
+    }
+}
+
+TEST(HostOptionsTest, ARefusedUrlIsNotRepeatedInTheReason) {
+    const std::string tooLong = "zentrikgame://gateway/?" + std::string(kMaxHandedUrlBytes - 22, 'a');
+    const std::string kOneLine = "the URL to open must be one line of 1 to 8192 bytes";
+    const struct {
+        std::vector<const char*> arguments;
+        std::string error;
+    } cases[] = {
+        {{tooLong.c_str()}, kOneLine},
+        {{"zentrikgame://gateway/?token=secret\nnext"}, kOneLine},
+        {{"zentrikgame://a?token=secret", "zentrikgame://b?token=secret"}, "only one URL can be opened"},
+        {{"1game:x"}, "unknown option '1game:x'"},
+        {{":x"}, "unknown option ':x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        sHostOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseHostOptions(c.arguments, options, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.find("secret"), std::string::npos);
     }
 }
 

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/ios/AppDelegate.h"
 
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/ShellFixture.h"
@@ -143,7 +146,7 @@ TEST_F(GameControllersTest, AnUnpluggedFirstControllerMovesTheOthersDown) {
     EXPECT_EQ(GetControllerSlot(0).kind, kControllerKindExtended);
     EXPECT_EQ(GetControllerSlot(1).kind, kControllerKindBasic);
 
-    mSource.controllers.erase(mSource.controllers.begin());
+    mSource.Disconnect(0);
     const std::vector<int32_t> events = Poll();
     // Slot 0 changed kind and lost B, got Y; slot 1 is empty with no
     // release sent.
@@ -154,9 +157,55 @@ TEST_F(GameControllersTest, AnUnpluggedFirstControllerMovesTheOthersDown) {
     EXPECT_EQ(GetControllerSlot(1).kind, kControllerKindNone);
     EXPECT_EQ(GetControllerSlot(1).buttons, 0);
 
-    mSource.controllers.clear();
+    mSource.Disconnect(0);
     EXPECT_EQ(Poll(), std::vector<int32_t>{kPlatformEventControllerKind}) << "a removal sends no release";
     EXPECT_EQ(GetPadAxis(0, kPadAxisLeftX), 0.0f) << "an empty slot reads 0";
+}
+
+// Writes down what the poll tells the services library.
+class cRecordingHooks final : public cServicesHooks {
+public:
+    void ControllerConnected(int64_t id, bool extended) override {
+        told.push_back("connected " + std::to_string(id) + (extended ? " extended" : " basic"));
+    }
+    void ControllerDisconnected(int64_t id) override { told.push_back("disconnected " + std::to_string(id)); }
+    void ControllerChanged(int64_t id, const sControllerReading& reading) override {
+        told.push_back("changed " + std::to_string(id) + " A " + std::to_string(reading.buttons[kControllerA]));
+    }
+    std::vector<std::string> told;
+};
+
+class cHooksDelegate final : public IOSAppDelegate {
+public:
+    cServicesHooks& ServicesHooks() override { return hooks; }
+    cRecordingHooks hooks;
+};
+
+TEST_F(GameControllersTest, TheServicesLibraryHearsOfConnectionsRemovalsAndExtendedElementChanges) {
+    cHooksDelegate delegate;
+    SetSharedApplicationDelegate(&delegate);
+    std::vector<std::string>& told = delegate.hooks.told;
+
+    sControllerReading& extended = mSource.Connect(eControllerProfile::Extended);
+    sControllerReading& basic = mSource.Connect(eControllerProfile::Basic);
+    Poll();
+    EXPECT_EQ(told, (std::vector<std::string>{"connected 100 extended", "changed 100 A 0.000000", "connected 101 basic"}));
+
+    told.clear();
+    Poll();
+    basic.buttons[kControllerA] = 1.0f;
+    Poll();
+    EXPECT_TRUE(told.empty()) << "nothing changed on the extended one";
+    extended.buttons[kControllerA] = 0.5f;
+    Poll();
+    Poll();
+    EXPECT_EQ(told, std::vector<std::string>{"changed 100 A 0.500000"}) << "once per change";
+
+    told.clear();
+    mSource.Disconnect(0);
+    Poll();
+    EXPECT_EQ(told, std::vector<std::string>{"disconnected 100"}) << "the other one moved down, still connected";
+    SetSharedApplicationDelegate(nullptr);
 }
 
 TEST_F(GameControllersTest, AFifthControllerIsNotRead) {

@@ -1,30 +1,132 @@
+// The bridge's plain functions on the shell alone: each of the game's five
+// sends its one message to the application delegate, and each of the
+// library's six writes its line and reaches the main script's hook.
+
 #include "platform/ios/ServicesBridge.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/PlatformHooks.h"
+#include "platform/ios/AppDelegate.h"
 
 namespace {
 
-class ServicesBridge : public ::testing::Test {
-protected:
-    void SetUp() override { ClearLocalePriority(); }
-    void TearDown() override { ClearLocalePriority(); }
+// Writes down every message of the services protocol it receives.
+class cRecordingDelegate final : public IOSAppDelegate {
+public:
+    void ImplZentrikSetup(const LaunchOptions&) override { messages.emplace_back("setup"); }
+    void ImplZentrikShowInitial() override { messages.emplace_back("showInitial"); }
+    void ImplZentrikSignIn() override { messages.emplace_back("signIn"); }
+    void ImplZentrikSignOut() override { messages.emplace_back("signOut"); }
+    void ImplZentrikSetLocalePriority(std::string_view code) override {
+        messages.push_back("setLocalePriority:" + std::string(code));
+    }
+    void ImplZentrikRequestReview() override { messages.emplace_back("requestReview"); }
+
+    std::vector<std::string> messages;
 };
 
-TEST_F(ServicesBridge, KeepsACopyOfTheLastCodeAndIgnoresNull) {
-    EXPECT_TRUE(LastLocalePriority().empty());
+class ServicesBridgeTest : public testing::Test {
+protected:
+    ServicesBridgeTest() {
+        SetSharedApplicationDelegate(&delegate);
+        CScriptMain::ResetStartupSignIn();
+    }
+    ~ServicesBridgeTest() override {
+        SetSharedApplicationDelegate(nullptr);
+        CScriptMain::ResetStartupSignIn();
+        SetHasGameTicket("");
+        PauseGameForPlatform(false);
+    }
 
-    // The caller's buffer may be gone by the time the library reads it.
+    // What the call wrote to stderr.
+    static std::string Logged(const std::function<void()>& call) {
+        testing::internal::CaptureStderr();
+        call();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    cRecordingDelegate delegate;
+};
+
+TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
+    const struct {
+        void (*call)();
+        const char* message;
+    } cases[] = {
+        {IOS_ZentrikShowInitial, "showInitial"},
+        {IOS_ZentrikSignIn, "signIn"},
+        {IOS_ZentrikSignOut, "signOut"},
+        {IOS_ZentrikRequestReview, "requestReview"},
+        {[] { IOS_ZentrikSetLocalePriority("de"); }, "setLocalePriority:de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        delegate.messages.clear();
+        c.call();
+        EXPECT_EQ(delegate.messages, std::vector<std::string>{c.message});
+    }
+}
+
+TEST_F(ServicesBridgeTest, TheCodeArrivesAsTheCallerGaveItAndANullCodeSendsNothing) {
     std::string code = "fr";
     IOS_ZentrikSetLocalePriority(code.c_str());
     code = "xx";
-    EXPECT_EQ(LastLocalePriority(), "fr");
-
-    IOS_ZentrikSetLocalePriority("ja");
-    EXPECT_EQ(LastLocalePriority(), "ja");
     IOS_ZentrikSetLocalePriority(nullptr);
-    EXPECT_EQ(LastLocalePriority(), "ja");
+    EXPECT_EQ(delegate.messages, std::vector<std::string>{"setLocalePriority:fr"});
+}
+
+TEST_F(ServicesBridgeTest, WithoutADelegateTheGameCallsDoNothing) {
+    SetSharedApplicationDelegate(nullptr);
+    IOS_ZentrikShowInitial();
+    IOS_ZentrikSignIn();
+    IOS_ZentrikSignOut();
+    IOS_ZentrikSetLocalePriority("en");
+    IOS_ZentrikRequestReview();
+    EXPECT_TRUE(delegate.messages.empty());
+}
+
+TEST_F(ServicesBridgeTest, EachLibraryAnswerWritesItsLineAndReachesItsHook) {
+    const struct {
+        std::function<void()> call;
+        const char* line;
+        std::function<bool()> reached;
+    } cases[] = {
+        {[] { IOS_OnZentrikSetup("prod", "Z-1"); }, "[!!] IOS_OnZentrikSetup: prod\n", [] { return true; }},
+        {[] { IOS_OnZentrikStateChanged(true); }, "[!!] IOS_OnZentrikStateChanged: pause\n", IsAudioPaused},
+        {[] { IOS_OnZentrikStateChanged(false); }, "[!!] IOS_OnZentrikStateChanged: resume\n",
+         [] { return !IsAudioPaused(); }},
+        {[] { IOS_OnZentrikTicketChanged("game-1"); }, "[!!] IOS_OnZentrikTicketChanged\n", HasGameTicket},
+        {[] { IOS_OnZentrikTicketChanged(""); }, "[!!] IOS_OnZentrikTicketChanged\n",
+         [] { return !HasGameTicket(); }},
+        {IOS_OnZentrikInitialComplete, "[!!] IOS_OnZentrikInitialComplete\n", CScriptMain::IsInitialComplete},
+        {IOS_OnZentrikSignInComplete, "[!!] IOS_OnZentrikSignInComplete\n", [] { return true; }},
+        {IOS_OnZentrikSignOutComplete, "[!!] IOS_OnZentrikSignOutComplete\n", [] { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string logged = Logged(c.call);
+        EXPECT_EQ(logged, std::string("mvk: ") + c.line);
+        EXPECT_TRUE(c.reached());
+    }
+}
+
+TEST_F(ServicesBridgeTest, TheMainScriptAsksForTheStartUpSignInOnceUntilItCompletes) {
+    gScriptMain.Start();
+    gScriptMain.Start();  // a game reset before the sign-in ended
+    EXPECT_EQ(delegate.messages, std::vector<std::string>{"showInitial"});
+
+    CScriptMain::ResetStartupSignIn();
+    CScriptMain::OnInitialComplete();
+    delegate.messages.clear();
+    gScriptMain.Start();
+    EXPECT_TRUE(delegate.messages.empty()) << "a completed sign-in is not asked for again";
 }
 
 }  // namespace

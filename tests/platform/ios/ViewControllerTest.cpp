@@ -10,7 +10,7 @@
 #include "engine/core/Game.h"
 #include "gui/controls/Keyboard.h"
 #include "platform/ios/Clock.h"
-#include "platform/ios/ServicesBridge.h"
+#include "tests/platform/ios/LocaleRecorder.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {
@@ -19,12 +19,13 @@ using ViewControllerTest = ShellTest;
 
 TEST_F(ViewControllerTest, WakingSetsTheControllerFramebufferAndLanguageUp) {
     const cScopedLanguage language("de_DE.UTF-8");
+    const cLocaleRecorder locale;
     Wake();
     EXPECT_EQ(ViewController(), mController.get());
     EXPECT_FALSE(mController->IsAnimating());
     EXPECT_EQ(mController->AnimationFrameInterval(), 1);
     EXPECT_EQ(Game().LanguageId(), cGame::kLanguageGerman);
-    EXPECT_EQ(LastLocalePriority(), "de");
+    EXPECT_EQ(locale.last, "de");
     EXPECT_NEAR(GetClockSeconds(), 0.0, 1e-9) << "the clock starts at wake-up";
 
     mController.reset();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/host/ui/Window.h"
 #include "services/facade/GCJoypadState.h"
 #include "tests/services/ServicesTestHost.h"
 
@@ -116,6 +121,23 @@ TEST(ZentrikHostTest, TheAssetFolderLiesBesideTheFileThatHoldsTheLibrary) {
     // Here the library's code is linked into the test program itself.
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");
     EXPECT_EQ(ZentrikHost::AssetFolder(), program.parent_path() / "Assets");
+}
+
+TEST(ZentrikHostTest, TimersObservationsAndWindowsMadeBeforeTheHostsLayersEndSafelyAtExit) {
+    // The facade's own timer, observations and presented screens are
+    // statics made before the host's queue, centre and windows, so they end
+    // after those at exit.
+    EXPECT_EXIT(
+        {
+            static std::optional<cObservation> observation;
+            static cRepeatingTimer timer;
+            static std::shared_ptr<cWindow> window;
+            observation.emplace(ZentrikHost::NotificationCenter().AddObserver("name", [](const sNotification&) {}));
+            timer = ZentrikHost::MainQueue().AddRepeatingTimer(1.0, [] {});
+            window = ZentrikHost::Windows().MakeWindow();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ZentrikTest, AMissingAssetFolderStopsTheProgramNamingIt) {

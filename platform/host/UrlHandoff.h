@@ -1,0 +1,70 @@
+#pragma once
+// Opened URLs handed from one mvk process to the running game of the same
+// user: a Unix stream socket in the user's runtime folder (XDG_RUNTIME_DIR),
+// which only the user can open (mode 0600, the folder private to the user),
+// carrying one URL of at most kMaxHandedUrlBytes on one line. The running
+// game checks each peer's uid and never logs what it received: a sign-in
+// return address carries tokens.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr size_t kMaxHandedUrlBytes = 8192;
+
+// Whether the text can be handed over: not empty, at most
+// kMaxHandedUrlBytes, with no control character (so it stays one line).
+bool IsHandableUrl(std::string_view url);
+
+// "<runtime folder>/mvk-open-url.sock"; empty without a runtime folder (null,
+// empty or relative).
+std::filesystem::path UrlSocketPath(const char* xdgRuntimeDir);
+
+enum class eUrlHandoff {
+    Delivered,
+    NoGameRunning,  // nobody listens at the socket
+    Failed,         // with a reason
+};
+
+// Sends the URL to the game listening at the socket, then closes.
+eUrlHandoff HandUrlToRunningGame(const std::filesystem::path& socket, std::string_view url,
+                                 std::string& error);
+
+// The running game's end: a non-blocking listening socket read once a turn.
+class cUrlHandoffListener {
+public:
+    // Null, with a reason, when the folder is not the user's own private
+    // one, another game already listens, or the socket cannot be made. A
+    // socket file left by a game that has gone is replaced.
+    static std::unique_ptr<cUrlHandoffListener> Listen(const std::filesystem::path& socket, std::string& error);
+    ~cUrlHandoffListener();
+    cUrlHandoffListener(const cUrlHandoffListener&) = delete;
+    cUrlHandoffListener& operator=(const cUrlHandoffListener&) = delete;
+
+    // Takes in waiting connections and reads what they sent, without
+    // blocking; each complete line goes to receive. A peer of another user,
+    // a line longer than the limit or a connection that ends before its line
+    // does is dropped unread.
+    void Poll(const std::function<void(std::string_view url)>& receive);
+
+private:
+    struct sPeer {
+        int fd = -1;
+        std::string line;
+    };
+    // More waiting peers than this are turned away.
+    static constexpr size_t kMaxPeers = 8;
+
+    cUrlHandoffListener(int fd, std::filesystem::path socket) : mFd(fd), mSocket(std::move(socket)) {}
+    void Accept();
+    // False when the peer is done (handled or dropped).
+    bool Read(sPeer& peer, const std::function<void(std::string_view url)>& receive);
+
+    int mFd = -1;
+    std::filesystem::path mSocket;
+    std::vector<sPeer> mPeers;
+};
