@@ -238,7 +238,8 @@ void sTrafficTrackers::Refresh(const sFixedVector& centre) {
         if (!entity->IsEnabled()) continue;
         const int64_t distanceSquared = DistanceSquared(entity->GetPosition(), centre);
         if (distanceSquared >= kTrackRadiusSquared) continue;
-        const int64_t key = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(distanceSquared))) << kFixedShift;
+        // The distance itself in 4.12: distance x 4096 in whole units.
+        const auto key = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(distanceSquared)));
         const int32_t type = entity->GetTypeId();
         if (IsPedTypeId(type)) {
             peds.Offer(*entity, key);

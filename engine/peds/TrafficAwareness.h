@@ -24,7 +24,7 @@ struct sTrafficTracker {
     static constexpr uint8_t kFrameFlags = 0x07;
     static constexpr int32_t kNoApproach = 2621440;
 
-    // Distance from the player x 4096 when the tracker was filled.
+    // Distance from the player (4.12) when the tracker was filled.
     int64_t sortKey = 0;
     sFixedVector obstaclePoint{0, 0, 0};
     sFixedVector obstacleVector{0, 0, 0};
