@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,19 +24,15 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/WorldMemory.h"
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
-#include "engine/foundation/EventWord.h"
-#include "engine/foundation/Pool.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/WeakRef.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
-#include "engine/world/EntityPools.h"
+#include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/WorldWriter.h"
 
 namespace {
@@ -50,14 +48,8 @@ constexpr int32_t kFramesPerRound = 32;
 constexpr int32_t kCentreColumn = 70;
 constexpr int32_t kCentreRow = 50;
 
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
+void Put16(std::vector<uint8_t>& out, uint32_t value) { AppendLittleEndian(out, value, 2); }
+void Put32(std::vector<uint8_t>& out, uint32_t value) { AppendLittleEndian(out, value, 4); }
 void Set16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
     out[at] = static_cast<uint8_t>(value);
     out[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -163,16 +155,7 @@ public:
 
 class cDenseRoads {
 public:
-    static constexpr uint32_t kHeapBytes = 8u << 20;
-
-    cDenseRoads() : mMemory(std::make_unique<std::byte[]>(kHeapBytes)) {
-        ProcessLists();
-        SectorGrid();
-        WeakProxyPool().Create("WeakProxy", 4096, sizeof(sWeakProxy));
-        CallbackPool().Create("Callbacks", 256, sizeof(sCallbackNode));
-        CreateEntityPools();
-        mManager.Heap().MakeHeap({mMemory.get(), kHeapBytes});
-        SetResourceManager(&mManager);
+    cDenseRoads() {
         if (!StaticAINodes().LoadFromBytes(NetworkFile(), "ai.bin")) std::abort();
 
         std::vector<sWorldSector> sectors;
@@ -219,8 +202,7 @@ public:
     }
 
 private:
-    cResourceManagerThread mManager;
-    std::unique_ptr<std::byte[]> mMemory;
+    cBenchWorldMemory mMemory;
     std::unique_ptr<cBenchPlayer> mPlayer;
     std::unique_ptr<cPlayerRoadContext> mContext;
     uint32_t mDueFrame = 0;
