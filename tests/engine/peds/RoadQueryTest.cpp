@@ -325,6 +325,35 @@ TEST_F(RoadQueryTest, SpawnPointsLieWhereListedLinksCrossTheCircle) {
     EXPECT_EQ(mContext->List(1).cursor, 1);
 }
 
+TEST_F(RoadQueryTest, SpawnPointsOnASideTakeCrossingsAheadOnLinksRunningThatWay) {
+    // Round an entity at the origin facing +y, 60 units out: link 0 -> 1
+    // runs north at x = 40, link 2 -> 3 south at x = -40, and 4 -> 5 south
+    // at x = 40 but crosses behind the entity.
+    LoadNetwork({At(40, 30, {1}), At(40, 80, {}), At(-40, 80, {3}), At(-40, 30, {}), At(40, -30, {5}),
+                 At(40, -80, {})});
+    List(1, Static(0), Static(1), U(50));
+    List(1, Static(2), Static(3), U(50));
+    List(1, Static(4), Static(5), U(50));
+    cTestEntity entity;
+    const struct {
+        uint8_t side;
+        uint32_t a;
+        int32_t x;
+    } cases[] = {{0, 0, U(40)}, {1, 2, U(-40)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.side});
+        sRoadQuery query = Query(1);
+        query.placementMode = sRoadQuery::kPlaceNearEntityOnSide;
+        query.entity = &entity;
+        query.side = c.side;
+        sSpawnPoint spawn;
+        ASSERT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
+        EXPECT_EQ(spawn.a, Static(c.a));
+        EXPECT_EQ(spawn.position.x, c.x);
+        EXPECT_NEAR(spawn.position.y, 183162, 256);  // sqrt(60^2 - 40^2) = 44.72
+    }
+}
+
 // --- the context's lists ---
 
 TEST_F(RoadQueryTest, AFullListTakesOnlyAWeightierLink) {
