@@ -19,6 +19,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/WeakRef.h"
+#include "bench/WorldMemory.h"
 #include "engine/peds/AINodes.h"
 #include "engine/world/EntityPools.h"
 #include "tools/sampledata/CityNodes.h"
@@ -32,20 +33,11 @@ constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 // The sample city streamed in around the start, as the game holds it.
 class cCityWorld {
 public:
-    static constexpr uint32_t kHeapBytes = 8u << 20;
     // The player's first start on the plan: bridge street's north pavement.
     static constexpr double kStartX = -600;
     static constexpr double kStartY = -464.75;
 
-    cCityWorld() : mMemory(std::make_unique<std::byte[]>(kHeapBytes)) {
-        ProcessLists();
-        SectorGrid();
-        WeakProxyPool().Create("WeakProxy", 4096, sizeof(sWeakProxy));
-        CallbackPool().Create("Callbacks", 256, sizeof(sCallbackNode));
-        CreateEntityPools();
-        mManager.Heap().MakeHeap({mMemory.get(), kHeapBytes});
-        SetResourceManager(&mManager);
-
+    cCityWorld() {
         std::string plan, source, error;
         cCityPlan city;
         std::vector<uint8_t> world, nodes;
@@ -89,8 +81,7 @@ public:
     }
 
 private:
-    cResourceManagerThread mManager;
-    std::unique_ptr<std::byte[]> mMemory;
+    cBenchWorldMemory mMemory;
     sSectorCell mCentre{};
 };
 

@@ -5,6 +5,8 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Boat.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CollisionWorld.h"
@@ -36,9 +38,16 @@ cEntity* KeptBoat(sBoatSpawner& spawner) {
     return boat;
 }
 
-bool IsNearRoad(const sFixedVector& position) {
-    for (const int32_t network : {0, 1}) {
-        if (CollisionWorld().FindNearestRoadLink(position, network, kRoadClearance)) return true;
+// A road of either network listed around the player passes within the
+// clearance of the position.
+bool IsNearRoad(int32_t playerIndex, const sFixedVector& position) {
+    const cPlayerRoadContext* context = GetPlayerRoadContext(playerIndex);
+    if (context == nullptr) return false;
+    for (const uint32_t network : {sRoadQuery::kPedNetwork, sRoadQuery::kVehicleNetwork}) {
+        sRoadQuery query;
+        InitRoadQuery(query, network);
+        sNearestLink link;
+        if (FindNearestLinkInList(*context, position, link, kRoadClearance, query)) return true;
     }
     return false;
 }
@@ -66,7 +75,7 @@ void UpdateBoatSpawner(int32_t playerIndex) {
     if (spawner.enabled == 0) return;
 
     const sFixedVector& position = player->GetPosition();
-    if (IsNearRoad(position)) return;
+    if (IsNearRoad(playerIndex, position)) return;
 
     const sShortVector forward = player->GetForward();
     const sShortVector right = player->GetRight();

@@ -942,6 +942,13 @@ void PostSawTarget(cPed& ped) { ped.PostPedEvent(kPedEventSawTarget); }
 
 void PostThreatened(cPed& ped) { ped.PostPedEvent(kPedEventThreatened); }
 
+void cPed::ReceiveThreatStimulus(cEntity* source, int32_t kind, int32_t value) {
+    mThreatStimulus.source.Assign(source);
+    mThreatStimulus.kind = kind;
+    mThreatStimulus.value = value;
+    ++mThreatStimulus.count;
+}
+
 // --- statics ---
 
 void ResetPedStatics() {

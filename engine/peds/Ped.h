@@ -570,6 +570,17 @@ public:
     void UpdateHeldObject(const sProcessContext& context);
     // Posts event word 17 when a fast vehicle heads for the ped.
     void NotifyDanger();
+    // A threat near the ped (an alert spread by a player's traffic
+    // awareness): its source, kind and strength, kept for the ped's
+    // reactions; a newer threat replaces an older one.
+    struct sThreatStimulus {
+        cWeakRef source;
+        int32_t kind = 0;
+        int32_t value = 0;
+        uint32_t count = 0;
+    };
+    void ReceiveThreatStimulus(cEntity* source, int32_t kind, int32_t value);
+    const sThreatStimulus& GetThreatStimulus() const { return mThreatStimulus; }
     // A police ped that sees its player tells the player so.
     void ReportSighting(const sProcessContext& context);
     void UpdateTopFigure(const sProcessContext& context);
@@ -689,6 +700,7 @@ private:
     // One count is held on it.
     iPosition* mTaskLocation = nullptr;
     cWeakRef mHeldAttractor;
+    sThreatStimulus mThreatStimulus;
     cWeakRef mSplashEmitter;
     cWeakRef mWakeEmitter;
     cWeakRef mBloodSprayEmitter;

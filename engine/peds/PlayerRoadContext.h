@@ -1,24 +1,99 @@
 #pragma once
-// The road links and nearby-entity trackers around a player, used for spawn
-// points and obstacle queries. The trackers come with the road network's
-// player context; until then it tracks nothing and counts its resets and
-// updates.
+// What a player keeps of the world around it: two lists of up to 48 road
+// links near the player (ped network and vehicle network), rebuilt in
+// alternating passes every 16 frames so that the frequent near-player
+// searches need not scan the network, and the nearest peds and vehicles
+// with their obstacle tests (TrafficAwareness.h).
 
+#include <array>
 #include <cstdint>
+#include <memory>
+
+#include "engine/peds/AINodes.h"
+#include "engine/peds/TrafficAwareness.h"
+#include "engine/renderer/FrameSlots.h"
 
 class cEntity;
 
+// One link crossing the circle around the player when it was listed.
+struct sRoadLinkEntry {
+    AINodeRef a;
+    AINodeRef b;
+    int32_t length;  // 4.12, 2-D
+    int16_t entry;   // 4.12 fractions of the part inside the circle
+    int16_t exit;
+
+    // The length of the inside part.
+    int32_t Weight() const { return static_cast<int32_t>(int64_t{length} * (exit - entry) / kFixedOne); }
+};
+
+struct sRoadLinkList {
+    static constexpr uint32_t kCapacity = 48;
+
+    uint16_t count = 0;
+    // Where the spawn-point search starts next.
+    uint16_t cursor = 0;
+    std::array<sRoadLinkEntry, kCapacity> entries{};
+
+    bool Contains(AINodeRef a, AINodeRef b) const;
+    void RemoveAt(uint32_t index) { entries[index] = entries[--count]; }
+};
+
 class cPlayerRoadContext {
 public:
-    void Reset() { ++mResets; }
-    void Update(const cEntity& /*player*/) { ++mUpdates; }
-    // The nearest tracked ped; none until the trackers exist.
-    cEntity* NearestPed() const { return nullptr; }
+    static constexpr uint8_t kPeriod = 16;
+    static constexpr uint32_t kPedList = 0;
+    static constexpr uint32_t kVehicleList = 1;
+    // The circle links are listed in.
+    static constexpr int32_t kListRadius = 100 * kFixedOne;
 
-    uint32_t Resets() const { return mResets; }
-    uint32_t Updates() const { return mUpdates; }
+    cPlayerRoadContext();
+    ~cPlayerRoadContext();
+    cPlayerRoadContext(const cPlayerRoadContext&) = delete;
+    cPlayerRoadContext& operator=(const cPlayerRoadContext&) = delete;
+
+    // Empties the lists and the trackers; the next pass starts at phase 0.
+    void Reset();
+    // The per-frame step: purge on the frames between passes, a pass on the
+    // due ones.
+    void Update(const cEntity& player);
+
+    // The list of a query mode: 0 peds, 1 vehicles.
+    sRoadLinkList& List(uint32_t mode) { return mState->lists[mode]; }
+    const sRoadLinkList& List(uint32_t mode) const { return mState->lists[mode]; }
+    uint8_t Phase() const { return mPhase; }
+
+    sTrafficTrackers& Trackers() { return mState->trackers; }
+    const sTrafficTrackers& Trackers() const { return mState->trackers; }
+    // The nearest tracked ped still there; null when none is tracked.
+    cEntity* NearestPed() const;
+
+    uint16_t AlertCooldown() const { return mAlertCooldown; }
+    void SetAlertCooldown(uint16_t frames) { mAlertCooldown = frames; }
+
+    // Lists the link when it crosses the circle around centre (weightier
+    // links push out the lightest once the list is full); true when it
+    // crossed.
+    static bool EnterLink(sRoadLinkList& list, AINodeRef a, AINodeRef b, const sAINode& nodeA,
+                          const sAINode& nodeB, const sFixedVector& centre);
 
 private:
-    uint32_t mResets = 0;
-    uint32_t mUpdates = 0;
+    void Purge();
+    void RunPass(const cEntity& player);
+    void ListStaticLinks(const sFixedVector& centre, bool inWater);
+    void ListSectorLinks(const sFixedVector& centre);
+
+    struct sState {
+        std::array<sRoadLinkList, 2> lists{};
+        sTrafficTrackers trackers;
+    };
+    // Beside the player rather than inside it: the player's pool element
+    // has no room for some three kilobytes of lists and trackers.
+    std::unique_ptr<sState> mState;
+    sFrameSlotClient mSlot;
+    uint8_t mPhase = 0;
+    uint16_t mAlertCooldown = 0;
 };
+
+// The per-frame step of a player's context; the player's process calls it.
+void UpdateRoadContext(cPlayerRoadContext& context, const cEntity& player);

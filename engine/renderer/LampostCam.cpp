@@ -4,8 +4,9 @@
 
 #include "engine/core/Entity.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/renderer/CameraMath.h"
-#include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -26,11 +27,24 @@ sFixedVector Difference(const sFixedVector& a, const sFixedVector& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
+// The nearest road link to a point: its two ends and the point on it
+// nearest to the query.
+struct sRoadLink {
+    sFixedVector ends[2]{};
+    sFixedVector nearest{};
+};
+
 // The nearest road link, when its nearest point lies within reach; b is
-// then that point's distance from the target.
-bool FindRoadInReach(const sFixedVector& t, const sShortVector* direction, sRoadLinkQuery& link,
-                     int32_t& b) {
-    if (!CollisionWorld().FindNearestNode(t, direction, link)) return false;
+// then that point's distance from the target. Any vehicle link will do,
+// restricted ones included.
+bool FindRoadInReach(const sFixedVector& t, const sShortVector* direction, sRoadLink& link, int32_t& b) {
+    sRoadQuery query;
+    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
+    sNearestLink nearest;
+    if (!FindNearestNode(StaticAINodes(), nullptr, t, nearest, direction, nullptr, query, false)) return false;
+    link.ends[0] = GetNodePosition(*ResolveNodeRef(nearest.a));
+    link.ends[1] = GetNodePosition(*ResolveNodeRef(nearest.b));
+    link.nearest = nearest.point;
     b = VectorLength(Difference(link.nearest, t));
     return b <= kRoadReach;
 }
@@ -38,7 +52,7 @@ bool FindRoadInReach(const sFixedVector& t, const sShortVector* direction, sRoad
 // The point on the link reach away from the target, on the side of the end
 // ahead of it; that end itself when it is nearer than that.
 sFixedVector PointAlongRoad(const sFixedVector& t, const sShortVector& forward,
-                            const sRoadLinkQuery& link, int32_t b) {
+                            const sRoadLink& link, int32_t b) {
     const sFixedVector f = {forward.x, forward.y, forward.z};
     const bool firstAhead = DotProduct(f, Difference(link.ends[0], t)) >= 0;
     sFixedVector a = firstAhead ? link.ends[0] : link.ends[1];
@@ -63,7 +77,7 @@ sFixedVector PointAlongRoad(const sFixedVector& t, const sShortVector& forward,
 sFixedVector FindLampostPoint(const cEntity& target) {
     const sFixedVector t = target.GetPosition();
     const sShortVector forward = target.GetForward();
-    sRoadLinkQuery link;
+    sRoadLink link;
     int32_t b = 0;
     // A link along the target's way is preferred; any link will do.
     if (FindRoadInReach(t, &forward, link, b) || FindRoadInReach(t, nullptr, link, b)) {

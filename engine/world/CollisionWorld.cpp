@@ -564,10 +564,6 @@ bool cCollisionWorld::SweepAgainstWorld(sCollisionQuery& query, const sFixedVect
     return query.Count() > 0;
 }
 
-bool cCollisionWorld::FindNearestNode(const sFixedVector&, const sShortVector*, sRoadLinkQuery&) { return false; }
-
-bool cCollisionWorld::FindNearestRoadLink(const sFixedVector&, int32_t, int32_t) { return false; }
-
 bool cCollisionWorld::TestSegment(const sFixedVector& start, const sFixedVector& end, uint32_t flags) {
     return TestSegmentAgainstWorld(GlobalCollisionQuery(), start, end, flags);
 }

@@ -31,13 +31,6 @@ inline constexpr int32_t kGroundWaterSurface = -10240;      // -2.5
 inline constexpr int32_t kGroundUnderWaterFloor = -22528;   // -5.5
 inline constexpr int32_t kVoidGroundHeight = -44236;        // -10.8
 
-// The nearest road link to a point: its two end nodes' positions and the
-// point on the link nearest to the query.
-struct sRoadLinkQuery {
-    sFixedVector ends[2]{};
-    sFixedVector nearest{};
-};
-
 class cCollisionWorld {
 public:
     cCollisionWorld() = default;
@@ -59,13 +52,6 @@ public:
     virtual bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
                                    int32_t radius, uint32_t flags, cCollisionTestPredicate* filter = nullptr,
                                    bool boundMode = false);
-    // The road link nearest to position, preferring links along direction
-    // when one is given. False when there is no road data.
-    virtual bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
-                                 sRoadLinkQuery& out);
-    // True when a point of a road link of network 0 or 1 lies within radius
-    // (4.12) of position. Without road data there is none.
-    virtual bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius);
 
     // The ground probe with skip meshes and the below-water floor.
     sContact GetGroundBelow(const sFixedVector& position) {

@@ -9,9 +9,13 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Boat.h"
 #include "tests/engine/core/SpawnerTestSupport.h"
+#include "tests/engine/peds/AIFileBytes.h"
 
 namespace {
 
@@ -39,11 +43,32 @@ protected:
         return player;
     }
 
+    void TearDown() override {
+        StaticAINodes().Clear();
+        cSpawnerTest::TearDown();
+    }
+
     static cBoat* Boat() { return BoatSpawner().boat.Get<cBoat>(); }
+
+    // A straight road of the node network from (x0, y) to (x1, y), listed in
+    // the player's road context under the network's list.
+    static void ListRoad(int32_t player, uint32_t network, int16_t x0, int16_t x1, int16_t y) {
+        const std::vector<ai_file_bytes::sNode> nodes = {{.x = static_cast<int16_t>(x0 * 8),
+                                                          .y = static_cast<int16_t>(y * 8), .links = {1}},
+                                                         {.x = static_cast<int16_t>(x1 * 8),
+                                                          .y = static_cast<int16_t>(y * 8), .links = {0}}};
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+        sRoadLinkList& list = PlayerTable().Get(player)->RoadContext().List(network);
+        list.entries[0] = {MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1),
+                           Units(x1 - x0), 0, kFixedOne};
+        list.count = 1;
+    }
 };
 
 TEST_F(BoatSpawnerTest, PutsABoatAheadOfASwimmingPlayer) {
     AddSwimmer(1, 200, 100);
+    // A road 176 units away lies beyond the clearance.
+    ListRoad(1, sRoadQuery::kVehicleNetwork, 100, 300, 276);
     SetFrameCounter(0x12345);
     UpdateBoatSpawner(1);
 
@@ -67,13 +92,6 @@ TEST_F(BoatSpawnerTest, PutsABoatAheadOfASwimmingPlayer) {
     EXPECT_EQ(BoatSpawner().modelCounter, 1);
     EXPECT_EQ(VehicleInfoManager().RequestCount(), 1u);
 
-    // Both road networks were searched around the player, 175 units out.
-    ASSERT_EQ(world.roadQueries.size(), 2u);
-    for (int32_t network = 0; network < 2; ++network) {
-        EXPECT_EQ(world.roadQueries[network].network, network);
-        EXPECT_EQ(world.roadQueries[network].radius, Units(175));
-        EXPECT_EQ(world.roadQueries[network].position.y, Units(100));
-    }
     // The ground was probed 5.0 above the spawn point.
     ASSERT_EQ(world.probes.size(), 1u);
     EXPECT_EQ(world.probes[0].x, Units(200) + kFirstSide);
@@ -84,13 +102,14 @@ TEST_F(BoatSpawnerTest, OnlyASwimmingPlayerFarFromRoadsGetsABoat) {
     struct sCase {
         const char* name;
         std::function<void(cSpawnerWorld&)> arrange;
-        bool searchesRoads;
     };
+    // The player swims at (200, 100); a road 174 units north of it is within
+    // the 175-unit clearance.
     const std::vector<sCase> cases = {
-        {"on foot on land", [](cSpawnerWorld&) { PlayerTable().Get(0)->SetInWater(false); }, false},
-        {"road of network 0 near", [](cSpawnerWorld& w) { w.roadNear[0] = true; }, true},
-        {"road of network 1 near", [](cSpawnerWorld& w) { w.roadNear[1] = true; }, true},
-        {"spawner disabled", [](cSpawnerWorld&) { BoatSpawner().enabled = 0; }, false},
+        {"on foot on land", [](cSpawnerWorld&) { PlayerTable().Get(0)->SetInWater(false); }},
+        {"road of network 0 near", [](cSpawnerWorld&) { ListRoad(0, sRoadQuery::kPedNetwork, 100, 300, 274); }},
+        {"road of network 1 near", [](cSpawnerWorld&) { ListRoad(0, sRoadQuery::kVehicleNetwork, 100, 300, 274); }},
+        {"spawner disabled", [](cSpawnerWorld&) { BoatSpawner().enabled = 0; }},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +120,6 @@ TEST_F(BoatSpawnerTest, OnlyASwimmingPlayerFarFromRoadsGetsABoat) {
         c.arrange(local);
         UpdateBoatSpawner(0);
         EXPECT_EQ(Boat(), nullptr);
-        EXPECT_EQ(local.roadQueries.empty(), !c.searchesRoads);
         EXPECT_TRUE(local.probes.empty());
         // Nothing was tried, so nothing waits: the next frame looks again.
         EXPECT_EQ(BoatSpawner().cooldown, 0);

@@ -1,7 +1,7 @@
 #pragma once
 // A world for the ambient spawner tests: the entity-world fixture with a
-// collision world that answers the ground probe and the road-link search as
-// the test says and records what was asked, a player that moves, and the
+// collision world that answers the ground probe as the test says and
+// records what was asked, a player that moves, and the
 // vehicle models and spawners cleared around each test.
 
 #include <cstdint>
@@ -22,12 +22,6 @@
 
 class cSpawnerWorld : public cCollisionWorld {
 public:
-    struct sRoadQuery {
-        sFixedVector position;
-        int32_t network;
-        int32_t radius;
-    };
-
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         probes.push_back(position);
         sContact out;
@@ -35,15 +29,8 @@ public:
         out.surface = surface;
         return out;
     }
-    bool FindNearestRoadLink(const sFixedVector& position, int32_t network, int32_t radius) override {
-        roadQueries.push_back({position, network, radius});
-        return network >= 0 && network < 2 && roadNear[network];
-    }
-
     uint16_t surface = sContact::kSurfaceWater;
-    bool roadNear[2] = {false, false};
     std::vector<sFixedVector> probes;
-    std::vector<sRoadQuery> roadQueries;
 };
 
 class cSpawnerTest : public cEntityWorldTest {

@@ -86,29 +86,10 @@ public:
         return out;
     }
 
-    bool FindNearestNode(const sFixedVector& position, const sShortVector* direction,
-                         sRoadLinkQuery& out) override {
-        nodeQueries.push_back(direction != nullptr);
-        if (!hasRoad) return false;
-        out = road;
-        // The nearest point on the link, in doubles.
-        const double ax = road.ends[0].x, ay = road.ends[0].y;
-        const double dx = road.ends[1].x - ax, dy = road.ends[1].y - ay;
-        const double length2 = dx * dx + dy * dy;
-        double t = length2 > 0 ? ((position.x - ax) * dx + (position.y - ay) * dy) / length2 : 0;
-        t = std::fmin(1.0, std::fmax(0.0, t));
-        out.nearest = {static_cast<int32_t>(ax + t * dx), static_cast<int32_t>(ay + t * dy),
-                       road.ends[0].z};
-        return true;
-    }
-
     std::vector<sBox> boxes;
     std::vector<sQuery> queries;
-    std::vector<bool> nodeQueries;  // whether each search had a direction
     int32_t groundHeight = 0;
     int32_t groundSurface = 0;
-    bool hasRoad = false;
-    sRoadLinkQuery road;
 
 private:
     bool Cast(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end, int32_t radius,

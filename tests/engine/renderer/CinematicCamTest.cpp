@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
 #include "engine/renderer/CinematicCamTopDown.h"
 #include "engine/renderer/DollyCam.h"
 #include "engine/renderer/LampostCam.h"
 #include "engine/renderer/StaticCam.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 
 namespace {
@@ -53,10 +55,21 @@ protected:
         return ped;
     }
 
-    void SetRoad(const sFixedVector& a, const sFixedVector& b) {
-        world.hasRoad = true;
-        world.road.ends[0] = a;
-        world.road.ends[1] = b;
+    void TearDown() override {
+        StaticAINodes().Clear();
+        cCameraTest::TearDown();
+    }
+
+    // One road of the node network from a to b (on whole eighths of a
+    // unit), driven both ways unless oneWay.
+    static void SetRoad(const sFixedVector& a, const sFixedVector& b, bool oneWay = false) {
+        auto node = [](const sFixedVector& p, std::vector<uint16_t> links) {
+            return ai_file_bytes::sNode{.x = static_cast<int16_t>(p.x / 512), .y = static_cast<int16_t>(p.y / 512),
+                                        .z = static_cast<int8_t>(p.z / 2048), .links = std::move(links)};
+        };
+        const std::vector<ai_file_bytes::sNode> nodes = {node(a, {1}), node(b, oneWay ? std::vector<uint16_t>{}
+                                                                                      : std::vector<uint16_t>{0})};
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
     }
 };
 
@@ -177,7 +190,6 @@ TEST_F(CinematicCamTest, TopDownHoldsWhileTrackingIsOffUnlessForced) {
 TEST_F(CinematicCamTest, LampostWithoutARoadSitsHighBesideAndAheadOnEitherSide) {
     std::set<int> sides;
     for (uint32_t seed = 0; seed < 16; ++seed) {
-        world.nodeQueries.clear();
         cFakePed& ped = MakeTarget({U(2), U(3), U(1)});
         SeedRandomStreams(seed);
         cLampostCam camera(ped);
@@ -187,8 +199,6 @@ TEST_F(CinematicCamTest, LampostWithoutARoadSitsHighBesideAndAheadOnEitherSide) 
         sides.insert(side);
         ExpectNear(c, U(2) + side * U(10), U(33), U(41), 0, "lamppost");
         ExpectNear(camera.GetLampostPoint(), c.x, c.y, c.z, 0);
-        // The search first prefers the target's way, then takes any road.
-        EXPECT_EQ(world.nodeQueries, (std::vector<bool>{true, false}));
         EXPECT_LE(AngleGap(Signed(camera.GetPitch()), PitchTowards(c, ped.GetPosition())), 2);
         EXPECT_LE(AngleGap(Signed(camera.GetHeading()),
                            HeadingTowards(c.x, c.y, ped.GetPosition().x, ped.GetPosition().y)),
@@ -219,21 +229,27 @@ TEST_F(CinematicCamTest, LampostPointLiesAlongANearbyRoad) {
     };
     for (const auto& c : cases) {
         SetRoad(c.a, c.b);
-        world.nodeQueries.clear();
         cFakePed& ped = MakeTarget({0, 0, 0}, c.heading);
         cLampostCam camera(ped);
         ExpectNear(camera.GetPosition(), U(c.x), U(c.y), U(40), 8, c.name);
-        // Found with the preferred direction: no second search.
-        EXPECT_EQ(world.nodeQueries, (std::vector<bool>{true})) << c.name;
         delete &ped;
     }
+}
+
+TEST_F(CinematicCamTest, LampostTakesARoadLeadingBehindWhenNoneLeadsAhead) {
+    // The only link runs from (-50, -10) to (50, -10): its far end lies
+    // behind a target facing +y, so only the search without a way finds it.
+    const double across = std::sqrt(15.0 * 15.0 - 10.0 * 10.0);
+    SetRoad({U(-50), U(-10), 0}, {U(50), U(-10), 0}, true);
+    cFakePed& ped = MakeTarget({0, 0, 0});
+    cLampostCam camera(ped);
+    ExpectNear(camera.GetPosition(), U(across), U(-10), U(40), 8);
 }
 
 TEST_F(CinematicCamTest, LampostIgnoresARoadBeyondReach) {
     SetRoad({U(-50), U(16), 0}, {U(50), U(16), 0});
     cFakePed& ped = MakeTarget({0, 0, 0});
     cLampostCam camera(ped);
-    EXPECT_EQ(world.nodeQueries, (std::vector<bool>{true, false}));
     EXPECT_EQ(std::abs(camera.GetPosition().x), U(10));
     EXPECT_EQ(camera.GetPosition().y, U(30));
 }
