@@ -13,6 +13,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
@@ -28,7 +29,8 @@ inline void TouchPlayerWorld() {
 }
 
 // The pools a player is made from that a fixture has not made: the weak
-// proxies and subscriber nodes, the entity pools and the camera pool.
+// proxies and subscriber nodes, the entity pools, the camera pool and the
+// weapons pool.
 inline void EnsurePlayerPools() {
     constexpr uint16_t kProxies = 1000;
     constexpr uint16_t kCallbacks = 300;
@@ -36,6 +38,8 @@ inline void EnsurePlayerPools() {
     if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", kCallbacks, sizeof(sCallbackNode));
     if (EntityPool(kPlayersPool).Capacity() == 0) CreateEntityPools();
     if (CameraPool().Capacity() == 0) CreateCameraPool();
+    // The weapons a player is given come from the "weapons" pool.
+    if (WeaponPool().Capacity() == 0) CreateWeaponPool();
 }
 
 // For fixtures that are not an entity world: the pools above, the entity

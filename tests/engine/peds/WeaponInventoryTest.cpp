@@ -440,6 +440,8 @@ TEST_F(WeaponInventoryTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOnThe
 }
 
 TEST_F(WeaponInventoryTest, TheTriggerRaisesItsEdgesForOneFrame) {
+    // Only a living ped keeps a held trigger.
+    mPed->SetAlive();
     sWeaponControl control;
     control.SetTrigger(true);
     EXPECT_EQ(control.pressed, 1);
