@@ -59,14 +59,16 @@ function(mvk_add_test name)
     # Discovery flattens its PROPERTIES into one list and would keep only the
     # first variable, so the environment is set on the discovered tests by a
     # script of our own that CTest runs after discovery.
-    if(ARG_ENV)
-        set(envScript "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-        file(WRITE "${envScript}"
-            "if(${name}_TESTS)\n"
-            "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENV}]==])\n"
-            "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envScript}")
-    endif()
+    # Any test may reach the game's audio start-up, which must never open the
+    # machine's sound device: every test gets the silent driver.
+    set(env "ALSOFT_DRIVERS=null" ${ARG_ENV})
+    list(REMOVE_DUPLICATES env)
+    set(envScript "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${envScript}"
+        "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envScript}")
 endfunction()
 
 # mvk_add_bench(<name> SOURCES ... [DEPS ...])
