@@ -596,6 +596,12 @@ void cPlayer::AddChaseScore(uint32_t amount) {
     if (level == cWanted::kMaxLevel) mScoreAtLevel6 = static_cast<uint16_t>(mScoreAtLevel6 + amount);
 }
 
+bool cPlayer::GiveVehicleBomb() {
+    cEntity* vehicle = GetVehicle();
+    if (vehicle == nullptr || !IsVehicleTypeId(vehicle->GetTypeId())) return false;
+    return GetWeaponInventory().GiveVehicleBomb(static_cast<cVehicle&>(*vehicle)) != 0;
+}
+
 void cPlayer::SetDensityFromZone() {
     cPopulationZones& zones = PopulationZones();
     const sPopulationRecord& night = zones.GetRecord(zones.FindAtPoint(kDensityReferencePoint), ZONE_PERIOD_NIGHT);

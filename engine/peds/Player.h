@@ -241,6 +241,9 @@ public:
     // Density word A takes the night vehicle density of the population zone
     // at the city's reference point, word B twice that.
     void SetDensityFromZone();
+    // Arms the player's vehicle: a vehicle bomb bound to it becomes the
+    // selected weapon. False on foot, or when the weapons pool is full.
+    bool GiveVehicleBomb();
     bool IsInMiniGameTask() const;
     // The kick at the nearest fallen ped; true when it happened.
     bool ApplyKick();

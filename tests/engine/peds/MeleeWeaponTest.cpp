@@ -228,14 +228,16 @@ TEST_F(MeleeWeaponTest, TheChainsawSawsAVictimUntilTheTriggerIsReleased) {
 }
 
 TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
-    cAudioBase::SetSampleSize(405, 0, 1000);
-    cAudioBase::SetSampleSize(406, 0, 2000);
+    // The lengths come from the effects bank's index: whatever it holds for
+    // the idling and running samples (nothing when no bank is loaded).
+    const int32_t idling = cAudioBase::SampleSize(405, 0);
+    const int32_t running = cAudioBase::SampleSize(406, 0);
     auto& saw = static_cast<cChainsaw&>(Arm(*mShooter, kChainsaw));
     const uint16_t voice = mShooter->SoundSlot();
     saw.Update(*mShooter);
     EXPECT_EQ(SoundManager().LastEntitySound().soundId, 33) << "idling";
     EXPECT_EQ(SoundManager().LastEntitySound().volume, 100);
-    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 1000 + 300);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, idling + 300);
 
     // The swing starts the engine at full level: no running sound until it
     // has fallen to 126, 32 a frame.
@@ -254,9 +256,7 @@ TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
     }
     EXPECT_EQ(SoundManager().LastEntitySound().soundId, 30) << "running";
     EXPECT_GT(SoundManager().LastEntitySound().volume, 0);
-    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, 2000);
-    cAudioBase::SetSampleSize(405, 0, 0);
-    cAudioBase::SetSampleSize(406, 0, 0);
+    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, running);
 }
 
 TEST_F(MeleeWeaponTest, ClubsFloorWeakVictimsAndKnockRidersOffBikes) {

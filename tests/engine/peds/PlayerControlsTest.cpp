@@ -15,6 +15,7 @@
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
@@ -1141,6 +1142,19 @@ TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     mPlayer->OnVehicleTaken(*vehicle);
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);
     EXPECT_EQ(mPlayer->Wanted().Thefts(), thefts + 1);
+}
+
+TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {
+    EXPECT_FALSE(mPlayer->GiveVehicleBomb()) << "on foot there is nothing to arm";
+    EXPECT_EQ(mPlayer->GetWeaponInventory().GetWeaponTypeInSlot(9), cWeaponInventory::kNoWeapon);
+
+    cTestVehicle* vehicle = EnterVehicle(0);
+    ASSERT_TRUE(mPlayer->GiveVehicleBomb());
+    const cWeaponInventory& inventory = mPlayer->GetWeaponInventory();
+    ASSERT_EQ(inventory.GetWeaponTypeInSlot(9), cWeaponInventory::kVehicleBomb);
+    EXPECT_EQ(static_cast<const cVehicleBomb*>(inventory.GetWeaponInSlot(9))->GetVehicle(), vehicle);
+    EXPECT_EQ(inventory.CurrentExtraSlot(), 9);
+    mPlayer->SetVehicle(nullptr, false);
 }
 
 // --- what the player tells the HUD ---
