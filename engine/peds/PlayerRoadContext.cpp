@@ -93,21 +93,21 @@ bool sRoadLinkList::Contains(AINodeRef a, AINodeRef b) const {
     return false;
 }
 
-cPlayerRoadContext::cPlayerRoadContext() : mState(std::make_unique<sState>()) { RegisterFrameSlot(mSlot, kPeriod); }
+cPlayerRoadContext::cPlayerRoadContext() { RegisterFrameSlot(mSlot, kPeriod); }
 
 cPlayerRoadContext::~cPlayerRoadContext() { UnregisterFrameSlot(mSlot); }
 
 void cPlayerRoadContext::Reset() {
-    for (sRoadLinkList& list : mState->lists) list = sRoadLinkList{};
-    mState->trackers.Clear();
+    for (sRoadLinkList& list : mState.lists) list = sRoadLinkList{};
+    mState.trackers.Clear();
     mPhase = 0;
     mAlertCooldown = 0;
 }
 
 cEntity* cPlayerRoadContext::NearestPed() const {
     const sTrafficTracker* nearest = nullptr;
-    for (uint32_t i = 0; i < mState->trackers.peds.count; ++i) {
-        const sTrafficTracker& tracker = mState->trackers.peds.trackers[i];
+    for (uint32_t i = 0; i < mState.trackers.peds.count; ++i) {
+        const sTrafficTracker& tracker = mState.trackers.peds.trackers[i];
         if (tracker.entity.Target() == nullptr) continue;
         if (nearest == nullptr || tracker.sortKey < nearest->sortKey) nearest = &tracker;
     }
@@ -125,7 +125,7 @@ void cPlayerRoadContext::Update(const cEntity& player) {
 
 void cPlayerRoadContext::Purge() {
     sSectorLoadCache cache;
-    sRoadLinkList& vehicles = mState->lists[kVehicleList];
+    sRoadLinkList& vehicles = mState.lists[kVehicleList];
     for (uint32_t i = 0; i < vehicles.count;) {
         const sRoadLinkEntry& entry = vehicles.entries[i];
         if (IsNodeRefLoadedCached(entry.a, cache) && IsNodeRefLoadedCached(entry.b, cache)) {
@@ -134,18 +134,18 @@ void cPlayerRoadContext::Purge() {
             vehicles.RemoveAt(i);
         }
     }
-    mState->trackers.Purge();
+    mState.trackers.Purge();
 }
 
 void cPlayerRoadContext::RunPass(const cEntity& player) {
     const sFixedVector& centre = player.GetPosition();
     if (mPhase == 0) {
-        mState->lists[kVehicleList].count = 0;
-        mState->trackers.Clear();
-        mState->trackers.Refresh(centre);
+        mState.lists[kVehicleList].count = 0;
+        mState.trackers.Clear();
+        mState.trackers.Refresh(centre);
         ListSectorLinks(centre);
     } else {
-        mState->lists[kPedList].count = 0;
+        mState.lists[kPedList].count = 0;
         ListStaticLinks(centre, IsPlayerInWater(player));
     }
     mPhase ^= 1u;
@@ -186,7 +186,7 @@ void cPlayerRoadContext::ListStaticLinks(const sFixedVector& centre, bool inWate
     int32_t budget[2] = {inWater ? kListBudgetOtherMedium : kListBudgetOwnMedium,
                          inWater ? kListBudgetOwnMedium : kListBudgetOtherMedium};
     cVisitedNodes visited;
-    const sRoadLinkList& peds = mState->lists[kPedList];
+    const sRoadLinkList& peds = mState.lists[kPedList];
 
     ForEachLoadedSector([&](sSector& sector) {
         const cSectorNodeBlock block = cSectorNodeBlock::Of(sector);
@@ -199,7 +199,7 @@ void cPlayerRoadContext::ListStaticLinks(const sFixedVector& centre, bool inWate
             int32_t& left = budget[x.IsWater() ? 1 : 0];
             if (x.IsSwitchedOff() || left <= 0) continue;
             const AINodeRef xRef = MakeNodeRef(kNodeSourceStatic, xIndex);
-            sRoadLinkList& list = mState->lists[IsVehicleNetworkRef(xRef) ? kVehicleList : kPedList];
+            sRoadLinkList& list = mState.lists[IsVehicleNetworkRef(xRef) ? kVehicleList : kPedList];
             for (uint32_t link = 0; link < x.LinkCount() && x.firstLink + link < linkCount; ++link) {
                 const uint32_t yIndex = network.Link(x.firstLink + link);
                 if (yIndex >= nodeCount || network.Node(yIndex).IsSwitchedOff()) continue;
@@ -221,7 +221,7 @@ void cPlayerRoadContext::ListStaticLinks(const sFixedVector& centre, bool inWate
 }
 
 void cPlayerRoadContext::ListSectorLinks(const sFixedVector& centre) {
-    sRoadLinkList& vehicles = mState->lists[kVehicleList];
+    sRoadLinkList& vehicles = mState.lists[kVehicleList];
     ForEachLoadedSector([&](sSector& sector) {
         if (vehicles.count > kFullListMark) return false;
         if (!IsSectorNear(sector, centre, kListRadius) ||

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "engine/peds/AINodes.h"
 #include "engine/peds/TrafficAwareness.h"
@@ -59,12 +58,12 @@ public:
     void Update(const cEntity& player);
 
     // The list of a query mode: 0 peds, 1 vehicles.
-    sRoadLinkList& List(uint32_t mode) { return mState->lists[mode]; }
-    const sRoadLinkList& List(uint32_t mode) const { return mState->lists[mode]; }
+    sRoadLinkList& List(uint32_t mode) { return mState.lists[mode]; }
+    const sRoadLinkList& List(uint32_t mode) const { return mState.lists[mode]; }
     uint8_t Phase() const { return mPhase; }
 
-    sTrafficTrackers& Trackers() { return mState->trackers; }
-    const sTrafficTrackers& Trackers() const { return mState->trackers; }
+    sTrafficTrackers& Trackers() { return mState.trackers; }
+    const sTrafficTrackers& Trackers() const { return mState.trackers; }
     // The nearest tracked ped still there; null when none is tracked.
     cEntity* NearestPed() const;
 
@@ -87,9 +86,9 @@ private:
         std::array<sRoadLinkList, 2> lists{};
         sTrafficTrackers trackers;
     };
-    // Beside the player rather than inside it: the player's pool element
-    // has no room for some three kilobytes of lists and trackers.
-    std::unique_ptr<sState> mState;
+    // Some three kilobytes, held inside the player: the Players pool's
+    // element is sized for it, so a player owns no memory of its own.
+    sState mState;
     sFrameSlotClient mSlot;
     uint8_t mPhase = 0;
     uint16_t mAlertCooldown = 0;

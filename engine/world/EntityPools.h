@@ -35,7 +35,7 @@ inline constexpr std::array<uint32_t, kEntityPoolCount> kEntityPoolUnits = {
     2048,  // Ped
     3072,  // Vehicle
     768,   // Object
-    4096,  // Players
+    8192,  // Players
     512,   // Pickup
     512,   // Explosion
     1024,  // Particle
