@@ -197,18 +197,26 @@ TEST_F(WeaponInventoryTest, InAVehicleAGiftWaitsForTheWalkUnlessItIsASeatWeapon)
     EXPECT_EQ(Weapons().GetCurrentWeaponType(), kAk47) << "the remembered gift on leaving";
 }
 
-TEST_F(WeaponInventoryTest, VehicleModeTakesTheSeatWeaponAndGivesTheWalkingOneBack) {
-    const sWeaponControl control;
-    const struct {
-        const char* what;
-        std::vector<sGift> held;
-        int32_t seatType;
-    } cases[] = {
+// The weapon a seat puts in hand, by what is held: a submachine gun first,
+// else the pistol, else the fist.
+struct sSeatWeaponCase {
+    const char* what;
+    std::vector<sGift> held;
+    int32_t seatType;
+};
+
+const std::vector<sSeatWeaponCase>& SeatWeaponCases() {
+    static const std::vector<sSeatWeaponCase> cases = {
         {"the submachine gun first", {{kPistol, 17}, {kUzi, 50}, {kAk47, 30}}, kUzi},
         {"else the pistol", {{kPistol, 17}, {kAk47, 30}}, kPistol},
         {"else the fist", {{kAk47, 30}}, cWeaponInventory::kFist},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+TEST_F(WeaponInventoryTest, VehicleModeTakesTheSeatWeaponAndGivesTheWalkingOneBack) {
+    const sWeaponControl control;
+    for (const sSeatWeaponCase& c : SeatWeaponCases()) {
         SCOPED_TRACE(c.what);
         Weapons().Reset();
         GiveAll(c.held);
@@ -236,22 +244,13 @@ TEST_F(WeaponInventoryTest, VehicleModeTakesTheSeatWeaponAndGivesTheWalkingOneBa
 }
 
 TEST_F(WeaponInventoryTest, AScriptedSceneForcesTheSeatWeaponInHand) {
-    const struct {
-        const char* what;
-        std::vector<sGift> held;
-        int32_t inHand;
-    } cases[] = {
-        {"the submachine gun first", {{kPistol, 17}, {kUzi, 50}, {kAk47, 30}}, kUzi},
-        {"else the pistol", {{kPistol, 17}, {kAk47, 30}}, kPistol},
-        {"else the fist", {{kAk47, 30}}, cWeaponInventory::kFist},
-    };
-    for (const auto& c : cases) {
+    for (const sSeatWeaponCase& c : SeatWeaponCases()) {
         SCOPED_TRACE(c.what);
         Weapons().Reset();
         GiveAll(c.held);
         Weapons().ClearChanged();
         Weapons().ForceDriveByWeapon();
-        EXPECT_EQ(Weapons().GetCurrentWeaponType(), c.inHand);
+        EXPECT_EQ(Weapons().GetCurrentWeaponType(), c.seatType);
         EXPECT_TRUE(Weapons().IsChanged());
     }
     // In vehicle mode a pistol in hand stays.
