@@ -233,3 +233,19 @@ void cPlayerCamManager::DrawLetterbox() const {
     gl.LoadViewMatrixTranslated(0.0f, 0.0f);
     PopScreenAnchor();
 }
+
+sFixedVector cPlayerCamManager::GetViewAxis() const {
+    if (!mCamera) return {0, kFixedOne, 0};
+    // The camera looks along its negated back axis.
+    const sFixedVector& back = mCamera->GetBackAxis();
+    return {-back.x, -back.y, -back.z};
+}
+
+sFixedVector cPlayerCamManager::GetFallbackVector() const {
+    const sFixedVector view = GetViewAxis();
+    return {view.x, view.y, 0};
+}
+
+int16_t cPlayerCamManager::GetPitch() const {
+    return mCamera ? static_cast<int16_t>(mCamera->GetPitch()) : int16_t{0};
+}

@@ -78,6 +78,16 @@ public:
     void DrawLetterbox() const;
 
     cBaseCam* GetCamera() const { return mCamera.get(); }
+    // The unit direction (4.12) the current camera looks along; straight
+    // ahead along +y without a camera.
+    sFixedVector GetViewAxis() const;
+    // Where a thing standing at the camera's target lies from the camera:
+    // the view axis laid flat on the ground, unnormalised. Zero while the
+    // camera looks straight up or down.
+    sFixedVector GetFallbackVector() const;
+    // The current camera's pitch as a signed angle (looking down is
+    // negative); level without a camera.
+    int16_t GetPitch() const;
     uint8_t GetPendingViewReset() const { return mPendingViewReset; }
     int8_t GetLetterboxDirection() const { return mLetterboxDirection; }
     float GetLetterboxAmount() const { return mLetterboxAmount; }

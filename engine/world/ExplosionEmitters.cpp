@@ -202,10 +202,8 @@ void cParticleEmitterComplexExplsn::UpdateBlim(sBlim& blim) {
 }
 
 void cParticleEmitterComplexExplsn::SeedSmoke(const sBlim& blim) const {
-    const sFixedVector* player = GetPlayerPosition(PlayerTable().CurrentIndex());
-    if (player == nullptr) return;
-    const sFixedVector& at = GetPosition();
-    const sFixedVector own = ToBlimUnits(sFixedVector{at.x - player->x, at.y - player->y, at.z - player->z});
+    sFixedVector own{};
+    if (!OffsetFromCurrentPlayer(own)) return;
     auto toSmoke = [](int32_t v) { return static_cast<int32_t>(int64_t{v} * kSmokeUnits >> kFixedShift); };
     const sFixedVector offset = {toSmoke(own.x), toSmoke(own.y), toSmoke(own.z)};
     if (IsOutsideWindow(offset, 0)) return;

@@ -40,6 +40,12 @@ public:
     int32_t TiltCosine() const { return mTiltCosine; }
 
 private:
+    // Half way through its life a flame may leave a smoke puff.
+    void SendSmoke(const sBlim& blim) const;
+
+    // The camera as the blims of this frame see it.
+    sFixedVector mViewAxis{0, kFixedOne, 0};
+    int16_t mPitch = 0;
     int16_t mActive = 1;
     int16_t mTilt = 0;
     // sin and cos of minus the tilt, 4.12.
@@ -81,7 +87,6 @@ public:
     // At the owner's position; the owner (the weapon's ped or a vehicle) is
     // held weakly.
     explicit cParticleEmitterFlameThrower(cEntity& owner);
-    ~cParticleEmitterFlameThrower() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
     // Flames come from EmitJet alone.
@@ -99,5 +104,9 @@ public:
     cEntity* Owner() const { return mOwner.Get<cEntity>(); }
 
 private:
+    // The smoke a flame leaves at the height of its burst; false when it
+    // left none.
+    bool SendSmoke(const sBlim& blim) const;
+
     cWeakRef mOwner;
 };

@@ -229,6 +229,14 @@ sFixedVector cParticleEmitterBase::RelativeBlimPosition(const sFixedVector& worl
     return ToBlimUnits(sFixedVector{world.x - p.x, world.y - p.y, world.z - p.z});
 }
 
+bool cParticleEmitterBase::OffsetFromCurrentPlayer(sFixedVector& offset) const {
+    const sFixedVector* player = GetPlayerPosition(PlayerTable().CurrentIndex());
+    if (player == nullptr) return false;
+    const sFixedVector& at = GetPosition();
+    offset = ToBlimUnits(sFixedVector{at.x - player->x, at.y - player->y, at.z - player->z});
+    return true;
+}
+
 void cParticleEmitterBase::FixUpParticleMemory() {
     if (mBlims == &mSpawnTemplate) return;
     if (cMemoryManager* memory = ParticleMemory()) memory->FixupPointer(mBlims);

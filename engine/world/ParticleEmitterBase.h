@@ -148,6 +148,10 @@ protected:
     static void StepBlim(sBlim& blim);
     // The position relative to the emitter, in blim units.
     sFixedVector RelativeBlimPosition(const sFixedVector& world) const;
+    // The emitter's place relative to the current player, in blim units,
+    // where the shared smoke emitter (which follows that player) puts a
+    // puff; false without a current player.
+    bool OffsetFromCurrentPlayer(sFixedVector& offset) const;
     // A world amount as a blim field (16-bit wrap).
     int16_t BlimField(int32_t world) const { return static_cast<int16_t>(ToBlimUnits(world)); }
     sShortVector BlimField(const sFixedVector& world) const {
@@ -162,9 +166,13 @@ protected:
     // cosmetic spread.
     static int32_t RandomB(int32_t low, int32_t span);
 
+    // For emitters that walk their blims themselves: the blim array, and
+    // freeing one of its live blims.
+    std::span<sBlim> MutableBlims() { return {mBlims, mCapacity}; }
+    void FreeBlim(sBlim& blim);
+
 private:
     void FreeBlimMemory();
-    void FreeBlim(sBlim& blim);
 
     sBlim mSpawnTemplate{};
     sBlim* mBlims = nullptr;
