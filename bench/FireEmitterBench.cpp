@@ -1,0 +1,172 @@
+// One frame of the burning things at their worst: the 30 fires the world
+// allows, each in view with all ten flames alive and a new one asked for
+// every frame, and a flame thrower jetting every frame. Each runs against
+// plain emitters with as many blims doing the base update and emission, the
+// part of the frame every emitter pays anyway; the flames' own work (lean,
+// cooling, turn-back) must keep the fire frame within 3x the plain one, and
+// the jet's within 2x.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/core/ListenerHeap.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/Weapons.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/FireEmitters.h"
+#include "engine/world/ParticleMemory.h"
+
+namespace {
+
+constexpr int32_t kFires = 30;
+constexpr int32_t kMiddle = 20 * kFixedOne;
+
+// Behind the player, looking along +y and a little down.
+class cBenchCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    void Place(const sFixedVector& position) {
+        mPosition = position;
+        mPitch = static_cast<uint16_t>(-2000);
+        BuildViewMatrix();
+    }
+};
+
+// Pools, particle memory, one resident sector and the current player with
+// a camera in the middle of it; made once per program.
+class cBenchWorld {
+public:
+    cBenchWorld() {
+        ProcessLists();
+        EntityAttachments();
+        SectorGrid();
+        WeakProxyPool().Create("WeakProxy", 1024, sizeof(sWeakProxy));
+        CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
+        CreateEntityPools();
+        CreateCameraPool();
+        CreateWeaponPool();
+        TaskMemory().Init();
+        MakeListenerHeap();
+        EntityAttachments().Init();
+        InitParticleMemory(kParticleMemorySize);
+        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
+        if (cPlayer* player = CreatePlayer(0)) {
+            player->SetPosition({kMiddle, kMiddle - 8 * kFixedOne, 0});
+            auto* camera = new cBenchCam;
+            camera->Place({kMiddle, kMiddle - 12 * kFixedOne, 3 * kFixedOne});
+            player->CamManager().SetCamera(nullptr, camera, 0, true);
+        }
+    }
+};
+
+void EnsureWorld() { static cBenchWorld world; }
+
+sFixedVector FirePlace(int32_t i) { return {kMiddle + kFixedOne * (i % 6), kMiddle + kFixedOne * (i / 6), 0}; }
+
+template <class Emitter>
+void DeleteAll(std::vector<Emitter*>& emitters) {
+    for (Emitter* emitter : emitters) emitter->Delete(true);
+    emitters.clear();
+}
+
+void BM_FireFrame(benchmark::State& state) {
+    EnsureWorld();
+    std::vector<cParticleEmitterFire*> fires;
+    for (int32_t i = 0; i < kFires; ++i) {
+        cParticleEmitterFire* fire = CreateFireEmitter(FirePlace(i));
+        if (fire == nullptr) break;
+        fire->SetOnScreen(true);
+        fires.push_back(fire);
+    }
+    int64_t blims = 0;
+    for (auto _ : state) {
+        for (cParticleEmitterFire* fire : fires) {
+            fire->Process();
+            fire->EmitFlame(kFixedOne);
+        }
+        benchmark::ClobberMemory();
+    }
+    for (const cParticleEmitterFire* fire : fires) blims += fire->LiveCount();
+    state.counters["blims"] = static_cast<double>(blims);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fires.size()));
+    DeleteAll(fires);
+}
+BENCHMARK(BM_FireFrame);
+
+void BM_PlainFrameOfTheFiresSize(benchmark::State& state) {
+    EnsureWorld();
+    std::vector<cParticleEmitterBase*> plain;
+    for (int32_t i = 0; i < kFires; ++i) {
+        auto* emitter =
+            new cParticleEmitterBase(FirePlace(i), cParticleEmitterFire::kCapacity, cParticleEmitterFire::kScale);
+        if (emitter == nullptr) break;
+        plain.push_back(emitter);
+    }
+    int64_t blims = 0;
+    for (auto _ : state) {
+        for (cParticleEmitterBase* emitter : plain) {
+            emitter->Process();
+            emitter->Emit();
+        }
+        benchmark::ClobberMemory();
+    }
+    for (const cParticleEmitterBase* emitter : plain) blims += emitter->LiveCount();
+    state.counters["blims"] = static_cast<double>(blims);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(plain.size()));
+    DeleteAll(plain);
+}
+BENCHMARK(BM_PlainFrameOfTheFiresSize);
+
+void BM_FlameThrowerFrame(benchmark::State& state) {
+    EnsureWorld();
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) {
+        state.SkipWithError("no player");
+        return;
+    }
+    auto* jet = new cParticleEmitterFlameThrower(*player);
+    for (auto _ : state) {
+        jet->Process();
+        jet->EmitJet({0, 6 * kFixedOne, kFixedOne / 2}, {0, kFixedOne, kFixedOne}, kFixedOne, true,
+                     {0, 10 * kFixedOne, 0});
+        benchmark::ClobberMemory();
+    }
+    state.counters["blims"] = jet->LiveCount();
+    state.SetItemsProcessed(state.iterations());
+    jet->Delete(true);
+}
+BENCHMARK(BM_FlameThrowerFrame);
+
+void BM_PlainFrameOfTheJetsSize(benchmark::State& state) {
+    EnsureWorld();
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) {
+        state.SkipWithError("no player");
+        return;
+    }
+    auto* plain = new cParticleEmitterBase(player->GetPosition(), cParticleEmitterFlameThrower::kCapacity,
+                                           cParticleEmitterFlameThrower::kScale);
+    for (auto _ : state) {
+        plain->Process();
+        plain->Emit();
+        benchmark::ClobberMemory();
+    }
+    state.counters["blims"] = plain->LiveCount();
+    state.SetItemsProcessed(state.iterations());
+    plain->Delete(true);
+}
+BENCHMARK(BM_PlainFrameOfTheJetsSize);
+
+}  // namespace
+
+BENCHMARK_MAIN();
