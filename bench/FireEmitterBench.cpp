@@ -2,9 +2,14 @@
 // allows, each in view with all ten flames alive and a new one asked for
 // every frame, and a flame thrower jetting every frame. Each runs against
 // plain emitters with as many blims doing the base update and emission, the
-// part of the frame every emitter pays anyway; the flames' own work (lean,
-// cooling, turn-back) must keep the fire frame within 3x the plain one, and
-// the jet's within 2x.
+// part of the frame every emitter pays anyway. A flame does about four times
+// the base's work per update (drag, cooling, the turn-back test and, every
+// third update or so, a turn-back with a normalisation), each fire leans by
+// two normalisations per frame, and a flame is drawn with five random
+// numbers where the base copies its template: the fire frame must stay
+// within 6x the plain one. A jet flame updates much like a base blim but is
+// emitted with three random numbers and, limited, two square roots: within
+// 3x.
 
 #include <benchmark/benchmark.h>
 

@@ -146,9 +146,13 @@ void cParticleEmitterFire::Process() {
         // Rounding may carry a product of unit vectors just past 1.0.
         const auto c = static_cast<int32_t>(std::clamp<int64_t>(DotProduct(d, view) >> kFixedShift, -kFixedOne,
                                                                 kFixedOne));
-        mTilt = static_cast<int16_t>(-2 * c * std::abs(c) >> kFixedShift);
-        mTiltSine = FixedSin(-mTilt);
-        mTiltCosine = FixedCos(-mTilt);
+        const auto tilt = static_cast<int16_t>(-2 * c * std::abs(c) >> kFixedShift);
+        // A fire seen from where it was last frame keeps its lean.
+        if (tilt != mTilt) {
+            mTilt = tilt;
+            mTiltSine = FixedSin(-mTilt);
+            mTiltCosine = FixedCos(-mTilt);
+        }
     }
     UseTexture(pitch > kSteepFramePitch ? kFireFrame : kFireSteepFrame);
 }
