@@ -51,6 +51,7 @@ public:
         mHeading = heading;
     }
     void SetShakeOffset(const sFixedVector& offset) { mShakeOffset = offset; }
+    void BuildView() { BuildViewMatrix(); }
 
 private:
     sProbeLog* mLog;
@@ -100,6 +101,42 @@ protected:
     std::deque<sProbeLog> logs;
     cPlayerCamManager manager;
 };
+
+// --- what the world reads of the view ---
+
+TEST_F(PlayerCamManagerTest, TheViewAxisFallbackAndPitchFollowTheCurrentCamera) {
+    // Without a camera: level, straight ahead along +y.
+    for (const sFixedVector& v : {manager.GetViewAxis(), manager.GetFallbackVector()}) {
+        EXPECT_EQ(v.x, 0);
+        EXPECT_EQ(v.y, 4096);
+        EXPECT_EQ(v.z, 0);
+    }
+    EXPECT_EQ(manager.GetPitch(), 0);
+    const struct {
+        int16_t pitch;
+        sFixedVector view;
+        sFixedVector fallback;
+    } cases[] = {
+        {0, {0, 4096, 0}, {0, 4096, 0}},
+        // 45 degrees down: the fallback is the view laid flat.
+        {-8192, {0, 2896, -2896}, {0, 2896, 0}},
+        // Straight down: nothing is left on the ground.
+        {-16384, {0, 0, -4096}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        cProbeCam& probe = InstallProbe(NewLog());
+        probe.SetPose(kFarAway, static_cast<uint16_t>(c.pitch), 0);
+        probe.BuildView();
+        const sFixedVector view = manager.GetViewAxis();
+        const sFixedVector fallback = manager.GetFallbackVector();
+        EXPECT_EQ(manager.GetPitch(), c.pitch);
+        EXPECT_NEAR(view.x, c.view.x, 1) << c.pitch;
+        EXPECT_NEAR(view.y, c.view.y, 1) << c.pitch;
+        EXPECT_NEAR(view.z, c.view.z, 1) << c.pitch;
+        EXPECT_NEAR(fallback.y, c.fallback.y, 1) << c.pitch;
+        EXPECT_EQ(fallback.z, 0) << c.pitch;
+    }
+}
 
 // --- camera choice ---
 
