@@ -178,6 +178,15 @@ TEST_F(FireEmittersTest, AFlameInViewLeansRisesAndScalesWithItsSize) {
     EXPECT_LT(reference.velocity.z, 1536);
 }
 
+TEST_F(FireEmittersTest, NoFireEmitterComesFromAFullParticlePool) {
+    std::vector<cParticleEmitterFire*> fires;
+    while (cParticleEmitterFire* fire = CreateFireEmitter({0, 0, 0})) fires.push_back(fire);
+    ASSERT_FALSE(fires.empty());
+    EXPECT_EQ(EntityPool(kParticlePool).FreeCount(), 0);
+    fires.back()->Delete(true);
+    EXPECT_NE(CreateFireEmitter({0, 0, 0}), nullptr);
+}
+
 TEST_F(FireEmittersTest, FlamesCoolFadeSlowAndMoveWithTheirEmitter) {
     auto* fire = CreateFireEmitter({0, 0, 0});
     ASSERT_NE(fire, nullptr);
