@@ -133,21 +133,23 @@ cParticleEmitterFire* CreateFireEmitter(const sFixedVector& position) { return n
 
 void cParticleEmitterFire::Process() {
     cParticleEmitterBase::Process();
-    const cPlayerCamManager* cameras = CurrentCamManager();
-    const int32_t pitch = cameras != nullptr ? cameras->GetPitch() : 0;
-    if (cameras != nullptr) {
+    const cPlayer* player = PlayerTable().Current();
+    int32_t pitch = 0;
+    if (player != nullptr) {
+        const cPlayerCamManager& cameras = player->CamManager();
+        pitch = cameras.GetPitch();
         const sFixedVector& at = GetPosition();
-        const sFixedVector& player = PlayerTable().Current()->GetPosition();
-        sFixedVector d = {at.x - player.x, at.y - player.y, at.z - player.z};
-        if (LengthSquared(d) <= kNearSquared) d = cameras->GetFallbackVector();
+        const sFixedVector& from = player->GetPosition();
+        sFixedVector d = {at.x - from.x, at.y - from.y, at.z - from.z};
+        if (LengthSquared(d) <= kNearSquared) d = cameras.GetFallbackVector();
         sFixedVector view{};
         NormaliseVector(d, d);
-        NormaliseVector(view, cameras->GetViewAxis());
+        NormaliseVector(view, cameras.GetViewAxis());
         // Rounding may carry a product of unit vectors just past 1.0.
         const auto c = static_cast<int32_t>(std::clamp<int64_t>(DotProduct(d, view) >> kFixedShift, -kFixedOne,
                                                                 kFixedOne));
         const auto tilt = static_cast<int16_t>(-2 * c * std::abs(c) >> kFixedShift);
-        // A fire seen from where it was last frame keeps its lean.
+        // The sine and cosine are worked out again only when the lean changes.
         if (tilt != mTilt) {
             mTilt = tilt;
             mTiltSine = FixedSin(-mTilt);
