@@ -38,6 +38,13 @@ const cModel* cModelInstance::ReadyModel() const {
     return model != nullptr && model->IsReady() ? model : nullptr;
 }
 
+bool cModelInstance::AttachWhenReady(cListLink<cRenderable>& list) {
+    if (IsLinked()) return true;
+    if (ReadyModel() == nullptr) return false;
+    Attach(list);
+    return true;
+}
+
 void cModelInstance::Attach(cListLink<cRenderable>& list) {
     // Re-attaching moves the instance rather than corrupting both lists.
     Unlink();

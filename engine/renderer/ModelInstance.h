@@ -41,6 +41,9 @@ public:
     // node transforms for nodes 1 on; the owner places node 0. The model
     // must be ready.
     void Attach(cListLink<cRenderable>& list);
+    // Attaches to list once the model is ready, for owners whose model may
+    // still be loading; true while the instance is in a list.
+    bool AttachWhenReady(cListLink<cRenderable>& list);
 
     // Keeps the node's parent.
     void SetNodeMatrix(const sFixedMatrix& matrix, uint32_t node);
