@@ -99,6 +99,8 @@ TEST_F(ObjectTest, ReduceHealthKillsWhenNothingIsLeftAndAnswersTheExcess) {
         bool alive;
     } cases[] = {
         {127, 1, 0, 126, true}, {10, 9, 0, 1, true}, {10, 10, 0, 0, false}, {10, 25, 15, 0, false},
+        // Nothing heals: the health would run past 127.
+        {127, -5, 0, 127, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.health} << " - " << c.amount);
