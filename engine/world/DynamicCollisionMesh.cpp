@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/ProcessClassRegistry.h"
-#include "engine/foundation/Trace.h"
-#include "engine/renderer/Model.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/world/CollisionPrimitives.h"
@@ -27,11 +25,7 @@ cDynamicCollisionMesh::cDynamicCollisionMesh(uint32_t modelId)
     : cObject(kProcessList), mInstance(std::make_unique<cModelInstance>()) {
     mPlacedMatrix.SetIdentity();
     mPlacedMatrix.t = {0, 0, 0};
-    if (RequestAndReferenceModel(modelId)) {
-        mInstance->SetModelId(modelId);
-    } else {
-        Trace("Collision mesh model %u could not be requested", modelId);
-    }
+    mInstance->TakeModel(modelId);
 }
 
 // The instance leaves its render list and gives the model back as it goes.

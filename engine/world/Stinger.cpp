@@ -1,8 +1,6 @@
 #include "engine/world/Stinger.h"
 
 #include "engine/core/ProcessClassRegistry.h"
-#include "engine/foundation/Trace.h"
-#include "engine/renderer/Model.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/vehicles/Vehicle.h"
@@ -28,11 +26,7 @@ constexpr sFixedVector kStripSize{5 * kFixedOne, 819, 2048};
 
 cStinger::cStinger(cEntity* owner, const sFixedVector& position, const sShortVector& forward)
     : cObject(kProcessList), mInstance(std::make_unique<cModelInstance>()) {
-    if (RequestAndReferenceModel(kModelId)) {
-        mInstance->SetModelId(kModelId);
-    } else {
-        Trace("Stinger model %u could not be requested", kModelId);
-    }
+    mInstance->TakeModel(kModelId);
     LinkModel();
     SetPlayerIndex(owner != nullptr ? owner->GetPlayerIndex() : 0);
     SetForward(forward);
