@@ -273,8 +273,9 @@ void cFire::SetLifetime(int16_t lifetime) {
 void cFire::Douse(int32_t amount) {
     if (!IsAlive() || IsUndousable()) return;
     ReduceHealth(amount);
-    if (GetHealth() != 0) return;
-    GoOut();
+    if (GetHealth() == 0) GoOut();
+    // Water on the fire of a burning vehicle saves the vehicle, whether or
+    // not the fire goes out yet.
     cEntity* igniter = mIgniter.Get<cEntity>();
     if (igniter == nullptr || !IsVehicleTypeId(igniter->GetTypeId())) return;
     auto* vehicle = dynamic_cast<cVehicle*>(igniter);

@@ -263,7 +263,7 @@ TEST_F(FireTest, TheThirtyFirstFireIsKilledAtOnceAndNeverBurns) {
     EXPECT_EQ(FireCount(), 30);
 }
 
-TEST_F(FireTest, DousingTakesHealthAndPutsTheFireOutStoppingTheVehicleThatStartedIt) {
+TEST_F(FireTest, DousingTakesHealthPutsTheFireOutAndStopsTheVehicleThatStartedIt) {
     const struct {
         const char* name;
         int8_t fireHealth;
@@ -272,7 +272,7 @@ TEST_F(FireTest, DousingTakesHealthAndPutsTheFireOutStoppingTheVehicleThatStarte
         bool out;
         uint8_t vehicleAfter;
     } cases[] = {
-        {"partly doused", 10, 3, 20, false, 20},
+        {"partly doused: a burning vehicle stops", 10, 3, 20, false, 31},
         {"out: a burning vehicle stops", 3, 3, 20, true, 31},
         {"out: vehicle at 1", 2, 5, 1, true, 31},
         {"out: vehicle at 29", 2, 5, 29, true, 31},
@@ -295,21 +295,28 @@ TEST_F(FireTest, DousingTakesHealthAndPutsTheFireOutStoppingTheVehicleThatStarte
 }
 
 TEST_F(FireTest, UndousableAndDeadFiresIgnoreWater) {
-    cFire* guarded = MakeFire(-1);
+    cStandInVehicle vehicle;
+    vehicle.SetHealth(20);
+    cFire* guarded = MakeFire(-1, cFire::kTypeVehicle, &vehicle);
     guarded->SetUndousable(true);
     EXPECT_TRUE(guarded->IsUndousable());
     guarded->Douse(200);
     EXPECT_EQ(guarded->GetHealth(), 127);
+    EXPECT_EQ(vehicle.GetHealth(), 20);
     // Cleared through the proofs.
     guarded->ClearProofFlags(cFire::kProofUndousable);
     EXPECT_FALSE(guarded->IsUndousable());
     guarded->Douse(7);
     EXPECT_EQ(guarded->GetHealth(), 120);
 
-    cFire* dead = MakeFire(-1);
+    vehicle.SetHealth(20);
+    cFire* dead = MakeFire(-1, cFire::kTypeVehicle, &vehicle);
     dead->Kill();
     dead->Douse(5);
     EXPECT_EQ(dead->GetHealth(), 127);
+    EXPECT_EQ(vehicle.GetHealth(), 20);
+    guarded->Delete(true);
+    dead->Delete(true);
 }
 
 TEST_F(FireTest, EachFlameRunsItsPhaseUpAndBackThenANewOneStarts) {
