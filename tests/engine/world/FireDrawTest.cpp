@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/GlVertex.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/BatchBillboards.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
 
@@ -23,16 +23,6 @@ namespace {
 
 constexpr int32_t kFrameTexels = 16;
 constexpr uint16_t kSheetTexture = 21;
-
-// One billboard as the batch holds it: its frame, centre, half sizes (for
-// a camera whose right is along x and up along z) and colour bytes.
-struct sBillboard {
-    int32_t frame;
-    sFixedVector centre;
-    int32_t halfWidth;
-    int32_t halfHeight;
-    std::array<uint8_t, 4> colour;
-};
 
 class FireDrawTest : public GlSurfaceTest {
 protected:
@@ -60,25 +50,7 @@ protected:
         GlSurfaceTest::TearDown();
     }
 
-    // The batch's strips: the first at vertex 0, each later one after two
-    // joining vertices.
-    static std::vector<sBillboard> Billboards() {
-        const int32_t count = Iface().GetBatchCount();
-        std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(count));
-        std::memcpy(v.data(), Iface().GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
-        std::vector<sBillboard> out;
-        for (int32_t first = 0; first + 4 <= count; first += 6) {
-            const cGlVtx3dFixedPTC& p0 = v[first];
-            const cGlVtx3dFixedPTC& p1 = v[first + 1];
-            const cGlVtx3dFixedPTC& p2 = v[first + 2];
-            out.push_back({p0.u / (kFrameTexels * 8),
-                           {(p0.x + p2.x) / 32, (p0.y + p2.y) / 32, (p0.z + p1.z) / 32},
-                           std::abs(p0.x - p2.x) / 32,
-                           (p1.z - p0.z) / 32,
-                           {p0.r, p0.g, p0.b, p0.a}});
-        }
-        return out;
-    }
+    static std::vector<sBillboard> Billboards() { return BatchBillboards(kFrameTexels); }
 };
 
 TEST_F(FireDrawTest, EachFlameIsABillboardAboveTheFireInItsOwnColour) {
@@ -96,10 +68,10 @@ TEST_F(FireDrawTest, EachFlameIsABillboardAboveTheFireInItsOwnColour) {
         EXPECT_NEAR(drawn[i].centre.x, at.x + flame.offsetX, 1);
         EXPECT_NEAR(drawn[i].centre.y, at.y + flame.offsetY, 1);
         EXPECT_NEAR(drawn[i].centre.z, at.z + fire->GetHeight() * 3 / 4 + flame.rise, 1);
-        EXPECT_NEAR(drawn[i].halfWidth, flame.width / 2, 1);
+        EXPECT_NEAR(std::abs(drawn[i].halfWidth), flame.width / 2, 1);
         // Upside down: the sprite's tip points up.
         EXPECT_NEAR(drawn[i].halfHeight, -flame.height / 2, 1);
-        EXPECT_EQ(drawn[i].colour, flame.colour);
+        EXPECT_EQ((std::array<uint8_t, 4>{drawn[i].r, drawn[i].g, drawn[i].b, drawn[i].a}), flame.colour);
     }
     Iface().Flush();
 
