@@ -584,8 +584,8 @@ cEntity* cPed::GetAttachedFire() const { return mAttachedFire.Get<cEntity>(); }
 
 void cPed::SetOnFire(cEntity* attacker) {
     if (IsOnFire() || (ProofFlags() & kProofFire) != 0) return;
-    auto* fire = new cFire(GetMatrix().t);
-    fire->SetIgniter(attacker != nullptr ? attacker : this);
+    auto* fire = new cFire(GetMatrix().t, attacker != nullptr ? attacker : this, -1, cFire::kTypePed, true, false, false);
+    if (fire == nullptr) return;
     fire->AttachTo(*this, {}, 0);
     mAttachedFire.Assign(fire);
     PostPedEvent(kPedEventSetOnFire);

@@ -709,7 +709,7 @@ void cPed::UpdateHeldObject(const sProcessContext& context) {
                                  at.z + 2 * forward.z - 2 * up.z};
         cEntity* held = mHeldObject.Get<cEntity>();
         if (held == nullptr) {
-            held = new cObject(kHeldObjectList, place);
+            held = new cObject(kHeldObjectList);
             if (held == nullptr) return;
             mHeldObject.Assign(held);
         }

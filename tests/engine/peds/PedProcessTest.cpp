@@ -457,7 +457,7 @@ TEST_F(PedControlTest, ASideStepPushesAtEightUnitsASecond) {
 
 TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     ArmWithPistol();
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     sProcessContext context(3);
     context.holster = 1;
@@ -598,7 +598,7 @@ TEST_F(PedAimTest, TheConeRefreshesEverySixteenthFrameUnlessThePedSwimsOrBurns) 
     auto* ped = new cConePed;
     ped->SetAlive();
     ped->SetPosition({0, Units(1.0), 0});
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     const struct {
         const char* name;
         bool inWater;
@@ -757,7 +757,7 @@ TEST_F(PedSeatTest, EnteringCopiesTheNearnessAndABurningPedSetsAClosedVehicleAli
     cRecordingHandler left;
     ASSERT_TRUE(mPed->SubscribeEnteredVehicle(entered.Handle(6)));
     ASSERT_TRUE(mPed->SubscribeLeftVehicle(left.Handle(7)));
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     const struct {
         const char* name;
@@ -937,7 +937,7 @@ TEST_F(PedControlTest, AStillOrDeadSwimmerLeavesNoWake) {
 }
 
 TEST_F(PedControlTest, WaterPutsOutABurningPed) {
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     mPed->Process();
     EXPECT_TRUE(mPed->IsOnFire()) << "on land it burns on";
