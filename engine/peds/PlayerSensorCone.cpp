@@ -1,5 +1,7 @@
 #include "engine/peds/PlayerSensorCone.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -156,13 +158,15 @@ void cPlayerSensorCone::ScanForPlayers(const sConeQuery& query, const cEntity* s
     if (query.owner == nullptr) return;
     const int64_t maxDistSq = query.LengthSquared();
     const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
-    cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(query.position, query.Length(), kPedLists); entity != nullptr;
-         entity = entities.Next()) {
-        if (!IsPlayerTypeId(entity->GetTypeId()) || IsExcluded(query, *entity, false)) continue;
-        if (TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot) ==
+    // The players are the table's two: asking it spares a walk of every ped
+    // around the player, and finds the same ones (the cone test below is
+    // what limits them).
+    for (int32_t index = 0; index < kPlayerCount; ++index) {
+        cPlayer* player = PlayerTable().Get(index);
+        if (player == nullptr || IsExcluded(query, *player, false)) continue;
+        if (TestEntityInCone(*this, query, *player, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot) ==
             kConeInside) {
-            ConsiderTarget(query, *entity, subject, kConeInside);
+            ConsiderTarget(query, *player, subject, kConeInside);
         }
     }
 }
@@ -253,37 +257,71 @@ void cPlayerSensorCone::WrapTarget(const sConeQuery& query, const cEntity* subje
     if (winner != nullptr) mTarget.Assign(winner);
 }
 
+namespace {
+
+// What one group of AcquireTarget's search (a band of one list) holds, in
+// the order the list is visited: the first candidate of each class up to
+// the threat class, and the first of the lowest class.
+struct sAcquireGroup {
+    std::array<cEntity*, kTargetClassThreat + 1> firstAtMost{};
+    cEntity* lowest = nullptr;
+    int32_t lowestClass = kTargetClassNone;
+
+    void Add(cEntity& entity, int32_t candidateClass) {
+        if (candidateClass < lowestClass) {
+            lowest = &entity;
+            lowestClass = candidateClass;
+        }
+        for (int32_t limit = std::max(candidateClass, 0); limit <= kTargetClassThreat; ++limit) {
+            if (firstAtMost[static_cast<size_t>(limit)] == nullptr) firstAtMost[static_cast<size_t>(limit)] = &entity;
+        }
+    }
+};
+
+}  // namespace
+
 void cPlayerSensorCone::AcquireTarget(const sConeQuery& query, const cEntity* subject) {
     if (query.owner == nullptr) return;
-    cEntity* best = GetTarget();
-    int32_t bestClass = GetTargetClass(*query.owner, best);
     const bool vehiclesToo = IsRangedSlot(OwnerPed(query));
     const int64_t maxDistSq = query.LengthSquared();
     const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
 
-    // Nearest band first, the peds before the vehicles in each; a candidate
-    // that threatens the player ends the search.
-    bool threatFound = false;
-    for (int32_t band = 0; band < kBandCount && !threatFound; ++band) {
-        for (const uint32_t lists : {kPedLists, kVehicleLists}) {
-            if (threatFound || (lists == kVehicleLists && !vehiclesToo)) break;
-            cSectorEntityIterator entities;
-            for (cEntity* entity = entities.Begin(query.apex, kAcquireRadius, lists); entity != nullptr;
-                 entity = entities.Next()) {
-                if (IsExcluded(query, *entity, false)) continue;
-                const eConeHit hit = TestEntityInCone(*this, query, *entity, subject, maxDistSq,
-                                                      flags.aimsFromClosedVehicle, flags.onFoot);
-                if (hit == kConeMiss || GetConeBand(query, *entity) != band) continue;
-                const int32_t candidateClass = GetTargetClass(*query.owner, entity);
-                if (hit == kConeCloseOutside && candidateClass > kTargetClassThreat) continue;
-                if (candidateClass >= bestClass) continue;
-                best = entity;
-                bestClass = candidateClass;
-                if (candidateClass <= kTargetClassThreat) {
-                    threatFound = true;
-                    break;
-                }
-            }
+    // The search runs band by band, nearest first, the peds before the
+    // vehicles in each; in each group a candidate of a lower class than the
+    // best so far replaces it, and one that threatens the player ends the
+    // search. Each list is walked once: its candidates are sorted into the
+    // groups in the order visited, which is all the search needs of them.
+    std::array<sAcquireGroup, kBandCount * 2> groups{};
+    for (const uint32_t lists : {kPedLists, kVehicleLists}) {
+        if (lists == kVehicleLists && !vehiclesToo) break;
+        const size_t list = lists == kPedLists ? 0 : 1;
+        cSectorEntityIterator entities;
+        for (cEntity* entity = entities.Begin(query.apex, kAcquireRadius, lists); entity != nullptr;
+             entity = entities.Next()) {
+            if (IsExcluded(query, *entity, false)) continue;
+            const eConeHit hit =
+                TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot);
+            if (hit == kConeMiss) continue;
+            const int32_t candidateClass = GetTargetClass(*query.owner, entity);
+            if (hit == kConeCloseOutside && candidateClass > kTargetClassThreat) continue;
+            groups[static_cast<size_t>(GetConeBand(query, *entity)) * 2 + list].Add(*entity, candidateClass);
+        }
+    }
+
+    cEntity* best = GetTarget();
+    int32_t bestClass = GetTargetClass(*query.owner, best);
+    for (const sAcquireGroup& group : groups) {
+        // The first candidate that would replace the best and threatens the
+        // player ends the search; without one the group's best is the first
+        // of its lowest class.
+        const int32_t threat = std::min(kTargetClassThreat, bestClass - 1);
+        if (threat >= 0 && group.firstAtMost[static_cast<size_t>(threat)] != nullptr) {
+            best = group.firstAtMost[static_cast<size_t>(threat)];
+            break;
+        }
+        if (group.lowestClass < bestClass) {
+            best = group.lowest;
+            bestClass = group.lowestClass;
         }
     }
     if (best == nullptr) return;

@@ -159,13 +159,15 @@ void cAISensorCone::Scan(const sConeQuery& query, const cEntity* subject, uint32
     cSectorEntityIterator entities;
     for (cEntity* entity = entities.Begin(centre, length / 2, listMask); entity != nullptr; entity = entities.Next()) {
         if (entity == query.owner || entity == GetTarget() || entity == GetSeen()) continue;
-        if (pedScan) {
-            const cPed* ped = AsPed(*entity);
-            if (ped != nullptr && ped->GetVehicle() != nullptr) continue;
-        }
+        // The cheap cone test first: only what it lets through is looked at
+        // more closely.
         if (TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot) !=
             kConeInside) {
             continue;
+        }
+        if (pedScan) {
+            const cPed* ped = AsPed(*entity);
+            if (ped != nullptr && ped->GetVehicle() != nullptr) continue;
         }
         const bool nonHostile = owner == nullptr || IsFriendOf(*owner, *entity) || !owner->IsHostile(entity);
         Consider(query, *entity, nonHostile, allowReplace);

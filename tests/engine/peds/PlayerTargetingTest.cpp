@@ -169,6 +169,13 @@ TEST_F(PlayerTargetingTest, AcquisitionTakesACivilianBeforeThePoliceOfTheSameBan
     Cone().AcquireTarget(Query(), nullptr);
     EXPECT_EQ(Cone().GetTarget(), civilian);
     EXPECT_EQ(mPlayer->GetLockOnTarget(), civilian);
+
+    // The target held is the bar: a civilian does not replace an attacker.
+    cConePed* attacker = AttackerAt(-20.0, 20.0);
+    Cone().SetTarget(attacker);
+    Cone().AcquireTarget(Query(), nullptr);
+    EXPECT_EQ(Cone().GetTarget(), attacker);
+    EXPECT_EQ(mPlayer->GetLockOnTarget(), attacker);
 }
 
 TEST_F(PlayerTargetingTest, AThreatIsAcquiredAtOnceAndEndsTheSearch) {
