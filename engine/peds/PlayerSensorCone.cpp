@@ -142,6 +142,9 @@ void cPlayerSensorCone::ScanForTargets(bool pedsOnly, const sConeQuery& query, c
     if (query.owner == nullptr) return;
     const int32_t length = query.Length();
     const int64_t maxDistSq = query.LengthSquared();
+    // Every cone test of the player's takes the looking player's flags: on
+    // foot it notices a threat close behind it, from a closed vehicle it
+    // cannot pick a target straight ahead.
     const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
     const uint32_t lists = pedsOnly ? kPedLists : kPedLists | kVehicleLists;
     cSectorEntityIterator entities;
