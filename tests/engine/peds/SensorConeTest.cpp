@@ -12,6 +12,7 @@
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerSensorCone.h"
+#include "engine/world/ProcessContext.h"
 #include "tests/engine/peds/ConeTestSupport.h"
 
 namespace {
@@ -360,6 +361,21 @@ TEST_F(AIConeTest, AScanTakesTheHostilePedAsTargetAndTheNearestOtherPedAsSeen) {
     ASSERT_NE(mCone.GetSeen(), nullptr);
     EXPECT_NE(mCone.GetSeen(), near);
     Unseat(*seated, *car, 0);
+}
+
+TEST_F(AIConeTest, ThePedsAimFindsAHostilePedThroughItsCone) {
+    cConePed* officer = AddPed(At(mCentre, 5.0, 12.0), kPoliceType);
+    cEntity* target = nullptr;
+    // The cone looks on the frames of the ped's phase.
+    for (uint32_t frame = 0; frame < 16 && target == nullptr; ++frame) {
+        SetFrameCounter(frame);
+        sProcessContext context(3);
+        mOwner->UpdateAim(context, target);
+    }
+    SetFrameCounter(0);
+    EXPECT_EQ(target, officer);
+    EXPECT_EQ(mOwner->GetSensorCone().GetTarget(), officer);
+    EXPECT_GT(mOwner->GetAimDirection().x, 0) << "the ped aims at it";
 }
 
 TEST_F(AIConeTest, ALockedTargetStaysUntilItIsGoneAndThenTheLockDrops) {
