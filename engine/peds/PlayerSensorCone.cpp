@@ -14,10 +14,9 @@
 
 namespace {
 
-// The sector lists of the scans. Players live with the peds in list 0, so
-// the players' scan visits that list and takes only players; no scan visits
-// the dynamic props of list 1, so the player never locks on to street
-// furniture.
+// The sector lists of the scans: the peds and players of list 0 and the
+// vehicles. No scan visits the dynamic props of list 1, so the player never
+// locks on to street furniture.
 constexpr uint32_t kPedLists = 1u << 0;
 constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
 
@@ -67,12 +66,6 @@ cPlayer* OwnerPlayer(const sConeQuery& query) {
 bool IsSeatedInTheOpen(const cEntity& vehicle) {
     const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
     return vehicle.GetTypeId() == kOpenRideTypeId || (car != nullptr && car->HasModelFlag4());
-}
-
-sFixedVector PointAlong(const sConeQuery& query, int32_t distance) {
-    return {query.position.x + static_cast<int32_t>((int64_t{query.direction.x} * distance) >> kFixedShift),
-            query.position.y + static_cast<int32_t>((int64_t{query.direction.y} * distance) >> kFixedShift),
-            query.position.z + static_cast<int32_t>((int64_t{query.direction.z} * distance) >> kFixedShift)};
 }
 
 }  // namespace
@@ -140,7 +133,6 @@ void cPlayerSensorCone::ValidateTarget(const sConeQuery& query, const cEntity* s
 
 void cPlayerSensorCone::ScanForTargets(bool pedsOnly, const sConeQuery& query, const cEntity* subject) {
     if (query.owner == nullptr) return;
-    const int32_t length = query.Length();
     const int64_t maxDistSq = query.LengthSquared();
     // Every cone test of the player's takes the looking player's flags: on
     // foot it notices a threat close behind it, from a closed vehicle it
@@ -148,7 +140,7 @@ void cPlayerSensorCone::ScanForTargets(bool pedsOnly, const sConeQuery& query, c
     const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
     const uint32_t lists = pedsOnly ? kPedLists : kPedLists | kVehicleLists;
     cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(PointAlong(query, length / 2 - query.nearOffset), length / 2, lists);
+    for (cEntity* entity = entities.Begin(query.Middle(), query.Length() / 2, lists);
          entity != nullptr; entity = entities.Next()) {
         if (!entity->IsOnScreen() || IsExcluded(query, *entity, true)) continue;
         const eConeHit hit =

@@ -94,6 +94,11 @@ sConeQuery BuildConeQuery(cEntity* owner, const void* context, const sFixedVecto
     return query;
 }
 
+sFixedVector sConeQuery::Middle() const {
+    const sFixedVector along = Scaled(direction, Length() / 2 - nearOffset);
+    return {position.x + along.x, position.y + along.y, position.z + along.z};
+}
+
 void UpdateApex(sConeQuery& query) { query.apex = Difference(query.position, Scaled(query.direction, query.nearOffset)); }
 
 // --- the AI cone ---
@@ -146,18 +151,13 @@ void cAISensorCone::ValidateHeld(const sConeQuery& query, const cEntity* subject
 }
 
 void cAISensorCone::Scan(const sConeQuery& query, const cEntity* subject, uint32_t listMask, bool allowReplace) {
-    const int32_t length = query.Length();
-    const sFixedVector centre = [&] {
-        const sFixedVector along = Scaled(query.direction, length / 2 - query.nearOffset);
-        return sFixedVector{query.position.x + along.x, query.position.y + along.y, query.position.z + along.z};
-    }();
     const int64_t maxDistSq = query.LengthSquared();
     const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
     const cPed* owner = AsPed(*query.owner);
     const bool pedScan = listMask == kPedLists;
 
     cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(centre, length / 2, listMask); entity != nullptr; entity = entities.Next()) {
+    for (cEntity* entity = entities.Begin(query.Middle(), query.Length() / 2, listMask); entity != nullptr; entity = entities.Next()) {
         if (entity == query.owner || entity == GetTarget() || entity == GetSeen()) continue;
         // The cheap cone test first: only what it lets through is looked at
         // more closely.

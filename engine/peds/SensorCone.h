@@ -40,6 +40,9 @@ struct sConeQuery {
     // The length squared kept as a 4.12 square: the low 12 bits cleared and
     // only the bits of a 44-bit square, as the reach tests compare it.
     int64_t ReachSquared() const { return (LengthSquared() & ((int64_t{1} << 44) - 1)) & ~int64_t{0xFFF}; }
+    // The middle of the cone along its direction, which the scans search
+    // around within half its length.
+    sFixedVector Middle() const;
 };
 
 sConeQuery BuildConeQuery(cEntity* owner, const void* context, const sFixedVector& position,
