@@ -142,10 +142,11 @@ void cPlayerSensorCone::ScanForTargets(bool pedsOnly, const sConeQuery& query, c
     cSectorEntityIterator entities;
     for (cEntity* entity = entities.Begin(query.Middle(), query.Length() / 2, lists);
          entity != nullptr; entity = entities.Next()) {
-        if (!entity->IsOnScreen() || IsExcluded(query, *entity, true)) continue;
+        if (!entity->IsOnScreen()) continue;
+        // The cheap cone test before the exclusions, which look closer.
         const eConeHit hit =
             TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot);
-        if (hit != kConeMiss) ConsiderTarget(query, *entity, subject, hit);
+        if (hit != kConeMiss && !IsExcluded(query, *entity, true)) ConsiderTarget(query, *entity, subject, hit);
     }
 }
 
@@ -199,9 +200,9 @@ void cPlayerSensorCone::ForEachSwitchCandidate(const sConeQuery& query, const cE
          entity != nullptr; entity = entities.Next()) {
         // The flame thrower does not switch to a helicopter.
         if (entity->GetTypeId() == cHeli::kTypeId && weaponType == kFlameThrower) continue;
-        if (IsExcluded(query, *entity, false)) continue;
         if (TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot) !=
-            kConeInside) {
+                kConeInside ||
+            IsExcluded(query, *entity, false)) {
             continue;
         }
         each(*entity, HeadingOf(Difference(entity->GetPosition(), query.position)));
@@ -293,10 +294,9 @@ void cPlayerSensorCone::AcquireTarget(const sConeQuery& query, const cEntity* su
         cSectorEntityIterator entities;
         for (cEntity* entity = entities.Begin(query.apex, kAcquireRadius, lists); entity != nullptr;
              entity = entities.Next()) {
-            if (IsExcluded(query, *entity, false)) continue;
             const eConeHit hit =
                 TestEntityInCone(*this, query, *entity, subject, maxDistSq, flags.aimsFromClosedVehicle, flags.onFoot);
-            if (hit == kConeMiss) continue;
+            if (hit == kConeMiss || IsExcluded(query, *entity, false)) continue;
             const int32_t candidateClass = GetTargetClass(*query.owner, entity);
             if (hit == kConeCloseOutside && candidateClass > kTargetClassThreat) continue;
             groups[static_cast<size_t>(GetConeBand(query, *entity)) * 2 + list].Add(*entity, candidateClass);
