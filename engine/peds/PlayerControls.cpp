@@ -61,8 +61,6 @@ constexpr std::array<sCompassAxis, 4> kCompassAxes = {{
     {-kFixedOne, 0},
 }};
 
-// The aim: the sensor range when the weapon gives none, 40.0 units.
-constexpr int32_t kDefaultAimRange = 40 * kFixedOne;
 // An aim mode that keeps the automatic acquisition off unless insisted on.
 constexpr uint8_t kAimModesWithoutAcquisition[] = {1, 2};
 // Headings further apart than 2 degrees end the tracking of a free aim.
@@ -196,21 +194,21 @@ void cPlayer::UpdateAim(sProcessContext& context, cEntity*& target) {
     const bool hasAimMode = context.aimModeValid != 0;
     const sFixedVector forward = FromShort(GetForward());
 
-    const int32_t weaponRange = GetWeaponRange();
-    const int32_t range = weaponRange != 0 ? weaponRange : kDefaultAimRange;
     sFixedVector direction = fromAngle    ? HeadingVector(context.aimHeading)
                              : hasAimMode ? FromShort(GetAimDirection())
                                           : forward;
-    const sConeQuery query = BuildConeQuery(this, &mRoadContext, GetPosition(), direction, range,
-                                            sConeQuery::kPedNearOffset);
+    sConeQuery query = BuildConeQuery(this, &mRoadContext, GetPosition(), direction, GetSensorRange(*this),
+                                      sConeQuery::kPedNearOffset);
+    // The request's own entity is never taken.
+    const cEntity* subject = context.aimedAt.Get<cEntity>();
 
     if (context.aimForbid == 0 && IsAlive() && !IsDazed() && IsControlsEnabled()) {
-        mSensorCone.Update(query, false, context, 0, true);
+        mSensorCone.Update(query, false, subject, 0, true);
         if (context.cycleTarget != 0) {
-            mSensorCone.CycleTarget(query, context);
+            mSensorCone.CycleTarget(query, subject);
         } else {
-            if (context.switchTargetRight != 0) mSensorCone.SwitchTarget(query, true, context);
-            if (context.switchTargetLeft != 0) mSensorCone.SwitchTarget(query, false, context);
+            if (context.switchTargetRight != 0) mSensorCone.SwitchTarget(query, true, subject);
+            if (context.switchTargetLeft != 0) mSensorCone.SwitchTarget(query, false, subject);
         }
     }
 
@@ -218,7 +216,7 @@ void cPlayer::UpdateAim(sProcessContext& context, cEntity*& target) {
     const bool mayAcquire = HasFlag(kFlagMayAcquire) && context.aimForbid == 0;
     const bool acquisitionMode = !(hasAimMode && Contains(kAimModesWithoutAcquisition, context.aimMode));
     if (mayAcquire && ((acquisitionMode && !aimsFromVehicle) || context.aimInsist != 0) && context.acquire != 0) {
-        mSensorCone.AcquireTarget(query, context);
+        mSensorCone.AcquireTarget(query, subject);
     }
 
     const bool valid = IsTargetInCone(mSensorCone, 0, query);

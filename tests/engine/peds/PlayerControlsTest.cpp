@@ -659,7 +659,13 @@ protected:
         mPlayer->UpdateAim(context, target);
         return target;
     }
-    const cPlayerSensorCone::sSelectionCalls& Calls() { return mPlayer->GetPlayerSensorCone().SelectionCalls(); }
+    // A living ped 3.0 units from the player, heading degrees off north.
+    cTestPed* Place(int32_t heading) {
+        auto* ped = Own(new cTestPed);
+        ped->SetAlive();
+        ped->SetPosition({mStart.x + 3 * FixedSin(heading), mStart.y + 3 * FixedCos(heading), 0});
+        return ped;
+    }
 
     cTestPed* mTarget = nullptr;
 };
@@ -720,6 +726,9 @@ TEST_F(PlayerAimTest, WithoutAValidTargetTheAimIsTheAngleOrTheForwardVector) {
 }
 
 TEST_F(PlayerAimTest, TheConeRunsWithItsSwitchRequestsOnlyWhenThePlayerMayAct) {
+    // Two more peds 3.0 units away, 30 degrees to either side of the aim.
+    auto* right = Place(kAngle(30.0));
+    auto* left = Place(-kAngle(30.0));
     struct sCase {
         const char* name;
         bool controls;
@@ -727,33 +736,39 @@ TEST_F(PlayerAimTest, TheConeRunsWithItsSwitchRequestsOnlyWhenThePlayerMayAct) {
         uint8_t cycle;
         uint8_t right;
         uint8_t left;
-        cPlayerSensorCone::sSelectionCalls calls;
+        // A dead target shows whether the cone checked what it holds.
+        bool targetDead;
+        cEntity* expected;
     };
     const sCase cases[] = {
-        {"plain", true, 0, 0, 0, 0, {1, 0, 0, 0, 0}},
-        {"cycle wins", true, 0, 1, 1, 1, {1, 0, 0, 1, 0}},
-        {"both switches", true, 0, 0, 1, 1, {1, 1, 1, 0, 0}},
-        {"forbidden", true, 1, 1, 1, 1, {0, 0, 0, 0, 0}},
-        {"no controls", false, 0, 1, 0, 0, {0, 0, 0, 0, 0}},
+        {"plain", true, 0, 0, 0, 0, true, nullptr},
+        {"cycle wins", true, 0, 1, 1, 1, false, right},
+        {"right", true, 0, 0, 1, 0, false, right},
+        {"left", true, 0, 0, 0, 1, false, left},
+        {"both switches, left last", true, 0, 0, 1, 1, false, left},
+        {"forbidden", true, 1, 1, 1, 1, true, mTarget},
+        {"no controls", false, 0, 1, 0, 0, true, mTarget},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const cPlayerSensorCone::sSelectionCalls before = Calls();
         mPlayer->SetControlsEnabled(c.controls, 0, true);
+        if (c.targetDead) mTarget->Kill();
+        else mTarget->SetAlive();
+        Lock({mStart.x, mStart.y + Units(3.0), 0}, 0);
         sProcessContext context(3);
         context.aimForbid = c.forbid;
         context.cycleTarget = c.cycle;
         context.switchTargetRight = c.right;
         context.switchTargetLeft = c.left;
         Aim(context);
-        EXPECT_EQ(Calls().updates - before.updates, c.calls.updates);
-        EXPECT_EQ(Calls().cycles - before.cycles, c.calls.cycles);
-        EXPECT_EQ(Calls().switchesRight - before.switchesRight, c.calls.switchesRight);
-        EXPECT_EQ(Calls().switchesLeft - before.switchesLeft, c.calls.switchesLeft);
+        EXPECT_EQ(mPlayer->GetPlayerSensorCone().GetTarget(), c.expected);
     }
 }
 
 TEST_F(PlayerAimTest, AcquisitionRunsWhenAskedUnlessAModeOrTheVehicleKeepsItOff) {
+    // 60 degrees off the aim: inside the cone on foot and from a closed
+    // vehicle alike.
+    cTestPed* candidate = Place(kAngle(60.0));
     struct sCase {
         const char* name;
         bool inVehicleAiming;
@@ -778,7 +793,8 @@ TEST_F(PlayerAimTest, AcquisitionRunsWhenAskedUnlessAModeOrTheVehicleKeepsItOff)
             EnterVehicle(0);
             mPlayer->SetVehicleAimAllowed(true);
         }
-        const uint32_t before = Calls().acquisitions;
+        mPlayer->SetLockOnTarget(nullptr);
+        mPlayer->GetPlayerSensorCone().SetTarget(nullptr);
         sProcessContext context(3);
         context.acquire = 1;
         context.aimModeValid = c.modeValid;
@@ -786,12 +802,13 @@ TEST_F(PlayerAimTest, AcquisitionRunsWhenAskedUnlessAModeOrTheVehicleKeepsItOff)
         context.aimInsist = c.insist;
         context.aimForbid = c.forbid;
         Aim(context);
-        EXPECT_EQ(Calls().acquisitions - before, c.acquires ? 1u : 0u);
+        EXPECT_EQ(mPlayer->GetLockOnTarget(), c.acquires ? candidate : nullptr);
 
+        mPlayer->SetLockOnTarget(nullptr);
         sProcessContext unasked(3);
         unasked.aimInsist = 1;
         Aim(unasked);
-        EXPECT_EQ(Calls().acquisitions - before, c.acquires ? 1u : 0u) << "not asked";
+        EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr) << "not asked";
         mPlayer->SetVehicleAimAllowed(false);
         mPlayer->SetVehicle(nullptr, false);
     }
