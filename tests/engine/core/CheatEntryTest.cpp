@@ -194,6 +194,9 @@ TEST_F(cCheatEntryTest, WantedCheatsMoveTheLevelWithinItsBounds) {
         {false, 6, 6, 5},
     };
     for (const sCase& c : cases) {
+        // Each case from a clean record: a level set to 0 without reset
+        // would suspend the last case's level behind it.
+        mPlayer->Wanted().SetLevel(0, false, true);
         mPlayer->Wanted().SetMaxLevel(c.limit);
         mPlayer->Wanted().SetLevel(c.level, false, false);
         const uint32_t notes = mPlayer->Wanted().DirectChanges();
