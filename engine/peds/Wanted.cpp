@@ -11,8 +11,9 @@
 namespace {
 
 // Points below the next threshold that a level cut back to the maximum
-// keeps, by maximum level.
-constexpr std::array<uint32_t, cWanted::kMaxLevel + 1> kMaxLevelMargins = {0, 50, 130, 370, 650, 1200, 2400};
+// keeps, by maximum level. A maximum of 0 keeps one point below the first
+// threshold: exactly at it the level would stay 1.
+constexpr std::array<uint32_t, cWanted::kMaxLevel + 1> kMaxLevelMargins = {1, 50, 130, 370, 650, 1200, 2400};
 
 // Road trap chances in percent, by level; a stinger when the roll lies
 // between the two.

@@ -137,6 +137,14 @@ TEST_F(WantedTest, LevelsFromScriptsAreClampedAndTheMaximumCutsAScoreBack) {
     wanted.SetLevel(6, true, false);
     wanted.SetLevel(2, true, false);
     EXPECT_EQ(wanted.GetRawLevel(), 6) << "only upwards";
+
+    cWanted disabled(0);
+    disabled.SetMaxLevel(0);
+    disabled.SetLevel(2, false, false);
+    Settle(disabled);
+    EXPECT_EQ(disabled.GetLevel(), 0) << "a maximum of 0 holds too";
+    disabled.ReportCrime(6, mStart);
+    EXPECT_EQ(disabled.Points(), 0u);
 }
 
 TEST_F(WantedTest, ALevelDroppedToZeroIsSuspendedUntilACrimeOrThreeHundredFrames) {
