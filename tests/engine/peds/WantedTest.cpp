@@ -248,6 +248,34 @@ TEST_F(WantedTest, AOneStarLevelThatDecaysAwayIsSuspended) {
     EXPECT_EQ(wanted.GetRawLevel(), 1) << "stored behind the suspension";
 }
 
+TEST_F(WantedTest, GettingIntoAVehicleUnseenDropsOneUnpaidLevelToTheBottomOfItsBand) {
+    cWanted& wanted = Wanted();
+    auto* car = new cCar(1);
+    const struct {
+        const char* name;
+        int32_t level;
+        uint32_t flags;
+        bool chased;
+        uint32_t points;
+    } cases[] = {
+        {"one star", 1, 0, false, 51},
+        {"a vehicle that is no theft", 1, cVehicle::kFlagNoWanted, false, 80},
+        {"seen by a pursuer", 1, 0, true, 80},
+        {"two stars", 2, 0, false, 365},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(c.level, false, false);
+        car->SetFlagWord(c.flags);
+        if (c.chased) mPlayer->NoteCrimePosition(true);
+        mPlayer->OnEnterVehicle(*car);
+        EXPECT_EQ(wanted.Points(), c.points);
+        mPlayer->OnExitVehicle(*car, false);
+    }
+    car->Delete(true);
+}
+
 // --- the vehicles' damage curve ---
 
 TEST(BoostSmallDamageTest, SmallAmountsRiseAlongTheCurveAndLargerOnesStay) {
