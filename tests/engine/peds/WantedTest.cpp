@@ -234,6 +234,36 @@ TEST_F(WantedTest, PointsDecayOnlyBelowTwoUnpaidLevelsWhileThePoliceLookAway) {
     }
 }
 
+TEST_F(WantedTest, UnseenPointsFallByTimeDistanceAndABasePoint) {
+    // Three stars with two paid leave one: 580 points, every decay.
+    const struct {
+        const char* name;
+        int32_t seenFromX;
+        uint32_t fall;
+    } cases[] = {
+        {"seen here long ago", U(25), 5 + 0 + 1},
+        {"seen 1200 units away", U(1225), 5 + 6 + 1},
+    };
+    cWanted& wanted = Wanted();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(3, false, false);
+        for (int32_t i = 0; i < 5; ++i) wanted.AddEvasionPoint();
+        ASSERT_EQ(wanted.Points(), 580u);
+        mPlayer->SetPosition({c.seenFromX, mStart.y, 0});
+        mPlayer->NoteCrimePosition(false);
+        mPlayer->SetPosition(mStart);
+        // Five frames while the sighting is fresh, then eight with one
+        // decay frame among them.
+        RunFrames(5);
+        EXPECT_EQ(wanted.Points(), 580u);
+        RunFrames(8);
+        EXPECT_EQ(wanted.Points(), 580u - c.fall);
+        EXPECT_EQ(wanted.GetLevel(), 3);
+    }
+}
+
 TEST_F(WantedTest, AOneStarLevelThatDecaysAwayIsSuspended) {
     cWanted& wanted = Wanted();
     wanted.ReportCrime(4, mStart);
