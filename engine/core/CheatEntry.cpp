@@ -151,7 +151,7 @@ void CheatChangeWanted(int32_t player, bool up) {
         --level;
     }
     wanted.NoteDirectChange(up);
-    wanted.SetLevel(level, false, 0);
+    wanted.SetLevel(level, false, false);
 }
 
 void CheatFullHealth(int32_t player) {

@@ -49,7 +49,6 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PoliceSightings.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Weapons.h"
@@ -246,7 +245,6 @@ bool cGame::Init(std::string& error) {
     Renderer().Init();
     ResetVehicleStatics();
     ResetPedStatics();
-    ResetPoliceSightings();
     ResetPropStatics();
 
     SeedRandomStreams(0);

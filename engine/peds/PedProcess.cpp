@@ -11,7 +11,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PoliceSightings.h"
 #include "engine/peds/TrafficAwareness.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
@@ -746,13 +745,13 @@ bool cPed::IsThreatenedBy(const cEntity& obstacle) const {
 void cPed::ReportSighting(const sProcessContext& context) {
     if (mPedType != kPoliceType || !IsAlive() || !IsEnabled()) return;
     const int32_t index = GetPlayerIndex();
-    const cEntity* player = PlayerTable().Get(index);
+    cPlayer* player = PlayerTable().Get(index);
     if (player == nullptr) return;
     const cSensorCone& cone = const_cast<cPed*>(this)->GetSensorCone();
     const bool coneSees = cone.GetTarget() == player || cone.GetSeen() == player;
     const sAITarget& aim = context.aimTarget;
     const bool aimedAt = (aim.flags & sAITarget::kFlagEntity) != 0 && aim.entity.Get<cEntity>() == player;
-    if (IsOnScreen() || coneSees || aimedAt) NotePoliceSighting(index, player->GetPosition(), context.reported != 0);
+    if (IsOnScreen() || coneSees || aimedAt) player->NoteCrimePosition(context.reported != 0);
 }
 
 void cPed::UpdateTopFigure(const sProcessContext& context) {

@@ -185,8 +185,8 @@ void cPlayer::ShowZoneNameOnEntry() {
 }
 
 void cPlayer::ProcessWantedChange() {
-    const int32_t level = mWanted.GetLevel();
-    if (mWanted.TakeLevelChange()) {
+    if (mWanted.Update()) {
+        const int32_t level = mWanted.GetLevel();
         PostPlayerEvent(kPlayerEventWantedLevelChanged);
         if (mLastWantedLevel == static_cast<uint32_t>(cWanted::kMaxLevel)) {
             GameStats().RecordSixStarTime(mScoreAtLevel6);
@@ -198,7 +198,7 @@ void cPlayer::ProcessWantedChange() {
         }
         mLastWantedLevel = static_cast<uint32_t>(level);
     }
-    if (mWanted.State() == cWanted::kStateEvading) PostPlayerEvent(kPlayerEventEvading);
+    if (mWanted.State() == cWanted::kStateSuspended) PostPlayerEvent(kPlayerEventEvading);
 }
 
 // The seconds in the vehicle join the statistics when the record keeps
@@ -212,7 +212,7 @@ void cPlayer::ProcessInVehicle() {
     ++mFramesInVehicle;
     auto* vehicle = dynamic_cast<cVehicle*>(seat);
     if (vehicle == nullptr) return;
-    if (vehicle->GetAlarm() != 0 && GetWantedLevel() == 0 && mWanted.AcceptsCrimes() &&
+    if (vehicle->GetAlarm() != 0 && GetWantedLevel() == 0 && mWanted.WasSeenRecently() &&
         ((mFrameCounter + UpdatePhase()) & kAlarmCrimeFrameMask) == 0) {
         mWanted.ReportCrime(kAlarmCrime, GetPosition());
     }
@@ -405,6 +405,8 @@ void cPlayer::StartFollowCamera() { mCamManager.FollowTarget(this, 0, false, 0, 
 void cPlayer::OnEnterVehicle(cEntity& vehicle) {
     cPed::OnEnterVehicle(vehicle);
     SetCollidable(false);
+    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    if (car == nullptr || !car->IsNoWanted()) mWanted.DropToBandBottom();
     RecomputeVehicleAimMode();
     if (GetWeaponInventory().GetWeaponTypeInSlot(0) != cWeaponInventory::kNoWeapon) {
         PostPlayerEvent(kPlayerEventEnteredArmed);
@@ -497,7 +499,8 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     Respawn(position, keepWeapons);
     mSpawner.Reset();
     mRoadContext.Reset();
-    mWanted.SetLevel(0, false, 0);
+    // A new life starts with a clean record, not a suspended one.
+    mWanted.SetLevel(0, false, true);
     constexpr uint16_t kRespawnGroups = 4095;
     constexpr uint16_t kRespawnFlags = 3853;
     AddCollisionGroups(kRespawnGroups);
@@ -586,7 +589,7 @@ void cPlayer::SetLockOnTarget(cEntity* target) {
 
 void cPlayer::NoteCrimePosition(bool alsoSecond, int32_t) {
     mCrimePosition = {GetPosition().x, GetPosition().y};
-    mWanted.StampCrime(FrameCounter(), alsoSecond);
+    mWanted.MarkSeen(alsoSecond);
 }
 
 void cPlayer::AddChaseScore(uint32_t amount) {
@@ -697,11 +700,12 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     const bool scriptedPolice = car != nullptr && car->HasScriptedPoliceLevel();
     if (!scriptedPolice) {
         if (IsCurrentPlayer()) ShowVehicleTheftNotice();
-        mWanted.RegisterTheft();
+        mWanted.AddEvasionPoint();
     }
     sVehicleTakenReport report;
     report.position = GetPosition();
-    report.points = mWanted.Points();
+    // The report's byte holds at most 255 points.
+    report.points = static_cast<uint8_t>(std::min<uint32_t>(mWanted.Points(), UINT8_MAX));
     report.scriptedPolice = scriptedPolice ? 1 : 0;
     report.vehicle = Vehicle(&vehicle);
     cScriptProcessBase::BroadcastVehicleTaken(report);

@@ -15,8 +15,8 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventActionReleased = 88,  // + action 0..43
     kPlayerEventGesture = 132,        // + gesture 0..3 (codes 1..4), then 136 and 137
     kPlayerEventWantedLevelChanged = 138,
-    kPlayerEventScript139 = 139,
-    kPlayerEventScript140 = 140,
+    kPlayerEventWantedReactivated = 139,
+    kPlayerEventWantedCleared = 140,
     kPlayerEventEvading = 141,
     kPlayerEventBusted = 142,
     kPlayerEventVehicleTask = 143,

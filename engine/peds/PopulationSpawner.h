@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class cPed;
+class cVehicle;
+
 struct sPopulationSpawner {
     explicit sPopulationSpawner(int32_t player) : playerIndex(player) {}
 
@@ -22,3 +25,20 @@ struct sPopulationSpawner {
 // smashed nor knocked loose. Nothing without that player.
 inline constexpr int32_t kClearAroundPlayerLimit = 100;
 void ClearAroundPlayer(int32_t playerIndex);
+
+// ===== Creation for the population and the police response =====
+// The zone's mix, the random population lists and the room they make come
+// with the random population; until then these create only while the pools
+// have room, and count nothing in the population.
+
+// The police ped model for the spawner's player's wanted level, from a roll
+// of random stream A.
+int32_t PickPoliceModel(const sPopulationSpawner& spawner);
+// A ped of type and model from the "Ped" pool, belonging to the spawner's
+// player; null when the pool is full or the pair is refused.
+cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model);
+// A vehicle of model from the "Vehicle" pool, belonging to the spawner's
+// player; null when the pool is full. Every model is built as a road car
+// until the vehicle classes come.
+cVehicle* CreateVehicleOfModel(const sPopulationSpawner& spawner, int32_t model);
+cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t model);

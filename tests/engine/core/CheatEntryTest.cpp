@@ -194,8 +194,11 @@ TEST_F(cCheatEntryTest, WantedCheatsMoveTheLevelWithinItsBounds) {
         {false, 6, 6, 5},
     };
     for (const sCase& c : cases) {
-        mPlayer->Wanted().SetLimit(c.limit);
-        mPlayer->Wanted().SetLevel(c.level, false, 0);
+        // Each case from a clean record: a level set to 0 without reset
+        // would suspend the last case's level behind it.
+        mPlayer->Wanted().SetLevel(0, false, true);
+        mPlayer->Wanted().SetMaxLevel(c.limit);
+        mPlayer->Wanted().SetLevel(c.level, false, false);
         const uint32_t notes = mPlayer->Wanted().DirectChanges();
         Enter(c.up ? kWantedUp : kWantedDown);
         EXPECT_EQ(mPlayer->GetWantedLevel(), c.expected) << c.up << " " << c.level << " " << c.limit;

@@ -214,7 +214,7 @@ TEST_F(cGameStatsTest, PlayTimeGrowsWithRunTimeAndTheWantedTimers) {
     EXPECT_EQ(GameStats().RunTime(), runTime + 3);
     EXPECT_EQ(mPlayer->ScoreWhileWanted(), 0);
 
-    mPlayer->Wanted().SetLevel(6, false, 0);
+    mPlayer->Wanted().SetLevel(6, false, false);
     GameStats().AddPlayTime(5);
     EXPECT_EQ(GameStats().PlayTime(), 8u);
     EXPECT_EQ(mPlayer->ScoreWhileWanted(), 5);
@@ -256,7 +256,7 @@ TEST_F(cGameStatsTest, WantedChangesCountStarsAndPlayTheirSound) {
 
 TEST_F(cGameStatsTest, HeatAddsTheHoursHighestLevelUntilItPassesTheLimit) {
     GameStats().OnWantedLevelChanged(4, 0);
-    mPlayer->Wanted().SetLevel(2, false, 0);
+    mPlayer->Wanted().SetLevel(2, false, false);
     GameStats().AccumulateHeat();
     EXPECT_EQ(Read32(Stats() + 16), 4u);
     EXPECT_EQ(GameStats().PeakWantedLevel(), 0u);
@@ -284,7 +284,7 @@ TEST_F(cGameStatsTest, HeatTitlesFollowHeatAndTheWantedLimit) {
     };
     for (const sCase& c : cases) {
         Write32(Stats() + 16, c.heat);
-        mPlayer->Wanted().SetLimit(c.limit);
+        mPlayer->Wanted().SetMaxLevel(c.limit);
         EXPECT_EQ(GameStats().GetHeatTitle(), c.title) << c.heat << " " << c.limit;
     }
 }

@@ -16,7 +16,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PoliceSightings.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
@@ -823,62 +822,65 @@ TEST_F(PedSeatTest, AFastVehicleNearAndHeadingForThePedThreatensIt) {
     EXPECT_FALSE(mPed->IsThreatenedBy(runner));
 }
 
+// The player learns where the police last saw him: the crime position
+// follows him to each sighting, and a reported sighting counts as one in
+// pursuit, which keeps the police after a one-star player.
 class PedSightingTest : public PedControlTest {
 protected:
     void SetUp() override {
         PedControlTest::SetUp();
-        ResetPoliceSightings();
         mPlayer = &PlacePlayer(0, {Units(3.0), Units(1.0), 0});
         mPlayer->SetAlive();
+        mPlayer->Wanted().SetLevel(1, false, false);
         mPed->SetPedType(cPed::kPoliceType);
         mPed->SetEnabled(true);
     }
     void TearDown() override {
         DestroyPlayers();
-        ResetPoliceSightings();
         PedControlTest::TearDown();
     }
-    uint32_t Sightings() const { return GetPoliceSighting(0)->count; }
+    // Moves the player on, then lets the ped look: true when the player
+    // was told that the police see him there.
+    bool Reports(const sProcessContext& context) {
+        mPlayer->SetPosition({mPlayer->GetPosition().x + Units(1.0), Units(1.0), 0});
+        mPed->ReportSighting(context);
+        return mPlayer->CrimePosition()[0] == mPlayer->GetPosition().x;
+    }
     cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(PedSightingTest, APoliceOfficerReportsThePlayerItSees) {
     sProcessContext context(3);
-    mPed->ReportSighting(context);
-    EXPECT_EQ(Sightings(), 0u) << "out of view, not seen, not aimed at";
-
-    mPed->SetOnScreen(true);
-    context.reported = 1;
-    mPed->ReportSighting(context);
-    ASSERT_EQ(Sightings(), 1u);
-    EXPECT_EQ(GetPoliceSighting(0)->reported, 1);
-    EXPECT_EQ(GetPoliceSighting(0)->position.x, Units(3.0));
-    mPed->SetOnScreen(false);
+    EXPECT_FALSE(Reports(context)) << "out of view, not seen, not aimed at";
+    EXPECT_FALSE(mPlayer->Wanted().WasSeenRecently());
 
     mPed->SetConeTarget(mPlayer);
-    context.reported = 0;
-    mPed->ReportSighting(context);
-    EXPECT_EQ(Sightings(), 2u) << "in its cone";
-    EXPECT_EQ(GetPoliceSighting(0)->reported, 0);
+    EXPECT_TRUE(Reports(context)) << "in its cone";
+    EXPECT_TRUE(mPlayer->Wanted().WasSeenRecently());
+    EXPECT_FALSE(mPlayer->Wanted().IsPoliceActive()) << "not reported: no pursuit";
     mPed->ResetCone();
 
     context.aimTarget.SetEntity(mPlayer);
-    mPed->ReportSighting(context);
-    EXPECT_EQ(Sightings(), 3u) << "aiming at the player";
+    EXPECT_TRUE(Reports(context)) << "aiming at the player";
+    context.aimTarget.Clear();
+
+    mPed->SetOnScreen(true);
+    context.reported = 1;
+    EXPECT_TRUE(Reports(context)) << "in view";
+    EXPECT_TRUE(mPlayer->Wanted().IsPoliceActive()) << "a reported sighting is one in pursuit";
 }
 
 TEST_F(PedSightingTest, OnlyALivingVisiblePoliceOfficerReports) {
     mPed->SetOnScreen(true);
     sProcessContext context(3);
     mPed->SetEnabled(false);
-    mPed->ReportSighting(context);
+    EXPECT_FALSE(Reports(context)) << "not visible";
     mPed->SetEnabled(true);
     mPed->SetPedType(1);
-    mPed->ReportSighting(context);
+    EXPECT_FALSE(Reports(context)) << "not police";
     mPed->SetPedType(cPed::kPoliceType);
     mPed->SetHealth(0);
-    mPed->ReportSighting(context);
-    EXPECT_EQ(Sightings(), 0u);
+    EXPECT_FALSE(Reports(context)) << "dead";
 }
 
 // --- the frame's effects ---

@@ -954,37 +954,41 @@ TEST_F(PlayerControlsTest, NoLockOnMarkerInAVehicleDuringRespawnWithTheSniperRif
 
 // --- the vehicle the player sits in ---
 
-TEST_F(PlayerControlsTest, AnAlarmedVehicleIsACrimeEveryEighthFrameWhileThePlayerIsNotWanted) {
+TEST_F(PlayerControlsTest, AnAlarmedVehicleIsACrimeWhileThePoliceSeeAPlayerWhoIsNotWanted) {
     cTestVehicle* vehicle = EnterVehicle(0);
     struct sCase {
         const char* name;
         uint8_t alarm;
         int32_t level;
+        bool seen;
         uint8_t state;
-        uint32_t crimes;
+        bool crime;
     };
     const sCase cases[] = {
-        {"alarm", 1, 0, cWanted::kStateActive, 1},
-        {"no alarm", 0, 0, cWanted::kStateActive, 0},
-        {"already wanted", 1, 2, cWanted::kStateActive, 0},
-        {"crimes ignored", 1, 0, cWanted::kStateIgnoring, 0},
+        {"alarm", 1, 0, true, cWanted::kStateActive, true},
+        {"no alarm", 0, 0, true, cWanted::kStateActive, false},
+        {"unseen", 1, 0, false, cWanted::kStateActive, false},
+        {"already wanted", 1, 2, true, cWanted::kStateActive, false},
+        {"crimes ignored", 1, 0, true, cWanted::kStateIgnoring, false},
     };
+    cWanted& wanted = mPlayer->Wanted();
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         vehicle->SetAlarm(c.alarm);
-        mPlayer->Wanted().SetLevel(c.level, false, 0);
-        mPlayer->Wanted().SetState(c.state);
-        const uint32_t before = mPlayer->Wanted().Crimes();
+        wanted.SetState(cWanted::kStateActive);
+        wanted.SetLevel(c.level, false, true);
+        wanted.SetState(c.state);
+        const uint32_t before = wanted.Points();
+        // The crime falls on one frame in eight.
         for (int32_t frame = 0; frame < 8; ++frame) {
+            if (c.seen) mPlayer->NoteCrimePosition(false);
             mPlayer->ProcessEveryFrame();
             mPlayer->Process();
         }
-        ASSERT_EQ(mPlayer->Wanted().Crimes() - before, c.crimes);
-        if (c.crimes == 0) continue;
-        EXPECT_EQ(mPlayer->Wanted().LastCrimeKind(), 12);
-        EXPECT_EQ(mPlayer->Wanted().LastCrimePosition().x, mPlayer->GetPosition().x);
-        EXPECT_EQ(mPlayer->Wanted().LastCrimePosition().y, mPlayer->GetPosition().y);
+        // One point, lifted to the first level's 80.
+        EXPECT_EQ(wanted.Points(), c.crime ? 80u : before);
     }
+    wanted.SetState(cWanted::kStateActive);
     mPlayer->SetVehicle(nullptr, false);
 }
 
@@ -1150,15 +1154,17 @@ TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     auto* vehicle = Own(new cTestVehicle);
     vehicle->SetScriptedPoliceLevel(2);
     const uint32_t notices = VehicleTheftNotices();
-    const uint32_t thefts = mPlayer->Wanted().Thefts();
+    // A wanted player buys evasion with each vehicle taken.
+    mPlayer->Wanted().SetLevel(3, false, false);
     mPlayer->OnVehicleTaken(*vehicle);
     EXPECT_EQ(VehicleTheftNotices(), notices);
-    EXPECT_EQ(mPlayer->Wanted().Thefts(), thefts);
+    EXPECT_EQ(mPlayer->Wanted().Evasion(), 0);
     EXPECT_EQ(mPlayer->LastVehicleTakenFrame(), mPlayer->FrameCounter()) << "the frame is stamped all the same";
     vehicle->SetScriptedPoliceLevel(0);
     mPlayer->OnVehicleTaken(*vehicle);
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);
-    EXPECT_EQ(mPlayer->Wanted().Thefts(), thefts + 1);
+    EXPECT_EQ(mPlayer->Wanted().Evasion(), 1);
+    mPlayer->Wanted().SetLevel(0, false, true);
 }
 
 TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {

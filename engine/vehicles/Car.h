@@ -1,0 +1,26 @@
+#pragma once
+// A road car, held in the "Vehicle" entity pool. What exists so far is what
+// the police road traps set up: a car of a model, alive; driving comes with
+// the vehicles.
+
+#include <cstdint>
+
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
+
+class cCar : public cWheeledVehicle, public tPooledEntity<kVehiclePool> {
+public:
+    static constexpr int32_t kTypeId = 47;
+    static constexpr uint8_t kProcessList = 4;
+
+    using tPooledEntity<kVehiclePool>::operator new;
+    using tPooledEntity<kVehiclePool>::operator delete;
+
+    explicit cCar(int32_t model) : cWheeledVehicle(kProcessList, 0, kTypeId) {
+        SetModel(model);
+        SetAlive();
+    }
+
+    void Render(const cBaseCam&) override {}
+};
+static_assert(sizeof(cCar) <= kEntityPoolUnits[kVehiclePool]);

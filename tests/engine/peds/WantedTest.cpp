@@ -1,0 +1,465 @@
+#include "engine/peds/Wanted.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/RoadTraps.h"
+#include "engine/vehicles/Car.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/Stinger.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+
+namespace {
+
+constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
+// Where a point found on a long link lands.
+constexpr int32_t kNear = U(0.5);
+
+class WantedTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        TaskMemory().Init();
+        mPlayer = &PlacePlayer(0, mStart);
+        mPlayer->SetAlive();
+    }
+
+    void TearDown() override {
+        SetCollisionWorld(nullptr);
+        StaticAINodes().Clear();
+        cEntityWorldTest::TearDown();
+    }
+
+    cWanted& Wanted() { return mPlayer->Wanted(); }
+
+    // The level follows the points at the next update; a sighting first
+    // keeps the points from decaying on the way.
+    static void Settle(cWanted& wanted) {
+        wanted.MarkSeen(false);
+        wanted.Update();
+    }
+
+    // Runs whole frames of the world, the player's process among them.
+    static void RunFrames(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) RunFrame();
+    }
+
+    // The centre of the sector at the origin.
+    const sFixedVector mStart{U(25.0), U(25.0), 0};
+    cPlayer* mPlayer = nullptr;
+};
+
+// --- crimes ---
+
+TEST_F(WantedTest, CrimesAddTheirPointsAndLiftThemToTheirFloors) {
+    struct sCase {
+        const char* name;
+        int32_t kind;
+        uint8_t multiplier;
+        uint32_t points;
+        int32_t level;
+    };
+    const sCase cases[] = {
+        {"a shot ped", 3, 100, 5, 0},
+        {"a shot officer: the first level's floor", 4, 100, 80, 1},
+        {"a killed officer: the second level's floor", 6, 100, 210, 2},
+        {"a sword at an officer", 8, 100, 210, 2},
+        {"the high floor leaves a larger score alone", 26, 100, 6862, 6},
+        {"a killed ped at half", 5, 50, 10, 0},
+        {"a script crime is lifted to the first level", 25, 20, 80, 1},
+        {"kind 27 is beyond the table", 27, 100, 0, 0},
+        {"a negative kind", -1, 100, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cWanted wanted(0);
+        wanted.SetMultiplier(c.multiplier);
+        wanted.ReportCrime(c.kind, mStart);
+        EXPECT_EQ(wanted.Points(), c.points);
+        EXPECT_EQ(wanted.GetLevel(), 0) << "the level follows at the update";
+        Settle(wanted);
+        EXPECT_EQ(wanted.GetLevel(), c.level);
+    }
+}
+
+TEST_F(WantedTest, VehicleDamageAndRunningPedsDownCountOnlyWhileNotWanted) {
+    for (const int32_t kind : {16, 23, 24}) {
+        SCOPED_TRACE(kind);
+        cWanted clean(0);
+        clean.ReportCrime(kind, mStart);
+        EXPECT_GT(clean.Points(), 0u);
+
+        cWanted wanted(0);
+        wanted.SetLevel(2, false, false);
+        const uint32_t before = wanted.Points();
+        wanted.ReportCrime(kind, mStart);
+        EXPECT_EQ(wanted.Points(), before);
+    }
+    cWanted ignoring(0);
+    ignoring.SetState(cWanted::kStateIgnoring);
+    ignoring.ReportCrime(6, mStart);
+    EXPECT_EQ(ignoring.Points(), 0u) << "a record that ignores crimes";
+}
+
+// --- levels ---
+
+TEST_F(WantedTest, LevelsFromScriptsAreClampedAndTheMaximumCutsAScoreBack) {
+    cWanted wanted(0);
+    wanted.SetLevel(9, false, false);
+    EXPECT_EQ(wanted.GetRawLevel(), 7);
+    EXPECT_EQ(wanted.Points(), 9600u);
+    EXPECT_EQ(wanted.GetEffectiveLevel(), 6) << "level 7 always evades one level";
+    Settle(wanted);
+    EXPECT_EQ(wanted.GetLevel(), 6);
+    EXPECT_EQ(wanted.Points(), 7200u) << "the maximum's margin below level 7";
+
+    wanted.SetMaxLevel(9);
+    EXPECT_EQ(wanted.Limit(), 6);
+    wanted.SetMaxLevel(3);
+    EXPECT_EQ(wanted.GetLevel(), 3) << "a level above a new maximum is lowered to it";
+    wanted.ReportCrime(26, mStart);
+    Settle(wanted);
+    EXPECT_EQ(wanted.GetLevel(), 3);
+    EXPECT_EQ(wanted.Points(), 830u);
+
+    wanted.SetLevel(6, true, false);
+    wanted.SetLevel(2, true, false);
+    EXPECT_EQ(wanted.GetRawLevel(), 6) << "only upwards";
+
+    cWanted disabled(0);
+    disabled.SetMaxLevel(0);
+    disabled.SetLevel(2, false, false);
+    Settle(disabled);
+    EXPECT_EQ(disabled.GetLevel(), 0) << "a maximum of 0 holds too";
+    disabled.ReportCrime(6, mStart);
+    EXPECT_EQ(disabled.Points(), 0u);
+}
+
+TEST_F(WantedTest, ALevelDroppedToZeroIsSuspendedUntilACrimeOrThreeHundredFrames) {
+    cWanted& wanted = Wanted();
+    wanted.SetLevel(2, false, false);
+    RunFrame();
+    wanted.SetLevel(0, false, false);
+    EXPECT_EQ(wanted.GetLevel(), 0) << "reads 0 at once";
+    EXPECT_EQ(wanted.GetRawLevel(), 2);
+    EXPECT_TRUE(wanted.IsFlashing());
+    EXPECT_FALSE(wanted.IsPoliceActive());
+
+    RunFrames(299);
+    wanted.ReportCrime(1, mStart);
+    EXPECT_EQ(wanted.GetLevel(), 2) << "a crime brings the stored level back";
+    EXPECT_EQ(wanted.State(), cWanted::kStateActive);
+    RunFrame();
+    EXPECT_EQ(wanted.GetLevel(), 2);
+
+    wanted.SetLevel(0, false, false);
+    RunFrames(299);
+    EXPECT_EQ(wanted.State(), cWanted::kStateSuspended);
+    RunFrame();
+    EXPECT_EQ(wanted.State(), cWanted::kStateActive);
+    EXPECT_EQ(wanted.GetRawLevel(), 0);
+    EXPECT_EQ(wanted.Points(), 0u);
+    wanted.ReportCrime(3, mStart);
+    EXPECT_EQ(wanted.Points(), 5u) << "a cleared record starts from nothing";
+
+    wanted.SetLevel(3, false, false);
+    wanted.SetLevel(0, false, true);
+    EXPECT_EQ(wanted.State(), cWanted::kStateActive) << "a reset clears at once";
+    EXPECT_EQ(wanted.GetRawLevel(), 0);
+}
+
+TEST_F(WantedTest, VehicleChangesEvadeLevelsAtTheirCost) {
+    cWanted wanted(0);
+    wanted.SetLevel(3, false, false);
+    // Three changes pay level 3, two more level 2, one more level 1.
+    const struct {
+        int32_t changes;
+        int32_t stars;
+    } steps[] = {{2, 3}, {1, 2}, {1, 2}, {1, 1}, {1, 0}, {1, 0}};
+    for (const auto& step : steps) {
+        for (int32_t i = 0; i < step.changes; ++i) wanted.AddEvasionPoint();
+        EXPECT_EQ(wanted.GetShownStars(), step.stars) << int{wanted.Evasion()};
+    }
+    EXPECT_EQ(wanted.Evasion(), 6) << "never more than every level costs";
+    EXPECT_EQ(wanted.Points(), 551u) << "fully evaded: the bottom of the band";
+
+    wanted.ReportCrime(1, mStart);
+    EXPECT_EQ(wanted.Evasion(), 5) << "a crime while fully evaded takes a point back";
+    EXPECT_EQ(wanted.GetEffectiveLevel(), 1);
+
+    cWanted clean(0);
+    clean.AddEvasionPoint();
+    EXPECT_EQ(clean.Evasion(), 0) << "nothing to evade";
+}
+
+// --- decay ---
+
+TEST_F(WantedTest, PointsDecayOnlyBelowTwoUnpaidLevelsWhileThePoliceLookAway) {
+    struct sCase {
+        const char* name;
+        int32_t level;
+        bool seen;
+        bool decays;
+    };
+    const sCase cases[] = {
+        {"one star, unseen", 1, false, true},
+        {"one star, seen", 1, true, false},
+        {"two stars", 2, false, false},
+    };
+    cWanted& wanted = Wanted();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(c.level, false, false);
+        RunFrame();
+        const uint32_t before = wanted.Points();
+        // Decay falls on one frame in eight.
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            if (c.seen) mPlayer->NoteCrimePosition(false);
+            RunFrame();
+        }
+        EXPECT_EQ(wanted.Points() < before, c.decays);
+    }
+}
+
+TEST_F(WantedTest, UnseenPointsFallByTimeDistanceAndABasePoint) {
+    // Three stars with two paid leave one: 580 points, every decay.
+    const struct {
+        const char* name;
+        int32_t seenFromX;
+        uint32_t fall;
+    } cases[] = {
+        {"seen here long ago", U(25), 5 + 0 + 1},
+        {"seen 1200 units away", U(1225), 5 + 6 + 1},
+    };
+    cWanted& wanted = Wanted();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(3, false, false);
+        for (int32_t i = 0; i < 5; ++i) wanted.AddEvasionPoint();
+        ASSERT_EQ(wanted.Points(), 580u);
+        mPlayer->SetPosition({c.seenFromX, mStart.y, 0});
+        mPlayer->NoteCrimePosition(false);
+        mPlayer->SetPosition(mStart);
+        // Five frames while the sighting is fresh, then eight with one
+        // decay frame among them.
+        RunFrames(5);
+        EXPECT_EQ(wanted.Points(), 580u);
+        RunFrames(8);
+        EXPECT_EQ(wanted.Points(), 580u - c.fall);
+        EXPECT_EQ(wanted.GetLevel(), 3);
+    }
+}
+
+TEST_F(WantedTest, AOneStarLevelThatDecaysAwayIsSuspended) {
+    cWanted& wanted = Wanted();
+    wanted.ReportCrime(4, mStart);
+    RunFrame();
+    ASSERT_EQ(wanted.GetLevel(), 1);
+    // 80 points fall one every eighth frame to the band's bottom.
+    wanted.DropToBandBottom();
+    EXPECT_EQ(wanted.Points(), 51u);
+    RunFrames(8 * 3);
+    EXPECT_EQ(wanted.GetLevel(), 0);
+    EXPECT_EQ(wanted.State(), cWanted::kStateSuspended);
+    EXPECT_EQ(wanted.GetRawLevel(), 1) << "stored behind the suspension";
+}
+
+TEST_F(WantedTest, GettingIntoAVehicleUnseenDropsOneUnpaidLevelToTheBottomOfItsBand) {
+    cWanted& wanted = Wanted();
+    auto* car = new cCar(1);
+    const struct {
+        const char* name;
+        int32_t level;
+        uint32_t flags;
+        bool chased;
+        uint32_t points;
+    } cases[] = {
+        {"one star", 1, 0, false, 51},
+        {"a vehicle that is no theft", 1, cVehicle::kFlagNoWanted, false, 80},
+        {"seen by a pursuer", 1, 0, true, 80},
+        {"two stars", 2, 0, false, 365},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(c.level, false, false);
+        car->SetFlagWord(c.flags);
+        if (c.chased) mPlayer->NoteCrimePosition(true);
+        mPlayer->OnEnterVehicle(*car);
+        EXPECT_EQ(wanted.Points(), c.points);
+        mPlayer->OnExitVehicle(*car, false);
+    }
+    car->Delete(true);
+}
+
+// --- the vehicles' damage curve ---
+
+TEST(BoostSmallDamageTest, SmallAmountsRiseAlongTheCurveAndLargerOnesStay) {
+    const int32_t boosted[] = {0, 7, 9, 11, 13, 14, 14, 15, 16, 16, 17, 17, 17, 18, 18, 18, 18, 19, 19, 19};
+    for (int32_t amount = 0; amount < 20; ++amount) {
+        EXPECT_EQ(BoostSmallDamage(amount), boosted[amount]) << amount;
+    }
+    EXPECT_EQ(BoostSmallDamage(20), 20);
+    EXPECT_EQ(BoostSmallDamage(300), 300);
+}
+
+// --- road traps ---
+
+// Whatever the traps put into the world.
+struct sTrap {
+    std::vector<cPed*> officers;
+    std::vector<cVehicle*> cars;
+    std::vector<cEntity*> stingers;
+};
+
+sTrap Gather() {
+    sTrap trap;
+    cProcessListIterator it;
+    for (cEntity* e = it.Begin(~0u); e != nullptr; e = it.Next()) {
+        if (e->GetTypeId() == cCar::kTypeId) trap.cars.push_back(static_cast<cVehicle*>(e));
+        if (e->GetTypeId() == cStinger::kTypeId) trap.stingers.push_back(e);
+        auto* ped = dynamic_cast<cPed*>(e);
+        if (ped != nullptr && e->GetTypeId() == cPed::kTypeId && ped->GetPedType() == cPed::kPoliceType) {
+            trap.officers.push_back(ped);
+        }
+    }
+    return trap;
+}
+
+// Ground that is water everywhere.
+class cFloodedWorld : public cCollisionWorld {
+public:
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact ground;
+        ground.point = {position.x, position.y, kGroundWaterSurface};
+        ground.inWater = 1;
+        ground.surface = sContact::kSurfaceWater;
+        return ground;
+    }
+};
+
+// A straight two-lane road north through the sector at the origin and the
+// one beyond, x = 25, and the player driving north on it at y = 10.
+class RoadTrapTest : public WantedTest {
+protected:
+    void SetUp() override {
+        WantedTest::SetUp();
+        // The stinger's sector, north of the origin's.
+        SectorGrid().MakeResident(WorldToSector(U(25), U(79)));
+        const std::vector<ai_file_bytes::sNode> nodes = {
+            {.x = 25 * 8, .y = 0, .z = 0, .flags = sAINode::kFlagTwoLanes, .links = {1}},
+            {.x = 25 * 8, .y = 200 * 8, .z = 0, .flags = sAINode::kFlagTwoLanes, .links = {}},
+        };
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+        sRoadLinkList& links = mPlayer->RoadContext().List(cPlayerRoadContext::kVehicleList);
+        links.entries[links.count++] = {MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(200), 0,
+                                        kFixedOne};
+        mCar = new cCar(1);
+        mCar->SetPosition({U(25), U(10), 0});
+        mCar->SetHeading(0);
+        mPlayer->SetPosition({U(25), U(10), 0});
+        mPlayer->SetVehicle(mCar, false);
+    }
+
+    void TearDown() override {
+        mPlayer->SetVehicle(nullptr, false);
+        WantedTest::TearDown();
+    }
+
+    cCar* mCar = nullptr;
+};
+
+TEST_F(RoadTrapTest, ARoadblockPutsAPoliceCarPerLaneAcrossTheRoadWithTwoOfficersBehindEach) {
+    ASSERT_TRUE(PlaceRoadblock(*mPlayer));
+    sTrap trap = Gather();
+    std::erase(trap.cars, mCar);
+    // The road is crossed 20 units ahead, at y = 30 (as near as the link's
+    // fraction steps get); the cars stand 8 units apart about its middle,
+    // turned across it, the officers 2 units back and a unit to either side,
+    // facing up the road.
+    ASSERT_EQ(trap.cars.size(), 2u);
+    ASSERT_EQ(trap.officers.size(), 4u);
+    std::vector<int32_t> carXs;
+    for (const cVehicle* car : trap.cars) {
+        EXPECT_EQ(car->GetModel(), 18);
+        EXPECT_EQ(car->GetDriverPedType(), cPed::kPoliceType);
+        EXPECT_NEAR(car->GetPosition().y, U(30), kNear);
+        EXPECT_NEAR(std::abs(car->GetForward().x), kFixedOne, 8);
+        carXs.push_back(car->GetPosition().x);
+    }
+    std::sort(carXs.begin(), carXs.end());
+    EXPECT_NEAR(carXs[0], U(21), 256);
+    EXPECT_NEAR(carXs[1], U(29), 256);
+    std::vector<int32_t> officerXs;
+    for (const cPed* officer : trap.officers) {
+        EXPECT_NEAR(officer->GetPosition().y, U(28), kNear);
+        EXPECT_NEAR(officer->GetForward().y, kFixedOne, 8);
+        EXPECT_TRUE(officer->GetWeaponInventory().HasWeapon(5)) << "a pistol";
+        officerXs.push_back(officer->GetPosition().x);
+    }
+    std::sort(officerXs.begin(), officerXs.end());
+    const int32_t expected[] = {U(20), U(22), U(28), U(30)};
+    for (size_t i = 0; i < officerXs.size(); ++i) EXPECT_NEAR(officerXs[i], expected[i], 256) << i;
+}
+
+TEST_F(RoadTrapTest, AStingerLiesAcrossTheRoadWithOneOfficerAtTheEdge) {
+    // 69 units ahead of y = 10: the two 2.5-unit lanes each way put the edge
+    // 5 units to the left of the road's middle.
+    ASSERT_TRUE(PlaceStinger(*mPlayer));
+    const sTrap trap = Gather();
+    ASSERT_EQ(trap.officers.size(), 1u);
+    EXPECT_NEAR(trap.officers[0]->GetPosition().x, U(20), kNear);
+    EXPECT_NEAR(trap.officers[0]->GetPosition().y, U(79), kNear);
+    ASSERT_EQ(trap.stingers.size(), 1u);
+    const cEntity& stinger = *trap.stingers[0];
+    EXPECT_NEAR(stinger.GetPosition().x, U(22.5), kNear);
+    EXPECT_NEAR(stinger.GetPosition().y, U(79), kNear);
+    EXPECT_NEAR(stinger.GetForward().y, kFixedOne, 8) << "its long side across the road";
+    EXPECT_EQ(stinger.GetPlayerIndex(), 0);
+}
+
+TEST_F(RoadTrapTest, NoTrapOffTheRoadOnWaterOrWhereAVehicleStands) {
+    const auto placesNothing = [&](const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(PlaceRoadblock(*mPlayer));
+        EXPECT_FALSE(PlaceStinger(*mPlayer));
+        const sTrap trap = Gather();
+        EXPECT_TRUE(trap.officers.empty());
+        EXPECT_TRUE(trap.stingers.empty());
+        EXPECT_TRUE(std::none_of(trap.cars.begin(), trap.cars.end(),
+                                 [](const cVehicle* car) { return car->GetModel() == 18; }));
+    };
+
+    cFloodedWorld flooded;
+    SetCollisionWorld(&flooded);
+    placesNothing("water");
+    SetCollisionWorld(nullptr);
+
+    // Parked where each trap would go.
+    cCar* parked[] = {new cCar(1), new cCar(1)};
+    parked[0]->SetPosition({U(26), U(30), 0});
+    parked[1]->SetPosition({U(24), U(77), 0});
+    for (cCar* car : parked) car->SetEnabled(true);
+    placesNothing("a vehicle");
+    for (cCar* car : parked) car->Delete(true);
+
+    // Facing west, off the road.
+    mCar->SetHeading(0xC000);
+    placesNothing("no road ahead");
+}
+
+}  // namespace
