@@ -156,23 +156,25 @@ void cGestureRecogniser::ReleaseCallbacks(bool deleteThem) {
 }
 
 void cGestureRecogniser::Update() {
-    const sTouchState& touch = TouchState();
+    const cTouchState& touch = TouchState();
+    // The stroke follows the first finger while any finger is down.
+    const bool touched = touch.DownCount() != 0;
     switch (mState) {
         case kArmed:
-            if (touch.touched != 0) {
+            if (touched) {
                 mState = kRecording;
                 mPointCount = 0;
             }
             break;
         case kRecording:
-            if (touch.touched != 0) {
-                Record(touch.x, touch.y);
+            if (touched) {
+                Record(touch.X(), touch.Y());
             } else {
                 Recognise();
             }
             break;
         case kWaitingForRelease:
-            if (touch.touched == 0) mState = kArmed;
+            if (!touched) mState = kArmed;
             break;
         case kMatched:
         case kFailed:

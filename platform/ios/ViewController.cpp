@@ -7,7 +7,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/Fonts.h"
-#include "gui/controls/InputTable.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/HostLanguage.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
@@ -188,7 +188,7 @@ bool IOSViewController::GameFrame() {
     if (IsSplashShowing()) {
         // Input made while the splash is up is used up now, not replayed
         // once the game runs.
-        AdvanceInputFrame();
+        InputState::Advance();
         return true;
     }
     if (IsMovieDoneCallbackArmed()) MovieCheck();
@@ -212,7 +212,7 @@ void IOSViewController::SwapBuffers() {
     mView.PresentFramebuffer();
     ++mSwapCount;
     if (mSwapCount >= 2) mView.SetNeedsDisplay();
-    AdvanceInputFrame();
+    InputState::Advance();
 }
 
 bool SetupLanguage() {
