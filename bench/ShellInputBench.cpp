@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "gui/controls/GameControllerState.h"
-#include "gui/controls/InputTable.h"
+#include "gui/controls/InputState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/EnginePlatform.h"
@@ -54,10 +54,10 @@ BENCHMARK_CAPTURE(BM_ScreenToGameCoords, Zoom1_5, static_cast<int32_t>(Gui::cPda
 
 void BM_ForwardTouchesAndAdvance(benchmark::State& state) {
     SetViewSize(2436, 1125);
-    ResetInputTable();
+    InputState::Reset();
     for (auto _ : state) {
         ForwardTouches();
-        AdvanceInputFrame();
+        InputState::Advance();
     }
 }
 BENCHMARK(BM_ForwardTouchesAndAdvance);
@@ -80,7 +80,7 @@ void BM_ControllerPollAndPadMapping(benchmark::State& state) {
         PollGameControllers();
         ControllerToPad();
         KeysToPad();
-        AdvanceInputFrame();
+        InputState::Advance();
         ++n;
     }
     benchmark::DoNotOptimize(GetGameControllerState().cursor.x);

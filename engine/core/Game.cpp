@@ -95,11 +95,11 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/controls/TouchPoints.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/GpsRoute.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
@@ -140,7 +140,6 @@ constexpr int32_t kNoPauseApp = 74;
 constexpr int32_t kPdaModeKeepsApp = 6;
 // Hardware key 0 in this state is a pause trigger.
 constexpr int32_t kPauseKey = 0;
-constexpr int32_t kKeyJustPressed = 2;
 // Entities of the lists 0-5 and 9 hear of the shutdown.
 constexpr uint32_t kShutdownListMask = 575;
 
@@ -232,7 +231,6 @@ void cGame::CreatePools() {
 bool StartGame(std::string& error) {
     // Opening the archive starts the resource manager's thread.
     StartEngineServices();
-    ClearTouchPoint(TouchPoint(0));
     return Game().Init(error);
 }
 
@@ -317,7 +315,7 @@ bool cGame::Init(std::string& error) {
 
     mPauseBlocked = 0;
 
-    for (int32_t i = 0; i < kTouchPointCount; ++i) ClearTouchPoint(TouchPoint(i));
+    TouchState().Reset();
     ResetWeaponEffects();
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
@@ -545,11 +543,8 @@ void cGame::Process() {
     AdvanceFrameCounter();
 
     if (mFreezeState != kFreezeFrozen) {
-        NoteStep("UpdateTouchPoints");
-        const cPlayer* current = PlayerTable().Current();
-        const cScreenFade* second = current != nullptr ? &current->ScreenFade(1) : nullptr;
-        const bool covering = second != nullptr && (second->IsActive() || second->IsCovering());
-        for (int32_t i = 0; i < kTouchPointCount; ++i) UpdateTouchPoint(TouchPoint(i), covering);
+        NoteStep("UpdateTouchState");
+        TouchState().Update();
         // The frame-time graph is a handheld debug display with nothing to
         // show here.
     }
@@ -786,7 +781,7 @@ void cGame::SetPaused(bool paused, bool) {
 
 bool cGame::IsPauseTriggered() const {
     return GetPad(kFirstPlayer).ControlMap().IsJustPressed(kPauseControl) ||
-           GetKeyState(kPauseKey) == kKeyJustPressed;
+           IsKeyJustPressed(kPauseKey);
 }
 
 bool cGame::MayPause() const {

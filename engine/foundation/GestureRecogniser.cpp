@@ -156,23 +156,34 @@ void cGestureRecogniser::ReleaseCallbacks(bool deleteThem) {
 }
 
 void cGestureRecogniser::Update() {
-    const sTouchState& touch = TouchState();
+    // The stroke follows the first finger that is down. Not the touch
+    // state's position, which is slot 0's: a finger that comes back within
+    // two frames of lifting lands in another slot while slot 0 still holds
+    // the lifted touch.
+    const sTouchSlot* finger = nullptr;
+    for (const sTouchSlot& slot : TouchState().Slots()) {
+        if (slot.inUse != 0 && slot.lifted == 0) {
+            finger = &slot;
+            break;
+        }
+    }
+    const bool touched = finger != nullptr;
     switch (mState) {
         case kArmed:
-            if (touch.touched != 0) {
+            if (touched) {
                 mState = kRecording;
                 mPointCount = 0;
             }
             break;
         case kRecording:
-            if (touch.touched != 0) {
-                Record(touch.x, touch.y);
+            if (touched) {
+                Record(finger->latestX, finger->latestY);
             } else {
                 Recognise();
             }
             break;
         case kWaitingForRelease:
-            if (touch.touched == 0) mState = kArmed;
+            if (!touched) mState = kArmed;
             break;
         case kMatched:
         case kFailed:

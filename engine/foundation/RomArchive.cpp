@@ -12,7 +12,6 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/Pads.h"
-#include "gui/controls/TouchState.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GameFiles.h"
@@ -77,7 +76,6 @@ cRomArchive& RomArchive() { return gRomArchive; }
 void StartEngineServices() {
     RomArchive().Init();
     InitPads();
-    ResetTouchState(TouchState());
 }
 
 cRomArchive::~cRomArchive() { ReleaseSlots(); }

@@ -10,8 +10,7 @@
 #include <memory>
 
 #include "engine/foundation/ResourceManager.h"
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/ClockChangeWatch.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
@@ -298,6 +297,9 @@ void cApplication::Finish() {
     mUrlHandoff.reset();
     mClockChanges.reset();
     mEvents.reset();
+    // No event comes after this: the queues of waiting input go.
+    InputState::FreeKeyboardQueue();
+    InputState::FreePointerQueues();
     mController.reset();
     mView.reset();
     mDrawable = nullptr;
@@ -340,12 +342,12 @@ void cApplication::OnPointerButton(int32_t button, bool down, const sHostTouch& 
                                     UptimeToClockSeconds(at.uptime),
                                     0.0f,
                                     down ? kKeyStateJustPressed : kKeyStateJustReleased};
-    PostInputEvent(kInputPointerButton, &event);
+    InputState::OnEvent(kInputPointerButton, &event);
 }
 
 void cApplication::OnKey(int32_t key, int32_t character, bool down) {
     const sKeyEvent event{key, character};
-    PostInputEvent(down ? kInputKeyDown : kInputKeyUp, &event);
+    InputState::OnEvent(down ? kInputKeyDown : kInputKeyUp, &event);
 }
 
 void cApplication::OnMinimised() {

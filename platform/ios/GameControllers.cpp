@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/controls/InputTable.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/ControllerSource.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/PlatformEvents.h"
@@ -192,7 +192,7 @@ void PollGameControllers() {
                 if ((changed & (1 << bit)) == 0) continue;
                 const sControllerButtonEvent event{index, PadTypeCode(slot.kind), bit};
                 const bool pressed = (buttons & (1 << bit)) != 0;
-                PostInputEvent(pressed ? kInputControllerButtonDown : kInputControllerButtonUp, &event);
+                InputState::OnEvent(pressed ? kInputControllerButtonDown : kInputControllerButtonUp, &event);
             }
         }
         slot.buttons = buttons;

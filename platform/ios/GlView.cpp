@@ -6,9 +6,8 @@
 #include <utility>
 
 #include "engine/renderer/GlInterface.h"
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
 #include "gui/controls/GameControllerState.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -236,19 +235,19 @@ void ForwardTouches() {
         const int32_t slot = id - 1;
         int32_t x = 0;
         int32_t y = 0;
-        GetTouchPosition(slot, x, y);
+        GetPointerPosition(slot, x, y);
         ScreenToGameCoords(x, y);
         if (IsKeyboardPadMode()) continue;
-        const int32_t state = GetTouchState(slot, 0);
+        const int32_t state = GetPointerButtonState(slot, 0);
         switch (state) {
             case kKeyStateJustPressed:
-                cTouchState::OnTouchBegin(static_cast<uint64_t>(id), x, y);
+                TouchState().OnTouchBegin(static_cast<uint64_t>(id), x, y);
                 break;
             case kKeyStateHeld:
-                cTouchState::OnTouchMove(static_cast<uint64_t>(id), x, y);
+                TouchState().OnTouchMove(static_cast<uint64_t>(id), x, y);
                 break;
             case kKeyStateJustReleased:
-                cTouchState::OnTouchEnd(static_cast<uint64_t>(id), x, y);
+                TouchState().OnTouchEnd(static_cast<uint64_t>(id), x, y);
                 break;
             default:
                 break;

@@ -7,8 +7,7 @@
 
 #include "engine/foundation/EventWord.h"
 #include "gui/controls/GameControllerState.h"
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/AudioStream.h"
 #include "platform/host/MediaDecoder.h"
 #include "platform/host/TextPicture.h"
@@ -455,7 +454,7 @@ void MovieCheck() {
     }
     bool fingerHeld = false;
     for (int32_t slot = 0; slot < GetTouchSlotCount(); ++slot) {
-        fingerHeld = fingerHeld || GetTouchState(slot, 0) == kKeyStateHeld;
+        fingerHeld = fingerHeld || GetPointerButtonState(slot, 0) == kKeyStateHeld;
     }
     const bool fingerSkips = HoldLongEnough(fingerHeld, check.touchHoldStart);
     // The A button counts only while the controller is the active input.

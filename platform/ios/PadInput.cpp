@@ -6,8 +6,7 @@
 #include "engine/peds/Player.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/GameControllerState.h"
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
@@ -80,9 +79,9 @@ sPadInputState gPadInput;
 
 int32_t ToFixed(float value) { return static_cast<int32_t>(std::lround(value * 4096.0f)); }
 
-bool KeyHeld(int32_t key) { return GetKeyHeld(key); }
+bool KeyHeld(int32_t key) { return IsKeyDown(key); }
 
-bool TouchHeld(int32_t button) { return GetTouchState(0, button) == kKeyStateHeld; }
+bool TouchHeld(int32_t button) { return GetPointerButtonState(0, button) == kKeyStateHeld; }
 
 bool IsPlayerInVehicle() {
     const cEntity* ped = PlayerTable().Get(0);
@@ -201,7 +200,7 @@ void ControllerToPad() {
     uint32_t bits = 0;
     if (down(kPadBitA)) bits |= kPadA;
     if (down(kPadBitB)) bits |= kPadB;
-    if (down(kPadBitPause) || GetKeyJustPressed(1)) bits |= kPadStart;
+    if (down(kPadBitPause) || IsKeyJustPressed(1)) bits |= kPadStart;
     if (down(kPadBitDpadRight)) bits |= kPadRight;
     if (down(kPadBitDpadLeft)) bits |= kPadLeft;
     if (down(kPadBitDpadUp)) bits |= kPadUp;
@@ -274,7 +273,7 @@ void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, fl
     if (IsTouchControlApp(appId) || (app != nullptr && app->NoPointerWord() != 0)) {
         if (cursor.down) {
             cursor.down = false;
-            cTouchState::OnTouchEnd(kCursorTouchId, cursor.x, cursor.y);
+            TouchState().OnTouchEnd(kCursorTouchId, cursor.x, cursor.y);
         }
         return;
     }
@@ -287,7 +286,7 @@ void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, fl
     }
     if ((static_cast<uint32_t>(padBits) & kPadA) != 0) {
         if (!cursor.down) {
-            cTouchState::OnTouchBegin(kCursorTouchId, cursor.x, cursor.y);
+            TouchState().OnTouchBegin(kCursorTouchId, cursor.x, cursor.y);
             cursor.down = true;
         }
         if (GetActiveTouch() != nullptr) {
@@ -298,12 +297,12 @@ void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, fl
                 cursor.x = std::max(cursor.x + speedX, 0);
                 cursor.y = std::max(cursor.y + speedY, 0);
             }
-            cTouchState::OnTouchMove(kCursorTouchId, cursor.x, cursor.y);
+            TouchState().OnTouchMove(kCursorTouchId, cursor.x, cursor.y);
         }
     } else {
         if (cursor.down) {
             cursor.down = false;
-            cTouchState::OnTouchEnd(kCursorTouchId, cursor.x, cursor.y);
+            TouchState().OnTouchEnd(kCursorTouchId, cursor.x, cursor.y);
         }
         cursor.x += speedX;
         cursor.y += speedY;

@@ -4,8 +4,7 @@
 #include <cassert>
 #include <cstddef>
 
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/ios/Clock.h"
 
 namespace {
@@ -26,7 +25,7 @@ bool IsActive(const sTouchRecord& record) {
 
 void PostMove(int32_t slot, float x, float y, float force) {
     const sPointerMoveEvent event{slot, static_cast<int32_t>(x), static_cast<int32_t>(y), force};
-    PostInputEvent(kInputPointerMove, &event);
+    InputState::OnEvent(kInputPointerMove, &event);
 }
 
 void PostPhase(int32_t slot, const sTouchRecord& record, double time, int32_t phase) {
@@ -38,7 +37,7 @@ void PostPhase(int32_t slot, const sTouchRecord& record, double time, int32_t ph
         time,
         record.force,
         phase == kTouchPhaseBegan ? kKeyStateJustPressed : kKeyStateJustReleased};
-    PostInputEvent(kInputPointerButton, &event);
+    InputState::OnEvent(kInputPointerButton, &event);
 }
 
 // The active record nearest to (x, y) within the bound; the earliest slot

@@ -7,7 +7,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/Fonts.h"
-#include "gui/controls/InputTable.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/HostLanguage.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
@@ -186,9 +186,9 @@ bool IOSViewController::GameFrame() {
     ControllerToPad();
     KeysToPad();
     if (IsSplashShowing()) {
-        // Input made while the splash is up is used up now, not replayed
-        // once the game runs.
-        AdvanceInputFrame();
+        // No present, yet the input moves on as in every frame, so what is
+        // pressed under the splash is not saved up for the game.
+        InputState::Advance();
         return true;
     }
     if (IsMovieDoneCallbackArmed()) MovieCheck();
@@ -212,7 +212,8 @@ void IOSViewController::SwapBuffers() {
     mView.PresentFramebuffer();
     ++mSwapCount;
     if (mSwapCount >= 2) mView.SetNeedsDisplay();
-    AdvanceInputFrame();
+    // The input moves on once a frame, however often the frame presents.
+    if (mSwapCount == 1) InputState::Advance();
 }
 
 bool SetupLanguage() {
