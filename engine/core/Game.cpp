@@ -324,7 +324,8 @@ bool cGame::Init(std::string& error) {
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
-    GetPad(0).ClearLatch();
+    // Nothing held through the start-up counts as held.
+    cMainPad::Get(0)->State().activeHeld = 0;
     InitTouchLayer();
 
     mRealTimerHandle.receiver.Assign(nullptr);
@@ -579,7 +580,7 @@ void cGame::Process() {
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
-    GetPad(0).Update();
+    cMainPad::Get(0)->Update();
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
@@ -787,7 +788,7 @@ void cGame::SetPaused(bool paused, bool) {
 }
 
 bool cGame::IsPauseTriggered() const {
-    return GetPad(kFirstPlayer).ControlMap().IsJustPressed(kPauseControl) ||
+    return cMainPad::Get(kFirstPlayer)->ControlMap().IsJustPressed(kPauseControl) ||
            GetKeyState(kPauseKey) == kKeyJustPressed;
 }
 

@@ -76,7 +76,7 @@ cRomArchive& RomArchive() { return gRomArchive; }
 
 void StartEngineServices() {
     RomArchive().Init();
-    InitPads();
+    cMainPad::ResetAll();
     ResetTouchState(TouchState());
 }
 

@@ -494,11 +494,11 @@ TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
 }
 
 TEST(EngineServices, PadsAndTouchStateStartCleared) {
-    GetPad(0).pressedButtons = 0x0FFF;
-    GetPad(1).pressedButtons = 0x0001;
-    InitPads();
-    EXPECT_EQ(GetPad(0).pressedButtons, 0);
-    EXPECT_EQ(GetPad(1).pressedButtons, 0);
+    cMainPad::Get(0)->State().justPressed = 0x0FFF;
+    cMainPad::Get(1)->State().justPressed = 0x0001;
+    cMainPad::ResetAll();
+    EXPECT_EQ(cMainPad::Get(0)->State().justPressed, 0);
+    EXPECT_EQ(cMainPad::Get(1)->State().justPressed, 0);
 
     sTouchState touch{.x = 300, .y = 200, .touched = 1, .enabled = 0};
     ResetTouchState(touch);
