@@ -12,6 +12,7 @@
 
 #include "engine/peds/Player.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/Keyboard.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
@@ -191,6 +192,47 @@ TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {
     AdvanceInputFrame();
     Frame();
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x000u) << "key 1 held";
+}
+
+// The controller reaches pad 0 the way a frame passes it on: the shell's
+// pad bits become the touch control layer's output, which the pad takes.
+TEST_F(PadInputTest, TheControllerDrivesPadZerosActionsTapsAndDirection) {
+    ShowApp(Gui::cPda::kHudAppId);
+    sControllerReading& controller = mSource.Connect(eControllerProfile::Extended);
+    cMainPad& pad = *cMainPad::Get(0);
+    const cPadControlMap& map = pad.ControlMap();
+    const auto padFrame = [&pad] {
+        Frame();
+        UpdateTouchLayer();
+        pad.Update();
+    };
+    cMainPad::ResetAll();
+    padFrame();
+
+    constexpr int32_t kBack = 43;  // button B
+    controller.buttons[kControllerB] = 1.0f;
+    padFrame();
+    EXPECT_TRUE(map.IsJustPressed(kBack));
+    padFrame();
+    EXPECT_FALSE(map.IsJustPressed(kBack));
+    EXPECT_TRUE(map.IsHeld(kBack));
+    controller.buttons[kControllerB] = 0.0f;
+    padFrame();
+    EXPECT_TRUE(map.IsJustReleased(kBack));
+    EXPECT_EQ(pad.State().tap, 0x0002) << "a short press";
+
+    // The controller is in use now: its stick, not its pad, gives the
+    // direction.
+    ASSERT_EQ(GetGameControllerState().inUse, 1);
+    controller.buttons[kControllerDpadLeft] = 1.0f;
+    controller.axes[kControllerLeftX] = 0.7f;
+    controller.axes[kControllerLeftY] = -0.7f;
+    padFrame();
+    EXPECT_EQ(map.GetDirection(), 8192) << "up and to the right";
+    controller.axes[kControllerLeftX] = 0.15f;
+    controller.axes[kControllerLeftY] = 0.0f;
+    padFrame();
+    EXPECT_EQ(map.GetDirection(), sPadState::kNoDirection) << "inside the dead zone";
 }
 
 TEST_F(PadInputTest, TheLeftStickIsTheDirectionPadInSomeScreens) {
