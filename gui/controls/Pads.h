@@ -10,6 +10,7 @@
 // itself: it asks each pad's control map about actions (PadControlMap.h).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "gui/controls/PadControlMap.h"
