@@ -85,7 +85,7 @@ sCheatEntry& CheatEntry() { return gCheatEntry; }
 void CheatCodeAddButton(sCheatEntry& state, int32_t player) {
     if (!IsPlayerIndex(player)) return;
     if (Game().IsPaused() || Game().IsWorldFrozen()) return;
-    const uint16_t pressed = GetPad(player).pressedButtons;
+    const uint16_t pressed = cMainPad::Get(player)->State().justPressed;
     uint32_t& accumulator = state.accumulator[player];
     for (int32_t button = 0; button < kButtons; ++button) {
         if ((pressed & (1u << button)) != 0) {

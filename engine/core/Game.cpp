@@ -320,7 +320,8 @@ bool cGame::Init(std::string& error) {
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
-    GetPad(0).ClearLatch();
+    // Nothing held through the start-up counts as held.
+    cMainPad::Get(0)->State().activeHeld = 0;
     InitTouchLayer();
 
     mRealTimerHandle.receiver.Assign(nullptr);
@@ -572,7 +573,7 @@ void cGame::Process() {
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
-    GetPad(0).Update();
+    cMainPad::Get(0)->Update();
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
@@ -780,7 +781,7 @@ void cGame::SetPaused(bool paused, bool) {
 }
 
 bool cGame::IsPauseTriggered() const {
-    return GetPad(kFirstPlayer).ControlMap().IsJustPressed(kPauseControl) ||
+    return cMainPad::Get(kFirstPlayer)->ControlMap().IsJustPressed(kPauseControl) ||
            IsKeyJustPressed(kPauseKey);
 }
 

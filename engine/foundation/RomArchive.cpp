@@ -75,7 +75,7 @@ cRomArchive& RomArchive() { return gRomArchive; }
 
 void StartEngineServices() {
     RomArchive().Init();
-    InitPads();
+    cMainPad::ResetAll();
 }
 
 cRomArchive::~cRomArchive() { ReleaseSlots(); }

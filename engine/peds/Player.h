@@ -323,9 +323,13 @@ public:
     uint32_t AutoSaveOffNotices() const { return mAutoSaveOffNotices; }
 
     // ===== Controls, camera and aiming =====
-    // The pad of the player's pad index and the control map of its layout.
+    // The pad of the player's pad index and that pad's control map.
     cMainPad& GetPad() const;
     cPadControlMap& GetControlLayout() const;
+    // Rebuilds the control map for a scheme (the touch controls ask for
+    // scheme 0 when the game controller's type changes).
+    void SetupControlMap(int32_t scheme);
+    // Forgets the pad's held buttons and edges (cPadControlMap::Reset).
     void ResetControlLayout(int32_t mode);
     // Stores the byte and tells the replay manager.
     void SetInputLocked(bool locked);
@@ -347,6 +351,16 @@ public:
     // listener; nothing while the respawn sequence runs or there is no
     // listener.
     void PostPadEvents();
+    // The touch gestures of a frame that the gesture words report: the
+    // swipe code (1 left, 2 right, 3 up, 4 down; 0 none), a touch that
+    // began, and a first tap of a tap series.
+    struct sTouchGestures {
+        uint8_t swipe = 0;
+        bool began = false;
+        bool firstTap = false;
+    };
+    // The same with these gestures in place of the touch state's.
+    void PostPadEvents(const sTouchGestures& gestures);
     // The task context turned into the player's state, then the ped's
     // control step, the camera mode asked for and the camera's update.
     void ProcessControls(sProcessContext& context, int32_t speed) override;

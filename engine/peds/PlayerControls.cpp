@@ -14,6 +14,8 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchState.h"
+#include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 
@@ -23,6 +25,8 @@ namespace {
 constexpr int32_t kContextAction = 4;
 // The triggered word of this action follows the HUD marker's flag instead.
 constexpr int32_t kMarkerAction = 19;
+// Swipe codes 1-4 post gesture words 0-3.
+constexpr int32_t kSwipeCodeCount = 4;
 
 // Vehicle actions, held queries of the control layout.
 constexpr int32_t kActionSteerMinus = 20;
@@ -99,13 +103,22 @@ bool Contains(const T (&values)[N], T value) {
     return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
+// The touch state's gestures of this frame.
+cPlayer::sTouchGestures ReadTouchGestures() {
+    const cTouchState& touch = TouchState();
+    return {touch.SwipeCode(), touch.GetFrameEvent() != 0, touch.IsDownOnFirstTap()};
+}
+
 }  // namespace
 
 // --- pad and controls ---
 
-cMainPad& cPlayer::GetPad() const { return ::GetPad(PadIndex()); }
+// A player's pad index is its player index, 0 or 1: there is always a pad.
+cMainPad& cPlayer::GetPad() const { return *cMainPad::Get(PadIndex()); }
 
 cPadControlMap& cPlayer::GetControlLayout() const { return GetPad().ControlMap(); }
+
+void cPlayer::SetupControlMap(int32_t scheme) { GetControlLayout().Setup(scheme); }
 
 void cPlayer::ResetControlLayout(int32_t mode) { GetControlLayout().Reset(mode); }
 
@@ -123,17 +136,20 @@ void cPlayer::SetControlsEnabled(bool enabled, uint8_t flag2, bool silent) {
 
 // --- pad events ---
 
-void cPlayer::PostPadEvents() {
+void cPlayer::PostPadEvents() { PostPadEvents(ReadTouchGestures()); }
+
+void cPlayer::PostPadEvents(const sTouchGestures& gestures) {
     if (IsInRespawnSequence()) return;
     cPlayerListener* listener = GetPlayerListener();
     if (listener == nullptr) return;
     const cPadControlMap& layout = GetControlLayout();
+    const sPadState& pad = GetPad().State();
 
     for (int32_t action = 0; action < kPadActionCount; ++action) {
-        const bool triggered = action == kMarkerAction ? IsHudMarkerFlagUp() : layout.IsTriggered(action);
+        const bool triggered = action == kMarkerAction ? IsHudMarkerFlagUp() : layout.IsActionPressed(action);
         PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionTriggered + action)), triggered);
     }
-    if (layout.PressedEdges() != 0 || layout.ReleasedEdges() != 0) {
+    if (pad.justPressed != 0 || pad.justReleased != 0) {
         for (int32_t action = 0; action < kPadActionCount; ++action) {
             PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionPressed + action)),
                          layout.IsJustPressed(action));
@@ -142,16 +158,15 @@ void cPlayer::PostPadEvents() {
         }
     }
 
-    // One gesture word at most: a recognised gesture code, else the second
-    // gesture flag, else the third test.
-    const cMainPad& pad = GetPad();
+    // One gesture word at most: a swipe, else a touch that began, else a
+    // first tap.
     int32_t gesture = -1;
-    if (pad.gestureCode >= 1 && pad.gestureCode <= cMainPad::kGestureCount) {
-        gesture = pad.gestureCode - 1;
-    } else if (pad.secondGesture != 0) {
-        gesture = cMainPad::kGestureCount;
-    } else if (pad.thirdGesture != 0) {
-        gesture = cMainPad::kGestureCount + 1;
+    if (gestures.swipe >= 1 && gestures.swipe <= kSwipeCodeCount) {
+        gesture = gestures.swipe - 1;
+    } else if (gestures.began) {
+        gesture = kSwipeCodeCount;
+    } else if (gestures.firstTap) {
+        gesture = kSwipeCodeCount + 1;
     }
     if (gesture >= 0) PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventGesture + gesture)), true);
 }
@@ -274,18 +289,18 @@ void cPlayer::FireWeaponInDirection(const sFixedVector& direction, int32_t weapo
 void cPlayer::ClearVehicleInput(sPlayerVehicleControl& record) const {
     record.throttle = 0;
     record.vertical = 0;
-    if (GetPad().tiltSteering == 0) record.noTilt = 1;
+    if (!IsTiltSteeringOn()) record.noTilt = 1;
 }
 
 void cPlayer::ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSinceSteer) {
-    const cMainPad& pad = GetPad();
-    const cPadControlMap& layout = pad.ControlMap();
-    const bool tilt = pad.tiltSteering != 0;
-    const bool buttons = !tilt || Contains(kButtonSchemes, GetGameControllerState().controllerType);
+    const cPadControlMap& layout = GetControlLayout();
+    const GameControllerState& controller = GetGameControllerState();
+    const bool tilt = IsTiltSteeringOn();
+    const bool buttons = !tilt || Contains(kButtonSchemes, controller.controllerType);
     auto button = [&](int32_t action) { return buttons && layout.IsHeld(action); };
-    // Without tilt steering the pad's tilt is not read.
-    const int32_t tiltX = tilt ? pad.tiltX : 0;
-    const int32_t tiltY = tilt ? pad.tiltY : 0;
+    // Without tilt steering the device's tilt is not read.
+    const int32_t tiltX = tilt ? controller.tiltX : 0;
+    const int32_t tiltY = tilt ? controller.tiltY : 0;
 
     const bool throttle = layout.IsHeld(kActionThrottle);
     const bool brake = layout.IsHeld(kActionBrake);

@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "gui/controls/GameControllerState.h"
+#include "gui/controls/Pads.h"
+#include "gui/controls/TouchLayer.h"
 
 namespace {
 
@@ -28,53 +30,65 @@ constexpr std::array<sTypeOverride, 5> kTypeOverrides = {{
     {12, 0x0200}, {17, 0x0100}, {28, 0x0200}, {35, 0x0004}, {36, 0x0008},
 }};
 
-tMasks MasksFor(int32_t scheme, int32_t controllerType) {
-    tMasks masks;
-    masks.fill(kNone);
-    if (scheme != 0 && scheme != 1) return masks;
-    masks = kStandardMasks;
-    if (controllerType == 4 || controllerType == 10) {
-        for (const sTypeOverride& entry : kTypeOverrides) masks[static_cast<size_t>(entry.action)] = entry.mask;
-    }
-    return masks;
-}
-
-std::array<tMasks, cPadControlMap::kLayoutCount> gMasks = {MasksFor(0, 0), MasksFor(0, 0)};
-
-constexpr tMasks kAllUnassigned = [] {
-    tMasks masks{};
-    masks.fill(kNone);
-    return masks;
-}();
-
-bool IsAction(int32_t action) { return action >= 0 && action < cPadControlMap::kControlCount; }
+bool IsAction(int32_t action) { return action >= 0 && action < cPadControlMap::kActionCount; }
 
 }  // namespace
 
-bool cPadControlMap::Test(eState state, int32_t action) const {
-    return IsAction(action) && ((Bits(state) >> action) & 1u) != 0;
+cPadControlMap::cPadControlMap() { Setup(kStandardScheme); }
+
+void cPadControlMap::Setup(int32_t scheme) {
+    mScheme = static_cast<uint32_t>(scheme);
+    if (scheme != 0 && scheme != 1) {
+        mMasks.fill(kNone);
+        return;
+    }
+    mMasks = kStandardMasks;
+    const int32_t type = GetGameControllerState().controllerType;
+    if (type == 4 || type == 10) {
+        for (const sTypeOverride& entry : kTypeOverrides) mMasks[static_cast<std::size_t>(entry.action)] = entry.mask;
+    }
 }
 
-void cPadControlMap::Set(eState state, int32_t action, bool on) {
-    if (!IsAction(action)) return;
-    uint64_t& bits = mStates[static_cast<uint8_t>(state)];
-    const uint64_t bit = uint64_t{1} << action;
-    bits = on ? (bits | bit) : (bits & ~bit);
+uint16_t cPadControlMap::Mask(int32_t action) const {
+    return IsAction(action) ? mMasks[static_cast<std::size_t>(action)] : kUnassigned;
+}
+
+// An unassigned mask (0xFFFF) has bits no pad word holds, so "the whole
+// mask is held" never passes for it; the release test, which asks that no
+// bit be held, checks for it by name, or every release of any button would
+// read as a release of every unassigned action.
+bool cPadControlMap::IsJustPressed(int32_t action) const {
+    if (mPad == nullptr) return false;
+    const uint16_t mask = Mask(action);
+    const sPadState& state = mPad->State();
+    return (mask & state.justPressed) != 0 && (mask & state.activeHeld) == mask;
+}
+
+bool cPadControlMap::IsHeld(int32_t action) const {
+    if (mPad == nullptr) return false;
+    const uint16_t mask = Mask(action);
+    return (mask & mPad->State().activeHeld) == mask;
+}
+
+bool cPadControlMap::IsJustReleased(int32_t action) const {
+    if (mPad == nullptr) return false;
+    const uint16_t mask = Mask(action);
+    if (mask == kUnassigned) return false;
+    const sPadState& state = mPad->State();
+    return (mask & state.justReleased) != 0 && (mask & state.activeHeld) == 0;
+}
+
+int16_t cPadControlMap::GetDirection() const {
+    if (mPad == nullptr) return sPadState::kNoDirection;
+    if (TouchControlLayer::IsControllerAiming() && IsJustPressed(kAimAction)) return sPadState::kNoDirection;
+    return mPad->State().GetDirection();
 }
 
 void cPadControlMap::Reset(int32_t mode) {
-    mStates = {};
     mLastResetMode = mode;
+    if (mPad == nullptr) return;
+    sPadState& state = mPad->State();
+    state.activeHeld = 0;
+    state.justPressed = 0;
+    state.justReleased = 0;
 }
-
-const tMasks& cPadControlMap::Masks(int32_t controlLayout) {
-    if (controlLayout < 0 || controlLayout >= kLayoutCount) return kAllUnassigned;
-    return gMasks[static_cast<std::size_t>(controlLayout)];
-}
-
-void cPadControlMap::Setup(int32_t controlLayout, int32_t scheme) {
-    if (controlLayout < 0 || controlLayout >= kLayoutCount) return;
-    gMasks[static_cast<std::size_t>(controlLayout)] = MasksFor(scheme, GetGameControllerState().controllerType);
-}
-
-int32_t PlayerControlLayout(int32_t player) { return player; }

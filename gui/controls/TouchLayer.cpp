@@ -6,6 +6,7 @@ sTouchLayerCounts gCounts;
 
 struct sLayerState {
     uint32_t rawPadBits = 0;
+    uint32_t outputBits = 0;
     int32_t mode = 0;
     float actionButtonSeconds = 0.0f;
     uint32_t actionButtonRequests = 0;
@@ -16,7 +17,10 @@ sLayerState gLayer;
 
 void InitTouchLayer() { ++gCounts.inits; }
 
-void UpdateTouchLayer() { ++gCounts.updates; }
+void UpdateTouchLayer() {
+    ++gCounts.updates;
+    gLayer.outputBits = gLayer.rawPadBits;
+}
 
 void DrawTouchLayer() { ++gCounts.draws; }
 
@@ -27,6 +31,8 @@ void TouchControlLayer::AddRawPadBits(uint32_t bits) { gLayer.rawPadBits |= bits
 void TouchControlLayer::ClearRawPadBits() { gLayer.rawPadBits = 0; }
 
 uint32_t TouchControlLayer::RawPadBits() { return gLayer.rawPadBits; }
+
+uint32_t TouchControlLayer::OutputBits() { return gLayer.outputBits; }
 
 int32_t TouchControlLayer::Mode() { return gLayer.mode; }
 

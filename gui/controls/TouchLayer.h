@@ -5,7 +5,10 @@
 //
 // Its raw pad word is where the hardware keys and the game controller's
 // buttons arrive as pad bits each frame; its mode (5: a script's own
-// layout) keeps the keys from standing in for the touch controls.
+// layout) keeps the keys from standing in for the touch controls. Each
+// update makes the layer's output, the pad word and angle that pad 0 takes
+// (Pads.h); without on-screen buttons yet, the output word is the raw word
+// and the angle stays none.
 
 #include <cstdint>
 
@@ -31,6 +34,13 @@ public:
     // The raw word becomes 0.
     static void ClearRawPadBits();
     static uint32_t RawPadBits();
+
+    // The latest update's output: pad bits, and a 16-bit angle (-1 none).
+    static uint32_t OutputBits();
+    static int16_t OutputAngle() { return -1; }
+    // True while the touch controls aim with a game controller; they never
+    // do until the aiming controls come.
+    static bool IsControllerAiming() { return false; }
 
     static int32_t Mode();
     static void SetMode(int32_t mode);

@@ -7,3 +7,8 @@
 // controller is not read. On at start: a desktop always has a keyboard.
 bool IsKeyboardPadSettingOn();
 void SetKeyboardPadSetting(bool on);
+
+// While on, vehicles steer by the device's tilt (and, with most control
+// schemes, by nothing else). Off at start.
+bool IsTiltSteeringOn();
+void SetTiltSteering(bool on);

@@ -88,12 +88,14 @@ bool IsPlayerInVehicle() {
     return ped != nullptr && GetPedVehicle(*ped) != nullptr;
 }
 
-// The pad bits of an action of the player's control layout; none without a
-// player.
+// The pad bits of an action of the player's control map; none without a
+// player or for an unassigned action (whose all-ones mask would press
+// every button).
 uint32_t ActionBits(int32_t action) {
     const cPlayer* player = PlayerTable().Get(0);
     if (player == nullptr) return 0u;
-    return cPadControlMap::Masks(PlayerControlLayout(player->PadIndex()))[static_cast<size_t>(action)];
+    const uint16_t mask = player->GetControlLayout().Mask(action);
+    return mask == cPadControlMap::kUnassigned ? 0u : mask;
 }
 
 // PDA apps up to 51 (but 35 and 43) show the touch controls, not a pointer.

@@ -37,7 +37,7 @@ protected:
         Game().SetPaused(false, false);
         Game().SetFreezeState(cGame::kFreezeRunning);
         ReplayMgr().Reset();
-        GetPad(0).pressedButtons = 0;
+        cMainPad::Get(0)->State().justPressed = 0;
     }
     void TearDown() override {
         ReplayMgr().Reset();
@@ -46,9 +46,10 @@ protected:
 
     // One frame with these buttons (bits 0-11) just pressed.
     static void Press(uint16_t buttons) {
-        GetPad(0).pressedButtons = buttons;
+        sPadState& pad = cMainPad::Get(0)->State();
+        pad.justPressed = buttons;
         CheatCodeAddButton(CheatEntry(), 0);
-        GetPad(0).pressedButtons = 0;
+        pad.justPressed = 0;
     }
     // The code's eight digits, most significant first, one press a frame.
     static void Enter(uint32_t code) {

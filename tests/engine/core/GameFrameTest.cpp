@@ -101,11 +101,13 @@ protected:
         return std::ranges::find(steps, step) != steps.end();
     }
 
-    // Presses the pause control for one process step.
+    // Presses the pause control's button for one process step, then lets
+    // go of it with one more update of the pad alone.
     void PressPause() {
-        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, true);
+        cMainPad& pad = *cMainPad::Get(0);
+        pad.State().injected = pad.ControlMap().Mask(kPauseControl);
         RunProcessStep();
-        GetPad(0).ControlMap().Set(cPadControlMap::eState::kJustPressed, kPauseControl, false);
+        pad.Update();
     }
 
     static void ShowApp(int32_t app) {

@@ -493,11 +493,11 @@ TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
 }
 
 TEST(EngineServices, PadsStartCleared) {
-    GetPad(0).pressedButtons = 0x0FFF;
-    GetPad(1).pressedButtons = 0x0001;
-    InitPads();
-    EXPECT_EQ(GetPad(0).pressedButtons, 0);
-    EXPECT_EQ(GetPad(1).pressedButtons, 0);
+    cMainPad::Get(0)->State().justPressed = 0x0FFF;
+    cMainPad::Get(1)->State().justPressed = 0x0001;
+    cMainPad::ResetAll();
+    EXPECT_EQ(cMainPad::Get(0)->State().justPressed, 0);
+    EXPECT_EQ(cMainPad::Get(1)->State().justPressed, 0);
 }
 
 }  // namespace

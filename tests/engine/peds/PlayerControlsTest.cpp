@@ -24,14 +24,13 @@
 #include "engine/world/PropManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
-
-using eState = cPadControlMap::eState;
 
 class cTestPed : public cPed {
 public:
@@ -67,8 +66,8 @@ protected:
         cEntityWorldTest::SetUp();
         CreateCameraPool();
         TaskMemory().Init();
-        ResetPad();
         ResetGameControllerState();
+        ResetPad();
         SetHudMarkerFlag(false);
         // Made on the fixture's fresh pools; the handler's proxy comes from
         // them.
@@ -82,31 +81,40 @@ protected:
         for (cEntity* entity : mOwned) delete entity;
         DestroyPlayers();
         mHandler.reset();
-        ResetPad();
         ResetGameControllerState();
+        ResetPad();
         Pda().SetControlsEnabled(true);
         cEntityWorldTest::TearDown();
     }
 
+    static cMainPad& Pad() { return *cMainPad::Get(0); }
+    // No button down or changed, scheme 0, no tilt steering.
     static void ResetPad() {
-        cMainPad& pad = GetPad(0);
-        pad.ControlMap().Reset(0);
-        pad.gestureCode = cMainPad::kNoGesture;
-        pad.secondGesture = 0;
-        pad.thirdGesture = 0;
-        pad.tiltX = 0;
-        pad.tiltY = 0;
-        pad.tiltSteering = 0;
+        Pad().State() = sPadState{};
+        Pad().State().reset = 0;
+        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+        SetTiltSteering(false);
     }
-    static void Press(eState state, int32_t action, bool on = true) { GetPad(0).ControlMap().Set(state, action, on); }
+    // The pad words as an update leaves them for the action's buttons: just
+    // pressed (and so held), held since an earlier frame, or just released.
+    static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
+    static void PressButtons(int32_t action) {
+        Pad().State().justPressed |= Mask(action);
+        Pad().State().activeHeld |= Mask(action);
+    }
+    static void HoldButtons(int32_t action) { Pad().State().activeHeld |= Mask(action); }
+    static void ReleaseButtons(int32_t action) {
+        Pad().State().justReleased |= Mask(action);
+        Pad().State().activeHeld &= static_cast<uint16_t>(~Mask(action));
+    }
 
     cPlayerListener& Listener() { return *AsPlayerListener(&mPlayer->GetOrCreateListener()); }
     // The handler hears word under the callback index word.
     void Subscribe(uint8_t word) { ASSERT_TRUE(SubscribeEvent(Listener().PlayerEvent(word), mHandler->Handle(word))); }
     // The words the listener posted this frame, in delivery order.
-    std::vector<uint32_t> PostedWords() {
+    std::vector<uint32_t> PostedWords(const cPlayer::sTouchGestures& gestures = {}) {
         mHandler->calls.clear();
-        mPlayer->PostPadEvents();
+        mPlayer->PostPadEvents(gestures);
         DispatchEvents();
         return mHandler->calls;
     }
@@ -144,8 +152,7 @@ protected:
 TEST_F(PlayerControlsTest, WithControlsDisabledThePadWordsStillPostButTheTasksAreNotToldOfAction4) {
     Subscribe(kPlayerEventActionTriggered + 4);
     Subscribe(kPlayerEventActionPressed + 4);
-    Press(eState::kTriggered, 4);
-    Press(eState::kJustPressed, 4);
+    PressButtons(4);
 
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
@@ -169,44 +176,57 @@ TEST_F(PlayerControlsTest, ControlsEnabledClearsFlag16AndSilentLeavesThePdaAlone
     mPlayer->SetControlsEnabled(true, 0, false);
     EXPECT_FALSE(mPlayer->HasFlag(cPlayer::kFlagControls16));
     EXPECT_TRUE(Pda().IsControlsEnabled());
-    EXPECT_EQ(&mPlayer->GetControlLayout(), &GetPad(0).ControlMap());
+}
+
+TEST_F(PlayerControlsTest, ThePlayersPadAndMapAreThoseOfItsPadIndex) {
+    EXPECT_EQ(&mPlayer->GetPad(), cMainPad::Get(0));
+    EXPECT_EQ(&mPlayer->GetControlLayout(), &cMainPad::Get(0)->ControlMap());
+
+    mPlayer->SetupControlMap(cPadControlMap::kNoScheme);
+    EXPECT_EQ(Mask(0), cPadControlMap::kUnassigned);
+    mPlayer->SetupControlMap(cPadControlMap::kStandardScheme);
+    EXPECT_EQ(Mask(0), 0x0001);
+
+    HoldButtons(0);
+    ASSERT_TRUE(mPlayer->GetControlLayout().IsHeld(0));
     mPlayer->ResetControlLayout(2);
-    EXPECT_EQ(GetPad(0).ControlMap().LastResetMode(), 2);
+    EXPECT_FALSE(mPlayer->GetControlLayout().IsHeld(0));
+    EXPECT_EQ(mPlayer->GetControlLayout().LastResetMode(), 2);
 }
 
 // --- pad events ---
 
 TEST_F(PlayerControlsTest, PadWordsPostOnlyForSubscribedActionsInTheirState) {
+    // Actions on three different buttons: 43 (0x0002), 26 (0x0001) and 14
+    // (0x0020).
+    Subscribe(kPlayerEventActionTriggered + 43);
+    Subscribe(kPlayerEventActionPressed + 26);
+    Subscribe(kPlayerEventActionReleased + 14);
     struct sCase {
         const char* name;
-        eState state;
+        void (*input)(int32_t action);
         int32_t action;
-        uint8_t word;
+        std::vector<uint32_t> words;
     };
     const sCase cases[] = {
-        {"triggered", eState::kTriggered, 0, kPlayerEventActionTriggered},
-        {"triggered 43", eState::kTriggered, 43, kPlayerEventActionTriggered + 43},
-        {"just pressed", eState::kJustPressed, 26, kPlayerEventActionPressed + 26},
-        {"just released", eState::kJustReleased, 19, kPlayerEventActionReleased + 19},
+        {"pressed 43", PressButtons, 43, {kPlayerEventActionTriggered + 43}},
+        {"pressed 26", PressButtons, 26, {kPlayerEventActionPressed + 26}},
+        {"released 14", ReleaseButtons, 14, {kPlayerEventActionReleased + 14}},
+        {"held 43", HoldButtons, 43, {}},
+        {"held 26", HoldButtons, 26, {}},
+        {"unsubscribed 5", PressButtons, 5, {}},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Subscribe(c.word);
-        Press(c.state, c.action);
-        // Held alone posts nothing.
-        Press(eState::kHeld, c.action);
-        EXPECT_EQ(PostedWords(), std::vector<uint32_t>{c.word});
         ResetPad();
-        EXPECT_TRUE(PostedWords().empty());
+        c.input(c.action);
+        EXPECT_EQ(PostedWords(), c.words);
     }
-    // An unsubscribed word posts nothing.
-    Press(eState::kTriggered, 5);
-    EXPECT_TRUE(PostedWords().empty());
 }
 
 TEST_F(PlayerControlsTest, TheMarkerActionsTriggeredWordFollowsTheHudMarkerFlag) {
     Subscribe(kPlayerEventActionTriggered + 19);
-    Press(eState::kTriggered, 19);
+    PressButtons(19);
     EXPECT_TRUE(PostedWords().empty()) << "the pad's own state does not count";
     SetHudMarkerFlag(true);
     EXPECT_EQ(PostedWords(), std::vector<uint32_t>{kPlayerEventActionTriggered + 19});
@@ -216,30 +236,26 @@ TEST_F(PlayerControlsTest, TheMarkerActionsTriggeredWordFollowsTheHudMarkerFlag)
 TEST_F(PlayerControlsTest, OnlyTheFirstMatchingGestureWordPosts) {
     for (uint8_t word = kPlayerEventGesture; word < kPlayerEventGesture + kGestureEventCount; ++word) Subscribe(word);
     struct sCase {
-        int32_t code;
-        uint8_t second;
-        uint8_t third;
+        cPlayer::sTouchGestures gestures;
         std::vector<uint32_t> words;
     };
+    // Swipe code, began, first tap.
     const sCase cases[] = {
-        {0, 0, 0, {}},
-        {1, 1, 1, {kPlayerEventGesture}},
-        {4, 0, 1, {kPlayerEventGesture + 3}},
-        {5, 1, 1, {kPlayerEventGesture + 4}},
-        {0, 1, 1, {kPlayerEventGesture + 4}},
-        {0, 0, 1, {kPlayerEventGesture + 5}},
+        {{0, false, false}, {}},
+        {{1, true, true}, {kPlayerEventGesture}},
+        {{4, false, true}, {kPlayerEventGesture + 3}},
+        {{5, true, true}, {kPlayerEventGesture + 4}},
+        {{0, true, true}, {kPlayerEventGesture + 4}},
+        {{0, false, true}, {kPlayerEventGesture + 5}},
     };
     for (const sCase& c : cases) {
-        cMainPad& pad = GetPad(0);
-        pad.gestureCode = c.code;
-        pad.secondGesture = c.second;
-        pad.thirdGesture = c.third;
-        EXPECT_EQ(PostedWords(), c.words) << c.code << " " << int{c.second} << " " << int{c.third};
+        const cPlayer::sTouchGestures& g = c.gestures;
+        EXPECT_EQ(PostedWords(g), c.words) << int{g.swipe} << " " << g.began << " " << g.firstTap;
     }
 }
 
 TEST_F(PlayerControlsTest, NoPadWordPostsWhileTheRespawnSequenceRunsOrWithoutAListener) {
-    Press(eState::kTriggered, 3);
+    PressButtons(3);
     EXPECT_TRUE(PostedWords().empty());
     EXPECT_EQ(mPlayer->Listener(), nullptr) << "posting makes no listener";
 
@@ -283,7 +299,7 @@ TEST_F(PlayerControlsTest, InputBecomingSuppressedCancelsThePostedEventsOnce) {
     for (const bool locked : {true, false}) {
         SCOPED_TRACE(locked ? "locked" : "suppressed by the context");
         mPlayer->SetInputLocked(locked);
-        Press(eState::kTriggered, 1);
+        PressButtons(1);
         mPlayer->PostPadEvents();
         ASSERT_EQ(PostedEventCount(), 1u);
         sProcessContext context(3);
@@ -443,7 +459,7 @@ TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPad();
-        for (const int32_t action : c.held) Press(eState::kHeld, action);
+        for (const int32_t action : c.held) HoldButtons(action);
         sPlayerVehicleControl record;
         int32_t idle = 0;
         mPlayer->ReadVehicleInput(record, idle);
@@ -457,8 +473,8 @@ TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
     }
 
     ResetPad();
-    Press(eState::kHeld, 28);
-    Press(eState::kJustPressed, 31);
+    HoldButtons(28);
+    PressButtons(31);
     sPlayerVehicleControl record;
     int32_t idle = 0;
     mPlayer->ReadVehicleInput(record, idle);
@@ -468,7 +484,7 @@ TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
 
 TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10KeepTheButtons) {
     EnterVehicle(kAngle(45.0));
-    cMainPad& pad = GetPad(0);
+    GameControllerState& controller = GetGameControllerState();
     struct sCase {
         const char* name;
         uint8_t tiltSteering;
@@ -494,11 +510,11 @@ TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10Keep
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPad();
-        pad.tiltSteering = c.tiltSteering;
-        pad.tiltX = c.tiltX;
-        pad.tiltY = c.tiltY;
-        GetGameControllerState().controllerType = c.scheme;
-        if (c.held >= 0) Press(eState::kHeld, c.held);
+        SetTiltSteering(c.tiltSteering != 0);
+        controller.tiltX = c.tiltX;
+        controller.tiltY = c.tiltY;
+        controller.controllerType = c.scheme;
+        if (c.held >= 0) HoldButtons(c.held);
         sPlayerVehicleControl record;
         int32_t idle = 0;
         mPlayer->ReadVehicleInput(record, idle);
@@ -517,14 +533,14 @@ TEST_F(PlayerControlsTest, FramesWithoutSteeringCountUpToAHundredAndTwentySeven)
     mPlayer->ReadVehicleInput(record, idle);
     mPlayer->ReadVehicleInput(record, idle);
     EXPECT_EQ(idle, 127);
-    Press(eState::kHeld, 20);
+    HoldButtons(20);
     mPlayer->ReadVehicleInput(record, idle);
     EXPECT_EQ(idle, 0);
 }
 
 TEST_F(PlayerControlsTest, ClearingTheInputLeavesNoTiltWhileTiltSteeringIsOff) {
     for (const uint8_t tilt : {0, 1}) {
-        GetPad(0).tiltSteering = tilt;
+        SetTiltSteering(tilt != 0);
         sPlayerVehicleControl record;
         record.throttle = kFixedOne;
         record.vertical = -kFixedOne;
@@ -627,7 +643,7 @@ TEST_F(PlayerControlsTest, GridSteeringNeverActsWhileReversingSteeringOrSwitched
         cTestVehicle* vehicle = EnterVehicle(kAngle(0.5), c.category);
         vehicle->SetSnapLocked(c.snapLocked);
         if (!c.gridFlag) mPlayer->SetGridSteering(false);
-        if (c.held >= 0) Press(eState::kHeld, c.held);
+        if (c.held >= 0) HoldButtons(c.held);
         sPlayerVehicleControl record;
         int32_t idle = c.idle;
         mPlayer->ReadVehicleInput(record, idle);
@@ -1121,8 +1137,8 @@ TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
         record.vertical = kFixedOne;
         record.steer = kFixedOne;
         ResetPad();
-        Press(eState::kHeld, 26);  // throttle
-        Press(eState::kHeld, 20);  // steer minus
+        HoldButtons(26);  // throttle
+        HoldButtons(20);  // steer minus
         mPlayer->Process();
         EXPECT_EQ(record.throttle, c.throttle);
         EXPECT_EQ(record.vertical, 0);

@@ -13,6 +13,7 @@
 #include "engine/peds/Player.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/InputState.h"
+#include "gui/controls/Pads.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
@@ -197,6 +198,47 @@ TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x000u) << "key 1 held";
 }
 
+// The controller reaches pad 0 the way a frame passes it on: the shell's
+// pad bits become the touch control layer's output, which the pad takes.
+TEST_F(PadInputTest, TheControllerDrivesPadZerosActionsTapsAndDirection) {
+    ShowApp(Gui::cPda::kHudAppId);
+    sControllerReading& controller = mSource.Connect(eControllerProfile::Extended);
+    cMainPad& pad = *cMainPad::Get(0);
+    const cPadControlMap& map = pad.ControlMap();
+    const auto padFrame = [&pad] {
+        Frame();
+        UpdateTouchLayer();
+        pad.Update();
+    };
+    cMainPad::ResetAll();
+    padFrame();
+
+    constexpr int32_t kBack = 43;  // button B
+    controller.buttons[kControllerB] = 1.0f;
+    padFrame();
+    EXPECT_TRUE(map.IsJustPressed(kBack));
+    padFrame();
+    EXPECT_FALSE(map.IsJustPressed(kBack));
+    EXPECT_TRUE(map.IsHeld(kBack));
+    controller.buttons[kControllerB] = 0.0f;
+    padFrame();
+    EXPECT_TRUE(map.IsJustReleased(kBack));
+    EXPECT_EQ(pad.State().tap, 0x0002) << "a short press";
+
+    // The controller is in use now: its stick, not its pad, gives the
+    // direction.
+    ASSERT_EQ(GetGameControllerState().inUse, 1);
+    controller.buttons[kControllerDpadLeft] = 1.0f;
+    controller.axes[kControllerLeftX] = 0.7f;
+    controller.axes[kControllerLeftY] = -0.7f;
+    padFrame();
+    EXPECT_EQ(map.GetDirection(), 8192) << "up and to the right";
+    controller.axes[kControllerLeftX] = 0.15f;
+    controller.axes[kControllerLeftY] = 0.0f;
+    padFrame();
+    EXPECT_EQ(map.GetDirection(), sPadState::kNoDirection) << "inside the dead zone";
+}
+
 TEST_F(PadInputTest, TheLeftStickIsTheDirectionPadInSomeScreens) {
     sControllerReading& controller = mSource.Connect(eControllerProfile::Extended);
     controller.axes[kControllerLeftX] = -0.2f;
@@ -239,9 +281,16 @@ TEST_F(PadInputTest, TriggersFireOnFootUnlessTheSchemeHasNoTriggers) {
     controller.buttons[kControllerRightShoulder] = 1.0f;
     controller.buttons[kControllerDpadLeft] = 1.0f;
     Frame();
-    const uint32_t action12 = cPadControlMap::Masks(PlayerControlLayout(player.PadIndex()))[12];
+    const uint32_t action12 = player.GetControlLayout().Mask(12);
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | action12)
         << "the right shoulder with a side of the pad is action 12";
+
+    player.SetupControlMap(cPadControlMap::kNoScheme);
+    controller.buttons = {};
+    controller.axes[kControllerRightTrigger] = 1.0f;
+    Frame();
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0u) << "an unassigned action presses no button";
+    player.SetupControlMap(cPadControlMap::kStandardScheme);
 
     DestroyPlayers();
     controller.axes[kControllerRightTrigger] = 1.0f;
