@@ -2,6 +2,7 @@
 
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/window/GuiMemory.h"
 #include "script/runtime/OverlayManager.h"
@@ -116,6 +117,8 @@ void cWnd::SetText(const uint16_t* text, int32_t font, uint32_t anchorType, int3
     // alignment the text layer had pending is theirs again afterwards.
     sTextState& textState = TextState();
     const uint32_t pendingAlignment = textState.pendingAlignment;
+    // The layout word only ever asks for centred or right-aligned lines.
+    if (AlignmentFor(anchorType) == 0) textState.pendingAlignment = kTextAlignLeft;
     mTextSprite = SpriteManager().CreateTextSprite(text, font, at.x, at.y, kTextDrawType, kSpriteStyleNormal,
                                                    maxWidth, kAllLines | AlignmentFor(anchorType), nullptr,
                                                    nullptr, 0);
