@@ -29,8 +29,9 @@ public:
     void SetAlpha(float /*alpha*/) override {}
     void SetVisible(bool visible) override;
 
-    // Null without a layer, and once the manager's slot holds another layer
-    // (something was loaded over it), which this window then leaves alone.
+    // Null without a layer, and once the manager's slot no longer holds one
+    // (something else unloaded it): the window then never reaches through
+    // its old pointer.
     Gfx2d::cBg* Layer() const;
     uint32_t Screen() const { return mScreen; }
     uint32_t LayerSlot() const { return mLayerSlot; }

@@ -160,8 +160,11 @@ void cButton::StopRepeat() {
 }
 
 void cButton::UpdateRepeat() {
+    // The finger must be on the button now: sliding off stops the repeat at
+    // once, even though the touch began on the button. Tag 0 marks nothing,
+    // and a touch a control claimed does not count.
     const sWndRect rect = GetAbsoluteRect();
-    const sTouchSlot* touch = TouchState().ClaimHeldTouchFromIn(rect.x, rect.y, rect.w, rect.h, 0, 0);
+    const sTouchSlot* touch = TouchState().ClaimHeldTouchIn(rect.x, rect.y, rect.w, rect.h, 0, 0);
     if (touch == nullptr) {
         StopRepeat();
         return;

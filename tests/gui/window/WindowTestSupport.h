@@ -76,7 +76,7 @@ inline constexpr auto kRecorders = Recorders(std::make_index_sequence<Gui::kGuiC
 inline void RecordAll(Gui::cWnd& window) {
     for (uint32_t i = 0; i < Gui::kGuiCallbackCount; ++i) window.SetCallback(i, kRecorders[i]);
 }
-inline void RecordOnly(Gui::cWnd& window, std::initializer_list<uint32_t> indexes) {
+inline void RecordOnly(Gui::cWnd& window, const std::vector<uint32_t>& indexes) {
     for (uint32_t i : indexes) window.SetCallback(i, kRecorders[i]);
 }
 
