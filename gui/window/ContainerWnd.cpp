@@ -241,10 +241,10 @@ uint8_t cContainerWnd::AddButton(int32_t x, int32_t y, const sSpriteFrame* image
 }
 
 void cContainerWnd::InputUpdate(int32_t slot) {
-    if (Parent() == nullptr) DispatchInput(*this, *this, slot);
+    if (Parent() == nullptr) DispatchTo(*this, kSelf, slot);
     for (int32_t i = 0; i < mCapacity; ++i) {
         cWnd* child = ChildAt(i);
-        if (child != nullptr && child->Enabled() != 0) DispatchInput(*this, *child, slot);
+        if (child != nullptr && child->Enabled() != 0) DispatchTo(*child, i, slot);
     }
     for (int32_t i = 0; i < mCapacity; ++i) {
         cWnd* child = ChildAt(i);
@@ -260,22 +260,14 @@ namespace {
 // have removed (and so destroyed) it. A root is its own container.
 class cDispatchTarget {
 public:
-    cDispatchTarget(const cContainerWnd& container, cWnd& window)
-        : mContainer(container), mWindow(window), mIndex(FindIndex(container, window)) {}
+    // index is the entry that holds the window; kSelf for the container.
+    cDispatchTarget(const cContainerWnd& container, cWnd& window, int32_t index)
+        : mContainer(container), mWindow(window), mIndex(index) {}
 
-    bool IsAlive() const {
-        return &mWindow == &mContainer || mContainer.ChildAt(mIndex) == &mWindow;
-    }
+    bool IsAlive() const { return mIndex < 0 || mContainer.ChildAt(mIndex) == &mWindow; }
     cWnd& Window() const { return mWindow; }
 
 private:
-    static int32_t FindIndex(const cContainerWnd& container, const cWnd& window) {
-        for (int32_t i = 0; i < container.Capacity(); ++i) {
-            if (container.ChildAt(i) == &window) return i;
-        }
-        return -1;
-    }
-
     const cContainerWnd& mContainer;
     cWnd& mWindow;
     int32_t mIndex;
@@ -345,11 +337,21 @@ bool IsSwipe(sWndPoint start, sWndPoint current) {
 
 }  // namespace
 
-void DispatchInput(cContainerWnd& container, cWnd& window, int32_t slotIndex) {
+void DispatchInput(cContainerWnd& container, cWnd& window, int32_t slot) {
+    if (&window == &container) {
+        container.DispatchTo(window, cContainerWnd::kSelf, slot);
+        return;
+    }
+    const int32_t index = container.IndexOf(&window);
+    if (index >= 0) container.DispatchTo(window, index, slot);
+}
+
+void cContainerWnd::DispatchTo(cWnd& window, int32_t index, int32_t slotIndex) {
+    cContainerWnd& container = *this;
     const cTouchState& touch = TouchState();
     if (slotIndex < 0 || slotIndex >= cTouchState::kSlotCount) return;
     const sTouchSlot* slot = &touch.Slot(slotIndex);
-    const cDispatchTarget target(container, window);
+    const cDispatchTarget target(container, window, index);
 
     if (TouchesReachEveryWindow() || InsideBoth(container, window, slot->latestX, slot->latestY)) {
         DispatchTaps(target, *slot);

@@ -112,6 +112,9 @@ private:
 
     // The entry index holding the window; -1 when none does.
     int32_t IndexOf(const cWnd* window) const;
+    // DispatchInput for the window in the entry (kSelf: the container).
+    static constexpr int32_t kSelf = -1;
+    void DispatchTo(cWnd& window, int32_t index, int32_t slot);
     void RemoveAt(int32_t index);
     // Enters a new owned child; destroys it when it cannot be entered.
     uint8_t Adopt(cWnd* window);
@@ -126,8 +129,9 @@ private:
 };
 
 // One window's touch events for one slot; window is a child of container,
-// or the container itself for a root. The dispatch stops for the window as
-// soon as a handler has taken it out of the container.
+// or the container itself for a root (nothing for any other window). The
+// dispatch stops for the window as soon as a handler has taken it out of
+// the container.
 void DispatchInput(cContainerWnd& container, cWnd& window, int32_t slot);
 // The pad's navigation codes 12 to 21 for the container's tree.
 void PadNavigate(cContainerWnd& container);
