@@ -125,17 +125,20 @@ bool cContainerWnd::AddChild(cWnd* window) {
 }
 
 uint8_t cContainerWnd::AddOwnedChild(cWnd* window) {
-    if (window == nullptr) return 0;
+    if (!AddChild(window)) return 0;
     window->SetOwnedByParent(true);
-    if (!AddChild(window)) {
-        // Nobody would ever destroy a child that no entry holds.
-        delete window;
-        return 0;
-    }
     return window->Id();
 }
 
-uint8_t cContainerWnd::Adopt(cWnd* window) { return AddOwnedChild(window); }
+uint8_t cContainerWnd::Adopt(cWnd* window) {
+    if (!AddChild(window)) {
+        // A creator's child that no entry holds would never be destroyed.
+        delete window;
+        return 0;
+    }
+    window->SetOwnedByParent(true);
+    return window->Id();
+}
 
 int32_t cContainerWnd::IndexOf(const cWnd* window) const {
     for (int32_t i = 0; i < mCapacity; ++i) {

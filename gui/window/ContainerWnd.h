@@ -59,8 +59,8 @@ public:
     // False when it was not entered.
     bool AddChild(cWnd* window);
     // As AddChild, and the container owns the window: it destroys it on
-    // removal and DeInit. A window that could not be entered is destroyed
-    // here and 0 is returned; otherwise its id.
+    // removal and DeInit. Answers its id, or 0 when it could not be entered:
+    // the window then stays the caller's to destroy.
     uint8_t AddOwnedChild(cWnd* window);
     // The first entry holding the window (or a window with the id); owned
     // children are destroyed. Nothing when none is found.

@@ -289,6 +289,11 @@ TEST_F(ContainerWndTest, CreatorsHandOutFreeIdsAndDestroyAChildTheyCannotEnter) 
     EXPECT_GT(usedFull, usedBefore);
     EXPECT_EQ(small.AddButton(0, 0, nullptr, nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(GuiMemory().UsedBytes(), usedFull);
+    // A window the caller made stays the caller's when it cannot go in.
+    auto* extra = new cLoggedWnd(50, &small, 0, 0, 10, 10);
+    EXPECT_EQ(small.AddOwnedChild(extra), 0);
+    EXPECT_FALSE(extra->IsOwnedByParent());
+    delete extra;
     Fired().clear();
 }
 
