@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/peds/Player.h"
@@ -320,8 +321,8 @@ protected:
         cEntityWorldTest::SetUp();
         CreateCameraPool();
         ResetGameControllerState();
-        GetPad(0).ControlMap().Reset(0);
-        ASSERT_NE(CreatePlayer(0), nullptr);
+        mPlayer = CreatePlayer(0);
+        ASSERT_NE(mPlayer, nullptr);
         mRoot = std::unique_ptr<cContainerWnd>(new cContainerWnd(1, nullptr, 0, 0, 1024, 768, 4, true));
         ASSERT_TRUE(mRoot->Init());
         RecordAll(*mRoot);
@@ -329,8 +330,8 @@ protected:
     }
     void TearDown() override {
         mRoot.reset();
+        for (const int32_t action : {38, 43}) SetAction(action, false, false);
         DestroyPlayers();
-        GetPad(0).ControlMap().Reset(0);
         ResetGameControllerState();
         Pda().SetCurrentApp(nullptr);
         Pda().SetInputDelay(0);
@@ -352,14 +353,30 @@ protected:
         return child;
     }
 
+    // The player's control map answers the action as just pressed and as
+    // held. A map that takes its answers as told is told; a map that reads
+    // its pad's state gets the action's buttons set there.
+    void SetAction(int32_t action, bool justPressed, bool held) { SetPadAction(mPlayer->GetPad(), action, justPressed, held); }
+    static void SetPadAction(auto& pad, int32_t action, bool justPressed, bool held) {
+        auto& map = pad.ControlMap();
+        using tMap = std::remove_reference_t<decltype(map)>;
+        if constexpr (requires { map.Set(tMap::eState::kJustPressed, action, true); }) {
+            map.Set(tMap::eState::kJustPressed, action, justPressed);
+            map.Set(tMap::eState::kHeld, action, held);
+        } else {
+            auto& state = pad.State();
+            const auto mask = map.Mask(action);
+            state.justPressed = static_cast<uint16_t>(justPressed ? state.justPressed | mask : state.justPressed & ~mask);
+            state.activeHeld = static_cast<uint16_t>(held ? state.activeHeld | mask : state.activeHeld & ~mask);
+        }
+    }
+
     cWindowTestScope mScope;
+    cPlayer* mPlayer = nullptr;
     std::unique_ptr<cContainerWnd> mRoot;
 };
 
 TEST_F(PadNavigationTest, TheStickRepeatsItsCodeEveryFrameAndAButtonGivesItsPressOnceThenHeld) {
-    using eState = cPadControlMap::eState;
-    cPadControlMap& map = GetPad(0).ControlMap();
-
     GetGameControllerState().leftStickY = -3700;  // -0.90
     EXPECT_EQ(Frame(), std::vector<uint32_t>{14});
     EXPECT_EQ(Frame(), std::vector<uint32_t>{14});
@@ -367,15 +384,14 @@ TEST_F(PadNavigationTest, TheStickRepeatsItsCodeEveryFrameAndAButtonGivesItsPres
     EXPECT_TRUE(Frame().empty());
     GetGameControllerState().leftStickY = 0;
 
-    map.Set(eState::kJustPressed, 38, true);
-    map.Set(eState::kHeld, 38, true);
+    SetAction(38, true, true);
     EXPECT_EQ(Frame(), std::vector<uint32_t>{14});
-    map.Set(eState::kJustPressed, 38, false);
+    SetAction(38, false, true);
     EXPECT_EQ(Frame(), std::vector<uint32_t>{18});
     EXPECT_EQ(Frame(), std::vector<uint32_t>{18});
 
     // Back comes before everything else.
-    map.Set(eState::kJustPressed, 43, true);
+    SetAction(43, true, true);
     EXPECT_EQ(Frame(), std::vector<uint32_t>{13});
 }
 
