@@ -156,9 +156,18 @@ void cGestureRecogniser::ReleaseCallbacks(bool deleteThem) {
 }
 
 void cGestureRecogniser::Update() {
-    const cTouchState& touch = TouchState();
-    // The stroke follows the first finger while any finger is down.
-    const bool touched = touch.DownCount() != 0;
+    // The stroke follows the first finger that is down. Not the touch
+    // state's position, which is slot 0's: a finger that comes back within
+    // two frames of lifting lands in another slot while slot 0 still holds
+    // the lifted touch.
+    const sTouchSlot* finger = nullptr;
+    for (const sTouchSlot& slot : TouchState().Slots()) {
+        if (slot.inUse != 0 && slot.lifted == 0) {
+            finger = &slot;
+            break;
+        }
+    }
+    const bool touched = finger != nullptr;
     switch (mState) {
         case kArmed:
             if (touched) {
@@ -168,7 +177,7 @@ void cGestureRecogniser::Update() {
             break;
         case kRecording:
             if (touched) {
-                Record(touch.X(), touch.Y());
+                Record(finger->latestX, finger->latestY);
             } else {
                 Recognise();
             }

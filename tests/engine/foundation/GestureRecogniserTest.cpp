@@ -12,6 +12,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "gui/controls/TouchState.h"
+#include "tests/gui/controls/FingerFeed.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -110,14 +111,12 @@ void InstallCallbacks(sOutcomes& outcomes) {
 }
 
 void Touch(int32_t x, int32_t y) {
-    TouchState().x = static_cast<uint16_t>(x);
-    TouchState().y = static_cast<uint16_t>(y);
-    TouchState().touched = 1;
+    FingerFeed::Touch(x, y);
     UpdateGestureRecognizer();
 }
 
 void Lift() {
-    TouchState().touched = 0;
+    FingerFeed::Lift();
     UpdateGestureRecognizer();
 }
 
@@ -146,14 +145,14 @@ std::string Describe(std::span<const sGesturePoint> points) {
 // The recogniser, touch state and archive of one test, all put back after.
 class GestureFiles {
 public:
-    GestureFiles() { ResetTouchState(TouchState()); }
+    GestureFiles() { TouchState().Reset(); }
     ~GestureFiles() {
         cRecogniser& recogniser = GestureRecogniser();
         recogniser.Stop();
         recogniser.ReleaseCallbacks(true);
         recogniser.ClearCandidates();
         recogniser.UnloadTemplates();
-        ResetTouchState(TouchState());
+        TouchState().Reset();
         RomArchive().InitWithoutResourceManager();
     }
 

@@ -15,7 +15,6 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/Pads.h"
-#include "gui/controls/TouchState.h"
 #include "platform/ios/Clock.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -493,19 +492,12 @@ TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
     EXPECT_FALSE(mArchive.Slot(mSlot).open);
 }
 
-TEST(EngineServices, PadsAndTouchStateStartCleared) {
+TEST(EngineServices, PadsStartCleared) {
     GetPad(0).pressedButtons = 0x0FFF;
     GetPad(1).pressedButtons = 0x0001;
     InitPads();
     EXPECT_EQ(GetPad(0).pressedButtons, 0);
     EXPECT_EQ(GetPad(1).pressedButtons, 0);
-
-    sTouchState touch{.x = 300, .y = 200, .touched = 1, .enabled = 0};
-    ResetTouchState(touch);
-    EXPECT_EQ(touch.x, 0);
-    EXPECT_EQ(touch.y, 0);
-    EXPECT_EQ(touch.touched, 0);
-    EXPECT_EQ(touch.enabled, 1);
 }
 
 }  // namespace

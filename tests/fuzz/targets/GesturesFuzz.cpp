@@ -9,6 +9,7 @@
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"
+#include "tests/gui/controls/FingerFeed.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ constexpr const char* kFile = "gestures.tpl";
 constexpr uint32_t kMaxCandidates = 8;
 
 void Touch(int32_t x, int32_t y, bool down) {
-    sTouchState& touch = TouchState();
-    touch.x = static_cast<uint16_t>(x);
-    touch.y = static_cast<uint16_t>(y);
-    touch.touched = down ? 1 : 0;
+    if (down) {
+        FingerFeed::Touch(x, y);
+    } else {
+        FingerFeed::Lift();
+    }
     UpdateGestureRecognizer();
 }
 
@@ -46,7 +48,7 @@ void Run(tFuzzInput input) {
     StopGestureRecording();
     ClearGestureNames();
     UnloadGestureTemplates();
-    ResetTouchState(TouchState());
+    TouchState().Reset();
 }
 
 bool Seeds(cFuzzSeeds& seeds) { return seeds.AddArchiveFiles("gestures", {kFile}); }
