@@ -239,9 +239,4 @@ private:
     int16_t mTextOffsetY = 0;
 };
 
-// The point packed as the drop event carries it: x low, y high.
-inline int32_t PackScreenPoint(sWndPoint point) {
-    return static_cast<int32_t>(static_cast<uint16_t>(point.x) | static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16);
-}
-
 }  // namespace Gui
