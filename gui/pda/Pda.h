@@ -97,6 +97,14 @@ public:
     // The map screen's hint state; a replay sets 1, 3 or 5 by mission.
     int32_t MapHintState() const { return mMapHintState; }
     void SetMapHintState(int32_t state) { mMapHintState = state; }
+    // Frames left during which the screens take no pad navigation; not 0
+    // right after an app came up.
+    uint32_t InputDelay() const { return mInputDelay; }
+    void SetInputDelay(uint32_t frames) { mInputDelay = frames; }
+    // Whether the task bar's shared message box is showing. There is no
+    // message box yet, so it never is.
+    bool IsMessageBoxShown() const { return false; }
+
     // While off, the PDA's screens take no touch or pad input.
     bool IsInputEnabled() const { return mInputEnabled != 0; }
     void SetInputEnabled(bool on) { mInputEnabled = on ? 1 : 0; }
@@ -153,6 +161,7 @@ private:
     int32_t mCurrentAppId = -1;
     int32_t mRequestedAppId = -1;
     uint8_t mAppSwitching = 0;
+    uint32_t mInputDelay = 0;
     int32_t mTutorialId = 0;
     int32_t mMapHintState = 0;
     uint8_t mInputEnabled = 1;
