@@ -81,8 +81,12 @@ void cScrollBar::PlaceSprites() {
 }
 
 void cScrollBar::SetTrack(int32_t top, int32_t length) {
+    length = std::max(length, 0);
+    // The list gives the same track every frame; the sprites stay where they
+    // are until it changes (a move of the window places them itself).
+    if (top == Y() && length == Height()) return;
     cWnd::SetPosition(X(), top);
-    SetSize(Width(), std::max(length, 0));
+    SetSize(Width(), length);
     PlaceSprites();
 }
 

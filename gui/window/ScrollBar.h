@@ -48,7 +48,7 @@ public:
 
     // The window moves to top in its parent and takes the length as its
     // height; the track sprites and the caps are laid along it and the
-    // thumb keeps its fraction.
+    // thumb keeps its fraction. The same track again changes nothing.
     void SetTrack(int32_t top, int32_t length);
     // The thumb at offset's share of the free space (both as the list keeps
     // them, not above 0); a free space of 0 puts it at the top. Ignored
