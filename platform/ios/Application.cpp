@@ -297,6 +297,9 @@ void cApplication::Finish() {
     mUrlHandoff.reset();
     mClockChanges.reset();
     mEvents.reset();
+    // No event comes after this: the queues of waiting input go.
+    InputState::FreeKeyboardQueue();
+    InputState::FreePointerQueues();
     mController.reset();
     mView.reset();
     mDrawable = nullptr;

@@ -186,8 +186,8 @@ bool IOSViewController::GameFrame() {
     ControllerToPad();
     KeysToPad();
     if (IsSplashShowing()) {
-        // Input made while the splash is up is used up now, not replayed
-        // once the game runs.
+        // No present, yet the input moves on as in every frame, so what is
+        // pressed under the splash is not saved up for the game.
         InputState::Advance();
         return true;
     }
@@ -212,7 +212,8 @@ void IOSViewController::SwapBuffers() {
     mView.PresentFramebuffer();
     ++mSwapCount;
     if (mSwapCount >= 2) mView.SetNeedsDisplay();
-    InputState::Advance();
+    // The input moves on once a frame, however often the frame presents.
+    if (mSwapCount == 1) InputState::Advance();
 }
 
 bool SetupLanguage() {

@@ -38,7 +38,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/Texture.h"
 #include "engine/world/PhysicalIntegrator.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
@@ -281,7 +281,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     const std::vector<std::string> expected = {
         // process
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
-        "UpdateTouchPoints", "UpdateSoundEffects", "Update2D", "PdaUpdate",
+        "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
         "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdateProps", "UpdateCarGenerators",
         "Spawners", "UpdateRunwayPlane", "UpdatePickups", "UpdatePositions", "UpdateSectorStreaming",
@@ -319,7 +319,7 @@ TEST_F(GameTest, PausedAndFrozenFramesLeaveTheWorldAlone) {
     const uint32_t steps0 = PhysicalIntegrator()->Steps();
     steps = StepsOfOneFrame();
     EXPECT_TRUE(Ran(steps, "UpdatePlayerCamera"));
-    for (const char* step : {"UpdateSequences", "DispatchEvents", "RunProcesses", "UpdateTouchPoints",
+    for (const char* step : {"UpdateSequences", "DispatchEvents", "RunProcesses", "UpdateTouchState",
                              "PhysicsStep", "UpdateHudPaused"}) {
         EXPECT_FALSE(Ran(steps, step)) << step;
     }
@@ -395,12 +395,18 @@ TEST_F(GameTest, ThePauseControlPausesAndLeavesThePause) {
     EXPECT_FALSE(Game().IsPaused());
     EXPECT_EQ(Pda().GetCurrentAppId(), 60);
 
-    // Hardware key 0 in state 2 is a trigger too.
+    // Hardware key 0 just pressed is a trigger too: down and up posted
+    // together, it reads just pressed for one frame only.
     ShowApp(kHudApp);
-    SetKeyState(0, 2);
+    const sKeyEvent back{0, 0};
+    InputState::OnEvent(kInputKeyDown, &back);
+    InputState::OnEvent(kInputKeyUp, &back);
+    InputState::Advance();
     RunProcessStep();
-    SetKeyState(0, 0);
     EXPECT_TRUE(Game().IsPaused());
+    InputState::Advance();
+    RunProcessStep();
+    EXPECT_TRUE(Game().IsPaused()) << "the release is no second trigger";
 }
 
 TEST_F(GameTest, ThePauseTriggerIsIgnoredWhileSomethingHoldsIt) {

@@ -29,21 +29,26 @@ cSampleGameSession::~cSampleGameSession() {
     if (!mFolder.empty()) fs::remove_all(mFolder, ignored);
 }
 
-bool cSampleGameSession::Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error) {
-    mFolder = fs::temp_directory_path() / ("mvk-game-" + std::to_string(getpid()) + "-" + tag);
+bool BuildSampleDataFolder(const std::string& tag, fs::path& folder, std::string& error) {
+    folder = fs::temp_directory_path() / ("mvk-game-" + std::to_string(getpid()) + "-" + tag);
     std::error_code failed;
-    fs::remove_all(mFolder, failed);
-    fs::create_directories(mFolder / "documents", failed);
+    fs::remove_all(folder, failed);
+    fs::create_directories(folder / "documents", failed);
     if (failed) {
-        error = "cannot make " + mFolder.string() + ": " + failed.message();
+        error = "cannot make " + folder.string() + ": " + failed.message();
         return false;
     }
     const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
-                                "\" \"" + (mFolder / "data").string() + "\" > /dev/null";
+                                "\" \"" + (folder / "data").string() + "\" > /dev/null";
     if (std::system(command.c_str()) != 0) {
         error = "failed: " + command;
         return false;
     }
+    return true;
+}
+
+bool cSampleGameSession::Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error) {
+    if (!BuildSampleDataFolder(tag, mFolder, error)) return false;
 
     InitMainThreadData();
     ResetClock();

@@ -14,6 +14,10 @@
 #include "platform/host/MediaClock.h"
 #include "platform/ios/FileStream.h"
 
+// A fresh folder named after tag with the sample data set built into its
+// "data" folder and an empty "documents" folder; false with the reason.
+bool BuildSampleDataFolder(const std::string& tag, std::filesystem::path& folder, std::string& error);
+
 class cSampleGameSession {
 public:
     static constexpr double kFrameSeconds = 1.0 / 30.0;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/MediaClock.h"
 #include "platform/host/PngReader.h"
 #include "platform/host/SdlGlWindow.h"
@@ -204,7 +204,8 @@ TEST_F(ApplicationEventsTest, FingersArriveAsTouchPhasesInDrawablePixels) {
     EXPECT_FLOAT_EQ(GetTouchRecord(0).x, 512.0f);
     EXPECT_FLOAT_EQ(GetTouchRecord(0).y, 192.0f);
     EXPECT_FLOAT_EQ(GetTouchRecord(0).force, 0.75f);
-    EXPECT_EQ(GetTouchState(0, 0), kKeyStateJustPressed);
+    InputState::Advance();
+    EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustPressed);
 
     Deliver(Finger(SDL_FINGERMOTION, 0.55f, 0.25f, 0.75f));
     EXPECT_FLOAT_EQ(GetTouchRecord(0).x, 563.2f);
@@ -226,17 +227,17 @@ TEST_F(ApplicationEventsTest, TheLeftButtonIsATouchAndTheOthersArePointerButtons
     EXPECT_FLOAT_EQ(GetTouchRecord(0).x, 0.0f);
     EXPECT_FLOAT_EQ(GetTouchRecord(0).y, 767.0f);
 
-    // Pointer 0 changed in this frame already; its next changes wait for
-    // the next one.
+    // Each button changes once a frame; the release waits behind the press.
     mApplication->RunTurn();
     Deliver(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40));
     Deliver(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 30, 40));
-    EXPECT_EQ(GetTouchState(0, 1), kKeyStateJustPressed);
-    EXPECT_EQ(GetTouchState(0, 2), kKeyStateJustPressed);
+    InputState::Advance();
+    EXPECT_EQ(GetPointerButtonState(0, 1), kKeyStateJustPressed);
+    EXPECT_EQ(GetPointerButtonState(0, 2), kKeyStateJustPressed);
     Deliver(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 40));
     mApplication->RunTurn();
-    EXPECT_EQ(GetTouchState(0, 1), kKeyStateJustReleased);
-    EXPECT_EQ(GetTouchState(0, 2), kKeyStateHeld);
+    EXPECT_EQ(GetPointerButtonState(0, 1), kKeyStateJustReleased);
+    EXPECT_EQ(GetPointerButtonState(0, 2), kKeyStateHeld);
 }
 
 TEST_F(ApplicationEventsTest, KeysArriveByTheGameKeyTableWithoutRepeats) {
@@ -256,11 +257,13 @@ TEST_F(ApplicationEventsTest, KeysArriveByTheGameKeyTableWithoutRepeats) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(HostKeyNumber(c.scancode), c.key);
         Deliver(Key(SDL_KEYDOWN, c.scancode));
+        InputState::Advance();
         EXPECT_EQ(GetKeyState(c.key), kKeyStateJustPressed);
     }
     mApplication->RunTurn();
     Deliver(Key(SDL_KEYUP, SDL_SCANCODE_W));
     Deliver(Key(SDL_KEYDOWN, SDL_SCANCODE_W, 1));  // a repeat: no press
+    InputState::Advance();
     EXPECT_EQ(GetKeyState(29), kKeyStateJustReleased);
 
     EXPECT_EQ(HostKeyNumber(SDL_SCANCODE_Z), -1);

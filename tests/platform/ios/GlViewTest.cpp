@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/controls/Keyboard.h"
 #include "gui/controls/GameControllerState.h"
+#include "gui/controls/InputState.h"
+#include "gui/controls/TouchState.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
 #include "tests/platform/ios/ShellFixture.h"
@@ -102,61 +103,63 @@ TEST_F(GlViewTest, WithoutAContextTheViewDoesNothing) {
 
 TEST_F(GlViewTest, ACancelledTouchEndsLikeAnEndedOne) {
     Wake();
-    AdvanceInputFrame();
+    InputState::Advance();
     const sHostTouch touch{200.0f, 100.0f, GetSystemUptime(), 0.0f};
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled);
         mView->TouchesBegan({&touch, 1});
         AgeTouches(0.0f);
-        AdvanceInputFrame();
+        InputState::Advance();
         if (cancelled) {
             mView->TouchesCancelled({&touch, 1});
         } else {
             mView->TouchesEnded({&touch, 1});
         }
+        InputState::Advance();
         EXPECT_EQ(GetTouchRecord(0).state, kTouchRecordEnded);
-        EXPECT_EQ(GetTouchState(0, 0), kKeyStateJustReleased);
+        EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustReleased);
         AgeTouches(0.0f);
-        AdvanceInputFrame();
+        InputState::Advance();
     }
 }
 
 TEST_F(GlViewTest, ForwardedTouchesReachTheGameAsIdsOneToFour) {
     Wake();
-    AdvanceInputFrame();
+    InputState::Advance();
     GetGameControllerState().inUse = 1;
     // Four fingers; the fourth alone is left down after the others lift.
     const float xs[] = {100.0f, 300.0f, 500.0f, 700.0f};
     for (const float x : xs) HandleTouch(kTouchPhaseBegan, x, 384.0f, GetSystemUptime(), 0.0f);
     ForwardTouches();
-    EXPECT_EQ(TouchState().id, 1u);
-    EXPECT_EQ(TouchState().x, 100);
+    EXPECT_EQ(GetActiveTouch(), nullptr) << "nothing before the input state's advance";
+    InputState::Advance();
+    ForwardTouches();
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(TouchState().Slot(slot).id, static_cast<uint64_t>(slot + 1));
+        EXPECT_EQ(TouchState().Slot(slot).startX, static_cast<int16_t>(xs[slot]));
+    }
     EXPECT_EQ(GetGameControllerState().inUse, 0) << "a touch hands control back to the touch controls";
 
-    AdvanceInputFrame();
     for (const float x : {100.0f, 300.0f, 500.0f}) HandleTouch(kTouchPhaseEnded, x, 384.0f, GetSystemUptime(), 0.0f);
+    HandleTouch(kTouchPhaseMoved, 720.0f, 384.0f, GetSystemUptime(), 0.0f);
+    InputState::Advance();
     ForwardTouches();
-    EXPECT_EQ(TouchState().touched, 0);
-    AdvanceInputFrame();
-    ForwardTouches();  // only the fourth is held now
-    EXPECT_EQ(TouchState().touched, 0) << "a held touch does not begin";
-
-    HandleTouch(kTouchPhaseEnded, 700.0f, 384.0f, GetSystemUptime(), 0.0f);
-    AgeTouches(0.0f);
-    AdvanceInputFrame();
-    HandleTouch(kTouchPhaseBegan, 900.0f, 384.0f, GetSystemUptime(), 0.0f);
-    ForwardTouches();
-    EXPECT_EQ(TouchState().id, 1u) << "the first free record is slot 0";
+    for (int32_t slot = 0; slot < 3; ++slot) EXPECT_EQ(TouchState().Slot(slot).lifted, 1) << slot;
+    const sTouchSlot& fourth = TouchState().Slot(3);
+    EXPECT_EQ(fourth.lifted, 0);
+    EXPECT_EQ(fourth.currentX, 720) << "a held touch moves";
+    EXPECT_EQ(TouchState().Slot(4).inUse, 0) << "and does not begin again";
 }
 
 TEST_F(GlViewTest, ALonelyTouchInTheLastSlotIsIdFour) {
     Wake();
-    AdvanceInputFrame();
+    InputState::Advance();
     const sPointerButtonEvent press{3, 0, 512, 384, 0.0, 0.0f, kKeyStateJustPressed};
-    PostInputEvent(kInputPointerButton, &press);
+    InputState::OnEvent(kInputPointerButton, &press);
+    InputState::Advance();
     ForwardTouches();
-    EXPECT_EQ(TouchState().id, 4u);
-    EXPECT_EQ(TouchState().x, 512);
+    EXPECT_EQ(TouchState().Slot(0).id, 4u);
+    EXPECT_EQ(TouchState().Slot(0).startX, 512);
 }
 
 // --- screen to game coordinates ------------------------------------------------

@@ -132,7 +132,10 @@ TEST_F(MoviePlayerTest, AFingerHeldForOneSecondEndsANonSkippableMovie) {
     const sHostTouch finger{10.0f, 10.0f, GetSystemUptime(), 0.0f};
     mView->TouchesBegan({&finger, 1});
     EXPECT_EQ(GetMovieState(), kMovieStatePlaying) << "a tap does not skip it";
-    mController->DrawFrame();  // the finger is held from the next frame on
+    // The press applies at the end of the first frame; the finger is held
+    // from the frame after the second on.
+    mController->DrawFrame();
+    mController->DrawFrame();
     const uint32_t heldFrom = GetClockMilliseconds();
     uint32_t lastPlaying = heldFrom;
     while (receiver.calls == 0 && GetClockMilliseconds() - heldFrom < 2000) {

@@ -12,7 +12,7 @@
 
 #include "engine/peds/Player.h"
 #include "gui/controls/PadControlMap.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
@@ -28,7 +28,7 @@ protected:
         ResetShellState();
         SetControllerSourceForTest(&mSource);
         ASSERT_TRUE(InitGameControllers());
-        AdvanceInputFrame();
+        InputState::Advance();
     }
     void TearDown() override {
         ShowApp(-1);
@@ -49,9 +49,11 @@ protected:
         Pda().SetCurrentApp(mApp.get());
     }
 
+    // A key down, applied as the frame's input advance applies it.
     static void Press(int32_t key) {
         const sKeyEvent event{key, 0};
-        PostInputEvent(kInputKeyDown, &event);
+        InputState::OnEvent(kInputKeyDown, &event);
+        InputState::Advance();
     }
 
     // Polls the controllers and maps controller and keys, as a frame does.
@@ -110,12 +112,12 @@ TEST_F(PadInputTest, KeysGiveTheirPadBits) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.key);
-        ResetInputTable();
-        AdvanceInputFrame();
+        InputState::Reset();
+        InputState::Advance();
         Press(c.key);
         Frame();
         EXPECT_EQ(TouchControlLayer::RawPadBits(), c.bits);
-        AdvanceInputFrame();
+        InputState::Advance();
         Frame();
         EXPECT_EQ(TouchControlLayer::RawPadBits(), c.bits) << "held";
     }
@@ -137,8 +139,9 @@ TEST_F(PadInputTest, KeysSteerTheLeftStickAndTakeThePad) {
     // The third button of touch slot 0 held copies the stick to the right
     // one and is the left shoulder.
     const sPointerButtonEvent third{0, 2, 0, 0, 0.0, 0.0f, kKeyStateJustPressed};
-    PostInputEvent(kInputPointerButton, &third);
-    AdvanceInputFrame();
+    InputState::OnEvent(kInputPointerButton, &third);
+    InputState::Advance();
+    InputState::Advance();
     Frame();
     EXPECT_EQ(pad.rightStickX, -4096);
     EXPECT_EQ(pad.rightStickY, 4096);
@@ -157,9 +160,10 @@ TEST_F(PadInputTest, InKeyboardPadModeTheControllerAndTouchesStayOut) {
     EXPECT_EQ(GetGameControllerState().leftStickX, 0) << "no key steers";
 
     HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, GetSystemUptime(), 0.0f);
+    InputState::Advance();
     ForwardTouches();
-    EXPECT_EQ(TouchState().touched, 0) << "the touch reaches only the input table";
-    EXPECT_EQ(GetTouchState(0, 0), kKeyStateJustPressed);
+    EXPECT_EQ(GetActiveTouch(), nullptr) << "the touch reaches only the input table";
+    EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustPressed);
 }
 
 TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {
@@ -188,7 +192,7 @@ TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {
     Press(1);
     Frame();
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x008u) << "key 1 just pressed";
-    AdvanceInputFrame();
+    InputState::Advance();
     Frame();
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x000u) << "key 1 held";
 }
@@ -265,6 +269,7 @@ TEST_F(PadInputTest, TheControllerFillsTheRecordAndTakesThePadWithItsFirstButton
     EXPECT_EQ(pad.controllerType, kPadTypeExtended);
 
     HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, GetSystemUptime(), 0.0f);
+    InputState::Advance();
     ForwardTouches();
     EXPECT_EQ(pad.inUse, 0) << "a touch hands control back";
 }
@@ -295,13 +300,21 @@ TEST_F(PadInputTest, TheCursorMovesWithTheStickInPointerScreens) {
     EXPECT_EQ(cursor.y, 768);
 }
 
+// A touch of the touch state is down and not lifted.
+bool IsFingerDown() {
+    for (const sTouchSlot& slot : TouchState().Slots()) {
+        if (slot.inUse != 0 && slot.lifted == 0) return true;
+    }
+    return false;
+}
+
 TEST_F(PadInputTest, TheCursorPressesWithAAndLetsGoInTouchScreens) {
     SetViewSize(1024, 768);
     sVirtualCursor cursor;
     ShowApp(58);
     MoveVirtualCursor(cursor, 0x001, 1.0f, 1.0f);
     EXPECT_TRUE(cursor.down);
-    EXPECT_EQ(TouchState().id, 1u);
+    EXPECT_EQ(TouchState().Slot(0).id, 1u);
     for (int i = 0; i < 3; ++i) MoveVirtualCursor(cursor, 0x001, 1.0f, 1.0f);
     EXPECT_EQ(cursor.x, 512) << "holding A in app 58 keeps the cursor at the centre";
     EXPECT_EQ(cursor.y, 384);
@@ -309,16 +322,16 @@ TEST_F(PadInputTest, TheCursorPressesWithAAndLetsGoInTouchScreens) {
     ShowApp(60);
     MoveVirtualCursor(cursor, 0x001, 1.0f, 0.0f);
     EXPECT_EQ(cursor.x, 512 + 29) << "a pressed cursor drags";
-    EXPECT_EQ(TouchState().x, 512 + 29);
+    EXPECT_EQ(TouchState().Slot(0).currentX, 512 + 29);
     MoveVirtualCursor(cursor, 0, 0.0f, 0.0f);
     EXPECT_FALSE(cursor.down);
-    EXPECT_EQ(TouchState().touched, 0);
+    EXPECT_FALSE(IsFingerDown());
 
     MoveVirtualCursor(cursor, 0x001, 0.0f, 0.0f);
     ShowApp(16);
     MoveVirtualCursor(cursor, 0x001, 0.0f, 0.0f);
     EXPECT_FALSE(cursor.down) << "a touch-control screen lets the cursor go";
-    EXPECT_EQ(TouchState().touched, 0);
+    EXPECT_FALSE(IsFingerDown());
     ShowApp(60, 1);
     MoveVirtualCursor(cursor, 0x001, 0.0f, 0.0f);
     EXPECT_FALSE(cursor.down) << "so does an app that takes no pointer";

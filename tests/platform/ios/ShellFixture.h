@@ -16,7 +16,7 @@
 
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/GameControllerState.h"
-#include "gui/controls/InputTable.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
@@ -146,9 +146,9 @@ inline void ResetShellState() {
         (TestReachability().*fail)(0);
     }
     ResetApplicationState();
-    ResetInputTable();
+    InputState::Reset();
     ResetTouches();
-    ResetTouchState(TouchState());
+    TouchState().Reset();
     ClearMainQueue();
     ResetCloudSaves();
     PlatformEvents().clear();

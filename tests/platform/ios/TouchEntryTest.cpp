@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/controls/InputTable.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/PlatformEvents.h"
@@ -24,15 +23,15 @@ protected:
     void SetUp() override {
         ResetClock();
         ResetTouches();
-        ResetInputTable();
-        AdvanceInputFrame();
+        InputState::Reset();
+        InputState::Advance();
         gEvents.clear();
         SetPlatformEventObserver(Record);
     }
     void TearDown() override {
         SetPlatformEventObserver(nullptr);
         ResetTouches();
-        ResetInputTable();
+        InputState::Reset();
     }
 
     static void Touch(int32_t phase, float x, float y, float force = 0.5f) {
@@ -56,15 +55,16 @@ TEST_F(TouchEntryTest, ABeganTouchTakesTheFirstFreeRecordAndPostsItsPositionThen
     EXPECT_FLOAT_EQ(record.x, 300.7f);
     EXPECT_FLOAT_EQ(record.force, 0.5f);
 
-    // Positions reach the input table truncated.
+    // Positions reach the input state truncated, at its advance.
+    InputState::Advance();
     int32_t x = 0;
     int32_t y = 0;
     float force = 0.0f;
-    ASSERT_TRUE(GetTouchPosition(0, x, y, &force));
+    ASSERT_TRUE(GetPointerPosition(0, x, y, &force));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 200);
     EXPECT_FLOAT_EQ(force, 0.5f);
-    EXPECT_EQ(GetTouchState(0, 0), kKeyStateJustPressed);
+    EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustPressed);
 }
 
 TEST_F(TouchEntryTest, TwoFingersCloserThanThirtyPixelsAreOneTouch) {
@@ -97,8 +97,9 @@ TEST_F(TouchEntryTest, AFifthFingerTakesOverTheNearestActiveRecord) {
     for (const float x : xs) Touch(kTouchPhaseBegan, x, 100.0f);
     ASSERT_EQ(States(), (std::vector<int32_t>{2, 2, 2, 2}));
     AgeTouches(0.0f);
-    AdvanceInputFrame();
-    ASSERT_EQ(GetTouchState(2, 0), kKeyStateHeld);
+    InputState::Advance();
+    InputState::Advance();
+    ASSERT_EQ(GetPointerButtonState(2, 0), kKeyStateHeld);
 
     gEvents.clear();
     Touch(kTouchPhaseBegan, 540.0f, 300.0f);
@@ -141,7 +142,7 @@ TEST_F(TouchEntryTest, AnEndFarFromEveryTouchPostsNothing) {
 TEST_F(TouchEntryTest, AFingerStillForOverThirtySecondsIsEndedWhereItIs) {
     Touch(kTouchPhaseBegan, 400.0f, 300.0f, 0.5f);
     AgeTouches(0.0f);
-    AdvanceInputFrame();
+    InputState::Advance();
     ASSERT_EQ(GetTouchRecord(0).state, kTouchRecordActive);
     gEvents.clear();
 
@@ -153,10 +154,11 @@ TEST_F(TouchEntryTest, AFingerStillForOverThirtySecondsIsEndedWhereItIs) {
     EXPECT_EQ(GetTouchRecord(0).state, kTouchRecordEnded);
     // The force goes to 0, so the position event comes with the end.
     EXPECT_EQ(gEvents, (std::vector<int32_t>{kInputPointerMove, kInputPointerButton}));
-    EXPECT_EQ(GetTouchState(0, 0), kKeyStateJustReleased);
+    InputState::Advance();
+    EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustReleased);
     int32_t x = 0;
     int32_t y = 0;
-    ASSERT_TRUE(GetTouchPosition(0, x, y));
+    ASSERT_TRUE(GetPointerPosition(0, x, y));
     EXPECT_EQ(x, 400);
     EXPECT_EQ(y, 300);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Game.h"
-#include "gui/controls/Keyboard.h"
+#include "gui/controls/InputState.h"
 #include "platform/ios/Clock.h"
 #include "tests/platform/ios/LocaleRecorder.h"
 #include "tests/platform/ios/ShellFixture.h"
@@ -60,9 +60,9 @@ TEST_F(ViewControllerTest, SplashTicksReadInputButNeitherProcessNorRender) {
     Wake();
     StartGame();
     mController->SetSplashView(std::make_unique<cPictureLayer>(sRgbaPicture{}, sLayerFrame{}));
-    AdvanceInputFrame();
+    InputState::Advance();
     const sKeyEvent escape{0, 0};
-    PostInputEvent(kInputKeyDown, &escape);
+    InputState::OnEvent(kInputKeyDown, &escape);
     const int presents = mDrawable->presents;
 
     mController->DrawFrame();
@@ -70,8 +70,8 @@ TEST_F(ViewControllerTest, SplashTicksReadInputButNeitherProcessNorRender) {
     EXPECT_EQ(sFakeGame::renders, 0);
     EXPECT_EQ(mDrawable->presents, presents);
     EXPECT_EQ(mController->SwapCount(), 0);
-    // The key pressed during the splash is used up there.
-    EXPECT_EQ(GetKeyState(0), kKeyStateHeld);
+    // The splash tick advances the input like any frame.
+    EXPECT_EQ(GetKeyState(0), kKeyStateJustPressed);
 
     mController->SetSplashView(nullptr);
     mController->DrawFrame();
@@ -103,20 +103,21 @@ TEST_F(ViewControllerTest, AFrameShorterThanAThirtiethSleepsTheRest) {
 TEST_F(ViewControllerTest, OneSwapPresentsAndAdvancesTheInputASecondAlsoAsksForDisplay) {
     Wake();
     StartGame();
-    AdvanceInputFrame();
+    InputState::Advance();
     const sKeyEvent key{29, 0};
-    PostInputEvent(kInputKeyDown, &key);
+    InputState::OnEvent(kInputKeyDown, &key);
     const int presents = mDrawable->presents;
 
     mController->DrawFrame();
     EXPECT_EQ(mController->SwapCount(), 1);
     EXPECT_EQ(mDrawable->presents, presents + 1);
     EXPECT_FALSE(mView->NeedsDisplay());
-    EXPECT_EQ(GetKeyState(29), kKeyStateHeld);
+    EXPECT_EQ(GetKeyState(29), kKeyStateJustPressed);
 
     mController->SwapBuffers();
     EXPECT_EQ(mController->SwapCount(), 2);
     EXPECT_TRUE(mView->NeedsDisplay());
+    EXPECT_EQ(GetKeyState(29), kKeyStateJustPressed) << "one input advance a frame";
 }
 
 TEST_F(ViewControllerTest, TheStartUpPicksTheLargeTextOnWideScreens) {

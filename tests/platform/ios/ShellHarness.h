@@ -1,0 +1,71 @@
+#pragma once
+// The game run by the platform shell's own frame on the built sample data,
+// headless: input goes in the way the shell's handlers and its controller
+// poll put it in, frames run through the view controller (forward the
+// touches, the pad, the game's process and render steps, the present, the
+// input advance) and what was presented is read back.
+//
+// Touches are in device pixels, as the shell's handlers post them; the
+// keyboard-pad setting is off, so touches reach the touch state (the shell
+// starts it on). Game thread only; one harness at a time.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/FramePacer.h"
+#include "platform/host/HeadlessGlSurface.h"
+#include "tests/platform/ios/FakeControllers.h"
+#include "tests/platform/ios/ShellFixture.h"
+
+class cShellHarness {
+public:
+    cShellHarness() = default;
+    // Shuts the game down and puts the shell's process-wide state back.
+    ~cShellHarness();
+    cShellHarness(const cShellHarness&) = delete;
+    cShellHarness& operator=(const cShellHarness&) = delete;
+
+    // Builds the sample data into a folder named after tag, wakes the shell
+    // on a drawable of width x height pixels and runs its first frame, which
+    // starts the game; false with the reason.
+    bool Start(const std::string& tag, int32_t width, int32_t height, std::string& error);
+
+    // A pointer (0 to 3) at a device pixel: the move, then for a press or a
+    // release the button event, as the shell's touch entry posts them.
+    void PointerDown(int32_t pointer, int32_t x, int32_t y);
+    void PointerMove(int32_t pointer, int32_t x, int32_t y);
+    void PointerUp(int32_t pointer, int32_t x, int32_t y);
+    // A hardware key event, as the shell's key handler posts it.
+    void KeyDown(int32_t key);
+    void KeyUp(int32_t key);
+    // The controllers the shell's poll reads at the start of every frame.
+    cFakeControllers& Controllers() { return mControllers; }
+
+    // One frame of the shell per count; on the shell's fixed clock each
+    // lasts its floor of a thirtieth of a second.
+    void RunFrames(int32_t frames = 1);
+    // What the last present showed, RGBA rows from the top.
+    std::vector<uint8_t> ReadPixels() const;
+    int32_t Width() const { return mWidth; }
+    int32_t Height() const { return mHeight; }
+
+    IOSViewController& Controller() { return *mController; }
+
+private:
+    void PostButton(int32_t pointer, int32_t x, int32_t y, int32_t newState);
+
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    std::filesystem::path mFolder;
+    cFakeControllers mControllers;
+    std::optional<cFramePacer> mPacer;
+    std::unique_ptr<cHeadlessGlSurface> mGl;
+    std::optional<cFakeDrawable> mDrawable;
+    std::unique_ptr<EAGLView> mView;
+    std::unique_ptr<IOSViewController> mController;
+    bool mGameStarted = false;
+};

@@ -1,0 +1,101 @@
+// The game run through the shell's own headless frame: touches, keys and
+// controllers in as the shell takes them, the game's reading of them, and
+// the presented picture read back.
+
+#include "tests/platform/ios/ShellHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/InputState.h"
+#include "gui/controls/TouchState.h"
+#include "gui/pda/Pda.h"
+
+namespace {
+
+class ShellHarnessTest : public ::testing::Test {
+protected:
+    // The game on a screen of this size, a frame after its start-up.
+    void Start(int32_t width = 1366, int32_t height = 768) {
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mShell.Start(info->name(), width, height, error)) << error;
+        mShell.RunFrames(1);
+    }
+
+    cShellHarness mShell;
+};
+
+TEST_F(ShellHarnessTest, AClickInTheMiddleOfAWideScreenIsAFirstTapInTheMiddleOfTheGame) {
+    Start(1366, 768);
+    mShell.PointerDown(0, 683, 384);
+    mShell.PointerUp(0, 683, 384);
+    // The press is applied at the end of the frame, forwarded and seen down
+    // by the next one, which applies the release; the third sees the tap.
+    std::vector<bool> firstTap;
+    for (int frame = 0; frame < 3; ++frame) {
+        mShell.RunFrames(1);
+        firstTap.push_back(TouchState().IsDownOnFirstTap());
+    }
+    EXPECT_EQ(firstTap, (std::vector<bool>{false, false, true}));
+    const sTouchSlot& slot = TouchState().Slot(0);
+    EXPECT_EQ(slot.id, 1u) << "pointer 0 is identifier 1";
+    EXPECT_EQ(slot.startX, 512);
+    EXPECT_EQ(slot.startY, 384);
+    EXPECT_EQ(TouchState().FirstTapX(), 512);
+    EXPECT_EQ(TouchState().FirstTapY(), 384);
+}
+
+TEST_F(ShellHarnessTest, KeysPostedTogetherChangeOnceAShellFrame) {
+    Start();
+    mShell.KeyDown(29);
+    mShell.KeyUp(29);
+    std::vector<int32_t> states;
+    for (int frame = 0; frame < 3; ++frame) {
+        mShell.RunFrames(1);
+        states.push_back(GetKeyState(29));
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{kKeyStateJustPressed, kKeyStateJustReleased, kKeyStateUp}));
+}
+
+TEST_F(ShellHarnessTest, TheBackKeyOpensThePause) {
+    Start();
+    ASSERT_FALSE(Game().IsPaused());
+    mShell.KeyDown(0);
+    mShell.KeyUp(0);
+    mShell.RunFrames(2);
+    EXPECT_TRUE(Game().IsPaused());
+    EXPECT_EQ(Pda().RequestedAppId(), 0) << "the pause screen";
+}
+
+TEST_F(ShellHarnessTest, AControllerTakesThePadAndATouchHandsItBack) {
+    Start();
+    sControllerReading& controller = mShell.Controllers().Connect(eControllerProfile::Extended);
+    controller.buttons[kControllerB] = 1.0f;
+    mShell.RunFrames(1);
+    EXPECT_EQ(GetGameControllerState().inUse, 1);
+
+    controller.buttons[kControllerB] = 0.0f;
+    mShell.PointerDown(0, 100, 100);
+    mShell.RunFrames(2);
+    EXPECT_EQ(GetGameControllerState().inUse, 0);
+    EXPECT_EQ(TouchState().DownCount(), 1u);
+}
+
+TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
+    Start(320, 240);
+    mShell.RunFrames(2);
+    const std::vector<uint8_t> rgba = mShell.ReadPixels();
+    ASSERT_EQ(rgba.size(), size_t{320} * 240 * 4);
+    // The city under the HUD: the picture is not one flat colour.
+    const auto differs = [&](size_t at) { return !std::equal(rgba.begin(), rgba.begin() + 3, rgba.begin() + at); };
+    bool varied = false;
+    for (size_t at = 4; at < rgba.size() && !varied; at += 4) varied = differs(at);
+    EXPECT_TRUE(varied);
+}
+
+}  // namespace
