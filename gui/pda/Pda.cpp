@@ -4,8 +4,14 @@
 
 #include "engine/renderer/RenderWorld.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/worldapps/EmailStore.h"
 
 namespace Gui {
+
+void cPda::Update() {
+    ++mUpdates;
+    GetEmailStore().Update();
+}
 
 void cPda::SwitchNow() {
     if (mRequestedAppId < 0) {

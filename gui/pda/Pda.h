@@ -21,8 +21,8 @@ public:
     // Once at the game's start-up.
     void Init() { ++mInits; }
     uint32_t InitCount() const { return mInits; }
-    // Once per process step.
-    void Update() { ++mUpdates; }
+    // Once per process step; runs the e-mail store's step.
+    void Update();
     uint32_t UpdateCount() const { return mUpdates; }
     // Once per process step, for the first player: the one pending request
     // on the local player.
