@@ -323,6 +323,7 @@ TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
         AdvanceFrameCounter();
     }
     EXPECT_EQ(spray->Drops(), 2u);
+    EXPECT_EQ(SoundManager().SpraySoundCount(), 1u);
 }
 
 // --- crimes ---
@@ -511,6 +512,7 @@ TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
     EXPECT_TRUE(first.Kill());
     EXPECT_FALSE(first.IsAlive());
     EXPECT_NE(first.PedFlags() & cPed::kFlagLootPending, 0u);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cSoundManager::kFallOnLandSound);
     EXPECT_FALSE(first.Kill()) << "dead already";
     const auto* fall = dynamic_cast<const cAnimation*>(Entry(first, cTaskManager::kOverrideSlot));
     ASSERT_NE(fall, nullptr);
