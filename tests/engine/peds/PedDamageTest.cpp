@@ -508,7 +508,7 @@ TEST_F(PedDamageTest, ClosedVehiclesAndWaterKeepFireOff) {
 // --- death ---
 
 TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
-    cTestPed& first = MakePed();
+    cTestPed& first = MakePed({Units(4), Units(2), 0});
     EXPECT_TRUE(first.Kill());
     EXPECT_FALSE(first.IsAlive());
     EXPECT_NE(first.PedFlags() & cPed::kFlagLootPending, 0u);
@@ -518,6 +518,14 @@ TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->Kind(), 4);
     EXPECT_EQ(CountSceneAttractors(), 1);
+    cProcessListIterator it;
+    const auto* ring = dynamic_cast<const cRingAttractor*>(it.Begin(1u << cAttractor::kAttractorList));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetType(), 21);
+    EXPECT_TRUE(ring->IsUsed());
+    EXPECT_EQ(ring->GetUseRadius(), Units(3));
+    EXPECT_EQ(ring->GetPosition().x, Units(4));
+    EXPECT_TRUE(ring->IsAttached()) << "it stays with the body";
 
     // Two bodies draw passers-by; a third finds no attractor left.
     MakePed().Kill();
