@@ -12,6 +12,12 @@ int32_t cSoundManager::PlayEntitySound(uint16_t soundId, int32_t volume, uint16_
     return soundEntity < kSoundEntityCount ? 0 : -1;
 }
 
+void cSoundManager::StopEntitySounds(uint16_t soundEntity) {
+    if (soundEntity >= kSoundEntityCount) return;
+    mSlots[soundEntity] = {};
+    ++mEntitySoundStops;
+}
+
 sEntitySoundSlot* cSoundManager::EntitySoundSlot(uint16_t soundEntity, int32_t slot) {
     if (soundEntity >= kSoundEntityCount || slot < 0 || slot >= kSlotsPerEntity) return nullptr;
     return &mSlots[soundEntity][slot];
@@ -84,6 +90,7 @@ void cSoundManager::UpdateFrame() {
 void cSoundManager::ClearEntitySounds() {
     mLastEntitySound = {};
     mEntitySounds = 0;
+    mEntitySoundStops = 0;
     mSlots = {};
     mSoundValues = {};
     mSoundEntities = {};

@@ -52,6 +52,9 @@ public:
     int32_t PlayEntitySound(uint16_t soundId, int32_t volume, uint16_t soundEntity, int32_t parameter,
                             int32_t option, bool looped, const sFixedVector* offset, int32_t flags);
     const sEntitySoundRequest& LastEntitySound() const { return mLastEntitySound; }
+    // Ends every sound playing on the sound entity.
+    void StopEntitySounds(uint16_t soundEntity);
+    uint32_t EntitySoundStops() const { return mEntitySoundStops; }
     uint32_t EntitySoundCount() const { return mEntitySounds; }
     // Null for an entity or slot outside the table.
     sEntitySoundSlot* EntitySoundSlot(uint16_t soundEntity, int32_t slot);
@@ -116,6 +119,7 @@ private:
     uint32_t mWantedChanges = 0;
     sEntitySoundRequest mLastEntitySound;
     uint32_t mEntitySounds = 0;
+    uint32_t mEntitySoundStops = 0;
     std::array<std::array<sEntitySoundSlot, kSlotsPerEntity>, kSoundEntityCount> mSlots{};
     std::array<int32_t, kSoundCount> mSoundValues{};
     struct sSoundEntity {

@@ -67,7 +67,9 @@ void SetNextFountainOwnerId(uint32_t id) { gNextOwnerId = id; }
 
 cFountainStream::cFountainStream(cEntity* ownerProp, const sFixedVector& position, const sShortVector& direction,
                                  int16_t lifetime, uint16_t flags, bool keepFlags, uint16_t colour)
-    : cObject(kProcessList, position), mLifetime(lifetime), mDirection(direction), mOwnerId(0) {
+    : cObject(kProcessList), mLifetime(lifetime), mDirection(direction), mOwnerId(0) {
+    SetHealth(kFullHealth);
+    SetPosition(position);
     mOwnerProp.Assign(ownerProp);
     mOwnerId = NewOwnerId();
     SetSoundSlot(SoundManager().RegisterEntity(this, kSoundKind, -1));

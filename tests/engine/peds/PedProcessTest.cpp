@@ -32,6 +32,10 @@ namespace {
 constexpr int32_t kPistol = 5;
 constexpr int32_t kMainGroup = 1;
 
+// A fire put out is killed, or its lifetime is run down to 0 for its next
+// update to end it.
+bool IsPutOut(const cFire& fire) { return !fire.IsAlive() || fire.GetLifetime() == 0; }
+
 class cTestPed : public cPed {
 public:
     cTestPed() : cPed(0, 0) {}
@@ -457,7 +461,7 @@ TEST_F(PedControlTest, ASideStepPushesAtEightUnitsASecond) {
 
 TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     ArmWithPistol();
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     sProcessContext context(3);
     context.holster = 1;
@@ -468,7 +472,7 @@ TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     EXPECT_EQ(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup)->GetState(), cWeapon::kStateReloading);
     EXPECT_TRUE(mPed->IsNearPlayerCandidate());
     EXPECT_FALSE(mPed->IsOnFire());
-    EXPECT_TRUE(fire->IsDying());
+    EXPECT_TRUE(IsPutOut(*fire));
     ProcessLists().RunDeferredDeletes();
 
     context.nearPlayerCandidate = 0;
@@ -598,7 +602,7 @@ TEST_F(PedAimTest, TheConeRefreshesEverySixteenthFrameUnlessThePedSwimsOrBurns) 
     auto* ped = new cConePed;
     ped->SetAlive();
     ped->SetPosition({0, Units(1.0), 0});
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     const struct {
         const char* name;
         bool inWater;
@@ -757,7 +761,7 @@ TEST_F(PedSeatTest, EnteringCopiesTheNearnessAndABurningPedSetsAClosedVehicleAli
     cRecordingHandler left;
     ASSERT_TRUE(mPed->SubscribeEnteredVehicle(entered.Handle(6)));
     ASSERT_TRUE(mPed->SubscribeLeftVehicle(left.Handle(7)));
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     const struct {
         const char* name;
@@ -937,14 +941,14 @@ TEST_F(PedControlTest, AStillOrDeadSwimmerLeavesNoWake) {
 }
 
 TEST_F(PedControlTest, WaterPutsOutABurningPed) {
-    auto* fire = new cFire({0, Units(1.0), 0});
+    auto* fire = new cFire({0, Units(1.0), 0}, nullptr, -1, cFire::kTypePed, false, false, false);
     mPed->SetAttachedFire(fire);
     mPed->Process();
     EXPECT_TRUE(mPed->IsOnFire()) << "on land it burns on";
     mPed->SetInWater(true);
     mPed->Process();
     EXPECT_FALSE(mPed->IsOnFire());
-    EXPECT_TRUE(fire->IsDying());
+    EXPECT_TRUE(IsPutOut(*fire));
     ProcessLists().RunDeferredDeletes();
 }
 

@@ -270,13 +270,13 @@ TEST_F(FountainStreamTest, AStepWithoutAFreeRecordRemovesIt) {
 }
 
 TEST_F(FountainStreamTest, DousesFiresWithStrengthTwo) {
-    auto* fire = new cFire();
-    fire->SetPosition(At());
+    auto* fire = new cFire(At(), nullptr, -1, 0, false, false, false);
     cFountainStream* fountain = Make({0, 0, 4096});
     fountain->SetAttachMode(3);
     ProcessLists().RunProcesses();
-    EXPECT_GE(fire->DouseCount(), 1u);
-    EXPECT_EQ(fire->LastDouseStrength(), 2);
+    // Health 127 less 2 for each update that reached it.
+    EXPECT_EQ((cObject::kFullHealth - fire->GetHealth()) % 2, 0);
+    EXPECT_LT(fire->GetHealth(), cObject::kFullHealth);
 }
 
 TEST_F(FountainStreamTest, OwnerIdsAreUniqueAndNeverFreeOrOrphan) {

@@ -305,8 +305,12 @@ TEST_F(WaterCannonsTest, GetPointCountsStepsBackFromTheHead) {
 class WaterDouseTest : public WaterCannonsTest {
 protected:
     cFire& AddFire(double x, double y, double z = 0.0) {
-        return *new cFire({U(x), U(y), U(z)});
+        return *MakeFire({U(x), U(y), U(z)});
     }
+
+    static cFire* MakeFire(const sFixedVector& at) { return new cFire(at, nullptr, -1, 0, false, false, false); }
+    // What the streams took off a fire: it starts at 127.
+    static int32_t Doused(const cFire& fire) { return cObject::kFullHealth - fire.GetHealth(); }
 
     // Head at step 0 = index 0; step k is index (16 - k) mod 16.
     void Place(int32_t step, uint8_t age, double x, double y, double z = 0.0) {
@@ -331,8 +335,7 @@ TEST_F(WaterDouseTest, TheFirstLivePointInReachDousesAndSetsTheHitIndex) {
 
     mStream.hitIndex = 9;
     mStream.DouseFires(false);
-    EXPECT_EQ(fire.DouseCount(), 1u);
-    EXPECT_EQ(fire.LastDouseStrength(), 1);
+    EXPECT_EQ(Doused(fire), 1);
     EXPECT_EQ(mStream.hitIndex, 4);
     // A white puff of full size at the fire.
     ASSERT_EQ(steam->LiveCount(), 1);
@@ -345,15 +348,14 @@ TEST_F(WaterDouseTest, TheFirstLivePointInReachDousesAndSetsTheHitIndex) {
     // A fountain douses harder; off the 16th frames no steam.
     SetFrameCounter(33);
     mStream.DouseFires(true);
-    EXPECT_EQ(fire.LastDouseStrength(), 2);
-    EXPECT_EQ(fire.DouseCount(), 2u);
-    EXPECT_EQ(fire.Health(), cFire::kFullHealth - 3);
+    EXPECT_EQ(Doused(fire), 3);
     EXPECT_EQ(steam->LiveCount(), 1);
     GetParticleManager().steam.Reset();
-    // Health stops at 0.
+    // The last of its health puts it out.
     fire.SetHealth(1);
     mStream.DouseFires(true);
-    EXPECT_EQ(fire.Health(), 0);
+    EXPECT_EQ(fire.GetHealth(), 0);
+    EXPECT_FALSE(fire.IsAlive());
 }
 
 TEST_F(WaterDouseTest, ReachIsHalfTheAgeWhileYoungThenFiveUnitsMeasuredFlat) {
@@ -370,9 +372,9 @@ TEST_F(WaterDouseTest, ReachIsHalfTheAgeWhileYoungThenFiveUnitsMeasuredFlat) {
         SCOPED_TRACE(testing::Message() << int{c.age} << " " << c.offset);
         mStream = {};
         Place(0, c.age, 10, 10);
-        auto* fire = new cFire({U(10) + c.offset, U(10), U(c.height)});
+        cFire* fire = MakeFire({U(10) + c.offset, U(10), U(c.height)});
         mStream.DouseFires(false);
-        EXPECT_EQ(fire->DouseCount(), c.doused ? 1u : 0u);
+        EXPECT_EQ(Doused(*fire), c.doused ? 1 : 0);
         EXPECT_EQ(mStream.hitIndex, c.doused ? 2 : 17);
         fire->Delete(true);
     }
@@ -383,21 +385,20 @@ TEST_F(WaterDouseTest, OnlyFiresNearTheHeadThatMayBeDousedAreHit) {
     Place(3, 12, 40, 40);
     cFire& far = AddFire(41, 41);  // beside step 3 but 31 x sqrt 2 units from the head
     cFire& guarded = AddFire(11, 10);
-    guarded.SetProtected(true);
+    guarded.SetUndousable(true);
     cFire& out = AddFire(12, 10);
-    out.SetActive(false);
+    out.Kill();
     cFire& held = AddFire(10, 12);
     held.AddScriptRef();
     cTestEntity& other = *new cTestEntity(23, 8);  // type 23 but no fire
     other.SetPosition({U(10), U(10), 0});
 
     mStream.DouseFires(false);
-    EXPECT_EQ(far.DouseCount(), 0u);
-    EXPECT_EQ(guarded.DouseCount(), 0u);
-    EXPECT_EQ(out.DouseCount(), 0u);
-    EXPECT_EQ(held.DouseCount(), 1u);
-    EXPECT_EQ(held.Health(), cFire::kFullHealth - 1);
-    // The protected and the dead fire were reached all the same.
+    EXPECT_EQ(Doused(far), 0);
+    EXPECT_EQ(Doused(guarded), 0);
+    EXPECT_EQ(Doused(out), 0);
+    EXPECT_EQ(Doused(held), 1);
+    // The undousable and the dead fire were reached all the same.
     EXPECT_EQ(mStream.hitIndex, 2);
     held.SetWorldOwned(true);
     held.ReleaseScriptRef();
