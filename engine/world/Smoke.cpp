@@ -1,23 +1,13 @@
 #include "engine/world/Smoke.h"
 
-namespace {
+#include "engine/world/SharedParticleEmitters.h"
 
-sSmokeRequest gLastRequest;
-uint32_t gRequests = 0;
-
-}  // namespace
-
-cSmoke* CreateSmoke(cEntity* owner, const sFixedVector& position, int32_t life, int8_t shade) {
-    gLastRequest = {owner, position, life, shade};
-    ++gRequests;
-    return nullptr;
+cSmoke::cSmoke(cEntity*, const sFixedVector& position, int16_t life, int8_t shade)
+    : cEntity(kParticleEmitterList, 0), mLife(life), mShade(shade) {
+    SetPosition(position);
 }
-
-const sSmokeRequest& LastSmokeRequest() { return gLastRequest; }
-
-uint32_t SmokeRequestCount() { return gRequests; }
-
-void ResetSmokeRequests() {
-    gLastRequest = {};
-    gRequests = 0;
-}
+cSmoke::~cSmoke() = default;
+void cSmoke::Process() { cEntity::Process(); }
+void cSmoke::SetEmitting(cSmoke*, bool) {}
+cParticleEmitterSmoke* cSmoke::Emitter() const { return mEmitter.Get<cParticleEmitterSmoke>(); }
+cSmoke* CreateSmoke(cEntity*, const sFixedVector&, int32_t, int8_t) { return nullptr; }

@@ -1,55 +1,45 @@
 #include "engine/world/WaterEmitters.h"
 
-#include "engine/world/EntityPools.h"
-
-static_assert(sizeof(cParticleEmitterWaterSplash) <= kEntityPoolUnits[kParticlePool]);
-static_assert(sizeof(cBoatWakeEmitter) <= kEntityPoolUnits[kParticlePool]);
-static_assert(sizeof(cParticleEmitterBloodSpray) <= kEntityPoolUnits[kParticlePool]);
+#include "engine/world/SimpleMover.h"
 
 namespace {
-
 int32_t gLiveSplashes = 0;
-
-// Water emitters are tinted with the time of day a little.
-constexpr uint32_t kWaterTintLevel = 7;
-
-sFixedVector Raised(const sFixedVector& position, int32_t by) { return {position.x, position.y, position.z + by}; }
-
 }  // namespace
 
 cParticleEmitterWaterSplash::cParticleEmitterWaterSplash(const sFixedVector& position, const sFixedVector&,
-                                                         int32_t size, uint8_t kind, uint8_t repeating,
-                                                         uint16_t colour)
-    : cParticleEmitterBase(Raised(position, kRaise), 0, kScale),
-      mSize(size),
+                                                         int32_t, uint8_t kind, uint8_t repeating, uint16_t colour)
+    : cParticleEmitterBase({position.x, position.y, position.z + kRaise}, kCapacity, kScale),
       mKind(kind),
       mRepeating(repeating),
       mColour(colour) {
     SetTintLevel(kWaterTintLevel);
+    SetDestroyWhenEmpty(this);
     ++gLiveSplashes;
 }
-
 cParticleEmitterWaterSplash::~cParticleEmitterWaterSplash() { --gLiveSplashes; }
-
 int32_t cParticleEmitterWaterSplash::LiveCount() { return gLiveSplashes; }
+void cParticleEmitterWaterSplash::Process() { cParticleEmitterBase::Process(); }
+void cParticleEmitterWaterSplash::Emit() {}
+void cParticleEmitterWaterSplash::UpdateBlim(sBlim& blim) { cParticleEmitterBase::UpdateBlim(blim); }
+void cParticleEmitterWaterSplash::SetJetVelocity(sFixedVector&) {}
 
-cBoatWakeEmitter::cBoatWakeEmitter(cEntity& owner) : cParticleEmitterBase(owner.GetMatrix().t, 0, kScale) {
-    SetTintLevel(kWaterTintLevel);
+cBoatWakeEmitter::cBoatWakeEmitter(cEntity& owner)
+    : cParticleEmitterBase(owner.GetPosition(), kWakeCapacity, kWakeScale) {
     mOwner.Assign(&owner);
 }
-
-void cBoatWakeEmitter::EmitTrail(const sFixedVector&, int32_t size) {
-    ++mTrailPoints;
-    mLastTrailSize = size;
-}
+cBoatWakeEmitter::cBoatWakeEmitter(const sFixedVector& position)
+    : cParticleEmitterBase(position, kContrailCapacity, kContrailScale) {}
+cBoatWakeEmitter::~cBoatWakeEmitter() = default;
+void cBoatWakeEmitter::Emit(const cSimpleMover*) {}
+void cBoatWakeEmitter::FixUpParticleMemory() { cParticleEmitterBase::FixUpParticleMemory(); }
+void cBoatWakeEmitter::UpdateBlim(sBlim& blim) { cParticleEmitterBase::UpdateBlim(blim); }
+void cBoatWakeEmitter::EmitTrail(const sFixedVector&, int32_t) {}
+void cBoatWakeEmitter::EmitContrailPuff(const sFixedVector&) {}
 
 cParticleEmitterBloodSpray::cParticleEmitterBloodSpray(const sFixedVector& position, const sFixedVector& direction)
-    : cParticleEmitterBase(position, 0, kScale) {
+    : cParticleEmitterBase(position, kCapacity, kScale) {
     EmitDrop(direction);
     SetDestroyWhenEmpty(this);
 }
-
-void cParticleEmitterBloodSpray::EmitDrop(const sFixedVector& direction) {
-    ++mDrops;
-    mLastDirection = direction;
-}
+void cParticleEmitterBloodSpray::UpdateBlim(sBlim& blim) { cParticleEmitterBase::UpdateBlim(blim); }
+void cParticleEmitterBloodSpray::EmitDrop(const sFixedVector&) {}
