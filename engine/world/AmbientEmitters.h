@@ -44,7 +44,6 @@ public:
 
     // wind: 4.12 per frame step; fills all 20 clouds at once.
     cParticleEmitterClouds(const sFixedVector& position, const sShortVector& wind);
-    ~cParticleEmitterClouds() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
     // A jump refills the whole layer.

@@ -77,7 +77,6 @@ public:
     // With a mover: a puff behind it, sized and faded by its speed.
     void Emit(const cSimpleMover* mover);
     void Emit() override { Emit(nullptr); }
-    void FixUpParticleMemory() override;
     void UpdateBlim(sBlim& blim) override;
 
     // One more point of the trail: offset from the emitter (4.12), size the
@@ -88,11 +87,16 @@ public:
     void EmitContrailPuff(const sFixedVector& velocity);
 
     cEntity* Owner() const { return mOwner.Get<cEntity>(); }
-    const sBlim* LastBlim() const { return mLastBlim; }
+    // The blim the last emission aimed at; null before the first.
+    const sBlim* LastBlim() const;
 
 private:
+    static constexpr uint8_t kNoLastBlim = 0xFF;
+
     cWeakRef mOwner;
-    sBlim* mLastBlim = nullptr;
+    // Kept as an index into the blim array, which a compaction of the
+    // particle memory may move: it needs no fixing up.
+    uint8_t mLastBlim = kNoLastBlim;
 };
 
 class cParticleEmitterBloodSpray final : public cParticleEmitterBase {
