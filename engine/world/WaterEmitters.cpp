@@ -149,12 +149,12 @@ cParticleEmitterWaterSplash::cParticleEmitterWaterSplash(const sFixedVector& pos
 
 cParticleEmitterWaterSplash::~cParticleEmitterWaterSplash() { --gLiveSplashes; }
 
-int32_t cParticleEmitterWaterSplash::LiveCount() { return gLiveSplashes; }
+int32_t cParticleEmitterWaterSplash::LiveSplashCount() { return gLiveSplashes; }
 
 void cParticleEmitterWaterSplash::Process() {
     if (mRepeating) {
         if ((mKind == kKindJet || mKind == kKindFoam) && mFrameCounter % mPeriod == 0) {
-            if (cParticleEmitterBase::LiveCount() > kRepeatBlims) mRepeating = 0;
+            if (LiveCount() > kRepeatBlims) mRepeating = 0;
             mFrameCounter = 1;
             Emit();
         }

@@ -49,7 +49,7 @@ public:
     uint16_t Colour() const { return mColour; }
     // The splash emitters alive now; explosions make no more splashes while
     // there are many.
-    static int32_t LiveCount();
+    static int32_t LiveSplashCount();
 
 private:
     uint8_t mKind;
