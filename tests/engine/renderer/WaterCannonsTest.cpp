@@ -44,6 +44,8 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         SetFrameCounter(0);
+        // The spray emitter keeps its drops there.
+        InitParticleMemory(kParticleMemorySize);
         mCannons = std::make_unique<cWaterCannons>();
     }
 
