@@ -47,6 +47,8 @@ cAttractor::cAttractor(int32_t classKind, const sFixedVector& position)
     SetPosition(position);
 }
 
+cAttractor::cAttractor(int32_t classKind) : cEntity(kAttractorList, 0), mClassKind(classKind) {}
+
 bool cAttractor::IsPlaceFree(int32_t place) const {
     if ((mReservedBits & 1u << place) != 0) return false;
     const cEntity* user = mUsers[static_cast<size_t>(place)].Get<cEntity>();
@@ -98,7 +100,7 @@ cEntity* GetAttractorCurrentPed(const cEntity&) { return nullptr; }
 // attractors bring their table every kind reads so.
 int32_t GetAttractorUseDuration(int32_t) { return 5; }
 
-cRingAttractor::cRingAttractor(int32_t radius) : cAttractor(kRing, {}), mRadius(radius) {}
+cRingAttractor::cRingAttractor(int32_t radius) : cAttractor(kRing), mRadius(radius) {}
 
 int32_t CountSceneAttractors() {
     int32_t count = 0;

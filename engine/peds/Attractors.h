@@ -50,6 +50,10 @@ public:
     // none is free.
     void ReservePlace(cEntity& ped);
 
+protected:
+    // Placed by its maker: until then it lives in no sector.
+    explicit cAttractor(int32_t classKind);
+
 private:
     bool IsPlaceFree(int32_t place) const;
 
@@ -72,9 +76,12 @@ public:
     // At most this many of those exist at once.
     static constexpr int32_t kSceneLimit = 2;
 
-    // radius: the ring's (4.12).
+    static constexpr int32_t kTypeId = 7;
+
+    // radius: the ring's (4.12). The maker places it.
     explicit cRingAttractor(int32_t radius);
 
+    int32_t GetTypeId() const override { return kTypeId; }
     int32_t GetUseRadius() const override { return mRadius; }
     bool IsUsed() const { return mUsed != 0; }
     void SetUsed(bool used) { mUsed = used ? 1 : 0; }

@@ -678,7 +678,6 @@ private:
     void KnockVehicle(const sDamageInfo& damage);
     void SetCharred();
 
-private:
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
     static constexpr uint8_t kStatusAfterReset = 5;

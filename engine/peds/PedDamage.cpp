@@ -50,7 +50,6 @@ constexpr int32_t kBikeThrowLift = 409;  // 0.1 above the centre of mass
 
 constexpr uint16_t kCrySound = 130;
 constexpr int32_t kFullVolume = 127;
-constexpr int32_t kSpraySoundId = 139;
 
 // A friend's shot sends the ped this far to one side of the line of fire.
 constexpr int32_t kStepAsideDistance = 5 * kFixedOne;
@@ -305,7 +304,7 @@ void cPed::OnDamaged(const sDamageInfo& damage) {
     }
 
     ApplyKindEffects(damage, amount);
-    if (ReactsToAttacks()) ReactToAttackIfAllowed(damage);
+    ReactToAttackIfAllowed(damage);
     ReportAttack(damage, previousAttacker);
 
     if (kind == kDamageFists || kind == kDamageSword || kind == kDamageChainsaw) {
@@ -364,7 +363,8 @@ void cPed::ApplyKindEffects(const sDamageInfo& damage, int32_t amount) {
             if (damage.weaponType == sDamageInfo::kNoWeapon) break;
             const bool club = damage.weaponType == 1 || damage.weaponType == 2;
             const bool sideB = Random16A(2) == 1;
-            mStagger = static_cast<uint8_t>((club ? kStaggerClubOffset : 0) + (sideB ? kStaggerSideB : 0) + kStaggerStart);
+            mStagger =
+                static_cast<uint8_t>((club ? kStaggerClubOffset : 0) + (sideB ? kStaggerSideB : 0) + kStaggerStart);
             EmitBloodBursts(*this, kBloodBurstsBlow);
             break;
         }
@@ -403,7 +403,7 @@ void cPed::SprayBlood(const sFixedVector& direction) {
     if (auto* spray = dynamic_cast<cParticleEmitterBloodSpray*>(mBloodSprayEmitter.Get<cEntity>())) {
         if ((FrameCounter() & 3u) != 0) return;
         spray->EmitDrop(unit);
-        SoundManager().PlayEntitySound(kSpraySoundId, kFullVolume, SoundSlot(), 0, 0, false, nullptr, 0);
+        SoundManager().PlaySpraySound(SoundSlot());
         return;
     }
     const sFixedVector& at = GetPosition();

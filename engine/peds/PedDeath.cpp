@@ -6,7 +6,6 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
-#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
@@ -19,13 +18,6 @@
 namespace {
 
 constexpr int32_t kFallReaction = 4;
-constexpr uint16_t kDeathCrySound = 153;
-constexpr uint16_t kDeathSoundInWater = 116;
-constexpr uint16_t kDeathSoundOnLand = 25;
-constexpr int32_t kDeathCryVolume = 127;
-constexpr int32_t kDeathCryPitch = 440;
-constexpr uint32_t kDeathCryPitchSpread = 10;
-constexpr int32_t kDeathCryVariant0Drop = 10;
 
 // A burning ped collides with peds too, so that it sets them alight.
 constexpr uint16_t kBurningCollision = 0x2;
@@ -55,13 +47,10 @@ bool cPed::Kill() {
     const bool player = IsPlayerTypeId(GetTypeId());
     if (!player) SetPedFlag(kFlagLootPending, true);
 
-    SoundManager().StopEntitySounds(SoundSlot());
     if (IsEnabled()) {
-        int32_t pitch = kDeathCryPitch + static_cast<int32_t>(Random64B(kDeathCryPitchSpread));
-        if (mPedVariant == 0) pitch -= kDeathCryVariant0Drop;
-        SoundManager().PlayEntitySound(kDeathCrySound, kDeathCryVolume, SoundSlot(), pitch, 0, false, nullptr, 0);
-        SoundManager().PlayEntitySound(IsInWater() ? kDeathSoundInWater : kDeathSoundOnLand, kDeathCryVolume,
-                                       SoundSlot(), 0, 0, false, nullptr, 0);
+        SoundManager().PlayDeathSounds(SoundSlot(), mPedVariant == 0, IsInWater());
+    } else {
+        SoundManager().StopEntitySounds(SoundSlot());
     }
 
     const sShortVector forward = GetForward();

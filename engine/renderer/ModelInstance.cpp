@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/Trace.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/RenderBuckets.h"
 
@@ -36,6 +37,24 @@ const cModel* cModelInstance::ReadyModel() const {
     if (mModelId == kNoModel) return nullptr;
     const cModel* model = ModelResource(mModelId);
     return model != nullptr && model->IsReady() ? model : nullptr;
+}
+
+bool cModelInstance::TakeModel(uint32_t id) {
+    if (mModelId != kNoModel) ResourceManager().Release(mModelId);
+    mModelId = kNoModel;
+    if (!RequestAndReferenceModel(id)) {
+        Trace("Model %u could not be requested for an instance", id);
+        return false;
+    }
+    mModelId = id;
+    return true;
+}
+
+bool cModelInstance::AttachWhenReady(cListLink<cRenderable>& list) {
+    if (IsLinked()) return true;
+    if (ReadyModel() == nullptr) return false;
+    Attach(list);
+    return true;
 }
 
 void cModelInstance::Attach(cListLink<cRenderable>& list) {

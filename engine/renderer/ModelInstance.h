@@ -36,11 +36,18 @@ public:
     // it goes.
     void SetModelId(uint32_t id) { mModelId = id; }
     uint32_t GetModelId() const { return mModelId; }
+    // Requests the model and takes the instance's reference on it, giving
+    // back the one it held; false (traced, the instance left empty) when no
+    // model could be made for id.
+    bool TakeModel(uint32_t id);
 
     // Appends the instance to a render list and takes the model's default
     // node transforms for nodes 1 on; the owner places node 0. The model
     // must be ready.
     void Attach(cListLink<cRenderable>& list);
+    // Attaches to list once the model is ready, for owners whose model may
+    // still be loading; true while the instance is in a list.
+    bool AttachWhenReady(cListLink<cRenderable>& list);
 
     // Keeps the node's parent.
     void SetNodeMatrix(const sFixedMatrix& matrix, uint32_t node);

@@ -77,9 +77,9 @@ public:
 
     // 0 kills a live fire at once; a dead fire keeps what it has.
     void SetLifetime(int16_t lifetime);
-    // Water: takes amount off the health of a live, dousable fire and puts
-    // it out when none is left, also stopping a vehicle that started it
-    // from burning.
+    // Water: takes amount off the health of a live, dousable fire, putting
+    // it out when none is left, and stops a vehicle that started it from
+    // burning.
     void Douse(int32_t amount);
     void SetUndousable(bool undousable);
     bool IsUndousable() const { return (ProofFlags() & kProofUndousable) != 0; }

@@ -1,5 +1,7 @@
 #include "engine/world/Object.h"
 
+#include <algorithm>
+
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/world/Fire.h"
 
@@ -45,6 +47,8 @@ void cObject::OnDamaged(const sDamageInfo& damage) {
 }
 
 int32_t cObject::ReduceHealth(int32_t amount) {
+    // Nothing heals: a negative amount would push the health past 127.
+    amount = std::max(amount, 0);
     if (amount < mHealth) {
         mHealth = static_cast<int8_t>(mHealth - amount);
         return 0;

@@ -15,6 +15,9 @@ class cStinger : public cObject {
 public:
     static constexpr int32_t kTypeId = 22;
     static constexpr uint8_t kProcessList = 10;
+    // The sample data has no spike-strip model of its own; the strip draws
+    // the harbour kiosk's until the city data brings one.
+    static constexpr uint32_t kModelId = 6;
 
     // owner: whose player index it takes (may be null). forward: along the
     // strip's short side, the way traffic is expected to come.
@@ -30,5 +33,7 @@ public:
     const cModelInstance& ModelInstance() const { return *mInstance; }
 
 private:
+    void LinkModel();
+
     std::unique_ptr<cModelInstance> mInstance;
 };

@@ -23,6 +23,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/EntityPools.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/BatchBillboards.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
@@ -417,16 +418,6 @@ TEST_F(LightTest, ALockedTimeOfDayKeepsLightsDark) {
 
 // --- drawing ---
 
-// One billboard as the batch holds it: its frame, centre, half sizes (for
-// right = +x and up = +z) and colour bytes.
-struct sBillboard {
-    int32_t frame;
-    sFixedVector centre;
-    int32_t halfWidth;
-    int32_t halfHeight;
-    uint8_t r, g, b, a;
-};
-
 constexpr int32_t kFrameTexels = 16;
 constexpr uint16_t kSheetTexture = 21;
 
@@ -455,28 +446,7 @@ protected:
         GlSurfaceTest::TearDown();
     }
 
-    // The batch's strips: the first at vertex 0, each later one after two
-    // joining vertices.
-    static std::vector<sBillboard> Billboards() {
-        const int32_t count = Iface().GetBatchCount();
-        std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(count));
-        std::memcpy(v.data(), Iface().GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
-        std::vector<sBillboard> out;
-        for (int32_t first = 0; first + 4 <= count; first += 6) {
-            const cGlVtx3dFixedPTC& p0 = v[first];
-            const cGlVtx3dFixedPTC& p1 = v[first + 1];
-            const cGlVtx3dFixedPTC& p2 = v[first + 2];
-            out.push_back({p0.u / (kFrameTexels * 8),
-                           {(p0.x + p2.x) / 32, (p0.y + p2.y) / 32, (p0.z + p1.z) / 32},
-                           (p0.x - p2.x) / 32,
-                           (p1.z - p0.z) / 32,
-                           p0.r,
-                           p0.g,
-                           p0.b,
-                           p0.a});
-        }
-        return out;
-    }
+    static std::vector<sBillboard> Billboards() { return BatchBillboards(kFrameTexels); }
 
     static void ExpectBillboard(const sBillboard& actual, const sBillboard& expected) {
         EXPECT_EQ(actual.frame, expected.frame);

@@ -355,6 +355,7 @@ TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
         AdvanceFrameCounter();
     }
     EXPECT_EQ(spray->LiveCount(), 2);
+    EXPECT_EQ(SoundManager().SpraySoundCount(), 1u);
 }
 
 // --- crimes ---
@@ -536,18 +537,39 @@ TEST_F(PedDamageTest, ClosedVehiclesAndWaterKeepFireOff) {
     EXPECT_EQ(swimmer.GetHealth(), 127);
 }
 
+TEST_F(PedDamageTest, APedFindsNoFireBeyondTheLimit) {
+    for (int32_t i = FireCount(); i < cFire::kMaxFires; ++i) {
+        new cFire({Units(10), 0, 0}, nullptr, -1, cFire::kTypeGround, false, false, false);
+    }
+    cTestPed& ped = MakePed();
+    const uint16_t flags = ped.CollisionFlags();
+    ped.SetOnFire(&Player());
+    EXPECT_FALSE(ped.IsOnFire());
+    EXPECT_EQ(ped.CollisionFlags(), flags);
+    EXPECT_EQ(Player().Wanted().Crimes(), 0u) << "no fire, no crime";
+}
+
 // --- death ---
 
 TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
-    cTestPed& first = MakePed();
+    cTestPed& first = MakePed({Units(4), Units(2), 0});
     EXPECT_TRUE(first.Kill());
     EXPECT_FALSE(first.IsAlive());
     EXPECT_NE(first.PedFlags() & cPed::kFlagLootPending, 0u);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cSoundManager::kFallOnLandSound);
     EXPECT_FALSE(first.Kill()) << "dead already";
     const auto* fall = dynamic_cast<const cAnimation*>(Entry(first, cTaskManager::kOverrideSlot));
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->Kind(), 4);
     EXPECT_EQ(CountSceneAttractors(), 1);
+    cProcessListIterator it;
+    const auto* ring = dynamic_cast<const cRingAttractor*>(it.Begin(1u << cAttractor::kAttractorList));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetType(), 21);
+    EXPECT_TRUE(ring->IsUsed());
+    EXPECT_EQ(ring->GetUseRadius(), Units(3));
+    EXPECT_EQ(ring->GetPosition().x, Units(4));
+    EXPECT_TRUE(ring->IsAttached()) << "it stays with the body";
 
     // Two bodies draw passers-by; a third finds no attractor left.
     MakePed().Kill();
