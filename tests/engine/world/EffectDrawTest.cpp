@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteSets.h"
+#include "engine/renderer/TimeCycle.h"
 #include "engine/world/Contrail.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/SegregatedLimb.h"
+#include "engine/world/SprayEmitters.h"
+#include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/UniformTimeCycle.h"
 
 namespace {
 
@@ -57,6 +63,7 @@ protected:
 
     void TearDown() override {
         ProcessLists().ClearProcessLists();
+        SectorGrid().ResetSectors();
         SetEffectSpriteSheet(false, 0, {});
         GlSurfaceTest::TearDown();
     }
@@ -142,6 +149,51 @@ TEST_F(EffectDrawTest, ALimbLiesTurnedToItsFlightAndTheMirroredOneIsFlipped) {
         ExpectNear(q.right, c.right, "right edge");
         EXPECT_EQ((std::vector<uint8_t>{q.r, q.g, q.b, q.a}), (std::vector<uint8_t>{255, 255, 255, 255}));
         limb->Delete(true);
+    }
+}
+
+TEST_F(EffectDrawTest, BoatSprayLiesFlatOnTheWaterFoggedAndTheLeftSheetMirrored) {
+    InitParticleMemory(kParticleMemorySize);
+    SectorGrid().MakeResident(WorldToSector(0, 0));
+    // A black fog: the spray keeps 40% of its white-blue.
+    ASSERT_TRUE(TimeCycle().LoadFromBytes(UniformTimeCycleBytes({0, 0, 0})));
+    auto* boat = new cTestEntity(41, 4);
+    boat->SetPosition({2 * kFixedOne, 2 * kFixedOne, 0});
+    struct sCase {
+        const char* what;
+        int16_t growth;
+        uint16_t side;
+        sFixedVector up;
+        sFixedVector right;
+    };
+    // Heading +y: the sheet's length runs across the boat. Size 0.1 is 102
+    // blim units of 4.0; one update on it has grown by the growth and faded
+    // in by 4 levels. Each half-axis component stops at 12,288 blim units.
+    const sCase cases[] = {
+        {"right", 0, 0, {-2 * 408, 0, 0}, {0, 2 * 408, 0}},
+        {"left", 0, 1, {-2 * 408, 0, 0}, {0, -2 * 408, 0}},
+        {"grown past the limit", 20000, 0, {-2 * 4 * 12288, 0, 0}, {0, 2 * 4 * 12288, 0}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Iface().Flush();
+        auto* spray = new cBoatSprayEmitter(*boat);
+        spray->EmitSpray({0, 0, 0}, {0, 0, 0}, &c.growth, c.side);
+        ASSERT_EQ(spray->LiveCount(), 1);
+        spray->UpdateBlim(const_cast<sBlim&>(spray->Blims()[0]));
+        spray->DrawBlims();
+        const std::vector<sQuad> quads = Quads();
+        ASSERT_EQ(quads.size(), 1u);
+        const sQuad& q = quads[0];
+        EXPECT_EQ(q.frame, 18);
+        ExpectNear(q.centre, boat->GetPosition(), "centre");
+        ExpectNear(q.up, c.up, "length");
+        ExpectNear(q.right, c.right, "width");
+        EXPECT_NEAR(q.r, 80, 1);
+        EXPECT_NEAR(q.g, 80, 1);
+        EXPECT_NEAR(q.b, 99, 1);
+        EXPECT_EQ(q.a, 4 * 255 / 31);
+        spray->Delete(true);
     }
 }
 
