@@ -13,6 +13,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/FireEmitters.h"
+#include "engine/world/Smoke.h"
 
 static_assert(sizeof(cFire) <= kEntityPoolUnits[kObjectPool]);
 
@@ -75,6 +76,11 @@ constexpr uint8_t kVehicleSafeHealth = 31;
 
 int32_t gFireCount = 0;
 
+// Wheel fires send up smoke when the fire count has neither bit 0 nor 3 set.
+constexpr int32_t kWheelSmokeMask = 9;
+constexpr int32_t kWheelSmokeHeight = 2 * kFixedOne;
+constexpr int32_t kWheelSmokeLife = 480;
+
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // A flame's size: 2.0 to 4.0 times the fire's.
@@ -125,6 +131,12 @@ cFire::cFire(const sFixedVector& position, cEntity* igniter, int16_t lifetime, u
         }
     }
     if (withPetrolFlame) mPetrolFlameEmitter.Assign(new cParticleEmitterPetrolFlame(position, mWidth));
+    if (GetFireType() == kTypeWheel && (gFireCount & kWheelSmokeMask) == 0) {
+        // The column of smoke is not tied to the fire: it lasts as long as the
+        // fire is set to, or 240 frames for a fire that burns until put out.
+        const int32_t smokeLife = lifetime > 0 ? lifetime : kWheelSmokeLife;
+        CreateSmoke(this, {position.x, position.y, position.z + kWheelSmokeHeight}, smokeLife);
+    }
     SetEnabled(UpdatePhase() % 4 == 0 || forceVisible);
     SetSoundSlot(SoundManager().RegisterEntity(this, kSoundKind, -1));
     mEffectRenderable.SetEnabled(true);

@@ -179,6 +179,25 @@ TEST_F(FireTest, EndlessWheelAndUndousableFiresFollowTheirOwnIntensityRules) {
     }
 }
 
+TEST_F(FireTest, WheelFiresSendUpSmokeWhenTheFireCountHasNeitherBitZeroNorThree) {
+    const cPool& smokePool = EntityPool(kSmokePool);
+    std::vector<cFire*> fires;
+    // Fire counts 1..10 after each construction; smoke at 2, 4 and 6 (and 16,
+    // 18, ... beyond the test), never at odd counts or at 8 and 10.
+    const bool expectSmoke[] = {false, true, false, true, false, true, false, false, false, false};
+    for (bool smoke : expectSmoke) {
+        const uint16_t freeBefore = smokePool.FreeCount();
+        fires.push_back(MakeFire(100, cFire::kTypeWheel));
+        EXPECT_EQ(smokePool.FreeCount(), freeBefore - (smoke ? 1 : 0)) << "fire count " << FireCount();
+    }
+    // Other fire types never make smoke.
+    ResetFireCount();
+    const uint16_t freeBefore = smokePool.FreeCount();
+    fires.push_back(MakeFire(100, cFire::kTypeGround));
+    EXPECT_EQ(smokePool.FreeCount(), freeBefore);
+    for (cFire* fire : fires) fire->Delete(true);
+}
+
 TEST_F(FireTest, AFireOnWaterIsGoneAfterItsFirstUpdateUnlessItCannotBeDoused) {
     mWorld.surface = sContact::kSurfaceWater;
     const struct {
