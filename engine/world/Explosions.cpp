@@ -29,20 +29,11 @@ static_assert(sizeof(cExplosionWaterSplashPed) <= kEntityPoolUnits[kExplosionPoo
 
 namespace {
 
+// The kinds answer their own type ids but register none: they live in
+// the base's pool.
 struct sExplosionClassRegistration {
     sExplosionClassRegistration() {
         RegisterProcessClass(cBaseExplosion::kTypeId, kExplosionPool, 4, "cBaseExplosion");
-        RegisterProcessClass(cExplosionGeneric::kTypeId, kExplosionPool, cBaseExplosion::kTypeId, "cExplosionGeneric");
-        RegisterProcessClass(cExplosionMolotov::kTypeId, kExplosionPool, cBaseExplosion::kTypeId, "cExplosionMolotov");
-        RegisterProcessClass(cExplosionFlashBang::kTypeId, kExplosionPool, cBaseExplosion::kTypeId,
-                             "cExplosionFlashBang");
-        RegisterProcessClass(cExplosionBigVehicle::kTypeId, kExplosionPool, cBaseExplosion::kTypeId,
-                             "cExplosionBigVehicle");
-        RegisterProcessClass(cExplosionHotDog::kTypeId, kExplosionPool, cBaseExplosion::kTypeId, "cExplosionHotDog");
-        RegisterProcessClass(cExplosionWaterSplashPed::kTypeId, kExplosionPool, cBaseExplosion::kTypeId,
-                             "cExplosionWaterSplashPed");
-        RegisterProcessClass(cExplosionWaterExplosion::kTypeId, kExplosionPool, cBaseExplosion::kTypeId,
-                             "cExplosionWaterExplosion");
     }
 };
 const sExplosionClassRegistration gExplosionClassRegistration;

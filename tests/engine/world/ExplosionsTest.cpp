@@ -181,7 +181,8 @@ TEST_F(ExplosionsTest, EachKindMakesItsClassAndTheScriptsHearOfEveryRequestThatG
             EXPECT_EQ(explosion->Kind(), c.kind);
             EXPECT_EQ(explosion->ProcessListIndex(), 2);
             EXPECT_EQ(explosion->GetRadius(), Units(10));
-            EXPECT_EQ(GetProcessClassTable()[c.typeId].poolIndex, kExplosionPool);
+            // A reference names the kind and its element of the "Explosion" pool.
+            EXPECT_EQ(GetEntityPoolRef(explosion) >> 7, c.typeId);
             explosion->Delete(true);
         }
         ASSERT_EQ(listener.heard.size(), 1u);
@@ -336,6 +337,47 @@ TEST_F(ExplosionsTest, ASplashTakesItsSizeAndDirectionFromItsOwner) {
     EXPECT_EQ(splash->Direction().x, 100);
     EXPECT_EQ(splash->Direction().z, -100);
     splash->Delete(true);
+}
+
+TEST_F(ExplosionsTest, NearbyPlayersCamerasShakeWhenABigOneGoesOff) {
+    cPlayer* first = CreatePlayer(0);
+    cPlayer* second = CreatePlayer(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(GetPlayerCamera(0), nullptr);
+    ASSERT_NE(GetPlayerCamera(1), nullptr);
+    const struct {
+        const char* name;
+        int32_t kind;
+        int16_t scale;
+        double firstAt;  // along x
+        double secondAt;  // along y
+        bool firstShakes;
+        bool secondShakes;
+    } cases[] = {
+        {"flash bang, both near", kExplosionFlashBang, kFixedOne, 10.0, 49.0, true, true},
+        {"at exactly 50", kExplosionFlashBang, kFixedOne, 50.0, 50.0, true, false},
+        {"beyond 50", kExplosionFlashBang, kFixedOne, 50.5, 60.0, false, false},
+        {"generic of scale 0.8", kExplosionScaled, 3276, 10.0, 10.0, false, false},
+        {"generic just above 0.8", kExplosionScaled, 3277, 10.0, 10.0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->SetPosition({Units(c.firstAt), 0, 0});
+        second->SetPosition({0, Units(c.secondAt), 0});
+        GetPlayerCamera(0)->SetShake(0, 0);
+        GetPlayerCamera(1)->SetShake(0, 0);
+        sExplosionRequest request = Request(c.kind);
+        request.scale = c.scale;
+        cBaseExplosion* explosion = AddExplosion(request);
+        ASSERT_NE(explosion, nullptr);
+        EXPECT_EQ(GetPlayerCamera(0)->GetShakeAmplitude(), c.firstShakes ? 2 * kFixedOne : 0);
+        EXPECT_EQ(GetPlayerCamera(1)->GetShakeAmplitude(), c.secondShakes ? 2 * kFixedOne : 0);
+        if (c.firstShakes) {
+            EXPECT_EQ(GetPlayerCamera(0)->GetShakeDecay(), 2867);
+        }
+        explosion->Delete(true);
+    }
 }
 
 // --- the blast ---
