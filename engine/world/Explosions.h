@@ -65,12 +65,15 @@ bool AreExplosionsSuppressed();
 // The game's shutdown: clears the tolerance and suppress flags.
 void ResetExplosionState();
 
-// Radii, strength and damage of one blast (all 4.12).
+// Radii, strength and damage of one blast, all 4.12: the damages are
+// health points at the centre, falling off with the squared distance to 0
+// at the damage radius.
 struct sExplosionBlast {
     int32_t damageRadius = 0;
+    // Props and vehicles are pushed, and peds reached, within it.
     int32_t pushRadius = 0;
     int32_t pushStrength = 0;
-    int32_t damage = 0;  // vehicles and props
+    int32_t damage = 0;  // vehicles (x 1.25) and props
     int32_t pedDamage = 0;
     int32_t fireRadius = 0;  // 0: sets nothing alight
 };
@@ -111,7 +114,9 @@ protected:
     // Once the age reached age in this phase: the next phase.
     bool Aged(int32_t age) const { return mAge >= age; }
     void DestroyLater() { Delete(false); }
+    // Seen by a camera this frame (the in-view bit).
     bool InView() const;
+    // The visible state bit (bit 3, cEntity::kStateCollidable).
     bool Visible() const;
     // Shakes the cameras of the players near enough.
     void ShakeCameras() const;
