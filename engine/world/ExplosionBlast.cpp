@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int32_t kFixedOne64Shift = 44;
+// The falloff works in units of 2^44 (1.0 squared, over 1.0 squared).
+constexpr int32_t kFalloffOneShift = 44;
 // Bits 20 to 32 of the inverse squared radius take part in the falloff.
 constexpr uint64_t kInverseRadiusMask = 0x1FFF00000ull;
 // The query reaches this far beyond the blast's radii.
@@ -66,8 +67,8 @@ int32_t RandomAround(uint32_t span) { return static_cast<int32_t>(Random64B(span
 // 0, so that nothing beyond the radius is drawn in.
 int32_t Falloff(int64_t distanceSquared, int32_t radius) {
     const int64_t radiusSquared = std::max<int64_t>((int64_t{radius} * radius) >> kFixedShift, kFixedOne);
-    const auto inverse = static_cast<int64_t>(((uint64_t{1} << kFixedOne64Shift) / radiusSquared) & kInverseRadiusMask);
-    const int64_t falloff = ((int64_t{1} << kFixedOne64Shift) - (distanceSquared >> kFixedShift) * inverse) >> 32;
+    const auto inverse = static_cast<int64_t>(((uint64_t{1} << kFalloffOneShift) / radiusSquared) & kInverseRadiusMask);
+    const int64_t falloff = ((int64_t{1} << kFalloffOneShift) - (distanceSquared >> kFixedShift) * inverse) >> 32;
     return static_cast<int32_t>(std::max<int64_t>(falloff, 0));
 }
 
