@@ -12,6 +12,28 @@ int32_t cSoundManager::PlayEntitySound(uint16_t soundId, int32_t volume, uint16_
     return soundEntity < kSoundEntityCount ? 0 : -1;
 }
 
+void cSoundManager::StopEntitySounds(uint16_t soundEntity) {
+    if (soundEntity >= kSoundEntityCount) return;
+    mSlots[soundEntity] = {};
+    ++mEntitySoundStops;
+}
+
+void cSoundManager::PlayDeathSounds(uint16_t soundEntity, bool firstBodySet, bool inWater) {
+    constexpr int32_t kVolume = 127;
+    constexpr int32_t kPitch = 440;
+    constexpr uint32_t kPitchSpread = 10;
+    constexpr int32_t kFirstBodySetDrop = 10;
+    StopEntitySounds(soundEntity);
+    int32_t pitch = kPitch + static_cast<int32_t>(Random64B(kPitchSpread));
+    if (firstBodySet) pitch -= kFirstBodySetDrop;
+    PlayEntitySound(kDeathCrySound, kVolume, soundEntity, 0, pitch, false, nullptr, 0);
+    PlayEntitySound(inWater ? kFallInWaterSound : kFallOnLandSound, kVolume, soundEntity, 0, 0, false, nullptr, 0);
+}
+
+void cSoundManager::PlaySpraySound(uint16_t soundEntity) {
+    if (soundEntity < kSoundEntityCount) ++mSpraySounds;
+}
+
 sEntitySoundSlot* cSoundManager::EntitySoundSlot(uint16_t soundEntity, int32_t slot) {
     if (soundEntity >= kSoundEntityCount || slot < 0 || slot >= kSlotsPerEntity) return nullptr;
     return &mSlots[soundEntity][slot];
@@ -84,6 +106,8 @@ void cSoundManager::UpdateFrame() {
 void cSoundManager::ClearEntitySounds() {
     mLastEntitySound = {};
     mEntitySounds = 0;
+    mEntitySoundStops = 0;
+    mSpraySounds = 0;
     mSlots = {};
     mSoundValues = {};
     mSoundEntities = {};

@@ -52,6 +52,20 @@ public:
     int32_t PlayEntitySound(uint16_t soundId, int32_t volume, uint16_t soundEntity, int32_t parameter,
                             int32_t option, bool looped, const sFixedVector* offset, int32_t flags);
     const sEntitySoundRequest& LastEntitySound() const { return mLastEntitySound; }
+    // Ends every sound playing on the sound entity.
+    void StopEntitySounds(uint16_t soundEntity);
+    uint32_t EntitySoundStops() const { return mEntitySoundStops; }
+    // A ped's death: its sounds stop, then its cry (pitch 440 + 0..9 from
+    // stream B, 10 lower for the first body set) and the sound of its fall,
+    // in water or on land.
+    static constexpr uint16_t kDeathCrySound = 153;
+    static constexpr uint16_t kFallInWaterSound = 116;
+    static constexpr uint16_t kFallOnLandSound = 25;
+    void PlayDeathSounds(uint16_t soundEntity, bool firstBodySet, bool inWater);
+    // The spurt of a wound on the entity. Counted until the audio engine's
+    // effect table names its sound.
+    void PlaySpraySound(uint16_t soundEntity);
+    uint32_t SpraySoundCount() const { return mSpraySounds; }
     uint32_t EntitySoundCount() const { return mEntitySounds; }
     // Null for an entity or slot outside the table.
     sEntitySoundSlot* EntitySoundSlot(uint16_t soundEntity, int32_t slot);
@@ -116,6 +130,8 @@ private:
     uint32_t mWantedChanges = 0;
     sEntitySoundRequest mLastEntitySound;
     uint32_t mEntitySounds = 0;
+    uint32_t mEntitySoundStops = 0;
+    uint32_t mSpraySounds = 0;
     std::array<std::array<sEntitySoundSlot, kSlotsPerEntity>, kSoundEntityCount> mSlots{};
     std::array<int32_t, kSoundCount> mSoundValues{};
     struct sSoundEntity {

@@ -21,6 +21,30 @@ class iAITask;
 class cTaskManager;
 class iPosition;
 
+// What hurt an entity. Each kind has its proof bit (CanBeDamagedBy) and its
+// own handling by the victim; kinds 16 to 19 and 22 to 28 are not sent.
+enum eDamageKind : int32_t {
+    kDamageFists = 0,  // fists, nightstick, bat
+    kDamageBullet = 1,
+    kDamageMinigun = 2,
+    kDamageTazer = 3,
+    kDamageFlash = 4,
+    kDamageBurning = 5,
+    kDamageHeavy = 6,
+    kDamageHeavy2 = 7,
+    kDamageVehicleHit = 8,  // a vehicle's collision
+    kDamageVehicleRam = 9,
+    kDamageKind10 = 10,
+    kDamageSword = 11,
+    kDamageChainsaw = 12,
+    kDamageKind13 = 13,
+    kDamageThroughVehicles = 14,  // reaches occupants of closed vehicles
+    kDamageVehicleWeapon = 15,  // vehicle bomb, vehicle guns
+    kDamageKnockOver = 20,  // no health lost: only the hit reaction
+    kDamageCry = 21,
+    kDamageVehicleExplosion = 29,  // vehicles only
+};
+
 // The damage record every hit sends to its victim: built on the stack by
 // the sender and passed by reference; the receiver never keeps it.
 struct sDamageInfo {
@@ -35,20 +59,21 @@ struct sDamageInfo {
     // From the attacker towards the victim (zero when the sender has none);
     // also the knock direction and the flight of severed limbs. 4.12.
     sFixedVector direction{};
+    // eDamageKind; kept in the victim's last-damage-kind byte.
     int32_t damageKind = 0;
-    // Hit-reaction kind for a surviving victim; 0 none.
+    // Hit-reaction kind for a surviving victim; 0 none (a fatal hit without
+    // one falls with kind 4).
     int32_t reaction = 0;
     // Hit-reaction kind of a killing, dismembering hit; 0 no dismemberment.
     int32_t deathReaction = 0;
     int32_t weaponType = kNoWeapon;
     // Also hurts a ped seated in a closed vehicle.
     uint8_t reachesOccupants = 0;
-    // A dismembering hit also leaves the victim bleeding.
+    // A dismembering hit also leaves the victim bleeding. An explosion's
+    // blast sets it when its owner is a player.
     uint8_t wounds = 0;
     // The victim's friendly set does not shield it.
     uint8_t ignoresFriendship = 0;
-    // A vehicle ran into the victim.
-    uint8_t vehicleImpact = 0;
     int32_t options = 0;
 };
 

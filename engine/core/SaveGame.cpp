@@ -5,6 +5,7 @@
 namespace {
 
 sSaveGame gSaveGame{};
+uint32_t gPlayerDamagePercent = 100;
 
 }  // namespace
 
@@ -13,6 +14,10 @@ sSaveGame& SaveGameRecord() { return gSaveGame; }
 uint8_t* GetSaveCodeData() { return gSaveGame.Code(); }
 uint8_t* GetSaveStatsData() { return gSaveGame.Stats(); }
 uint8_t* GetSaveScriptData() { return gSaveGame.Script(); }
+
+uint32_t PlayerDamagePercent() { return gPlayerDamagePercent; }
+
+void SetPlayerDamagePercent(uint32_t percent) { gPlayerDamagePercent = percent; }
 
 uint32_t SavedSettingsWord() {
     return ReadLittleEndian32(GetSaveCodeData() + (savegame::kSettings - kSaveCodeOffset));

@@ -98,4 +98,8 @@ uint8_t* GetSaveScriptData();
 // The code section's settings word (the volume settings among its bits) and
 // radio station setting (0 none, k the dial position k - 1).
 uint32_t SavedSettingsWord();
+// The difficulty: the percentage by which damage to a player is scaled,
+// kept with the settings. 100 until the settings screen chooses another.
+uint32_t PlayerDamagePercent();
+void SetPlayerDamagePercent(uint32_t percent);
 int32_t SavedRadioStation();

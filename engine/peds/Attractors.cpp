@@ -1,6 +1,9 @@
 #include "engine/peds/Attractors.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "engine/core/ProcessLists.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ cAttractor::cAttractor(int32_t classKind, const sFixedVector& position)
     : cEntity(kAttractorList, 0), mClassKind(classKind) {
     SetPosition(position);
 }
+
+cAttractor::cAttractor(int32_t classKind) : cEntity(kAttractorList, 0), mClassKind(classKind) {}
 
 bool cAttractor::IsPlaceFree(int32_t place) const {
     if ((mReservedBits & 1u << place) != 0) return false;
@@ -94,3 +99,17 @@ cEntity* GetAttractorCurrentPed(const cEntity&) { return nullptr; }
 // Kinds without a table row of their own last five seconds; until the
 // attractors bring their table every kind reads so.
 int32_t GetAttractorUseDuration(int32_t) { return 5; }
+
+cRingAttractor::cRingAttractor(int32_t radius) : cAttractor(kRing), mRadius(radius) {}
+
+int32_t CountSceneAttractors() {
+    int32_t count = 0;
+    cProcessListIterator it;
+    for (cEntity* entity = it.Begin(1u << cAttractor::kAttractorList); entity != nullptr; entity = it.Next()) {
+        const auto* attractor = dynamic_cast<const cAttractor*>(entity);
+        if (attractor == nullptr || attractor->IsDying()) continue;
+        const int32_t type = attractor->GetType();
+        if (std::ranges::find(cRingAttractor::kSceneTypes, type) != std::end(cRingAttractor::kSceneTypes)) ++count;
+    }
+    return count;
+}

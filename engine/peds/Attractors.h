@@ -50,6 +50,10 @@ public:
     // none is free.
     void ReservePlace(cEntity& ped);
 
+protected:
+    // Placed by its maker: until then it lives in no sector.
+    explicit cAttractor(int32_t classKind);
+
 private:
     bool IsPlaceFree(int32_t place) const;
 
@@ -59,6 +63,38 @@ private:
     uint8_t mReservedBits = 0;
 };
 static_assert(sizeof(cAttractor) <= kEntityPoolUnits[kAttractorsPool]);
+
+// An attractor whose users stand in a ring about it. A fresh corpse carries
+// one, so that passers-by gather round the body; how they stand and what
+// they do there comes with the attractors' ring behaviour.
+class cRingAttractor : public cAttractor {
+public:
+    // Attractor types that draw peds to something that happened: a body
+    // (21) and two kinds of scene.
+    static constexpr int32_t kBodyType = 21;
+    static constexpr int32_t kSceneTypes[] = {21, 25, 26};
+    // At most this many of those exist at once.
+    static constexpr int32_t kSceneLimit = 2;
+
+    static constexpr int32_t kTypeId = 7;
+
+    // radius: the ring's (4.12). The maker places it.
+    explicit cRingAttractor(int32_t radius);
+
+    int32_t GetTypeId() const override { return kTypeId; }
+    int32_t GetUseRadius() const override { return mRadius; }
+    bool IsUsed() const { return mUsed != 0; }
+    void SetUsed(bool used) { mUsed = used ? 1 : 0; }
+
+private:
+    int32_t mRadius;
+    uint8_t mUsed = 0;
+};
+static_assert(sizeof(cRingAttractor) <= kEntityPoolUnits[kAttractorsPool]);
+
+// The live attractors of the scene types (cRingAttractor::kSceneTypes).
+int32_t CountSceneAttractors();
+
 
 // What the movers' search reads of an attractor it may use.
 struct sAttractorCandidate {

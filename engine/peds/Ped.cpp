@@ -32,7 +32,6 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
-#include "engine/world/Fire.h"
 #include "engine/world/ParticleEmitterBase.h"
 
 namespace {
@@ -582,14 +581,6 @@ cEntity* cPed::GetCompanionEntity() const { return mCompanion.Get<cEntity>(); }
 
 cEntity* cPed::GetAttachedFire() const { return mAttachedFire.Get<cEntity>(); }
 
-void cPed::SetOnFire(cEntity* attacker) {
-    if (IsOnFire() || (ProofFlags() & kProofFire) != 0) return;
-    auto* fire = new cFire(GetMatrix().t, attacker != nullptr ? attacker : this, -1, cFire::kTypePed, true, false, false);
-    if (fire == nullptr) return;
-    fire->AttachTo(*this, {}, 0);
-    mAttachedFire.Assign(fire);
-    PostPedEvent(kPedEventSetOnFire);
-}
 
 
 // --- tasks ---

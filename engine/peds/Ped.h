@@ -35,6 +35,8 @@ struct sPedSpritePart {
     uint8_t frame = 0;
     // Set by the sprite model; 3 marks the part.
     uint8_t markers[2] = {0, 0};
+    // Set: the part is drawn apart from the other (a body torn in two).
+    uint8_t split = 0;
 };
 
 // A horizontal direction, two 4.12 components.
@@ -492,10 +494,6 @@ public:
     // Vehicles that run the ped over, fire passed on by touch; the contact
     // summary.
     void OnContact(const sContact& contact) override;
-    // A fire on the ped credited to attacker (the ped itself without one);
-    // nothing when one burns already or the ped is fire-proof. What the fire
-    // does to the ped comes with its damage handling.
-    void SetOnFire(cEntity* attacker) override;
     // The player's climb flag: a falling player may settle on edges. No
     // other ped climbs.
     virtual bool MayClimb() const { return false; }
@@ -593,14 +591,6 @@ public:
     bool IsThreatenedBy(const cEntity& obstacle) const;
     static constexpr int32_t kDangerRange = 30 * 4096;
     static constexpr int32_t kDangerSpeed = 10 * 4096;
-    // Puts out the fire burning on the ped.
-    void Extinguish();
-    // Once the body lies still on the ground and its player may act, the
-    // loot is due (ped flags bit 28 cleared); the pickups it leaves come
-    // with the pickups.
-    void DropLoot();
-    // A set ped flags bit 28 asks for DropLoot.
-    void SetLootPending(bool on) { SetPedFlag(kFlagLootPending, on); }
     cEntity* GetSplashEmitter() const { return mSplashEmitter.Get<cEntity>(); }
     cEntity* GetWakeEmitter() const { return mWakeEmitter.Get<cEntity>(); }
     cEntity* GetHeldObject() const { return mHeldObject.Get<cEntity>(); }
@@ -617,7 +607,77 @@ public:
         mLowerSprite.frame = lower;
     }
 
+    // ===== Damage, death and dismemberment =====
+    // The money a dead ped leaves, by its money class 0..3.
+    static constexpr int32_t kLootMoney[4] = {0, 10, 30, 60};
+    static constexpr uint8_t kCharredPalette = 15;
+    // Refused in a closed vehicle (unless it is a bike, the kind reaches
+    // occupants or the record says so), bullets while bullet-proof, then
+    // the entity's proof bits.
+    bool CanBeDamagedBy(const sDamageInfo& damage) const override;
+    // The hit: health and its limits, the reaction, blood, the answer to the
+    // attacker, the crime and the statistics.
+    void OnDamaged(const sDamageInfo& damage) override;
+    // The fall, the death cry, the body attractor and the loot to come; the
+    // entity's kill. False when the ped was dead already.
+    bool Kill() override;
+    // A fire on the ped credited to attacker (the ped itself without one);
+    // nothing when one burns already, the ped is fire-proof or sits closed
+    // in a vehicle.
+    void SetOnFire(cEntity* attacker) override;
+    // Puts out the fire burning on the ped.
+    void Extinguish();
+    // The hit-reaction task (a cAnimation) into the override entry; unless
+    // force, not over one already there. False when none was given.
+    bool PlayHitReaction(int32_t reactionKind, const sFixedVector& direction, uint8_t priority, bool force);
+    // The dismembering branch of a fatal hit.
+    void TryDismember(const sDamageInfo& damage);
+    // A ped or player of a friendly kind, a vehicle with such a driver or
+    // the one this ped sits in, or one of the ped's collective.
+    bool IsFriend(const cEntity* other) const;
+    // The answer to an attacker from the ped's reaction list.
+    bool ReactToAttack(const sDamageInfo& damage, int32_t pedType, int32_t pedModel);
+    // Police answer only while their player is not wanted.
+    bool ReactToAttackIfAllowed(const sDamageInfo& damage);
+    // The response number from the reaction list for the trigger; 0 none.
+    int32_t PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, bool inWater);
+    // The response task into the response entry; false when it was refused
+    // or there was none.
+    bool StartResponse(int32_t response, cEntity* attacker);
+    // The crime of a player's attack to that player's wanted record.
+    void ReportAttack(const sDamageInfo& damage, cEntity* previousAttacker);
+    // A police victim excuses a player's vehicle while the player is not
+    // wanted or the victim is diving out of the way.
+    bool ExcusesVehicleHit(const sDamageInfo& damage) const;
+    // The statistics of a fatal hit; reaction = the record's, 4 for none.
+    void CountKill(const sDamageInfo& damage, int32_t& reaction);
+    // Once the body lies still on the ground and its player may act (ped
+    // flags bit 28 is then cleared): its weapon, or else money.
+    void DropLoot();
+    // A set ped flags bit 28 asks for DropLoot.
+    void SetLootPending(bool on) { SetPedFlag(kFlagLootPending, on); }
+    // A ring attractor on the new body, while few scenes draw peds.
+    void PlaceBodyAttractor();
+    cEntity* GetBloodSprayEmitter() const { return mBloodSprayEmitter.Get<cEntity>(); }
+    // The fire's effect on the ped this processed frame: charring, water,
+    // and the burn its owner deals.
+    void UpdateBurning();
+
 private:
+    // Seated in a vehicle that shows its occupants (a bike, or an open seat).
+    bool IsSeatedExposed() const;
+    // A police victim spares the player's attacker: the player is not
+    // wanted, or the victim is rolling out of the way.
+    bool PoliceSparesPlayer(const cEntity* attacker) const;
+    // A friend's shot: the ped steps aside from the line of fire.
+    void StepAsideFrom(const cPed& shooter);
+    // Blood, the stagger, the alerts and the flash by the damage kind.
+    void ApplyKindEffects(const sDamageInfo& damage, int32_t amount);
+    void SprayBlood(const sFixedVector& direction);
+    // The occupant's vehicle hears of the hit, and a bike is thrown.
+    void KnockVehicle(const sDamageInfo& damage);
+    void SetCharred();
+
     static constexpr uint8_t kStatusMask = 0x07;
     static constexpr int32_t kStatusStep = 20;
     static constexpr uint8_t kStatusAfterReset = 5;
@@ -768,8 +828,6 @@ private:
     // The walk along the forward vector at the move speed, kept along the
     // ground, with the side-step push.
     void UpdateVelocity(const sProcessContext& context);
-    // The fire's effect on the ped this frame.
-    void UpdateBurning();
     // The splash about a ped swimming in view, and its wake while it swims.
     void UpdateSwimmingEffects();
     // A puff from the flame weapon's pilot light.

@@ -561,7 +561,6 @@ void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
     damage.direction = {contact.normal.x, contact.normal.y, contact.normal.z};
     damage.damageKind = kRunOverKind;
     damage.weaponType = kRunOverWeapon;
-    damage.vehicleImpact = 1;
     if (q > kFastImpact) {
         damage.amount = IsPlayerTypeId(GetTypeId()) ? kPlayerRunOverDamage : kRunOverDamage;
         damage.reaction = 2;

@@ -97,7 +97,6 @@ constexpr int32_t kSideStepSpeed = 8;
 
 // A body lying still enough to leave its loot moves at most 1.0 unit a
 // second.
-constexpr int64_t kLootStillSpeed = kFixedOne;
 
 bool IsBoat(const cEntity* vehicle) { return vehicle != nullptr && IsBoatTypeId(vehicle->GetTypeId()); }
 
@@ -213,17 +212,6 @@ void cPed::RemoveFromWorld() {
     Delete(false);
 }
 
-// The fire's damage and the charring of a body come with the ped's damage;
-// water puts the fire out.
-void cPed::UpdateBurning() {
-    if (IsInWater()) Extinguish();
-}
-
-void cPed::Extinguish() {
-    if (cEntity* fire = mAttachedFire.Get<cEntity>()) fire->Delete(false);
-    mAttachedFire.Assign(nullptr);
-}
-
 void cPed::UpdateSwimmingEffects() {
     const sFixedVector& at = GetMatrix().t;
     if (auto* splash = dynamic_cast<cParticleEmitterWaterSplash*>(mSplashEmitter.Get<cEntity>())) {
@@ -262,13 +250,6 @@ void cPed::EmitWeaponSmoke() {
     puff.size = static_cast<int16_t>(size);
     puff.alive = 1;
     EmitSmokePuff(GetParticleManager(), puff);
-}
-
-void cPed::DropLoot() {
-    if (!IsOnGround()) return;
-    if (LengthSquared(GetVelocity()) > kLootStillSpeed * kLootStillSpeed) return;
-    if (IsPlayerInputLocked(GetPlayerIndex())) return;
-    SetPedFlag(kFlagLootPending, false);
 }
 
 void cPed::ApplyContextFlags(const sProcessContext& context) {

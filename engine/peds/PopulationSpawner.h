@@ -14,6 +14,9 @@ struct sPopulationSpawner {
     int32_t playerIndex;
     uint32_t resets = 0;
     uint32_t updates = 0;
+    // Dead peds of this player's world leave money; the random population
+    // sets it.
+    uint8_t dropsMoney = 1;
 };
 
 // Clears the sector the player of that index stands in of what nobody

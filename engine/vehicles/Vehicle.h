@@ -198,6 +198,36 @@ public:
         ++mMeleeImpacts;
     }
     uint32_t MeleeImpactCount() const { return mMeleeImpacts; }
+    // An occupant of the seat was hit by attacker; direction is the knock
+    // the vehicle takes. Recorded until the vehicles react to it.
+    struct sOccupantHit {
+        int32_t seat = 0;
+        cWeakRef attacker;
+        sFixedVector direction{};
+    };
+    void OnOccupantHit(int32_t seat, cEntity* attacker, const sFixedVector& direction) {
+        mLastOccupantHit.seat = seat;
+        mLastOccupantHit.attacker.Assign(attacker);
+        mLastOccupantHit.direction = direction;
+        ++mOccupantHits;
+    }
+    uint32_t OccupantHitCount() const { return mOccupantHits; }
+    const sOccupantHit& LastOccupantHit() const { return mLastOccupantHit; }
+    // The vehicle's own answer for its occupants to an attacker (responses
+    // 3 and 7 of a ped's reaction list). Recorded and taken until the
+    // vehicles' driving answers it.
+    bool RespondToAttack(int32_t response, cEntity* attacker) {
+        mLastResponse = response;
+        mLastResponder.Assign(attacker);
+        ++mResponses;
+        return true;
+    }
+    uint32_t ResponseCount() const { return mResponses; }
+    int32_t LastResponse() const { return mLastResponse; }
+    // Whether ped may take the vehicle over to flee in it; any ped may until
+    // the vehicles carry their owners' rules.
+    bool MayBeUsedBy(const cEntity&) const { return true; }
+
     int32_t LastMeleeKind() const { return mLastMeleeKind; }
     const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
     // Credits a takedown to the driving player when the vehicle code's
@@ -425,6 +455,11 @@ private:
     cWeakRef mOwner;
     sFixedVector mDriveOffDirection{};
     uint32_t mDriveOffs = 0;
+    sOccupantHit mLastOccupantHit;
+    uint32_t mOccupantHits = 0;
+    int32_t mLastResponse = 0;
+    cWeakRef mLastResponder;
+    uint32_t mResponses = 0;
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on

@@ -6,6 +6,9 @@
 // the calls are counted.
 
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/FixedMath.h"
+
+class cBasePickup;
 
 // Block 4 of a sector that has just loaded.
 void AddSectorPickups(const sSector& sector);
@@ -18,3 +21,19 @@ void ClearPickups();
 void UpdatePickups();
 uint32_t PickupClears();
 uint32_t PickupUpdates();
+
+// What a dead ped leaves: a pickup of its weapon, or of money, for the
+// player of that index. Null until the pickups exist; the requests are
+// kept for tests.
+cBasePickup* CreateWeaponPickup(int32_t weaponType, const sFixedVector& position, int32_t playerIndex);
+cBasePickup* CreateMoneyPickup(int32_t amount, const sFixedVector& position, int32_t playerIndex);
+struct sPickupRequest {
+    bool money = false;
+    // The weapon type, or the money amount.
+    int32_t value = 0;
+    sFixedVector position{};
+    int32_t playerIndex = 0;
+};
+const sPickupRequest& LastPickupRequest();
+uint32_t PickupRequestCount();
+void ResetPickupRequests();

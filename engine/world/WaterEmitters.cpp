@@ -4,6 +4,7 @@
 
 static_assert(sizeof(cParticleEmitterWaterSplash) <= kEntityPoolUnits[kParticlePool]);
 static_assert(sizeof(cBoatWakeEmitter) <= kEntityPoolUnits[kParticlePool]);
+static_assert(sizeof(cParticleEmitterBloodSpray) <= kEntityPoolUnits[kParticlePool]);
 
 namespace {
 
@@ -40,4 +41,15 @@ cBoatWakeEmitter::cBoatWakeEmitter(cEntity& owner) : cParticleEmitterBase(owner.
 void cBoatWakeEmitter::EmitTrail(const sFixedVector&, int32_t size) {
     ++mTrailPoints;
     mLastTrailSize = size;
+}
+
+cParticleEmitterBloodSpray::cParticleEmitterBloodSpray(const sFixedVector& position, const sFixedVector& direction)
+    : cParticleEmitterBase(position, 0, kScale) {
+    EmitDrop(direction);
+    SetDestroyWhenEmpty(this);
+}
+
+void cParticleEmitterBloodSpray::EmitDrop(const sFixedVector& direction) {
+    ++mDrops;
+    mLastDirection = direction;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The water emitters a swimming ped keeps about it: the splash where it
-// swims and the wake it trails. What exists so far keeps what each was
-// asked to do, with a count; they run without blims of their own until the
-// water emitters draw their splashes and trails.
+// swims and the wake it trails; and the spurt of blood from a wound. What
+// exists so far keeps what each was asked to do, with a count; they run
+// without blims of their own until the emitters draw their splashes, trails
+// and drops.
 
 #include <cstdint>
 
@@ -64,4 +65,25 @@ private:
     cWeakRef mOwner;
     uint32_t mTrailPoints = 0;
     int32_t mLastTrailSize = 0;
+};
+
+class cParticleEmitterBloodSpray final : public cParticleEmitterBase {
+public:
+    static constexpr int32_t kTypeId = 62;
+    static constexpr int32_t kScale = 4 * kFixedOne;
+
+    // One drop along direction (a 4.12 unit vector) at once; the emitter
+    // goes when its drops are gone.
+    cParticleEmitterBloodSpray(const sFixedVector& position, const sFixedVector& direction);
+
+    int32_t GetTypeId() const override { return kTypeId; }
+    void Emit() override {}
+    void EmitDrop(const sFixedVector& direction);
+
+    uint32_t Drops() const { return mDrops; }
+    const sFixedVector& LastDropDirection() const { return mLastDirection; }
+
+private:
+    uint32_t mDrops = 0;
+    sFixedVector mLastDirection{};
 };

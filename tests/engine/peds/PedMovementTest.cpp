@@ -310,7 +310,6 @@ TEST_F(PedMovementTest, VehiclesRunningIntoThePedHurtItByTheirSpeed) {
         EXPECT_EQ(damage.weaponType, 29) << c.name;
         EXPECT_EQ(damage.attacker, &car) << c.name << ": no driver, the vehicle itself";
         EXPECT_EQ(damage.direction.y, 4096) << c.name;
-        EXPECT_EQ(damage.vehicleImpact, 1) << c.name;
     }
 }
 
@@ -567,19 +566,23 @@ TEST_F(PedMovementTest, ABurningPedSetsAlightThePedsAndPropsItTouches) {
         ped.OnContact(contact);
         EXPECT_EQ(other.ignitions, c.ignites ? 1 : 0) << c.type << c.pedBurns << c.otherBurns;
         if (c.ignites) {
-            EXPECT_EQ(other.igniter, &arsonist) << c.type << ": the fire's igniter passes on";
+            // A fire a ped that is no player started belongs to nobody: it
+            // stands for itself as it passes on.
+            EXPECT_EQ(other.igniter, ped.GetAttachedFire()) << c.type << ": the fire's igniter passes on";
         }
     }
 
-    // A fire nobody started is credited to the ped it burns on.
+    // A fire nobody started is credited to the ped it burns on, which passes
+    // it on as a ped that is no player: to nobody.
     cTestPed ped;
     ped.SetOnFire(nullptr);
+    EXPECT_EQ(static_cast<cFire*>(ped.GetAttachedFire())->GetIgniter(), &ped);
     cTestPed other;
     sContact contact;
     contact.other.Assign(&other);
     ped.OnContact(contact);
     ASSERT_TRUE(other.IsOnFire());
-    EXPECT_EQ(static_cast<cFire*>(other.GetAttachedFire())->GetIgniter(), &ped);
+    EXPECT_EQ(static_cast<cFire*>(other.GetAttachedFire())->GetIgniter(), other.GetAttachedFire());
 }
 
 TEST_F(PedMovementTest, APedCatchesFireFromABurningVehicleWithinReachOrAnyBurningWreck) {
@@ -615,8 +618,9 @@ TEST_F(PedMovementTest, APedCatchesFireFromABurningVehicleWithinReachOrAnyBurnin
         ped.OnContact(contact);
         ASSERT_EQ(ped.IsOnFire(), c.ignites) << c.name;
         if (c.ignites) {
-            EXPECT_EQ(static_cast<cFire*>(ped.GetAttachedFire())->GetIgniter(), &damager)
-                << c.name << ": credited to whoever last hurt the vehicle";
+            // Whoever last hurt the vehicle is named; a ped that is no
+            // player is credited with no fire.
+            EXPECT_EQ(static_cast<cFire*>(ped.GetAttachedFire())->GetIgniter(), ped.GetAttachedFire()) << c.name;
         }
     }
 

@@ -32,6 +32,10 @@ namespace {
 constexpr int32_t kPistol = 5;
 constexpr int32_t kMainGroup = 1;
 
+// A fire put out is killed, or its lifetime is run down to 0 for its next
+// update to end it.
+bool IsPutOut(const cFire& fire) { return !fire.IsAlive() || fire.GetLifetime() == 0; }
+
 class cTestPed : public cPed {
 public:
     cTestPed() : cPed(0, 0) {}
@@ -468,7 +472,7 @@ TEST_F(PedControlTest, TheContextHolstersTracksNearnessAndPutsTheFireOut) {
     EXPECT_EQ(weapons.GetGroupWeapon(cWeaponInventory::kMainGroup)->GetState(), cWeapon::kStateReloading);
     EXPECT_TRUE(mPed->IsNearPlayerCandidate());
     EXPECT_FALSE(mPed->IsOnFire());
-    EXPECT_TRUE(fire->IsDying());
+    EXPECT_TRUE(IsPutOut(*fire));
     ProcessLists().RunDeferredDeletes();
 
     context.nearPlayerCandidate = 0;
@@ -944,7 +948,7 @@ TEST_F(PedControlTest, WaterPutsOutABurningPed) {
     mPed->SetInWater(true);
     mPed->Process();
     EXPECT_FALSE(mPed->IsOnFire());
-    EXPECT_TRUE(fire->IsDying());
+    EXPECT_TRUE(IsPutOut(*fire));
     ProcessLists().RunDeferredDeletes();
 }
 

@@ -1,0 +1,765 @@
+// A ped's damage: what it accepts, its health and reactions, the crimes it
+// reports for a player's attack, dismemberment, the answer to an attacker,
+// fire, death, the loot and the attractor at the body.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/Animation.h"
+#include "engine/ai/FleeOnFoot.h"
+#include "engine/ai/Kill.h"
+#include "engine/ai/RollOutOfVehicle.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/SaveGame.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Attractors.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedInfo.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/Fire.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/SegregatedLimb.h"
+#include "engine/world/WaterEmitters.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+
+using namespace record_bytes;
+
+namespace {
+
+constexpr int32_t kPolice = 10;
+
+class cTestPed : public cPed {
+public:
+    cTestPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class cTestCar : public cWheeledVehicle {
+public:
+    explicit cTestCar(int32_t typeId = 45) : cWheeledVehicle(4, 0, typeId) {}
+    void Render(const cBaseCam&) override {}
+};
+
+sDamageInfo Hit(cEntity* attacker, int32_t kind, int32_t amount) {
+    sDamageInfo damage;
+    damage.attacker = attacker;
+    damage.damageKind = kind;
+    damage.amount = amount;
+    damage.direction = {0, 4096, 0};
+    return damage;
+}
+
+class PedDamageTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        TaskMemory().Init();
+        SeedRandomStreams(0);
+        ResetLimbRequests();
+        ResetPickupRequests();
+        SoundManager().ClearEntitySounds();
+    }
+
+    cTestPed& MakePed(const sFixedVector& at = {}) {
+        auto* ped = new cTestPed;
+        ped->SetPosition(at);
+        ped->SetAlive();
+        return *ped;
+    }
+    cPlayer& Player() { return PlacePlayer(0, {Units(-20), 0, 0}); }
+    // The player at the wheel of a new car.
+    cTestCar& PlayerCar() {
+        cPlayer& player = Player();
+        auto* car = new cTestCar;
+        car->Seats().SetFlags(cSeats::kFlagDriverMode);
+        car->Seats().SetOccupant(0, &player);
+        player.SetVehicle(car, false);
+        return *car;
+    }
+    static const iAITask* Entry(const cPed& ped, int32_t entry) {
+        const cTaskManager* tasks = ped.GetActiveTaskList();
+        const iAITask* pending = tasks->PendingRoot(entry);
+        return pending != nullptr ? pending : tasks->RunningRoot(entry);
+    }
+};
+
+// --- acceptance and health ---
+
+TEST_F(PedDamageTest, HealthFollowsTheHitWithinItsLimits) {
+    const struct {
+        const char* name;
+        uint8_t multiplier;
+        int32_t health;
+        int32_t kind;
+        int32_t amount;
+        int32_t options;
+        int32_t left;
+    } cases[] = {
+        {"plain", 100, 100, 1, 30, 0, 70},
+        {"scaled", 50, 100, 1, 30, 0, 85},
+        {"fatal", 100, 20, 1, 30, 0, 0},
+        {"non-lethal on 1 health", 100, 1, 1, 50, sDamageInfo::kNonLethal, 1},
+        {"non-lethal on 2 health", 100, 2, 1, 50, sDamageInfo::kNonLethal, 1},
+        {"non-lethal, survivable", 100, 100, 1, 30, sDamageInfo::kNonLethal, 70},
+        {"flash takes none", 100, 5, 4, 50, 0, 5},
+        {"knock-over takes none", 100, 5, 20, 50, 0, 5},
+        {"vehicles are not scaled", 50, 100, 8, 30, 0, 70},
+    };
+    for (const auto& c : cases) {
+        cTestPed& ped = MakePed();
+        ped.SetDamageMultiplier(c.multiplier);
+        ped.SetHealth(c.health);
+        sDamageInfo damage = Hit(nullptr, c.kind, c.amount);
+        damage.options = c.options;
+        ped.OnDamaged(damage);
+        EXPECT_EQ(ped.GetHealth(), c.left) << c.name;
+        EXPECT_EQ(ped.IsAlive(), c.left != 0) << c.name;
+    }
+}
+
+TEST_F(PedDamageTest, APlayersDamageFollowsTheDifficulty) {
+    cPlayer& player = Player();
+    SetPlayerDamagePercent(50);
+    player.SetHealth(100);
+    // The player's own filter halves a plain hit first.
+    player.OnDamaged(Hit(nullptr, 13, 40));
+    EXPECT_EQ(player.GetHealth(), 90);
+    SetPlayerDamagePercent(100);
+}
+
+TEST_F(PedDamageTest, ANonLethalHitOnADeadPedChangesNothing) {
+    cTestPed& ped = MakePed();
+    ped.SetHealth(0);
+    ASSERT_FALSE(ped.IsAlive());
+    sDamageInfo damage = Hit(&Player(), 1, 50);
+    damage.options = sDamageInfo::kNonLethal;
+    ped.OnDamaged(damage);
+    EXPECT_EQ(ped.GetHealth(), 0);
+    EXPECT_EQ(ped.GetLastDamagedBy(), nullptr) << "a refused hit leaves no attacker behind";
+    EXPECT_EQ(Player().Wanted().Crimes(), 0u);
+}
+
+TEST_F(PedDamageTest, RefusedHitsChangeNothing) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        bool seatedClosed;
+        uint8_t reachesOccupants;
+        bool ignoresDamage;
+        bool accepted;
+    } cases[] = {
+        {"on foot", 1, false, 0, false, true},
+        {"closed vehicle", 1, true, 0, false, false},
+        {"closed vehicle, kind 14", 14, true, 0, false, true},
+        {"closed vehicle, reaches occupants", 1, true, 1, false, true},
+        {"heavy in a vehicle", 6, true, 1, false, false},
+        {"ignores damage", 13, false, 0, true, false},
+        {"ignores damage, kind 14", 14, false, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        cTestPed& ped = MakePed();
+        cTestCar* car = nullptr;
+        if (c.seatedClosed) {
+            car = new cTestCar;
+            ped.SetVehicle(car, false);
+        }
+        if (c.ignoresDamage) ped.SetPedFlags(ped.PedFlags() | cPed::kFlagIgnoresDamage);
+        sDamageInfo damage = Hit(nullptr, c.kind, 10);
+        damage.reachesOccupants = c.reachesOccupants;
+        ped.OnDamaged(damage);
+        EXPECT_EQ(ped.GetHealth(), c.accepted ? 117 : 127) << c.name;
+        if (car != nullptr) ped.SetVehicle(nullptr, false);
+    }
+}
+
+// --- reactions ---
+
+TEST_F(PedDamageTest, AReactionIsPlayedOnTheLivingAndOnlyKnockOversOnTheDead) {
+    const struct {
+        const char* name;
+        bool dead;
+        int32_t kind;
+        bool plays;
+    } cases[] = {
+        {"living, shot", false, 1, true},
+        {"living, knocked over", false, 20, true},
+        {"dead, knocked over", true, 20, true},
+        {"dead, shot", true, 1, false},
+        {"dead, struck", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        cTestPed& ped = MakePed();
+        if (c.dead) {
+            ped.SetHealth(0);
+            ped.GetTaskList()->ClearAll();
+        }
+        sDamageInfo damage = Hit(nullptr, c.kind, 0);
+        damage.reaction = 3;
+        ped.OnDamaged(damage);
+        const auto* task = dynamic_cast<const cAnimation*>(Entry(ped, cTaskManager::kOverrideSlot));
+        EXPECT_EQ(task != nullptr && task->Kind() == 3, c.plays) << c.name;
+    }
+}
+
+TEST_F(PedDamageTest, AFatalHitWithoutReactionFalls) {
+    cPlayer& player = Player();
+    cTestPed& ped = MakePed();
+    ped.SetHealth(10);
+    int32_t reaction = -1;
+    ped.CountKill(Hit(&player, 1, 10), reaction);
+    EXPECT_EQ(reaction, 4);
+    sDamageInfo own = Hit(&player, 1, 10);
+    own.reaction = 9;
+    ped.CountKill(own, reaction);
+    EXPECT_EQ(reaction, 9);
+}
+
+// --- dismemberment ---
+
+// Ground of one surface everywhere.
+class cSurfaceWorld : public cCollisionWorld {
+public:
+    explicit cSurfaceWorld(uint16_t surface) : mSurface(surface) {}
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact ground;
+        ground.point = position;
+        ground.surface = mSurface;
+        return ground;
+    }
+
+private:
+    uint16_t mSurface;
+};
+
+TEST_F(PedDamageTest, HeavyHitsTearTheBodyOneTimeInTwoAndThrowLimbsByTheAmount) {
+    const struct {
+        const char* name;
+        int32_t amount;
+        uint16_t surface;
+        double lowShare;
+        double highShare;
+    } cases[] = {
+        {"200 on land", 200, sContact::kSurfaceSolid, 0.0, 0.0},
+        {"10 on land", 10, sContact::kSurfaceSolid, 0.07, 0.13},
+        {"10 in water", 10, sContact::kSurfaceWater, 0.0, 0.0},
+    };
+    constexpr int32_t kHits = 2000;
+    for (const auto& c : cases) {
+        cSurfaceWorld world(c.surface);
+        SetCollisionWorld(&world);
+        SeedRandomStreams(7);
+        ResetLimbRequests();
+        int32_t torn = 0;
+        for (int32_t i = 0; i < kHits; ++i) {
+            cTestPed& ped = MakePed();
+            // The world draws from the stream between two hits, some times
+            // an odd number of times, some times an even one: the raw
+            // value's low bit alternates from draw to draw.
+            if (Random64A(2) == 1) Random16A(0);
+            sDamageInfo damage = Hit(nullptr, 6, c.amount);
+            damage.deathReaction = 5;
+            ped.TryDismember(damage);
+            if ((ped.PedFlags() & cPed::kFlagDismembered) != 0) ++torn;
+            ped.Delete(true);
+        }
+        SetCollisionWorld(nullptr);
+        const double limbs = static_cast<double>(LimbRequestCount()) / kHits;
+        EXPECT_GE(limbs, c.lowShare) << c.name;
+        EXPECT_LE(limbs, c.highShare) << c.name;
+        EXPECT_NEAR(static_cast<double>(torn) / kHits, 0.5, 0.05) << c.name;
+        if (LimbRequestCount() != 0) {
+            EXPECT_EQ(LastLimbRequest().which, 3) << "both arms and legs";
+            EXPECT_EQ(LastLimbRequest().velocity.y, 4096) << "along the hit";
+        }
+    }
+}
+
+TEST_F(PedDamageTest, APlayerOrAnUndismemberablePedOnlyFalls) {
+    for (const bool player : {true, false}) {
+        cPed& ped = player ? static_cast<cPed&>(Player()) : MakePed();
+        if (!player) ped.SetPedFlags(ped.PedFlags() & ~cPed::kFlagDismemberable);
+        sDamageInfo damage = Hit(nullptr, 2, 10);
+        damage.deathReaction = 5;
+        damage.wounds = 1;
+        ped.TryDismember(damage);
+        EXPECT_EQ(ped.PedFlags() & (cPed::kFlagDismembered | cPed::kFlagBleeding), 0u) << player;
+        const auto* task = dynamic_cast<const cAnimation*>(Entry(ped, cTaskManager::kOverrideSlot));
+        ASSERT_NE(task, nullptr) << player;
+        EXPECT_EQ(task->Kind(), 5);
+    }
+}
+
+TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
+    cTestPed& ped = MakePed();
+    sDamageInfo damage = Hit(nullptr, 2, 10);
+    damage.deathReaction = 5;
+    damage.wounds = 1;
+    ped.TryDismember(damage);
+    EXPECT_NE(ped.PedFlags() & cPed::kFlagDismembered, 0u);
+    EXPECT_NE(ped.PedFlags() & cPed::kFlagBleeding, 0u);
+    EXPECT_NE(ped.PedFlags2() & cPed::kFlag2WoundedByDismember, 0u);
+
+    cTestPed& sawn = MakePed({0, 0, Units(1)});
+    sawn.OnDamaged(Hit(nullptr, 12, 1));
+    auto* spray = dynamic_cast<cParticleEmitterBloodSpray*>(sawn.GetBloodSprayEmitter());
+    ASSERT_NE(spray, nullptr);
+    EXPECT_EQ(spray->GetMatrix().t.z, Units(3)) << "2.0 above the ped";
+    EXPECT_EQ(spray->LastDropDirection().y, 4096);
+    // Every fourth frame a kept spray throws one more drop.
+    for (int32_t frame = 0; frame < 4; ++frame) {
+        sawn.OnDamaged(Hit(nullptr, 12, 1));
+        AdvanceFrameCounter();
+    }
+    EXPECT_EQ(spray->Drops(), 2u);
+    EXPECT_EQ(SoundManager().SpraySoundCount(), 1u);
+}
+
+// --- crimes ---
+
+TEST_F(PedDamageTest, APlayersAttackReportsTheCrimeOfTheTable) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        bool police;
+        int32_t health;
+        int32_t crime;
+    } cases[] = {
+        {"shot", 1, false, 100, 3},
+        {"shot police", 1, true, 100, 4},
+        {"shot dead", 1, false, 5, 5},
+        {"police shot dead", 1, true, 5, 6},
+        {"sword", 11, false, 100, 7},
+        {"sword, police", 11, true, 100, 8},
+        {"chainsaw", 12, false, 100, 9},
+        {"tazer", 3, false, 100, 18},
+        {"tazer, police", 3, true, 100, 19},
+        {"rammed", 9, false, 100, 1},
+        {"rammed police", 9, true, 100, 24},
+        {"fists", 0, false, 100, 1},
+        {"fists, police", 0, true, 100, 2},
+        {"kind 13", 13, false, 100, -1},
+        {"kind 13 kills", 13, false, 5, 5},
+    };
+    for (const auto& c : cases) {
+        cPlayer& player = Player();
+        player.Wanted().SetLevel(1, false, 0);
+        const uint32_t before = player.Wanted().Crimes();
+        cTestPed& ped = MakePed({Units(3), 0, 0});
+        if (c.police) ped.SetPedType(kPolice, 0);
+        ped.SetHealth(c.health);
+        ped.OnDamaged(Hit(&player, c.kind, 10));
+        if (c.crime < 0) {
+            EXPECT_EQ(player.Wanted().Crimes(), before) << c.name;
+            continue;
+        }
+        ASSERT_EQ(player.Wanted().Crimes(), before + 1) << c.name;
+        EXPECT_EQ(player.Wanted().LastCrimeKind(), c.crime) << c.name;
+        EXPECT_EQ(player.Wanted().LastCrimePosition().x, Units(3)) << c.name;
+    }
+}
+
+TEST_F(PedDamageTest, TazerAndChainsawReportOnlyANewAttacker) {
+    cPlayer& player = Player();
+    for (const int32_t kind : {3, 12}) {
+        const uint32_t before = player.Wanted().Crimes();
+        cTestPed& ped = MakePed();
+        ped.OnDamaged(Hit(&player, kind, 1));
+        ped.OnDamaged(Hit(&player, kind, 1));
+        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << kind;
+    }
+}
+
+TEST_F(PedDamageTest, NobodyButAPlayerIsReported) {
+    cPlayer& player = Player();
+    cTestPed& thug = MakePed();
+    cTestPed& ped = MakePed();
+    ped.OnDamaged(Hit(&thug, 1, 10));
+    ped.OnDamaged(Hit(nullptr, 1, 10));
+    EXPECT_EQ(player.Wanted().Crimes(), 0u);
+}
+
+TEST_F(PedDamageTest, APoliceOfficerRammedByTheUnwantedPlayersCarNeverDiesOfItNorReportsIt) {
+    cTestCar& car = PlayerCar();
+    cPlayer& player = Player();
+    ASSERT_EQ(player.GetWantedLevel(), 0);
+    cTestPed& rammed = MakePed();
+    ASSERT_TRUE(rammed.SetPedType(kPolice, 0));
+    rammed.SetPlayerIndex(0);
+    for (int32_t i = 0; i < 10; ++i) rammed.OnDamaged(Hit(&car, 8, 200));
+    EXPECT_TRUE(rammed.IsAlive());
+    EXPECT_EQ(rammed.GetHealth(), 1);
+    EXPECT_EQ(player.Wanted().Crimes(), 0u);
+
+    // Wanted, the player's car kills and is reported.
+    player.Wanted().SetLevel(2, false, 0);
+    cTestPed& officer = MakePed();
+    ASSERT_TRUE(officer.SetPedType(kPolice, 0));
+    officer.SetPlayerIndex(0);
+    officer.OnDamaged(Hit(&car, 8, 200));
+    EXPECT_FALSE(officer.IsAlive());
+    EXPECT_EQ(player.Wanted().LastCrimeKind(), 6);
+    player.SetVehicle(nullptr, false);
+}
+
+TEST_F(PedDamageTest, APedStruckByThePlayersCarReportsDriving) {
+    cTestCar& car = PlayerCar();
+    cPlayer& player = Player();
+    MakePed().OnDamaged(Hit(&car, 8, 10));
+    EXPECT_EQ(player.Wanted().LastCrimeKind(), 23);
+    player.SetVehicle(nullptr, false);
+    const uint32_t before = player.Wanted().Crimes();
+    MakePed().OnDamaged(Hit(&player, 8, 10));
+    EXPECT_EQ(player.Wanted().Crimes(), before) << "on foot the player drove nothing";
+}
+
+// --- fire ---
+
+TEST_F(PedDamageTest, APedSetOnFireByThePlayerReportsOnceAndItsBurningNothing) {
+    for (const bool police : {false, true}) {
+        cPlayer& player = Player();
+        const uint32_t before = player.Wanted().Crimes();
+        cTestPed& ped = MakePed();
+        if (police) {
+            ASSERT_TRUE(ped.SetPedType(kPolice, 0));
+        }
+        ped.SetOnFire(&player);
+        ASSERT_TRUE(ped.IsOnFire());
+        auto* fire = static_cast<cFire*>(ped.GetAttachedFire());
+        EXPECT_EQ(fire->GetLifetime(), -1) << "a living ped burns until put out";
+        EXPECT_EQ(fire->GetIgniter(), &player);
+        ASSERT_EQ(player.Wanted().Crimes(), before + 1);
+        EXPECT_EQ(player.Wanted().LastCrimeKind(), police ? 21 : 20);
+        for (uint32_t frame = 0; frame < 8; ++frame) {
+            ped.UpdateBurning();
+            AdvanceFrameCounter();
+        }
+        EXPECT_LT(ped.GetHealth(), 127) << "the fire hurts";
+        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << "burning is no new crime";
+        ped.SetOnFire(&player);
+        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << "a burning ped is not set alight again";
+        ped.Extinguish();
+        EXPECT_FALSE(ped.IsOnFire());
+    }
+}
+
+TEST_F(PedDamageTest, TheFiresLifetimeAndOwnerFollowWhoStartedItOnWhom) {
+    const struct {
+        const char* name;
+        bool victimPlayer;
+        bool dead;
+        int32_t attacker;  // 0 none, 1 the player, 2 another ped
+        int16_t lifetime;
+        bool ownedByVictim;
+    } cases[] = {
+        {"living ped, no attacker", false, false, 0, -1, true},
+        {"living ped, by a ped", false, false, 2, -1, false},
+        {"dead ped, by the player", false, true, 1, 480, false},
+        {"player, no attacker", true, false, 0, 30 * 16, true},
+    };
+    for (const auto& c : cases) {
+        cTestPed& other = MakePed();
+        cPed& victim = c.victimPlayer ? static_cast<cPed&>(Player()) : MakePed();
+        if (c.dead) victim.SetHealth(0);
+        cEntity* attacker = c.attacker == 1 ? static_cast<cEntity*>(&PlacePlayer(1, {})) :
+                            c.attacker == 2 ? &other : nullptr;
+        victim.SetOnFire(attacker);
+        ASSERT_TRUE(victim.IsOnFire()) << c.name;
+        auto* fire = static_cast<cFire*>(victim.GetAttachedFire());
+        EXPECT_EQ(fire->GetLifetime(), c.lifetime) << c.name;
+        if (c.ownedByVictim) {
+            EXPECT_EQ(fire->GetIgniter(), &victim) << c.name;
+        }
+        if (c.attacker == 2) {
+            EXPECT_EQ(fire->GetIgniter(), fire) << c.name << ": a ped's fire is nobody's";
+        }
+        victim.Extinguish();
+    }
+}
+
+TEST_F(PedDamageTest, ClosedVehiclesAndWaterKeepFireOff) {
+    cTestPed& seated = MakePed();
+    auto* car = new cTestCar;
+    seated.SetVehicle(car, false);
+    seated.SetOnFire(nullptr);
+    EXPECT_FALSE(seated.IsOnFire());
+    seated.SetVehicle(nullptr, false);
+
+    cTestPed& swimmer = MakePed();
+    swimmer.SetOnFire(nullptr);
+    ASSERT_TRUE(swimmer.IsOnFire());
+    swimmer.SetInWater(true);
+    swimmer.UpdateBurning();
+    EXPECT_FALSE(swimmer.IsOnFire());
+    EXPECT_EQ(swimmer.GetHealth(), 127);
+}
+
+// --- death ---
+
+TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
+    cTestPed& first = MakePed({Units(4), Units(2), 0});
+    EXPECT_TRUE(first.Kill());
+    EXPECT_FALSE(first.IsAlive());
+    EXPECT_NE(first.PedFlags() & cPed::kFlagLootPending, 0u);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cSoundManager::kFallOnLandSound);
+    EXPECT_FALSE(first.Kill()) << "dead already";
+    const auto* fall = dynamic_cast<const cAnimation*>(Entry(first, cTaskManager::kOverrideSlot));
+    ASSERT_NE(fall, nullptr);
+    EXPECT_EQ(fall->Kind(), 4);
+    EXPECT_EQ(CountSceneAttractors(), 1);
+    cProcessListIterator it;
+    const auto* ring = dynamic_cast<const cRingAttractor*>(it.Begin(1u << cAttractor::kAttractorList));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetType(), 21);
+    EXPECT_TRUE(ring->IsUsed());
+    EXPECT_EQ(ring->GetUseRadius(), Units(3));
+    EXPECT_EQ(ring->GetPosition().x, Units(4));
+    EXPECT_TRUE(ring->IsAttached()) << "it stays with the body";
+
+    // Two bodies draw passers-by; a third finds no attractor left.
+    MakePed().Kill();
+    MakePed().Kill();
+    EXPECT_EQ(CountSceneAttractors(), 2);
+
+    // Dying burning puts the fire out.
+    cTestPed& burning = MakePed();
+    burning.SetOnFire(nullptr);
+    burning.Kill();
+    EXPECT_FALSE(burning.IsOnFire());
+    EXPECT_NE(burning.PedFlags() & cPed::kFlagDiedBurning, 0u);
+}
+
+TEST_F(PedDamageTest, ADeadPedDropsItsWeaponOrElseTheMoneyOfItsClass) {
+    Player();
+    const int32_t kMoney[] = {0, 10, 30, 60};
+    bool seen[4] = {};
+    for (int32_t i = 0; i < 40; ++i) {
+        cTestPed& ped = MakePed({Units(2), 0, 0});
+        ped.SetPlayerIndex(0);
+        ped.SetLootPending(true);
+        ResetPickupRequests();
+        ped.DropLoot();
+        EXPECT_EQ(ped.PedFlags() & cPed::kFlagLootPending, 0u);
+        const int32_t moneyClass = ped.GetMoneyClass();
+        seen[moneyClass] = true;
+        if (kMoney[moneyClass] == 0) {
+            EXPECT_EQ(PickupRequestCount(), 0u);
+        } else {
+            ASSERT_EQ(PickupRequestCount(), 1u);
+            EXPECT_TRUE(LastPickupRequest().money);
+            EXPECT_EQ(LastPickupRequest().value, kMoney[moneyClass]);
+            EXPECT_EQ(LastPickupRequest().position.x, Units(2));
+        }
+        ped.Delete(true);
+    }
+    EXPECT_TRUE(seen[1] && seen[2]) << "the zone's wealth gave classes 1 and 2";
+
+    ResetPickupRequests();
+    cTestPed& armed = MakePed();
+    ASSERT_EQ(armed.GiveWeapon(5, 10, false), 1);
+    armed.GetWeaponInventory().SelectWeapon(5);
+    armed.DropLoot();
+    ASSERT_EQ(PickupRequestCount(), 1u);
+    EXPECT_FALSE(LastPickupRequest().money);
+    EXPECT_EQ(LastPickupRequest().value, 5);
+}
+
+TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerAllowsIt) {
+    cTestPed& ped = MakePed();
+    ped.SetLootPending(true);
+    ped.SetVelocity({0, Units(2), 0});
+    ped.DropLoot();
+    EXPECT_NE(ped.PedFlags() & cPed::kFlagLootPending, 0u) << "still moving";
+    ped.SetVelocity({});
+    ped.DropLoot();
+    EXPECT_EQ(ped.PedFlags() & cPed::kFlagLootPending, 0u);
+    EXPECT_EQ(PickupRequestCount(), 0u) << "no player 0, no money";
+
+    Player().Spawner().dropsMoney = 0;
+    for (int32_t i = 0; i < 10; ++i) {
+        cTestPed& poor = MakePed();
+        poor.SetPlayerIndex(0);
+        poor.DropLoot();
+    }
+    EXPECT_EQ(PickupRequestCount(), 0u) << "the spawner allows none";
+}
+
+// --- the answer to an attacker ---
+
+// Ped types 1 (five models) and 10 (four), type 20 filling the other kinds;
+// every kind shares one reaction list of {chance, response, trigger}.
+std::vector<uint8_t> ReactionFixture(std::initializer_list<sResponseItem> items) {
+    constexpr size_t kEntries = 220;
+    constexpr size_t kKinds = 53;
+    constexpr size_t kSets = kEntries + kKinds * 32;
+    constexpr size_t kResponses = kSets + kKinds * 16;
+    std::vector<uint8_t> bytes(kResponses + 3 * items.size() + 4, 0);
+    Put32(bytes, 4, kEntries);
+    const struct {
+        uint8_t type;
+        uint8_t models;
+    } types[] = {{1, 5}, {10, 4}, {20, 44}};
+    int32_t kind = 0;
+    for (const auto& t : types) {
+        Put16(bytes, 8 + 4 * t.type, static_cast<uint16_t>(kind));
+        Put16(bytes, 8 + 4 * t.type + 2, t.models);
+        for (uint8_t m = 0; m < t.models; ++m, ++kind) {
+            const size_t entry = kEntries + 32 * static_cast<size_t>(kind);
+            Put32(bytes, entry, static_cast<uint32_t>(kSets + 16 * kind));
+            Put32(bytes, entry + 4, static_cast<uint32_t>(kSets + 16 * kind + 8));
+            Put32(bytes, entry + 8, static_cast<uint32_t>(kResponses));
+            Put8(bytes, entry + 12, static_cast<uint8_t>(items.size()));
+            Put8(bytes, entry + 13, t.type);
+            Put8(bytes, entry + 14, m);
+            for (const size_t none : {15, 16, 20, 21}) Put8(bytes, entry + none, 255);
+        }
+    }
+    size_t at = kResponses;
+    for (const sResponseItem& item : items) {
+        Put8(bytes, at++, item.chance);
+        Put8(bytes, at++, item.response);
+        Put8(bytes, at++, item.situation);
+    }
+    return bytes;
+}
+
+class PedResponseTest : public PedDamageTest {
+protected:
+    void Load(std::initializer_list<sResponseItem> items) {
+        std::string reason;
+        ASSERT_TRUE(PedInfo().Build(ReactionFixture(items), &reason)) << reason;
+    }
+    void TearDown() override {
+        PedInfo().Drop();
+        PedDamageTest::TearDown();
+    }
+};
+
+TEST_F(PedResponseTest, TheFirstMatchingItemWithinItsChanceGivesTheResponse) {
+    Load({{100, 6, 4}, {100, 1, 0}, {100, 2, 9}});
+    cTestPed& ped = MakePed();
+    ped.ChooseVariant(true);
+    cTestPed& attacker = MakePed();
+    EXPECT_EQ(ped.PickResponse(0, &attacker, 1, 0, false), 1);
+    EXPECT_EQ(ped.PickResponse(4, &attacker, 1, 0, false), 6);
+    EXPECT_EQ(ped.PickResponse(3, &attacker, 1, 0, false), 2) << "trigger 9 answers any";
+    EXPECT_EQ(ped.PickResponse(3, &attacker, 1, 0, true), 0) << "nobody fights from the water";
+    ped.ChooseVariant(false);
+    EXPECT_EQ(ped.PickResponse(3, &attacker, 1, 1, false), 1) << "body set 0 flees instead";
+}
+
+TEST_F(PedResponseTest, PoliceDoNotAnswerThePlayersBlowsAndShots) {
+    Load({{100, 2, 9}});
+    cTestPed& officer = MakePed();
+    ASSERT_TRUE(officer.SetPedType(kPolice, 0));
+    cPlayer& player = Player();
+    EXPECT_EQ(officer.PickResponse(0, &player, kPolice, 0, false), 0);
+    EXPECT_EQ(officer.PickResponse(4, &player, kPolice, 0, false), 0);
+    EXPECT_EQ(officer.PickResponse(3, &player, kPolice, 0, false), 2);
+}
+
+TEST_F(PedResponseTest, AnAttackedPedFleesOrFightsBack) {
+    Load({{100, 1, 9}});
+    cTestPed& victim = MakePed();
+    ASSERT_TRUE(victim.SetPedType(1, 1));
+    cTestPed& attacker = MakePed({0, Units(5), 0});
+    victim.OnDamaged(Hit(&attacker, 1, 10));
+    const auto* flee = dynamic_cast<const cFleeOnFoot*>(Entry(victim, cTaskManager::kSecondarySlot));
+    EXPECT_NE(flee, nullptr);
+
+    cTestPed& fighter = MakePed();
+    fighter.ChooseVariant(true);
+    EXPECT_FALSE(fighter.StartResponse(2, nullptr)) << "no target to fight";
+    fighter.ChooseVariant(true);
+    ASSERT_TRUE(fighter.StartResponse(2, &attacker));
+    EXPECT_NE(dynamic_cast<const cKill*>(Entry(fighter, cTaskManager::kSecondarySlot)), nullptr);
+    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 3) << "the angry shout";
+}
+
+TEST_F(PedResponseTest, ResponsesInAVehicle) {
+    Load({{100, 1, 9}});
+    cTestPed& driver = MakePed();
+    driver.ChooseVariant(true);
+    auto* car = new cTestCar;
+    car->Seats().SetFlags(cSeats::kFlagDriverMode);
+    car->Seats().SetOccupant(0, &driver);
+    driver.SetVehicle(car, false);
+    cTestPed& attacker = MakePed({Units(4), 0, 0});
+    EXPECT_TRUE(driver.StartResponse(3, &attacker));
+    EXPECT_EQ(car->LastResponse(), 3) << "handed to the vehicle";
+    EXPECT_FALSE(driver.StartResponse(5, &attacker)) << "seated, no roll out";
+    driver.SetVehicle(nullptr, false);
+    ASSERT_TRUE(driver.StartResponse(5, &attacker));
+    const auto* roll = dynamic_cast<const cRollOutOfVehicle*>(Entry(driver, cTaskManager::kSecondarySlot));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->Direction(), -16384) << "away from the attacker, west";
+}
+
+// --- friends ---
+
+TEST_F(PedResponseTest, AFriendsShotStepsThePedAsideAndAnythingElseOfAFriendDoesNothing) {
+    Load({});
+    cTestPed& shooter = MakePed({0, Units(-10), 0});
+    shooter.SetAimDirection({0, 4096, 0});
+    cTestPed& ped = MakePed();
+    ped.SetPedType(1, 0);
+    shooter.SetPedType(1, 0);
+    SetKindBit(ped.FriendlyKinds(), 1, 0);
+    ped.OnDamaged(Hit(&shooter, 1, 10));
+    EXPECT_EQ(ped.GetHealth(), 127);
+    const auto* harness = dynamic_cast<const cTargetHarness*>(Entry(ped, cTaskManager::kOverrideSlot));
+    ASSERT_NE(harness, nullptr);
+    const sFixedVector target = harness->Target().GetPosition();
+    EXPECT_EQ(std::abs(target.x), Units(5)) << "5.0 to one side of the aim";
+    EXPECT_EQ(target.y, 0);
+
+    // A friend's vehicle does nothing more, a friend's blow neither.
+    cTestPed& other = MakePed();
+    SetKindBit(other.FriendlyKinds(), 1, 0);
+    auto* car = new cTestCar;
+    car->SetDefaultDriverPedType(1, 0);
+    other.OnDamaged(Hit(car, 2, 10));
+    other.OnDamaged(Hit(&shooter, 0, 10));
+    EXPECT_EQ(other.GetHealth(), 127);
+    EXPECT_EQ(Entry(other, cTaskManager::kOverrideSlot), nullptr);
+
+    // Ignoring friendship, the friend hurts.
+    sDamageInfo hard = Hit(&shooter, 1, 10);
+    hard.ignoresFriendship = 1;
+    other.OnDamaged(hard);
+    EXPECT_EQ(other.GetHealth(), 117);
+}
+
+TEST_F(PedResponseTest, FriendsAreKindsOfTheSetTheirVehiclesAndTheCollective) {
+    Load({});
+    cTestPed& ped = MakePed();
+    SetKindBit(ped.FriendlyKinds(), 1, 2);
+    cTestPed& kin = MakePed();
+    kin.SetPedType(1, 2);
+    cTestPed& stranger = MakePed();
+    stranger.SetPedType(1, 3);
+    auto* car = new cTestCar;
+    car->SetDefaultDriverPedType(1, 2);
+    auto* ride = new cTestCar;
+    EXPECT_TRUE(ped.IsFriend(&kin));
+    EXPECT_FALSE(ped.IsFriend(&stranger));
+    EXPECT_TRUE(ped.IsFriend(car));
+    EXPECT_FALSE(ped.IsFriend(ride));
+    ped.SetVehicle(ride, false);
+    EXPECT_TRUE(ped.IsFriend(ride)) << "the vehicle the ped sits in";
+    ped.SetVehicle(nullptr, false);
+    EXPECT_FALSE(ped.IsFriend(nullptr));
+}
+
+}  // namespace
