@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/peds/Ped.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
@@ -33,3 +34,7 @@ void cLaunchedWeapon::AddAmmo(int32_t count) {
 cVehicleBomb::cVehicleBomb(cVehicle& vehicle) : cLaunchedWeapon(kUnlimitedAmmo) { mVehicle.Assign(&vehicle); }
 
 cVehicle* cVehicleBomb::GetVehicle() const { return mVehicle.Get<cVehicle>(); }
+
+cPed* cTazer::GetTarget() const { return mTarget.Get<cPed>(); }
+
+void cTazer::SetTarget(cPed* target) { mTarget.Assign(target); }

@@ -11,6 +11,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Weapons.h"
 
+class cPed;
 class cVehicle;
 
 class cLaunchedWeapon : public cWeapon {
@@ -38,7 +39,16 @@ public:
 
 using cFlameThrower = tLaunchedWeapon<16>;
 using cRocketLauncher = tLaunchedWeapon<17>;
-using cTazer = tLaunchedWeapon<19>;
+// The tazer keeps the ped its dart last caught.
+class cTazer final : public cLaunchedWeapon {
+public:
+    int32_t GetWeaponType() const override { return 19; }
+    cPed* GetTarget() const;
+    void SetTarget(cPed* target);
+
+private:
+    cWeakRef mTarget;
+};
 using cGrenadeLauncher = tLaunchedWeapon<20>;
 using cMolotovLauncher = tLaunchedWeapon<21>;
 using cFlashBangLauncher = tLaunchedWeapon<22>;
