@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ParticleBenchWorld.h"
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/ListenerHeap.h"
@@ -34,7 +35,7 @@
 namespace {
 
 constexpr int32_t kFires = 30;
-constexpr int32_t kMiddle = 20 * kFixedOne;
+constexpr int32_t kMiddle = kParticleBenchMiddle;
 
 // Behind the player, looking along +y and a little down.
 class cBenchCam : public cBaseCam {
@@ -52,19 +53,10 @@ public:
 class cBenchWorld {
 public:
     cBenchWorld() {
-        ProcessLists();
-        EntityAttachments();
-        SectorGrid();
-        WeakProxyPool().Create("WeakProxy", 1024, sizeof(sWeakProxy));
-        CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
-        CreateEntityPools();
+        MakeParticleBenchWorld(300);
         CreateCameraPool();
         CreateWeaponPool();
         TaskMemory().Init();
-        MakeListenerHeap();
-        EntityAttachments().Init();
-        InitParticleMemory(kParticleMemorySize);
-        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
         if (cPlayer* player = CreatePlayer(0)) {
             player->SetPosition({kMiddle, kMiddle - 8 * kFixedOne, 0});
             auto* camera = new cBenchCam;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ParticleBenchWorld.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
@@ -27,23 +28,14 @@ namespace {
 constexpr int32_t kEmitters = 120;
 constexpr uint8_t kBlims = 5;
 constexpr uint16_t kLongLife = 0xFFFE;
-constexpr int32_t kMiddle = 20 * kFixedOne;
+constexpr int32_t kMiddle = kParticleBenchMiddle;
 
 class cBenchWorld {
 public:
     cBenchWorld() {
-        ProcessLists();
-        EntityAttachments();
-        SectorGrid();
-        WeakProxyPool().Create("WeakProxy", 1024, sizeof(sWeakProxy));
-        CallbackPool().Create("Callbacks", 64, sizeof(sCallbackNode));
-        CreateEntityPools();
-        MakeListenerHeap();
-        EntityAttachments().Init();
-        InitParticleMemory(kParticleMemorySize);
-        // A grid of emitters in the middle of one resident sector, so that
+        MakeParticleBenchWorld(64);
+        // A grid of emitters in the middle of the resident sector, so that
         // their moves never take them out of the world.
-        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
         for (int32_t i = 0; i < kEmitters; ++i) {
             auto* emitter = new cParticleEmitterBase(
                 {kMiddle + kFixedOne * (i % 8), kMiddle + kFixedOne * (i / 8 % 8), 0}, kBlims, kSharedEmitterScale);

@@ -84,6 +84,7 @@
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/AmbientEmitters.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/MoverCollisionPass.h"
@@ -416,6 +417,7 @@ void cGame::Shutdown() {
     for (int32_t player = 0; player < kPlayerCount; ++player) {
         sParticleManager::Release(ParticleManagerRecord(player));
     }
+    ClearCloudStartHeight();
     StopHudOverlay();
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);

@@ -365,7 +365,7 @@ void cPed::SettleOnGround(bool landed, int32_t entryVz, const sFixedVector& prob
             // stopped it on the water's ground box, and a ped already in the
             // water splashes no more.
             if (entryVz < kSplashSpeed) {
-                if (!IsInWater()) AddExplosion({kExplosionSplash, at, kFixedOne, {mVelocity.x, mVelocity.y, entryVz}});
+                if (!IsInWater()) AddExplosion({kExplosionSplash, at, kFixedOne, {mVelocity.x, mVelocity.y, entryVz}, this});
                 mVelocity.z = 0;
             }
             SetPedFlag(kFlagOnGround, false);

@@ -35,8 +35,9 @@ constexpr int32_t kFullSoundVolume = 60;
 
 // Spray emitter.
 constexpr int32_t kSpraySize = 2457;
-constexpr int32_t kSprayRate = 1;
-constexpr int32_t kSprayOption = 0;
+// A jet of drops that emits when fed, not by itself.
+constexpr uint8_t kSprayKind = cParticleEmitterWaterSplash::kKindJet;
+constexpr uint8_t kSprayRepeating = 0;
 constexpr uint8_t kSprayMinHitIndex = 16;
 
 // Upward boost: ((frame AND 15) x 128 + random 0..80) / 2.
@@ -148,14 +149,14 @@ void sWaterStream::AddPoint(const sFixedVector& position, const sShortVector& ve
         velocities[index].z += boost / 2;
     }
     if ((flags & kSpray) && hitIndex >= kSprayMinHitIndex) {
-        auto* spray = emitter.Get<cStreamSprayEmitter>();
+        auto* spray = emitter.Get<cParticleEmitterWaterSplash>();
         if (spray == nullptr) {
-            spray = CreateStreamSprayEmitter(position, velocity, kSpraySize, kSprayRate, kSprayOption, colour);
+            spray = CreateStreamSprayEmitter(position, velocity, kSpraySize, kSprayKind, kSprayRepeating, colour);
             emitter.Assign(spray);
         }
         if (spray != nullptr) {
             SetSprayDirection(*spray, velocity);
-            EmitSpray(*spray, position, velocities[index]);
+            EmitSpray(*spray, position);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,6 @@ protected:
         cEntityWorldTest::SetUp();
         TaskMemory().Init();
         SeedRandomStreams(0);
-        ResetLimbRequests();
         ResetPickupRequests();
         SoundManager().ClearEntitySounds();
     }
@@ -243,6 +243,22 @@ private:
     uint16_t mSurface;
 };
 
+// Deletes the severed limbs flying about; returns how many there were and
+// the throw of the first.
+int32_t TakeLimbs(sShortVector* firstThrow) {
+    int32_t count = 0;
+    std::vector<cEntity*> limbs;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(1u << 2); entity != nullptr; entity = walk.Next()) {
+        if (entity->GetTypeId() == cSegregatedLimb::kTypeId) limbs.push_back(entity);
+    }
+    for (cEntity* entity : limbs) {
+        if (count++ == 0 && firstThrow != nullptr) *firstThrow = static_cast<cSegregatedLimb*>(entity)->Velocity();
+        entity->Delete(true);
+    }
+    return count;
+}
+
 TEST_F(PedDamageTest, HeavyHitsTearTheBodyOneTimeInTwoAndThrowLimbsByTheAmount) {
     const struct {
         const char* name;
@@ -260,8 +276,9 @@ TEST_F(PedDamageTest, HeavyHitsTearTheBodyOneTimeInTwoAndThrowLimbsByTheAmount) 
         cSurfaceWorld world(c.surface);
         SetCollisionWorld(&world);
         SeedRandomStreams(7);
-        ResetLimbRequests();
         int32_t torn = 0;
+        int32_t severed = 0;
+        sShortVector firstThrow{};
         for (int32_t i = 0; i < kHits; ++i) {
             cTestPed& ped = MakePed();
             // The world draws from the stream between two hits, some times
@@ -272,16 +289,28 @@ TEST_F(PedDamageTest, HeavyHitsTearTheBodyOneTimeInTwoAndThrowLimbsByTheAmount) 
             damage.deathReaction = 5;
             ped.TryDismember(damage);
             if ((ped.PedFlags() & cPed::kFlagDismembered) != 0) ++torn;
+            const uint32_t limbFlags = ped.PedFlags() & (cPed::kFlagLimbSevered1 | cPed::kFlagLimbSevered2);
+            const int32_t limbs = TakeLimbs(&firstThrow);
+            if (limbFlags != 0) {
+                ++severed;
+                EXPECT_EQ(limbFlags, cPed::kFlagLimbSevered1 | cPed::kFlagLimbSevered2) << "both arms and legs";
+                EXPECT_EQ(limbs, 4);
+            } else {
+                EXPECT_EQ(limbs, 0);
+            }
             ped.Delete(true);
         }
         SetCollisionWorld(nullptr);
-        const double limbs = static_cast<double>(LimbRequestCount()) / kHits;
+        const double limbs = static_cast<double>(severed) / kHits;
         EXPECT_GE(limbs, c.lowShare) << c.name;
         EXPECT_LE(limbs, c.highShare) << c.name;
         EXPECT_NEAR(static_cast<double>(torn) / kHits, 0.5, 0.05) << c.name;
-        if (LimbRequestCount() != 0) {
-            EXPECT_EQ(LastLimbRequest().which, 3) << "both arms and legs";
-            EXPECT_EQ(LastLimbRequest().velocity.y, 4096) << "along the hit";
+        if (severed != 0) {
+            // Half the hit's unit direction, pushed aside by up to 2.5 x
+            // its own length, and thrown up by 1.0.
+            EXPECT_EQ(firstThrow.y, 2048) << "along the hit";
+            EXPECT_LT(std::abs(firstThrow.x), 20480 / 2);
+            EXPECT_EQ(firstThrow.z, 4096);
         }
     }
 }
@@ -316,13 +345,16 @@ TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
     auto* spray = dynamic_cast<cParticleEmitterBloodSpray*>(sawn.GetBloodSprayEmitter());
     ASSERT_NE(spray, nullptr);
     EXPECT_EQ(spray->GetMatrix().t.z, Units(3)) << "2.0 above the ped";
-    EXPECT_EQ(spray->LastDropDirection().y, 4096);
+    // One drop along the hit (blim units of 4.0, thrown up by 409).
+    ASSERT_EQ(spray->LiveCount(), 1);
+    EXPECT_EQ(spray->Blims()[0].velocity.y, 4096 >> 2);
+    EXPECT_EQ(spray->Blims()[0].velocity.z, 409);
     // Every fourth frame a kept spray throws one more drop.
     for (int32_t frame = 0; frame < 4; ++frame) {
         sawn.OnDamaged(Hit(nullptr, 12, 1));
         AdvanceFrameCounter();
     }
-    EXPECT_EQ(spray->Drops(), 2u);
+    EXPECT_EQ(spray->LiveCount(), 2);
     EXPECT_EQ(SoundManager().SpraySoundCount(), 1u);
 }
 

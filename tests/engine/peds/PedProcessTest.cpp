@@ -22,6 +22,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Fire.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/WaterEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/world/ParticleTestSupport.h"
@@ -888,6 +889,8 @@ TEST_F(PedSightingTest, OnlyALivingVisiblePoliceOfficerReports) {
 // --- the frame's effects ---
 
 TEST_F(PedControlTest, ASwimmerInViewKeepsASplashAndWhileMovingAWake) {
+    // The splash and the wake keep their blims there.
+    InitParticleMemory(kParticleMemorySize);
     mPed->SetInWater(true);
     mPed->SetOnScreen(true);
     mPed->SetEnabled(true);
@@ -906,8 +909,9 @@ TEST_F(PedControlTest, ASwimmerInViewKeepsASplashAndWhileMovingAWake) {
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->Kind(), 2);
     EXPECT_EQ(splash->Colour(), 32569);
-    EXPECT_EQ(splash->Size(), Units(1.0));
-    EXPECT_EQ(splash->Emits(), 0u);
+    // A foam patch of size 1.0: 0.4 of it, at once.
+    ASSERT_EQ(splash->LiveCount(), 1);
+    EXPECT_EQ(splash->Blims()[0].size, Units(1.0) * 1638 >> 12);
     auto* wake = dynamic_cast<cBoatWakeEmitter*>(mPed->GetWakeEmitter());
     ASSERT_NE(wake, nullptr);
     EXPECT_EQ(wake->Owner(), mPed);
@@ -915,9 +919,11 @@ TEST_F(PedControlTest, ASwimmerInViewKeepsASplashAndWhileMovingAWake) {
 
     processAt(frame + 4);
     EXPECT_EQ(mPed->GetSplashEmitter(), splash) << "kept";
-    EXPECT_EQ(splash->Emits(), 1u);
-    EXPECT_EQ(wake->TrailPoints(), 1u);
-    EXPECT_EQ(wake->LastTrailSize(), Units(1.5));
+    EXPECT_EQ(splash->LiveCount(), 2) << "one more patch";
+    EXPECT_EQ(wake->LiveCount(), 1);
+    ASSERT_NE(wake->LastBlim(), nullptr);
+    // 1.5 wide at the wake's scale of 10.0 (inverse 409).
+    EXPECT_EQ(wake->LastBlim()->size, Units(1.5) * 409 >> 12);
     SetFrameCounter(0);
 }
 

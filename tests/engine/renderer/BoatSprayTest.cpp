@@ -32,10 +32,27 @@ protected:
         return *emitter;
     }
 
-    static void ExpectVector(const sFixedVector& v, int32_t x, int32_t y, int32_t z) {
-        EXPECT_EQ(v.x, x);
-        EXPECT_EQ(v.y, y);
-        EXPECT_EQ(v.z, z);
+    // The spray blim emitted last, read back in world terms: the emitter's
+    // scale is 4.0, so a blim unit is four world units (v >> 2).
+    struct sSpray {
+        bool left;
+        int32_t size;
+        sShortVector side;      // velocity, blim
+        sShortVector reached;   // emission + side, blim
+    };
+    static sSpray LastSpray(const cBoatSprayEmitter& emitter) {
+        const uint8_t last = static_cast<uint8_t>((emitter.RingIndex() + emitter.Capacity() - 1) % emitter.Capacity());
+        const sBlim& blim = emitter.Blims()[last];
+        EXPECT_TRUE(blim.alive);
+        return {blim.colour != 0, blim.sizeChange, blim.velocity, blim.position};
+    }
+    static void ExpectSpray(const sSpray& spray, const sFixedVector& emission, const sFixedVector& side) {
+        EXPECT_EQ(spray.side.x, side.x >> 2);
+        EXPECT_EQ(spray.side.y, side.y >> 2);
+        EXPECT_EQ(spray.side.z, side.z >> 2);
+        EXPECT_EQ(spray.reached.x, (emission.x + side.x) >> 2);
+        EXPECT_EQ(spray.reached.y, (emission.y + side.y) >> 2);
+        EXPECT_EQ(spray.reached.z, (emission.z + side.z) >> 2);
     }
 
     cBoat* boat = nullptr;
@@ -50,12 +67,12 @@ TEST_F(BoatSprayTest, FirstCallOnlyMakesAndAttachesTheEmitter) {
     EXPECT_EQ(emitter.Boat(), boat);
     EXPECT_TRUE(emitter.IsAttachedTo(*boat));
     EXPECT_EQ(emitter.GetAttachMode(), 3);
-    EXPECT_EQ(emitter.SideSprayCount(), 0u);
+    EXPECT_EQ(emitter.LiveCount(), 0u);
 
     // The same emitter is fed from then on.
     UpdateBoatSpray(emitterRef, *boat);
     EXPECT_EQ(emitterRef.Target(), &emitter);
-    EXPECT_EQ(emitter.SideSprayCount(), 2u);
+    EXPECT_EQ(emitter.LiveCount(), 2u);
     EXPECT_EQ(EntityPool(6).FreeCount() + 1, freeParticles);
 }
 
@@ -64,14 +81,13 @@ TEST_F(BoatSprayTest, StraightAheadAtSpeedSpraysBothSides) {
     boat->SetVelocity({0, Units(30), 0});
     cBoatSprayEmitter& emitter = MakeEmitter();
     UpdateBoatSpray(emitterRef, *boat);
-    ASSERT_EQ(emitter.SideSprayCount(), 2u);
+    ASSERT_EQ(emitter.LiveCount(), 2u);
     // Right comes last: size min(4.0 x 1.0 x 2 >> 4, 0.5) = 0.5; side
     // ((-1, 0, 0) - (0, 1, 0) / 16) x 0.5 x 1.4; emission forward x (4.0 - 4.0 x 30 / 50).
-    const cBoatSprayEmitter::sSideSpray& spray = emitter.LastSideSpray();
+    const sSpray spray = LastSpray(emitter);
     EXPECT_FALSE(spray.left);
     EXPECT_EQ(spray.size, 2048);
-    ExpectVector(spray.side, -2867, -180, 0);
-    ExpectVector(spray.emission, 0, 6554, 0);
+    ExpectSpray(spray, {0, 6554, 0}, {-2867, -180, 0});
 }
 
 TEST_F(BoatSprayTest, SteeringChoosesTheSide) {
@@ -94,11 +110,11 @@ TEST_F(BoatSprayTest, SteeringChoosesTheSide) {
         boat->SetSteering(c.steering);
         cBoatSprayEmitter& emitter = MakeEmitter();
         UpdateBoatSpray(emitterRef, *boat);
-        ASSERT_EQ(emitter.SideSprayCount(), 1u);
-        const cBoatSprayEmitter::sSideSpray& spray = emitter.LastSideSpray();
+        ASSERT_EQ(emitter.LiveCount(), 1u);
+        const sSpray spray = LastSpray(emitter);
         EXPECT_EQ(spray.left, c.left);
         EXPECT_EQ(spray.size, 2048);
-        ExpectVector(spray.side, c.sideX, -180, 0);
+        ExpectSpray(spray, {0, 6554, 0}, {c.sideX, -180, 0});
     }
 }
 
@@ -134,10 +150,13 @@ TEST_F(BoatSprayTest, StrengthAndSizeFollowSpeedLengthAndFrame) {
         SetFrameCounter(c.frame);
         UpdateBoatSpray(emitterRef, *boat);
         SetFrameCounter(0);
-        ASSERT_EQ(emitter.SideSprayCount(), c.sprays);
+        ASSERT_EQ(emitter.LiveCount(), c.sprays);
         if (c.sprays == 0) continue;
-        EXPECT_EQ(emitter.LastSideSpray().size, c.size);
-        ExpectVector(emitter.LastSideSpray().emission, 0, c.reach, 0);
+        const sSpray spray = LastSpray(emitter);
+        EXPECT_EQ(spray.size, c.size);
+        // The emission lies along forward (to a blim unit's rounding).
+        EXPECT_NEAR(spray.reached.y - spray.side.y, c.reach >> 2, 1);
+        EXPECT_EQ(spray.reached.x, spray.side.x);
     }
 }
 
@@ -146,7 +165,7 @@ TEST_F(BoatSprayTest, NothingWhileMovingAgainstTheBow) {
     boat->SetSteering(Units(1));
     cBoatSprayEmitter& emitter = MakeEmitter();
     UpdateBoatSpray(emitterRef, *boat);
-    EXPECT_EQ(emitter.SideSprayCount(), 0u);
+    EXPECT_EQ(emitter.LiveCount(), 0u);
 }
 
 TEST_F(BoatSprayTest, UsesTheBoatsOwnAxes) {
@@ -157,12 +176,11 @@ TEST_F(BoatSprayTest, UsesTheBoatsOwnAxes) {
     boat->SetSteering(Units(1));
     cBoatSprayEmitter& emitter = MakeEmitter();
     UpdateBoatSpray(emitterRef, *boat);
-    ASSERT_EQ(emitter.SideSprayCount(), 1u);
-    const cBoatSprayEmitter::sSideSpray& spray = emitter.LastSideSpray();
+    ASSERT_EQ(emitter.LiveCount(), 1u);
+    const sSpray spray = LastSpray(emitter);
     EXPECT_FALSE(spray.left);
-    ExpectVector(spray.emission, 6554, 0, 0);
     // ((0, 1, 0) - (1, 0, 0) / 16) x 0.5 x 1.4
-    ExpectVector(spray.side, -180, 2867, 0);
+    ExpectSpray(spray, {6554, 0, 0}, {-180, 2867, 0});
 }
 
 TEST_F(BoatSprayTest, ReleaseFinishesTheEmitter) {

@@ -44,6 +44,8 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         SetFrameCounter(0);
+        // The spray emitter keeps its drops there.
+        InitParticleMemory(kParticleMemorySize);
         mCannons = std::make_unique<cWaterCannons>();
     }
 
@@ -64,7 +66,7 @@ protected:
 TEST_F(WaterCannonsTest, ResetRestoresEveryFieldAndFinishesTheSprayEmitter) {
     sWaterStream* stream = Emit(kOwnerA, false, {10, 20, 30});
     ASSERT_NE(stream, nullptr);
-    auto* spray = stream->emitter.Get<cStreamSprayEmitter>();
+    auto* spray = stream->emitter.Get<cParticleEmitterWaterSplash>();
     ASSERT_NE(spray, nullptr);
     stream->hitIndex = 4;
     stream->colour = 1;
@@ -155,26 +157,35 @@ TEST_F(WaterCannonsTest, BoostAddsFrameAndStreamCToTheUpwardVelocity) {
 
 TEST_F(WaterCannonsTest, SprayEmitterIsMadeOnFirstUseAndFedWhileNothingIsHit) {
     sWaterStream* stream = Emit(kOwnerA, false, {100, 0, 0});
-    auto* spray = stream->emitter.Get<cStreamSprayEmitter>();
+    auto* spray = stream->emitter.Get<cParticleEmitterWaterSplash>();
     ASSERT_NE(spray, nullptr);
-    EXPECT_EQ(spray->Size(), 2457);
-    EXPECT_EQ(spray->SprayCount(), 1u);
+    // A jet of drops that emits when fed: its own drop at construction and
+    // the one fed, along 1.2 x the stream's velocity (blim units: / 4).
+    EXPECT_EQ(spray->Kind(), cParticleEmitterWaterSplash::kKindJet);
+    EXPECT_FALSE(spray->IsRepeating());
+    EXPECT_EQ(spray->LiveCount(), 2);
+    EXPECT_EQ(spray->SpawnTemplate().velocity.x, (100 * 4915 >> 12) >> 2);
     EXPECT_EQ(EntityPool(6).FreeCount(), EntityPool(6).Capacity() - 1);
 
-    stream->AddPoint({U(1), U(2), U(3)}, {0, 0, 50}, kSound);
-    EXPECT_EQ(stream->emitter.Get<cStreamSprayEmitter>(), spray);
-    EXPECT_EQ(spray->SprayCount(), 2u);
-    EXPECT_EQ(spray->LastSprayPosition().y, U(2));
-    EXPECT_EQ(spray->LastSprayVelocity().z, 50);
+    // The next point a little further on: the emitter glides after it and
+    // the drop starts at the point.
+    stream->AddPoint({U(11), U(12), U(1)}, {0, 0, 50}, kSound);
+    EXPECT_EQ(stream->emitter.Get<cParticleEmitterWaterSplash>(), spray);
+    EXPECT_EQ(spray->LiveCount(), 3);
+    const sBlim& fed = spray->Blims()[2];
+    EXPECT_EQ(fed.position.x, U(1) >> 2);
+    EXPECT_EQ(fed.position.y, U(2) >> 2);
+    EXPECT_EQ(fed.position.z, U(1) >> 2);
+    EXPECT_EQ(fed.velocity.z, (50 * 4915 >> 12) >> 2);
 
     // A stream that hits something near its nozzle does not spray.
     stream->hitIndex = 15;
-    stream->AddPoint({0, 0, 0}, {0, 0, 0}, kSound);
-    EXPECT_EQ(spray->SprayCount(), 2u);
+    stream->AddPoint({U(11), U(12), U(1)}, {0, 0, 0}, kSound);
+    EXPECT_EQ(spray->LiveCount(), 3);
     stream->hitIndex = 16;
     stream->flags &= static_cast<uint16_t>(~sWaterStream::kSpray);
-    stream->AddPoint({0, 0, 0}, {0, 0, 0}, kSound);
-    EXPECT_EQ(spray->SprayCount(), 2u);
+    stream->AddPoint({U(11), U(12), U(1)}, {0, 0, 0}, kSound);
+    EXPECT_EQ(spray->LiveCount(), 3);
 }
 
 TEST_F(WaterCannonsTest, UpdateAdvancesTheHeadAgesMovesAndKillsPoints) {
