@@ -25,6 +25,7 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
 #include "engine/world/ParticleEmitterBase.h"
+#include "engine/world/AmbientEmitters.h"
 #include "engine/world/WaterEmitters.h"
 #include "platform/ios/Clock.h"
 
@@ -52,13 +53,10 @@ struct sProjectileClassRegistration {
 };
 const sProjectileClassRegistration gProjectileClassRegistration;
 
-// Explosion kinds.
-constexpr int32_t kExplosionGrenade = 0;
-constexpr int32_t kExplosionMine = 1;
-constexpr int32_t kExplosionMolotov = 2;
-constexpr int32_t kExplosionRocket = 3;
-constexpr int32_t kExplosionFlash = 5;
-constexpr int32_t kExplosionUnderWater = 10;
+// The explosion kinds of the projectiles.
+constexpr int32_t kExplosionGrenade = kExplosionScaled;
+constexpr int32_t kExplosionMine = kExplosionKind1;
+constexpr int32_t kExplosionRocket = kExplosionKind3;
 
 // Launch: the thrown range at full strength and the extra speed that a
 // weaker throw gets on top of the ballistic one (4.12).
@@ -170,15 +168,6 @@ bool Sweep(const sFixedVector& start, const sFixedVector& end, int32_t radius, u
     return true;
 }
 
-void Explosion(int32_t kind, const sFixedVector& position, int32_t scale, const cEntity* owner) {
-    sExplosionRequest request;
-    request.kind = kind;
-    request.position = position;
-    request.scale = scale;
-    request.owner = owner;
-    AddExplosion(request);
-}
-
 sDamageInfo ProjectileDamage(cEntity* attacker, int32_t amountWeapon, const sFixedVector& direction, int32_t kind,
                              int32_t reaction, int32_t weaponType) {
     sDamageInfo damage;
@@ -244,7 +233,7 @@ void cBaseProjectile::Process() {
     cObject::Process();
     if (cParticleEmitterBase* trail = GetTrailEffect()) {
         trail->SetPosition(GetPosition());
-        trail->Emit();
+        EmitTrail(*trail);
     }
     const int32_t oneSecondLeft = 2 * (30 >> UpdateShift());
     mTimer = static_cast<int16_t>(mTimer - (2 << UpdateShift()));
@@ -254,6 +243,35 @@ void cBaseProjectile::Process() {
         RemoveUnlessPinned();
     }
     if (mInstance) OnTransformChanged();
+}
+
+// The trails read the projectile's velocity for their puffs.
+void cBaseProjectile::EmitTrail(cParticleEmitterBase& trail) const {
+    if (auto* smoke = dynamic_cast<cParticleEmitterSmokeTrail*>(&trail)) {
+        smoke->Emit(this);
+    } else if (auto* wake = dynamic_cast<cBoatWakeEmitter*>(&trail)) {
+        wake->Emit(this);
+    } else {
+        trail.Emit();
+    }
+}
+
+void cBaseProjectile::MakeExplosion(int32_t kind, const sFixedVector& at, int32_t scale, cEntity* owner) const {
+    sExplosionRequest request;
+    request.kind = kind;
+    request.position = at;
+    request.scale = static_cast<int16_t>(scale);
+    request.owner = owner;
+    request.playerFlag = mPlayerFlag;
+    AddExplosion(request);
+}
+
+// Without room for its trail the projectile is not made: it goes at the
+// end of the frame without exploding.
+void cBaseProjectile::Abandon() {
+    SetEnabled(false);
+    Kill();
+    Destroy();
 }
 
 void cBaseProjectile::AlertNearbyPeds() {
@@ -392,7 +410,7 @@ void cFlashBang::OnContact(const sContact& contact) {
 
 void cFlashBang::Explode() {
     if (!MayExplode(true)) return;
-    Explosion(kExplosionFlash, GetPosition(), kFixedOne, GetOwner());
+    MakeExplosion(kExplosionFlashBang, GetPosition(), kFixedOne, GetOwner());
     EndRibbon();
 }
 
@@ -421,7 +439,7 @@ void cGrenade::OnContact(const sContact& contact) {
     cBaseProjectile::OnContact(contact);
     if (contact.surface == sContact::kSurfaceWater) {
         if (IsInWater()) return;
-        Explosion(kExplosionSplash, GetPosition(), kFixedOne, this);
+        MakeExplosion(kExplosionSplash, GetPosition(), kFixedOne, this);
         SetInWater(true);
         mVelocity = {mVelocity.x / 32, mVelocity.y / 32, mVelocity.z / 32};
         EndRibbon();
@@ -445,9 +463,9 @@ void cGrenade::OnContact(const sContact& contact) {
 void cGrenade::Explode() {
     if (!MayExplode(false)) return;
     if (IsInWater()) {
-        Explosion(kExplosionUnderWater, GetPosition(), kFixedOne, this);
+        MakeExplosion(kExplosionWater, GetPosition(), kFixedOne, this);
     } else {
-        Explosion(kExplosionGrenade, GetPosition(), gHalfStrengthGrenades ? kHalfStrength : kFixedOne, GetOwner());
+        MakeExplosion(kExplosionGrenade, GetPosition(), gHalfStrengthGrenades ? kHalfStrength : kFixedOne, GetOwner());
     }
     EndRibbon();
 }
@@ -474,7 +492,7 @@ void cMolotov::OnContact(const sContact& contact) {
     cBaseProjectile::OnContact(contact);
     if (contact.surface == sContact::kSurfaceWater) {
         if (IsInWater()) return;
-        Explosion(kExplosionSplash, GetPosition(), kFixedOne, this);
+        MakeExplosion(kExplosionSplash, GetPosition(), kFixedOne, this);
         SetInWater(true);
         mTimer = 0;
         return;
@@ -498,9 +516,9 @@ void cMolotov::Explode() {
     if (!MayExplode(false) || IsInWater()) return;
     const sFixedVector& at = GetPosition();
     if (HitHelicopter()) {
-        Explosion(kExplosionGrenade, at, kFixedOne, GetOwner());
+        MakeExplosion(kExplosionGrenade, at, kFixedOne, GetOwner());
     } else {
-        Explosion(kExplosionMolotov, {at.x, at.y, at.z + kFixedOne}, kFixedOne, GetOwner());
+        MakeExplosion(kExplosionMolotov, {at.x, at.y, at.z + kFixedOne}, kFixedOne, GetOwner());
     }
 }
 
@@ -550,7 +568,7 @@ void cProximityMine::OnContact(const sContact& contact) {
 }
 
 void cProximityMine::Explode() {
-    if (MayExplode(true)) Explosion(kExplosionMine, GetPosition(), kFixedOne, GetOwner());
+    if (MayExplode(true)) MakeExplosion(kExplosionMine, GetPosition(), kFixedOne, GetOwner());
 }
 
 // --- cRocket ---
@@ -559,6 +577,12 @@ cRocket::cRocket(cEntity* owner, const sFixedVector& position, const sFixedVecto
                  uint8_t playerFlag)
     : cBaseProjectile(owner, position, launch, DefaultedTimer(timer, kDefaultTimer), kRocketModelId, playerFlag) {
     AddCollisionFlags(kRocketCollisionFlags);
+    auto* smoke = new cParticleEmitterSmokeTrail(position);
+    if (smoke == nullptr) {
+        Abandon();
+        return;
+    }
+    SetTrailEffect(smoke);
     StartRibbon(kRocketRibbonColour);
     SetCollisionBox(kRocketBox);
 }
@@ -624,7 +648,7 @@ void cRocket::OnContact(const sContact& contact) {
 
 void cRocket::Explode() {
     if (!MayExplode(false)) return;
-    Explosion(kExplosionRocket, GetPosition(), kFixedOne, GetOwner());
+    MakeExplosion(kExplosionRocket, GetPosition(), kFixedOne, GetOwner());
     EndRibbon();
 }
 
@@ -700,11 +724,7 @@ cTorpedo::cTorpedo(cEntity* owner, const sFixedVector& position, const sFixedVec
     SetCollisionSphere(kTorpedoRadius);
     auto* wake = new cBoatWakeEmitter(*this);
     if (wake == nullptr) {
-        // No room for its wake: the torpedo is not made, and makes no
-        // explosion on the way out.
-        SetEnabled(false);
-        Kill();
-        Destroy();
+        Abandon();
         return;
     }
     SetTrailEffect(wake);
@@ -727,9 +747,9 @@ void cTorpedo::OnContact(const sContact& contact) {
 void cTorpedo::Explode() {
     if (!MayExplode(false)) return;
     if (IsInWater()) {
-        Explosion(kExplosionUnderWater, GetPosition(), kFixedOne, GetOwner());
-        Explosion(kExplosionGrenade, GetPosition(), kTorpedoWaterScale, GetOwner());
+        MakeExplosion(kExplosionWater, GetPosition(), kFixedOne, GetOwner());
+        MakeExplosion(kExplosionGrenade, GetPosition(), kTorpedoWaterScale, GetOwner());
     } else {
-        Explosion(kExplosionRocket, GetPosition(), kFixedOne, GetOwner());
+        MakeExplosion(kExplosionRocket, GetPosition(), kFixedOne, GetOwner());
     }
 }

@@ -71,6 +71,9 @@ protected:
     bool MayExplode(bool needsAlive) const;
 
     void SetTrailEffect(cParticleEmitterBase* effect);
+    void Abandon();
+    // The explosion request with the projectile's player flag.
+    void MakeExplosion(int32_t kind, const sFixedVector& at, int32_t scale, cEntity* owner) const;
     // vz -= scaledPull x (30 >> shift) >> 12: scaledPull is the pull of
     // one Process at the full rate, times 4096.
     void ApplyGravity(int64_t scaledPull);
@@ -100,6 +103,7 @@ protected:
 private:
     void LinkModel();
     void AlertNearbyPeds();
+    void EmitTrail(cParticleEmitterBase& trail) const;
 };
 
 // The launch velocity of a thrown projectile: direction is a horizontal

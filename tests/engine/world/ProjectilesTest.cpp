@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/peds/LaunchedWeapons.h"
@@ -33,6 +34,8 @@ public:
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         sContact contact;
         contact.point = {position.x, position.y, 0};
+        contact.surface = surface;
+        contact.inWater = surface == sContact::kSurfaceWater ? 1 : 0;
         return contact;
     }
     bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector&, int32_t radius,
@@ -47,6 +50,7 @@ public:
         contact.normal = hitNormal;
         return true;
     }
+    uint16_t surface = sContact::kSurfaceSolid;
     bool hits = false;
     sFixedVector hitPoint{};
     sShortVector hitNormal{0, 0, 4096};
@@ -75,7 +79,7 @@ protected:
         Trails();
         cModelEntityTest::SetUp();
         SetCollisionWorld(&mWorld);
-        ResetExplosionRequests();
+        ResetExplosionState();
         ResetFireCount();
     }
     void TearDown() override {
@@ -99,6 +103,26 @@ protected:
         contact.normal = {0, static_cast<int16_t>(normalZ == 0 ? -4096 : 0), normalZ};
         contact.surface = surface;
         return contact;
+    }
+    // The explosions made so far, oldest first.
+    static std::vector<cBaseExplosion*> Explosions() {
+        std::vector<cBaseExplosion*> made;
+        cProcessListIterator list;
+        for (cEntity* entity = list.Begin(1u << cBaseExplosion::kExplosionList); entity != nullptr;
+             entity = list.Next()) {
+            if (auto* explosion = dynamic_cast<cBaseExplosion*>(entity)) made.push_back(explosion);
+        }
+        return made;
+    }
+    static int32_t ExplosionCount() { return static_cast<int32_t>(Explosions().size()); }
+    static const cBaseExplosion& LastExplosion() { return *Explosions().back(); }
+    // The scale a generic explosion was made with.
+    static int32_t ScaleOf(const cBaseExplosion& explosion) {
+        const auto* generic = dynamic_cast<const cExplosionGeneric*>(&explosion);
+        return generic != nullptr ? generic->Scale() : -1;
+    }
+    static void ClearExplosions() {
+        for (cBaseExplosion* explosion : Explosions()) explosion->Delete(true);
     }
     // Processes until the projectile is destroyed; the number of Process
     // calls, or -1 when it is still there after limit.
@@ -200,7 +224,7 @@ TEST_F(ProjectilesTest, TheTimerCountsDownAndEndsTheProjectileUnlessAScriptPinsI
     pinned->Process();
     EXPECT_EQ(pinned->GetTimer(), 0);
     EXPECT_FALSE(pinned->IsDying());
-    EXPECT_EQ(ExplosionRequestCount(), 0) << "a pinned grenade does not go off";
+    EXPECT_EQ(ExplosionCount(), 0) << "a pinned grenade does not go off";
     pinned->ReleaseScriptRef();
 }
 
@@ -250,9 +274,9 @@ TEST_F(ProjectilesTest, TheSweepStopsOneRadiusOffWhatItMeets) {
 TEST_F(ProjectilesTest, AMineStaysUnarmedNearItsLayerThenExplodesOnContactOrTime) {
     for (const bool touched : {false, true}) {
         SCOPED_TRACE(touched ? "touched" : "timed out");
-        ResetExplosionRequests();
+        ClearExplosions();
         cTestPed& layer = MakePed({});
-        cProximityMine* mine = new cProximityMine(&layer, {4096, 0, 0}, -1, 0);
+        cProximityMine* mine = new cProximityMine(&layer, {4096, 0, 0}, -1, 1);
         for (int32_t frame = 0; frame < 400; ++frame) mine->Process();
         EXPECT_FALSE(mine->IsArmed());
         EXPECT_EQ(mine->GetTimer(), 300);
@@ -273,21 +297,23 @@ TEST_F(ProjectilesTest, AMineStaysUnarmedNearItsLayerThenExplodesOnContactOrTime
         } else {
             EXPECT_EQ(ProcessUntilDestroyed(*mine), 148);
         }
-        ASSERT_EQ(ExplosionRequestCount(), 1);
-        EXPECT_EQ(LastExplosionRequest().kind, 1);
-        EXPECT_EQ(LastExplosionRequest().owner, &layer);
+        ASSERT_EQ(ExplosionCount(), 1);
+        EXPECT_EQ(LastExplosion().Kind(), 1);
+        EXPECT_EQ(LastExplosion().GetOwner(), &layer);
+        EXPECT_EQ(LastExplosion().PlayerFlag(), 1);
         ProcessLists().FlushDeferredDeletes();
         layer.Delete(true);
     }
 }
 
 TEST_F(ProjectilesTest, AGrenadeInWaterSplashesSinksAndEndsAsAWaterExplosion) {
+    mWorld.surface = sContact::kSurfaceWater;
     cGrenade* grenade = new cGrenade(nullptr, {}, {0, 64, -64}, -1, 0);
     const sFixedVector before = grenade->GetVelocity();
     grenade->OnContact(ContactWith(nullptr, 4096, sContact::kSurfaceWater));
-    ASSERT_EQ(ExplosionRequestCount(), 1);
-    EXPECT_EQ(LastExplosionRequest().kind, kExplosionSplash);
-    EXPECT_EQ(LastExplosionRequest().owner, grenade);
+    ASSERT_EQ(ExplosionCount(), 1);
+    EXPECT_EQ(LastExplosion().Kind(), kExplosionSplash);
+    EXPECT_EQ(LastExplosion().GetOwner(), grenade);
     EXPECT_TRUE(grenade->IsInWater());
     EXPECT_EQ(grenade->GetVelocity().y, before.y / 32);
     EXPECT_EQ(grenade->GetVelocity().z, before.z / 32);
@@ -295,12 +321,12 @@ TEST_F(ProjectilesTest, AGrenadeInWaterSplashesSinksAndEndsAsAWaterExplosion) {
     grenade->OnContact(ContactWith(nullptr, 4096, sContact::kSurfaceWater));
     grenade->Process();
     EXPECT_EQ(grenade->GetVelocity().z, before.z / 32);
-    EXPECT_EQ(ExplosionRequestCount(), 1);
+    EXPECT_EQ(ExplosionCount(), 1);
 
     EXPECT_GT(ProcessUntilDestroyed(*grenade), 0);
-    EXPECT_EQ(ExplosionRequestCount(), 2);
-    EXPECT_EQ(LastExplosionRequest().kind, 10);
-    EXPECT_EQ(LastExplosionRequest().scale, 4096);
+    EXPECT_EQ(ExplosionCount(), 2);
+    EXPECT_EQ(LastExplosion().Kind(), 10);
+    EXPECT_EQ(ScaleOf(LastExplosion()), 4096);
 }
 
 TEST_F(ProjectilesTest, GrenadeContactsByWhatTheyMeet) {
@@ -320,7 +346,7 @@ TEST_F(ProjectilesTest, GrenadeContactsByWhatTheyMeet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetExplosionRequests();
+        ClearExplosions();
         auto* vehicle = new cTestVehicle(c.typeId);
         vehicle->SetPosition({0, 0, c.heightAbove});
         cGrenade* grenade = new cGrenade(&thrower, {}, {}, -1, 0);
@@ -329,10 +355,10 @@ TEST_F(ProjectilesTest, GrenadeContactsByWhatTheyMeet) {
         EXPECT_EQ(grenade->IsDying(), c.destroyed);
         EXPECT_EQ(grenade->GetVelocity().z > 0, c.bounced);
         if (c.destroyed) {
-            ASSERT_EQ(ExplosionRequestCount(), 1);
-            EXPECT_EQ(LastExplosionRequest().kind, 0);
-            EXPECT_EQ(LastExplosionRequest().scale, 2048) << "half strength";
-            EXPECT_EQ(LastExplosionRequest().owner, &thrower);
+            ASSERT_EQ(ExplosionCount(), 1);
+            EXPECT_EQ(LastExplosion().Kind(), 0);
+            EXPECT_EQ(ScaleOf(LastExplosion()), 2048) << "half strength";
+            EXPECT_EQ(LastExplosion().GetOwner(), &thrower);
         }
         ProcessLists().FlushDeferredDeletes();
         if (!c.destroyed) grenade->Delete(true);
@@ -353,18 +379,18 @@ TEST_F(ProjectilesTest, AMolotovOnAHelicopterExplodesAsAGrenadeAndLeavesTwoFires
     EXPECT_EQ(helicopter->HeldFire(false).frames, 300);
     bottle->Process();
     EXPECT_TRUE(bottle->IsDying());
-    ASSERT_EQ(ExplosionRequestCount(), 1);
-    EXPECT_EQ(LastExplosionRequest().kind, 0);
-    EXPECT_EQ(LastExplosionRequest().position.z, 4096);
+    ASSERT_EQ(ExplosionCount(), 1);
+    EXPECT_EQ(LastExplosion().Kind(), 0);
+    EXPECT_EQ(LastExplosion().GetPosition().z, 4096);
 
     // On anything else it bursts into flames a unit above the bottle.
-    ResetExplosionRequests();
+    ClearExplosions();
     cMolotov* other = new cMolotov(&thrower, {0, 0, 4096}, {}, -1, 0);
     other->OnContact(ContactWith(nullptr, 4096));
     other->Process();
-    ASSERT_EQ(ExplosionRequestCount(), 1);
-    EXPECT_EQ(LastExplosionRequest().kind, 2);
-    EXPECT_EQ(LastExplosionRequest().position.z, 2 * 4096);
+    ASSERT_EQ(ExplosionCount(), 1);
+    EXPECT_EQ(LastExplosion().Kind(), 2);
+    EXPECT_EQ(LastExplosion().GetPosition().z, 2 * 4096);
 }
 
 TEST_F(ProjectilesTest, AMolotovIgnoresItsThrowerAndLatePedsAndDrownsQuietly) {
@@ -377,11 +403,12 @@ TEST_F(ProjectilesTest, AMolotovIgnoresItsThrowerAndLatePedsAndDrownsQuietly) {
     bottle->OnContact(ContactWith(&bystander));
     EXPECT_FALSE(bottle->IsAtRest()) << "a ped too late";
 
+    mWorld.surface = sContact::kSurfaceWater;
     bottle->OnContact(ContactWith(nullptr, 4096, sContact::kSurfaceWater));
-    EXPECT_EQ(LastExplosionRequest().kind, kExplosionSplash);
+    EXPECT_EQ(LastExplosion().Kind(), kExplosionSplash);
     bottle->Process();
     EXPECT_TRUE(bottle->IsDying());
-    EXPECT_EQ(ExplosionRequestCount(), 1) << "no fire in the water";
+    EXPECT_EQ(ExplosionCount(), 1) << "no fire in the water";
 }
 
 TEST_F(ProjectilesTest, ARocketGrazingTheGroundFliesOnAndOtherwiseHits) {
@@ -397,16 +424,16 @@ TEST_F(ProjectilesTest, ARocketGrazingTheGroundFliesOnAndOtherwiseHits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetExplosionRequests();
+        ClearExplosions();
         auto* car = new cTestVehicle(45);
         car->SetPosition({0, 8 * 4096, 0});
         cRocket* rocket = new cRocket(&shooter, {0, 6 * 4096, 0}, {0, 1000, 0}, -1, 0);
         rocket->OnContact(ContactWith(car, c.normalZ));
         EXPECT_EQ(rocket->IsDying(), c.hits);
         EXPECT_EQ(car->GetLastDamageType(), c.hits ? 10 : 0);
-        EXPECT_EQ(ExplosionRequestCount(), c.hits ? 1 : 0);
+        EXPECT_EQ(ExplosionCount(), c.hits ? 1 : 0);
         if (c.hits) {
-            EXPECT_EQ(LastExplosionRequest().kind, 3);
+            EXPECT_EQ(LastExplosion().Kind(), 3);
         }
         ProcessLists().FlushDeferredDeletes();
         if (!c.hits) rocket->Delete(true);
@@ -483,13 +510,14 @@ TEST_F(ProjectilesTest, ProjectilesWhoseOwnerIsGoneRunOn) {
     auto* car = new cTestVehicle(45);
     rocket->OnContact(ContactWith(car, 0));
     EXPECT_TRUE(rocket->IsDying());
-    EXPECT_EQ(LastExplosionRequest().owner, nullptr);
+    EXPECT_EQ(LastExplosion().GetOwner(), nullptr);
 
     dart->Process();
     EXPECT_TRUE(dart->IsDying()) << "no owner to wind back to";
 }
 
 TEST_F(ProjectilesTest, ATorpedoIgnoresTheWaterAndExplodesTwiceInIt) {
+    mWorld.surface = sContact::kSurfaceWater;
     auto* boat = new cTestVehicle(41);
     cTorpedo* torpedo = new cTorpedo(nullptr, {}, {0, 300, 0}, 0);
     torpedo->OnContact(ContactWith(nullptr, 4096, sContact::kSurfaceWater));
@@ -497,9 +525,10 @@ TEST_F(ProjectilesTest, ATorpedoIgnoresTheWaterAndExplodesTwiceInIt) {
     torpedo->OnContact(ContactWith(boat));
     EXPECT_TRUE(torpedo->IsDying());
     EXPECT_EQ(boat->GetLastDamageType(), 10);
-    ASSERT_EQ(ExplosionRequestCount(), 2);
-    EXPECT_EQ(LastExplosionRequest().kind, 0);
-    EXPECT_EQ(LastExplosionRequest().scale, 2457);
+    ASSERT_EQ(ExplosionCount(), 2);
+    EXPECT_EQ(Explosions()[0]->Kind(), 10);
+    EXPECT_EQ(LastExplosion().Kind(), 0);
+    EXPECT_EQ(ScaleOf(LastExplosion()), 2457);
 }
 
 }  // namespace
