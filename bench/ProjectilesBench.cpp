@@ -1,9 +1,10 @@
-// One frame of many projectiles in flight: each grenade's Process (gravity,
-// ribbon, timer) and its swept Integrate against the static world, against
-// the same number of bare objects doing the entity step and a plain,
-// unswept move. The sweep is the projectile's price for never passing
-// through a wall; with the world's own query and no allocation, a
-// grenade's frame must stay within four times the bare object's.
+// One frame of many projectiles in flight: each grenade's Process (the
+// entity step, gravity, ribbon, timer, model) and its swept Integrate
+// against the static world, against the world's sweep of the same moves
+// alone, with bare objects doing the entity step and an unswept move as the
+// floor. The sweep is what keeps a projectile out of walls and is most of
+// its frame: all else a grenade does must cost less than the sweep, so its
+// frame stays under twice the bare sweep.
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +15,15 @@
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/renderer/Model.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/Contact.h"
 #include "engine/world/Projectiles.h"
 
 namespace {
 
 constexpr int32_t kMiddle = 20 * kFixedOne;
-constexpr int32_t kCount = 40;
+// Thirty of each: the Object pool holds both sets.
+constexpr int32_t kCount = 30;
 constexpr uint8_t kBareObjectList = 10;
 // About 10 units a second forward and 5 up: a throw.
 constexpr sFixedVector kThrow{0, 10 * kFixedOne, 5 * kFixedOne};
@@ -90,6 +94,22 @@ void BM_BareObjectFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects.size()));
 }
 BENCHMARK(BM_BareObjectFrame);
+
+// The world's sweep of the same moves, without the projectiles around it.
+void BM_SweepOnly(benchmark::State& state) {
+    World();
+    const sFixedVector step{0, (kThrow.y * 17) >> 9, (kThrow.z * 17) >> 9};
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kCount; ++i) {
+            const sFixedVector at = StartOf(i);
+            benchmark::DoNotOptimize(CollisionWorld().SweepSphere(
+                at, {at.x + step.x, at.y + step.y, at.z + step.z}, kFixedOne / 2, collision::kWorldGeometry));
+        }
+    }
+    state.counters["sweeps"] = kCount;
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_SweepOnly);
 
 }  // namespace
 
