@@ -708,7 +708,7 @@ void cTazerCartridge::OnContact(const sContact& contact) {
         auto* victim = static_cast<cPed*>(other);
         if (victim->GetVehicle() == nullptr && !victim->IsInWater() && (victim->PedFlags2() & kTazerableFlag) != 0) {
             if (auto* tazer = dynamic_cast<cTazer*>(weapons.GetWeaponInSlot(weapons.CurrentMainSlot()))) {
-                tazer->SetTarget(victim);
+                tazer->SetVictim(victim);
             }
             victim->OnDamaged(
                 ProjectileDamage(owner, kTazerWeapon, mVelocity, kTazerDamageKind, kTazerReaction, kTazerWeapon));

@@ -14,6 +14,9 @@
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponControl.h"
+#include "engine/peds/WeaponInventory.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/Trails.h"
 #include "engine/vehicles/Vehicle.h"
@@ -22,6 +25,7 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/ModelEntityFixture.h"
 
 namespace {
@@ -132,6 +136,32 @@ protected:
             if (projectile.IsDying()) return frame;
         }
         return -1;
+    }
+
+    // The projectiles in flight, oldest first.
+    static std::vector<cBaseProjectile*> Projectiles() {
+        std::vector<cBaseProjectile*> made;
+        cProcessListIterator list;
+        for (cEntity* entity = list.Begin(1u << cBaseProjectile::kProjectileList); entity != nullptr;
+             entity = list.Next()) {
+            if (auto* projectile = dynamic_cast<cBaseProjectile*>(entity)) made.push_back(projectile);
+        }
+        return made;
+    }
+    // The ped's weapon of the type, given and selected first.
+    static cWeapon* GiveWeapon(cPed& ped, int32_t type) {
+        cWeaponInventory& weapons = ped.GetWeaponInventory();
+        weapons.GiveWeapon(type, 5);
+        weapons.SelectWeapon(type);
+        for (int32_t slot = 0; slot <= 10; ++slot) {
+            if (weapons.GetWeaponTypeInSlot(slot) == type) return weapons.GetWeaponInSlot(slot);
+        }
+        return nullptr;
+    }
+    static void UseWeapon(cPed& ped, int32_t type, sWeaponControl& control) {
+        cWeapon* weapon = GiveWeapon(ped, type);
+        ASSERT_NE(weapon, nullptr);
+        weapon->Use(ped, ped.GetWeaponInventory(), control);
     }
 
     cSweepWorld mWorld;
@@ -490,7 +520,7 @@ TEST_F(ProjectilesTest, ATazerDartStunsATazerablePedAndTurnsBack) {
     const auto* tazer = dynamic_cast<const cTazer*>(
         shooter.GetWeaponInventory().GetWeaponInSlot(shooter.GetWeaponInventory().CurrentMainSlot()));
     ASSERT_NE(tazer, nullptr);
-    EXPECT_EQ(tazer->GetTarget(), &victim);
+    EXPECT_EQ(tazer->GetVictim(), &victim);
 
     // Static geometry only sends it back.
     cTazerCartridge* wall = new cTazerCartridge(&shooter, {0, 4096, 0}, {0, 100, 0});
@@ -529,6 +559,112 @@ TEST_F(ProjectilesTest, ATorpedoIgnoresTheWaterAndExplodesTwiceInIt) {
     EXPECT_EQ(Explosions()[0]->Kind(), 10);
     EXPECT_EQ(LastExplosion().Kind(), 0);
     EXPECT_EQ(ScaleOf(LastExplosion()), 2457);
+}
+
+// --- launched by their weapons ---
+
+TEST_F(ProjectilesTest, ThrownWeaponsLaunchFromTheHandByTheThrowersStrength) {
+    const struct {
+        const char* name;
+        int32_t weapon;
+        int32_t typeId;
+        bool player;
+        int32_t strengthPerPoint;  // raw launch per point of strength and unit of facing
+    } cases[] = {
+        {"grenade by a ped", 20, 27, false, 34},
+        {"grenade by the player", 20, 27, true, 32},
+        {"flash bang", 22, 26, false, 34},
+        // The bottle flies at half its launch.
+        {"molotov", 21, 28, false, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cPed& thrower = c.player ? static_cast<cPed&>(PlacePlayer(0, {4096, 0, 0})) : MakePed({4096, 0, 0});
+        thrower.GetWeaponInventory().SetThrowStrength(100);
+        sWeaponControl control;
+        control.projectileTimer = 40;
+        control.projectileOption = 1;
+        UseWeapon(thrower, c.weapon, control);
+        const std::vector<cBaseProjectile*> made = Projectiles();
+        ASSERT_EQ(made.size(), 1u);
+        const cBaseProjectile& thrown = *made[0];
+        EXPECT_EQ(thrown.GetTypeId(), c.typeId);
+        EXPECT_EQ(thrown.GetOwner(), &thrower);
+        EXPECT_EQ(thrown.GetTimer(), 40);
+        EXPECT_EQ(thrown.PlayerFlag(), 1);
+        EXPECT_EQ(thrown.GetPosition().z, 2 * 4096) << "from the hand";
+        // Facing +y: forward by the strength, up by twice it, a frame.
+        EXPECT_NEAR(thrown.GetVelocity().y, 100 * c.strengthPerPoint * 30, 100 * 30);
+        EXPECT_NEAR(thrown.GetVelocity().z, 2 * 100 * c.strengthPerPoint * 30, 2 * 100 * 30);
+        ProcessLists().ClearProcessLists();
+        DestroyPlayers();
+    }
+}
+
+TEST_F(ProjectilesTest, AMolotovFromAMovingCarKeepsItsMotionAndAGrenadeDoesNot) {
+    for (const int32_t weapon : {21, 20}) {
+        SCOPED_TRACE(weapon);
+        cTestPed& thrower = MakePed({});
+        auto* car = new cTestVehicle(45);
+        car->SetPosition({0, 0, 4096});
+        car->SetVelocity({30 * 4096, 0, 0});
+        thrower.SetVehicle(car, false);
+        sWeaponControl control;
+        UseWeapon(thrower, weapon, control);
+        ASSERT_EQ(Projectiles().size(), 1u);
+        const cBaseProjectile& thrown = *Projectiles()[0];
+        EXPECT_EQ(thrown.GetPosition().z, 3 * 4096) << "from above the car";
+        // 30.0 units a second of the car is (122880 x 17 / 256) = 8160 of
+        // launch; the bottle flies at half.
+        EXPECT_EQ(thrown.GetVelocity().x, weapon == 21 ? 8160 / 2 * 30 : 0);
+        ProcessLists().ClearProcessLists();
+    }
+}
+
+TEST_F(ProjectilesTest, ARocketLeavesTheMuzzleOrMeetsTheWallItIsFiredInto) {
+    for (const bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "wall" : "open");
+        ClearExplosions();
+        mWorld.hits = wall;
+        mWorld.hitPoint = {0, 4096, 2 * 4096};
+        cTestPed& shooter = MakePed({});
+        sWeaponControl control;
+        control.wideCollision = 1;
+        UseWeapon(shooter, 17, control);
+        EXPECT_EQ(mWorld.lastFlags, 0x1F00u);
+        EXPECT_EQ(mWorld.lastRadius, 2048);
+        if (wall) {
+            EXPECT_TRUE(Projectiles().empty()) << "gone at once";
+            ASSERT_EQ(ExplosionCount(), 1);
+            EXPECT_EQ(LastExplosion().Kind(), 3);
+        } else {
+            ASSERT_EQ(Projectiles().size(), 1u);
+            const cBaseProjectile& rocket = *Projectiles()[0];
+            EXPECT_EQ(rocket.CollisionFlags() & 0x1000, 0x1000);
+            EXPECT_EQ(rocket.GetPosition().y, 6144) << "1.5 ahead";
+            EXPECT_EQ(rocket.GetVelocity().y, 6 * 4096 * 30);
+        }
+        ProcessLists().ClearProcessLists();
+    }
+}
+
+TEST_F(ProjectilesTest, MinesAreLaidAtTheFeetAndTheTazerKeepsItsCartridge) {
+    cTestPed& ped = MakePed({4096, 0, 0});
+    sWeaponControl control;
+    UseWeapon(ped, 23, control);
+    ASSERT_EQ(Projectiles().size(), 1u);
+    EXPECT_EQ(Projectiles()[0]->GetTypeId(), 29);
+    EXPECT_EQ(Projectiles()[0]->GetTimer(), 300);
+    EXPECT_EQ(Projectiles()[0]->GetPosition().x, 4096);
+
+    UseWeapon(ped, 19, control);
+    ASSERT_EQ(Projectiles().size(), 2u);
+    const cBaseProjectile& dart = *Projectiles()[1];
+    EXPECT_EQ(dart.GetTypeId(), 31);
+    EXPECT_EQ(dart.GetVelocity().y, 10240 * 30);
+    const auto* tazer = dynamic_cast<const cTazer*>(GiveWeapon(ped, 19));
+    ASSERT_NE(tazer, nullptr);
+    EXPECT_EQ(tazer->GetCartridge(), &dart);
 }
 
 }  // namespace
