@@ -296,10 +296,15 @@ void cBaseProjectile::LinkModel() {
     mInstance->AttachWhenReady(RenderWorld().RenderList(cRenderWorld::kPropList).Children());
 }
 
+sFixedVector cBaseProjectile::PositionAfter(int32_t fraction) const {
+    const sFixedVector& at = GetPosition();
+    return {at.x + Scale(FrameStep(mVelocity.x), fraction), at.y + Scale(FrameStep(mVelocity.y), fraction),
+            at.z + Scale(FrameStep(mVelocity.z), fraction)};
+}
+
 void cBaseProjectile::Integrate(int32_t fraction) {
     const sFixedVector& at = GetPosition();
-    sFixedVector end{at.x + Scale(FrameStep(mVelocity.x), fraction), at.y + Scale(FrameStep(mVelocity.y), fraction),
-                     at.z + Scale(FrameStep(mVelocity.z), fraction)};
+    sFixedVector end = PositionAfter(fraction);
     sContact hit;
     if (Sweep(at, end, GetRadius(), collision::kWorldGeometry, hit)) {
         const int32_t radius = GetRadius();
@@ -589,6 +594,7 @@ cRocket::cRocket(cEntity* owner, const sFixedVector& position, const sFixedVecto
 
 void cRocket::Process() {
     cBaseProjectile::Process();
+    if (IsAtRest()) return;
     const sFixedVector& at = GetPosition();
     const cEntity* owner = GetOwner();
     if (owner != nullptr) {
@@ -605,13 +611,10 @@ void cRocket::Process() {
 }
 
 void cRocket::Integrate(int32_t fraction) {
-    const sFixedVector& at = GetPosition();
-    const sFixedVector end{at.x + Scale(FrameStep(mVelocity.x), fraction),
-                           at.y + Scale(FrameStep(mVelocity.y), fraction),
-                           at.z + Scale(FrameStep(mVelocity.z), fraction)};
+    const sFixedVector end = PositionAfter(fraction);
     const uint32_t flags = collision::kWorldGeometry | (CollisionFlags() & collision::kSkipFlaggedBoxes);
     sContact hit;
-    if (Sweep(at, end, GetRadius() / 2, flags, hit)) {
+    if (Sweep(GetPosition(), end, GetRadius() / 2, flags, hit)) {
         SetPosition(hit.point);
         OnContact(hit);
         return;
@@ -636,12 +639,8 @@ void cRocket::OnContact(const sContact& contact) {
         other->OnDamaged(ProjectileDamage(owner, kRocketWeapon, mVelocity, kRocketDamageKind, kRocketReaction,
                                           kRocketWeapon));
     }
-    if (CollisionShape() == kShapeSphere) {
-        const sFixedVector& at = GetPosition();
-        SetPosition({at.x + Scale(FrameStep(mVelocity.x), contact.fraction),
-                     at.y + Scale(FrameStep(mVelocity.y), contact.fraction),
-                     at.z + Scale(FrameStep(mVelocity.z), contact.fraction)});
-    }
+    // Moved on to the time of impact.
+    if (CollisionShape() == kShapeSphere) SetPosition(PositionAfter(contact.fraction));
     Kill();
     RemoveUnlessPinned();
 }

@@ -72,6 +72,8 @@ protected:
 
     void SetTrailEffect(cParticleEmitterBase* effect);
     void Abandon();
+    // Where the fraction (4.12) of a frame's movement takes the projectile.
+    sFixedVector PositionAfter(int32_t fraction) const;
     // The explosion request with the projectile's player flag.
     void MakeExplosion(int32_t kind, const sFixedVector& at, int32_t scale, cEntity* owner) const;
     // vz -= scaledPull x (30 >> shift) >> 12: scaledPull is the pull of
