@@ -89,6 +89,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/MoverCollisionPass.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/Explosions.h"
 #include "engine/world/Object.h"
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
@@ -483,6 +484,7 @@ void cGame::Shutdown() {
     SetKillReports(false, false);
 
     ResetWorldObjectStatics();
+    ResetExplosionState();
     ResetTaskStatics();
     ResetPedStatics();
     ResetVehicleStatics();

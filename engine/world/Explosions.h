@@ -80,7 +80,7 @@ public:
     static constexpr int32_t kTypeId = 10;
     static constexpr uint8_t kExplosionList = 2;
     static constexpr int32_t kRadius = 10 * kFixedOne;
-    static constexpr uint8_t kNoVoice = 255;
+    static constexpr uint8_t kNoSoundVoice = 255;
 
     using tPooledEntity<kExplosionPool>::operator new;
     using tPooledEntity<kExplosionPool>::operator delete;
@@ -129,7 +129,7 @@ private:
     int32_t mAge = 0;
     uint8_t mPhase = 0;
     uint8_t mPlayerFlag;
-    uint8_t mSoundVoice = kNoVoice;
+    uint8_t mSoundVoice = kNoSoundVoice;
     int32_t mKind;
 };
 

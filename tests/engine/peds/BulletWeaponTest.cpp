@@ -15,6 +15,7 @@
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/peds/WeaponTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/world/ExplosionTestSupport.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(BulletWeaponTest, ABulletHitsTheNearestEntityOnItsLineAndLeavesATracerAnd
     ASSERT_EQ(MuzzleFlashCount(), 1);
     EXPECT_EQ(GetMuzzleFlash(0).kind, 2);
     EXPECT_EQ(GetMuzzleFlash(0).position.y, Units(1.5));
-    EXPECT_EQ(ExplosionRequestCount(), 0);
+    EXPECT_EQ(CountExplosions(), 0);
 }
 
 TEST_F(BulletWeaponTest, ABulletPassesItsShooterTheEntityItRidesAndTheIgnoredEntity) {
@@ -195,14 +196,15 @@ TEST_F(BulletWeaponTest, ExplosiveShotsMakeThePistolsShotsExplodeButNotOtherGuns
     Inventory().SetExplosiveShots(true);
     cTargetPed* victim = PedAt(6.0);
     FirePistol();
-    ASSERT_EQ(ExplosionRequestCount(), 1);
-    EXPECT_EQ(LastExplosionRequest().kind, 12);
-    EXPECT_EQ(LastExplosionRequest().position.y, victim->GetPosition().y);
-    EXPECT_EQ(LastExplosionRequest().owner, mShooter);
+    const std::vector<cBaseExplosion*> explosions = LiveExplosions();
+    ASSERT_EQ(explosions.size(), 1u);
+    EXPECT_EQ(explosions[0]->Kind(), 12);
+    EXPECT_EQ(explosions[0]->GetPosition().y, victim->GetPosition().y);
+    EXPECT_EQ(explosions[0]->GetOwner(), mShooter);
 
     cUzi& uzi = Arm<cUzi>(8, 50);
     uzi.Use(*mShooter, Inventory(), mControl);
-    EXPECT_EQ(ExplosionRequestCount(), 1);
+    EXPECT_EQ(CountExplosions(), 1);
     Inventory().SetExplosiveShots(false);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
+#include "tests/engine/world/ExplosionTestSupport.h"
 #include "engine/world/Fire.h"
 #include "engine/world/Physical.h"
 #include "engine/world/ProcessContext.h"
@@ -122,7 +123,7 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         SetCollisionWorld(&mWorld);
-        ResetExplosionRequests();
+        ResetExplosionState();
     }
     void TearDown() override {
         PropCollisionList().Clear();
@@ -204,7 +205,7 @@ TEST_F(PedMovementTest, FallingFastIntoWaterSplashesOnce) {
         int32_t splashes;
     } cases[] = {{-65537, 1}, {-69633, 1}, {-65536 + 7888, 0}, {-20000, 0}};
     for (const auto& c : cases) {
-        ResetExplosionRequests();
+        for (cBaseExplosion* explosion : LiveExplosions()) explosion->Delete(true);
         mWorld.surface = sContact::kSurfaceWater;
         cTestPed ped;
         // The first frame starts just above the water, before gravity adds.
@@ -212,12 +213,18 @@ TEST_F(PedMovementTest, FallingFastIntoWaterSplashesOnce) {
         ped.SetVelocity({0, 0, c.vz});
         // Down to the water and a few frames in it.
         for (int frame = 0; frame < 12; ++frame) ped.Integrate(kFixedOne);
-        EXPECT_EQ(ExplosionRequestCount(), c.splashes) << c.vz;
+        const std::vector<cBaseExplosion*> splashes = LiveExplosions();
+        ASSERT_EQ(static_cast<int32_t>(splashes.size()), c.splashes) << c.vz;
         EXPECT_TRUE(ped.IsInWater()) << c.vz;
         if (c.splashes != 0) {
-            EXPECT_EQ(LastExplosionRequest().kind, kExplosionSplash);
-            EXPECT_EQ(LastExplosionRequest().scale, kFixedOne);
-            EXPECT_LT(LastExplosionRequest().velocity.z, -65536);
+            const auto* splash = dynamic_cast<const cExplosionWaterSplashPed*>(splashes[0]);
+            ASSERT_NE(splash, nullptr);
+            EXPECT_EQ(splash->Kind(), kExplosionSplash);
+            EXPECT_EQ(splash->GetOwner(), &ped);
+            EXPECT_EQ(splash->Scale(), kFixedOne) << "a ped's splash";
+            // Straight down: normalised, a quarter, turned up and halved.
+            EXPECT_EQ(splash->Direction().z, kFixedOne / 8);
+            splashes[0]->Delete(true);
         }
     }
 }

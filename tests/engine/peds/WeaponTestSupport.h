@@ -59,7 +59,7 @@ protected:
         }
         CreateWeaponPool();
         ResetWeaponEffects();
-        ResetExplosionRequests();
+        ResetExplosionState();
         SeedRandomStreams(0);
         mShooter = Place<cTargetPed>({0, 0, 0});
     }
