@@ -2,7 +2,6 @@
 // burn, the statistics of a fatal hit, the loot and the attractor at the
 // body.
 
-#include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -11,7 +10,6 @@
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "engine/world/EntityPools.h"
 #include "engine/world/Fire.h"
 #include "engine/world/Pickups.h"
 

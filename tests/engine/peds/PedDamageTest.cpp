@@ -537,6 +537,18 @@ TEST_F(PedDamageTest, ClosedVehiclesAndWaterKeepFireOff) {
     EXPECT_EQ(swimmer.GetHealth(), 127);
 }
 
+TEST_F(PedDamageTest, APedFindsNoFireBeyondTheLimit) {
+    for (int32_t i = FireCount(); i < cFire::kMaxFires; ++i) {
+        new cFire({Units(10), 0, 0}, nullptr, -1, cFire::kTypeGround, false, false, false);
+    }
+    cTestPed& ped = MakePed();
+    const uint16_t flags = ped.CollisionFlags();
+    ped.SetOnFire(&Player());
+    EXPECT_FALSE(ped.IsOnFire());
+    EXPECT_EQ(ped.CollisionFlags(), flags);
+    EXPECT_EQ(Player().Wanted().Crimes(), 0u) << "no fire, no crime";
+}
+
 // --- death ---
 
 TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
