@@ -26,6 +26,7 @@
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/world/ExplosionTestSupport.h"
 #include "tests/engine/world/ModelEntityFixture.h"
 
 namespace {
@@ -108,25 +109,15 @@ protected:
         contact.surface = surface;
         return contact;
     }
-    // The explosions made so far, oldest first.
-    static std::vector<cBaseExplosion*> Explosions() {
-        std::vector<cBaseExplosion*> made;
-        cProcessListIterator list;
-        for (cEntity* entity = list.Begin(1u << cBaseExplosion::kExplosionList); entity != nullptr;
-             entity = list.Next()) {
-            if (auto* explosion = dynamic_cast<cBaseExplosion*>(entity)) made.push_back(explosion);
-        }
-        return made;
-    }
-    static int32_t ExplosionCount() { return static_cast<int32_t>(Explosions().size()); }
-    static const cBaseExplosion& LastExplosion() { return *Explosions().back(); }
+    static int32_t ExplosionCount() { return CountExplosions(); }
+    static const cBaseExplosion& LastExplosion() { return *LiveExplosions().back(); }
     // The scale a generic explosion was made with.
     static int32_t ScaleOf(const cBaseExplosion& explosion) {
         const auto* generic = dynamic_cast<const cExplosionGeneric*>(&explosion);
         return generic != nullptr ? generic->Scale() : -1;
     }
     static void ClearExplosions() {
-        for (cBaseExplosion* explosion : Explosions()) explosion->Delete(true);
+        for (cBaseExplosion* explosion : LiveExplosions()) explosion->Delete(true);
     }
     // Processes until the projectile is destroyed; the number of Process
     // calls, or -1 when it is still there after limit.
@@ -356,7 +347,7 @@ TEST_F(ProjectilesTest, AGrenadeInWaterSplashesSinksAndEndsAsAWaterExplosion) {
     EXPECT_GT(ProcessUntilDestroyed(*grenade), 0);
     EXPECT_EQ(ExplosionCount(), 2);
     EXPECT_EQ(LastExplosion().Kind(), 10);
-    EXPECT_EQ(ScaleOf(LastExplosion()), 4096);
+    EXPECT_EQ(LastExplosion().GetOwner(), grenade) << "the grenade's own";
 }
 
 TEST_F(ProjectilesTest, GrenadeContactsByWhatTheyMeet) {
@@ -556,7 +547,7 @@ TEST_F(ProjectilesTest, ATorpedoIgnoresTheWaterAndExplodesTwiceInIt) {
     EXPECT_TRUE(torpedo->IsDying());
     EXPECT_EQ(boat->GetLastDamageType(), 10);
     ASSERT_EQ(ExplosionCount(), 2);
-    EXPECT_EQ(Explosions()[0]->Kind(), 10);
+    EXPECT_EQ(LiveExplosions()[0]->Kind(), 10);
     EXPECT_EQ(LastExplosion().Kind(), 0);
     EXPECT_EQ(ScaleOf(LastExplosion()), 2457);
 }
