@@ -24,6 +24,7 @@
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
+#include "engine/world/ParticleEmitterBase.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
@@ -198,6 +199,10 @@ TEST_F(ProjectilesTest, EveryKindIsAnObjectOfTheProjectileList) {
     EXPECT_EQ(cases[4].projectile->CollisionShape(), cSimpleMover::kShapeBox);
     EXPECT_TRUE(cases[6].projectile->IsInWater());
     EXPECT_NE(cases[6].projectile->GetTrailEffect(), nullptr) << "the torpedo pulls a wake";
+    cParticleEmitterBase* smoke = cases[4].projectile->GetTrailEffect();
+    ASSERT_NE(smoke, nullptr) << "the rocket trails smoke";
+    cases[4].projectile->Delete(true);
+    EXPECT_NE(smoke->EmitterFlags() & (1u << 5), 0u) << "left to fade out";
     EXPECT_FALSE(cases[5].projectile->HasModel()) << "the dart has no model";
     ASSERT_EQ(FireCount(), 1) << "the bottle's rag burns";
     cProcessListIterator fires;
@@ -247,6 +252,22 @@ TEST_F(ProjectilesTest, TheTimerCountsDownAndEndsTheProjectileUnlessAScriptPinsI
     EXPECT_FALSE(pinned->IsDying());
     EXPECT_EQ(ExplosionCount(), 0) << "a pinned grenade does not go off";
     pinned->ReleaseScriptRef();
+}
+
+TEST_F(ProjectilesTest, PedsAreWarnedOneSecondBeforeTheEnd) {
+    cTestPed& listening = MakePed({5 * 4096, 0, 0});
+    cRecordingHandler handler;
+    ASSERT_TRUE(listening.SubscribeThreatened(handler.Handle(7)));
+    cGrenade* grenade = new cGrenade(nullptr, {}, {}, 64, 0);
+    grenade->Process();
+    DispatchEvents();
+    EXPECT_TRUE(handler.calls.empty()) << "at 62";
+    grenade->Process();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{7})) << "at 60";
+    grenade->Process();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls.size(), 1u) << "once";
 }
 
 TEST_F(ProjectilesTest, BouncesReflectAndLoseSpeedByKind) {
