@@ -1,6 +1,7 @@
 #include "engine/peds/LaunchedWeapons.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
@@ -32,6 +33,26 @@ constexpr int32_t kLaunchTestRadius = kFixedOne / 2;
 sFixedVector FacingOf(const cPed& ped) {
     const sShortVector f = ped.GetForward();
     return {f.x, f.y, f.z};
+}
+
+// The player aims at a lock-on target more than 204 away (x and y
+// distances summed); the rocket flies level at one no more than about 1.5
+// units higher or lower. Anyone else fires where it faces.
+constexpr int32_t kNearTargetDistance = 204;
+constexpr int32_t kLevelTargetHeight = 6143;
+
+sFixedVector AimOf(const cPed& ped, bool levelWhenClose) {
+    sFixedVector direction = FacingOf(ped);
+    if (ped.GetTypeId() != cPlayer::kTypeId) return direction;
+    const cEntity* target = static_cast<const cPlayer&>(ped).GetLockOnTarget();
+    if (target == nullptr) return direction;
+    const sFixedVector& from = ped.GetPosition();
+    const sFixedVector& to = target->GetPosition();
+    sFixedVector towards{to.x - from.x, to.y - from.y, to.z - from.z};
+    if (std::abs(towards.x) + std::abs(towards.y) <= kNearTargetDistance) return direction;
+    if (levelWhenClose && std::abs(towards.z) <= kLevelTargetHeight) towards.z = 0;
+    NormaliseVector(direction, towards);
+    return direction;
 }
 
 sFixedVector Raised(const sFixedVector& at) { return {at.x, at.y, at.z + kHandHeight}; }
@@ -73,7 +94,7 @@ void Throw(int32_t type, cPed& ped, const sWeaponControl& control) {
 
 // A rocket whose muzzle lies inside a wall meets the wall at once.
 void FireRocket(cPed& ped, const sWeaponControl& control) {
-    const sFixedVector direction = FacingOf(ped);
+    const sFixedVector direction = AimOf(ped, true);
     const sFixedVector hand = Raised(ped.GetPosition());
     const sFixedVector ahead = Along(direction, kRocketMuzzleAhead);
     const sFixedVector muzzle{hand.x + ahead.x, hand.y + ahead.y, hand.z + ahead.z};
@@ -135,7 +156,7 @@ cVehicleBomb::cVehicleBomb(cVehicle& vehicle) : cLaunchedWeapon(kUnlimitedAmmo) 
 cVehicle* cVehicleBomb::GetVehicle() const { return mVehicle.Get<cVehicle>(); }
 
 void cTazer::Launch(cPed& ped, const sWeaponControl&) {
-    mCartridge.Assign(new cTazerCartridge(&ped, Raised(ped.GetPosition()), Along(FacingOf(ped), kTazerSpeed)));
+    mCartridge.Assign(new cTazerCartridge(&ped, Raised(ped.GetPosition()), Along(AimOf(ped, false), kTazerSpeed)));
 }
 
 cPed* cTazer::GetVictim() const { return mVictim.Get<cPed>(); }

@@ -660,6 +660,36 @@ TEST_F(ProjectilesTest, ARocketLeavesTheMuzzleOrMeetsTheWallItIsFiredInto) {
     }
 }
 
+TEST_F(ProjectilesTest, ThePlayerAimsRocketsAndDartsAtItsTarget) {
+    const struct {
+        const char* name;
+        int32_t weapon;
+        sFixedVector target;
+        bool level;  // flies without climbing
+        bool aimed;  // else along the facing (+y)
+    } cases[] = {
+        {"rocket, target a little higher", 17, {8 * 4096, 0, 6143}, true, true},
+        {"rocket, target well above", 17, {8 * 4096, 0, 8 * 4096}, false, true},
+        {"rocket, target too near", 17, {100, 100, 0}, true, false},
+        {"dart, target a little higher", 19, {8 * 4096, 0, 6143}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cPlayer& player = PlacePlayer(0, {0, 0, 0});
+        cTestPed& target = MakePed(c.target);
+        player.SetLockOnTarget(&target);
+        sWeaponControl control;
+        UseWeapon(player, c.weapon, control);
+        ASSERT_EQ(Projectiles().size(), 1u);
+        const sFixedVector v = Projectiles()[0]->GetVelocity();
+        EXPECT_EQ(v.x > 0, c.aimed);
+        EXPECT_EQ(v.y > 0, !c.aimed);
+        EXPECT_EQ(v.z == 0, c.level);
+        ProcessLists().ClearProcessLists();
+        DestroyPlayers();
+    }
+}
+
 TEST_F(ProjectilesTest, MinesAreLaidAtTheFeetAndTheTazerKeepsItsCartridge) {
     cTestPed& ped = MakePed({4096, 0, 0});
     sWeaponControl control;
