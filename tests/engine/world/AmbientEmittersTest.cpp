@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/world/ParticleTestSupport.h"
 
@@ -25,9 +24,6 @@ public:
 
 class AmbientEmittersTest : public cParticleTest {
 protected:
-    static sBlim& MutableBlim(cParticleEmitterBase& emitter, size_t index) {
-        return const_cast<sBlim&>(emitter.Blims()[index]);
-    }
     static std::vector<const sBlim*> LiveBlims(const cParticleEmitterBase& emitter) {
         std::vector<const sBlim*> live;
         for (const sBlim& blim : emitter.Blims()) {
@@ -233,19 +229,12 @@ TEST_F(AmbientEmittersTest, TheDampComesAsOneRowAcrossTheDoorAfterTheDelay) {
 }
 
 TEST_F(AmbientEmittersTest, TheAmbientEmitterClassesAreRegisteredUnderTheBase) {
-    const struct {
-        uint32_t id;
-        const char* name;
-    } entries[] = {
-        {63, "cParticleEmitterClouds"}, {64, "cParticleEmitterEnergy"}, {74, "cParticleEmitterHeliDust"}};
-    for (const auto& e : entries) {
-        const sProcessClassEntry& entry = GetProcessClassTable()[e.id];
-        ASSERT_NE(entry.name, nullptr) << e.id;
-        EXPECT_STREQ(entry.name, e.name);
-        EXPECT_EQ(entry.poolIndex, kParticlePool);
-        ASSERT_NE(entry.parent, nullptr);
-        EXPECT_EQ(entry.parent->id, 59u);
-    }
+    const sRegistryEntry entries[] = {
+        {63, kParticlePool, 59, "cParticleEmitterClouds"},
+        {64, kParticlePool, 59, "cParticleEmitterEnergy"},
+        {74, kParticlePool, 59, "cParticleEmitterHeliDust"},
+    };
+    ExpectRegistered(entries);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/Clouds.h"
@@ -157,7 +156,7 @@ TEST_F(EffectEntitiesTest, CloudsAreMadeAtThePlayerMovedToTheirPlaceAndSendAClou
     EXPECT_EQ(emitter->GetPosition().x, Units(2)) << "made where the player is";
     EXPECT_EQ(emitter->LiveCount(), 20);
     // The emitter follows the layer; a lost cloud is sent again upwind.
-    const_cast<sBlim&>(emitter->Blims()[5]).life = 0;
+    MutableBlim(*emitter, 5).life = 0;
     emitter->UpdateBlims(true);
     ASSERT_EQ(emitter->LiveCount(), 19);
     clouds->Process();
@@ -348,7 +347,7 @@ TEST_F(EffectEntitiesTest, ASplatGrowsToHalfItsSizeAndGoesWithItsOwner) {
     owner->SetAlive();
     auto* splat = new cParticleEmitterSplat({0, 0, 0}, owner, 0x040D, 100);
     ASSERT_EQ(splat->LiveCount(), 1);
-    sBlim& blim = const_cast<sBlim&>(splat->Blims()[0]);
+    sBlim& blim = MutableBlim(*splat, 0);
     EXPECT_EQ(blim.size, 40);
     EXPECT_EQ(blim.sizeChange, 40);
     splat->UpdateBlim(blim);
@@ -363,7 +362,7 @@ TEST_F(EffectEntitiesTest, ASplatGrowsToHalfItsSizeAndGoesWithItsOwner) {
 
 TEST_F(EffectEntitiesTest, ASplatWithoutAnOwnerFadesOut) {
     auto* splat = new cParticleEmitterSplat({0, 0, 0}, nullptr, 0x040D, 100);
-    sBlim& blim = const_cast<sBlim&>(splat->Blims()[0]);
+    sBlim& blim = MutableBlim(*splat, 0);
     int32_t updates = 0;
     while (splat->LiveCount() > 0 && updates < 100) {
         splat->UpdateBlim(blim);
@@ -374,24 +373,13 @@ TEST_F(EffectEntitiesTest, ASplatWithoutAnOwnerFadesOut) {
 }
 
 TEST_F(EffectEntitiesTest, TheEffectEntitiesAreRegisteredInTheirPools) {
-    const struct {
-        uint32_t id;
-        uint32_t pool;
-        const char* name;
-    } entries[] = {
-        {55, kObjectPool, "cClouds"},
-        {56, kObjectPool, "cContrail"},
-        {57, kSegregatedLimbPool, "cSegregatedLimb"},
-        {58, kSmokePool, "cSmoke"},
+    const sRegistryEntry entries[] = {
+        {55, kObjectPool, 4, "cClouds"},
+        {56, kObjectPool, 4, "cContrail"},
+        {57, kSegregatedLimbPool, 4, "cSegregatedLimb"},
+        {58, kSmokePool, 4, "cSmoke"},
     };
-    for (const auto& e : entries) {
-        const sProcessClassEntry& entry = GetProcessClassTable()[e.id];
-        ASSERT_NE(entry.name, nullptr) << e.id;
-        EXPECT_STREQ(entry.name, e.name);
-        EXPECT_EQ(entry.poolIndex, e.pool);
-        ASSERT_NE(entry.parent, nullptr);
-        EXPECT_EQ(entry.parent->id, 4u);
-    }
+    ExpectRegistered(entries);
 }
 
 }  // namespace

@@ -380,6 +380,58 @@ TEST_F(ExplosionsTest, NearbyPlayersCamerasShakeWhenABigOneGoesOff) {
     }
 }
 
+TEST_F(ExplosionsTest, ABigVehicleExplosionFacesItsDirectionWhenItHasOne) {
+    const struct {
+        sFixedVector direction;
+        bool has;
+        int16_t heading;
+    } cases[] = {
+        {{Units(2), 0, 0}, true, 16384},
+        {{0, Units(1), 0}, true, 0},
+        {{-Units(1), 0, Units(5)}, true, -16384},
+        {{400, 0, 0}, false, 16384},  // 0.1 units and less is no direction
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        sExplosionRequest request = Request(kExplosionBigVehicle2);
+        request.direction = c.direction;
+        request.scale = 3000;
+        auto* explosion = dynamic_cast<cExplosionBigVehicle*>(AddExplosion(request));
+        ASSERT_NE(explosion, nullptr);
+        EXPECT_EQ(explosion->HasDirection(), c.has);
+        EXPECT_EQ(explosion->Heading(), c.heading);
+        EXPECT_EQ(explosion->Scale(), 3000);
+        explosion->Delete(true);
+    }
+}
+
+TEST_F(ExplosionsTest, OnlyTheKindsThatTakeTheTakedownFlagHaveTheirVehicleDamageChecked) {
+    auto* vehicle = Place<cHitVehicle>({Units(2), 0, 0});
+    const struct {
+        int32_t kind;
+        uint8_t takedown;
+        uint32_t checks;
+    } cases[] = {
+        {kExplosionScaled, 1, 0}, {kExplosionKind1, 1, 1}, {kExplosionKind1, 0, 0}, {kExplosionKind3, 1, 1},
+        {kExplosionDebris, 1, 1}, {kExplosionBigVehicle, 1, 1}, {kExplosionSmall, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const uint32_t before = vehicle->TakedownChecks();
+        sExplosionRequest request = Request(c.kind);
+        request.takedown = c.takedown;
+        cBaseExplosion* explosion = AddExplosion(request);
+        ASSERT_NE(explosion, nullptr);
+        EXPECT_EQ(explosion->CountsForTakedown(), c.checks != 0);
+        explosion->SetOnScreen(true);
+        RunToPhase(*explosion, 2);
+        EXPECT_EQ(vehicle->TakedownChecks() - before, c.checks);
+        EXPECT_FALSE(vehicle->hits.empty());
+        vehicle->hits.clear();
+        explosion->Delete(true);
+    }
+}
+
 // --- the blast ---
 
 TEST_F(ExplosionsTest, AGenericBlastOfScale2HurtsPedsWithin14AndPushesPropsAndVehiclesWithin28) {

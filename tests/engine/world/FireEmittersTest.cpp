@@ -63,10 +63,6 @@ protected:
         player.CamManager().SetCamera(nullptr, camera, 0, true);
         return player;
     }
-
-    static sBlim& MutableBlim(cParticleEmitterBase& emitter, size_t index) {
-        return const_cast<sBlim&>(emitter.Blims()[index]);
-    }
 };
 
 // --- fire ---

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/SpriteSets.h"
@@ -50,6 +53,29 @@ protected:
         SetEffectSpriteSheet(false, 0, {});
         EXPECT_EQ(ParticleMemory()->UsedBytes(), 0);
         EXPECT_TRUE(ParticleMemory()->CheckHeap());
+    }
+
+    // A blim to set up or step by hand.
+    static sBlim& MutableBlim(cParticleEmitterBase& emitter, size_t index) {
+        return const_cast<sBlim&>(emitter.Blims()[index]);
+    }
+
+    // Registry entries as the process class table must hold them.
+    struct sRegistryEntry {
+        uint32_t id;
+        uint32_t pool;
+        uint32_t parent;
+        const char* name;
+    };
+    static void ExpectRegistered(std::span<const sRegistryEntry> entries) {
+        for (const sRegistryEntry& e : entries) {
+            const sProcessClassEntry& entry = GetProcessClassTable()[e.id];
+            ASSERT_NE(entry.name, nullptr) << e.id;
+            EXPECT_STREQ(entry.name, e.name);
+            EXPECT_EQ(entry.poolIndex, e.pool) << e.name;
+            ASSERT_NE(entry.parent, nullptr) << e.name;
+            EXPECT_EQ(entry.parent->id, e.parent) << e.name;
+        }
     }
 
     // A live blim at a place, in blim units.

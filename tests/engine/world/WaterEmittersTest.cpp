@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/world/SimpleMover.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/world/ParticleTestSupport.h"
@@ -24,12 +23,7 @@ public:
     int32_t mTypeId;
 };
 
-class WaterEmittersTest : public cParticleTest {
-protected:
-    static sBlim& MutableBlim(cParticleEmitterBase& emitter, size_t index) {
-        return const_cast<sBlim&>(emitter.Blims()[index]);
-    }
-};
+class WaterEmittersTest : public cParticleTest {};
 
 // --- splash ---
 
@@ -295,21 +289,13 @@ TEST_F(WaterEmittersTest, ABloodDropSlowsAndFalls) {
 }
 
 TEST_F(WaterEmittersTest, TheWaterEmitterClassesAreRegisteredUnderTheBase) {
-    const struct {
-        uint32_t id;
-        const char* name;
-    } entries[] = {
-        {60, "cBoatSprayEmitter"},          {61, "cBoatWakeEmitter"},
-        {62, "cParticleEmitterBloodSpray"}, {79, "cParticleEmitterWaterSplash"},
+    const sRegistryEntry entries[] = {
+        {60, kParticlePool, 59, "cBoatSprayEmitter"},
+        {61, kParticlePool, 59, "cBoatWakeEmitter"},
+        {62, kParticlePool, 59, "cParticleEmitterBloodSpray"},
+        {79, kParticlePool, 59, "cParticleEmitterWaterSplash"},
     };
-    for (const auto& e : entries) {
-        const sProcessClassEntry& entry = GetProcessClassTable()[e.id];
-        ASSERT_NE(entry.name, nullptr) << e.id;
-        EXPECT_STREQ(entry.name, e.name);
-        EXPECT_EQ(entry.poolIndex, kParticlePool);
-        ASSERT_NE(entry.parent, nullptr);
-        EXPECT_EQ(entry.parent->id, 59u);
-    }
+    ExpectRegistered(entries);
 }
 
 }  // namespace
