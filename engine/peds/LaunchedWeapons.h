@@ -1,17 +1,20 @@
 #pragma once
 // The flame thrower, the rocket launcher, the tazer, the launchers of
-// thrown weapons and mines, the object thrower and the vehicle bomb, as far
-// as the inventory needs them: they carry ammunition (or none, unlimited)
-// and run the weapon state machine; each use takes one cartridge and fires
-// nothing. Their flames, projectiles, wire and detonation come with their
-// own subsystem and replace these bodies.
+// thrown weapons and mines, the object thrower and the vehicle bomb: they
+// carry ammunition (or none, unlimited) and run the weapon state machine;
+// each use takes one cartridge. The thrown, laid and fired kinds send off
+// their projectile; the flames, the wire and the detonation come with their
+// own subsystem.
 
 #include <cstdint>
 
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Weapons.h"
 
+class cEntity;
+class cPed;
 class cVehicle;
+struct sWeaponControl;
 
 class cLaunchedWeapon : public cWeapon {
 public:
@@ -25,6 +28,10 @@ public:
 protected:
     // A weapon carries no ammunition until some is added.
     explicit cLaunchedWeapon(int16_t ammo = 0) : mAmmo(ammo) {}
+    // What a use that is not blank sends off: grenades, molotovs and flash
+    // bangs are thrown, mines laid and rockets fired; the other kinds send
+    // nothing. A full Object pool makes a shot without a projectile.
+    virtual void Launch(cPed& ped, const sWeaponControl& control);
 
 private:
     int16_t mAmmo;
@@ -38,7 +45,21 @@ public:
 
 using cFlameThrower = tLaunchedWeapon<16>;
 using cRocketLauncher = tLaunchedWeapon<17>;
-using cTazer = tLaunchedWeapon<19>;
+// The tazer shoots a cartridge and keeps the ped it caught.
+class cTazer final : public cLaunchedWeapon {
+public:
+    int32_t GetWeaponType() const override { return 19; }
+    cEntity* GetCartridge() const { return mCartridge.Get<cEntity>(); }
+    cPed* GetVictim() const;
+    void SetVictim(cPed* victim);
+
+protected:
+    void Launch(cPed& ped, const sWeaponControl& control) override;
+
+private:
+    cWeakRef mCartridge;
+    cWeakRef mVictim;
+};
 using cGrenadeLauncher = tLaunchedWeapon<20>;
 using cMolotovLauncher = tLaunchedWeapon<21>;
 using cFlashBangLauncher = tLaunchedWeapon<22>;

@@ -4,6 +4,7 @@
 
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/world/Fire.h"
+#include "engine/world/Projectiles.h"
 
 static_assert(sizeof(cObject) <= kEntityPoolUnits[kObjectPool]);
 
@@ -63,6 +64,7 @@ void cObject::Destroy() { Delete(false); }
 
 void ResetWorldObjectStatics() {
     ResetFireCount();
+    SetHalfStrengthGrenades(false);
     ++gStaticsResets;
 }
 
