@@ -601,10 +601,13 @@ void cMessageBox::UpdatePadKeys() {
 }
 
 void cMessageBox::Update() {
+    // A box the fade-out removes in this update closes in the next, as one
+    // removed outside the update does.
+    const bool closing = mRemoved != 0 && mShown == 0;
     PlaceLargeLayout();
     cContainerWnd::Update();
     if (mFadeState != kFadeIdle) UpdateFade();
-    if (mRemoved != 0 && mShown == 0) ClosingStep();
+    if (closing && mRemoved != 0 && mShown == 0) ClosingStep();
     if (mResultDelay != 0 && --mResultDelay == 0) {
         mResult = mPressedButton;
         Report();
@@ -626,7 +629,7 @@ void cMessageBox::Update() {
     // Once per showing: the hold goes on through the fade-out.
     if (mCloseOnAnyInput != 0 && mShown != 0 && mResult == kResultPending) {
         const cPlayer* player = PlayerTable().Current();
-        const uint16_t held = player != nullptr ? GetPad(player->PadIndex()).activeHeld : 0;
+        const uint16_t held = player != nullptr ? player->GetPad().activeHeld : 0;
         if ((held & kAnyInputButtons) != 0) {
             mResult = 0;
             Report();
