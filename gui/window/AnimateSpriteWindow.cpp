@@ -45,12 +45,15 @@ void cAnimateSpriteWindow::SetFollowerOffset(int16_t x, int16_t y) {
 void cAnimateSpriteWindow::Start() {
     mRunning = 1;
     Report(kPathStarted);
-    // Nothing left to approach (no waypoint, or the path already run): the
-    // update would read a waypoint that is not there.
-    if (mCurrentWaypoint >= mWaypointCount) {
+    // Without a waypoint the update would read one that is not there.
+    if (mWaypointCount == 0) {
         mRunning = 0;
         Report(kPathFinished);
+        return;
     }
+    // A path already run goes again from its first waypoint rather than
+    // past its last.
+    if (mCurrentWaypoint >= mWaypointCount) mCurrentWaypoint = 0;
 }
 
 void cAnimateSpriteWindow::Report(uint32_t code) {

@@ -41,8 +41,8 @@ public:
     void SetFollower(cWnd* follower) { mFollower = follower; }
     // The follower's distance from the sprite's screen position now.
     void SetFollowerOffset(int16_t x, int16_t y);
-    // Reports the start. A path with no waypoint left to approach reports
-    // its end at once too, and the window stays still.
+    // Reports the start. A path without waypoints reports its end at once
+    // too; a path already run goes again from its first waypoint.
     void Start();
 
     bool IsRunning() const { return mRunning != 0; }

@@ -161,6 +161,23 @@ TEST_F(SpriteWindowTest, ASlowMoverKeepsItsFractionAndArrivesInEveryDirection) {
     }
 }
 
+TEST_F(SpriteWindowTest, APathRunAgainStartsFromItsFirstWaypoint) {
+    cAnimateSpriteWindow& mover = AddMover(100, 200, 5 * kSpeedOne);
+    mover.AddWaypoint(120, 200);
+    mover.AddWaypoint(120, 220);
+    mover.Start();
+    for (int32_t update = 0; update < 20 && mover.IsRunning(); ++update) mover.Update();
+    EXPECT_EQ(PathEvents(), (std::vector<uint32_t>{0, 2, 4}));
+    PathEvents().clear();
+    mover.Start();
+    mover.Update();
+    // From (120, 220) towards (120, 200) again.
+    EXPECT_EQ(SpriteAt(mover), (sWndPoint{120, 215}));
+    for (int32_t update = 0; update < 20 && mover.IsRunning(); ++update) mover.Update();
+    EXPECT_EQ(PathEvents(), (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_EQ(SpriteAt(mover), (sWndPoint{120, 220}));
+}
+
 TEST_F(SpriteWindowTest, AMoverHoldsFiveWaypoints) {
     cAnimateSpriteWindow& mover = AddMover(0, 0, kSpeedOne);
     for (int16_t i = 0; i < 5; ++i) EXPECT_TRUE(mover.AddWaypoint(i, i));
