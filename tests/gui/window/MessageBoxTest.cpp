@@ -14,6 +14,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Game.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/PadControlMap.h"
@@ -248,6 +249,30 @@ TEST_F(MessageBoxTest, AnyInputClosesOncePerShowingAlsoThroughTheFadeOut) {
     EXPECT_EQ(mBox->mShown, 0);
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].result, 0);
+}
+
+TEST_F(MessageBoxTest, AProgressBoxFillsOverItsDurationThenReportsEveryFrameUntilHidden) {
+    constexpr uint32_t kDuration = 30;
+    mBox->mDuration = kDuration;
+    const uint32_t shownAt = FrameCounter();
+    ShowReady(Gui::kMessageBoxProgress);
+    ASSERT_NE(mBox->ProgressFill(), nullptr) << "the sample sprite set has the bar's frames";
+    EXPECT_TRUE(Game().IsNoPdaOnSuspend());
+    // Halfway: half of the fill's full 7080 / 256.
+    while (FrameCounter() < shownAt + kDuration / 2) Frame();
+    EXPECT_NEAR(mBox->ProgressFill()->scaleX, 3540, 8);
+    EXPECT_TRUE(Results().empty());
+    // The update of the duration's last frame is still in time.
+    while (FrameCounter() < shownAt + kDuration) Frame();
+    EXPECT_TRUE(Results().empty());
+    Frames(3);
+    EXPECT_EQ(Results().size(), 3u);
+    EXPECT_EQ(mBox->ProgressFill()->scaleX, 7080);
+    EXPECT_EQ(mBox->mResult, 0);
+    mBox->Hide(true);
+    Frames(2);
+    EXPECT_EQ(Results().size(), 3u);
+    EXPECT_FALSE(Game().IsNoPdaOnSuspend());
 }
 
 TEST_F(MessageBoxTest, HideFadesOutAndTheClosedCallbackRunsOnceInTheUpdateAfterRemove) {
