@@ -23,7 +23,8 @@ class cScrollBar : public cWnd {
 public:
     static constexpr int32_t kTrackSpriteCount = 30;
     static constexpr int32_t kFractionOne = 4096;
-    // The frames of the PDA sprite set the bar shows.
+    // The frames of the PDA sprite set the bar shows, the four after those
+    // of the pull-out tab bar; the list box asks nothing of the bar's look.
     static constexpr int32_t kTrackFrame = 34;
     static constexpr int32_t kTopCapFrame = 35;
     static constexpr int32_t kBottomCapFrame = 36;

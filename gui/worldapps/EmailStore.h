@@ -95,8 +95,9 @@ public:
     void SetLocationTarget(const sAITarget& target);
     // Removes the marker too.
     void ClearLocationTarget();
-    // A point marker with a radar blip; null without a location target (or
-    // when the position pool had no room for it).
+    // A point marker whose radar blip is all it shows (the mail screens ask
+    // for no more); null without a location target, or when the position
+    // pool had no room for it.
     iPosition* Marker() const { return mMarker; }
     // The marker's blip goes while a sonar ping runs; a marker made
     // meanwhile starts hidden.
