@@ -39,6 +39,9 @@ void RecordEvent(int32_t type, const void* record) {
         case kInputPointerButton: {
             const auto& button = *static_cast<const sPointerButtonEvent*>(record);
             if (!IsPointer(button.pointer) || button.button < 0 || button.button >= kPointerButtonCount) return;
+            // A button is only pressed or released; any other state would
+            // leave it outside the four the readers know.
+            if (button.newState != kKeyStateJustPressed && button.newState != kKeyStateJustReleased) return;
             cInputDevice& pointer = Pointer(button.pointer);
             // The change keeps the place the pointer was at before the event;
             // the event's own place is where it goes next.

@@ -2,7 +2,7 @@
 // The game-controller poll: once a frame, before the game's frame, every
 // connected controller (up to four, in the order they connected) is read
 // into the controller table: its kind, a word of button bits and six axes
-// per slot. Button changes go to the game's input table as button events;
+// per slot. Button changes go to the game's input state as button events;
 // the pad mapping and the movie's skip test read the table through
 // IsPadButtonDown and GetPadAxis. Main thread only.
 

@@ -8,7 +8,7 @@
 //
 // Also here: ScreenToGameCoords, which turns a screen position in pixels
 // into the game's 1024 x 768 space for the PDA screen on show, and
-// ForwardTouches, which hands the input table's touch slots to the game's
+// ForwardTouches, which hands the input state's four pointers to the game's
 // touch state once a frame. All of it runs on the main thread.
 
 #include <cstdint>

@@ -12,7 +12,7 @@ enum : int32_t {
     kPlatformEventMemoryWarning = 20,
     kPlatformEventNetworkStatus = 25,
     kPlatformEventAudioRoute = 28,
-    // 1 to 4, 6 and 7 are the input table's event types, passed on after
+    // 1 to 4, 6 and 7 are the input state's event types, passed on after
     // the table recorded them.
 };
 

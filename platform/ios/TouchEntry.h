@@ -1,6 +1,6 @@
 #pragma once
 // The shell's single touch entry. The platform delivers touches as objects
-// with a phase; the input table wants numbered slots with position and phase
+// with a phase; the input state wants numbered pointers with position and button
 // events. HandleTouch matches each touch to one of four touch records by
 // distance and posts the events for that slot; AgeTouches moves the records
 // on once a frame and ends touches that have been still for more than 30
@@ -37,7 +37,7 @@ void HandleTouch(int32_t phase, float x, float y, double timeStamp, float force)
 void AgeTouches(float frameTime);
 // Frees every record (after a movie) and puts its x back to 0.
 void ResetTouches();
-// The input table's touch slots: 4.
+// The input state's touch slots: 4.
 int32_t GetTouchSlotCount();
 // slot is 0 to 3.
 const sTouchRecord& GetTouchRecord(int32_t slot);

@@ -73,7 +73,8 @@ public:
     bool GameStartup();
     // One frame; the splash picture stops it after the input.
     bool GameFrame();
-    // Presents the frame and moves the input table on by one frame.
+    // Presents the frame; the frame's first present also moves the input
+    // state on by one frame.
     void SwapBuffers();
 
     // The movie player's methods (MoviePlayer.h): the requests that another

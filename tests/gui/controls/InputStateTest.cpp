@@ -162,7 +162,7 @@ TEST_F(InputStateTest, APointerTakesItsPositionWithTheChangesThatApply) {
     EXPECT_EQ(Position(1), std::pair(0, 0)) << "pointers are apart";
 }
 
-TEST_F(InputStateTest, IndexesOutsideTheTableChangeNothingAndStillReachTheSink) {
+TEST_F(InputStateTest, EventsOutsideTheTableChangeNothingAndStillReachTheSink) {
     InputState::Advance();
     int32_t x = 5;
     int32_t y = 6;
@@ -188,6 +188,20 @@ TEST_F(InputStateTest, IndexesOutsideTheTableChangeNothingAndStillReachTheSink) 
     }
     for (int32_t key = 0; key < kKeyCount; ++key) EXPECT_EQ(GetKeyState(key), kKeyStateUp) << key;
     EXPECT_EQ(gSinkEvents, (std::vector<int32_t>{4, 4, 3, 1, 1}));
+}
+
+TEST_F(InputStateTest, AButtonEventOtherThanAPressOrAReleaseIsIgnored) {
+    InputState::Advance();
+    Button(1, 0, kKeyStateJustPressed);
+    InputState::Advance();
+    InputState::Advance();
+    ASSERT_EQ(GetPointerButtonState(1, 0), kKeyStateHeld);
+    for (const int32_t newState : {kKeyStateUp, 5, -1}) {
+        SCOPED_TRACE(newState);
+        Button(1, 0, newState);
+        InputState::Advance();
+        EXPECT_EQ(GetPointerButtonState(1, 0), kKeyStateHeld);
+    }
 }
 
 TEST_F(InputStateTest, EveryEventTypeGoesOnToThePlatformEventSink) {

@@ -162,7 +162,7 @@ TEST_F(PadInputTest, InKeyboardPadModeTheControllerAndTouchesStayOut) {
     HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, GetSystemUptime(), 0.0f);
     InputState::Advance();
     ForwardTouches();
-    EXPECT_EQ(GetActiveTouch(), nullptr) << "the touch reaches only the input table";
+    EXPECT_EQ(GetActiveTouch(), nullptr) << "the touch reaches only the input state";
     EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustPressed);
 }
 

@@ -1,5 +1,5 @@
 // The shell's touch entry: touches matched to four records by distance, the
-// events each posts to the input table, and the records' ageing.
+// events each posts to the input state, and the records' ageing.
 
 #include "platform/ios/TouchEntry.h"
 
