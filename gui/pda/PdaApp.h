@@ -38,11 +38,18 @@ public:
     int32_t NoPointerWord() const { return mNoPointer; }
     void SetNoPointerWord(int32_t value) { mNoPointer = value; }
 
+    // The id of the interactive sprite window being dragged, so that only
+    // one is dragged at a time; -1 while none is.
+    static constexpr int16_t kNoDragOwner = -1;
+    int16_t DragOwnerId() const { return mDragOwnerId; }
+    void SetDragOwnerId(int16_t id) { mDragOwnerId = id; }
+
 private:
     int32_t mProjectionFlags = 0;
     float mProjectionValue = 0.0f;
     int32_t mAppId;
     int32_t mNoPointer = 0;
+    int16_t mDragOwnerId = kNoDragOwner;
 };
 
 }  // namespace Gui

@@ -66,6 +66,7 @@ public:
     void SetOverlay(const sSpriteFrame* image, int16_t dx, int16_t dy, bool resize);
     // The offset of all three sprites from the window's position.
     void SetSpriteOffset(int16_t dx, int16_t dy);
+    sWndPoint SpriteOffset() const { return {mSpriteOffsetX, mSpriteOffsetY}; }
     // The sprite-level offset of the image and icon; the window's sprite
     // offset is kept.
     void SetSpriteShift(int32_t dx, int32_t dy);

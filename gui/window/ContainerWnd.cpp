@@ -10,9 +10,12 @@
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudApp.h"
 #include "gui/pda/Pda.h"
+#include "gui/window/AnimateSpriteWindow.h"
 #include "gui/window/BgWindow.h"
 #include "gui/window/Button.h"
 #include "gui/window/GuiMemory.h"
+#include "gui/window/InteractiveSpriteWindow.h"
+#include "gui/window/SpriteWindow.h"
 #include "platform/ios/EnginePlatform.h"
 
 namespace Gui {
@@ -242,6 +245,61 @@ uint8_t cContainerWnd::AddButton(int32_t x, int32_t y, const sSpriteFrame* image
     if (icon != nullptr) button->SetIcon(icon, 0, 0, false, iconPaletteRow);
     return Adopt(button);
 }
+
+// Sprite windows.
+namespace {
+
+// A sprite of the image in layer 0; null for a null image.
+cSprite* MakeWindowSprite(const sSpriteFrame* image, int32_t x, int32_t y, int32_t drawType, uint8_t paletteRow) {
+    if (image == nullptr) return nullptr;
+    return SpriteManager().CreateSprite(image, nullptr, nullptr, nullptr, x, y, drawType, paletteRow, nullptr,
+                                        nullptr);
+}
+
+// The sprite has no window to free it when the window could not be made.
+template <class Window>
+Window* WithSprite(Window* window, cSprite* sprite) {
+    if (window == nullptr) SpriteManager().DestroySprite(sprite, sprite != nullptr && sprite->sourceKind == kSpriteSourceTextBlock);
+    return window;
+}
+
+constexpr uint64_t kWholeText = uint64_t{0xFFFF} << 48;
+
+}  // namespace
+
+uint8_t cContainerWnd::AddSpriteWindow(const sSpriteFrame* image, int32_t x, int32_t y, int32_t drawType, int32_t w,
+                                       int32_t h, uint8_t paletteRow) {
+    cSprite* sprite = MakeWindowSprite(image, x, y, drawType, paletteRow);
+    return Adopt(WithSprite(new cSpriteWindow(GetFreeChildId(), this, {x, y, w, h}, sprite), sprite));
+}
+
+uint8_t cContainerWnd::AddTextWindow(const uint16_t* text, int32_t font, int32_t x, int32_t y, int32_t drawType,
+                                     int32_t maxWidth, int32_t h, uint32_t alignment, uint32_t textOption) {
+    cSprite* sprite = SpriteManager().CreateTextSprite(text, font, x, y, drawType, kSpriteStyleNormal, maxWidth,
+                                                       kWholeText | alignment, nullptr, nullptr, textOption);
+    return Adopt(WithSprite(new cSpriteWindow(GetFreeChildId(), this, {x, y, maxWidth, h}, sprite), sprite));
+}
+
+uint8_t cContainerWnd::AddInteractiveSpriteWindow(int32_t x, int32_t y, int32_t w, int32_t h,
+                                                  const sSpriteFrame* image, uint8_t paletteRow, int32_t drawType) {
+    cSprite* sprite = MakeWindowSprite(image, x, y, drawType, paletteRow);
+    return Adopt(WithSprite(new cInteractiveSpriteWindow(GetFreeChildId(), this, x, y, w, h, sprite), sprite));
+}
+
+uint8_t cContainerWnd::AddAnimateSpriteWindow(int32_t x, int32_t y, int32_t w, int32_t h, const sSpriteFrame* image,
+                                              uint8_t paletteRow, int16_t speed, int32_t drawType) {
+    cSprite* sprite = MakeWindowSprite(image, x, y, drawType, paletteRow);
+    return Adopt(WithSprite(new cAnimateSpriteWindow(GetFreeChildId(), this, x, y, w, h, speed, sprite), sprite));
+}
+
+cInteractiveSpriteWindow* cContainerWnd::GetInteractiveSpriteWindowById(uint8_t id) const {
+    return FindTyped<cInteractiveSpriteWindow>(*this, id);
+}
+
+cAnimateSpriteWindow* cContainerWnd::GetAnimateSpriteWindowById(uint8_t id) const {
+    return FindTyped<cAnimateSpriteWindow>(*this, id);
+}
+// End of the sprite windows.
 
 void cContainerWnd::InputUpdate(int32_t slot) {
     if (Parent() == nullptr) DispatchTo(*this, kSelf, slot);

@@ -20,6 +20,8 @@ namespace Gui {
 class cBgWindow;
 class cBgBmpWindow;
 class cButton;
+class cAnimateSpriteWindow;
+class cInteractiveSpriteWindow;
 
 class cContainerWnd : public cWnd {
 public:
@@ -92,6 +94,24 @@ public:
     // no click sound; a null icon source gives no icon.
     uint8_t AddButton(int32_t x, int32_t y, const sSpriteFrame* image, const sSpriteFrame* icon,
                       GuiCallback callback, uint8_t imagePaletteRow, uint8_t iconPaletteRow);
+
+    // Sprite windows (SpriteWindow.h, AnimateSpriteWindow.h,
+    // InteractiveSpriteWindow.h). Their creators make the sprite from the
+    // image (none for a null image) with the draw type and palette row, in
+    // sprite layer 0; the window then places it. The text window's sprite
+    // shows the whole text in palette row 16 with the alignment type and
+    // the text option, and its rectangle is (x, y, maxWidth, h).
+    uint8_t AddSpriteWindow(const sSpriteFrame* image, int32_t x, int32_t y, int32_t drawType, int32_t w, int32_t h,
+                            uint8_t paletteRow);
+    uint8_t AddTextWindow(const uint16_t* text, int32_t font, int32_t x, int32_t y, int32_t drawType,
+                          int32_t maxWidth, int32_t h, uint32_t alignment, uint32_t textOption);
+    uint8_t AddInteractiveSpriteWindow(int32_t x, int32_t y, int32_t w, int32_t h, const sSpriteFrame* image,
+                                       uint8_t paletteRow, int32_t drawType);
+    // speed: pixels per update, 4.12.
+    uint8_t AddAnimateSpriteWindow(int32_t x, int32_t y, int32_t w, int32_t h, const sSpriteFrame* image,
+                                   uint8_t paletteRow, int16_t speed, int32_t drawType);
+    cInteractiveSpriteWindow* GetInteractiveSpriteWindowById(uint8_t id) const;
+    cAnimateSpriteWindow* GetAnimateSpriteWindowById(uint8_t id) const;
 
     uint8_t Capacity() const { return mCapacity; }
     uint8_t UsedCount() const { return mUsedCount; }
