@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -88,6 +89,13 @@ protected:
         player.SetVehicle(car, false);
         return *car;
     }
+    // The player's wanted record made afresh and set to level, so that a
+    // crime shows as the points it adds; the record's points are returned.
+    static uint32_t CleanRecord(cPlayer& player, int32_t level) {
+        player.Wanted() = cWanted(player.Wanted().PlayerIndex());
+        player.Wanted().SetLevel(level, false, false);
+        return player.Wanted().Points();
+    }
     static const iAITask* Entry(const cPed& ped, int32_t entry) {
         const cTaskManager* tasks = ped.GetActiveTaskList();
         const iAITask* pending = tasks->PendingRoot(entry);
@@ -148,7 +156,7 @@ TEST_F(PedDamageTest, ANonLethalHitOnADeadPedChangesNothing) {
     ped.OnDamaged(damage);
     EXPECT_EQ(ped.GetHealth(), 0);
     EXPECT_EQ(ped.GetLastDamagedBy(), nullptr) << "a refused hit leaves no attacker behind";
-    EXPECT_EQ(Player().Wanted().Crimes(), 0u);
+    EXPECT_EQ(Player().Wanted().Points(), 0u);
 }
 
 TEST_F(PedDamageTest, RefusedHitsChangeNothing) {
@@ -360,56 +368,59 @@ TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
 
 // --- crimes ---
 
+// A crime shows as the points the record takes for it. From a clean record
+// a police crime climbs to the floor of its class (80, or 210 for killing
+// and blades); at level 2 (365 points) no floor applies and the table's own
+// points are added, except for ramming police, which counts only while
+// unwanted. The crime kind each case reports is named in its comment.
 TEST_F(PedDamageTest, APlayersAttackReportsTheCrimeOfTheTable) {
     const struct {
         const char* name;
         int32_t kind;
         bool police;
         int32_t health;
-        int32_t crime;
+        uint32_t unwanted;  // points of a clean record after the attack
+        uint32_t wanted;    // points added at level 2
     } cases[] = {
-        {"shot", 1, false, 100, 3},
-        {"shot police", 1, true, 100, 4},
-        {"shot dead", 1, false, 5, 5},
-        {"police shot dead", 1, true, 5, 6},
-        {"sword", 11, false, 100, 7},
-        {"sword, police", 11, true, 100, 8},
-        {"chainsaw", 12, false, 100, 9},
-        {"tazer", 3, false, 100, 18},
-        {"tazer, police", 3, true, 100, 19},
-        {"rammed", 9, false, 100, 1},
-        {"rammed police", 9, true, 100, 24},
-        {"fists", 0, false, 100, 1},
-        {"fists, police", 0, true, 100, 2},
-        {"kind 13", 13, false, 100, -1},
-        {"kind 13 kills", 13, false, 5, 5},
+        {"shot", 1, false, 100, 5, 5},                // 3
+        {"shot police", 1, true, 100, 80, 20},        // 4
+        {"shot dead", 1, false, 5, 20, 20},           // 5, and no attack besides
+        {"police shot dead", 1, true, 5, 210, 60},    // 6
+        {"sword", 11, false, 100, 15, 15},            // 7
+        {"sword, police", 11, true, 100, 210, 40},    // 8
+        {"chainsaw", 12, false, 100, 15, 15},         // 9
+        {"tazer", 3, false, 100, 1, 1},               // 18
+        {"tazer, police", 3, true, 100, 80, 1},       // 19
+        {"rammed", 9, false, 100, 5, 5},              // 1
+        {"rammed police", 9, true, 100, 80, 0},       // 24
+        {"fists", 0, false, 100, 5, 5},               // 1
+        {"fists, police", 0, true, 100, 80, 45},      // 2
+        {"kind 13", 13, false, 100, 0, 0},            // none
+        {"kind 13 kills", 13, false, 5, 20, 20},      // 5
     };
     for (const auto& c : cases) {
-        cPlayer& player = Player();
-        player.Wanted().SetLevel(1, false, 0);
-        const uint32_t before = player.Wanted().Crimes();
-        cTestPed& ped = MakePed({Units(3), 0, 0});
-        if (c.police) ped.SetPedType(kPolice, 0);
-        ped.SetHealth(c.health);
-        ped.OnDamaged(Hit(&player, c.kind, 10));
-        if (c.crime < 0) {
-            EXPECT_EQ(player.Wanted().Crimes(), before) << c.name;
-            continue;
+        for (const int32_t level : {0, 2}) {
+            cPlayer& player = Player();
+            const uint32_t before = CleanRecord(player, level);
+            cTestPed& ped = MakePed({Units(3), 0, 0});
+            if (c.police) ped.SetPedType(kPolice, 0);
+            ped.SetHealth(c.health);
+            ped.OnDamaged(Hit(&player, c.kind, 10));
+            EXPECT_EQ(player.Wanted().Points() - before, level == 0 ? c.unwanted : c.wanted)
+                << c.name << " at level " << level;
         }
-        ASSERT_EQ(player.Wanted().Crimes(), before + 1) << c.name;
-        EXPECT_EQ(player.Wanted().LastCrimeKind(), c.crime) << c.name;
-        EXPECT_EQ(player.Wanted().LastCrimePosition().x, Units(3)) << c.name;
     }
 }
 
 TEST_F(PedDamageTest, TazerAndChainsawReportOnlyANewAttacker) {
     cPlayer& player = Player();
-    for (const int32_t kind : {3, 12}) {
-        const uint32_t before = player.Wanted().Crimes();
+    // Tazing reports 1 point, a chainsaw 15: once each, not twice.
+    for (const auto& [kind, points] : {std::pair{3, 1u}, std::pair{12, 15u}}) {
+        CleanRecord(player, 0);
         cTestPed& ped = MakePed();
         ped.OnDamaged(Hit(&player, kind, 1));
         ped.OnDamaged(Hit(&player, kind, 1));
-        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << kind;
+        EXPECT_EQ(player.Wanted().Points(), points) << kind;
     }
 }
 
@@ -419,7 +430,7 @@ TEST_F(PedDamageTest, NobodyButAPlayerIsReported) {
     cTestPed& ped = MakePed();
     ped.OnDamaged(Hit(&thug, 1, 10));
     ped.OnDamaged(Hit(nullptr, 1, 10));
-    EXPECT_EQ(player.Wanted().Crimes(), 0u);
+    EXPECT_EQ(player.Wanted().Points(), 0u);
 }
 
 TEST_F(PedDamageTest, APoliceOfficerRammedByTheUnwantedPlayersCarNeverDiesOfItNorReportsIt) {
@@ -432,28 +443,30 @@ TEST_F(PedDamageTest, APoliceOfficerRammedByTheUnwantedPlayersCarNeverDiesOfItNo
     for (int32_t i = 0; i < 10; ++i) rammed.OnDamaged(Hit(&car, 8, 200));
     EXPECT_TRUE(rammed.IsAlive());
     EXPECT_EQ(rammed.GetHealth(), 1);
-    EXPECT_EQ(player.Wanted().Crimes(), 0u);
+    EXPECT_EQ(player.Wanted().Points(), 0u);
 
-    // Wanted, the player's car kills and is reported.
-    player.Wanted().SetLevel(2, false, 0);
+    // Wanted, the player's car kills and is reported: a police officer's
+    // death adds 60 to level 2's 365.
+    const uint32_t before = CleanRecord(player, 2);
+    ASSERT_EQ(before, 365u);
     cTestPed& officer = MakePed();
     ASSERT_TRUE(officer.SetPedType(kPolice, 0));
     officer.SetPlayerIndex(0);
     officer.OnDamaged(Hit(&car, 8, 200));
     EXPECT_FALSE(officer.IsAlive());
-    EXPECT_EQ(player.Wanted().LastCrimeKind(), 6);
+    EXPECT_EQ(player.Wanted().Points(), 425u);
     player.SetVehicle(nullptr, false);
 }
 
 TEST_F(PedDamageTest, APedStruckByThePlayersCarReportsDriving) {
     cTestCar& car = PlayerCar();
     cPlayer& player = Player();
+    // Running into a ped is worth 1 point, and counts only while unwanted.
     MakePed().OnDamaged(Hit(&car, 8, 10));
-    EXPECT_EQ(player.Wanted().LastCrimeKind(), 23);
+    EXPECT_EQ(player.Wanted().Points(), 1u);
     player.SetVehicle(nullptr, false);
-    const uint32_t before = player.Wanted().Crimes();
     MakePed().OnDamaged(Hit(&player, 8, 10));
-    EXPECT_EQ(player.Wanted().Crimes(), before) << "on foot the player drove nothing";
+    EXPECT_EQ(player.Wanted().Points(), 1u) << "on foot the player drove nothing";
 }
 
 // --- fire ---
@@ -461,7 +474,9 @@ TEST_F(PedDamageTest, APedStruckByThePlayersCarReportsDriving) {
 TEST_F(PedDamageTest, APedSetOnFireByThePlayerReportsOnceAndItsBurningNothing) {
     for (const bool police : {false, true}) {
         cPlayer& player = Player();
-        const uint32_t before = player.Wanted().Crimes();
+        // At level 2 the crime's own points are added: 20 for a ped, 80 for
+        // a police officer.
+        const uint32_t reported = CleanRecord(player, 2) + (police ? 80 : 20);
         cTestPed& ped = MakePed();
         if (police) {
             ASSERT_TRUE(ped.SetPedType(kPolice, 0));
@@ -471,16 +486,15 @@ TEST_F(PedDamageTest, APedSetOnFireByThePlayerReportsOnceAndItsBurningNothing) {
         auto* fire = static_cast<cFire*>(ped.GetAttachedFire());
         EXPECT_EQ(fire->GetLifetime(), -1) << "a living ped burns until put out";
         EXPECT_EQ(fire->GetIgniter(), &player);
-        ASSERT_EQ(player.Wanted().Crimes(), before + 1);
-        EXPECT_EQ(player.Wanted().LastCrimeKind(), police ? 21 : 20);
+        EXPECT_EQ(player.Wanted().Points(), reported);
         for (uint32_t frame = 0; frame < 8; ++frame) {
             ped.UpdateBurning();
             AdvanceFrameCounter();
         }
         EXPECT_LT(ped.GetHealth(), 127) << "the fire hurts";
-        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << "burning is no new crime";
+        EXPECT_EQ(player.Wanted().Points(), reported) << "burning is no new crime";
         ped.SetOnFire(&player);
-        EXPECT_EQ(player.Wanted().Crimes(), before + 1) << "a burning ped is not set alight again";
+        EXPECT_EQ(player.Wanted().Points(), reported) << "a burning ped is not set alight again";
         ped.Extinguish();
         EXPECT_FALSE(ped.IsOnFire());
     }
@@ -546,7 +560,7 @@ TEST_F(PedDamageTest, APedFindsNoFireBeyondTheLimit) {
     ped.SetOnFire(&Player());
     EXPECT_FALSE(ped.IsOnFire());
     EXPECT_EQ(ped.CollisionFlags(), flags);
-    EXPECT_EQ(Player().Wanted().Crimes(), 0u) << "no fire, no crime";
+    EXPECT_EQ(Player().Wanted().Points(), 0u) << "no fire, no crime";
 }
 
 // --- death ---

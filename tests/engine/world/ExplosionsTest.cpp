@@ -274,17 +274,14 @@ TEST_F(ExplosionsTest, APlayersExplosionsReportACrimeExceptTheSmallAndWaterKinds
         int32_t kind;
         bool crime;
     } cases[] = {{0, true}, {2, true}, {5, true}, {7, true}, {9, false}, {10, false}, {11, false}, {12, false}};
+    // An explosion's crime is worth 25 points, with no floor.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const uint32_t before = player->Wanted().Crimes();
+        const uint32_t before = player->Wanted().Points();
         cBaseExplosion* explosion = AddExplosion(Request(c.kind, {Units(3), 0, 0}, player));
         ASSERT_NE(explosion, nullptr);
         EXPECT_EQ(explosion->GetOwner(), player);
-        EXPECT_EQ(player->Wanted().Crimes() - before, c.crime ? 1u : 0u);
-        if (c.crime) {
-            EXPECT_EQ(player->Wanted().LastCrimeKind(), 11);
-            EXPECT_EQ(player->Wanted().LastCrimePosition().x, Units(3));
-        }
+        EXPECT_EQ(player->Wanted().Points() - before, c.crime ? 25u : 0u);
         explosion->Delete(true);
     }
 }
