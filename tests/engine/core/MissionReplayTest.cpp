@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
@@ -127,6 +128,10 @@ protected:
         ReplayMgr().SetReplayStarted(false);
         SetPlayerAppTask(0, nullptr);
         DestroyPlayers();
+        // What the player left in the world (a death leaves a body
+        // attractor) goes too, as at the game's shutdown, before the next
+        // SetUp makes the entity pools afresh under it.
+        ProcessLists().ClearProcessLists();
     }
 
     // Replay screen's choice, the loading transition and the HUD coming up.
