@@ -14,6 +14,7 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/DynamicProp.h"
+#include "gui/worldapps/EmailStore.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 
@@ -33,6 +34,10 @@ uint32_t HospitalCosts() { return record_bytes::Read32(SaveGameRecord().bytes + 
 class PlayerRespawnTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
+        // A respawn's six hours may start a new day, which reaches the mail
+        // store; it holds empty callback handles from its first use on, so it
+        // is made before the fixture counts the null proxy's references.
+        GetEmailStore();
         cEntityWorldTest::SetUp();
         TaskMemory().Init();
         ClearRespawnPoints();
