@@ -20,6 +20,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/world/ModelEntityFixture.h"
 
 namespace {
 
@@ -358,6 +359,8 @@ class RoadTrapTest : public WantedTest {
 protected:
     void SetUp() override {
         WantedTest::SetUp();
+        // A stinger draws a model of its own.
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
         // The stinger's sector, north of the origin's.
         SectorGrid().MakeResident(WorldToSector(U(25), U(79)));
         const std::vector<ai_file_bytes::sNode> nodes = {
@@ -377,9 +380,14 @@ protected:
 
     void TearDown() override {
         mPlayer->SetVehicle(nullptr, false);
+        // The stingers give their model references back before the models go.
+        DestroyPlayers();
+        ProcessLists().ClearProcessLists();
+        mModels.Close();
         WantedTest::TearDown();
     }
 
+    cModelPackageStandIn mModels;
     cCar* mCar = nullptr;
 };
 

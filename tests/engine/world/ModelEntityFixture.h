@@ -15,12 +15,15 @@
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 
-class cModelEntityTest : public cEntityWorldTest {
-protected:
+// A test package whose resource 6 is a small model ready to load, installed
+// as the game's, with the model pool the models are made in. Open after the
+// entity world is made; Close once the entities that hold the model are
+// gone, before the world goes.
+class cModelPackageStandIn {
+public:
     static constexpr uint32_t kModel = 6;
 
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
+    void Open() {
         CreateModelPool();
         ResetLastModelTextureId();
         model_test::sModel model;
@@ -34,9 +37,8 @@ protected:
         mPackage->Manager().RegisterResource(model_test::kTextureA, &mTexture);
     }
 
-    void TearDown() override {
-        // The entities give their model references back before the models go.
-        ProcessLists().ClearProcessLists();
+    void Close() {
+        if (mPackage == nullptr) return;
         cResourceManagerThread& manager = mPackage->Manager();
         manager.Flush();
         if (manager.Resource(kModel) != nullptr) {
@@ -44,8 +46,6 @@ protected:
             manager.Destroy(kModel);
         }
         mPackage.reset();
-        EXPECT_TRUE(PropList().IsEmptyList());
-        cEntityWorldTest::TearDown();
     }
 
     // Completes the model's read.
@@ -55,10 +55,37 @@ protected:
         return model != nullptr && model->IsReady();
     }
 
+    cTestResourcePackage& Package() { return *mPackage; }
+
+private:
+    model_test::cTestTexture mTexture;
+    std::unique_ptr<cTestResourcePackage> mPackage;
+};
+
+class cModelEntityTest : public cEntityWorldTest {
+protected:
+    static constexpr uint32_t kModel = cModelPackageStandIn::kModel;
+
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
+        mPackage = &mModels.Package();
+    }
+
+    void TearDown() override {
+        // The entities give their model references back before the models go.
+        ProcessLists().ClearProcessLists();
+        mModels.Close();
+        EXPECT_TRUE(PropList().IsEmptyList());
+        cEntityWorldTest::TearDown();
+    }
+
+    bool LoadModel() { return mModels.LoadModel(); }
+
     static cListLink<cRenderable>& PropList() {
         return RenderWorld().RenderList(cRenderWorld::kPropList).Children();
     }
 
-    model_test::cTestTexture mTexture;
-    std::unique_ptr<cTestResourcePackage> mPackage;
+    cModelPackageStandIn mModels;
+    cTestResourcePackage* mPackage = nullptr;
 };
