@@ -629,7 +629,7 @@ void cMessageBox::Update() {
     // Once per showing: the hold goes on through the fade-out.
     if (mCloseOnAnyInput != 0 && mShown != 0 && mResult == kResultPending) {
         const cPlayer* player = PlayerTable().Current();
-        const uint16_t held = player != nullptr ? player->GetPad().activeHeld : 0;
+        const uint16_t held = player != nullptr ? player->GetPad().State().activeHeld : 0;
         if ((held & kAnyInputButtons) != 0) {
             mResult = 0;
             Report();

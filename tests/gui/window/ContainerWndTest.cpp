@@ -353,22 +353,8 @@ protected:
         return child;
     }
 
-    // The player's control map answers the action as just pressed and as
-    // held. A map that takes its answers as told is told; a map that reads
-    // its pad's state gets the action's buttons set there.
-    void SetAction(int32_t action, bool justPressed, bool held) { SetPadAction(mPlayer->GetPad(), action, justPressed, held); }
-    static void SetPadAction(auto& pad, int32_t action, bool justPressed, bool held) {
-        auto& map = pad.ControlMap();
-        using tMap = std::remove_reference_t<decltype(map)>;
-        if constexpr (requires { map.Set(tMap::eState::kJustPressed, action, true); }) {
-            map.Set(tMap::eState::kJustPressed, action, justPressed);
-            map.Set(tMap::eState::kHeld, action, held);
-        } else {
-            auto& state = pad.State();
-            const auto mask = map.Mask(action);
-            state.justPressed = static_cast<uint16_t>(justPressed ? state.justPressed | mask : state.justPressed & ~mask);
-            state.activeHeld = static_cast<uint16_t>(held ? state.activeHeld | mask : state.activeHeld & ~mask);
-        }
+    void SetAction(int32_t action, bool justPressed, bool held) {
+        SetPadAction(mPlayer->GetPad(), action, justPressed, held);
     }
 
     cWindowTestScope mScope;

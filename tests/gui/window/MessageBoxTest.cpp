@@ -16,6 +16,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/peds/Player.h"
+#include "tests/gui/window/WindowTestSupport.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
@@ -91,7 +92,7 @@ protected:
         if (mBeforeUpdate) mBeforeUpdate();
         mBox->Update();
         if (cPlayer* player = PlayerTable().Current()) {
-            player->GetControlLayout().Set(cPadControlMap::eState::kJustPressed, kAccept, false);
+            window_test::SetPadAction(player->GetPad(), kAccept, false, false);
         }
     }
     void Frames(int32_t count) {
@@ -213,7 +214,7 @@ TEST_F(MessageBoxTest, PadAcceptPressesTheLeftButtonBeforeTheCentreOnceBothAreOp
         ASSERT_NE(mBox->LeftButton().GetSprite(), nullptr) << "the sample sprite set has the button frames";
         ASSERT_NE(mBox->CentreButton().GetSprite(), nullptr);
         const auto accept = [player] {
-            player->GetControlLayout().Set(cPadControlMap::eState::kJustPressed, kAccept, true);
+            window_test::SetPadAction(player->GetPad(), kAccept, true, true);
         };
         // Not yet: the left sprite is not quite opaque.
         mBox->LeftButton().GetSprite()->SetAlpha(0.99f);
@@ -240,7 +241,7 @@ TEST_F(MessageBoxTest, AnyInputClosesOncePerShowingAlsoThroughTheFadeOut) {
     cPlayer* player = PlayerTable().Current();
     ASSERT_NE(player, nullptr);
     mBeforeUpdate = [this, player] {
-        player->GetPad().activeHeld |= 1;
+        player->GetPad().State().activeHeld |= 1;
         // The task bar hides the box once its result is known.
         if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
     };

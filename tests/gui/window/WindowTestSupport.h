@@ -13,6 +13,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/MemoryManager.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/ContainerWnd.h"
@@ -99,6 +100,15 @@ inline void Lift(uint64_t finger, int32_t x, int32_t y) { TouchState().OnTouchEn
 
 // What the PDA does for a screen each frame: the root's input update once
 // for every slot in use.
+// The pad answers action as just pressed and as held: the action's buttons
+// are set in (or cleared from) the pad's just-pressed and active-held words.
+inline void SetPadAction(cMainPad& pad, int32_t action, bool justPressed, bool held) {
+    sPadState& state = pad.State();
+    const uint16_t mask = pad.ControlMap().Mask(action);
+    state.justPressed = static_cast<uint16_t>(justPressed ? state.justPressed | mask : state.justPressed & ~mask);
+    state.activeHeld = static_cast<uint16_t>(held ? state.activeHeld | mask : state.activeHeld & ~mask);
+}
+
 inline void DispatchSlots(Gui::cContainerWnd& root) {
     for (int32_t slot = 0; slot < cTouchState::kSlotCount; ++slot) {
         if (TouchState().Slot(slot).inUse != 0) root.InputUpdate(slot);
