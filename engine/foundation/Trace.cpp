@@ -1,8 +1,10 @@
 #include "engine/foundation/Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -10,10 +12,14 @@ void WriteToStderr(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-TraceSink gSink = WriteToStderr;
+// The loader threads trace too: the sink is swapped atomically and the
+// capture appends under a lock, so lines of two threads never interleave.
+std::atomic<TraceSink> gSink{WriteToStderr};
+std::mutex gCaptureLock;
 std::string gCaptured;
 
 void CaptureLine(std::string_view line) {
+    std::lock_guard<std::mutex> lock(gCaptureLock);
     gCaptured.append(line);
     gCaptured.push_back('\n');
 }
@@ -21,7 +27,7 @@ void CaptureLine(std::string_view line) {
 void EmitV(const char* format, va_list args) {
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
-    gSink(line);
+    gSink.load(std::memory_order_acquire)(line);
 }
 
 }  // namespace
@@ -41,10 +47,13 @@ void FatalError(const char* format, ...) {
     std::abort();
 }
 
-void SetTraceSink(TraceSink sink) { gSink = sink ? sink : WriteToStderr; }
+void SetTraceSink(TraceSink sink) { gSink.store(sink ? sink : WriteToStderr, std::memory_order_release); }
 
 cTraceCapture::cTraceCapture() {
-    gCaptured.clear();
+    {
+        std::lock_guard<std::mutex> lock(gCaptureLock);
+        gCaptured.clear();
+    }
     SetTraceSink(CaptureLine);
 }
 

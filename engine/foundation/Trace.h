@@ -17,6 +17,8 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SetTraceSink(TraceSink sink);
 
 // While alive, every trace line is appended to Lines() instead of printed.
+// Lines from other threads are taken too; read them once those threads are
+// joined.
 class cTraceCapture {
 public:
     cTraceCapture();

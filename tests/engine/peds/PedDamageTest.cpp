@@ -29,6 +29,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Fire.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/SegregatedLimb.h"
 #include "engine/world/WaterEmitters.h"
@@ -339,6 +340,8 @@ TEST_F(PedDamageTest, APlayerOrAnUndismemberablePedOnlyFalls) {
 }
 
 TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
+    // The spray keeps its drops there.
+    InitParticleMemory(kParticleMemorySize);
     cTestPed& ped = MakePed();
     sDamageInfo damage = Hit(nullptr, 2, 10);
     damage.deathReaction = 5;

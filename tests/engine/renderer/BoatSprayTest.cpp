@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/vehicles/Boat.h"
+#include "engine/world/ParticleMemory.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -15,6 +16,8 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         SetFrameCounter(0);
+        // The spray keeps its drops there.
+        InitParticleMemory(kParticleMemorySize);
         boat = new cBoat(35);
         boat->SetPosition({Units(10), Units(10), 0});
         boat->SetHalfExtents({Units(1), Units(4), Units(1)});
