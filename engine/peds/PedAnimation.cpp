@@ -279,7 +279,6 @@ constexpr int32_t kUpperAnchor = 1;
 // Effects.
 constexpr int32_t kEffectLift = 409;  // 0.1 units
 constexpr int64_t kRestingSpeedSquared = 261734;  // (8.0 units/s)^2 / 4096
-constexpr uint8_t kCharredPalette = 15;
 constexpr int32_t kBloodPoolFrame = 0;
 constexpr uint32_t kBloodPoolColour = 0xFF080068;
 constexpr int64_t kBloodPoolFull = int64_t{1} << 30;
