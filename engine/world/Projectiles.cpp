@@ -374,8 +374,12 @@ void cBaseProjectile::EndRibbon() {
 
 sFixedVector ComputeLaunchVelocity(const sFixedVector& direction, int32_t strength) {
     const int32_t range = Scale(kMaxThrowRange, strength);
+    // The ballistic speed takes the pull a projectile feels frame by frame,
+    // 1338 a frame at 30 frames a second, a hair under the 294.0 the angle
+    // is solved with.
+    constexpr int64_t kFramePullPerSecond = 1338 * 30 * 30;
     const auto ballistic =
-        static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(int64_t{kMaxThrowRange} * cBaseProjectile::kGravity)));
+        static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(int64_t{kMaxThrowRange} * kFramePullPerSecond)));
     const int32_t speed = ballistic + kMinExtraSpeed + Scale(kMaxExtraSpeed - kMinExtraSpeed, kFixedOne - strength);
     const int64_t speedSquared = (int64_t{speed} * speed) >> 12;
     const auto x = static_cast<int32_t>(((int64_t{range} * cBaseProjectile::kGravity) >> 12) * kFixedOne / std::max<int64_t>(speedSquared, 1));

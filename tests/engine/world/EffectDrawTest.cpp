@@ -12,6 +12,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
+#include "engine/renderer/EffectRenderable.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/TimeCycle.h"
@@ -71,6 +72,7 @@ protected:
     static std::vector<sQuad> Quads() {
         cGlInterface& gl = Iface();
         std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(gl.GetBatchCount()));
+        if (v.empty()) return {};
         std::memcpy(v.data(), gl.GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
         std::vector<sQuad> quads;
         for (size_t first = 0; first + 4 <= v.size(); first += 6) {
@@ -103,7 +105,10 @@ TEST_F(EffectDrawTest, AContrailDrawsABrightStreakLyingAlongTheWorldAxes) {
     const sFixedVector at{3 * kFixedOne, 2 * kFixedOne, 40 * kFixedOne};
     cContrail* contrail = CreateContrail(at, {kFixedOne, 0, 0});
     ASSERT_NE(contrail, nullptr);
-    contrail->DrawEffect();
+    // It draws through its own renderable, and only in the additive pass.
+    EffectRenderableTable().RenderAlpha();
+    EXPECT_TRUE(Quads().empty());
+    EffectRenderableTable().RenderAdditive();
     const std::vector<sQuad> quads = Quads();
     ASSERT_EQ(quads.size(), 1u);
     const sQuad& q = quads[0];
@@ -139,7 +144,8 @@ TEST_F(EffectDrawTest, ALimbLiesTurnedToItsFlightAndTheMirroredOneIsFlipped) {
         Iface().Flush();
         const sFixedVector at{kFixedOne, 5 * kFixedOne, 819};
         auto* limb = new cSegregatedLimb(*ped, c.frameKind, at, {0, kFixedOne, 0}, c.mirrored);
-        limb->DrawEffect();
+        // Through its own renderable, with the other alpha-blended effects.
+        EffectRenderableTable().RenderAlpha();
         const std::vector<sQuad> quads = Quads();
         ASSERT_EQ(quads.size(), 1u);
         const sQuad& q = quads[0];

@@ -235,6 +235,8 @@ TEST_F(ProjectilesTest, LaunchVelocityAtFullStrengthLandsFourteenUnitsAway) {
     // No strength: straight up at the fastest throw.
     const sFixedVector up = ComputeLaunchVelocity({0, 4096, 0}, 0);
     EXPECT_NEAR(up.z / kUnit, 64.16 + 35.0, 0.1);
+    // Exactly: the root of 14.0 x 1204200 raw, then 15.0 and 20.0 more.
+    EXPECT_EQ(up.z, 262780 + 15 * 4096 + 20 * 4096);
     EXPECT_NEAR(up.y / kUnit, 0.0, 0.05);
 }
 
@@ -510,12 +512,16 @@ TEST_F(ProjectilesTest, ATazerDartComesBackFromTheEndOfItsReach) {
     EXPECT_LT(v.y, 0);
     EXPECT_GT(v.z, 0) << "towards 2.0 above its owner";
 
-    // Removed within 1.0 of the point above the owner, even while the owner
-    // is farther than the catch distance.
+    // Removed within 1.0 of the point 2.0 above its owner.
     shooter.SetPosition({0, 0, -10 * 4096});
     dart->SetPosition({0, 3000, -8 * 4096});
     dart->Process();
     EXPECT_TRUE(dart->IsDying());
+
+    // A wall met there ends an outgoing dart too instead of turning it back.
+    cTazerCartridge* near = new cTazerCartridge(&shooter, {0, 2000, -8 * 4096}, {0, 100, 0});
+    near->OnContact(ContactWith(nullptr));
+    EXPECT_TRUE(near->IsDying());
 }
 
 TEST_F(ProjectilesTest, ATazerDartStunsATazerablePedAndTurnsBack) {

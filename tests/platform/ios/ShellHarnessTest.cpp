@@ -88,13 +88,17 @@ TEST_F(ShellHarnessTest, AControllerTakesThePadAndATouchHandsItBack) {
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
     Start(320, 240);
-    mShell.RunFrames(2);
-    const std::vector<uint8_t> rgba = mShell.ReadPixels();
-    ASSERT_EQ(rgba.size(), size_t{320} * 240 * 4);
-    // The city under the HUD: the picture is not one flat colour.
-    const auto differs = [&](size_t at) { return !std::equal(rgba.begin(), rgba.begin() + 3, rgba.begin() + at); };
+    // The city under the HUD: the picture is not one flat colour. Its blocks
+    // stream in on the resource thread, which a loaded machine can hold back
+    // for a few frames.
     bool varied = false;
-    for (size_t at = 4; at < rgba.size() && !varied; at += 4) varied = differs(at);
+    for (int32_t frame = 0; frame < 90 && !varied; ++frame) {
+        mShell.RunFrames(1);
+        const std::vector<uint8_t> rgba = mShell.ReadPixels();
+        ASSERT_EQ(rgba.size(), size_t{320} * 240 * 4);
+        const auto differs = [&](size_t at) { return !std::equal(rgba.begin(), rgba.begin() + 3, rgba.begin() + at); };
+        for (size_t at = 4; at < rgba.size() && !varied; at += 4) varied = differs(at);
+    }
     EXPECT_TRUE(varied);
 }
 
