@@ -478,8 +478,8 @@ cParticleEmitterSmashedSlats::cParticleEmitterSmashedSlats(const sFixedVector& p
     if (secondColour & kTexturedFlag) UseTexture(kTexturedFrame);
     MarkTemplateReady();
 
-    // A slow throw was meant to come from a bit beyond the colour word,
-    // which no caller can set: every throw is the unhurried one.
+    // The colour word has no bit left for a slow throw (a tenth of the
+    // velocity, a fifth of the spread): every throw is the unhurried one.
     const sShortVector unit = UnitVector(velocity);
     const sFixedVector drift = {Mul12(unit.x, kSlatThrow), Mul12(unit.y, kSlatThrow), Mul12(unit.z, kSlatThrow)};
     const sSlatEnd ends[2] = {SlatEnd(position, endA, drift), SlatEnd(position, endB, drift)};
