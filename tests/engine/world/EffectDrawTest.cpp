@@ -1,6 +1,6 @@
-// What the contrail and the severed limb draw through their effect
-// renderables: one sprite each, laid in the world and read back from the
-// batch's vertices.
+// What the contrail, the severed limb, the boat spray and the slats of a
+// smashed fence draw through their effect renderables: one sprite each,
+// laid in the world and read back from the batch's vertices.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "engine/world/Contrail.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/SegregatedLimb.h"
+#include "engine/world/SmashedPropEmitters.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -45,6 +46,8 @@ struct sQuad {
     sFixedVector centre;
     int32_t frame;
     uint8_t r, g, b, a;
+    // Texture v from the first corner to the second, in eighths of a texel.
+    int32_t vSpan;
 };
 
 class EffectDrawTest : public GlSurfaceTest {
@@ -89,7 +92,8 @@ protected:
                              v[first].r,
                              v[first].g,
                              v[first].b,
-                             v[first].a});
+                             v[first].a,
+                             v[first + 1].v - v[first].v});
         }
         return quads;
     }
@@ -200,6 +204,57 @@ TEST_F(EffectDrawTest, BoatSprayLiesFlatOnTheWaterFoggedAndTheLeftSheetMirrored)
         EXPECT_NEAR(q.b, 99, 1);
         EXPECT_EQ(q.a, 4 * 255 / 31);
         spray->Delete(true);
+    }
+}
+
+TEST_F(EffectDrawTest, ASlatLiesFlatAlongItsAngleAndATexturedOneShowsTheBoardByItsLength) {
+    InitParticleMemory(kParticleMemorySize);
+    SectorGrid().MakeResident(WorldToSector(0, 0));
+    struct sCase {
+        const char* what;
+        uint32_t second;
+        int16_t angle;
+        sFixedVector up;     // twice the length axis
+        sFixedVector right;  // twice the width axis
+        int32_t frame;
+        std::vector<uint8_t> rgba;
+        int32_t vSpan;
+    };
+    // Size 36 at scale 112.0 is 4032 each way along; a quarter unit each
+    // way across. Textured, 16 texels x 36 / 122 of the frame show.
+    const sCase cases[] = {
+        {"plain, angle 0", 0, 0, {0, -2 * 4032, 0}, {2 * 1024, 0, 0}, 0, {248, 128, 0, 123}, 0},
+        {"textured, a quarter turn", 1u << 24, 0x4000, {2 * 4032, 0, 0}, {0, 2 * 1024, 0}, 24,
+         {255, 255, 255, 255}, 16 * 8 * 36 / 122},
+    };
+    const sFixedVector at{2 * kFixedOne, 2 * kFixedOne, kFixedOne};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Iface().Flush();
+        // Both ends at the centre: no slats of its own.
+        auto* slats = new cParticleEmitterSmashedSlats(at, {0, 0, 0}, at, at, 0, 0, 0, c.second);
+        ASSERT_EQ(slats->LiveCount(), 0);
+        sBlim slat{};
+        slat.position = {0, 0, 10};
+        slat.angle = c.angle;
+        slat.size = 36;
+        slat.colour = static_cast<uint16_t>(31 | 16 << 5);
+        slat.life = 300;
+        slat.alive = 1;
+        // Half faded: the plain slat shows it, the textured one is opaque.
+        slat.fadeLevel = 15;
+        slats->EmitBlim(slat);
+        slats->DrawBlims();
+        const std::vector<sQuad> quads = Quads();
+        ASSERT_EQ(quads.size(), 1u);
+        const sQuad& q = quads[0];
+        ExpectNear(q.centre, {at.x, at.y, at.z + 10 * 112}, "centre");
+        ExpectNear(q.up, c.up, "length");
+        ExpectNear(q.right, c.right, "width");
+        EXPECT_EQ(q.frame, c.frame);
+        EXPECT_EQ((std::vector<uint8_t>{q.r, q.g, q.b, q.a}), c.rgba);
+        EXPECT_EQ(q.vSpan, c.vSpan);
+        slats->Delete(true);
     }
 }
 
