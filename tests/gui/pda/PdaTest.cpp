@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/SaveGame.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/worldapps/EmailStore.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -124,6 +129,42 @@ TEST_F(PdaTest, ResetFlagsOutsideTheTwoAreIgnored) {
     EXPECT_FALSE(pda.ResetFlag(-1));
     EXPECT_FALSE(pda.ResetFlag(0));
     EXPECT_FALSE(pda.ResetFlag(1));
+}
+
+// ---------------------------------------------------------------------------
+// The update's services
+
+uint8_t* Record() { return SaveGameRecord().bytes; }
+
+class PdaUpdateTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        // The store holds empty callback handles from its first use on, so
+        // it is made before the fixture counts the null proxy's references.
+        GetEmailStore();
+        cSystemPoolsTest::SetUp();
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+        TaskBar().RecountMail(0);
+    }
+    void TearDown() override {
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+        TaskBar().RecountMail(0);
+        Pda().ClearNewMailNotice();
+        cSystemPoolsTest::TearDown();
+    }
+};
+
+TEST_F(PdaUpdateTest, TheUpdateMovesTheBackgroundOnOnlyOnceItIsSwitchedOn) {
+    Gui::cPda pda;
+    pda.Update();
+    EXPECT_FALSE(pda.GetBackground().IsRunning());
+    EXPECT_EQ(pda.GetBackground().Phase(), 0u);
+
+    pda.GetBackground().SwitchOn(1);
+    pda.Update();
+    pda.Update();
+    EXPECT_EQ(pda.GetBackground().Phase(), 2u);
+    EXPECT_EQ(pda.GetBackground().ColourSet(), 1);
 }
 
 }  // namespace
