@@ -23,6 +23,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/worldapps/PdaBackground.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -187,6 +188,42 @@ TEST_F(MessageBoxTest, OnlyABusyBoxIsReplacedAndItsClosedCallbackRunsOnce) {
     EXPECT_EQ(mBox->Show(Gui::kMessageBoxYesNo, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(mBox->Mode(), Gui::kMessageBoxOk);
     EXPECT_EQ(mBox->mResult, cMessageBox::kResultPending);
+}
+
+TEST_F(MessageBoxTest, TheBackgroundTakesThePopupColoursWithTheTopPalettesAndTheOrdinaryOnesBack) {
+    struct sCase {
+        const char* what;
+        int32_t mode;
+        uint8_t keepPalettes;
+        uint8_t keepTopPalette;
+        int32_t shown;  // the colour set while the box is up
+        int32_t closed;  // and after its closing step
+    };
+    // 3 stands for what the background showed before: its colours are the
+    // ordinary ones, but the set tells whether the box set it.
+    const sCase cases[] = {
+        {"a box with the pop-up palettes", Gui::kMessageBoxOk, 0, 0, 2, 1},
+        // Its top palettes stay as they were, but the close restores them.
+        {"a right-only box", Gui::kMessageBoxRightOnly, 0, 0, 3, 1},
+        {"top palettes kept", Gui::kMessageBoxOk, 0, 1, 3, 3},
+        {"all palettes kept", Gui::kMessageBoxOk, 1, 0, 3, 3},
+    };
+    PdaBackground& background = Pda().GetBackground();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        background.SetColourSet(3);
+        mBox->mKeepPalettes = c.keepPalettes;
+        mBox->mKeepTopPalette = c.keepTopPalette;
+        ASSERT_EQ(mBox->Show(c.mode, nullptr, nullptr, nullptr, nullptr), 1);
+        EXPECT_EQ(background.ColourSet(), c.shown);
+        mBox->Hide(true);
+        EXPECT_EQ(background.ColourSet(), c.shown);
+        Frame();
+        EXPECT_EQ(background.ColourSet(), c.closed);
+        EXPECT_EQ(mBox->mKeepPalettes, 0);
+        EXPECT_EQ(mBox->mKeepTopPalette, 0);
+    }
+    background.SetColourSet(1);
 }
 
 TEST_F(MessageBoxTest, AStackedBoxPutsTheRightButtonAboveTheLeft) {
