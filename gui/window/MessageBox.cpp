@@ -638,7 +638,10 @@ void cMessageBox::Update() {
     if (mCloseOnAnyInput != 0 && mShown != 0 && mResult == kResultPending) {
         const cPlayer* player = PlayerTable().Current();
         const uint16_t held = player != nullptr ? player->GetPad().State().activeHeld : 0;
-        if ((held & kAnyInputButtons) != 0) {
+        // A scripted task taking the player over (its task-lock word no
+        // longer negative, as the pause check reads it) closes the box too.
+        const bool taken = player != nullptr && player->TaskLock() >= 0;
+        if ((held & kAnyInputButtons) != 0 || taken) {
             mResult = 0;
             Report();
         }

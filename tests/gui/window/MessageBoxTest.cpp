@@ -273,20 +273,45 @@ TEST_F(MessageBoxTest, PadAcceptPressesTheLeftButtonBeforeTheCentreOnceBothAreOp
 }
 
 TEST_F(MessageBoxTest, AnyInputClosesOncePerShowingAlsoThroughTheFadeOut) {
+    struct sCase {
+        const char* what;
+        uint16_t held;
+        int32_t taskLock;
+    };
+    const sCase cases[] = {
+        {"a pad button held", 1, -1},
+        {"a scripted task taking the player over", 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Results().clear();
+        mBox->mCloseOnAnyInput = 1;
+        ShowReady(Gui::kMessageBoxOk);
+        cPlayer* player = PlayerTable().Current();
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->TaskLock(), -1);
+        mBeforeUpdate = [this, player, c] {
+            player->GetPad().State().activeHeld |= c.held;
+            player->SetTaskLock(c.taskLock);
+            // The task bar hides the box once its result is known.
+            if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
+        };
+        Frames(kFadeFrames + 4);
+        mBeforeUpdate = nullptr;
+        player->GetPad().State().activeHeld &= static_cast<uint16_t>(~c.held);
+        player->SetTaskLock(-1);
+        EXPECT_EQ(mBox->mShown, 0);
+        ASSERT_EQ(Results().size(), 1u);
+        EXPECT_EQ(Results()[0].result, 0);
+    }
+}
+
+TEST_F(MessageBoxTest, WithoutAnyInputABoxThatClosesOnAnyInputWaits) {
     mBox->mCloseOnAnyInput = 1;
     ShowReady(Gui::kMessageBoxOk);
-    cPlayer* player = PlayerTable().Current();
-    ASSERT_NE(player, nullptr);
-    mBeforeUpdate = [this, player] {
-        player->GetPad().State().activeHeld |= 1;
-        // The task bar hides the box once its result is known.
-        if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
-    };
-    Frames(kFadeFrames + 4);
-    mBeforeUpdate = nullptr;
-    EXPECT_EQ(mBox->mShown, 0);
-    ASSERT_EQ(Results().size(), 1u);
-    EXPECT_EQ(Results()[0].result, 0);
+    Frames(20);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(mBox->mResult, cMessageBox::kResultPending);
 }
 
 TEST_F(MessageBoxTest, AProgressBoxFillsOverItsDurationThenReportsEveryFrameUntilHidden) {
