@@ -153,6 +153,39 @@ TEST_F(MessageBoxTest, APressReportsTenFramesLaterWithTheResultAlreadySet) {
     EXPECT_EQ(Results()[0].frame, pressFrame + cMessageBox::kResultDelay - 1);
 }
 
+TEST_F(MessageBoxTest, APressWhileTheInputDelayRunsRecordsNothingButAnAppStillGetsTheLongerDelay) {
+    struct sCase {
+        const char* what;
+        uint32_t delay;
+        bool appCurrent;
+        uint32_t delayAfter;
+        bool recorded;
+    };
+    const sCase cases[] = {
+        {"delay running, no app", 5, false, 5, false},
+        {"delay running, an app current", 5, true, 11, false},
+        {"no delay, an app current", 0, true, 11, true},
+    };
+    Gui::cPdaApp app(60);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Results().clear();
+        ShowReady(Gui::kMessageBoxYesNo);
+        Pda().SetCurrentApp(c.appCurrent ? &app : nullptr);
+        Pda().SetInputDelay(c.delay);
+        const uint32_t sounds = SoundEffectCount();
+        Gui::GuiEvent event(Gui::kGuiEventPress, &mBox->LeftButton());
+        cMessageBox::Ok_OnClick(&event);
+        EXPECT_EQ(Pda().InputDelay(), c.delayAfter);
+        EXPECT_EQ(SoundEffectCount() != sounds, c.recorded);
+        Frames(cMessageBox::kResultDelay + 2);
+        EXPECT_EQ(Results().size(), c.recorded ? 1u : 0u);
+        Pda().SetCurrentApp(nullptr);
+        mBox->Hide(true);
+        Frame();
+    }
+}
+
 TEST_F(MessageBoxTest, TheFirstTapClosesATapToCloseBoxOnce) {
     ShowReady(Gui::kMessageBoxTapToClose);
     for (const Gui::cButton* button : {&mBox->LeftButton(), &mBox->RightButton(), &mBox->CentreButton()}) {
