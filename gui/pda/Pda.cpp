@@ -11,6 +11,7 @@ namespace Gui {
 void cPda::Update() {
     ++mUpdates;
     GetEmailStore().Update();
+    mBackground.Update();
 }
 
 void cPda::SwitchNow() {

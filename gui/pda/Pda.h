@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/foundation/WeakRef.h"
+#include "gui/worldapps/PdaBackground.h"
 
 struct cSprite;
 
@@ -21,9 +22,14 @@ public:
     // Once at the game's start-up.
     void Init() { ++mInits; }
     uint32_t InitCount() const { return mInits; }
-    // Once per process step; runs the e-mail store's step.
+    // Once per process step; runs the e-mail store's step and the
+    // background's.
     void Update();
     uint32_t UpdateCount() const { return mUpdates; }
+    // The animated background behind the PDA's screens; the help pop-ups
+    // and the message box switch its colour set.
+    PdaBackground& GetBackground() { return mBackground; }
+    const PdaBackground& GetBackground() const { return mBackground; }
     // Once per process step, for the first player: the one pending request
     // on the local player.
     void ApplyPendingRequest(int32_t player) {
@@ -152,6 +158,7 @@ public:
     void ClearNewMailNotice() { mNewMailNotice = 0; }
 
 private:
+    PdaBackground mBackground;
     cSprite* mHighlightSprite = nullptr;
     uint8_t mSmallScreen = 0;
     uint32_t mSmallScreenEnters = 0;

@@ -52,8 +52,13 @@ void cAnimateSpriteWindow::Start() {
         return;
     }
     // A path already run goes again from its first waypoint rather than
-    // past its last.
-    if (mCurrentWaypoint >= mWaypointCount) mCurrentWaypoint = 0;
+    // past its last. Its last waypoint may have been reached in the update
+    // before, with the snap there still due: the new run drops it, since the
+    // snap would look up the waypoint before the first.
+    if (mCurrentWaypoint >= mWaypointCount) {
+        mCurrentWaypoint = 0;
+        mArrived = 0;
+    }
 }
 
 void cAnimateSpriteWindow::Report(uint32_t code) {

@@ -66,6 +66,12 @@ constexpr uint8_t kSpinnerPaletteRow = 9;
 constexpr uint16_t kSpinnerStep = 3000;
 constexpr int32_t kProgressY = 145;
 constexpr float kProgressScale = 7080.0f;
+// The PDA background's colours go with the top screen's palettes: the
+// pop-up set while the box holds them, the ordinary set once they are back
+// to their defaults. A box that keeps the top palettes, for help already
+// open say, leaves the colours to whoever set them, at its close too.
+constexpr int32_t kPopupColourSet = 2;
+constexpr int32_t kOrdinaryColourSet = 1;
 
 // Default labels of the main text table.
 constexpr uint32_t kTextOk = 78;
@@ -405,6 +411,7 @@ void cMessageBox::LoadPopupPalettes() {
     if (!topToo || mKeepTopPalette != 0) return;
     Gfx2d::BgManager().LoadPalette(Gfx2d::kScreenTop, "TopScreenPaletteHelpBg.pal");
     SpriteManager().LoadPalette(0, "TopScreenPalettePopupSprites.pal");
+    Pda().GetBackground().SetColourSet(kPopupColourSet);
 }
 
 void cMessageBox::RestorePalettes() {
@@ -414,6 +421,7 @@ void cMessageBox::RestorePalettes() {
         if (mKeepTopPalette == 0) {
             SpriteManager().LoadDefaultPalette(0);
             Gfx2d::BgManager().LoadDefaultPalette(Gfx2d::kScreenTop);
+            Pda().GetBackground().SetColourSet(kOrdinaryColourSet);
         }
     }
     mKeepPalettes = 0;
@@ -630,7 +638,10 @@ void cMessageBox::Update() {
     if (mCloseOnAnyInput != 0 && mShown != 0 && mResult == kResultPending) {
         const cPlayer* player = PlayerTable().Current();
         const uint16_t held = player != nullptr ? player->GetPad().State().activeHeld : 0;
-        if ((held & kAnyInputButtons) != 0) {
+        // A scripted task taking the player over (its task-lock word no
+        // longer negative, as the pause check reads it) closes the box too.
+        const bool taken = player != nullptr && player->TaskLock() >= 0;
+        if ((held & kAnyInputButtons) != 0 || taken) {
             mResult = 0;
             Report();
         }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/SaveGame.h"
+#include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/worldapps/EmailStore.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -124,6 +131,73 @@ TEST_F(PdaTest, ResetFlagsOutsideTheTwoAreIgnored) {
     EXPECT_FALSE(pda.ResetFlag(-1));
     EXPECT_FALSE(pda.ResetFlag(0));
     EXPECT_FALSE(pda.ResetFlag(1));
+}
+
+// ---------------------------------------------------------------------------
+// The update's services
+
+// The mail queue of the save record's progress record (at 1144): 10-byte
+// entries at 728 with their count at 1950, the mailbox's count at 1949.
+constexpr uint32_t kProgress = 1144;
+constexpr uint32_t kQueue = kProgress + 728;
+constexpr uint32_t kQueueCount = kProgress + 1950;
+constexpr uint32_t kMailboxCount = kProgress + 1949;
+
+uint8_t* Record() { return SaveGameRecord().bytes; }
+
+// Game clock (4.12 hours) that shows the minute of the day.
+int32_t ClockAtMinute(int32_t minute) { return (minute * cTimeCycle::kHour + 59) / 60; }
+
+class PdaUpdateTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        // The store holds empty callback handles from its first use on, so
+        // it is made before the fixture counts the null proxy's references.
+        GetEmailStore();
+        cSystemPoolsTest::SetUp();
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+        TaskBar().RecountMail(0);
+    }
+    void TearDown() override {
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+        TaskBar().RecountMail(0);
+        Pda().ClearNewMailNotice();
+        cSystemPoolsTest::TearDown();
+    }
+};
+
+TEST_F(PdaUpdateTest, TheUpdateRunsTheMailStoresStep) {
+    Gui::cPda pda;
+    // The first step at this minute notes the clock; the mail is queued
+    // after it, so whatever minute the store saw before does not count.
+    TimeCycle().SetClock(ClockAtMinute(500), true);
+    pda.Update();
+    uint8_t* entry = Record() + kQueue;
+    record_bytes::Write16(entry, 3);         // sender
+    record_bytes::Write16(entry + 2, 1400);  // subject
+    record_bytes::Write16(entry + 4, 1500);  // body
+    entry[7] = 0x01;                         // display flags
+    entry[8] = 1;                            // delay in minutes
+    Record()[kQueueCount] = 1;
+
+    TimeCycle().SetClock(ClockAtMinute(501), true);
+    pda.Update();
+    EXPECT_EQ(Record()[kQueueCount], 0);
+    EXPECT_EQ(Record()[kMailboxCount], 1);
+    EXPECT_EQ(TaskBar().UnreadMail(), 1);
+}
+
+TEST_F(PdaUpdateTest, TheUpdateMovesTheBackgroundOnOnlyOnceItIsSwitchedOn) {
+    Gui::cPda pda;
+    pda.Update();
+    EXPECT_FALSE(pda.GetBackground().IsRunning());
+    EXPECT_EQ(pda.GetBackground().Phase(), 0u);
+
+    pda.GetBackground().SwitchOn(1);
+    pda.Update();
+    pda.Update();
+    EXPECT_EQ(pda.GetBackground().Phase(), 2u);
+    EXPECT_EQ(pda.GetBackground().ColourSet(), 1);
 }
 
 }  // namespace

@@ -127,6 +127,25 @@ TEST_F(DraggableButtonTest, ADropNoTargetTakesReturnsHomeOnlyWhenAskedTo) {
     }
 }
 
+TEST_F(DraggableButtonTest, ASecondFingerLiftedEndsTheDragWhileTheFirstStaysDown) {
+    AddTarget(30, 250, 150);
+    ASSERT_TRUE(mButton->AddDropTarget(mRoot->GetChildById(30)));
+    Carry(300, 200);
+    ASSERT_TRUE(mButton->IsDragging());
+    Press(2, 800, 700);
+    Frame();
+    EXPECT_TRUE(mButton->IsDragging());
+    Lift(2, 800, 700);
+    Frame();
+    EXPECT_FALSE(mButton->IsDragging());
+    // Dropped where the dragging finger is, over the target.
+    EXPECT_EQ(Fired(), (std::vector<sFired>{{30, kDrop}}));
+    // The first finger moving on does not take the button up again.
+    Move(1, 400, 400);
+    Frame();
+    EXPECT_EQ(ButtonAt(), (sWndPoint{280, 185}));
+}
+
 TEST_F(DraggableButtonTest, ADragLockedButtonTakesClicksButNeverMoves) {
     mButton->mDragLocked = 1;
     RecordOnly(*mButton, {kClick, kPress, kTouchBegin});

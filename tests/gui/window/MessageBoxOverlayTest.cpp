@@ -1,7 +1,7 @@
 // The message box's overlay drawn on a headless surface and read back: the
 // dimming quad over the whole widened screen and the panel texture of the
 // background table's entry, centred on the design area and zoomed with the
-// fade.
+// fade. The box's own package also lets a test take its sprite set away.
 
 #include "gui/window/MessageBox.h"
 
@@ -14,11 +14,14 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/foundation/Trace.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "gui/window/GuiMemory.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -55,6 +58,28 @@ tBytes PanelTexture() {
     return TextureFileBytes(kPanelWidth, kPanelHeight, GL_RGBA, texels);
 }
 
+// A sprite set of count solid frames: the 32-bit count, then 16-byte frames
+// (flags, texture number, u, v, pivot x, pivot y, width, height) whose
+// texture number is in no table.
+tBytes SolidSpriteSet(uint32_t count) {
+    tBytes out;
+    for (int32_t i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(count >> (8 * i)));
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        for (uint16_t value : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0}, uint16_t{0}, uint16_t{0}, uint16_t{0},
+                               uint16_t{40}, uint16_t{20}}) {
+            out.push_back(static_cast<uint8_t>(value));
+            out.push_back(static_cast<uint8_t>(value >> 8));
+        }
+    }
+    return out;
+}
+
+std::vector<uint64_t>& Reported() {
+    static std::vector<uint64_t> calls;
+    return calls;
+}
+void OnReport(uint64_t user) { Reported().push_back(user); }
+
 // The device pixel (GL rows from the bottom) of a virtual point.
 int32_t PixelX(float x) { return static_cast<int32_t>((x + kMargin) / kUnitsPerPixel); }
 int32_t PixelY(float y) { return static_cast<int32_t>((768.0f - y) / kUnitsPerPixel); }
@@ -85,7 +110,17 @@ protected:
         ClearFixedResourceIds();
         if (mPackage) mPackage->DestroyResources();
         mPackage.reset();
+        // Away from the archive that went with the package's folder.
+        if (mWroteArchive) RomArchive().InitWithoutResourceManager();
         GlSurfaceTest::TearDown();
+    }
+
+    // The game-data archive of the package's folder holds these files.
+    void WriteArchive(const std::vector<sArchiveFile>& files) {
+        std::string error;
+        ASSERT_TRUE(WriteRomArchive(mPackage->Folders().Bundle(), files, &error)) << error;
+        RomArchive().InitWithoutResourceManager();
+        mWroteArchive = true;
     }
 
     void Update(int32_t frames) {
@@ -112,6 +147,7 @@ protected:
 
     std::unique_ptr<cTestResourcePackage> mPackage;
     std::unique_ptr<cMessageBox> mBox;
+    bool mWroteArchive = false;
 };
 
 TEST_F(MessageBoxOverlayTest, TheFadedInOverlayDimsTheWidenedScreenAndCentresThePanel) {
@@ -151,6 +187,54 @@ TEST_F(MessageBoxOverlayTest, WhileThePanelLoadsOnlyTheDimmingIsDrawnAndTheConte
     Update(11);
     EXPECT_EQ(mBox->FadeState(), cMessageBox::kFadeIdle);
     EXPECT_EQ(mBox->ContentAlpha(), 1.0f);
+}
+
+// Frames 0 and 1 only: the spinner and the right button's image are there,
+// the other buttons' image and the progress bar's four are not.
+TEST_F(MessageBoxOverlayTest, WithoutItsSpriteSetOrWithAShortOneTheBoxStillFadesInTimesOutAndCloses) {
+    struct sCase {
+        const char* what;
+        bool shortSet;
+        int32_t mode;
+    };
+    const sCase cases[] = {
+        {"no set, two buttons", false, Gui::kMessageBoxYesNo},
+        {"no set, busy", false, Gui::kMessageBoxBusy},
+        {"no set, progress", false, Gui::kMessageBoxProgress},
+        {"short set, two buttons", true, Gui::kMessageBoxYesNo},
+        {"short set, busy", true, Gui::kMessageBoxBusy},
+        {"short set, progress", true, Gui::kMessageBoxProgress},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shortSet && !mWroteArchive) WriteArchive({{"SS_Windows.bin", SolidSpriteSet(2)}});
+        Reported().clear();
+        cTraceCapture trace;
+        mBox->mDuration = 3;
+        ASSERT_EQ(mBox->Show(c.mode, nullptr, nullptr, nullptr, nullptr), 1);
+        mBox->SetResultCallback(&OnReport, 4);
+        mBox->SetClosedCallback(&OnReport, 5);
+        EXPECT_EQ(mBox->HasSpriteSet(), c.shortSet);
+        EXPECT_EQ(trace.Contains("Message box: SS_Windows.bin not loaded"), !c.shortSet) << trace.Lines();
+        EXPECT_EQ(mBox->LeftButton().GetSprite(), nullptr);
+        EXPECT_EQ(mBox->RightButton().GetSprite() != nullptr, c.shortSet);
+        EXPECT_EQ(mBox->ProgressFill(), nullptr);
+        mPackage->Flush();
+
+        Update(11);
+        EXPECT_EQ(mBox->FadeState(), cMessageBox::kFadeIdle);
+        EXPECT_EQ(mBox->ContentAlpha(), 1.0f);
+        Update(4);
+        ASSERT_FALSE(Reported().empty());
+        EXPECT_EQ(Reported()[0], 4u);
+        EXPECT_EQ(mBox->mResult, 0);
+
+        mBox->Hide(false);
+        Update(2 * cMessageBox::kFadeStageFrames + 1);
+        EXPECT_EQ(mBox->mShown, 0);
+        EXPECT_EQ(mBox->mRemoved, 0);
+        EXPECT_EQ(Reported().back(), 5u);
+    }
 }
 
 }  // namespace

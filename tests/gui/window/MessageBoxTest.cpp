@@ -23,6 +23,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/worldapps/PdaBackground.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -152,6 +153,39 @@ TEST_F(MessageBoxTest, APressReportsTenFramesLaterWithTheResultAlreadySet) {
     EXPECT_EQ(Results()[0].frame, pressFrame + cMessageBox::kResultDelay - 1);
 }
 
+TEST_F(MessageBoxTest, APressWhileTheInputDelayRunsRecordsNothingButAnAppStillGetsTheLongerDelay) {
+    struct sCase {
+        const char* what;
+        uint32_t delay;
+        bool appCurrent;
+        uint32_t delayAfter;
+        bool recorded;
+    };
+    const sCase cases[] = {
+        {"delay running, no app", 5, false, 5, false},
+        {"delay running, an app current", 5, true, 11, false},
+        {"no delay, an app current", 0, true, 11, true},
+    };
+    Gui::cPdaApp app(60);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Results().clear();
+        ShowReady(Gui::kMessageBoxYesNo);
+        Pda().SetCurrentApp(c.appCurrent ? &app : nullptr);
+        Pda().SetInputDelay(c.delay);
+        const uint32_t sounds = SoundEffectCount();
+        Gui::GuiEvent event(Gui::kGuiEventPress, &mBox->LeftButton());
+        cMessageBox::Ok_OnClick(&event);
+        EXPECT_EQ(Pda().InputDelay(), c.delayAfter);
+        EXPECT_EQ(SoundEffectCount() != sounds, c.recorded);
+        Frames(cMessageBox::kResultDelay + 2);
+        EXPECT_EQ(Results().size(), c.recorded ? 1u : 0u);
+        Pda().SetCurrentApp(nullptr);
+        mBox->Hide(true);
+        Frame();
+    }
+}
+
 TEST_F(MessageBoxTest, TheFirstTapClosesATapToCloseBoxOnce) {
     ShowReady(Gui::kMessageBoxTapToClose);
     for (const Gui::cButton* button : {&mBox->LeftButton(), &mBox->RightButton(), &mBox->CentreButton()}) {
@@ -187,6 +221,42 @@ TEST_F(MessageBoxTest, OnlyABusyBoxIsReplacedAndItsClosedCallbackRunsOnce) {
     EXPECT_EQ(mBox->Show(Gui::kMessageBoxYesNo, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(mBox->Mode(), Gui::kMessageBoxOk);
     EXPECT_EQ(mBox->mResult, cMessageBox::kResultPending);
+}
+
+TEST_F(MessageBoxTest, TheBackgroundTakesThePopupColoursWithTheTopPalettesAndTheOrdinaryOnesBack) {
+    struct sCase {
+        const char* what;
+        int32_t mode;
+        uint8_t keepPalettes;
+        uint8_t keepTopPalette;
+        int32_t shown;  // the colour set while the box is up
+        int32_t closed;  // and after its closing step
+    };
+    // 3 stands for what the background showed before: its colours are the
+    // ordinary ones, but the set tells whether the box set it.
+    const sCase cases[] = {
+        {"a box with the pop-up palettes", Gui::kMessageBoxOk, 0, 0, 2, 1},
+        // Its top palettes stay as they were, but the close restores them.
+        {"a right-only box", Gui::kMessageBoxRightOnly, 0, 0, 3, 1},
+        {"top palettes kept", Gui::kMessageBoxOk, 0, 1, 3, 3},
+        {"all palettes kept", Gui::kMessageBoxOk, 1, 0, 3, 3},
+    };
+    PdaBackground& background = Pda().GetBackground();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        background.SetColourSet(3);
+        mBox->mKeepPalettes = c.keepPalettes;
+        mBox->mKeepTopPalette = c.keepTopPalette;
+        ASSERT_EQ(mBox->Show(c.mode, nullptr, nullptr, nullptr, nullptr), 1);
+        EXPECT_EQ(background.ColourSet(), c.shown);
+        mBox->Hide(true);
+        EXPECT_EQ(background.ColourSet(), c.shown);
+        Frame();
+        EXPECT_EQ(background.ColourSet(), c.closed);
+        EXPECT_EQ(mBox->mKeepPalettes, 0);
+        EXPECT_EQ(mBox->mKeepTopPalette, 0);
+    }
+    background.SetColourSet(1);
 }
 
 TEST_F(MessageBoxTest, AStackedBoxPutsTheRightButtonAboveTheLeft) {
@@ -236,20 +306,45 @@ TEST_F(MessageBoxTest, PadAcceptPressesTheLeftButtonBeforeTheCentreOnceBothAreOp
 }
 
 TEST_F(MessageBoxTest, AnyInputClosesOncePerShowingAlsoThroughTheFadeOut) {
+    struct sCase {
+        const char* what;
+        uint16_t held;
+        int32_t taskLock;
+    };
+    const sCase cases[] = {
+        {"a pad button held", 1, -1},
+        {"a scripted task taking the player over", 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Results().clear();
+        mBox->mCloseOnAnyInput = 1;
+        ShowReady(Gui::kMessageBoxOk);
+        cPlayer* player = PlayerTable().Current();
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->TaskLock(), -1);
+        mBeforeUpdate = [this, player, c] {
+            player->GetPad().State().activeHeld |= c.held;
+            player->SetTaskLock(c.taskLock);
+            // The task bar hides the box once its result is known.
+            if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
+        };
+        Frames(kFadeFrames + 4);
+        mBeforeUpdate = nullptr;
+        player->GetPad().State().activeHeld &= static_cast<uint16_t>(~c.held);
+        player->SetTaskLock(-1);
+        EXPECT_EQ(mBox->mShown, 0);
+        ASSERT_EQ(Results().size(), 1u);
+        EXPECT_EQ(Results()[0].result, 0);
+    }
+}
+
+TEST_F(MessageBoxTest, WithoutAnyInputABoxThatClosesOnAnyInputWaits) {
     mBox->mCloseOnAnyInput = 1;
     ShowReady(Gui::kMessageBoxOk);
-    cPlayer* player = PlayerTable().Current();
-    ASSERT_NE(player, nullptr);
-    mBeforeUpdate = [this, player] {
-        player->GetPad().State().activeHeld |= 1;
-        // The task bar hides the box once its result is known.
-        if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
-    };
-    Frames(kFadeFrames + 4);
-    mBeforeUpdate = nullptr;
-    EXPECT_EQ(mBox->mShown, 0);
-    ASSERT_EQ(Results().size(), 1u);
-    EXPECT_EQ(Results()[0].result, 0);
+    Frames(20);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(mBox->mResult, cMessageBox::kResultPending);
 }
 
 TEST_F(MessageBoxTest, AProgressBoxFillsOverItsDurationThenReportsEveryFrameUntilHidden) {

@@ -178,6 +178,24 @@ TEST_F(SpriteWindowTest, APathRunAgainStartsFromItsFirstWaypoint) {
     EXPECT_EQ(SpriteAt(mover), (sWndPoint{120, 220}));
 }
 
+// The update that reaches the last waypoint leaves the snap there for the
+// next; an owner on its own timing may start again in between.
+TEST_F(SpriteWindowTest, StartingAgainBeforeTheSnapToTheLastWaypointRunsThePathAfresh) {
+    cAnimateSpriteWindow& mover = AddMover(100, 200, 5 * kSpeedOne);
+    mover.AddWaypoint(105, 200);
+    mover.Start();
+    mover.Update();
+    ASSERT_EQ(mover.CurrentWaypoint(), 1u);
+    mover.Start();
+    EXPECT_EQ(mover.CurrentWaypoint(), 0u);
+    // At the waypoint already: reached again, then snapped and finished once.
+    mover.Update();
+    mover.Update();
+    EXPECT_EQ(PathEvents(), (std::vector<uint32_t>{0, 0, 4}));
+    EXPECT_FALSE(mover.IsRunning());
+    EXPECT_EQ(SpriteAt(mover), (sWndPoint{105, 200}));
+}
+
 TEST_F(SpriteWindowTest, AMoverHoldsFiveWaypoints) {
     cAnimateSpriteWindow& mover = AddMover(0, 0, kSpeedOne);
     for (int16_t i = 0; i < 5; ++i) EXPECT_TRUE(mover.AddWaypoint(i, i));
