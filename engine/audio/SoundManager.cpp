@@ -32,8 +32,6 @@ cSoundManager::cSoundManager() : mPedSounds(*this), mEngineVoices(std::make_uniq
 cSoundManager::~cSoundManager() = default;
 
 void cSoundManager::Reset() {
-    iSoundVoices* voices = mVoices;
-    std::unique_ptr<iSoundVoices> engine = std::move(mEngineVoices);
     mRecords = {};
     mRegistered = {};
     mRegisteredCount = 0;
@@ -62,8 +60,6 @@ void cSoundManager::Reset() {
     mPaused = 0;
     mFade = kFullFade;
     mPedSounds.Reset();
-    mEngineVoices = std::move(engine);
-    mVoices = voices;
     RegisterScriptRecords();
 }
 
