@@ -4,7 +4,6 @@
 
 #include "engine/audio/SoundVoices.h"
 #include "engine/core/Entity.h"
-#include "engine/foundation/Trace.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/WaterCannons.h"
 
@@ -58,6 +57,7 @@ void cSoundManager::Reset() {
     mSecondCountdown = 0;
     mRadioStationMirror = 0;
     mPaused = 0;
+    mPlayerInVehicle = mPlayerInVehiclePrevious = mEngineRunning = mEngineRunningPrevious = 0;
     mFade = kFullFade;
     mPedSounds.Reset();
     RegisterScriptRecords();
@@ -107,7 +107,7 @@ uint16_t cSoundManager::RegisterEntity(cEntity* owner, int32_t type, int32_t kin
 void cSoundManager::UnregisterEntity(uint16_t record) {
     sSoundEntity* entity = Record(record);
     if (entity == nullptr) return;
-    // The horn trackers forget nothing yet: vehicles keep no horn record.
+    ForgetHornRecord(record);
     StopEntitySounds(record, true);
     WaterCannons().ClearSound(record);
     *entity = {};
@@ -233,7 +233,7 @@ int32_t cSoundManager::PlaySoundAtPosition(uint16_t id, int32_t volume, const sF
     if ((id == kSpecialSoundA || id == kSpecialSoundB) && mAllowSpecial == 0) return kNoScriptRecord;
     const int32_t record = FreeScriptRecord();
     if (record == kNoScriptRecord) {
-        Trace("out of script entities");
+        SoundDebugTrace("out of script entities");
         return kNoScriptRecord;
     }
     PlayEntitySound(oneOfTwo ? kPositionalDefinitionB : kPositionalDefinition, volume, static_cast<uint16_t>(record),

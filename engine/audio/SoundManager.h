@@ -247,6 +247,14 @@ public:
     // Stops voices 0-14.
     void StopAllVoices(bool notify);
 
+    // ===== the player's vehicle =====
+    // Set during a frame by the player engine's step; the frame step keeps
+    // last frame's and clears them.
+    bool IsPlayerInVehicle() const { return mPlayerInVehicle != 0; }
+    bool WasPlayerInVehicle() const { return mPlayerInVehiclePrevious != 0; }
+    bool IsEngineRunning() const { return mEngineRunning != 0; }
+    bool WasEngineRunning() const { return mEngineRunningPrevious != 0; }
+
     // ===== peds =====
     cPedSounds& PedSounds() { return mPedSounds; }
     const cPedSounds& PedSounds() const { return mPedSounds; }
@@ -267,6 +275,8 @@ private:
                             bool positional, bool noAttenuation);
     void DropSavedScriptSound(int32_t record);
     void StopAndForget(int16_t& record);
+    // The horn trackers keep no record until vehicles sound their horns.
+    void ForgetHornRecord(uint16_t /*record*/) {}
     void FreeSlot(sSoundSlot& slot, bool stopVoice, bool notify);
 
     uint32_t DistanceTo(const sFixedVector& position) const;
@@ -321,6 +331,10 @@ private:
     int32_t mSecondCountdown = 0;
     int32_t mRadioStationMirror = 0;
     uint8_t mPaused = 0;
+    uint8_t mPlayerInVehicle = 0;
+    uint8_t mPlayerInVehiclePrevious = 0;
+    uint8_t mEngineRunning = 0;
+    uint8_t mEngineRunningPrevious = 0;
     int32_t mFade = kFullFade;
     int32_t mEffectsVolume = 10;
     int32_t mMusicVolume = 10;
@@ -332,3 +346,8 @@ private:
 
 // The one sound manager.
 cSoundManager& SoundManager();
+
+// The sound manager's debug lines (saved and restored sounds, the fade, a
+// lack of script records) are formatted and shown nowhere.
+inline void SoundDebugTrace(const char* /*format*/, ...) __attribute__((format(printf, 1, 2)));
+inline void SoundDebugTrace(const char* /*format*/, ...) {}

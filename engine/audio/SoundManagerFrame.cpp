@@ -9,7 +9,6 @@
 #include "engine/audio/SoundVoices.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/RandomStreams.h"
-#include "engine/foundation/Trace.h"
 
 namespace {
 
@@ -77,9 +76,12 @@ void cSoundManager::Process(const sSoundFrame& frame) {
     if (mPdaExitCountdown > 0) --mPdaExitCountdown;
     if (mSecondCountdown > 0) --mSecondCountdown;
 
-    // The player-vehicle flags of the engine and radio have no setter yet;
-    // only the station setting's mirror is kept.
+    // The station recheck of the player's car radio waits for the radio;
+    // the mirror is kept.
     mRadioStationMirror = frame.radioStation;
+    mPlayerInVehiclePrevious = mPlayerInVehicle;
+    mEngineRunningPrevious = mEngineRunning;
+    mPlayerInVehicle = mEngineRunning = 0;
 
     UpdateMenu(frame);
 
@@ -107,7 +109,7 @@ void cSoundManager::UpdateFade(const sSoundFrame& frame) {
     const int32_t fade = silent ? 0 : kFullFade;
     if (fade == mFade) return;
     mFade = fade;
-    Trace("fade = %i", fade);
+    SoundDebugTrace("fade = %i", fade);
     mVoices->SetMasterFade(fade);
 }
 
@@ -143,7 +145,7 @@ void cSoundManager::SaveScriptSounds() {
         const sSoundSlot& slot = entity->slots[0];
         saved = {entity->position, slot.variant,  slot.maxDistance, static_cast<int16_t>(record),
                  slot.volume,      1,             entity->noAttenuation};
-        Trace("Saved num %i, Sfx = %i", k, slot.variant);
+        SoundDebugTrace("Saved num %i, Sfx = %i", k, slot.variant);
     }
 }
 
@@ -158,7 +160,7 @@ void cSoundManager::RestoreScriptSounds() {
         PlayEntitySound(kScriptLoopDefinition, saved.volume, static_cast<uint16_t>(saved.record), saved.maxDistance,
                         saved.variant, true, &saved.position, saved.noAttenuation != 0);
         mExtraDistance = extra;
-        Trace("Restored num %i, Sfx = %i", k, saved.variant);
+        SoundDebugTrace("Restored num %i, Sfx = %i", k, saved.variant);
     }
 }
 

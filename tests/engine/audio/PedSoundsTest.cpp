@@ -90,6 +90,8 @@ TEST_F(PedSoundsTest, ASampleComesBackOnlyAfterLeavingItsRing) {
             Wait(25.0);
             ASSERT_TRUE(SayWithin(*ped, c.category, 50)) << c.category << " line " << line;
             heard.push_back(Sounds().Channel(0).sample);
+            // The line ends: its slot and channel come free.
+            SoundManager().StopEntitySounds(ped->SoundSlot(), true);
         }
         for (size_t i = 1; i < heard.size(); ++i) {
             for (size_t back = 1; back <= c.ring && back <= i; ++back) {
