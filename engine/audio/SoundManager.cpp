@@ -109,7 +109,7 @@ void cSoundManager::UnregisterEntity(uint16_t record) {
     if (entity == nullptr) return;
     ForgetHornRecord(record);
     StopEntitySounds(record, true);
-    WaterCannons().ClearSound(record);
+    cWaterCannons::ReleaseSound(record);
     *entity = {};
     uint16_t* end = mRegistered.data() + mRegisteredCount;
     uint16_t* found = std::find(mRegistered.data(), end, record);

@@ -320,7 +320,18 @@ void cWaterCannons::ResetAll() {
     for (sWaterStream& record : mStreams) record.Reset();
 }
 
+namespace {
+
+cWaterCannons* gBuiltCannons = nullptr;
+
+}  // namespace
+
+void cWaterCannons::ReleaseSound(uint16_t soundEntity) {
+    if (gBuiltCannons != nullptr) gBuiltCannons->ClearSound(soundEntity);
+}
+
 cWaterCannons& WaterCannons() {
     static cWaterCannons cannons;
+    gBuiltCannons = &cannons;
     return cannons;
 }
