@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/audio/AudioBaseOAL.h"
+#include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr int32_t kFreeSoundId = 156;
 
 struct sAudioState {
     bool started = false;
-    bool paused = false;
     // Receives whole vehicle banks.
     std::array<uint8_t, SoundBankLayout::kVehicleBankSize> vehicleBank{};
 };
@@ -44,20 +44,4 @@ void StepAudio(uint32_t settingsWord) {
                                  false);
 }
 
-void UpdateSoundEffects() { SoundManager().UpdateFrame(); }
-
-void PauseAudio() {
-    sAudioState& state = State();
-    if (state.paused) return;
-    state.paused = true;
-    AudioEngine().Suspend();
-}
-
-void ResumeAudio() {
-    sAudioState& state = State();
-    if (!state.paused) return;
-    state.paused = false;
-    AudioEngine().Resume();
-}
-
-bool IsAudioPaused() { return State().paused; }
+void UpdateSoundEffects() { SoundManager().Process(GatherSoundFrame()); }

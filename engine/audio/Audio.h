@@ -1,6 +1,7 @@
 #pragma once
-// The game's audio start-up and its per-frame steps, and the pause the
-// platform asks for while the application is away.
+// The game's audio start-up and its per-frame steps. The pause the platform
+// asks for while the application is away is the sound manager's
+// (PauseAudio, ResumeAudio).
 
 #include <cstdint>
 
@@ -14,11 +15,6 @@ bool IsAudioStarted();
 // Every process step: the engine's frame step with the saved settings word
 // and the sound manager's levels.
 void StepAudio(uint32_t settingsWord);
-// Every process step, later: the sound manager's frame.
+// Every process step, later: the sound manager's frame over this frame's
+// facts of the world.
 void UpdateSoundEffects();
-
-// The platform stops all sound while the application is away and brings it
-// back on return; a second pause or resume in a row changes nothing.
-void PauseAudio();
-void ResumeAudio();
-bool IsAudioPaused();

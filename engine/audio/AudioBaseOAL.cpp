@@ -323,6 +323,13 @@ void cAudioBaseOAL::StopVoice(int32_t voice, bool notifyOwner) {
     record.sampleSlot = kNoSlot;
 }
 
+void cAudioBaseOAL::DetachVoice(int32_t voice) {
+    if (!IsVoiceIndex(voice)) return;
+    sVoice& record = mVoices[static_cast<size_t>(voice)];
+    record.owner = nullptr;
+    record.pending = 0;
+}
+
 sAlSource* cAudioBaseOAL::ControlledSource(int32_t voice) {
     if (IsDisabled() || !IsVoiceIndex(voice)) return nullptr;
     const sVoice& record = mVoices[static_cast<size_t>(voice)];

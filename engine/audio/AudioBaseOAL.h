@@ -63,6 +63,9 @@ public:
     void WaitForBank(int32_t row) override;
     int32_t RequestBankRangeLoad(int32_t row, int32_t entry, int32_t dataSlot) override;
     void StopVoice(int32_t voice, bool notifyOwner) override;
+    // The voice plays on without an owner: stopping it later tells no
+    // sound record.
+    void DetachVoice(int32_t voice);
     void SetVoicePan(int32_t voice, int32_t pan) override;
     void SetVoiceVolume(int32_t voice, int32_t volume) override;
     void SetVoiceVolumeAndPan(int32_t voice, int32_t volume, int32_t pan) override;

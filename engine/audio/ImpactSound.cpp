@@ -33,7 +33,7 @@ uint16_t ClockMilliseconds16() {
 }  // namespace
 
 bool PlayImpactSound(const sImpactSoundContact& contact, uint16_t soundEntity, int32_t volume) {
-    if (soundEntity == cSoundManager::kNoSoundEntity || contact.otherIsPlayer || contact.otherIsDeadPed) {
+    if (soundEntity == cSoundManager::kNoRecord || contact.otherIsPlayer || contact.otherIsDeadPed) {
         return false;
     }
     sImpactSoundState& state = State();

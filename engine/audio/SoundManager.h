@@ -1,150 +1,353 @@
 #pragma once
-// The sound manager. No audio engine plays through it yet: the wanted-level
-// change sounds and the entity sounds asked of it are kept so callers can
-// be checked, and each sound entity has the five slot records that callers
-// adjust after starting a sound.
+// The sound manager: one record of five sound slots for every sound-making
+// entity of the world, the positional update that turns a record's distance
+// from the listener into a volume and a pan each frame, the frame step that
+// saves and silences world sounds while a PDA menu is open, ramps the
+// levels and runs the ambiences, and the game's audio pause. The ped sounds
+// and speech live in PedSounds.h and are reached through PedSounds().
+//
+// Records 0-54; kNoRecord (56) means none and every call ignores or refuses
+// it. Eight records are registered at start-up for scripts and ambiences.
+// Everything runs on the main thread.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "engine/audio/PedSounds.h"
+#include "engine/audio/SoundDefinitions.h"
+#include "engine/audio/SoundFrame.h"
+#include "engine/audio/SoundSlot.h"
 #include "engine/foundation/FixedMath.h"
 
-// One playing sound of a sound entity, as callers adjust it.
-struct sEntitySoundSlot {
-    int32_t rate = 0;
-    uint8_t volume = 0;
-    // How long the sound runs, in sample units.
-    int32_t length = 0;
+class cEntity;
+class cPed;
+class iSoundVoices;
+
+// The record of one sound-making entity.
+struct sSoundEntity {
+    static constexpr int32_t kSlotCount = 5;
+
+    // Null for the script records.
+    cEntity* owner = nullptr;
+    // The owner when the type is 1, else null.
+    cEntity* vehicle = nullptr;
+    // The owner when the type is 2, else null.
+    cPed* ped = nullptr;
+    // 1 vehicle, 2 ped, 3 script or ambient, 5, 7 and 8 the object kinds, 9
+    // object; others as registered.
+    int32_t type = 0;
+    // Some slot holds a sound; recomputed by every frame update.
+    uint8_t active = 0;
+    // Full volume, centred: the last PlayEntitySound asked for it.
+    uint8_t noAttenuation = 0;
+    // Kept by the ped logic.
+    uint8_t visible = 0;
+    // Squared distance to the listener in world units.
+    uint32_t distance = 0;
+    std::array<sSoundSlot, kSlotCount> slots{};
+    // Where an owner-less record sounds.
+    sFixedVector position{};
+    // Per-type words of the vehicle sounds.
+    std::array<int32_t, 2> typeState{};
+    int32_t lastSpeechCategory = -1;
+    uint64_t lastSpeechTime = 0;
+    uint8_t inUse = 0;
 };
 
-// An entity sound as it was asked for.
-struct sEntitySoundRequest {
-    uint16_t soundId = 0;
-    int32_t volume = 0;
-    uint16_t soundEntity = 0;
-    int32_t parameter = 0;
-    int32_t option = 0;
-    bool looped = false;
-    sFixedVector offset{};
-    int32_t flags = 0;
+// A script sound saved while a menu silenced it.
+struct sSavedScriptSound {
+    sFixedVector position{};
+    uint16_t variant = 0;
+    uint16_t maxDistance = 0;
+    int16_t record = -1;
+    uint8_t volume = 0;
+    uint8_t valid = 0;
+    uint8_t noAttenuation = 0;
+};
+
+// One of the three fires that may sound at once.
+struct sFireTracker {
+    static constexpr int32_t kFadingIn = 0;
+    static constexpr int32_t kSteady = 1;
+    static constexpr int32_t kFadingOut = 2;
+
+    // Null once the fire has gone: a fading tracker sounds on at the place
+    // the fire was last seen rather than reading a destroyed fire.
+    const cEntity* fire = nullptr;
+    int32_t record = -1;
+    int32_t state = kFadingIn;
+    // While positive the tracker cannot be taken over.
+    uint8_t countdown = 0;
+    uint8_t volume = 0;
+    uint8_t inUse = 0;
+    sFixedVector position{};
+};
+
+// Where the sounds are heard from.
+struct sSoundListener {
+    std::array<int32_t, 9> rotation{};
+    sFixedVector translation{};
+    uint8_t cameraValid = 0;
+    sFixedVector position{};
+    uint8_t flying = 0;
+    // Used for vertical distances while flying.
+    int32_t heightOffset = 0;
+    uint8_t inputLocked = 0;
 };
 
 class cSoundManager {
 public:
-    static constexpr int32_t kSoundEntityCount = 64;
-    static constexpr int32_t kSlotsPerEntity = 5;
-    static constexpr int32_t kSoundCount = 1024;
+    static constexpr int32_t kRecordCount = 55;
+    static constexpr uint16_t kNoRecord = 56;
+    static constexpr int32_t kSlotCount = sSoundEntity::kSlotCount;
+    static constexpr int32_t kScriptRecordCount = 8;
+    static constexpr int32_t kNoScriptRecord = -1;
+    static constexpr int32_t kFireTrackerCount = 3;
+    static constexpr uint16_t kNoVariant = 65535;
+    static constexpr uint8_t kNoVoice = 255;
+    static constexpr uint8_t kNotWaiting = 255;
 
-    struct sWantedChange {
-        int32_t level = 0;
-        int32_t kind = 0;
-    };
-    void NoteWantedChange(int32_t level, int32_t kind) {
-        mLastWantedChange = {level, kind};
-        ++mWantedChanges;
-    }
-    const sWantedChange& LastWantedChange() const { return mLastWantedChange; }
-    uint32_t WantedChangeCount() const { return mWantedChanges; }
+    // Record types.
+    static constexpr int32_t kTypeVehicle = 1;
+    static constexpr int32_t kTypePed = 2;
+    static constexpr int32_t kTypeScript = 3;
+    static constexpr int32_t kTypeKinded = 4;
+    static constexpr int32_t kTypeObject = 9;
 
-    // Plays a sound on a sound entity; the slot 0 to 4 it took, or -1 (a
-    // sound entity outside the table). offset null means no offset. Until
-    // the audio engine mixes, every sound takes slot 0 of its entity.
-    int32_t PlayEntitySound(uint16_t soundId, int32_t volume, uint16_t soundEntity, int32_t parameter,
-                            int32_t option, bool looped, const sFixedVector* offset, int32_t flags);
-    const sEntitySoundRequest& LastEntitySound() const { return mLastEntitySound; }
-    // Ends every sound playing on the sound entity.
-    void StopEntitySounds(uint16_t soundEntity);
-    uint32_t EntitySoundStops() const { return mEntitySoundStops; }
-    // A ped's death: its sounds stop, then its cry (pitch 440 + 0..9 from
-    // stream B, 10 lower for the first body set) and the sound of its fall,
-    // in water or on land.
-    static constexpr uint16_t kDeathCrySound = 153;
-    static constexpr uint16_t kFallInWaterSound = 116;
-    static constexpr uint16_t kFallOnLandSound = 25;
-    void PlayDeathSounds(uint16_t soundEntity, bool firstBodySet, bool inWater);
-    // The spurt of a wound on the entity. Counted until the audio engine's
-    // effect table names its sound.
-    void PlaySpraySound(uint16_t soundEntity);
-    uint32_t SpraySoundCount() const { return mSpraySounds; }
-    uint32_t EntitySoundCount() const { return mEntitySounds; }
-    // Null for an entity or slot outside the table.
-    sEntitySoundSlot* EntitySoundSlot(uint16_t soundEntity, int32_t slot);
+    // The definitions the manager plays itself.
+    static constexpr int32_t kScriptLoopDefinition = 46;
+    static constexpr int32_t kPositionalDefinition = 47;
+    static constexpr int32_t kPositionalDefinitionB = 48;
 
-    // A value of the sound table (which 0: the base rate); 0 for a sound
-    // outside it. The audio engine's table fills it; tests set values.
-    int32_t GetSoundValue(uint16_t soundId, int32_t which) const;
-    void SetSoundValue(uint16_t soundId, int32_t value);
+    static constexpr int32_t kFullLevel = 4096;
+    static constexpr int32_t kFullFade = 127;
+    static constexpr int32_t kPdaExitFrames = 30;
 
-    // Sound entities: records 0 to 55 that the world's sound sources play
-    // through; kNoSoundEntity stands for none.
-    static constexpr uint16_t kNoSoundEntity = 56;
-    // A free sound-entity record for owner, of the kind (9: an object);
-    // option as the caller gives it (-1). kNoSoundEntity when all are taken.
-    uint16_t RegisterEntity(const void* owner, int32_t kind, int32_t option);
-    // Frees a registered record; anything else is ignored.
-    void ReleaseEntity(uint16_t soundEntity);
-    // Null for a free record or one outside 0..55.
-    const void* SoundEntityOwner(uint16_t soundEntity) const;
-    int32_t SoundEntityKind(uint16_t soundEntity) const;
+    // Built at start-up: every record clear, the 8 script records taken.
+    cSoundManager();
+    ~cSoundManager();
+    cSoundManager(const cSoundManager&) = delete;
+    cSoundManager& operator=(const cSoundManager&) = delete;
 
-    // Forgets the entity sounds asked for and empties every slot record,
-    // table value and sound-entity registration; the pain cool-down ends.
-    void ClearEntitySounds();
+    // Back to the start-up state (every record forgotten, voices not
+    // stopped); for the game's and the tests' fresh starts.
+    void Reset();
+    // The voices the manager plays on; null gives back the engine's.
+    void SetVoices(iSoundVoices* voices);
+    iSoundVoices& Voices() { return *mVoices; }
 
-    // --- fixed sound behaviours (kept through the world-sound log) ---
-    // A ped's pain cry, sound 25 on its record, unless another ped cried
-    // out within the shared cool-down, which each cry sets to 5 to 34
-    // frames (stream B). True when it cried.
-    static constexpr uint16_t kPainCrySound = 25;
-    bool PlayPainCry(uint16_t soundEntity);
-    int32_t PainCryCooldown() const { return mPainCooldown; }
-    // A shot of weaponType hit the world at position: shots of the weapon
-    // types 5 to 9, 13 to 15 and 18 ricochet 15 times in 100 (stream B),
-    // with one of three sounds (volume 105, duration 1500). True when one
-    // played.
-    bool PlayRicochet(int32_t weaponType, const sFixedVector& position);
-    // A prop's answer to a melee blow, on the striker's record.
-    void PlaySurfaceSound(uint16_t soundEntity, int32_t value);
-    // Every process step: the cool-downs run down.
-    void UpdateFrame();
+    // ===== records and slots =====
+    // kNoRecord when refused: type 4 maps its kind (8, 186, 197 -> 8;
+    // 19 -> 5; 143 -> 7; other kinds refused), or all 55 records are in use.
+    uint16_t RegisterEntity(cEntity* owner, int32_t type, int32_t kind);
+    // Stops the record's sounds and frees it; kNoRecord is ignored.
+    void UnregisterEntity(uint16_t record);
+    // The slot 0-4 that now holds the sound, or -1.
+    int32_t PlayEntitySound(int32_t definition, int32_t volume, uint16_t record, int32_t maxDistance,
+                            uint16_t variant, bool positional, const sFixedVector* position, bool noAttenuation);
+    void StopEntitySound(uint16_t record, int32_t slot, bool free);
+    void StopEntitySounds(uint16_t record, bool free);
+    // Null for a record or slot outside the table or a record not in use.
+    sSoundEntity* Record(uint16_t record);
+    const sSoundEntity* Record(uint16_t record) const;
+    sSoundSlot* Slot(uint16_t record, int32_t slot);
+    const std::array<int32_t, kScriptRecordCount>& ScriptRecords() const { return mScriptRecords; }
+    // The registered records in registration order.
+    uint16_t RegisteredCount() const { return mRegisteredCount; }
+    uint16_t RegisteredRecord(int32_t index) const { return mRegistered[static_cast<size_t>(index)]; }
+    // Hz of an effects sample; 0 for one the bank does not hold.
+    int32_t GetSampleRate(int32_t soundId) const;
 
-    // While 0 no plain effect plays; starts 1.
+    // ===== script and positional sounds =====
+    // The script record now looping variant, or -1.
+    int32_t PlayScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position, int32_t maxDistance,
+                           bool positional, bool noAttenuation);
+    // A one-shot at a place on a free script record; -1 when none is free
+    // or the sound is one of the two special ones while they are refused.
+    int32_t PlaySoundAtPosition(uint16_t id, int32_t volume, const sFixedVector& position, int32_t maxDistance,
+                                bool positional, bool oneOfTwo);
+    // Records that are not one of the script records are ignored.
+    void StopScriptSound(int32_t record);
+    void SetScriptSoundPosition(int32_t record, const sFixedVector& position);
+
+    // The distance law (volume 0-127, distances in the record units).
+    static int32_t FalloffVolume(int32_t volume, int32_t maxDistance, uint32_t distance);
+
+    // ===== switches and settings =====
     int32_t EffectsSwitch() const { return mEffectsSwitch; }
     void SetEffectsSwitch(int32_t value) { mEffectsSwitch = value; }
-    // The levels the audio engine's frame step takes (4.12); full until the
-    // manager computes them from its fades.
+    int32_t ThreeDSwitch() const { return m3dSwitch; }
+    int32_t Mute() const { return mMute; }
+    void SetMute(int32_t value) { mMute = value; }
+    int32_t ExtraDistance() const { return mExtraDistance; }
+    void SetExtraDistance(int32_t value) { mExtraDistance = value; }
+    bool IsLevelBSwitchOn() const { return mLevelBSwitch != 0; }
+    void SetLevelBSwitch(bool on) { mLevelBSwitch = on ? 1 : 0; }
+    bool IsSpecialAllowed() const { return mAllowSpecial != 0; }
+    void SetAllowSpecial(bool on) { mAllowSpecial = on ? 1 : 0; }
+    bool IsEngineSoundOn() const { return mEngineSound != 0; }
+    void SetEngineSoundSwitch(bool on) { mEngineSound = on ? 1 : 0; }
+    bool IsRotorStrained() const { return mRotorStrain != 0; }
+    void SetRotorStrain(bool on) { mRotorStrain = on ? 1 : 0; }
+    bool IsSpeechEnabled() const { return mSpeechEnabled != 0; }
+    void SetSpeechEnabled(bool on) { mSpeechEnabled = on ? 1 : 0; }
+    bool ArePedsSilenced() const { return mPedsSilenced != 0; }
+    void SetPedsSilenced(bool on) { mPedsSilenced = on ? 1 : 0; }
+    // Written by each camera class as it is built.
+    int32_t GetCameraKind() const { return mCameraKind; }
+    void SetCameraKind(int32_t kind) { mCameraKind = kind; }
+
+    // ===== levels (4.12) =====
     int32_t EffectsLevel() const { return mEffectsLevel; }
     int32_t MusicLevel() const { return mMusicLevel; }
-    void SetLevels(int32_t effectsLevel, int32_t musicLevel) {
-        mEffectsLevel = effectsLevel;
-        mMusicLevel = musicLevel;
-    }
+    int32_t LevelB() const { return mLevelB; }
+    int32_t EffectsTarget() const { return mEffectsTarget; }
+    int32_t MusicTarget() const { return mMusicTarget; }
+    int32_t LevelBTarget() const { return mLevelBTarget; }
+    int32_t EffectsStep() const { return mEffectsStep; }
+    int32_t MusicStep() const { return mMusicStep; }
+    // Sets both levels and their targets at once.
+    void SetLevels(int32_t effectsLevel, int32_t musicLevel);
+    int32_t Fade() const { return mFade; }
+
+    // ===== the frame =====
+    // Every frame from the game's process step, with the world's facts.
+    void Process(const sSoundFrame& frame);
+    // The positional update of one record (the frame step runs it for every
+    // active record).
+    void UpdateRecord(uint16_t record);
+    const sSoundListener& Listener() const { return mListener; }
+    // Restarted at 30 by every PDA app switch; the stream is silent while it
+    // runs.
+    int32_t PdaExitCountdown() const { return mPdaExitCountdown; }
+    void RestartPdaExitCountdown() { mPdaExitCountdown = kPdaExitFrames; }
+
+    // ===== ambiences =====
+    int16_t RotorRecord() const { return mRotorRecord; }
+    uint8_t RotorVolume() const { return mRotorVolume; }
+    int16_t BedRecord() const { return mBedRecord; }
+    uint8_t BedVolume() const { return mBedVolume; }
+    int16_t FocusRecord() const { return mFocusRecord; }
+    // From a fire's constructor and destructor.
+    void StartFireSound(const cEntity& fire);
+    void EndFireSound(const cEntity& fire);
+    const sFireTracker& FireTracker(int32_t index) const { return mFires[static_cast<size_t>(index)]; }
+    const sSavedScriptSound& SavedScriptSound(int32_t index) const { return mSaved[static_cast<size_t>(index)]; }
+
+    // ===== pause and volumes =====
+    // A second pause or resume in a row changes nothing.
+    void PauseAudio();
+    void ResumeAudio();
+    bool IsAudioPaused() const { return mPaused != 0; }
+    void SetEffectsVolume(int32_t value);
+    void SetMusicVolume(int32_t value);
+    int32_t GetEffectsVolume() const { return mEffectsVolume; }
+    int32_t GetMusicVolume() const { return mMusicVolume; }
+    // Stops voices 0-14.
+    void StopAllVoices(bool notify);
+
+    // ===== the player's vehicle =====
+    // Set during a frame by the player engine's step; the frame step keeps
+    // last frame's and clears them.
+    bool IsPlayerInVehicle() const { return mPlayerInVehicle != 0; }
+    bool WasPlayerInVehicle() const { return mPlayerInVehiclePrevious != 0; }
+    bool IsEngineRunning() const { return mEngineRunning != 0; }
+    bool WasEngineRunning() const { return mEngineRunningPrevious != 0; }
+
+    // ===== peds =====
+    cPedSounds& PedSounds() { return mPedSounds; }
+    const cPedSounds& PedSounds() const { return mPedSounds; }
+    // The game core's tracked wanted level changed.
+    void NotifyLevelDrop(int32_t oldLevel, int32_t newLevel) { mPedSounds.NotifyLevelDrop(oldLevel, newLevel); }
 
 private:
-    static constexpr int32_t kFullLevel = 4096;
-    int32_t mEffectsSwitch = 1;
-    int32_t mEffectsLevel = kFullLevel;
-    int32_t mMusicLevel = kFullLevel;
-    int32_t mPainCooldown = 0;
-    sWantedChange mLastWantedChange;
-    uint32_t mWantedChanges = 0;
-    sEntitySoundRequest mLastEntitySound;
-    uint32_t mEntitySounds = 0;
-    uint32_t mEntitySoundStops = 0;
-    uint32_t mSpraySounds = 0;
-    std::array<std::array<sEntitySoundSlot, kSlotsPerEntity>, kSoundEntityCount> mSlots{};
-    std::array<int32_t, kSoundCount> mSoundValues{};
-    struct sSoundEntity {
-        const void* owner = nullptr;
-        int32_t kind = 0;
-        int32_t option = 0;
-        bool used = false;
+    struct sVolumeAndPan {
+        int32_t volume = 0;
+        int32_t pan = 0;
     };
-    std::array<sSoundEntity, kNoSoundEntity> mSoundEntities{};
+
+    void RegisterScriptRecords();
+    bool IsScriptRecord(int32_t record) const;
+    // The first script record whose slot 0 is free; -1 when none is.
+    int32_t FreeScriptRecord() const;
+    int32_t StartScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position, int32_t maxDistance,
+                            bool positional, bool noAttenuation);
+    void DropSavedScriptSound(int32_t record);
+    void StopAndForget(int16_t& record);
+    // The horn trackers keep no record until vehicles sound their horns.
+    void ForgetHornRecord(uint16_t /*record*/) {}
+    void FreeSlot(sSoundSlot& slot, bool stopVoice, bool notify);
+
+    uint32_t DistanceTo(const sFixedVector& position) const;
+    int32_t PanOf(const sFixedVector& position) const;
+
+    void UpdateMenu(const sSoundFrame& frame);
+    void UpdateFade(const sSoundFrame& frame);
+    void SaveScriptSounds();
+    void RestoreScriptSounds();
+    void UpdateListener(const sSoundFrame& frame);
+    void UpdateRecords(const sSoundFrame& frame);
+    void UpdateRotor(const sSoundFrame& frame);
+    void UpdateBed(const sSoundFrame& frame);
+    void UpdateFocus(const sSoundFrame& frame);
+    void UpdateFires();
+    void UpdateLevels(const sSoundFrame& frame);
+
+    std::array<sSoundEntity, kRecordCount> mRecords{};
+    std::array<uint16_t, kNoRecord> mRegistered{};
+    uint16_t mRegisteredCount = 0;
+    std::array<int32_t, kScriptRecordCount> mScriptRecords{};
+    int32_t mEffectsSwitch = 1;
+    int32_t m3dSwitch = 1;
+    int32_t mMute = 0;
+    int32_t mExtraDistance = 0;
+    int32_t mEffectsLevel = kFullLevel;
+    int32_t mLevelB = kFullLevel;
+    uint8_t mLevelBSwitch = 0;
+    sSoundListener mListener;
+    uint8_t mAllowSpecial = 1;
+    uint8_t mEngineSound = 1;
+    uint8_t mRotorStrain = 0;
+    uint8_t mSpeechEnabled = 1;
+    uint8_t mPedsSilenced = 0;
+
+    std::array<sFireTracker, kFireTrackerCount> mFires{};
+    std::array<sSavedScriptSound, kScriptRecordCount> mSaved{};
+    int32_t mEffectsTarget = kFullLevel;
+    int32_t mLevelBTarget = kFullLevel;
+    int32_t mMusicTarget = kFullLevel;
+    int32_t mMusicLevel = kFullLevel;
+    int32_t mMusicStep = 205;
+    int32_t mEffectsStep = 205;
+    int16_t mRotorRecord = -1;
+    uint8_t mRotorVolume = 0;
+    int16_t mBedRecord = -1;
+    uint8_t mBedVolume = 0;
+    uint8_t mBedTarget = 0;
+    int16_t mFocusRecord = -1;
+    int32_t mCameraKind = 6;
+    int32_t mPdaExitCountdown = kPdaExitFrames;
+    int32_t mSecondCountdown = 0;
+    int32_t mRadioStationMirror = 0;
+    uint8_t mPaused = 0;
+    uint8_t mPlayerInVehicle = 0;
+    uint8_t mPlayerInVehiclePrevious = 0;
+    uint8_t mEngineRunning = 0;
+    uint8_t mEngineRunningPrevious = 0;
+    int32_t mFade = kFullFade;
+    int32_t mEffectsVolume = 10;
+    int32_t mMusicVolume = 10;
+
+    cPedSounds mPedSounds;
+    std::unique_ptr<iSoundVoices> mEngineVoices;
+    iSoundVoices* mVoices = nullptr;
 };
 
 // The one sound manager.
 cSoundManager& SoundManager();
 
-// The sound of a wanted-level change to level; kind as the caller chooses it.
-void PlayWantedChangeSound(cSoundManager& manager, int32_t level, int32_t kind);
+// The sound manager's debug lines (saved and restored sounds, the fade, a
+// lack of script records) are formatted and shown nowhere.
+inline void SoundDebugTrace(const char* /*format*/, ...) __attribute__((format(printf, 1, 2)));
+inline void SoundDebugTrace(const char* /*format*/, ...) {}

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine/audio/EntitySound.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/EntityListener.h"
 #include "engine/core/EntityTriggers.h"
@@ -98,7 +98,7 @@ cEntity::cEntity(uint8_t listIndex, uint8_t phaseCounter) {
 
 cEntity::~cEntity() {
     if (IsListed()) ProcessLists().RemoveFromProcessList(*this);
-    ReleaseEntitySound(mSoundSlot);
+    SoundManager().UnregisterEntity(mSoundSlot);
     DeleteListener();
     mLastDamager.Assign(nullptr);
     mCollective.Assign(nullptr);

@@ -189,6 +189,7 @@ cGame::cGame() {
     // The two references stay empty until used; the static object's
     // destructor lets them go at exit.
     mMarkedAttractor.Assign(nullptr);
+    mFocusEntity.Assign(nullptr);
     mRealTimerHandle.receiver.Assign(nullptr);
 }
 
@@ -239,6 +240,7 @@ bool StartGame(std::string& error) {
 bool cGame::Init(std::string& error) {
     mPaused = 0;
     mMarkedAttractor.Assign(nullptr);
+    mFocusEntity.Assign(nullptr);
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
 
@@ -399,6 +401,7 @@ void cGame::RequestResetVehicleModels() {
 void cGame::Shutdown() {
     mDebugLinePending = 0;
     mMarkedAttractor.Assign(nullptr);
+    mFocusEntity.Assign(nullptr);
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
@@ -523,6 +526,10 @@ void RunRenderStep() {
     DrawDebugText();
     DrawTimingBars(FrameProfile());
 }
+
+cEntity* cGame::GetFocusEntity() const { return mFocusEntity.Get<cEntity>(); }
+
+void cGame::SetFocusEntity(cEntity* entity) { mFocusEntity.Assign(entity); }
 
 void cGame::Process() {
     NoteStep("AudioFrameStep");

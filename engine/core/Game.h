@@ -65,6 +65,10 @@ public:
     void Render();
 
     bool IsPaused() const { return mPaused != 0; }
+    // The entity the game follows for the sound of its own near it; null
+    // while none is held.
+    cEntity* GetFocusEntity() const;
+    void SetFocusEntity(cEntity* entity);
     // byUser changes nothing in the game core; callers pass it all the same.
     void SetPaused(bool paused, bool byUser);
     // The pause trigger while paused.
@@ -135,6 +139,7 @@ private:
     void RequestResetVehicleModels();
 
     uint8_t mPaused = 0;
+    cWeakRef mFocusEntity;
     cWeakRef mMarkedAttractor;
     int32_t mFreezeState = kFreezeRunning;
     int32_t mFreezeFrames = 0;

@@ -79,9 +79,6 @@ public:
     static constexpr int32_t kRatingMinWithCheats = -6500;
     // Ways of travel of the distance counters.
     enum eDistance : uint32_t { kOnFoot, kOnFootMoving, kCategory0, kCategory1, kCategory2 };
-    // Kinds handed to the wanted-change sound.
-    static constexpr int32_t kWantedSoundUp = 0;
-    static constexpr int32_t kWantedSoundDown = 1;
 
     // Program start: run time and peak 0, tracking on.
     void Init();

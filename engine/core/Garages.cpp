@@ -33,7 +33,7 @@ constexpr int64_t kDoorReach = 4095;
 
 constexpr uint16_t kDoorSound = 88;
 constexpr int32_t kDoorSoundVolume = 127;
-constexpr int32_t kDoorSoundParameter = 1500;
+constexpr int32_t kDoorSoundDistance = 1500;
 
 std::unique_ptr<cGarageMgr> gGarageMgr;
 // Script handles of no garage point here for the whole run.
@@ -181,8 +181,8 @@ void UpdateGarageDoor(sGarage& garage) {
             case sGarage::kDoorClosing:
             case sGarage::kDoorOpening:
                 prop->SetBlocking(true);
-                SoundManager().PlayEntitySound(kDoorSound, kDoorSoundVolume, prop->SoundSlot(), kDoorSoundParameter,
-                                               -1, false, nullptr, 0);
+                SoundManager().PlayEntitySound(kDoorSound, kDoorSoundVolume, prop->SoundSlot(), kDoorSoundDistance,
+                                               cSoundManager::kNoVariant, true, nullptr, false);
                 break;
             case sGarage::kDoorClosed:
                 prop->SetBlocking(true);

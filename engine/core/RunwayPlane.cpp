@@ -50,9 +50,9 @@ constexpr int32_t kGoneHeight = 40 * kFixedOne;
 
 // Sounds
 constexpr uint16_t kTouchDownSound = 132;
-constexpr int32_t kTouchDownParameter = 5000;
+constexpr int32_t kTouchDownDistance = 5000;
 constexpr uint16_t kEngineSound = 131;
-constexpr int32_t kEngineParameter = 8000;
+constexpr int32_t kEngineDistance = 8000;
 constexpr uint16_t kEngineRateSound = 565;
 constexpr int32_t kFullVolume = 127;
 constexpr int32_t kMaxRateSpeed = 1638;
@@ -136,13 +136,12 @@ void PlayEngineSound() {
     cDynamicProp* body = Part(plane.body);
     if (body == nullptr) return;
     cSoundManager& sound = SoundManager();
-    const int32_t slot =
-        sound.PlayEntitySound(kEngineSound, kFullVolume, body->SoundSlot(), kEngineParameter, -1, false, nullptr, 0);
-    if (slot < 0) return;
-    sEntitySoundSlot* record = sound.EntitySoundSlot(body->SoundSlot(), slot);
+    const int32_t slot = sound.PlayEntitySound(kEngineSound, kFullVolume, body->SoundSlot(), kEngineDistance,
+                                               cSoundManager::kNoVariant, true, nullptr, false);
+    sSoundSlot* record = sound.Slot(body->SoundSlot(), slot);
     if (record == nullptr) return;
     const int64_t speed = std::max(plane.speed, 0);
-    record->rate = sound.GetSoundValue(kEngineRateSound, 0) -
+    record->wantedFrequency = sound.GetSampleRate(kEngineRateSound) -
                    static_cast<int32_t>((std::min<int64_t>(speed, kMaxRateSpeed) * kRateFactor) >> 22);
     record->volume = static_cast<uint8_t>((std::min<int64_t>(speed, kMaxVolumeSpeed) * kVolumeFactor) >> 24);
 }
@@ -247,7 +246,8 @@ void RunwayPlaneLanding() {
                 plane.phase = kLandingBraking;
                 if (const cDynamicProp* body = Part(plane.body)) {
                     SoundManager().PlayEntitySound(kTouchDownSound, kFullVolume, body->SoundSlot(),
-                                                   kTouchDownParameter, -1, false, nullptr, 0);
+                                                   kTouchDownDistance, cSoundManager::kNoVariant, true, nullptr,
+                                                   false);
                 }
             } else {
                 plane.position.z -= kDescentStep;

@@ -548,7 +548,7 @@ void cMinigun::Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& contr
 void cMinigun::Update(cPed& ped) {
     if (mSpin > 0) --mSpin;
     const int32_t slot = PlayWeaponSound(ped, kMinigunSpinSound);
-    if (sEntitySoundSlot* record = SoundManager().EntitySoundSlot(ped.SoundSlot(), slot)) {
+    if (sSoundSlot* record = SoundManager().Slot(ped.SoundSlot(), slot)) {
         record->volume = static_cast<uint8_t>(std::min(mSpin * kSpinLevelStep, kMaxSoundLevel));
     }
     cBulletBasedWeapon::Update(ped);
@@ -736,7 +736,7 @@ void FireBullet(const sBulletShot& shot) {
     AddMuzzleFlash(muzzle, heading, shot.flashKind, kFixedOne);
     Explode(shot, Add(muzzle, vector));
     if (hitWorld) {
-        SoundManager().PlayRicochet(damage.weaponType, worldPoint);
+        SoundManager().PedSounds().PlayRicochet(damage.weaponType, worldPoint);
         NoteMissedTarget(shot, nullptr, int64_t{range} * range);
     }
 }

@@ -180,7 +180,7 @@ private:
         damage.weaponType = mBlow.weaponType;
         victim.OnDamaged(damage);
         mWeapon.OnHitPed(mAttacker);
-        SoundManager().PlayPainCry(victim.SoundSlot());
+        SoundManager().PedSounds().PlayPedPain(victim, false, false);
     }
 
     void StrikeVehicle(cVehicle& vehicle) {
@@ -271,7 +271,7 @@ void cMeleeBasedWeapon::PlayUseSound(cPed& ped) {
 }
 
 void cMeleeBasedWeapon::OnHitProp(cPed& ped, int32_t /*material*/, int32_t smashKind) {
-    SoundManager().PlaySurfaceSound(ped.SoundSlot(), smashKind);
+    SoundManager().PedSounds().PlayWeaponSound(ped.SoundSlot(), smashKind);
 }
 
 int32_t cMeleeBasedWeapon::GetHitReaction(cPed& /*ped*/, cPed& victim, bool /*released*/) {
@@ -361,7 +361,8 @@ void cChainsaw::Update(cPed& ped) {
         slot = PlayWeaponSound(ped, kEngineIdle);
         length = cAudioBase::SampleSize(kIdleSample, 0) + kIdleExtra;
     }
-    if (sEntitySoundSlot* record = SoundManager().EntitySoundSlot(ped.SoundSlot(), slot)) record->length = length;
+    // The record's length value is the frequency the engine applies.
+    if (sSoundSlot* record = SoundManager().Slot(ped.SoundSlot(), slot)) record->wantedFrequency = length;
     mFleshContact = 0;
     mPreviousState = static_cast<uint8_t>(state);
     cMeleeBasedWeapon::Update(ped);

@@ -6,6 +6,7 @@
 // model with its own hostile and friendly kind sets, and its listener.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/ai/TaskManager.h"
@@ -43,6 +44,29 @@ struct sPedSpritePart {
 struct sMoveDirection {
     int16_t x = 0;
     int16_t y = 0;
+};
+
+// What the ped's sounds and speech read of it and what scripts set for them.
+struct sPedVoice {
+    // A script command keeps a ped from speaking; while 0 nothing starts on
+    // the ped's sound record.
+    uint8_t speechAllowed = 1;
+    uint8_t soundAllowed = 1;
+    // For ped types 4, 9, 14 and 17 while scripts own the ped: the speech
+    // type follows it.
+    int32_t speechTypeWord = 0;
+    uint8_t quiet = 0;
+    uint8_t alternate = 0;
+    uint8_t gang = 0;
+    uint8_t hidden = 0;
+    // Non-zero while the ped reacts to what it saw: it shouts.
+    uint8_t reaction = 0;
+    // 0 while the ped has no body to breathe with.
+    uint8_t body = 1;
+    // The exertion words: their high byte is the breathing value; the
+    // second one counts while useSecondExertion is set.
+    std::array<uint16_t, 2> exertion{};
+    uint8_t useSecondExertion = 0;
 };
 
 class cPed : public cSimpleMover {
@@ -217,6 +241,10 @@ public:
 
     // The ped's kind: its ped type and model in the ped type table.
     int32_t GetPedType() const { return mPedType; }
+    sPedVoice& Voice() { return mVoice; }
+    const sPedVoice& Voice() const { return mVoice; }
+    // The second body set speaks with the voice set of its own.
+    bool HasVoiceFlag() const { return mPedVariant != 0; }
     int32_t GetPedModel() const { return mPedModel; }
     int32_t GetPedVariant() const { return mPedVariant; }
     // Takes the kind: its body set and palettes, its firing bytes and look
@@ -704,6 +732,7 @@ private:
     tKindSet mHostileKinds{};
     tKindSet mFriendlyKinds{};
     int32_t mPedVariant = 0;
+    sPedVoice mVoice;
     sPedSpritePart mUpperSprite;
     sPedSpritePart mLowerSprite;
     uint32_t mFatigueTimer = 0;

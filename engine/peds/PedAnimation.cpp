@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Pool.h"
@@ -62,7 +62,7 @@ void cPed::UpdateStagger(uint16_t& upper, bool& restart, sProcessContext&) {
         }
         // The lying countdown ends without a sound.
         if (group != kLyingGroup) {
-            PlaySoundAt(kStaggerSound, kStaggerSoundVolume, GetPosition(), kStaggerSoundRange);
+            SoundManager().PlaySoundAtPosition(kStaggerSound, kStaggerSoundVolume, GetPosition(), kStaggerSoundRange, true, false);
         }
         mStagger = static_cast<uint8_t>(group + kStartA);
         return;

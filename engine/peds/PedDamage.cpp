@@ -49,6 +49,8 @@ constexpr int32_t kBikeThrowPush = 300;
 constexpr int32_t kBikeThrowLift = 409;  // 0.1 above the centre of mass
 
 constexpr uint16_t kCrySound = 130;
+// The cry carries as far as the player's own hurt sound.
+constexpr int32_t kCryDistance = 200;
 constexpr int32_t kFullVolume = 127;
 
 // A friend's shot sends the ped this far to one side of the line of fire.
@@ -232,9 +234,10 @@ void cPed::OnDamaged(const sDamageInfo& damage) {
     if (IsAlive()) {
         if (kind == kDamageBullet || kind == kDamageMinigun) {
             if (IsCurrentPlayer(attacker)) GameStats().AddHit();
-            SoundManager().PlayPainCry(SoundSlot());
+            SoundManager().PedSounds().PlayPedPain(*this, false, false);
         } else if (kind == kDamageCry) {
-            SoundManager().PlayEntitySound(kCrySound, kFullVolume, SoundSlot(), 0, 0, false, nullptr, 0);
+            SoundManager().PlayEntitySound(kCrySound, kFullVolume, SoundSlot(), kCryDistance, cSoundManager::kNoVariant,
+                                           true, nullptr, false);
         }
     }
 
@@ -403,7 +406,7 @@ void cPed::SprayBlood(const sFixedVector& direction) {
     if (auto* spray = dynamic_cast<cParticleEmitterBloodSpray*>(mBloodSprayEmitter.Get<cEntity>())) {
         if ((FrameCounter() & 3u) != 0) return;
         spray->EmitDrop(unit);
-        SoundManager().PlaySpraySound(SoundSlot());
+        SoundManager().PedSounds().PlayPedSpray(SoundSlot());
         return;
     }
     const sFixedVector& at = GetPosition();
@@ -556,7 +559,8 @@ bool cPed::StartResponse(int32_t response, cEntity* attacker) {
             break;
         case kRespondFight:
             if (!target.IsValid()) return false;
-            SoundManager().PlayEntitySound(kShoutSound, kShoutVolume, SoundSlot(), kShoutRange, 0, false, nullptr, 0);
+            SoundManager().PlayEntitySound(kShoutSound, kShoutVolume, SoundSlot(), kShoutRange, cSoundManager::kNoVariant,
+                                           true, nullptr, false);
             task = MakeKillTask(target, kKillOptions, 0);
             break;
         case kRespondDriveOff:

@@ -45,11 +45,7 @@ bool cPed::Kill() {
     const bool player = IsPlayerTypeId(GetTypeId());
     if (!player) SetPedFlag(kFlagLootPending, true);
 
-    if (IsEnabled()) {
-        SoundManager().PlayDeathSounds(SoundSlot(), mPedVariant == 0, IsInWater());
-    } else {
-        SoundManager().StopEntitySounds(SoundSlot());
-    }
+    SoundManager().PedSounds().PlayPedDeath(*this);
 
     const sShortVector forward = GetForward();
     PlayHitReaction(kFallReaction, {-forward.x, -forward.y, -forward.z}, 0, false);

@@ -8,7 +8,7 @@
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerOnFoot.h"
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
@@ -690,7 +690,7 @@ void cPlayer::ApplyImpact(int32_t value, bool aimed) {
         sFixedVector away{at.x - centre.x, at.y - centre.y, 0};
         NormaliseVector(away, away);
         ped.OnDamaged(MakeImpactDamage(this, away));
-        PlaySoundAt(kImpactSound, kImpactSoundVolume, at, kImpactSoundRange);
+        SoundManager().PlaySoundAtPosition(kImpactSound, kImpactSoundVolume, at, kImpactSoundRange, true, false);
     }
 }
 

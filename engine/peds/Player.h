@@ -279,6 +279,22 @@ public:
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
+
+    // ===== What the sound manager reads =====
+    // Set while the player flies a helicopter.
+    bool IsInHelicopter() const { return mHelicopterFlag != 0; }
+    void SetInHelicopter(bool on) { mHelicopterFlag = on ? 1 : 0; }
+    // Mission code's claim on the audio: a positive word with its flag set
+    // silences the world.
+    int32_t MissionAudioWord() const { return mMissionAudioWord; }
+    bool MissionAudioFlag() const { return mMissionAudioFlag != 0; }
+    void SetMissionAudio(int32_t word, bool flag) {
+        mMissionAudioWord = word;
+        mMissionAudioFlag = flag ? 1 : 0;
+    }
+    // 4.12; a whole part of 16 holds the world's sounds back.
+    int32_t StateWord() const { return mStateWord; }
+    void SetStateWord(int32_t word) { mStateWord = word; }
     uint8_t CameraSwitch() const { return mCameraSwitch; }
     void SetCameraSwitch(uint8_t enabled) { mCameraSwitch = enabled; }
 
@@ -458,6 +474,10 @@ private:
     uint8_t mAimTracking = 0;
     uint8_t mInvulnerabilityFrames = 0;
     uint8_t mInputLocked = 0;
+    uint8_t mHelicopterFlag = 0;
+    int32_t mMissionAudioWord = 0;
+    uint8_t mMissionAudioFlag = 0;
+    int32_t mStateWord = 0;
     uint8_t mControlsEnabled = 1;
     uint8_t mControlFlag2 = 0;
     uint8_t mIdleChoice = 0;

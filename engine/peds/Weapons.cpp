@@ -105,8 +105,8 @@ void cWeapon::EndCoolDown() {
 void cWeapon::PlayEmptySound(cPed& ped) { PlayWeaponSound(ped, kEmptySound); }
 
 int32_t PlayWeaponSound(const cEntity& entity, const sWeaponSound& sound) {
-    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration, 0, false, nullptr,
-                                          0);
+    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration,
+                                          cSoundManager::kNoVariant, true, nullptr, false);
 }
 
 int32_t QueryPlayerWeapon(int32_t playerIndex) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
@@ -132,6 +133,9 @@ void cBaseCam::operator delete(void* element) noexcept {
 
 cBaseCam::cBaseCam()
     : mHalfFovSin(FixedSin(kDefaultHalfFov)), mHalfFovCos(FixedCos(kDefaultHalfFov)) {
+    // The sound manager places its listener by the kind of camera built last;
+    // a camera of no kind of its own leaves it at the common height.
+    SoundManager().SetCameraKind(6);
     const uint32_t screenHeight = GetScreenHeight();
     const int64_t height = screenHeight < 2 ? 1 : screenHeight;
     mAspect =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
@@ -40,6 +41,7 @@ constexpr int64_t kSpringDamping = 499;
 }  // namespace
 
 cFollowBoatCam::cFollowBoatCam(cEntity* boat) {
+    SoundManager().SetCameraKind(2);
     SetTarget(boat);
     ResetView(false, false, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Player.h"
@@ -70,6 +71,8 @@ int32_t CarCameraHeadingSnapFrames() { return gHeadingSnapFrames; }
 void ResetCarCameraHeadingSnap() { gHeadingSnapFrames = 0; }
 
 cFollowCarCam2::cFollowCarCam2(cEntity* vehicle) {
+    // The helicopter rotor sounds only behind this camera.
+    SoundManager().SetCameraKind(0);
     SetTarget(vehicle);
     if (vehicle != nullptr && VectorLength(GetEntityVelocity(*vehicle)) < kSwingStartSpeed) {
         mSwingMode = kSwingSwinging;

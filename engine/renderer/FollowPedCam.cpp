@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
@@ -74,6 +75,7 @@ bool IsPlayerEntity(const cEntity& entity) { return IsPlayerTypeId(entity.GetTyp
 
 cFollowPedCam::cFollowPedCam(cEntity* target, int32_t distance)
     : mFollowHeight(IsPhoneIdiom() ? Mul12(distance, kPhoneHeightFactor) : distance) {
+    SoundManager().SetCameraKind(5);
     SetTarget(target);
     if (target != nullptr) mSmoothedTarget = target->GetPosition();
     ResetView(false, false, 0);

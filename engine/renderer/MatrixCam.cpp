@@ -1,5 +1,6 @@
 #include "engine/renderer/MatrixCam.h"
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
@@ -20,6 +21,7 @@ constexpr int32_t kRollStep = 1024;
 }  // namespace
 
 cMatrixCam::cMatrixCam(cEntity* player) {
+    SoundManager().SetCameraKind(4);
     SetTarget(player);
     mPitch = kStartPitch;
 }

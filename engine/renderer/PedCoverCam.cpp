@@ -1,5 +1,6 @@
 #include "engine/renderer/PedCoverCam.h"
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
@@ -14,6 +15,7 @@ constexpr int32_t kTurnStep = 1024;
 }  // namespace
 
 cPedCoverCam::cPedCoverCam(cEntity* player, int32_t coverHeading) : mCoverHeading(static_cast<int16_t>(coverHeading)) {
+    SoundManager().SetCameraKind(3);
     SetTarget(player);
     mPitch = kStartPitch;
     mHeading = static_cast<uint16_t>(coverHeading);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/ai/PlayerAsSniper.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/FixedMatrix.h"
@@ -48,6 +49,7 @@ constexpr float kHalfFovSpan = 1820.0f;
 }  // namespace
 
 cSniperCam::cSniperCam(cEntity* shooter) : mScope(std::make_unique<cModelInstance>()) {
+    SoundManager().SetCameraKind(1);
     SetTarget(shooter);
     RequestModel(kScopeModelId);
     cResourceManagerThread& manager = ResourceManager();

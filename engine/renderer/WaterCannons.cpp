@@ -29,7 +29,7 @@ constexpr uint8_t kLastGrowingAge = sWaterStream::kMaxAge - 1;
 
 // The looped stream sound.
 constexpr uint16_t kStreamSound = 108;
-constexpr int32_t kStreamSoundPitch = 300;
+constexpr int32_t kStreamSoundDistance = 300;
 constexpr uint8_t kSoundRampFrames = 32;
 constexpr int32_t kFullSoundVolume = 60;
 
@@ -189,7 +189,8 @@ void sWaterStream::Update() {
     if ((flags & kLoopSound) && soundEntity != kNoSoundEntity) {
         int32_t volume = soundCounter < kSoundRampFrames ? 2 * soundCounter : kFullSoundVolume;
         if (!(flags & kFountain)) volume *= 2;
-        SoundManager().PlayEntitySound(kStreamSound, volume, soundEntity, kStreamSoundPitch, -1, true, nullptr, 0);
+        SoundManager().PlayEntitySound(kStreamSound, volume, soundEntity, kStreamSoundDistance,
+                                       cSoundManager::kNoVariant, true, nullptr, false);
         // The loop fades in over its first frames.
         if (soundCounter < kSoundRampFrames) ++soundCounter;
     }
@@ -319,7 +320,18 @@ void cWaterCannons::ResetAll() {
     for (sWaterStream& record : mStreams) record.Reset();
 }
 
+namespace {
+
+cWaterCannons* gBuiltCannons = nullptr;
+
+}  // namespace
+
+void cWaterCannons::ReleaseSound(uint16_t soundEntity) {
+    if (gBuiltCannons != nullptr) gBuiltCannons->ClearSound(soundEntity);
+}
+
 cWaterCannons& WaterCannons() {
     static cWaterCannons cannons;
+    gBuiltCannons = &cannons;
     return cannons;
 }

@@ -71,6 +71,9 @@ public:
     sWaterStream* FindByOwner(uint32_t ownerId);
     // Records using the sound entity drop it.
     void ClearSound(uint16_t soundEntity);
+    // ClearSound on the one set of streams, once it exists: before that no
+    // stream can hold the record, and nothing is built just to forget it.
+    static void ReleaseSound(uint16_t soundEntity);
     void UpdateAll();
     void DrawAll() const;
     void ResetAll();

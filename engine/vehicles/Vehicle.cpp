@@ -192,6 +192,7 @@ bool cWheeledVehicle::BurstTyres(int32_t axle) {
     mBurstAxles |= static_cast<uint8_t>(1u << axle);
     constexpr int32_t kBurstVolume = 127;
     constexpr int32_t kBurstRange = 200;
-    SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, -1, false, nullptr, 0);
+    SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, cSoundManager::kNoVariant, true,
+                                   nullptr, false);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/Pool.h"
@@ -308,19 +308,21 @@ uint8_t cBaseExplosion::FireballCount() const {
 }
 
 void cBaseExplosion::PlaySound(int32_t sound, int32_t volume, int32_t range) const {
-    PlaySoundAt(static_cast<uint16_t>(sound), volume, GetPosition(), range);
+    SoundManager().PlaySoundAtPosition(static_cast<uint16_t>(sound), std::clamp(volume, 0, 127), GetPosition(), range,
+                                       true, false);
 }
 
 void cBaseExplosion::StartLoopingSound(int32_t sound, int32_t volume, int32_t range) {
-    if (mSoundVoice != kNoSoundVoice) return;
-    const int32_t voice = PlayLoopAt(static_cast<uint16_t>(sound), volume, GetPosition(), range);
-    if (voice != kNoVoice) mSoundVoice = static_cast<uint8_t>(voice);
+    if (mSoundRecord != kNoSoundRecord) return;
+    const int32_t record = SoundManager().PlayScriptLoop(static_cast<uint16_t>(sound), std::clamp(volume, 0, 127),
+                                                         GetPosition(), range, true, false);
+    if (record >= 0) mSoundRecord = static_cast<uint8_t>(record);
 }
 
 void cBaseExplosion::StopLoopingSound() {
-    if (mSoundVoice == kNoSoundVoice) return;
-    StopVoice(mSoundVoice);
-    mSoundVoice = kNoSoundVoice;
+    if (mSoundRecord == kNoSoundRecord) return;
+    SoundManager().StopScriptSound(mSoundRecord);
+    mSoundRecord = kNoSoundRecord;
 }
 
 void cBaseExplosion::Splash(const sFixedVector& at, const sFixedVector& direction, int32_t scale, uint8_t variant,

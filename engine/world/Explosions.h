@@ -83,7 +83,8 @@ public:
     static constexpr int32_t kTypeId = 10;
     static constexpr uint8_t kExplosionList = 2;
     static constexpr int32_t kRadius = 10 * kFixedOne;
-    static constexpr uint8_t kNoSoundVoice = 255;
+    // The script record of the looping sound; none.
+    static constexpr uint8_t kNoSoundRecord = 255;
 
     using tPooledEntity<kExplosionPool>::operator new;
     using tPooledEntity<kExplosionPool>::operator delete;
@@ -105,7 +106,7 @@ public:
     int32_t Age() const { return mAge; }
     uint8_t Phase() const { return mPhase; }
     uint8_t PlayerFlag() const { return mPlayerFlag; }
-    uint8_t SoundVoice() const { return mSoundVoice; }
+    uint8_t SoundRecord() const { return mSoundRecord; }
     int32_t Kind() const { return mKind; }
 
 protected:
@@ -134,7 +135,7 @@ private:
     int32_t mAge = 0;
     uint8_t mPhase = 0;
     uint8_t mPlayerFlag;
-    uint8_t mSoundVoice = kNoSoundVoice;
+    uint8_t mSoundRecord = kNoSoundRecord;
     int32_t mKind;
 };
 

@@ -139,10 +139,12 @@ cFire::cFire(const sFixedVector& position, cEntity* igniter, int16_t lifetime, u
     }
     SetEnabled(UpdatePhase() % 4 == 0 || forceVisible);
     SetSoundSlot(SoundManager().RegisterEntity(this, kSoundKind, -1));
+    SoundManager().StartFireSound(*this);
     mEffectRenderable.SetEnabled(true);
 }
 
 cFire::~cFire() {
+    SoundManager().EndFireSound(*this);
     if (gFireCount > 0) --gFireCount;
     SetDestroyWhenEmpty(FlameEmitter());
     if (mWithPetrolFlame != 0) SetDestroyWhenEmpty(PetrolFlameEmitter());

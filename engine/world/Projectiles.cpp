@@ -106,6 +106,9 @@ constexpr int32_t kMineRadius = 5 * kFixedOne;
 constexpr int32_t kMineOwnerRange = 10 * kFixedOne;
 constexpr uint16_t kMineArmedCollisionFlags = 10;
 constexpr uint32_t kMineBeepMilliseconds = 251;
+// The beep's sample is past the definitions: it plays through the weapon
+// sounds' definition, which takes the caller's sample.
+constexpr int32_t kMineBeepDefinition = 93;
 constexpr uint16_t kMineBeepSound = 696;
 constexpr int32_t kMineBeepVolume = 127;
 constexpr int32_t kMineBeepRange = 300;
@@ -351,7 +354,8 @@ void cBaseProjectile::Bounce(const sContact& contact, int32_t restitution) {
                                  mVelocity.z - Scale(2 * vn, n.z)};
     const sFixedVector bounced = Scaled(reflected, restitution);
     if (LengthSquared(bounced) > kBounceSoundSpeed * kBounceSoundSpeed) {
-        SoundManager().PlayEntitySound(kBounceSound, kBounceVolume, SoundSlot(), kBounceRange, 0, false, nullptr, 0);
+        SoundManager().PlayEntitySound(kBounceSound, kBounceVolume, SoundSlot(), kBounceRange, cSoundManager::kNoVariant,
+                                       true, nullptr, false);
     }
     mVelocity = bounced;
 }
@@ -551,8 +555,8 @@ void cProximityMine::Process() {
     const auto now = static_cast<uint16_t>(GetClockMilliseconds());
     if (static_cast<uint16_t>(now - mLastBeep) >= kMineBeepMilliseconds) {
         mLastBeep = now;
-        SoundManager().PlayEntitySound(kMineBeepSound, kMineBeepVolume, SoundSlot(), kMineBeepRange, 0, false, nullptr,
-                                       0);
+        SoundManager().PlayEntitySound(kMineBeepDefinition, kMineBeepVolume, SoundSlot(), kMineBeepRange,
+                                       kMineBeepSound, true, nullptr, false);
     }
     if (IsArmed() && CollisionFlags() == 0) AddCollisionFlags(kMineArmedCollisionFlags);
 }

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Garages.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/world/DynamicProp.h"
@@ -18,6 +19,8 @@ tSlotFlags<kPropStaticRecords> gStaticFlags;
 
 // Props answer the id of the base prop class until the prop classes exist.
 constexpr int32_t kPlainPropTypeId = 35;
+constexpr int32_t kPropSoundType = cSoundManager::kTypeKinded;
+constexpr int32_t kGarageDoorSoundType = 6;
 
 std::unordered_map<uint16_t, uint8_t>& InfoKinds() {
     static std::unordered_map<uint16_t, uint8_t> kinds;
@@ -41,6 +44,10 @@ cDynamicProp* CreateProp(uint16_t propType, int32_t /*option*/, const sFixedVect
     if (prop == nullptr) return nullptr;
     prop->SetPropType(propType);
     prop->SetDefinition(propType, 0);
+    // Garage doors sound as their own kind; other props by their type, which
+    // the sound manager takes only for the few that make sounds.
+    const bool door = PropInfoKind(propType) == kPropInfoGarageDoor;
+    prop->SetSoundSlot(SoundManager().RegisterEntity(prop, door ? kGarageDoorSoundType : kPropSoundType, propType));
     if (position != nullptr) {
         prop->SetPosition(*position);
         // The door test compares where the prop stands with the garage.

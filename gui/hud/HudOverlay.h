@@ -22,6 +22,10 @@ public:
     bool IsVisible() const { return mVisible != 0; }
     void SetVisible(bool visible) { mVisible = visible ? 1 : 0; }
 
+    // Whether the takedown display is in its active states; there is no
+    // takedown display yet.
+    bool IsTakedownDisplayActive() const { return false; }
+
     void ShowSaving() { mSavingShown = 1; }
     bool IsSavingShown() const { return mSavingShown != 0; }
 

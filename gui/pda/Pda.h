@@ -94,6 +94,10 @@ public:
     int32_t RequestedAppId() const { return mRequestedAppId; }
     // True while a screen transition runs.
     bool IsAppSwitching() const { return mAppSwitching != 0; }
+    // The app the last switch went to; -1 until apps record it.
+    int32_t GetNextAppId() const { return -1; }
+    // The kind of the running transition; -1 while none runs.
+    int32_t GetTransitionKind() const { return -1; }
     void SetAppSwitching(bool on) { mAppSwitching = on ? 1 : 0; }
 
     // The tutorial in force; the trade manager draws new dealer prices only

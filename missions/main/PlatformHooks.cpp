@@ -1,6 +1,6 @@
 #include "missions/main/PlatformHooks.h"
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/SoundManager.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ bool gHasGameTicket = false;  // main thread only, like every hook
 
 void PauseGameForPlatform(bool pause) {
     if (pause) {
-        PauseAudio();
+        SoundManager().PauseAudio();
     } else {
-        ResumeAudio();
+        SoundManager().ResumeAudio();
     }
 }
 

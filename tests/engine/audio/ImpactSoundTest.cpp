@@ -56,7 +56,7 @@ TEST_F(ImpactSound, PlaysAtMostOneEvery200Milliseconds) {
 }
 
 TEST_F(ImpactSound, SilentForNoHandleThePlayerAndDeadPeds) {
-    EXPECT_FALSE(PlayImpactSound(mContact, cSoundManager::kNoSoundEntity, 100));
+    EXPECT_FALSE(PlayImpactSound(mContact, cSoundManager::kNoRecord, 100));
     sImpactSoundContact player = mContact;
     player.otherIsPlayer = true;
     EXPECT_FALSE(PlayImpactSound(player, 7, 100));

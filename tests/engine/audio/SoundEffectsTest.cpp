@@ -144,11 +144,11 @@ TEST_F(SoundEffects, ThePlatformsPauseSuspendsTheEngine) {
     const int32_t voice = ScriptPlaySound(20, 100, 2, true, 0, 64);
     ASSERT_GE(voice, 0);
     FramesUntilStarted(voice);
-    PauseAudio();
-    EXPECT_TRUE(IsAudioPaused());
+    SoundManager().PauseAudio();
+    EXPECT_TRUE(SoundManager().IsAudioPaused());
     EXPECT_EQ(SourceInt(voice, AL_SOURCE_STATE), AL_PAUSED);
-    ResumeAudio();
-    EXPECT_FALSE(IsAudioPaused());
+    SoundManager().ResumeAudio();
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
     EXPECT_EQ(SourceInt(voice, AL_SOURCE_STATE), AL_PLAYING);
 }
 

@@ -227,20 +227,21 @@ TEST_F(cGameStatsTest, PlayTimeGrowsWithRunTimeAndTheWantedTimers) {
     EXPECT_EQ(GameStats().RunTime(), runTime + 9);
 }
 
-TEST_F(cGameStatsTest, WantedChangesCountStarsAndPlayTheirSound) {
-    cSoundManager& sound = SoundManager();
-    const uint32_t sounds = sound.WantedChangeCount();
+TEST_F(cGameStatsTest, WantedChangesCountStarsAndTellTheSoundOfADrop) {
+    cPedSounds& sound = SoundManager().PedSounds();
+    sound.Reset();
     GameStats().OnWantedLevelChanged(3, 0);
     EXPECT_EQ(Read16(Stats() + 120), 3);
     EXPECT_EQ(GameStats().PeakWantedLevel(), 3u);
-    EXPECT_EQ(sound.WantedChangeCount(), sounds + 1);
-    EXPECT_EQ(sound.LastWantedChange().level, 3);
-    EXPECT_EQ(sound.LastWantedChange().kind, cGameStats::kWantedSoundUp);
+    EXPECT_EQ(sound.AlertCountdown(), 0) << "a rise calls no police";
 
-    GameStats().OnWantedLevelChanged(1, 3);
-    EXPECT_EQ(Read16(Stats() + 122), 2);
-    EXPECT_EQ(sound.LastWantedChange().level, 1);
-    EXPECT_EQ(sound.LastWantedChange().kind, cGameStats::kWantedSoundDown);
+    GameStats().OnWantedLevelChanged(2, 3);
+    EXPECT_EQ(Read16(Stats() + 122), 1);
+    EXPECT_EQ(sound.AlertCountdown(), 20) << "the drop from 3 to 2";
+    EXPECT_EQ(sound.DropKind(), 1);
+    sound.Reset();
+    GameStats().OnWantedLevelChanged(1, 2);
+    EXPECT_EQ(sound.AlertCountdown(), 0);
     GameStats().OnWantedLevelChanged(2, 1);
     EXPECT_EQ(GameStats().StarsGained(), 4);
     EXPECT_EQ(GameStats().PeakWantedLevel(), 3u);  // still the hour's highest
@@ -251,7 +252,6 @@ TEST_F(cGameStatsTest, WantedChangesCountStarsAndPlayTheirSound) {
     GameStats().OnWantedLevelChanged(2, 2);
     EXPECT_EQ(GameStats().StarsGained(), 4);
     EXPECT_EQ(GameStats().StarsLost(), 2);
-    EXPECT_EQ(sound.WantedChangeCount(), sounds + 3);
 }
 
 TEST_F(cGameStatsTest, HeatAddsTheHoursHighestLevelUntilItPassesTheLimit) {

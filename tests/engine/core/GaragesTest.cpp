@@ -13,6 +13,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -76,6 +77,8 @@ protected:
         auto* prop = new cDynamicProp(35);
         prop->SetPropType(type);
         prop->SetPosition(at);
+        // The door's sound record, as the prop manager gives garage doors.
+        prop->SetSoundSlot(SoundManager().RegisterEntity(prop, 6, type));
         return *prop;
     }
 };
@@ -281,7 +284,6 @@ TEST_F(GarageTest, OpeningTakesSixteenFramesThenFiresTheCallbackOnce) {
     EXPECT_EQ(garage.doorState, sGarage::kDoorOpening);
     EXPECT_FALSE(prop.IsBlocking());
 
-    const uint32_t soundsBefore = SoundManager().EntitySoundCount();
     for (int32_t step = 1; step <= 15; ++step) {
         UpdateGarageDoor(garage);
         ASSERT_EQ(garage.doorOffset, 819 * step) << step;
@@ -296,21 +298,21 @@ TEST_F(GarageTest, OpeningTakesSixteenFramesThenFiresTheCallbackOnce) {
     EXPECT_EQ(garage.doorOffset, 12288);
     EXPECT_EQ(garage.doorState, sGarage::kDoorOpen);
     EXPECT_EQ(handler.calls, std::vector<uint32_t>{77});
-    EXPECT_EQ(SoundManager().EntitySoundCount() - soundsBefore, 16u);
-    const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
-    EXPECT_EQ(sound.soundId, 88);
-    EXPECT_EQ(sound.volume, 127);
-    EXPECT_EQ(sound.soundEntity, prop.SoundSlot());
-    EXPECT_EQ(sound.parameter, 1500);
-    EXPECT_EQ(sound.option, -1);
-    EXPECT_FALSE(sound.looped);
+    // The moving door's loop, asked for every step, in one slot.
+    const sSoundSlot* sound = FindEntitySound(prop.SoundSlot(), 88);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->volume, 127);
+    EXPECT_EQ(sound->maxDistance, 1500);
+    EXPECT_EQ(sound->variant, cSoundManager::kNoVariant);
+    EXPECT_EQ(sound->keepAlive, 1);
 
     // Open: silent, the door at 3.0 above the base and not blocking.
+    SoundManager().StopEntitySounds(prop.SoundSlot(), true);
     UpdateGarageDoor(garage);
+    EXPECT_EQ(FindEntitySound(prop.SoundSlot(), 88), nullptr);
     EXPECT_EQ(prop.GetPosition().z, 12288 + U(5));
     EXPECT_EQ(prop.GetPosition().x, U(10));
     EXPECT_FALSE(prop.IsBlocking());
-    EXPECT_EQ(SoundManager().EntitySoundCount() - soundsBefore, 16u);
     EXPECT_EQ(handler.calls.size(), 1u);
 }
 
@@ -344,13 +346,12 @@ TEST_F(GarageTest, DoorsRunWithoutTheirPropAndSkipDeadReceivers) {
     delete handler;
     OpenGarageDoor(Garage(0));
     OpenGarageDoor(Garage(1));
-    const uint32_t soundsBefore = SoundManager().EntitySoundCount();
     for (int32_t step = 0; step < 16; ++step) UpdateGarages();
     for (uint32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(Garage(i).doorState, sGarage::kDoorOpen);
         EXPECT_EQ(Garage(i).doorOffset, 12288);
     }
-    EXPECT_EQ(SoundManager().EntitySoundCount(), soundsBefore);
+    EXPECT_FALSE(AnyRecordHolds(88)) << "no prop, no sound";
 
     // A door prop that goes away is skipped from then on.
     cDynamicProp& prop = MakeProp({U(50), 0, 0});

@@ -13,6 +13,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -47,8 +48,10 @@ protected:
         RunwayPlane();
         cEntityWorldTest::SetUp();
         ResetRunwayPlane();
-        SoundManager().ClearEntitySounds();
-        SoundManager().SetSoundValue(565, kRateBase);
+        SoundManager().Reset();
+        mVoices.rateSound = 565;
+        mVoices.rate = kRateBase;
+        SoundManager().SetVoices(&mVoices);
         SetFrameCounter(1000);
         mPlayer = &EnsurePlayer(0);
         MovePlayer(kNearBothEnds);
@@ -56,7 +59,8 @@ protected:
 
     void TearDown() override {
         ResetRunwayPlane();
-        SoundManager().ClearEntitySounds();
+        SoundManager().SetVoices(nullptr);
+        SoundManager().Reset();
         SetFrameCounter(0);
         cEntityWorldTest::TearDown();
     }
@@ -86,6 +90,7 @@ protected:
     }
 
     cPlayer* mPlayer = nullptr;
+    cFakeVoices mVoices;
 };
 
 TEST_F(RunwayPlaneTest, TheWatchNeedsAPlayerEastOf1400AndAQuietSpell) {
@@ -208,23 +213,21 @@ TEST_F(RunwayPlaneTest, ItLandsParksAndTakesOffFromTheOtherRoute) {
     ASSERT_EQ(plane.state, kRunwayPlaneLanding);
     ASSERT_EQ(plane.route, 1);
     const uint16_t bodySound = Part(plane.body)->SoundSlot();
+    ASSERT_NE(sound.Record(bodySound), nullptr) << "the body's sound record";
     int32_t frames = 0;
-    uint32_t sounds = sound.EntitySoundCount();
     while (plane.phase == 0 && ++frames < 1000) {
         const int32_t z = plane.position.z;
+        sound.StopEntitySounds(bodySound, true);
         Frame();
-        const uint32_t played = sound.EntitySoundCount() - sounds;
-        sounds = sound.EntitySoundCount();
+        EXPECT_NE(FindEntitySound(bodySound, 131), nullptr) << "the engine every frame";
         if (plane.phase == 0) {
             EXPECT_EQ(plane.position.z, z - 245);
-            EXPECT_EQ(played, 1u);
+            EXPECT_EQ(FindEntitySound(bodySound, 132), nullptr);
         } else {
             EXPECT_LT(z, 246);
-            EXPECT_EQ(played, 2u) << "touch-down and engine";
+            EXPECT_NE(FindEntitySound(bodySound, 132), nullptr) << "touch-down";
         }
     }
-    EXPECT_EQ(sound.LastEntitySound().soundId, 131);
-    EXPECT_EQ(sound.LastEntitySound().soundEntity, bodySound);
 
     // Braking begins once the point 25.0 ahead is past the route's end.
     int32_t speed = plane.speed;
@@ -351,21 +354,16 @@ TEST_F(RunwayPlaneTest, TheEngineSoundFollowsTheSpeed) {
         plane.phase = c.phase;
         plane.speed = c.speed;
         plane.position = {U(2000), U(160), U(10)};
-        const uint32_t before = SoundManager().EntitySoundCount();
+        if (const cDynamicProp* body = Part(plane.body)) SoundManager().StopEntitySounds(body->SoundSlot(), true);
 
         UpdateRunwayPlane();
 
         const cDynamicProp* body = Part(plane.body);
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
-        const sEntitySoundRequest& request = SoundManager().LastEntitySound();
-        EXPECT_EQ(request.soundId, 131);
-        EXPECT_EQ(request.volume, 127);
-        EXPECT_EQ(request.parameter, 8000);
-        EXPECT_EQ(request.soundEntity, body->SoundSlot());
-        const sEntitySoundSlot* slot = SoundManager().EntitySoundSlot(body->SoundSlot(), 0);
+        const sSoundSlot* slot = FindEntitySound(body->SoundSlot(), 131);
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->rate, c.rate);
+        EXPECT_EQ(slot->maxDistance, 8000);
+        EXPECT_EQ(slot->wantedFrequency, c.rate);
         EXPECT_EQ(slot->volume, c.volume);
     }
 }

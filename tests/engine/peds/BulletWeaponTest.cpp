@@ -13,6 +13,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/world/CollisionWorld.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/peds/WeaponTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
@@ -262,7 +263,7 @@ TEST_F(BulletWeaponTest, TheMinigunFiresNothingUntilItsSpinIsUpThenEveryUse) {
     }
     EXPECT_EQ(firedFrames, (std::vector<int32_t>{8, 9, 10, 11, 12}));
     EXPECT_EQ(minigun.Spin(), cMinigun::kSpinFiring - 1);
-    const sEntitySoundSlot* level = SoundManager().EntitySoundSlot(mShooter->SoundSlot(), 0);
+    const sSoundSlot* level = FindEntitySound(mShooter->SoundSlot(), 79);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->volume, 127) << "the spin-up sound follows the spin, full from spin 8";
     EXPECT_EQ(GetTracer(0).framesLeft, 4) << "heavy tracers live four frames";

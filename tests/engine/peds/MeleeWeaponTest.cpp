@@ -8,13 +8,13 @@
 
 #include "engine/audio/AudioBase.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/audio/WorldSounds.h"
 #include "engine/peds/MeleeWeapons.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/world/CollisionWorld.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/peds/WeaponTestSupport.h"
 
 namespace {
@@ -75,7 +75,6 @@ TEST_F(MeleeWeaponTest, ABlowHitsEveryPedInReachAndInFront) {
     cTargetPed* behind = PedAt(0.0, -2.0);
     cTargetPed* far = PedAt(0.0, 6.0);
     cTargetPed* wide = PedAt(3.0, 0.5);
-    const uint32_t cries = WorldSoundCount(eWorldSound::kPainCry);
     Swing(*mShooter, kFist);
 
     for (const cTargetPed* hit : {ahead, aside}) {
@@ -91,8 +90,11 @@ TEST_F(MeleeWeaponTest, ABlowHitsEveryPedInReachAndInFront) {
         EXPECT_EQ(damage.direction.y, hit->GetPosition().y);
     }
     for (const cTargetPed* missed : {behind, far, wide}) EXPECT_TRUE(missed->damages.empty());
-    EXPECT_GT(WorldSoundCount(eWorldSound::kPainCry), cries) << "the cries share a cool-down";
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 35) << "the fist's hit";
+    // The cries share a cool-down: one victim cries out.
+    const int32_t cries = (FindEntitySound(ahead->SoundSlot(), cPedSounds::kPainDefinition) != nullptr ? 1 : 0) +
+                          (FindEntitySound(aside->SoundSlot(), cPedSounds::kPainDefinition) != nullptr ? 1 : 0);
+    EXPECT_EQ(cries, 1);
+    EXPECT_NE(FindEntitySound(mShooter->SoundSlot(), 35), nullptr) << "the fist's hit";
 }
 
 TEST_F(MeleeWeaponTest, ABlankSwingOrABusyWeaponStrikesNothing) {
@@ -141,6 +143,7 @@ TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         cTargetCar* car = PlaceCar({0, Units(c.y), 0}, c.typeId);
+        SoundManager().StopEntitySounds(mShooter->SoundSlot(), true);
         Swing(*mShooter, kBat);
         ASSERT_EQ(car->damages.size(), c.hit ? 1u : 0u);
         EXPECT_EQ(car->MeleeImpactCount(), c.impact ? 1u : 0u);
@@ -151,7 +154,7 @@ TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {
             EXPECT_EQ(damage.deathReaction, 3);
             EXPECT_EQ(damage.weaponType, kBat);
             EXPECT_EQ(damage.direction.y, kFixedOne);
-            EXPECT_EQ(SoundManager().LastEntitySound().soundId, 81) << "the bat on metal";
+            EXPECT_NE(FindEntitySound(mShooter->SoundSlot(), 81), nullptr) << "the bat on metal";
         }
         if (c.impact) {
             EXPECT_EQ(car->LastMeleeDirection().y, kFixedOne) << "ahead, in the car's frame";
@@ -174,7 +177,8 @@ TEST_F(MeleeWeaponTest, ABlowBreaksThePropAtTheStrikePoint) {
     EXPECT_EQ(damage.weaponType, kSword);
     EXPECT_EQ(damage.direction.z, 0);
     EXPECT_GT(damage.direction.y, damage.direction.x) << "a horizontal unit vector towards the prop";
-    EXPECT_EQ(WorldSoundCount(eWorldSound::kSurface), 1u);
+    EXPECT_NE(FindEntitySound(mShooter->SoundSlot(), cPedSounds::kWeaponTableDefinition), nullptr)
+        << "the surface's answer";
 }
 
 TEST_F(MeleeWeaponTest, TheSwordsBlowLandsSevenUpdatesAfterTheSwing) {
@@ -235,18 +239,20 @@ TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
     auto& saw = static_cast<cChainsaw&>(Arm(*mShooter, kChainsaw));
     const uint16_t voice = mShooter->SoundSlot();
     saw.Update(*mShooter);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 33) << "idling";
-    EXPECT_EQ(SoundManager().LastEntitySound().volume, 100);
-    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, idling + 300);
+    const sSoundSlot* idle = FindEntitySound(voice, 33);
+    ASSERT_NE(idle, nullptr) << "idling";
+    EXPECT_EQ(idle->volume, 100);
+    EXPECT_EQ(idle->wantedFrequency, idling + 300);
 
     // The swing starts the engine at full level: no running sound until it
     // has fallen to 126, 32 a frame.
     saw.Use(*mShooter, Inventory(), mControl);
-    const uint32_t before = SoundManager().EntitySoundCount();
+    SoundManager().StopEntitySounds(voice, true);
     saw.Update(*mShooter);
-    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 31) << "starting";
-    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
+    const sSoundSlot* start = FindEntitySound(voice, 31);
+    ASSERT_NE(start, nullptr) << "starting";
+    EXPECT_EQ(start->volume, 127);
+    EXPECT_EQ(FindEntitySound(voice, 30), nullptr) << "no running sound yet";
 
     // Held on: the running sound, louder as the level falls.
     for (int32_t frame = 0; frame < 6; ++frame) {
@@ -254,9 +260,10 @@ TEST_F(MeleeWeaponTest, TheChainsawsEngineIdlesStartsWithTheSwingAndRunsDown) {
         saw.Use(*mShooter, Inventory(), mControl);
         saw.Update(*mShooter);
     }
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 30) << "running";
-    EXPECT_GT(SoundManager().LastEntitySound().volume, 0);
-    EXPECT_EQ(SoundManager().EntitySoundSlot(voice, 0)->length, running);
+    const sSoundSlot* run = FindEntitySound(voice, 30);
+    ASSERT_NE(run, nullptr) << "running";
+    EXPECT_GT(run->volume, 0);
+    EXPECT_EQ(run->wantedFrequency, running);
 }
 
 TEST_F(MeleeWeaponTest, ClubsFloorWeakVictimsAndKnockRidersOffBikes) {

@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedDrawList.h"
 #include "engine/renderer/PedSpriteModel.h"
@@ -35,10 +36,10 @@ class PedAnimationTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        ResetWorldSounds();
+        SoundManager().Reset();
     }
     void TearDown() override {
-        ResetWorldSounds();
+        SoundManager().Reset();
         cEntityWorldTest::TearDown();
     }
 
@@ -62,15 +63,15 @@ TEST_F(PedAnimationTest, AStaggerOf16WaitsSixFramesGruntsThenPlaysStaggerA) {
         EXPECT_EQ(Step(ped, restart), 7) << "frame " << frame << ": the pose is left alone";
         EXPECT_FALSE(restart);
         EXPECT_EQ(ped.GetStagger(), 16 - frame);
-        EXPECT_EQ(WorldSoundCount(eWorldSound::kAt), 0u);
+        EXPECT_EQ(ScriptSoundCount(), 0);
     }
     Step(ped, restart);
     EXPECT_EQ(ped.GetStagger(), 2);
-    ASSERT_EQ(WorldSoundCount(eWorldSound::kAt), 1u);
-    const sWorldSoundRequest& grunt = LastWorldSound(eWorldSound::kAt);
-    EXPECT_EQ(grunt.soundId, 25);
-    EXPECT_EQ(grunt.volume, 127);
-    EXPECT_EQ(grunt.range, 200);
+    ASSERT_EQ(ScriptSoundCount(), 1);
+    const sSoundSlot* grunt = FindScriptSound(25);
+    ASSERT_NE(grunt, nullptr);
+    EXPECT_EQ(grunt->volume, 127);
+    EXPECT_EQ(grunt->maxDistance, 200);
 
     EXPECT_EQ(Step(ped, restart), 270);
     EXPECT_TRUE(restart);
@@ -102,7 +103,7 @@ TEST_F(PedAnimationTest, StaggerBAndLyingTakeTheirOwnAnimations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int32_t>(c.start));
-        ResetWorldSounds();
+        SoundManager().Reset();
         cTestPed ped;
         ped.SetVariant(c.variant);
         ped.SetUpperFinished(false);
@@ -110,7 +111,7 @@ TEST_F(PedAnimationTest, StaggerBAndLyingTakeTheirOwnAnimations) {
         bool restart = false;
         while (ped.GetStagger() != c.playing) Step(ped, restart);
         EXPECT_TRUE(restart);
-        EXPECT_EQ(WorldSoundCount(eWorldSound::kAt), c.grunt ? 1u : 0u);
+        EXPECT_EQ(ScriptSoundCount(), c.grunt ? 1 : 0);
         ped.SetUpperFinished(true);
         EXPECT_EQ(Step(ped, restart), c.upper);
         EXPECT_EQ(ped.GetStagger(), 0);

@@ -33,6 +33,7 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/SegregatedLimb.h"
 #include "engine/world/WaterEmitters.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -71,7 +72,7 @@ protected:
         TaskMemory().Init();
         SeedRandomStreams(0);
         ResetPickupRequests();
-        SoundManager().ClearEntitySounds();
+        SoundManager().Reset();
     }
 
     cTestPed& MakePed(const sFixedVector& at = {}) {
@@ -366,7 +367,7 @@ TEST_F(PedDamageTest, AWoundingTearBleedsAndAChainsawSpraysBlood) {
         AdvanceFrameCounter();
     }
     EXPECT_EQ(spray->LiveCount(), 2);
-    EXPECT_EQ(SoundManager().SpraySoundCount(), 1u);
+    EXPECT_NE(FindEntitySound(sawn.SoundSlot(), cPedSounds::kSprayDefinition), nullptr);
 }
 
 // --- crimes ---
@@ -573,7 +574,7 @@ TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
     EXPECT_TRUE(first.Kill());
     EXPECT_FALSE(first.IsAlive());
     EXPECT_NE(first.PedFlags() & cPed::kFlagLootPending, 0u);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cSoundManager::kFallOnLandSound);
+    EXPECT_NE(FindEntitySound(first.SoundSlot(), cPedSounds::kFallOnLandDefinition), nullptr);
     EXPECT_FALSE(first.Kill()) << "dead already";
     const auto* fall = dynamic_cast<const cAnimation*>(Entry(first, cTaskManager::kOverrideSlot));
     ASSERT_NE(fall, nullptr);
@@ -745,7 +746,7 @@ TEST_F(PedResponseTest, AnAttackedPedFleesOrFightsBack) {
     fighter.ChooseVariant(true);
     ASSERT_TRUE(fighter.StartResponse(2, &attacker));
     EXPECT_NE(dynamic_cast<const cKill*>(Entry(fighter, cTaskManager::kSecondarySlot)), nullptr);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 3) << "the angry shout";
+    EXPECT_NE(FindEntitySound(fighter.SoundSlot(), 3), nullptr) << "the angry shout";
 }
 
 TEST_F(PedResponseTest, ResponsesInAVehicle) {

@@ -932,7 +932,7 @@ protected:
         ResetPositionList();
         CreatePopulationPools();
         ResetPopulationPointers();
-        SoundManager().ClearEntitySounds();
+        SoundManager().Reset();
         cPed::ResetPhaseCounters();
     }
     void TearDown() override {
@@ -955,8 +955,8 @@ TEST_F(PedLifecycleTest, DestructionGivesBackTheCountersTasksLocationAndSoundEnt
         cCollective collective(location);
         auto* ped = new cTestPed;
         const uint16_t sound = ped->SoundSlot();
-        EXPECT_EQ(SoundManager().SoundEntityOwner(sound), ped);
-        EXPECT_EQ(SoundManager().SoundEntityKind(sound), 2);
+        EXPECT_EQ(SoundManager().Record(sound)->owner, ped);
+        EXPECT_EQ(SoundManager().Record(sound)->type, 2);
         ped->FlashScreen(30, nullptr, false);
         EXPECT_GT(TaskMemory().UsedBytes(), mTaskBytesAtStart);
         ped->JoinCollective(&collective);
@@ -966,7 +966,7 @@ TEST_F(PedLifecycleTest, DestructionGivesBackTheCountersTasksLocationAndSoundEnt
         delete ped;
         EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
         EXPECT_EQ(location->RefCount(), 1);
-        EXPECT_EQ(SoundManager().SoundEntityOwner(sound), nullptr);
+        EXPECT_EQ(SoundManager().Record(sound), nullptr);
         for (int32_t slot = 0; slot < cPed::kPhaseSlots; ++slot) EXPECT_EQ(cPed::PhaseLoad(slot), 0) << slot;
     }
     // The collective's count was the last one.

@@ -17,7 +17,8 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "engine/core/Zones.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
@@ -445,7 +446,8 @@ TEST_F(PlayerTest, AShockKnocksEachLivingPedInReachOnce) {
         if (!c.alive) ped->Kill();
         peds.push_back(ped);
     }
-    const uint32_t soundsBefore = WorldSoundCount(eWorldSound::kAt);
+    // Each knocked ped's thud plays at its place on a script record.
+    for (int32_t record : SoundManager().ScriptRecords()) SoundManager().StopScriptSound(record);
     player->ApplyImpact(0, false);
     for (size_t i = 0; i < peds.size(); ++i) {
         SCOPED_TRACE(cases[i].east);
@@ -461,9 +463,9 @@ TEST_F(PlayerTest, AShockKnocksEachLivingPedInReachOnce) {
         EXPECT_EQ(ped.last.direction.y, 0);
         EXPECT_EQ(ped.GetHealth(), cPed::kMaxHealth);
     }
-    EXPECT_EQ(WorldSoundCount(eWorldSound::kAt), soundsBefore + 2);
-    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).soundId, 35);
-    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).volume, 127);
+    EXPECT_EQ(ScriptSoundCount(), 2);
+    ASSERT_NE(FindScriptSound(35), nullptr);
+    EXPECT_EQ(FindScriptSound(35)->volume, 127);
 
     // A shock held over the next frames knocks nobody again until the bits
     // have run out.

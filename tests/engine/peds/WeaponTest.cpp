@@ -9,6 +9,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/peds/BulletWeapons.h"
 #include "engine/peds/WeaponInfo.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/peds/WeaponTestSupport.h"
 
 namespace {
@@ -56,21 +57,25 @@ TEST_F(WeaponStateTest, APistolFiresItsClipThenReloadsThenClicksEmpty) {
     while (pistol.GetState() == cWeapon::kStateCooling) pistol.Update(*mShooter);
     EXPECT_EQ(pistol.GetState(), cWeapon::kStatePreReload);
     EXPECT_EQ(pistol.GetTimer(), cWeapon::kPreReloadTime);
+    SoundManager().StopEntitySounds(mShooter->SoundSlot(), true);
     pistol.Update(*mShooter);
     pistol.Update(*mShooter);
     EXPECT_EQ(pistol.GetState(), cWeapon::kStateReloading);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, 73) << "the reload sound";
+    EXPECT_NE(FindEntitySound(mShooter->SoundSlot(), 73), nullptr) << "the reload sound";
     EXPECT_EQ(pistol.GetTimer(), info.reloadTime);
     EXPECT_EQ(UpdateUntilReady(pistol, *mShooter), info.reloadTime / 2);
     EXPECT_TRUE(pistol.HasEntered(cWeapon::kStateReady));
     EXPECT_EQ(pistol.GetClipCount(), 0);
 
     // Without ammunition the trigger clicks and the weapon pauses 50 units.
+    SoundManager().StopEntitySounds(mShooter->SoundSlot(), true);
     pistol.Use(*mShooter, Inventory(), mControl);
     EXPECT_EQ(pistol.GetState(), cWeapon::kStateEmptyPause);
     EXPECT_EQ(pistol.GetTimer(), cWeapon::kEmptyPauseTime);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cWeapon::kEmptySound.id);
-    EXPECT_EQ(SoundManager().LastEntitySound().volume, cWeapon::kEmptySound.volume);
+    const sSoundSlot* click = FindEntitySound(mShooter->SoundSlot(), cWeapon::kEmptySound.id);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->volume, cWeapon::kEmptySound.volume);
+    EXPECT_EQ(click->maxDistance, cWeapon::kEmptySound.duration);
     EXPECT_EQ(UpdateUntilReady(pistol, *mShooter), cWeapon::kEmptyPauseTime / 2);
 }
 

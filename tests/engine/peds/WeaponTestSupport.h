@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
@@ -58,6 +59,7 @@ protected:
             }
         }
         CreateWeaponPool();
+        SoundManager().Reset();
         ResetWeaponEffects();
         ResetExplosionState();
         SeedRandomStreams(0);

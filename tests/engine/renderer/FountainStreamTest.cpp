@@ -58,13 +58,13 @@ protected:
         WaterCannons();
         cEntityWorldTest::SetUp();
         WaterCannons().ResetAll();
-        SoundManager().ClearEntitySounds();
+        SoundManager().Reset();
         SetFrameCounter(0);
     }
     void TearDown() override {
         ProcessLists().ClearProcessLists();
         WaterCannons().ResetAll();
-        SoundManager().ClearEntitySounds();
+        SoundManager().Reset();
         cEntityWorldTest::TearDown();
     }
 
@@ -164,9 +164,9 @@ TEST_F(FountainStreamTest, KeepBitDecidesWhetherTheRecordFlagsStay) {
 TEST_F(FountainStreamTest, ConstructionRegistersASoundEntityAndACollisionBox) {
     cFountainStream* fountain = Make({0, 0, 4096});
     const uint16_t sound = fountain->SoundSlot();
-    ASSERT_LT(sound, cSoundManager::kNoSoundEntity);
-    EXPECT_EQ(SoundManager().SoundEntityOwner(sound), fountain);
-    EXPECT_EQ(SoundManager().SoundEntityKind(sound), 9);
+    ASSERT_LT(sound, cSoundManager::kNoRecord);
+    EXPECT_EQ(SoundManager().Record(sound)->owner, fountain);
+    EXPECT_EQ(SoundManager().Record(sound)->type, 9);
     ASSERT_NE(fountain->Stream(), nullptr);
     EXPECT_EQ(fountain->Stream()->soundEntity, sound);
 
@@ -185,7 +185,7 @@ TEST_F(FountainStreamTest, ConstructionRegistersASoundEntityAndACollisionBox) {
     // stream that fades on.
     sWaterStream* stream = fountain->Stream();
     fountain->Delete(true);
-    EXPECT_EQ(SoundManager().SoundEntityOwner(sound), nullptr);
+    EXPECT_EQ(SoundManager().Record(sound), nullptr);
     EXPECT_EQ(stream->soundEntity, sWaterStream::kNoSoundEntity);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/FollowPedCam.h"
@@ -148,14 +149,16 @@ TEST_F(PlayerCamManagerTest, ChoosesTheCameraKindBySituation) {
         int32_t pedType;
         uint16_t category;
         eCamType expected;
+        // The kind the camera writes into the sound manager's word.
+        int32_t soundKind;
     } cases[] = {
-        {"ped on foot", kOnFoot, kPedType, 0, CAM_TYPE_FOLLOW_PED},
-        {"player on foot", kOnFoot, kPlayerType, 0, CAM_TYPE_FOLLOW_PED},
-        {"car category 0", kInVehicle, kPlayerType, 0, CAM_TYPE_IN_CAR},
-        {"category 1", kInVehicle, kPlayerType, 1, CAM_TYPE_IN_CAR},
-        {"boat category 2", kInVehicle, kPlayerType, 2, CAM_TYPE_IN_BOAT},
-        {"boat category 3", kInVehicle, kPedType, 3, CAM_TYPE_IN_BOAT},
-        {"category 4", kInVehicle, kPedType, 4, CAM_TYPE_IN_CAR},
+        {"ped on foot", kOnFoot, kPedType, 0, CAM_TYPE_FOLLOW_PED, 5},
+        {"player on foot", kOnFoot, kPlayerType, 0, CAM_TYPE_FOLLOW_PED, 5},
+        {"car category 0", kInVehicle, kPlayerType, 0, CAM_TYPE_IN_CAR, 0},
+        {"category 1", kInVehicle, kPlayerType, 1, CAM_TYPE_IN_CAR, 0},
+        {"boat category 2", kInVehicle, kPlayerType, 2, CAM_TYPE_IN_BOAT, 2},
+        {"boat category 3", kInVehicle, kPedType, 3, CAM_TYPE_IN_BOAT, 2},
+        {"category 4", kInVehicle, kPedType, 4, CAM_TYPE_IN_CAR, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,9 +168,11 @@ TEST_F(PlayerCamManagerTest, ChoosesTheCameraKindBySituation) {
         cEntity* expectedTarget = c.where == kInVehicle ? static_cast<cEntity*>(&vehicle) : &ped;
 
         // The standard camera.
+        SoundManager().SetCameraKind(-1);
         manager.FollowTarget(&ped, 0, false, 0, false, false);
         ASSERT_NE(manager.GetCamera(), nullptr);
         EXPECT_EQ(manager.GetCamera()->GetType(), c.expected);
+        EXPECT_EQ(SoundManager().GetCameraKind(), c.soundKind);
         EXPECT_EQ(manager.GetCamera()->GetTarget(), expectedTarget);
         if (c.expected == CAM_TYPE_FOLLOW_PED) {
             auto* follow = static_cast<cFollowPedCam*>(manager.GetCamera());

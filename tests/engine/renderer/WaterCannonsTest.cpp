@@ -24,6 +24,7 @@
 #include "engine/world/SprayEmitters.h"
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -254,16 +255,13 @@ TEST_F(WaterCannonsTest, LoopSoundRampsAndIsDoubledUnlessAFountainsStream) {
         stream.flags = c.flags;
         stream.soundCounter = c.counter;
         stream.soundEntity = kSound;
-        const uint32_t before = SoundManager().EntitySoundCount();
+        SoundManager().StopEntitySounds(kSound, true);
         stream.Update();
-        ASSERT_EQ(SoundManager().EntitySoundCount(), before + 1);
-        const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
-        EXPECT_EQ(sound.soundId, 108);
-        EXPECT_EQ(sound.volume, c.volume);
-        EXPECT_EQ(sound.soundEntity, kSound);
-        EXPECT_EQ(sound.parameter, 300);
-        EXPECT_EQ(sound.option, -1);
-        EXPECT_TRUE(sound.looped);
+        const sSoundSlot* sound = FindEntitySound(kSound, 108);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->volume, c.volume);
+        EXPECT_EQ(sound->maxDistance, 300);
+        EXPECT_TRUE(SoundDefinitions()[108].Loops());
         EXPECT_EQ(stream.soundCounter, std::min<int>(c.counter + 1, std::max<int>(c.counter, 32)));
     }
 
@@ -272,12 +270,12 @@ TEST_F(WaterCannonsTest, LoopSoundRampsAndIsDoubledUnlessAFountainsStream) {
     stream.ownerId = kOwnerA;
     stream.ages[5] = 3;
     stream.flags = sWaterStream::kLoopSound;
-    const uint32_t before = SoundManager().EntitySoundCount();
+    SoundManager().StopEntitySounds(kSound, true);
     stream.Update();
     stream.flags = 0;
     stream.soundEntity = kSound;
     stream.Update();
-    EXPECT_EQ(SoundManager().EntitySoundCount(), before);
+    EXPECT_EQ(FindEntitySound(kSound, 108), nullptr);
 }
 
 TEST_F(WaterCannonsTest, ClearSoundAndUpdateAllTouchOnlyTheirRecords) {

@@ -8,6 +8,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
@@ -164,16 +165,16 @@ TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
 
 TEST_F(VehiclePhysicsHooks, ABurstTyrePlaysItsSoundOnceOnTheVehicle) {
     cStandInCar car;
-    car.SetSoundSlot(7);
-    const uint32_t before = SoundManager().EntitySoundCount();
+    const uint16_t record = SoundManager().RegisterEntity(&car, cSoundManager::kTypeVehicle, -1);
+    car.SetSoundSlot(record);
     EXPECT_TRUE(car.BurstTyres(0));
-    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundId, cWheeledVehicle::kBurstSound);
-    EXPECT_EQ(SoundManager().LastEntitySound().volume, 127);
-    EXPECT_EQ(SoundManager().LastEntitySound().parameter, 200);
-    EXPECT_EQ(SoundManager().LastEntitySound().soundEntity, 7);
+    const sSoundSlot* burst = FindEntitySound(record, cWheeledVehicle::kBurstSound);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->volume, 127);
+    EXPECT_EQ(burst->maxDistance, 200);
+    SoundManager().StopEntitySounds(record, true);
     EXPECT_FALSE(car.BurstTyres(0));  // already burst: silent
-    EXPECT_EQ(SoundManager().EntitySoundCount(), before + 1);
+    EXPECT_EQ(FindEntitySound(record, cWheeledVehicle::kBurstSound), nullptr);
 }
 
 TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/WorldSounds.h"
+#include "engine/audio/SoundManager.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/WeaponEffects.h"
@@ -100,7 +101,7 @@ protected:
         SetCollisionWorld(&mWorld);
         ResetExplosionState();
         ResetFireCount();
-        ResetWorldSounds();
+        SoundManager().Reset();
         ResetWeaponEffects();
         SeedRandomStreams(0);
     }
@@ -645,7 +646,7 @@ TEST_F(ExplosionsTest, AWaterExplosionSmokesShakesAndSplashes) {
     const int32_t splashes = cParticleEmitterWaterSplash::LiveSplashCount();
     RunToPhase(*explosion, 2);
     EXPECT_EQ(cParticleEmitterWaterSplash::LiveSplashCount(), splashes + 1);
-    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).soundId, 469);
+    EXPECT_NE(FindScriptSound(469), nullptr);
     cProcessListIterator it;
     int32_t smokes = 0;
     for (cEntity* e = it.Begin(1u << 2); e != nullptr; e = it.Next()) {
@@ -658,7 +659,7 @@ TEST_F(ExplosionsTest, AWaterExplosionSmokesShakesAndSplashes) {
     EXPECT_EQ(smokes, 1);
     RunToPhase(*explosion, 3);
     EXPECT_EQ(cParticleEmitterWaterSplash::LiveSplashCount(), splashes + 3);
-    EXPECT_EQ(LastWorldSound(eWorldSound::kAt).soundId, 470);
+    EXPECT_NE(FindScriptSound(470), nullptr);
     explosion->Delete(true);
 }
 
@@ -748,12 +749,13 @@ TEST_F(ExplosionsTest, AHotDogJetsFlamesWithOneLoopingSoundThenBursts) {
     ASSERT_EQ(MuzzleFlashCount(), 3);
     EXPECT_EQ(GetMuzzleFlash(2).position.y, -2 * kFixedOne);
     EXPECT_EQ(GetMuzzleFlash(2).kind, 1);
-    EXPECT_EQ(WorldSoundCount(eWorldSound::kLoopAt), 1u);
-    const uint8_t voice = hotDog->SoundVoice();
-    EXPECT_TRUE(IsVoicePlaying(voice));
+    const uint8_t loop = hotDog->SoundRecord();
+    ASSERT_NE(loop, cBaseExplosion::kNoSoundRecord);
+    EXPECT_EQ(SoundManager().Slot(loop, 0)->definition, cSoundManager::kScriptLoopDefinition);
+    EXPECT_EQ(ScriptSoundCount(), 1) << "one loop for all the jets";
     RunToPhase(*hotDog, 1);
-    EXPECT_FALSE(IsVoicePlaying(voice));
-    EXPECT_EQ(hotDog->SoundVoice(), cBaseExplosion::kNoSoundVoice);
+    EXPECT_EQ(SoundManager().Slot(loop, 0)->definition, kNoSoundDefinition);
+    EXPECT_EQ(hotDog->SoundRecord(), cBaseExplosion::kNoSoundRecord);
     hotDog->Delete(true);
 
     // Too short a direction jets straight up.
@@ -761,11 +763,12 @@ TEST_F(ExplosionsTest, AHotDogJetsFlamesWithOneLoopingSoundThenBursts) {
     auto* upright = dynamic_cast<cExplosionHotDog*>(AddExplosion(request));
     ASSERT_NE(upright, nullptr);
     EXPECT_EQ(upright->Direction().z, kFixedOne);
-    // Destroyed while jetting: its voice is freed.
+    // Destroyed while jetting: its loop stops.
     upright->Process();
-    const uint8_t held = upright->SoundVoice();
+    const uint8_t held = upright->SoundRecord();
+    ASSERT_NE(held, cBaseExplosion::kNoSoundRecord);
     upright->Delete(true);
-    EXPECT_FALSE(IsVoicePlaying(held));
+    EXPECT_EQ(SoundManager().Slot(held, 0)->definition, kNoSoundDefinition);
 }
 
 TEST_F(ExplosionsTest, AnExplosionOutlivesItsOwner) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundManager.h"
 #include "platform/host/PngWriter.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/Notifications.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override {
         SetOpenALContext(nullptr);
         SetApplicationIdleTimerDisabled(false);
-        ResumeAudio();
+        SoundManager().ResumeAudio();
         ShellTest::TearDown();
     }
 
@@ -98,7 +99,7 @@ TEST_F(AppDelegateTest, ResigningActiveOnlyStopsPresenting) {
     EXPECT_FALSE(IsPresentAllowed());
     EXPECT_TRUE(mController->IsAnimating());
     EXPECT_EQ(GetOpenALContext(), &gGameAudioContext);
-    EXPECT_FALSE(IsAudioPaused());
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
 
     SetApplicationIdleTimerDisabled(false);
     mDelegate.DidBecomeActive();
@@ -116,7 +117,7 @@ TEST_F(AppDelegateTest, BackgroundAndBackPauseAndResumeOnce) {
     EXPECT_FALSE(mController->IsAnimating());
     EXPECT_EQ(GetOpenALContext(), nullptr);
     EXPECT_FALSE(IsApplicationIdleTimerDisabled());
-    EXPECT_TRUE(IsAudioPaused());
+    EXPECT_TRUE(SoundManager().IsAudioPaused());
     EXPECT_EQ(PlatformEvents(), std::vector<int32_t>{8});
 
     mDelegate.WillEnterForeground();
@@ -125,7 +126,7 @@ TEST_F(AppDelegateTest, BackgroundAndBackPauseAndResumeOnce) {
     EXPECT_TRUE(mController->IsAnimating());
     EXPECT_EQ(GetOpenALContext(), &gGameAudioContext);
     EXPECT_TRUE(IsApplicationIdleTimerDisabled());
-    EXPECT_FALSE(IsAudioPaused());
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
     EXPECT_EQ(PlatformEvents(), (std::vector<int32_t>{8, 9}));
 
     // Active again without a stay in the background: no second resume.
@@ -147,12 +148,12 @@ TEST_F(AppDelegateTest, AnAudioInterruptionWhileActiveGivesTheContextBack) {
 TEST_F(AppDelegateTest, EventsOtherThanPauseAndResumeChangeNothing) {
     for (const int32_t event : {0, 1, 2, 3, 4, 5, 6, 7, 10, 20, 25, 28, -1}) {
         OnPlatformEvent(event);
-        EXPECT_FALSE(IsAudioPaused()) << event;
+        EXPECT_FALSE(SoundManager().IsAudioPaused()) << event;
     }
     OnPlatformEvent(8);
-    EXPECT_TRUE(IsAudioPaused());
+    EXPECT_TRUE(SoundManager().IsAudioPaused());
     OnPlatformEvent(9);
-    EXPECT_FALSE(IsAudioPaused());
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
 }
 
 TEST_F(AppDelegateTest, TheSplashPictureFollowsTheLanguage) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/PlatformHooks.h"
 #include "platform/ios/AppDelegate.h"
@@ -99,9 +100,9 @@ TEST_F(ServicesBridgeTest, EachLibraryAnswerWritesItsLineAndReachesItsHook) {
         std::function<bool()> reached;
     } cases[] = {
         {[] { IOS_OnZentrikSetup("prod", "Z-1"); }, "[!!] IOS_OnZentrikSetup: prod\n", [] { return true; }},
-        {[] { IOS_OnZentrikStateChanged(true); }, "[!!] IOS_OnZentrikStateChanged: pause\n", IsAudioPaused},
+        {[] { IOS_OnZentrikStateChanged(true); }, "[!!] IOS_OnZentrikStateChanged: pause\n", [] { return SoundManager().IsAudioPaused(); }},
         {[] { IOS_OnZentrikStateChanged(false); }, "[!!] IOS_OnZentrikStateChanged: resume\n",
-         [] { return !IsAudioPaused(); }},
+         [] { return !SoundManager().IsAudioPaused(); }},
         {[] { IOS_OnZentrikTicketChanged("game-1"); }, "[!!] IOS_OnZentrikTicketChanged\n", HasGameTicket},
         {[] { IOS_OnZentrikTicketChanged(""); }, "[!!] IOS_OnZentrikTicketChanged\n",
          [] { return !HasGameTicket(); }},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/PlatformHooks.h"
 #include "platform/host/ui/ViewController.h"
@@ -105,7 +106,7 @@ TEST_F(ZentrikAppDelegateTest, SetUpsOneStateCallbackResumesTheGameThenTheGameHe
     EXPECT_EQ(lines, (Lines{"[!!] implZentrikSetup", "[!!] implZentrikSetup: stateChanged callback",
                             "[!!] IOS_OnZentrikStateChanged: resume",
                             "[!!] IOS_OnZentrikSetup: " + Zentrik::nexoraEnvironment()}));
-    EXPECT_FALSE(IsAudioPaused());
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
     EXPECT_TRUE(Zentrik::setupStarted);
 }
 
@@ -117,7 +118,7 @@ TEST_F(ZentrikAppDelegateTest, EachStateCallbackPassesPauseGameplayOn) {
         Zentrik::showUI(screen, true, kOrientationAll, eStatusBarStyle::LightContent, true, {}, 2.0);
     });
     EXPECT_EQ(shown, (Lines{"[!!] implZentrikSetup: stateChanged callback", "[!!] IOS_OnZentrikStateChanged: pause"}));
-    EXPECT_TRUE(IsAudioPaused());
+    EXPECT_TRUE(SoundManager().IsAudioPaused());
 
     const Lines removed = BridgeLines([&] {
         Zentrik::removeUI(screen, true, {});
@@ -127,7 +128,7 @@ TEST_F(ZentrikAppDelegateTest, EachStateCallbackPassesPauseGameplayOn) {
     });
     EXPECT_EQ(removed,
               (Lines{"[!!] implZentrikSetup: stateChanged callback", "[!!] IOS_OnZentrikStateChanged: resume"}));
-    EXPECT_FALSE(IsAudioPaused());
+    EXPECT_FALSE(SoundManager().IsAudioPaused());
 }
 
 TEST_F(ZentrikAppDelegateTest, TheStartUpSignInWithAStoredUserEndsInTheMainScriptsInitialComplete) {

@@ -1,0 +1,60 @@
+#include "engine/audio/SoundFrame.h"
+
+#include <algorithm>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/core/Game.h"
+#include "engine/core/SaveGame.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/pda/Pda.h"
+
+namespace {
+
+constexpr uint32_t kFramePhaseMask = 15;
+
+void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
+    frame.player = &player;
+    frame.playerPosition = player.GetPosition();
+    if (const cBaseCam* camera = player.CamManager().GetCamera()) {
+        frame.cameraValid = true;
+        const auto rotation = camera->GetViewRotation();
+        std::copy(rotation.begin(), rotation.end(), frame.cameraRotation.begin());
+        frame.cameraTranslation = camera->GetViewTranslation();
+        frame.cameraPosition = camera->GetPosition();
+    }
+    frame.inHelicopter = player.IsInHelicopter();
+    frame.inputLocked = player.IsInputLocked();
+    frame.missionAudio = player.MissionAudioWord();
+    frame.missionAudioFlag = player.MissionAudioFlag();
+    frame.stateWhole = player.StateWord() >> 12;
+    if (const auto* vehicle = dynamic_cast<const cVehicle*>(player.GetVehicle())) {
+        frame.inVehicle = true;
+        frame.seatFlags = vehicle->Seats().Flags();
+        frame.isDriver = vehicle->GetDriver() == &player;
+        frame.vehicleModel = vehicle->GetModel();
+    }
+    const cWanted& wanted = player.Wanted();
+    frame.wantedCleared = wanted.State() == cWanted::kStateSuspended;
+    frame.effectiveWantedLevel = wanted.GetEffectiveLevel();
+}
+
+}  // namespace
+
+sSoundFrame GatherSoundFrame() {
+    sSoundFrame frame;
+    frame.gamePaused = Game().IsPaused();
+    const Gui::cPda& pda = Pda();
+    frame.appId = pda.GetCurrentAppId();
+    frame.nextAppId = pda.GetNextAppId();
+    frame.appSwitching = pda.IsAppSwitching();
+    frame.transitionKind = pda.GetTransitionKind();
+    if (const cPlayer* player = PlayerTable().Current()) GatherPlayer(*player, frame);
+    frame.takedownDisplayActive = HudOverlay().IsTakedownDisplayActive();
+    frame.focusEntity = Game().GetFocusEntity();
+    frame.radioStation = SavedRadioStation();
+    frame.framePhase = static_cast<uint8_t>(FrameCounter() & kFramePhaseMask);
+    return frame;
+}
