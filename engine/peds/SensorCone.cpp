@@ -228,9 +228,9 @@ void cAISensorCone::SetTarget(const sConeQuery& query, cEntity* entity) {
 
 // --- cone tests ---
 
-int32_t GetSensorRange(const cEntity& viewer) {
-    const int32_t range = viewer.GetWeaponRange();
-    return range != 0 ? range : kDefaultSensorRange;
+int32_t GetSensorRange(const cPed& viewer) {
+    const uint8_t units = viewer.GetSightRange();
+    return units != 0 ? int32_t{units} * kFixedOne : kDefaultSensorRange;
 }
 
 eConeHit TestEntityInCone(const cSensorCone& cone, const sConeQuery& query, const cEntity& entity,
@@ -279,7 +279,7 @@ bool IsInSensorCone(const cSensorCone& cone, cEntity& viewer, const cEntity& ent
         return TestEntityInCone(cone, query, entity, subject, maxDistSq, false, false) == kConeInside;
     }
 
-    const int32_t range = GetSensorRange(viewer);
+    const int32_t range = GetSensorRange(*ped);
     const cEntity* vehicle = ped->GetVehicle();
     sFixedVector direction = FromShort(viewer.GetForward());
     if (const cPlayer* player = AsPlayer(viewer); player != nullptr && vehicle != nullptr) {
