@@ -52,8 +52,11 @@ sFixedVector Difference(const sFixedVector& a, const sFixedVector& b) { return {
 
 sFixedVector FromShort(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
+// Only a cPlayer answers the player's type id and only a ped class a ped's,
+// so the id is the casts' check: the cone tests ask them several times for
+// every candidate, where a run-time cast would cost more than the test.
 const cPlayer* AsPlayer(const cEntity& entity) {
-    return IsPlayerTypeId(entity.GetTypeId()) ? dynamic_cast<const cPlayer*>(&entity) : nullptr;
+    return IsPlayerTypeId(entity.GetTypeId()) ? static_cast<const cPlayer*>(&entity) : nullptr;
 }
 
 bool IsOpenVehicle(const cEntity& vehicle) {
@@ -359,7 +362,7 @@ sEntityAimFlags GetEntityAimFlags(const cEntity& entity) {
 }
 
 const cPed* AsPed(const cEntity& entity) {
-    return IsPedTypeId(entity.GetTypeId()) ? dynamic_cast<const cPed*>(&entity) : nullptr;
+    return IsPedTypeId(entity.GetTypeId()) ? static_cast<const cPed*>(&entity) : nullptr;
 }
 
 bool IsFriendOf(const cPed& ped, const cEntity& other) {
