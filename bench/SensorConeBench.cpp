@@ -8,9 +8,11 @@
 // made over every ped and vehicle of the process lists: the scans pay only
 // for the sector cells under the cone. Likewise the player's per-frame
 // update (validation and the scans of peds, vehicles and players) against
-// its choice over every entity. The player's acquisition, which runs when
-// the player asks for a target, scans within 100 units band by band; its
-// figure is given beside them. None of the loops allocates.
+// the same choice over every entity: the same tests in the same order (in
+// view, in the cone, not left out) over the process lists, which must come to
+// the same target. The player's acquisition, which runs when the player
+// asks for a target, scans within 100 units band by band; its figure is
+// given beside them. None of the loops allocates.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@
 #include "engine/peds/PlayerSensorCone.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/Vehicle.h"
 #include "tools/sampledata/PedInfoWriter.h"
 
 namespace {
@@ -42,6 +45,9 @@ constexpr int32_t kPistol = 5;
 constexpr int32_t kPoliceType = 10;
 constexpr int32_t kGangType = 2;
 constexpr uint32_t kPedAndVehicleLists = 1u | (1u << 4) | (1u << 5);
+constexpr int32_t kOpenRideTypeId = 46;
+constexpr uint16_t kProofUntargetable = 1u << 8;
+constexpr uint16_t kProofPlayerOwned = 1u << 15;
 
 class cBenchPed : public cPed {
 public:
@@ -84,7 +90,8 @@ public:
             Arm(*ped);
             mCrowd[static_cast<size_t>(i)] = ped;
         }
-        // The rest of the resident sectors' population, out of reach.
+        // The rest of the resident sectors' population: out of the player's
+        // reach and out of view, though some are seen by the crowd's cones.
         const double x0 = City().CentreX() - 74.0;
         const double y0 = City().CentreY() - 74.0;
         for (int32_t i = 0; i < kFarPeds; ++i) {
@@ -146,15 +153,34 @@ void ChooseOverAllEntities(cAISensorCone& cone, const sConeQuery& query) {
     }
 }
 
-// The player's choice over every entity of the lists: what is in view and
-// inside the cone is offered.
+// What the player's scans leave out: the player, its vehicle and its target,
+// a ped seated out of the open, what is never targetable or is the player's
+// own, and the player's friends.
+bool IsLeftOut(const cPlayerSensorCone& cone, const sConeQuery& query, const cEntity& entity) {
+    const auto& owner = static_cast<const cPed&>(*query.owner);
+    if (&entity == query.owner || &entity == cone.GetTarget() || &entity == owner.GetVehicle()) return true;
+    if (const cPed* ped = AsPed(entity); ped != nullptr && ped->GetVehicle() != nullptr) {
+        const auto* car = dynamic_cast<const cVehicle*>(ped->GetVehicle());
+        if (ped->GetVehicle()->GetTypeId() != kOpenRideTypeId && (car == nullptr || !car->HasModelFlag4())) return true;
+    }
+    const uint16_t proofs = entity.ProofFlags();
+    if ((proofs & kProofUntargetable) != 0) return true;
+    if ((proofs & kProofPlayerOwned) != 0 && entity.GetPlayerIndex() == cone.PlayerIndex()) return true;
+    return IsFriendOf(owner, entity);
+}
+
+// The player's choice over every entity of the lists: the same tests in the
+// same order as its scans (in view, inside the cone, not left out), and the
+// same offer of what they let through.
 void ChooseOverAllEntities(cPlayerSensorCone& cone, const sConeQuery& query) {
     const int64_t reach = query.LengthSquared();
+    const sEntityAimFlags flags = GetEntityAimFlags(*query.owner);
     cProcessListIterator entities;
     for (cEntity* entity = entities.Begin(kPedAndVehicleLists); entity != nullptr; entity = entities.Next()) {
-        if (entity == query.owner || entity == cone.GetTarget() || !entity->IsOnScreen()) continue;
-        const eConeHit hit = TestEntityInCone(cone, query, *entity, nullptr, reach, false, true);
-        if (hit != kConeMiss) cone.ConsiderTarget(query, *entity, nullptr, hit);
+        if (!entity->IsOnScreen()) continue;
+        const eConeHit hit =
+            TestEntityInCone(cone, query, *entity, nullptr, reach, flags.aimsFromClosedVehicle, flags.onFoot);
+        if (hit != kConeMiss && !IsLeftOut(cone, query, *entity)) cone.ConsiderTarget(query, *entity, nullptr, hit);
     }
 }
 
@@ -218,6 +244,11 @@ void BM_PlayerConeOverAllEntities(benchmark::State& state) {
         ChooseOverAllEntities(cone, cCrowd::LookOf(player));
         benchmark::ClobberMemory();
     }
+    const cEntity* chosen = cone.GetTarget();
+    cone.ClearTargets();
+    sConeQuery query = cCrowd::LookOf(player);
+    cone.Update(query, false, nullptr, 0, true);
+    if (chosen == nullptr || chosen != cone.GetTarget()) state.SkipWithError("not the update's choice");
 }
 BENCHMARK(BM_PlayerConeOverAllEntities);
 

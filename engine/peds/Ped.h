@@ -207,6 +207,11 @@ public:
     uint8_t GetHitChance() const { return mHitChance; }
     void SetHitChance(uint8_t percent) { mHitChance = percent; }
     uint8_t GetFireDelay() const { return mFireDelay; }
+    // How far the ped's sensor cone reaches, in whole units; 0 keeps the
+    // default reach.
+    uint8_t GetSightRange() const { return mSightRange; }
+    void SetSightRange(uint8_t units) { mSightRange = units; }
+    void ResetSightRange() { mSightRange = 0; }
     // The counter of the running firing period is lowered to the new delay.
     void SetFireDelay(uint8_t frames);
     void ClearSpeedIndex();
@@ -754,6 +759,7 @@ private:
     int32_t mPedModel = 0;
     uint8_t mVehicleChanging = 0;
     uint8_t mHitChance = 0;
+    uint8_t mSightRange = 0;
     uint8_t mSpeedIndex = 0;
     uint8_t mSpeedLock[2] = {0, 0};
     uint8_t mSpeedStepCounter = 0;

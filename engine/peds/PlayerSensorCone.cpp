@@ -58,7 +58,7 @@ int32_t WeaponTypeOf(const cPed* owner) {
 const cPed* OwnerPed(const sConeQuery& query) { return query.owner != nullptr ? AsPed(*query.owner) : nullptr; }
 
 cPlayer* OwnerPlayer(const sConeQuery& query) {
-    return query.owner != nullptr && IsPlayerTypeId(query.owner->GetTypeId()) ? dynamic_cast<cPlayer*>(query.owner)
+    return query.owner != nullptr && IsPlayerTypeId(query.owner->GetTypeId()) ? static_cast<cPlayer*>(query.owner)
                                                                               : nullptr;
 }
 

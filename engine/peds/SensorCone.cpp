@@ -52,8 +52,11 @@ sFixedVector Difference(const sFixedVector& a, const sFixedVector& b) { return {
 
 sFixedVector FromShort(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
+// Only a cPlayer answers the player's type id and only a ped class a ped's,
+// so the id is the casts' check: the cone tests ask them several times for
+// every candidate, where a run-time cast would cost more than the test.
 const cPlayer* AsPlayer(const cEntity& entity) {
-    return IsPlayerTypeId(entity.GetTypeId()) ? dynamic_cast<const cPlayer*>(&entity) : nullptr;
+    return IsPlayerTypeId(entity.GetTypeId()) ? static_cast<const cPlayer*>(&entity) : nullptr;
 }
 
 bool IsOpenVehicle(const cEntity& vehicle) {
@@ -228,9 +231,9 @@ void cAISensorCone::SetTarget(const sConeQuery& query, cEntity* entity) {
 
 // --- cone tests ---
 
-int32_t GetSensorRange(const cEntity& viewer) {
-    const int32_t range = viewer.GetWeaponRange();
-    return range != 0 ? range : kDefaultSensorRange;
+int32_t GetSensorRange(const cPed& viewer) {
+    const uint8_t units = viewer.GetSightRange();
+    return units != 0 ? int32_t{units} * kFixedOne : kDefaultSensorRange;
 }
 
 eConeHit TestEntityInCone(const cSensorCone& cone, const sConeQuery& query, const cEntity& entity,
@@ -279,7 +282,7 @@ bool IsInSensorCone(const cSensorCone& cone, cEntity& viewer, const cEntity& ent
         return TestEntityInCone(cone, query, entity, subject, maxDistSq, false, false) == kConeInside;
     }
 
-    const int32_t range = GetSensorRange(viewer);
+    const int32_t range = GetSensorRange(*ped);
     const cEntity* vehicle = ped->GetVehicle();
     sFixedVector direction = FromShort(viewer.GetForward());
     if (const cPlayer* player = AsPlayer(viewer); player != nullptr && vehicle != nullptr) {
@@ -359,7 +362,7 @@ sEntityAimFlags GetEntityAimFlags(const cEntity& entity) {
 }
 
 const cPed* AsPed(const cEntity& entity) {
-    return IsPedTypeId(entity.GetTypeId()) ? dynamic_cast<const cPed*>(&entity) : nullptr;
+    return IsPedTypeId(entity.GetTypeId()) ? static_cast<const cPed*>(&entity) : nullptr;
 }
 
 bool IsFriendOf(const cPed& ped, const cEntity& other) {

@@ -134,9 +134,9 @@ enum eConeHit : int32_t {
     kConeCloseOutside = 2,
 };
 
-// The sensor range of a viewer: its attack range, or 40.0 units when it has
-// none.
-int32_t GetSensorRange(const cEntity& viewer);
+// The sensor range of a ped: its sight range, or 40.0 units when it has
+// none of its own. It does not follow the weapon in hand.
+int32_t GetSensorRange(const cPed& viewer);
 
 // Where the entity lies for the query's cone: never the subject, nor a dead
 // or hidden entity, nor one at the apex or beyond maxDistSq (8.24) from it.

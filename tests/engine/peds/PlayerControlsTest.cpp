@@ -728,11 +728,17 @@ TEST_F(PlayerAimTest, WithoutAValidTargetTheAimIsTheAngleOrTheForwardVector) {
     EXPECT_EQ(Aim(angled), nullptr);
     EXPECT_EQ(mPlayer->GetAimDirection().x, kFixedOne);
 
-    // Beyond the range of the fist's 40.0 units the lock is no longer valid.
+    // Beyond the player's sight, 40.0 units by default, the lock is no
+    // longer valid; a script's longer sight keeps it.
     Lock({mStart.x, mStart.y + Units(60.0), 0}, 0);
     sProcessContext far(3);
     EXPECT_EQ(Aim(far), nullptr);
     EXPECT_EQ(mPlayer->GetAimDirection().y, kFixedOne);
+    mPlayer->SetSightRange(80);
+    Lock({mStart.x, mStart.y + Units(60.0), 0}, 0);
+    sProcessContext farSighted(3);
+    EXPECT_EQ(Aim(farSighted), mTarget);
+    mPlayer->ResetSightRange();
 
     // Without may-acquire the lock is not used.
     Lock({mStart.x, mStart.y + Units(3.0), 0}, 0);

@@ -26,6 +26,8 @@ protected:
         cConeWorldTest::SetUp();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
+        // The player's cone reaches past the sector's north edge.
+        SectorGrid().MakeResident(WorldToSector(0, Units(50.0)));
         mPlayer->SetPosition(mOrigin);
         mPlayer->SetHeading(0);
     }
@@ -66,7 +68,9 @@ protected:
         return ped;
     }
 
-    // South of the sector's middle, so that the pistol's cone fits north.
+    // Its cone is 42.5 units long from the apex whatever the weapon: the
+    // player's sight range is the default 40.0 units. The distance bands end
+    // 24.5 and 34.7 units from the player.
     const sFixedVector mOrigin{Units(25.0), Units(20.0), 0};
     cPlayer* mPlayer = nullptr;
 };
@@ -120,11 +124,12 @@ TEST_F(PlayerTargetingTest, CyclingWrapsToTheCandidateFarthestFromTheTarget) {
 }
 
 TEST_F(PlayerTargetingTest, VehiclesAreCandidatesOnlyWithARangedWeaponAndPropsNever) {
-    // Everything within the fist's reach: its cone is 7.0 units long.
-    cConePed* ped = PedAt(-30.0, 4.0);
-    AddProp(At(mOrigin, 10.0, 3.5));
-    cConeVehicle* heli = AddVehicle(At(mOrigin, 15.0, 4.0), kHeliTypeId);
-    cConeVehicle* car = AddVehicle(At(mOrigin, 25.0, 4.0));
+    // Spread over the cone, beyond the reach of any melee weapon: the cone
+    // does not follow the weapon.
+    cConePed* ped = PedAt(-30.0, 30.0);
+    AddProp(At(mOrigin, 10.0, 20.0));
+    cConeVehicle* heli = AddVehicle(At(mOrigin, 15.0, 36.0), kHeliTypeId);
+    cConeVehicle* car = AddVehicle(At(mOrigin, 25.0, 12.0));
     const struct {
         const char* name;
         int32_t weapon;
@@ -179,12 +184,11 @@ TEST_F(PlayerTargetingTest, AcquisitionTakesACivilianBeforeThePoliceOfTheSameBan
 }
 
 TEST_F(PlayerTargetingTest, AThreatIsAcquiredAtOnceAndEndsTheSearch) {
-    // With the pistol's cone of 27.5 units the bands end at 15.9 and 22.5.
     ArmWith(kPistol);
     PedAt(0.0, 5.0);
-    cConePed* attacker = AttackerAt(10.0, 18.0);
+    cConePed* attacker = AttackerAt(10.0, 28.0);
     // More urgent still, but in the band after the search ended.
-    AttackerAt(-10.0, 24.0, true);
+    AttackerAt(-10.0, 38.0, true);
     Cone().AcquireTarget(Query(), nullptr);
     EXPECT_EQ(Cone().GetTarget(), attacker);
     EXPECT_EQ(mPlayer->GetLockOnTarget(), attacker);
@@ -256,7 +260,8 @@ TEST_F(PlayerTargetingTest, ATargetThePlayerCannotAimAtIsDropped) {
         {"ahead", 0.0, 10.0, nullptr, false, true},
         {"the request's subject", 0.0, 10.0, nullptr, true, false},
         {"dead", 0.0, 10.0, [](cConePed& ped) { ped.Kill(); }, false, false},
-        {"out of reach", 0.0, 26.0, nullptr, false, false},
+        {"just within reach", 0.0, 39.0, nullptr, false, true},
+        {"out of reach", 0.0, 41.0, nullptr, false, false},
         {"out of the cone", 90.0, 10.0, nullptr, false, false},
         {"close behind", 180.0, 4.0, nullptr, false, true},
         {"farther behind", 180.0, 8.0, nullptr, false, false},

@@ -150,26 +150,47 @@ TEST_F(SensorConeTest, TheDirectionToTheTargetIsItsForwardVectorWhenTheyMeet) {
 
 // --- views ---
 
-TEST_F(SensorConeTest, APedSeesAlongItsForwardVectorAsFarAsItsWeaponReaches) {
+TEST_F(SensorConeTest, APedSeesAsFarAsItsSightRangeWhateverItsWeaponReaches) {
     cConePed* viewer = AddPed(mCentre);
-    Arm(*viewer, kPistol);  // 25.0 units
-    EXPECT_EQ(GetSensorRange(*viewer), Units(25.0));
-    cConePed* other = AddPed(mCentre);
+    EXPECT_EQ(GetSensorRange(*viewer), Units(40.0)) << "a new ped";
+    Arm(*viewer, kPistol);  // reaches 25.0 units
     const struct {
+        uint8_t sight;
+        double range;
+    } ranges[] = {{0, 40.0}, {10, 10.0}, {255, 255.0}};
+    for (const auto& r : ranges) {
+        viewer->SetSightRange(r.sight);
+        EXPECT_EQ(GetSensorRange(*viewer), Units(r.range)) << int{r.sight};
+    }
+    viewer->ResetSightRange();
+    EXPECT_EQ(GetSensorRange(*viewer), Units(40.0)) << "reset";
+}
+
+TEST_F(SensorConeTest, APedSeesAlongItsForwardVectorWithinItsSightRange) {
+    // Near the sector's south edge, so that the default reach stays in it.
+    const sFixedVector from{Units(25.0), Units(5.0), 0};
+    cConePed* viewer = AddPed(from);
+    cConePed* other = AddPed(from);
+    const struct {
+        uint8_t sight;
         sFixedVector at;
         bool sees;
     } cases[] = {
-        {At(mCentre, 0.0, 20.0), true},
-        {At(mCentre, 30.0, 10.0), true},
-        {At(mCentre, 0.0, 24.0), false},  // 26.5 from the apex
-        {At(mCentre, 90.0, 10.0), false},
-        {At(mCentre, 180.0, 3.0), false},
+        {0, At(from, 0.0, 37.0), true},  // 39.5 from the apex
+        {0, At(from, 0.0, 38.0), false},
+        {0, At(from, 30.0, 10.0), true},
+        {0, At(from, 90.0, 10.0), false},
+        {0, At(from, 180.0, 3.0), false},
+        {10, At(from, 0.0, 7.0), true},
+        {10, At(from, 0.0, 8.0), false},  // 10.5 from the apex
     };
     for (const auto& c : cases) {
+        viewer->SetSightRange(c.sight);
         other->SetPosition(c.at);
-        EXPECT_EQ(IsInSensorCone(mCone, *viewer, *other, nullptr), c.sees) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(IsInSensorCone(mCone, *viewer, *other, nullptr), c.sees)
+            << int{c.sight} << ": " << c.at.x << "," << c.at.y;
     }
-    other->SetPosition(At(mCentre, 0.0, 10.0));
+    other->SetPosition(At(from, 0.0, 5.0));
     EXPECT_FALSE(IsInSensorCone(mCone, *viewer, *other, other)) << "the subject";
 }
 

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
@@ -21,6 +25,11 @@
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/ModelEntityFixture.h"
+#include "tools/sampledata/CityNodes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityScene.h"
+#include "tools/sampledata/CityWorld.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -468,6 +477,228 @@ TEST_F(RoadTrapTest, NoTrapOffTheRoadOnWaterOrWhereAVehicleStands) {
     // Facing west, off the road.
     mCar->SetHeading(0xC000);
     placesNothing("no road ahead");
+}
+
+// The sample city's sectors and network round a street, and the player
+// driving north along it, its road context listed as its passes list it.
+class SampleCityRoadTrapTest : public WantedTest {
+protected:
+    // The city is built once for the suite.
+    static void SetUpTestSuite() {
+        std::string plan, source, error;
+        auto city = std::make_unique<cCityPlan>();
+        auto world = std::make_unique<std::vector<uint8_t>>();
+        auto nodes = std::make_unique<std::vector<uint8_t>>();
+        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, *city, &error) &&
+                           ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, source, &error) &&
+                           EncodeCityWorld(*city, BuildCityScene(*city), source, *world, &error) &&
+                           EncodeCityAINodes(*city, *nodes, &error);
+        ASSERT_TRUE(built) << error;
+        sCity = std::move(city);
+        sWorld = std::move(world);
+        sNodes = std::move(nodes);
+    }
+    static void TearDownTestSuite() {
+        sCity.reset();
+        sWorld.reset();
+        sNodes.reset();
+    }
+
+    void SetUp() override {
+        WantedTest::SetUp();
+        ASSERT_NE(sCity, nullptr);
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
+        auto image = std::make_unique<uint8_t[]>(sWorld->size());
+        std::memcpy(image.get(), sWorld->data(), sWorld->size());
+        ASSERT_TRUE(SectorGrid().SetWorldData(std::move(image), static_cast<uint32_t>(sWorld->size())));
+        // The sectors' node blocks list nodes of the city's ai.bin.
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+    }
+
+    void TearDown() override {
+        if (mPlayer != nullptr) mPlayer->SetVehicle(nullptr, false);
+        DestroyPlayers();
+        ProcessLists().ClearProcessLists();
+        // The sectors' data lies in the package's heap.
+        SectorGrid().ResetSectors();
+        SectorGrid().SetWorldData(nullptr, 0);
+        mModels.Close();
+        WantedTest::TearDown();
+    }
+
+    static const sCityStreet& Street(const char* name) {
+        const auto& streets = sCity->Streets();
+        const auto it =
+            std::find_if(streets.begin(), streets.end(), [&](const sCityStreet& s) { return s.name == name; });
+        if (it != streets.end()) return *it;
+        ADD_FAILURE() << "no street " << name;
+        return streets.front();
+    }
+
+    // The world point of plan point (x, y).
+    static sFixedVector World(double x, double y) { return {U(sCity->WorldX(x)), U(sCity->WorldY(y)), 0}; }
+
+    // Streams in the sectors round at and two rows north of it, seats the
+    // player in a car there facing north and lets its road context make both
+    // its passes.
+    void DriveNorthAt(const sFixedVector& at) {
+        const sSectorCell home = WorldToSector(at.x, at.y);
+        for (int32_t column = home.column - 1; column <= home.column + 1; ++column) {
+            for (int32_t row = home.row - 1; row <= home.row + 2; ++row) {
+                ASSERT_TRUE(SectorGrid().LoadSectorNow(column, row).loaded) << column << ", " << row;
+            }
+        }
+        mCar = new cCar(1);
+        mCar->SetPosition(at);
+        mCar->SetHeading(0);
+        mPlayer->SetPosition(at);
+        mPlayer->SetHeading(0);
+        mPlayer->SetVehicle(mCar, false);
+        cPlayerRoadContext& context = mPlayer->RoadContext();
+        context.Reset();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const uint8_t phase = context.Phase();
+            for (int32_t frame = 0; frame < cPlayerRoadContext::kPeriod && context.Phase() == phase; ++frame) {
+                SetFrameCounter(FrameCounter() + 1);
+                context.Update(*mPlayer);
+            }
+            ASSERT_NE(context.Phase(), phase);
+        }
+        ASSERT_GT(context.List(cPlayerRoadContext::kVehicleList).count, 0u);
+    }
+
+    static inline std::unique_ptr<cCityPlan> sCity;
+    static inline std::unique_ptr<std::vector<uint8_t>> sWorld;
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+    cModelPackageStandIn mModels;
+    cCar* mCar = nullptr;
+};
+
+// A one-lane and a two-lane street of the sample city: the traps laid
+// ahead of a player driving north in the northbound lane, 20 units short of
+// plan y = 270 (the roadblock) and 69 short of y = 319 (the stinger).
+struct sStreetCase {
+    const char* street;
+    int32_t lanes;
+    // Half the road's width as the network gives it: its lanes each way at
+    // the network's lane width of 3.75 units, in whole units.
+    double halfRoad;
+};
+constexpr sStreetCase kStreets[] = {
+    {"canal-street", 1, 3.0},
+    {"cathedral-ave", 2, 7.0},
+};
+
+TEST_F(SampleCityRoadTrapTest, ARoadblockPutsAPoliceCarPerLaneOfTheStreetWithTwoOfficersBehindEach) {
+    for (const sStreetCase& c : kStreets) {
+        SCOPED_TRACE(c.street);
+        const sCityStreet& street = Street(c.street);
+        ASSERT_EQ(street.lanesEachWay, c.lanes);
+        const sFixedVector centre = World(street.centre, 270);
+        ASSERT_NO_FATAL_FAILURE(DriveNorthAt(World(street.centre + street.laneWidth / 2, 250)));
+
+        ASSERT_TRUE(PlaceRoadblock(*mPlayer));
+        sTrap trap = Gather();
+        std::erase(trap.cars, mCar);
+        ASSERT_EQ(trap.cars.size(), static_cast<size_t>(c.lanes));
+        ASSERT_EQ(trap.officers.size(), static_cast<size_t>(2 * c.lanes));
+        // Across the street, 8 units apart about its middle.
+        std::vector<int32_t> carXs;
+        for (const cVehicle* car : trap.cars) {
+            EXPECT_EQ(car->GetModel(), 18);
+            EXPECT_EQ(car->GetDriverPedType(), cPed::kPoliceType);
+            EXPECT_NEAR(car->GetPosition().y, centre.y, U(1.0));
+            EXPECT_NEAR(std::abs(car->GetForward().x), kFixedOne, 8);
+            carXs.push_back(car->GetPosition().x);
+        }
+        std::sort(carXs.begin(), carXs.end());
+        for (size_t i = 0; i < carXs.size(); ++i) {
+            const double offset = 8.0 * static_cast<double>(i) - 4.0 * (c.lanes - 1);
+            EXPECT_NEAR(carXs[i], centre.x + U(offset), 256) << i;
+        }
+        // Two units back from each car, a unit to either side.
+        for (const cPed* officer : trap.officers) {
+            const auto nearest = std::min_element(carXs.begin(), carXs.end(), [&](int32_t a, int32_t b) {
+                return std::abs(a - officer->GetPosition().x) < std::abs(b - officer->GetPosition().x);
+            });
+            EXPECT_NEAR(std::abs(officer->GetPosition().x - *nearest), U(1.0), 256);
+            EXPECT_NEAR(officer->GetPosition().y, trap.cars[0]->GetPosition().y - U(2.0), 256);
+            EXPECT_NEAR(officer->GetForward().y, kFixedOne, 8);
+        }
+
+        for (cPed* officer : trap.officers) officer->Delete(true);
+        for (cVehicle* car : trap.cars) car->Delete(true);
+        mPlayer->SetVehicle(nullptr, false);
+        mCar->Delete(true);
+    }
+}
+
+TEST_F(SampleCityRoadTrapTest, AStingerLiesAcrossTheStreetFromItsEdgeWithOneOfficerThere) {
+    for (const sStreetCase& c : kStreets) {
+        SCOPED_TRACE(c.street);
+        const sCityStreet& street = Street(c.street);
+        ASSERT_NO_FATAL_FAILURE(DriveNorthAt(World(street.centre + street.laneWidth / 2, 250)));
+
+        ASSERT_TRUE(PlaceStinger(*mPlayer));
+        const sTrap trap = Gather();
+        const sFixedVector edge = World(street.centre - c.halfRoad, 319);
+        ASSERT_EQ(trap.officers.size(), 1u);
+        EXPECT_NEAR(trap.officers[0]->GetPosition().x, edge.x, U(0.5));
+        EXPECT_NEAR(trap.officers[0]->GetPosition().y, edge.y, U(0.5));
+        ASSERT_EQ(trap.stingers.size(), 1u);
+        cEntity& stinger = *trap.stingers[0];
+        EXPECT_NEAR(stinger.GetPosition().x, edge.x + U(2.5), U(0.5)) << "half its length in from the edge";
+        EXPECT_NEAR(stinger.GetPosition().y, edge.y, U(0.5));
+        EXPECT_NEAR(stinger.GetForward().y, kFixedOne, 8) << "its long side across the road";
+
+        trap.officers[0]->Delete(true);
+        stinger.Delete(true);
+        mPlayer->SetVehicle(nullptr, false);
+        mCar->Delete(true);
+    }
+}
+
+TEST_F(SampleCityRoadTrapTest, NoTrapWhereAVehicleStandsOnTheStreet) {
+    const sCityStreet& street = Street("cathedral-ave");
+    ASSERT_NO_FATAL_FAILURE(DriveNorthAt(World(street.centre + street.laneWidth / 2, 250)));
+    cCar* parked[] = {new cCar(1), new cCar(1)};
+    parked[0]->SetPosition(World(street.centre + 1, 271));
+    parked[1]->SetPosition(World(street.centre - 1, 317));
+    for (cCar* car : parked) car->SetEnabled(true);
+    EXPECT_FALSE(PlaceRoadblock(*mPlayer));
+    EXPECT_FALSE(PlaceStinger(*mPlayer));
+    const sTrap trap = Gather();
+    EXPECT_TRUE(trap.officers.empty());
+    EXPECT_TRUE(trap.stingers.empty());
+    for (cCar* car : parked) car->Delete(true);
+}
+
+TEST_F(SampleCityRoadTrapTest, NoTrapOnTheHarbourWater) {
+    // A link of the harbour's boat network running north, and a vehicle on
+    // it 10 units past its south end.
+    const AINodeData& network = StaticAINodes();
+    const sAINode* south = nullptr;
+    const sAINode* north = nullptr;
+    for (int32_t i = 0; i < network.NodeCount() && north == nullptr; ++i) {
+        const sAINode& node = network.Node(static_cast<uint32_t>(i));
+        if (!node.IsWater()) continue;
+        for (uint32_t k = 0; k < node.LinkCount(); ++k) {
+            const sAINode& other = network.Node(network.Link(node.firstLink + k));
+            if (other.IsWater() && other.x == node.x && other.y > node.y) {
+                south = &node;
+                north = &other;
+            }
+        }
+    }
+    ASSERT_NE(north, nullptr);
+    ASSERT_GT(GetNodePosition(*north).y - GetNodePosition(*south).y, U(100)) << "both traps fall on the link";
+    const sFixedVector from = GetNodePosition(*south);
+    ASSERT_NO_FATAL_FAILURE(DriveNorthAt({from.x, from.y + U(10), 0}));
+    EXPECT_FALSE(PlaceRoadblock(*mPlayer));
+    EXPECT_FALSE(PlaceStinger(*mPlayer));
+    const sTrap trap = Gather();
+    EXPECT_TRUE(trap.officers.empty());
+    EXPECT_TRUE(trap.stingers.empty());
 }
 
 }  // namespace
