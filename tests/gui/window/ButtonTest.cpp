@@ -3,12 +3,14 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
@@ -426,6 +428,58 @@ TEST_F(BgWindowCreatorTest, TheCreatorsLoadTheLayersThatTheirWindowsScrollAndUnl
         EXPECT_EQ(Gfx2d::BgManager().OrderEntry(position), position);
     }
     EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount);
+}
+
+// Takes every block the GUI heap has left and gives them back when it goes.
+class cGuiHeapHog {
+public:
+    cGuiHeapHog() {
+        while (void* block = AllocGuiMemory(std::max<uint32_t>(GuiMemory().LargestFreeBlock(), 1))) {
+            mBlocks.push_back(block);
+        }
+    }
+    ~cGuiHeapHog() {
+        for (void* block : mBlocks) FreeGuiMemory(block);
+    }
+    cGuiHeapHog(const cGuiHeapHog&) = delete;
+    cGuiHeapHog& operator=(const cGuiHeapHog&) = delete;
+
+private:
+    std::vector<void*> mBlocks;
+};
+
+TEST_F(BgWindowCreatorTest, ACreatorWhoseWindowCannotBeMadeOrEnteredLeavesNoLayerBehind) {
+    struct sCase {
+        const char* name;
+        bool bitmap;
+        bool heapFull;  // else the child array is
+    };
+    const sCase cases[] = {
+        {"tiled, GUI heap full", false, true},
+        {"bitmap, GUI heap full", true, true},
+        {"tiled, child array full", false, false},
+        {"bitmap, child array full", true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* panel = new cContainerWnd(2, mRoot.get(), 0, 0, 400, 300, 1, true);
+        ASSERT_TRUE(panel->Init());
+        mRoot->AddOwnedChild(panel);
+        if (!c.heapFull) panel->AddOwnedChild(new cWnd(3, panel, 0, 0, 10, 10, true));
+        uint8_t id = 0;
+        {
+            cTraceCapture quiet;  // the heap's out-of-memory lines
+            std::unique_ptr<cGuiHeapHog> hog = c.heapFull ? std::make_unique<cGuiHeapHog>() : nullptr;
+            id = c.bitmap ? panel->AddBgBmpWindow(0, 0, 64, 32, kScreen, kBitmapSlot, nullptr)
+                          : panel->AddBgWindow(0, 0, 64, 32, kEntry, kScreen, kTiledSlot);
+        }
+        EXPECT_EQ(id, 0);
+        EXPECT_EQ(Gfx2d::BgManager().GetBg(kScreen, kTiledSlot), nullptr);
+        EXPECT_EQ(Gfx2d::BgManager().GetBmpBg(kScreen, kBitmapSlot), nullptr);
+        EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount);
+        EXPECT_EQ(panel->UsedCount(), c.heapFull ? 0 : 1);
+        mRoot->RemoveChild(panel);
+    }
 }
 
 }  // namespace
