@@ -6,6 +6,10 @@
 // Goals: a deep tree (8 nested containers, 9 windows each) is dispatched in
 // under 1% of a 33,333-microsecond frame, within 3 times the time of a flat
 // screen with the same number of windows, and without a single allocation.
+//
+// The pad's navigation walks the same trees once a frame and works out the
+// frame's code again in every container it enters; the same goals hold for
+// it, with a held direction, whose code is the last one the order tests.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +17,14 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/WorldMemory.h"
+#include "engine/ai/AITaskPool.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ListenerHeap.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/Wnd.h"
@@ -24,13 +35,13 @@ constexpr int32_t kWindowsPerLevel = 8;
 
 void NoOp(Gui::GuiEvent* event) { benchmark::DoNotOptimize(event->code); }
 
-// Leaf windows with every touch callback set, each over the whole of its
-// container.
+// Leaf windows with every touch and pad callback set, each over the whole of
+// its container.
 void AddLeaves(Gui::cContainerWnd& container, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         auto* leaf = new Gui::cWnd(static_cast<uint8_t>(10 + i), &container, 0, 0, container.Width(),
                                    container.Height(), true);
-        for (uint32_t index = 0; index <= Gui::kGuiEventRepeat; ++index) leaf->SetCallback(index, &NoOp);
+        for (uint32_t index = 0; index < Gui::kGuiCallbackCount; ++index) leaf->SetCallback(index, &NoOp);
         container.AddOwnedChild(leaf);
     }
 }
@@ -97,6 +108,62 @@ void BM_DispatchFlatTree(benchmark::State& state) {
     RunDispatch(state, *root);
 }
 BENCHMARK(BM_DispatchFlatTree)->Arg(2)->Arg(8);
+
+// The player whose pad the navigation reads, holding "right" (action 41).
+class cBenchPadPlayer {
+public:
+    static constexpr int32_t kActionRight = 41;
+
+    cBenchPadPlayer() {
+        static cBenchWorldMemory memory;
+        static const bool once = [] {
+            TaskMemory().Init();
+            MakeListenerHeap();
+            CreateCameraPool();
+            return true;
+        }();
+        (void)once;
+        ResetGameControllerState();
+        mPlayer = CreatePlayer(0);
+        if (mPlayer == nullptr) return;
+        sPadState& pad = mPlayer->GetPad().State();
+        const uint16_t right = mPlayer->GetPad().ControlMap().Mask(kActionRight);
+        pad.justPressed = 0;
+        pad.activeHeld = right;
+    }
+    ~cBenchPadPlayer() { DestroyPlayers(); }
+    cBenchPadPlayer(const cBenchPadPlayer&) = delete;
+    cBenchPadPlayer& operator=(const cBenchPadPlayer&) = delete;
+
+    bool IsMade() const { return mPlayer != nullptr; }
+
+private:
+    cPlayer* mPlayer = nullptr;
+};
+
+void RunPadNavigate(benchmark::State& state, Gui::cContainerWnd& root) {
+    const cBenchPadPlayer player;
+    if (!player.IsMade()) {
+        state.SkipWithError("no player");
+        return;
+    }
+    const uint64_t allocationsBefore = AllocationCount();
+    for (auto _ : state) Gui::PadNavigate(root);
+    state.counters["allocations"] = static_cast<double>(AllocationCount() - allocationsBefore);
+    state.counters["windows"] = static_cast<double>(state.range(0) * (kWindowsPerLevel + 1));
+}
+
+void BM_PadNavigateDeepTree(benchmark::State& state) {
+    const std::unique_ptr<Gui::cContainerWnd> root = DeepTree(static_cast<int32_t>(state.range(0)));
+    RunPadNavigate(state, *root);
+}
+BENCHMARK(BM_PadNavigateDeepTree)->Arg(2)->Arg(8);
+
+void BM_PadNavigateFlatTree(benchmark::State& state) {
+    const std::unique_ptr<Gui::cContainerWnd> root = FlatTree(static_cast<int32_t>(state.range(0)));
+    RunPadNavigate(state, *root);
+}
+BENCHMARK(BM_PadNavigateFlatTree)->Arg(2)->Arg(8);
 
 }  // namespace
 

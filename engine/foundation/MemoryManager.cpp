@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/foundation/AddressSanitizer.h"
 #include "engine/foundation/Trace.h"
 
 namespace {
@@ -80,9 +81,29 @@ sHeapBlockHeader* Previous(sHeapBlockHeader* block) {
     return back ? reinterpret_cast<sHeapBlockHeader*>(Bytes(block) - back) : nullptr;
 }
 
+// Under AddressSanitizer the payload of a free block, from its user pointer
+// to the next header, is poisoned; headers never are. The few functions that
+// read the free tree inside poisoned payloads go unchecked (MVK_NO_ASAN).
+// Block edges lie on 8-byte steps, the sanitizer's granule.
+void PoisonPayload(const sHeapBlockHeader* block) { PoisonMemory(Bytes(block) + kHeader, block->size - kHeader); }
+void UnpoisonPayload(const sHeapBlockHeader* block) {
+    UnpoisonMemory(Bytes(block) + kHeader, block->size - kHeader);
+}
+void PoisonHeader(const sHeapBlockHeader* block) { PoisonMemory(block, kHeader); }
+void UnpoisonHeader(const sHeapBlockHeader* block) { UnpoisonMemory(block, kHeader); }
+
 }  // namespace
 
+cMemoryManager::~cMemoryManager() { UnpoisonHeap(); }
+
+void cMemoryManager::UnpoisonHeap() {
+    if (mStart) UnpoisonMemory(mStart, static_cast<size_t>(mHeapSize));
+}
+
 void cMemoryManager::MakeHeap(std::span<std::byte> memory) {
+    UnpoisonHeap();
+    // The memory may have held another heap's poisoned blocks.
+    UnpoisonMemory(memory.data(), memory.size());
     const uintptr_t base = Address(memory.data());
     // start + 8 on a 32-byte boundary puts every user pointer on one.
     const uintptr_t start = ((base + kHeader + kGranule - 1) & ~uintptr_t{kGranule - 1}) - kHeader;
@@ -99,11 +120,13 @@ void cMemoryManager::MakeHeap(std::span<std::byte> memory) {
 
     mRoot = nullptr;
     InsertFree(mStart);
+    PoisonPayload(mStart);
     mHeapSize = static_cast<int32_t>(limit - start);
     mUsedBytes = 0;
 }
 
 void cMemoryManager::Detach() {
+    UnpoisonHeap();
     mRoot = nullptr;
     mStart = nullptr;
     mEnd = nullptr;
@@ -119,7 +142,7 @@ void* cMemoryManager::DefaultOutOfMemory(cMemoryManager& heap, uint32_t size, ui
     return nullptr;
 }
 
-sHeapBlockHeader* cMemoryManager::FindBestFit(uint64_t usable) const {
+MVK_NO_ASAN sHeapBlockHeader* cMemoryManager::FindBestFit(uint64_t usable) const {
     // Once a block fits, the walk is cut after 15 nodes: bounded time beats
     // the last few bytes of fit.
     constexpr int32_t kStepsAfterFit = 15;
@@ -211,6 +234,7 @@ void cMemoryManager::TakeFreeBlock(sHeapBlockHeader* block, uint32_t size) {
     block->links &= ~(kFree | kRelocatable);
     SetFlag(Next(block), kPrevFree, false);
     if (sHeapBlockHeader* previous = Previous(block)) SetFlag(previous, kNextFree, false);
+    UnpoisonPayload(block);
     Trim(block, size);
 }
 
@@ -229,6 +253,7 @@ void cMemoryManager::Trim(sHeapBlockHeader* block, uint32_t size) {
     if (leftover >= kGranule) {
         block->size -= leftover;
         sHeapBlockHeader* rest = Next(block);
+        UnpoisonHeader(rest);
         rest->size = leftover;
         rest->links = kFree | (block->size & kBackMask) | (block->links & kNextFree) |
                       (wasFree ? kPrevFree : 0);
@@ -236,6 +261,7 @@ void cMemoryManager::Trim(sHeapBlockHeader* block, uint32_t size) {
         sHeapBlockHeader* after = Next(rest);
         SetBackDistance(after, leftover);
         SetFlag(after, kPrevFree, true);
+        PoisonPayload(rest);
         InsertFree(rest);
     }
     if (wasFree) InsertFree(block);
@@ -245,15 +271,24 @@ void cMemoryManager::MergeWithNext(sHeapBlockHeader* block) {
     sHeapBlockHeader* next = Next(block);
     RemoveFree(next);
     const uint32_t formerSize = block->size;
-    block->size += next->size;
+    const uint32_t nextSize = next->size;
+    block->size += nextSize;
     sHeapBlockHeader* after = Next(block);
     SetBackDistance(after, BackDistance(after) + formerSize);
     if (!IsFree(after)) SetFlag(block, kNextFree, false);
     SetFlag(after, kPrevFree, IsFree(block));
+    // The free neighbour's header joins the payload: poisoned with a free
+    // block's, opened up with the neighbour's payload for a block in use.
+    if (IsFree(block)) {
+        PoisonHeader(next);
+    } else {
+        UnpoisonMemory(next, nextSize);
+    }
 }
 
 void cMemoryManager::ReleaseBlock(sHeapBlockHeader* block) {
     block->links = (block->links | kFree) & ~kRelocatable;
+    PoisonPayload(block);
     sHeapBlockHeader* next = Next(block);
     if (IsFree(next)) {
         MergeWithNext(block);
@@ -267,6 +302,7 @@ void cMemoryManager::ReleaseBlock(sHeapBlockHeader* block) {
         previous->size += block->size;
         SetBackDistance(Next(previous), previous->size);
         SetFlag(previous, kNextFree, (block->links & kNextFree) != 0);
+        PoisonHeader(block);
         InsertFree(previous);
         return;
     }
@@ -274,7 +310,7 @@ void cMemoryManager::ReleaseBlock(sHeapBlockHeader* block) {
     InsertFree(block);
 }
 
-void cMemoryManager::InsertFree(sHeapBlockHeader* block) {
+MVK_NO_ASAN void cMemoryManager::InsertFree(sHeapBlockHeader* block) {
     sFreeNode& node = Node(block);
     node.left = nullptr;
     node.right = nullptr;
@@ -287,7 +323,7 @@ void cMemoryManager::InsertFree(sHeapBlockHeader* block) {
     node.parentLink = link;
 }
 
-void cMemoryManager::RemoveFree(sHeapBlockHeader* block) {
+MVK_NO_ASAN void cMemoryManager::RemoveFree(sHeapBlockHeader* block) {
     sFreeNode& node = Node(block);
     sHeapBlockHeader** link = node.parentLink;
     if (!node.left || !node.right) {
@@ -311,7 +347,7 @@ void cMemoryManager::RemoveFree(sHeapBlockHeader* block) {
     moved.parentLink = link;
 }
 
-uint32_t cMemoryManager::LargestFreeBlock() const {
+MVK_NO_ASAN uint32_t cMemoryManager::LargestFreeBlock() const {
     if (!mRoot) return 0;
     const sHeapBlockHeader* block = mRoot;
     while (Node(block).right) block = Node(block).right;
@@ -411,6 +447,7 @@ uint32_t cMemoryManager::CompactFrom(sHeapBlockHeader* block, uint32_t need) {
         if (IsFree(after)) SetFlag(block, kNextFree, true);
         SetFlag(after, kPrevFree, false);
 
+        UnpoisonPayload(block);
         std::memmove(UserOf(block), UserOf(moving), movingSize - kHeader);
         block->links |= kRelocatable;
         Trim(block, movingSize - kHeader);
@@ -451,7 +488,7 @@ cMemoryManager* cMemoryManager::MakeDefaultHeap(uint32_t size) {
 
 cMemoryManager* cMemoryManager::DefaultHeap() { return gDefaultHeap.get(); }
 
-bool cMemoryManager::CheckHeap(std::string* why) const {
+MVK_NO_ASAN bool cMemoryManager::CheckHeap(std::string* why) const {
     auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
         return false;
@@ -519,6 +556,17 @@ bool cMemoryManager::CheckHeap(std::string* why) const {
         if (node.right) pending.push_back({node.right, &node.right, size, item.high});
     }
     if (visited != freeBlocks.size()) return fail("free block missing from the tree");
+
+#if defined(MVK_ASAN)
+    for (const sHeapBlockHeader* b = mStart; b != mEnd; b = Next(b)) {
+        const std::string at = "block at +" + std::to_string(Bytes(b) - HeapStart());
+        const std::byte* payload = Bytes(b) + kHeader;
+        if (IsAnyPoisoned(b, kHeader)) return fail(at + ": poisoned header");
+        if (IsFree(b) && !IsAllPoisoned(payload, b->size - kHeader)) return fail(at + ": free but not poisoned");
+        if (!IsFree(b) && IsAnyPoisoned(payload, b->size - kHeader)) return fail(at + ": in use but poisoned");
+    }
+    if (IsAnyPoisoned(mEnd, kHeader)) return fail("end marker poisoned");
+#endif
     return true;
 }
 

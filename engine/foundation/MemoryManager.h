@@ -5,6 +5,10 @@
 // once. A heap can compact itself by sliding relocatable blocks down; every
 // move lands in one moved-block table shared by all heaps, through which the
 // owners rewrite their pointers (FixupPointer) right after the compaction.
+//
+// In an AddressSanitizer build the payload of every free block is poisoned
+// (headers are not), so a read or write of a freed block is reported; the
+// heap leaves its memory unpoisoned when it is detached or destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +49,12 @@ public:
     virtual void* Allocate(uint32_t size);
     // alignment must be a power of two; any other value gets null.
     virtual void* AllocateAligned(uint32_t size, uint32_t alignment);
-    virtual ~cMemoryManager() = default;
+    virtual ~cMemoryManager();
 
     // The memory must be at least 96 bytes and at most 256 MB; the heap
-    // never owns it.
+    // never owns it. A heap made again first gives its old memory back.
     void MakeHeap(std::span<std::byte> memory);
+    // The memory is left as it is, unpoisoned.
     void Detach();
 
     void Free(void* p);
@@ -111,6 +116,8 @@ private:
     void ReleaseBlock(sHeapBlockHeader* block);
     void InsertFree(sHeapBlockHeader* block);
     void RemoveFree(sHeapBlockHeader* block);
+    // Lifts the poison of the whole heap.
+    void UnpoisonHeap();
 
     int32_t mHeapSize = 0;
     OutOfMemoryHandler mOutOfMemory = DefaultOutOfMemory;

@@ -225,14 +225,19 @@ cButton* cContainerWnd::GetButtonById(uint8_t id) const { return FindTyped<cButt
 uint8_t cContainerWnd::AddBgWindow(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t entry, uint32_t screen,
                                    uint32_t layerSlot) {
     Gfx2d::cBg* layer = Gfx2d::BgManager().LoadBgFromTextureList(screen, layerSlot, entry, kBgLayerSize, kBgLayerSize);
-    return Adopt(new cBgWindow(GetFreeChildId(), this, {x, y, w, h}, layer, screen, layerSlot));
+    auto* window = new cBgWindow(GetFreeChildId(), this, {x, y, w, h}, layer, screen, layerSlot);
+    // Without its window nothing would unload the layer.
+    if (window == nullptr && layer != nullptr) Gfx2d::BgManager().UnloadBg(screen, layerSlot);
+    return Adopt(window);
 }
 
 uint8_t cContainerWnd::AddBgBmpWindow(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t screen,
                                       uint32_t layerSlot, const char* bitmapName) {
     Gfx2d::cBg* layer = Gfx2d::BgManager().LoadBmpBg(screen, layerSlot, bitmapName, static_cast<uint16_t>(w),
                                        static_cast<uint16_t>(h));
-    return Adopt(new cBgBmpWindow(GetFreeChildId(), this, {x, y, w, h}, layer, screen, layerSlot));
+    auto* window = new cBgBmpWindow(GetFreeChildId(), this, {x, y, w, h}, layer, screen, layerSlot);
+    if (window == nullptr && layer != nullptr) Gfx2d::BgManager().UnloadBmpBg(screen, layerSlot);
+    return Adopt(window);
 }
 
 uint8_t cContainerWnd::AddButton(int32_t x, int32_t y, const sSpriteFrame* image, const sSpriteFrame* icon,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/AddressSanitizer.h"
 #include "engine/foundation/Trace.h"
 
 namespace {
@@ -858,6 +859,9 @@ TEST(MemoryManagerTest, CheckHeapFindsDamage) {
          [](cLaidOutHeap& t) { WriteLinks(t.User(1) - 8, kFreeBit | kRelocatableBit | 64u); }},
         {"parent link",
          [](cLaidOutHeap& t) {
+             // Free payloads are poisoned under the sanitizer.
+             UnpoisonMemory(t.User(1) + 16, 8);
+             UnpoisonMemory(t.User(3) + 16, 8);
              std::memset(t.User(1) + 16, 0, 8);
              std::memset(t.User(3) + 16, 0, 8);
          }},
@@ -878,6 +882,65 @@ TEST(MemoryManagerTest, CheckHeapFindsDamage) {
         EXPECT_FALSE(t.Heap().CheckHeap(&why));
         EXPECT_FALSE(why.empty());
     }
+}
+
+TEST(MemoryManagerTest, FreeBlocksArePoisonedForTheSanitizer) {
+#if !defined(MVK_ASAN)
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+    // Blocks 64, 64, 64 (relocatable), 88 (the last); headers stay readable
+    // throughout.
+    cLaidOutHeap t({64, 64, 64, 64});
+    cMemoryManager& heap = t.Heap();
+    auto expectHeaders = [&t]() {
+        for (uint32_t offset : {0u, 64u, 128u, 192u, 280u}) EXPECT_FALSE(IsAnyPoisoned(t.HeaderAt(offset), 8)) << offset;
+    };
+    EXPECT_FALSE(IsAnyPoisoned(t.User(0), 4 * 64 + 24 - 8));
+    std::memset(t.User(2), 0x5A, 56);
+    heap.MarkRelocatable(t.User(2));
+
+    heap.Free(t.User(1));
+    EXPECT_TRUE(IsAllPoisoned(t.User(1), 56));
+    EXPECT_FALSE(IsAnyPoisoned(t.User(0), 56));
+    EXPECT_FALSE(IsAnyPoisoned(t.User(2), 56));
+    expectHeaders();
+    ExpectConsistent(heap);
+
+    // Merged with its free neighbours, the old headers are payload too.
+    heap.Free(t.User(3));
+    heap.Free(t.User(0));
+    EXPECT_TRUE(IsAllPoisoned(t.User(0), 120));
+    ExpectConsistent(heap);
+
+    // Compaction moves the block into poisoned memory and poisons what it
+    // leaves behind.
+    heap.CompactAll();
+    ASSERT_EQ(cMemoryManager::MovedBlocks().size(), 1u);
+    EXPECT_FALSE(IsAnyPoisoned(t.User(0), 56));
+    EXPECT_TRUE(Holds(t.User(0), 56, 0x5A));
+    EXPECT_TRUE(IsAllPoisoned(t.User(1), 64 + 64 + 88 - 8));
+    EXPECT_FALSE(IsAnyPoisoned(t.HeaderAt(64), 8));
+    ExpectConsistent(heap);
+
+    // Taken again, in place and grown in place, the bytes are open.
+    void* p = heap.Allocate(100);
+    ASSERT_EQ(p, t.User(1));
+    EXPECT_FALSE(IsAnyPoisoned(p, 120));
+    EXPECT_TRUE(IsAllPoisoned(t.UserAt(192), 80));
+    ASSERT_EQ(heap.Reallocate(p, 180, false), p);
+    EXPECT_FALSE(IsAnyPoisoned(p, 184));
+    ExpectConsistent(heap);
+
+    // A free block left open is damage the check reports.
+    heap.Free(p);
+    UnpoisonMemory(t.User(1), 32);
+    std::string why;
+    EXPECT_FALSE(heap.CheckHeap(&why));
+    EXPECT_NE(why.find("not poisoned"), std::string::npos) << why;
+
+    // A detached heap leaves its memory open to its owner.
+    heap.Detach();
+    EXPECT_FALSE(IsAnyPoisoned(t.HeaderAt(0), 4 * 64 + 24));
 }
 
 // Live block of the random run.

@@ -1,16 +1,25 @@
 #include "gui/window/Button.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/FixedResourceIds.h"
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/Trace.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/Texture.h"
 #include "gui/window/BgWindow.h"
+#include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/window/WindowTestSupport.h"
+#include "tools/sampledata/TextureWriter.h"
 
 namespace {
 
@@ -321,6 +330,156 @@ TEST_F(BgWindowTest, AWindowWhoseLayerWasUnloadedElsewhereNoLongerTouchesIt) {
     window->SetVisible(false);
     mRoot->RemoveChildById(10);
     EXPECT_EQ(Gfx2d::BgManager().GetBg(kScreen, kSlot), nullptr);
+}
+
+// The creators load their layers through the background manager: the
+// tiled one from the background texture table of a package, the bitmap one
+// into the resource heap, with a GL texture of its own.
+class BgWindowCreatorTest : public GlSurfaceTest {
+protected:
+    static constexpr uint32_t kScreen = Gfx2d::kScreenBottom;
+    static constexpr uint32_t kTiledSlot = 2;
+    static constexpr uint32_t kBitmapSlot = 5;
+    // Package: resource 1 the background texture table, whose entry 3
+    // names resource 2, an 8 x 8 texture.
+    static constexpr uint16_t kTableId = 1;
+    static constexpr uint16_t kTextureId = 2;
+    static constexpr uint32_t kEntry = 3;
+
+    void SetUp() override {
+        GlSurfaceTest::SetUp();
+        Gfx2d::CreateBgPool();
+        CreateTexturePool();
+        TextureManager().Init();
+        std::vector<std::vector<uint8_t>> resources(3);
+        resources[0] = std::vector<uint8_t>(56, 0);
+        resources[kTableId] = std::vector<uint8_t>(2 * 8, 0xFF);
+        resources[kTableId][2 * kEntry] = kTextureId;
+        resources[kTableId][2 * kEntry + 1] = 0;
+        resources[kTextureId] = TextureFileBytes(8, 8, GL_RGBA, std::vector<uint8_t>(8 * 8 * 4, 0x80));
+        mPackage = std::make_unique<cTestResourcePackage>(resources);
+        ASSERT_TRUE(mPackage->IsOpen());
+        SetFixedResourceId(kFixedIdBackgroundTextures, kTableId);
+        mRoot = std::unique_ptr<cContainerWnd>(new cContainerWnd(1, nullptr, 0, 0, 1024, 768, 4, true));
+        ASSERT_TRUE(mRoot->Init());
+    }
+    void TearDown() override {
+        mRoot.reset();
+        Gfx2d::BgManager().UnloadBg(kScreen, kTiledSlot);
+        Gfx2d::BgManager().UnloadBmpBg(kScreen, kBitmapSlot);
+        Gfx2d::BgManager().ResetOrderTable();
+        EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount);
+        ClearFixedResourceIds();
+        if (mPackage) mPackage->DestroyResources();
+        mPackage.reset();
+        GlSurfaceTest::TearDown();
+        mScope.ExpectGuiHeapBack();
+    }
+
+    cWindowTestScope mScope;
+    std::unique_ptr<cTestResourcePackage> mPackage;
+    std::unique_ptr<cContainerWnd> mRoot;
+};
+
+TEST_F(BgWindowCreatorTest, TheCreatorsLoadTheLayersThatTheirWindowsScrollAndUnload) {
+    auto* panel = new cContainerWnd(2, mRoot.get(), 10, 20, 400, 300, 4, true);
+    ASSERT_TRUE(panel->Init());
+    mRoot->AddOwnedChild(panel);
+    const uint8_t tiledId = panel->AddBgWindow(100, 40, 200, 100, kEntry, kScreen, kTiledSlot);
+    const uint8_t bitmapId = panel->AddBgBmpWindow(30, 10, 64, 32, kScreen, kBitmapSlot, nullptr);
+    EXPECT_EQ(tiledId, 89);
+    EXPECT_EQ(bitmapId, 90);
+    EXPECT_EQ(panel->UsedCount(), 2);
+
+    // The tiled layer: the table entry's texture, 32 x 32, in the slot.
+    Gui::cBgWindow* tiled = panel->GetBgWindowById(tiledId);
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_EQ(panel->GetBgBmpWindowById(tiledId), nullptr);
+    Gfx2d::cBg* tiledLayer = Gfx2d::BgManager().GetBg(kScreen, kTiledSlot);
+    ASSERT_NE(tiledLayer, nullptr);
+    EXPECT_EQ(tiled->Layer(), tiledLayer);
+    EXPECT_EQ(tiledLayer->TextureId(), kTextureId);
+    EXPECT_EQ(tiledLayer->Width(), 32);
+    EXPECT_EQ(tiledLayer->Height(), 32);
+    EXPECT_EQ(tiledLayer->ScrollX() / 4096, -110);
+    EXPECT_EQ(tiledLayer->ScrollY() / 4096, -60);
+
+    // The bitmap layer: the window's size, white without a file.
+    Gui::cBgBmpWindow* bitmap = panel->GetBgBmpWindowById(bitmapId);
+    ASSERT_NE(bitmap, nullptr);
+    Gfx2d::cBmpBg* bitmapLayer = Gfx2d::BgManager().GetBmpBg(kScreen, kBitmapSlot);
+    ASSERT_NE(bitmapLayer, nullptr);
+    EXPECT_EQ(bitmap->Layer(), bitmapLayer);
+    EXPECT_EQ(bitmapLayer->Width(), 64);
+    EXPECT_EQ(bitmapLayer->Height(), 32);
+    EXPECT_EQ(bitmapLayer->Pixel(63, 31), (Gfx2d::sBmpColour{255, 255, 255, 255}));
+    EXPECT_EQ(bitmapLayer->ScrollX() / 4096, -40);
+    EXPECT_EQ(bitmapLayer->ScrollY() / 4096, -30);
+    EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount - 2);
+
+    // Removed, each empties its slot; only the bitmap resets the order.
+    Gfx2d::BgManager().SetLayerOrder(3, 2, 1, 0);
+    panel->RemoveChildById(tiledId);
+    EXPECT_EQ(Gfx2d::BgManager().GetBg(kScreen, kTiledSlot), nullptr);
+    EXPECT_EQ(Gfx2d::BgManager().OrderEntry(0), 3);
+    panel->RemoveChildById(bitmapId);
+    EXPECT_EQ(Gfx2d::BgManager().GetBmpBg(kScreen, kBitmapSlot), nullptr);
+    for (uint32_t position = 0; position < Gfx2d::kBgSlotCount; ++position) {
+        EXPECT_EQ(Gfx2d::BgManager().OrderEntry(position), position);
+    }
+    EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount);
+}
+
+// Takes every block the GUI heap has left and gives them back when it goes.
+class cGuiHeapHog {
+public:
+    cGuiHeapHog() {
+        while (void* block = AllocGuiMemory(std::max<uint32_t>(GuiMemory().LargestFreeBlock(), 1))) {
+            mBlocks.push_back(block);
+        }
+    }
+    ~cGuiHeapHog() {
+        for (void* block : mBlocks) FreeGuiMemory(block);
+    }
+    cGuiHeapHog(const cGuiHeapHog&) = delete;
+    cGuiHeapHog& operator=(const cGuiHeapHog&) = delete;
+
+private:
+    std::vector<void*> mBlocks;
+};
+
+TEST_F(BgWindowCreatorTest, ACreatorWhoseWindowCannotBeMadeOrEnteredLeavesNoLayerBehind) {
+    struct sCase {
+        const char* name;
+        bool bitmap;
+        bool heapFull;  // else the child array is
+    };
+    const sCase cases[] = {
+        {"tiled, GUI heap full", false, true},
+        {"bitmap, GUI heap full", true, true},
+        {"tiled, child array full", false, false},
+        {"bitmap, child array full", true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* panel = new cContainerWnd(2, mRoot.get(), 0, 0, 400, 300, 1, true);
+        ASSERT_TRUE(panel->Init());
+        mRoot->AddOwnedChild(panel);
+        if (!c.heapFull) panel->AddOwnedChild(new cWnd(3, panel, 0, 0, 10, 10, true));
+        uint8_t id = 0;
+        {
+            cTraceCapture quiet;  // the heap's out-of-memory lines
+            std::unique_ptr<cGuiHeapHog> hog = c.heapFull ? std::make_unique<cGuiHeapHog>() : nullptr;
+            id = c.bitmap ? panel->AddBgBmpWindow(0, 0, 64, 32, kScreen, kBitmapSlot, nullptr)
+                          : panel->AddBgWindow(0, 0, 64, 32, kEntry, kScreen, kTiledSlot);
+        }
+        EXPECT_EQ(id, 0);
+        EXPECT_EQ(Gfx2d::BgManager().GetBg(kScreen, kTiledSlot), nullptr);
+        EXPECT_EQ(Gfx2d::BgManager().GetBmpBg(kScreen, kBitmapSlot), nullptr);
+        EXPECT_EQ(Gfx2d::BgPool().FreeCount(), Gfx2d::kBgPoolCount);
+        EXPECT_EQ(panel->UsedCount(), c.heapFull ? 0 : 1);
+        mRoot->RemoveChild(panel);
+    }
 }
 
 }  // namespace
