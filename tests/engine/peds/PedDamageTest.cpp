@@ -235,6 +235,44 @@ TEST_F(PedDamageTest, AFatalHitWithoutReactionFalls) {
     EXPECT_EQ(reaction, 9);
 }
 
+TEST_F(PedDamageTest, AFatalTazerOrBurnOrAHitWhileBurningCharsTheBody) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        bool burning;
+        bool fatal;
+        bool charred;
+    } cases[] = {
+        {"shot dead", 1, false, true, false},
+        {"shot dead while burning", 1, true, true, true},
+        {"run over while burning", 8, true, true, true},
+        {"struck dead while burning", 0, true, true, true},
+        {"tazed dead", 3, false, true, true},
+        {"burnt dead", 5, false, true, true},
+        {"shot while burning", 1, true, false, false},
+        {"tazed", 3, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed& ped = MakePed();
+        if (c.burning) {
+            ped.SetOnFire(nullptr);
+            ASSERT_TRUE(ped.IsOnFire());
+        }
+        ped.SetHealth(c.fatal ? 5 : 127);
+        ped.OnDamaged(Hit(nullptr, c.kind, 10));
+        ASSERT_EQ(ped.IsAlive(), !c.fatal);
+        const uint8_t palettes[] = {ped.UpperSprite().palette, ped.UpperSprite().palette2,
+                                    ped.LowerSprite().palette, ped.LowerSprite().palette2};
+        for (const uint8_t palette : palettes) EXPECT_EQ(palette == cPed::kCharredPalette, c.charred);
+        if (c.fatal) {
+            EXPECT_FALSE(ped.IsOnFire()) << "death puts the fire out";
+            EXPECT_EQ((ped.PedFlags() & cPed::kFlagDiedBurning) != 0, c.burning);
+        }
+        if (ped.IsOnFire()) ped.Extinguish();
+    }
+}
+
 // --- dismemberment ---
 
 // Ground of one surface everywhere.
