@@ -379,7 +379,6 @@ void cPed::ApplyKindEffects(const sDamageInfo& damage, int32_t amount) {
         case kDamageTazer:
         case kDamageKind13:
         case kDamageKnockOver:
-        case kDamageCry:
             break;
         case kDamageFlash:
             FlashScreen(damage.amount, damage.attacker, false);

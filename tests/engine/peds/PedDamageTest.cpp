@@ -12,6 +12,7 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/Animation.h"
+#include "engine/ai/Dazed.h"
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/Kill.h"
 #include "engine/ai/RollOutOfVehicle.h"
@@ -29,6 +30,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Fire.h"
+#include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/SegregatedLimb.h"
@@ -233,6 +235,95 @@ TEST_F(PedDamageTest, AFatalHitWithoutReactionFalls) {
     own.reaction = 9;
     ped.CountKill(own, reaction);
     EXPECT_EQ(reaction, 9);
+}
+
+// --- what each kind does besides ---
+
+// The shared blood emitter of the current player's pad, made afresh for
+// each count.
+class PedHitEffectsTest : public PedDamageTest {
+protected:
+    void SetUp() override {
+        PedDamageTest::SetUp();
+        InitParticleMemory(kParticleMemorySize);
+        PlayerTable().SetCurrentIndex(0);
+    }
+    void TearDown() override {
+        sParticleManager::Release(ParticleManagerRecord(0));
+        PedDamageTest::TearDown();
+    }
+    static const cParticleEmitterBlood& FreshBlood() {
+        sParticleManager::SetUp(ParticleManagerRecord(0), {}, 0);
+        ProcessLists().RunDeferredDeletes();
+        return *GetParticleManager().blood.Get();
+    }
+};
+
+TEST_F(PedHitEffectsTest, EachKindBleedsStaggersDazesAndCriesOutAsItShould) {
+    constexpr int32_t kNone = -1;
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t amount;
+        int32_t weapon;
+        bool onBike;
+        int32_t bursts;
+        int32_t stagger;  // the value without its 100 for side B
+        int32_t daze;     // the daze's length, or kNone
+        bool cries;
+        bool sound130;
+    } cases[] = {
+        {"blow", 0, 10, 3, false, 4, 2, kNone, false, false},
+        {"nightstick", 0, 10, 1, false, 4, 16, kNone, false, false},
+        {"bat", 0, 10, 2, false, 4, 16, kNone, false, false},
+        {"blow of no weapon", 0, 10, sDamageInfo::kNoWeapon, false, 0, 0, kNone, false, false},
+        {"shot", 1, 5, 5, false, 15, 0, kNone, true, false},
+        {"graze", 1, 4, 5, false, 0, 0, kNone, true, false},
+        {"minigun on foot", 2, 1, 9, false, 15, 0, kNone, true, false},
+        {"minigun on a bike", 2, 1, 9, true, 0, 0, kNone, true, false},
+        {"tazer", 3, 10, 7, false, 0, 0, kNone, false, false},
+        {"flash", 4, 40, 13, false, 0, 0, 40, false, false},
+        {"burning", 5, 1, sDamageInfo::kNoWeapon, false, 0, 0, 100, false, false},
+        {"heavy", 6, 10, 11, false, 1, 0, kNone, false, false},
+        {"heavy, second kind", 7, 10, 11, false, 1, 0, kNone, false, false},
+        {"vehicle hit", 8, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"vehicle ram", 9, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"kind 10", 10, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"sword", 11, 10, 3, false, 1, 0, kNone, false, false},
+        {"kind 13", 13, 10, sDamageInfo::kNoWeapon, false, 0, 0, kNone, false, false},
+        {"through vehicles", 14, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"vehicle guns", 15, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"cry", 21, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundManager().ClearEntitySounds();
+        const cParticleEmitterBlood& blood = FreshBlood();
+        cTestPed& ped = MakePed();
+        cTestCar* bike = nullptr;
+        if (c.onBike) {
+            bike = new cTestCar(46);
+            bike->Seats().SetOccupant(1, &ped);
+            ped.SetVehicle(bike, false);
+        }
+        sDamageInfo damage = Hit(nullptr, c.kind, c.amount);
+        damage.weaponType = c.weapon;
+        ped.OnDamaged(damage);
+        ASSERT_TRUE(ped.IsAlive());
+        EXPECT_EQ(blood.LiveCount(), c.bursts);
+        const int32_t stagger = ped.GetStagger();
+        EXPECT_TRUE(stagger == c.stagger || (c.stagger != 0 && stagger == c.stagger + 100)) << stagger;
+        const auto* daze = dynamic_cast<const cDazed*>(Entry(ped, cTaskManager::kOverrideSlot));
+        EXPECT_EQ(daze != nullptr ? daze->Duration() : kNone, c.daze);
+        EXPECT_EQ(SoundManager().PainCryCooldown() > 0, c.cries);
+        const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
+        EXPECT_EQ(sound.soundId == 130, c.sound130);
+        if (c.sound130) {
+            EXPECT_EQ(sound.volume, 127);
+            EXPECT_EQ(sound.soundEntity, ped.SoundSlot());
+        }
+        if (bike != nullptr) ped.SetVehicle(nullptr, false);
+    }
 }
 
 TEST_F(PedDamageTest, AFatalTazerOrBurnOrAHitWhileBurningCharsTheBody) {
