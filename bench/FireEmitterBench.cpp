@@ -10,9 +10,19 @@
 // within 6x the plain one. A jet flame updates much like a base blim but is
 // emitted with three random numbers and, limited, two square roots: within
 // 3x.
+//
+// The flame thrower's search for what it sets alight runs against the bare
+// sector gather of the same reach: a crowd of 100 stands all round the
+// flame, within its reach but out of its cone, so that the gather fills its
+// 100 places, every ped in it is tested and none is lit (the search's worst
+// case: the first ped in the cone ends it). Each candidate pays for its
+// position, a distance and a cheap test of its angle off the flame's line;
+// only one near the cone pays the arc tangent and the virtual calls. That
+// is about two list steps: the search must stay within 4x the gather.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +33,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
@@ -163,6 +174,82 @@ void BM_PlainFrameOfTheJetsSize(benchmark::State& state) {
     plain->Delete(true);
 }
 BENCHMARK(BM_PlainFrameOfTheJetsSize);
+
+// A standing ped that can burn.
+class cBenchPed final : public cEntity {
+public:
+    cBenchPed() : cEntity(0, 0) {}
+    int32_t GetTypeId() const override { return 53; }
+    void Render(const cBaseCam&) override {}
+};
+
+// 1280 in 1/128 units: 10.0 units.
+constexpr int32_t kConeRange = 1280;
+constexpr int32_t kConeReach = 10 * kFixedOne;
+constexpr sFixedVector kFlameAt{kMiddle, kMiddle, 0};
+constexpr int32_t kCrowd = 100;
+
+// From 25 to 335 degrees off the flame's line (it points along +y), 2.0 to
+// 9.0 units out: all within its reach, none in its cone.
+class cCrowdAround {
+public:
+    cCrowdAround() {
+        constexpr int32_t kFirstAngle = 4551;
+        constexpr int32_t kLastAngle = 60985;
+        for (int32_t i = 0; i < kCrowd; ++i) {
+            const int32_t angle = kFirstAngle + i * (kLastAngle - kFirstAngle) / (kCrowd - 1);
+            const int32_t units = 2 + i % 8;
+            auto* ped = new cBenchPed;
+            ped->SetRadius(kFixedOne / 2);
+            ped->SetAlive();
+            ped->SetPosition({kMiddle - FixedSin(angle) * units, kMiddle + FixedCos(angle) * units, 0});
+            mPeds.push_back(ped);
+        }
+    }
+    ~cCrowdAround() { DeleteAll(mPeds); }
+
+private:
+    std::vector<cBenchPed*> mPeds;
+};
+
+int32_t GatherAround(const sFixedVector& at) {
+    std::array<cEntity*, kCrowd> found{};
+    cSectorEntityIterator iterator;
+    constexpr uint32_t kLists = kPedEntityLists | kPropEntityLists | kVehicleEntityLists;
+    return iterator.Begin(at, kConeReach, kLists) != nullptr ? iterator.Collect(found) : 0;
+}
+
+void BM_IgniteInCone(benchmark::State& state) {
+    EnsureWorld();
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) {
+        state.SkipWithError("no player");
+        return;
+    }
+    const cCrowdAround crowd;
+    auto* jet = new cParticleEmitterFlameThrower(*player);
+    jet->SetPosition(kFlameAt);
+    for (auto _ : state) {
+        jet->IgniteInCone(player, {0, kFixedOne, 0}, kConeRange);
+        benchmark::ClobberMemory();
+    }
+    state.counters["gathered"] = GatherAround(kFlameAt);
+    state.SetItemsProcessed(state.iterations());
+    jet->Delete(true);
+}
+BENCHMARK(BM_IgniteInCone);
+
+void BM_GatherOfTheConesReach(benchmark::State& state) {
+    EnsureWorld();
+    const cCrowdAround crowd;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GatherAround(kFlameAt));
+        benchmark::ClobberMemory();
+    }
+    state.counters["gathered"] = GatherAround(kFlameAt);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GatherOfTheConesReach);
 
 }  // namespace
 

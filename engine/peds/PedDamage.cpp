@@ -274,13 +274,15 @@ void cPed::OnDamaged(const sDamageInfo& damage) {
     if (kind == kDamageChainsaw && (mPedFlags & kFlagChainsawImmune) != 0) amount = 0;
     const int32_t health = mHealth;
     const bool wasAlive = IsAlive();
+    // Asked before the hit: a fatal one puts the fire out on the way.
+    const bool wasBurning = IsOnFire();
     if ((options & sDamageInfo::kNonLethal) != 0 && health - amount < 1) amount = health < 2 ? 0 : health - 1;
     SetHealth(std::max(health - amount, 0));
 
     int32_t reaction = damage.reaction;
     // A body knocked about again is no new kill.
     if (wasAlive && !IsAlive()) {
-        if (kind == kDamageTazer || kind == kDamageBurning || IsOnFire()) SetCharred();
+        if (kind == kDamageTazer || kind == kDamageBurning || wasBurning) SetCharred();
         if (IsOnFire()) Extinguish();
         CountKill(damage, reaction);
     }
@@ -380,7 +382,6 @@ void cPed::ApplyKindEffects(const sDamageInfo& damage, int32_t amount) {
         case kDamageTazer:
         case kDamageKind13:
         case kDamageKnockOver:
-        case kDamageCry:
             break;
         case kDamageFlash:
             FlashScreen(damage.amount, damage.attacker, false);

@@ -137,7 +137,10 @@ cFire::cFire(const sFixedVector& position, cEntity* igniter, int16_t lifetime, u
         const int32_t smokeLife = lifetime > 0 ? lifetime : kWheelSmokeLife;
         CreateSmoke(this, {position.x, position.y, position.z + kWheelSmokeHeight}, smokeLife);
     }
-    SetEnabled(UpdatePhase() % 4 == 0 || forceVisible);
+    // The visible bit, which the collision pass asks: unless forced, only a
+    // fire of one update phase in four meets what it could set alight. All
+    // stay render-enabled, so every fire draws its flames.
+    SetCollidable(UpdatePhase() % 4 == 0 || forceVisible);
     SetSoundSlot(SoundManager().RegisterEntity(this, kSoundKind, -1));
     SoundManager().StartFireSound(*this);
     mEffectRenderable.SetEnabled(true);

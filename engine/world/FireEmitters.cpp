@@ -117,6 +117,20 @@ constexpr int32_t kUnignitableTypeId = 44;
 constexpr std::size_t kConeCandidates = 100;
 // Peds, dynamic props and vehicles.
 constexpr uint32_t kIgnitableLists = kPedEntityLists | kPropEntityLists | kVehicleEntityLists;
+// tan^2 of 22 degrees, a margin past the cone's 20.
+constexpr double kWideConeTanSquared = 0.1632;
+
+// A candidate more than 22 degrees off the flame's line can never pass the
+// 20-degree heading test, so it is spared that test's arc tangent. Without
+// a line or an offset there is no angle to judge; the heading test decides.
+bool IsFarOffTheLine(const sFixedVector& line, double offsetX, double offsetY) {
+    const double x = line.x;
+    const double y = line.y;
+    if ((x == 0 && y == 0) || (offsetX == 0 && offsetY == 0)) return false;
+    const double dot = x * offsetX + y * offsetY;
+    const double cross = x * offsetY - y * offsetX;
+    return dot <= 0 || cross * cross > kWideConeTanSquared * dot * dot;
+}
 
 }  // namespace
 
@@ -431,12 +445,19 @@ void cParticleEmitterFlameThrower::IgniteInCone(cEntity* shooter, const sFixedVe
     for (int32_t i = 0; i < count; ++i) {
         cEntity& entity = *candidates[static_cast<std::size_t>(i)];
         const sFixedVector& p = entity.GetPosition();
+        // Every test is a question without side effects, so their order
+        // only decides the cost: the place first, which turns most
+        // candidates away, and the entity's own answers last.
         if (std::abs(int64_t{p.z} - at.z) >= kMaxHeightDifference) continue;
-        if ((entity.ProofFlags() & cEntity::kProofFire) != 0 || &entity == shooter || !entity.IsAlive()) continue;
-        if (entity.GetTypeId() == kUnignitableTypeId || entity.IsOnFire() || !entity.CanBeDamagedBy(damage)) continue;
         if (DistanceSquared(p, at) >= reachSquared) continue;
+        if (IsFarOffTheLine(direction, static_cast<double>(int64_t{p.x} - at.x),
+                            static_cast<double>(int64_t{p.y} - at.y))) {
+            continue;
+        }
         const int32_t toEntity = FixedAtan2(at.x - p.x, p.y - at.y);
         if (std::abs(static_cast<int16_t>(toEntity - heading)) > kConeHalfAngle) continue;
+        if ((entity.ProofFlags() & cEntity::kProofFire) != 0 || &entity == shooter || !entity.IsAlive()) continue;
+        if (entity.GetTypeId() == kUnignitableTypeId || entity.IsOnFire() || !entity.CanBeDamagedBy(damage)) continue;
         entity.SetOnFire(shooter);
         if (IsVehicleTypeId(entity.GetTypeId())) entity.OnDamaged(damage);
         return;

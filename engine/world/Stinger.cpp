@@ -33,7 +33,7 @@ cStinger::cStinger(cEntity* owner, const sFixedVector& position, const sShortVec
     SetPosition({position.x, position.y, position.z + kLift});
     AddCollisionFlags(collision::kVehicles);
     SetCollisionBox(kStripSize);
-    SetEnabled(true);
+    SetCollidable(true);
 }
 
 // The instance leaves its render list and gives the model back as it goes.

@@ -1,6 +1,8 @@
-// A ped's damage: what it accepts, its health and reactions, the crimes it
-// reports for a player's attack, dismemberment, the answer to an attacker,
-// fire, death, the loot and the attractor at the body.
+// A ped's damage: what it accepts, its health and reactions, what each kind
+// does besides (blood, stagger, daze, cries, the vehicle it rides), the
+// crimes it reports for a player's attack, dismemberment, the answer to an
+// attacker, fire, death and charring, the loot, the attractor at the body,
+// and the statistics of hits and kills.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/Animation.h"
+#include "engine/ai/Dazed.h"
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/Kill.h"
 #include "engine/ai/RollOutOfVehicle.h"
@@ -19,6 +22,7 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/GameStats.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
@@ -29,6 +33,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Fire.h"
+#include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/SegregatedLimb.h"
@@ -234,6 +239,269 @@ TEST_F(PedDamageTest, AFatalHitWithoutReactionFalls) {
     own.reaction = 9;
     ped.CountKill(own, reaction);
     EXPECT_EQ(reaction, 9);
+}
+
+// --- what each kind does besides ---
+
+// The shared blood emitter of the current player's pad, made afresh for
+// each count.
+class PedHitEffectsTest : public PedDamageTest {
+protected:
+    void SetUp() override {
+        PedDamageTest::SetUp();
+        InitParticleMemory(kParticleMemorySize);
+        PlayerTable().SetCurrentIndex(0);
+    }
+    void TearDown() override {
+        sParticleManager::Release(ParticleManagerRecord(0));
+        PedDamageTest::TearDown();
+    }
+    static const cParticleEmitterBlood& FreshBlood() {
+        sParticleManager::SetUp(ParticleManagerRecord(0), {}, 0);
+        ProcessLists().RunDeferredDeletes();
+        return *GetParticleManager().blood.Get();
+    }
+};
+
+TEST_F(PedHitEffectsTest, EachKindBleedsStaggersDazesAndCriesOutAsItShould) {
+    constexpr int32_t kNone = -1;
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t amount;
+        int32_t weapon;
+        bool onBike;
+        int32_t bursts;
+        int32_t stagger;  // the value without its 100 for side B
+        int32_t daze;     // the daze's length, or kNone
+        bool cries;
+        bool sound130;
+    } cases[] = {
+        {"blow", 0, 10, 3, false, 4, 2, kNone, false, false},
+        {"nightstick", 0, 10, 1, false, 4, 16, kNone, false, false},
+        {"bat", 0, 10, 2, false, 4, 16, kNone, false, false},
+        {"blow of no weapon", 0, 10, sDamageInfo::kNoWeapon, false, 0, 0, kNone, false, false},
+        {"shot", 1, 5, 5, false, 15, 0, kNone, true, false},
+        {"graze", 1, 4, 5, false, 0, 0, kNone, true, false},
+        {"minigun on foot", 2, 1, 9, false, 15, 0, kNone, true, false},
+        {"minigun on a bike", 2, 1, 9, true, 0, 0, kNone, true, false},
+        {"tazer", 3, 10, 7, false, 0, 0, kNone, false, false},
+        {"flash", 4, 40, 13, false, 0, 0, 40, false, false},
+        {"burning", 5, 1, sDamageInfo::kNoWeapon, false, 0, 0, 100, false, false},
+        {"heavy", 6, 10, 11, false, 1, 0, kNone, false, false},
+        {"heavy, second kind", 7, 10, 11, false, 1, 0, kNone, false, false},
+        {"vehicle hit", 8, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"vehicle ram", 9, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"kind 10", 10, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"sword", 11, 10, 3, false, 1, 0, kNone, false, false},
+        {"kind 13", 13, 10, sDamageInfo::kNoWeapon, false, 0, 0, kNone, false, false},
+        {"through vehicles", 14, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"vehicle guns", 15, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, false},
+        {"cry", 21, 10, sDamageInfo::kNoWeapon, false, 1, 0, kNone, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundManager().ClearEntitySounds();
+        const cParticleEmitterBlood& blood = FreshBlood();
+        cTestPed& ped = MakePed();
+        cTestCar* bike = nullptr;
+        if (c.onBike) {
+            bike = new cTestCar(46);
+            bike->Seats().SetOccupant(1, &ped);
+            ped.SetVehicle(bike, false);
+        }
+        sDamageInfo damage = Hit(nullptr, c.kind, c.amount);
+        damage.weaponType = c.weapon;
+        ped.OnDamaged(damage);
+        ASSERT_TRUE(ped.IsAlive());
+        EXPECT_EQ(blood.LiveCount(), c.bursts);
+        const int32_t stagger = ped.GetStagger();
+        EXPECT_TRUE(stagger == c.stagger || (c.stagger != 0 && stagger == c.stagger + 100)) << stagger;
+        const auto* daze = dynamic_cast<const cDazed*>(Entry(ped, cTaskManager::kOverrideSlot));
+        EXPECT_EQ(daze != nullptr ? daze->Duration() : kNone, c.daze);
+        EXPECT_EQ(SoundManager().PainCryCooldown() > 0, c.cries);
+        const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
+        EXPECT_EQ(sound.soundId == 130, c.sound130);
+        if (c.sound130) {
+            EXPECT_EQ(sound.volume, 127);
+            EXPECT_EQ(sound.soundEntity, ped.SoundSlot());
+        }
+        if (bike != nullptr) ped.SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PedHitEffectsTest, ABlowStaggersToEitherSide) {
+    bool sides[2] = {};
+    for (int32_t i = 0; i < 16; ++i) {
+        cTestPed& ped = MakePed();
+        sDamageInfo blow = Hit(nullptr, 0, 1);
+        blow.weaponType = 3;
+        ped.OnDamaged(blow);
+        ASSERT_TRUE(ped.GetStagger() == 2 || ped.GetStagger() == 102) << int{ped.GetStagger()};
+        sides[ped.GetStagger() / 100] = true;
+    }
+    EXPECT_TRUE(sides[0] && sides[1]);
+}
+
+TEST_F(PedHitEffectsTest, ABurningPedIsDazedOnlyWhenItIsNoneOfTheExceptions) {
+    const struct {
+        const char* name;
+        uint8_t lowerPalette;
+        bool dazedAlready;
+        int32_t daze;  // the length of the daze afterwards; 0 for none
+    } cases[] = {
+        {"plain", 0, false, 100},
+        {"lower palette 6", 6, false, 0},
+        {"lower palette 7", 7, false, 0},
+        {"lower palette 8", 8, false, 100},
+        {"dazed already", 0, true, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed& ped = MakePed();
+        ped.SetPalettes(c.lowerPalette, 0, false);
+        if (c.dazedAlready) ped.FlashScreen(30, nullptr, false);
+        ped.OnDamaged(Hit(nullptr, 5, 1));
+        const auto* daze = dynamic_cast<const cDazed*>(Entry(ped, cTaskManager::kOverrideSlot));
+        EXPECT_EQ(daze != nullptr ? daze->Duration() : 0, c.daze);
+    }
+}
+
+TEST_F(PedHitEffectsTest, AFistHitDrawsOneNumberOfTheChoiceStreamThatNothingUses) {
+    for (const int32_t kind : {0, 13}) {
+        SeedRandomStreams(11);
+        Random64A(0);
+        const uint32_t afterOneDraw = Random64A(0);
+        cTestPed& ped = MakePed();
+        SeedRandomStreams(11);
+        ped.OnDamaged(Hit(nullptr, kind, 10));
+        EXPECT_EQ(Random64A(0) == afterOneDraw, kind == 0) << kind;
+    }
+}
+
+// A vehicle that keeps the forces it is given.
+class cPushedVehicle : public cTestCar {
+public:
+    explicit cPushedVehicle(int32_t typeId) : cTestCar(typeId) {}
+    void ApplyForce(const sFixedVector& at, const sFixedVector& push, uint8_t kind, cEntity* source) override {
+        ++forces;
+        point = at;
+        force = push;
+        category = kind;
+        from = source;
+        awake = IsAwake();
+    }
+    int32_t forces = 0;
+    sFixedVector point{};
+    sFixedVector force{};
+    uint8_t category = 0;
+    cEntity* from = nullptr;
+    bool awake = false;
+};
+
+TEST_F(PedDamageTest, AHitRiderKnocksTheVehicleAndIsThrownOffABike) {
+    const struct {
+        const char* name;
+        int32_t vehicleType;
+        uint8_t exposedSeats;
+        uint8_t reachesOccupants;
+        int32_t kind;
+        int32_t health;  // before a hit of 10
+        bool knocks;
+        bool throws;
+    } cases[] = {
+        {"blow leaving 20 on a bike", 46, 0, 0, 0, 30, true, true},
+        {"blow leaving 21 on a bike", 46, 0, 0, 0, 31, false, false},
+        {"shot leaving 20 on a bike", 46, 0, 0, 1, 30, true, true},
+        {"shot leaving 21 on a bike", 46, 0, 0, 1, 31, false, false},
+        {"minigun at full health on a bike", 46, 0, 0, 2, 127, true, true},
+        {"kind 13 leaving 10 on a bike", 46, 0, 0, 13, 20, false, false},
+        {"minigun in a car's open seat", 45, 1u << 1, 0, 2, 127, true, false},
+        {"minigun reaching into a closed car", 45, 0, 1, 2, 127, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed& shooter = MakePed({Units(8), 0, 0});
+        cTestPed& rider = MakePed();
+        auto* vehicle = new cPushedVehicle(c.vehicleType);
+        vehicle->SetHeading(0x2000);
+        vehicle->Seats().SetExposedSeats(c.exposedSeats);
+        vehicle->Seats().SetOccupant(1, &rider);
+        rider.SetVehicle(vehicle, false);
+        vehicle->SetAwake(false);
+        rider.SetHealth(c.health);
+        sDamageInfo damage = Hit(&shooter, c.kind, 10);
+        damage.reachesOccupants = c.reachesOccupants;
+        rider.OnDamaged(damage);
+        ASSERT_EQ(rider.GetHealth(), c.health - 10) << "the hit lands";
+
+        ASSERT_EQ(vehicle->OccupantHitCount(), c.knocks ? 1u : 0u);
+        if (c.knocks) {
+            const cVehicle::sOccupantHit& knock = vehicle->LastOccupantHit();
+            const sShortVector forward = vehicle->GetForward();
+            EXPECT_EQ(knock.seat, 1);
+            EXPECT_EQ(knock.attacker.Get<cEntity>(), &shooter);
+            EXPECT_EQ(knock.direction.x, -forward.x);
+            EXPECT_EQ(knock.direction.y, -forward.y);
+            EXPECT_EQ(knock.direction.z, -forward.z);
+        }
+        ASSERT_EQ(vehicle->forces, c.throws ? 1 : 0);
+        if (c.throws) {
+            // Sideways, at a point up to 1.0 off the centre of mass and a
+            // tenth above it, on a bike woken first.
+            const sShortVector right = vehicle->GetRight();
+            EXPECT_EQ(vehicle->force.x, right.x * 300);
+            EXPECT_EQ(vehicle->force.y, right.y * 300);
+            EXPECT_EQ(vehicle->force.z, right.z * 300);
+            const sFixedVector centre = vehicle->GetWorldCentreOfMass();
+            EXPECT_LE(std::abs(vehicle->point.x - centre.x), Units(1.0));
+            EXPECT_LE(std::abs(vehicle->point.y - centre.y), Units(1.0));
+            EXPECT_EQ(vehicle->point.z, centre.z + 409);
+            EXPECT_EQ(vehicle->category, 16);
+            EXPECT_EQ(vehicle->from, &shooter);
+            EXPECT_TRUE(vehicle->awake);
+        }
+        rider.SetVehicle(nullptr, false);
+        vehicle->Seats().SetOccupant(1, nullptr);
+    }
+}
+
+TEST_F(PedDamageTest, AFatalTazerOrBurnOrAHitWhileBurningCharsTheBody) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        bool burning;
+        bool fatal;
+        bool charred;
+    } cases[] = {
+        {"shot dead", 1, false, true, false},
+        {"shot dead while burning", 1, true, true, true},
+        {"run over while burning", 8, true, true, true},
+        {"struck dead while burning", 0, true, true, true},
+        {"tazed dead", 3, false, true, true},
+        {"burnt dead", 5, false, true, true},
+        {"shot while burning", 1, true, false, false},
+        {"tazed", 3, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed& ped = MakePed();
+        if (c.burning) {
+            ped.SetOnFire(nullptr);
+            ASSERT_TRUE(ped.IsOnFire());
+        }
+        ped.SetHealth(c.fatal ? 5 : 127);
+        ped.OnDamaged(Hit(nullptr, c.kind, 10));
+        ASSERT_EQ(ped.IsAlive(), !c.fatal);
+        const uint8_t palettes[] = {ped.UpperSprite().palette, ped.UpperSprite().palette2,
+                                    ped.LowerSprite().palette, ped.LowerSprite().palette2};
+        for (const uint8_t palette : palettes) EXPECT_EQ(palette == cPed::kCharredPalette, c.charred);
+        if (c.fatal) {
+            EXPECT_FALSE(ped.IsOnFire()) << "death puts the fire out";
+            EXPECT_EQ((ped.PedFlags() & cPed::kFlagDiedBurning) != 0, c.burning);
+        }
+        if (ped.IsOnFire()) ped.Extinguish();
+    }
 }
 
 // --- dismemberment ---
@@ -661,7 +929,8 @@ TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerA
 
 // Ped types 1 (five models) and 10 (four), type 20 filling the other kinds;
 // every kind shares one reaction list of {chance, response, trigger}.
-std::vector<uint8_t> ReactionFixture(std::initializer_list<sResponseItem> items) {
+// The entry of markedKind has its look-1 byte (entry byte 25) set.
+std::vector<uint8_t> ReactionFixture(std::initializer_list<sResponseItem> items, int32_t markedKind = -1) {
     constexpr size_t kEntries = 220;
     constexpr size_t kKinds = 53;
     constexpr size_t kSets = kEntries + kKinds * 32;
@@ -685,6 +954,7 @@ std::vector<uint8_t> ReactionFixture(std::initializer_list<sResponseItem> items)
             Put8(bytes, entry + 13, t.type);
             Put8(bytes, entry + 14, m);
             for (const size_t none : {15, 16, 20, 21}) Put8(bytes, entry + none, 255);
+            if (kind == markedKind) Put8(bytes, entry + 25, 1);
         }
     }
     size_t at = kResponses;
@@ -822,6 +1092,117 @@ TEST_F(PedResponseTest, FriendsAreKindsOfTheSetTheirVehiclesAndTheCollective) {
     EXPECT_TRUE(ped.IsFriend(ride)) << "the vehicle the ped sits in";
     ped.SetVehicle(nullptr, false);
     EXPECT_FALSE(ped.IsFriend(nullptr));
+}
+
+// --- the statistics of hits and kills ---
+
+class PedKillStatsTest : public PedDamageTest {
+protected:
+    static constexpr int32_t kMarkedModel = 2;  // kind 2, type 1 model 2
+    void SetUp() override {
+        PedDamageTest::SetUp();
+        // A chainsaw's spray keeps its drops there.
+        InitParticleMemory(kParticleMemorySize);
+        PlayerTable().SetCurrentIndex(0);
+        std::string reason;
+        ASSERT_TRUE(PedInfo().Build(ReactionFixture({}, kMarkedModel), &reason)) << reason;
+    }
+    void TearDown() override {
+        PedInfo().Drop();
+        PedDamageTest::TearDown();
+    }
+    struct sCounts {
+        uint32_t hits;
+        uint16_t killed;
+        uint16_t model1;
+        uint16_t marked;
+        uint16_t bladeKills;
+        uint32_t kind14Deaths;
+    };
+    static sCounts Counts() {
+        const uint8_t* section = GetSaveStatsData();
+        return {Read32(section + stats::kHits), Read16(section + stats::kPedsKilled),
+                Read16(section + stats::kPoliceKilled), Read16(section + stats::kMarkedPedsKilled),
+                Read16(section + stats::kSpecialDamageHits), GameStats().DamageKind14KillsOrEscapes()};
+    }
+};
+
+TEST_F(PedKillStatsTest, TheCurrentPlayersHitsAndKillsAreCounted) {
+    enum eBy { kCurrent, kCurrentsCar, kOtherPlayer, kOtherPed };
+    const struct {
+        const char* name;
+        eBy by;
+        int32_t model;
+        int32_t kind;
+        bool fatal;
+        sCounts added;
+    } cases[] = {
+        {"shot", kCurrent, 0, 1, false, {1, 0, 0, 0, 0, 0}},
+        {"minigun", kCurrent, 0, 2, false, {1, 0, 0, 0, 0, 0}},
+        {"blow", kCurrent, 0, 0, false, {0, 0, 0, 0, 0, 0}},
+        {"the other player's shot", kOtherPlayer, 0, 1, false, {0, 0, 0, 0, 0, 0}},
+        {"shot dead", kCurrent, 0, 1, true, {1, 1, 0, 0, 0, 0}},
+        {"model 1 shot dead", kCurrent, 1, 1, true, {1, 1, 1, 0, 0, 0}},
+        {"marked ped shot dead", kCurrent, kMarkedModel, 1, true, {1, 1, 0, 1, 0, 0}},
+        {"run down by the current player's car", kCurrentsCar, 0, 9, true, {0, 1, 0, 0, 0, 0}},
+        {"shot dead by the other player", kOtherPlayer, 0, 1, true, {0, 0, 0, 0, 0, 0}},
+        {"shot dead by a ped", kOtherPed, 0, 1, true, {0, 0, 0, 0, 0, 0}},
+        {"struck dead", kCurrent, 0, 0, true, {0, 1, 0, 0, 0, 0}},
+        {"cut down", kCurrent, 0, 11, true, {0, 1, 0, 0, 1, 0}},
+        {"sawn down", kCurrent, 0, 12, true, {0, 1, 0, 0, 1, 0}},
+        {"cut", kCurrent, 0, 11, false, {0, 0, 0, 0, 0, 0}},
+        {"cut down by a ped", kOtherPed, 0, 11, true, {0, 0, 0, 0, 0, 0}},
+    };
+    cPlayer& current = Player();
+    cPlayer& other = PlacePlayer(1, {Units(20), 0, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestCar* car = c.by == kCurrentsCar ? &PlayerCar() : nullptr;
+        cEntity* attacker = c.by == kCurrent     ? static_cast<cEntity*>(&current)
+                            : c.by == kCurrentsCar ? car
+                            : c.by == kOtherPlayer ? static_cast<cEntity*>(&other)
+                                                   : &MakePed({0, Units(6), 0});
+        cTestPed& victim = MakePed({Units(3), 0, 0});
+        ASSERT_TRUE(victim.SetPedType(1, c.model));
+        victim.SetHealth(c.fatal ? 5 : 127);
+        const sCounts before = Counts();
+        victim.OnDamaged(Hit(attacker, c.kind, 10));
+        ASSERT_EQ(victim.IsAlive(), !c.fatal);
+        const sCounts after = Counts();
+        EXPECT_EQ(after.hits - before.hits, c.added.hits);
+        EXPECT_EQ(after.killed - before.killed, c.added.killed);
+        EXPECT_EQ(after.model1 - before.model1, c.added.model1);
+        EXPECT_EQ(after.marked - before.marked, c.added.marked);
+        EXPECT_EQ(after.bladeKills - before.bladeKills, c.added.bladeKills);
+        EXPECT_EQ(after.kind14Deaths - before.kind14Deaths, 0u);
+        if (car != nullptr) current.SetVehicle(nullptr, false);
+    }
+}
+
+TEST_F(PedKillStatsTest, APlayersDeathByKind14IsCountedOnItsOwn) {
+    // The player's own filter keeps kind 14 from it, so the count is asked
+    // of the kill's statistics directly.
+    cPlayer& player = Player();
+    cTestPed& ped = MakePed();
+    const struct {
+        const char* name;
+        cPed* victim;
+        int32_t kind;
+        uint32_t added;
+    } cases[] = {
+        {"the player by kind 14", &player, 14, 1},
+        {"the player by kind 13", &player, 13, 0},
+        {"a ped by kind 14", &ped, 14, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sCounts before = Counts();
+        int32_t reaction = 0;
+        c.victim->CountKill(Hit(nullptr, c.kind, 10), reaction);
+        const sCounts after = Counts();
+        EXPECT_EQ(after.kind14Deaths - before.kind14Deaths, c.added);
+        EXPECT_EQ(after.killed, before.killed);
+    }
 }
 
 }  // namespace

@@ -89,4 +89,25 @@ TEST_F(FireDrawTest, EachFlameIsABillboardAboveTheFireInItsOwnColour) {
     EXPECT_EQ(Iface().GetBatchCount(), 0);
 }
 
+TEST_F(FireDrawTest, FiresOfEveryUpdatePhaseAreDrawn) {
+    // Made one after another, four fires take four phases in a row; only
+    // one of them collides, and all of them draw.
+    std::vector<cFire*> fires;
+    for (int32_t i = 0; i < 4; ++i) {
+        fires.push_back(new cFire({i * kFixedOne, 0, kFixedOne}, nullptr, -1, cFire::kTypeProp, false, false, false));
+    }
+    int32_t collidable = 0;
+    for (cFire* fire : fires) {
+        SCOPED_TRACE(int{fire->UpdatePhase()});
+        collidable += fire->IsCollidable() ? 1 : 0;
+        fire->Process();
+        Iface().Flush();
+        fire->RenderEffects();
+        ASSERT_NE(Iface().GetBatchCount(), 0) << "not drawn";
+        EXPECT_EQ(Billboards().size(), 3u);
+        Iface().Flush();
+    }
+    EXPECT_EQ(collidable, 1);
+}
+
 }  // namespace

@@ -451,7 +451,8 @@ TEST_F(FireEmittersTest, AJetFlameThatSmokesStopsWhereItIs) {
 
 TEST_F(FireEmittersTest, TheJetSetsTheFirstThingInItsConeAlight) {
     // The jet points along +y from the origin; the shooter stands there.
-    enum eSpoil { kNone, kHigh, kFireProof, kShooter, kDead, kType44, kBurning, kRefuses, kFar, kOffCone };
+    enum eSpoil { kNone, kHigh, kFireProof, kShooter, kDead, kType44, kBurning, kRefuses, kFar, kOffCone, kInCone,
+                  kBehind, kAtTheJet };
     struct sCase {
         const char* what;
         eSpoil spoil;
@@ -471,6 +472,9 @@ TEST_F(FireEmittersTest, TheJetSetsTheFirstThingInItsConeAlight) {
         {"refusing the damage", kRefuses, 1000, false},
         {"beyond the range", kFar, 500, false},
         {"21 degrees off the jet", kOffCone, 1000, false},
+        {"19 degrees off the jet", kInCone, 1000, true},
+        {"behind the jet", kBehind, 1000, false},
+        {"standing where the jet starts", kAtTheJet, 1000, true},
     };
     const sWeaponInfo& info = GetWeaponInfo(16);
     ASSERT_GT(info.range, Units(5.0));
@@ -482,6 +486,9 @@ TEST_F(FireEmittersTest, TheJetSetsTheFirstThingInItsConeAlight) {
         // 5.0 ahead (range 500 is 3.9 units); 21 degrees off the jet's line.
         sFixedVector at = {0, Units(5.0), 0};
         if (c.spoil == kOffCone) at = {-(FixedSin(3822) * 5), FixedCos(3822) * 5, 0};
+        if (c.spoil == kInCone) at = {-(FixedSin(3458) * 5), FixedCos(3458) * 5, 0};
+        if (c.spoil == kBehind) at.y = -at.y;
+        if (c.spoil == kAtTheJet) at = {};
         if (c.spoil == kHigh) at.z = Units(30.0);
         auto* target = new cBurnable(c.spoil == kType44 ? 44 : 53, 0);
         target->SetPosition(at);

@@ -501,6 +501,27 @@ TEST_F(FireTest, ItsEmittersFollowItWhileItBurnsAndFinishWithIt) {
     EXPECT_NE(petrol->EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, 0);
 }
 
+TEST_F(FireTest, EveryFireDrivesItsFlamesButOnlyOnePhaseInFourCollidesUnlessForced) {
+    for (const bool forced : {false, true}) {
+        for (uint8_t phase = 0; phase < 4; ++phase) {
+            SCOPED_TRACE(testing::Message() << "phase " << int{phase} << (forced ? ", forced" : ""));
+            // Entities made before the fire move it to the phase wanted.
+            ResetEntityPhaseCounters();
+            for (uint8_t i = 0; i < phase; ++i) delete new cTestEntity(30);
+            auto* fire = new cFire({Units(1.0), 0, 0}, nullptr, -1, cFire::kTypeGround, true, false, forced);
+            ASSERT_EQ(fire->UpdatePhase(), phase);
+            EXPECT_EQ(fire->IsCollidable(), forced || phase == 0);
+            EXPECT_TRUE(fire->IsEnabled());
+            cParticleEmitterFire* flames = fire->FlameEmitter();
+            ASSERT_NE(flames, nullptr);
+            flames->SetActive(0);
+            fire->Process();
+            EXPECT_EQ(flames->Active(), 1);
+            fire->Delete(true);
+        }
+    }
+}
+
 TEST_F(FireTest, AScriptHeldFireStaysAfterGoingOut) {
     cFire* fire = MakeFire(4);
     fire->AddScriptRef();

@@ -48,6 +48,7 @@ TEST_F(StingerTest, LiesAcrossTheRoadJustAboveItAsABoxThatMeetsVehicles) {
     EXPECT_EQ(stinger->GetHalfExtents().y, 409);
     EXPECT_EQ(stinger->GetHalfExtents().z, Units(0.25));
     EXPECT_TRUE(stinger->IsEnabled());
+    EXPECT_TRUE(stinger->IsCollidable());
     // It takes no damage.
     EXPECT_EQ(stinger->GetHealth(), -1);
 }
