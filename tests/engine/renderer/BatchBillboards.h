@@ -22,13 +22,19 @@ struct sBillboard {
     uint8_t r, g, b, a;
 };
 
+// The vertices laid in the batch since its last flush.
+inline std::vector<cGlVtx3dFixedPTC> BatchVertices() {
+    cGlInterface& gl = GetGlInterface();
+    std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(gl.GetBatchCount()));
+    if (!v.empty()) std::memcpy(v.data(), gl.GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
+    return v;
+}
+
 // frameTexels: the width of a frame of a sheet whose frames stand side by
 // side from texel 0.
 inline std::vector<sBillboard> BatchBillboards(int32_t frameTexels) {
-    cGlInterface& gl = GetGlInterface();
-    const int32_t count = gl.GetBatchCount();
-    std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(count));
-    std::memcpy(v.data(), gl.GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
+    const std::vector<cGlVtx3dFixedPTC> v = BatchVertices();
+    const auto count = static_cast<int32_t>(v.size());
     std::vector<sBillboard> out;
     for (int32_t first = 0; first + 4 <= count; first += 6) {
         const cGlVtx3dFixedPTC& p0 = v[first];

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
@@ -22,6 +21,7 @@
 #include "engine/world/SmashedPropEmitters.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/renderer/BatchBillboards.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"
@@ -73,10 +73,7 @@ protected:
     }
 
     static std::vector<sQuad> Quads() {
-        cGlInterface& gl = Iface();
-        std::vector<cGlVtx3dFixedPTC> v(static_cast<size_t>(gl.GetBatchCount()));
-        if (v.empty()) return {};
-        std::memcpy(v.data(), gl.GetBatchBytes().data(), v.size() * sizeof(cGlVtx3dFixedPTC));
+        const std::vector<cGlVtx3dFixedPTC> v = BatchVertices();
         std::vector<sQuad> quads;
         for (size_t first = 0; first + 4 <= v.size(); first += 6) {
             auto at = [&](size_t i) { return sFixedVector{v[i].x / 16, v[i].y / 16, v[i].z / 16}; };
