@@ -101,6 +101,7 @@ void cSoundManager::PlaySurfaceSound(uint16_t soundEntity, int32_t value) {
 
 void cSoundManager::UpdateFrame() {
     if (mPainCooldown > 0) --mPainCooldown;
+    if (mPdaExitCountdown > 0) --mPdaExitCountdown;
 }
 
 void cSoundManager::ClearEntitySounds() {

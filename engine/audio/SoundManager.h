@@ -108,6 +108,12 @@ public:
     // Every process step: the cool-downs run down.
     void UpdateFrame();
 
+    // Counted down to 0 by the frame step and restarted at 30 by every app
+    // switch of the PDA; the stream stays silent while it runs.
+    static constexpr int32_t kPdaExitCountdownStart = 30;
+    void RestartPdaExitCountdown() { mPdaExitCountdown = kPdaExitCountdownStart; }
+    int32_t PdaExitCountdown() const { return mPdaExitCountdown; }
+
     // While 0 no plain effect plays; starts 1.
     int32_t EffectsSwitch() const { return mEffectsSwitch; }
     void SetEffectsSwitch(int32_t value) { mEffectsSwitch = value; }
@@ -126,6 +132,7 @@ private:
     int32_t mEffectsLevel = kFullLevel;
     int32_t mMusicLevel = kFullLevel;
     int32_t mPainCooldown = 0;
+    int32_t mPdaExitCountdown = kPdaExitCountdownStart;
     sWantedChange mLastWantedChange;
     uint32_t mWantedChanges = 0;
     sEntitySoundRequest mLastEntitySound;
