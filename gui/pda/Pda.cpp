@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/renderer/RenderWorld.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
@@ -10,15 +11,26 @@ namespace Gui {
 
 void cPda::Update() {
     ++mUpdates;
+    // No transition plays an effect yet: each one has run its course by the
+    // next update. The switch itself stays with whoever shows the app.
+    mTransitionKind = kNoTransition;
     GetEmailStore().Update();
 }
 
+void cPda::LoadApp(int32_t id, cWnd* /*source*/, int32_t /*mode*/, int32_t /*returnWhenDone*/,
+                   int32_t /*option*/) {
+    mNextAppId = id;
+    mSwitchPending = 1;
+    mTransitionKind = kPlainTransition;
+    SoundManager().RestartPdaExitCountdown();
+}
+
 void cPda::SwitchNow() {
-    if (mRequestedAppId < 0) {
-        return;
-    }
-    mCurrentAppId = mRequestedAppId;
-    mRequestedAppId = -1;
+    mTransitionKind = kNoTransition;
+    if (mSwitchPending == 0) return;
+    mSwitchPending = 0;
+    if (mNextAppId < 0) return;
+    mCurrentAppId = mNextAppId;
     // Apps are not built from their ids yet, so none is shown by one.
     mCurrentApp = nullptr;
     if (mCurrentAppId == kHudAppId) {
@@ -32,6 +44,20 @@ void cPda::SwitchNow() {
 void cPda::SetCurrentApp(cPdaApp* app) {
     mCurrentApp = app;
     mCurrentAppId = app != nullptr ? app->AppId() : -1;
+    if (app != nullptr && app->State() == cPdaApp::kBuilt) app->SetState(cPdaApp::kRunning);
+}
+
+bool cPda::IsAppSwitching() const {
+    if (mTransitionKind != kNoTransition) return true;
+    return mCurrentApp != nullptr && mCurrentApp->State() != cPdaApp::kRunning;
+}
+
+void cPda::SetAppSwitching(bool on) {
+    if (!on) {
+        mTransitionKind = kNoTransition;
+    } else if (mTransitionKind == kNoTransition) {
+        mTransitionKind = kPlainTransition;
+    }
 }
 
 void cPda::WatchObject(cWeakPtrTarget* object) {
