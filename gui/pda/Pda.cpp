@@ -11,9 +11,8 @@ namespace Gui {
 
 void cPda::Update() {
     ++mUpdates;
-    // No transition plays an effect yet: each one has run its course by the
-    // next update. The switch itself stays with whoever shows the app.
-    mTransitionKind = kNoTransition;
+    // The switch itself stays with whoever shows the app.
+    if (mTransitionHeld == 0) mTransitionKind = kNoTransition;
     GetEmailStore().Update();
 }
 
@@ -22,11 +21,12 @@ void cPda::LoadApp(int32_t id, cWnd* /*source*/, int32_t /*mode*/, int32_t /*ret
     mNextAppId = id;
     mSwitchPending = 1;
     mTransitionKind = kPlainTransition;
+    mTransitionHeld = 0;
     SoundManager().RestartPdaExitCountdown();
 }
 
 void cPda::SwitchNow() {
-    mTransitionKind = kNoTransition;
+    StartTransition(kNoTransition);
     if (mSwitchPending == 0) return;
     mSwitchPending = 0;
     if (mNextAppId < 0) return;
@@ -54,9 +54,9 @@ bool cPda::IsAppSwitching() const {
 
 void cPda::SetAppSwitching(bool on) {
     if (!on) {
-        mTransitionKind = kNoTransition;
+        StartTransition(kNoTransition);
     } else if (mTransitionKind == kNoTransition) {
-        mTransitionKind = kPlainTransition;
+        StartTransition(kPlainTransition);
     }
 }
 

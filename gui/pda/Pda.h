@@ -23,7 +23,7 @@ public:
     // Once at the game's start-up.
     void Init() { ++mInits; }
     uint32_t InitCount() const { return mInits; }
-    // Once per process step; ends the running transition and runs the
+    // Once per process step; ends the transition of a request and runs the
     // e-mail store's step.
     void Update();
     uint32_t UpdateCount() const { return mUpdates; }
@@ -103,19 +103,25 @@ public:
     // Transition kinds: none runs, and the plain switch that LoadApp starts
     // until the screen transitions choose theirs from the ids (they also run
     // 2 the white fade, 3 the loading animation, 4 the instant switch, 6 the
-    // HUD-to-PDA slide).
+    // HUD-to-PDA slide). A request's plain switch plays no effect, so it has
+    // run its course by the next update even when nobody makes the switch.
     static constexpr int32_t kNoTransition = 0;
     static constexpr int32_t kPlainTransition = 1;
     // The running transition's kind; kNoTransition when none runs.
     int32_t GetTransitionKind() const { return mTransitionKind; }
     // Starts a transition of the kind in place of the running one, without
-    // asking for an app (for the stand-ins that play a screen change
-    // themselves); kNoTransition ends it.
-    void StartTransition(int32_t kind) { mTransitionKind = kind; }
+    // asking for an app, for the stand-ins that play a screen change
+    // themselves: it runs until the switch or until they end it
+    // (kNoTransition).
+    void StartTransition(int32_t kind) {
+        mTransitionKind = kind;
+        mTransitionHeld = kind != kNoTransition ? 1 : 0;
+    }
     // True while a transition runs or the current app is not running yet
     // (or any more).
     bool IsAppSwitching() const;
-    // On starts a plain transition unless one runs; off ends the running one.
+    // On starts a plain transition of a stand-in unless one runs; off ends
+    // the running one.
     void SetAppSwitching(bool on);
 
     // The tutorial in force; the trade manager draws new dealer prices only
@@ -208,6 +214,7 @@ private:
     int32_t mNextAppId = -1;
     uint8_t mSwitchPending = 0;
     int32_t mTransitionKind = kNoTransition;
+    uint8_t mTransitionHeld = 0;
     uint32_t mInputDelay = 0;
     int32_t mTutorialId = 0;
     int32_t mMapHintState = 0;

@@ -107,15 +107,29 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     Gui::cPdaApp app(Gui::cPda::kHudAppId);
     pda.SetCurrentApp(&app);
 
+    // A stand-in's transition runs across updates until it is ended or the
+    // switch comes.
     pda.StartTransition(2);
+    pda.Update();
     EXPECT_EQ(pda.GetTransitionKind(), 2);
     EXPECT_TRUE(pda.IsAppSwitching());
+    pda.StartTransition(Gui::cPda::kNoTransition);
+    EXPECT_FALSE(pda.IsAppSwitching());
+    pda.StartTransition(6);
     pda.LoadApp(18);
-    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition) << "a request replaces the running one";
+    pda.SwitchNow();
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
+
+    // A request replaces the running one with its own, which the next
+    // update ends.
+    pda.StartTransition(2);
+    pda.LoadApp(Gui::cPda::kHudAppId);
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
     pda.Update();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 
     pda.SetAppSwitching(true);
+    pda.Update();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
     pda.StartTransition(4);
     pda.SetAppSwitching(true);
