@@ -10,8 +10,8 @@
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
+#include "missions/main/MissionLauncher.h"
 #include "platform/ios/EnginePlatform.h"
-#include "script/runtime/OverlayManager.h"
 
 namespace {
 
@@ -60,10 +60,6 @@ constexpr int32_t kSnapStep = 0x4000;
 
 int32_t DeviceHeight() { return IsPhoneIdiom() ? kPhoneHeight : kTabletHeight; }
 
-// Until the mission-control commands keep the running mission, a module in
-// the mission slot is one.
-bool IsMissionRunning() { return GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot); }
-
 }  // namespace
 
 int32_t CarCameraHeadingSnapFrames() { return gHeadingSnapFrames; }
@@ -107,7 +103,7 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
         swing = player != nullptr && player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
-    if (!IsMissionRunning()) {
+    if (!MissionLauncher().IsMissionRunning()) {
         const int64_t over = std::clamp(speed - kLiftSpeedStart, 0, kLiftSpeedRange);
         const int64_t fraction = over * kFixedOne / kLiftSpeedRange;
         const int64_t raised = (fraction * (static_cast<int64_t>(vehicle.GetPosition().z) - kLiftBase)) >> kFixedShift;

@@ -37,3 +37,16 @@ uint32_t VehicleTheftNotices();
 // marker's pad action (action 19) as just pressed.
 bool IsHudMarkerFlagUp();
 void SetHudMarkerFlag(bool up);
+
+// The HUD's message record: the message a screen leaves on the HUD. When
+// the app task of a mini-game or other screen of id 52 and above closes
+// it, the record is flagged for removal; the HUD's message display, which
+// comes with the HUD screen, takes the message down and clears the flag.
+void FlagHudMessageForRemoval();
+bool IsHudMessageFlaggedForRemoval();
+void ClearHudMessageRemovalFlag();
+
+// The player vehicle's feat messages show only while this is on; on from
+// the start, and switched by the HUD screen as it starts and closes.
+bool IsFeatDisplayEnabled();
+void SetFeatDisplayEnabled(bool on);

@@ -2,17 +2,39 @@
 // The HUD screen (app 16), the app shown while the player is in the world.
 // Until the screen itself is built, its answers to the window toolkit are
 // those of a HUD with no element open: touches go to the world, and the
-// weapon select is closed.
+// weapon select is closed. What it does already is hold its additional
+// element and keep the feat display on while it is up.
+
+#include "gui/pda/PdaApp.h"
 
 namespace Gui {
 
-class cHudApp {
+class cHudAdditionalElement;
+
+class cHudApp : public cPdaApp {
 public:
+    // The feat display shows while the HUD is up: on when the screen
+    // starts, off when it closes.
+    cHudApp();
+    ~cHudApp() override;
+
+    // The element the HUD hosts (null: none); the HUD will build it from
+    // the PDA's HUD element mode. It is not owned here until then.
+    cHudAdditionalElement* GetElement() const { return mElement; }
+    void SetElement(cHudAdditionalElement* element) { mElement = element; }
+
     // Whether a touch on the HUD reaches the world rather than every HUD
     // window wherever it lands.
     static bool AcceptsWorldTouch() { return true; }
     // Whether the weapon-select element is open.
     static bool IsWeaponSelectOpen() { return false; }
+
+private:
+    cHudAdditionalElement* mElement = nullptr;
 };
+
+// The HUD's additional element while the PDA's current app is the HUD
+// screen; null otherwise or when it has none.
+cHudAdditionalElement* CurrentHudElement();
 
 }  // namespace Gui

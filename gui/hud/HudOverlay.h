@@ -1,9 +1,12 @@
 #pragma once
 // The HUD overlay: what the HUD draws over the world between screens. What
-// exists so far is the saving display that a save puts up, the display mode
-// and the overlay's life over start-up and level resets.
+// exists so far is the saving display that a save puts up, the display mode,
+// the takedown display's state and the overlay's life over start-up and
+// level resets.
 
 #include <cstdint>
+
+#include "gui/hud/TakedownHud.h"
 
 namespace Gui {
 
@@ -22,10 +25,6 @@ public:
     bool IsVisible() const { return mVisible != 0; }
     void SetVisible(bool visible) { mVisible = visible ? 1 : 0; }
 
-    // Whether the takedown display is in its active states; there is no
-    // takedown display yet.
-    bool IsTakedownDisplayActive() const { return false; }
-
     void ShowSaving() { mSavingShown = 1; }
     bool IsSavingShown() const { return mSavingShown != 0; }
 
@@ -38,6 +37,11 @@ public:
     static constexpr int32_t kDisplayModeKeepAll = 1;
     int32_t DisplayMode() const { return mDisplayMode; }
     void SetDisplayMode(int32_t mode) { mDisplayMode = mode; }
+
+    // The takedown display under the stars, and whether it counts as one
+    // more wanted star (the wanted-level ambience adds it to the level).
+    cTakedownHud& Takedown() { return mTakedown; }
+    bool TakedownAddsStar() const { return mTakedown.AddsStar(); }
 
     // Made at start-up; stopped at each level tear-down; its two bars made
     // afresh at each reset.
@@ -53,6 +57,7 @@ public:
     uint32_t BarBuildCount() const { return mBarBuilds; }
 
 private:
+    cTakedownHud mTakedown;
     uint8_t mVisible = 1;
     uint8_t mSavingShown = 0;
     int32_t mDisplayMode = 0;

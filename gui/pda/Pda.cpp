@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/renderer/RenderWorld.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
@@ -10,16 +11,27 @@ namespace Gui {
 
 void cPda::Update() {
     ++mUpdates;
+    // The switch itself stays with whoever shows the app.
+    if (mTransitionHeld == 0) mTransitionKind = kNoTransition;
     GetEmailStore().Update();
     mBackground.Update();
 }
 
+void cPda::LoadApp(int32_t id, cWnd* /*source*/, int32_t /*mode*/, int32_t /*returnWhenDone*/,
+                   int32_t /*option*/) {
+    mNextAppId = id;
+    mSwitchPending = 1;
+    mTransitionKind = kPlainTransition;
+    mTransitionHeld = 0;
+    SoundManager().RestartPdaExitCountdown();
+}
+
 void cPda::SwitchNow() {
-    if (mRequestedAppId < 0) {
-        return;
-    }
-    mCurrentAppId = mRequestedAppId;
-    mRequestedAppId = -1;
+    StartTransition(kNoTransition);
+    if (mSwitchPending == 0) return;
+    mSwitchPending = 0;
+    if (mNextAppId < 0) return;
+    mCurrentAppId = mNextAppId;
     // Apps are not built from their ids yet, so none is shown by one.
     mCurrentApp = nullptr;
     if (mCurrentAppId == kHudAppId) {
@@ -33,6 +45,20 @@ void cPda::SwitchNow() {
 void cPda::SetCurrentApp(cPdaApp* app) {
     mCurrentApp = app;
     mCurrentAppId = app != nullptr ? app->AppId() : -1;
+    if (app != nullptr && app->State() == cPdaApp::kBuilt) app->SetState(cPdaApp::kRunning);
+}
+
+bool cPda::IsAppSwitching() const {
+    if (mTransitionKind != kNoTransition) return true;
+    return mCurrentApp != nullptr && mCurrentApp->State() != cPdaApp::kRunning;
+}
+
+void cPda::SetAppSwitching(bool on) {
+    if (!on) {
+        StartTransition(kNoTransition);
+    } else if (mTransitionKind == kNoTransition) {
+        StartTransition(kPlainTransition);
+    }
 }
 
 void cPda::WatchObject(cWeakPtrTarget* object) {

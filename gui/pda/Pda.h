@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "gui/worldapps/PdaBackground.h"
 
@@ -13,6 +14,7 @@ struct cSprite;
 namespace Gui {
 
 class cPdaApp;
+class cWnd;
 
 class cPda {
 public:
@@ -22,8 +24,8 @@ public:
     // Once at the game's start-up.
     void Init() { ++mInits; }
     uint32_t InitCount() const { return mInits; }
-    // Once per process step; runs the e-mail store's step and the
-    // background's.
+    // Once per process step; ends the transition of a request and runs the
+    // e-mail store's step and the background's.
     void Update();
     uint32_t UpdateCount() const { return mUpdates; }
     // The animated background behind the PDA's screens; the help pop-ups
@@ -82,23 +84,50 @@ public:
     // Whether an app of the current player is loaded (shown).
     bool IsAppLoaded() const { return mCurrentAppId >= 0; }
     // Shows an app that its maker built (null: none); the PDA does not own
-    // it.
+    // it. Until the apps have start-up steps of their own, an app shown is
+    // running at once.
     void SetCurrentApp(cPdaApp* app);
 
-    // Asks for an app; it becomes current at the next switch.
-    void LoadApp(int32_t id) { mRequestedAppId = id; }
-    // Makes the app asked for current at once. The HUD screen has the world
-    // behind it, so switching to it leaves menu-only mode.
+    // Asks for an app: it becomes the next app, a transition to it starts,
+    // and the sound manager's PDA-exit countdown starts again. source is the
+    // window the request came from (null: none); mode, returnWhenDone and
+    // the last value are for the transitions to choose by, and no transition
+    // reads them yet. The app becomes current at the switch.
+    void LoadApp(int32_t id, cWnd* source = nullptr, int32_t mode = 0, int32_t returnWhenDone = 0,
+                 int32_t option = 0);
+    // The transition's switch point, at once: the app asked for becomes
+    // current and the transition ends. The HUD screen has the world behind
+    // it, so switching to it leaves menu-only mode.
     void SwitchNow();
+    // The id the last LoadApp asked for, kept after the switch; -1 before
+    // the first.
+    int32_t GetNextAppId() const { return mNextAppId; }
     // The app asked for and not yet shown; -1 when none.
-    int32_t RequestedAppId() const { return mRequestedAppId; }
-    // True while a screen transition runs.
-    bool IsAppSwitching() const { return mAppSwitching != 0; }
-    // The app the last switch went to; -1 until apps record it.
-    int32_t GetNextAppId() const { return -1; }
-    // The kind of the running transition; -1 while none runs.
-    int32_t GetTransitionKind() const { return -1; }
-    void SetAppSwitching(bool on) { mAppSwitching = on ? 1 : 0; }
+    int32_t RequestedAppId() const { return mSwitchPending != 0 ? mNextAppId : -1; }
+
+    // Transition kinds: none runs, and the plain switch that LoadApp starts
+    // until the screen transitions choose theirs from the ids (they also run
+    // 2 the white fade, 3 the loading animation, 4 the instant switch, 6 the
+    // HUD-to-PDA slide). A request's plain switch plays no effect, so it has
+    // run its course by the next update even when nobody makes the switch.
+    static constexpr int32_t kNoTransition = 0;
+    static constexpr int32_t kPlainTransition = 1;
+    // The running transition's kind; kNoTransition when none runs.
+    int32_t GetTransitionKind() const { return mTransitionKind; }
+    // Starts a transition of the kind in place of the running one, without
+    // asking for an app, for the stand-ins that play a screen change
+    // themselves: it runs until the switch or until they end it
+    // (kNoTransition).
+    void StartTransition(int32_t kind) {
+        mTransitionKind = kind;
+        mTransitionHeld = kind != kNoTransition ? 1 : 0;
+    }
+    // True while a transition runs or the current app is not running yet
+    // (or any more).
+    bool IsAppSwitching() const;
+    // On starts a plain transition of a stand-in unless one runs; off ends
+    // the running one.
+    void SetAppSwitching(bool on);
 
     // The tutorial in force; the trade manager draws new dealer prices only
     // under tutorial 3, and a replay starts tutorial 3 when it ends.
@@ -115,9 +144,15 @@ public:
     // message box yet, so it never is.
     bool IsMessageBoxShown() const { return false; }
 
-    // While off, the PDA's screens take no touch or pad input.
+    // While off, the PDA's screens take no touch or pad input. Input is
+    // enabled only while scripts allow it too.
     bool IsInputEnabled() const { return mInputEnabled != 0; }
-    void SetInputEnabled(bool on) { mInputEnabled = on ? 1 : 0; }
+    void SetInputEnabled(bool on) { mInputEnabled = on && mInputAllowed != 0 ? 1 : 0; }
+    // The scripts' allow flag: set from the start, so the screens take input
+    // before any script has spoken. Changing it leaves the input as it is
+    // until it is next enabled or disabled.
+    bool IsInputAllowed() const { return mInputAllowed != 0; }
+    void SetInputAllowed(bool allowed) { mInputAllowed = allowed ? 1 : 0; }
 
     // Follows the current player's controls-enabled byte, so the PDA's
     // screens know whether the player may act.
@@ -156,6 +191,15 @@ public:
     void SwitchSmallScreen(bool on) { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
     uint32_t SmallScreenSwitches() const { return mSmallScreenEnters + mSmallScreenLeaves; }
 
+    // The paramedic element's patient in arrest: the counter runs while
+    // the arrest lasts (0: none), and scripts subscribe to the arrest's
+    // start and end. The PDA lives for the whole run, so the subscriptions
+    // are never dropped.
+    int16_t ParamedicCounter() const { return mParamedicCounter; }
+    void SetParamedicCounter(int16_t value) { mParamedicCounter = value; }
+    sEvent& ParamedicArrestStartedEvent() { return mParamedicArrestStarted; }
+    sEvent& ParamedicArrestEndedEvent() { return mParamedicArrestEnded; }
+
     // Raised when a queued e-mail is delivered; the mail app takes it down.
     bool IsNewMailNoticeRaised() const { return mNewMailNotice != 0; }
     void RaiseNewMailNotice() { mNewMailNotice = 1; }
@@ -168,14 +212,20 @@ private:
     uint32_t mSmallScreenEnters = 0;
     uint32_t mSmallScreenLeaves = 0;
     uint8_t mNewMailNotice = 0;
+    int16_t mParamedicCounter = 0;
+    sEvent mParamedicArrestStarted;
+    sEvent mParamedicArrestEnded;
     cPdaApp* mCurrentApp = nullptr;
     int32_t mCurrentAppId = -1;
-    int32_t mRequestedAppId = -1;
-    uint8_t mAppSwitching = 0;
+    int32_t mNextAppId = -1;
+    uint8_t mSwitchPending = 0;
+    int32_t mTransitionKind = kNoTransition;
+    uint8_t mTransitionHeld = 0;
     uint32_t mInputDelay = 0;
     int32_t mTutorialId = 0;
     int32_t mMapHintState = 0;
     uint8_t mInputEnabled = 1;
+    uint8_t mInputAllowed = 1;
     uint8_t mControlsEnabled = 1;
     uint8_t mAutoMiniGame = 0;
     int32_t mMode = 0;

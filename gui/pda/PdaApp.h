@@ -1,6 +1,8 @@
 #pragma once
-// A full-screen PDA screen or touch mini-game: so far the fields the shell
-// reads to map touches and to leave out the controller pointer.
+// A full-screen PDA screen or touch mini-game: so far its life-cycle state,
+// the result that a player's app task reads when a mini-game ends, and the
+// fields the shell reads to map touches and to leave out the controller
+// pointer.
 
 #include <cstdint>
 
@@ -27,6 +29,27 @@ public:
 
     int32_t AppId() const { return mAppId; }
 
+    // Life-cycle states. Only a running app is settled: the PDA counts any
+    // other state of its current app as a switch under way.
+    static constexpr int32_t kBuilt = 0;
+    static constexpr int32_t kInitialised = 1;
+    static constexpr int32_t kRunning = 2;
+    static constexpr int32_t kClosing = 3;
+    static constexpr int32_t kClosed = 4;
+    int32_t State() const { return mState; }
+    void SetState(int32_t state) { mState = state; }
+
+    // What a player's app task asks once the app is up: whether it has
+    // ended, the hand-over once the task took the result, and the result.
+    // Mini-game screens answer their own; any other screen has no game to
+    // end, so it is finished with a pass.
+    static constexpr int32_t kResultFail = 0;
+    static constexpr int32_t kResultPass = 1;
+    static constexpr int32_t kResultQuit = 2;
+    virtual bool IsFinished() const { return true; }
+    virtual void TakeResult() {}
+    virtual int32_t GetResult() const { return kResultPass; }
+
     int32_t ProjectionFlags() const { return mProjectionFlags; }
     void SetProjectionFlags(int32_t flags) { mProjectionFlags = flags; }
     // The margin in pixels that kMarginZoom leaves out of the width.
@@ -46,6 +69,7 @@ public:
 
 private:
     int32_t mProjectionFlags = 0;
+    int32_t mState = kBuilt;
     float mProjectionValue = 0.0f;
     int32_t mAppId;
     int32_t mNoPointer = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The mission launcher: every mission start and end passes through it. What
-// exists so far is its list of mission records and the calls that the
-// mission replay makes, which are counted until the launcher is built.
+// exists so far is its list of mission records, the mission-state queries
+// and the calls that the mission replay makes, which are counted until the
+// launcher is built.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,18 @@ public:
     void ClearRecords() { mRecordCount = 0; }
     // The index of the mission's record; -1 when the list holds none.
     int32_t FindRecord(int32_t missionId) const;
+    // Whether the mission's record is done; false when the list holds none.
+    // A record's status is the one the progress record keeps for its index
+    // until the launcher keeps its own.
+    bool IsComplete(int32_t missionId) const;
+
+    // A mission is under way while its module runs or the mission byte is
+    // set (from the moment a mission is being launched until the world has
+    // been refreshed after it). Until the launcher starts the missions'
+    // modules itself, any module in the module manager's mission slot is
+    // the mission's.
+    bool IsMissionRunning() const;
+    void SetMissionActive(bool active) { mMissionActive = active ? 1 : 0; }
 
     // Starts mission record N; its title follows 15 frames later.
     void LaunchRecord(int32_t index) {
@@ -52,6 +65,7 @@ public:
 private:
     std::array<sMissionRecord, kMaxRecords> mRecords{};
     int32_t mRecordCount = 0;
+    uint8_t mMissionActive = 0;
     int32_t mLastLaunched = -1;
     uint32_t mLaunches = 0;
     int32_t mLastPrepared = -1;
@@ -62,3 +76,6 @@ private:
 
 // The main script's mission launcher.
 cMissionLauncher& MissionLauncher();
+
+// The scripts' form of the launcher's IsComplete.
+bool IsMissionComplete(int32_t missionId);

@@ -22,3 +22,21 @@ uint32_t MarkerTextCount();
 // Deletes every script text of the subtitle list.
 void ClearSubtitles();
 uint32_t SubtitleClearCount();
+
+// Big centred messages of one line: the text by id in the font for the
+// frames; showNow makes it replace the message shown at once rather than
+// wait its turn, clearObjectives empties the objective box first. Recorded
+// until the script text lists exist.
+struct sBigMessageRequest {
+    uint16_t textId = 0;
+    int32_t font = 0;
+    int32_t frames = 0;
+    bool showNow = false;
+    bool clearObjectives = false;
+};
+// The messages of the local player's death and arrest.
+inline constexpr uint16_t kWastedMessage = 98;
+inline constexpr uint16_t kBustedMessage = 99;
+void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t frames, bool showNow, bool clearObjectives);
+const sBigMessageRequest& LastBigMessage();
+uint32_t BigMessageCount();

@@ -63,6 +63,16 @@ uint8_t HelpActionPressedByte() { return State().actionPressed; }
 
 void SetHelpActionPressedByte(uint8_t value) { State().actionPressed = value; }
 
+void SetHelpAcceptArmed(bool armed) {
+    sHelpState& state = State();
+    // Armed again while armed (the offer is renewed every frame) keeps the
+    // tap; any other change drops it.
+    if (!armed || state.prompt == 0) state.actionPressed = 0;
+    state.prompt = armed ? 1 : 0;
+}
+
+bool WasHelpAccepted() { return State().prompt != 0 && State().actionPressed != 0; }
+
 const sHelpTextRequest& LastHelpText() { return State().lastRequest; }
 
 uint32_t HelpTextCount() { return State().requests; }

@@ -41,6 +41,13 @@ void SetHelpPromptByte(uint8_t value);
 uint8_t HelpActionPressedByte();
 void SetHelpActionPressedByte(uint8_t value);
 
+// The help's acceptance, over the same two bytes: arming puts the prompt
+// up, and the help counts as accepted once the player tapped it while
+// armed. A tap from before the arming and one left at the disarming are
+// dropped, so one tap is taken once.
+void SetHelpAcceptArmed(bool armed);
+bool WasHelpAccepted();
+
 const sHelpTextRequest& LastHelpText();
 uint32_t HelpTextCount();
 // Empties the help box without running a callback.

@@ -129,6 +129,9 @@ protected:
         Pda().StartTutorial(0);
         TradeMgr().Init();
     }
+    // The HUD shown and settled, as it is again once a deal's trade screen
+    // has closed: a deal opened in the same frame as the last one finds the
+    // PDA still switching to that one's screen.
     static void ShowHud() {
         Pda().SetAppSwitching(false);
         Pda().LoadApp(16);
@@ -241,6 +244,7 @@ TEST_F(cTradeMgrTest, BuyingMergesIntoTheCarriedEntry) {
         mPlayer = &PlacePlayer(0, {});
         mPlayer->AddMoney(100000);
         SetCarried(3, c.units, c.average);
+        ShowHud();
         Open(1020);
         ASSERT_TRUE(TradeMgr().AddOffer(kIds[3], c.rowUnits, 120));
 
@@ -281,6 +285,7 @@ TEST_F(cTradeMgrTest, SellingTakesFromTheCarriedEntry) {
         DestroyPlayers();
         mPlayer = &PlacePlayer(0, {});
         SetCarried(0, c.units, c.average);
+        ShowHud();
         Open(1020);
         ASSERT_EQ(TradeMgr().GetOfferRow(0).units, c.units);
 
@@ -370,7 +375,9 @@ TEST_F(cTradeMgrTest, ReopeningADealDoesNotOfferCarriedGoodsTwice) {
     SetCarried(0, 5, 600);
     Open(1020);
     TradeMgr().EndDeal();
+    ShowHud();
     Open(1020);
+    ASSERT_TRUE(TradeMgr().IsDealActive());
     EXPECT_EQ(TradeMgr().GetOfferRow(0).units, 5);
 }
 
@@ -386,11 +393,13 @@ TEST_F(cTradeMgrTest, NewDealerDrawsPricesAndTheSameDealerKeepsThem) {
     }
     TradeMgr().EndDeal();
 
+    ShowHud();
     Open(1020);
     for (uint32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(TradeMgr().DealerPrice(slot), first[slot]);
     TradeMgr().EndDeal();
 
     Pda().StartTutorial(0);
+    ShowHud();
     Open(1021);
     for (uint32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(TradeMgr().DealerPrice(slot), 0);
     EXPECT_EQ(TradeMgr().LastDealerId(), 1021);
@@ -416,6 +425,7 @@ TEST_F(cTradeMgrTest, ActiveTipSetsItsGoodsRowToTheTipPrice) {
         PutTip(1, kIds[3], c.active, 333, c.tipCount);
         PutTip(2, kIds[3], 1, 444, c.tipCount);
         StockMarket().SetTipIndex(c.tipIndex);
+        ShowHud();
         Open(1040 + c.tipIndex);
         for (uint32_t slot = 0; slot < 6; ++slot) {
             const bool tipped = c.applies && slot == 3;
@@ -435,6 +445,7 @@ TEST_F(cTradeMgrTest, EndDealFiresSavesDestroysAndCountsOnce) {
     EXPECT_FALSE(Renderer().Target().IsCreated());
     EXPECT_EQ(DealsClosed(), 0u);  // nothing traded
 
+    ShowHud();
     Open(1020);
     TradeMgr().Trade(5, 1, 20);
     std::fill(Rec() + kListA, Rec() + kListA + 36, uint8_t{0});
@@ -460,6 +471,7 @@ TEST_F(cTradeMgrTest, DealerBidFallsBelowTheRowPrice) {
     };
     for (const sCase& c : cases) {
         TradeMgr().SetBasePrice(kIds[c.slot], c.rowPrice);
+        ShowHud();
         Open(1020);
         for (int draw = 0; draw < 40; ++draw) {
             const int32_t bid = TradeMgr().MakeDealerBid(c.slot);

@@ -5,6 +5,10 @@
 #include "engine/core/SaveGame.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
+
+#include <cstdint>
+
+#include "engine/audio/SoundManager.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -14,6 +18,173 @@
 namespace {
 
 using PdaTest = cSystemPoolsTest;
+
+// The PDA's update steps the e-mail store, whose first use takes its
+// references: it is made before they are counted.
+class PdaUpdateTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        GetEmailStore();
+        cSystemPoolsTest::SetUp();
+    }
+};
+
+// A mini-game screen that answers its own end and result.
+class cEndedGame final : public Gui::cPdaApp {
+public:
+    cEndedGame(bool finished, int32_t result) : cPdaApp(60), mFinished(finished), mResult(result) {}
+    bool IsFinished() const override { return mFinished; }
+    void TakeResult() override { ++taken; }
+    int32_t GetResult() const override { return mResult; }
+    uint32_t taken = 0;
+
+private:
+    bool mFinished;
+    int32_t mResult;
+};
+
+TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSwitchEnds) {
+    Gui::cPda pda;
+    EXPECT_EQ(pda.GetNextAppId(), -1);
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
+    EXPECT_FALSE(pda.IsAppSwitching());
+
+    pda.LoadApp(62, nullptr, 0, 1, 0);
+    EXPECT_EQ(pda.GetNextAppId(), 62);
+    EXPECT_EQ(pda.RequestedAppId(), 62);
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
+    EXPECT_TRUE(pda.IsAppSwitching());
+    EXPECT_EQ(pda.GetCurrentAppId(), -1) << "the app comes at the switch";
+
+    pda.SwitchNow();
+    EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    EXPECT_FALSE(pda.IsAppSwitching());
+    EXPECT_EQ(pda.RequestedAppId(), -1);
+    EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
+
+    // A transition whose switch nobody makes is over by the next update, so
+    // a request that is never shown does not hold the PDA switching.
+    pda.LoadApp(0);
+    pda.Update();
+    EXPECT_FALSE(pda.IsAppSwitching());
+    EXPECT_EQ(pda.RequestedAppId(), 0);
+    EXPECT_EQ(pda.GetCurrentAppId(), 62);
+}
+
+TEST_F(PdaTest, EveryAppRequestRestartsTheSoundManagersPdaExitCountdown) {
+    cSoundManager& sound = SoundManager();
+    Gui::cPda pda;
+    pda.LoadApp(Gui::cPda::kHudAppId);
+    for (int32_t frame = 0; frame < 40; ++frame) sound.UpdateFrame();
+    EXPECT_EQ(sound.PdaExitCountdown(), 0);
+
+    pda.LoadApp(0);
+    EXPECT_EQ(sound.PdaExitCountdown(), 30);
+    for (int32_t frame = 0; frame < 12; ++frame) sound.UpdateFrame();
+    EXPECT_EQ(sound.PdaExitCountdown(), 18);
+    pda.LoadApp(0);
+    EXPECT_EQ(sound.PdaExitCountdown(), 30) << "a second request for the same app";
+}
+
+TEST_F(PdaTest, TheCurrentAppCountsAsSwitchingUntilItRunsAndOnceItCloses) {
+    struct sCase {
+        int32_t state;
+        bool switching;
+    };
+    for (const sCase c : {sCase{Gui::cPdaApp::kInitialised, true}, sCase{Gui::cPdaApp::kRunning, false},
+                          sCase{Gui::cPdaApp::kClosing, true}, sCase{Gui::cPdaApp::kClosed, true}}) {
+        Gui::cPda pda;
+        Gui::cPdaApp app(52);
+        app.SetState(c.state);
+        pda.SetCurrentApp(&app);
+        EXPECT_EQ(pda.IsAppSwitching(), c.switching) << c.state;
+    }
+
+    // An app its maker hands over as built runs at once.
+    Gui::cPda pda;
+    Gui::cPdaApp app(52);
+    pda.SetCurrentApp(&app);
+    EXPECT_EQ(app.State(), Gui::cPdaApp::kRunning);
+    EXPECT_FALSE(pda.IsAppSwitching());
+}
+
+TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
+    Gui::cPda pda;
+    Gui::cPdaApp app(Gui::cPda::kHudAppId);
+    pda.SetCurrentApp(&app);
+
+    // A stand-in's transition runs across updates until it is ended or the
+    // switch comes.
+    pda.StartTransition(2);
+    pda.Update();
+    EXPECT_EQ(pda.GetTransitionKind(), 2);
+    EXPECT_TRUE(pda.IsAppSwitching());
+    pda.StartTransition(Gui::cPda::kNoTransition);
+    EXPECT_FALSE(pda.IsAppSwitching());
+    pda.StartTransition(6);
+    pda.LoadApp(18);
+    pda.SwitchNow();
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
+
+    // A request replaces the running one with its own, which the next
+    // update ends.
+    pda.StartTransition(2);
+    pda.LoadApp(Gui::cPda::kHudAppId);
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
+    pda.Update();
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
+
+    pda.SetAppSwitching(true);
+    pda.Update();
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
+    pda.StartTransition(4);
+    pda.SetAppSwitching(true);
+    EXPECT_EQ(pda.GetTransitionKind(), 4) << "a running one is kept";
+    pda.SetAppSwitching(false);
+    EXPECT_FALSE(pda.IsAppSwitching());
+}
+
+TEST_F(PdaTest, InputIsEnabledOnlyWhileScriptsAllowIt) {
+    struct sCase {
+        bool allowed;
+        bool on;
+        bool enabled;
+    };
+    for (const sCase c : {sCase{true, true, true}, sCase{true, false, false}, sCase{false, true, false},
+                          sCase{false, false, false}}) {
+        Gui::cPda pda;
+        EXPECT_TRUE(pda.IsInputAllowed());
+        pda.SetInputAllowed(c.allowed);
+        pda.SetInputEnabled(c.on);
+        EXPECT_EQ(pda.IsInputEnabled(), c.enabled) << c.allowed << c.on;
+    }
+
+    // The allow flag takes effect at the next enable, not at once.
+    Gui::cPda pda;
+    pda.SetInputAllowed(false);
+    EXPECT_TRUE(pda.IsInputEnabled());
+    pda.SetInputAllowed(true);
+    pda.SetInputEnabled(true);
+    EXPECT_TRUE(pda.IsInputEnabled());
+}
+
+TEST_F(PdaTest, AScreenWithoutAGameIsFinishedWithAPassAndAMiniGameAnswersItsOwn) {
+    Gui::cPda pda;
+    Gui::cPdaApp menu(0);
+    pda.SetCurrentApp(&menu);
+    EXPECT_TRUE(pda.GetCurrentApp()->IsFinished());
+    pda.GetCurrentApp()->TakeResult();
+    EXPECT_EQ(pda.GetCurrentApp()->GetResult(), Gui::cPdaApp::kResultPass);
+
+    cEndedGame game(true, Gui::cPdaApp::kResultQuit);
+    pda.SetCurrentApp(&game);
+    Gui::cPdaApp* current = pda.GetCurrentApp();
+    EXPECT_TRUE(current->IsFinished());
+    current->TakeResult();
+    EXPECT_EQ(game.taken, 1u);
+    EXPECT_EQ(current->GetResult(), Gui::cPdaApp::kResultQuit);
+    pda.SetCurrentApp(nullptr);
+}
 
 TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
     Gui::cPda pda;

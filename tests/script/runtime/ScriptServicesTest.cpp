@@ -154,6 +154,44 @@ TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCal
     EXPECT_EQ(HelpPromptByte(), 0);
 }
 
+TEST(HelpAcceptance, OnlyATapWhileArmedAcceptsAndDisarmingForgetsIt) {
+    SetHelpAcceptArmed(false);
+    EXPECT_FALSE(WasHelpAccepted());
+    SetHelpActionPressedByte(1);
+    EXPECT_FALSE(WasHelpAccepted()) << "a tap with nothing armed";
+
+    SetHelpAcceptArmed(true);
+    EXPECT_EQ(HelpPromptByte(), 1);
+    EXPECT_FALSE(WasHelpAccepted()) << "arming dropped the earlier tap";
+    SetHelpActionPressedByte(1);
+    EXPECT_TRUE(WasHelpAccepted());
+    SetHelpAcceptArmed(true);
+    EXPECT_TRUE(WasHelpAccepted()) << "the offer renewed keeps the tap";
+
+    SetHelpAcceptArmed(false);
+    EXPECT_FALSE(WasHelpAccepted());
+    EXPECT_EQ(HelpPromptByte(), 0);
+    EXPECT_EQ(HelpActionPressedByte(), 0);
+    SetHelpAcceptArmed(true);
+    EXPECT_FALSE(WasHelpAccepted()) << "the next offer needs a tap of its own";
+    SetHelpAcceptArmed(false);
+}
+
+TEST(HudTexts, BigMessageLinesAreTakenAsAsked) {
+    const uint32_t count = BigMessageCount();
+    ShowBigMessageLine(kWastedMessage, 5, 125, true, true);
+    EXPECT_EQ(BigMessageCount(), count + 1);
+    EXPECT_EQ(LastBigMessage().textId, 98);
+    ShowBigMessageLine(kBustedMessage, 3, 50, false, true);
+    const sBigMessageRequest& last = LastBigMessage();
+    EXPECT_EQ(last.textId, 99);
+    EXPECT_EQ(last.font, 3);
+    EXPECT_EQ(last.frames, 50);
+    EXPECT_FALSE(last.showNow);
+    EXPECT_TRUE(last.clearObjectives);
+    EXPECT_EQ(BigMessageCount(), count + 2);
+}
+
 TEST(HudTexts, MarkerTextsAndSubtitleClearsAreTakenAsAsked) {
     const uint32_t markers = MarkerTextCount();
     const uint32_t clears = SubtitleClearCount();
