@@ -301,7 +301,7 @@ TEST_F(PedHitEffectsTest, EachKindBleedsStaggersDazesAndCriesOutAsItShould) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundManager().ClearEntitySounds();
+        SoundManager().Reset();
         const cParticleEmitterBlood& blood = FreshBlood();
         cTestPed& ped = MakePed();
         cTestCar* bike = nullptr;
@@ -319,12 +319,12 @@ TEST_F(PedHitEffectsTest, EachKindBleedsStaggersDazesAndCriesOutAsItShould) {
         EXPECT_TRUE(stagger == c.stagger || (c.stagger != 0 && stagger == c.stagger + 100)) << stagger;
         const auto* daze = dynamic_cast<const cDazed*>(Entry(ped, cTaskManager::kOverrideSlot));
         EXPECT_EQ(daze != nullptr ? daze->Duration() : kNone, c.daze);
-        EXPECT_EQ(SoundManager().PainCryCooldown() > 0, c.cries);
-        const sEntitySoundRequest& sound = SoundManager().LastEntitySound();
-        EXPECT_EQ(sound.soundId == 130, c.sound130);
-        if (c.sound130) {
-            EXPECT_EQ(sound.volume, 127);
-            EXPECT_EQ(sound.soundEntity, ped.SoundSlot());
+        // A pain cry arms its cool-down.
+        EXPECT_EQ(SoundManager().PedSounds().PainCooldownTime() > 0, c.cries);
+        const sSoundSlot* cry = FindEntitySound(ped.SoundSlot(), 130);
+        EXPECT_EQ(cry != nullptr, c.sound130);
+        if (cry != nullptr) {
+            EXPECT_EQ(cry->volume, 127);
         }
         if (bike != nullptr) ped.SetVehicle(nullptr, false);
     }
