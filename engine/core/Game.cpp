@@ -245,7 +245,7 @@ bool cGame::Init(std::string& error) {
     Renderer().Init();
     ResetVehicleStatics();
     ResetPedStatics();
-    ResetPropStatics();
+    ResetPropSlots();
 
     SeedRandomStreams(0);
     StartAudio(SavedSettingsWord());
@@ -274,7 +274,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(RenderWorld().Init(), "the render-block index of game.pak", error)) return false;
     LoadPickupTable();
     LoadResidentResources(ResidentResources());
-    InitProps();
+    if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
@@ -440,7 +440,7 @@ void cGame::Shutdown() {
     SectorGrid().ResetSectors();
 
     ResetCollisionState();
-    ResetPropTable();
+    PropCollisionList().Clear();
     ClearCarGenerators();
     ResetScriptAreas();
     ClearPickups();
@@ -621,8 +621,8 @@ void cGame::ProcessWorld() {
     EntityAttachments().Update();
     NoteStep("UpdateGarages");
     UpdateGarages();
-    NoteStep("UpdateProps");
-    UpdateProps();
+    NoteStep("UpdatePropManager");
+    UpdatePropManager();
     NoteStep("UpdateCarGenerators");
     UpdateCarGenerators();
     NoteStep("Spawners");
