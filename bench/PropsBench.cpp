@@ -228,3 +228,5 @@ void BM_PropManagerIdleUpdate(benchmark::State& state) {
 BENCHMARK(BM_PropManagerIdleUpdate);
 
 }  // namespace
+
+BENCHMARK_MAIN();

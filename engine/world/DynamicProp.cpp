@@ -485,7 +485,7 @@ void cDynamicProp::ProcessEveryFrame() {
         if (GetPhysicsState() == kSimulated) {
             SettleStep();
             if (IsAwake() && !IsImmovable()) {
-                cDynamicProp::ApplyForce(GetWorldCentreOfMass(), Scaled(kGravity, GetMass()), kForceOwn, nullptr);
+                ApplyForce(GetWorldCentreOfMass(), Scaled(kGravity, GetMass()), kForceOwn, nullptr);
             }
             // Whether the body rests on something: it was touched this step.
             mFlags = WasTouched() ? mFlags | kFlagWasResting : mFlags & ~kFlagWasResting;
@@ -611,7 +611,9 @@ void cDynamicProp::OnDamaged(const sDamageInfo& damage) {
     const sFixedVector at = damage.attacker != nullptr ? damage.attacker->GetPosition() : GetWorldCentreOfMass();
     if (push && GetMass() != 0 && !IsImmovable()) {
         const sFixedVector direction = Normalised(damage.direction);
-        const sFixedVector force{direction.x * pushAmount, direction.y * pushAmount, direction.z * pushAmount};
+        const sFixedVector force{Saturate32(int64_t{direction.x} * pushAmount),
+                                 Saturate32(int64_t{direction.y} * pushAmount),
+                                 Saturate32(int64_t{direction.z} * pushAmount)};
         ApplyForce(at, force, kForceBody, damage.attacker);
     }
 

@@ -11,9 +11,10 @@
 
 #include "tools/sampledata/CityPlan.h"
 
-// Definitions the sample city places.
-inline constexpr uint16_t kCityBenchDefinition = 1;
-inline constexpr uint16_t kCityLitterBinDefinition = 2;
+// Definitions the sample city places (1 to 4 are the lit ones, whose
+// lights are the light sets of those numbers).
+inline constexpr uint16_t kCityBenchDefinition = 5;
+inline constexpr uint16_t kCityLitterBinDefinition = 6;
 // Orientations 0 to 3 of the traffic light are definitions 75 to 78.
 inline constexpr uint16_t kCityTrafficLightDefinition = 75;
 

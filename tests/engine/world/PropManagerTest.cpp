@@ -17,6 +17,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/Model.h"
 #include "engine/world/CollisionData.h"
 #include "engine/world/DynamicCollisionMesh.h"
 #include "engine/world/DynamicProp.h"
@@ -173,7 +174,8 @@ protected:
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        // The garages' areas.
+        // The garages' areas, and the models the meshes ask for.
+        CreateModelPool();
         CreatePositionPool();
         ResetPositionList();
         PropManager().Reset();
@@ -240,7 +242,7 @@ protected:
     cPlayer* MakePlayer(bool covered) {
         cPlayer* player = CreatePlayer(0);
         player->SetPosition({0, 0, 0});
-        if (!covered) player->ScreenFade(0).SetLevel(0);
+        player->ScreenFade(0).SetLevel(covered ? cScreenFade::kFullLevel : 0);
         return player;
     }
 
