@@ -56,8 +56,6 @@ constexpr int64_t kMaxSpeed = 365860;
 // Forces: the speed figure of a force is its length x 273 / 4096.
 constexpr int32_t kSpeedFigure = 273;
 constexpr uint16_t kProofVehicleHits = 1u << 10;
-constexpr uint16_t kProofPlaced = 1u << 8;
-constexpr uint8_t kForceOwn = 1;
 constexpr uint8_t kForceStatic = 4;
 constexpr uint8_t kForceBody = 8;
 constexpr int32_t kLiftFactor = 1228;

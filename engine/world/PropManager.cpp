@@ -40,6 +40,13 @@ constexpr sFixedVector kDefaultSize{kFixedOne, kFixedOne, 8 * kFixedOne};
 constexpr sFixedVector kDefaultCentreOfMass{0, 0, 4 * kFixedOne};
 constexpr sFixedVector kDefaultProbeCentre{0, 0, 5 * kFixedOne};
 
+// The largest size and offset a definition's shape may give the body: a
+// prop's box stays within the world, and its mass properties within 32 bits.
+constexpr int32_t kShapeLimit = 512 * kFixedOne;
+
+int32_t ShapeSize(int32_t value) { return std::clamp(value, 0, kShapeLimit); }
+int32_t ShapeOffset(int32_t value) { return std::clamp(value, -kShapeLimit, kShapeLimit); }
+
 // Definitions the manager treats by their index.
 constexpr int32_t kAlwaysImmovableDefinition = 48;
 
@@ -330,21 +337,23 @@ void cPropManager::ApplyShape(cDynamicProp& prop, const sPropDefinition& definit
     }
     const std::span<const uint8_t> words = PrimitiveWords(definition);
     if (words.empty()) return;
-    sFixedVector centre{Word(words, 1), Word(words, 2), Word(words, 3)};
+    // Words from the file may be anything: the shape is held to what a
+    // prop's body can take.
+    sFixedVector centre{ShapeOffset(Word(words, 1)), ShapeOffset(Word(words, 2)), ShapeOffset(Word(words, 3))};
     sFixedVector size{};
     switch (Word(words, 0)) {
         case kPropPrimitiveBox:
-            size = {Word(words, 4), Word(words, 5), Word(words, 6)};
+            size = {ShapeSize(Word(words, 4)), ShapeSize(Word(words, 5)), ShapeSize(Word(words, 6))};
             centre.z += size.z / 2;
             break;
         case kPropPrimitiveCylinder: {
-            const int32_t radius = Word(words, 4);
-            size = {2 * radius, 2 * radius, Word(words, 5)};
+            const int32_t diameter = 2 * ShapeSize(Word(words, 4));
+            size = {diameter, diameter, ShapeSize(Word(words, 5))};
             centre.z += size.z / 2;
             break;
         }
         case kPropPrimitiveSphere: {
-            const int32_t radius = Word(words, 4);
+            const int32_t radius = ShapeSize(Word(words, 4));
             size = {radius, radius, radius};
             break;
         }
@@ -488,7 +497,10 @@ cDynamicCollisionMesh* cPropManager::CreateCollisionMeshFromDefinition(int32_t d
             indices.push_back(static_cast<uint8_t>(number - 1));
         }
     }
-    for (sFixedVector& v : vertices) v = {v.x + origin.x, v.y + origin.y, v.z + origin.z};
+    for (sFixedVector& v : vertices) {
+        v = {Saturate32(int64_t{v.x} + origin.x), Saturate32(int64_t{v.y} + origin.y),
+             Saturate32(int64_t{v.z} + origin.z)};
+    }
     auto* mesh = new cDynamicCollisionMesh(definition->model);
     if (mesh == nullptr) return nullptr;
     if (!mesh->BuildMesh(vertices, indices)) {

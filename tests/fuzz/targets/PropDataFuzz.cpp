@@ -4,6 +4,7 @@
 // and a collision mesh are made from each of the first definitions, and
 // props of every class are hit, pushed, set alight and run a frame.
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/ProcessLists.h"

@@ -7,12 +7,14 @@
 // its block must make nothing and say so.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedResourceIds.h"
+#include "engine/renderer/Model.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/Fire.h"
 #include "engine/world/PropManager.h"
@@ -58,6 +60,12 @@ void Run(tFuzzInput input) {
     const tFuzzBytes data = SectorWithPlacements(input);
     if (data.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
+    // The props ask for their definitions' models.
+    static const bool models = [] {
+        CreateModelPool();
+        return true;
+    }();
+    (void)models;
     ResetFireCount();
     ResetPropSlots();
     PropCollisionList().Clear();
