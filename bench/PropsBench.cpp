@@ -1,14 +1,18 @@
 // The props' per-frame work, and the prop manager's.
 //
-// Props: 100 props standing undisturbed cost one test each a frame; they
-// must cost less than a quarter of the same props knocked loose and moving,
-// which damp, settle and weigh themselves every frame.
+// Props: a frame of 100 props as the game runs them, every prop's every-
+// frame step and the due sixteenth's Process (props run at update shift 4).
+// Standing undisturbed, a prop's Process is one test and its every-frame
+// step little more: a frame of standing props must cost less than a third
+// of one of the same props knocked loose and moving, which damp, settle and
+// weigh themselves every frame.
 //
-// The manager: an update with 100 placements queued around a visible
-// player makes props until its 500-microsecond budget is spent; it must
-// take no longer than the budget plus one prop's making, and no longer
-// than making the whole queue at once behind a faded-out screen. An update
-// with nothing queued, as on most frames, is the third case.
+// The manager: an update with a full queue of 180 placements round a
+// visible player makes props (as many as the pool holds) until its
+// 500-microsecond budget is spent; it must take no longer than the budget
+// plus one prop's making (the case that makes the whole queue at once
+// behind a faded-out screen gives that). An update with nothing queued, as
+// on most frames, is the third case.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +24,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/CollisionData.h"
@@ -29,6 +34,9 @@
 namespace {
 
 constexpr int32_t kProps = 100;
+// A full queue: more than the pool's 106 props.
+constexpr int32_t kPlacements = 180;
+constexpr uint32_t kDueMask = 15;
 constexpr int32_t kDefinitions = 4;
 constexpr uint32_t kEndWord = 0xDEADBEEF;
 constexpr int32_t kOne = 4096;
@@ -95,13 +103,13 @@ public:
         PropManager().Reset();
     }
 
-    // kProps placements spread over the nine sectors round the origin.
+    // kPlacements placements spread over the nine sectors round the origin.
     void AddPlacements() {
         for (int32_t dc = -1; dc <= 1; ++dc) {
             for (int32_t dr = -1; dr <= 1; ++dr) {
                 const sSectorCell cell = MakeSectorCell(mCentre.column + dc, mCentre.row + dr);
                 sSector* sector = SectorGrid().Sector(cell);
-                const int32_t count = kProps / 9 + ((dc + 1) * 3 + dr + 1 < kProps % 9 ? 1 : 0);
+                const int32_t count = kPlacements / 9 + ((dc + 1) * 3 + dr + 1 < kPlacements % 9 ? 1 : 0);
                 std::vector<uint8_t> table;
                 Put32(table, static_cast<uint32_t>(count));
                 for (int32_t i = 0; i < count; ++i) {
@@ -166,9 +174,12 @@ void RunProps(benchmark::State& state, bool moving) {
         state.SkipWithError("the pool has no room for the props");
         return;
     }
+    uint32_t frame = 0;
     for (auto _ : state) {
-        for (cDynamicProp* prop : props) {
-            prop->Process();
+        ++frame;
+        for (size_t i = 0; i < props.size(); ++i) {
+            cDynamicProp* prop = props[i];
+            if (((frame + i) & kDueMask) == 0) prop->Process();
             prop->ProcessEveryFrame();
             // Keep the moving ones moving: the frame's own forces and sleep
             // would end the case.
@@ -195,15 +206,15 @@ void RunManager(benchmark::State& state, bool visible) {
         return;
     }
     int64_t made = 0;
+    const cPool& pool = EntityPool(kDynPropPool);
     for (auto _ : state) {
         state.PauseTiming();
         world.ClearProps();
         RebuildPropQueue();
-        const int32_t queued = PropManager().PendingCount();
         state.ResumeTiming();
         UpdatePropManager();
         state.PauseTiming();
-        made += queued - PropManager().PendingCount();
+        made += pool.Capacity() - pool.FreeCount();
         state.ResumeTiming();
     }
     state.counters["made"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
