@@ -247,7 +247,7 @@ bool cGame::Init(std::string& error) {
     Renderer().Init();
     ResetVehicleStatics();
     ResetPedStatics();
-    ResetPropStatics();
+    ResetPropSlots();
 
     SeedRandomStreams(0);
     StartAudio(SavedSettingsWord());
@@ -276,7 +276,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(RenderWorld().Init(), "the render-block index of game.pak", error)) return false;
     LoadPickupTable();
     LoadResidentResources(ResidentResources());
-    InitProps();
+    if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
@@ -443,7 +443,7 @@ void cGame::Shutdown() {
     SectorGrid().ResetSectors();
 
     ResetCollisionState();
-    ResetPropTable();
+    PropCollisionList().Clear();
     ClearCarGenerators();
     ResetScriptAreas();
     ClearPickups();
@@ -628,8 +628,8 @@ void cGame::ProcessWorld() {
     EntityAttachments().Update();
     NoteStep("UpdateGarages");
     UpdateGarages();
-    NoteStep("UpdateProps");
-    UpdateProps();
+    NoteStep("UpdatePropManager");
+    UpdatePropManager();
     NoteStep("UpdateCarGenerators");
     UpdateCarGenerators();
     NoteStep("Spawners");

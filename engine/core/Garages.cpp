@@ -176,16 +176,16 @@ void UpdateGarageDoor(sGarage& garage) {
         prop->SetPosition({at.x, at.y, garage.doorOffset + garage.baseHeight * kFixedOne});
         switch (garage.doorState) {
             case sGarage::kDoorOpen:
-                prop->SetBlocking(false);
+                prop->SetCollidable(false);
                 break;
             case sGarage::kDoorClosing:
             case sGarage::kDoorOpening:
-                prop->SetBlocking(true);
+                prop->SetCollidable(true);
                 SoundManager().PlayEntitySound(kDoorSound, kDoorSoundVolume, prop->SoundSlot(), kDoorSoundDistance,
                                                cSoundManager::kNoVariant, true, nullptr, false);
                 break;
             case sGarage::kDoorClosed:
-                prop->SetBlocking(true);
+                prop->SetCollidable(true);
                 break;
             default:
                 break;
@@ -207,7 +207,7 @@ void UpdateGarageDoor(sGarage& garage) {
         if (before <= sGarage::kDoorStep) {
             garage.doorOffset = 0;
             garage.doorState = sGarage::kDoorClosed;
-            if (auto* prop = garage.door.Get<cDynamicProp>()) prop->SetBlocking(true);
+            if (auto* prop = garage.door.Get<cDynamicProp>()) prop->SetCollidable(true);
         }
     }
 }
@@ -228,7 +228,7 @@ void AttachGarageDoor(uint16_t propType, cDynamicProp& prop) {
         const int64_t difference = (int64_t{at.x} + at.y) - (int64_t{centre.x} + centre.y);
         if (std::llabs(difference) <= kDoorReach) {
             garage.door.Assign(&prop);
-            prop.SetBlocking(false);
+            prop.SetCollidable(false);
             return;
         }
     }
@@ -236,7 +236,7 @@ void AttachGarageDoor(uint16_t propType, cDynamicProp& prop) {
 
 void OpenGarageDoor(sGarage& garage) {
     garage.doorState = sGarage::kDoorOpening;
-    if (auto* prop = garage.door.Get<cDynamicProp>()) prop->SetBlocking(false);
+    if (auto* prop = garage.door.Get<cDynamicProp>()) prop->SetCollidable(false);
 }
 
 void CloseGarageDoor(sGarage& garage) { garage.doorState = sGarage::kDoorClosing; }

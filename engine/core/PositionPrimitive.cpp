@@ -197,7 +197,7 @@ void iPosition::ClearArea(bool vehicles, bool peds, bool pickups, bool props, in
             if (IsDynamicPropTypeId(type)) {
                 // Only a prop can say it may go.
                 const auto* prop = dynamic_cast<const cDynamicProp*>(entity);
-                if (prop == nullptr || prop->IsKept()) continue;
+                if (prop == nullptr || prop->IsPersistent()) continue;
             }
             if (filtered && IsVehicleTypeId(type)) {
                 const auto* vehicle = dynamic_cast<const cVehicle*>(entity);

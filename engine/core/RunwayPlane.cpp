@@ -89,7 +89,7 @@ int16_t HeadingAlong(const sFixedVector& d) {
 cDynamicProp* Part(const cWeakRef& ref) { return ref.Get<cDynamicProp>(); }
 
 cDynamicProp* MakePart(uint16_t propType, const sFixedVector& position) {
-    cDynamicProp* prop = CreateProp(propType, 0);
+    cDynamicProp* prop = CreatePropByDefinition(propType, 0);
     if (prop == nullptr) return nullptr;
     // The counted reference keeps the part out of world housekeeping and its
     // sector resident while the plane flies through.

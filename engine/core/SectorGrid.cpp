@@ -315,7 +315,7 @@ bool cSectorGrid::StreamStep(bool flush) {
                 sector->loaded = true;
                 // The effects are entities: they need their sector loaded.
                 PlaceWorldEffects(sector->Block(kSectorBlockParticles));
-                if (sector->inWindow && sector->blocks[kSectorBlockProps]) SpawnSectorProps(sector);
+                if (sector->inWindow && sector->blocks[kSectorBlockProps]) RebuildPropQueue();
             }
         }
         if (mLoadQueue.IsEmptyList()) return true;
@@ -781,7 +781,7 @@ public:
             return true;
         }
         if (entity.IsScriptOwned()) return Unsafe();
-        if (const auto* prop = dynamic_cast<const cDynamicProp*>(&entity); prop && prop->IsKept()) return true;
+        if (const auto* prop = dynamic_cast<const cDynamicProp*>(&entity); prop && prop->IsPersistent()) return true;
         if (!mAllowRemovals) return Unsafe();
         entity.Delete(false);
         return true;

@@ -55,7 +55,7 @@ void DeleteCar(cWeakRef& ref) {
 }
 
 cDynamicProp* MakeCar(const sFixedVector& position, int32_t heading) {
-    cDynamicProp* car = CreateProp(kTrainCarProp, 0);
+    cDynamicProp* car = CreatePropByDefinition(kTrainCarProp, 0);
     if (car == nullptr) return nullptr;
     car->SetPosition(position);
     car->SetHeading(heading);

@@ -20,6 +20,8 @@ enum eFixedResourceEntry : int32_t {
     kFixedIdResidentModels = 11,
     kFixedIdResidentBlockB = 12,
     kFixedIdResidentPairs = 13,
+    kFixedIdPropDefinitions = 16,
+    kFixedIdPropClasses = 17,
     kFixedIdObjectGroups = 18,
     kFixedIdLightDefs = 19,
     kFixedIdResidentModelsB = 21,

@@ -113,3 +113,21 @@ int32_t CountSceneAttractors() {
     }
     return count;
 }
+
+namespace {
+
+sQueueAttractorRequest gLastQueueRequest;
+uint32_t gQueueRequests = 0;
+
+}  // namespace
+
+cAttractor* CreateQueueAttractor(const sQueueAttractorRequest& request) {
+    gLastQueueRequest = request;
+    gLastQueueRequest.attendant = nullptr;
+    ++gQueueRequests;
+    return nullptr;
+}
+
+const sQueueAttractorRequest& LastQueueAttractorRequest() { return gLastQueueRequest; }
+
+uint32_t QueueAttractorRequestCount() { return gQueueRequests; }

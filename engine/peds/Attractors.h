@@ -117,3 +117,18 @@ int32_t GetAttractorType(const cEntity& attractor);
 cEntity* GetAttractorCurrentPed(const cEntity& attractor);
 // A random use duration of the kind in seconds.
 int32_t GetAttractorUseDuration(int32_t kind);
+
+// The queue attractor a prop brings with it (a stand's customers, a
+// cash machine's): queue kind, the prop's attendant (may be null), use
+// kind, place and heading. Its queue behaviour comes with the attractors'
+// own code; until then none is made and the requests are kept for tests.
+struct sQueueAttractorRequest {
+    int32_t queueKind = 0;
+    cEntity* attendant = nullptr;
+    int32_t useKind = 0;
+    sFixedVector position{};
+    int32_t heading = 0;
+};
+cAttractor* CreateQueueAttractor(const sQueueAttractorRequest& request);
+const sQueueAttractorRequest& LastQueueAttractorRequest();
+uint32_t QueueAttractorRequestCount();

@@ -220,7 +220,7 @@ class cBulletScanVisitor final : public cSectorEntityVisitor {
         const int32_t type = entity.GetTypeId();
         if (IsMoverTypeId(type) && type != kBikeTypeId && MissesBox(static_cast<cSimpleMover&>(entity))) return false;
         if (mScan.shooter != nullptr && entity.IsAttachedTo(*mScan.shooter)) return false;
-        if (IsDynamicPropTypeId(type) && static_cast<const cDynamicProp&>(entity).IsUnbreakable()) return false;
+        if (IsDynamicPropTypeId(type) && !static_cast<const cDynamicProp&>(entity).IsDamagedByCollisions()) return false;
         if (!entity.IsAlive() || !entity.IsEnabled()) return false;
         return &entity != mScan.ignore && &entity != mShooterParent;
     }

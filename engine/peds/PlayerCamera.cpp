@@ -95,7 +95,7 @@ void cPlayer::UpdateCameraSector() {
     ReleaseTrackedSector();
     SectorGrid().MarkWindow(cell, kSectorRadius);
     mTrackedSector = cell;
-    SpawnSectorProps(nullptr);
+    RebuildPropQueue();
 }
 
 void cPlayer::ReleaseTrackedSector() {
@@ -133,8 +133,9 @@ bool cPlayer::GetLockOnMarker(const cBaseCam& camera, sLockOnMarker& marker) con
         size = kPedMarkerSize;
     } else if (const auto* prop = dynamic_cast<const cDynamicProp*>(target); prop != nullptr &&
                                                                              IsInRange(type, kFirstPropType, kLastPropType)) {
-        health = prop->IsUnbreakable() ? kUnbreakableStrength : prop->GetStrength();
-        size = prop->GetDefinitionSize();
+        // Props that collisions do not damage count as whole.
+        health = prop->IsDamagedByCollisions() ? prop->GetHealth() : kUnbreakableStrength;
+        size = PropManager().GetDefinitionShapeSize(prop->GetDefinitionIndex()).x;
     } else {
         return false;
     }

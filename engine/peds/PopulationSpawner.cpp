@@ -7,22 +7,20 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
+#include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 
 namespace {
 
 // The ped and vehicle sector lists.
 constexpr uint32_t kClearedLists = 0x33;
-constexpr int32_t kFirstDynamicPropType = 35;
-constexpr int32_t kLastDynamicPropType = 39;
 
-// Props are never smashed or knocked loose before the props' damage comes,
-// so until then every prop stays.
+// A dynamic prop goes only once it has been smashed or knocked loose.
 class cClearVisitor : public cSectorEntityVisitor {
 public:
     bool Visit(cEntity& entity) override {
-        const int32_t type = entity.GetTypeId();
-        if (type < kFirstDynamicPropType || type > kLastDynamicPropType) entity.Delete(false);
+        const auto* prop = IsDynamicPropTypeId(entity.GetTypeId()) ? dynamic_cast<const cDynamicProp*>(&entity) : nullptr;
+        if (prop == nullptr || prop->IsSmashed() || prop->ContactsAsBody()) entity.Delete(false);
         return ++mVisited < kClearAroundPlayerLimit;
     }
 
@@ -97,3 +95,16 @@ void ClearAroundPlayer(int32_t playerIndex) {
     cClearVisitor visitor;
     SectorGrid().VisitSectorEntities(*position, 0, kClearedLists, visitor);
 }
+
+namespace {
+
+uint32_t gAttendantRequests = 0;
+
+}  // namespace
+
+cPed* CreatePropAttendant(const sFixedVector& /*position*/, int32_t /*heading*/) {
+    ++gAttendantRequests;
+    return nullptr;
+}
+
+uint32_t PropAttendantRequestCount() { return gAttendantRequests; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
+
 class cPed;
 class cVehicle;
 
@@ -45,3 +47,9 @@ cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32
 // until the vehicle classes come.
 cVehicle* CreateVehicleOfModel(const sPopulationSpawner& spawner, int32_t model);
 cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t model);
+
+// The ped that tends a stand or a stall of the props that have one, at
+// position facing heading, idling there. Made with the random population;
+// until then none is made and the requests are counted.
+cPed* CreatePropAttendant(const sFixedVector& position, int32_t heading);
+uint32_t PropAttendantRequestCount();

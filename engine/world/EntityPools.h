@@ -39,7 +39,7 @@ inline constexpr std::array<uint32_t, kEntityPoolCount> kEntityPoolUnits = {
     512,   // Pickup
     512,   // Explosion
     1024,  // Particle
-    1024,  // DynProp
+    1536,  // DynProp: a rigid body with its model instance
     512,   // SegregatedLimb
     512,   // Smoke
     256,   // DynLight

@@ -5,7 +5,7 @@
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/world/EntityPools.h"
-#include "engine/world/PropManager.h"
+#include "engine/world/CollisionData.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ cPhysical::cPhysical(uint8_t listIndex, uint8_t phaseCounter) : cSimpleMover(lis
 }
 
 cPhysical::~cPhysical() {
-    if (IsInPropTable()) RemoveFromPropTable(*this);
+    if (IsInPropTable()) PropCollisionList().Remove(*this);
 }
 
 void cPhysical::SetMass(int32_t mass) {

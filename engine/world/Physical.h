@@ -51,7 +51,7 @@ public:
     // Mass 1.0 but no inertia: the body does not rotate until its creator
     // calls ComputeMassProperties with its real mass and extents.
     cPhysical(uint8_t listIndex, uint8_t phaseCounter);
-    // Leaves the prop manager's table when registered there.
+    // Leaves the props' collision list when registered there.
     ~cPhysical() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
@@ -177,6 +177,7 @@ public:
     void SetCornerTests(bool on) { mCornerTests = on ? 1 : 0; }
     bool PushesOutSoftObstacles() const { return mSoftAfterSweep != 0; }
     void SetPushesOutSoftObstacles(bool on) { mSoftAfterSweep = on ? 1 : 0; }
+    // Registered in the props' collision list.
     bool IsInPropTable() const { return mInPropTable != 0; }
     void SetInPropTable(bool in) { mInPropTable = in ? 1 : 0; }
     // Set by the integrator when the body met static geometry this step.

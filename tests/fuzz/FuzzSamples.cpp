@@ -49,6 +49,16 @@ std::vector<tFuzzBytes> SamplePakContext() {
     return context;
 }
 
+const tFuzzBytes& SampleFixedIdResource(int32_t entry) {
+    const std::vector<tFuzzBytes>& all = SamplePakResources();
+    const tFuzzBytes& table = all.at(0);
+    const size_t at = 2 * static_cast<size_t>(entry);
+    if (at + 2 > table.size()) FuzzFailure("sample package: no fixed-id entry %d", entry);
+    const size_t id = table[at] | table[at + 1] << 8;
+    if (id == 0 || id >= all.size()) FuzzFailure("sample package: fixed-id entry %d names no resource", entry);
+    return all[id];
+}
+
 void SetFixedId(tFuzzBytes& table, int32_t entry, uint16_t id) {
     table.at(2 * static_cast<size_t>(entry)) = static_cast<uint8_t>(id);
     table.at(2 * static_cast<size_t>(entry) + 1) = static_cast<uint8_t>(id >> 8);

@@ -18,6 +18,10 @@ const std::vector<tFuzzBytes>& SamplePakResources();
 // quickly.
 std::vector<tFuzzBytes> SamplePakContext();
 
+// The resource of the sample package that the fixed-id table's entry names:
+// the prop definitions (16), the prop class table (17), ...
+const tFuzzBytes& SampleFixedIdResource(int32_t entry);
+
 // The fixed-id table's entry set to id.
 void SetFixedId(tFuzzBytes& table, int32_t entry, uint16_t id);
 

@@ -43,6 +43,10 @@ const char* KindName(ePakResourceKind kind) {
             return "ped-sprites";
         case ePakResourceKind::kPedColours:
             return "ped-colours";
+        case ePakResourceKind::kPropDefinitions:
+            return "prop-definitions";
+        case ePakResourceKind::kPropClasses:
+            return "prop-classes";
     }
     return "resource";
 }

@@ -106,6 +106,8 @@ world.bin|random
 game.pak|remove
 render-block index|fixed-id 0 0
 render-block index|fixed-id 0 2
+prop definitions|fixed-id 16 0
+prop class table|fixed-id 17 0
 navzones.bin|drop
 ai.bin|drop
 ai.bin|cut

@@ -26,20 +26,25 @@ sCityPoint Corner(const sCityStreet& a, const sCityStreet& b) {
 
 }  // namespace
 
+sCityGaragePlace GaragePlace(const cCityPlan& plan, const sCityGarage& garage) {
+    const sPlanRect& lot = plan.Blocks()[garage.block].lots[garage.lot].area;
+    sCityGaragePlace place{{lot.CentreX(), lot.CentreY()}, 0};
+    sCityPoint& at = place.at;
+    switch (garage.facing) {
+        case eFacing::kNorth: at.y = lot.maxY - kGarageInset; place.degrees = 0; break;
+        case eFacing::kEast: at.x = lot.maxX - kGarageInset; place.degrees = 90; break;
+        case eFacing::kSouth: at.y = lot.minY + kGarageInset; place.degrees = 180; break;
+        case eFacing::kWest: at.x = lot.minX + kGarageInset; place.degrees = -90; break;
+    }
+    return place;
+}
+
 bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
     std::vector<sGarageRecord> records;
     for (const sCityGarage& garage : plan.Garages()) {
-        const sPlanRect& lot = plan.Blocks()[garage.block].lots[garage.lot].area;
-        sCityPoint at{lot.CentreX(), lot.CentreY()};
-        int32_t degrees = 0;
-        switch (garage.facing) {
-            case eFacing::kNorth: at.y = lot.maxY - kGarageInset; degrees = 0; break;
-            case eFacing::kEast: at.x = lot.maxX - kGarageInset; degrees = 90; break;
-            case eFacing::kSouth: at.y = lot.minY + kGarageInset; degrees = 180; break;
-            case eFacing::kWest: at.x = lot.minX + kGarageInset; degrees = -90; break;
-        }
-        records.push_back({Fixed(plan.WorldX(at.x)), Fixed(plan.WorldY(at.y)), Fixed(cCityPlan::kKerbHeight),
-                           degrees * 65536 / 360, garage.doorType});
+        const sCityGaragePlace place = GaragePlace(plan, garage);
+        records.push_back({Fixed(plan.WorldX(place.at.x)), Fixed(plan.WorldY(place.at.y)),
+                           Fixed(cCityPlan::kKerbHeight), place.degrees * 65536 / 360, garage.doorType});
     }
     return EncodeGarages(records, out, error);
 }

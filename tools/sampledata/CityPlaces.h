@@ -9,8 +9,14 @@
 
 #include "tools/sampledata/CityPlan.h"
 
-// Each garage stands inside its lot, 10 units in from its door, which
-// opens towards its heading (degrees clockwise from north).
+// Where a garage stands (plan units): inside its lot, 10 units in from its
+// door, which opens towards its heading (degrees clockwise from north).
+struct sCityGaragePlace {
+    sCityPoint at;
+    int32_t degrees = 0;
+};
+sCityGaragePlace GaragePlace(const cCityPlan& plan, const sCityGarage& garage);
+
 bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
 // A segment along each heli street's centre line, at ground level.
 bool EncodeCityHeliRoute(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/sampledata/CityNodes.h"
+#include "tools/sampledata/CityProps.h"
 #include "tools/sampledata/SourceText.h"
 
 namespace {
@@ -90,6 +91,16 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
         effects[static_cast<size_t>(r * columns + c)].push_back(effect);
     }
 
+    std::vector<std::vector<sPropPlacementRecord>> props(boxes.size());
+    for (const sCityPropPlacement& p : CityPropPlacements(plan)) {
+        const sPropPlacementRecord record{p.definition, p.kind, static_cast<uint16_t>(p.degrees * 65536 / 360),
+                                          {fixed(plan.WorldX(p.x)), fixed(plan.WorldY(p.y)), fixed(p.z)}};
+        // Kept by the sector under it, whose arrival makes it.
+        const int32_t c = std::clamp(SectorColumn(plan.WorldX(p.x)), column0, column1) - column0;
+        const int32_t r = std::clamp(SectorRow(plan.WorldY(p.y)), row0, row1) - row0;
+        props[static_cast<size_t>(r * columns + c)].push_back(record);
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -114,6 +125,7 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             if (!boxes[index].empty()) sector.blocks[kWorldBoxBlock] = EncodeBoxBlock(boxes[index]);
             if (!cylinders[index].empty()) sector.blocks[kWorldCylinderBlock] = EncodeCylinderBlock(cylinders[index]);
             if (!effects[index].empty()) sector.blocks[kWorldEffectBlock] = EncodeWorldEffectBlock(effects[index]);
+            if (!props[index].empty()) sector.blocks[kWorldPropBlock] = EncodePropPlacementBlock(props[index]);
 
             std::vector<uint8_t> water = DryWaterMap();
             const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
@@ -155,15 +167,17 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
         }
         if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
             !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
-            !sector.blocks[kWorldEffectBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldEffectBlock].empty() || !sector.blocks[kWorldPropBlock].empty() ||
+            sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
-                                " lies under the city, whose plan gives its collision, water, nodes and effects");
+                                " lies under the city, whose plan gives its collision, water, nodes, effects and "
+                                "props");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
             if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
-                b != kWorldEffectBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
+                b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }
         }

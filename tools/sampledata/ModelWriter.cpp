@@ -27,7 +27,7 @@ std::optional<uint32_t> ParseMask(std::string_view word) {
 
 class cModelParser {
 public:
-    explicit cModelParser(std::string_view text) : mLines(text) {}
+    cModelParser(std::string_view text, const tResourceLookup* textures) : mLines(text), mTextures(textures) {}
 
     bool Parse(sModelSource& out, std::string* error) {
         std::vector<std::string_view> words;
@@ -97,8 +97,12 @@ private:
                     mesh.texture = 0xFFFF;
                 } else if (ParseNumber(value, 0, 0xFFFE, parsed)) {
                     mesh.texture = static_cast<uint32_t>(parsed);
+                } else if (const std::optional<uint16_t> id =
+                               mTextures != nullptr && *mTextures ? (*mTextures)(value) : std::nullopt) {
+                    mesh.texture = *id;
                 } else {
-                    return Fail("texture " + Quoted(value) + " is neither a resource id nor none");
+                    return Fail("texture " + Quoted(value) + " is neither a resource id, the file of a texture "
+                                "line before, nor none");
                 }
                 hasTexture = true;
             } else if (key == "node") {
@@ -174,6 +178,7 @@ private:
     }
 
     cSourceLines mLines;
+    const tResourceLookup* mTextures;
     std::string mError;
 };
 
@@ -264,8 +269,13 @@ bool EncodeModelFile(const sModelSource& model, std::vector<uint8_t>& out, std::
 }  // namespace
 
 bool ConvertModelText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    return ConvertModelText(text, tResourceLookup{}, out, error);
+}
+
+bool ConvertModelText(std::string_view text, const tResourceLookup& textures, std::vector<uint8_t>& out,
+                      std::string* error) {
     sModelSource model;
-    cModelParser parser(text);
+    cModelParser parser(text, &textures);
     return parser.Parse(model, error) && EncodeModelFile(model, out, error);
 }
 

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sampledata/SourceText.h"
+
 inline constexpr uint32_t kModelSourceMaxNodes = 10;
 inline constexpr uint32_t kModelSourceMaxMeshes = 255;
 inline constexpr uint32_t kModelSourceMaxTracks = 4;
@@ -73,6 +75,10 @@ struct sModelSource {
 // False, with the line at fault in error when one is given, on a malformed
 // source.
 bool ConvertModelText(std::string_view text, std::vector<uint8_t>& out, std::string* error);
+// The same where a mesh's texture may also name the source file of a
+// "texture" line of resources.txt, which textures turns into its id.
+bool ConvertModelText(std::string_view text, const tResourceLookup& textures, std::vector<uint8_t>& out,
+                      std::string* error);
 
 // The model file of a model held in memory; false, with the reason, when it
 // breaks a limit of the format (nodes, meshes, vertices, box).

@@ -1,6 +1,7 @@
 #include "tools/sampledata/PakSources.h"
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "tools/sampledata/ObjectGroupWriter.h"
 #include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/PedSpriteWriter.h"
+#include "tools/sampledata/PropDataWriter.h"
 #include "tools/sampledata/RenderBlockWriter.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -112,9 +114,35 @@ bool ConvertSource(const fs::path& path, Converter convert, std::vector<uint8_t>
     return true;
 }
 
-// One entry of resources.txt.
+// The ids of the resources made so far from one kind of line, by the file
+// the line names.
+using tResourceIds = std::map<std::string, uint16_t, std::less<>>;
+
+tResourceLookup LookupIn(const tResourceIds& ids) {
+    return [&ids](std::string_view file) -> std::optional<uint16_t> {
+        const auto found = ids.find(file);
+        if (found == ids.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+// A source whose converter names earlier resources by their files.
+bool ConvertNaming(const fs::path& path, const tResourceIds& ids,
+                   bool (*convert)(std::string_view, const tResourceLookup&, std::vector<uint8_t>&, std::string*),
+                   std::vector<uint8_t>& out, std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    std::string reason;
+    if (convert(text, LookupIn(ids), out, &reason)) return true;
+    SetError(error, path.string() + ": " + reason);
+    return false;
+}
+
+// One entry of resources.txt; textures and models name what earlier lines
+// made.
 bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& words,
-                  const std::string& where, std::vector<uint8_t>& out, std::string* error) {
+                  const std::string& where, const tResourceIds& textures, const tResourceIds& models,
+                  std::vector<uint8_t>& out, std::string* error) {
     if (words.size() == 1) {
         const fs::path path = folder / std::string(words[0]);
         if (ReadFileBytes(path, out)) return true;
@@ -125,7 +153,7 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
         return ConvertSource(folder / std::string(words[1]), ConvertTextureText, out, error);
     }
     if (words.size() == 2 && words[0] == "model") {
-        return ConvertSource(folder / std::string(words[1]), ConvertModelText, out, error);
+        return ConvertNaming(folder / std::string(words[1]), textures, ConvertModelText, out, error);
     }
     if (words.size() == 2 && words[0] == "sheet") {
         return ConvertSource(folder / std::string(words[1]), ConvertEffectSheetText, out, error);
@@ -153,6 +181,12 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     }
     if (words.size() == 2 && words[0] == "pedcolours") {
         return ConvertSource(folder / std::string(words[1]), ConvertPedColourText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "propdefs") {
+        return ConvertNaming(folder / std::string(words[1]), models, ConvertPropDefinitionText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "propclasses") {
+        return ConvertSource(folder / std::string(words[1]), ConvertPropClassText, out, error);
     }
     if (words.size() == 2 && words[0] == "idtable") {
         return ConvertSource(folder / std::string(words[1]), ConvertIdTableText, out, error);
@@ -186,13 +220,14 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
                         "\"sheet <file>\", \"font <file>\", \"lights <file>\", "
                         "\"renderindex <file>\", \"renderblock <file>\", "
                         "\"objectgroups <file>\", \"pedsprites <file>\", \"pedcolours <file>\", "
-                        "\"idtable <file>\" or "
+                        "\"propdefs <file>\", \"propclasses <file>\", \"idtable <file>\" or "
                         "\"u16 <numbers>\"");
     return false;
 }
 
-// The game finds the ped sprite table and the ped colour table through one
-// fixed-id entry each, so a package that has such a table must name it there.
+// The game finds the ped sprite table, the ped colour table and the two prop
+// tables through one fixed-id entry each, so a package that has such a
+// table must name it there.
 bool CheckTableEntry(const fs::path& folder, const std::vector<uint8_t>& fixedIds, int32_t entry, const char* what,
                      const std::vector<size_t>& tables, std::string* error) {
     if (tables.empty()) return true;
@@ -262,6 +297,8 @@ ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
         {"pedsprites", ePakResourceKind::kPedSprites},
         {"pedcolours", ePakResourceKind::kPedColours},
         {"idtable", ePakResourceKind::kIdTable},
+        {"propdefs", ePakResourceKind::kPropDefinitions},
+        {"propclasses", ePakResourceKind::kPropClasses},
     };
     for (const auto& [word, kind] : kKinds) {
         if (words[0] == word) return kind;
@@ -310,6 +347,10 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     cSourceLines lines(list);
     std::vector<size_t> pedSpriteTables;
     std::vector<size_t> pedColourTables;
+    std::vector<size_t> propDefinitionTables;
+    std::vector<size_t> propClassTables;
+    tResourceIds textures;
+    tResourceIds models;
     std::optional<sCityResourceIds> city;
     for (std::vector<std::string_view> words; lines.Next(words);) {
         if (words[0] == "city") {
@@ -323,17 +364,25 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
             continue;
         }
         resources.emplace_back();
-        if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), resources.back(),
-                          error)) {
+        if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), textures, models,
+                          resources.back(), error)) {
             return false;
         }
         madeKinds.push_back(KindOfLine(words));
-        if (words[0] == "pedsprites") pedSpriteTables.push_back(resources.size() - 1);
-        if (words[0] == "pedcolours") pedColourTables.push_back(resources.size() - 1);
+        const size_t id = resources.size() - 1;
+        if (words[0] == "pedsprites") pedSpriteTables.push_back(id);
+        if (words[0] == "pedcolours") pedColourTables.push_back(id);
+        if (words[0] == "propdefs") propDefinitionTables.push_back(id);
+        if (words[0] == "propclasses") propClassTables.push_back(id);
+        if (words[0] == "texture" && words.size() == 2) textures.emplace(std::string(words[1]), static_cast<uint16_t>(id));
+        if (words[0] == "model" && words.size() == 2) models.emplace(std::string(words[1]), static_cast<uint16_t>(id));
     }
     if (!CheckTableEntry(folder, resources[0], kFixedIdPedSpriteAnimations, "the ped sprite table", pedSpriteTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPedColours, "the ped colour table", pedColourTables, error) ||
+        !CheckTableEntry(folder, resources[0], kFixedIdPropDefinitions, "the prop definitions", propDefinitionTables,
+                         error) ||
+        !CheckTableEntry(folder, resources[0], kFixedIdPropClasses, "the prop class table", propClassTables, error) ||
         !CheckCityEntries(folder, resources[0], city, error)) {
         return false;
     }

@@ -13,7 +13,11 @@
 // ped sprite animation table (PedSpriteWriter.h), which fixed-id entry
 // kFixedIdPedSpriteAnimations must name, "pedcolours <file>", the ped
 // colour table (PedInfoWriter.h), which fixed-id entry kFixedIdPedColours
-// must name, "city <plan>", the sample city's
+// must name, "propdefs <file>" and "propclasses <file>", the prop
+// definitions and the prop class table (PropDataWriter.h; a definition's
+// model may name the file of an earlier "model" line), which fixed-id
+// entries kFixedIdPropDefinitions and kFixedIdPropClasses must name,
+// "city <plan>", the sample city's
 // resources from its plan (CityRenderBlocks.h: the render-block index, two
 // texture lists, the object-group definition, the textures and the
 // blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "idtable
@@ -46,6 +50,8 @@ enum class ePakResourceKind : uint8_t {
     kObjectGroups,
     kPedSprites,
     kPedColours,
+    kPropDefinitions,
+    kPropClasses,
 };
 
 // False, with the reason (file and line) in error when given, when a source

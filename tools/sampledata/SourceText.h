@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::string Quoted(std::string_view word);
 std::optional<int64_t> ParseInteger(std::string_view word, int64_t low, int64_t high);
 // "key=value" as its two halves; a word without '=' is all key.
 std::pair<std::string_view, std::string_view> SplitOption(std::string_view word);
+
+// The id of the package resource an earlier line of resources.txt made
+// from the named source file; none when no such line came before.
+using tResourceLookup = std::function<std::optional<uint16_t>(std::string_view file)>;
 
 // Walks a text line by line, giving each line's words without its comment.
 class cSourceLines {

@@ -132,6 +132,18 @@ std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& eff
     return block;
 }
 
+std::vector<uint8_t> EncodePropPlacementBlock(const std::vector<sPropPlacementRecord>& placements) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(placements.size()), 4);
+    for (const sPropPlacementRecord& placement : placements) {
+        for (const uint16_t v : {placement.definition, placement.kind, placement.heading, uint16_t{0}}) {
+            AppendLittleEndian(block, v, 2);
+        }
+        for (const int32_t v : placement.position) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+    }
+    return block;
+}
+
 std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders) {
     std::vector<uint8_t> block;
     AppendLittleEndian(block, static_cast<uint32_t>(cylinders.size()), 4);

@@ -28,6 +28,7 @@ inline constexpr size_t kWorldCylinderBlock = 1;
 inline constexpr size_t kWorldCollisionBlock = 2;
 inline constexpr size_t kWorldWaterMapBlock = 10;
 inline constexpr size_t kWorldEffectBlock = 8;
+inline constexpr size_t kWorldPropBlock = 6;
 // A sector's water map has 40 x 40 cells of 1.25 units from its corner.
 inline constexpr int32_t kWaterMapSide = 40;
 
@@ -68,6 +69,19 @@ struct sWorldEffect {
 // An effect block: a u32 count, then 16-byte records (kind u8, three zero
 // bytes, position x, y, z as i32).
 std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& effects);
+
+// A prop placement in 4.12 world units: the definition it makes, its
+// placement kind (1 a garage door, 2 made first) and its heading.
+struct sPropPlacementRecord {
+    uint16_t definition = 0;
+    uint16_t kind = 0;
+    uint16_t heading = 0;
+    std::array<int32_t, 3> position{};
+};
+
+// A prop placement block: a u32 count, then 20-byte records (definition,
+// kind, heading and a created word 0 as u16, position x, y, z as i32).
+std::vector<uint8_t> EncodePropPlacementBlock(const std::vector<sPropPlacementRecord>& placements);
 
 // A water map of ground cells only; SetWaterCell makes one cell (column
 // from the sector's west edge, row from its south edge) water.

@@ -177,12 +177,17 @@ TEST_F(PlayerRespawnTest, ClearingAroundThePlayerTakesOnlyWhatNobodyHoldsInItsSe
     auto* held = new cTestPed;
     held->SetPosition({mStart.x - Units(2.0), mStart.y, 0});
     held->AddScriptRef();
-    auto* prop = new cDynamicProp(35);
+    auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
     prop->SetPosition({mStart.x, mStart.y + Units(2.0), 0});
-    cWeakRef looseRef, heldRef, propRef;
+    // Knocked loose, a prop is no longer whole.
+    auto* loosened = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
+    loosened->SetPosition({mStart.x, mStart.y - Units(2.0), 0});
+    loosened->KnockLoose(loosened->GetPosition(), {}, cPhysical::kForceOwn);
+    cWeakRef looseRef, heldRef, propRef, loosenedRef;
     looseRef.Assign(loose);
     heldRef.Assign(held);
     propRef.Assign(prop);
+    loosenedRef.Assign(loosened);
 
     ClearAroundPlayer(1);  // no such player: nothing
     ProcessLists().RunDeferredDeletes();
@@ -193,6 +198,7 @@ TEST_F(PlayerRespawnTest, ClearingAroundThePlayerTakesOnlyWhatNobodyHoldsInItsSe
     EXPECT_EQ(looseRef.Target(), nullptr);
     EXPECT_NE(heldRef.Target(), nullptr) << "a script holds it";
     EXPECT_NE(propRef.Target(), nullptr) << "a prop that is whole stays";
+    EXPECT_EQ(loosenedRef.Target(), nullptr);
     EXPECT_EQ(PlayerTable().Get(0), mPlayer);
     held->ReleaseScriptRef();
     prop->Delete(true);

@@ -16,6 +16,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/world/PropTestSupport.h"
 
 namespace {
 
@@ -335,16 +336,21 @@ protected:
         Add("driver 7", driver, at(-3, 3));
         Add("car outside", new cTestVehicle, at(0, 10.5));
 
-        auto prop = [](int32_t index, int32_t kind, bool keep) {
-            auto* p = new cDynamicProp(35);
-            p->SetDefinition(index, kind);
-            p->SetKeep(keep);
+        // Class 1 goes; props in the collision list, of smash kind 37 (class
+        // 2) or of class 0 stay.
+        std::map<int32_t, proptest::sClass> classes = proptest::DefaultClasses();
+        classes[2] = proptest::sClass{.smashKind = 37};
+        mProps = std::make_unique<proptest::cScopedPropData>(1, classes);
+        auto prop = [](int32_t classIndex, bool listed) {
+            auto* p = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
+            p->SetPropClass(classIndex);
+            if (listed) p->AddToCollisionList();
             return p;
         };
-        Add("prop", prop(3, 1, false), at(5, 0));
-        Add("kept prop", prop(3, 1, true), at(5, 1));
-        Add("prop kind 37", prop(3, 37, false), at(5, 2));
-        Add("prop without definition", prop(cDynamicProp::kNoDefinition, 1, false), at(5, 3));
+        Add("prop", prop(1, false), at(5, 0));
+        Add("kept prop", prop(1, true), at(5, 1));
+        Add("prop kind 37", prop(2, false), at(5, 2));
+        Add("prop of class 0", prop(0, false), at(5, 3));
         Add("pickup", new cTestEntity(80, 6), at(-6, 0));
         Add("pickup outside", new cTestEntity(80, 6), at(-6, 9));
         mArea = Circle(25, 25, 10);
@@ -368,8 +374,10 @@ protected:
         mArea.reset();
         for (const auto& [name, entity] : mNames) entity->ReleaseScriptRef();
         ProcessLists().ClearProcessLists();
+        mProps.reset();
     }
 
+    std::unique_ptr<proptest::cScopedPropData> mProps;
     std::vector<std::pair<std::string, cEntity*>> mNames;
     tArea mArea;
 };

@@ -16,6 +16,7 @@
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/CityPlaces.h"
@@ -60,12 +61,10 @@ protected:
         cEntityWorldTest::SetUp();
         CreatePositionPool();
         ResetPositionList();
-        ClearPropInfoKinds();
     }
 
     void TearDown() override {
         FreeGarages();
-        ClearPropInfoKinds();
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
         EXPECT_EQ(PositionList().head, nullptr);
         cEntityWorldTest::TearDown();
@@ -73,12 +72,11 @@ protected:
 
     static sGarage& Garage(uint32_t index) { return GarageMgr()->Garage(index); }
 
-    static cDynamicProp& MakeProp(const sFixedVector& at, uint16_t type = kDoorType) {
-        auto* prop = new cDynamicProp(35);
-        prop->SetPropType(type);
+    static cDynamicProp& MakeProp(const sFixedVector& at) {
+        auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
         prop->SetPosition(at);
         // The door's sound record, as the prop manager gives garage doors.
-        prop->SetSoundSlot(SoundManager().RegisterEntity(prop, 6, type));
+        prop->SetSoundSlot(SoundManager().RegisterEntity(prop, 6, -1));
         return *prop;
     }
 };
@@ -276,19 +274,19 @@ TEST_F(GarageTest, OpeningTakesSixteenFramesThenFiresTheCallbackOnce) {
     cDynamicProp& prop = MakeProp({U(10), U(20), U(5)});
     AttachGarageDoor(kDoorType, prop);
     ASSERT_EQ(garage.door.Target(), &prop);
-    EXPECT_FALSE(prop.IsBlocking());
+    EXPECT_FALSE(prop.IsCollidable());
 
     cRecordingHandler handler;
     garage.openedCallback = handler.Handle(77);
     OpenGarageDoor(garage);
     EXPECT_EQ(garage.doorState, sGarage::kDoorOpening);
-    EXPECT_FALSE(prop.IsBlocking());
+    EXPECT_FALSE(prop.IsCollidable());
 
     for (int32_t step = 1; step <= 15; ++step) {
         UpdateGarageDoor(garage);
         ASSERT_EQ(garage.doorOffset, 819 * step) << step;
         EXPECT_EQ(garage.doorState, sGarage::kDoorOpening);
-        EXPECT_TRUE(prop.IsBlocking());
+        EXPECT_TRUE(prop.IsCollidable());
         EXPECT_TRUE(handler.calls.empty());
         // The prop shows where the door stood before the step.
         EXPECT_EQ(prop.GetPosition().z, 819 * (step - 1) + U(5));
@@ -312,7 +310,7 @@ TEST_F(GarageTest, OpeningTakesSixteenFramesThenFiresTheCallbackOnce) {
     EXPECT_EQ(FindEntitySound(prop.SoundSlot(), 88), nullptr);
     EXPECT_EQ(prop.GetPosition().z, 12288 + U(5));
     EXPECT_EQ(prop.GetPosition().x, U(10));
-    EXPECT_FALSE(prop.IsBlocking());
+    EXPECT_FALSE(prop.IsCollidable());
     EXPECT_EQ(handler.calls.size(), 1u);
 }
 
@@ -329,14 +327,14 @@ TEST_F(GarageTest, ClosingTakesSixteenFramesAndBlocksThroughout) {
     for (int32_t step = 1; step <= 15; ++step) {
         UpdateGarageDoor(garage);
         ASSERT_EQ(garage.doorOffset, 12288 - 819 * step) << step;
-        EXPECT_TRUE(prop.IsBlocking());
+        EXPECT_TRUE(prop.IsCollidable());
     }
     EXPECT_EQ(garage.doorOffset, 3);
     EXPECT_EQ(garage.doorState, sGarage::kDoorClosing);
     UpdateGarageDoor(garage);
     EXPECT_EQ(garage.doorOffset, 0);
     EXPECT_EQ(garage.doorState, sGarage::kDoorClosed);
-    EXPECT_TRUE(prop.IsBlocking());
+    EXPECT_TRUE(prop.IsCollidable());
 }
 
 TEST_F(GarageTest, DoorsRunWithoutTheirPropAndSkipDeadReceivers) {
@@ -409,34 +407,39 @@ TEST_F(GarageTest, DoorPropsBindToTheFirstGarageAtThemByTheirCoordinateSums) {
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint32_t i = 0; i < 3; ++i) Garage(i).door.Assign(nullptr);
-        cDynamicProp& prop = MakeProp(c.at, c.type);
+        cDynamicProp& prop = MakeProp(c.at);
         AttachGarageDoor(c.type, prop);
         for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Garage(i).door.Target() == &prop, i == c.garage) << i;
-        EXPECT_EQ(prop.IsBlocking(), c.garage < 0);
+        EXPECT_EQ(prop.IsCollidable(), c.garage < 0);
         prop.Delete(true);
     }
 
-    // The prop manager binds a door as it places one where its garage
-    // stands; other kinds and props it does not place are left.
+    // The prop manager binds a door as it places a garage-door placement
+    // where its garage stands; other placements are left. Once bound, the
+    // manager shows the door, and the garage's steps set it by its state.
     const sFixedVector garage{U(-700), U(-450), 0};
     const sFixedVector far{U(700), U(450), 0};
     for (const sFixedVector& at : {garage, far}) SectorGrid().MakeResident(WorldToSector(at.x, at.y));
     ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{garage.x, garage.y, 0, 0, kDoorType}})));
-    cDynamicProp* plain = CreateProp(kDoorType, 0, &garage);
-    ASSERT_NE(plain, nullptr);
+    const proptest::cScopedPropData definitions(kOtherDoorType + 1);
+    sPropPlacement plain{kDoorType, 0, 0, 0, garage};
+    ASSERT_NE(PropManager().CreatePropFromPlacement(plain, 0), nullptr);
     EXPECT_EQ(Garage(0).door.Target(), nullptr);
-    SetPropInfoKind(kDoorType, kPropInfoGarageDoor);
-    cDynamicProp* unplaced = CreateProp(kDoorType, 0);
-    ASSERT_NE(unplaced, nullptr);
+    sPropPlacement elsewhere{kDoorType, kPlacementGarageDoor, 0, 0, far};
+    ASSERT_NE(PropManager().CreatePropFromPlacement(elsewhere, 0), nullptr);
     EXPECT_EQ(Garage(0).door.Target(), nullptr);
-    cDynamicProp* elsewhere = CreateProp(kDoorType, 0, &far);
-    ASSERT_NE(elsewhere, nullptr);
-    EXPECT_EQ(Garage(0).door.Target(), nullptr);
-    cDynamicProp* door = CreateProp(kDoorType, 0, &garage);
+    sPropPlacement placed{kDoorType, kPlacementGarageDoor, 0, 0, garage};
+    cDynamicProp* door = PropManager().CreatePropFromPlacement(placed, 0);
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(Garage(0).door.Target(), door);
     EXPECT_EQ(door->GetPosition().x, garage.x);
-    EXPECT_FALSE(door->IsBlocking());
+    EXPECT_TRUE(door->IsCollidable());
+    UpdateGarageDoor(Garage(0));
+    EXPECT_TRUE(door->IsCollidable()) << "a closed door blocks";
+    OpenGarageDoor(Garage(0));
+    EXPECT_FALSE(door->IsCollidable());
+    ProcessLists().ClearProcessLists();
+    PropCollisionList().Clear();
 }
 
 TEST_F(GarageTest, NearestGarageTakesTheFirstOfEqualDistances) {

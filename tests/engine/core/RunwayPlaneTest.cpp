@@ -14,6 +14,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -91,6 +92,8 @@ protected:
 
     cPlayer* mPlayer = nullptr;
     cFakeVoices mVoices;
+    // The set pieces' definitions: fixed, lasting boxes.
+    const proptest::cScopedPropData mProps{203, proptest::DefaultClasses(), 0};
 };
 
 TEST_F(RunwayPlaneTest, TheWatchNeedsAPlayerEastOf1400AndAQuietSpell) {
@@ -158,8 +161,8 @@ TEST_F(RunwayPlaneTest, APlayerNearAnApproachStartsALandingBuiltByVariant) {
         cDynamicProp* shadow = Part(plane.shadow);
         ASSERT_NE(body, nullptr);
         ASSERT_NE(shadow, nullptr);
-        EXPECT_EQ(body->GetPropType(), c.body);
-        EXPECT_EQ(shadow->GetPropType(), c.shadow);
+        EXPECT_EQ(body->GetDefinitionIndex(), c.body);
+        EXPECT_EQ(shadow->GetDefinitionIndex(), c.shadow);
         EXPECT_EQ(Part(plane.leftEngine) != nullptr, c.engines);
         EXPECT_EQ(Part(plane.rightEngine) != nullptr, c.engines);
         EXPECT_EQ(Part(plane.secondPart) != nullptr, !c.engines);
@@ -371,7 +374,7 @@ TEST_F(RunwayPlaneTest, TheEngineSoundFollowsTheSpeed) {
 TEST_F(RunwayPlaneTest, MissingPartsAreMadeAtTheNextPlacementWithoutDoublingTheRest) {
     // No room at all: the plane flies without parts.
     std::vector<cDynamicProp*> fillers;
-    while (cDynamicProp* prop = CreateProp(1, 0)) fillers.push_back(prop);
+    while (cDynamicProp* prop = CreatePropByDefinition(1, 0)) fillers.push_back(prop);
     MovePlayer(kOnRoute1);
     Frame();
     sRunwayPlane& plane = RunwayPlane();

@@ -27,6 +27,7 @@
 #include "engine/world/SharedParticleEmitters.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/WorldImage.h"
@@ -78,16 +79,17 @@ protected:
         cEntityWorldTest::SetUp();
         ASSERT_TRUE(mPackage.IsOpen());
         SectorGrid().ResetSectors();
-        for (sSectorHandOver* handOver : {&SectorPropsHandOver(), &SectorPickupsHandOver(),
-                                          &SectorCarGeneratorsHandOver(),
+        for (sSectorHandOver* handOver : {&SectorPickupsHandOver(), &SectorCarGeneratorsHandOver(),
                                           &SectorAiDataHandOver()}) {
             *handOver = {};
         }
+        PropManager().Reset();
     }
 
     void TearDown() override {
         SectorGrid().ResetSectors();
         SectorGrid().SetWorldData(nullptr, 0);
+        PropManager().Reset();
         EXPECT_EQ(Heap().UsedBytes(), 0);
         cEntityWorldTest::TearDown();
     }
@@ -189,7 +191,6 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     tBlocks blocks = PlainBlocks();
     blocks[kSectorBlockNodes] = node_block_bytes::Encode(TwoNodes(wet, 3));
     blocks[kSectorBlockPickups] = tBytes(12, 4);
-    blocks[kSectorBlockProps] = tBytes(20, 6);
     blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
     // One steam vent, inside the sector.
     sFixedVector ventAt{};
@@ -200,6 +201,10 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
         }
     }
     ASSERT_EQ(WorldToSector(ventAt.x, ventAt.y), wet);
+    // One prop placement beside the vent.
+    const proptest::sPlacement placement{0, 0, 0, 0, ventAt.x, ventAt.y, 0};
+    blocks[kSectorBlockProps] = proptest::PlacementTable({&placement, 1});
+    const proptest::cScopedPropData props(1);
     tBytes effects(20, 0);
     record_bytes::Put32(effects, 0, 1);
     record_bytes::Put32(effects, 8, static_cast<uint32_t>(ventAt.x));
@@ -225,8 +230,8 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_EQ(sector.hasWater, 1);
     EXPECT_EQ(SectorPickupsHandOver().count, 1);
     EXPECT_EQ(SectorPickupsHandOver().blockLength, 12u);
-    EXPECT_EQ(SectorPropsHandOver().count, 1);
-    EXPECT_EQ(SectorPropsHandOver().column, 10);
+    // The prop manager queued the placement of the sector in the window.
+    EXPECT_EQ(PropManager().PendingCount(), 1);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
     cProcessListIterator effectList;
     const cEntity* vent = effectList.Begin(1u << kParticleEmitterList);
@@ -255,7 +260,7 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     grid.LoadSectorNow(11, 20);
     EXPECT_TRUE(grid.Sector(switchedOff)->loaded);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
-    EXPECT_EQ(SectorPropsHandOver().count, 1);
+    EXPECT_EQ(PropManager().PendingCount(), 1) << "a sector outside every window makes no props";
     EXPECT_EQ(SectorPickupsHandOver().count, 2);
 }
 
@@ -657,10 +662,11 @@ TEST_F(SectorGridTest, IsPositionSafeBlocksOnHeldEntitiesAndClearsTheRest) {
     };
     cEntity* ped = place(new cTestEntity(53, 0), 0.0);
     cEntity* car = place(new cTestEntity(45, 4), 20.0);
-    auto* keptProp = static_cast<cDynamicProp*>(place(new cDynamicProp(35), 40.0));
-    keptProp->SetKeep(true);
-    auto* prop = static_cast<cDynamicProp*>(place(new cDynamicProp(35), 60.0));
-    prop->SetDefinition(1, 0);
+    // Class 0 props are kept; class 1 ones may go.
+    const proptest::cScopedPropData classes(1);
+    auto* keptProp = static_cast<cDynamicProp*>(place(new cDynamicProp(-1, 0, -1, 0), 40.0));
+    auto* prop = static_cast<cDynamicProp*>(place(new cDynamicProp(-1, 0, -1, 0), 60.0));
+    prop->SetPropClass(1);
     const sSafePositionQuery peds{0, 1u};
     const sSafePositionQuery vehiclesCleared{sSafePositionQuery::kVehicles | sSafePositionQuery::kAllowRemovals, 0};
     const sSafePositionQuery props{sSafePositionQuery::kProps | sSafePositionQuery::kAllowRemovals, 0};
@@ -789,8 +795,9 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     EXPECT_EQ(here.nodeEntryCount, 2);
     EXPECT_EQ(here.hasWater, 0);
     EXPECT_EQ(quay.hasWater, 1);
-    // The world source's stand-in blocks lie in the window round the start.
-    EXPECT_EQ(SectorPropsHandOver().count, 1);
+    // The world source's stand-in blocks lie in the window round the start,
+    // and so do the city's props, whose tables fit their blocks.
+    EXPECT_GT(PropManager().PendingCount(), 0);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
     EXPECT_EQ(SectorPickupsHandOver().count, 1);
     EXPECT_EQ(SectorAiDataHandOver().count, 1);

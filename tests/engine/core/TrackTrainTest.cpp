@@ -20,6 +20,7 @@
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -104,6 +105,8 @@ protected:
     static uint16_t FreeProps() { return EntityPool(kDynPropPool).FreeCount(); }
 
     cPlayer* mPlayer = nullptr;
+    // The set pieces' definitions: fixed, lasting boxes.
+    const proptest::cScopedPropData mProps{203, proptest::DefaultClasses(), 0};
 };
 
 TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
@@ -156,7 +159,7 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
         ExpectAt(*Front(), c.front);
         ExpectAt(*Rear(), c.rear);
         for (const cDynamicProp* car : {Front(), Rear()}) {
-            EXPECT_EQ(car->GetPropType(), kTrainCarProp);
+            EXPECT_EQ(car->GetDefinitionIndex(), kTrainCarProp);
             EXPECT_EQ(car->GetForward().y, c.forwardY);
             EXPECT_EQ(car->GetForward().z, 0);
             EXPECT_EQ(car->ProofFlags(), 0x10E);
@@ -284,7 +287,7 @@ TEST_F(TrackTrainTest, SpawnNeedsBothPointsResident) {
 }
 
 TEST_F(TrackTrainTest, WithRoomForOneCarNoHalfTrainIsLeft) {
-    while (FreeProps() > 1) ASSERT_NE(CreateProp(1, 0), nullptr);
+    while (FreeProps() > 1) ASSERT_NE(CreatePropByDefinition(1, 0), nullptr);
     EXPECT_FALSE(SpawnTrackTrain({U(10), U(40), 0}, 0));
     EXPECT_EQ(Front(), nullptr);
     RunFrame();
@@ -377,7 +380,7 @@ TEST_F(TrackTrainTest, WhenTheWorldTakesOneCarTheOtherGoesToo) {
 }
 
 TEST_F(TrackTrainTest, SparksFlyFromBothSidesOfAnOnScreenCarsFront) {
-    cDynamicProp* car = CreateProp(kTrainCarProp, 0);
+    cDynamicProp* car = CreatePropByDefinition(kTrainCarProp, 0);
     ASSERT_NE(car, nullptr);
     car->SetPosition({U(10), U(20), U(13)});
     // Extents (4, 16): the spark points lie sqrt 16 = 4.0 ahead and

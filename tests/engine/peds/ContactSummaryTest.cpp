@@ -86,7 +86,7 @@ TEST_F(ContactSummaryTest, PropsMetFromTheSideHeadOnOrBehind) {
         SCOPED_TRACE(c.name);
         cTestPed ped;
         cTestBody rigid(35);
-        auto* loose = new cDynamicProp(35);
+        auto* loose = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
         cSimpleMover* prop = loose;
         if (c.mass != 0) {
             rigid.SetMass(c.mass);

@@ -22,6 +22,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/frontend/Settings.h"
@@ -401,9 +402,21 @@ TEST_F(PlayerControlsTest, TheTrackedSectorFollowsTheCamerasViewWithin32UnitsOfT
         // Level, looking north: 25.0 ahead stays in the sector.
         {"level north", {mStart.x, mStart.y - Units(10.0), Units(5.0)}, 0, 0, 0},
     };
+    // One placement in the home sector, which every window here covers: a
+    // rebuild of the prop queue, which only a change of sector asks for,
+    // queues it.
+    const proptest::cScopedPropData props(1);
+    sSector& homeSector = SectorGrid().LoadSectorNow(home.column, home.row);
+    const proptest::sPlacement placement{0, 0, 0, 0, mStart.x, mStart.y, 0};
+    std::vector<uint8_t> table = proptest::PlacementTable({&placement, 1});
+    homeSector.blocks[kSectorBlockProps] = table.data();
+    homeSector.blockLengths[kSectorBlockProps] = static_cast<uint32_t>(table.size());
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const int32_t refreshes = SectorPropsHandOver().count;
+        PropManager().SetFullPlacement(false);
+        PropManager().RebuildPropQueue();
+        PropManager().SetFullPlacement(true);
+        ASSERT_EQ(PropManager().PendingCount(), 0);
         const sSectorCell before = mPlayer->TrackedSector();
         PlaceCamera(c.camera, c.pitch);
         mPlayer->UpdateCameraSector();
@@ -416,8 +429,10 @@ TEST_F(PlayerControlsTest, TheTrackedSectorFollowsTheCamerasViewWithin32UnitsOfT
             }
         }
         // The prop manager hears of a change only.
-        EXPECT_EQ(SectorPropsHandOver().count, refreshes + (before == expected ? 0 : 1));
+        EXPECT_EQ(PropManager().PendingCount(), before == expected ? 0 : 1);
     }
+    homeSector.blocks[kSectorBlockProps] = nullptr;
+    homeSector.blockLengths[kSectorBlockProps] = 0;
     // The old windows are let go: the far east one's east column lies
     // outside the last.
     EXPECT_FALSE(inWindow(MakeSectorCell(home.column + 2, home.row)));
@@ -866,7 +881,13 @@ TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget)
     auto* ped = Own(new cTestPed);
     ped->SetAlive();
     auto* vehicle = Own(new cTestVehicle);
-    auto* prop = Own(new cDynamicProp(35));
+    // Definition 0 is 1.5 units across; class 1 takes damage from
+    // collisions, class 0 none.
+    const proptest::sDefinition wide{0xFFFF, 0, 1, {proptest::Box(0, 0, 0, 1.5, 1, 1)}};
+    const proptest::cScopedPropData props({&wide, 1}, proptest::DefaultClasses());
+    auto* prop = Own(new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0));
+    prop->SetPropClass(1);
+    prop->SetDefinitionIndex(0);
     cPlacedCam camera;
     camera.Place({0, 0, Units(30.0)}, kLookStraightDown, 0);
 
@@ -898,8 +919,8 @@ TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget)
             vehicle->SetRadius(c.size);
         }
         if (c.target == prop) {
-            prop->SetStrength(static_cast<uint8_t>(c.health));
-            prop->SetDefinitionSize(c.size);
+            prop->SetHealth(static_cast<int8_t>(c.health));
+            ASSERT_EQ(PropManager().GetDefinitionShapeSize(0).x, c.size);
         }
         mPlayer->SetLockOnTarget(c.target);
         cPlayer::sLockOnMarker marker;
@@ -919,8 +940,8 @@ TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget)
         }
     }
 
-    prop->SetUnbreakable(true);
-    prop->SetStrength(0);
+    prop->SetPropClass(0);
+    prop->SetHealth(0);
     mPlayer->SetLockOnTarget(prop);
     cPlayer::sLockOnMarker marker;
     ASSERT_TRUE(mPlayer->GetLockOnMarker(camera, marker));

@@ -44,7 +44,7 @@ public:
 
 class cTargetProp : public tDamageRecorder<cDynamicProp> {
 public:
-    cTargetProp() : tDamageRecorder<cDynamicProp>(35) {}
+    cTargetProp() : tDamageRecorder<cDynamicProp>(-1, 0, cDynamicProp::kNoSoundKind, 0) {}
 };
 
 class WeaponWorldTest : public cEntityWorldTest {

@@ -389,7 +389,7 @@ TEST_F(FountainStreamTest, ContactPushesPropsAndVehicles) {
 }
 
 TEST_F(FountainStreamTest, ASmashedHydrantSpraysUpwardsForEver) {
-    auto* prop = new cDynamicProp(35);
+    auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
     prop->SetPosition({Units(10), Units(12), 0});
     cFountainStream* fountain = CreateHydrantFountain(prop, At());
     ASSERT_NE(fountain, nullptr);

@@ -262,7 +262,7 @@ TEST_F(PhysicalBody, CarriedBodiesSleepAndWakeWithTheCarriersVelocity) {
 
 }  // namespace
 
-#include "engine/world/PropManager.h"
+#include "engine/world/CollisionData.h"
 
 namespace {
 
@@ -335,15 +335,19 @@ TEST_F(PhysicalBody, PointsAndExtentsComeFromTheEntityFrame) {
     }
 }
 
-TEST_F(PhysicalBody, OnlyARegisteredBodyLeavesThePropTableWhenDestroyed) {
-    const uint32_t before = PropTableRemovals();
-    { cTestBody loose; }
-    EXPECT_EQ(PropTableRemovals(), before);
+TEST_F(PhysicalBody, ABodyRegisteredInTheCollisionListLeavesItWhenDestroyed) {
+    PropCollisionList().Clear();
     {
         cTestBody registered;
+        ASSERT_TRUE(PropCollisionList().Add(registered));
         registered.SetInPropTable(true);
+        EXPECT_EQ(PropCollisionList().Count(), 1);
     }
-    EXPECT_EQ(PropTableRemovals(), before + 1);
+    EXPECT_EQ(PropCollisionList().Count(), 0);
+    // Its entry is free for the next.
+    cTestBody next;
+    EXPECT_TRUE(PropCollisionList().Add(next));
+    PropCollisionList().Clear();
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(PhysicalIntegratorTest, MadeOnceAndKeptAcrossCalls) {
     EXPECT_EQ(integrator->Scratch().normalImpulse, 0);
 }
 
-// The per-slot static flags of peds (20), vehicles (16) and prop records
-// (106): each reset clears every slot, and slots past the end are ignored.
+// The per-slot static flags of peds (20), vehicles (16) and the in-use
+// bytes of the prop slot records (106): each reset clears every slot, and slots past the end are ignored.
 TEST(ClassStaticsTest, ResetsClearEverySlot) {
     struct sCase {
         const char* name;
@@ -68,11 +68,11 @@ TEST(ClassStaticsTest, ResetsClearEverySlot) {
     const sCase cases[] = {
         {"ped", kPedStaticSlots, PedSlotFlag, SetPedSlotFlag, ResetPedStatics},
         {"vehicle", kVehicleStaticSlots, VehicleSlotFlag, SetVehicleSlotFlag, ResetVehicleStatics},
-        {"prop", kPropStaticRecords, PropStaticFlag, SetPropStaticFlag, ResetPropStatics},
+        {"prop", kPropSlotRecords, PropSlotInUse, SetPropSlotInUse, ResetPropSlots},
     };
     EXPECT_EQ(kPedStaticSlots, 20);
     EXPECT_EQ(kVehicleStaticSlots, 16);
-    EXPECT_EQ(kPropStaticRecords, 106);
+    EXPECT_EQ(kPropSlotRecords, 106);
     for (const sCase& c : cases) {
         c.set(0, true);
         c.set(c.slots - 1, true);

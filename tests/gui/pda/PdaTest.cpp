@@ -1,14 +1,14 @@
+#include "gui/pda/Pda.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "engine/core/SaveGame.h"
-#include "engine/renderer/TimeCycle.h"
-#include "gui/pda/Pda.h"
-
 #include <cstdint>
 
+#include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/SaveGame.h"
+#include "engine/renderer/TimeCycle.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -75,12 +75,12 @@ TEST_F(PdaTest, EveryAppRequestRestartsTheSoundManagersPdaExitCountdown) {
     cSoundManager& sound = SoundManager();
     Gui::cPda pda;
     pda.LoadApp(Gui::cPda::kHudAppId);
-    for (int32_t frame = 0; frame < 40; ++frame) sound.UpdateFrame();
+    for (int32_t frame = 0; frame < 40; ++frame) sound.Process(sSoundFrame{});
     EXPECT_EQ(sound.PdaExitCountdown(), 0);
 
     pda.LoadApp(0);
     EXPECT_EQ(sound.PdaExitCountdown(), 30);
-    for (int32_t frame = 0; frame < 12; ++frame) sound.UpdateFrame();
+    for (int32_t frame = 0; frame < 12; ++frame) sound.Process(sSoundFrame{});
     EXPECT_EQ(sound.PdaExitCountdown(), 18);
     pda.LoadApp(0);
     EXPECT_EQ(sound.PdaExitCountdown(), 30) << "a second request for the same app";
@@ -319,7 +319,7 @@ uint8_t* Record() { return SaveGameRecord().bytes; }
 // Game clock (4.12 hours) that shows the minute of the day.
 int32_t ClockAtMinute(int32_t minute) { return (minute * cTimeCycle::kHour + 59) / 60; }
 
-class PdaUpdateTest : public cSystemPoolsTest {
+class PdaStepTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         // The store holds empty callback handles from its first use on, so
@@ -337,7 +337,7 @@ protected:
     }
 };
 
-TEST_F(PdaUpdateTest, TheUpdateRunsTheMailStoresStep) {
+TEST_F(PdaStepTest, TheUpdateRunsTheMailStoresStep) {
     Gui::cPda pda;
     // The first step at this minute notes the clock; the mail is queued
     // after it, so whatever minute the store saw before does not count.
@@ -358,7 +358,7 @@ TEST_F(PdaUpdateTest, TheUpdateRunsTheMailStoresStep) {
     EXPECT_EQ(TaskBar().UnreadMail(), 1);
 }
 
-TEST_F(PdaUpdateTest, TheUpdateMovesTheBackgroundOnOnlyOnceItIsSwitchedOn) {
+TEST_F(PdaStepTest, TheUpdateMovesTheBackgroundOnOnlyOnceItIsSwitchedOn) {
     Gui::cPda pda;
     pda.Update();
     EXPECT_FALSE(pda.GetBackground().IsRunning());

@@ -1,0 +1,142 @@
+// A sector's prop placements (block 6 of its data in "world.bin"): the
+// input is the block, in a sector whose other blocks are empty, with the
+// sample's prop definitions and classes loaded. The sector streams in
+// through the game's loader into the player's window, which queues its
+// placements; one update makes them (no player: as behind a faded-out
+// screen), and the world runs a frame. A table whose count does not fit
+// its block must make nothing and say so.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/FixedResourceIds.h"
+#include "engine/renderer/Model.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/Fire.h"
+#include "engine/world/PropManager.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSamples.h"
+#include "tests/fuzz/FuzzSeeds.h"
+#include "tests/fuzz/FuzzTrace.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+namespace {
+
+constexpr size_t kPropBlock = 6;
+constexpr size_t kBlocks = 12;
+
+void Put32(tFuzzBytes& bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t Get32(const uint8_t* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+tFuzzBytes SectorWithPlacements(tFuzzInput placements) {
+    tFuzzBytes data;
+    for (size_t block = 0; block < kBlocks; ++block) {
+        const tFuzzInput bytes = block == kPropBlock ? placements : tFuzzInput{};
+        Put32(data, static_cast<uint32_t>(bytes.size()));
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+    return data;
+}
+
+int32_t CountProps() {
+    int32_t count = 0;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(1u << cDynamicProp::kPropList); entity != nullptr; entity = walk.Next()) {
+        if (entity->GetTypeId() == cDynamicProp::kTypeId) ++count;
+    }
+    return count;
+}
+
+void Run(tFuzzInput input) {
+    const tFuzzBytes data = SectorWithPlacements(input);
+    if (data.size() > kMaxFuzzSectorBytes) return;
+    PrepareFuzzWorld();
+    // The props ask for their definitions' models.
+    static const bool models = [] {
+        CreateModelPool();
+        return true;
+    }();
+    (void)models;
+    ResetFireCount();
+    ResetPropSlots();
+    PropCollisionList().Clear();
+    if (!PropManager().LoadPropData(SampleFixedIdResource(kFixedIdPropDefinitions),
+                                    SampleFixedIdResource(kFixedIdPropClasses))) {
+        FuzzFailure("the sample's prop data is refused");
+    }
+    const tFuzzBytes resources[] = {FixedIdTable({})};
+    cFuzzPackage package(resources);
+    const sSectorCell cell = MakeSectorCell(70, 50);
+    const sFuzzSectorStream streams[] = {{cell, data}};
+    InstallArchiveFile("world.bin", FuzzWorldFile(streams));
+    cFuzzTrace trace;
+    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the placements does not load");
+    SectorGrid().MarkWindow(cell, 0);
+    SectorGrid().StreamStep(false);
+    const int32_t queued = PropManager().PendingCount();
+    UpdatePropManager();
+    const int32_t made = CountProps();
+
+    const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 20;
+    const uint64_t count = input.size() < 4 ? 0 : Get32(input.data());
+    if (queued > cPropManager::kQueueEntries) FuzzFailure("%d placements queued", queued);
+    if (static_cast<uint64_t>(made) > std::min<uint64_t>(room, cPropManager::kMaxPlacementNumber + 1)) {
+        FuzzFailure("%d props made from a block with room for %llu", made, static_cast<unsigned long long>(room));
+    }
+    if (count > room) {
+        if (made != 0) FuzzFailure("%d props made from a table whose count does not fit", made);
+        trace.ExpectNamed("world.bin", "a prop placement table whose count does not fit its block");
+    }
+    ProcessLists().RunProcesses();
+    ProcessLists().RunDeferredDeletes();
+    SectorGrid().UnmarkWindow(cell, 0);
+    // Dropped from the window: its props go and its placements may be made
+    // again.
+    RebuildPropQueue();
+    ClearFuzzWorld();
+    PropManager().Reset();
+    PropCollisionList().Clear();
+}
+
+// The placement blocks of the sample world's sectors, and a table whose
+// count runs past its block.
+bool Seeds(cFuzzSeeds& seeds) {
+    std::vector<tFuzzBytes> sectors;
+    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
+    int32_t kept = 0;
+    for (const tFuzzBytes& sector : sectors) {
+        size_t at = 0;
+        for (size_t block = 0; block < kBlocks && at + 4 <= sector.size(); ++block) {
+            const uint32_t length = Get32(sector.data() + at);
+            at += 4;
+            if (length > sector.size() - at) break;
+            if (block == kPropBlock && length != 0 && kept < 32) {
+                seeds.Add("prop-placements", "sample-" + std::to_string(kept++), tFuzzInput(sector.data() + at, length));
+            }
+            at += length;
+        }
+    }
+    if (kept == 0) {
+        std::fprintf(stderr, "fuzz seeds: the sample world places no props\n");
+        return false;
+    }
+    tFuzzBytes overlong;
+    Put32(overlong, 2);
+    overlong.resize(4 + 20, 0);
+    seeds.Add("prop-placements", "count-past-the-block", overlong);
+    return true;
+}
+
+const sFuzzTarget kTarget = {"prop-placements", "a sector's prop placements (block 6 of world.bin)", Run, Seeds};
+const cFuzzTargetRegistration kRegistration(kTarget);
+
+}  // namespace

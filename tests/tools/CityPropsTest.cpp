@@ -1,0 +1,320 @@
+// The sample city's props: where its plan places them, against what is
+// drawn and collided with there and against its garages; the sample's prop
+// definitions and class table, decoded here from their layouts; and the
+// writers' refusals of malformed sources.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityProps.h"
+#include "tools/sampledata/CityScene.h"
+#include "tools/sampledata/CityWorld.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/PropDataWriter.h"
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
+int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+
+class CityPropsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string text, error;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        sPlan = new cCityPlan;
+        ASSERT_TRUE(ParseCityPlan(text, *sPlan, &error)) << error;
+        sScene = new sCityScene(BuildCityScene(*sPlan));
+        sPlacements = new std::vector<sCityPropPlacement>(CityPropPlacements(*sPlan));
+    }
+    static void TearDownTestSuite() {
+        delete sPlacements;
+        delete sScene;
+        delete sPlan;
+    }
+
+    static const cCityPlan& Plan() { return *sPlan; }
+    static const std::vector<sCityPropPlacement>& Placements() { return *sPlacements; }
+
+    static inline cCityPlan* sPlan = nullptr;
+    static inline sCityScene* sScene = nullptr;
+    static inline std::vector<sCityPropPlacement>* sPlacements = nullptr;
+};
+
+TEST_F(CityPropsTest, EveryGarageHasItsDoorWhereItStandsSoThatTheDoorBindsToIt) {
+    size_t doors = 0;
+    for (const sCityGarage& garage : Plan().Garages()) {
+        const sCityGaragePlace place = GaragePlace(Plan(), garage);
+        const auto door = std::find_if(Placements().begin(), Placements().end(), [&](const sCityPropPlacement& p) {
+            return p.kind == kCityGarageDoorKind && p.x == place.at.x && p.y == place.at.y;
+        });
+        ASSERT_NE(door, Placements().end());
+        EXPECT_EQ(door->definition, garage.doorType);
+        EXPECT_EQ(door->degrees, place.degrees) << "it faces the way the garage opens";
+        ++doors;
+    }
+    EXPECT_EQ(doors, 3u);
+    EXPECT_EQ(std::count_if(Placements().begin(), Placements().end(),
+                            [](const sCityPropPlacement& p) { return p.kind == kCityGarageDoorKind; }),
+              3);
+}
+
+TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsCollidedWith) {
+    size_t benches = 0, bins = 0, lights = 0;
+    const std::vector<sCityPoint> lamps = Plan().Lamps();
+    for (const sCityPropPlacement& p : Placements()) {
+        if (p.kind == kCityGarageDoorKind) continue;
+        SCOPED_TRACE(std::to_string(p.definition) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+        const bool light = p.definition >= kCityTrafficLightDefinition && p.definition < kCityTrafficLightDefinition + 4;
+        if (light) {
+            ++lights;
+            EXPECT_EQ(p.kind, kCityTrafficLightKind);
+        } else {
+            EXPECT_EQ(p.kind, kCityFurnitureKind);
+            (p.definition == kCityBenchDefinition ? benches : bins) += 1;
+            EXPECT_TRUE(p.definition == kCityBenchDefinition || p.definition == kCityLitterBinDefinition);
+        }
+        const sSurfaceAt at = Plan().SurfaceAt(p.x, p.y);
+        EXPECT_EQ(at.kind, eSurface::kPavement);
+        EXPECT_EQ(p.z, at.height) << "on the ground";
+        // Nothing the world collides with stands there: the footprint
+        // turned to the way the prop faces.
+        const bool facingAcrossX = p.degrees == 90 || p.degrees == -90;
+        const double along = light ? 0.2 : kCityFurnitureHalfAlong;
+        const double across = light ? 0.2 : kCityFurnitureHalfAcross;
+        const double reachX = facingAcrossX ? across : along;
+        const double reachY = facingAcrossX ? along : across;
+        for (const sCityBox& b : sScene->boxes) {
+            const bool overlaps = p.x + reachX > b.minX && p.x - reachX < b.maxX && p.y + reachY > b.minY &&
+                                  p.y - reachY < b.maxY && b.maxZ > p.z;
+            EXPECT_FALSE(overlaps) << "a box at " << b.minX << ", " << b.minY;
+        }
+        for (const sCityCylinder& c : sScene->cylinders) {
+            EXPECT_GT(std::hypot(c.x - p.x, c.y - p.y), c.radius + std::max(reachX, reachY));
+        }
+        for (const sCityPoint& lamp : lamps) EXPECT_GT(std::hypot(lamp.x - p.x, lamp.y - p.y), 2.0);
+        for (const sCityPoint& start : Plan().Starts()) EXPECT_GT(std::hypot(start.x - p.x, start.y - p.y), 3.0);
+    }
+    EXPECT_GT(benches, 50u);
+    EXPECT_GT(bins, 50u);
+    EXPECT_GT(lights, 20u);
+}
+
+TEST_F(CityPropsTest, EachSectorHoldsThePlacementsOfThePropsStandingInIt) {
+    std::vector<sWorldSector> sectors;
+    std::string error;
+    ASSERT_TRUE(MakeCitySectors(Plan(), *sScene, sectors, &error)) << error;
+    size_t total = 0;
+    for (const sWorldSector& sector : sectors) {
+        const tBytes& block = sector.blocks[kWorldPropBlock];
+        if (block.empty()) continue;
+        ASSERT_GE(block.size(), 4u);
+        const uint32_t count = U32(block.data());
+        ASSERT_EQ(block.size(), 4 + 20 * static_cast<size_t>(count));
+        EXPECT_LE(count, 256u) << "numbers past 255 would not be queued";
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* record = block.data() + 4 + 20 * i;
+            EXPECT_EQ(U16(record + 6), 0) << "made only in memory";
+            const int32_t x = I32(record + 8) >> 12;
+            const int32_t y = I32(record + 12) >> 12;
+            EXPECT_EQ((x + 3500) / 50, sector.column);
+            EXPECT_EQ((y + 2500) / 50, sector.row);
+        }
+        total += count;
+    }
+    EXPECT_EQ(total, Placements().size());
+}
+
+// The sample package's resource that a fixed-id entry names.
+class SamplePropDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sResources = new std::vector<tBytes>;
+        sKinds = new std::vector<ePakResourceKind>;
+        std::string error;
+        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *sResources, &error, sKinds)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete sResources;
+        delete sKinds;
+    }
+    static const tBytes& Named(int32_t entry) { return (*sResources)[U16((*sResources)[0].data() + 2 * entry)]; }
+
+    static inline std::vector<tBytes>* sResources = nullptr;
+    static inline std::vector<ePakResourceKind>* sKinds = nullptr;
+};
+
+struct sReadDefinition {
+    uint16_t model = 0;
+    uint16_t broken = 0;
+    int8_t classIndex = 0;
+    std::vector<int32_t> types;
+};
+
+std::vector<sReadDefinition> ReadDefinitions(const tBytes& block, bool& ended) {
+    static constexpr uint32_t kWords[7] = {0, 7, 6, 5, 4, 4, 4};
+    std::vector<sReadDefinition> out;
+    size_t at = 0;
+    ended = false;
+    while (at + 4 <= block.size()) {
+        if (U32(block.data() + at) == 0xDEADBEEF) {
+            ended = true;
+            break;
+        }
+        sReadDefinition d;
+        d.model = U16(block.data() + at);
+        d.broken = U16(block.data() + at + 2);
+        d.classIndex = static_cast<int8_t>(block[at + 6]);
+        const uint8_t count = block[at + 7];
+        at += 8;
+        for (uint8_t i = 0; i < count; ++i) {
+            const int32_t type = I32(block.data() + at);
+            if (type < 1 || type > 6) return out;
+            d.types.push_back(type);
+            at += 4 * kWords[type];
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+TEST_F(SamplePropDataTest, TheDefinitionsCoverEveryIndexTheGameNamesWithModelsTheyCanShow) {
+    const tBytes& block = Named(16);
+    ASSERT_EQ((*sKinds)[U16((*sResources)[0].data() + 32)], ePakResourceKind::kPropDefinitions);
+    bool ended = false;
+    const std::vector<sReadDefinition> definitions = ReadDefinitions(block, ended);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(definitions.size(), 213u);
+    std::set<int32_t> types;
+    for (size_t i = 0; i < definitions.size(); ++i) {
+        const sReadDefinition& d = definitions[i];
+        SCOPED_TRACE(i);
+        EXPECT_GE(d.classIndex, 0);
+        EXPECT_LT(d.classIndex, 64);
+        ASSERT_FALSE(d.types.empty());
+        types.insert(d.types.begin(), d.types.end());
+        if (d.model != 0xFFFF) {
+            ASSERT_LT(d.model, sKinds->size());
+            EXPECT_EQ((*sKinds)[d.model], ePakResourceKind::kModel);
+        }
+    }
+    EXPECT_EQ(types, (std::set<int32_t>{1, 2, 3, 4, 5, 6})) << "boxes, cylinders, spheres and a mesh";
+    // What the city places can be drawn.
+    for (const uint16_t placed : {kCityBenchDefinition, kCityLitterBinDefinition, uint16_t{24}, uint16_t{25},
+                                  uint16_t{75}, uint16_t{76}, uint16_t{77}, uint16_t{78}}) {
+        EXPECT_NE(definitions[placed].model, 0xFFFF) << placed;
+    }
+    EXPECT_EQ(definitions[55].broken, 0xFFFE) << "the camera dies at zero health";
+}
+
+TEST_F(SamplePropDataTest, TheClassTableHasItsSixtyFourRowsAndClassZeroGivesNewPropsHealth) {
+    const tBytes& table = Named(17);
+    ASSERT_EQ((*sKinds)[U16((*sResources)[0].data() + 34)], ePakResourceKind::kPropClasses);
+    ASSERT_GE(table.size(), 1024u);
+    EXPECT_GT(table[2], 0) << "a new prop takes class 0's health before its own";
+    for (int32_t row = 0; row < 64; ++row) {
+        EXPECT_LE(table[16 * row + 2], 127) << "health is a signed byte";
+        EXPECT_LE(table[16 * row], 6) << "a material of 1 to 6, or none: row " << row;
+    }
+    // Benches: wood that burns and breaks.
+    const uint8_t* bench = table.data() + 16 * 2;
+    EXPECT_EQ(bench[0], 2);
+    EXPECT_EQ(bench[5], 1);
+    EXPECT_EQ(static_cast<int16_t>(U16(bench + 8)), 4 * 4096);
+}
+
+TEST(PropDataWriterTest, RefusesWhatTheGameCouldNotRead) {
+    const auto noModels = [](std::string_view) -> std::optional<uint16_t> { return std::nullopt; };
+    const struct {
+        const char* text;
+        const char* reason;
+    } definitions[] = {
+        {"definition 1 model=none class=0\n", "numbered in order"},
+        {"box 0 0 0 1 1 1\n", "before the first definition"},
+        {"definition 0 model=models/x.txt class=0\n", "is none of"},
+        {"definition 0 model=none class=64\n", "is none of"},
+        {"definition 0 model=none\n", "needs its model and its class"},
+        {"definition 0 model=none class=1\nbox 0 0 0 1 1\n", "takes 6 numbers"},
+        {"definition 0 model=none class=1\nmesh-triangle 0 1 2\n", "vertex number"},
+        {"definition 0 model=none class=1\ncone 0 0 0\n", "a primitive"},
+    };
+    for (const auto& c : definitions) {
+        SCOPED_TRACE(c.text);
+        tBytes out;
+        std::string error;
+        EXPECT_FALSE(ConvertPropDefinitionText(c.text, noModels, out, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    const struct {
+        const char* text;
+        const char* reason;
+    } classes[] = {
+        {"class 64 health=1\n", "expected"},
+        {"class 1 health=128\n", "is none of"},
+        {"class 1 material=7\n", "is none of"},
+        {"class 1 mass=8\n", "is none of"},
+        {"class 1 health=1\nclass 1 health=2\n", "given twice"},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.text);
+        tBytes out;
+        std::string error;
+        EXPECT_FALSE(ConvertPropClassText(c.text, out, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(PropDataWriterTest, WritesTheLayoutsThatTheGameReads) {
+    const auto models = [](std::string_view file) -> std::optional<uint16_t> {
+        if (file == "models/box.txt") return uint16_t{42};
+        return std::nullopt;
+    };
+    tBytes out;
+    std::string error;
+    ASSERT_TRUE(ConvertPropDefinitionText("definition 0-1 model=models/box.txt broken=dies class=3\n"
+                                          "sphere 0 0 0.5 1.25\n",
+                                          models, out, &error))
+        << error;
+    ASSERT_EQ(out.size(), 2 * (8 + 20) + 4u);
+    for (size_t d = 0; d < 2; ++d) {
+        const uint8_t* head = out.data() + d * 28;
+        EXPECT_EQ(U16(head), 42);
+        EXPECT_EQ(U16(head + 2), 0xFFFE);
+        EXPECT_EQ(head[6], 3);
+        EXPECT_EQ(head[7], 1);
+        EXPECT_EQ(I32(head + 8), 3);
+        EXPECT_EQ(I32(head + 20), 2048);
+        EXPECT_EQ(I32(head + 24), 5120);
+    }
+    EXPECT_EQ(U32(out.data() + 56), 0xDEADBEEFu);
+
+    ASSERT_TRUE(ConvertPropClassText("class 5 material=2 smash=11 health=30 collisions flammable mass=immovable "
+                                     "smashspeed=never loosespeed=0.5\n",
+                                     out, &error))
+        << error;
+    ASSERT_EQ(out.size(), 1024u);
+    const uint8_t* row = out.data() + 80;
+    EXPECT_EQ(row[0], 2);
+    EXPECT_EQ(row[1], 11);
+    EXPECT_EQ(row[2], 30);
+    EXPECT_EQ(row[3], 1);
+    EXPECT_EQ(row[4], 0);
+    EXPECT_EQ(row[5], 1);
+    EXPECT_EQ(static_cast<int16_t>(U16(row + 8)), -4096);
+    EXPECT_EQ(static_cast<int16_t>(U16(row + 10)), -1);
+    EXPECT_EQ(static_cast<int16_t>(U16(row + 12)), 2048);
+    EXPECT_EQ(out[0], 0) << "rows not given are zero";
+}
+
+}  // namespace
