@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
@@ -14,6 +15,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
+#include "tests/engine/world/ModelEntityFixture.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -48,6 +50,7 @@ protected:
     void SetUp() override {
         RunwayPlane();
         cEntityWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
         ResetRunwayPlane();
         SoundManager().Reset();
         mVoices.rateSound = 565;
@@ -63,6 +66,9 @@ protected:
         SoundManager().SetVoices(nullptr);
         SoundManager().Reset();
         SetFrameCounter(0);
+        // The parts give their model references back before the model goes.
+        ProcessLists().ClearProcessLists();
+        mModels.Close();
         cEntityWorldTest::TearDown();
     }
 
@@ -92,8 +98,17 @@ protected:
 
     cPlayer* mPlayer = nullptr;
     cFakeVoices mVoices;
-    // The set pieces' definitions: fixed, lasting boxes.
-    const proptest::cScopedPropData mProps{203, proptest::DefaultClasses(), 0};
+    // The set pieces' definitions: fixed, lasting boxes, each with a model,
+    // so that every part carries the sound record a modelled prop gets.
+    static std::vector<proptest::sDefinition> ModelledBoxes() {
+        std::vector<proptest::sDefinition> boxes = proptest::cScopedPropData::Boxes(203, 0);
+        for (proptest::sDefinition& box : boxes) box.model = cModelPackageStandIn::kModel;
+        return boxes;
+    }
+    cModelPackageStandIn mModels;
+    const std::vector<proptest::sDefinition> mDefinitions = ModelledBoxes();
+    const proptest::cScopedPropData mProps{std::span<const proptest::sDefinition>(mDefinitions),
+                                           proptest::DefaultClasses()};
 };
 
 TEST_F(RunwayPlaneTest, TheWatchNeedsAPlayerEastOf1400AndAQuietSpell) {
@@ -393,7 +408,10 @@ TEST_F(RunwayPlaneTest, MissingPartsAreMadeAtTheNextPlacementWithoutDoublingTheR
 
     // A body the world took is made again; the other parts stay as they are.
     cDynamicProp* shadow = Part(plane.shadow);
+    // Let go of and removed, as the world's housekeeping removes a prop
+    // nobody holds.
     Part(plane.body)->ReleaseScriptRef();
+    Part(plane.body)->Delete(true);
     RunFrame();
     ASSERT_EQ(Part(plane.body), nullptr);
     Frame();
