@@ -87,7 +87,6 @@ protected:
     void StartRibbon(uint16_t colour);
     void AddRibbonPoint(const sFixedVector& point);
     void EndRibbon();
-    void FreezeRibbon();
     int8_t RibbonIndex() const { return mClassByte; }
     void RegisterSoundEntity();
 
