@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/foundation/Trace.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
+// The sound banks' two loader threads trace at once: lines are kept under
+// a lock, so neither is lost.
+std::mutex gLinesLock;
 std::string gLines;
 
 bool EchoWanted() {
@@ -16,6 +20,7 @@ bool EchoWanted() {
 }
 
 void KeepLine(std::string_view line) {
+    std::lock_guard<std::mutex> lock(gLinesLock);
     gLines.append(line);
     gLines.push_back('\n');
     if (EchoWanted()) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -24,7 +29,10 @@ void KeepLine(std::string_view line) {
 }  // namespace
 
 cFuzzTrace::cFuzzTrace() {
-    gLines.clear();
+    {
+        std::lock_guard<std::mutex> lock(gLinesLock);
+        gLines.clear();
+    }
     SetTraceSink(KeepLine);
 }
 
