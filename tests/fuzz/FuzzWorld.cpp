@@ -127,6 +127,10 @@ tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors) {
     return world;
 }
 
+cFuzzWorldPackage::cFuzzWorldPackage(tFuzzInput worldFile) : mPackage(std::array{FixedIdTable({})}) {
+    InstallArchiveFile("world.bin", worldFile);
+}
+
 bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors) {
     std::vector<uint8_t> world;
     if (!seeds.ArchiveFile("world.bin", world) || world.size() < kWorldDescriptorBytes) return false;

@@ -35,6 +35,17 @@ struct sFuzzSectorStream {
 };
 tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors);
 
+// The world file installed as "world.bin" in the game's archive, over a
+// package of an empty fixed-id table for the resources its sectors ask
+// for, for as long as it is held.
+class cFuzzWorldPackage {
+public:
+    explicit cFuzzWorldPackage(tFuzzInput worldFile);
+
+private:
+    cFuzzPackage mPackage;
+};
+
 // The distinct sectors of the sample world, inflated, at most limit of
 // them; false when the sample data has no world file.
 bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors);

@@ -46,11 +46,9 @@ void Run(tFuzzInput input) {
                                     SampleFixedIdResource(kFixedIdPropClasses))) {
         FuzzFailure("the sample's prop data is refused");
     }
-    const tFuzzBytes resources[] = {FixedIdTable({})};
-    cFuzzPackage package(resources);
     const sSectorCell cell = MakeSectorCell(70, 50);
     const sFuzzSectorStream streams[] = {{cell, data}};
-    InstallArchiveFile("world.bin", FuzzWorldFile(streams));
+    const cFuzzWorldPackage world(FuzzWorldFile(streams));
     cFuzzTrace trace;
     if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the placements does not load");
     SectorGrid().MarkWindow(cell, 0);

@@ -26,11 +26,9 @@ void Run(tFuzzInput input) {
     const tFuzzBytes data = FuzzSectorWithBlock(kEffectBlock, input);
     if (data.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
-    const tFuzzBytes resources[] = {FixedIdTable({})};
-    cFuzzPackage package(resources);
     const sSectorCell cell = MakeSectorCell(70, 50);
     const sFuzzSectorStream streams[] = {{cell, data}};
-    InstallArchiveFile("world.bin", FuzzWorldFile(streams));
+    const cFuzzWorldPackage world(FuzzWorldFile(streams));
     cFuzzTrace trace;
     if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the effects does not load");
     StreamAndVisit(cell, 0);
