@@ -43,6 +43,7 @@
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/world/SurfaceWorld.h"
 
 using namespace record_bytes;
 
@@ -506,21 +507,6 @@ TEST_F(PedDamageTest, AFatalTazerOrBurnOrAHitWhileBurningCharsTheBody) {
 }
 
 // --- dismemberment ---
-
-// Ground of one surface everywhere.
-class cSurfaceWorld : public cCollisionWorld {
-public:
-    explicit cSurfaceWorld(uint16_t surface) : mSurface(surface) {}
-    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
-        sContact ground;
-        ground.point = position;
-        ground.surface = mSurface;
-        return ground;
-    }
-
-private:
-    uint16_t mSurface;
-};
 
 // Deletes the severed limbs flying about; returns how many there were and
 // the throw of the first.
