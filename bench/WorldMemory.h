@@ -2,12 +2,13 @@
 // What a benchmark that streams world sectors in needs first: the world's
 // pools and a resource heap of its own for the sector data. Made once per
 // program, before the world it serves. Beside it, what the benchmarks of
-// entities need of the world as well.
+// entities and of players need of the world as well.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "engine/ai/AITaskPool.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
@@ -16,6 +17,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 
 class cBenchWorldMemory {
@@ -51,3 +53,15 @@ public:
 private:
     cBenchWorldMemory mMemory;
 };
+
+// What players need beside the world's pools: the task memory of their
+// tasks, the listener heap and the camera pool. Made on the first call.
+inline void MakePlayerBenchServices() {
+    static const bool made = [] {
+        TaskMemory().Init();
+        MakeListenerHeap();
+        CreateCameraPool();
+        return true;
+    }();
+    (void)made;
+}
