@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "bench/WorldMemory.h"
-#include "engine/core/EntityAttachments.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Physical.h"
@@ -53,10 +51,6 @@ public:
 class cBenchWorld {
 public:
     cBenchWorld() {
-        EntityAttachments();
-        MakeListenerHeap();
-        EntityAttachments().Init();
-        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
         // A ring of rows 0.5 to 12 units out, all inside the blast's reach.
         const int32_t total = kPeds + kProps + kVehicles;
         for (int32_t i = 0; i < total; ++i) {
@@ -84,7 +78,7 @@ public:
     }
 
 private:
-    cBenchWorldMemory mMemory;
+    cBenchEntityWorldMemory mMemory{kMiddle};
     std::vector<cEntity*> mEntities;
     std::vector<cPhysical*> mBodies;
     cBaseExplosion* mExplosion = nullptr;

@@ -9,8 +9,6 @@
 #include <cstdint>
 
 #include "bench/SampleCityWorld.h"
-#include "engine/ai/AITaskPool.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -31,13 +29,7 @@ class cPedPool {
 public:
     cPedPool() {
         City();
-        static const bool once = [] {
-            TaskMemory().Init();
-            MakeListenerHeap();
-            CreateCameraPool();
-            return true;
-        }();
-        (void)once;
+        MakePlayerBenchServices();
         const sFixedVector start = City().Start();
         if (cPlayer* player = CreatePlayer(0)) player->SetPosition(start);
         for (int32_t i = 0; i < kPoolPeds; ++i) {

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "bench/WorldMemory.h"
-#include "engine/core/EntityAttachments.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/renderer/Model.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
@@ -33,11 +31,7 @@ sFixedVector StartOf(int32_t i) { return {kMiddle + kFixedOne * (i % 8), kMiddle
 class cBenchWorld {
 public:
     cBenchWorld() {
-        EntityAttachments();
-        MakeListenerHeap();
-        EntityAttachments().Init();
         CreateModelPool();
-        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
         for (int32_t i = 0; i < kCount; ++i) {
             if (auto* grenade = new cGrenade(nullptr, StartOf(i), {}, -1, 0)) mGrenades.push_back(grenade);
             if (auto* object = new cObject(kBareObjectList)) {
@@ -51,7 +45,7 @@ public:
     std::vector<cObject*>& Objects() { return mObjects; }
 
 private:
-    cBenchWorldMemory mMemory;
+    cBenchEntityWorldMemory mMemory{kMiddle};
     std::vector<cGrenade*> mGrenades;
     std::vector<cObject*> mObjects;
 };

@@ -21,12 +21,9 @@
 #include <vector>
 
 #include "bench/WorldMemory.h"
-#include "engine/ai/AITaskPool.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/BaseCam.h"
 #include "engine/world/CollisionData.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
@@ -83,13 +80,7 @@ class cBenchPropWorld {
 public:
     cBenchPropWorld() {
         static cBenchWorldMemory memory;
-        static const bool once = [] {
-            TaskMemory().Init();
-            MakeListenerHeap();
-            CreateCameraPool();
-            return true;
-        }();
-        (void)once;
+        MakePlayerBenchServices();
         LoadPropData();
         mCentre = WorldToSector(0, 0);
         SectorGrid().MarkWindow(mCentre, 1);

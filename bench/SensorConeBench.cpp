@@ -25,8 +25,6 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
-#include "engine/ai/AITaskPool.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
@@ -60,9 +58,7 @@ public:
     cCrowd() {
         City();
         static const bool once = [] {
-            TaskMemory().Init();
-            MakeListenerHeap();
-            CreateCameraPool();
+            MakePlayerBenchServices();
             CreateWeaponPool();
             std::string text, error;
             std::vector<uint8_t> file;

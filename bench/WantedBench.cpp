@@ -8,11 +8,8 @@
 #include <cstdint>
 
 #include "bench/WorldMemory.h"
-#include "engine/ai/AITaskPool.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Wanted.h"
-#include "engine/renderer/BaseCam.h"
 
 namespace {
 
@@ -21,13 +18,7 @@ class cBenchPlayer {
 public:
     cBenchPlayer() {
         static cBenchWorldMemory memory;
-        static const bool once = [] {
-            TaskMemory().Init();
-            MakeListenerHeap();
-            CreateCameraPool();
-            return true;
-        }();
-        (void)once;
+        MakePlayerBenchServices();
         mPlayer = CreatePlayer(0);
     }
     ~cBenchPlayer() { DestroyPlayers(); }

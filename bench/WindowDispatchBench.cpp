@@ -18,11 +18,8 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/WorldMemory.h"
-#include "engine/ai/AITaskPool.h"
 #include "engine/core/FrameCounters.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/BaseCam.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
@@ -116,13 +113,7 @@ public:
 
     cBenchPadPlayer() {
         static cBenchWorldMemory memory;
-        static const bool once = [] {
-            TaskMemory().Init();
-            MakeListenerHeap();
-            CreateCameraPool();
-            return true;
-        }();
-        (void)once;
+        MakePlayerBenchServices();
         ResetGameControllerState();
         mPlayer = CreatePlayer(0);
         if (mPlayer == nullptr) return;

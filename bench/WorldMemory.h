@@ -1,18 +1,23 @@
 #pragma once
 // What a benchmark that streams world sectors in needs first: the world's
 // pools and a resource heap of its own for the sector data. Made once per
-// program, before the world it serves.
+// program, before the world it serves. Beside it, what the benchmarks of
+// entities and of players need of the world as well.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 
 class cBenchWorldMemory {
@@ -33,3 +38,30 @@ private:
     cResourceManagerThread mManager;
     std::unique_ptr<std::byte[]> mMemory;
 };
+
+// The world's pools with what entities need of it: their attachments, the
+// listener heap and one resident sector round (middle, middle) to stand in.
+class cBenchEntityWorldMemory {
+public:
+    explicit cBenchEntityWorldMemory(int32_t middle) {
+        EntityAttachments();
+        MakeListenerHeap();
+        EntityAttachments().Init();
+        SectorGrid().MakeResident(WorldToSector(middle, middle));
+    }
+
+private:
+    cBenchWorldMemory mMemory;
+};
+
+// What players need beside the world's pools: the task memory of their
+// tasks, the listener heap and the camera pool. Made on the first call.
+inline void MakePlayerBenchServices() {
+    static const bool made = [] {
+        TaskMemory().Init();
+        MakeListenerHeap();
+        CreateCameraPool();
+        return true;
+    }();
+    (void)made;
+}

@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "bench/WorldMemory.h"
-#include "engine/core/EntityAttachments.h"
-#include "engine/core/ListenerHeap.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/renderer/Model.h"
 #include "engine/world/DynamicCollisionMesh.h"
@@ -47,11 +45,7 @@ const std::array<uint8_t, 36> kBoxIndices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6,
 class cBenchWorld {
 public:
     cBenchWorld() {
-        EntityAttachments();
-        MakeListenerHeap();
-        EntityAttachments().Init();
         CreateModelPool();
-        SectorGrid().MakeResident(WorldToSector(kMiddle, kMiddle));
         for (int32_t i = 0; i < cFire::kMaxFires; ++i) {
             const sFixedVector at{kMiddle + kFixedOne * (i % 6), kMiddle + kFixedOne * (i / 6), 0};
             if (auto* fire = new cFire(at, nullptr, -1, cFire::kTypeGround, false, false, true)) {
@@ -75,7 +69,7 @@ public:
     cDynamicCollisionMesh* Mesh() { return mMesh; }
 
 private:
-    cBenchWorldMemory mMemory;
+    cBenchEntityWorldMemory mMemory{kMiddle};
     std::vector<cFire*> mFires;
     std::vector<cObject*> mObjects;
     cDynamicCollisionMesh* mMesh = nullptr;

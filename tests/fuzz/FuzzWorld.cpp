@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Entity.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
@@ -126,6 +127,10 @@ tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors) {
     return world;
 }
 
+cFuzzWorldPackage::cFuzzWorldPackage(tFuzzInput worldFile) : mPackage(std::array{FixedIdTable({})}) {
+    InstallArchiveFile("world.bin", worldFile);
+}
+
 bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors) {
     std::vector<uint8_t> world;
     if (!seeds.ArchiveFile("world.bin", world) || world.size() < kWorldDescriptorBytes) return false;
@@ -149,4 +154,37 @@ bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>
         if (result == Z_STREAM_END) sectors.push_back(std::move(sector));
     }
     return !sectors.empty();
+}
+
+tFuzzBytes FuzzSectorWithBlock(int32_t block, tFuzzInput bytes) {
+    tFuzzBytes data;
+    for (int32_t b = 0; b < kSectorBlockCount; ++b) {
+        const tFuzzInput content = b == block ? bytes : tFuzzInput{};
+        const size_t at = data.size();
+        data.resize(at + 4);
+        Put32(data, at, static_cast<uint32_t>(content.size()));
+        data.insert(data.end(), content.begin(), content.end());
+    }
+    return data;
+}
+
+tFuzzInput FuzzSectorBlock(tFuzzInput sector, int32_t block) {
+    size_t at = 0;
+    for (int32_t b = 0; b < kSectorBlockCount && at + 4 <= sector.size(); ++b) {
+        const uint32_t length = Get32(sector.data() + at);
+        at += 4;
+        if (length > sector.size() - at) break;
+        if (b == block) return sector.subspan(at, length);
+        at += length;
+    }
+    return {};
+}
+
+int32_t CountFuzzEntities(uint32_t list, int32_t typeId) {
+    int32_t count = 0;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(1u << list); entity != nullptr; entity = walk.Next()) {
+        if (entity->GetTypeId() == typeId) ++count;
+    }
+    return count;
 }

@@ -35,6 +35,28 @@ struct sFuzzSectorStream {
 };
 tFuzzBytes FuzzWorldFile(std::span<const sFuzzSectorStream> sectors);
 
+// The world file installed as "world.bin" in the game's archive, over a
+// package of an empty fixed-id table for the resources its sectors ask
+// for, for as long as it is held.
+class cFuzzWorldPackage {
+public:
+    explicit cFuzzWorldPackage(tFuzzInput worldFile);
+
+private:
+    cFuzzPackage mPackage;
+};
+
 // The distinct sectors of the sample world, inflated, at most limit of
 // them; false when the sample data has no world file.
 bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors);
+
+// Sector data of twelve blocks, each a u32 length and its bytes, in which
+// only the given block holds bytes.
+tFuzzBytes FuzzSectorWithBlock(int32_t block, tFuzzInput bytes);
+
+// The given block of inflated sector data; empty where the data ends before
+// it or a length runs past the data.
+tFuzzInput FuzzSectorBlock(tFuzzInput sector, int32_t block);
+
+// How many entities of the type the process list holds.
+int32_t CountFuzzEntities(uint32_t list, int32_t typeId);

@@ -18,7 +18,7 @@
 #include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
 
 class cConePed : public cPed {
 public:
@@ -36,32 +36,7 @@ public:
 // 0..2), 10 (police, kind 3), 13 (the players' kind 4) and 20 (kinds
 // 5..52). Every kind set is empty.
 inline std::vector<uint8_t> ConeKindsFile() {
-    using namespace record_bytes;
-    constexpr size_t kEntries = 8 + 53 * 4;
-    constexpr size_t kSets = kEntries + 53 * 32;
-    constexpr size_t kResponses = kSets + 53 * 16;
-    std::vector<uint8_t> bytes(kResponses + 3, 0);
-    Put32(bytes, 4, kEntries);
-    const struct {
-        uint8_t type;
-        uint8_t models;
-    } types[] = {{1, 3}, {10, 1}, {13, 1}, {20, 48}};
-    int32_t kind = 0;
-    for (const auto& t : types) {
-        Put16(bytes, 8 + 4 * t.type, static_cast<uint16_t>(kind));
-        Put16(bytes, 8 + 4 * t.type + 2, t.models);
-        for (uint8_t m = 0; m < t.models; ++m, ++kind) {
-            const size_t entry = kEntries + 32 * static_cast<size_t>(kind);
-            Put32(bytes, entry, static_cast<uint32_t>(kSets + 16 * kind));
-            Put32(bytes, entry + 4, static_cast<uint32_t>(kSets + 16 * kind + 8));
-            Put32(bytes, entry + 8, static_cast<uint32_t>(kResponses));
-            Put8(bytes, entry + 13, t.type);
-            Put8(bytes, entry + 14, m);
-            // No preferred vehicles and no weapons.
-            for (const size_t none : {15, 16, 20, 21}) Put8(bytes, entry + none, 255);
-        }
-    }
-    return bytes;
+    return ped_info_bytes::PedInfoFile({{1, 3}, {10, 1}, {13, 1}, {20, 48}}, 3);
 }
 
 class cConeWorldTest : public cEntityWorldTest {

@@ -41,7 +41,9 @@
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/world/SurfaceWorld.h"
 
 using namespace record_bytes;
 
@@ -506,21 +508,6 @@ TEST_F(PedDamageTest, AFatalTazerOrBurnOrAHitWhileBurningCharsTheBody) {
 
 // --- dismemberment ---
 
-// Ground of one surface everywhere.
-class cSurfaceWorld : public cCollisionWorld {
-public:
-    explicit cSurfaceWorld(uint16_t surface) : mSurface(surface) {}
-    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
-        sContact ground;
-        ground.point = position;
-        ground.surface = mSurface;
-        return ground;
-    }
-
-private:
-    uint16_t mSurface;
-};
-
 // Deletes the severed limbs flying about; returns how many there were and
 // the throw of the first.
 int32_t TakeLimbs(sShortVector* firstThrow) {
@@ -931,33 +918,11 @@ TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerA
 // every kind shares one reaction list of {chance, response, trigger}.
 // The entry of markedKind has its look-1 byte (entry byte 25) set.
 std::vector<uint8_t> ReactionFixture(std::initializer_list<sResponseItem> items, int32_t markedKind = -1) {
-    constexpr size_t kEntries = 220;
-    constexpr size_t kKinds = 53;
-    constexpr size_t kSets = kEntries + kKinds * 32;
-    constexpr size_t kResponses = kSets + kKinds * 16;
-    std::vector<uint8_t> bytes(kResponses + 3 * items.size() + 4, 0);
-    Put32(bytes, 4, kEntries);
-    const struct {
-        uint8_t type;
-        uint8_t models;
-    } types[] = {{1, 5}, {10, 4}, {20, 44}};
-    int32_t kind = 0;
-    for (const auto& t : types) {
-        Put16(bytes, 8 + 4 * t.type, static_cast<uint16_t>(kind));
-        Put16(bytes, 8 + 4 * t.type + 2, t.models);
-        for (uint8_t m = 0; m < t.models; ++m, ++kind) {
-            const size_t entry = kEntries + 32 * static_cast<size_t>(kind);
-            Put32(bytes, entry, static_cast<uint32_t>(kSets + 16 * kind));
-            Put32(bytes, entry + 4, static_cast<uint32_t>(kSets + 16 * kind + 8));
-            Put32(bytes, entry + 8, static_cast<uint32_t>(kResponses));
-            Put8(bytes, entry + 12, static_cast<uint8_t>(items.size()));
-            Put8(bytes, entry + 13, t.type);
-            Put8(bytes, entry + 14, m);
-            for (const size_t none : {15, 16, 20, 21}) Put8(bytes, entry + none, 255);
-            if (kind == markedKind) Put8(bytes, entry + 25, 1);
-        }
-    }
-    size_t at = kResponses;
+    using namespace ped_info_bytes;
+    std::vector<uint8_t> bytes =
+        PedInfoFile({{1, 5}, {10, 4}, {20, 44}}, 3 * items.size() + 4, static_cast<uint8_t>(items.size()));
+    if (markedKind >= 0) Put8(bytes, EntryAt(markedKind) + 25, 1);
+    size_t at = kResponsesAt;
     for (const sResponseItem& item : items) {
         Put8(bytes, at++, item.chance);
         Put8(bytes, at++, item.response);

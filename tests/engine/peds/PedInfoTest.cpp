@@ -21,6 +21,7 @@
 #include "engine/peds/Player.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -33,17 +34,8 @@ using namespace record_bytes;
 
 // --- the fixture file, written from the layout ---
 
-// Types and their models: kinds are numbered in this order.
-struct sFixtureType {
-    uint8_t type;
-    uint8_t models;
-};
-constexpr sFixtureType kFixtureTypes[] = {{0, 1}, {1, 5}, {10, 4}, {13, 1}, {16, 1}, {20, 41}};
-constexpr size_t kTypeTableAt = 8;
-constexpr size_t kEntriesAt = 220;
-constexpr size_t kEntryBytes = 32;
-constexpr size_t kSetsAt = kEntriesAt + 53 * kEntryBytes;
-constexpr size_t kResponsesAt = kSetsAt + 53 * 16;
+using ped_info_bytes::kResponsesAt;
+using ped_info_bytes::kTypeTableAt;
 
 // Kind numbers of the fixture.
 constexpr int32_t kKindType0 = 0;
@@ -54,21 +46,9 @@ constexpr int32_t kKindType16 = 11;
 
 class cPedInfoFile {
 public:
-    cPedInfoFile() : bytes(kResponsesAt + 6, 0) {
-        Put32(bytes, 4, kEntriesAt);
-        int32_t kind = 0;
-        for (const sFixtureType& t : kFixtureTypes) {
-            Put16(bytes, kTypeTableAt + 4 * t.type, static_cast<uint16_t>(kind));
-            Put16(bytes, kTypeTableAt + 4 * t.type + 2, t.models);
-            for (uint8_t m = 0; m < t.models; ++m, ++kind) {
-                Put32(bytes, Entry(kind), static_cast<uint32_t>(kSetsAt + 16 * kind));
-                Put32(bytes, Entry(kind) + 4, static_cast<uint32_t>(kSetsAt + 16 * kind + 8));
-                Put32(bytes, Entry(kind) + 8, static_cast<uint32_t>(kResponsesAt));
-                Set(kind, 13, t.type);
-                Set(kind, 14, m);
-                for (const size_t none : {15, 16, 20, 21}) Set(kind, none, 255);
-            }
-        }
+    // Kinds are numbered over the types in this order.
+    cPedInfoFile()
+        : bytes(ped_info_bytes::PedInfoFile({{0, 1}, {1, 5}, {10, 4}, {13, 1}, {16, 1}, {20, 41}}, 6)) {
         // Type 1 model 0: two responses, the second for any situation.
         Set(kKindType1, 12, 2);
         const uint8_t responses[] = {50, 3, 2, 100, 1, 9};
@@ -101,9 +81,9 @@ public:
         Set(kKindType1 + 2, 16, 9);
     }
 
-    static size_t Entry(int32_t kind) { return kEntriesAt + kEntryBytes * static_cast<size_t>(kind); }
-    static size_t HostileAt(int32_t kind) { return kSetsAt + 16 * static_cast<size_t>(kind); }
-    static size_t FriendlyAt(int32_t kind) { return HostileAt(kind) + 8; }
+    static size_t Entry(int32_t kind) { return ped_info_bytes::EntryAt(kind); }
+    static size_t HostileAt(int32_t kind) { return ped_info_bytes::HostileAt(kind); }
+    static size_t FriendlyAt(int32_t kind) { return ped_info_bytes::FriendlyAt(kind); }
     void Set(int32_t kind, size_t offset, uint8_t value) { Put8(bytes, Entry(kind) + offset, value); }
     void SetWeapons(int32_t kind, uint8_t a, uint8_t chanceA, uint8_t b, uint8_t chanceB) {
         Set(kind, 20, a);

@@ -34,6 +34,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 using namespace record_bytes;
@@ -711,37 +712,16 @@ TEST_F(PedVehicleTest, TheTaskLocationIsACountedReference) {
 
 // --- body sets on the ped-info fixture ---
 
-constexpr size_t kEntries = 220;
+using ped_info_bytes::EntryAt;
 
 // Type 1 with five models, model 0 with both look flags; type 10 with four;
 // type 20 fills the other kinds.
 std::vector<uint8_t> LookFixture() {
-    constexpr size_t kSets = kEntries + 53 * 32;
-    constexpr size_t kResponses = kSets + 53 * 16;
-    std::vector<uint8_t> bytes(kResponses + 6, 0);
-    Put32(bytes, 4, kEntries);
-    const struct {
-        uint8_t type;
-        uint8_t models;
-    } types[] = {{1, 5}, {10, 4}, {20, 44}};
-    int32_t kind = 0;
-    for (const auto& t : types) {
-        Put16(bytes, 8 + 4 * t.type, static_cast<uint16_t>(kind));
-        Put16(bytes, 8 + 4 * t.type + 2, t.models);
-        for (uint8_t m = 0; m < t.models; ++m, ++kind) {
-            const size_t entry = kEntries + 32 * static_cast<size_t>(kind);
-            Put32(bytes, entry, static_cast<uint32_t>(kSets + 16 * kind));
-            Put32(bytes, entry + 4, static_cast<uint32_t>(kSets + 16 * kind + 8));
-            Put32(bytes, entry + 8, static_cast<uint32_t>(kResponses));
-            Put8(bytes, entry + 13, t.type);
-            Put8(bytes, entry + 14, m);
-            for (const size_t none : {15, 16, 20, 21}) Put8(bytes, entry + none, 255);
-        }
-    }
-    Put8(bytes, kEntries + 25, 1);  // type 1 model 0: look 1
-    Put8(bytes, kEntries + 26, 1);  // and look 0
+    std::vector<uint8_t> bytes = ped_info_bytes::PedInfoFile({{1, 5}, {10, 4}, {20, 44}}, 6);
+    Put8(bytes, EntryAt(0) + 25, 1);  // type 1 model 0: look 1
+    Put8(bytes, EntryAt(0) + 26, 1);  // and look 0
     // Type 1 model 1: look 0, palettes 8 and 9, drops weapons, firing bytes.
-    const size_t model1 = kEntries + 32;
+    const size_t model1 = EntryAt(1);
     Put8(bytes, model1 + 24, 6);  // fire delay
     Put8(bytes, model1 + 26, 1);
     Put8(bytes, model1 + 27, 10);  // second palette byte
@@ -898,7 +878,7 @@ TEST_F(PedVariantTest, PoliceModelsCarryTheirOwnWeapons) {
 // spreads its aim by 5 degrees.
 std::vector<uint8_t> ArmedPoliceFixture() {
     std::vector<uint8_t> bytes = LookFixture();
-    constexpr size_t kPoliceModel0 = kEntries + 32 * 5;
+    constexpr size_t kPoliceModel0 = EntryAt(5);
     Put16(bytes, kPoliceModel0 + 18, 910);
     Put8(bytes, kPoliceModel0 + 20, 8);
     Put8(bytes, kPoliceModel0 + 22, 100);

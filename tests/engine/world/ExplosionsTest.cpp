@@ -30,19 +30,9 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
+#include "tests/engine/world/SurfaceWorld.h"
 
 namespace {
-
-class cSurfaceWorld : public cCollisionWorld {
-public:
-    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
-        sContact contact;
-        contact.point = position;
-        contact.surface = surface;
-        return contact;
-    }
-    uint16_t surface = sContact::kSurfaceSolid;
-};
 
 // A ped (or, with type 54, a player) that keeps the hits and fires it gets.
 class cHitPed : public cTestEntity {

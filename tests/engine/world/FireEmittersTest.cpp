@@ -536,20 +536,11 @@ TEST_F(FireEmittersTest, TheJetIgnitesOneThingAtATimeAndAlsoDamagesAVehicle) {
 }
 
 TEST_F(FireEmittersTest, TheFireEmittersAreRegisteredUnderTheBase) {
-    struct sEntry {
-        uint32_t id;
-        const char* name;
+    const sRegistryEntry entries[] = {
+        {72, kParticlePool, 59, "cParticleEmitterFire"},
+        {73, kParticlePool, 59, "cParticleEmitterFlameThrower"},
     };
-    const sEntry entries[] = {{72, "cParticleEmitterFire"}, {73, "cParticleEmitterFlameThrower"}};
-    const tProcessClassTable& table = GetProcessClassTable();
-    for (const sEntry& e : entries) {
-        const sProcessClassEntry& entry = table[e.id];
-        ASSERT_NE(entry.name, nullptr) << e.id;
-        EXPECT_STREQ(entry.name, e.name);
-        EXPECT_EQ(entry.poolIndex, kParticlePool);
-        ASSERT_NE(entry.parent, nullptr);
-        EXPECT_EQ(entry.parent->id, 59u);
-    }
+    ExpectRegistered(entries);
 }
 
 }  // namespace

@@ -18,20 +18,9 @@
 #include "engine/world/Contact.h"
 #include "engine/world/FireEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/world/SurfaceWorld.h"
 
 namespace {
-
-// Ground of one surface kind everywhere.
-class cSurfaceWorld : public cCollisionWorld {
-public:
-    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
-        sContact contact;
-        contact.point = position;
-        contact.surface = surface;
-        return contact;
-    }
-    uint16_t surface = sContact::kSurfaceSolid;
-};
 
 // Something a fire can set alight; it keeps who was blamed.
 class cFlammable : public cTestEntity {

@@ -68,17 +68,6 @@ tFuzzBytes SmallAIFile() {
     return file;
 }
 
-// Sector data whose only block is the node block.
-tFuzzBytes SectorWithNodes(tFuzzInput block) {
-    tFuzzBytes data;
-    for (int32_t b = 0; b < kSectorBlockCount; ++b) {
-        const auto length = static_cast<uint32_t>(b == kSectorBlockNodes ? block.size() : 0);
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(length >> (8 * i)));
-        if (b == kSectorBlockNodes) data.insert(data.end(), block.begin(), block.end());
-    }
-    return data;
-}
-
 void RunNodeBlock(tFuzzInput input) {
     constexpr size_t kHeaderBytes = size_t{kSectorBlockCount} * 4;
     if (input.size() + kHeaderBytes > kMaxFuzzSectorBytes) return;
@@ -95,8 +84,8 @@ void RunNodeBlock(tFuzzInput input) {
         own[0] = static_cast<uint8_t>(secondNumber);
         own[1] = static_cast<uint8_t>(secondNumber >> 8);
     }
-    const tFuzzBytes firstData = SectorWithNodes(input);
-    const tFuzzBytes secondData = SectorWithNodes(own);
+    const tFuzzBytes firstData = FuzzSectorWithBlock(kSectorBlockNodes, input);
+    const tFuzzBytes secondData = FuzzSectorWithBlock(kSectorBlockNodes, own);
     const sFuzzSectorStream streams[] = {{first, firstData}, {second, secondData}};
     InstallArchiveFile("world.bin", FuzzWorldFile(streams));
     cSectorGrid& grid = SectorGrid();
@@ -128,21 +117,12 @@ bool NodeBlockSeeds(cFuzzSeeds& seeds) {
     const uint32_t number = NodeSectorNumber(70, 50);
     size_t added = 0;
     for (const tFuzzBytes& sector : sectors) {
-        size_t at = 0;
-        for (int32_t b = 0; b < kSectorBlockCount && at + 4 <= sector.size(); ++b) {
-            const uint32_t length = sector[at] | sector[at + 1] << 8 | sector[at + 2] << 16 |
-                                    static_cast<uint32_t>(sector[at + 3]) << 24;
-            at += 4;
-            if (length > sector.size() - at) break;
-            if (b == kSectorBlockNodes && length >= 2) {
-                tFuzzBytes block(sector.begin() + static_cast<std::ptrdiff_t>(at),
-                                 sector.begin() + static_cast<std::ptrdiff_t>(at + length));
-                block[0] = static_cast<uint8_t>(number);
-                block[1] = static_cast<uint8_t>(number >> 8);
-                seeds.Add("node_block", "block-" + std::to_string(added++), block);
-            }
-            at += length;
-        }
+        const tFuzzInput nodes = FuzzSectorBlock(sector, kSectorBlockNodes);
+        if (nodes.size() < 2) continue;
+        tFuzzBytes block(nodes.begin(), nodes.end());
+        block[0] = static_cast<uint8_t>(number);
+        block[1] = static_cast<uint8_t>(number >> 8);
+        seeds.Add("node_block", "block-" + std::to_string(added++), block);
     }
     return added > 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/Fire.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSamples.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -26,38 +27,10 @@
 
 namespace {
 
-constexpr size_t kPropBlock = 6;
-constexpr size_t kBlocks = 12;
-
-void Put32(tFuzzBytes& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t Get32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-tFuzzBytes SectorWithPlacements(tFuzzInput placements) {
-    tFuzzBytes data;
-    for (size_t block = 0; block < kBlocks; ++block) {
-        const tFuzzInput bytes = block == kPropBlock ? placements : tFuzzInput{};
-        Put32(data, static_cast<uint32_t>(bytes.size()));
-        data.insert(data.end(), bytes.begin(), bytes.end());
-    }
-    return data;
-}
-
-int32_t CountProps() {
-    int32_t count = 0;
-    cProcessListIterator walk;
-    for (cEntity* entity = walk.Begin(1u << cDynamicProp::kPropList); entity != nullptr; entity = walk.Next()) {
-        if (entity->GetTypeId() == cDynamicProp::kTypeId) ++count;
-    }
-    return count;
-}
+constexpr int32_t kPropBlock = 6;
 
 void Run(tFuzzInput input) {
-    const tFuzzBytes data = SectorWithPlacements(input);
+    const tFuzzBytes data = FuzzSectorWithBlock(kPropBlock, input);
     if (data.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
     // The props ask for their definitions' models.
@@ -73,21 +46,19 @@ void Run(tFuzzInput input) {
                                     SampleFixedIdResource(kFixedIdPropClasses))) {
         FuzzFailure("the sample's prop data is refused");
     }
-    const tFuzzBytes resources[] = {FixedIdTable({})};
-    cFuzzPackage package(resources);
     const sSectorCell cell = MakeSectorCell(70, 50);
     const sFuzzSectorStream streams[] = {{cell, data}};
-    InstallArchiveFile("world.bin", FuzzWorldFile(streams));
+    const cFuzzWorldPackage world(FuzzWorldFile(streams));
     cFuzzTrace trace;
     if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the placements does not load");
     SectorGrid().MarkWindow(cell, 0);
     SectorGrid().StreamStep(false);
     const int32_t queued = PropManager().PendingCount();
     UpdatePropManager();
-    const int32_t made = CountProps();
+    const int32_t made = CountFuzzEntities(cDynamicProp::kPropList, cDynamicProp::kTypeId);
 
     const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 20;
-    const uint64_t count = input.size() < 4 ? 0 : Get32(input.data());
+    const uint64_t count = input.size() < 4 ? 0 : record_bytes::Read32(input.data());
     if (queued > cPropManager::kQueueEntries) FuzzFailure("%d placements queued", queued);
     if (static_cast<uint64_t>(made) > std::min<uint64_t>(room, cPropManager::kMaxPlacementNumber + 1)) {
         FuzzFailure("%d props made from a block with room for %llu", made, static_cast<unsigned long long>(room));
@@ -114,24 +85,15 @@ bool Seeds(cFuzzSeeds& seeds) {
     if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
     int32_t kept = 0;
     for (const tFuzzBytes& sector : sectors) {
-        size_t at = 0;
-        for (size_t block = 0; block < kBlocks && at + 4 <= sector.size(); ++block) {
-            const uint32_t length = Get32(sector.data() + at);
-            at += 4;
-            if (length > sector.size() - at) break;
-            if (block == kPropBlock && length != 0 && kept < 32) {
-                seeds.Add("prop-placements", "sample-" + std::to_string(kept++), tFuzzInput(sector.data() + at, length));
-            }
-            at += length;
-        }
+        const tFuzzInput block = FuzzSectorBlock(sector, kPropBlock);
+        if (!block.empty() && kept < 32) seeds.Add("prop-placements", "sample-" + std::to_string(kept++), block);
     }
     if (kept == 0) {
         std::fprintf(stderr, "fuzz seeds: the sample world places no props\n");
         return false;
     }
-    tFuzzBytes overlong;
-    Put32(overlong, 2);
-    overlong.resize(4 + 20, 0);
+    tFuzzBytes overlong(4 + 20, 0);
+    record_bytes::Put32(overlong, 0, 2);
     seeds.Add("prop-placements", "count-past-the-block", overlong);
     return true;
 }

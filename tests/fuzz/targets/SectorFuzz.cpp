@@ -19,12 +19,10 @@ void Run(tFuzzInput input) {
     // world file.
     if (input.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
-    const tFuzzBytes resources[] = {FixedIdTable({})};
-    cFuzzPackage package(resources);
     const sSectorCell first = MakeSectorCell(70, 50);
     const sSectorCell second = MakeSectorCell(71, 50);
     const sFuzzSectorStream streams[] = {{first, input}, {second, input}};
-    InstallArchiveFile("world.bin", FuzzWorldFile(streams));
+    const cFuzzWorldPackage world(FuzzWorldFile(streams));
     cSectorGrid& grid = SectorGrid();
     if (!grid.LoadWorld()) FuzzFailure("the world file made for the sector does not load");
     StreamAndVisit(first, 0);

@@ -15,9 +15,7 @@ constexpr const char* kFile = "world.bin";
 
 void Run(tFuzzInput input) {
     PrepareFuzzWorld();
-    const tFuzzBytes resources[] = {FixedIdTable({})};
-    cFuzzPackage package(resources);
-    InstallArchiveFile(kFile, input);
+    const cFuzzWorldPackage world(input);
     cSectorGrid& grid = SectorGrid();
     {
         const cFuzzTrace trace;
