@@ -234,6 +234,25 @@ TEST_F(SamplePropDataTest, TheClassTableHasItsSixtyFourRowsAndClassZeroGivesNewP
     EXPECT_EQ(static_cast<int16_t>(U16(bench + 8)), 4 * 4096);
 }
 
+// A loose prop weighs itself every frame: a force of its mass times the
+// rigid bodies' gravity of 29 units, of kind 1, which counts against the
+// smash threshold like any other force (its length x 273 / 4096). Below
+// that figure a prop would break under its own weight as soon as it was
+// knocked loose.
+TEST_F(SamplePropDataTest, NoClassBreaksUnderItsOwnWeight) {
+    const tBytes& table = Named(17);
+    ASSERT_GE(table.size(), 1024u);
+    for (int32_t row = 0; row < 64; ++row) {
+        const uint8_t* c = table.data() + 16 * row;
+        const int16_t mass = static_cast<int16_t>(U16(c + 8));
+        const int16_t smashSpeed = static_cast<int16_t>(U16(c + 10));
+        if (mass <= 0 || smashSpeed < 0) continue;
+        const int64_t weight = int64_t{29} * mass;  // 4.12
+        const int64_t speedFigure = weight * 273 >> 12;
+        EXPECT_GT(smashSpeed, speedFigure) << "class " << row;
+    }
+}
+
 TEST(PropDataWriterTest, RefusesWhatTheGameCouldNotRead) {
     const auto noModels = [](std::string_view) -> std::optional<uint16_t> { return std::nullopt; };
     const struct {
