@@ -26,7 +26,7 @@
 // mass, smash speed, knock-loose speed in 4.12; two zero bytes). Rows not
 // given are zero:
 //
-//     class <n> material=<1..6> smash=<kind> health=<0..255> [collisions]
+//     class <n> material=<1..6> smash=<kind> health=<0..127> [collisions]
 //         [weapons] [flammable] [launch] [norotation]
 //         mass=<units|immovable> smashspeed=<units|never>
 //         loosespeed=<units|ownweight|fixed>
