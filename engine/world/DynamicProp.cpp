@@ -338,8 +338,7 @@ void cDynamicProp::Process() {
     cPhysical::Process();
     if (!IsDisturbed()) return;
 
-    if ((mFlags & kFlagInCollisionList) == 0 && GetSmashKind() != kSmashNeverTimesOut && GetPropClass() != 0 &&
-        !IsMadeByScript() && !IsPinned() && !IsOnScreen()) {
+    if (!IsPersistent() && !IsMadeByScript() && !IsPinned() && !IsOnScreen()) {
         if (++mOffScreenCounter >= kOffScreenLimit) Delete(false);
         return;
     }
