@@ -174,8 +174,7 @@ cDynamicProp::cDynamicProp(int32_t modelId, uint16_t brokenModel, int32_t soundK
     mBrokenModel = brokenModel == 0 ? kNoBrokenModel : brokenModel;
     SetAlive();
     SetPlayerIndex(playerIndex);
-    mHealth = static_cast<int8_t>(PropManager().PropClass(0).health);
-    if (mHealth == 0 && mBrokenModel == kDiesAtZeroHealth) Kill();
+    SetPropClass(0);
 
     if (modelId >= 0 && modelId != cModelInstance::kNoModel) {
         mHasModel = 1;
