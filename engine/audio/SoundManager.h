@@ -271,8 +271,6 @@ private:
     bool IsScriptRecord(int32_t record) const;
     // The first script record whose slot 0 is free; -1 when none is.
     int32_t FreeScriptRecord() const;
-    int32_t StartScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position, int32_t maxDistance,
-                            bool positional, bool noAttenuation);
     void DropSavedScriptSound(int32_t record);
     void StopAndForget(int16_t& record);
     // The horn trackers keep no record until vehicles sound their horns.
