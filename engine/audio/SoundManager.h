@@ -240,10 +240,11 @@ public:
     void PauseAudio();
     void ResumeAudio();
     bool IsAudioPaused() const { return mPaused != 0; }
+    // The engine's effects and music settings (0-10).
     void SetEffectsVolume(int32_t value);
     void SetMusicVolume(int32_t value);
-    int32_t GetEffectsVolume() const { return mEffectsVolume; }
-    int32_t GetMusicVolume() const { return mMusicVolume; }
+    int32_t GetEffectsVolume() const;
+    int32_t GetMusicVolume() const;
     // Stops voices 0-14.
     void StopAllVoices(bool notify);
 
@@ -334,8 +335,6 @@ private:
     uint8_t mEngineRunning = 0;
     uint8_t mEngineRunningPrevious = 0;
     int32_t mFade = kFullFade;
-    int32_t mEffectsVolume = 10;
-    int32_t mMusicVolume = 10;
 
     cPedSounds mPedSounds;
     std::unique_ptr<iSoundVoices> mEngineVoices;

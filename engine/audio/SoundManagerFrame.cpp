@@ -418,6 +418,11 @@ void cSoundManager::ResumeAudio() {
     mVoices->Resume();
 }
 
-void cSoundManager::SetEffectsVolume(int32_t value) { mEffectsVolume = value; }
+void cSoundManager::SetEffectsVolume(int32_t value) { AudioEngine().SetEffectsSetting(value); }
 
-void cSoundManager::SetMusicVolume(int32_t value) { mMusicVolume = value; }
+// The radio keeps no copy of its own yet.
+void cSoundManager::SetMusicVolume(int32_t value) { AudioEngine().SetMusicSetting(value); }
+
+int32_t cSoundManager::GetEffectsVolume() const { return AudioEngine().EffectsSetting(); }
+
+int32_t cSoundManager::GetMusicVolume() const { return AudioEngine().MusicSetting(); }

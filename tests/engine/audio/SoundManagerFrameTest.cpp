@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/AudioBaseOAL.h"
 #include "engine/core/Entity.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -273,6 +274,22 @@ TEST_F(SoundFrameTest, PausingTwiceThenResumingOnceResumes) {
     EXPECT_EQ(mVoices.resumes, 1);
     Manager().ResumeAudio();
     EXPECT_EQ(mVoices.resumes, 1);
+}
+
+TEST_F(SoundFrameTest, TheVolumeSettingsAreTheEnginesOwn) {
+    cAudioBaseOAL& engine = AudioEngine();
+    const int32_t effects = engine.EffectsSetting();
+    const int32_t music = engine.MusicSetting();
+    // The saved settings word: effects in bits 7-10, music in bits 3-6.
+    engine.CopyVolumeSettings(3u << 7 | 7u << 3);
+    EXPECT_EQ(Manager().GetEffectsVolume(), 3);
+    EXPECT_EQ(Manager().GetMusicVolume(), 7);
+    Manager().SetEffectsVolume(5);
+    Manager().SetMusicVolume(2);
+    EXPECT_EQ(engine.EffectsSetting(), 5);
+    EXPECT_EQ(engine.MusicSetting(), 2);
+    engine.SetEffectsSetting(effects);
+    engine.SetMusicSetting(music);
 }
 
 TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
