@@ -14,11 +14,13 @@
 // The flame thrower's search for what it sets alight runs against the bare
 // sector gather of the same reach: a crowd of 100 stands all round the
 // flame, within its reach but out of its cone, so that the gather fills its
-// 100 places, every ped in it is tested and none is lit (the search's worst
-// case: the first ped in the cone ends it). Each candidate pays for its
-// position, a distance and a cheap test of its angle off the flame's line;
-// only one near the cone pays the arc tangent and the virtual calls. That
-// is about two list steps: the search must stay within 4x the gather.
+// 100 places, every ped in it is tested and none is lit (a ped in the cone
+// that can burn ends the search). Each candidate pays for its position, a
+// distance and a cheap test of its angle off the flame's line; only one
+// near the cone pays the arc tangent and the virtual calls. That is about
+// two list steps: the search must stay within 4x the gather. Peds in the
+// cone that cannot burn (alight already, or fire-proof) pay the arc tangent
+// and the calls as well; this crowd has none.
 
 #include <benchmark/benchmark.h>
 

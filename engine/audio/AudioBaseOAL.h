@@ -127,6 +127,10 @@ public:
     uint32_t UsableMask() const { return mUsableMask; }
     int32_t EffectsSetting() const { return mEffectsSetting; }
     int32_t MusicSetting() const { return mMusicSetting; }
+    // A settings screen's change, at once; the next frame step takes the
+    // saved settings word again.
+    void SetEffectsSetting(int32_t value) { mEffectsSetting = value; }
+    void SetMusicSetting(int32_t value) { mMusicSetting = value; }
     const sAlSource& Source(int32_t source) const { return mSources[static_cast<size_t>(source)]; }
     bool HasDevice() const { return mContext != nullptr; }
 

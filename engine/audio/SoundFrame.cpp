@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint32_t kFramePhaseMask = 15;
 
+// The frame passes the PDA's transition kind on as it is.
+static_assert(sSoundFrame::kNoTransition == Gui::cPda::kNoTransition);
+
 void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
     frame.player = &player;
     frame.playerPosition = player.GetPosition();

@@ -12,17 +12,18 @@ class cEntity;
 
 struct sSoundFrame {
     static constexpr int32_t kNoApp = -1;
+    static constexpr int32_t kNoTransition = 0;
     static constexpr int32_t kNoStream = -1;
 
     // The game object's paused byte.
     bool gamePaused = false;
 
     // The PDA: the current app (kNoApp none), the next app, whether an app
-    // switch runs and the running transition's kind (-1 none).
+    // switch runs and the running transition's kind (kNoTransition none).
     int32_t appId = kNoApp;
     int32_t nextAppId = kNoApp;
     bool appSwitching = false;
-    int32_t transitionKind = -1;
+    int32_t transitionKind = kNoTransition;
 
     // The current player; null when there is none.
     const cEntity* player = nullptr;

@@ -214,18 +214,13 @@ int32_t cSoundManager::FreeScriptRecord() const {
     return kNoScriptRecord;
 }
 
-int32_t cSoundManager::StartScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position,
-                                       int32_t maxDistance, bool positional, bool noAttenuation) {
+int32_t cSoundManager::PlayScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position,
+                                      int32_t maxDistance, bool positional, bool noAttenuation) {
     const int32_t record = FreeScriptRecord();
     if (record == kNoScriptRecord) return kNoScriptRecord;
     PlayEntitySound(kScriptLoopDefinition, volume, static_cast<uint16_t>(record), maxDistance, variant, positional,
                     &position, noAttenuation);
     return record;
-}
-
-int32_t cSoundManager::PlayScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position,
-                                      int32_t maxDistance, bool positional, bool noAttenuation) {
-    return StartScriptLoop(variant, volume, position, maxDistance, positional, noAttenuation);
 }
 
 int32_t cSoundManager::PlaySoundAtPosition(uint16_t id, int32_t volume, const sFixedVector& position,

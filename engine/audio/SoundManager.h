@@ -240,10 +240,11 @@ public:
     void PauseAudio();
     void ResumeAudio();
     bool IsAudioPaused() const { return mPaused != 0; }
+    // The engine's effects and music settings (0-10).
     void SetEffectsVolume(int32_t value);
     void SetMusicVolume(int32_t value);
-    int32_t GetEffectsVolume() const { return mEffectsVolume; }
-    int32_t GetMusicVolume() const { return mMusicVolume; }
+    int32_t GetEffectsVolume() const;
+    int32_t GetMusicVolume() const;
     // Stops voices 0-14.
     void StopAllVoices(bool notify);
 
@@ -271,8 +272,6 @@ private:
     bool IsScriptRecord(int32_t record) const;
     // The first script record whose slot 0 is free; -1 when none is.
     int32_t FreeScriptRecord() const;
-    int32_t StartScriptLoop(uint16_t variant, int32_t volume, const sFixedVector& position, int32_t maxDistance,
-                            bool positional, bool noAttenuation);
     void DropSavedScriptSound(int32_t record);
     void StopAndForget(int16_t& record);
     // The horn trackers keep no record until vehicles sound their horns.
@@ -336,8 +335,6 @@ private:
     uint8_t mEngineRunning = 0;
     uint8_t mEngineRunningPrevious = 0;
     int32_t mFade = kFullFade;
-    int32_t mEffectsVolume = 10;
-    int32_t mMusicVolume = 10;
 
     cPedSounds mPedSounds;
     std::unique_ptr<iSoundVoices> mEngineVoices;

@@ -212,8 +212,8 @@ void cSoundManager::UpdateRecords(const sSoundFrame& frame) {
 void cSoundManager::UpdateRotor(const sSoundFrame& frame) {
     if (frame.inHelicopter && mCameraKind == 0) {
         if (mRotorRecord < 0) {
-            mRotorRecord = static_cast<int16_t>(StartScriptLoop(kRotorSample, mRotorVolume, frame.playerPosition, 0,
-                                                                true, true));
+            mRotorRecord = static_cast<int16_t>(PlayScriptLoop(kRotorSample, mRotorVolume, frame.playerPosition, 0,
+                                                               true, true));
             return;
         }
         if (mRotorVolume <= kRotorFullVolume) {
@@ -246,7 +246,7 @@ void cSoundManager::UpdateBed(const sSoundFrame& frame) {
         return;
     }
     if (mBedRecord < 0) {
-        mBedRecord = static_cast<int16_t>(StartScriptLoop(kBedSample, mBedVolume, frame.playerPosition, 0, true, true));
+        mBedRecord = static_cast<int16_t>(PlayScriptLoop(kBedSample, mBedVolume, frame.playerPosition, 0, true, true));
         return;
     }
     if (sSoundSlot* slot = Slot(static_cast<uint16_t>(mBedRecord), 0)) slot->volume = mBedVolume;
@@ -259,7 +259,7 @@ void cSoundManager::UpdateFocus(const sSoundFrame& frame) {
     }
     const sFixedVector& at = frame.focusEntity->GetPosition();
     if (mFocusRecord < 0) {
-        mFocusRecord = static_cast<int16_t>(StartScriptLoop(kFocusSample, kFocusVolume, at, kFocusDistance, true, false));
+        mFocusRecord = static_cast<int16_t>(PlayScriptLoop(kFocusSample, kFocusVolume, at, kFocusDistance, true, false));
         return;
     }
     SetScriptSoundPosition(mFocusRecord, at);
@@ -269,7 +269,7 @@ void cSoundManager::StartFireSound(const cEntity& fire) {
     const sFixedVector& at = fire.GetPosition();
     for (sFireTracker& tracker : mFires) {
         if (tracker.inUse != 0) continue;
-        const int32_t record = StartScriptLoop(kFireSample, kFireStartVolume, at, kFireDistance, true, false);
+        const int32_t record = PlayScriptLoop(kFireSample, kFireStartVolume, at, kFireDistance, true, false);
         tracker = {&fire, record, sFireTracker::kFadingIn, kFireCountdown, kFireStartVolume, 1, at};
         return;
     }
@@ -418,6 +418,11 @@ void cSoundManager::ResumeAudio() {
     mVoices->Resume();
 }
 
-void cSoundManager::SetEffectsVolume(int32_t value) { mEffectsVolume = value; }
+void cSoundManager::SetEffectsVolume(int32_t value) { AudioEngine().SetEffectsSetting(value); }
 
-void cSoundManager::SetMusicVolume(int32_t value) { mMusicVolume = value; }
+// The radio keeps no copy of its own yet.
+void cSoundManager::SetMusicVolume(int32_t value) { AudioEngine().SetMusicSetting(value); }
+
+int32_t cSoundManager::GetEffectsVolume() const { return AudioEngine().EffectsSetting(); }
+
+int32_t cSoundManager::GetMusicVolume() const { return AudioEngine().MusicSetting(); }

@@ -169,16 +169,16 @@ void cGameStats::SetStoryCompletionTime(uint32_t seconds) { Write32(stats::kStor
 
 void cGameStats::OnWantedLevelChanged(int32_t newLevel, int32_t oldLevel) {
     if (mWantedTracking == 0 || newLevel == oldLevel) return;
+    // The sound hears of every change and picks the drops it answers.
+    SoundManager().NotifyLevelDrop(oldLevel, newLevel);
     if (newLevel < oldLevel) {
         Add16(stats::kStarsLost, static_cast<uint16_t>(oldLevel - newLevel));
-        SoundManager().NotifyLevelDrop(oldLevel, newLevel);
         return;
     }
     Add16(stats::kStarsGained, static_cast<uint16_t>(newLevel - oldLevel));
     // The peak is the hour's highest level, so a rise after a fall that
     // stays below it keeps the earlier peak.
     mPeakWantedLevel = std::max(mPeakWantedLevel, static_cast<uint32_t>(newLevel));
-    SoundManager().NotifyLevelDrop(oldLevel, newLevel);
 }
 
 void cGameStats::AccumulateHeat() {

@@ -52,7 +52,9 @@ public:
     virtual ~cMemoryManager();
 
     // The memory must be at least 96 bytes and at most 256 MB; the heap
-    // never owns it. A heap made again first gives its old memory back.
+    // never owns it. A heap made again first gives its old memory back, so
+    // that memory must still be there: an owner that frees it first detaches
+    // the heap.
     void MakeHeap(std::span<std::byte> memory);
     // The memory is left as it is, unpoisoned.
     void Detach();

@@ -149,6 +149,10 @@ bool cResourceManagerThread::LoadPakIndex(uint32_t heapSize, std::string* error)
         mTable.assign(mResourceCount, nullptr);
         mSpecialTable.fill(nullptr);
     }
+    // The heap lets go of the old memory while it still stands, so that the
+    // memory is freed as the sanitizer sees it: a block kept from the
+    // package before is reported.
+    mHeap.Detach();
     mHeapMemory.reset(new std::byte[heapSize]);
     mHeap.MakeHeap(std::span<std::byte>(mHeapMemory.get(), heapSize));
     mHeap.SetOutOfMemoryHandler(ResourceHeapOutOfMemory);

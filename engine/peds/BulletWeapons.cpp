@@ -105,7 +105,7 @@ const sGunTraits& GunTraits(int32_t type) { return kGuns[static_cast<size_t>(typ
 const sGunTraits* FindGunTraits(int32_t type) {
     if (type < 0 || type > kLastGunType) return nullptr;
     const sGunTraits& traits = kGuns[static_cast<size_t>(type)];
-    return traits.fire.duration != 0 ? &traits : nullptr;
+    return traits.fire.maxDistance != 0 ? &traits : nullptr;
 }
 
 sFixedVector ToFixed(const sShortVector& v) { return {v.x, v.y, v.z}; }

@@ -105,7 +105,7 @@ void cWeapon::EndCoolDown() {
 void cWeapon::PlayEmptySound(cPed& ped) { PlayWeaponSound(ped, kEmptySound); }
 
 int32_t PlayWeaponSound(const cEntity& entity, const sWeaponSound& sound) {
-    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.duration,
+    return SoundManager().PlayEntitySound(sound.id, sound.volume, entity.SoundSlot(), sound.maxDistance,
                                           cSoundManager::kNoVariant, true, nullptr, false);
 }
 

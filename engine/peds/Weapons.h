@@ -32,7 +32,7 @@ class cEntity;
 struct sWeaponSound {
     uint16_t id = 0;
     int32_t volume = 0;
-    int32_t duration = 0;
+    int32_t maxDistance = 0;
 };
 // The slot of the carrier's sound record that took it; -1 for none.
 int32_t PlayWeaponSound(const cEntity& carrier, const sWeaponSound& sound);

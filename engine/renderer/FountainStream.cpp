@@ -86,11 +86,6 @@ cFountainStream::cFountainStream(cEntity* ownerProp, const sFixedVector& positio
     SetCollisionBox({kFixedOne, kFixedOne, 10 * kFixedOne});
 }
 
-cFountainStream::~cFountainStream() {
-    // The base releases the sound entity; no stream may keep playing on it.
-    WaterCannons().ClearSound(SoundSlot());
-}
-
 sWaterStream* cFountainStream::Stream() const { return WaterCannons().FindByOwner(mOwnerId); }
 
 sShortVector cFountainStream::JetVelocity(uint32_t frame) const {

@@ -31,7 +31,6 @@ public:
     // fountain removes itself at once.
     cFountainStream(cEntity* ownerProp, const sFixedVector& position, const sShortVector& direction,
                     int16_t lifetime, uint16_t flags, bool keepFlags, uint16_t colour);
-    ~cFountainStream() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
     void Process() override;

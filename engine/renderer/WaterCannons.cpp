@@ -32,6 +32,7 @@ constexpr uint16_t kStreamSound = 108;
 constexpr int32_t kStreamSoundDistance = 300;
 constexpr uint8_t kSoundRampFrames = 32;
 constexpr int32_t kFullSoundVolume = 60;
+static_assert(sWaterStream::kNoSoundEntity == cSoundManager::kNoRecord);
 
 // Spray emitter.
 constexpr int32_t kSpraySize = 2457;

@@ -17,6 +17,7 @@ struct sWaterStream {
     static constexpr uint32_t kOrphan = 0xFFFFFFFFu;  // fades out
     static constexpr uint8_t kNoHit = 17;
     static constexpr uint8_t kMaxAge = 25;
+    // The sound manager's none record.
     static constexpr uint16_t kNoSoundEntity = 56;
 
     // Flag bits.

@@ -308,14 +308,13 @@ uint8_t cBaseExplosion::FireballCount() const {
 }
 
 void cBaseExplosion::PlaySound(int32_t sound, int32_t volume, int32_t range) const {
-    SoundManager().PlaySoundAtPosition(static_cast<uint16_t>(sound), std::clamp(volume, 0, 127), GetPosition(), range,
-                                       true, false);
+    SoundManager().PlaySoundAtPosition(static_cast<uint16_t>(sound), volume, GetPosition(), range, true, false);
 }
 
 void cBaseExplosion::StartLoopingSound(int32_t sound, int32_t volume, int32_t range) {
     if (mSoundRecord != kNoSoundRecord) return;
-    const int32_t record = SoundManager().PlayScriptLoop(static_cast<uint16_t>(sound), std::clamp(volume, 0, 127),
-                                                         GetPosition(), range, true, false);
+    const int32_t record =
+        SoundManager().PlayScriptLoop(static_cast<uint16_t>(sound), volume, GetPosition(), range, true, false);
     if (record >= 0) mSoundRecord = static_cast<uint8_t>(record);
 }
 

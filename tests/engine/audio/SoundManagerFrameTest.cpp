@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/AudioBaseOAL.h"
+#include "engine/audio/SoundFrame.h"
 #include "engine/core/Entity.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/pda/Pda.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -275,6 +279,22 @@ TEST_F(SoundFrameTest, PausingTwiceThenResumingOnceResumes) {
     EXPECT_EQ(mVoices.resumes, 1);
 }
 
+TEST_F(SoundFrameTest, TheVolumeSettingsAreTheEnginesOwn) {
+    cAudioBaseOAL& engine = AudioEngine();
+    const int32_t effects = engine.EffectsSetting();
+    const int32_t music = engine.MusicSetting();
+    // The saved settings word: effects in bits 7-10, music in bits 3-6.
+    engine.CopyVolumeSettings(3u << 7 | 7u << 3);
+    EXPECT_EQ(Manager().GetEffectsVolume(), 3);
+    EXPECT_EQ(Manager().GetMusicVolume(), 7);
+    Manager().SetEffectsVolume(5);
+    Manager().SetMusicVolume(2);
+    EXPECT_EQ(engine.EffectsSetting(), 5);
+    EXPECT_EQ(engine.MusicSetting(), 2);
+    engine.SetEffectsSetting(effects);
+    engine.SetMusicSetting(music);
+}
+
 TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
     EXPECT_EQ(Manager().PdaExitCountdown(), 30);
     Frames(10);
@@ -283,6 +303,35 @@ TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
     EXPECT_EQ(Manager().PdaExitCountdown(), 0);
     Manager().RestartPdaExitCountdown();
     EXPECT_EQ(Manager().PdaExitCountdown(), 30);
+}
+
+TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedownStarAsTheyStand) {
+    Gui::cPda& pda = Pda();
+    Gui::cTakedownHud& takedown = HudOverlay().Takedown();
+    sSoundFrame frame = GatherSoundFrame();
+    EXPECT_EQ(frame.appId, sSoundFrame::kNoApp);
+    EXPECT_EQ(frame.transitionKind, sSoundFrame::kNoTransition) << "an idle PDA reads as a default frame";
+    EXPECT_FALSE(frame.appSwitching);
+    EXPECT_FALSE(frame.takedownDisplayActive);
+
+    pda.LoadApp(62);
+    frame = GatherSoundFrame();
+    EXPECT_EQ(frame.nextAppId, 62);
+    EXPECT_TRUE(frame.appSwitching);
+    EXPECT_EQ(frame.transitionKind, Gui::cPda::kPlainTransition);
+    pda.SwitchNow();
+    pda.StartTransition(2);
+    takedown.SetState(Gui::cTakedownHud::kAllLit, 0);
+    frame = GatherSoundFrame();
+    EXPECT_EQ(frame.appId, 62);
+    EXPECT_EQ(frame.transitionKind, 2);
+    EXPECT_TRUE(frame.takedownDisplayActive);
+
+    takedown.SetState(Gui::cTakedownHud::kHidden, 0);
+    pda.StartTransition(Gui::cPda::kNoTransition);
+    pda.LoadApp(-1);
+    pda.SwitchNow();
+    pda.SetCurrentApp(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/AddressSanitizer.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/ModelCache.h"
@@ -253,6 +254,22 @@ TEST_F(cResourceManagerTest, HandMadePackageMatchesTheWriter) {
         ASSERT_EQ(size, expectedSizes[id]);
         EXPECT_EQ(std::vector<uint8_t>(loaded.get(), loaded.get() + size), PageImage(data[id]));
     }
+}
+
+TEST_F(cResourceManagerTest, ThePackageLoadedAgainLeavesThePreviousHeapFreed) {
+#if !defined(MVK_ASAN)
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+    WritePakFile(PatternResources(3, 1000));
+    cResourceManagerThread& manager = LoadManager();
+    void* block = manager.Heap().Allocate(64);
+    ASSERT_NE(block, nullptr);
+    std::string error;
+    ASSERT_TRUE(manager.LoadPakIndex(kTestHeapSize, &error)) << error;
+    // A block kept from before is a pointer into freed memory, which the
+    // sanitizer still reports.
+    EXPECT_TRUE(IsAnyPoisoned(block, 64));
+    EXPECT_FALSE(IsAnyPoisoned(manager.Heap().Allocate(64), 64));
 }
 
 TEST_F(cResourceManagerTest, RangeStartsAddTheirQuarterGigabyte) {

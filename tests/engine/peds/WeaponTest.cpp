@@ -75,7 +75,7 @@ TEST_F(WeaponStateTest, APistolFiresItsClipThenReloadsThenClicksEmpty) {
     const sSoundSlot* click = FindEntitySound(mShooter->SoundSlot(), cWeapon::kEmptySound.id);
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->volume, cWeapon::kEmptySound.volume);
-    EXPECT_EQ(click->maxDistance, cWeapon::kEmptySound.duration);
+    EXPECT_EQ(click->maxDistance, cWeapon::kEmptySound.maxDistance);
     EXPECT_EQ(UpdateUntilReady(pistol, *mShooter), cWeapon::kEmptyPauseTime / 2);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/SaveGame.h"
@@ -17,6 +18,8 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/FireEmitters.h"
+#include "engine/world/MoverCollisionPass.h"
+#include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/world/SurfaceWorld.h"
 
@@ -33,6 +36,22 @@ public:
     bool IsOnFire() const override { return burning; }
     bool burning = false;
     std::vector<cEntity*> blamed;
+};
+
+// A body the collision pass brings a fire to: it stands in the peds' list
+// with their group, and keeps whether it was set alight.
+class cFlammableMover : public cSimpleMover {
+public:
+    // Its own phase counter leaves the fires' phases as they are made.
+    explicit cFlammableMover(const sFixedVector& at) : cSimpleMover(0, 1) {
+        AddCollisionGroups(0x2);
+        SetCollisionSphere(5120);  // 1.25 units
+        SetPosition(at);
+    }
+    void Render(const cBaseCam&) override {}
+    void SetOnFire(cEntity*) override { burning = true; }
+    bool IsOnFire() const override { return burning; }
+    bool burning = false;
 };
 
 class cStandInVehicle : public cWheeledVehicle {
@@ -508,6 +527,31 @@ TEST_F(FireTest, EveryFireDrivesItsFlamesButOnlyOnePhaseInFourCollidesUnlessForc
             EXPECT_EQ(flames->Active(), 1);
             fire->Delete(true);
         }
+    }
+}
+
+TEST_F(FireTest, ThroughTheCollisionPassOnlyAFireOfOnePhaseInFourSetsAlightWhatItMeetsUnlessForced) {
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "by phase");
+        ResetEntityPhaseCounters();
+        std::vector<cFire*> fires;
+        std::vector<cFlammableMover*> bodies;
+        for (int32_t phase = 0; phase < 4; ++phase) {
+            const sFixedVector at{Units(2.0 + 10.0 * phase), Units(10.0), 0};
+            fires.push_back(new cFire(at, nullptr, -1, cFire::kTypeGround, false, false, forced));
+            ASSERT_EQ(fires.back()->UpdatePhase(), phase);
+            bodies.push_back(new cFlammableMover({at.x + Units(2.5), at.y, 0}));
+        }
+        // A mover updated every frame meets others on every second one.
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            RunMoverCollisionPass();
+            AdvanceScriptFrameCounter();
+        }
+        for (int32_t phase = 0; phase < 4; ++phase) {
+            EXPECT_EQ(bodies[static_cast<size_t>(phase)]->burning, forced || phase == 0) << phase;
+        }
+        for (cFire* fire : fires) fire->Delete(true);
+        for (cFlammableMover* body : bodies) body->Delete(true);
     }
 }
 

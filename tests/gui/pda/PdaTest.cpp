@@ -19,8 +19,9 @@ namespace {
 
 using PdaTest = cSystemPoolsTest;
 
-// The PDA's update steps the e-mail store, whose first use takes its
-// references: it is made before they are counted.
+// The PDA's update steps the e-mail store, which holds empty callback
+// handles from its first use on: it is made before the fixture counts the
+// null proxy's references.
 class PdaUpdateTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
@@ -319,13 +320,10 @@ uint8_t* Record() { return SaveGameRecord().bytes; }
 // Game clock (4.12 hours) that shows the minute of the day.
 int32_t ClockAtMinute(int32_t minute) { return (minute * cTimeCycle::kHour + 59) / 60; }
 
-class PdaStepTest : public cSystemPoolsTest {
+class PdaStepTest : public PdaUpdateTest {
 protected:
     void SetUp() override {
-        // The store holds empty callback handles from its first use on, so
-        // it is made before the fixture counts the null proxy's references.
-        GetEmailStore();
-        cSystemPoolsTest::SetUp();
+        PdaUpdateTest::SetUp();
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
         TaskBar().RecountMail(0);
     }
@@ -333,7 +331,7 @@ protected:
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
         TaskBar().RecountMail(0);
         Pda().ClearNewMailNotice();
-        cSystemPoolsTest::TearDown();
+        PdaUpdateTest::TearDown();
     }
 };
 
