@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Garages.h"
@@ -630,27 +631,23 @@ void cPropManager::SortQueue() {
     mLastCellY = cellY;
 
     const auto count = static_cast<size_t>(mPendingCount);
+    std::array<std::pair<int32_t, sQueueEntry>, kQueueEntries> keyed;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* record = QueuedRecord(mQueue[i]);
         int32_t key = kMaxKey;
-        if (record != nullptr) {
-            const auto x = static_cast<int32_t>(ReadLittleEndian32(record + 8));
-            const auto y = static_cast<int32_t>(ReadLittleEndian32(record + 12));
-            const int64_t distance = (std::llabs(int64_t{x} - ahead.x) + std::llabs(int64_t{y} - ahead.y)) >> kFixedShift;
+        if (const uint8_t* record = QueuedRecord(mQueue[i])) {
+            const sPropPlacement placement = ReadPlacementRecord(record);
+            const int64_t distance = (std::llabs(int64_t{placement.position.x} - ahead.x) +
+                                      std::llabs(int64_t{placement.position.y} - ahead.y)) >>
+                                     kFixedShift;
             key = static_cast<int32_t>(std::min<int64_t>(distance, kMaxKey));
-            const uint16_t kind = ReadLittleEndian16(record + 2);
-            if (kind == kPlacementFirst || kind == kPlacementFirstToo) key -= kFirstBonus;
+            if (placement.kind == kPlacementFirst || placement.kind == kPlacementFirstToo) key -= kFirstBonus;
         }
-        mKeys[i] = key;
+        keyed[i] = {key, mQueue[i]};
     }
     // The nearest last, where the update takes from: keys high to low.
-    std::array<uint8_t, kQueueEntries> order{};
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint8_t>(i);
-    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-              [&](uint8_t a, uint8_t b) { return mKeys[a] > mKeys[b]; });
-    std::array<sQueueEntry, kQueueEntries> sorted{};
-    for (size_t i = 0; i < count; ++i) sorted[i] = mQueue[order[i]];
-    std::copy_n(sorted.begin(), count, mQueue.begin());
+    std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < count; ++i) mQueue[i] = keyed[i].second;
 }
 
 bool cPropManager::CreateQueued(const sQueueEntry& entry) {

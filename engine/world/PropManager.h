@@ -209,7 +209,6 @@ private:
     std::array<sSectorCell, kSectorSlots> mSectorSlots{};
     int32_t mSectorSlotCount = 0;
     std::array<sQueueEntry, kQueueEntries> mQueue{};
-    std::array<int32_t, kQueueEntries> mKeys{};
 };
 
 cPropManager& PropManager();
