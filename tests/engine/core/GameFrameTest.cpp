@@ -21,6 +21,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedResourceIds.h"
@@ -37,6 +38,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/Texture.h"
+#include "engine/world/DynamicProp.h"
 #include "engine/world/PhysicalIntegrator.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
@@ -48,6 +50,7 @@
 #include "tests/engine/foundation/TimeLimit.h"
 #include "tests/engine/renderer/SampleCityColours.h"
 #include "tests/platform/ios/LocaleRecorder.h"
+#include "tools/sampledata/CityProps.h"
 #include "tools/sampledata/PakSources.h"
 #include "tests/engine/core/SampleGameSession.h"
 
@@ -175,6 +178,40 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
     for (uint32_t i = 0; i < east.StaticIndexCount(); ++i) {
         const sFixedVector at = GetNodePosition(StaticAINodes().Node(east.StaticIndex(i)));
         EXPECT_EQ(WorldToSector(at.x, at.y), MakeSectorCell(59, 40));
+    }
+}
+
+// The city's props come from its sectors' placements as they stream in
+// round the start: the bench and the litter bin along the start's
+// pavement stand there, drawn, within a few seconds.
+TEST_F(GameTest, TheBenchAndBinBesideTheStartAreMadeFromTheCitysPlacements) {
+    Start();
+    const sFixedVector start = *GetPlayerPosition(0);
+    auto near = [&](uint16_t definition) -> const cDynamicProp* {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(1u << cDynamicProp::kPropList); entity != nullptr; entity = walk.Next()) {
+            const auto* prop = dynamic_cast<const cDynamicProp*>(entity);
+            if (prop != nullptr && prop->GetDefinitionIndex() == definition && prop->IsModelReady() &&
+                DistanceSquared(prop->GetPosition(), start) < int64_t{15 * kFixedOne} * (15 * kFixedOne)) {
+                return prop;
+            }
+        }
+        return nullptr;
+    };
+    const cDynamicProp* bench = nullptr;
+    const cDynamicProp* bin = nullptr;
+    for (int32_t frame = 0; frame < 150 && (bench == nullptr || bin == nullptr); ++frame) {
+        RunFrames(1);
+        bench = near(kCityBenchDefinition);
+        bin = near(kCityLitterBinDefinition);
+    }
+    ASSERT_NE(bench, nullptr);
+    ASSERT_NE(bin, nullptr);
+    // Placed as furniture: standing, of their own classes, not disturbed.
+    for (const cDynamicProp* prop : {bench, bin}) {
+        EXPECT_FALSE(prop->IsDisturbed());
+        EXPECT_FALSE(prop->IsKnockedLoose());
+        EXPECT_NE(prop->GetPropClass(), 0);
     }
 }
 
