@@ -369,17 +369,7 @@ void cDynamicProp::Process() {
         Wreck();
     }
 
-    if (IsMadeByScript()) {
-        OnTransformChanged();
-        if (!IsPinned()) SetPhysicsState(IsWorldOwned() ? kAsleep : kToBeDestroyed);
-    }
-    if (GetPhysicsState() == kToBeDestroyed) {
-        if (!IsPinned()) {
-            Delete(false);
-            return;
-        }
-        SetPhysicsState(kSimulated);
-    }
+    if (!RunScriptPropRules()) return;
 
     if (mFadeOutCounter > 0 && HasModelInstance()) {
         mFadeLevel = static_cast<uint8_t>(std::max(0, mFadeLevel - kFadeStep));
@@ -398,6 +388,21 @@ void cDynamicProp::Process() {
     }
 
     KeepInsideWorld();
+}
+
+bool cDynamicProp::RunScriptPropRules() {
+    if (IsMadeByScript()) {
+        OnTransformChanged();
+        if (!IsPinned()) SetPhysicsState(IsWorldOwned() ? kAsleep : kToBeDestroyed);
+    }
+    if (GetPhysicsState() == kToBeDestroyed) {
+        if (!IsPinned()) {
+            Delete(false);
+            return false;
+        }
+        SetPhysicsState(kSimulated);
+    }
+    return true;
 }
 
 void cDynamicProp::Tumble() {
