@@ -102,8 +102,9 @@ void cDynDoorProp::Process() {
 
 int32_t cDynDoorProp::OpeningFraction(uint8_t counter) {
     if (counter > kSwingStart) return 0;
-    const int32_t c = counter;
-    const int32_t fraction = c <= kOpenWide ? c * kFixedOne / kOpenWide : kFixedOne - (c - kOpenWide) * kFixedOne / kOpenWide;
+    // c / 50 up to 50, 1 - (c - 50) / 50 above: the same as (100 - c) / 50.
+    const int32_t c = counter <= kOpenWide ? counter : kSwingStart - counter;
+    const int32_t fraction = c * kFixedOne / kOpenWide;
     return std::min(2 * fraction, kFixedOne);
 }
 
