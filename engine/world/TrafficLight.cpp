@@ -54,8 +54,10 @@ int32_t cTrafficLight::GetLamps(std::span<sTrafficLamp, kMaxLamps> out) const {
     const sShortVector forward = GetForward();
     const sShortVector up = GetUp();
     const int32_t axis = GetDominantAxis({right.x, right.y, 0});
-    const bool stop = MustStopForAxis(axis);
-    const bool allStop = GetTrafficPhase() == kTrafficPhaseAllStop;
+    // One read of the phase: the stop test is the phase against the axis.
+    const int32_t phase = GetTrafficPhase();
+    const bool stop = phase != axis;
+    const bool allStop = phase == kTrafficPhaseAllStop;
     const uint8_t orientation = GetOrientation();
     const sFixedVector& at = GetPosition();
     int32_t count = 0;
