@@ -171,6 +171,9 @@ const sDynamicPropRegistration gRegistration;
 cDynamicProp::cDynamicProp(int32_t modelId, uint16_t brokenModel, int32_t soundKind, uint8_t playerIndex)
     : cPhysical(kPropList, 0) {
     mRenderable.SetOwner(this);
+    // A prop's effects (a door's panel, a light's lamps) go through its own
+    // renderable; the mover's would draw them a second time.
+    EffectRenderable().SetEnabled(false);
     mBrokenModel = brokenModel == 0 ? kNoBrokenModel : brokenModel;
     SetAlive();
     SetPlayerIndex(playerIndex);
