@@ -21,6 +21,7 @@
 #include "engine/world/BinBag.h"
 #include "engine/world/BuoyProp.h"
 #include "engine/world/CollisionData.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/DynDoorProp.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/PropManager.h"
@@ -525,6 +526,55 @@ TEST_F(SpecialPropsTest, ABuoyStartsLooseAndAwakeFloatsQuietlyAndIsPulledTowardI
     EXPECT_EQ(moored->GetForceAccumulator().x, start.x);
     EXPECT_EQ(moored->GetForceAccumulator().y, start.y);
     EXPECT_NE(moored->GetWavePhase(), 0) << "the wave moves on";
+}
+
+// Ground of one kind at one height everywhere.
+class cLevelWorld : public cCollisionWorld {
+public:
+    cLevelWorld(uint16_t kind, int32_t height) : mKind(kind), mHeight(height) {}
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact contact;
+        contact.point = {position.x, position.y, mHeight};
+        contact.surface = mKind;
+        return contact;
+    }
+
+private:
+    uint16_t mKind;
+    int32_t mHeight;
+};
+
+TEST_F(SpecialPropsTest, ABuoyFloatsOnlyWhereItsCornersLieUnderTheWater) {
+    const struct {
+        const char* what;
+        uint16_t kind;
+        double height;
+        bool lifted;
+    } cases[] = {
+        {"solid ground above it", sContact::kSurfaceSolid, 1.0, false},
+        {"water above it", sContact::kSurfaceWater, 1.0, true},
+        {"water far below it, swell and all", sContact::kSurfaceWater, -3.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cLevelWorld world(c.kind, Units(c.height));
+        SetCollisionWorld(&world);
+        auto* buoy = new cDynamicPropBuoy(-1, 0, 117, 0);
+        buoy->SetPropClass(4);
+        buoy->SetCollisionBox({Units(1), Units(1), Units(1)});
+        buoy->ComputeMassProperties();
+        const sFixedVector before = buoy->GetForceAccumulator();
+        buoy->Process();
+        const int32_t weight = static_cast<int32_t>(int64_t{cPhysical::kGravity.z} * buoy->GetMass() >> 12);
+        const int32_t rise = buoy->GetForceAccumulator().z - before.z;
+        if (c.lifted) {
+            EXPECT_GT(rise, weight + Units(4 * 12 * 1.0)) << "four corners, each at least 1.0 under";
+        } else {
+            EXPECT_NEAR(rise, weight, 2) << "its weight alone";
+        }
+        SetCollisionWorld(nullptr);
+        buoy->Delete(true);
+    }
 }
 
 TEST_F(SpecialPropsTest, ABuoysSpinIsDampedEveryFrame) {
