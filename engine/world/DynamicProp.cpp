@@ -171,6 +171,9 @@ const sDynamicPropRegistration gRegistration;
 cDynamicProp::cDynamicProp(int32_t modelId, uint16_t brokenModel, int32_t soundKind, uint8_t playerIndex)
     : cPhysical(kPropList, 0) {
     mRenderable.SetOwner(this);
+    // A prop's effects (a door's panel, a light's lamps) go through its own
+    // renderable; the mover's would draw them a second time.
+    EffectRenderable().SetEnabled(false);
     mBrokenModel = brokenModel == 0 ? kNoBrokenModel : brokenModel;
     SetAlive();
     SetPlayerIndex(playerIndex);
@@ -369,17 +372,7 @@ void cDynamicProp::Process() {
         Wreck();
     }
 
-    if (IsMadeByScript()) {
-        OnTransformChanged();
-        if (!IsPinned()) SetPhysicsState(IsWorldOwned() ? kAsleep : kToBeDestroyed);
-    }
-    if (GetPhysicsState() == kToBeDestroyed) {
-        if (!IsPinned()) {
-            Delete(false);
-            return;
-        }
-        SetPhysicsState(kSimulated);
-    }
+    if (!RunScriptPropRules()) return;
 
     if (mFadeOutCounter > 0 && HasModelInstance()) {
         mFadeLevel = static_cast<uint8_t>(std::max(0, mFadeLevel - kFadeStep));
@@ -398,6 +391,21 @@ void cDynamicProp::Process() {
     }
 
     KeepInsideWorld();
+}
+
+bool cDynamicProp::RunScriptPropRules() {
+    if (IsMadeByScript()) {
+        OnTransformChanged();
+        if (!IsPinned()) SetPhysicsState(IsWorldOwned() ? kAsleep : kToBeDestroyed);
+    }
+    if (GetPhysicsState() == kToBeDestroyed) {
+        if (!IsPinned()) {
+            Delete(false);
+            return false;
+        }
+        SetPhysicsState(kSimulated);
+    }
+    return true;
 }
 
 void cDynamicProp::Tumble() {

@@ -188,14 +188,31 @@ public:
     // outside the pool.
     int32_t SlotIndex() const;
 
+    // A smash effect that leaves the prop smashable (a weapon hit on a
+    // toppling prop) takes the smash back.
+    void ClearSmashed() { mFlags &= ~kFlagSmashed; }
+    // The traffic light's orientation 0..3 (bits 15-17); 0 for other props.
+    uint8_t GetOrientation() const { return static_cast<uint8_t>((mFlags & kOrientationMask) >> kOrientationShift); }
+
 protected:
     // The smash effects' handlers, asked in turn; true when one knew the
     // kind. Special props and tests may answer for them.
     virtual bool AskSmashHandlers(sSmashRecord& record, int32_t amount, cEntity* smasher, bool weaponHit);
 
+    // The rules for props made by a script and props to be destroyed
+    // (physics state 2); false when the prop was destroyed.
+    bool RunScriptPropRules();
+    bool IsPinned() const { return IsScriptOwned(); }
+    void SetOrientation(uint8_t orientation) {
+        mFlags = (mFlags & ~kOrientationMask) | ((static_cast<uint32_t>(orientation) << kOrientationShift) & kOrientationMask);
+    }
+    // A prop that starts loose (the buoy) is a rigid body from the start.
+    void MarkKnockedLoose() { mFlags |= kFlagKnockedLoose; }
+    bool WasResting() const { return (mFlags & kFlagWasResting) != 0; }
+    void ClearWasResting() { mFlags &= ~kFlagWasResting; }
+
 private:
     bool HasModelInstance() const;
-    bool IsPinned() const { return IsScriptOwned(); }
     void Tumble();
     void SwapToBrokenModel();
     // Health 0 and dead, the model no longer drawn.

@@ -139,8 +139,9 @@ public:
     // False: never pushes back what hits it.
     virtual bool ExertsContactForce() const { return true; }
     virtual void BeginStuntJump() {}
-    // False lets other's spheres pass through.
-    virtual bool AcceptsBodyContact(const cPhysical& /*other*/, const sContact& /*contact*/) const { return true; }
+    // False lets other's spheres pass through; the body may act on the
+    // other as it lets it pass (the stunt-jump trigger launches a vehicle).
+    virtual bool AcceptsBodyContact(cPhysical& /*other*/, const sContact& /*contact*/) { return true; }
     virtual bool IsVehicle() const { return false; }
     virtual void OnSweepLimitReached() {}
     // Called with false when a simple body must be simulated fully.

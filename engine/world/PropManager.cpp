@@ -18,7 +18,13 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/Model.h"
 #include "engine/world/DynamicCollisionMesh.h"
+#include "engine/world/BuoyProp.h"
+#include "engine/world/DynDoorProp.h"
 #include "engine/world/DynamicProp.h"
+#include "engine/world/RaceMarkerProp.h"
+#include "engine/world/SecurityCamProp.h"
+#include "engine/world/StuntJumpProp.h"
+#include "engine/world/TrafficLight.h"
 #include "platform/ios/Clock.h"
 
 namespace {
@@ -50,6 +56,15 @@ int32_t ShapeOffset(int32_t value) { return std::clamp(value, -kShapeLimit, kSha
 
 // Definitions the manager treats by their index.
 constexpr int32_t kAlwaysImmovableDefinition = 48;
+constexpr int32_t kStuntJumpDefinition = 52;
+constexpr int32_t kSecurityCamDefinition = 55;
+constexpr int32_t kRaceMarkerDefinition = 62;
+constexpr int32_t kSecondStuntJumpDefinition = 96;
+constexpr int32_t kBuoyDefinition = 117;
+constexpr int32_t kDoorDefinition = 212;
+// The door of definition 212: 2.5 by 4.0 units, closed.
+constexpr int16_t kDefinitionDoorWidth = 5 * kFixedOne / 2;
+constexpr int16_t kDefinitionDoorHeight = 4 * kFixedOne;
 
 // The queue: look-ahead cells of 8 units, placements of the kinds created
 // first 16384 units nearer.
@@ -412,10 +427,14 @@ void cPropManager::AddAttendant(cDynamicProp& prop, int32_t definitionIndex) con
 cDynamicProp* cPropManager::CreatePropFromPlacement(sPropPlacement& record, uint8_t playerIndex) {
     const sPropDefinition* definition = Definition(record.definition);
     if (definition == nullptr) return nullptr;
-    // Definitions 75 to 78 become traffic lights once the special props
-    // come; until then every placement makes a plain prop.
-    auto* prop = new cDynamicProp(ModelArgument(definition->model), definition->brokenModel,
-                                  cDynamicProp::kNoSoundKind, playerIndex);
+    cDynamicProp* prop = nullptr;
+    if (record.definition >= cTrafficLight::kFirstDefinition && record.definition <= cTrafficLight::kLastDefinition) {
+        prop = new cTrafficLight(record.definition, definition->brokenModel, ModelArgument(definition->model),
+                                 cDynamicProp::kNoSoundKind, playerIndex);
+    } else {
+        prop = new cDynamicProp(ModelArgument(definition->model), definition->brokenModel,
+                                cDynamicProp::kNoSoundKind, playerIndex);
+    }
     if (prop == nullptr) return nullptr;
     prop->SetPlayerIndex(playerIndex);
     prop->SetDefinitionIndex(record.definition);
@@ -445,12 +464,44 @@ cDynamicProp* cPropManager::CreatePropFromPlacement(sPropPlacement& record, uint
 cDynamicProp* cPropManager::CreatePropByDefinition(int32_t definitionIndex, uint8_t playerIndex) {
     const sPropDefinition* definition = Definition(definitionIndex);
     if (definition == nullptr) return nullptr;
-    // The special classes of definitions 52, 55, 62, 96, 117 and 212 come
-    // with the special props; until then each makes a plain prop.
-    auto* prop = new cDynamicProp(ModelArgument(definition->model), definition->brokenModel, definitionIndex,
-                                  playerIndex);
+    const int32_t model = ModelArgument(definition->model);
+    const uint16_t broken = definition->brokenModel;
+    cDynamicProp* prop = nullptr;
+    switch (definitionIndex) {
+        case kStuntJumpDefinition:
+        case kSecondStuntJumpDefinition:
+            prop = new cDynamicPropUSJ(model, broken, definitionIndex, playerIndex);
+            break;
+        case kSecurityCamDefinition:
+            prop = new cDynamicPropSecurityCam(model, definitionIndex, playerIndex);
+            break;
+        case kRaceMarkerDefinition:
+            prop = new cDynRaceMarkerProp(playerIndex);
+            break;
+        case kBuoyDefinition:
+            prop = new cDynamicPropBuoy(model, broken, definitionIndex, playerIndex);
+            break;
+        case kDoorDefinition:
+            prop = new cDynDoorProp(playerIndex, kDefinitionDoorWidth, kDefinitionDoorHeight, 0, false);
+            break;
+        default:
+            prop = new cDynamicProp(model, broken, definitionIndex, playerIndex);
+            break;
+    }
     if (prop == nullptr) return nullptr;
     SetupPropFromDefinition(*prop, definitionIndex);
+    switch (definitionIndex) {
+        case kBuoyDefinition:
+            prop->SetMass(cDynamicPropBuoy::kMass);
+            prop->ComputeMassProperties();
+            break;
+        case kRaceMarkerDefinition:
+        case kDoorDefinition:
+            prop->ComputeMassProperties();
+            break;
+        default:
+            break;
+    }
     prop->SetPendingLight(static_cast<uint16_t>(definitionIndex));
     return prop;
 }

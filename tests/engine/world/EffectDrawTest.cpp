@@ -1,9 +1,11 @@
-// What the contrail, the severed limb, the boat spray and the slats of a
-// smashed fence draw through their effect renderables: one sprite each,
-// laid in the world and read back from the batch's vertices.
+// What the contrail, the severed limb, the boat spray, the slats of a
+// smashed fence, a traffic light's lamps and a swinging door draw through
+// their effect renderables, laid in the world and read back from the
+// batch's vertices.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,11 +17,14 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/core/TrafficSignal.h"
 #include "engine/world/Contrail.h"
+#include "engine/world/DynDoorProp.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/SegregatedLimb.h"
 #include "engine/world/SmashedPropEmitters.h"
 #include "engine/world/SprayEmitters.h"
+#include "engine/world/TrafficLight.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/BatchBillboards.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -253,6 +258,49 @@ TEST_F(EffectDrawTest, ASlatLiesFlatAlongItsAngleAndATexturedOneShowsTheBoardByI
         EXPECT_EQ(q.vSpan, c.vSpan);
         slats->Delete(true);
     }
+}
+
+TEST_F(EffectDrawTest, ATrafficLightsLampsLieFlatTwoUnitsSquareInTheirColours) {
+    SetTrafficMode(0);
+    // Orientation 2 under phase 0: two red lamps and a green one.
+    auto* light = new cTrafficLight(77, 0, -1, cDynamicProp::kNoSoundKind, 0);
+    light->SetPosition({10 * kFixedOne, 20 * kFixedOne, 0});
+    std::array<sTrafficLamp, cTrafficLight::kMaxLamps> lamps{};
+    ASSERT_EQ(light->GetLamps(lamps), 3);
+    // Through the prop's own renderable: the light's lamps, not the prop's
+    // nothing.
+    EffectRenderableTable().RenderAlpha();
+    const std::vector<sQuad> quads = Quads();
+    ASSERT_EQ(quads.size(), 3u);
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const sQuad& q = quads[i];
+        ExpectNear(q.first, lamps[i].corner, "corner");
+        EXPECT_EQ(std::abs(q.up.x) + std::abs(q.up.y) + std::abs(q.right.x) + std::abs(q.right.y), 4 * kFixedOne);
+        EXPECT_EQ(q.up.z, 0);
+        EXPECT_EQ(q.right.z, 0);
+        const uint32_t rgba = q.r | uint32_t{q.g} << 8 | uint32_t{q.b} << 16 | uint32_t{q.a} << 24;
+        EXPECT_EQ(rgba, lamps[i].colour);
+    }
+    light->Delete(true);
+    ResetTrafficMode();
+}
+
+TEST_F(EffectDrawTest, ASwingingDoorDrawsItsPanelAndEdgeAndAClosedOneNothing) {
+    auto* door = new cDynDoorProp(0, static_cast<int16_t>(5 * kFixedOne / 2), static_cast<int16_t>(4 * kFixedOne), 0,
+                                  false);
+    door->SetPosition({kFixedOne, 2 * kFixedOne, 0});
+    door->RenderEffects();
+    EXPECT_TRUE(Quads().empty()) << "closed: the world's own door shows";
+    door->SetSettleDelay(50);
+    door->RenderEffects();
+    const std::vector<sQuad> quads = Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    const std::array<sFixedVector, 4> corners = door->PanelCorners();
+    ExpectNear(quads[0].first, corners[0], "the hinge's foot");
+    ExpectNear(quads[0].up, {corners[1].x - corners[0].x, corners[1].y - corners[0].y, 0}, "along the panel");
+    ExpectNear(quads[0].right, {0, 0, 4 * kFixedOne}, "up the panel");
+    ExpectNear(quads[1].up, {-cDynDoorProp::kThickness, 0, 0}, "the edge's thickness");
+    door->Delete(true);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ public:
     bool StopsOnWaterSurface() const override { return stopsOnWater; }
     void OnSweepLimitReached() override { ++sweepLimits; }
     void OnContact(const sContact& contact) override { contacts.push_back(contact.normal); }
-    bool AcceptsBodyContact(const cPhysical&, const sContact&) const override {
+    bool AcceptsBodyContact(cPhysical&, const sContact&) override {
         ++accepted;
         return true;
     }
