@@ -450,7 +450,8 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
         }
     }
 
-    if (sector.blocks[kSectorBlockPickups]) AddSectorPickups(sector);
+    // The pickups belong to player 0.
+    if (sector.blocks[kSectorBlockPickups]) PlaceSectorPickups(sector.Block(kSectorBlockPickups), 0);
     if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
         AddSectorCarGenerators(sector);
     }
