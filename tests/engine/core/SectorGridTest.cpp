@@ -811,7 +811,15 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     // and so do the city's props, whose tables fit their blocks.
     EXPECT_GT(PropManager().PendingCount(), 0);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
-    EXPECT_EQ(SectorPickupsHandOver().count, 1);
+    // The city's pickups in the loaded sectors are placed with them, but for
+    // those that wait for the story.
+    int32_t placeable = 0;
+    for (const sCityPickup& p : city.Pickups()) {
+        const sSector* under = SectorGrid().Sector(WorldToSector(Units(city.WorldX(p.x)), Units(city.WorldY(p.y))));
+        if (under != nullptr && under->loaded && !p.needsProgress) ++placeable;
+    }
+    EXPECT_GT(placeable, 0);
+    EXPECT_EQ(CountPickups(), placeable);
     EXPECT_EQ(SectorAiDataHandOver().count, 1);
     // The ground's first triangle got its normal, facing up.
     const uint8_t* triangle = here.blocks[kSectorBlockCollisionMeshes] + 4 + kMeshHeaderBytes +
