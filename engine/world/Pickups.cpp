@@ -277,9 +277,9 @@ void cBasePickup::UpdateContainerPrompt() {
         ContainerController::StartOpening(*user, *this, GetPosition());
         return;
     }
-    if (GetCurrentHelpText() != kContainerPromptText) {
-        ShowHelpTextWithCallback(kContainerPromptText, kPromptValue, kPromptFrames, 1, 1, 0, {});
-    }
+    // Put up once: the prompt stays while the player stands there.
+    if (GetCurrentHelpText() == kContainerPromptText) return;
+    ShowHelpTextWithCallback(kContainerPromptText, kPromptValue, kPromptFrames, 1, 1, 0, {});
     TouchControlLayer::ShowActionButton(kActionButtonSeconds);
     SetHelpPromptByte(1);
 }
@@ -491,10 +491,15 @@ static_assert(sizeof(cPickupHealth) <= kEntityPoolUnits[kPickupPool]);
 
 // --- the manager ---
 
-cPickupManager& PickupManager() {
-    static cPickupManager manager;
-    return manager;
-}
+namespace {
+
+// Made with the program, so that the empty references it holds are there
+// before anything counts them.
+cPickupManager gPickupManager;
+
+}  // namespace
+
+cPickupManager& PickupManager() { return gPickupManager; }
 
 void cPickupManager::Reset() {
     mContainersLocked = 1;

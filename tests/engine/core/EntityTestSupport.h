@@ -22,7 +22,6 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
-#include "engine/world/Pickups.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
@@ -87,7 +86,6 @@ protected:
         // made before the fixture counts the null proxy's references.
         ProcessLists();
         ParticleManagerRecord(0);
-        PickupManager();
         EntityAttachments();
         SectorGrid();
         cSystemPoolsTest::SetUp();

@@ -492,6 +492,8 @@ TEST_F(PickupContainerTest, AContainerIsOpenedOnATapAndShowsOpenAfterwards) {
     EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), buttons + 1);
     EXPECT_FLOAT_EQ(TouchControlLayer::ActionButtonSeconds(), 5.0f);
     EXPECT_EQ(HelpPromptByte(), 1);
+    Step(pickup);
+    EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), buttons + 1) << "put up once";
 
     // The tap starts the opening for this player and pickup.
     SetHelpActionPressedByte(1);
