@@ -274,7 +274,7 @@ bool cGame::Init(std::string& error) {
     // Without its index the city would stay empty under a player at the
     // origin: start-up stops instead.
     if (!Require(RenderWorld().Init(), "the render-block index of game.pak", error)) return false;
-    LoadPickupTable();
+    ResetPickupManager();
     LoadResidentResources(ResidentResources());
     if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
@@ -446,7 +446,7 @@ void cGame::Shutdown() {
     PropCollisionList().Clear();
     ClearCarGenerators();
     ResetScriptAreas();
-    ClearPickups();
+    ResetPickupManager();
     ObjectGroups().Clear();
     ResetVehicleTables();
     ResetWeaponEffects();
@@ -641,8 +641,8 @@ void cGame::ProcessWorld() {
     }
     NoteStep("UpdateRunwayPlane");
     UpdateRunwayPlane();
-    NoteStep("UpdatePickups");
-    UpdatePickups();
+    NoteStep("UpdatePickupManager");
+    UpdatePickupManager();
     NoteStep("UpdatePositions");
     DecayPopInStagger();
     NoteStep("UpdateSectorStreaming");

@@ -313,8 +313,10 @@ bool cSectorGrid::StreamStep(bool flush) {
                 ParseSector(*sector, buffer, mReadyLength);
                 sector->InsertBefore(&mLoadedList);
                 sector->loaded = true;
-                // The effects are entities: they need their sector loaded.
+                // The effects and pickups are entities: they need their
+                // sector loaded. The pickups belong to player 0.
                 PlaceWorldEffects(sector->Block(kSectorBlockParticles));
+                PlaceSectorPickups(sector->Block(kSectorBlockPickups), 0);
                 if (sector->inWindow && sector->blocks[kSectorBlockProps]) RebuildPropQueue();
             }
         }
@@ -450,7 +452,6 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
         }
     }
 
-    if (sector.blocks[kSectorBlockPickups]) AddSectorPickups(sector);
     if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
         AddSectorCarGenerators(sector);
     }

@@ -207,6 +207,12 @@ public:
     // Only the fist, no cash, and no trade goods.
     void StripWeaponsAndCash();
 
+    // ===== Weapon pickups =====
+    // The weapon type a pickup last offered in exchange for the one in its
+    // slot; cWeaponInventory::kNoWeapon until one does.
+    int32_t OfferedWeapon() const { return mOfferedWeapon; }
+    void SetOfferedWeapon(int32_t type) { mOfferedWeapon = type; }
+
     // ===== Armour =====
     // For any ped: armour = min(armour + amount, 127), resp. min(value, 127);
     // the HUD shows the armour when the current player gains its first, and
@@ -513,6 +519,7 @@ private:
     uint8_t mPadSwitch = 0;
     int32_t mTaskLock = -1;
     uint32_t mAutoSaveOffNotices = 0;
+    int32_t mOfferedWeapon = cWeaponInventory::kNoWeapon;
 
     // --- controls, camera and aiming ---
     // The sector the camera looks at; kept resident for streaming. The

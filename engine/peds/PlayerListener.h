@@ -23,11 +23,11 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventBodyContact413 = 144,
     kPlayerEventBodyContact407 = 145,
     kPlayerEventBodyContact = 146,
-    kPlayerEventScript147 = 147,
-    kPlayerEventScript148 = 148,
+    kPlayerEventBribe = 147,  // a bribe took a wanted level off
+    kPlayerEventStuntJump = 148,  // a stunt-jump trigger crossed well (151 is the weapon offer)
     kPlayerEventResprayed = 149,
     kPlayerEventWeaponReceived = 150,
-    kPlayerEvent151 = 151,
+    kPlayerEventWeaponOffered = 151,  // a weapon pickup offers a swap
     kPlayerEventArmourChanged = 152,
     kPlayerEventEnteredArmed = 153,
     kPlayerEventScript154 = 154,

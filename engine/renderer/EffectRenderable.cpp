@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Trace.h"
 #include "engine/world/ParticleEmitterBase.h"
+#include "engine/world/Pickups.h"
 #include "engine/world/SimpleMover.h"
 
 namespace {
@@ -42,6 +43,19 @@ template class tOwnedEffectRenderable<cSimpleMover>;
 
 void cParticleEffectRenderable::Render() {
     if (cParticleEmitterBase* emitter = GetOwner()) emitter->DrawBlims();
+}
+
+void cPickupEffectRenderable::SetOwner(cBasePickup* owner) { mOwner.Assign(owner); }
+
+cBasePickup* cPickupEffectRenderable::GetOwner() const { return mOwner.Get<cBasePickup>(); }
+
+void cPickupEffectRenderable::Render() {
+    if (cBasePickup* pickup = GetOwner()) pickup->RenderEffects();
+}
+
+const sFixedVector* cPickupEffectRenderable::GetPosition() const {
+    const cBasePickup* pickup = GetOwner();
+    return pickup ? &pickup->GetPosition() : nullptr;
 }
 
 void cMoverEffectRenderable::Render() {

@@ -65,7 +65,7 @@ public:
 };
 
 // The kinds whose owner draws its effects through RenderEffects: simple
-// movers, props and pickups.
+// movers and props.
 class cMoverEffectRenderable : public tOwnedEffectRenderable<cSimpleMover> {
 public:
     using tOwnedEffectRenderable::tOwnedEffectRenderable;
@@ -90,10 +90,19 @@ public:
     cSimpleMoverEffectRenderable() : cMoverEffectRenderable(kMainPart) {}
 };
 
-// Pickups draw after every other effect.
-class cPickupEffectRenderable final : public cMoverEffectRenderable {
+// Pickups draw their icons through RenderEffects after every other effect.
+class cBasePickup;
+class cPickupEffectRenderable final : public cEffectRenderable {
 public:
-    cPickupEffectRenderable() : cMoverEffectRenderable(kLatePart) {}
+    cPickupEffectRenderable() : cEffectRenderable(kLatePart) {}
+
+    void SetOwner(cBasePickup* owner);
+    cBasePickup* GetOwner() const;
+    void Render() override;
+    const sFixedVector* GetPosition() const override;
+
+private:
+    cWeakRef mOwner;
 };
 
 // Contrails and severed limbs draw their sprite through their own

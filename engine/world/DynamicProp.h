@@ -173,6 +173,8 @@ public:
     uint8_t GetRearmTimer() const { return mRearmTimer; }
     void SetRearmTimer(uint8_t frames) { mRearmTimer = frames; }
     uint8_t GetFadeLevel() const { return mFadeLevel; }
+    // 0..kOpaque; a pickup's container is shown at once.
+    void SetFadeLevel(uint8_t level) { mFadeLevel = level; }
     int8_t GetFadeOutCounter() const { return mFadeOutCounter; }
     uint8_t GetSettleDelay() const { return mSettleDelay; }
     void SetSettleDelay(uint8_t delay) { mSettleDelay = delay; }

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The listener word the stunt jump is told on.
-constexpr uint8_t kStuntJumpEvent = kPlayerEvent151;
-
 int64_t Dot(const sFixedVector& v, const sShortVector& axis) {
     return (int64_t{v.x} * axis.x + int64_t{v.y} * axis.y + int64_t{v.z} * axis.z) >> kFixedShift;
 }
@@ -22,7 +19,7 @@ bool cDynamicPropUSJ::AcceptsBodyContact(cPhysical& other, const sContact& /*con
     if (player == nullptr || player->GetVehicle() != &other) return true;
     if (!IsJump(other)) return true;
     mTriggered = 1;
-    player->PostPlayerEvent(kStuntJumpEvent);
+    player->PostPlayerEvent(kPlayerEventStuntJump);
     other.BeginStuntJump();
     return false;
 }

@@ -22,6 +22,8 @@ bool CScriptMain::Stop() {
 
 void CScriptMain::Update() { ++mCounts.updates; }
 
+void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
+
 void CScriptMain::OnInitialComplete() { sInitialComplete = true; }
 
 bool CScriptMain::IsInitialComplete() { return sInitialComplete; }

@@ -20,8 +20,13 @@ public:
         uint32_t starts = 0;
         uint32_t updates = 0;
         uint32_t stops = 0;
+        uint32_t lionsCollected = 0;
     };
     const sCounts& Counts() const { return mCounts; }
+
+    // A lion pickup was collected after another one; the mission flow's
+    // answer to it comes with the missions, so it is counted.
+    void OnLionCollected() { ++mCounts.lionsCollected; }
 
     // The main script's face to the services library: its start-up step
     // asks for the start-up sign-in (IOS_ZentrikShowInitial) and waits for
@@ -39,3 +44,7 @@ private:
 
 // The module object of row 0.
 extern CScriptMain gScriptMain;
+
+// The world's word to the main script: a lion was collected when more than
+// one has been.
+void NotifyLionCollected();

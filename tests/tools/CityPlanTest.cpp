@@ -141,6 +141,12 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
         {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
         {"effect off the district", plan + "effect steam 65 300\n", "line 18: expected effect steam|fountain"},
+        {"pickup in a building", plan + "pickup health 10 10\n", "line 18: a pickup must lie on open ground"},
+        {"pickup of no kind", plan + "pickup 25 65 100\n", "line 18: expected pickup"},
+        {"pickup of an unknown word", plan + "pickup money 65 100 hidden\n", "line 18: expected pickup"},
+        {"lion numbered 0", plan + "pickup lion 65 100\n", "line 18: a lion's number (amount=) starts at 1"},
+        {"pickup heading off the grid", plan + "pickup goods 65 100 heading=7\n", "line 18: a pickup's heading"},
+        {"pickup amount too large", plan + "pickup money 65 100 amount=40000\n", "line 18: a pickup's amount"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

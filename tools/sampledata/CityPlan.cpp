@@ -120,7 +120,7 @@ private:
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "heli" ||
-            keyword == "track" || keyword == "zone" || keyword == "effect") {
+            keyword == "track" || keyword == "zone" || keyword == "effect" || keyword == "pickup") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
@@ -290,6 +290,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["effect"]) {
             if (!ResolveEffect(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["pickup"]) {
+            if (!ResolvePickup(line)) return false;
         }
         return true;
     }
@@ -470,6 +473,63 @@ private:
             return FailAt(line.where, "an effect must stand on open ground, not in a building or the water");
         }
         mPlan.mEffects.push_back({w[1] == "steam" ? eCityEffect::kSteamVent : eCityEffect::kFountainJet, *x, *y});
+        return true;
+    }
+
+    // The kind by name, or a weapon's kind by its number.
+    static std::optional<uint8_t> PickupKind(std::string_view word) {
+        static constexpr std::pair<std::string_view, uint8_t> kNames[] = {
+            {"money", 0}, {"health", 1}, {"armour", 2}, {"bribe", 3}, {"goods", 33}, {"lion", 34}, {"generic", 35},
+        };
+        for (const auto& [name, kind] : kNames) {
+            if (word == name) return kind;
+        }
+        const std::optional<double> number = ParseDecimal(word);
+        const bool weapon = number && *number == std::floor(*number) &&
+                            ((*number >= 4 && *number <= 24) || *number == 30 || *number == 31);
+        return weapon ? std::optional<uint8_t>(static_cast<uint8_t>(*number)) : std::nullopt;
+    }
+
+    bool ResolvePickup(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const char* usage =
+            "expected pickup <money|health|armour|bribe|goods|lion|generic|weapon kind> <x> <y> [amount=<n>] "
+            "[heading=<degrees>] [container] [progress] inside the district";
+        const std::optional<uint8_t> kind = w.size() >= 4 ? PickupKind(w[1]) : std::nullopt;
+        const std::optional<double> x = w.size() >= 4 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<double> y = w.size() >= 4 ? ParseDecimal(w[3]) : std::nullopt;
+        if (!kind || !x || !y || !mPlan.District().Contains(*x, *y)) return FailAt(line.where, usage);
+        sCityPickup pickup{*kind, 0, 0, false, false, *x, *y};
+        for (size_t i = 4; i < w.size(); ++i) {
+            const std::string_view word = w[i];
+            if (word == "container") {
+                pickup.inContainer = true;
+            } else if (word == "progress") {
+                pickup.needsProgress = true;
+            } else if (word.starts_with("amount=")) {
+                const std::optional<double> amount = ParseDecimal(word.substr(7));
+                if (!amount || *amount < -32768 || *amount > 32767 || *amount != std::floor(*amount)) {
+                    return FailAt(line.where, "a pickup's amount is a whole number from -32768 to 32767");
+                }
+                pickup.amount = static_cast<int16_t>(*amount);
+            } else if (word.starts_with("heading=")) {
+                const std::optional<double> degrees = ParseDecimal(word.substr(8));
+                if (!degrees || *degrees < 0 || *degrees >= 360 || std::fmod(*degrees, 5) != 0) {
+                    return FailAt(line.where, "a pickup's heading is a multiple of 5 degrees below 360");
+                }
+                pickup.degrees = static_cast<int32_t>(*degrees);
+            } else {
+                return FailAt(line.where, usage);
+            }
+        }
+        // A lion's number is what the save record negates once it is
+        // collected: 0 could not show it.
+        if (*kind == 34 && pickup.amount < 1) return FailAt(line.where, "a lion's number (amount=) starts at 1");
+        const eSurface surface = mPlan.SurfaceAt(*x, *y).kind;
+        if (surface == eSurface::kBuilding || surface == eSurface::kWater) {
+            return FailAt(line.where, "a pickup must lie on open ground, not in a building or the water");
+        }
+        mPlan.mPickups.push_back(pickup);
         return true;
     }
 

@@ -142,6 +142,18 @@ struct sCityEffect {
     double x = 0, y = 0;
 };
 
+// A pickup placed on the ground: its kind (0-35, as the game's placement
+// table holds it), amount (money, ammunition, a lion's number), heading and
+// the two flags of the placement record.
+struct sCityPickup {
+    uint8_t kind = 0;
+    int16_t amount = 0;
+    int32_t degrees = 0;  // clockwise from north, whole multiples of 5
+    bool inContainer = false;
+    bool needsProgress = false;
+    double x = 0, y = 0;
+};
+
 class cCityPlan {
 public:
     static constexpr double kKerbHeight = 0.25;
@@ -172,6 +184,7 @@ public:
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
+    const std::vector<sCityPickup>& Pickups() const { return mPickups; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -205,6 +218,7 @@ private:
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
+    std::vector<sCityPickup> mPickups;
     std::vector<double> mBreaksX, mBreaksY;
 };
 

@@ -101,6 +101,18 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
         props[static_cast<size_t>(r * columns + c)].push_back(record);
     }
 
+    std::vector<std::vector<sPickupPlacementRecord>> pickups(boxes.size());
+    for (const sCityPickup& p : plan.Pickups()) {
+        const auto kind = static_cast<uint8_t>(p.kind | (p.needsProgress ? 0x40 : 0) | (p.inContainer ? 0x80 : 0));
+        const sPickupPlacementRecord record{p.amount, kind, static_cast<uint8_t>(p.degrees / 5),
+                                            {fixed(plan.WorldX(p.x)), fixed(plan.WorldY(p.y)),
+                                             fixed(plan.SurfaceAt(p.x, p.y).height)}};
+        // Kept by the sector under it, whose arrival places it.
+        const int32_t c = std::clamp(SectorColumn(plan.WorldX(p.x)), column0, column1) - column0;
+        const int32_t r = std::clamp(SectorRow(plan.WorldY(p.y)), row0, row1) - row0;
+        pickups[static_cast<size_t>(r * columns + c)].push_back(record);
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -126,6 +138,9 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             if (!cylinders[index].empty()) sector.blocks[kWorldCylinderBlock] = EncodeCylinderBlock(cylinders[index]);
             if (!effects[index].empty()) sector.blocks[kWorldEffectBlock] = EncodeWorldEffectBlock(effects[index]);
             if (!props[index].empty()) sector.blocks[kWorldPropBlock] = EncodePropPlacementBlock(props[index]);
+            if (!pickups[index].empty()) {
+                sector.blocks[kWorldPickupBlock] = EncodePickupPlacementBlock(pickups[index]);
+            }
 
             std::vector<uint8_t> water = DryWaterMap();
             const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
@@ -168,16 +183,17 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
         if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
             !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
             !sector.blocks[kWorldEffectBlock].empty() || !sector.blocks[kWorldPropBlock].empty() ||
-            sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldPickupBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
-                                " lies under the city, whose plan gives its collision, water, nodes, effects and "
-                                "props");
+                                " lies under the city, whose plan gives its collision, water, nodes, effects, "
+                                "props and pickups");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
             if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
-                b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldWaterMapBlock && !sector.blocks[b].empty()) {
+                b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldPickupBlock && b != kWorldWaterMapBlock &&
+                !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }
         }

@@ -144,6 +144,18 @@ std::vector<uint8_t> EncodePropPlacementBlock(const std::vector<sPropPlacementRe
     return block;
 }
 
+std::vector<uint8_t> EncodePickupPlacementBlock(const std::vector<sPickupPlacementRecord>& placements) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(placements.size()), 4);
+    for (const sPickupPlacementRecord& placement : placements) {
+        AppendLittleEndian(block, static_cast<uint16_t>(placement.amount), 2);
+        AppendLittleEndian(block, placement.kind, 1);
+        AppendLittleEndian(block, placement.heading, 1);
+        for (const int32_t v : placement.position) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+    }
+    return block;
+}
+
 std::vector<uint8_t> EncodeCylinderBlock(const std::vector<sCollisionCylinder>& cylinders) {
     std::vector<uint8_t> block;
     AppendLittleEndian(block, static_cast<uint32_t>(cylinders.size()), 4);

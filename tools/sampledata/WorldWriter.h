@@ -29,6 +29,7 @@ inline constexpr size_t kWorldCollisionBlock = 2;
 inline constexpr size_t kWorldWaterMapBlock = 10;
 inline constexpr size_t kWorldEffectBlock = 8;
 inline constexpr size_t kWorldPropBlock = 6;
+inline constexpr size_t kWorldPickupBlock = 4;
 // A sector's water map has 40 x 40 cells of 1.25 units from its corner.
 inline constexpr int32_t kWaterMapSide = 40;
 
@@ -82,6 +83,20 @@ struct sPropPlacementRecord {
 // A prop placement block: a u32 count, then 20-byte records (definition,
 // kind, heading and a created word 0 as u16, position x, y, z as i32).
 std::vector<uint8_t> EncodePropPlacementBlock(const std::vector<sPropPlacementRecord>& placements);
+
+// A pickup placement in 4.12 world units: the record's amount, its kind
+// byte (bits 0-5 the kind, bit 6 only with progress, bit 7 in a container)
+// and its heading in units of 5 degrees.
+struct sPickupPlacementRecord {
+    int16_t amount = 0;
+    uint8_t kind = 0;
+    uint8_t heading = 0;
+    std::array<int32_t, 3> position{};
+};
+
+// A pickup placement block: a u32 count, then 16-byte records (amount i16,
+// kind u8, heading u8, position x, y, z as i32).
+std::vector<uint8_t> EncodePickupPlacementBlock(const std::vector<sPickupPlacementRecord>& placements);
 
 // A water map of ground cells only; SetWaterCell makes one cell (column
 // from the sector's west edge, row from its south edge) water.

@@ -323,7 +323,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
         "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGenerators",
-        "Spawners", "UpdateRunwayPlane", "UpdatePickups", "UpdatePositions", "UpdateSectorStreaming",
+        "Spawners", "UpdateRunwayPlane", "UpdatePickupManager", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",
         "WaterCannonsUpdate", "BoltsUpdate",
         "UpdateScriptHudMarker", "ReplayProcess", "UpdateTouchLayer", "UpdateGestureRecognizer", "PadUpdate",

@@ -73,14 +73,21 @@ public:
     tBytes mesh;
 };
 
+int32_t CountPickups() {
+    int32_t count = 0;
+    cProcessListIterator pickups;
+    for (cEntity* e = pickups.Begin(1u << cBasePickup::kPickupList); e != nullptr; e = pickups.Next()) ++count;
+    return count;
+}
+
 class SectorGridTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         ASSERT_TRUE(mPackage.IsOpen());
         SectorGrid().ResetSectors();
-        for (sSectorHandOver* handOver : {&SectorPickupsHandOver(), &SectorCarGeneratorsHandOver(),
-                                          &SectorAiDataHandOver()}) {
+        ResetPickupManager();
+        for (sSectorHandOver* handOver : {&SectorCarGeneratorsHandOver(), &SectorAiDataHandOver()}) {
             *handOver = {};
         }
         PropManager().Reset();
@@ -190,7 +197,6 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     const sSectorCell switchedOff = MakeSectorCell(11, 20);
     tBlocks blocks = PlainBlocks();
     blocks[kSectorBlockNodes] = node_block_bytes::Encode(TwoNodes(wet, 3));
-    blocks[kSectorBlockPickups] = tBytes(12, 4);
     blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
     // One steam vent, inside the sector.
     sFixedVector ventAt{};
@@ -201,6 +207,13 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
         }
     }
     ASSERT_EQ(WorldToSector(ventAt.x, ventAt.y), wet);
+    // One health pickup beside the vent.
+    tBytes pickups(4 + 16, 0);
+    record_bytes::Put32(pickups, 0, 1);
+    pickups[4 + 2] = kPickupHealth;
+    record_bytes::Put32(pickups, 4 + 4, static_cast<uint32_t>(ventAt.x));
+    record_bytes::Put32(pickups, 4 + 8, static_cast<uint32_t>(ventAt.y));
+    blocks[kSectorBlockPickups] = pickups;
     // One prop placement beside the vent.
     const proptest::sPlacement placement{0, 0, 0, 0, ventAt.x, ventAt.y, 0};
     blocks[kSectorBlockProps] = proptest::PlacementTable({&placement, 1});
@@ -228,8 +241,7 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     StaticAINodes().Clear();
     const sSector& sector = *grid.Sector(wet);
     EXPECT_EQ(sector.hasWater, 1);
-    EXPECT_EQ(SectorPickupsHandOver().count, 1);
-    EXPECT_EQ(SectorPickupsHandOver().blockLength, 12u);
+    EXPECT_EQ(CountPickups(), 1) << "the sector's pickup came with it";
     // The prop manager queued the placement of the sector in the window.
     EXPECT_EQ(PropManager().PendingCount(), 1);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
@@ -261,7 +273,7 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_TRUE(grid.Sector(switchedOff)->loaded);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
     EXPECT_EQ(PropManager().PendingCount(), 1) << "a sector outside every window makes no props";
-    EXPECT_EQ(SectorPickupsHandOver().count, 2);
+    EXPECT_EQ(CountPickups(), 2);
 }
 
 TEST_F(SectorGridTest, TrianglesArePrecomputedForSectorAndDynamicMeshes) {
@@ -799,7 +811,15 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     // and so do the city's props, whose tables fit their blocks.
     EXPECT_GT(PropManager().PendingCount(), 0);
     EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
-    EXPECT_EQ(SectorPickupsHandOver().count, 1);
+    // The city's pickups in the loaded sectors are placed with them, but for
+    // those that wait for the story.
+    int32_t placeable = 0;
+    for (const sCityPickup& p : city.Pickups()) {
+        const sSector* under = SectorGrid().Sector(WorldToSector(Units(city.WorldX(p.x)), Units(city.WorldY(p.y))));
+        if (under != nullptr && under->loaded && !p.needsProgress) ++placeable;
+    }
+    EXPECT_GT(placeable, 0);
+    EXPECT_EQ(CountPickups(), placeable);
     EXPECT_EQ(SectorAiDataHandOver().count, 1);
     // The ground's first triangle got its normal, facing up.
     const uint8_t* triangle = here.blocks[kSectorBlockCollisionMeshes] + 4 + kMeshHeaderBytes +

@@ -36,6 +36,7 @@
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/Pickups.h"
+#include "engine/world/WeaponPickups.h"
 #include "engine/world/SegregatedLimb.h"
 #include "engine/world/WaterEmitters.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
@@ -72,13 +73,27 @@ sDamageInfo Hit(cEntity* attacker, int32_t kind, int32_t amount) {
     return damage;
 }
 
+// The pickups a dead ped left: at most one is expected at a time.
+std::vector<cBasePickup*> DroppedPickups() {
+    std::vector<cBasePickup*> found;
+    cProcessListIterator pickups;
+    for (cEntity* e = pickups.Begin(1u << cBasePickup::kPickupList); e != nullptr; e = pickups.Next()) {
+        found.push_back(static_cast<cBasePickup*>(e));
+    }
+    return found;
+}
+
+void RemoveDroppedPickups() {
+    for (cBasePickup* pickup : DroppedPickups()) pickup->Delete(true);
+}
+
 class PedDamageTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         TaskMemory().Init();
         SeedRandomStreams(0);
-        ResetPickupRequests();
+        ResetPickupManager();
         SoundManager().Reset();
     }
 
@@ -865,31 +880,32 @@ TEST_F(PedDamageTest, ADeadPedDropsItsWeaponOrElseTheMoneyOfItsClass) {
         cTestPed& ped = MakePed({Units(2), 0, 0});
         ped.SetPlayerIndex(0);
         ped.SetLootPending(true);
-        ResetPickupRequests();
+        RemoveDroppedPickups();
         ped.DropLoot();
         EXPECT_EQ(ped.PedFlags() & cPed::kFlagLootPending, 0u);
         const int32_t moneyClass = ped.GetMoneyClass();
         seen[moneyClass] = true;
+        const std::vector<cBasePickup*> dropped = DroppedPickups();
         if (kMoney[moneyClass] == 0) {
-            EXPECT_EQ(PickupRequestCount(), 0u);
+            EXPECT_TRUE(dropped.empty());
         } else {
-            ASSERT_EQ(PickupRequestCount(), 1u);
-            EXPECT_TRUE(LastPickupRequest().money);
-            EXPECT_EQ(LastPickupRequest().value, kMoney[moneyClass]);
-            EXPECT_EQ(LastPickupRequest().position.x, Units(2));
+            ASSERT_EQ(dropped.size(), 1u);
+            ASSERT_EQ(dropped[0]->GetKind(), kPickupMoney);
+            EXPECT_EQ(static_cast<cPickupMoney*>(dropped[0])->GetAmount(), kMoney[moneyClass]);
+            EXPECT_EQ(dropped[0]->GetPosition().x, Units(2));
         }
         ped.Delete(true);
     }
     EXPECT_TRUE(seen[1] && seen[2]) << "the zone's wealth gave classes 1 and 2";
 
-    ResetPickupRequests();
+    RemoveDroppedPickups();
     cTestPed& armed = MakePed();
     ASSERT_EQ(armed.GiveWeapon(5, 10, false), 1);
     armed.GetWeaponInventory().SelectWeapon(5);
     armed.DropLoot();
-    ASSERT_EQ(PickupRequestCount(), 1u);
-    EXPECT_FALSE(LastPickupRequest().money);
-    EXPECT_EQ(LastPickupRequest().value, 5);
+    const std::vector<cBasePickup*> dropped = DroppedPickups();
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0]->GetKind(), cPickupPistol::kKind);
 }
 
 TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerAllowsIt) {
@@ -901,7 +917,7 @@ TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerA
     ped.SetVelocity({});
     ped.DropLoot();
     EXPECT_EQ(ped.PedFlags() & cPed::kFlagLootPending, 0u);
-    EXPECT_EQ(PickupRequestCount(), 0u) << "no player 0, no money";
+    EXPECT_TRUE(DroppedPickups().empty()) << "no player 0, no money";
 
     Player().Spawner().dropsMoney = 0;
     for (int32_t i = 0; i < 10; ++i) {
@@ -909,7 +925,7 @@ TEST_F(PedDamageTest, NoLootWhileTheBodyMovesAndNoMoneyUnlessPlayerZerosSpawnerA
         poor.SetPlayerIndex(0);
         poor.DropLoot();
     }
-    EXPECT_EQ(PickupRequestCount(), 0u) << "the spawner allows none";
+    EXPECT_TRUE(DroppedPickups().empty()) << "the spawner allows none";
 }
 
 // --- the answer to an attacker ---

@@ -207,11 +207,9 @@ TEST_F(EffectPassesTest, EffectPassDrawsTrailsStreamsMuzzleFlashesThenAdditiveAl
     StartStream();
     AddMuzzleFlash({U(1), U(1), 0}, 0, 2, static_cast<int16_t>(U(1)));
 
-    // A pickup registered first still draws last; an additive effect
-    // between two alpha ones draws before both.
-    cLineMover pickupOwner(20);
-    cPickupEffectRenderable pickup;
-    pickup.SetOwner(&pickupOwner);
+    // A late effect (a pickup's) registered first still draws last; an
+    // additive effect between two alpha ones draws before both.
+    const cLineRenderable late(20, cEffectRenderable::kLatePart);
     const cLineRenderable alphaA(11, cEffectRenderable::kMainPart);
     const cLineRenderable additive(12, cEffectRenderable::kMainPart, true);
     const cLineRenderable alphaB(13, cEffectRenderable::kMainPart);
@@ -247,9 +245,9 @@ TEST_F(EffectPassesTest, EffectsOfDeadOwnersDrawNothing) {
     auto owner = std::make_unique<cLineMover>(15);
     cSimpleMoverEffectRenderable renderable;
     renderable.SetOwner(owner.get());
-    cLineMover pickupOwnerAlive(16);
-    cPickupEffectRenderable pickup;
-    pickup.SetOwner(&pickupOwnerAlive);
+    cLineMover ownerAlive(16);
+    cSimpleMoverEffectRenderable alive;
+    alive.SetOwner(&ownerAlive);
     owner.reset();
 
     cGlRecorder recorder;

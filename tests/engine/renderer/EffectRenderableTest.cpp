@@ -176,7 +176,6 @@ TEST_F(EffectRenderableTest, MoverKindsDrawTheirOwnersEffectUntilTheOwnerDies) {
     const std::vector<sKind> kinds = {
         {"prop", [] { return std::make_unique<cPropEffectRenderable>(); }, cEffectRenderable::kMainPart},
         {"mover", [] { return std::make_unique<cSimpleMoverEffectRenderable>(); }, cEffectRenderable::kMainPart},
-        {"pickup", [] { return std::make_unique<cPickupEffectRenderable>(); }, cEffectRenderable::kLatePart},
     };
     for (const sKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
