@@ -280,7 +280,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
-    cPopulationInfo::Load();
+    if (const std::string_view bad = LoadPopulationInfo(); !bad.empty()) return Require(false, bad, error);
     // Everything that navigates stands on the node network.
     if (!Require(LoadAINodes(), "ai.bin", error)) return false;
     // Peds draw nothing without their table; the game runs on.

@@ -16,6 +16,12 @@ bool cVehicleInfoManager::IsModelResident(int32_t model) const {
     return IsValidModel(model) && mModels[model].resident;
 }
 
+void cVehicleInfoManager::MarkWanted(int32_t model, bool wanted) {
+    if (IsValidModel(model)) mModels[model].wanted = wanted;
+}
+
+bool cVehicleInfoManager::IsModelWanted(int32_t model) const { return IsValidModel(model) && mModels[model].wanted; }
+
 bool cVehicleInfoManager::IsModelRequested(int32_t model) const {
     return IsValidModel(model) && mModels[model].requested;
 }
@@ -45,6 +51,7 @@ void cVehicleInfoManager::ReleaseModels() {
         // Every reset marks and references its models again; kept ones
         // would otherwise pile up references level after level.
         state.kept = false;
+        state.wanted = false;
         state.references = 0;
     }
 }

@@ -67,8 +67,8 @@ public:
     bool IsModelResident(int32_t model) const;
     // Every running frame: completes the pending requests.
     void Update();
-    // Shutdown: drops every request, resident model, keep mark and model
-    // reference.
+    // Shutdown: drops every request, resident model, keep mark, wanted mark
+    // and model reference.
     void ReleaseModels();
 
     // Marks a model as kept loaded (or no longer). Models outside
@@ -87,6 +87,11 @@ public:
     // Stands in for the streamer finishing (or evicting) a model.
     void SetModelResident(int32_t model, bool resident);
     int32_t ResidentCount() const;
+    // The population's mark on a model it wants kept while it is resident;
+    // marking requests nothing. Models outside 0..kModelCount - 1 are
+    // ignored and answer false.
+    void MarkWanted(int32_t model, bool wanted);
+    bool IsModelWanted(int32_t model) const;
 
     // A model outside the table answers an empty record.
     const sVehicleModelInfo& ModelInfo(int32_t model) const;
@@ -127,6 +132,7 @@ private:
         bool forced = false;
         bool resident = false;
         bool kept = false;
+        bool wanted = false;
         uint32_t references = 0;
     };
 
