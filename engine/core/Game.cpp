@@ -310,7 +310,7 @@ bool cGame::Init(std::string& error) {
 
     CreatePopulationPools();
     if (!Require(LoadGarages(), "garages.dat", error)) return false;
-    ClearCarGenerators();
+    CarGenSlotTable().Clear();
     ObjectGroups().Clear();
     EntityAttachments().Init();
     PlayerTable().SetCurrentIndex(kFirstPlayer);
@@ -444,7 +444,7 @@ void cGame::Shutdown() {
 
     ResetCollisionState();
     PropCollisionList().Clear();
-    ClearCarGenerators();
+    CarGenSlotTable().Clear();
     ResetScriptAreas();
     ClearPickups();
     ObjectGroups().Clear();
@@ -630,8 +630,8 @@ void cGame::ProcessWorld() {
     UpdateGarages();
     NoteStep("UpdatePropManager");
     UpdatePropManager();
-    NoteStep("UpdateCarGenerators");
-    UpdateCarGenerators();
+    NoteStep("UpdateCarGens");
+    UpdateCarGens(CarGenSlotTable());
     NoteStep("Spawners");
     for (int32_t player = 0; player < kPlayerCount; ++player) {
         if (PlayerTable().Get(player) == nullptr) continue;

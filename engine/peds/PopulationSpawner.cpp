@@ -6,7 +6,6 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
-#include "engine/vehicles/Car.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 
@@ -75,17 +74,6 @@ cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32
     }
     ped->SetPlayerIndex(static_cast<uint8_t>(spawner.playerIndex));
     return ped;
-}
-
-cVehicle* CreateVehicleOfModel(const sPopulationSpawner& spawner, int32_t model) {
-    auto* car = new cCar(model);
-    if (car == nullptr) return nullptr;
-    car->SetPlayerIndex(static_cast<uint8_t>(spawner.playerIndex));
-    return car;
-}
-
-cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t model) {
-    return CreateVehicleOfModel(spawner, model);
 }
 
 void ClearAroundPlayer(int32_t playerIndex) {

@@ -19,6 +19,10 @@ struct sPopulationSpawner {
     int32_t playerIndex;
     uint32_t resets = 0;
     uint32_t updates = 0;
+    // Traffic attempts rest this many updates after a failed one.
+    uint8_t trafficBackOff = 0;
+    // No helicopter is considered again until this reaches 0.
+    uint32_t helicopterCooldown = 0;
     // Dead peds of this player's world leave money; the random population
     // sets it.
     uint8_t dropsMoney = 1;
@@ -42,11 +46,7 @@ int32_t PickPoliceModel(const sPopulationSpawner& spawner);
 // A ped of type and model from the "Ped" pool, belonging to the spawner's
 // player; null when the pool is full or the pair is refused.
 cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model);
-// A vehicle of model from the "Vehicle" pool, belonging to the spawner's
-// player; null when the pool is full. Every model is built as a road car
-// until the vehicle classes come.
-cVehicle* CreateVehicleOfModel(const sPopulationSpawner& spawner, int32_t model);
-cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t model);
+// The vehicles: TrafficVehicles.h.
 
 // The ped that tends a stand or a stall of the props that have one, at
 // position facing heading, idling there. Made with the random population;

@@ -17,6 +17,7 @@ constexpr int32_t kNoDefault = -1;
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
+std::array<uint32_t, 2> gPlacedCounts{};
 
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
@@ -82,12 +83,26 @@ sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0
 
 void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
 
+void cVehicle::MarkPlaced() {
+    if (IsPlaced()) return;
+    mFlagWord |= kFlagPlaced;
+    if (GetPlayerIndex() < gPlacedCounts.size()) ++gPlacedCounts[GetPlayerIndex()];
+}
+
+uint32_t PlacedVehicleCount(int32_t player) {
+    return player >= 0 && player < static_cast<int32_t>(gPlacedCounts.size()) ? gPlacedCounts[static_cast<size_t>(player)]
+                                                                             : 0;
+}
+
+void ResetPlacedVehicleCounts() { gPlacedCounts.fill(0); }
+
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
 
 void ResetVehicleStatics() {
     gSlotFlags.Reset();
+    ResetPlacedVehicleCounts();
 }
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }

@@ -95,6 +95,28 @@ public:
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
 
+    // The vehicle's task holder, which keeps its driving task. It is not
+    // yet offered to the process step, the physics or the attractors:
+    // vehicles drive once their own update comes.
+    cTaskManager& Tasks() { return mTasks; }
+    const cTaskManager& Tasks() const { return mTasks; }
+    // False (the task stays the caller's) when the holder refuses it.
+    bool GiveTask(iAITask* task, int32_t slot, bool force) { return mTasks.SetTask(task, slot, force); }
+
+    // The population category: the ped type of the driver it was made for.
+    uint8_t GetPopulationCategory() const { return mPopulationCategory; }
+    void SetPopulationCategory(uint8_t category) { mPopulationCategory = category; }
+    // Lower scores are removed first when the population needs room.
+    uint8_t GetRemovalScore() const { return mRemovalScore; }
+    void SetRemovalScore(uint8_t score) { mRemovalScore = score; }
+    // The vehicle goes back to its defaults after being made for the
+    // population. Counted until the vehicle state exists.
+    void ResetState() { ++mStateResets; }
+    uint32_t StateResets() const { return mStateResets; }
+    // The vehicle carries no passengers (a taxi told so).
+    bool HasNoPassengers() const { return mNoPassengers != 0; }
+    void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
+
     // The vehicle model (its row in the vehicle information) it was built from.
     int32_t GetModel() const { return mModel; }
     void SetModel(int32_t model) { mModel = model; }
@@ -377,6 +399,24 @@ public:
     void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
     bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
     bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
+    // Bit 11: placed in the world by a generator, counted per player; bits
+    // 12-13: the parked mark.
+    static constexpr uint32_t kFlagPlaced = 1u << 11;
+    static constexpr uint32_t kFlagParkedMask = 3u << 12;
+    bool IsPlaced() const { return (mFlagWord & kFlagPlaced) != 0; }
+    // Sets the placed bit once and counts the vehicle for its player.
+    void MarkPlaced();
+    uint32_t GetParkedMark() const { return (mFlagWord & kFlagParkedMask) >> 12; }
+    void SetParkedMark(uint32_t mark) { mFlagWord = (mFlagWord & ~kFlagParkedMask) | ((mark << 12) & kFlagParkedMask); }
+    // The colour index of the model instance; kModelColour keeps the
+    // model's own.
+    static constexpr uint8_t kModelColour = 25;
+    uint8_t GetColour() const { return mColour; }
+    void SetColour(uint8_t colour) { mColour = colour; }
+    // The model instance follows the vehicle's model and colour again.
+    // Counted until vehicle model instances are made from vehicles.
+    void RefreshModelState() { ++mModelStateRefreshes; }
+    uint32_t ModelStateRefreshes() const { return mModelStateRefreshes; }
     // The flag word of the vehicle information; bits 13-15 give the kind of
     // lock. Set by whoever builds the vehicle until the records carry it.
     static constexpr int32_t kInfoLockShift = 13;
@@ -449,6 +489,13 @@ private:
     uint8_t mHealth = kFullHealth;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
+    uint8_t mColour = kModelColour;
+    uint8_t mPopulationCategory = 0;
+    uint8_t mRemovalScore = 255;
+    uint8_t mNoPassengers = 0;
+    uint32_t mStateResets = 0;
+    cTaskManager mTasks{this};
+    uint32_t mModelStateRefreshes = 0;
     uint16_t mInfoFlags = 0;
     uint8_t mAlarm = 0;
     int32_t mScriptedPoliceLevel = 0;
@@ -489,6 +536,11 @@ struct sPlayerVehicleControl {
     // Set while tilt steering is off, so the vehicle reads no tilt.
     uint8_t noTilt = 0;
 };
+
+// How many vehicles MarkPlaced has counted for the player (0 or 1); 0 for
+// another index. ResetVehicleStatics resets the counts.
+uint32_t PlacedVehicleCount(int32_t player);
+void ResetPlacedVehicleCounts();
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -126,6 +126,11 @@ private:
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
             return true;
         }
+        if (keyword == "cargen") {
+            mDeferred["cargen"].push_back(
+                {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
+            return true;
+        }
         if (keyword == "lots") {
             if (!continuing) return Fail("a lots line must follow a buildings block line or another lots line");
             sDeferred& block = mDeferred["block"].back();
@@ -290,6 +295,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["effect"]) {
             if (!ResolveEffect(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["cargen"]) {
+            if (!ResolveCarGenerator(line)) return false;
         }
         return true;
     }
@@ -470,6 +478,58 @@ private:
             return FailAt(line.where, "an effect must stand on open ground, not in a building or the water");
         }
         mPlan.mEffects.push_back({w[1] == "steam" ? eCityEffect::kSteamVent : eCityEffect::kFountainJet, *x, *y});
+        return true;
+    }
+
+    // cargen <x> <y> <heading> <model> [chance=<0-7>] [colour=<0-25>] [z=<height>] [random-model]
+    // [random-heading] [random-position] [parked] [progress]
+    bool ResolveCarGenerator(const sDeferred& line) {
+        constexpr int32_t kMaxModel = 126;
+        constexpr int32_t kMaxChance = 7;
+        constexpr int32_t kMaxColour = 25;
+        constexpr double kBoatBelow = -5;
+        const std::vector<std::string>& w = line.words;
+        sCityCarGenerator generator;
+        const std::optional<double> x = w.size() >= 5 ? ParseDecimal(w[1]) : std::nullopt;
+        const std::optional<double> y = w.size() >= 5 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<double> degrees = w.size() >= 5 ? ParseDecimal(w[3]) : std::nullopt;
+        if (!x || !y || !degrees || !ParseNumber(w[4], 0, kMaxModel, generator.model) ||
+            !mPlan.District().Contains(*x, *y)) {
+            return FailAt(line.where, "expected cargen <x> <y> <heading> <model 0-126> [options] inside the district");
+        }
+        generator.x = *x;
+        generator.y = *y;
+        generator.degrees = *degrees;
+        const sSurfaceAt surface = mPlan.SurfaceAt(*x, *y);
+        generator.z = surface.height;
+        for (size_t i = 5; i < w.size(); ++i) {
+            const auto [key, value] = SplitOption(w[i]);
+            if (key == "chance" && ParseNumber(value, 0, kMaxChance, generator.chance)) continue;
+            if (key == "colour" && ParseNumber(value, 0, kMaxColour, generator.colour)) continue;
+            if (key == "z") {
+                if (const std::optional<double> z = ParseDecimal(value)) {
+                    generator.z = *z;
+                    continue;
+                }
+            }
+            if (w[i] == "random-model") generator.randomModel = true;
+            else if (w[i] == "random-heading") generator.randomHeading = true;
+            else if (w[i] == "random-position") generator.randomPosition = true;
+            else if (w[i] == "parked") generator.keepParked = true;
+            else if (w[i] == "progress") generator.needsProgress = true;
+            else return FailAt(line.where, "unknown car generator option " + Quoted(w[i]));
+        }
+        const bool onWater = surface.kind == eSurface::kWater;
+        if (onWater != (generator.z < kBoatBelow)) {
+            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
+                                      "boat's, below z -5");
+        }
+        if (!onWater && surface.kind != eSurface::kRoad && surface.kind != eSurface::kKerb &&
+            surface.kind != eSurface::kParking) {
+            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
+                                      "boat's, below z -5");
+        }
+        mPlan.mCarGenerators.push_back(generator);
         return true;
     }
 

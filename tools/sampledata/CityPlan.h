@@ -142,6 +142,22 @@ struct sCityEffect {
     double x = 0, y = 0;
 };
 
+// A car generator: where a parked vehicle (or, in the harbour, a boat) may
+// be made. Heading in degrees clockwise from north; z is the ground's
+// height unless the line gives one.
+struct sCityCarGenerator {
+    double x = 0, y = 0, z = 0;
+    double degrees = 0;
+    int32_t model = 0;
+    int32_t chance = 0;  // threshold 0 (always) .. 7 (never)
+    int32_t colour = 25;  // 25 keeps the model's colour
+    bool randomModel = false;
+    bool randomHeading = false;
+    bool randomPosition = false;
+    bool keepParked = false;
+    bool needsProgress = false;
+};
+
 class cCityPlan {
 public:
     static constexpr double kKerbHeight = 0.25;
@@ -172,6 +188,7 @@ public:
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
+    const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -205,6 +222,7 @@ private:
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
+    std::vector<sCityCarGenerator> mCarGenerators;
     std::vector<double> mBreaksX, mBreaksY;
 };
 

@@ -285,7 +285,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
         "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
-        "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGenerators",
+        "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGens",
         "Spawners", "UpdateRunwayPlane", "UpdatePickups", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",
         "WaterCannonsUpdate", "BoltsUpdate",
