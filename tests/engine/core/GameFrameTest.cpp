@@ -38,6 +38,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/Texture.h"
 #include "engine/world/PhysicalIntegrator.h"
+#include "engine/world/CarGenerators.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
@@ -493,6 +494,19 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     EXPECT_EQ(GetPlayerPosition(0)->x, -600 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_EQ(FrameCounter(), 0u);
+}
+
+TEST_F(GameTest, NoCarGeneratorPendsAfterShutdownAndReset) {
+    Start();
+    // The kerbs of bridge street by the start hold two that always queue;
+    // a frame may already have made their cars.
+    CarGenSlotTable().Slots()[7] = {{0, 0, 0}, 0, 0, 10, 1, 0, 100, 25};
+    Game().Shutdown();
+    EXPECT_EQ(CarGenSlotTable().PendingCount(), 0u);
+    Game().Reset(kHudApp);
+    // Only what the new game's sectors queue may pend.
+    EXPECT_EQ(CarGenSlotTable().Slots()[7].inUse, 0);
+    EXPECT_LE(CarGenSlotTable().PendingCount(), 2u);
 }
 
 TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
