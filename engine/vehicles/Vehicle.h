@@ -103,12 +103,6 @@ public:
     // False (the task stays the caller's) when the holder refuses it.
     bool GiveTask(iAITask* task, int32_t slot, bool force) { return mTasks.SetTask(task, slot, force); }
 
-    // The population category: the ped type of the driver it was made for.
-    uint8_t GetPopulationCategory() const { return mPopulationCategory; }
-    void SetPopulationCategory(uint8_t category) { mPopulationCategory = category; }
-    // Lower scores are removed first when the population needs room.
-    uint8_t GetRemovalScore() const { return mRemovalScore; }
-    void SetRemovalScore(uint8_t score) { mRemovalScore = score; }
     // The vehicle goes back to its defaults after being made for the
     // population. Counted until the vehicle state exists.
     void ResetState() { ++mStateResets; }
@@ -490,8 +484,6 @@ private:
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
     uint8_t mColour = kModelColour;
-    uint8_t mPopulationCategory = 0;
-    uint8_t mRemovalScore = 255;
     uint8_t mNoPassengers = 0;
     uint32_t mStateResets = 0;
     cTaskManager mTasks{this};
