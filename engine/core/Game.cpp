@@ -50,6 +50,7 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
@@ -308,7 +309,7 @@ bool cGame::Init(std::string& error) {
     ResetTrafficMode();
     ResetDispatcher();
 
-    CreatePopulationPools();
+    InitPopulationLists();
     if (!Require(LoadGarages(), "garages.dat", error)) return false;
     CarGenSlotTable().Clear();
     ObjectGroups().Clear();
@@ -338,6 +339,7 @@ bool cGame::Init(std::string& error) {
 
 void cGame::Reset(int32_t appId) {
     Shutdown();
+    ResetPopulationCounters();
     LoadGarages();
     StartPlayer();
 

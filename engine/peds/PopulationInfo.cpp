@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/foundation/ByteOrder.h"
-#include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
@@ -24,8 +23,6 @@ constexpr size_t kRowBytes = 8;
 constexpr size_t kItemBytes = 4;
 
 cPopulationInfo gPopulationInfo;
-cPool gRandomPeds;
-cPool gRandomVehicles;
 
 bool Fail(std::string* reason, std::string text) {
     if (reason) *reason = std::move(text);
@@ -248,42 +245,4 @@ void cPopulationInfo::MarkWantedModels(int32_t row) const {
             if (cache.IsModelResident(model)) cache.MarkWanted(model, true);
         }
     }
-}
-
-// --- the random pools ---
-
-void CreatePopulationPools() {
-    if (gRandomPeds.Capacity() == 0) gRandomPeds.Create("Random ped pointers", kRandomPedPointers, sizeof(void*));
-    if (gRandomVehicles.Capacity() == 0) {
-        gRandomVehicles.Create("Random vehicle pointers", kRandomVehiclePointers, sizeof(void*));
-    }
-}
-
-void ResetPopulationPointers() {
-    gRandomPeds.Reset();
-    gRandomVehicles.Reset();
-}
-
-cPool& RandomPedPointerPool() { return gRandomPeds; }
-
-cPool& RandomVehiclePointerPool() { return gRandomVehicles; }
-
-uint8_t RegisterPed(cEntity& ped) {
-    if (gRandomPeds.Capacity() == 0) return kNoRandomPedNode;
-    auto* node = static_cast<cEntity**>(gRandomPeds.Alloc());
-    if (node == nullptr) return kNoRandomPedNode;
-    *node = &ped;
-    return static_cast<uint8_t>(gRandomPeds.IndexOf(node));
-}
-
-// A free node holds the pool's link instead, never a ped's address.
-bool IsPedRegistered(const cEntity& ped, uint8_t index) {
-    return index < gRandomPeds.Capacity() && *static_cast<cEntity**>(gRandomPeds.ElementAt(index)) == &ped;
-}
-
-void UnregisterPed(cEntity& ped, uint8_t index) {
-    if (!IsPedRegistered(ped, index)) return;
-    void* node = gRandomPeds.ElementAt(index);
-    *static_cast<cEntity**>(node) = nullptr;
-    gRandomPeds.Free(node);
 }

@@ -3,8 +3,7 @@
 // make up the random population. Two weighted rows of civilian kinds and
 // eight weighted rows of vehicle groups, each group a set of vehicle
 // models; a population zone names one row of each. Read once at start-up
-// and kept for the whole run. The random pools of peds and vehicles live
-// here too. Main thread only.
+// and kept for the whole run. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -12,9 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class cEntity;
-class cPool;
 
 inline constexpr const char* kPopulationInfoFile = "popinfo.bin";
 
@@ -109,25 +105,3 @@ std::string_view LoadPopulationInfo();
 // Whether a vehicle model is a water vehicle: its vehicle information
 // category is 2 or 3. A model without a record is not.
 bool IsWaterVehicleModel(int32_t model);
-
-// "Random ped pointers" and "Random vehicle pointers": one pointer per
-// element, to the random peds and vehicles that population spawned.
-inline constexpr uint16_t kRandomPedPointers = 20;
-inline constexpr uint16_t kRandomVehiclePointers = 16;
-// Start-up. The pools are made once; a second call keeps them, since their
-// elements may be in use.
-void CreatePopulationPools();
-// Shutdown: every element free again.
-void ResetPopulationPointers();
-cPool& RandomPedPointerPool();
-cPool& RandomVehiclePointerPool();
-
-// The random ped list: a ped that counts in the population registers and
-// keeps the index of its node (0..19); kNoRandomPedNode when the list has
-// no node free (or none was made).
-inline constexpr uint8_t kNoRandomPedNode = 31;
-uint8_t RegisterPed(cEntity& ped);
-// Frees the node of that index when it holds the ped.
-void UnregisterPed(cEntity& ped, uint8_t index);
-// Whether the node of that index holds the ped.
-bool IsPedRegistered(const cEntity& ped, uint8_t index);

@@ -1,11 +1,15 @@
 #include "engine/peds/PopulationSpawner.h"
 
+#include <algorithm>
 #include <array>
 
+#include "engine/ai/Idle.h"
 #include "engine/core/Entity.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 
@@ -65,14 +69,80 @@ int32_t PickPoliceModel(const sPopulationSpawner& spawner) {
     return 0;
 }
 
-cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model) {
+// --- the spawner ---
+
+sPopulationSpawner::sPopulationSpawner(int32_t player) : playerIndex(player & 3) {
+    RegisterFrameSlot(pedJob, kPedJobPeriod);
+    RegisterFrameSlot(vehicleJob, kVehicleJobPeriod);
+}
+
+sPopulationSpawner::~sPopulationSpawner() {
+    spawnDoor.Assign(nullptr);
+    UnregisterFrameSlot(pedJob);
+    UnregisterFrameSlot(vehicleJob);
+}
+
+void sPopulationSpawner::Reset() {
+    categoryPercents.fill({});
+    policePercent = kFullPercent;
+    trafficBackOff = 0;
+    helicopterCooldown = 0;
+    afterCooldown = 1;
+    dropsMoney = 1;
+    spawnDoor.Assign(nullptr);
+}
+
+void sPopulationSpawner::SetSpawnDoor(cEntity* door) { spawnDoor.Assign(door); }
+
+cEntity* sPopulationSpawner::SpawnDoor() const { return spawnDoor.Get<cEntity>(); }
+
+cPlayer* sPopulationSpawner::Player() const { return PlayerTable().Get(playerIndex); }
+
+const sPopulationRecord& sPopulationSpawner::ZoneRecord(int32_t& zoneIndex) const {
+    cPopulationZones& zones = PopulationZones();
+    zoneIndex = zones.FindForPlayer(playerIndex);
+    return zones.GetRecord(zoneIndex, CurrentZonePeriod());
+}
+
+void sPopulationSpawner::Update(bool /*forcePeds*/, bool /*forceVehicles*/) {}
+
+// --- creation ---
+
+namespace {
+
+// Room in the "Ped" pool and the random ped list, made by removing the
+// lowest-scored random ped when either is full.
+bool MakeRoomForPed() {
+    if (EntityPool(kPedPool).FreeCount() != 0 && !RandomPedList().IsFull()) return true;
+    return RemoveLowestScoredPed(RandomPedList(), false);
+}
+
+cPed* NewPed(const sPopulationSpawner& spawner) {
+    if (!MakeRoomForPed()) return nullptr;
     auto* ped = new cPopulationPed();
+    if (ped == nullptr) return nullptr;
+    ped->SetPlayerIndex(static_cast<uint8_t>(spawner.playerIndex));
+    return ped;
+}
+
+}  // namespace
+
+cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model) {
+    cPed* ped = NewPed(spawner);
     if (ped == nullptr) return nullptr;
     if (!ped->SetPedType(type, model)) {
         delete ped;
         return nullptr;
     }
-    ped->SetPlayerIndex(static_cast<uint8_t>(spawner.playerIndex));
+    ped->SetWorldOwned(true);
+    return ped;
+}
+
+bool CanCreatePed() { return MakeRoomForPed(); }
+
+cPed* CreatePedForScript(const sPopulationSpawner& spawner) {
+    cPed* ped = NewPed(spawner);
+    if (ped != nullptr) ped->AddScriptRef();
     return ped;
 }
 
@@ -88,11 +158,26 @@ namespace {
 
 uint32_t gAttendantRequests = 0;
 
+// The attendants' kind: a civilian of the stalls' own model, idling.
+constexpr int32_t kAttendantType = 1;
+constexpr int32_t kAttendantModel = 5;
+constexpr uint16_t kAttendantIdleKind = 4;
+
 }  // namespace
 
-cPed* CreatePropAttendant(const sFixedVector& /*position*/, int32_t /*heading*/) {
+cPed* CreatePropAttendant(const sFixedVector& position, int32_t heading) {
     ++gAttendantRequests;
-    return nullptr;
+    // The attendants belong to player 0's world.
+    const sPopulationSpawner* spawner = nullptr;
+    if (cPlayer* player = PlayerTable().Get(0)) spawner = &player->Spawner();
+    cPed* ped = spawner != nullptr ? CreatePopulationPed(*spawner, kAttendantType, kAttendantModel) : nullptr;
+    if (ped == nullptr) return nullptr;
+    ped->ChooseVariant(true);
+    ped->SetPosition(position);
+    ped->SetHeading(heading);
+    auto* idle = new cIdle(kAttendantIdleKind, 0, static_cast<int16_t>(heading));
+    if (idle != nullptr && !ped->GiveTask(idle, 0, true)) delete idle;
+    return ped;
 }
 
 uint32_t PropAttendantRequestCount() { return gAttendantRequests; }

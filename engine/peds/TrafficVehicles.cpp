@@ -17,6 +17,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/renderer/BaseCam.h"
@@ -27,6 +28,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/SimpleMover.h"
 
 namespace {
 
@@ -91,8 +93,6 @@ constexpr int32_t kChaseLaneChoices = 3;
 constexpr int32_t kFirstOtherSideLane = 3;
 constexpr int32_t kLastLane = 5;
 
-uint8_t gTaxiPassengers = 0;
-
 bool IsPoliceRestrained(const cWanted& wanted) { return !wanted.IsPoliceActive(); }
 
 const cPlayer* SpawnerPlayer(const sPopulationSpawner& spawner) { return PlayerTable().Get(spawner.playerIndex); }
@@ -145,8 +145,6 @@ bool IsPoliceModel(int32_t model) {
 
 bool IsPoliceVehicle(const cVehicle& vehicle) { return IsPoliceModel(vehicle.GetModel()) || vehicle.HasScriptedPoliceLevel(); }
 
-uint8_t& TaxiPassengerSetting() { return gTaxiPassengers; }
-
 // ===== Creation =====
 
 cVehicle* CreateVehicleOfModel(int32_t playerIndex, int32_t model) {
@@ -172,6 +170,53 @@ cVehicle* CreateVehicleMakingRoom(int32_t playerIndex, int32_t model) {
 
 cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t model) {
     return CreateVehicleMakingRoom(spawner.playerIndex, model);
+}
+
+cVehicle* CreateVehicleMakingRoomForScript(const sPopulationSpawner& spawner, int32_t model) {
+    cVehicle* vehicle = CreateVehicleMakingRoom(spawner, model);
+    if (vehicle != nullptr) vehicle->AddScriptRef();
+    return vehicle;
+}
+
+cVehicle* CreateVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t kind) {
+    int32_t zoneIndex = 0;
+    const sPopulationRecord& zone = spawner.ZoneRecord(zoneIndex);
+    int32_t driverModel = ModelForCategory(spawner, category, zone);
+    if (driverModel < 0) return nullptr;
+    const int32_t model = PickModelForCategory(spawner, category, zone, driverModel, kind, true);
+    if (model == kNoVehicleModel) return nullptr;
+    return CreateVehicleMakingRoomForScript(spawner, model);
+}
+
+cVehicle* SpawnVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t driverModel, int32_t model,
+                                int32_t kind, bool playerRelative) {
+    cPlayer* player = spawner.Player();
+    if (player == nullptr) return nullptr;
+    sRoadQuery query;
+    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
+    query.offScreen = 1;
+    query.screenRadius = kTrafficScreenRadius;
+    query.heightFilter = kind == kTrafficWater ? sRoadQuery::kWaterOnly
+                                               : (kind == kTrafficLand ? sRoadQuery::kLandOnly : sRoadQuery::kAnyHeight);
+    query.entity = player;
+    query.placementMode = sRoadQuery::kPlaceNearEntity;
+    if (playerRelative) {
+        query.placementMode = sRoadQuery::kPlaceNearEntityOnSide;
+        query.side = IsSlowForChase(*player) ? 1 : 0;
+    }
+    sTrafficSpawnPoint spot;
+    if (!FindTrafficSpawnPoint(*player, player->RoadContext(), query, player->GetPosition(), spot)) return nullptr;
+    cVehicle* vehicle = CreateVehicleMakingRoomForScript(spawner, model);
+    if (vehicle == nullptr) return nullptr;
+    PlaceFacingAway(*vehicle, spot);
+    vehicle->SetPopulationCategory(static_cast<uint8_t>(category));
+    vehicle->SetDefaultDriverPedType(category, driverModel);
+    if (!GiveTrafficTask(spawner, *vehicle, spot.a, spot.b, spot.lane, spot.distance, model, false)) {
+        vehicle->ReleaseScriptRef();
+        if (!vehicle->IsDying()) vehicle->Delete(true);
+        return nullptr;
+    }
+    return vehicle;
 }
 
 void PlaceEntity(cEntity& entity, const sFixedVector& position, int32_t heading) {
@@ -325,6 +370,20 @@ bool FindTrafficSpawnPoint(const cEntity& player, cPlayerRoadContext& roadContex
     return true;
 }
 
+void PlaceFacingAway(cVehicle& vehicle, const sTrafficSpawnPoint& spot) {
+    vehicle.SetHeading(FixedAtan2(spot.point.x - spot.headingPoint.x, spot.point.y - spot.headingPoint.y));
+    sFixedMatrix placed = vehicle.GetMatrix();
+    placed.t = spot.point;
+    vehicle.SetMatrix(placed);
+}
+
+bool IsSlowForChase(const cEntity& player) {
+    const sFixedVector velocity = GetEntityVelocity(player);
+    const uint64_t squared = static_cast<uint64_t>(int64_t{velocity.x} * velocity.x + int64_t{velocity.y} * velocity.y +
+                                                   int64_t{velocity.z} * velocity.z);
+    return IntegerSqrt(squared) < static_cast<uint64_t>(kSlowChaseSpeed);
+}
+
 bool FindOffRoadSpawnPoint(const sFixedVector& origin, const sRoadQuery& query, const cEntity& player,
                            sFixedVector& out, int32_t depth) {
     int32_t refused = 0;
@@ -379,6 +438,8 @@ bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
     }
     switch (model) {
         case kTaxiModel: {
+            // The taxi-passenger setting: 1 none, 2 a rear passenger,
+            // anything else either at random.
             uint8_t setting = TaxiPassengerSetting();
             if (setting != kTaxiNoPassenger && setting != kTaxiRearPassenger) {
                 setting = Random64A(2) == 0 ? kTaxiNoPassenger : kTaxiRearPassenger;
@@ -455,4 +516,8 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
     return true;
 }
 
-bool MakeTrafficRoom() { return EntityPool(kVehiclePool).FreeCount() > 0; }
+bool MakeTrafficRoom() {
+    cPopulationList& list = RandomVehicleList();
+    if (EntityPool(kVehiclePool).FreeCount() != 0 && !list.IsFull()) return true;
+    return RemoveLowestScoredVehicle(list, false, false);
+}

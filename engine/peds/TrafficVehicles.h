@@ -39,11 +39,6 @@ bool IsPoliceModel(int32_t model);
 // A police model, or a scripted police level.
 bool IsPoliceVehicle(const cVehicle& vehicle);
 
-// The passengers of a taxi (model 13) made for traffic: 1 none, 2 a rear
-// passenger, anything else either at random. Scripts set it; the game's
-// reset clears it.
-uint8_t& TaxiPassengerSetting();
-
 // ===== Creation =====
 // A vehicle of the model's class from the "Vehicle" pool for the player
 // (0 or 1), its state refreshed; null when the pool is full. Makes no
@@ -59,6 +54,18 @@ cVehicle* CreateVehicleMakingRoom(const sPopulationSpawner& spawner, int32_t mod
 // The room rule alone: true when the pool and the list have room, or a
 // vehicle went to make some.
 bool MakeTrafficRoom();
+// CreateVehicleMakingRoom that also takes the script's reference.
+cVehicle* CreateVehicleMakingRoomForScript(const sPopulationSpawner& spawner, int32_t model);
+// A vehicle for the category in the spawner's zone, of a model of the kind
+// (land, water, either) its driver calls for, held by the script; null when
+// no model qualifies or no room can be made.
+cVehicle* CreateVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t kind);
+// The model placed on the road near the player as the traffic is (with
+// playerRelative on the side the player's speed asks for), with its
+// category, driver and traffic task, held by the script; null when no
+// place, no room or no task.
+cVehicle* SpawnVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t driverModel, int32_t model,
+                                int32_t kind, bool playerRelative);
 // SetPosition, then SetHeading.
 void PlaceEntity(cEntity& entity, const sFixedVector& position, int32_t heading);
 
@@ -79,6 +86,10 @@ int32_t PickModelForCategory(sPopulationSpawner& spawner, int32_t type, const sP
                              int32_t& driverModel, int32_t kind, bool allowAny);
 
 // ===== Places =====
+// A traffic place must be out of view by this much.
+inline constexpr int32_t kTrafficScreenRadius = 5 * kFixedOne;
+// Below this speed a chasing unit comes on the player's side of the road.
+inline constexpr int32_t kSlowChaseSpeed = 81920;
 struct sTrafficSpawnPoint {
     sFixedVector point{};
     // The vehicle faces away from it.
@@ -94,6 +105,10 @@ struct sTrafficSpawnPoint {
 // position, with a lane and the distance along the link.
 bool FindTrafficSpawnPoint(const cEntity& player, cPlayerRoadContext& roadContext, const sRoadQuery& query,
                            const sFixedVector& position, sTrafficSpawnPoint& out);
+// Puts the vehicle at the point, facing away from the heading point.
+void PlaceFacingAway(cVehicle& vehicle, const sTrafficSpawnPoint& spot);
+// The player's speed (the length of its velocity) is below kSlowChaseSpeed.
+bool IsSlowForChase(const cEntity& player);
 // A point in a random direction at the query's minimum distance from
 // origin, on ground that suits the query's height filter, out of view and
 // reachable from the player, depth above the ground. Gives up after two

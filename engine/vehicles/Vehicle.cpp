@@ -6,6 +6,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ProcessContext.h"
@@ -38,6 +39,17 @@ void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
     mCount = kSeatCount;
     mExposedSeats = 0;
     for (cWeakRef& occupant : mOccupants) occupant.Assign(nullptr);
+}
+
+// A vehicle deleted without its removal still leaves the random vehicle
+// list.
+cVehicle::~cVehicle() { UnregisterVehicle(RandomVehicleList(), *this, mPopulationSlot); }
+
+void cVehicle::OnWorldOwned() { mPopulationSlot = RegisterVehicle(RandomVehicleList(), *this); }
+
+void cVehicle::OnWorldReleased() {
+    UnregisterVehicle(RandomVehicleList(), *this, mPopulationSlot);
+    mPopulationSlot = kNoRandomVehicleNode;
 }
 
 bool cVehicle::HasDriver() const { return VehicleInfoManager().ModelInfo(mModel).carriesDriver; }

@@ -85,8 +85,28 @@ public:
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId)
         : cPhysical(listIndex, phaseCounter), mTypeId(typeId) {}
 
+    ~cVehicle() override;
+
     int32_t GetTypeId() const override { return mTypeId; }
     bool IsVehicle() const override { return true; }
+
+    // --- the random population ---
+    // The population category: the ped type of the driver the vehicle was
+    // made for; its sector counts it under that category.
+    uint8_t GetPopulationCategory() const { return mPopulationCategory; }
+    void SetPopulationCategory(uint8_t category) { mPopulationCategory = category; }
+    // Lower scores are removed first when the population makes room, 0 at
+    // once.
+    static constexpr uint8_t kInitialRemovalScore = 255;
+    uint8_t GetRemovalScore() const { return mRemovalScore; }
+    void SetRemovalScore(uint8_t score) { mRemovalScore = score; }
+    uint32_t GetRemovalRank(const sFixedVector&) const override { return mRemovalScore; }
+    // The node of the random vehicle list the vehicle holds while it counts
+    // in the population; kNoRandomVehicleNode otherwise.
+    uint8_t PopulationSlot() const { return mPopulationSlot; }
+    // Registers in the random vehicle list; leaving frees the node.
+    void OnWorldOwned() override;
+    void OnWorldReleased() override;
 
     uint16_t GetVehicleCategory() const { return mCategory; }
     void SetVehicleCategory(uint16_t category) { mCategory = category; }
@@ -442,6 +462,9 @@ public:
 private:
     int32_t mTypeId;
     int32_t mModel = -1;
+    uint8_t mPopulationCategory = 0;
+    uint8_t mRemovalScore = kInitialRemovalScore;
+    uint8_t mPopulationSlot = 31;
     uint16_t mCategory = 0;
     cSeats mSeats;
     int32_t mDefaultDriverPedType = 0;

@@ -141,6 +141,11 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
         {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
         {"effect off the district", plan + "effect steam 65 300\n", "line 18: expected effect steam|fountain"},
+        {"car generator on the pavement", plan + "cargen 54.5 100 0 10\n", "line 18: a car generator stands at a kerb"},
+        {"boat's generator above the water", plan + "cargen 20 220 0 10\n", "line 18: a car generator stands at a kerb"},
+        {"car generator below the road", plan + "cargen 59 100 0 10 z=-6\n", "line 18: a car generator stands at a kerb"},
+        {"car generator chance past 7", plan + "cargen 59 100 0 10 chance=8\n", "line 18: unknown car generator option"},
+        {"car generator model 127", plan + "cargen 59 100 0 127\n", "line 18: expected cargen <x> <y> <heading>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +154,28 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(CityPlanTest, CarGeneratorsStandOnRoadsInCarParksOrForBoatsInTheWater) {
+    const cCityPlan plan = Parse(std::string(kPlan) +
+                                 "cargen 59 100 90 12 chance=4 colour=3 random-heading random-position parked progress\n"
+                                 "cargen 40 15 180 14\n"
+                                 "cargen 20 220 0 30 z=-6 random-model\n");
+    ASSERT_EQ(plan.CarGenerators().size(), 3u);
+    const sCityCarGenerator& kerb = plan.CarGenerators()[0];
+    EXPECT_EQ(kerb.model, 12);
+    EXPECT_EQ(kerb.degrees, 90);
+    EXPECT_EQ(kerb.chance, 4);
+    EXPECT_EQ(kerb.colour, 3);
+    EXPECT_TRUE(kerb.randomHeading && kerb.randomPosition && kerb.keepParked && kerb.needsProgress);
+    EXPECT_FALSE(kerb.randomModel);
+    EXPECT_EQ(kerb.z, 0);
+    const sCityCarGenerator& park = plan.CarGenerators()[1];
+    EXPECT_EQ(park.chance, 0);
+    EXPECT_EQ(park.colour, 25) << "the model's own";
+    EXPECT_EQ(park.z, 0.25) << "the car park's ground";
+    EXPECT_EQ(plan.CarGenerators()[2].z, -6);
+    EXPECT_TRUE(plan.CarGenerators()[2].randomModel);
 }
 
 TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
@@ -167,6 +194,15 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
     EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kWater)], 1);
     EXPECT_GE(plan.Garages().size(), 1u);
     EXPECT_TRUE(plan.Track().has_value());
+    // Car generators that always queue and that never do, one waiting for
+    // progress level 102 and a boat's below z -5.
+    const auto& generators = plan.CarGenerators();
+    const auto any = [&](auto test) { return std::any_of(generators.begin(), generators.end(), test); };
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.chance == 0; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.chance == 4; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.needsProgress; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.keepParked; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.randomModel && g.z < -5; }));
 }
 
 }  // namespace

@@ -502,6 +502,7 @@ private:
         generator.degrees = *degrees;
         const sSurfaceAt surface = mPlan.SurfaceAt(*x, *y);
         generator.z = surface.height;
+        bool zGiven = false;
         for (size_t i = 5; i < w.size(); ++i) {
             const auto [key, value] = SplitOption(w[i]);
             if (key == "chance" && ParseNumber(value, 0, kMaxChance, generator.chance)) continue;
@@ -509,6 +510,7 @@ private:
             if (key == "z") {
                 if (const std::optional<double> z = ParseDecimal(value)) {
                     generator.z = *z;
+                    zGiven = true;
                     continue;
                 }
             }
@@ -519,8 +521,10 @@ private:
             else if (w[i] == "progress") generator.needsProgress = true;
             else return FailAt(line.where, "unknown car generator option " + Quoted(w[i]));
         }
+        // On the water the line gives the boat's height; the seabed is no
+        // place for one.
         const bool onWater = surface.kind == eSurface::kWater;
-        if (onWater != (generator.z < kBoatBelow)) {
+        if (onWater != (generator.z < kBoatBelow) || (onWater && !zGiven)) {
             return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
                                       "boat's, below z -5");
         }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -13,12 +16,16 @@
 #include "engine/ai/WanderRoads.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Heli.h"
 #include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/peds/TrafficSpawner.h"
 #include "tests/engine/core/SpawnerTestSupport.h"
+#include "tests/engine/peds/AIFileBytes.h"
 
 namespace {
 
@@ -64,7 +71,7 @@ protected:
         cSpawnerTest::SetUp();
         TaskMemory().Init();
         SetCollisionWorld(&traffic);
-        TaxiPassengerSetting() = 0;
+        SetTaxiPassengerSetting(0);
         sVehicleModelInfo boat;
         boat.category = 2;
         VehicleInfoManager().SetModelInfo(kBoatModel, boat);
@@ -75,7 +82,7 @@ protected:
     }
 
     void TearDown() override {
-        TaxiPassengerSetting() = 0;
+        SetTaxiPassengerSetting(0);
         cSpawnerTest::TearDown();
     }
 
@@ -308,7 +315,7 @@ TEST_F(TrafficTest, TheTaxiObeysThePassengerSetting) {
     };
     const sCase cases[] = {{1, 1, true}, {2, 9, false}};
     for (const sCase& c : cases) {
-        TaxiPassengerSetting() = c.setting;
+        SetTaxiPassengerSetting(c.setting);
         for (int32_t i = 0; i < 10; ++i) {
             cVehicle* taxi = CreateVehicleOfModel(0, kTaxiModel);
             ASSERT_TRUE(FillSeats(*taxi, kTaxiModel, false));
@@ -317,7 +324,7 @@ TEST_F(TrafficTest, TheTaxiObeysThePassengerSetting) {
             taxi->Delete(true);
         }
     }
-    TaxiPassengerSetting() = 0;
+    SetTaxiPassengerSetting(0);
     int32_t alone = 0;
     for (int32_t i = 0; i < 100; ++i) {
         cVehicle* taxi = CreateVehicleOfModel(0, kTaxiModel);
@@ -329,7 +336,7 @@ TEST_F(TrafficTest, TheTaxiObeysThePassengerSetting) {
     EXPECT_GT(alone, 30);
     EXPECT_LT(alone, 70);
     // A taxi in a chase takes no passenger whatever the setting.
-    TaxiPassengerSetting() = 2;
+    SetTaxiPassengerSetting(2);
     cVehicle* taxi = CreateVehicleOfModel(0, kTaxiModel);
     ASSERT_TRUE(FillSeats(*taxi, kTaxiModel, true));
     EXPECT_EQ(taxi->Seats().SeatMask(), 1);
@@ -368,6 +375,20 @@ TEST_F(TrafficTest, TheSeatsOfThePoliceAndOfOtherTraffic) {
     }
     EXPECT_GT(withPassenger, 30);
     EXPECT_LT(withPassenger, 70);
+
+    // A model that carries its own driver gets it now, of the seat's kind.
+    sVehicleModelInfo carried;
+    carried.carriesDriver = true;
+    carried.seat0PedType = 4;
+    VehicleInfoManager().SetModelInfo(kRoadModel + 2, carried);
+    cVehicle* bus = CreateVehicleOfModel(0, kRoadModel + 2);
+    ASSERT_TRUE(FillSeats(*bus, kRoadModel + 2, false));
+    EXPECT_EQ(bus->Seats().SeatMask(), 1);
+    auto* busDriver = dynamic_cast<cPed*>(bus->Seats().GetOccupant(0));
+    ASSERT_NE(busDriver, nullptr);
+    EXPECT_EQ(busDriver->GetPedType(), 4);
+    busDriver->Delete(true);
+    bus->Delete(true);
 
     // The police boat and helicopter get their police driver now.
     for (const int32_t model : {kPoliceBoat, kPoliceHelicopter}) {
@@ -450,6 +471,164 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
     ASSERT_NE(pursuit, nullptr);
     EXPECT_EQ(pursuit->Target(), &player);
     EXPECT_TRUE(pursuit->IsOrdinaryPolice());
+}
+
+// ===== The traffic spawn =====
+
+class TrafficSpawnTest : public TrafficTest {
+protected:
+    static constexpr int32_t kCategory = 2;  // its driver is model 0
+
+    void SetUp() override {
+        TrafficTest::SetUp();
+        InitPopulationLists();
+        Resident({kRoadModel});
+        mPlayer = &AddPlayer(0, 100, 100);
+        // Every sector within 60 units of the player.
+        for (int32_t dx = -60; dx <= 60; dx += 20) {
+            for (int32_t dy = -60; dy <= 60; dy += 20) MakeSectorResidentAt(Units(100 + dx), Units(100 + dy));
+        }
+        ListRoad();
+    }
+
+    void TearDown() override {
+        PopulationZones().Clear();
+        StaticAINodes().Clear();
+        TrafficTest::TearDown();
+    }
+
+    // A road on the vehicle network along y = 100 from x = 130 to 200: it
+    // crosses the 60-unit circle round the player at x = 160.
+    void ListRoad() {
+        const std::vector<ai_file_bytes::sNode> nodes = {{.x = 130 * 8, .y = 100 * 8, .links = {1}},
+                                                         {.x = 200 * 8, .y = 100 * 8, .links = {0}}};
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+        sRoadLinkList& list = mPlayer->RoadContext().List(sRoadQuery::kVehicleNetwork);
+        list.entries[0] = {MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), Units(70), 0,
+                           kFixedOne};
+        list.count = 1;
+    }
+
+    // Population zones in cells of 5 units, minimum exclusive.
+    static void Zones(std::initializer_list<std::pair<const char*, std::array<int16_t, 4>>> zones) {
+        std::vector<uint8_t> bytes;
+        for (const auto& [name, box] : zones) {
+            const size_t at = bytes.size();
+            bytes.resize(at + 16, 0);
+            std::memcpy(bytes.data() + at, name, std::strlen(name));
+            for (size_t i = 0; i < 4; ++i) {
+                bytes[at + 8 + 2 * i] = static_cast<uint8_t>(box[i]);
+                bytes[at + 9 + 2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(box[i]) >> 8);
+            }
+        }
+        ASSERT_TRUE(PopulationZones().LoadFromBytes(bytes));
+    }
+
+    void Spawn() {
+        const sPopulationRecord zone = ZoneWithRow(0xFFFF);
+        const int32_t zoneIndex = PopulationZones().FindAtPoint(mPlayer->GetPosition());
+        SpawnTrafficVehicle(mPlayer->Spawner(), mPlayer->RoadContext(), mPlayer->GetPosition(), kCategory, zone,
+                            zoneIndex);
+    }
+
+    static std::vector<cVehicle*> Vehicles() {
+        std::vector<cVehicle*> out;
+        cProcessListIterator list;
+        for (cEntity* e = list.Begin((1u << 4) | (1u << 5)); e != nullptr; e = list.Next()) {
+            if (auto* vehicle = dynamic_cast<cVehicle*>(e)) out.push_back(vehicle);
+        }
+        return out;
+    }
+
+    cPlayer* mPlayer = nullptr;
+};
+
+TEST_F(TrafficSpawnTest, AVehicleIsMadeOnTheRoadOutOfViewWithItsTask) {
+    Spawn();
+    const std::vector<cVehicle*> made = Vehicles();
+    ASSERT_EQ(made.size(), 1u);
+    const cVehicle& vehicle = *made[0];
+    EXPECT_EQ(vehicle.GetModel(), kRoadModel);
+    EXPECT_NEAR(vehicle.GetPosition().x, Units(160), Units(0.1));
+    EXPECT_EQ(vehicle.GetPosition().y, Units(100));
+    EXPECT_EQ(vehicle.GetPopulationCategory(), kCategory);
+    EXPECT_TRUE(vehicle.IsWorldOwned());
+    EXPECT_NE(vehicle.PopulationSlot(), kNoRandomVehicleNode);
+    // Facing away from node a: along the road towards b (east).
+    EXPECT_GT(vehicle.GetForward().x, 4000);
+    EXPECT_TRUE(vehicle.Tasks().HasAnyTask());
+    EXPECT_EQ(mPlayer->Spawner().trafficBackOff, 0);
+}
+
+TEST_F(TrafficSpawnTest, ASpawnPointInAnotherZoneSetIsRefusedWithTheBackOff) {
+    // HOME round the player, AWAY round the road's crossing.
+    Zones({{"HOME", {10, 10, 30, 30}}, {"AWAY", {30, 10, 40, 30}}});
+    Spawn();
+    EXPECT_TRUE(Vehicles().empty());
+    EXPECT_EQ(mPlayer->Spawner().trafficBackOff, sPopulationSpawner::kTrafficBackOff);
+    // The back-off counts down with each attempt and relaxes the placement.
+    Zones({{"HOME", {10, 10, 30, 30}}, {"HOME", {30, 10, 40, 30}}});
+    Spawn();
+    EXPECT_EQ(Vehicles().size(), 1u) << "another zone of the same name is the same set";
+    EXPECT_EQ(mPlayer->Spawner().trafficBackOff, sPopulationSpawner::kTrafficBackOff - 1);
+}
+
+TEST_F(TrafficSpawnTest, AVehicleMadeWhereAnotherEntityStandsIsDestroyedAtOnce) {
+    const int32_t free = FreeVehicles();
+    traffic.placeTaken = true;
+    Spawn();
+    EXPECT_TRUE(Vehicles().empty());
+    EXPECT_EQ(FreeVehicles(), free) << "destroyed at once, not deferred";
+    EXPECT_EQ(DyingCount(), 0);
+    EXPECT_EQ(RandomVehicleList().Count(), 0);
+}
+
+TEST_F(TrafficSpawnTest, WithoutARoadThePoliceOfAWantedPlayerComeFromOffTheRoad) {
+    mPlayer->RoadContext().List(sRoadQuery::kVehicleNetwork).count = 0;
+    Spawn();
+    EXPECT_TRUE(Vehicles().empty());
+    EXPECT_EQ(mPlayer->Spawner().trafficBackOff, sPopulationSpawner::kTrafficBackOff);
+
+    mPlayer->Spawner().trafficBackOff = 0;
+    mPlayer->Wanted().SetLevel(2, false, false);
+    Resident({kBasicPoliceCar});
+    traffic.groundHeight = 0;
+    const sPopulationRecord zone = ZoneWithRow(0xFFFF);
+    SpawnTrafficVehicle(mPlayer->Spawner(), mPlayer->RoadContext(), mPlayer->GetPosition(), cPed::kPoliceType, zone,
+                        PopulationZones().FindAtPoint(mPlayer->GetPosition()));
+    const std::vector<cVehicle*> made = Vehicles();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetModel(), kBasicPoliceCar);
+    EXPECT_EQ(made[0]->GetPosition().z, 10240) << "2.5 units above the ground";
+    // Facing the player.
+    const sFixedVector to{mPlayer->GetPosition().x - made[0]->GetPosition().x,
+                          mPlayer->GetPosition().y - made[0]->GetPosition().y, 0};
+    const int64_t along = int64_t{to.x} * made[0]->GetForward().x + int64_t{to.y} * made[0]->GetForward().y;
+    EXPECT_GT(along, 0);
+}
+
+TEST_F(TrafficSpawnTest, ScriptsGetTheirVehiclesHeldAndPlacedLikeTraffic) {
+    cVehicle* held = CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficLand);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetModel(), kRoadModel);
+    EXPECT_TRUE(held->IsScriptOwned());
+    EXPECT_EQ(CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficWater), nullptr) << "no boat resident";
+
+    cVehicle* placed = SpawnVehicleForScript(mPlayer->Spawner(), kCategory, 0, kRoadModel, kTrafficLand, false);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->IsScriptOwned());
+    EXPECT_NEAR(placed->GetPosition().x, Units(160), Units(0.1));
+    EXPECT_EQ(placed->GetPopulationCategory(), kCategory);
+    EXPECT_TRUE(placed->Tasks().HasAnyTask());
+
+    traffic.placeTaken = true;
+    const int32_t free = FreeVehicles();
+    EXPECT_EQ(SpawnVehicleForScript(mPlayer->Spawner(), kCategory, 0, kRoadModel, kTrafficLand, false), nullptr);
+    EXPECT_EQ(FreeVehicles(), free) << "a vehicle that got no task goes at once";
+    for (cVehicle* vehicle : {held, placed}) {
+        vehicle->ReleaseScriptRef();
+        vehicle->Delete(true);
+    }
 }
 
 }  // namespace
