@@ -85,6 +85,16 @@ struct sPopulationSpawner {
 
 // ===== The spawner's steps =====
 
+// How many peds and vehicles the spawner aims for around its player in the
+// zone: from the densities and percents (peds fewer at higher effective
+// wanted levels), at most 16 peds and 14 vehicles, 4 of each while the
+// player's input is suppressed, and never more than exist plus the free
+// elements of their entity pool.
+int32_t PedTarget(const sPopulationSpawner& spawner, const cPlayer& player, const sPopulationRecord& zone,
+                  int32_t existing);
+int32_t VehicleTarget(const sPopulationSpawner& spawner, const cPlayer& player, const sPopulationRecord& zone,
+                      int32_t existing);
+
 // Peds: the ped types of every ped in the lists of the resident sectors
 // within 80 units of the player; vehicles: the population categories of
 // every vehicle there.
