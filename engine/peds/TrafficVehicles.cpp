@@ -18,6 +18,7 @@
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/peds/PopulationMix.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/renderer/BaseCam.h"
@@ -92,8 +93,6 @@ constexpr int32_t kLaneChoices = 6;
 constexpr int32_t kChaseLaneChoices = 3;
 constexpr int32_t kFirstOtherSideLane = 3;
 constexpr int32_t kLastLane = 5;
-
-bool IsPoliceRestrained(const cWanted& wanted) { return !wanted.IsPoliceActive(); }
 
 const cPlayer* SpawnerPlayer(const sPopulationSpawner& spawner) { return PlayerTable().Get(spawner.playerIndex); }
 
@@ -241,7 +240,7 @@ int32_t ChoosePoliceVehicle(sPopulationSpawner& spawner, int32_t driverModel, in
     if (mode == kTrafficWater) return kPoliceBoat;
     const cPlayer* player = SpawnerPlayer(spawner);
     if (player != nullptr && player->Wanted().GetLevel() >= kFirstHelicopterLevel && spawner.helicopterCooldown == 0 &&
-        !IsPoliceRestrained(player->Wanted())) {
+        !IsWantedRestrained(player->Wanted())) {
         cVehicleInfoManager& models = VehicleInfoManager();
         if (!models.IsModelResident(kPoliceHelicopter)) {
             models.RequestModel(kPoliceHelicopter, false);
