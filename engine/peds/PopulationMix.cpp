@@ -45,9 +45,12 @@ sCategoryMix sCategoryMix::FromRecord(const sPopulationRecord& record) {
     return mix;
 }
 
+// Word by word: every frame sums two mixes.
 int32_t SumCounts(const sCategoryMix& mix) {
     int32_t sum = 0;
-    for (int32_t i = 0; i < kPopulationCategories; ++i) sum += mix.Count(i);
+    for (const uint32_t word : mix.words) {
+        sum += static_cast<int32_t>((word & 0x7F) + ((word >> 7) & 0x7F) + ((word >> 14) & 0x7F) + ((word >> 21) & 0x7F));
+    }
     return sum;
 }
 

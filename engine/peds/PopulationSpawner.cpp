@@ -146,6 +146,8 @@ int32_t PedFactor(int32_t effectiveLevel) {
     return kPedFactorByLevel[static_cast<size_t>(row)];
 }
 
+void CountPopulation(const cPlayer& player, sCategoryMix* peds, sCategoryMix* vehicles);
+
 uint8_t JobPeriod(const sJobRate& rate, int64_t speed, uint8_t updateShift, int32_t target, uint8_t divisor) {
     const int64_t v = (30 >> updateShift) * (((rate.k << 44) / (speed + rate.d)) >> 20) / target;
     uint8_t period = 1;
@@ -191,11 +193,10 @@ void sPopulationSpawner::Update(bool forcePeds, bool forceVehicles) {
     const cWanted& wanted = player->Wanted();
 
     sCategoryMix pedCounts;
-    CountPopulationAround(*player, true, pedCounts);
+    sCategoryMix vehicleCounts;
+    CountPopulation(*player, &pedCounts, &vehicleCounts);
     const int32_t existingPeds = SumCounts(pedCounts);
     const int32_t pedTarget = PedTarget(*this, *player, zone, existingPeds);
-    sCategoryMix vehicleCounts;
-    CountPopulationAround(*player, false, vehicleCounts);
     const int32_t existingVehicles = SumCounts(vehicleCounts);
     const int32_t vehicleTarget = VehicleTarget(*this, *player, zone, existingVehicles);
 
@@ -235,25 +236,40 @@ void sPopulationSpawner::Update(bool forcePeds, bool forceVehicles) {
 
 // --- the population around a player ---
 
-void CountPopulationAround(const cPlayer& player, bool peds, sCategoryMix& out) {
-    out = sCategoryMix{};
-    constexpr uint32_t kPedLists = 1u << 0;
-    constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
+namespace {
+
+constexpr uint32_t kPedLists = 1u << 0;
+constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
+
+// One walk over the sectors for whichever of the two mixes is asked for.
+void CountPopulation(const cPlayer& player, sCategoryMix* peds, sCategoryMix* vehicles) {
+    if (peds != nullptr) *peds = sCategoryMix{};
+    if (vehicles != nullptr) *vehicles = sCategoryMix{};
+    const uint32_t lists = (peds != nullptr ? kPedLists : 0u) | (vehicles != nullptr ? kVehicleLists : 0u);
     cSectorEntityIterator it;
-    for (cEntity* entity = it.Begin(player.GetPosition(), kPopulationCountRadius, peds ? kPedLists : kVehicleLists);
-         entity != nullptr; entity = it.Next()) {
+    for (cEntity* entity = it.Begin(player.GetPosition(), kPopulationCountRadius, lists); entity != nullptr;
+         entity = it.Next()) {
         const int32_t type = entity->GetTypeId();
-        int32_t category = kNoCategory;
         // The type id narrows the cast to the entities that may be one.
-        if (peds && IsPedTypeId(type)) {
-            if (const auto* ped = dynamic_cast<const cPed*>(entity)) category = ped->GetPedType();
-        } else if (!peds && IsVehicleTypeId(type)) {
-            if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) category = vehicle->GetPopulationCategory();
+        if (peds != nullptr && IsPedTypeId(type)) {
+            if (const auto* ped = dynamic_cast<const cPed*>(entity)) {
+                const int32_t category = ped->GetPedType();
+                if (category >= 0 && category < kPopulationCategories) peds->AddCount(category, 1);
+            }
+        } else if (vehicles != nullptr && IsVehicleTypeId(type)) {
+            if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) {
+                const int32_t category = vehicle->GetPopulationCategory();
+                if (category < kPopulationCategories) vehicles->AddCount(category, 1);
+            }
         }
-        if (category >= 0 && category < kPopulationCategories) out.AddCount(category, 1);
     }
 }
 
+}  // namespace
+
+void CountPopulationAround(const cPlayer& player, bool peds, sCategoryMix& out) {
+    CountPopulation(player, peds ? &out : nullptr, peds ? nullptr : &out);
+}
 
 // --- models and spawning ---
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tools/sampledata/PakSources.h"
 
@@ -137,6 +138,10 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"track streets apart", replace("ns-street top ns-street top", "top top top top"), "line 16: streets \"top\" and"},
         {"zone name too long", replace("CENTRE", "CITYCENTRE"), "line 17: a zone name has 1 to 7 characters"},
         {"zone backwards", replace("CENTRE 0 0 1 1", "CENTRE 1 1 0 0"), "line 17: the second block lies"},
+        {"population on a nav zone", replace("CENTRE 0 0 1 1", "CENTRE 0 0 1 1 civilians=1"), "line 17: expected zone"},
+        {"population past its rows", plan + "zone info WEST 0 0 0 1 vehicles=8\n", "line 18: \"vehicles=8\""},
+        {"civilian row 2", plan + "zone info WEST 0 0 0 1 civilians=0/2\n", "line 18: \"civilians=0/2\""},
+        {"unknown population key", plan + "zone info WEST 0 0 0 1 cops=3\n", "line 18: \"cops=3\""},
         {"effect in a building", plan + "effect steam 10 10\n", "line 18: an effect must stand on open ground"},
         {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
         {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
@@ -176,6 +181,36 @@ TEST(CityPlanTest, CarGeneratorsStandOnRoadsInCarParksOrForBoatsInTheWater) {
     EXPECT_EQ(park.z, 0.25) << "the car park's ground";
     EXPECT_EQ(plan.CarGenerators()[2].z, -6);
     EXPECT_TRUE(plan.CarGenerators()[2].randomModel);
+}
+
+TEST(CityPlanTest, InfoZonesCarryTheirPopulationRowsAndDensitiesByHalf) {
+    const cCityPlan plan = Parse(std::string(kPlan) + "zone info WEST 0 0 0 1 civilians=1/0 vehicles=7 peds=60/10\n");
+    const sCityZone& zone = plan.Zones().back();
+    EXPECT_EQ(zone.day.civilianRow, 1);
+    EXPECT_EQ(zone.night.civilianRow, 0);
+    EXPECT_EQ(zone.day.vehicleRow, 7);
+    EXPECT_EQ(zone.night.vehicleRow, 7) << "one value serves both halves";
+    EXPECT_EQ(zone.day.pedDensity, 60);
+    EXPECT_EQ(zone.night.pedDensity, 10);
+    EXPECT_EQ(zone.day.vehicleDensity, 25) << "the default";
+}
+
+TEST(CityPlanTest, TheSampleInfoZonesNameBothCivilianRowsAndEveryVehicleRow) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    const cCityPlan plan = Parse(text);
+    std::vector<bool> civilians(2, false);
+    std::vector<bool> vehicles(8, false);
+    for (const sCityZone& zone : plan.Zones()) {
+        if (zone.kind != eZoneKind::kInfo) continue;
+        for (const sCityZonePopulation* half : {&zone.day, &zone.night}) {
+            civilians.at(half->civilianRow) = true;
+            vehicles.at(half->vehicleRow) = true;
+        }
+    }
+    EXPECT_EQ(std::count(civilians.begin(), civilians.end(), true), 2);
+    EXPECT_EQ(std::count(vehicles.begin(), vehicles.end(), true), 8);
 }
 
 TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {

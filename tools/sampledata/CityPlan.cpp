@@ -597,10 +597,41 @@ private:
         return true;
     }
 
+    // "<key>=<day>[/<night>]": civilian rows 0..1, vehicle rows 0..7, densities
+    // 0..100; the night half takes the day's value when it is not given.
+    static bool ParseZonePopulation(std::string_view word, sCityZone& zone) {
+        const auto [key, value] = SplitOption(word);
+        const size_t slash = value.find('/');
+        const std::string_view dayWord = value.substr(0, slash);
+        const std::string_view nightWord = slash == std::string_view::npos ? dayWord : value.substr(slash + 1);
+        const int32_t high = key == "civilians" ? 1 : key == "vehicles" ? 7 : 100;
+        int32_t day = 0;
+        int32_t night = 0;
+        if (!ParseNumber(dayWord, 0, high, day) || !ParseNumber(nightWord, 0, high, night)) return false;
+        if (key == "civilians") {
+            zone.day.civilianRow = static_cast<uint16_t>(day);
+            zone.night.civilianRow = static_cast<uint16_t>(night);
+        } else if (key == "vehicles") {
+            zone.day.vehicleRow = static_cast<uint16_t>(day);
+            zone.night.vehicleRow = static_cast<uint16_t>(night);
+        } else if (key == "peds") {
+            zone.day.pedDensity = static_cast<uint8_t>(day);
+            zone.night.pedDensity = static_cast<uint8_t>(night);
+        } else if (key == "traffic") {
+            zone.day.vehicleDensity = static_cast<uint8_t>(day);
+            zone.night.vehicleDensity = static_cast<uint8_t>(night);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     bool ResolveZone(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
         sCityZone zone;
-        if (w.size() != 7) return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        if (w.size() < 7 || (w.size() > 7 && w[1] != "info")) {
+            return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        }
         if (w[1] == "nav") {
             zone.kind = eZoneKind::kNavigation;
         } else if (w[1] == "island") {
@@ -617,6 +648,12 @@ private:
         if (c1 < c0 || r1 < r0) return FailAt(line.where, "the second block lies west or south of the first");
         zone.area = {mPlan.BlockAt(c0, r0).bounds.minX, mPlan.BlockAt(c0, r0).bounds.minY,
                      mPlan.BlockAt(c1, r1).bounds.maxX, mPlan.BlockAt(c1, r1).bounds.maxY};
+        for (size_t i = 7; i < w.size(); ++i) {
+            if (!ParseZonePopulation(w[i], zone)) {
+                return FailAt(line.where, Quoted(w[i]) +
+                                              ": expected civilians=, vehicles=, peds= or traffic= with <day>[/<night>]");
+            }
+        }
         mPlan.mZones.push_back(zone);
         return true;
     }

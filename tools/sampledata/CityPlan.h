@@ -101,10 +101,22 @@ struct sCityTrack {
 
 enum class eZoneKind : uint8_t { kNavigation, kIsland, kInfo };
 
+// What an info zone's population record names for one half of the day:
+// the rows of "popinfo.bin" and the densities (percent).
+struct sCityZonePopulation {
+    uint16_t civilianRow = 0;
+    uint16_t vehicleRow = 5;
+    uint8_t pedDensity = 25;
+    uint8_t vehicleDensity = 25;
+};
+
 struct sCityZone {
     eZoneKind kind = eZoneKind::kNavigation;
     std::string name;
     sPlanRect area;
+    // Info zones only: the day half and the night half.
+    sCityZonePopulation day;
+    sCityZonePopulation night;
 };
 
 // What lies at a point of the district.
