@@ -32,6 +32,7 @@
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/PedInfoWriter.h"
+#include "tools/sampledata/PopulationInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SoundBankWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -133,6 +134,7 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
         {"timecycle/timecycle.txt", "timecycle.dat", ConvertTimeCycleText},
         {"gestures/gestures.txt", "gestures.tpl", ConvertGestureText},
         {"peds/pedinfo.txt", "pedinfo.bin", ConvertPedInfoText},
+        {"peds/popinfo.txt", "popinfo.bin", ConvertPopulationInfoText},
     };
     for (const sSingleSource& single : kSources) {
         if (!AddConvertedFile(source, single.sourcePath, single.fileName, single.convert, files, error)) {

@@ -10,9 +10,23 @@ public:
     static constexpr int32_t kStandOff = 20 * 4096;
 
     cBoatEnforcerWanderRoads(cEntity* target, uint32_t options);
+    // Patrolling from the link between two nodes: lane, speed class and the
+    // distance along the link.
+    cBoatEnforcerWanderRoads(cEntity* target, uint32_t options, AINodeRef from, AINodeRef to, uint8_t lane,
+                             uint8_t speedClass, int32_t distance);
 
     const sAITarget& Target() const { return mTarget; }
+    AINodeRef From() const { return mFrom; }
+    AINodeRef To() const { return mTo; }
+    uint8_t Lane() const { return mLane; }
+    uint8_t SpeedClass() const { return mSpeedClass; }
+    int32_t Distance() const { return mDistance; }
 
 private:
     sAITarget mTarget;
+    AINodeRef mFrom = 0;
+    AINodeRef mTo = 0;
+    uint8_t mLane = 0;
+    uint8_t mSpeedClass = 0;
+    int32_t mDistance = 0;
 };

@@ -16,6 +16,8 @@ public:
     cEnforcerWanderRoads(AINodeRef from, AINodeRef to, int32_t argument);
 
     cEntity* Owner() const { return mOwner.Get<cEntity>(); }
+    AINodeRef From() const { return mFrom; }
+    AINodeRef To() const { return mTo; }
     int32_t Argument() const { return mArgument; }
 
 private:

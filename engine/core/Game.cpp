@@ -50,6 +50,7 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
@@ -280,7 +281,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     VehicleInfoManager().Init();
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
-    cPopulationInfo::Load();
+    if (const std::string_view bad = LoadPopulationInfo(); !bad.empty()) return Require(false, bad, error);
     // Everything that navigates stands on the node network.
     if (!Require(LoadAINodes(), "ai.bin", error)) return false;
     // Peds draw nothing without their table; the game runs on.
@@ -308,9 +309,9 @@ bool cGame::Init(std::string& error) {
     ResetTrafficMode();
     ResetDispatcher();
 
-    CreatePopulationPools();
+    InitPopulationLists();
     if (!Require(LoadGarages(), "garages.dat", error)) return false;
-    ClearCarGenerators();
+    CarGenSlotTable().Clear();
     ObjectGroups().Clear();
     EntityAttachments().Init();
     PlayerTable().SetCurrentIndex(kFirstPlayer);
@@ -338,6 +339,7 @@ bool cGame::Init(std::string& error) {
 
 void cGame::Reset(int32_t appId) {
     Shutdown();
+    ResetPopulationCounters();
     LoadGarages();
     StartPlayer();
 
@@ -444,7 +446,7 @@ void cGame::Shutdown() {
 
     ResetCollisionState();
     PropCollisionList().Clear();
-    ClearCarGenerators();
+    CarGenSlotTable().Clear();
     ResetScriptAreas();
     ResetPickupManager();
     ObjectGroups().Clear();
@@ -630,8 +632,8 @@ void cGame::ProcessWorld() {
     UpdateGarages();
     NoteStep("UpdatePropManager");
     UpdatePropManager();
-    NoteStep("UpdateCarGenerators");
-    UpdateCarGenerators();
+    NoteStep("UpdateCarGens");
+    UpdateCarGens(CarGenSlotTable());
     NoteStep("Spawners");
     for (int32_t player = 0; player < kPlayerCount; ++player) {
         if (PlayerTable().Get(player) == nullptr) continue;

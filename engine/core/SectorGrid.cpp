@@ -453,7 +453,7 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
     }
 
     if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
-        AddSectorCarGenerators(sector);
+        QueueSectorCarGens(CarGenSlotTable(), sector.Block(kSectorBlockCarGenerators));
     }
     if (sector.blocks[kSectorBlockAi]) AddSectorAiData(sector);
 

@@ -335,12 +335,9 @@ void cPopulationZones::ResetPopulation() {
 }
 
 void cPopulationZones::OnZoneChanged(int32_t player) {
-    if (mOverrideOn) {
-        cPopulationInfo::RequestGroupModels(player, mOverride.group);
-        return;
-    }
-    const sPopulationRecord& record = GetRecord(FindForPlayer(player), CurrentZonePeriod());
-    cPopulationInfo::RequestGroupModels(player, record.group);
+    const sPopulationRecord& record =
+        mOverrideOn ? mOverride : GetRecord(FindForPlayer(player), CurrentZonePeriod());
+    PopulationInfo().MarkWantedModels(record.group);
 }
 
 // ---------------------------------------------------------------------------

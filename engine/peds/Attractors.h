@@ -39,6 +39,12 @@ public:
     virtual bool HasFreePlace() const;
     // Taken off the centre distance by the movers' search.
     virtual int32_t GetUseRadius() const { return 0; }
+    // A door's users still on their way in or out; the population sends a
+    // ped through only when none is. An attractor without a door has none.
+    virtual int32_t CountLeadingUsers() const { return 0; }
+    // Takes the ped through the door and places it there; false when the
+    // door cannot take it, as an attractor without a door never can.
+    virtual bool UseDoor(cEntity& /*ped*/, bool /*flag*/) { return false; }
 
     int32_t GetClassKind() const { return mClassKind; }
     int32_t GetType() const { return mType; }

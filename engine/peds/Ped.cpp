@@ -28,7 +28,7 @@
 #include "engine/peds/Collective.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
@@ -118,7 +118,7 @@ cPed::~cPed() {
         emitter->Assign(nullptr);
     }
     // A ped deleted without its removal still leaves the random ped list.
-    if (PopulationSlot() != kNoPopulationSlot) UnregisterPed(*this, PopulationSlot());
+    if (PopulationSlot() != kNoPopulationSlot) UnregisterPed(RandomPedList(), *this, PopulationSlot());
     SetTaskLocation(nullptr);
 }
 
@@ -470,12 +470,12 @@ bool cPed::IsAttachedTo(const cEntity& other) const {
 }
 
 void cPed::OnWorldOwned() {
-    const uint8_t slot = RegisterPed(*this);
+    const uint8_t slot = RegisterPed(RandomPedList(), *this);
     mPedFlags = (mPedFlags & ~kPopulationSlotMask) | (uint64_t{slot} << kPopulationSlotShift);
 }
 
 void cPed::OnWorldReleased() {
-    UnregisterPed(*this, PopulationSlot());
+    UnregisterPed(RandomPedList(), *this, PopulationSlot());
     mPedFlags = (mPedFlags & ~kPopulationSlotMask) | (uint64_t{kNoPopulationSlot} << kPopulationSlotShift);
 }
 

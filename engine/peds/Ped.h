@@ -430,6 +430,8 @@ public:
     // as not) or is in a group, into entry 0. A refused task is deleted and
     // the ped keeps what it had.
     virtual void GiveDefaultTask(bool force, bool ignoreScript);
+    // The ped's own wander task, for the population's peds without nodes.
+    iAITask* MakeWanderTask();
     // Whether the entry holds a cDazed task running (or, when asked, pending).
     bool HasDazedInEntry(int32_t entry, bool pendingToo) const;
     // A new cKill for the caller to give; null when the task heap is full.
@@ -808,7 +810,6 @@ private:
     bool FollowsCollective() const;
     // Following the group's leader; an idle for the leader or without one.
     iAITask* MakeCollectiveTask();
-    iAITask* MakeWanderTask();
     iAITask* MakeVehicleTask(cEntity& vehicle, bool scripted);
 
     sContactSummary mContactSummary;

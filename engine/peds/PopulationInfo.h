@@ -1,54 +1,107 @@
 #pragma once
-// The population table ("popinfo.bin") and the pools of random peds and
-// vehicles. What exists so far is the zones' side: which population group's
-// vehicle models each player's population state has asked for; and the
-// life of the table and the two pointer pools. The table's rows arrive with
-// the population code; until then Load reads nothing.
+// The population table ("popinfo.bin"): which civilians and which vehicles
+// make up the random population. Two weighted rows of civilian kinds and
+// eight weighted rows of vehicle groups, each group a set of vehicle
+// models; a population zone names one row of each. Read once at start-up
+// and kept for the whole run. Main thread only.
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-class cEntity;
-class cPool;
+inline constexpr const char* kPopulationInfoFile = "popinfo.bin";
+
+// One weighted item of a row: a ped kind (civilian rows) or a vehicle group
+// index (vehicle rows).
+struct sPopulationItem {
+    uint16_t index = 0;
+    uint16_t weight = 0;
+};
+
+struct sPopulationRow {
+    std::vector<sPopulationItem> items;
+    uint8_t water = 0;  // the row has water vehicles
+    uint8_t land = 0;   // the row has land vehicles
+};
+
+struct sVehicleGroup {
+    std::vector<uint8_t> models;
+    // Kept as read; the population code does not use them.
+    uint8_t byte5 = 0;
+    uint8_t byte6 = 0;
+};
+
+// What a vehicle pick may choose among.
+enum eVehicleMix : int32_t {
+    kVehicleMixLand = 0,
+    kVehicleMixWater = 1,
+    kVehicleMixBoth = 2,
+};
 
 class cPopulationInfo {
 public:
-    static constexpr int32_t kNoGroup = -1;
+    static constexpr int32_t kCivilianRows = 2;
+    static constexpr int32_t kVehicleRows = 8;
+    // What a vehicle pick answers when nothing qualifies.
+    static constexpr int32_t kNoVehicleModel = 127;
+    // What a civilian pick answers when the row gives nobody.
+    static constexpr int32_t kNoPedModel = -1;
+    // A zone's vehicle row meaning "none": the spawner's fallback.
+    static constexpr uint16_t kNoRow = 0xFFFF;
+    // Stay wanted in the vehicle model cache whatever the row.
+    static constexpr std::array<int32_t, 4> kPermanentModels = {2, 5, 9, 13};
 
-    static bool Load();
-    static bool IsLoaded() { return sLoaded; }
+    // Checks the whole file before anything of it is used: every table,
+    // item list and model list within the file, every group index below
+    // the group count. False, with the reason, for a file that does not
+    // hold together; the tables are then empty.
+    bool Build(std::span<const uint8_t> file, std::string* reason);
+    void Drop();
+    bool IsLoaded() const { return mLoaded; }
 
-    // Drops the previous group's vehicle-model requests of the player and
-    // requests every vehicle model of the group.
-    static void RequestGroupModels(int32_t player, uint16_t group);
+    // Null for a row outside the table (or while none is loaded).
+    const sPopulationRow* CivilianRow(int32_t row) const;
+    const sPopulationRow* VehicleRow(int32_t row) const;
+    int32_t GroupCount() const { return static_cast<int32_t>(mGroups.size()); }
+    const sVehicleGroup& Group(int32_t group) const { return mGroups[static_cast<size_t>(group)]; }
 
-    // The group last requested for the player, or kNoGroup.
-    static int32_t RequestedGroup(int32_t player);
-    // How many requests the player's state has had since the last reset.
-    static uint32_t RequestCount(int32_t player);
-    static void ResetRequests();
+    // A weighted pick (random stream 16A) over the civilian row; the kind
+    // is turned into its model. kNoPedModel for a row other than 0 or 1,
+    // an empty row, one whose weights sum to 0, or a kind the ped types do
+    // not hold.
+    int32_t PickCivilianModel(int32_t row) const;
+    // A weighted pick over every model of every group of the vehicle row
+    // that suits the mix (eVehicleMix; any other value takes all), each
+    // model weighing max(1, item weight / models of its group).
+    // kNoVehicleModel for a row outside 0..7 or when nothing qualifies.
+    int32_t PickRowVehicleModel(int32_t row, int32_t mix) const;
+    // eVehicleMix from the row's water and land flags; both clear is both.
+    // A row outside 0..7 answers kVehicleMixBoth.
+    int32_t GetRowVehicleMix(int32_t row) const;
+    // The script commands' entry; the same answer.
+    int32_t GetRowVehicleMixForScript(int32_t row) const { return GetRowVehicleMix(row); }
+    // Every resident model of the vehicle model cache becomes unwanted but
+    // the permanent ones; then the resident models of the row's groups
+    // become wanted. Nothing is requested. A row outside 0..7 marks none.
+    void MarkWantedModels(int32_t row) const;
 
 private:
-    static inline bool sLoaded = false;
+    std::array<sPopulationRow, kCivilianRows> mCivilians;
+    std::array<sPopulationRow, kVehicleRows> mVehicles;
+    std::vector<sVehicleGroup> mGroups;
+    bool mLoaded = false;
 };
 
-// "Random ped pointers" and "Random vehicle pointers": one pointer per
-// element, to the random peds and vehicles that population spawned.
-inline constexpr uint16_t kRandomPedPointers = 20;
-inline constexpr uint16_t kRandomVehiclePointers = 16;
-// Start-up. The pools are made once; a second call keeps them, since their
-// elements may be in use.
-void CreatePopulationPools();
-// Shutdown: every element free again.
-void ResetPopulationPointers();
-cPool& RandomPedPointerPool();
-cPool& RandomVehiclePointerPool();
+cPopulationInfo& PopulationInfo();
 
-// The random ped list: a ped that counts in the population registers and
-// keeps the index of its node (0..19); kNoRandomPedNode when the list has
-// no node free (or none was made).
-inline constexpr uint8_t kNoRandomPedNode = 31;
-uint8_t RegisterPed(cEntity& ped);
-// Frees the node of that index when it holds the ped.
-void UnregisterPed(cEntity& ped, uint8_t index);
-// Whether the node of that index holds the ped.
-bool IsPedRegistered(const cEntity& ped, uint8_t index);
+// Start-up: reads "popinfo.bin" from the archive and builds the table.
+// Empty when it loaded; else the file's name (the reason is logged) and
+// the table stays empty.
+std::string_view LoadPopulationInfo();
+
+// Whether a vehicle model is a water vehicle: its vehicle information
+// category is 2 or 3. A model without a record is not.
+bool IsWaterVehicleModel(int32_t model);

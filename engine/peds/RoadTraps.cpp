@@ -12,6 +12,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/peds/RoadQuery.h"
+#include "engine/peds/TrafficVehicles.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"

@@ -15,12 +15,16 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    explicit cBoat(int32_t model) : cVehicle(kProcessList, 0, kTypeId) {
+    explicit cBoat(int32_t model) : cBoat(model, kTypeId) {}
+
+    void Render(const cBaseCam&) override {}
+
+protected:
+    // The jet ski and the police boat, type ids 42 and 43.
+    cBoat(int32_t model, int32_t typeId) : cVehicle(kProcessList, 0, typeId) {
         SetModel(model);
         SetVehicleCategory(kCategoryBoat);
         SetAlive();
     }
-
-    void Render(const cBaseCam&) override {}
 };
 static_assert(sizeof(cBoat) <= kEntityPoolUnits[kVehiclePool]);

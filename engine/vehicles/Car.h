@@ -16,11 +16,15 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    explicit cCar(int32_t model) : cWheeledVehicle(kProcessList, 0, kTypeId) {
+    explicit cCar(int32_t model) : cCar(model, kTypeId) {}
+
+    void Render(const cBaseCam&) override {}
+
+protected:
+    // The special road vehicles, type ids 48 to 52.
+    cCar(int32_t model, int32_t typeId) : cWheeledVehicle(kProcessList, 0, typeId) {
         SetModel(model);
         SetAlive();
     }
-
-    void Render(const cBaseCam&) override {}
 };
 static_assert(sizeof(cCar) <= kEntityPoolUnits[kVehiclePool]);

@@ -6,6 +6,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ProcessContext.h"
@@ -17,6 +18,7 @@ constexpr int32_t kNoDefault = -1;
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
+std::array<uint32_t, 2> gPlacedCounts{};
 
 // The ped a vehicle seats for itself, from the "Ped" pool, until peds are
 // built whole.
@@ -37,6 +39,17 @@ void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
     mCount = kSeatCount;
     mExposedSeats = 0;
     for (cWeakRef& occupant : mOccupants) occupant.Assign(nullptr);
+}
+
+// A vehicle deleted without its removal still leaves the random vehicle
+// list.
+cVehicle::~cVehicle() { UnregisterVehicle(RandomVehicleList(), *this, mPopulationSlot); }
+
+void cVehicle::OnWorldOwned() { mPopulationSlot = RegisterVehicle(RandomVehicleList(), *this); }
+
+void cVehicle::OnWorldReleased() {
+    UnregisterVehicle(RandomVehicleList(), *this, mPopulationSlot);
+    mPopulationSlot = kNoRandomVehicleNode;
 }
 
 bool cVehicle::HasDriver() const { return VehicleInfoManager().ModelInfo(mModel).carriesDriver; }
@@ -82,12 +95,26 @@ sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0
 
 void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
 
+void cVehicle::MarkPlaced() {
+    if (IsPlaced()) return;
+    mFlagWord |= kFlagPlaced;
+    if (GetPlayerIndex() < gPlacedCounts.size()) ++gPlacedCounts[GetPlayerIndex()];
+}
+
+uint32_t PlacedVehicleCount(int32_t player) {
+    return player >= 0 && player < static_cast<int32_t>(gPlacedCounts.size()) ? gPlacedCounts[static_cast<size_t>(player)]
+                                                                             : 0;
+}
+
+void ResetPlacedVehicleCounts() { gPlacedCounts.fill(0); }
+
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
 }
 
 void ResetVehicleStatics() {
     gSlotFlags.Reset();
+    ResetPlacedVehicleCounts();
 }
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }

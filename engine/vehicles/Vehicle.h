@@ -85,8 +85,28 @@ public:
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId)
         : cPhysical(listIndex, phaseCounter), mTypeId(typeId) {}
 
+    ~cVehicle() override;
+
     int32_t GetTypeId() const override { return mTypeId; }
     bool IsVehicle() const override { return true; }
+
+    // --- the random population ---
+    // The population category: the ped type of the driver the vehicle was
+    // made for; its sector counts it under that category.
+    uint8_t GetPopulationCategory() const { return mPopulationCategory; }
+    void SetPopulationCategory(uint8_t category) { mPopulationCategory = category; }
+    // Lower scores are removed first when the population makes room, 0 at
+    // once.
+    static constexpr uint8_t kInitialRemovalScore = 255;
+    uint8_t GetRemovalScore() const { return mRemovalScore; }
+    void SetRemovalScore(uint8_t score) { mRemovalScore = score; }
+    uint32_t GetRemovalRank(const sFixedVector&) const override { return mRemovalScore; }
+    // The node of the random vehicle list the vehicle holds while it counts
+    // in the population; kNoRandomVehicleNode otherwise.
+    uint8_t PopulationSlot() const { return mPopulationSlot; }
+    // Registers in the random vehicle list; leaving frees the node.
+    void OnWorldOwned() override;
+    void OnWorldReleased() override;
 
     uint16_t GetVehicleCategory() const { return mCategory; }
     void SetVehicleCategory(uint16_t category) { mCategory = category; }
@@ -94,6 +114,22 @@ public:
 
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
+
+    // The vehicle's task holder, which keeps its driving task. It is not
+    // yet offered to the process step, the physics or the attractors:
+    // vehicles drive once their own update comes.
+    cTaskManager& Tasks() { return mTasks; }
+    const cTaskManager& Tasks() const { return mTasks; }
+    // False (the task stays the caller's) when the holder refuses it.
+    bool GiveTask(iAITask* task, int32_t slot, bool force) { return mTasks.SetTask(task, slot, force); }
+
+    // The vehicle goes back to its defaults after being made for the
+    // population. Counted until the vehicle state exists.
+    void ResetState() { ++mStateResets; }
+    uint32_t StateResets() const { return mStateResets; }
+    // The vehicle carries no passengers (a taxi told so).
+    bool HasNoPassengers() const { return mNoPassengers != 0; }
+    void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
 
     // The vehicle model (its row in the vehicle information) it was built from.
     int32_t GetModel() const { return mModel; }
@@ -377,6 +413,24 @@ public:
     void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
     bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
     bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
+    // Bit 11: placed in the world by a generator, counted per player; bits
+    // 12-13: the parked mark.
+    static constexpr uint32_t kFlagPlaced = 1u << 11;
+    static constexpr uint32_t kFlagParkedMask = 3u << 12;
+    bool IsPlaced() const { return (mFlagWord & kFlagPlaced) != 0; }
+    // Sets the placed bit once and counts the vehicle for its player.
+    void MarkPlaced();
+    uint32_t GetParkedMark() const { return (mFlagWord & kFlagParkedMask) >> 12; }
+    void SetParkedMark(uint32_t mark) { mFlagWord = (mFlagWord & ~kFlagParkedMask) | ((mark << 12) & kFlagParkedMask); }
+    // The colour index of the model instance; kModelColour keeps the
+    // model's own.
+    static constexpr uint8_t kModelColour = 25;
+    uint8_t GetColour() const { return mColour; }
+    void SetColour(uint8_t colour) { mColour = colour; }
+    // The model instance follows the vehicle's model and colour again.
+    // Counted until vehicle model instances are made from vehicles.
+    void RefreshModelState() { ++mModelStateRefreshes; }
+    uint32_t ModelStateRefreshes() const { return mModelStateRefreshes; }
     // The flag word of the vehicle information; bits 13-15 give the kind of
     // lock. Set by whoever builds the vehicle until the records carry it.
     static constexpr int32_t kInfoLockShift = 13;
@@ -408,6 +462,9 @@ public:
 private:
     int32_t mTypeId;
     int32_t mModel = -1;
+    uint8_t mPopulationCategory = 0;
+    uint8_t mRemovalScore = kInitialRemovalScore;
+    uint8_t mPopulationSlot = 31;
     uint16_t mCategory = 0;
     cSeats mSeats;
     int32_t mDefaultDriverPedType = 0;
@@ -449,6 +506,11 @@ private:
     uint8_t mHealth = kFullHealth;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
+    uint8_t mColour = kModelColour;
+    uint8_t mNoPassengers = 0;
+    uint32_t mStateResets = 0;
+    cTaskManager mTasks{this};
+    uint32_t mModelStateRefreshes = 0;
     uint16_t mInfoFlags = 0;
     uint8_t mAlarm = 0;
     int32_t mScriptedPoliceLevel = 0;
@@ -489,6 +551,11 @@ struct sPlayerVehicleControl {
     // Set while tilt steering is off, so the vehicle reads no tilt.
     uint8_t noTilt = 0;
 };
+
+// How many vehicles MarkPlaced has counted for the player (0 or 1); 0 for
+// another index. ResetVehicleStatics resets the counts.
+uint32_t PlacedVehicleCount(int32_t player);
+void ResetPlacedVehicleCounts();
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/RandomStreams.h"
+
 void cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
     ++mRequestCount;
     if (!IsValidModel(model)) return;
@@ -15,6 +17,12 @@ void cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
 bool cVehicleInfoManager::IsModelResident(int32_t model) const {
     return IsValidModel(model) && mModels[model].resident;
 }
+
+void cVehicleInfoManager::MarkWanted(int32_t model, bool wanted) {
+    if (IsValidModel(model)) mModels[model].wanted = wanted;
+}
+
+bool cVehicleInfoManager::IsModelWanted(int32_t model) const { return IsValidModel(model) && mModels[model].wanted; }
 
 bool cVehicleInfoManager::IsModelRequested(int32_t model) const {
     return IsValidModel(model) && mModels[model].requested;
@@ -45,6 +53,7 @@ void cVehicleInfoManager::ReleaseModels() {
         // Every reset marks and references its models again; kept ones
         // would otherwise pile up references level after level.
         state.kept = false;
+        state.wanted = false;
         state.references = 0;
     }
 }
@@ -90,6 +99,45 @@ const sVehicleModelInfo& cVehicleInfoManager::ModelInfo(int32_t model) const {
 
 void cVehicleInfoManager::SetModelInfo(int32_t model, const sVehicleModelInfo& info) {
     if (IsValidModel(model)) mModels[model].info = info;
+}
+
+bool cVehicleInfoManager::IsVehicleModel(int32_t model) const {
+    if (model < 0 || model >= kNoModel) return false;
+    return mRecords.empty() || model < RecordCount();
+}
+
+uint16_t cVehicleInfoManager::GetInfoCategory(int32_t model) const {
+    if (const sVehicleInfoRecord* record = Record(model)) return record->Category();
+    return ModelInfo(model).category;
+}
+
+bool cVehicleInfoManager::IsWaterModel(int32_t model) const {
+    const uint16_t category = GetInfoCategory(model);
+    return category == 2 || category == 3;
+}
+
+int32_t cVehicleInfoManager::ChooseRandomModel(int32_t kind) const {
+    std::array<uint8_t, kModelCount> candidates{};
+    uint32_t count = 0;
+    for (int32_t model = 0; model < kNoModel; ++model) {
+        if (!mModels[model].resident) continue;
+        if (kind == kKindLand && IsWaterModel(model)) continue;
+        if (kind == kKindWater && !IsWaterModel(model)) continue;
+        candidates[count++] = static_cast<uint8_t>(model);
+    }
+    if (count == 0) return kNoModel;
+    return candidates[Random64A(count)];
+}
+
+int32_t cVehicleInfoManager::ResidentMix() const {
+    bool land = false;
+    bool water = false;
+    for (int32_t model = 0; model < kNoModel; ++model) {
+        if (!mModels[model].resident) continue;
+        (IsWaterModel(model) ? water : land) = true;
+    }
+    if (land && water) return kKindAny;
+    return water ? kKindWater : kKindLand;
 }
 
 bool cVehicleInfoManager::SetRecords(std::span<const uint8_t> bytes) {

@@ -19,6 +19,15 @@ struct sVehicleModelInfo {
     // The default occupant of seat 0.
     int32_t seat0PedType = 0;
     int32_t seat0PedVariant = 0;
+    // The vehicle-info category (0 road, 1 bike, 2 boat, 3 jet ski, 4
+    // helicopter, 5 tank), for models without an information record.
+    uint16_t category = 0;
+    // The vehicle-info flag word; bit 1 keeps the model out of the car
+    // generators' random choice.
+    uint16_t flags = 0;
+    static constexpr uint16_t kFlagNotGenerated = 1u << 1;
+    // The second seat is of a kind random passengers do not take.
+    bool secondSeatExcluded = false;
 };
 
 // One vehicle information record as stored: 312 little-endian bytes, of
@@ -67,8 +76,8 @@ public:
     bool IsModelResident(int32_t model) const;
     // Every running frame: completes the pending requests.
     void Update();
-    // Shutdown: drops every request, resident model, keep mark and model
-    // reference.
+    // Shutdown: drops every request, resident model, keep mark, wanted mark
+    // and model reference.
     void ReleaseModels();
 
     // Marks a model as kept loaded (or no longer). Models outside
@@ -87,6 +96,33 @@ public:
     // Stands in for the streamer finishing (or evicting) a model.
     void SetModelResident(int32_t model, bool resident);
     int32_t ResidentCount() const;
+    // The population's mark on a model it wants kept while it is resident;
+    // marking requests nothing. Models outside 0..kModelCount - 1 are
+    // ignored and answer false.
+    void MarkWanted(int32_t model, bool wanted);
+    bool IsModelWanted(int32_t model) const;
+
+    // --- what the traffic and the car generators choose by ---
+    // 127 stands for no model.
+    static constexpr int32_t kNoModel = 127;
+    // Kinds of ChooseRandomModel and the resident mix.
+    static constexpr int32_t kKindLand = 0;
+    static constexpr int32_t kKindWater = 1;
+    static constexpr int32_t kKindAny = 2;
+    // A model the tables can name: 0 to 126, and below the record count
+    // once the information records are loaded.
+    bool IsVehicleModel(int32_t model) const;
+    // The record's category when the model has a record, else its model
+    // info's.
+    uint16_t GetInfoCategory(int32_t model) const;
+    // Categories 2 (boat) and 3 (jet ski) go on water.
+    bool IsWaterModel(int32_t model) const;
+    // A resident model of the kind (land, water, any) drawn with random
+    // stream A; kNoModel when none is resident.
+    int32_t ChooseRandomModel(int32_t kind) const;
+    // kKindLand when only land models are resident (or none), kKindWater
+    // when only water models, else kKindAny.
+    int32_t ResidentMix() const;
 
     // A model outside the table answers an empty record.
     const sVehicleModelInfo& ModelInfo(int32_t model) const;
@@ -127,6 +163,7 @@ private:
         bool forced = false;
         bool resident = false;
         bool kept = false;
+        bool wanted = false;
         uint32_t references = 0;
     };
 

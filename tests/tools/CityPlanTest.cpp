@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tools/sampledata/PakSources.h"
 
@@ -137,6 +138,10 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"track streets apart", replace("ns-street top ns-street top", "top top top top"), "line 16: streets \"top\" and"},
         {"zone name too long", replace("CENTRE", "CITYCENTRE"), "line 17: a zone name has 1 to 7 characters"},
         {"zone backwards", replace("CENTRE 0 0 1 1", "CENTRE 1 1 0 0"), "line 17: the second block lies"},
+        {"population on a nav zone", replace("CENTRE 0 0 1 1", "CENTRE 0 0 1 1 civilians=1"), "line 17: expected zone"},
+        {"population past its rows", plan + "zone info WEST 0 0 0 1 vehicles=8\n", "line 18: \"vehicles=8\""},
+        {"civilian row 2", plan + "zone info WEST 0 0 0 1 civilians=0/2\n", "line 18: \"civilians=0/2\""},
+        {"unknown population key", plan + "zone info WEST 0 0 0 1 cops=3\n", "line 18: \"cops=3\""},
         {"effect in a building", plan + "effect steam 10 10\n", "line 18: an effect must stand on open ground"},
         {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
         {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
@@ -147,6 +152,11 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"lion numbered 0", plan + "pickup lion 65 100\n", "line 18: a lion's number (amount=) starts at 1"},
         {"pickup heading off the grid", plan + "pickup goods 65 100 heading=7\n", "line 18: a pickup's heading"},
         {"pickup amount too large", plan + "pickup money 65 100 amount=40000\n", "line 18: a pickup's amount"},
+        {"car generator on the pavement", plan + "cargen 54.5 100 0 10\n", "line 18: a car generator stands at a kerb"},
+        {"boat's generator above the water", plan + "cargen 20 220 0 10\n", "line 18: a car generator stands at a kerb"},
+        {"car generator below the road", plan + "cargen 59 100 0 10 z=-6\n", "line 18: a car generator stands at a kerb"},
+        {"car generator chance past 7", plan + "cargen 59 100 0 10 chance=8\n", "line 18: unknown car generator option"},
+        {"car generator model 127", plan + "cargen 59 100 0 127\n", "line 18: expected cargen <x> <y> <heading>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +165,58 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(CityPlanTest, CarGeneratorsStandOnRoadsInCarParksOrForBoatsInTheWater) {
+    const cCityPlan plan = Parse(std::string(kPlan) +
+                                 "cargen 59 100 90 12 chance=4 colour=3 random-heading random-position parked progress\n"
+                                 "cargen 40 15 180 14\n"
+                                 "cargen 20 220 0 30 z=-6 random-model\n");
+    ASSERT_EQ(plan.CarGenerators().size(), 3u);
+    const sCityCarGenerator& kerb = plan.CarGenerators()[0];
+    EXPECT_EQ(kerb.model, 12);
+    EXPECT_EQ(kerb.degrees, 90);
+    EXPECT_EQ(kerb.chance, 4);
+    EXPECT_EQ(kerb.colour, 3);
+    EXPECT_TRUE(kerb.randomHeading && kerb.randomPosition && kerb.keepParked && kerb.needsProgress);
+    EXPECT_FALSE(kerb.randomModel);
+    EXPECT_EQ(kerb.z, 0);
+    const sCityCarGenerator& park = plan.CarGenerators()[1];
+    EXPECT_EQ(park.chance, 0);
+    EXPECT_EQ(park.colour, 25) << "the model's own";
+    EXPECT_EQ(park.z, 0.25) << "the car park's ground";
+    EXPECT_EQ(plan.CarGenerators()[2].z, -6);
+    EXPECT_TRUE(plan.CarGenerators()[2].randomModel);
+}
+
+TEST(CityPlanTest, InfoZonesCarryTheirPopulationRowsAndDensitiesByHalf) {
+    const cCityPlan plan = Parse(std::string(kPlan) + "zone info WEST 0 0 0 1 civilians=1/0 vehicles=7 peds=60/10\n");
+    const sCityZone& zone = plan.Zones().back();
+    EXPECT_EQ(zone.day.civilianRow, 1);
+    EXPECT_EQ(zone.night.civilianRow, 0);
+    EXPECT_EQ(zone.day.vehicleRow, 7);
+    EXPECT_EQ(zone.night.vehicleRow, 7) << "one value serves both halves";
+    EXPECT_EQ(zone.day.pedDensity, 60);
+    EXPECT_EQ(zone.night.pedDensity, 10);
+    EXPECT_EQ(zone.day.vehicleDensity, 25) << "the default";
+}
+
+TEST(CityPlanTest, TheSampleInfoZonesNameBothCivilianRowsAndEveryVehicleRow) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    const cCityPlan plan = Parse(text);
+    std::vector<bool> civilians(2, false);
+    std::vector<bool> vehicles(8, false);
+    for (const sCityZone& zone : plan.Zones()) {
+        if (zone.kind != eZoneKind::kInfo) continue;
+        for (const sCityZonePopulation* half : {&zone.day, &zone.night}) {
+            civilians.at(half->civilianRow) = true;
+            vehicles.at(half->vehicleRow) = true;
+        }
+    }
+    EXPECT_EQ(std::count(civilians.begin(), civilians.end(), true), 2);
+    EXPECT_EQ(std::count(vehicles.begin(), vehicles.end(), true), 8);
 }
 
 TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
@@ -173,6 +235,15 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
     EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kWater)], 1);
     EXPECT_GE(plan.Garages().size(), 1u);
     EXPECT_TRUE(plan.Track().has_value());
+    // Car generators that always queue and that never do, one waiting for
+    // progress level 102 and a boat's below z -5.
+    const auto& generators = plan.CarGenerators();
+    const auto any = [&](auto test) { return std::any_of(generators.begin(), generators.end(), test); };
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.chance == 0; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.chance == 4; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.needsProgress; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.keepParked; }));
+    EXPECT_TRUE(any([](const sCityCarGenerator& g) { return g.randomModel && g.z < -5; }));
 }
 
 }  // namespace

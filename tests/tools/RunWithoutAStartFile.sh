@@ -111,6 +111,8 @@ prop class table|fixed-id 17 0
 navzones.bin|drop
 ai.bin|drop
 ai.bin|cut
+popinfo.bin|drop
+popinfo.bin|cut
 garages.dat|drop
 timecycle.dat|drop
 timecycle.dat|cut

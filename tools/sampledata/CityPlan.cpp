@@ -126,6 +126,11 @@ private:
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
             return true;
         }
+        if (keyword == "cargen") {
+            mDeferred["cargen"].push_back(
+                {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
+            return true;
+        }
         if (keyword == "lots") {
             if (!continuing) return Fail("a lots line must follow a buildings block line or another lots line");
             sDeferred& block = mDeferred["block"].back();
@@ -293,6 +298,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["pickup"]) {
             if (!ResolvePickup(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["cargen"]) {
+            if (!ResolveCarGenerator(line)) return false;
         }
         return true;
     }
@@ -533,6 +541,62 @@ private:
         return true;
     }
 
+    // cargen <x> <y> <heading> <model> [chance=<0-7>] [colour=<0-25>] [z=<height>] [random-model]
+    // [random-heading] [random-position] [parked] [progress]
+    bool ResolveCarGenerator(const sDeferred& line) {
+        constexpr int32_t kMaxModel = 126;
+        constexpr int32_t kMaxChance = 7;
+        constexpr int32_t kMaxColour = 25;
+        constexpr double kBoatBelow = -5;
+        const std::vector<std::string>& w = line.words;
+        sCityCarGenerator generator;
+        const std::optional<double> x = w.size() >= 5 ? ParseDecimal(w[1]) : std::nullopt;
+        const std::optional<double> y = w.size() >= 5 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<double> degrees = w.size() >= 5 ? ParseDecimal(w[3]) : std::nullopt;
+        if (!x || !y || !degrees || !ParseNumber(w[4], 0, kMaxModel, generator.model) ||
+            !mPlan.District().Contains(*x, *y)) {
+            return FailAt(line.where, "expected cargen <x> <y> <heading> <model 0-126> [options] inside the district");
+        }
+        generator.x = *x;
+        generator.y = *y;
+        generator.degrees = *degrees;
+        const sSurfaceAt surface = mPlan.SurfaceAt(*x, *y);
+        generator.z = surface.height;
+        bool zGiven = false;
+        for (size_t i = 5; i < w.size(); ++i) {
+            const auto [key, value] = SplitOption(w[i]);
+            if (key == "chance" && ParseNumber(value, 0, kMaxChance, generator.chance)) continue;
+            if (key == "colour" && ParseNumber(value, 0, kMaxColour, generator.colour)) continue;
+            if (key == "z") {
+                if (const std::optional<double> z = ParseDecimal(value)) {
+                    generator.z = *z;
+                    zGiven = true;
+                    continue;
+                }
+            }
+            if (w[i] == "random-model") generator.randomModel = true;
+            else if (w[i] == "random-heading") generator.randomHeading = true;
+            else if (w[i] == "random-position") generator.randomPosition = true;
+            else if (w[i] == "parked") generator.keepParked = true;
+            else if (w[i] == "progress") generator.needsProgress = true;
+            else return FailAt(line.where, "unknown car generator option " + Quoted(w[i]));
+        }
+        // On the water the line gives the boat's height; the seabed is no
+        // place for one.
+        const bool onWater = surface.kind == eSurface::kWater;
+        if (onWater != (generator.z < kBoatBelow) || (onWater && !zGiven)) {
+            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
+                                      "boat's, below z -5");
+        }
+        if (!onWater && surface.kind != eSurface::kRoad && surface.kind != eSurface::kKerb &&
+            surface.kind != eSurface::kParking) {
+            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
+                                      "boat's, below z -5");
+        }
+        mPlan.mCarGenerators.push_back(generator);
+        return true;
+    }
+
     bool ResolveGarage(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
         int32_t column = 0;
@@ -593,10 +657,41 @@ private:
         return true;
     }
 
+    // "<key>=<day>[/<night>]": civilian rows 0..1, vehicle rows 0..7, densities
+    // 0..100; the night half takes the day's value when it is not given.
+    static bool ParseZonePopulation(std::string_view word, sCityZone& zone) {
+        const auto [key, value] = SplitOption(word);
+        const size_t slash = value.find('/');
+        const std::string_view dayWord = value.substr(0, slash);
+        const std::string_view nightWord = slash == std::string_view::npos ? dayWord : value.substr(slash + 1);
+        const int32_t high = key == "civilians" ? 1 : key == "vehicles" ? 7 : 100;
+        int32_t day = 0;
+        int32_t night = 0;
+        if (!ParseNumber(dayWord, 0, high, day) || !ParseNumber(nightWord, 0, high, night)) return false;
+        if (key == "civilians") {
+            zone.day.civilianRow = static_cast<uint16_t>(day);
+            zone.night.civilianRow = static_cast<uint16_t>(night);
+        } else if (key == "vehicles") {
+            zone.day.vehicleRow = static_cast<uint16_t>(day);
+            zone.night.vehicleRow = static_cast<uint16_t>(night);
+        } else if (key == "peds") {
+            zone.day.pedDensity = static_cast<uint8_t>(day);
+            zone.night.pedDensity = static_cast<uint8_t>(night);
+        } else if (key == "traffic") {
+            zone.day.vehicleDensity = static_cast<uint8_t>(day);
+            zone.night.vehicleDensity = static_cast<uint8_t>(night);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     bool ResolveZone(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
         sCityZone zone;
-        if (w.size() != 7) return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        if (w.size() < 7 || (w.size() > 7 && w[1] != "info")) {
+            return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        }
         if (w[1] == "nav") {
             zone.kind = eZoneKind::kNavigation;
         } else if (w[1] == "island") {
@@ -613,6 +708,12 @@ private:
         if (c1 < c0 || r1 < r0) return FailAt(line.where, "the second block lies west or south of the first");
         zone.area = {mPlan.BlockAt(c0, r0).bounds.minX, mPlan.BlockAt(c0, r0).bounds.minY,
                      mPlan.BlockAt(c1, r1).bounds.maxX, mPlan.BlockAt(c1, r1).bounds.maxY};
+        for (size_t i = 7; i < w.size(); ++i) {
+            if (!ParseZonePopulation(w[i], zone)) {
+                return FailAt(line.where, Quoted(w[i]) +
+                                              ": expected civilians=, vehicles=, peds= or traffic= with <day>[/<night>]");
+            }
+        }
         mPlan.mZones.push_back(zone);
         return true;
     }

@@ -101,10 +101,22 @@ struct sCityTrack {
 
 enum class eZoneKind : uint8_t { kNavigation, kIsland, kInfo };
 
+// What an info zone's population record names for one half of the day:
+// the rows of "popinfo.bin" and the densities (percent).
+struct sCityZonePopulation {
+    uint16_t civilianRow = 0;
+    uint16_t vehicleRow = 5;
+    uint8_t pedDensity = 25;
+    uint8_t vehicleDensity = 25;
+};
+
 struct sCityZone {
     eZoneKind kind = eZoneKind::kNavigation;
     std::string name;
     sPlanRect area;
+    // Info zones only: the day half and the night half.
+    sCityZonePopulation day;
+    sCityZonePopulation night;
 };
 
 // What lies at a point of the district.
@@ -154,6 +166,22 @@ struct sCityPickup {
     double x = 0, y = 0;
 };
 
+// A car generator: where a parked vehicle (or, in the harbour, a boat) may
+// be made. Heading in degrees clockwise from north; z is the ground's
+// height unless the line gives one.
+struct sCityCarGenerator {
+    double x = 0, y = 0, z = 0;
+    double degrees = 0;
+    int32_t model = 0;
+    int32_t chance = 0;  // threshold 0 (always) .. 7 (never)
+    int32_t colour = 25;  // 25 keeps the model's colour
+    bool randomModel = false;
+    bool randomHeading = false;
+    bool randomPosition = false;
+    bool keepParked = false;
+    bool needsProgress = false;
+};
+
 class cCityPlan {
 public:
     static constexpr double kKerbHeight = 0.25;
@@ -185,6 +213,7 @@ public:
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
+    const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -219,6 +248,7 @@ private:
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
     std::vector<sCityPickup> mPickups;
+    std::vector<sCityCarGenerator> mCarGenerators;
     std::vector<double> mBreaksX, mBreaksY;
 };
 

@@ -113,6 +113,22 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
         pickups[static_cast<size_t>(r * columns + c)].push_back(record);
     }
 
+    std::vector<std::vector<sCarGeneratorRecord>> generators(boxes.size());
+    for (const sCityCarGenerator& g : plan.CarGenerators()) {
+        const uint8_t flags = static_cast<uint8_t>((g.randomModel ? 1 : 0) | (g.randomHeading ? 2 : 0) |
+                                                   (g.randomPosition ? 4 : 0) | (g.chance << 3) |
+                                                   (g.keepParked ? 0x40 : 0) | (g.needsProgress ? 0x80 : 0));
+        const sCarGeneratorRecord record{{fixed(plan.WorldX(g.x)), fixed(plan.WorldY(g.y)), fixed(g.z)},
+                                         static_cast<uint16_t>(std::lround(g.degrees * 65536 / 360)),
+                                         static_cast<uint8_t>(g.model),
+                                         flags,
+                                         static_cast<uint8_t>(g.colour)};
+        // Kept by the sector under it, whose arrival considers it once.
+        const int32_t c = std::clamp(SectorColumn(plan.WorldX(g.x)), column0, column1) - column0;
+        const int32_t r = std::clamp(SectorRow(plan.WorldY(g.y)), row0, row1) - row0;
+        generators[static_cast<size_t>(r * columns + c)].push_back(record);
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -140,6 +156,9 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             if (!props[index].empty()) sector.blocks[kWorldPropBlock] = EncodePropPlacementBlock(props[index]);
             if (!pickups[index].empty()) {
                 sector.blocks[kWorldPickupBlock] = EncodePickupPlacementBlock(pickups[index]);
+            }
+            if (!generators[index].empty()) {
+                sector.blocks[kWorldCarGeneratorBlock] = EncodeCarGeneratorBlock(generators[index]);
             }
 
             std::vector<uint8_t> water = DryWaterMap();
@@ -183,16 +202,18 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
         if (!sector.blocks[kWorldBoxBlock].empty() || !sector.blocks[kWorldCylinderBlock].empty() ||
             !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
             !sector.blocks[kWorldEffectBlock].empty() || !sector.blocks[kWorldPropBlock].empty() ||
-            !sector.blocks[kWorldPickupBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldPickupBlock].empty() ||
+            !sector.blocks[kWorldCarGeneratorBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
                                 " lies under the city, whose plan gives its collision, water, nodes, effects, "
-                                "props and pickups");
+                                "props, pickups and car generators");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
             if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
-                b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldPickupBlock && b != kWorldWaterMapBlock &&
+                b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldPickupBlock &&
+                b != kWorldCarGeneratorBlock && b != kWorldWaterMapBlock &&
                 !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }

@@ -4,8 +4,8 @@
 // sector's collision meshes; its buildings, stair housings and stalls as
 // collision boxes and its tree trunks as cylinders, in every sector they
 // reach; the water map of each sector from the plan's harbour; each
-// sector's navigation node block (CityNodes.h); and the placements of the
-// props that stand in it (CityProps.h).
+// sector's navigation node block (CityNodes.h); the placements of the
+// props that stand in it (CityProps.h); and its car generators.
 // Sectors outside the district, and the blocks whose writers are still to
 // come, come from the readable world source.
 

@@ -132,6 +132,18 @@ std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& eff
     return block;
 }
 
+std::vector<uint8_t> EncodeCarGeneratorBlock(const std::vector<sCarGeneratorRecord>& generators) {
+    std::vector<uint8_t> block;
+    AppendLittleEndian(block, static_cast<uint32_t>(generators.size()), 4);
+    for (const sCarGeneratorRecord& generator : generators) {
+        for (const int32_t v : generator.position) AppendLittleEndian(block, static_cast<uint32_t>(v), 4);
+        AppendLittleEndian(block, generator.heading, 2);
+        for (const uint8_t v : {generator.model, generator.flags, generator.colour}) AppendLittleEndian(block, v, 1);
+        AppendLittleEndian(block, 0, 3);
+    }
+    return block;
+}
+
 std::vector<uint8_t> EncodePropPlacementBlock(const std::vector<sPropPlacementRecord>& placements) {
     std::vector<uint8_t> block;
     AppendLittleEndian(block, static_cast<uint32_t>(placements.size()), 4);

@@ -30,6 +30,7 @@ inline constexpr size_t kWorldWaterMapBlock = 10;
 inline constexpr size_t kWorldEffectBlock = 8;
 inline constexpr size_t kWorldPropBlock = 6;
 inline constexpr size_t kWorldPickupBlock = 4;
+inline constexpr size_t kWorldCarGeneratorBlock = 7;
 // A sector's water map has 40 x 40 cells of 1.25 units from its corner.
 inline constexpr int32_t kWaterMapSide = 40;
 
@@ -70,6 +71,22 @@ struct sWorldEffect {
 // An effect block: a u32 count, then 16-byte records (kind u8, three zero
 // bytes, position x, y, z as i32).
 std::vector<uint8_t> EncodeWorldEffectBlock(const std::vector<sWorldEffect>& effects);
+
+// A car generator in 4.12 world units: heading a 16-bit angle, flags as
+// the car generators read them (bit 0 random model, 1 random heading, 2
+// random position, 3-5 chance threshold, 6 keep the parked mark, 7 only
+// after progress level 102), colour 25 for the model's own.
+struct sCarGeneratorRecord {
+    std::array<int32_t, 3> position{};
+    uint16_t heading = 0;
+    uint8_t model = 0;
+    uint8_t flags = 0;
+    uint8_t colour = 25;
+};
+
+// A car-generator block: a u32 count, then 20-byte records (position x, y,
+// z as i32, heading u16, model u8, flags u8, colour u8, three zero bytes).
+std::vector<uint8_t> EncodeCarGeneratorBlock(const std::vector<sCarGeneratorRecord>& generators);
 
 // A prop placement in 4.12 world units: the definition it makes, its
 // placement kind (1 a garage door, 2 made first) and its heading.

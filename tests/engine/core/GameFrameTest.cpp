@@ -40,6 +40,7 @@
 #include "engine/renderer/Texture.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PhysicalIntegrator.h"
+#include "engine/world/CarGenerators.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
@@ -322,7 +323,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
         "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
-        "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGenerators",
+        "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGens",
         "Spawners", "UpdateRunwayPlane", "UpdatePickupManager", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",
         "WaterCannonsUpdate", "BoltsUpdate",
@@ -532,6 +533,19 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     EXPECT_EQ(FrameCounter(), 0u);
 }
 
+TEST_F(GameTest, NoCarGeneratorPendsAfterShutdownAndReset) {
+    Start();
+    // The kerbs of bridge street by the start hold two that always queue;
+    // a frame may already have made their cars.
+    CarGenSlotTable().Slots()[7] = {{0, 0, 0}, 0, 0, 10, 1, 0, 100, 25};
+    Game().Shutdown();
+    EXPECT_EQ(CarGenSlotTable().PendingCount(), 0u);
+    Game().Reset(kHudApp);
+    // Only what the new game's sectors queue may pend.
+    EXPECT_EQ(CarGenSlotTable().Slots()[7].inUse, 0);
+    EXPECT_LE(CarGenSlotTable().PendingCount(), 2u);
+}
+
 TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
     Start();
     RunFrames(2);
@@ -545,8 +559,18 @@ TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
     EXPECT_NE(PlayerTable().Get(0), nullptr);
 }
 
+// Random peds pace their speech by the wall clock, which runs on from one
+// run to the next, and their speech draws from the streams the effects
+// draw from: both runs go without the random population.
+void WithoutRandomPopulation() {
+    sPopulationSpawner& spawner = PlayerTable().Get(0)->Spawner();
+    spawner.pedDensityPercent = 0;
+    spawner.vehicleDensityPercent = 0;
+}
+
 TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     Start();
+    WithoutRandomPopulation();
     RunFrames(300);
     const std::vector<uint8_t> first = mSession.Surface().ReadPixels();
     ASSERT_EQ(first.size(), static_cast<size_t>(kWidth * kHeight * 4));
@@ -560,6 +584,7 @@ TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     Game().Reset(kHudApp);
     Game().Reset(kHudApp);
     SeedRandomStreams(0);
+    WithoutRandomPopulation();
     RunFrames(300);
     EXPECT_TRUE(mSession.Surface().ReadPixels() == first);
 }

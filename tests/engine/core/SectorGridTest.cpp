@@ -87,9 +87,8 @@ protected:
         ASSERT_TRUE(mPackage.IsOpen());
         SectorGrid().ResetSectors();
         ResetPickupManager();
-        for (sSectorHandOver* handOver : {&SectorCarGeneratorsHandOver(), &SectorAiDataHandOver()}) {
-            *handOver = {};
-        }
+        CarGenSlotTable().Clear();
+        SectorAiDataHandOver() = {};
         PropManager().Reset();
     }
 
@@ -197,7 +196,14 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     const sSectorCell switchedOff = MakeSectorCell(11, 20);
     tBlocks blocks = PlainBlocks();
     blocks[kSectorBlockNodes] = node_block_bytes::Encode(TwoNodes(wet, 3));
-    blocks[kSectorBlockCarGenerators] = tBytes(8, 7);
+    // One car generator that always queues, in the wet sector.
+    tBytes generators(24, 0);
+    record_bytes::Put32(generators, 0, 1);
+    record_bytes::Put32(generators, 4, static_cast<uint32_t>(Units(-2975)));
+    record_bytes::Put32(generators, 8, static_cast<uint32_t>(Units(-1475)));
+    generators[4 + 14] = 10;
+    generators[4 + 16] = 25;
+    blocks[kSectorBlockCarGenerators] = generators;
     // One steam vent, inside the sector.
     sFixedVector ventAt{};
     for (int32_t x = -4000; x <= 4000 && WorldToSector(ventAt.x, ventAt.y) != wet; x += 8) {
@@ -244,7 +250,7 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_EQ(CountPickups(), 1) << "the sector's pickup came with it";
     // The prop manager queued the placement of the sector in the window.
     EXPECT_EQ(PropManager().PendingCount(), 1);
-    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(CarGenSlotTable().PendingCount(), 1u);
     cProcessListIterator effectList;
     const cEntity* vent = effectList.Begin(1u << kParticleEmitterList);
     ASSERT_NE(vent, nullptr);
@@ -271,7 +277,7 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     grid.IncrementSwitch(cSectorGrid::kSwitchCarGenerators, switchedOff, switchedOff);
     grid.LoadSectorNow(11, 20);
     EXPECT_TRUE(grid.Sector(switchedOff)->loaded);
-    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(CarGenSlotTable().PendingCount(), 1u);
     EXPECT_EQ(PropManager().PendingCount(), 1) << "a sector outside every window makes no props";
     EXPECT_EQ(CountPickups(), 2);
 }
@@ -808,9 +814,10 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     EXPECT_EQ(here.hasWater, 0);
     EXPECT_EQ(quay.hasWater, 1);
     // The world source's stand-in blocks lie in the window round the start,
-    // and so do the city's props, whose tables fit their blocks.
+    // and so do the city's props, whose tables fit their blocks, and its two
+    // car generators at the kerbs of bridge street that always queue.
     EXPECT_GT(PropManager().PendingCount(), 0);
-    EXPECT_EQ(SectorCarGeneratorsHandOver().count, 1);
+    EXPECT_EQ(CarGenSlotTable().PendingCount(), 2u);
     // The city's pickups in the loaded sectors are placed with them, but for
     // those that wait for the story.
     int32_t placeable = 0;

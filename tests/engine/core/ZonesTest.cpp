@@ -12,6 +12,8 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -52,7 +54,8 @@ protected:
 
     static void ResetWorld() {
         DestroyPlayers();
-        cPopulationInfo::ResetRequests();
+        PopulationInfo().Drop();
+        VehicleInfoManager().ReleaseModels();
         TimeCycle().SetClock(12 * 4096, true);
     }
 };
@@ -522,41 +525,77 @@ TEST(ZonePeriodTest, NightRunsFromEightPmToSevenAm) {
     }
 }
 
-TEST_F(ZonesTest, EnteringAZoneRequestsItsGroupForThePeriod) {
+// A population table whose vehicle rows 3, 5, 6 and 7 each hold one group
+// of one model: 41, 42, 43 and 40.
+std::vector<uint8_t> OneModelRows() {
+    using namespace record_bytes;
+    constexpr size_t kGroupsAt = 16;
+    constexpr size_t kCiviliansAt = kGroupsAt + 4 * 8;
+    constexpr size_t kVehiclesAt = kCiviliansAt + 16;
+    constexpr size_t kItemsAt = kVehiclesAt + 64;
+    constexpr size_t kModelsAt = kItemsAt + 4 * 4;
+    std::vector<uint8_t> bytes(kModelsAt + 4, 0);
+    Put32(bytes, 0, kGroupsAt);
+    Put32(bytes, 4, kCiviliansAt);
+    Put32(bytes, 8, kVehiclesAt);
+    Put16(bytes, 12, 4);
+    const uint8_t rowOfGroup[] = {7, 3, 5, 6};
+    for (uint8_t g = 0; g < 4; ++g) {
+        Put32(bytes, kGroupsAt + 8 * g, static_cast<uint32_t>(kModelsAt + g));
+        Put8(bytes, kGroupsAt + 8 * g + 4, 1);
+        Put8(bytes, kModelsAt + g, static_cast<uint8_t>(40 + g));
+        const size_t row = kVehiclesAt + 8 * rowOfGroup[g];
+        Put32(bytes, row, static_cast<uint32_t>(kItemsAt + 4 * g));
+        Put16(bytes, row + 4, 1);
+        Put16(bytes, kItemsAt + 4 * g, g);
+        Put16(bytes, kItemsAt + 4 * g + 2, 1);
+    }
+    return bytes;
+}
+
+TEST_F(ZonesTest, EnteringAZoneMarksTheModelsOfItsVehicleRowForThePeriod) {
+    std::string reason;
+    ASSERT_TRUE(PopulationInfo().Build(OneModelRows(), &reason)) << reason;
+    for (int32_t model = 40; model < 44; ++model) VehicleInfoManager().SetModelResident(model, true);
+    const auto wantedModel = [] {
+        int32_t wanted = -1;
+        for (int32_t model = 40; model < 44; ++model) {
+            if (VehicleInfoManager().IsModelWanted(model)) wanted = wanted == -1 ? model : -2;
+        }
+        return wanted;
+    };
+
     cPopulationZones table;
     LoadZones(table, {{"CENTRE", 0, 0, 10, 10}, {"DOCKS", 10, 0, 20, 10}});
     const std::array<uint8_t, 20> weights{};
     table.SetByName("CENTRE", ZONE_PERIOD_DAY, {weights, 1, 7, 50, 50, 0, 0});
-    table.SetByName("CENTRE", ZONE_PERIOD_NIGHT, {weights, 1, 9, 50, 50, 0, 0});
-    table.SetByName("DOCKS", ZONE_PERIOD_DAY, {weights, 1, 11, 50, 50, 0, 0});
+    table.SetByName("CENTRE", ZONE_PERIOD_NIGHT, {weights, 1, 3, 50, 50, 0, 0});
+    table.SetByName("DOCKS", ZONE_PERIOD_DAY, {weights, 1, 6, 50, 50, 0, 0});
 
     struct sStep {
         uint32_t clock;
         int32_t cellX;
-        int32_t expectedGroup;
-        uint32_t expectedRequests;
+        int32_t expectedModel;
     };
     const sStep walk[] = {
-        {12 * 4096, 5, 7, 1},   // into CENTRE by day
-        {2 * 4096, 6, 7, 1},    // night falls, but the zone is the same
-        {2 * 4096, 15, 5, 2},   // DOCKS has no night set-up
-        {2 * 4096, 5, 9, 3},    // CENTRE by night
-        {21 * 4096, 30, 5, 4},  // no zone: the default group
-        {8 * 4096, 15, 11, 5},  // DOCKS by day
+        {12 * 4096, 5, 40},  // into CENTRE by day: row 7
+        {2 * 4096, 6, 40},   // night falls, but the zone is the same
+        {2 * 4096, 15, 42},  // DOCKS has no night set-up: the default row 5
+        {2 * 4096, 5, 41},   // CENTRE by night: row 3
+        {21 * 4096, 30, 42}, // no zone: the default row
+        {8 * 4096, 15, 43},  // DOCKS by day: row 6
     };
     for (const sStep& step : walk) {
         TimeCycle().SetClock(static_cast<int32_t>(step.clock), true);
         PlacePlayer(1, PointInCell(step.cellX, 5));
         table.FindForPlayer(1);
-        EXPECT_EQ(cPopulationInfo::RequestedGroup(1), step.expectedGroup) << "cell " << step.cellX;
-        EXPECT_EQ(cPopulationInfo::RequestCount(1), step.expectedRequests) << "cell " << step.cellX;
+        EXPECT_EQ(wantedModel(), step.expectedModel) << "cell " << step.cellX;
     }
-    EXPECT_EQ(cPopulationInfo::RequestCount(0), 0u);
 
     table.SetOverride(4);
     PlacePlayer(1, PointInCell(5, 5));
     table.FindForPlayer(1);
-    EXPECT_EQ(cPopulationInfo::RequestedGroup(1), 5);
+    EXPECT_EQ(wantedModel(), 42) << "the override's row 5";
 }
 
 // ---------------------------------------------------------------------------

@@ -28,7 +28,7 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
@@ -910,7 +910,7 @@ protected:
         mTaskBytesAtStart = TaskMemory().UsedBytes();
         CreatePositionPool();
         ResetPositionList();
-        CreatePopulationPools();
+        InitPopulationLists();
         ResetPopulationPointers();
         SoundManager().Reset();
         cPed::ResetPhaseCounters();
@@ -918,7 +918,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
         EXPECT_EQ(PositionList().head, nullptr);
-        EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers);
+        EXPECT_EQ(RandomPedList().Pool().FreeCount(), kRandomPedPointers);
         SetCollisionWorld(nullptr);
         cEntityWorldTest::TearDown();
     }
@@ -1155,15 +1155,15 @@ TEST_F(PedLifecycleTest, CountingInThePopulationTakesANodeOfTheRandomPedList) {
     ped->SetWorldOwned(true);
     const uint8_t slot = ped->PopulationSlot();
     ASSERT_LT(slot, kRandomPedPointers);
-    EXPECT_TRUE(IsPedRegistered(*ped, slot));
-    EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers - 1);
+    EXPECT_TRUE(IsPedRegistered(RandomPedList(), *ped, slot));
+    EXPECT_EQ(RandomPedList().Pool().FreeCount(), kRandomPedPointers - 1);
     ped->SetWorldOwned(false);
     EXPECT_EQ(ped->PopulationSlot(), cPed::kNoPopulationSlot);
-    EXPECT_EQ(RandomPedPointerPool().FreeCount(), kRandomPedPointers);
+    EXPECT_EQ(RandomPedList().Pool().FreeCount(), kRandomPedPointers);
 
     // A full list gives no node.
     ResetPopulationPointers();
-    for (int32_t i = 0; i < kRandomPedPointers; ++i) ASSERT_NE(RandomPedPointerPool().Alloc(), nullptr);
+    for (int32_t i = 0; i < kRandomPedPointers; ++i) ASSERT_NE(RandomPedList().Pool().Alloc(), nullptr);
     ped->SetWorldOwned(true);
     EXPECT_EQ(ped->PopulationSlot(), cPed::kNoPopulationSlot);
     ped->SetWorldOwned(false);

@@ -12,7 +12,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PlayerListener.h"
-#include "engine/peds/PopulationInfo.h"
+#include "engine/peds/PopulationLists.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
@@ -775,9 +775,9 @@ TEST_F(PlayerTest, IdleChoicesAlternateAndThreeSwitchesInARowPickTheThird) {
 }
 
 TEST(PopulationPoolsTest, MadeOnceWithTheirNamesAndSizes) {
-    CreatePopulationPools();
-    cPool& peds = RandomPedPointerPool();
-    cPool& vehicles = RandomVehiclePointerPool();
+    InitPopulationLists();
+    cPool& peds = RandomPedList().Pool();
+    cPool& vehicles = RandomVehicleList().Pool();
     EXPECT_EQ(peds.Name(), "Random ped pointers");
     EXPECT_EQ(peds.Capacity(), 20);
     EXPECT_EQ(vehicles.Name(), "Random vehicle pointers");
@@ -789,7 +789,7 @@ TEST(PopulationPoolsTest, MadeOnceWithTheirNamesAndSizes) {
     void* taken = peds.Alloc();
     ASSERT_NE(taken, nullptr);
     // A second start-up call keeps the pools and what they hand out.
-    CreatePopulationPools();
+    InitPopulationLists();
     EXPECT_EQ(peds.FreeCount(), 19);
 
     ResetPopulationPointers();

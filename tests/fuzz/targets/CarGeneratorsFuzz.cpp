@@ -1,0 +1,94 @@
+// A sector's car generators (block 7 of its data in "world.bin"): the input
+// is the block, in a sector whose other blocks are empty. The sector streams
+// in through the game's loader, which queues the records the list gives in
+// the eight pending slots; then the slots are updated until their models
+// are resident and their vehicles made. A list whose count does not fit its
+// block must queue nothing and say so.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CarGenerators.h"
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSeeds.h"
+#include "tests/fuzz/FuzzTrace.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+namespace {
+
+constexpr int32_t kCarGeneratorBlock = 7;
+constexpr uint32_t kVehicleLists = (1u << 4) | (1u << 5);
+
+int32_t CountVehicles() {
+    int32_t count = 0;
+    cProcessListIterator list;
+    for (cEntity* entity = list.Begin(kVehicleLists); entity != nullptr; entity = list.Next()) ++count;
+    return count;
+}
+
+void Run(tFuzzInput input) {
+    const tFuzzBytes data = FuzzSectorWithBlock(kCarGeneratorBlock, input);
+    if (data.size() > kMaxFuzzSectorBytes) return;
+    PrepareFuzzWorld();
+    CarGenSlots& slots = CarGenSlotTable();
+    slots.Clear();
+    VehicleInfoManager() = cVehicleInfoManager{};
+    const sSectorCell cell = MakeSectorCell(70, 50);
+    const sFuzzSectorStream streams[] = {{cell, data}};
+    const cFuzzWorldPackage world(FuzzWorldFile(streams));
+    cFuzzTrace trace;
+    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the car generators does not load");
+    StreamAndVisit(cell, 0);
+
+    const uint32_t pending = slots.PendingCount();
+    const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 20;
+    const int64_t count = input.size() < 4 ? 0 : static_cast<int32_t>(record_bytes::Read32(input.data()));
+    if (pending > CarGenSlots::kSlotCount) FuzzFailure("%u slots pending of eight", pending);
+    if (pending > room) FuzzFailure("%u slots queued from a block with room for %llu", pending,
+                                    static_cast<unsigned long long>(room));
+    const bool fits = input.empty() || (input.size() >= 4 && count >= 0 && static_cast<uint64_t>(count) <= room);
+    if (!fits) {
+        if (pending != 0) FuzzFailure("%u slots queued from a list whose count does not fit", pending);
+        trace.ExpectNamed("world.bin", "a car generator list whose count does not fit its block");
+    }
+    // The models arrive; every slot then makes its vehicle or goes.
+    UpdateCarGens(slots);
+    VehicleInfoManager().Update();
+    UpdateCarGens(slots);
+    if (CountVehicles() > static_cast<int32_t>(pending)) {
+        FuzzFailure("%d vehicles made from %u pending slots", CountVehicles(), pending);
+    }
+    ProcessLists().RunDeferredDeletes();
+    slots.Clear();
+    ClearFuzzWorld();
+}
+
+// The car-generator blocks of the sample world's sectors, and a list that
+// runs past its block.
+bool Seeds(cFuzzSeeds& seeds) {
+    std::vector<tFuzzBytes> sectors;
+    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
+    int32_t kept = 0;
+    for (const tFuzzBytes& sector : sectors) {
+        const tFuzzInput block = FuzzSectorBlock(sector, kCarGeneratorBlock);
+        if (!block.empty()) seeds.Add("car-generators", "sample-" + std::to_string(kept++), block);
+    }
+    if (kept == 0) {
+        std::fprintf(stderr, "fuzz seeds: the sample world has no car generators\n");
+        return false;
+    }
+    tFuzzBytes overlong(4 + 20, 0);
+    record_bytes::Put32(overlong, 0, 2);
+    seeds.Add("car-generators", "count-past-the-block", overlong);
+    return true;
+}
+
+const sFuzzTarget kTarget = {"car-generators", "a sector's car generators (block 7 of world.bin)", Run, Seeds};
+const cFuzzTargetRegistration kRegistration(kTarget);
+
+}  // namespace
