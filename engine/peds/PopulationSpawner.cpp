@@ -17,6 +17,7 @@
 #include "engine/peds/PopulationMix.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/TrafficSpawner.h"
+#include "engine/peds/TrafficVehicles.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 
@@ -291,6 +292,8 @@ namespace {
 
 constexpr int32_t kPedScreenRadius = kFixedOne;
 constexpr int32_t kPedFreeSpaceRadius = kFixedOne;
+// How far above the ground an off-road police ped is put.
+constexpr int32_t kPedOffRoadDepth = kFixedOne;
 constexpr uint8_t kWanderFlag = 1;
 
 }  // namespace
@@ -310,9 +313,22 @@ void SpawnRandomPed(sPopulationSpawner& spawner, cPlayerRoadContext& roadContext
     query.loadedSector = 1;
     query.screenRadius = kPedScreenRadius;
     sSpawnPoint point;
-    // Without a road point nobody comes; the police's way off the road
-    // belongs to the traffic's searches.
-    if (!FindSpawnPointOnLinks(roadContext, kPedFreeSpaceRadius, position, point, query)) return;
+    sFixedVector reference = position;
+    if (FindSpawnPointOnLinks(roadContext, kPedFreeSpaceRadius, position, point, query)) {
+        // Facing along the link, towards node B.
+        if (const sAINode* b = ResolveNodeRef(point.b)) reference = GetNodePosition(*b);
+    } else {
+        // Without a road point only the police chasing a wanted player come,
+        // from off the network, facing the player.
+        const cPlayer* player = spawner.Player();
+        if (category != kPoliceCategory || player == nullptr || player->Wanted().GetLevel() < 2 ||
+            !FindOffRoadSpawnPoint(position, query, *player, point.position, kPedOffRoadDepth)) {
+            return;
+        }
+        reference = player->GetPosition();
+        point.a = kNoNodeRef;
+        point.b = kNoNodeRef;
+    }
 
     cPed* ped = CreateRandomPed(spawner, category, zone);
     if (ped == nullptr) return;
@@ -326,9 +342,6 @@ void SpawnRandomPed(sPopulationSpawner& spawner, cPlayerRoadContext& roadContext
         return;
     }
 
-    // Facing along the link, towards node B.
-    sFixedVector reference = position;
-    if (const sAINode* b = ResolveNodeRef(point.b)) reference = GetNodePosition(*b);
     ped->SetPosition(point.position);
     ped->SetHeading(-FixedAtan2(point.position.x - reference.x, reference.y - point.position.y));
     GivePedWanderTask(*ped, point.a, point.b, kWanderFlag);
