@@ -70,21 +70,14 @@ size_t WalkWeights(uint32_t r, size_t count, Weights weightOf) {
 uint32_t Roll(uint32_t total) { return Random16A(total); }
 
 bool SuitsMix(int32_t model, int32_t mix) {
-    if (mix == kVehicleMixLand) return !IsWaterVehicleModel(model);
-    if (mix == kVehicleMixWater) return IsWaterVehicleModel(model);
+    if (mix == kVehicleMixLand) return !VehicleInfoManager().IsWaterModel(model);
+    if (mix == kVehicleMixWater) return VehicleInfoManager().IsWaterModel(model);
     return true;
 }
 
 }  // namespace
 
 cPopulationInfo& PopulationInfo() { return gPopulationInfo; }
-
-bool IsWaterVehicleModel(int32_t model) {
-    const sVehicleInfoRecord* record = VehicleInfoManager().Record(model);
-    if (record == nullptr) return false;
-    const uint16_t category = record->Category();
-    return category == 2 || category == 3;
-}
 
 // --- loading ---
 

@@ -102,6 +102,3 @@ cPopulationInfo& PopulationInfo();
 // the table stays empty.
 std::string_view LoadPopulationInfo();
 
-// Whether a vehicle model is a water vehicle: its vehicle information
-// category is 2 or 3. A model without a record is not.
-bool IsWaterVehicleModel(int32_t model);
