@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint16_t kWorldFlags = 0x0F00;
-constexpr uint8_t kForceOwn = cPhysical::kForceOwn;
 // The corners' wave phases: 0, 45, 90 and 180 degrees on.
 constexpr std::array<int32_t, 4> kCornerPhases = {0, 0x2000, 0x4000, 0x8000};
 // The swell lifts the surface by 1.5 x (1 + sine).
