@@ -4,6 +4,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -146,8 +147,10 @@ void QueueCarGen(CarGenSlots& slots, const sCarGenRecord& record) {
 
     sFixedVector position = record.position;
     if ((record.flags & sCarGenRecord::kFlagRandomPosition) != 0) {
-        if (Random16A(2) != 0) position.x -= kPositionSpread;
-        if (Random16A(2) != 0) position.y -= kPositionSpread;
+        // Saturating: a record at the edge of the coordinate range must not
+        // wrap to the far side of the world.
+        if (Random16A(2) != 0) position.x = Saturate32(int64_t{position.x} - kPositionSpread);
+        if (Random16A(2) != 0) position.y = Saturate32(int64_t{position.y} - kPositionSpread);
     }
     int32_t heading = record.heading;
     if ((record.flags & sCarGenRecord::kFlagRandomHeading) != 0) {
