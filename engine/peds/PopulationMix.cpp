@@ -6,6 +6,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/TrafficVehicles.h"
 #include "engine/peds/Wanted.h"
 #include "engine/vehicles/Vehicle.h"
 
@@ -23,14 +24,10 @@ constexpr int32_t kMaxPoliceCount = 20;
 constexpr int32_t kEvasionCapFloor = 3;
 constexpr int32_t kPercent = 100;
 
-constexpr std::array<int32_t, 6> kPoliceVehicleModels = {18, 34, 4, 7, 3, 37};
-
 bool InPoliceVehicle(const cPlayer* player) {
     if (player == nullptr) return false;
     const auto* vehicle = dynamic_cast<const cVehicle*>(player->GetVehicle());
-    return vehicle != nullptr &&
-           std::find(kPoliceVehicleModels.begin(), kPoliceVehicleModels.end(), vehicle->GetModel()) !=
-               kPoliceVehicleModels.end();
+    return vehicle != nullptr && IsPoliceModel(vehicle->GetModel());
 }
 
 int32_t ClampLevel(int32_t level) { return std::clamp(level, 0, cWanted::kMaxLevel); }
