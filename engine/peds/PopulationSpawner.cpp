@@ -65,7 +65,7 @@ constexpr int32_t kTopLevelModel1Above = 70;
 }  // namespace
 
 int32_t PickPoliceModel(const sPopulationSpawner& spawner) {
-    const cPlayer* player = PlayerTable().Get(spawner.playerIndex);
+    const cPlayer* player = spawner.Player();
     const int32_t level = player != nullptr ? player->Wanted().GetLevel() : 0;
     const int32_t row = level - kFirstPoliceModelLevel;
     if (row < 0 || row >= static_cast<int32_t>(kPoliceModelRolls.size())) return 0;

@@ -52,8 +52,6 @@ constexpr int32_t kBulldozerModel = 33;
 constexpr int32_t kCivilianType = 1;
 constexpr int32_t kPoliceType = cPed::kPoliceType;
 
-// The helicopter is not considered again for this many updates.
-constexpr uint32_t kHelicopterCooldown = 60;
 constexpr uint32_t kRollRange = 100;
 constexpr uint32_t kHelicopterRollAbove = 49;
 constexpr int32_t kFirstHelicopterLevel = 3;
@@ -94,10 +92,8 @@ constexpr int32_t kChaseLaneChoices = 3;
 constexpr int32_t kFirstOtherSideLane = 3;
 constexpr int32_t kLastLane = 5;
 
-const cPlayer* SpawnerPlayer(const sPopulationSpawner& spawner) { return PlayerTable().Get(spawner.playerIndex); }
-
 int32_t WantedLevel(const sPopulationSpawner& spawner) {
-    const cPlayer* player = SpawnerPlayer(spawner);
+    const cPlayer* player = spawner.Player();
     return player != nullptr ? player->Wanted().GetLevel() : 0;
 }
 
@@ -238,7 +234,7 @@ void RequestPoliceModels(const sPopulationSpawner& spawner) {
 
 int32_t ChoosePoliceVehicle(sPopulationSpawner& spawner, int32_t driverModel, int32_t mode) {
     if (mode == kTrafficWater) return kPoliceBoat;
-    const cPlayer* player = SpawnerPlayer(spawner);
+    const cPlayer* player = spawner.Player();
     if (player != nullptr && player->Wanted().GetLevel() >= kFirstHelicopterLevel && spawner.helicopterCooldown == 0 &&
         !IsWantedRestrained(player->Wanted())) {
         cVehicleInfoManager& models = VehicleInfoManager();
@@ -246,7 +242,7 @@ int32_t ChoosePoliceVehicle(sPopulationSpawner& spawner, int32_t driverModel, in
             models.RequestModel(kPoliceHelicopter, false);
             return kBasicPoliceCar;
         }
-        spawner.helicopterCooldown = kHelicopterCooldown;
+        spawner.helicopterCooldown = sPopulationSpawner::kHelicopterCooldown;
         return Random64A(kRollRange) > kHelicopterRollAbove ? kBasicPoliceCar : kPoliceHelicopter;
     }
     switch (driverModel) {
@@ -276,9 +272,9 @@ int32_t ChooseTrafficModel(sPopulationSpawner& spawner, int32_t type, int32_t dr
         return preferred;
     }
     kind = kTrafficLand;
-    const cPlayer* player = SpawnerPlayer(spawner);
+    cPlayer* player = spawner.Player();
     if (player != nullptr && player->Wanted().GetLevel() > 0) {
-        const cEntity* outer = const_cast<cPlayer*>(player)->GetControllingEntity();
+        const cEntity* outer = player->GetControllingEntity();
         if (outer != nullptr && outer->IsInWater()) {
             if (!models.IsModelResident(kPoliceBoat)) models.RequestModel(kPoliceBoat, false);
             kind = kTrafficWater;
@@ -464,7 +460,7 @@ bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
 
 bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a, AINodeRef b, int32_t lane,
                      int32_t distance, int32_t model, bool chase) {
-    cPlayer* player = PlayerTable().Get(spawner.playerIndex);
+    cPlayer* player = spawner.Player();
     const bool onNodes = a != kNoNodeRef && b != kNoNodeRef;
     const auto laneByte = static_cast<uint8_t>(lane);
     iAITask* task = nullptr;
