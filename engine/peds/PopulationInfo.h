@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vehicles/VehicleInfo.h"
+
 inline constexpr const char* kPopulationInfoFile = "popinfo.bin";
 
 // One weighted item of a row: a ped kind (civilian rows) or a vehicle group
@@ -34,11 +36,12 @@ struct sVehicleGroup {
     uint8_t byte6 = 0;
 };
 
-// What a vehicle pick may choose among.
+// What a vehicle pick may choose among: the model cache's kinds, which the
+// traffic passes on to it.
 enum eVehicleMix : int32_t {
-    kVehicleMixLand = 0,
-    kVehicleMixWater = 1,
-    kVehicleMixBoth = 2,
+    kVehicleMixLand = cVehicleInfoManager::kKindLand,
+    kVehicleMixWater = cVehicleInfoManager::kKindWater,
+    kVehicleMixBoth = cVehicleInfoManager::kKindAny,
 };
 
 class cPopulationInfo {
@@ -46,7 +49,7 @@ public:
     static constexpr int32_t kCivilianRows = 2;
     static constexpr int32_t kVehicleRows = 8;
     // What a vehicle pick answers when nothing qualifies.
-    static constexpr int32_t kNoVehicleModel = 127;
+    static constexpr int32_t kNoVehicleModel = cVehicleInfoManager::kNoModel;
     // What a civilian pick answers when the row gives nobody.
     static constexpr int32_t kNoPedModel = -1;
     // A zone's vehicle row meaning "none": the spawner's fallback.

@@ -10,6 +10,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/AINodes.h"
+#include "engine/vehicles/VehicleInfo.h"
 
 class cEntity;
 class cPlayerRoadContext;
@@ -28,12 +29,13 @@ inline constexpr int32_t kPoliceBoat = 37;
 inline constexpr int32_t kTaxiModel = 13;
 // What a ped type's preference answers when it prefers no model.
 inline constexpr int32_t kNoVehiclePreference = 103;
-inline constexpr int32_t kNoVehicleModel = 127;
+inline constexpr int32_t kNoVehicleModel = cVehicleInfoManager::kNoModel;
 
-// The vehicle kinds of the traffic choice: land, water, either.
-inline constexpr int32_t kTrafficLand = 0;
-inline constexpr int32_t kTrafficWater = 1;
-inline constexpr int32_t kTrafficAny = 2;
+// The vehicle kinds of the traffic choice: land, water, either; the model
+// cache's kinds, since its resident mix and random models answer in them.
+inline constexpr int32_t kTrafficLand = cVehicleInfoManager::kKindLand;
+inline constexpr int32_t kTrafficWater = cVehicleInfoManager::kKindWater;
+inline constexpr int32_t kTrafficAny = cVehicleInfoManager::kKindAny;
 
 bool IsPoliceModel(int32_t model);
 // A police model, or a scripted police level.
