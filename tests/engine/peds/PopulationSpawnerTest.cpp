@@ -151,6 +151,25 @@ TEST_F(PopulationSpawnerTest, ResetRestoresThePercentsButKeepsTheDensitiesAndJob
     spawner.extraVehicles = 0;
 }
 
+// The traffic only sets the cooldown; the spawner's own update is what
+// brings the helicopter back into the police choices.
+TEST_F(PopulationSpawnerTest, EachUpdateCountsTheHelicopterCooldownDownToZero) {
+    sPopulationSpawner& spawner = mPlayer->Spawner();
+    // Nothing to spawn: only the cooldown moves.
+    spawner.pedDensityPercent = 0;
+    spawner.vehicleDensityPercent = 0;
+    spawner.helicopterCooldown = sPopulationSpawner::kHelicopterCooldown;
+    for (uint32_t update = 1; update <= sPopulationSpawner::kHelicopterCooldown; ++update) {
+        spawner.Update(false, false);
+        EXPECT_EQ(spawner.helicopterCooldown, sPopulationSpawner::kHelicopterCooldown - update);
+    }
+    spawner.Update(false, false);
+    EXPECT_EQ(spawner.helicopterCooldown, 0u) << "no further than 0";
+    EXPECT_EQ(RandomPedList().Count(), 0);
+    spawner.pedDensityPercent = 100;
+    spawner.vehicleDensityPercent = 100;
+}
+
 TEST_F(PopulationSpawnerTest, AFullPedPoolWithNothingRemovableCreatesNothing) {
     sPopulationSpawner& spawner = mPlayer->Spawner();
     // Peds a script holds are not the population's to remove.
