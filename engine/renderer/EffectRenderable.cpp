@@ -40,22 +40,14 @@ const sFixedVector* tOwnedEffectRenderable<Owner>::GetPosition() const {
 
 template class tOwnedEffectRenderable<cParticleEmitterBase>;
 template class tOwnedEffectRenderable<cSimpleMover>;
+template class tOwnedEffectRenderable<cBasePickup>;
 
 void cParticleEffectRenderable::Render() {
     if (cParticleEmitterBase* emitter = GetOwner()) emitter->DrawBlims();
 }
 
-void cPickupEffectRenderable::SetOwner(cBasePickup* owner) { mOwner.Assign(owner); }
-
-cBasePickup* cPickupEffectRenderable::GetOwner() const { return mOwner.Get<cBasePickup>(); }
-
 void cPickupEffectRenderable::Render() {
     if (cBasePickup* pickup = GetOwner()) pickup->RenderEffects();
-}
-
-const sFixedVector* cPickupEffectRenderable::GetPosition() const {
-    const cBasePickup* pickup = GetOwner();
-    return pickup ? &pickup->GetPosition() : nullptr;
 }
 
 void cMoverEffectRenderable::Render() {

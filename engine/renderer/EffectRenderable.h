@@ -11,6 +11,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 
+class cBasePickup;
 class cParticleEmitterBase;
 class cSimpleMover;
 class cVehicleModelInstance;
@@ -91,18 +92,10 @@ public:
 };
 
 // Pickups draw their icons through RenderEffects after every other effect.
-class cBasePickup;
-class cPickupEffectRenderable final : public cEffectRenderable {
+class cPickupEffectRenderable final : public tOwnedEffectRenderable<cBasePickup> {
 public:
-    cPickupEffectRenderable() : cEffectRenderable(kLatePart) {}
-
-    void SetOwner(cBasePickup* owner);
-    cBasePickup* GetOwner() const;
+    cPickupEffectRenderable() : tOwnedEffectRenderable(kLatePart) {}
     void Render() override;
-    const sFixedVector* GetPosition() const override;
-
-private:
-    cWeakRef mOwner;
 };
 
 // Contrails and severed limbs draw their sprite through their own

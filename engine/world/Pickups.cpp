@@ -155,8 +155,7 @@ void cBasePickup::SetUpContainer(cDynamicProp& prop, int32_t heading) const {
 bool cBasePickup::CreateContainer(int32_t heading) {
     mInContainer = 1;
     mTurn = static_cast<int16_t>(heading);
-    const int32_t definition = mKind == kPickupRandomStuff ? kGoodsContainerDefinition : kContainerDefinition;
-    cDynamicProp* prop = CreatePropByDefinition(definition, GetPlayerIndex());
+    cDynamicProp* prop = CreatePropByDefinition(ContainerDefinition(mKind, false), GetPlayerIndex());
     mContainer.Assign(prop);
     if (prop == nullptr) return false;
     SetUpContainer(*prop, heading);
@@ -166,18 +165,21 @@ bool cBasePickup::CreateContainer(int32_t heading) {
 void cBasePickup::ResetContainer() {
     cDynamicProp* old = GetContainer();
     if (old == nullptr) return;
-    const int32_t definition = mKind == kPickupRandomStuff ? kGoodsContainerDefinition : kContainerDefinition;
+    old->SetFadeLevel(kContainerFadeLevel);
+    ReplaceContainer(*old, ContainerDefinition(mKind, false));
+    if (mState == kContainerOpened && mTimer == kNoTimer) mState = kWaiting;
+}
+
+void cBasePickup::ReplaceContainer(cDynamicProp& old, int32_t definition) {
     cDynamicProp* fresh = CreatePropByDefinition(definition, GetPlayerIndex());
     if (fresh != nullptr) {
         fresh->SetProofFlags(kContainerProof);
         if (mScriptOwned) fresh->SetMadeByScript(true);
-        fresh->SetMatrix(old->GetMatrix());
+        fresh->SetMatrix(old.GetMatrix());
     }
-    old->SetMadeByScript(false);
-    old->SetFadeLevel(kContainerFadeLevel);
-    old->Delete(false);
+    old.SetMadeByScript(false);
+    old.Delete(false);
     mContainer.Assign(fresh);
-    if (mState == kContainerOpened && mTimer == kNoTimer) mState = kWaiting;
 }
 
 bool cBasePickup::OnCollectedSubscribe(const sCallbackHandle& handle) {
@@ -315,17 +317,7 @@ void cBasePickup::OpenContainer() {
     mState = kWaiting;
     // Without its crate there is nothing to open, and no callback to tell.
     if (closed == nullptr) return;
-    const int32_t definition =
-        mKind == kPickupRandomStuff ? kOpenedGoodsContainerDefinition : kOpenedContainerDefinition;
-    cDynamicProp* opened = CreatePropByDefinition(definition, GetPlayerIndex());
-    if (opened != nullptr) {
-        opened->SetProofFlags(kContainerProof);
-        if (mScriptOwned) opened->SetMadeByScript(true);
-        opened->SetMatrix(closed->GetMatrix());
-    }
-    closed->SetMadeByScript(false);
-    closed->Delete(false);
-    mContainer.Assign(opened);
+    ReplaceContainer(*closed, ContainerDefinition(mKind, true));
     // Once, and taken out first: the callback may set another.
     const sCallbackHandle callback = mContainerCallback;
     mContainerCallback = {};
@@ -573,8 +565,7 @@ void cPickupManager::PlaceSectorPickups(std::span<const uint8_t> block, uint8_t 
             if (!record.inContainer) continue;
             // Collected from its crate: the crate stands open until the
             // pickup may come back.
-            const int32_t definition = record.kind == kPickupRandomStuff ? cBasePickup::kOpenedGoodsContainerDefinition
-                                                                          : cBasePickup::kOpenedContainerDefinition;
+            const int32_t definition = cBasePickup::ContainerDefinition(record.kind, true);
             if (cDynamicProp* opened = CreatePropByDefinition(definition, playerIndex)) {
                 opened->SetProofFlags(cBasePickup::kContainerProof);
                 opened->SetRotation(0, 0, record.heading);

@@ -119,6 +119,10 @@ public:
     static constexpr int32_t kOpenedContainerDefinition = 80;
     static constexpr int32_t kGoodsContainerDefinition = 200;
     static constexpr int32_t kOpenedGoodsContainerDefinition = 201;
+    static constexpr int32_t ContainerDefinition(uint8_t kind, bool opened) {
+        if (kind == kPickupRandomStuff) return opened ? kOpenedGoodsContainerDefinition : kGoodsContainerDefinition;
+        return opened ? kOpenedContainerDefinition : kContainerDefinition;
+    }
     static constexpr uint16_t kContainerProof = 1u << 8;
     static constexpr uint8_t kContainerFadeLevel = 31;
     static constexpr uint16_t kContainerPromptText = 878;
@@ -153,8 +157,9 @@ public:
 
     void SetPickupState(uint8_t state);
     void SetPendingCollector(uint8_t playerIndex);
-    // False when no container prop could be made: the pickup then stands
-    // without one.
+    // False when no container prop could be made: the pickup still counts
+    // as in a container, so with nothing to open it shows nothing and
+    // cannot be collected.
     bool CreateContainer(int32_t heading);
     void ResetContainer();
     bool OnCollectedSubscribe(const sCallbackHandle& handle);
@@ -204,6 +209,9 @@ private:
     void UpdateContainerPrompt();
     // The container in its place, a script's with full opacity.
     void SetUpContainer(cDynamicProp& prop, int32_t heading) const;
+    // The old container goes (losing its script bit) for a new one of that
+    // definition at its matrix, a script's pickup's made by script.
+    void ReplaceContainer(cDynamicProp& old, int32_t definition);
 
     cWeakRef mContainer;
     cPickupEffectRenderable mRenderable;

@@ -21,9 +21,11 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/WeaponInfo.h"
+#include "engine/peds/Weapons.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Trails.h"
 #include "engine/world/DynamicProp.h"
+#include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
 #include "missions/main/MainScript.h"
@@ -665,6 +667,23 @@ TEST_F(WeaponPickupTest, AnotherWeaponIsOfferedAndTappingThePromptSwapsIt) {
     EXPECT_FALSE(player.GetWeaponInventory().HasWeapon(3));
 }
 
+TEST_F(WeaponPickupTest, ASwapTheInventoryCannotMakeLeavesThePickup) {
+    cPlayer& player = Player();
+    cBasePickup& uzi = Placed(8, 50);
+    // No room in the weapons pool: neither the gift nor the swap can be made.
+    std::vector<void*> taken;
+    while (void* element = WeaponPool().Alloc()) taken.push_back(element);
+    SetHelpActionPressedByte(1);
+    Step(uzi);
+    EXPECT_EQ(uzi.GetState(), cBasePickup::kWaiting);
+    EXPECT_EQ(uzi.ScriptRefs(), 0);
+    EXPECT_FALSE(player.GetWeaponInventory().HasWeapon(8));
+    for (void* element : taken) WeaponPool().Free(element);
+    Step(uzi);
+    EXPECT_EQ(uzi.GetState(), cBasePickup::kCollected);
+    EXPECT_TRUE(player.GetWeaponInventory().HasWeapon(8));
+}
+
 TEST_F(WeaponPickupTest, TheSameWeaponAtFullAmmunitionLeavesThePickup) {
     cPlayer& player = Player();
     ASSERT_EQ(player.GiveWeapon(5, GetWeaponInfo(5).maxAmmo, false), 1);
@@ -835,6 +854,21 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(LionByte(savegame::kLuckyLionA), -4);
     EXPECT_EQ(LastHelpText().textId, cPickupLuckLion::kLaterLionText);
     EXPECT_EQ(gScriptMain.Counts().lionsCollected, told + 1);
+}
+
+TEST_F(LionPickupTest, ALionInPlayDestroyedUncollectedLetsItsEmitterEndByItself) {
+    LionByte(savegame::kLuckyLionA) = 1;
+    cPickupLuckLion& lion = Lion(1);
+    ASSERT_NE(lion.GetStatue(), nullptr);
+    auto* emitter = PickupManager().Lions().emitter.Get<cParticleEmitterBase>();
+    ASSERT_NE(emitter, nullptr);
+    cWeakRef held;
+    held.Assign(emitter);
+    lion.Delete(true);
+    EXPECT_EQ(PickupManager().Lions().emitter.Target(), nullptr);
+    ASSERT_NE(held.Target(), nullptr) << "its blims may still show";
+    EXPECT_NE(emitter->EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, 0);
+    held.Assign(nullptr);
 }
 
 // --- drawing ---
