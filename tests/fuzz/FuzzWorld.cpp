@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <set>
 
 #include "engine/core/Entity.h"
@@ -178,6 +180,25 @@ tFuzzInput FuzzSectorBlock(tFuzzInput sector, int32_t block) {
         at += length;
     }
     return {};
+}
+
+bool AddSampleBlockSeeds(cFuzzSeeds& seeds, const char* target, int32_t block, size_t recordBytes, size_t limit,
+                         const char* lacking) {
+    std::vector<tFuzzBytes> sectors;
+    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
+    size_t kept = 0;
+    for (const tFuzzBytes& sector : sectors) {
+        const tFuzzInput bytes = FuzzSectorBlock(sector, block);
+        if (!bytes.empty() && kept < limit) seeds.Add(target, "sample-" + std::to_string(kept++), bytes);
+    }
+    if (kept == 0) {
+        std::fprintf(stderr, "fuzz seeds: the sample world has no %s\n", lacking);
+        return false;
+    }
+    tFuzzBytes overlong(4 + recordBytes, 0);
+    Put32(overlong, 0, 2);
+    seeds.Add(target, "count-past-the-block", overlong);
+    return true;
 }
 
 int32_t CountFuzzEntities(uint32_t list, int32_t typeId) {

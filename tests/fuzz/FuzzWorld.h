@@ -58,5 +58,12 @@ tFuzzBytes FuzzSectorWithBlock(int32_t block, tFuzzInput bytes);
 // it or a length runs past the data.
 tFuzzInput FuzzSectorBlock(tFuzzInput sector, int32_t block);
 
+// Seeds a sector-block target: the given block of each of the sample
+// world's sectors that holds one (at most limit of them), and a table of
+// records of recordBytes whose count of 2 runs past its one record. False,
+// naming what the sample world lacks, when no sector holds the block.
+bool AddSampleBlockSeeds(cFuzzSeeds& seeds, const char* target, int32_t block, size_t recordBytes, size_t limit,
+                         const char* lacking);
+
 // How many entities of the type the process list holds.
 int32_t CountFuzzEntities(uint32_t list, int32_t typeId);

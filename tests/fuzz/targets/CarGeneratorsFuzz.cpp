@@ -71,21 +71,7 @@ void Run(tFuzzInput input) {
 // The car-generator blocks of the sample world's sectors, and a list that
 // runs past its block.
 bool Seeds(cFuzzSeeds& seeds) {
-    std::vector<tFuzzBytes> sectors;
-    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
-    int32_t kept = 0;
-    for (const tFuzzBytes& sector : sectors) {
-        const tFuzzInput block = FuzzSectorBlock(sector, kCarGeneratorBlock);
-        if (!block.empty()) seeds.Add("car-generators", "sample-" + std::to_string(kept++), block);
-    }
-    if (kept == 0) {
-        std::fprintf(stderr, "fuzz seeds: the sample world has no car generators\n");
-        return false;
-    }
-    tFuzzBytes overlong(4 + 20, 0);
-    record_bytes::Put32(overlong, 0, 2);
-    seeds.Add("car-generators", "count-past-the-block", overlong);
-    return true;
+    return AddSampleBlockSeeds(seeds, "car-generators", kCarGeneratorBlock, 20, 1000, "car generators");
 }
 
 const sFuzzTarget kTarget = {"car-generators", "a sector's car generators (block 7 of world.bin)", Run, Seeds};

@@ -86,20 +86,7 @@ void Run(tFuzzInput input) {
 // The pickup blocks of the sample world's sectors, and tables whose count
 // runs past their block.
 bool Seeds(cFuzzSeeds& seeds) {
-    std::vector<tFuzzBytes> sectors;
-    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
-    int32_t kept = 0;
-    for (const tFuzzBytes& sector : sectors) {
-        const tFuzzInput block = FuzzSectorBlock(sector, kPickupBlock);
-        if (!block.empty() && kept < 32) seeds.Add("pickup-placements", "sample-" + std::to_string(kept++), block);
-    }
-    if (kept == 0) {
-        std::fprintf(stderr, "fuzz seeds: the sample world places no pickups\n");
-        return false;
-    }
-    tFuzzBytes overlong(4 + 16, 0);
-    record_bytes::Put32(overlong, 0, 2);
-    seeds.Add("pickup-placements", "count-past-the-block", overlong);
+    if (!AddSampleBlockSeeds(seeds, "pickup-placements", kPickupBlock, 16, 32, "pickups")) return false;
     seeds.Add("pickup-placements", "count-cut-short", tFuzzBytes{1, 0});
     return true;
 }

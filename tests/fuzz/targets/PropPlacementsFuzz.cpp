@@ -81,21 +81,7 @@ void Run(tFuzzInput input) {
 // The placement blocks of the sample world's sectors, and a table whose
 // count runs past its block.
 bool Seeds(cFuzzSeeds& seeds) {
-    std::vector<tFuzzBytes> sectors;
-    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
-    int32_t kept = 0;
-    for (const tFuzzBytes& sector : sectors) {
-        const tFuzzInput block = FuzzSectorBlock(sector, kPropBlock);
-        if (!block.empty() && kept < 32) seeds.Add("prop-placements", "sample-" + std::to_string(kept++), block);
-    }
-    if (kept == 0) {
-        std::fprintf(stderr, "fuzz seeds: the sample world places no props\n");
-        return false;
-    }
-    tFuzzBytes overlong(4 + 20, 0);
-    record_bytes::Put32(overlong, 0, 2);
-    seeds.Add("prop-placements", "count-past-the-block", overlong);
-    return true;
+    return AddSampleBlockSeeds(seeds, "prop-placements", kPropBlock, 20, 32, "props");
 }
 
 const sFuzzTarget kTarget = {"prop-placements", "a sector's prop placements (block 6 of world.bin)", Run, Seeds};

@@ -51,21 +51,7 @@ void Run(tFuzzInput input) {
 // The effect blocks of the sample world's sectors, and a list that runs
 // past its block.
 bool Seeds(cFuzzSeeds& seeds) {
-    std::vector<tFuzzBytes> sectors;
-    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
-    int32_t kept = 0;
-    for (const tFuzzBytes& sector : sectors) {
-        const tFuzzInput block = FuzzSectorBlock(sector, kEffectBlock);
-        if (!block.empty()) seeds.Add("world-effects", "sample-" + std::to_string(kept++), block);
-    }
-    if (kept == 0) {
-        std::fprintf(stderr, "fuzz seeds: the sample world places no world effects\n");
-        return false;
-    }
-    tFuzzBytes overlong(4 + 16, 0);
-    record_bytes::Put32(overlong, 0, 2);
-    seeds.Add("world-effects", "count-past-the-block", overlong);
-    return true;
+    return AddSampleBlockSeeds(seeds, "world-effects", kEffectBlock, 16, 1000, "world effects");
 }
 
 const sFuzzTarget kTarget = {"world-effects", "a sector's world effect placements (block 8 of world.bin)", Run,
