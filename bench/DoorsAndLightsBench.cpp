@@ -1,4 +1,4 @@
-// The special props' per-frame work against the plain props'.
+// The per-frame work of doors and traffic lights against plain props'.
 //
 // A frame of 100 props as the game runs them: every prop's every-frame step
 // and the Process of those due (plain props at update shift 4, doors at 2).
@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/PropBenchData.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/ProcessLists.h"
-#include "engine/foundation/ByteOrder.h"
 #include "engine/peds/Player.h"
 #include "engine/world/CollisionData.h"
 #include "engine/world/DynDoorProp.h"
@@ -28,53 +28,16 @@
 namespace {
 
 constexpr int32_t kProps = 100;
+// Definitions 75 to 78 are the traffic lights.
 constexpr int32_t kDefinitions = 79;
-constexpr uint32_t kEndWord = 0xDEADBEEF;
 constexpr int32_t kOne = 4096;
-
-void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// Model-less unit boxes of class 1 (definitions 75 to 78 are the lights);
-// class 0 fixed, class 1 a breakable 2-unit mass freed by a force of 1.0.
-void LoadPropData() {
-    std::vector<uint8_t> definitions;
-    for (int32_t i = 0; i < kDefinitions; ++i) {
-        Put16(definitions, 0xFFFF);
-        Put16(definitions, 0);
-        Put16(definitions, 0);
-        definitions.push_back(1);
-        definitions.push_back(1);
-        for (const uint32_t word : {1u, 0u, 0u, 0u, 4096u, 4096u, 4096u}) Put32(definitions, word);
-    }
-    Put32(definitions, kEndWord);
-    std::vector<uint8_t> classes(kPropClassTableBytes, 0);
-    classes[2] = 100;
-    classes[9] = 0xF0;  // mass -4096
-    uint8_t* row = classes.data() + kPropClassRowBytes;
-    row[0] = 2;
-    row[1] = 11;
-    row[2] = 20;
-    row[3] = 1;
-    row[4] = 1;
-    WriteLittleEndian16(row + 8, 2 * kOne);
-    WriteLittleEndian16(row + 10, 0xFFFF);
-    WriteLittleEndian16(row + 12, kOne);
-    PropManager().LoadPropData(definitions, classes);
-}
 
 class cBenchPropWorld {
 public:
     cBenchPropWorld() {
         static cBenchWorldMemory memory;
         MakePlayerBenchServices();
-        LoadPropData();
+        prop_bench::LoadPropData(kDefinitions);
         mCentre = WorldToSector(0, 0);
         SectorGrid().MarkWindow(mCentre, 1);
         SectorGrid().StreamStep(false);

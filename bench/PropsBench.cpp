@@ -20,6 +20,7 @@
 #include <list>
 #include <vector>
 
+#include "bench/PropBenchData.h"
 #include "bench/WorldMemory.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Pool.h"
@@ -35,53 +36,17 @@ constexpr int32_t kProps = 100;
 constexpr int32_t kPlacements = 180;
 constexpr uint32_t kDueMask = 15;
 constexpr int32_t kDefinitions = 4;
-constexpr uint32_t kEndWord = 0xDEADBEEF;
 constexpr int32_t kOne = 4096;
 
-void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// Definitions of model-less unit boxes of class 1; class 0 fixed, class 1
-// a breakable 2-unit mass freed by a force of 1.0.
-void LoadPropData() {
-    std::vector<uint8_t> definitions;
-    for (int32_t i = 0; i < kDefinitions; ++i) {
-        Put16(definitions, 0xFFFF);
-        Put16(definitions, 0);
-        Put16(definitions, 0);
-        definitions.push_back(1);
-        definitions.push_back(1);
-        for (const uint32_t word : {1u, 0u, 0u, 0u, 4096u, 4096u, 4096u}) Put32(definitions, word);
-    }
-    Put32(definitions, kEndWord);
-    std::vector<uint8_t> classes(kPropClassTableBytes, 0);
-    classes[2] = 100;
-    classes[8] = 0x00;
-    classes[9] = 0xF0;  // mass -4096
-    uint8_t* row = classes.data() + kPropClassRowBytes;
-    row[0] = 2;
-    row[1] = 11;
-    row[2] = 20;
-    row[3] = 1;
-    row[4] = 1;
-    WriteLittleEndian16(row + 8, 2 * kOne);
-    WriteLittleEndian16(row + 10, 0xFFFF);
-    WriteLittleEndian16(row + 12, kOne);
-    PropManager().LoadPropData(definitions, classes);
-}
+using prop_bench::Put16;
+using prop_bench::Put32;
 
 class cBenchPropWorld {
 public:
     cBenchPropWorld() {
         static cBenchWorldMemory memory;
         MakePlayerBenchServices();
-        LoadPropData();
+        prop_bench::LoadPropData(kDefinitions);
         mCentre = WorldToSector(0, 0);
         SectorGrid().MarkWindow(mCentre, 1);
         SectorGrid().StreamStep(false);

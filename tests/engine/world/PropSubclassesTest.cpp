@@ -78,7 +78,7 @@ std::map<int32_t, sClass> SpecialClasses() {
 
 constexpr int32_t kDefinitions = 213;
 
-class SpecialPropsTest : public cModelEntityTest {
+class PropSubclassesTest : public cModelEntityTest {
 protected:
     void SetUp() override {
         cModelEntityTest::SetUp();
@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<proptest::cScopedPropData> mData;
 };
 
-TEST_F(SpecialPropsTest, TheClassesWithIdsOfTheirOwnAreRegisteredUnderTheDynamicProp) {
+TEST_F(PropSubclassesTest, TheClassesWithIdsOfTheirOwnAreRegisteredUnderTheDynamicProp) {
     const struct {
         uint32_t id;
         const char* name;
@@ -139,7 +139,7 @@ TEST_F(SpecialPropsTest, TheClassesWithIdsOfTheirOwnAreRegisteredUnderTheDynamic
         << "the classes that answer 35 leave the prop's entry alone";
 }
 
-TEST_F(SpecialPropsTest, ThePropManagerMakesEachSpecialDefinitionAsItsOwnClass) {
+TEST_F(PropSubclassesTest, ThePropManagerMakesEachSpecialDefinitionAsItsOwnClass) {
     const struct {
         int32_t definition;
         int32_t typeId;
@@ -177,7 +177,7 @@ TEST_F(SpecialPropsTest, ThePropManagerMakesEachSpecialDefinitionAsItsOwnClass) 
     }
 }
 
-TEST_F(SpecialPropsTest, PlacedDefinitionsSeventyFiveToSeventyEightBecomeTrafficLightsOfTheirOrientation) {
+TEST_F(PropSubclassesTest, PlacedDefinitionsSeventyFiveToSeventyEightBecomeTrafficLightsOfTheirOrientation) {
     for (uint16_t definition = 74; definition <= 79; ++definition) {
         SCOPED_TRACE(definition);
         sPropPlacement placement;
@@ -195,7 +195,7 @@ TEST_F(SpecialPropsTest, PlacedDefinitionsSeventyFiveToSeventyEightBecomeTraffic
 
 // --- doors ---
 
-TEST_F(SpecialPropsTest, ADoorStandsClosedAtThePlayerUntilToldAndWithTheAutoFlagStartsOpening) {
+TEST_F(PropSubclassesTest, ADoorStandsClosedAtThePlayerUntilToldAndWithTheAutoFlagStartsOpening) {
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
     player->SetPosition({Units(5), Units(-6), Units(1)});
@@ -216,7 +216,7 @@ TEST_F(SpecialPropsTest, ADoorStandsClosedAtThePlayerUntilToldAndWithTheAutoFlag
     EXPECT_EQ(opening->GetMotionCounter(), 94);
 }
 
-TEST_F(SpecialPropsTest, StartClosingDuringAnOpeningSwingAtEightyContinuesFromTwentyAndTheDoorIsReadyAgain) {
+TEST_F(PropSubclassesTest, StartClosingDuringAnOpeningSwingAtEightyContinuesFromTwentyAndTheDoorIsReadyAgain) {
     cDynDoorProp* door = MakeDoor(0, false);
     door->StartOpening(false);
     for (int i = 0; i < 20; ++i) door->Process();
@@ -243,7 +243,7 @@ TEST_F(SpecialPropsTest, StartClosingDuringAnOpeningSwingAtEightyContinuesFromTw
     EXPECT_EQ(door->GetMotionCounter(), 60);
 }
 
-TEST_F(SpecialPropsTest, AnAutoDoorWithNoHoldSwingsThroughAndIsRemoved) {
+TEST_F(PropSubclassesTest, AnAutoDoorWithNoHoldSwingsThroughAndIsRemoved) {
     cDynDoorProp* door = MakeDoor(0, true);
     EXPECT_EQ(RunWhile(*door, cDynDoorProp::kOpening), 101) << "100 steps to closed, then the end";
     EXPECT_EQ(door->GetDoorState(), cDynDoorProp::kFinished);
@@ -254,7 +254,7 @@ TEST_F(SpecialPropsTest, AnAutoDoorWithNoHoldSwingsThroughAndIsRemoved) {
     EXPECT_TRUE(door->IsDying());
 }
 
-TEST_F(SpecialPropsTest, AnAutoDoorHoldsOpenForItsHoldCountThenClosesAndGoes) {
+TEST_F(PropSubclassesTest, AnAutoDoorHoldsOpenForItsHoldCountThenClosesAndGoes) {
     cDynDoorProp* door = MakeDoor(3, true);
     EXPECT_EQ(RunWhile(*door, cDynDoorProp::kOpening), 51) << "50 steps to wide open";
     EXPECT_EQ(door->GetDoorState(), cDynDoorProp::kOpen);
@@ -274,7 +274,7 @@ TEST_F(SpecialPropsTest, AnAutoDoorHoldsOpenForItsHoldCountThenClosesAndGoes) {
     EXPECT_EQ(held->GetMotionCounter(), 50);
 }
 
-TEST_F(SpecialPropsTest, TheDoorIsFullyOpenFromSeventyFiveDownToTwentyFiveAndSwingsAboutItsHinge) {
+TEST_F(PropSubclassesTest, TheDoorIsFullyOpenFromSeventyFiveDownToTwentyFiveAndSwingsAboutItsHinge) {
     const struct {
         uint8_t counter;
         int32_t fraction;
@@ -297,7 +297,7 @@ TEST_F(SpecialPropsTest, TheDoorIsFullyOpenFromSeventyFiveDownToTwentyFiveAndSwi
     EXPECT_NEAR(open[1].y, Units(22.5), 8);
 }
 
-TEST_F(SpecialPropsTest, ADoorThatLostItsHealthIsKilledAndRemoved) {
+TEST_F(PropSubclassesTest, ADoorThatLostItsHealthIsKilledAndRemoved) {
     cDynDoorProp* door = MakeDoor(0, false);
     door->SetHealth(0);
     door->Process();
@@ -307,7 +307,7 @@ TEST_F(SpecialPropsTest, ADoorThatLostItsHealthIsKilledAndRemoved) {
 
 // --- traffic lights ---
 
-class TrafficLightTest : public SpecialPropsTest {
+class TrafficLightTest : public PropSubclassesTest {
 protected:
     cTrafficLight* MakeLight(int32_t orientation) {
         auto* light = new cTrafficLight(75 + orientation, 0, -1, cDynamicProp::kNoSoundKind, 0);
@@ -381,7 +381,7 @@ TEST_F(TrafficLightTest, AKnockedOverMovingOrSmashedLightShowsNoLamps) {
 
 // --- race markers ---
 
-TEST_F(SpecialPropsTest, ACollectedRaceMarkerFadesAndGoesAfterThirtyDueFrames) {
+TEST_F(PropSubclassesTest, ACollectedRaceMarkerFadesAndGoesAfterThirtyDueFrames) {
     auto* marker = new cDynRaceMarkerProp(0);
     EXPECT_EQ(marker->GetTypeId(), 39);
     EXPECT_EQ(marker->GetHealth(), 127);
@@ -404,7 +404,7 @@ TEST_F(SpecialPropsTest, ACollectedRaceMarkerFadesAndGoesAfterThirtyDueFrames) {
     EXPECT_EQ(ref.Get<cEntity>(), nullptr) << "destroyed at once";
 }
 
-TEST_F(SpecialPropsTest, ACollectedMarkersRingFreezesAtItsSmallest) {
+TEST_F(PropSubclassesTest, ACollectedMarkersRingFreezesAtItsSmallest) {
     auto* marker = new cDynRaceMarkerProp(0);
     marker->SetPosition({Units(1), Units(2), Units(3)});
     auto sprites = marker->Sprites(0);
@@ -423,10 +423,10 @@ TEST_F(SpecialPropsTest, ACollectedMarkersRingFreezesAtItsSmallest) {
 
 // --- stunt-jump triggers ---
 
-class StuntJumpTest : public SpecialPropsTest {
+class StuntJumpTest : public PropSubclassesTest {
 protected:
     void SetUp() override {
-        SpecialPropsTest::SetUp();
+        PropSubclassesTest::SetUp();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mVehicle = new cJumpingVehicle();
@@ -436,7 +436,7 @@ protected:
     }
     void TearDown() override {
         mPlayer->SetVehicle(nullptr, false);
-        SpecialPropsTest::TearDown();
+        PropSubclassesTest::TearDown();
     }
     // Crossing at speed units a second, degrees off the axis, height up.
     bool Cross(double speed, double degrees, double height, double sideways = 0) {
@@ -489,7 +489,7 @@ TEST_F(StuntJumpTest, PlayerZerosVehicleCrossingAsAJumpTriggersOnceAndThenEveryt
 
 // --- buoys ---
 
-TEST_F(SpecialPropsTest, ABuoyStartsLooseAndAwakeFloatsQuietlyAndIsPulledTowardItsAnchor) {
+TEST_F(PropSubclassesTest, ABuoyStartsLooseAndAwakeFloatsQuietlyAndIsPulledTowardItsAnchor) {
     auto* buoy = new cDynamicPropBuoy(-1, 0, 117, 0);
     EXPECT_TRUE(buoy->IsKnockedLoose());
     EXPECT_TRUE(buoy->IsAwake());
@@ -544,7 +544,7 @@ private:
     int32_t mHeight;
 };
 
-TEST_F(SpecialPropsTest, ABuoyFloatsOnlyWhereItsCornersLieUnderTheWater) {
+TEST_F(PropSubclassesTest, ABuoyFloatsOnlyWhereItsCornersLieUnderTheWater) {
     const struct {
         const char* what;
         uint16_t kind;
@@ -577,7 +577,7 @@ TEST_F(SpecialPropsTest, ABuoyFloatsOnlyWhereItsCornersLieUnderTheWater) {
     }
 }
 
-TEST_F(SpecialPropsTest, ABuoysSpinIsDampedEveryFrame) {
+TEST_F(PropSubclassesTest, ABuoysSpinIsDampedEveryFrame) {
     auto* buoy = new cDynamicPropBuoy(-1, 0, 117, 0);
     buoy->SetPropClass(4);
     buoy->SetAngularVelocity({1024, -2048, 4096});
@@ -591,7 +591,7 @@ TEST_F(SpecialPropsTest, ABuoysSpinIsDampedEveryFrame) {
 
 // --- security cameras and bin bags ---
 
-TEST_F(SpecialPropsTest, ASecurityCameraDiesOutrightUnderItsKillingKindOfHit) {
+TEST_F(PropSubclassesTest, ASecurityCameraDiesOutrightUnderItsKillingKindOfHit) {
     auto* camera = new cDynamicPropSecurityCam(-1, 55, 0);
     PropManager().SetupPropFromDefinition(*camera, 55);
     camera->AddCollisionGroups(collision::kDynamicProps);
@@ -611,7 +611,7 @@ TEST_F(SpecialPropsTest, ASecurityCameraDiesOutrightUnderItsKillingKindOfHit) {
     EXPECT_FALSE(camera->IsAlive()) << "no broken state: it dies";
 }
 
-TEST_F(SpecialPropsTest, ARestingBinBagSlowsAndSleepsAndGoesWhenItsDelayRunsOut) {
+TEST_F(PropSubclassesTest, ARestingBinBagSlowsAndSleepsAndGoesWhenItsDelayRunsOut) {
     auto* bag = new cBinBag(-1, 0, cDynamicProp::kNoSoundKind, 0);
     EXPECT_EQ(bag->GetTypeId(), 36);
     bag->SetPropClass(1);
