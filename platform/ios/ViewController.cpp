@@ -148,8 +148,13 @@ void IOSViewController::SetViewSizes(const sViewSizes& sizes) {
 void IOSViewController::DrawFrame() {
     mSwapCount = 0;
     SetDefaultFramebuffer(mView.DefaultFramebuffer(), mView.ColorRenderbuffer());
-    if (IsPlayMovieRequested()) PlayRequestedMovie();
-    if (IsStopMovieRequested()) MovieStop();
+    // One request a frame: a caller let in by the one just served waits for
+    // the next frame, whenever its thread happens to post.
+    if (IsPlayMovieRequested()) {
+        PlayRequestedMovie();
+    } else if (IsStopMovieRequested()) {
+        MovieStop();
+    }
     // What the platform's media players report between ticks.
     MoviePlayer().Update();
     UpdateMusicPlayer();
