@@ -19,7 +19,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
-#include "engine/peds/AiSectorData.h"
+#include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SectorNodeBlock.h"
 #include "engine/renderer/BaseCam.h"
@@ -313,10 +313,12 @@ bool cSectorGrid::StreamStep(bool flush) {
                 ParseSector(*sector, buffer, mReadyLength);
                 sector->InsertBefore(&mLoadedList);
                 sector->loaded = true;
-                // The effects and pickups are entities: they need their
-                // sector loaded. The pickups belong to player 0.
+                // The effects, pickups and attractors are entities: they
+                // need their sector loaded. The pickups and attractors
+                // belong to player 0.
                 PlaceWorldEffects(sector->Block(kSectorBlockParticles));
                 PlaceSectorPickups(sector->Block(kSectorBlockPickups), 0);
+                PlaceSectorAttractors(sector->Block(kSectorBlockAi), 0);
                 if (sector->inWindow && sector->blocks[kSectorBlockProps]) RebuildPropQueue();
             }
         }
@@ -455,7 +457,6 @@ void cSectorGrid::HandOverBlocks(sSector& sector) {
     if (sector.blocks[kSectorBlockCarGenerators] && !IsSwitchedOff(kSwitchCarGenerators, sector.Cell())) {
         QueueSectorCarGens(CarGenSlotTable(), sector.Block(kSectorBlockCarGenerators));
     }
-    if (sector.blocks[kSectorBlockAi]) AddSectorAiData(sector);
 
     if (const std::span<const uint8_t> water = sector.Block(kSectorBlockWaterMap); !water.empty()) {
         for (uint32_t word = 0; word < kWaterMapBytes / 4 && !sector.hasWater; ++word) {

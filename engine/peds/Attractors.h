@@ -1,21 +1,32 @@
 #pragma once
 // Attractors: invisible world entities that draw passing peds to a place
-// with up to three user places. What exists so far is what the movers'
-// search asks of them - the type, the places and which ped categories may
-// use a type; the queue, ring, single and door behaviours come with their
-// own code.
+// with up to three user places. A ped reserves a place, walks to its
+// position, faces its heading, uses it for a time its type gives and lets
+// it go again. The base keeps the places, the type and its permissions; the
+// queue, ring, single spot and door add where their users stand
+// (QueueAttractor.h, RingAttractor.h, DoorAttractor.h).
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Entity.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/renderer/FrameTimer.h"
 #include "engine/world/EntityPools.h"
 
 class cSimpleMover;
 
 // The attractor type of an entity that is no attractor (and of a new one).
 inline constexpr int32_t kNoAttractorType = 27;
+// Types 0-27 have a permission row; a script may set others.
+inline constexpr int32_t kAttractorTypeCount = 28;
+
+// The heading a user takes at its place, and whether one was given.
+struct sUseHeading {
+    int16_t heading = 0;
+    uint8_t valid = 0;
+};
 
 class cAttractor : public cEntity, public tPooledEntity<kAttractorsPool> {
 public:
@@ -25,82 +36,113 @@ public:
     static constexpr int32_t kTypeId = 5;
     static constexpr uint8_t kAttractorList = 9;
     static constexpr int32_t kPlaceCount = 3;
+    // GetUserPlace of a ped that holds none.
+    static constexpr int32_t kNoPlace = 3;
     // Class kinds.
     static constexpr int32_t kQueue = 0;
     static constexpr int32_t kRing = 1;
     static constexpr int32_t kSingle = 2;
+    // Set on attractors placed from the sector data.
+    static constexpr uint16_t kProofSectorPlaced = 1u << 8;
 
     cAttractor(int32_t classKind, const sFixedVector& position);
+    // Releases every user it still holds and lets go of the gathering count.
+    ~cAttractor() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
+    void Process() override;
     void Render(const cBaseCam&) override {}
 
     // Some place is neither reserved nor held by a live user.
     virtual bool HasFreePlace() const;
+    // Clears the ped's place with its reserved and using bits.
+    virtual void ReleaseUser(cEntity& ped);
+    // Where the user of place should stand; ped may be null.
+    virtual sFixedVector GetUsePosition(int32_t place, const cEntity* ped) const;
+    virtual bool IsClosed() const { return false; }
+    // Whether the user of place, standing at position, is using it now.
+    virtual bool IsUserUsing(int32_t place, const sFixedVector& position) const;
+    virtual void GetUseHeading(const cEntity* ped, sUseHeading& out) const;
     // Taken off the centre distance by the movers' search.
     virtual int32_t GetUseRadius() const { return 0; }
-    // A door's users still on their way in or out; the population sends a
-    // ped through only when none is. An attractor without a door has none.
-    virtual int32_t CountLeadingUsers() const { return 0; }
-    // Takes the ped through the door and places it there; false when the
-    // door cannot take it, as an attractor without a door never can.
-    virtual bool UseDoor(cEntity& /*ped*/, bool /*flag*/) { return false; }
+    virtual cEntity* GetPartner() const { return nullptr; }
 
     int32_t GetClassKind() const { return mClassKind; }
     int32_t GetType() const { return mType; }
-    void SetType(int32_t type) { mType = type; }
-    // Category 0 may use every type; categories 1-8 the types the
-    // permission table gives them.
+    // Stores the type; types 21, 25 and 26 are counted while they gather.
+    void SetType(int32_t type);
+    bool IsType22() const { return mType == 22; }
+    // Category 0 may use every type; categories 1-8 the types their
+    // permission rows give them; no other category, and no category but 0
+    // for a type without a row.
     bool MayCategoryUse(int32_t category) const;
+
     // The first free place gets the ped and its reserved bit; nothing when
     // none is free.
     void ReservePlace(cEntity& ped);
+    // Sets or clears the using bit of every place the ped holds.
+    void SetUserUsing(const cEntity& ped, bool on);
+    // 0, 1 or 2, or kNoPlace.
+    int32_t GetUserPlace(const cEntity& ped) const;
+    // The live users in places 0, 1, 2 up to the first empty place.
+    int32_t CountLeadingUsers() const;
+    bool HasNoReservation() const { return mReservedBits == 0; }
+    cEntity* User(int32_t place) const;
+    bool IsPlaceReserved(int32_t place) const { return (mReservedBits & 1u << place) != 0; }
+    bool IsPlaceUsing(int32_t place) const { return (mUsingBits & 1u << place) != 0; }
+
+    // The used flag holds until the next update after the use timer ran out.
+    void MarkUsed();
+    bool IsMarkedUsed() const { return mUsed != 0; }
 
 protected:
     // Placed by its maker: until then it lives in no sector.
     explicit cAttractor(int32_t classKind);
 
-private:
     bool IsPlaceFree(int32_t place) const;
+    // Moves the user and reserved bit of place from into place to.
+    void MovePlace(int32_t from, int32_t to);
+    // Lets every user go without the subclasses' reactions (destruction).
+    void ReleaseAllUsers();
 
+private:
     std::array<cWeakRef, kPlaceCount> mUsers;
+    sFrameTimer mUseTimer;
     int32_t mClassKind;
     int32_t mType = kNoAttractorType;
+    uint8_t mUsingBits = 0;
     uint8_t mReservedBits = 0;
+    uint8_t mUsed = 0;
+    // Whether this attractor is in the gathering count.
+    uint8_t mGathering = 0;
 };
 static_assert(sizeof(cAttractor) <= kEntityPoolUnits[kAttractorsPool]);
 
-// An attractor whose users stand in a ring about it. A fresh corpse carries
-// one, so that passers-by gather round the body; how they stand and what
-// they do there comes with the attractors' ring behaviour.
-class cRingAttractor : public cAttractor {
-public:
-    // Attractor types that draw peds to something that happened: a body
-    // (21) and two kinds of scene.
-    static constexpr int32_t kBodyType = 21;
-    static constexpr int32_t kSceneTypes[] = {21, 25, 26};
-    // At most this many of those exist at once.
-    static constexpr int32_t kSceneLimit = 2;
+// Types 21, 25 and 26: a body, a scene, a group forming.
+bool IsGatheringAttractorType(int32_t type);
+// The attractors of those types that exist.
+int32_t GatheringAttractorCount();
+// Run-time makers of a type-21 ring stop at this many.
+inline constexpr int32_t kGatheringLimit = 2;
 
-    static constexpr int32_t kTypeId = 7;
+// A random stay at an attractor of the type, in seconds (stream 16A).
+int32_t GetUseDuration(int32_t type);
 
-    // radius: the ring's (4.12). The maker places it.
-    explicit cRingAttractor(int32_t radius);
+// The class the type builds (the attractor keeps type 27 until its maker
+// sets one), from the attractors pool while it has at least 3 free
+// elements; none otherwise, and none for a type without a class.
+cAttractor* CreateAttractorOfType(int32_t type);
+// Gives back the storage of an attractor whose construction failed.
+void ReleaseAttractorStorage(void* storage);
 
-    int32_t GetTypeId() const override { return kTypeId; }
-    int32_t GetUseRadius() const override { return mRadius; }
-    bool IsUsed() const { return mUsed != 0; }
-    void SetUsed(bool used) { mUsed = used ? 1 : 0; }
-
-private:
-    int32_t mRadius;
-    uint8_t mUsed = 0;
-};
-static_assert(sizeof(cRingAttractor) <= kEntityPoolUnits[kAttractorsPool]);
-
-// The live attractors of the scene types (cRingAttractor::kSceneTypes).
-int32_t CountSceneAttractors();
-
+// The attractor block of a sector that has just loaded: a count and that
+// many records of 16 bytes (x, y, z, heading, type, one more byte). A block
+// whose records do not fit it is refused and logged; a record where an
+// attractor already stands is skipped, and one whose type has no class
+// makes nothing. False when the block is refused.
+inline constexpr uint32_t kAttractorHeaderBytes = 4;
+inline constexpr uint32_t kAttractorRecordBytes = 16;
+bool PlaceSectorAttractors(std::span<const uint8_t> block, uint8_t playerIndex);
 
 // What the movers' search reads of an attractor it may use.
 struct sAttractorCandidate {
@@ -119,22 +161,5 @@ bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover& seeker, 
                              sAttractorCandidate& out);
 // The attractor's type; kNoAttractorType for an entity that is none.
 int32_t GetAttractorType(const cEntity& attractor);
-// The ped an attractor serves now (kind 26), or null.
+// The ped an attractor gathers round: a ring's centre entity, or null.
 cEntity* GetAttractorCurrentPed(const cEntity& attractor);
-// A random use duration of the kind in seconds.
-int32_t GetAttractorUseDuration(int32_t kind);
-
-// The queue attractor a prop brings with it (a stand's customers, a
-// cash machine's): queue kind, the prop's attendant (may be null), use
-// kind, place and heading. Its queue behaviour comes with the attractors'
-// own code; until then none is made and the requests are kept for tests.
-struct sQueueAttractorRequest {
-    int32_t queueKind = 0;
-    cEntity* attendant = nullptr;
-    int32_t useKind = 0;
-    sFixedVector position{};
-    int32_t heading = 0;
-};
-cAttractor* CreateQueueAttractor(const sQueueAttractorRequest& request);
-const sQueueAttractorRequest& LastQueueAttractorRequest();
-uint32_t QueueAttractorRequestCount();

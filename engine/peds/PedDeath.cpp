@@ -5,7 +5,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/RingAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
@@ -185,13 +185,13 @@ void cPed::DropLoot() {
 }
 
 void cPed::PlaceBodyAttractor() {
-    if (CountSceneAttractors() >= cRingAttractor::kSceneLimit) return;
+    if (GatheringAttractorCount() >= kGatheringLimit) return;
     auto* ring = new cRingAttractor(kBodyAttractorRadius);
     if (ring == nullptr) return;
     ring->SetPlayerIndex(GetPlayerIndex());
     ring->SetType(cRingAttractor::kBodyType);
     ring->SetPosition(GetPosition());
     ring->SetHeading(GetHeading());
-    ring->SetUsed(true);
+    ring->MarkUsed();
     ring->AttachTo(*this, {}, 0);
 }

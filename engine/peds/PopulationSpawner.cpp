@@ -10,7 +10,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/PopulationLists.h"
@@ -333,8 +333,10 @@ void SpawnRandomPed(sPopulationSpawner& spawner, cPlayerRoadContext& roadContext
     cPed* ped = CreateRandomPed(spawner, category, zone);
     if (ped == nullptr) return;
 
-    if (auto* door = dynamic_cast<cAttractor*>(spawner.SpawnDoor()); door != nullptr && door->CountLeadingUsers() == 0) {
-        if (door->UseDoor(*ped, false)) {
+    if (auto* door = dynamic_cast<cDoorAttractor*>(spawner.SpawnDoor());
+        door != nullptr && door->CountLeadingUsers() == 0) {
+        // The ped comes out of the door: the door places it inside.
+        if (UseDoor(*door, *ped, true)) {
             spawner.SetSpawnDoor(nullptr);
         } else {
             ped->Delete(true);

@@ -12,7 +12,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/QueueAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
@@ -415,13 +415,13 @@ void cPropManager::AddAttendant(cDynamicProp& prop, int32_t definitionIndex) con
                                         static_cast<int16_t>(heading + rule->attendantTurn));
     }
     if (EntityPool(kAttractorsPool).FreeCount() == 0) return;
-    sQueueAttractorRequest request;
-    request.queueKind = rule->queueKind;
-    request.attendant = rule->alone ? nullptr : attendant;
-    request.useKind = rule->useKind;
-    request.position = InPropFrame(prop, rule->attractorX, rule->attractorY);
-    request.heading = static_cast<int16_t>(heading + rule->attractorTurn);
-    CreateQueueAttractor(request);
+    // The queue lives by its stand: the prop is its partner.
+    auto* queue = new cQueueAttractor(rule->alone ? nullptr : attendant, &prop, rule->queueKind);
+    if (queue == nullptr) return;
+    queue->SetType(rule->useKind);
+    queue->SetPosition(InPropFrame(prop, rule->attractorX, rule->attractorY));
+    queue->SetHeading(static_cast<int16_t>(heading + rule->attractorTurn));
+    queue->MarkUsed();
 }
 
 cDynamicProp* cPropManager::CreatePropFromPlacement(sPropPlacement& record, uint8_t playerIndex) {

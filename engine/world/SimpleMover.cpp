@@ -379,7 +379,7 @@ void cSimpleMover::StartAttractorCooldown(int32_t kind, bool force) {
     if (!mUsingAttractor || force) {
         mAttractorCooldown = kAttractorCooldownFrames;
     } else {
-        mAttractorCooldown = static_cast<uint16_t>(std::clamp(30 * GetAttractorUseDuration(kind), 0, 0xFFFF));
+        mAttractorCooldown = static_cast<uint16_t>(std::clamp(30 * GetUseDuration(kind), 0, 0xFFFF));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/sampledata/CityAttractors.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityProps.h"
 #include "tools/sampledata/SourceText.h"
@@ -129,6 +130,14 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
         generators[static_cast<size_t>(r * columns + c)].push_back(record);
     }
 
+    std::vector<std::vector<sCityAttractor>> attractors(boxes.size());
+    for (const sCityAttractor& a : CityAttractors(plan)) {
+        // Kept by the sector under it, whose arrival places it.
+        const int32_t c = std::clamp(SectorColumn(plan.WorldX(a.x)), column0, column1) - column0;
+        const int32_t r = std::clamp(SectorRow(plan.WorldY(a.y)), row0, row1) - row0;
+        attractors[static_cast<size_t>(r * columns + c)].push_back(a);
+    }
+
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             sWorldSector sector;
@@ -159,6 +168,9 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             }
             if (!generators[index].empty()) {
                 sector.blocks[kWorldCarGeneratorBlock] = EncodeCarGeneratorBlock(generators[index]);
+            }
+            if (!attractors[index].empty()) {
+                sector.blocks[kWorldAttractorBlock] = EncodeAttractorBlock(plan, attractors[index]);
             }
 
             std::vector<uint8_t> water = DryWaterMap();
@@ -203,17 +215,18 @@ bool EncodeCityWorld(const cCityPlan& plan, const sCityScene& scene, std::string
             !sector.blocks[kWorldCollisionBlock].empty() || !sector.blocks[kWorldNodeBlock].empty() ||
             !sector.blocks[kWorldEffectBlock].empty() || !sector.blocks[kWorldPropBlock].empty() ||
             !sector.blocks[kWorldPickupBlock].empty() ||
-            !sector.blocks[kWorldCarGeneratorBlock].empty() || sector.blocks[kWorldWaterMapBlock] != dry) {
+            !sector.blocks[kWorldCarGeneratorBlock].empty() || !sector.blocks[kWorldAttractorBlock].empty() ||
+            sector.blocks[kWorldWaterMapBlock] != dry) {
             SetError(error, "world source: sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) +
                                 " lies under the city, whose plan gives its collision, water, nodes, effects, "
-                                "props, pickups and car generators");
+                                "props, pickups, car generators and attractors");
             return false;
         }
         tWorldBlocks& blocks = city[found->second].blocks;
         for (size_t b = 0; b < blocks.size(); ++b) {
             if (b != kWorldBoxBlock && b != kWorldCylinderBlock && b != kWorldCollisionBlock && b != kWorldNodeBlock &&
                 b != kWorldEffectBlock && b != kWorldPropBlock && b != kWorldPickupBlock &&
-                b != kWorldCarGeneratorBlock && b != kWorldWaterMapBlock &&
+                b != kWorldCarGeneratorBlock && b != kWorldAttractorBlock && b != kWorldWaterMapBlock &&
                 !sector.blocks[b].empty()) {
                 blocks[b] = std::move(sector.blocks[b]);
             }

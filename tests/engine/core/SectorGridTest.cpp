@@ -16,7 +16,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/AINodes.h"
-#include "engine/peds/AiSectorData.h"
+#include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
@@ -36,6 +36,7 @@
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
+#include "tools/sampledata/CityAttractors.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
@@ -88,7 +89,6 @@ protected:
         SectorGrid().ResetSectors();
         ResetPickupManager();
         CarGenSlotTable().Clear();
-        SectorAiDataHandOver() = {};
         PropManager().Reset();
     }
 
@@ -229,7 +229,13 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     record_bytes::Put32(effects, 8, static_cast<uint32_t>(ventAt.x));
     record_bytes::Put32(effects, 12, static_cast<uint32_t>(ventAt.y));
     blocks[kSectorBlockParticles] = effects;
-    blocks[kSectorBlockAi] = tBytes(9, 9);
+    // One ring attractor (type 7) on the vent.
+    tBytes attractors(4 + 16, 0);
+    record_bytes::Put32(attractors, 0, 1);
+    record_bytes::Put32(attractors, 4, static_cast<uint32_t>(ventAt.x));
+    record_bytes::Put32(attractors, 8, static_cast<uint32_t>(ventAt.y));
+    attractors[4 + 14] = 7;
+    blocks[kSectorBlockAi] = attractors;
     blocks[kSectorBlockWaterMap] = WaterMap(true);
     cWorldImage world;
     world.SetSector(wet, SectorData(blocks));
@@ -256,8 +262,12 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     ASSERT_NE(vent, nullptr);
     EXPECT_EQ(vent->GetTypeId(), cParticleEmitterSteam::kTypeId);
     EXPECT_EQ(effectList.Next(), nullptr);
-    EXPECT_EQ(SectorAiDataHandOver().count, 1);
-    EXPECT_EQ(SectorAiDataHandOver().blockLength, 9u);
+    cProcessListIterator attractorList;
+    const auto* ring = dynamic_cast<const cAttractor*>(attractorList.Begin(1u << cAttractor::kAttractorList));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetType(), 7);
+    EXPECT_EQ(ring->GetPosition().x, ventAt.x);
+    EXPECT_EQ(attractorList.Next(), nullptr);
 
     const std::span<const uint8_t> nodes = sector.Block(kSectorBlockNodes);
     EXPECT_EQ(nodes.size(), blocks[kSectorBlockNodes].size());
@@ -280,6 +290,14 @@ TEST_F(SectorGridTest, LoadHandsBlocksToTheirOwnersAndKeepsTheNodeTableAsStored)
     EXPECT_EQ(CarGenSlotTable().PendingCount(), 1u);
     EXPECT_EQ(PropManager().PendingCount(), 1) << "a sector outside every window makes no props";
     EXPECT_EQ(CountPickups(), 2);
+    // The second sector's record names the place where the first one's
+    // attractor already stands.
+    int32_t standing = 0;
+    for (const cEntity* entity = attractorList.Begin(1u << cAttractor::kAttractorList); entity != nullptr;
+         entity = attractorList.Next()) {
+        ++standing;
+    }
+    EXPECT_EQ(standing, 1);
 }
 
 TEST_F(SectorGridTest, TrianglesArePrecomputedForSectorAndDynamicMeshes) {
@@ -813,8 +831,7 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     EXPECT_EQ(here.nodeEntryCount, 2);
     EXPECT_EQ(here.hasWater, 0);
     EXPECT_EQ(quay.hasWater, 1);
-    // The world source's stand-in blocks lie in the window round the start,
-    // and so do the city's props, whose tables fit their blocks, and its two
+    // The city's props lie in the window round the start, whose tables fit their blocks, and its two
     // car generators at the kerbs of bridge street that always queue.
     EXPECT_GT(PropManager().PendingCount(), 0);
     EXPECT_EQ(CarGenSlotTable().PendingCount(), 2u);
@@ -827,7 +844,22 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     }
     EXPECT_GT(placeable, 0);
     EXPECT_EQ(CountPickups(), placeable);
-    EXPECT_EQ(SectorAiDataHandOver().count, 1);
+    // So do the city's attractors in the loaded sectors.
+    std::vector<int32_t> expected;
+    for (const sCityAttractor& a : CityAttractors(city)) {
+        const sSector* under = SectorGrid().Sector(WorldToSector(Units(city.WorldX(a.x)), Units(city.WorldY(a.y))));
+        if (under != nullptr && under->loaded) expected.push_back(a.type);
+    }
+    std::vector<int32_t> placed;
+    cProcessListIterator attractors;
+    for (const cEntity* entity = attractors.Begin(1u << cAttractor::kAttractorList); entity != nullptr;
+         entity = attractors.Next()) {
+        placed.push_back(GetAttractorType(*entity));
+    }
+    std::ranges::sort(expected);
+    std::ranges::sort(placed);
+    EXPECT_FALSE(expected.empty()) << "the door by the start";
+    EXPECT_EQ(placed, expected);
     // The ground's first triangle got its normal, facing up.
     const uint8_t* triangle = here.blocks[kSectorBlockCollisionMeshes] + 4 + kMeshHeaderBytes +
                               kMeshVertexBytes * record_bytes::Read16(here.blocks[kSectorBlockCollisionMeshes] + 4 +
