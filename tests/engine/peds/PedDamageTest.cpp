@@ -26,7 +26,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/RingAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
@@ -849,20 +849,21 @@ TEST_F(PedDamageTest, KillingAPedLeavesItsLootPendingAndABodyAttractor) {
     const auto* fall = dynamic_cast<const cAnimation*>(Entry(first, cTaskManager::kOverrideSlot));
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->Kind(), 4);
-    EXPECT_EQ(CountSceneAttractors(), 1);
+    EXPECT_EQ(GatheringAttractorCount(), 1);
     cProcessListIterator it;
     const auto* ring = dynamic_cast<const cRingAttractor*>(it.Begin(1u << cAttractor::kAttractorList));
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->GetType(), 21);
-    EXPECT_TRUE(ring->IsUsed());
-    EXPECT_EQ(ring->GetUseRadius(), Units(3));
+    EXPECT_TRUE(ring->IsMarkedUsed());
+    EXPECT_EQ(ring->RingRadius(), Units(3));
+    EXPECT_EQ(ring->GetUseRadius(), Units(10)) << "searched from at least 10 units out";
     EXPECT_EQ(ring->GetPosition().x, Units(4));
     EXPECT_TRUE(ring->IsAttached()) << "it stays with the body";
 
     // Two bodies draw passers-by; a third finds no attractor left.
     MakePed().Kill();
     MakePed().Kill();
-    EXPECT_EQ(CountSceneAttractors(), 2);
+    EXPECT_EQ(GatheringAttractorCount(), 2);
 
     // Dying burning puts the fire out.
     cTestPed& burning = MakePed();

@@ -17,7 +17,7 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/DoorAttractor.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
@@ -216,22 +216,6 @@ TEST_F(PopulationSpawnerTest, ModelsByCategory) {
 
 // --- on the sample city ---
 
-class cDoor : public cAttractor {
-public:
-    explicit cDoor(bool takes) : cAttractor(kSingle, {0, 0, 0}), mTakes(takes) {}
-    int32_t CountLeadingUsers() const override { return 0; }
-    bool UseDoor(cEntity& ped, bool) override {
-        if (!mTakes) return false;
-        ped.SetPosition(GetPosition());
-        taken = &ped;
-        return true;
-    }
-    cEntity* taken = nullptr;
-
-private:
-    bool mTakes;
-};
-
 class SampleCitySpawnerTest : public PopulationSpawnerTest {
 protected:
     static void SetUpTestSuite() {
@@ -364,18 +348,29 @@ TEST_F(SampleCitySpawnerTest, AnEmptyCivilianRowGivesNoPed) {
 }
 
 TEST_F(SampleCitySpawnerTest, ADoorThatTakesThePedIsDroppedAndTheNextPedUsesTheRoadAgain) {
-    auto* door = new cDoor(true);
+    auto* door = new cDoorAttractor();
+    door->SetPosition({Units(-600), Units(-460), 0});
     mPlayer->Spawner().SetSpawnDoor(door);
     cPed* first = Spawn(Zone({{1, 10}}));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(door->taken, first);
-    EXPECT_EQ(first->GetPosition().x, door->GetPosition().x);
+    // It comes out: placed at the inner point, 2 units behind a door that
+    // faces north, and the door stands open for it.
+    EXPECT_EQ(first->GetPosition().x, Units(-600));
+    EXPECT_EQ(first->GetPosition().y, Units(-462));
+    EXPECT_EQ(door->GetState(), cDoorAttractor::kInside);
     EXPECT_EQ(mPlayer->Spawner().SpawnDoor(), nullptr);
     cPed* second = Spawn(Zone({{1, 10}}));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->GetPosition().x, door->GetPosition().x);
 
-    auto* refusing = new cDoor(false);
+    // A door whose only place is still reserved for a ped that is gone
+    // has nobody in front but no room: the new ped goes again at once.
+    auto* refusing = new cDoorAttractor();
+    cPed* gone = Spawn(Zone({{1, 10}}));
+    ASSERT_NE(gone, nullptr);
+    refusing->ReservePlace(*gone);
+    gone->Delete(true);
+    ASSERT_EQ(refusing->CountLeadingUsers(), 0);
     mPlayer->Spawner().SetSpawnDoor(refusing);
     const int32_t peds = RandomPedList().Count();
     EXPECT_EQ(Spawn(Zone({{1, 10}})), nullptr);

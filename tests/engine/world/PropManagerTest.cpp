@@ -15,7 +15,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/Attractors.h"
+#include "engine/peds/QueueAttractor.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/Model.h"
 #include "engine/world/CollisionData.h"
@@ -401,19 +401,27 @@ TEST_F(PropManagerTest, APropInsideTheExclusionSphereGetsNoAttendantNorAttractor
     SectorWith(placements);
     PropManager().SetPropExclusion({Units(5), Units(5), 0}, Units(10));
     const uint32_t attendants = PropAttendantRequestCount();
-    const uint32_t attractors = QueueAttractorRequestCount();
     RebuildPropQueue();
     UpdatePropManager();
     EXPECT_EQ(Props().size(), 2u);
     EXPECT_EQ(PropAttendantRequestCount(), attendants + 1) << "only the stand outside";
-    EXPECT_EQ(QueueAttractorRequestCount(), attractors + 1);
-    const sQueueAttractorRequest& request = LastQueueAttractorRequest();
-    EXPECT_EQ(request.queueKind, 5);
-    EXPECT_EQ(request.useKind, 14);
+    std::vector<const cQueueAttractor*> queues;
+    cProcessListIterator it;
+    for (cEntity* entity = it.Begin(1u << cAttractor::kAttractorList); entity != nullptr; entity = it.Next()) {
+        if (const auto* queue = dynamic_cast<const cQueueAttractor*>(entity)) queues.push_back(queue);
+    }
+    ASSERT_EQ(queues.size(), 1u) << "only the stand outside";
+    const cQueueAttractor& queue = *queues.front();
+    EXPECT_EQ(queue.GetMode(), 5);
+    EXPECT_EQ(queue.GetType(), 14);
+    EXPECT_TRUE(queue.IsMarkedUsed());
     // (1.1, -2.5) in the frame of a prop facing north.
-    EXPECT_EQ(request.position.x, Units(40) + 4506);
-    EXPECT_EQ(request.position.y, Units(40) - Units(2.5));
-    EXPECT_EQ(request.heading, kQuarterTurn);
+    EXPECT_EQ(queue.GetPosition().x, Units(40) + 4506);
+    EXPECT_EQ(queue.GetPosition().y, Units(40) - Units(2.5));
+    EXPECT_EQ(queue.GetHeading(), kQuarterTurn);
+    // It lives by its stand.
+    ASSERT_NE(queue.GetPartner(), nullptr);
+    EXPECT_EQ(queue.GetPartner()->GetPosition().x, Units(40));
 }
 
 TEST_F(PropManagerTest, AGarageDoorPlacementIsAlwaysAnImmovableDoorInTheCollisionList) {
