@@ -115,8 +115,10 @@ void cDoorAttractor::SendPedOut() {
         return;
     }
     int32_t zone = 0;
+    // The door keeps the kind's type and body set; the model is the zone's
+    // for the type, or the type's first when the zone names none.
     const int32_t model = ModelForCategory(spawner, mEnteredPedType, spawner.ZoneRecord(zone));
-    cPed* ped = model >= 0 ? CreatePopulationPed(spawner, mEnteredPedType, model) : nullptr;
+    cPed* ped = CreatePopulationPed(spawner, mEnteredPedType, std::max(model, 0));
     if (ped == nullptr) return;
     if (ped->GetPedVariant() != mEnteredPedVariant) ped->ChooseVariant(mEnteredPedVariant != 0);
     ped->SetPosition(GetPosition());

@@ -1,6 +1,7 @@
 #include "engine/peds/RingAttractor.h"
 
 #include "engine/core/ProcessClassRegistry.h"
+#include "engine/foundation/Pool.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ const sRingRegistration gRegistration;
 int32_t QuadrantAngle(int32_t dx, int32_t dy) {
     if (dx < 0) return dy < 0 ? 32769 : 49152;
     return dy < 0 ? 16384 : 0;
+}
+
+// The ped's element in the Ped pool; 0 for one that lives elsewhere (a
+// player, or no ped).
+uint32_t PedPoolIndex(const cEntity* ped) {
+    if (ped == nullptr) return 0;
+    const cPool& pool = EntityPool(kPedPool);
+    const auto at = reinterpret_cast<uintptr_t>(dynamic_cast<const void*>(ped));
+    const auto first = reinterpret_cast<uintptr_t>(pool.ElementAt(0));
+    if (at < first || at >= first + uintptr_t{pool.Capacity()} * pool.Unit()) return 0;
+    return pool.IndexOf(dynamic_cast<const void*>(ped));
 }
 
 }  // namespace
@@ -41,7 +53,7 @@ sFixedVector cRingAttractor::GetUsePosition(int32_t place, const cEntity* ped) c
     if (mRadius < kSmallRadius) {
         angle += place * kPlaceAngle;
     } else {
-        const int32_t slot = (GetEntityPoolRef(ped) & 0x7F) % kSpreadSlots;
+        const int32_t slot = static_cast<int32_t>(PedPoolIndex(ped) % kSpreadSlots);
         angle += slot * kSpreadAngle + kSpreadOffset;
     }
     angle &= 0xFFFF;
