@@ -83,6 +83,7 @@ void cDoorAttractor::RecordEnteringPed(cEntity* ped) {
 
 void cDoorAttractor::Process() {
     cSingleAttractor::Process();
+    if (IsDying()) return;
     const uint8_t shift = UpdateShift();
     mSpawnCountdown = static_cast<uint16_t>(std::max(0, mSpawnCountdown - (1 << shift)));
     const int32_t rate = (kSwingStep << shift) * kSwingScale / kFixedOne;

@@ -95,6 +95,7 @@ bool cQueueAttractor::IsClosed() const {
 
 void cQueueAttractor::Process() {
     cAttractor::Process();
+    if (IsDying()) return;
     cEntity* server = GetServer();
     if (EndsWithoutServer(mMode) && server == nullptr) {
         Delete(false);

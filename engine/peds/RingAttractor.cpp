@@ -82,6 +82,7 @@ void cRingAttractor::GetUseHeading(const cEntity* ped, sUseHeading& out) const {
 
 void cRingAttractor::Process() {
     cAttractor::Process();
+    if (IsDying()) return;
     if (mHasCentre == 0) return;
     const cEntity* centre = GetCentreEntity();
     bool ends = centre == nullptr;
