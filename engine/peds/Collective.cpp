@@ -183,6 +183,10 @@ void cCollective::PurgeMembers() {
     }
 }
 
+cEntity* cCollective::GetLeader() const { return mLeader.Get<cEntity>(); }
+
+cEntity* cCollective::GetAttackTarget() const { return mAttackTarget.Get<cEntity>(); }
+
 int32_t cCollective::FindPlace(const cEntity& entity) const {
     for (int32_t place = 0; place < kPlaceCount; ++place) {
         if (mPlaces[static_cast<size_t>(place)].Target() == &entity) return place;

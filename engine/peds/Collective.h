@@ -86,7 +86,7 @@ public:
     // The entity swaps into place 0 and leads; false when it holds no
     // place. Null clears the leader (true).
     bool SetLeader(cEntity* entity);
-    cEntity* GetLeader() const { return mLeader.Get<cEntity>(); }
+    cEntity* GetLeader() const;
     // 0-9, or kNoPlace; the leader counts as place 0.
     int32_t GetMemberPlace(const cEntity& entity) const;
     // Null for an empty place (or one outside 0-9).
@@ -121,7 +121,7 @@ public:
 
     int32_t GetOrder() const { return mOrder; }
     cCollective* GetEnemyCollective() const { return mEnemy.Get<cCollective>(); }
-    cEntity* GetAttackTarget() const { return mAttackTarget.Get<cEntity>(); }
+    cEntity* GetAttackTarget() const;
 
     // --- settings ---
     bool IssuesTasks() const { return mIssuesTasks != 0; }
