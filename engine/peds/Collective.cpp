@@ -1,6 +1,7 @@
 #include "engine/peds/Collective.h"
 
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/ai/DefaultDrivingTask.h"
@@ -40,6 +41,14 @@ void GiveMemberTask(cEntity& member, iAITask* task) {
     if (!taken) delete task;
 }
 
+// A vehicle's holder is its own until vehicles hand it to the entity's
+// task queries.
+const cTaskManager* TasksOf(const cEntity& member) {
+    if (const cTaskManager* tasks = member.GetActiveTaskList()) return tasks;
+    const auto* vehicle = dynamic_cast<const cVehicle*>(&member);
+    return vehicle != nullptr ? &vehicle->Tasks() : nullptr;
+}
+
 // A ped goes back to its standing behaviour as if no script held it; a
 // vehicle to its own driving, when it has one.
 void RestoreMemberDefaultTask(cEntity& member) {
@@ -54,7 +63,7 @@ void RestoreMemberDefaultTask(cEntity& member) {
 // pending chain first, as it is the one about to run), else the movement
 // target the chain reports.
 const sAITarget* CurrentTargetOf(const cEntity& member) {
-    const cTaskManager* tasks = member.GetActiveTaskList();
+    const cTaskManager* tasks = TasksOf(member);
     if (tasks == nullptr) return nullptr;
     const int32_t slot = tasks->CurrentSlot();
     iAITask* root = tasks->PendingRoot(slot) != nullptr ? tasks->PendingRoot(slot) : tasks->RunningRoot(slot);
@@ -91,7 +100,14 @@ int32_t PoolFractionOf(const cEntity& member) {
     return static_cast<int32_t>(pool.IndexOf(self) * uint32_t{kFixedOne} / pool.Capacity());
 }
 
-const cCollective* AsCollective(const cWeakPtrTarget& target) { return dynamic_cast<const cCollective*>(&target); }
+// Every mover asks through its group reference each frame: the exact type
+// test of a final class is cheaper than a cast that searches the hierarchy.
+const cCollective* AsCollective(const cWeakPtrTarget& target) {
+    return typeid(target) == typeid(cCollective) ? static_cast<const cCollective*>(&target) : nullptr;
+}
+cCollective* AsCollective(cWeakPtrTarget& target) {
+    return typeid(target) == typeid(cCollective) ? static_cast<cCollective*>(&target) : nullptr;
+}
 
 }  // namespace
 
@@ -118,11 +134,11 @@ sFixedVector GetFormationOffset(const cWeakPtrTarget& collective, const cEntity&
 }
 
 void PostCollectiveOutOfRange(cWeakPtrTarget& collective) {
-    if (auto* group = dynamic_cast<cCollective*>(&collective)) group->PostMemberLeftBehind();
+    if (cCollective* group = AsCollective(collective)) group->PostMemberLeftBehind();
 }
 
 void PostCollectiveMemberKilled(cWeakPtrTarget& collective) {
-    if (auto* group = dynamic_cast<cCollective*>(&collective)) group->PostMemberKilled();
+    if (cCollective* group = AsCollective(collective)) group->PostMemberKilled();
 }
 
 bool CanJoinGroupOf(const cEntity& joiner, const cEntity& member) {
@@ -346,7 +362,7 @@ void cCollective::StandDown() {
     for (const cWeakRef& place : mPlaces) {
         cEntity* member = place.Get<cEntity>();
         if (member == nullptr || IsPlayer(*member)) continue;
-        const cTaskManager* tasks = member->GetActiveTaskList();
+        const cTaskManager* tasks = TasksOf(*member);
         if (tasks != nullptr && tasks->HasAnyTask()) GiveIdleTask(*member);
     }
     mOrder = kOrderStandDown;

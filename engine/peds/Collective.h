@@ -41,7 +41,7 @@ void PostCollectiveMemberKilled(cWeakPtrTarget& collective);
 // member's group, which is small enough to take another.
 bool CanJoinGroupOf(const cEntity& joiner, const cEntity& member);
 
-class cCollective : public cWeakPtrTarget {
+class cCollective final : public cWeakPtrTarget {
 public:
     static constexpr int32_t kPlaceCount = 10;
     // GetMemberPlace of an entity that is not a member.

@@ -25,6 +25,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -41,6 +42,12 @@ public:
 
 private:
     int32_t mTypeId;
+};
+
+class cMemberCar : public cWheeledVehicle {
+public:
+    cMemberCar() : cWheeledVehicle(4, 0, 45) {}
+    void Render(const cBaseCam&) override {}
 };
 
 // A ped in an element of the "Ped" pool, for the formations spread by pool
@@ -426,6 +433,9 @@ TEST_F(CollectiveTest, AttackEntitySendsEveryNonPlayerMoverAgainstTheTarget) {
     ASSERT_TRUE(group.AddMember(player));
     cTestEntity scenery(5);
     ASSERT_TRUE(group.AddMember(scenery));
+    cMemberCar car;
+    car.SetAlive();
+    ASSERT_TRUE(group.AddMember(car));
     cMemberPed& victim = MakePed({9 * kUnit, 0, 0});
     group.SetTaskFlags(0x1000);
 
@@ -443,6 +453,10 @@ TEST_F(CollectiveTest, AttackEntitySendsEveryNonPlayerMoverAgainstTheTarget) {
         EXPECT_EQ(kill->Options(), 0x21000u);
     }
     EXPECT_EQ(Pending(player), nullptr);
+    // A vehicle takes the order into its own holder.
+    const auto* driving = dynamic_cast<const cTargetHarness*>(car.Tasks().PendingRoot(cTaskManager::kPrimarySlot));
+    ASSERT_NE(driving, nullptr);
+    EXPECT_EQ(driving->Target().entity.Target(), &victim);
     group.ReleaseAll();
 }
 
