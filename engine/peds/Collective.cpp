@@ -74,7 +74,7 @@ const sAITarget* CurrentTargetOf(const cEntity& member) {
     return root->GetMoveTarget();
 }
 
-// --- the rest ---
+// --- kind tests and pool slots ---
 
 bool IsPlayer(const cEntity& entity) { return IsPlayerTypeId(entity.GetTypeId()); }
 bool IsMover(const cEntity& entity) { return IsMoverTypeId(entity.GetTypeId()); }
