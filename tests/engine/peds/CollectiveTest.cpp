@@ -460,6 +460,21 @@ TEST_F(CollectiveTest, AttackEntitySendsEveryNonPlayerMoverAgainstTheTarget) {
     group.ReleaseAll();
 }
 
+TEST_F(CollectiveTest, AMemberThatRefusesAnOrderKeepsItsTaskAndTheOrderIsDeleted) {
+    cCollective& group = MakeGroup();
+    const std::vector<cMemberPed*> members = Fill(group, 2);
+    cMemberPed& victim = MakePed();
+    GiveAttack(*members[0], victim);
+    const iAITask* before = Pending(*members[0]);
+    members[0]->GetTaskList()->SetAcceptsAnyTask(false);
+    const uint32_t bytes = TaskMemory().UsedBytes();
+    group.AttackEntity(victim, 0);
+    EXPECT_EQ(Pending(*members[0]), before);
+    ASSERT_NE(PendingAs<cTargetHarness>(*members[1]), nullptr) << "the other member took it";
+    ClearTasks(*members[1]);
+    EXPECT_EQ(TaskMemory().UsedBytes(), bytes) << "the refused harness and kill went back";
+}
+
 TEST_F(CollectiveTest, StandDownIdlesOnlyTheBusyMembers) {
     cCollective& group = MakeGroup();
     const std::vector<cMemberPed*> members = Fill(group, 2);
