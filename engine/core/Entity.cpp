@@ -11,6 +11,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/Player.h"
 #include "script/runtime/ScriptProcessBase.h"
 
@@ -531,7 +532,8 @@ bool cEntity::Kill() {
     mPresenceFlags &= static_cast<uint8_t>(~kPresenceAlive);
     if (!IsScriptOwned() && IsAttached()) Detach();
     PostEvent(kEntityEventDeath);
-    LeaveCollective();
+    // The member stays in its group's place until the group purges the dead.
+    if (cWeakPtrTarget* collective = GetCollective()) PostCollectiveMemberKilled(*collective);
     return true;
 }
 

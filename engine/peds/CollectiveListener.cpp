@@ -1,0 +1,6 @@
+#include "engine/peds/CollectiveListener.h"
+
+cCollectiveListener::~cCollectiveListener() {
+    DestroyEvent(mMemberLeftBehind);
+    DestroyEvent(mMemberKilled);
+}
