@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/ProcessClassRegistry.h"
-#include "engine/peds/LaunchedWeapons.h"
+#include "engine/peds/Tazer.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponControl.h"
