@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/ai/Animation.h"
 #include "engine/ai/Dazed.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/LaunchedWeapons.h"
@@ -105,12 +107,25 @@ sDamageInfo TazerRecord(cPed& ped, int32_t amount, int32_t reaction) {
     return damage;
 }
 
-// The victim takes the shocks while it lies stunned, or does nothing else.
-// Tasks keep no stage of their own yet, so a stunned task counts whatever
-// its progress.
-bool TakesShocks(cPed& victim) {
-    const iAITask* task = victim.GetCurrentTask();
-    return task == nullptr || task->IsType(&cDazed::kTypeTag);
+// What the victim does now: the highest slot with a task (an override
+// runs before the others, and one given this frame counts).
+const iAITask* CurrentTask(const cPed& victim) {
+    const cTaskManager* tasks = victim.GetActiveTaskList();
+    if (tasks == nullptr) return nullptr;
+    for (int32_t slot = cTaskManager::kSlotCount - 1; slot >= 0; --slot) {
+        iAITask* root = tasks->PendingRoot(slot) != nullptr ? tasks->PendingRoot(slot) : tasks->RunningRoot(slot);
+        if (root != nullptr) return iAITask::DescendToActive(root);
+    }
+    return nullptr;
+}
+
+// The victim takes the shocks while it does nothing else or lies stunned:
+// dazed, or in the reaction a shock plays. Tasks keep no stage of their
+// own yet, so a stunned task counts whatever its progress.
+bool TakesShocks(const cPed& victim) {
+    const iAITask* task = CurrentTask(victim);
+    if (task == nullptr || task->IsType(&cDazed::kTypeTag)) return true;
+    return task->IsType(&cAnimation::kTypeTag) && static_cast<const cAnimation*>(task)->Kind() == kShockReaction;
 }
 
 }  // namespace
