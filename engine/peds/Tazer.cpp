@@ -194,21 +194,18 @@ void cTazer::Update(cPed& ped) {
 }
 
 void cTazer::UpdateWired(cPed& ped, cPed& victim, bool held) {
-    if (!TakesShocks(victim)) {
-        // Busy with something else: the wire crackles at it.
-        PlayWeaponSound(victim, kCrackleSound);
-        mFlags |= kWireDrawn;
-        const sFixedVector direction{JitterB(kSparkSpread), JitterB(kSparkSpread), kSparkRise};
-        EmitSparks(GetParticleManager(), victim.GetPosition(), direction, kSparkLife, false, 0, false, kSparkColour,
-                   kSparkColourSpread, kSparkBrightness);
-        const int32_t shocks = ShockCount();
-        if (shocks >= 1 && shocks < kBurningShock && Random16A(3) == 0) {
-            EmitSteam(GetParticleManager(), victim.GetPosition(), kSteamColour, kSteamSize);
-        }
-        return;
-    }
     const int64_t reach = int64_t{GetWeaponInfo(kType).range} + kExtraReach;
-    if (held && mCharge > kMinCharge && DistanceSquared(victim.GetPosition(), ped.GetPosition()) <= reach * reach) {
+    const bool inReach = DistanceSquared(victim.GetPosition(), ped.GetPosition()) <= reach * reach;
+    if (!TakesShocks(victim)) {
+        // Busy with something else, the victim only makes the wire crackle.
+        // Let go of, or left behind, it is released as a stunned one is:
+        // else a victim that walks off on its own business would keep the
+        // tazer wired for good.
+        if (held && inReach) {
+            Crackle(victim);
+            return;
+        }
+    } else if (held && mCharge > kMinCharge && inReach) {
         victim.OnDamaged(TazerRecord(ped, GetWeaponInfo(kType).damage, kShockReaction));
         const int32_t shocks = std::min(ShockCount() + 1, kMaxShocks);
         SetShockCount(shocks);
@@ -219,6 +216,18 @@ void cTazer::UpdateWired(cPed& ped, cPed& victim, bool held) {
     }
     victim.OnDamaged(TazerRecord(ped, 0, kReleaseReaction));
     Release();
+}
+
+void cTazer::Crackle(cPed& victim) {
+    PlayWeaponSound(victim, kCrackleSound);
+    mFlags |= kWireDrawn;
+    const sFixedVector direction{JitterB(kSparkSpread), JitterB(kSparkSpread), kSparkRise};
+    EmitSparks(GetParticleManager(), victim.GetPosition(), direction, kSparkLife, false, 0, false, kSparkColour,
+               kSparkColourSpread, kSparkBrightness);
+    const int32_t shocks = ShockCount();
+    if (shocks >= 1 && shocks < kBurningShock && Random16A(3) == 0) {
+        EmitSteam(GetParticleManager(), victim.GetPosition(), kSteamColour, kSteamSize);
+    }
 }
 
 void cTazer::DrawEffect(cPed& ped) {

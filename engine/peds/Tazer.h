@@ -61,6 +61,8 @@ private:
     }
     void Release();
     void UpdateWired(cPed& ped, cPed& victim, bool held);
+    // Sound, sparks and steam at a victim busy with something else.
+    void Crackle(cPed& victim);
     void DrawWired(const cPed& ped, const cPed& victim);
 
     cWeakRef mCartridge;
