@@ -24,6 +24,7 @@ constexpr int32_t kHandHeight = 2 * kFixedOne;
 // then the muzzle's own 1.5 further.
 constexpr int32_t kNozzleAhead = 2;
 constexpr int32_t kNozzleHeight = kFixedOne;
+constexpr int32_t kNozzleReach = 14336;  // 3.5
 constexpr int32_t kJetReach = 10;  // x the direction
 constexpr int32_t kSweepRadius = 819;
 constexpr uint32_t kSweepFlags = collision::kWorldGeometry;
@@ -71,10 +72,9 @@ sFixedVector NozzleOffset(cBulletBasedWeapon& weapon, const sFixedVector& direct
 
 }  // namespace
 
-sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, int16_t heading,
+sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, const sFixedVector& along,
                               const std::array<int32_t, cFlameThrower::kWobbleCount>& wobble, int32_t cut) {
     sFlameRibbon ribbon;
-    const sFixedVector along = DirectionOf(heading);
     const sFixedVector side{along.y, -along.x, 0};
     constexpr int32_t kSectionStep = cFlameThrower::kRibbonLength / (cFlameThrower::kRibbonSections - 1);
     for (int32_t i = 0; i < cFlameThrower::kRibbonSections; ++i) {
@@ -172,33 +172,39 @@ void cFlameThrower::Fire(cPed& ped, cWeaponInventory& /*inventory*/, sWeaponCont
     emitter->IgniteInCone(&ped, {facing.x, facing.y, facing.z}, IsBlocked() ? mReach : kWeaponRange);
 }
 
-void cFlameThrower::FollowHeading(int16_t target) {
+bool cFlameThrower::FollowHeading(int16_t target) {
     if (!HasHeading()) {
         mHeading = target;
         mFlags = static_cast<uint8_t>((mFlags & ~kTurnBlendMask) | kHeadingValid);
-        return;
+        return true;
     }
     const auto turn = static_cast<int16_t>(target - mHeading);
     int32_t frames = TurnBlendFrames();
     if (frames == 0 && std::abs(int32_t{turn}) > kTurnThreshold) frames = kTurnBlendFrames;
     if (frames == 0) {
         mHeading = target;
-        return;
+        return true;
     }
     // The rest of the turn spread over the frames left.
     mHeading = static_cast<int16_t>(mHeading + turn / frames);
     mFlags = static_cast<uint8_t>((mFlags & ~kTurnBlendMask) | (frames - 1));
+    return mHeading == target;
 }
 
 void cFlameThrower::DrawEffect(cPed& ped) {
     if (GetAmmo() == 0) return;
     for (int32_t i = kWobbleCount - 1; i > 0; --i) mWobble[static_cast<size_t>(i)] = mWobble[static_cast<size_t>(i - 1)];
     mWobble[0] = static_cast<int32_t>(Random64B(kWobbleRange)) - kWobbleRange / 2;
-    FollowHeading(HeadingOf(ped.GetForward()));
-
-    const sFixedVector direction = DirectionOf(mHeading);
-    const sFixedVector nozzle = Add(ped.GetPosition(), NozzleOffset(*this, direction));
-    const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, mHeading, mWobble, IsBlocked() ? mReach << kReachShift : 0);
+    const sShortVector facing = ped.GetForward();
+    // On the ped's heading the ribbon runs along its facing; only a blended
+    // turn needs the direction of a heading of its own. Either is a unit
+    // vector: the nozzle lies the muzzle's 1.5 beyond the 2.0 ahead without
+    // a normalisation.
+    const sFixedVector direction =
+        FollowHeading(HeadingOf(facing)) ? sFixedVector{facing.x, facing.y, 0} : DirectionOf(mHeading);
+    const sFixedVector ahead = Scaled(direction, kNozzleReach);
+    const sFixedVector nozzle = Add(ped.GetPosition(), {ahead.x, ahead.y, kNozzleHeight});
+    const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, direction, mWobble, IsBlocked() ? mReach << kReachShift : 0);
 
     const sEffectSpriteFrame* frame = GetEffectSpriteFrame(false, kRibbonFrame);
     if (frame == nullptr) return;

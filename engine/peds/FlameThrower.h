@@ -63,8 +63,8 @@ private:
     static constexpr uint8_t kBlocked = 1u << 7;
 
     // The heading the ribbon is drawn with this frame: the ped's, or on
-    // the way to it after a sharp turn.
-    void FollowHeading(int16_t target);
+    // the way to it after a sharp turn. True when it is the ped's.
+    bool FollowHeading(int16_t target);
 
     cWeakRef mEmitter;
     std::array<int32_t, kWobbleCount> mWobble{};
@@ -79,7 +79,8 @@ private:
 struct sFlameRibbon {
     std::array<sFixedVector, 2 * cFlameThrower::kRibbonSections> vertices{};
 };
-// The ribbon from the nozzle along heading; wobble widens sections 1 to 4;
-// a positive cut (4.12) shortens every section to it.
-sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, int16_t heading,
+// The ribbon from the nozzle along a flat unit direction (4.12); wobble
+// widens sections 1 to 4; a positive cut (4.12) shortens every section to
+// it.
+sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, const sFixedVector& along,
                               const std::array<int32_t, cFlameThrower::kWobbleCount>& wobble, int32_t cut);

@@ -194,8 +194,8 @@ TEST_F(FlameThrowerTest, TheRibbonRunsFiveSectionsOverTwoAndAHalfUnitsCutAtTheWa
     const sFixedVector nozzle{Units(1.0), Units(2.0), Units(1.0)};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Heading 0 runs along +y; the sections lie across it, along x.
-        const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, 0, c.wobble, c.cut);
+        // Along +y, the sections lie across it, along x.
+        const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, {0, kFixedOne, 0}, c.wobble, c.cut);
         for (int32_t i = 0; i < cFlameThrower::kRibbonSections; ++i) {
             const sFixedVector& left = ribbon.vertices[static_cast<size_t>(2 * i)];
             const sFixedVector& right = ribbon.vertices[static_cast<size_t>(2 * i + 1)];
