@@ -148,6 +148,7 @@ void cTazer::Fire(cPed& ped) {
     // Each cartridge counts its own shocks. A full Object pool fires none:
     // the wire has nothing to follow and lets go at the next update.
     SetShockCount(0);
+    mVictim.Assign(nullptr);
     mCartridge.Assign(new cTazerCartridge(&ped, Raised(ped.GetPosition(), kHandHeight), launch));
 }
 
@@ -155,7 +156,9 @@ void cTazer::PlayFireSound(cPed& ped) { PlayWeaponSound(ped, kFireSound); }
 
 cPed* cTazer::GetVictim() const { return mVictim.Get<cPed>(); }
 
-void cTazer::SetVictim(cPed* victim) { mVictim.Assign(victim); }
+void cTazer::SetVictim(const cEntity& cartridge, cPed* victim) {
+    if (Phase() == kPhaseFlying && GetCartridge() == &cartridge) mVictim.Assign(victim);
+}
 
 void cTazer::Recharge(int32_t amount) { mCharge = static_cast<int8_t>(std::clamp(mCharge + amount, kMinCharge, int32_t{kFullCharge})); }
 

@@ -42,8 +42,9 @@ public:
 
     cEntity* GetCartridge() const { return mCartridge.Get<cEntity>(); }
     cPed* GetVictim() const;
-    // The cartridge caught a ped.
-    void SetVictim(cPed* victim);
+    // A cartridge caught a ped: taken only from the tazer's own cartridge
+    // in flight, so that one it let go of wires nobody.
+    void SetVictim(const cEntity& cartridge, cPed* victim);
     uint8_t Phase() const { return mFlags & kPhaseMask; }
     int32_t ShockCount() const { return (mFlags & kShockMask) >> kShockShift; }
     bool IsWireDrawn() const { return (mFlags & kWireDrawn) != 0; }

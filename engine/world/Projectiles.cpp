@@ -715,7 +715,7 @@ void cTazerCartridge::OnContact(const sContact& contact) {
         auto* victim = static_cast<cPed*>(other);
         if (victim->GetVehicle() == nullptr && !victim->IsInWater() && (victim->PedFlags2() & kTazerableFlag) != 0) {
             if (auto* tazer = dynamic_cast<cTazer*>(weapons.GetWeaponInSlot(weapons.CurrentMainSlot()))) {
-                tazer->SetVictim(victim);
+                tazer->SetVictim(*this, victim);
             }
             victim->OnDamaged(
                 ProjectileDamage(owner, kTazerWeapon, mVelocity, kTazerDamageKind, kTazerReaction, kTazerWeapon));

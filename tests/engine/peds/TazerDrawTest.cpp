@@ -61,7 +61,7 @@ protected:
 
 TEST_F(TazerDrawTest, AWiredVictimsLineAndArcCostAPointOfChargeEachFrameTheyAreDrawn) {
     mTazer->Use(*mShooter, Inventory(), mShooter->GetWeaponControl());
-    mTazer->SetVictim(mVictim);
+    mTazer->SetVictim(*mTazer->GetCartridge(), mVictim);
     mTazer->Update(*mShooter);
     ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
     mTazer->Update(*mShooter);

@@ -43,7 +43,8 @@ protected:
         Hold(true);
         Pull();
         ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseFlying);
-        mTazer->SetVictim(mVictim);
+        ASSERT_NE(mTazer->GetCartridge(), nullptr);
+        mTazer->SetVictim(*mTazer->GetCartridge(), mVictim);
         Update();
         ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
         mVictim->damages.clear();
@@ -222,9 +223,43 @@ TEST_F(TazerTest, TheWireLetsGoOfACartridgeThatIsGoneOrNeverFlew) {
     // The victim gone while wired.
     UpdatesUntilReady(*mTazer, *mShooter);
     ASSERT_NO_FATAL_FAILURE(Wire());
-    mTazer->SetVictim(nullptr);
+    std::erase(mEntities, mVictim);
+    delete mVictim;
+    mVictim = nullptr;
     Update();
     EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
+    EXPECT_EQ(mTazer->GetVictim(), nullptr);
+}
+
+TEST_F(TazerTest, OnlyItsOwnCartridgeInFlightWiresAVictim) {
+    Hold(true);
+    Pull();
+    ASSERT_NE(mTazer->GetCartridge(), nullptr);
+    cEntity& first = *mTazer->GetCartridge();
+    // Another's cartridge, or its own once let go, catches nobody for it.
+    auto* stray = new cTazerCartridge(mShooter, {0, Units(1.0), Units(2.0)}, {0, 100, 0});
+    mTazer->SetVictim(*stray, mVictim);
+    EXPECT_EQ(mTazer->GetVictim(), nullptr);
+    Hold(false);
+    Update();
+    ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
+    mTazer->SetVictim(first, mVictim);
+    EXPECT_EQ(mTazer->GetVictim(), nullptr);
+
+    // Through the cartridge's own contact with a ped that can be tazed.
+    UpdatesUntilReady(*mTazer, *mShooter);
+    Hold(true);
+    Pull();
+    auto* cartridge = static_cast<cTazerCartridge*>(mTazer->GetCartridge());
+    ASSERT_NE(cartridge, nullptr);
+    mVictim->SetPedFlags2(1u << 5);
+    sContact contact;
+    contact.other.Assign(mVictim);
+    contact.normal = {0, -4096, 0};
+    cartridge->OnContact(contact);
+    EXPECT_EQ(mTazer->GetVictim(), mVictim);
+    Update();
+    EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
 }
 
 }  // namespace
