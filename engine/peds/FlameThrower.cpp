@@ -25,6 +25,7 @@ constexpr int32_t kHandHeight = 2 * kFixedOne;
 constexpr int32_t kNozzleAhead = 2;
 constexpr int32_t kNozzleHeight = kFixedOne;
 constexpr int32_t kNozzleReach = 14336;  // 3.5
+constexpr int32_t kNoCut = -1;
 constexpr int32_t kJetReach = 10;  // x the direction
 constexpr int32_t kSweepRadius = 819;
 constexpr uint32_t kSweepFlags = collision::kWorldGeometry;
@@ -79,7 +80,7 @@ sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, const sFixedVector& al
     constexpr int32_t kSectionStep = cFlameThrower::kRibbonLength / (cFlameThrower::kRibbonSections - 1);
     for (int32_t i = 0; i < cFlameThrower::kRibbonSections; ++i) {
         int32_t distance = i * kSectionStep;
-        if (cut > 0) distance = std::min(distance, cut);
+        if (cut >= 0) distance = std::min(distance, cut);
         int32_t half = kRibbonBaseHalfWidth + i * kRibbonHalfWidthStep;
         if (i > 0) half += wobble[static_cast<size_t>(i - 1)] / kWobbleShare;
         half = std::max(half, 0);
@@ -204,7 +205,11 @@ void cFlameThrower::DrawEffect(cPed& ped) {
         FollowHeading(HeadingOf(facing)) ? sFixedVector{facing.x, facing.y, 0} : DirectionOf(mHeading);
     const sFixedVector ahead = Scaled(direction, kNozzleReach);
     const sFixedVector nozzle = Add(ped.GetPosition(), {ahead.x, ahead.y, kNozzleHeight});
-    const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, direction, mWobble, IsBlocked() ? mReach << kReachShift : 0);
+    // The reach is the wall's distance from the hand; the ribbon starts at
+    // the nozzle, that much nearer to it (a wall nearer still leaves the
+    // ribbon no length).
+    const int32_t cut = IsBlocked() ? std::max((int32_t{mReach} << kReachShift) - kNozzleReach, 0) : kNoCut;
+    const sFlameRibbon ribbon = BuildFlameRibbon(nozzle, direction, mWobble, cut);
 
     const sEffectSpriteFrame* frame = GetEffectSpriteFrame(false, kRibbonFrame);
     if (frame == nullptr) return;

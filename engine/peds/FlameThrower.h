@@ -80,7 +80,7 @@ struct sFlameRibbon {
     std::array<sFixedVector, 2 * cFlameThrower::kRibbonSections> vertices{};
 };
 // The ribbon from the nozzle along a flat unit direction (4.12); wobble
-// widens sections 1 to 4; a positive cut (4.12) shortens every section to
-// it.
+// widens sections 1 to 4; a cut of 0 or more (4.12) shortens every section
+// to it, a negative one none.
 sFlameRibbon BuildFlameRibbon(const sFixedVector& nozzle, const sFixedVector& along,
                               const std::array<int32_t, cFlameThrower::kWobbleCount>& wobble, int32_t cut);

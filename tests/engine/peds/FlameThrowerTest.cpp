@@ -187,9 +187,10 @@ TEST_F(FlameThrowerTest, TheRibbonRunsFiveSectionsOverTwoAndAHalfUnitsCutAtTheWa
         std::array<int32_t, cFlameThrower::kRibbonSections> along;
         std::array<int32_t, cFlameThrower::kRibbonSections> halfWidth;
     } cases[] = {
-        {"plain", {0, 0, 0, 0}, 0, {0, 2560, 5120, 7680, 10240}, {410, 1229, 2048, 2867, 3686}},
-        {"wobbling", {2047, -2048, 0, 100}, 0, {0, 2560, 5120, 7680, 10240}, {410, 2252, 1024, 2867, 3736}},
+        {"plain", {0, 0, 0, 0}, -1, {0, 2560, 5120, 7680, 10240}, {410, 1229, 2048, 2867, 3686}},
+        {"wobbling", {2047, -2048, 0, 100}, -1, {0, 2560, 5120, 7680, 10240}, {410, 2252, 1024, 2867, 3736}},
         {"cut at 1.0", {0, 0, 0, 0}, 4096, {0, 2560, 4096, 4096, 4096}, {410, 1229, 2048, 2867, 3686}},
+        {"cut at the nozzle", {0, 0, 0, 0}, 0, {0, 0, 0, 0, 0}, {410, 1229, 2048, 2867, 3686}},
     };
     const sFixedVector nozzle{Units(1.0), Units(2.0), Units(1.0)};
     for (const auto& c : cases) {
