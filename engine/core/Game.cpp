@@ -51,6 +51,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
@@ -452,6 +453,7 @@ void cGame::Shutdown() {
     ObjectGroups().Clear();
     ResetVehicleTables();
     ResetWeaponEffects();
+    ResetObjectThrowerIcon();
     WaterCannons().ResetAll();
     ClearPedDrawList();
     EntityAttachments().Clear();

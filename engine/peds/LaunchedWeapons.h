@@ -1,78 +1,113 @@
 #pragma once
-// The flame thrower, the rocket launcher, the tazer, the launchers of
-// thrown weapons and mines, the object thrower and the vehicle bomb: they
-// carry ammunition (or none, unlimited) and run the weapon state machine;
-// each use takes one cartridge. The thrown, laid and fired kinds send off
-// their projectile; the flames, the wire and the detonation come with their
-// own subsystem.
+// The launchers: the three throwing weapons (grenade, molotov, flash bang),
+// the mine launcher, the rocket launcher and the object thrower. They are
+// bullet-family weapons without a clip, so every shot passes through the
+// reload; what a shot sends off is a projectile from the Object pool, or
+// for the object thrower a word to the scripts. A full Object pool makes a
+// shot without a projectile: the weapon cycles and spends its cartridge.
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
-#include "engine/peds/Weapons.h"
+#include "engine/peds/BulletWeapons.h"
 
-class cEntity;
+class cBaseProjectile;
 class cPed;
-class cVehicle;
+class cProximityMine;
 struct sWeaponControl;
 
-class cLaunchedWeapon : public cWeapon {
+// How hard the ped throws: the inventory's throw strength, 32 a point for
+// the player and 34.72 (142208 / 4096) for anyone else.
+int32_t GetThrowStrength(const cPed& ped);
+
+// Where a rocket or a tazer cartridge flies: the ped's facing, or for the
+// player the unit vector to a current target more than 204 away (the x and
+// y distances summed). With levelNearHeight, a target no more than 6143
+// (about 1.5 units) above or below is aimed at level.
+sFixedVector GetLaunchDirection(const cPed& ped, bool levelNearHeight);
+
+// The icon the HUD shows for the object thrower; scripts may change it and
+// the game's shutdown puts the default back.
+inline constexpr int32_t kDefaultObjectThrowerIcon = 47;
+int32_t GetObjectThrowerIcon();
+void SetObjectThrowerIcon(int32_t icon);
+void ResetObjectThrowerIcon();
+
+// Throws from 2.0 above the ped's outer entity (its vehicle when seated),
+// forward along the facing by the throw strength and up by twice it.
+class cThrownWeapon : public cBulletBasedWeapon {
 public:
-    void Use(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
-    // A negative count makes the ammunition unlimited; otherwise it is added
-    // and cut to the type's maximum, never below -1.
-    void AddAmmo(int32_t count) override;
-    int32_t GetAmmo() const override { return mAmmo; }
+    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
+
+protected:
+    // The projectile of the kind; null when the Object pool is full.
+    virtual cBaseProjectile* Throw(cPed& ped, const sFixedVector& start, const sFixedVector& launch,
+                                   const sWeaponControl& control) = 0;
+    // The thrown thing keeps the motion of the vehicle it leaves.
+    virtual bool KeepsVehicleMotion() const { return false; }
+};
+
+class cGrenadeLauncher final : public cThrownWeapon {
+public:
+    int32_t GetWeaponType() const override { return 20; }
+    void PlayFireSound(cPed& ped) override;
+
+protected:
+    cBaseProjectile* Throw(cPed& ped, const sFixedVector& start, const sFixedVector& launch,
+                           const sWeaponControl& control) override;
+};
+
+class cMolotovLauncher final : public cThrownWeapon {
+public:
+    int32_t GetWeaponType() const override { return 21; }
+    void PlayFireSound(cPed& ped) override;
+
+protected:
+    cBaseProjectile* Throw(cPed& ped, const sFixedVector& start, const sFixedVector& launch,
+                           const sWeaponControl& control) override;
+    bool KeepsVehicleMotion() const override { return true; }
+};
+
+class cFlashBangLauncher final : public cThrownWeapon {
+public:
+    int32_t GetWeaponType() const override { return 22; }
+    void PlayFireSound(cPed& ped) override;
+
+protected:
+    cBaseProjectile* Throw(cPed& ped, const sFixedVector& start, const sFixedVector& launch,
+                           const sWeaponControl& control) override;
+};
+
+// Lays a proximity mine at the ped's feet and waits, in its reload, until
+// that mine's countdown has started before the next can be laid.
+class cMineLauncher final : public cBulletBasedWeapon {
+public:
+    int32_t GetWeaponType() const override { return 23; }
+    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
+    void FillClip() override;
+    void PlayFireSound(cPed& ped) override;
+    cProximityMine* GetLastMine() const;
+
+private:
+    cWeakRef mLastMine;
+};
+
+// Fires a rocket from 1.5 units ahead of the hand; a muzzle inside a wall
+// makes the rocket meet the wall at once.
+class cRocketLauncher final : public cBulletBasedWeapon {
+public:
+    int32_t GetWeaponType() const override { return 17; }
+    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
+    void PlayFireSound(cPed& ped) override;
+    void PlayReloadSound(cPed& ped) override;
+};
+
+// The scripts do the throwing: a shot only tells every script process the
+// thrower's facing and throw strength.
+class cObjectThrowerWeapon final : public cBulletBasedWeapon {
+public:
+    int32_t GetWeaponType() const override { return 24; }
+    void Fire(cPed& ped, cWeaponInventory& inventory, sWeaponControl& control) override;
     void PlayFireSound(cPed& /*ped*/) override {}
-
-protected:
-    // A weapon carries no ammunition until some is added.
-    explicit cLaunchedWeapon(int16_t ammo = 0) : mAmmo(ammo) {}
-    // What a use that is not blank sends off: grenades, molotovs and flash
-    // bangs are thrown, mines laid and rockets fired; the other kinds send
-    // nothing. A full Object pool makes a shot without a projectile.
-    virtual void Launch(cPed& ped, const sWeaponControl& control);
-
-private:
-    int16_t mAmmo;
-};
-
-template <int32_t Type>
-class tLaunchedWeapon final : public cLaunchedWeapon {
-public:
-    int32_t GetWeaponType() const override { return Type; }
-};
-
-using cFlameThrower = tLaunchedWeapon<16>;
-using cRocketLauncher = tLaunchedWeapon<17>;
-// The tazer shoots a cartridge and keeps the ped it caught.
-class cTazer final : public cLaunchedWeapon {
-public:
-    int32_t GetWeaponType() const override { return 19; }
-    cEntity* GetCartridge() const { return mCartridge.Get<cEntity>(); }
-    cPed* GetVictim() const;
-    void SetVictim(cPed* victim);
-
-protected:
-    void Launch(cPed& ped, const sWeaponControl& control) override;
-
-private:
-    cWeakRef mCartridge;
-    cWeakRef mVictim;
-};
-using cGrenadeLauncher = tLaunchedWeapon<20>;
-using cMolotovLauncher = tLaunchedWeapon<21>;
-using cFlashBangLauncher = tLaunchedWeapon<22>;
-using cMineLauncher = tLaunchedWeapon<23>;
-using cObjectThrowerWeapon = tLaunchedWeapon<24>;
-
-// Bound to the vehicle it will blow up; it needs no ammunition.
-class cVehicleBomb final : public cLaunchedWeapon {
-public:
-    explicit cVehicleBomb(cVehicle& vehicle);
-    int32_t GetWeaponType() const override { return 25; }
-    cVehicle* GetVehicle() const;
-
-private:
-    cWeakRef mVehicle;
 };

@@ -8,6 +8,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/vehicles/VehicleListener.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ProcessContext.h"
 
@@ -44,6 +45,8 @@ void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
 // A vehicle deleted without its removal still leaves the random vehicle
 // list.
 cVehicle::~cVehicle() { UnregisterVehicle(RandomVehicleList(), *this, mPopulationSlot); }
+
+cEntityListener* cVehicle::CreateListener() { return new cVehicleListener(); }
 
 void cVehicle::OnWorldOwned() { mPopulationSlot = RegisterVehicle(RandomVehicleList(), *this); }
 

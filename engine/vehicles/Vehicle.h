@@ -89,6 +89,8 @@ public:
 
     int32_t GetTypeId() const override { return mTypeId; }
     bool IsVehicle() const override { return true; }
+    // A vehicle listener, with the vehicle's own events.
+    cEntityListener* CreateListener() override;
 
     // --- the random population ---
     // The population category: the ped type of the driver the vehicle was

@@ -8,9 +8,9 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProcessLists.h"
-#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/Tazer.h"
 #include "engine/peds/TrafficAwareness.h"
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/WeaponInfo.h"
@@ -715,7 +715,7 @@ void cTazerCartridge::OnContact(const sContact& contact) {
         auto* victim = static_cast<cPed*>(other);
         if (victim->GetVehicle() == nullptr && !victim->IsInWater() && (victim->PedFlags2() & kTazerableFlag) != 0) {
             if (auto* tazer = dynamic_cast<cTazer*>(weapons.GetWeaponInSlot(weapons.CurrentMainSlot()))) {
-                tazer->SetVictim(victim);
+                tazer->SetVictim(*this, victim);
             }
             victim->OnDamaged(
                 ProjectileDamage(owner, kTazerWeapon, mVelocity, kTazerDamageKind, kTazerReaction, kTazerWeapon));

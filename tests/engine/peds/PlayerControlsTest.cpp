@@ -15,7 +15,7 @@
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/peds/LaunchedWeapons.h"
+#include "engine/peds/VehicleBomb.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
@@ -1218,7 +1218,7 @@ TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {
     ASSERT_TRUE(mPlayer->GiveVehicleBomb());
     const cWeaponInventory& inventory = mPlayer->GetWeaponInventory();
     ASSERT_EQ(inventory.GetWeaponTypeInSlot(9), cWeaponInventory::kVehicleBomb);
-    EXPECT_EQ(static_cast<const cVehicleBomb*>(inventory.GetWeaponInSlot(9))->GetVehicle(), vehicle);
+    EXPECT_EQ(static_cast<const cVehicleBomb*>(inventory.GetWeaponInSlot(9))->GetBombVehicle(), vehicle);
     EXPECT_EQ(inventory.CurrentExtraSlot(), 9);
     mPlayer->SetVehicle(nullptr, false);
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/ProcessClassRegistry.h"
-#include "engine/peds/LaunchedWeapons.h"
+#include "engine/peds/Tazer.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponControl.h"
@@ -531,13 +531,17 @@ TEST_F(ProjectilesTest, ATazerDartStunsATazerablePedAndTurnsBack) {
     ASSERT_EQ(shooter.GetWeaponInventory().GetCurrentWeaponType(), 19);
     cTestPed& victim = MakePed({0, 4 * 4096, 0});
     victim.SetPedFlags2(1u << 5);
-    cTazerCartridge* dart = new cTazerCartridge(&shooter, {0, 3 * 4096, 0}, {0, 100, 0});
+    // The tazer's own dart wires the ped it stuns.
+    auto* tazer = dynamic_cast<cTazer*>(
+        shooter.GetWeaponInventory().GetWeaponInSlot(shooter.GetWeaponInventory().CurrentMainSlot()));
+    ASSERT_NE(tazer, nullptr);
+    sWeaponControl control;
+    tazer->Use(shooter, shooter.GetWeaponInventory(), control);
+    auto* dart = static_cast<cTazerCartridge*>(tazer->GetCartridge());
+    ASSERT_NE(dart, nullptr);
     dart->OnContact(ContactWith(&victim));
     EXPECT_TRUE(dart->IsReturning());
     EXPECT_EQ(victim.GetLastDamageType(), 3);
-    const auto* tazer = dynamic_cast<const cTazer*>(
-        shooter.GetWeaponInventory().GetWeaponInSlot(shooter.GetWeaponInventory().CurrentMainSlot()));
-    ASSERT_NE(tazer, nullptr);
     EXPECT_EQ(tazer->GetVictim(), &victim);
 
     // Static geometry only sends it back.
