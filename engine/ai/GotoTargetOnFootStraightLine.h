@@ -21,3 +21,4 @@ private:
     const sAITarget* mTarget;
     int32_t mHeading;
 };
+static_assert(sizeof(cGotoTargetOnFootStraightLine) <= iAITask::kMaxTaskBytes);
