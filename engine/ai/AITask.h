@@ -87,7 +87,9 @@ public:
 
     // --- virtual operations, in slot order ---
     virtual void Process(sTaskContext& context, sTaskResult& result) = 0;
-    // The last chance to undo side effects; overrides call the base.
+    // The last chance to undo side effects; overrides call the base. The
+    // block stays pinned until it is freed right after, so side effects that
+    // make tasks (and so may compact the heap) cannot move it.
     virtual void OnDelete() {}
     // Forgets progress so that the task can start again after preemption.
     virtual void Reset(sTaskContext& context) = 0;

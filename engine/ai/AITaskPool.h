@@ -1,9 +1,10 @@
 #pragma once
-// The task heap: one small compacting heap of 24,576 bytes from which every
-// task object (at most 256 bytes each) is allocated. With the 8-byte block
-// headers and 32-byte steps, a task of the largest size takes 288 bytes, so
-// the heap holds at most 85 of them; smaller tasks fit more, up to 96. The
-// AI node data make it at the end of their loading.
+// The task heap: one small compacting heap of 24,576 bytes (room planned
+// for 96 tasks of 256 bytes) from which every task object is allocated; no
+// task class may be larger than 256 bytes. With the 8-byte block headers
+// and 32-byte steps a task of the largest size takes 288 bytes, so the heap
+// holds at most 85 of those. The AI node data make it at the end of their
+// loading.
 //
 // When an allocation finds no room, the heap slides its relocatable blocks
 // together, every task holder rewrites its pointers through the moves, and

@@ -15,6 +15,8 @@ public:
         : tTaggedTask(options), mTarget(target), mHeading(heading) {}
 
     const sAITarget* GetMoveTarget() const override { return mTarget; }
+    // The target lives in the creator's block: it follows that block.
+    void Relocate() override;
     int32_t Heading() const { return mHeading; }
 
 private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -293,6 +295,54 @@ TEST_F(TaskHeapTest, AFullHeapTakesAnIdleAmbientPedButNeverOneWhoseChainRuns) {
     for (iAITask* task : filler) delete task;
     ProcessLists().RunDeferredDeletes();
     delete running;
+    ResetPopulationPointers();
+}
+
+class cAmbientCar : public cVehicle {
+public:
+    cAmbientCar() : cVehicle(4, 0, 47) { SetModel(12); }
+    void Render(const cBaseCam&) override {}
+};
+
+// Its step asks the population to give up one entity.
+class cRemovingTask : public tTaggedTask<kTaskTypeOther, 53> {
+public:
+    cRemovingTask() : tTaggedTask(kTaskOptionsCommon) {}
+    void Process(sTaskContext&, sTaskResult&) override { removed = RemoveOneAmbientEntity(); }
+    bool removed = false;
+};
+
+TEST_F(TaskHeapTest, ThePopulationGivesUpAVehicleBeforeAPedAndNeverOneMidStep) {
+    InitPopulationLists();
+    ResetPopulationPointers();
+    auto* ped = new cAmbientPed;
+    auto* car = new cAmbientCar;
+    auto* runningCar = new cAmbientCar;
+    for (cEntity* entity : std::initializer_list<cEntity*>{ped, car, runningCar}) entity->SetWorldOwned(true);
+    ASSERT_TRUE(ped->GiveTask(new cSmallTask(1, nullptr), cTaskManager::kPrimarySlot, false));
+    ASSERT_TRUE(car->GiveTask(new cSmallTask(2, nullptr), cTaskManager::kPrimarySlot, false));
+    auto* removing = new cRemovingTask;
+    ASSERT_TRUE(runningCar->GiveTask(removing, cTaskManager::kPrimarySlot, false));
+
+    // From inside the running car's step: the other car goes, its tasks at once.
+    sProcessContext first(3);
+    runningCar->Tasks().Process(first);
+    EXPECT_TRUE(removing->removed);
+    EXPECT_TRUE(car->IsDying());
+    EXPECT_FALSE(car->Tasks().HasAnyTask());
+    EXPECT_FALSE(ped->IsDying());
+    // Then the ped, as the running car is still mid-step; then nothing.
+    sProcessContext second(3);
+    runningCar->Tasks().Process(second);
+    EXPECT_TRUE(removing->removed);
+    EXPECT_TRUE(ped->IsDying());
+    sProcessContext third(3);
+    runningCar->Tasks().Process(third);
+    EXPECT_FALSE(removing->removed);
+    EXPECT_FALSE(runningCar->IsDying());
+
+    ProcessLists().RunDeferredDeletes();
+    runningCar->Delete(true);
     ResetPopulationPointers();
 }
 

@@ -315,7 +315,9 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
         EXPECT_EQ(result.outcome, c.expected);
         holder.ClearAll();
     }
-    // A movement task reads its target from the harness above it.
+    // A movement task reads its target from the harness above it, also
+    // once a compaction has moved both.
+    auto* gap = new cIdle(4);
     auto* harness = new cTargetHarness();
     harness->Target().SetPosition({Units(7), 0, 0});
     ChainTask(*harness, new cGotoTargetOnFootStraightLine(&harness->Target(), kTaskOptionsCommon));
@@ -323,6 +325,12 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
     ASSERT_TRUE(holder.SetTask(harness, 0, false));
     Step(holder);
     ASSERT_NE(holder.GetCurrentMoveTarget(), nullptr);
+    EXPECT_EQ(holder.GetCurrentMoveTarget()->GetPosition().x, Units(7));
+    delete gap;
+    AITaskPool().CompactAndRelocate(0);
+    auto* moved = static_cast<cTargetHarness*>(holder.RunningRoot(0));
+    ASSERT_NE(moved, harness);
+    EXPECT_EQ(holder.GetCurrentMoveTarget(), &moved->Target());
     EXPECT_EQ(holder.GetCurrentMoveTarget()->GetPosition().x, Units(7));
 }
 
