@@ -2,14 +2,15 @@
 // (the holder's step as RunTasks takes it: the has-any-task test, then the
 // run of a three-deep chain, with the relocatable marks cleared and set
 // round it) for 8, 32 and 64 owners: the cost per owner at 64 must stay
-// within 1.5 times the cost at 8, and the 64-owner frame must take less than
-// 0.02 of the 1/30 s frame budget ("budget" counter). And one compaction of
-// a full, fragmented task heap with the relocation pass of every holder
-// after it, against the same budget.
+// within 1.5 times the cost at 8 ("per_owner_ns"), and the 64-owner frame
+// must take less than 0.02 of the 1/30 s frame budget ("budget", the share
+// of the budget). And one compaction of a full, fragmented task heap with
+// the relocation pass of every holder after it, against the same budget.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ public:
 };
 static_assert(sizeof(cBlockTask) <= iAITask::kMaxTaskBytes);
 
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 iAITask* ThreeDeepChain() {
     auto* root = new cLinkTask;
     auto* middle = new cLinkTask;
@@ -65,6 +70,7 @@ void BM_RunTasksFrame(benchmark::State& state) {
             return;
         }
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (const std::unique_ptr<cTaskManager>& holder : holders) {
             sProcessContext record(3);
@@ -72,11 +78,9 @@ void BM_RunTasksFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(record.requestedHeading);
         }
     }
-    const double count = static_cast<double>(owners);
-    state.counters["per_owner"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["budget"] = benchmark::Counter(kFrameBudgetPerSecond, benchmark::Counter::kIsIterationInvariantRate |
-                                                                             benchmark::Counter::kInvert);
+    const double frame = Seconds(start) / static_cast<double>(state.iterations());
+    state.counters["per_owner_ns"] = frame * 1e9 / static_cast<double>(owners);
+    state.counters["budget"] = frame * kFrameBudgetPerSecond;
 }
 BENCHMARK(BM_RunTasksFrame)->Arg(8)->Arg(32)->Arg(64);
 
@@ -87,6 +91,7 @@ void BM_CompactFragmentedHeap(benchmark::State& state) {
     heap.SetRemovalHandler(nullptr);
     std::vector<std::unique_ptr<cTaskManager>> holders;
     size_t moved = 0;
+    double timed = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         holders.clear();
@@ -99,14 +104,15 @@ void BM_CompactFragmentedHeap(benchmark::State& state) {
         }
         for (size_t i = 0; i < holders.size(); i += 2) holders[i]->AbortAll();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         heap.CompactAndRelocate(0);
+        timed += Seconds(start);
         moved = cMemoryManager::MovedBlocks().size();
     }
     holders.clear();
     heap.SetRemovalHandler(removal);
     state.counters["moved"] = static_cast<double>(moved);
-    state.counters["budget"] = benchmark::Counter(kFrameBudgetPerSecond, benchmark::Counter::kIsIterationInvariantRate |
-                                                                             benchmark::Counter::kInvert);
+    state.counters["budget"] = timed / static_cast<double>(state.iterations()) * kFrameBudgetPerSecond;
 }
 BENCHMARK(BM_CompactFragmentedHeap);
 

@@ -244,10 +244,22 @@ TEST_F(TaskHolderOwnerTest, ThePrimaryAppIdWaitsForTheAppToRunUnlessAnyStateIsAs
     EXPECT_EQ(holder.GetPrimaryAppId(true), 64);
     app->Open();
     EXPECT_EQ(holder.GetPrimaryAppId(false), 64);
-    app->Cancel();
-    EXPECT_TRUE(app->IsFinishPending());
+    // The player's published app task follows its block through a
+    // compaction.
+    holder.AbortAll();
+    auto* gap = new cPlainTask;
+    app = new cTestAppTask(64);
+    ASSERT_TRUE(holder.SetTask(app, 0, false));
+    SetPlayerAppTask(0, app);
+    delete gap;
+    AITaskPool().CompactAndRelocate(0);
+    ASSERT_NE(holder.PendingRoot(0), app);
+    EXPECT_EQ(GetPlayerAppTask(0), holder.PendingRoot(0));
+    GetPlayerAppTask(0)->Cancel();
+    EXPECT_TRUE(GetPlayerAppTask(0)->IsFinishPending());
     EXPECT_EQ(holder.GetPrimaryAppId(false), -1);
     holder.AbortAll();
+    EXPECT_EQ(GetPlayerAppTask(0), nullptr) << "a task that goes away is nobody's app task";
 }
 
 TEST_F(TaskHolderOwnerTest, PushAndTransferKeepTheChainsWhole) {

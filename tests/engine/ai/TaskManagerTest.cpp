@@ -212,6 +212,23 @@ TEST_F(TaskManagerTest, HolderCases) {
              EXPECT_EQ(holder.CurrentSlot(), 0);
          },
          {"task step", "still here", "sub step", "task deleted", "task gone", "sub deleted", "sub gone"}},
+        {"AbortSecondary from inside the secondary chain's step waits for its end; from outside it is at once",
+         [](TaskManagerTest& t, cTaskManager& holder) {
+             auto* response = t.Task("response");
+             response->onProcess = [&t, &holder](sTaskContext&, sTaskResult&) {
+                 holder.AbortSecondary();
+                 t.mLog.push_back("still here");
+             };
+             ASSERT_TRUE(holder.SetTask(response, cTaskManager::kSecondarySlot, false));
+             t.Step(holder);
+             EXPECT_EQ(holder.RunningRoot(cTaskManager::kSecondarySlot), nullptr);
+             ASSERT_TRUE(holder.SetTask(t.Task("again"), cTaskManager::kSecondarySlot, false));
+             t.Step(holder);
+             holder.AbortSecondary();
+             EXPECT_FALSE(holder.HasAnyTask());
+         },
+         {"response step", "still here", "response deleted", "response gone", "again step", "again deleted",
+          "again gone"}},
         {"a holder that takes no task but the fade",
          [](TaskManagerTest& t, cTaskManager& holder) {
              holder.SetAcceptsAnyTask(false);
