@@ -143,9 +143,8 @@ bool RemoveLowestScoredPed(cPopulationList& list, bool deferred) {
         uint32_t score = own;
         if (const cEntity* vehicle = ped->GetVehicle(); vehicle != nullptr) {
             if (IsHeldByScript(*vehicle) || IsFocus(*vehicle)) return true;
-            if (const auto* car = dynamic_cast<const cVehicle*>(vehicle); car != nullptr && IsVehicleRunningTasks(*car)) {
-                return true;
-            }
+            const auto* car = dynamic_cast<const cVehicle*>(vehicle);
+            if (car != nullptr && IsVehicleRunningTasks(*car)) return true;
             score = vehicle->GetRemovalRank(vehicle->GetPosition());
         }
         if (best != nullptr && score >= bar) return true;

@@ -26,7 +26,8 @@ namespace {
 // their harness.
 class cOwnedTask : public iAITask {
 public:
-    cOwnedTask(uint32_t owner, const uint32_t* parentOwner) : iAITask(kTaskOptionsCommon), owner(owner), parentOwner(parentOwner) {}
+    cOwnedTask(uint32_t owner, const uint32_t* parentOwner)
+        : iAITask(kTaskOptionsCommon), owner(owner), parentOwner(parentOwner) {}
 
     void Process(sTaskContext& context, sTaskResult& result) override {
         if (onStep) onStep(*this, context, result);
@@ -144,7 +145,9 @@ void StressStep(cOwnedTask& task, sTaskContext& context, sTaskResult& result) {
 }
 
 void Arm(iAITask* root) {
-    for (iAITask* task = root; task != nullptr; task = task->SubTask()) static_cast<cOwnedTask*>(task)->onStep = StressStep;
+    for (iAITask* task = root; task != nullptr; task = task->SubTask()) {
+        static_cast<cOwnedTask*>(task)->onStep = StressStep;
+    }
 }
 
 // Every task of the holder's chains is one of the test's, of its owner, and
@@ -159,7 +162,9 @@ void Arm(iAITask* root) {
                     return ::testing::AssertionFailure() << "owner " << owner << ": a task of another class";
                 }
                 const auto* owned = static_cast<const cOwnedTask*>(task);
-                if (owned->owner != owner) return ::testing::AssertionFailure() << "owner " << owner << ": a task of " << owned->owner;
+                if (owned->owner != owner) {
+                    return ::testing::AssertionFailure() << "owner " << owner << ": a task of " << owned->owner;
+                }
                 if (owned->parentOwner == nullptr) continue;
                 if (parent == nullptr || owned->parentOwner != &static_cast<const cOwnedTask*>(parent)->owner ||
                     *owned->parentOwner != owner) {
@@ -266,8 +271,12 @@ TEST_F(TaskHeapTest, AFullHeapTakesAnIdleAmbientPedButNeverOneWhoseChainRuns) {
     // The rest of the heap is taken by tasks nobody holds: they cannot move.
     AITaskPool().SetRemovalHandler(nullptr);
     std::vector<iAITask*> filler;
-    for (iAITask* task = new cLargeTask(9, nullptr); task != nullptr; task = new cLargeTask(9, nullptr)) filler.push_back(task);
-    for (iAITask* task = new cSmallTask(9, nullptr); task != nullptr; task = new cSmallTask(9, nullptr)) filler.push_back(task);
+    for (iAITask* task = new cLargeTask(9, nullptr); task != nullptr; task = new cLargeTask(9, nullptr)) {
+        filler.push_back(task);
+    }
+    for (iAITask* task = new cSmallTask(9, nullptr); task != nullptr; task = new cSmallTask(9, nullptr)) {
+        filler.push_back(task);
+    }
     AITaskPool().SetRemovalHandler(RemoveOneAmbientEntity);
     const uint32_t removalsBefore = AITaskPool().Removals();
 

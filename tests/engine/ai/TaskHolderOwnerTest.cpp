@@ -147,7 +147,8 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
     const sCase cases[] = {
         {"wandering the roads under physics",
          [](cPed&) -> iAITask* { return new cWanderRoadsUnderPhysics(nullptr, kTaskOptionsCommon); }, false, false, 4},
-        {"wandering the roads", [](cPed&) -> iAITask* { return new cWanderRoads(kTaskOptionsCommon); }, false, false, 5},
+        {"wandering the roads", [](cPed&) -> iAITask* { return new cWanderRoads(kTaskOptionsCommon); }, false, false,
+         5},
         {"wandering the paths", [](cPed& p) -> iAITask* { return new cWanderPath(&p, kTaskOptionsCommon, 1); }, false,
          false, 6},
         {"idle seated in a vehicle", [](cPed&) -> iAITask* { return new cIdle(4); }, false, true, 7},
