@@ -69,7 +69,7 @@ public:
         MakeParticleBenchWorld(300);
         CreateCameraPool();
         CreateWeaponPool();
-        TaskMemory().Init();
+        AITaskPool().Init();
         if (cPlayer* player = CreatePlayer(0)) {
             player->SetPosition({kMiddle, kMiddle - 8 * kFixedOne, 0});
             auto* camera = new cBenchCam;

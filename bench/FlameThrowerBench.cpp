@@ -53,7 +53,7 @@ public:
         MakeParticleBenchWorld(300);
         CreateCameraPool();
         CreateWeaponPool();
-        TaskMemory().Init();
+        AITaskPool().Init();
         SoundManager().Reset();
         ped = new cBenchPed;
         ped->SetPosition({kMiddle, kMiddle, 0});

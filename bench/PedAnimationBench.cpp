@@ -52,7 +52,7 @@ public:
     cPedPool() {
         City();
         static const bool once = [] {
-            TaskMemory().Init();
+            AITaskPool().Init();
             MakeListenerHeap();
             PedSpriteAnimations().SetData(Cycles());
             return true;

@@ -58,7 +58,7 @@ private:
 // tasks, the listener heap and the camera pool. Made on the first call.
 inline void MakePlayerBenchServices() {
     static const bool made = [] {
-        TaskMemory().Init();
+        AITaskPool().Init();
         MakeListenerHeap();
         CreateCameraPool();
         return true;

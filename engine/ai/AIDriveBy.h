@@ -7,3 +7,4 @@ class cAIDriveBy : public tTaggedTask<kTaskTypeOther, 35> {
 public:
     cAIDriveBy() : tTaggedTask(kTaskOptionsCommon) {}
 };
+static_assert(sizeof(cAIDriveBy) <= iAITask::kMaxTaskBytes);

@@ -5,14 +5,16 @@
 #include "engine/world/ProcessContext.h"
 
 void* iAITask::operator new(std::size_t size) noexcept {
-    cAITaskPool& heap = TaskMemory();
+    cAITaskPool& heap = AITaskPool();
     if (size > kMaxTaskBytes || !heap.IsMade()) return nullptr;
     return heap.Allocate(static_cast<uint32_t>(size));
 }
 
 void iAITask::operator delete(void* block) noexcept {
-    if (block != nullptr) TaskMemory().Free(block);
+    if (block != nullptr) AITaskPool().Free(block);
 }
+
+iAITask::iAITask(uint32_t options) : mOptions(options) { SetRelocatable(this, false); }
 
 iAITask::~iAITask() {
     iAITask* chain = mSubTask;
@@ -32,7 +34,21 @@ void iAITask::StopAnimation() {
     if (mSubTask) mSubTask->StopAnimation();
 }
 
-void iAITask::SetSubTask(sTaskContext&, iAITask* task) { mSubTask = task; }
+void iAITask::Relocate() {
+    AITaskPool().FixupPointer(mSubTask);
+    if (mSubTask) mSubTask->Relocate();
+}
+
+void iAITask::SetSubTask(sTaskContext&, iAITask* task) {
+    mSubTask = task;
+    if (task != nullptr) SetRelocatable(task, IsRelocatable(this));
+}
+
+iAITask* iAITask::ReleaseSubTask() {
+    iAITask* chain = mSubTask;
+    mSubTask = nullptr;
+    return chain;
+}
 
 sTaskContext iAITask::ContextFor(const sTaskContext& from, iAITask& task) {
     sTaskContext context = from;
@@ -44,7 +60,7 @@ sTaskContext iAITask::ContextFor(const sTaskContext& from, iAITask& task) {
 void iAITask::RunSubTask(const sTaskContext& context, sTaskResult& result) {
     if (!mSubTask) return;
     sTaskContext own = ContextFor(context, *mSubTask);
-    if ((mSubTask->Options() & kTaskOptionHurry) && result.record) result.record->NarrowSpeedBand(2, 3);
+    if ((mSubTask->Options() & kTaskOptionHurry) && result.record) result.record->Hurry();
     mSubTask->Process(own, result);
 }
 
@@ -55,15 +71,11 @@ bool iAITask::FinishSubTaskStep(const sTaskContext& context, sTaskResult& result
     return true;
 }
 
-void iAITask::DeleteSubTasks() {
-    iAITask* chain = mSubTask;
-    mSubTask = nullptr;
-    DeleteChain(chain);
-}
+void iAITask::DeleteSubTasks() { DeleteChain(ReleaseSubTask()); }
 
-iAITask* iAITask::FindInChain(const sTaskTypeTag* tag) {
+iAITask* iAITask::FindInChain(const sTaskQuery& query) {
     for (iAITask* task = this; task != nullptr; task = task->mSubTask) {
-        if (task->IsType(tag)) return task;
+        if (task->IsType(query)) return task;
     }
     return nullptr;
 }
@@ -75,7 +87,10 @@ iAITask* iAITask::FindInChainByType(int32_t type) {
     return nullptr;
 }
 
+// The chain is pinned first: an OnDelete that makes a task may compact the
+// heap while the rest of the chain is still held here.
 void iAITask::DeleteChain(iAITask* root) {
+    SetChainRelocatable(root, false);
     while (root != nullptr) {
         iAITask* next = root->mSubTask;
         root->MarkBeingDestroyed();
@@ -95,6 +110,25 @@ iAITask* iAITask::DescendToActive(iAITask* root, iAITask** parent) {
     }
     if (parent) *parent = task ? above : nullptr;
     return task;
+}
+
+bool iAITask::IsRelocatable(const iAITask* task) {
+    const cAITaskPool& heap = AITaskPool();
+    return task != nullptr && heap.Contains(task) && heap.IsMarkedRelocatable(task);
+}
+
+void iAITask::SetRelocatable(iAITask* task, bool relocatable) {
+    cAITaskPool& heap = AITaskPool();
+    if (task == nullptr || !heap.Contains(task)) return;
+    if (relocatable) {
+        heap.MarkRelocatable(task);
+    } else {
+        heap.ClearRelocatable(task);
+    }
+}
+
+void iAITask::SetChainRelocatable(iAITask* root, bool relocatable) {
+    for (iAITask* task = root; task != nullptr; task = task->mSubTask) SetRelocatable(task, relocatable);
 }
 
 void ChainTask(cTargetHarness& harness, iAITask* task) { harness.AttachSubTask(task); }

@@ -25,6 +25,15 @@ struct sTaskTypeTag {
 };
 inline constexpr int32_t kTaskTypeOther = 10;
 
+// A look-up of tasks: by the tag's address (IsType, FindInChain) or by its
+// type (FindInChainByType). A tag address converts to the query for it.
+struct sTaskQuery {
+    constexpr sTaskQuery(const sTaskTypeTag* queried) : type(queried->type), tag(queried) {}
+    int32_t type;
+    const sTaskTypeTag* tag;
+    int32_t spare = -1;
+};
+
 // The option word most creators pass, and the framework's own bits.
 inline constexpr uint32_t kTaskOptionsCommon = 0x41B;
 inline constexpr uint32_t kTaskOptionPersistent = 1u << 30;
@@ -68,7 +77,9 @@ public:
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 
-    explicit iAITask(uint32_t options) : mOptions(options) {}
+    // A task is not relocatable while it is being built: its creator holds
+    // it on the stack until a holder or a parent takes it.
+    explicit iAITask(uint32_t options);
     iAITask(const iAITask&) = delete;
     iAITask& operator=(const iAITask&) = delete;
     // Deletes the whole sub-task chain, one task at a time.
@@ -76,7 +87,9 @@ public:
 
     // --- virtual operations, in slot order ---
     virtual void Process(sTaskContext& context, sTaskResult& result) = 0;
-    // The last chance to undo side effects; overrides call the base.
+    // The last chance to undo side effects; overrides call the base. The
+    // block stays pinned until it is freed right after, so side effects that
+    // make tasks (and so may compact the heap) cannot move it.
     virtual void OnDelete() {}
     // Forgets progress so that the task can start again after preemption.
     virtual void Reset(sTaskContext& context) = 0;
@@ -85,7 +98,8 @@ public:
     virtual int32_t ChooseNextNode(AINodeRef current, AINodeRef previous, uint8_t& lane, int32_t& flag);
     // Forwards; null at the end.
     virtual const sAITarget* GetMoveTarget() const;
-    virtual bool IsType(const sTaskTypeTag* tag) const { return tag == GetTypeTag(); }
+    virtual void RouteHook() {}
+    virtual bool IsType(const sTaskQuery& query) const { return query.tag == GetTypeTag(); }
     // Wrappers whose sub-task is the real active task.
     virtual bool DelegatesToSubTask() const { return false; }
     virtual bool IsInterruptible() const { return true; }
@@ -98,14 +112,25 @@ public:
     virtual void StopAnimation();
     // The PDA app the task runs; -1 for none.
     virtual int32_t GetAppId() const { return -1; }
+    // The aiming of an AI occupant from its seat, which comes with the
+    // drive-by tasks; until then there is nothing to aim.
+    virtual void AimFromVehicle(sTaskContext&, sTaskResult&) {}
+    // After a compaction of the task heap: the sub-task pointer follows its
+    // block, then the sub-task relocates. Overrides rewrite every other
+    // pointer they keep into the heap, then call the base.
+    virtual void Relocate();
 
     // --- common operations ---
     uint32_t Options() const { return mOptions; }
     iAITask* SubTask() const { return mSubTask; }
     bool IsBeingDestroyed() const { return mBytes[3] != 0; }
-    // The task becomes this task's sub-task; the old pointer is overwritten,
-    // so callers first delete or hand on the old one.
+    void MarkBeingDestroyed() { mBytes[3] = 1; }
+    // The task becomes this task's sub-task, with this task's relocatable
+    // mark; the old pointer is overwritten, so callers first delete or hand
+    // on the old one.
     void SetSubTask(sTaskContext& context, iAITask* task);
+    // Hands the sub-task chain to the caller.
+    iAITask* ReleaseSubTask();
     // The sub-task's step with a context copy of its own.
     void RunSubTask(const sTaskContext& context, sTaskResult& result);
     // After a sub-task's step: deletes its chain when it asked for removal
@@ -113,7 +138,7 @@ public:
     bool FinishSubTaskStep(const sTaskContext& context, sTaskResult& result);
     void DeleteSubTasks();
     // The first task of the chain from here down of that class, or type.
-    iAITask* FindInChain(const sTaskTypeTag* tag);
+    iAITask* FindInChain(const sTaskQuery& query);
     iAITask* FindInChainByType(int32_t type);
 
     // Deletes a chain from its root, one task at a time (OnDelete, then
@@ -125,9 +150,11 @@ public:
     static iAITask* DescendToActive(iAITask* root, iAITask** parent = nullptr);
     // The context for a task with its own option bits applied.
     static sTaskContext ContextFor(const sTaskContext& from, iAITask& task);
-
-protected:
-    void MarkBeingDestroyed() { mBytes[3] = 1; }
+    // The relocatable mark of every task of the chain. Only blocks of the
+    // task heap carry one; a task built elsewhere is left alone.
+    static void SetChainRelocatable(iAITask* root, bool relocatable);
+    static bool IsRelocatable(const iAITask* task);
+    static void SetRelocatable(iAITask* task, bool relocatable);
 
 private:
     uint8_t mBytes[4] = {};

@@ -17,3 +17,4 @@ private:
     cWeakRef mTarget;
     uint8_t mOrdinaryPolice;
 };
+static_assert(sizeof(cAggressiveDriving) <= iAITask::kMaxTaskBytes);

@@ -27,3 +27,4 @@ private:
     uint16_t mKind = 0;
     cWeakRef mPed;
 };
+static_assert(sizeof(cAnimation) <= iAITask::kMaxTaskBytes);

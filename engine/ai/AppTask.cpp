@@ -1,5 +1,7 @@
 #include "engine/ai/AppTask.h"
 
+#include "engine/ai/AITaskPool.h"
+
 namespace {
 
 std::array<iAppTask*, 2> gPlayerAppTasks{};
@@ -20,4 +22,8 @@ iAppTask* GetPlayerAppTask(int32_t player) {
 
 void SetPlayerAppTask(int32_t player, iAppTask* task) {
     if (IsPlayer(player)) gPlayerAppTasks[static_cast<size_t>(player)] = task;
+}
+
+void RelocatePlayerAppTasks() {
+    for (iAppTask*& task : gPlayerAppTasks) AITaskPool().FixupPointer(task);
 }

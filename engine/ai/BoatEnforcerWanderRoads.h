@@ -30,3 +30,4 @@ private:
     uint8_t mSpeedClass = 0;
     int32_t mDistance = 0;
 };
+static_assert(sizeof(cBoatEnforcerWanderRoads) <= iAITask::kMaxTaskBytes);

@@ -20,3 +20,4 @@ private:
     cWeakRef mAttacker;
     int32_t mDuration;
 };
+static_assert(sizeof(cDazed) <= iAITask::kMaxTaskBytes);

@@ -26,3 +26,4 @@ private:
     AINodeRef mTo = 0;
     int32_t mArgument;
 };
+static_assert(sizeof(cEnforcerWanderRoads) <= iAITask::kMaxTaskBytes);

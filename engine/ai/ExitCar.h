@@ -25,3 +25,4 @@ private:
     uint8_t mDelay;
     uint8_t mOperateDoors;
 };
+static_assert(sizeof(cExitCar) <= iAITask::kMaxTaskBytes);

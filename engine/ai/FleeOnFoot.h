@@ -20,3 +20,4 @@ private:
     sAITarget mThreat;
     int32_t mSafeDistance;
 };
+static_assert(sizeof(cFleeOnFoot) <= iAITask::kMaxTaskBytes);

@@ -16,3 +16,4 @@ private:
     cWeakRef mLeader;
     sFixedVector mOffset;
 };
+static_assert(sizeof(cFollow) <= iAITask::kMaxTaskBytes);

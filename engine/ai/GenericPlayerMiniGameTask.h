@@ -28,3 +28,4 @@ private:
     int32_t mRequiredState;
     int32_t mResult = 1;
 };
+static_assert(sizeof(cGenericPlayerMiniGameTask) <= iAITask::kMaxTaskBytes);

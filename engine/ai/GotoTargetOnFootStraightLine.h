@@ -15,9 +15,12 @@ public:
         : tTaggedTask(options), mTarget(target), mHeading(heading) {}
 
     const sAITarget* GetMoveTarget() const override { return mTarget; }
+    // The target lives in the creator's block: it follows that block.
+    void Relocate() override;
     int32_t Heading() const { return mHeading; }
 
 private:
     const sAITarget* mTarget;
     int32_t mHeading;
 };
+static_assert(sizeof(cGotoTargetOnFootStraightLine) <= iAITask::kMaxTaskBytes);

@@ -14,3 +14,4 @@ public:
 private:
     sAITarget mTarget;
 };
+static_assert(sizeof(cHeliEnforcerWanderRoads) <= iAITask::kMaxTaskBytes);

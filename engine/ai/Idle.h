@@ -21,3 +21,4 @@ private:
     int32_t mTime;
     int16_t mHeading;
 };
+static_assert(sizeof(cIdle) <= iAITask::kMaxTaskBytes);

@@ -18,3 +18,4 @@ private:
     sAITarget mTarget;
     uint8_t mGiveUpOutOfRange;
 };
+static_assert(sizeof(cKill) <= iAITask::kMaxTaskBytes);

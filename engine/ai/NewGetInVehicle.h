@@ -21,3 +21,4 @@ private:
     int32_t mSeat;
     uint8_t mFlag;
 };
+static_assert(sizeof(cNewGetInVehicle) <= iAITask::kMaxTaskBytes);

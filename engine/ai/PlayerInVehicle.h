@@ -30,3 +30,4 @@ private:
     cWeakRef mVehicle;
     int32_t mFramesSinceSteer = 0;
 };
+static_assert(sizeof(cPlayerInVehicle) <= iAITask::kMaxTaskBytes);

@@ -22,3 +22,4 @@ public:
 private:
     int32_t mModelIndex;
 };
+static_assert(sizeof(cPlayerInVehicleHotwire) <= iAITask::kMaxTaskBytes);

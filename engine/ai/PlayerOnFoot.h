@@ -7,3 +7,4 @@ class cPlayerOnFoot : public tTaggedTask<kTaskTypeOther, 17> {
 public:
     cPlayerOnFoot() : tTaggedTask(kTaskOptionsCommon) {}
 };
+static_assert(sizeof(cPlayerOnFoot) <= iAITask::kMaxTaskBytes);

@@ -15,3 +15,4 @@ public:
 private:
     int16_t mDirection;
 };
+static_assert(sizeof(cRollOutOfVehicle) <= iAITask::kMaxTaskBytes);

@@ -25,3 +25,4 @@ public:
 private:
     sAITarget mTarget;
 };
+static_assert(sizeof(cTargetHarness) <= iAITask::kMaxTaskBytes);

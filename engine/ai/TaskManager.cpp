@@ -1,20 +1,61 @@
 #include "engine/ai/TaskManager.h"
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/AmbientMonitor.h"
+#include "engine/ai/AppTask.h"
+#include "engine/ai/DailyRoutine.h"
 #include "engine/ai/FadeEntity.h"
+#include "engine/ai/Idle.h"
 #include "engine/ai/UseAttractor.h"
+#include "engine/ai/WanderPath.h"
+#include "engine/ai/WanderRoads.h"
+#include "engine/ai/WanderRoadsUnderPhysics.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
 
-cTaskManager::~cTaskManager() { ClearSlots(); }
+namespace {
+
+// Every holder, newest first, for the relocation pass.
+constinit cTaskManager* gFirstHolder = nullptr;
+
+bool HasSeatIn(const cEntity& vehicle, const cEntity& ped) {
+    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    if (car == nullptr) return false;
+    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+        if (car->Seats().GetOccupant(seat) == &ped) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+cTaskManager::cTaskManager(cEntity* owner) : mOwner(owner) {
+    mNextHolder = gFirstHolder;
+    if (gFirstHolder != nullptr) gFirstHolder->mPreviousHolder = this;
+    gFirstHolder = this;
+}
+
+cTaskManager::~cTaskManager() {
+    ClearSlots();
+    if (mPreviousHolder != nullptr) {
+        mPreviousHolder->mNextHolder = mNextHolder;
+    } else {
+        gFirstHolder = mNextHolder;
+    }
+    if (mNextHolder != nullptr) mNextHolder->mPreviousHolder = mPreviousHolder;
+}
 
 void cTaskManager::ClearSlots() {
     for (sSlot& slot : mSlots) {
-        iAITask::DeleteChain(slot.pending);
+        iAITask* pending = slot.pending;
         slot.pending = nullptr;
-        iAITask::DeleteChain(slot.running);
+        iAITask::DeleteChain(pending);
+        iAITask* running = slot.running;
         slot.running = nullptr;
+        iAITask::DeleteChain(running);
     }
 }
 
@@ -22,13 +63,59 @@ bool cTaskManager::SetTask(iAITask* task, int32_t slot, bool replace) {
     if (task == nullptr || slot < 0 || slot >= kSlotCount) return false;
     if (!mAcceptsAnyTask && task->GetTypeTag() != &cFadeEntity::kTypeTag) return false;
     sSlot& target = mSlots[static_cast<size_t>(slot)];
+    if (target.pending == task) return true;
     if (target.pending != nullptr) {
         if (!replace) return false;
         // A replaced pending root goes without its OnDelete; its chain
         // below is deleted as usual.
-        delete target.pending;
+        iAITask* old = target.pending;
+        target.pending = nullptr;
+        old->MarkBeingDestroyed();
+        delete old;
     }
+    // Only a task the holder keeps may move: a refused one is still the
+    // caller's, on its stack.
+    iAITask::SetChainRelocatable(task, true);
     target.pending = task;
+    if (slot == kPrimarySlot) {
+        RefreshAmbientMonitor();
+        StartRoutine();
+    }
+    return true;
+}
+
+bool cTaskManager::PushTask(iAITask* task, int32_t slot) {
+    if (task == nullptr || slot < 0 || slot >= kSlotCount) return false;
+    if (!mAcceptsAnyTask && task->GetTypeTag() != &cFadeEntity::kTypeTag) return false;
+    sSlot& target = mSlots[static_cast<size_t>(slot)];
+    iAITask** field = target.pending != nullptr ? &target.pending : &target.running;
+    if (*field == nullptr) {
+        iAITask::SetChainRelocatable(task, true);
+        target.pending = task;
+    } else {
+        iAITask* parent = nullptr;
+        iAITask* active = iAITask::DescendToActive(*field, &parent);
+        if (active == nullptr) {
+            // A wrapper without a sub-task: the task goes below it.
+            parent = *field;
+            while (parent->SubTask() != nullptr) parent = parent->SubTask();
+        }
+        sTaskContext context;
+        context.task = task;
+        context.root = *field;
+        // The pushed task takes the active task's place and its mark.
+        iAITask::SetRelocatable(task, iAITask::IsRelocatable(active != nullptr ? active : parent));
+        if (active != nullptr) task->SetSubTask(context, active);
+        if (parent != nullptr) {
+            parent->SetSubTask(context, task);
+        } else {
+            *field = task;
+        }
+    }
+    if (slot == kPrimarySlot) {
+        RefreshAmbientMonitor();
+        StartRoutine();
+    }
     return true;
 }
 
@@ -64,13 +151,17 @@ void cTaskManager::Process(sProcessContext& record) {
         current->running = current->pending;
         current->pending = nullptr;
     }
-    record.taskRun = 1;
 
+    // A holder with nothing to run (its default task refused) runs nothing.
     if (iAITask* root = current->running) {
+        record.taskRun = 1;
         context.task = root;
         context.root = root;
         context.mayFinish = (root->Options() & kTaskOptionPersistent) ? 0 : 1;
-        if (root->Options() & kTaskOptionHurry) record.NarrowSpeedBand(2, 3);
+        if (root->Options() & kTaskOptionHurry) record.Hurry();
+        // The chain is on the stack while it runs: it stays where it is
+        // until the frame's step is over.
+        iAITask::SetChainRelocatable(root, false);
         root->Process(context, result);
         if (context.abort || result.remove) {
             DeleteRunning(*current);
@@ -83,8 +174,17 @@ void cTaskManager::Process(sProcessContext& record) {
                 next.pending = nullptr;
             }
         }
+        for (sSlot& slot : mSlots) {
+            iAITask::SetChainRelocatable(slot.running, true);
+            iAITask::SetChainRelocatable(slot.pending, true);
+        }
     }
+    mRecordByte = record.taskByte;
     mProcessing = 0;
+    if (mAbortSecondaryRequested) {
+        mAbortSecondaryRequested = 0;
+        AbortSecondary();
+    }
     if (mAbortAllRequested) {
         mAbortAllRequested = 0;
         AbortAll();
@@ -121,9 +221,13 @@ void cTaskManager::AbortAll() {
     mCurrentSlot = 0;
 }
 
-void cTaskManager::ClearAll() {
-    ClearSlots();
-    mCurrentSlot = 0;
+void cTaskManager::AbortSecondary() {
+    sSlot& slot = mSlots[kSecondarySlot];
+    if (mProcessing && mCurrentSlot == static_cast<uint32_t>(kSecondarySlot) && slot.running != nullptr) {
+        mAbortSecondaryRequested = 1;
+        return;
+    }
+    DeleteRunning(slot);
 }
 
 bool cTaskManager::HasAnyTask() const {
@@ -140,16 +244,26 @@ bool cTaskManager::HasTaskOfType(int32_t type, bool includePending) const {
     return slot.running != nullptr && slot.running->FindInChainByType(type) != nullptr;
 }
 
-bool cTaskManager::FindTask(int32_t slot, const sTaskTypeTag* tag, bool includePending) const {
+bool cTaskManager::FindTask(int32_t slot, const sTaskQuery& query, bool includePending) const {
     if (slot < 0 || slot >= kSlotCount) return false;
     const sSlot& s = mSlots[static_cast<size_t>(slot)];
-    if (includePending && s.pending != nullptr && s.pending->FindInChain(tag) != nullptr) return true;
-    return s.running != nullptr && s.running->FindInChain(tag) != nullptr;
+    if (includePending && s.pending != nullptr && s.pending->FindInChain(query) != nullptr) return true;
+    return s.running != nullptr && s.running->FindInChain(query) != nullptr;
 }
 
 iAITask* cTaskManager::GetActiveTask() const {
     const sSlot& slot = mSlots[kPrimarySlot];
     return iAITask::DescendToActive(slot.pending != nullptr ? slot.pending : slot.running);
+}
+
+int32_t cTaskManager::GetPrimaryAppId(bool anyState) const {
+    const sSlot& slot = mSlots[kPrimarySlot];
+    const iAITask* root = slot.pending != nullptr ? slot.pending : slot.running;
+    if (root == nullptr) return -1;
+    const int32_t app = root->GetAppId();
+    if (app == -1 || anyState) return app;
+    const auto* appTask = dynamic_cast<const iAppTask*>(root);
+    return appTask != nullptr && appTask->IsAppRunning() ? app : -1;
 }
 
 const sAITarget* cTaskManager::GetCurrentMoveTarget() const {
@@ -158,14 +272,26 @@ const sAITarget* cTaskManager::GetCurrentMoveTarget() const {
     return root != nullptr ? root->GetMoveTarget() : nullptr;
 }
 
+bool cTaskManager::IsCurrentTaskTargeting(const cEntity& entity) const {
+    const iAITask* root = mSlots[mCurrentSlot].running;
+    return root != nullptr && root->IsTargeting(entity);
+}
+
 bool cTaskManager::IsCurrentTaskReclaimable() const {
     const iAITask* root = mSlots[mCurrentSlot].running;
     return root != nullptr && root->IsReclaimable();
 }
 
-void cTaskManager::OfferContactEvent(cEntity& other, const sContact& contact, uint8_t& proceed) {
+void cTaskManager::BroadcastCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
     for (sSlot& slot : mSlots) {
         if (slot.running != nullptr) slot.running->OnCollision(other, contact, proceed);
+    }
+}
+
+void cTaskManager::StopAnimations() {
+    for (sSlot& slot : mSlots) {
+        if (slot.running != nullptr) slot.running->StopAnimation();
+        if (slot.pending != nullptr) slot.pending->StopAnimation();
     }
 }
 
@@ -177,4 +303,114 @@ void cTaskManager::StartAttractorLookup() {
     if (attractor == nullptr) return;
     iAITask* task = new cUseAttractor(attractor, mOwner);
     if (task != nullptr && !SetTask(task, kPrimarySlot, false)) delete task;
+}
+
+iAITask** cTaskManager::PrimaryRootField() {
+    sSlot& slot = mSlots[kPrimarySlot];
+    return slot.pending != nullptr ? &slot.pending : &slot.running;
+}
+
+void cTaskManager::RefreshAmbientMonitor() {
+    if (mOwner == nullptr || !IsPedTypeId(mOwner->GetTypeId())) return;
+    auto& ped = static_cast<cPed&>(*mOwner);
+    iAITask** field = PrimaryRootField();
+    iAITask* root = *field;
+    if (root == nullptr) return;
+    const bool wanted = ped.GetVehicle() == nullptr && (ped.IsAmbient() || ped.HasAIFlags());
+    const bool wrapped = root->GetTypeTag() == &cAmbientMonitor::kTypeTag;
+    if (!wanted && wrapped) {
+        // A monitor whose step is on the stack stays until it is done.
+        if (mProcessing && root == mSlots[kPrimarySlot].running) return;
+        *field = root->ReleaseSubTask();
+        iAITask::SetChainRelocatable(root, false);
+        root->MarkBeingDestroyed();
+        root->OnDelete();
+        delete root;
+    } else if (wanted && !wrapped) {
+        const bool relocatable = iAITask::IsRelocatable(root);
+        iAITask::SetRelocatable(root, false);
+        auto* monitor = new cAmbientMonitor(root, &ped, root->Options());
+        iAITask::SetRelocatable(root, relocatable);
+        if (monitor == nullptr) return;
+        iAITask::SetRelocatable(monitor, relocatable);
+        *field = monitor;
+    }
+}
+
+bool cTaskManager::OwnerMayStartRoutine() const {
+    if (mOwner == nullptr) return false;
+    const int32_t type = mOwner->GetTypeId();
+    if (IsPedTypeId(type)) return static_cast<const cPed*>(mOwner)->CanStartRoutine();
+    if (IsVehicleTypeId(type)) return static_cast<const cVehicle*>(mOwner)->CanStartRoutine();
+    const auto* mover = dynamic_cast<const cSimpleMover*>(mOwner);
+    return mover != nullptr && mover->CanStartRoutine();
+}
+
+void cTaskManager::StartRoutine() {
+    if (!OwnerMayStartRoutine()) return;
+    iAITask** field = PrimaryRootField();
+    if (*field == nullptr) return;
+    iAITask* active = iAITask::DescendToActive(*field);
+    if (active == nullptr || active->GetTypeTag() == &cDailyRoutine::kTypeTag) return;
+    const sTaskTypeTag* tag = active->GetTypeTag();
+    uint32_t activity = 0;
+    if (tag == &cWanderRoadsUnderPhysics::kTypeTag) {
+        activity = cDailyRoutine::kDriveAround;
+    } else if (tag == &cWanderRoads::kTypeTag) {
+        activity = cDailyRoutine::kDriveAroundKinematic;
+    } else if (tag == &cWanderPath::kTypeTag) {
+        activity = cDailyRoutine::kWanderOnFoot;
+    } else if (tag == &cIdle::kTypeTag) {
+        const cEntity* vehicle = IsPedTypeId(mOwner->GetTypeId()) ? static_cast<cPed*>(mOwner)->GetVehicle() : nullptr;
+        activity = vehicle != nullptr && HasSeatIn(*vehicle, *mOwner) ? cDailyRoutine::kStaySeated
+                                                                        : cDailyRoutine::kIdleOnFoot;
+    } else {
+        return;
+    }
+    const bool relocatable = iAITask::IsRelocatable(active);
+    iAITask::SetRelocatable(active, false);
+    auto* routine = new cDailyRoutine(activity, active);
+    iAITask::SetRelocatable(active, relocatable);
+    if (routine == nullptr) return;
+    iAITask::SetRelocatable(routine, relocatable);
+    // The routine's allocation may have moved the tasks above the active
+    // one: its parent is found again from the slot.
+    iAITask* parent = nullptr;
+    iAITask::DescendToActive(*field, &parent);
+    if (parent != nullptr) {
+        sTaskContext context;
+        context.task = parent;
+        parent->SetSubTask(context, routine);
+    } else {
+        *field = routine;
+    }
+}
+
+void cTaskManager::Relocate() {
+    const cAITaskPool& heap = AITaskPool();
+    for (sSlot& slot : mSlots) {
+        heap.FixupPointer(slot.running);
+        heap.FixupPointer(slot.pending);
+        if (slot.running != nullptr) slot.running->Relocate();
+        if (slot.pending != nullptr) slot.pending->Relocate();
+    }
+}
+
+void cTaskManager::RelocateAll() {
+    for (cTaskManager* holder = gFirstHolder; holder != nullptr; holder = holder->mNextHolder) holder->Relocate();
+}
+
+void cTaskManager::TransferTo(cTaskManager& other) {
+    if (&other == this) return;
+    other.ClearSlots();
+    other.mSlots = mSlots;
+    other.mCurrentSlot = mCurrentSlot;
+    other.mRecordByte = mRecordByte;
+    other.mAcceptsAnyTask = mAcceptsAnyTask;
+    other.mAbortAllRequested = mAbortAllRequested;
+    other.mListensForContacts = mListensForContacts;
+    mSlots = {};
+    mCurrentSlot = 0;
+    mAcceptsAnyTask = 1;
+    mAbortAllRequested = 0;
 }

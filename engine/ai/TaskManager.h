@@ -3,6 +3,10 @@
 // slots of rising priority (primary, secondary, override), each holding a
 // running chain and a pending one. A task set into a higher slot preempts
 // the lower, which resumes when the higher one ends.
+//
+// Every holder is known to the task heap's relocation pass: after a
+// compaction each one rewrites its slot pointers and has its chains rewrite
+// theirs.
 
 #include <array>
 #include <cstdint>
@@ -18,7 +22,7 @@ public:
     static constexpr int32_t kOverrideSlot = 2;
     static constexpr int32_t kSlotCount = 3;
 
-    explicit cTaskManager(cEntity* owner) : mOwner(owner) {}
+    explicit cTaskManager(cEntity* owner);
     // Deletes each slot's pending chain, then its running chain.
     ~cTaskManager();
     cTaskManager(const cTaskManager&) = delete;
@@ -26,49 +30,81 @@ public:
 
     // The task becomes the slot's pending root. Refused (false, the task
     // stays the caller's to delete) while only fade tasks are accepted or
-    // when a pending task waits and replace is false.
+    // when a pending task waits and replace is false. A task set into the
+    // primary slot is wrapped for the ambient monitor and the idle routine
+    // as the owner wants.
     bool SetTask(iAITask* task, int32_t slot, bool replace);
+    // Puts the task directly above the slot's active task, which becomes
+    // its sub-task; in an empty slot it becomes the pending root.
+    bool PushTask(iAITask* task, int32_t slot);
     // One frame: runs the current slot's chain with the owner's control
-    // record. The owner calls it only while HasAnyTask.
+    // record. The owner calls it only while HasAnyTask; without any task
+    // nothing runs.
     void Process(sProcessContext& record);
     // Deletes every chain; from inside Process only requested, done when
     // the frame's step ends.
     void AbortAll();
-    // Frees the running and the pending chain of each slot at once.
-    void ClearAll();
+    // The same; kept for the callers that clear an owner's tasks.
+    void ClearAll() { AbortAll(); }
+    // Deletes the secondary slot's running chain (after the step when it
+    // is the chain running now).
+    void AbortSecondary();
     bool HasAnyTask() const;
     // In the current slot: the pending chain (when asked) and then the
     // running chain hold a task of that type.
     bool HasTaskOfType(int32_t type, bool includePending) const;
     // The same by class, in the given slot.
-    bool FindTask(int32_t slot, const sTaskTypeTag* tag, bool includePending) const;
+    bool FindTask(int32_t slot, const sTaskQuery& query, bool includePending) const;
     // The primary slot's pending root, else its running root, descended
     // through wrappers.
     iAITask* GetActiveTask() const;
+    // The app of the primary root; -1 without one, and unless anyState
+    // while the app is not running yet.
+    int32_t GetPrimaryAppId(bool anyState) const;
     // The movement target of the current slot's running (else pending)
     // root; null when it has none.
     const sAITarget* GetCurrentMoveTarget() const;
+    bool IsCurrentTaskTargeting(const cEntity& entity) const;
     bool IsCurrentTaskReclaimable() const;
     // The release query of a random ped freed for a group.
     bool CanRelease() const { return IsCurrentTaskReclaimable(); }
     // A contact of the owner offered to each slot's running task; any of
     // them may clear proceed to cancel it.
-    void OfferContactEvent(cEntity& other, const sContact& contact, uint8_t& proceed);
+    void BroadcastCollision(cEntity& other, const sContact& contact, uint8_t& proceed);
+    void StopAnimations();
     // Whether the owner's contacts are offered to its tasks first.
     bool ListensForContacts() const { return mListensForContacts != 0; }
     void SetListensForContacts(bool listens) { mListensForContacts = listens ? 1 : 0; }
     // The owner may use attractors: gives it a task that uses the one found.
     void StartAttractorLookup();
-    // The ped's hostile set changed between empty and non-empty.
-    void OnHostileSetChanged() {}
+    // A ped owner's primary root wrapped in, or freed from, a
+    // cAmbientMonitor: wrapped while the ped is on foot and ambient or has
+    // any AI flag.
+    void RefreshAmbientMonitor();
+    // The idle hook: a plain ambient task of the primary slot gets a daily
+    // routine around it when the owner may start one.
+    void StartRoutine();
+    // After a compaction: the slot pointers follow their blocks and each
+    // root relocates its chain.
+    void Relocate();
+    // Every holder that exists.
+    static void RelocateAll();
+    // The slots, the current index and the flags go to other (which keeps
+    // its owner and loses what it held); this holder is left empty.
+    void TransferTo(cTaskManager& other);
 
     // Set again from the owner's alive flag; while 0 only fade tasks are
     // taken.
     void SetAcceptsAnyTask(bool accepts) { mAcceptsAnyTask = accepts ? 1 : 0; }
     bool AcceptsAnyTask() const { return mAcceptsAnyTask != 0; }
+    // While a chain of this holder runs it is on the stack: it must not be
+    // deleted or moved.
+    bool IsProcessing() const { return mProcessing != 0; }
     int32_t CurrentSlot() const { return static_cast<int32_t>(mCurrentSlot); }
     iAITask* RunningRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].running; }
     iAITask* PendingRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].pending; }
+    // The control record's task byte as the last frame's tasks left it.
+    uint8_t RecordByte() const { return mRecordByte; }
     cEntity* Owner() const { return mOwner; }
 
 private:
@@ -82,12 +118,20 @@ private:
     // non-delegating task reset and stripped of its sub-tasks.
     void PutAside(sSlot& slot, sTaskContext& context);
     void ClearSlots();
+    // The primary slot's pending root field, else its running one.
+    iAITask** PrimaryRootField();
+    bool OwnerMayStartRoutine() const;
 
     std::array<sSlot, kSlotCount> mSlots{};
     uint32_t mCurrentSlot = 0;
+    uint8_t mRecordByte = 0;
     uint8_t mAcceptsAnyTask = 1;
     uint8_t mProcessing = 0;
     uint8_t mAbortAllRequested = 0;
+    uint8_t mAbortSecondaryRequested = 0;
     uint8_t mListensForContacts = 0;
     cEntity* mOwner;
+    // The list of every holder, for the relocation pass.
+    cTaskManager* mPreviousHolder = nullptr;
+    cTaskManager* mNextHolder = nullptr;
 };

@@ -20,3 +20,4 @@ private:
     cWeakRef mAttractor;
     cWeakRef mUser;
 };
+static_assert(sizeof(cUseAttractor) <= iAITask::kMaxTaskBytes);

@@ -26,3 +26,4 @@ private:
     uint8_t mChat = 0;
     uint8_t mFlag = 0;
 };
+static_assert(sizeof(cWanderPath) <= iAITask::kMaxTaskBytes);

@@ -26,3 +26,4 @@ private:
     uint8_t mSpeedClass;
     int32_t mDistance;
 };
+static_assert(sizeof(cWanderRoads) <= iAITask::kMaxTaskBytes);

@@ -260,7 +260,7 @@ void cReplayMgr::Process() {
         if (step == kRestoreStep) {
             ApplyResult();
         } else if (step == 1) {
-            if (iAppTask* task = GetPlayerAppTask(0)) task->Finish();
+            if (iAppTask* task = GetPlayerAppTask(0)) task->Cancel();
             TaskBar().SetReplayLock(false);
             Pda().LoadApp(kReplayAppId);
             mEndCountdown = -1;

@@ -367,6 +367,10 @@ void cMemoryManager::MarkRelocatable(void* p) { HeaderOf(p)->links |= kRelocatab
 
 void cMemoryManager::ClearRelocatable(void* p) { HeaderOf(p)->links &= ~kRelocatable; }
 
+bool cMemoryManager::IsMarkedRelocatable(const void* p) const {
+    return IsRelocatable(reinterpret_cast<const sHeapBlockHeader*>(static_cast<const std::byte*>(p) - kHeader));
+}
+
 void cMemoryManager::Compact(uint32_t need) {
     gMovedCount = 0;
     if (!mStart) return;

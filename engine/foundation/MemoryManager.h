@@ -76,6 +76,7 @@ public:
 
     void MarkRelocatable(void* p);
     void ClearRelocatable(void* p);
+    bool IsMarkedRelocatable(const void* p) const;
     void Compact(uint32_t need);
     void CompactAll();
     // Returns the usable size once the free block reaches need, else 0.

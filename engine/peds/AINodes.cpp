@@ -27,7 +27,7 @@ bool LoadAINodes() {
     Trace("-=[ AI node data loaded: %d vehicle, %d ped, %d links ]=-", data.VehicleNodeCount(),
           data.NodeCount() - data.VehicleNodeCount(), data.LinkCount());
     // The task heap is made last.
-    TaskMemory().Init();
+    AITaskPool().Init();
     return true;
 }
 

@@ -113,7 +113,7 @@ uint32_t MapLaneIndex(uint32_t oldLaneCount, uint32_t oldLane, uint32_t newLaneC
 cAISpline::cAISpline(uint8_t kind) : mKind(kind) {}
 
 void cAISpline::FixupOwnerPointer() {
-    if (mOwner != nullptr) TaskMemory().FixupPointer(mOwner);
+    if (mOwner != nullptr) AITaskPool().FixupPointer(mOwner);
 }
 
 sFixedVector cAISpline::TargetPosition(uint32_t index) const {

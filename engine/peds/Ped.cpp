@@ -603,9 +603,29 @@ constexpr int32_t kGroundProbeMoveAway = 100 * kOne;
 
 }  // namespace
 
-bool cPed::GiveTask(iAITask* task, int32_t entry, bool force) {
+bool cPed::GiveTask(iAITask* task, int32_t slot, bool replace) {
     cTaskManager* tasks = GetTaskList();
-    return tasks != nullptr && tasks->SetTask(task, entry, force);
+    return tasks != nullptr && tasks->SetTask(task, slot, replace);
+}
+
+void cPed::RunTasks(sProcessContext& context) {
+    if (!mTasks.HasAnyTask()) {
+        GiveDefaultTask(false, false);
+        if (!mTasks.HasAnyTask()) return;
+    }
+    mTasks.Process(context);
+}
+
+// The countdown restarts once it has offered the routine.
+void cPed::UpdateIdleCountdown() {
+    if (!IsAlive() || !IsAtRest()) {
+        mIdleCountdown = kIdleCountdownFrames;
+        return;
+    }
+    mIdleCountdown -= 1 << UpdateShift();
+    if (mIdleCountdown > 0) return;
+    mIdleCountdown = kIdleCountdownFrames;
+    if (CanStartRoutine()) mTasks.StartRoutine();
 }
 
 bool cPed::HasDazedInEntry(int32_t entry, bool pendingToo) const {
@@ -749,7 +769,7 @@ bool cPed::IsInWaterWithoutBoat() const {
 // --- script hold ---
 
 void cPed::OnFirstScriptRef() {
-    mReactsToAttacks = 0;
+    PinForScript();
     SetMayUseAttractors(false);
     mMaxSpeedIndex = kHeldMaxSpeedIndex;
     mMovementStyle = kHeldMovementStyle;
@@ -759,7 +779,7 @@ void cPed::OnFirstScriptRef() {
 
 void cPed::OnLastScriptRef() {
     SetMayUseAttractors(IsCivilianKind(mPedType, mPedModel));
-    mReactsToAttacks = 1;
+    ReleaseFromScript();
     mMaxSpeedIndex = kFreeMaxSpeedIndex;
     mMovementStyle = 0;
     ResetCone();
@@ -801,7 +821,7 @@ uint8_t cPed::MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass) {
 
 void cPed::NoteHostileSetChange(bool hadHostileKinds) {
     if (hadHostileKinds == HasHostileKinds()) return;
-    if (cTaskManager* tasks = GetTaskList()) tasks->OnHostileSetChanged();
+    if (cTaskManager* tasks = GetTaskList()) tasks->RefreshAmbientMonitor();
 }
 
 bool cPed::SetHostileKind(int32_t type, int32_t model, bool on) {

@@ -265,6 +265,9 @@ public:
     tKindSet& FriendlyKinds() { return mFriendlyKinds; }
     const tKindSet& FriendlyKinds() const { return mFriendlyKinds; }
     bool HasHostileKinds() const { return HasAnyKind(mHostileKinds); }
+    // The hostile kind set is the ped's AI flag set (56 bits): any bit has
+    // the primary task watched by an ambient monitor, pinned or not.
+    bool HasAIFlags() const { return HasHostileKinds(); }
 
     // --- listener ---
     // A cPedListener from the listener heap.
@@ -421,10 +424,24 @@ public:
     iPosition* GetTaskLocation() const { return mTaskLocation; }
 
     // --- tasks ---
-    // Hands the task to entry 0 (primary), 1 (response) or 2 (override) of
+    // Hands the task to slot 0 (primary), 1 (secondary) or 2 (override) of
     // the ped's task holder. False when the holder refuses it (or the ped has
     // none yet): the task stays the caller's, who deletes it.
-    bool GiveTask(iAITask* task, int32_t entry, bool force);
+    bool GiveTask(iAITask* task, int32_t slot, bool replace);
+    // The active task of the primary slot (its pending root first).
+    iAITask* GetActiveTask() const { return mTasks.GetActiveTask(); }
+    // The frame's tasks: a ped without any task is first given its default
+    // task; when even that is refused nothing runs this frame.
+    void RunTasks(sProcessContext& context);
+    // After a compaction of the task heap.
+    void RelocateTasks() { mTasks.Relocate(); }
+    // Police officers keep to their patrol: no idle routine.
+    bool CanStartRoutine() const override { return mPedType != kPoliceType; }
+    // The idle countdown: it runs down while the ped stands still and
+    // alive, and at 0 the holder may start an idle routine.
+    static constexpr int32_t kIdleCountdownFrames = 480;
+    int32_t GetIdleCountdown() const { return mIdleCountdown; }
+    void UpdateIdleCountdown();
     // The ped's standing behaviour, by whether it lives, sits in a vehicle
     // (as driver or passenger), is held by a script (ignoreScript treats it
     // as not) or is in a group, into entry 0. A refused task is deleted and
@@ -452,6 +469,12 @@ public:
     bool IsInWaterWithoutBoat() const;
 
     // --- script hold ---
+    // An ambient ped reacts to damage and events on its own and has its
+    // primary task watched by an ambient monitor; scripts pin it and
+    // release it again.
+    void PinForScript() { mReactsToAttacks = 0; }
+    void ReleaseFromScript() { mReactsToAttacks = 1; }
+    bool IsAmbient() const { return mReactsToAttacks != 0; }
     // A held ped stops reacting to attacks and using attractors, walks at
     // most at a run and pins the vehicle it sits in.
     void OnFirstScriptRef() override;
@@ -776,7 +799,9 @@ private:
     uint8_t mFireDelay = 0;
     uint8_t mFireDelayCounter = 0;
     uint8_t mSprintCounter = 0;
+    // The ambient flag.
     uint8_t mReactsToAttacks = 1;
+    int32_t mIdleCountdown = kIdleCountdownFrames;
     uint8_t mEnemyFlag = 0;
     uint8_t mViewScore = 0;
     uint8_t mBulletProofBusy = 0;

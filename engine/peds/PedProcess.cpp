@@ -179,6 +179,7 @@ void cPed::Process() {
     }
     if (!remove) {
         ProcessTasks(context);
+        UpdateIdleCountdown();
         ApplyContextFlags(context);
         ApplyContextVisibility(context);
         mBulletProof = context.bulletProof;
@@ -293,13 +294,7 @@ void cPed::ApplyContextVisibility(const sProcessContext& context) {
     if ((mPedFlags & kFlagCollisionOverridden) != 0) RestoreCollisionMask();
 }
 
-void cPed::ProcessTasks(sProcessContext& context) {
-    if (mTasks.RunningRoot(cTaskManager::kPrimarySlot) == nullptr &&
-        mTasks.PendingRoot(cTaskManager::kPrimarySlot) == nullptr) {
-        GiveDefaultTask(false, false);
-    }
-    mTasks.Process(context);
-}
+void cPed::ProcessTasks(sProcessContext& context) { RunTasks(context); }
 
 // speed is the turn rate towards the context's heading, per frame.
 void cPed::ProcessControls(sProcessContext& context, int32_t speed) {

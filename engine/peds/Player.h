@@ -139,6 +139,10 @@ public:
     bool ShouldRunHeavyUpdate() const override { return true; }
     bool CanUseAttractors() const override { return false; }
     void GiveDefaultTask(bool force, bool ignoreScript) override;
+    // The player's own task for where it is (on foot, or in a vehicle, the
+    // hot-wiring screen for one that needs it), replacing what the primary
+    // slot holds unless that task is already under way.
+    void ResetTask() { GiveDefaultTask(true, false); }
     // 127 while infinite health is on.
     void SetHealth(int32_t value) override;
     // Current player only: fader 1 fades to min(level, 127) in white.

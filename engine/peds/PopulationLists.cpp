@@ -23,6 +23,21 @@ void Discard(cEntity& entity, bool deferred) {
     entity.Delete(!deferred);
 }
 
+bool IsRunningTasks(const cEntity& entity) {
+    const cTaskManager* tasks = entity.GetActiveTaskList();
+    return tasks != nullptr && tasks->IsProcessing();
+}
+
+// The vehicle's own holder or a seated occupant's is mid-step.
+bool IsVehicleRunningTasks(const cVehicle& vehicle) {
+    if (vehicle.Tasks().IsProcessing()) return true;
+    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+        const cEntity* occupant = vehicle.Seats().GetOccupant(seat);
+        if (occupant != nullptr && IsRunningTasks(*occupant)) return true;
+    }
+    return false;
+}
+
 bool IsAttachedToPed(const cEntity& entity) {
     const cEntity* partner = EntityAttachments().FindPartner(entity);
     return partner != nullptr && IsPedTypeId(partner->GetTypeId());
@@ -123,10 +138,13 @@ bool RemoveLowestScoredPed(cPopulationList& list, bool deferred) {
     list.ForEach([&](cEntity& entity) {
         auto* ped = dynamic_cast<cPed*>(&entity);
         if (ped == nullptr || IsHeldByScript(*ped) || (deferred && ped->IsDying()) || IsFocus(*ped)) return true;
+        if (IsRunningTasks(*ped)) return true;
         const uint32_t own = ped->GetRemovalRank(ped->GetPosition());
         uint32_t score = own;
         if (const cEntity* vehicle = ped->GetVehicle(); vehicle != nullptr) {
             if (IsHeldByScript(*vehicle) || IsFocus(*vehicle)) return true;
+            const auto* car = dynamic_cast<const cVehicle*>(vehicle);
+            if (car != nullptr && IsVehicleRunningTasks(*car)) return true;
             score = vehicle->GetRemovalRank(vehicle->GetPosition());
         }
         if (best != nullptr && score >= bar) return true;
@@ -180,6 +198,7 @@ bool RemoveLowestScoredVehicle(cPopulationList& list, bool deferred, bool includ
         const bool police = IsPoliceDriven(*vehicle);
         if (police && !includePolice) return true;
         if (IsHeldByScript(*vehicle) || IsAttachedToPed(*vehicle) || IsFocus(*vehicle)) return true;
+        if (IsVehicleRunningTasks(*vehicle)) return true;
         uint32_t score = vehicle->GetRemovalRank(vehicle->GetPosition());
         if (police && score < kPoliceRemovalScore) score = kPoliceRemovalScore;
         if (best != nullptr && score >= bestScore) return true;
@@ -190,6 +209,10 @@ bool RemoveLowestScoredVehicle(cPopulationList& list, bool deferred, bool includ
     if (best == nullptr) return false;
     Discard(*best, deferred);
     return true;
+}
+
+bool RemoveOneAmbientEntity() {
+    return RemoveLowestScoredVehicle(gRandomVehicles, true, false) || RemoveLowestScoredPed(gRandomPeds, true);
 }
 
 int32_t TrafficRoomLeft() { return gRandomVehicles.FreeNodes() - 4; }

@@ -123,7 +123,20 @@ public:
     cTaskManager& Tasks() { return mTasks; }
     const cTaskManager& Tasks() const { return mTasks; }
     // False (the task stays the caller's) when the holder refuses it.
-    bool GiveTask(iAITask* task, int32_t slot, bool force) { return mTasks.SetTask(task, slot, force); }
+    bool GiveTask(iAITask* task, int32_t slot, bool replace) { return mTasks.SetTask(task, slot, replace); }
+    // Every chain of the vehicle's holder goes (after the step when it runs).
+    void AbortTasks() override { mTasks.AbortAll(); }
+    // After a compaction of the task heap.
+    void RelocateTasks() { mTasks.Relocate(); }
+    // The police models: the cars, the helicopter and the boat.
+    bool IsPoliceModel() const {
+        for (const int32_t model : {3, 4, 7, 18, 34, 37}) {
+            if (mModel == model) return true;
+        }
+        return false;
+    }
+    // Police vehicles keep to their patrol: no idle routine.
+    bool CanStartRoutine() const { return !IsPoliceModel(); }
 
     // The vehicle goes back to its defaults after being made for the
     // population. Counted until the vehicle state exists.

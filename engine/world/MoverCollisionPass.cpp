@@ -149,7 +149,7 @@ void OfferToTasks(cSimpleMover& mover, cSimpleMover& other, const sContact& cont
     if (side == 0) return;
     cTaskManager* tasks = mover.GetTaskList();
     if (tasks == nullptr || !tasks->ListensForContacts()) return;
-    tasks->OfferContactEvent(other, contact, side);
+    tasks->BroadcastCollision(other, contact, side);
 }
 
 }  // namespace

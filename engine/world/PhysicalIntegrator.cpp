@@ -1071,7 +1071,7 @@ bool cPhysicalIntegrator::RaiseContactEvent(cPhysical& body, cEntity* other, con
         // Static geometry is offered as the world body, or as the body
         // itself when there is none.
         cEntity* offered = other != nullptr ? other : WorldBody();
-        tasks->OfferContactEvent(offered != nullptr ? *offered : body, event, proceed);
+        tasks->BroadcastCollision(offered != nullptr ? *offered : body, event, proceed);
     }
     if (proceed != 0) body.OnContact(event);
     return proceed != 0;

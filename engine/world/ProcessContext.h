@@ -28,6 +28,12 @@ struct sProcessContext {
     // highest falls to high when high lies below it and not below the
     // (new) lowest.
     void NarrowSpeedBand(uint8_t low, uint8_t high);
+    // A task in a hurry: the band narrowed to the paces 2..3, and the
+    // record flagged.
+    void Hurry() {
+        NarrowSpeedBand(2, 3);
+        hurry = 1;
+    }
 
     // A value that the AI target code leaves for the vehicle process.
     void SetTargetValue(int32_t value) {
@@ -55,6 +61,7 @@ struct sProcessContext {
 
     // Set by the task holder once it has run the owner's tasks this frame.
     uint8_t taskRun = 0;
+    uint8_t hurry = 0;
     // Raised when the lowest speed index becomes 3; nothing lowers it.
     uint8_t topSpeed = 0;
     uint8_t start = 1;
@@ -102,6 +109,19 @@ struct sProcessContext {
     uint8_t aimMode = 0;
     uint8_t frozen = 0;
     uint8_t topFigureAllowed = 1;
+    // The ped's two animation channels (upper and lower body) as the tasks
+    // ask for them; while fade is set the channel is drawn at alpha (0 to
+    // 30, 30 opaque).
+    struct sAnimationChannel {
+        int32_t animation = -1;
+        int32_t frame = 0;
+        int32_t speed = 0;
+        uint8_t alpha = 30;
+        uint8_t fade = 0;
+    };
+    sAnimationChannel channels[2];
+    // A vehicle owner fades out.
+    uint8_t vehicleFade = 0;
     // Where the tasks want the ped to aim; unset for none.
     sAITarget aimTarget;
     // The driver's controls below are for the vehicle to read.

@@ -84,6 +84,8 @@ public:
     // World units per second, 4.12.
     const sFixedVector& GetVelocity() const { return mVelocity; }
     void SetVelocity(const sFixedVector& velocity) { mVelocity = velocity; }
+    // Whether the mover's task holder may start an idle routine.
+    virtual bool CanStartRoutine() const { return true; }
     bool IsAtRest() const { return mVelocity.x == 0 && mVelocity.y == 0 && mVelocity.z == 0; }
     int32_t GetSpeed() const;
     int64_t GetSpeedSquared() const;

@@ -39,7 +39,7 @@ protected:
         // is made before the fixture counts the null proxy's references.
         GetEmailStore();
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         ClearRespawnPoints();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);

@@ -94,7 +94,7 @@ public:
     void Process(sTaskContext&, sTaskResult&) override {}
     void Reset(sTaskContext&) override {}
     const sTaskTypeTag* GetTypeTag() const override { return &kTag; }
-    void Finish() override { ++finishes; }
+    void Cancel() override { ++finishes; }
     int32_t finishes = 0;
 };
 

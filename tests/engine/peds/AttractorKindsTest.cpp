@@ -38,7 +38,7 @@ class AttractorKindsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         InitPopulationLists();
         ResetPopulationPointers();
         SeedRandomStreams(0);

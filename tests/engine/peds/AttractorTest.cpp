@@ -29,7 +29,7 @@ class AttractorTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         SeedRandomStreams(0);
     }
     void TearDown() override {

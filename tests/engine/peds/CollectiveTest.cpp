@@ -62,8 +62,8 @@ class CollectiveTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
-        mTaskBytesAtStart = TaskMemory().UsedBytes();
+        AITaskPool().Init();
+        mTaskBytesAtStart = AITaskPool().UsedBytes();
         CreatePositionPool();
         ResetPositionList();
         InitPopulationLists();
@@ -77,7 +77,7 @@ protected:
         mPeds.clear();
         DestroyPlayers();
         EXPECT_EQ(CollectivePool().FreeCount(), CollectivePool().Capacity());
-        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
         EXPECT_EQ(PositionList().head, nullptr);
         cEntityWorldTest::TearDown();
     }
@@ -467,12 +467,12 @@ TEST_F(CollectiveTest, AMemberThatRefusesAnOrderKeepsItsTaskAndTheOrderIsDeleted
     GiveAttack(*members[0], victim);
     const iAITask* before = Pending(*members[0]);
     members[0]->GetTaskList()->SetAcceptsAnyTask(false);
-    const uint32_t bytes = TaskMemory().UsedBytes();
+    const uint32_t bytes = AITaskPool().UsedBytes();
     group.AttackEntity(victim, 0);
     EXPECT_EQ(Pending(*members[0]), before);
     ASSERT_NE(PendingAs<cTargetHarness>(*members[1]), nullptr) << "the other member took it";
     ClearTasks(*members[1]);
-    EXPECT_EQ(TaskMemory().UsedBytes(), bytes) << "the refused harness and kill went back";
+    EXPECT_EQ(AITaskPool().UsedBytes(), bytes) << "the refused harness and kill went back";
 }
 
 TEST_F(CollectiveTest, StandDownIdlesOnlyTheBusyMembers) {

@@ -49,7 +49,7 @@ protected:
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         std::string reason;
         ASSERT_TRUE(PedInfo().Build(ConeKindsFile(), &reason)) << reason;
     }

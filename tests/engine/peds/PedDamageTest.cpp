@@ -91,7 +91,7 @@ class PedDamageTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         SeedRandomStreams(0);
         ResetPickupManager();
         SoundManager().Reset();

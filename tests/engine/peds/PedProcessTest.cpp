@@ -46,7 +46,7 @@ class PedProcessTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         mPed = new cTestPed;
     }
     void TearDown() override {
@@ -1124,7 +1124,7 @@ protected:
     static constexpr int32_t kFlamer = 4;
     void SetUp() override {
         cParticleTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         mPed = new cTestPed;
         mPed->SetAlive();
         mPed->SetPosition({0, Units(1.0), 0});

@@ -10,7 +10,9 @@
 
 #include "engine/ai/AIDriveBy.h"
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/AmbientMonitor.h"
 #include "engine/ai/Animation.h"
+#include "engine/ai/DailyRoutine.h"
 #include "engine/ai/Dazed.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
@@ -326,12 +328,12 @@ class PedVehicleTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
-        mTaskBytesAtStart = TaskMemory().UsedBytes();
+        AITaskPool().Init();
+        mTaskBytesAtStart = AITaskPool().UsedBytes();
     }
     void TearDown() override {
         DestroyPlayers();
-        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
         cEntityWorldTest::TearDown();
     }
 
@@ -485,9 +487,19 @@ TEST_F(PedVehicleTest, SetPlayerIndexRollsTheMoneyClassOnlyForAPlayerThatExists)
     delete ped;
 }
 
-// What task entry 0 took, by its tag.
-const sTaskTypeTag* PrimaryTag(const cTaskedPed& ped) {
+// The task slot 0 took, below the ambient monitor and the idle routine
+// that the holder may have put round it.
+const iAITask* PrimaryTask(const cTaskedPed& ped) {
     const iAITask* task = ped.tasks.PendingRoot(cTaskManager::kPrimarySlot);
+    while (task != nullptr &&
+           (task->GetTypeTag() == &cAmbientMonitor::kTypeTag || task->GetTypeTag() == &cDailyRoutine::kTypeTag)) {
+        task = task->SubTask();
+    }
+    return task;
+}
+
+const sTaskTypeTag* PrimaryTag(const cTaskedPed& ped) {
+    const iAITask* task = PrimaryTask(ped);
     return task != nullptr ? task->GetTypeTag() : nullptr;
 }
 
@@ -521,7 +533,7 @@ TEST_F(PedVehicleTest, DefaultTasksOnFoot) {
         ped->GiveDefaultTask(true, c.hold == kHeldIgnored);
         EXPECT_EQ(PrimaryTag(*ped), c.tag);
         if (c.tag == &cIdle::kTypeTag) {
-            EXPECT_EQ(static_cast<const cIdle*>(ped->tasks.PendingRoot(0))->Kind(), 4);
+            EXPECT_EQ(static_cast<const cIdle*>(PrimaryTask(*ped))->Kind(), 4);
         }
         if (c.hold != kFree) ped->ReleaseScriptRef();
         delete ped;
@@ -590,10 +602,10 @@ TEST_F(PedVehicleTest, ARefusedDefaultTaskIsDeletedAndTheOldOneKept) {
     ped->SetAlive();
     auto* waiting = new cIdle(9);
     ASSERT_TRUE(ped->GiveTask(waiting, 0, false));
-    const uint32_t used = TaskMemory().UsedBytes();
+    const uint32_t used = AITaskPool().UsedBytes();
     ped->GiveDefaultTask(false, false);
-    EXPECT_EQ(ped->tasks.PendingRoot(0), waiting);
-    EXPECT_EQ(TaskMemory().UsedBytes(), used);
+    EXPECT_EQ(PrimaryTask(*ped), waiting);
+    EXPECT_EQ(AITaskPool().UsedBytes(), used);
     // Forced, it takes the place.
     ped->GiveDefaultTask(true, false);
     EXPECT_EQ(PrimaryTag(*ped), &cWanderPath::kTypeTag);
@@ -906,8 +918,8 @@ class PedLifecycleTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
-        mTaskBytesAtStart = TaskMemory().UsedBytes();
+        AITaskPool().Init();
+        mTaskBytesAtStart = AITaskPool().UsedBytes();
         CreatePositionPool();
         ResetPositionList();
         InitPopulationLists();
@@ -916,7 +928,7 @@ protected:
         cPed::ResetPhaseCounters();
     }
     void TearDown() override {
-        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(RandomPedList().Pool().FreeCount(), kRandomPedPointers);
         SetCollisionWorld(nullptr);
@@ -938,13 +950,13 @@ TEST_F(PedLifecycleTest, DestructionGivesBackTheCountersTasksLocationAndSoundEnt
         EXPECT_EQ(SoundManager().Record(sound)->owner, ped);
         EXPECT_EQ(SoundManager().Record(sound)->type, 2);
         ped->FlashScreen(30, nullptr, false);
-        EXPECT_GT(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_GT(AITaskPool().UsedBytes(), mTaskBytesAtStart);
         ped->JoinCollective(&collective);
         EXPECT_EQ(location->RefCount(), 2);
         EXPECT_NE(cPed::PhaseLoad(0), 0);
 
         delete ped;
-        EXPECT_EQ(TaskMemory().UsedBytes(), mTaskBytesAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
         EXPECT_EQ(location->RefCount(), 1);
         EXPECT_EQ(SoundManager().Record(sound), nullptr);
         for (int32_t slot = 0; slot < cPed::kPhaseSlots; ++slot) EXPECT_EQ(cPed::PhaseLoad(slot), 0) << slot;

@@ -66,7 +66,7 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         CreateCameraPool();
-        TaskMemory().Init();
+        AITaskPool().Init();
         ResetGameControllerState();
         ResetPad();
         SetHudMarkerFlag(false);

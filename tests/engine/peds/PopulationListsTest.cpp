@@ -39,7 +39,7 @@ class PopulationListsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         InitPopulationLists();
         ResetPopulationPointers();
     }
@@ -261,7 +261,7 @@ class CategoryMixWantedTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
     }
     cPlayer& WantedPlayer(int32_t level) {
         cPlayer& player = PlacePlayer(0, {0, 0, 0});

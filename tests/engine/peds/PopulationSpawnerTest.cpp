@@ -59,7 +59,7 @@ class PopulationSpawnerTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         InitPopulationLists();
         ResetPopulationPointers();
         SeedRandomStreams(0);

@@ -26,7 +26,7 @@ class TazerTest : public LaunchWeaponTest {
 protected:
     void SetUp() override {
         LaunchWeaponTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         mVictim = Place<cTargetPed>({0, Units(4.0), 0});
         mTazer = Arm<cTazer>(*mShooter, kTazer, 1);
         ASSERT_NE(mTazer, nullptr);

@@ -11,6 +11,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AggressiveDriving.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
+#include "engine/ai/DailyRoutine.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
 #include "engine/ai/WanderRoads.h"
@@ -69,7 +70,7 @@ class TrafficTest : public cSpawnerTest {
 protected:
     void SetUp() override {
         cSpawnerTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         SetCollisionWorld(&traffic);
         SetTaxiPassengerSetting(0);
         sVehicleModelInfo boat;
@@ -438,7 +439,10 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
         if (vehicle == nullptr || !GiveTrafficTask(player.Spawner(), *vehicle, from, to, 4, 777, model, false)) {
             return nullptr;
         }
-        return vehicle->Tasks().PendingRoot(0);
+        // Below the idle routine the holder puts round an ambient driving task.
+        iAITask* root = vehicle->Tasks().PendingRoot(0);
+        if (root != nullptr && root->GetTypeTag() == &cDailyRoutine::kTypeTag) root = root->SubTask();
+        return root;
     };
 
     auto* traffic = dynamic_cast<cWanderRoads*>(taskOf(kRoadModel, a, b));

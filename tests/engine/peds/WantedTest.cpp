@@ -41,7 +41,7 @@ class WantedTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         mPlayer = &PlacePlayer(0, mStart);
         mPlayer->SetAlive();
     }

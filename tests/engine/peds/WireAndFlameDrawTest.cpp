@@ -33,7 +33,7 @@ class WeaponDrawTest : public LaunchWeaponTest {
 protected:
     void SetUp() override {
         LaunchWeaponTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         std::string error;
         mSurface = cHeadlessGlSurface::Create(kSurfaceSize, kSurfaceSize, error);
         ASSERT_NE(mSurface, nullptr) << error;

@@ -219,7 +219,7 @@ TEST_F(MoverCollisionPassTest, BoxesMeetSpheresWithTheNormalFromTheBox) {
 }
 
 TEST_F(MoverCollisionPassTest, ATaskHolderThatListensMayCancelItsSide) {
-    TaskMemory().Init();
+    AITaskPool().Init();
     cPassMover* fire = Fire({Units(10), Units(10), 0});
     auto* ped = new cListeningMover(kPedList, 0x2, 0x0F0D | 0x20, Units(1.25));
     ped->SetPosition({Units(11), Units(10), 0});

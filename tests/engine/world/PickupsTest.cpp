@@ -93,7 +93,7 @@ protected:
         Trails();
         GetCurrentHelpText();
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
+        AITaskPool().Init();
         SeedRandomStreams(0);
         std::memset(&SaveGameRecord(), 0, sizeof(sSaveGame));
         ResetPickupManager();
