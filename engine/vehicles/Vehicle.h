@@ -122,6 +122,13 @@ public:
     const cTaskManager& Tasks() const { return mTasks; }
     // False (the task stays the caller's) when the holder refuses it.
     bool GiveTask(iAITask* task, int32_t slot, bool force) { return mTasks.SetTask(task, slot, force); }
+    // The script's stop and reverse: a direct-control task for the driver
+    // (mode 11 for the stop, which lasts until the vehicle stands; the
+    // given mode and frames for the reverse), replacing its primary task.
+    // False, with no task left behind, without a ped driver, when the task
+    // heap is full or when the driver's holder refuses the task.
+    bool BringToStop();
+    bool Reverse(uint32_t mode, uint32_t frames);
 
     // The vehicle goes back to its defaults after being made for the
     // population. Counted until the vehicle state exists.
@@ -134,6 +141,13 @@ public:
     // The vehicle model (its row in the vehicle information) it was built from.
     int32_t GetModel() const { return mModel; }
     void SetModel(int32_t model) { mModel = model; }
+    // mapped: the model the vehicle passes for, whose handling and driving
+    // limits an AI driver uses. Until the observed-model table comes with
+    // the information records, a vehicle passes for its own model.
+    int32_t GetModelIndex(bool mapped) const {
+        static_cast<void>(mapped);
+        return mModel;
+    }
 
     // Whether the model's information says that it carries a driver.
     bool HasDriver() const;
