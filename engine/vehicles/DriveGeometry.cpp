@@ -109,15 +109,20 @@ int32_t GetSteering(const sDriveGeometry& geometry, const sDriveLimits& limits) 
         beyond = a - kSteeringDeadBand;
     }
     if (limits.steeringLimit == 0) return 0;
-    return static_cast<int32_t>(std::clamp<int64_t>(Div12(beyond, limits.steeringLimit), -kFixedOne, kFixedOne));
+    // |beyond| < 2^15, so the 4.12 quotient fits a 32-bit division.
+    return std::clamp(beyond * kFixedOne / limits.steeringLimit, -kFixedOne, kFixedOne);
 }
 
 int32_t GetTurnSpeedLimit(const sDriveGeometry& geometry, const sDriveLimits& limits) {
     if (limits.reducedSteeringLimit == 0) return kMaxTurnSpeed;
     const int32_t turn = 2048 * std::abs(int32_t{geometry.angle}) / limits.reducedSteeringLimit;
     if (turn <= kTurnSpeedFrom) return kMaxTurnSpeed;
-    const int64_t limit = int64_t{geometry.distance} * kFixedOne / turn;
-    return static_cast<int32_t>(std::clamp<int64_t>(limit, kMinTurnSpeed, kMaxTurnSpeed));
+    // Clamped before dividing: the 64-bit division is needed only between
+    // the limits, and the floor of the quotient clamps the same way.
+    const int64_t scaled = int64_t{geometry.distance} * kFixedOne;
+    if (scaled >= int64_t{kMaxTurnSpeed} * turn) return kMaxTurnSpeed;
+    if (scaled < int64_t{kMinTurnSpeed} * turn) return kMinTurnSpeed;
+    return static_cast<int32_t>(scaled / turn);
 }
 
 int32_t GetStoppingSpeed(const sDriveGeometry& geometry, const sDriveLimits& limits) {

@@ -201,6 +201,11 @@ TEST(DriveTurnSpeedTest, SlowerTheFartherTheTurn) {
         {21, Fixed(1), 1024, 4096 * 4096 / 42},
         {-21, Fixed(1), 1024, 4096 * 4096 / 42},
         {21, Fixed(100), 1024, Fixed(128)},
+        // Either side of both clamps.
+        {21, 8 * 42, 1024, Fixed(8)},
+        {21, 8 * 42 + 1, 1024, (8 * 42 + 1) * 4096 / 42},
+        {21, 128 * 42 - 1, 1024, (128 * 42 - 1) * 4096 / 42},
+        {21, 128 * 42, 1024, Fixed(128)},
     };
     for (const sCase& c : cases) {
         EXPECT_EQ(GetTurnSpeedLimit(Geometry(c.angle, c.distance), {0, c.reducedLimit, 0, 0}), c.limit)
