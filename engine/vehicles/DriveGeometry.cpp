@@ -150,8 +150,9 @@ int32_t GetThrottle(const sDriveGeometry& geometry, const sDriveLimits& limits, 
 }
 
 void GetClassDriveLimits(sDriveLimits& limits, int32_t vehicleClass) {
-    const auto* found = std::find_if(kClassLimits.begin(), kClassLimits.end(),
-                                     [vehicleClass](const sClassLimits& row) { return row.vehicleClass == vehicleClass; });
+    const auto* found = std::find_if(kClassLimits.begin(), kClassLimits.end(), [vehicleClass](const sClassLimits& row) {
+        return row.vehicleClass == vehicleClass;
+    });
     const sClassLimits& row = found != kClassLimits.end() ? *found : kOtherClassLimits;
     limits.acceleration = row.acceleration;
     limits.deceleration = row.deceleration;

@@ -263,7 +263,8 @@ TEST_F(DirectVehicleControlTest, HandbrakeTurnNeedsSpeedAndEndsAtItsTolerance) {
 }
 
 TEST_F(DirectVehicleControlTest, HandbrakeTurnCounterSteersFromThreeQuartersOfItsTolerance) {
-    for (const uint32_t mode : {cDirectVehicleControl::kModeHandbrakeTurnRight, cDirectVehicleControl::kModeHandbrakeTurnLeft}) {
+    for (const uint32_t mode :
+         {cDirectVehicleControl::kModeHandbrakeTurnRight, cDirectVehicleControl::kModeHandbrakeTurnLeft}) {
         const int32_t side = mode == cDirectVehicleControl::kModeHandbrakeTurnRight ? 4096 : -4096;
         mVehicle->SetHeading(kStartHeading);
         cDirectVehicleControl& task = Make(mode, 300);
