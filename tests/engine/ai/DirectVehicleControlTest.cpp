@@ -446,10 +446,20 @@ protected:
     }
 };
 
-TEST_F(VehicleDirectControlCommandTest, NoDriverNoTask) {
+TEST_F(VehicleDirectControlCommandTest, NoDriverOrARefusingDriverLeavesNoTask) {
     EXPECT_FALSE(mVehicle->BringToStop());
     EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
     EXPECT_EQ(TaskMemory().UsedBytes(), mUsedAtStart);
+
+    // A driver whose holder takes only fade tasks refuses it; the task is
+    // given back at once.
+    cDriverPed* driver = SeatDriver();
+    driver->GetTaskList()->SetAcceptsAnyTask(false);
+    EXPECT_FALSE(mVehicle->BringToStop());
+    EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
+    EXPECT_EQ(TaskMemory().UsedBytes(), mUsedAtStart);
+    EXPECT_FALSE(driver->GetTaskList()->HasAnyTask());
+    Release(driver);
 }
 
 TEST_F(VehicleDirectControlCommandTest, StopAndReverseStartFromTheVehicleAsItIs) {
