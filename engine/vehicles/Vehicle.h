@@ -137,6 +137,13 @@ public:
     }
     // Police vehicles keep to their patrol: no idle routine.
     bool CanStartRoutine() const { return !IsPoliceModel(); }
+    // The script's stop and reverse: a direct-control task for the driver
+    // (mode 11 for the stop, which lasts until the vehicle stands; the
+    // given mode and frames for the reverse), replacing its primary task.
+    // False, with no task left behind, without a ped driver, when the task
+    // heap is full or when the driver's holder refuses the task.
+    bool BringToStop();
+    bool Reverse(uint32_t mode, uint32_t frames);
 
     // The vehicle goes back to its defaults after being made for the
     // population. Counted until the vehicle state exists.
@@ -149,6 +156,13 @@ public:
     // The vehicle model (its row in the vehicle information) it was built from.
     int32_t GetModel() const { return mModel; }
     void SetModel(int32_t model) { mModel = model; }
+    // mapped: the model the vehicle passes for, whose handling and driving
+    // limits an AI driver uses. Until the observed-model table comes with
+    // the information records, a vehicle passes for its own model.
+    int32_t GetModelIndex(bool mapped) const {
+        static_cast<void>(mapped);
+        return mModel;
+    }
 
     // Whether the model's information says that it carries a driver.
     bool HasDriver() const;

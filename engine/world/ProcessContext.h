@@ -156,6 +156,21 @@ struct sProcessContext {
     uint8_t cycleTarget = 0;
     uint8_t switchTargetRight = 0;
     uint8_t switchTargetLeft = 0;
+
+    // ===== A vehicle's requests of the frame =====
+    // Written by the driver's (or the vehicle's own) tasks and read by the
+    // vehicle's control step. throttle: 4096 full forward, negative brake
+    // or reverse, beyond 4096 either way a boost or a hard stop; steering:
+    // -4096 full left to 4096 full right.
+    int32_t throttle = 0;
+    int32_t steering = 0;
+    uint8_t handbrake = 0;
+    // A negative throttle brakes but never engages reverse.
+    uint8_t brake = 0;
+    // Keeps the vehicle pointing along its travel while it slides.
+    uint8_t stopAssist = 0;
+    // Throttle and steering are set directly, not by the road driving.
+    uint8_t directDrive[2] = {0, 0};
 };
 
 // The context of a step that runs only a camera (the game's world-freeze
