@@ -47,8 +47,8 @@ protected:
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        TaskMemory().Init();
-        mUsedAtStart = TaskMemory().UsedBytes();
+        AITaskPool().Init();
+        mUsedAtStart = AITaskPool().UsedBytes();
         mVehicle = new cDrivenVehicle;
         mVehicle->SetHeading(kStartHeading);
         mVehicle->SetVelocity({0, Fixed(6), 0});
@@ -56,7 +56,7 @@ protected:
     void TearDown() override {
         delete mTask;
         if (mVehicle != nullptr) mVehicle->Delete(true);
-        EXPECT_EQ(TaskMemory().UsedBytes(), mUsedAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
         cEntityWorldTest::TearDown();
     }
 
@@ -449,7 +449,7 @@ protected:
 TEST_F(VehicleDirectControlCommandTest, NoDriverOrARefusingDriverLeavesNoTask) {
     EXPECT_FALSE(mVehicle->BringToStop());
     EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
-    EXPECT_EQ(TaskMemory().UsedBytes(), mUsedAtStart);
+    EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
 
     // A driver whose holder takes only fade tasks refuses it; the task is
     // given back at once.
@@ -457,7 +457,7 @@ TEST_F(VehicleDirectControlCommandTest, NoDriverOrARefusingDriverLeavesNoTask) {
     driver->GetTaskList()->SetAcceptsAnyTask(false);
     EXPECT_FALSE(mVehicle->BringToStop());
     EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
-    EXPECT_EQ(TaskMemory().UsedBytes(), mUsedAtStart);
+    EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
     EXPECT_FALSE(driver->GetTaskList()->HasAnyTask());
     Release(driver);
 }

@@ -27,6 +27,7 @@
 #include "engine/peds/PopulationLists.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
+#include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -107,7 +108,7 @@ protected:
     }
 
     static const iAITask* Pending(const cEntity& entity) {
-        return entity.GetActiveTaskList()->PendingRoot(cTaskManager::kPrimarySlot);
+        return BelowHolderWrappers(entity.GetActiveTaskList()->PendingRoot(cTaskManager::kPrimarySlot));
     }
     template <class T>
     static const T* PendingAs(const cEntity& entity) {

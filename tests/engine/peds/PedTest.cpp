@@ -34,6 +34,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
+#include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
@@ -490,12 +491,7 @@ TEST_F(PedVehicleTest, SetPlayerIndexRollsTheMoneyClassOnlyForAPlayerThatExists)
 // The task slot 0 took, below the ambient monitor and the idle routine
 // that the holder may have put round it.
 const iAITask* PrimaryTask(const cTaskedPed& ped) {
-    const iAITask* task = ped.tasks.PendingRoot(cTaskManager::kPrimarySlot);
-    while (task != nullptr &&
-           (task->GetTypeTag() == &cAmbientMonitor::kTypeTag || task->GetTypeTag() == &cDailyRoutine::kTypeTag)) {
-        task = task->SubTask();
-    }
-    return task;
+    return BelowHolderWrappers(ped.tasks.PendingRoot(cTaskManager::kPrimarySlot));
 }
 
 const sTaskTypeTag* PrimaryTag(const cTaskedPed& ped) {

@@ -25,6 +25,7 @@
 #include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/peds/TrafficSpawner.h"
+#include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/core/SpawnerTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 
@@ -439,10 +440,7 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
         if (vehicle == nullptr || !GiveTrafficTask(player.Spawner(), *vehicle, from, to, 4, 777, model, false)) {
             return nullptr;
         }
-        // Below the idle routine the holder puts round an ambient driving task.
-        iAITask* root = vehicle->Tasks().PendingRoot(0);
-        if (root != nullptr && root->GetTypeTag() == &cDailyRoutine::kTypeTag) root = root->SubTask();
-        return root;
+        return BelowHolderWrappers(vehicle->Tasks().PendingRoot(0));
     };
 
     auto* traffic = dynamic_cast<cWanderRoads*>(taskOf(kRoadModel, a, b));
