@@ -532,8 +532,10 @@ bool cEntity::Kill() {
     mPresenceFlags &= static_cast<uint8_t>(~kPresenceAlive);
     if (!IsScriptOwned() && IsAttached()) Detach();
     PostEvent(kEntityEventDeath);
-    // The member stays in its group's place until the group purges the dead.
+    // The group hears of it first; it keeps the place until it purges the
+    // dead, while the body itself belongs to no group any more.
     if (cWeakPtrTarget* collective = GetCollective()) PostCollectiveMemberKilled(*collective);
+    LeaveCollective();
     return true;
 }
 

@@ -279,7 +279,13 @@ TEST_F(CollectiveTest, DeadMembersAndADeadLeaderArePurged) {
     ASSERT_TRUE(group.SetLeader(members[0]));
     members[0]->Kill();
     members[2]->Kill();
-    EXPECT_EQ(members[2]->GetCollective(), &group) << "the dead stay until the group purges them";
+    // The dead leave at once; the group keeps their places until it purges.
+    EXPECT_EQ(members[2]->GetCollective(), nullptr);
+    EXPECT_EQ(members[0]->GetCollective(), nullptr);
+    EXPECT_FALSE(members[0]->IsAttachedTo(*members[1])) << "a body is no group mate";
+    EXPECT_EQ(group.GetMember(2), members[2]);
+    EXPECT_EQ(group.GetLeader(), members[0]);
+    EXPECT_EQ(group.CountMembers(), 3);
     group.PurgeMembers();
     EXPECT_EQ(group.GetLeader(), nullptr);
     EXPECT_EQ(group.CountMembers(), 1);
