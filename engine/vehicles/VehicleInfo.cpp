@@ -4,6 +4,33 @@
 #include <cstring>
 
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+
+namespace {
+
+// The 103 rows of the observed-model table: most models pass for the
+// generic car 13; the listed ones are seen as themselves, the unmarked
+// police models as 57 and the special-service models as 102.
+constexpr int32_t kObservedRows = 103;
+constexpr int32_t kGenericCar = 13;
+constexpr int32_t kUnmarkedPolice = 18;
+
+constexpr std::array<uint8_t, kObservedRows> MakeObservedTable() {
+    std::array<uint8_t, kObservedRows> table{};
+    for (uint8_t& row : table) row = kGenericCar;
+    constexpr uint8_t kSelf[] = {1,  2,  3,  7,  8,  11, 12, 14, 16, 17, 20, 27, 28, 29, 30, 31, 32, 34,
+                                 35, 36, 37, 38, 39, 41, 43, 44, 45, 51, 59, 61, 67, 68, 83, 84, 86, 87,
+                                 89, 91, 92, 93, 95, 96, 97, 98, 99, 102};
+    for (const uint8_t model : kSelf) table[model] = model;
+    table[18] = 57;
+    table[57] = 57;
+    for (const uint8_t model : {19, 52, 53, 54, 55, 56}) table[model] = 102;
+    return table;
+}
+
+constexpr std::array<uint8_t, kObservedRows> kObservedTable = MakeObservedTable();
+
+}  // namespace
 
 void cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
     ++mRequestCount;
@@ -189,6 +216,16 @@ void cVehicleInfoManager::SetColourVariant(int32_t variant, uint16_t colour) {
 
 void cVehicleInfoManager::ClearColourVariant(int32_t variant) {
     if (IsValidVariant(variant)) mVariantPresent[variant] = false;
+}
+
+int32_t cVehicleInfoManager::ObservedModelAt(int32_t model, int32_t wantedLevel) {
+    if (model == kUnmarkedPolice && wantedLevel < 2) return kGenericCar;
+    if (model < 0 || model >= kObservedRows) return kGenericCar;
+    return kObservedTable[static_cast<size_t>(model)];
+}
+
+int32_t cVehicleInfoManager::MapObservedModel(int32_t model, const cPlayer* player) {
+    return ObservedModelAt(model, player != nullptr ? player->GetWantedLevel() : 0);
 }
 
 cVehicleInfoManager& VehicleInfoManager() {

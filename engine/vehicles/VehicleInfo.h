@@ -13,6 +13,8 @@
 
 #include "engine/foundation/ByteOrder.h"
 
+class cPlayer;
+
 // The facts of a vehicle model that spawning reads.
 struct sVehicleModelInfo {
     bool carriesDriver = false;
@@ -155,6 +157,15 @@ public:
     const sColourVariant* GetColourVariant(int32_t variant) const;
     void SetColourVariant(int32_t variant, uint16_t colour);
     void ClearColourVariant(int32_t variant);
+
+    // --- what others see ---
+    // The model a vehicle of this model passes for in the eyes of the player
+    // whose index the vehicle carries (null: nobody wanted). Model 18 is
+    // seen as 13 while that player is wanted below level 2.
+    static int32_t MapObservedModel(int32_t model, const cPlayer* player);
+    // The same for a known wanted level; every index outside the 103-row
+    // table is seen as 13.
+    static int32_t ObservedModelAt(int32_t model, int32_t wantedLevel);
 
 private:
     struct sModelState {

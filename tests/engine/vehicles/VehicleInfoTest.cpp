@@ -111,3 +111,38 @@ TEST(VehicleInfoVariantTest, ColourVariantsHaveA15BitColourOrNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows as listed: models seen as themselves, then the ones seen as
+// another; every index not named passes for the generic car 13.
+TEST(VehicleObservedModelTest, EveryRowOfTheTableAndTheWantedRuleForModel18) {
+    std::vector<int32_t> expected(103, 13);
+    const int32_t self[] = {1,  2,  3,  7,  8,  11, 12, 14, 16, 17, 20, 27, 28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 39,
+                            41, 43, 44, 45, 51, 59, 61, 67, 68, 83, 84, 86, 87, 89, 91, 92, 93, 95, 96, 97, 98, 99, 102};
+    for (const int32_t model : self) expected[static_cast<size_t>(model)] = model;
+    expected[57] = 57;
+    for (const int32_t model : {19, 52, 53, 54, 55, 56}) expected[static_cast<size_t>(model)] = 102;
+    for (int32_t model = 0; model < 103; ++model) {
+        if (model == 18) continue;
+        for (const int32_t level : {0, 1, 2, 6}) {
+            EXPECT_EQ(cVehicleInfoManager::ObservedModelAt(model, level), expected[static_cast<size_t>(model)])
+                << model << " at level " << level;
+        }
+    }
+    struct sCase {
+        int32_t model;
+        int32_t level;
+        int32_t seen;
+    };
+    const sCase cases[] = {{18, 0, 13}, {18, 1, 13}, {18, 2, 57}, {18, 6, 57}, {-1, 0, 13},
+                           {103, 0, 13}, {126, 3, 13}, {127, 0, 13}};
+    for (const sCase& c : cases) {
+        EXPECT_EQ(cVehicleInfoManager::ObservedModelAt(c.model, c.level), c.seen) << c.model << " at " << c.level;
+    }
+    // Without a player nobody is wanted.
+    EXPECT_EQ(cVehicleInfoManager::MapObservedModel(18, nullptr), 13);
+    EXPECT_EQ(cVehicleInfoManager::MapObservedModel(19, nullptr), 102);
+}
+
+}  // namespace
