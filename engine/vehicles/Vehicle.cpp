@@ -183,7 +183,7 @@ void cVehicle::StartFire(bool front, int32_t frames) {
 }
 
 sFixedVector cVehicle::GetSeatOffset(int32_t seat) const {
-    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mModel);
+    const sVehicleInfo* record = VehicleInfoManager().Record(mModel);
     if (record == nullptr || seat < 0 || seat >= cSeats::kSeatCount) return {};
     return {record->SeatOffsetX(seat), record->SeatOffsetY(seat), 0};
 }
