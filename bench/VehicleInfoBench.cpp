@@ -1,8 +1,10 @@
 // The vehicle information manager's per-frame calls. Update runs once a
-// frame: with 16 models held and a subscriber waiting for them it must stay
-// within a small multiple of the update with nothing held. The spawners
-// ask RequestModel for models that are already held every frame: that must
-// cost no more than a few IsModelResident lookups. Neither allocates.
+// frame: with 16 models held and a subscriber waiting for them (asking the
+// resource manager and posting the event each frame) it must stay within
+// twenty times the update with nothing held, which only ages the colours.
+// The spawners ask RequestModel for models that are already held every
+// frame: that must cost no more than two IsModelResident lookups. The
+// resident choice of the traffic is listed beside them. None allocates.
 
 #include <benchmark/benchmark.h>
 

@@ -159,6 +159,7 @@ void cVehicleInfoManager::Reset() {
     mRoomAttempted = false;
     mPending.fill(false);
     mResetReferences.fill(0);
+    mScriptHolds.fill(0);
     mKept.fill(false);
     mModelInfo.fill(sVehicleModelInfo{});
     mRequestCount = 0;
@@ -191,6 +192,7 @@ void cVehicleInfoManager::ReleaseAll() {
     }
     for (int32_t model = 0; model < kModelCount; ++model) {
         for (; mResetReferences[model] != 0; --mResetReferences[model]) manager.Release(ModelResourceId(model));
+        for (; mScriptHolds[model] != 0; --mScriptHolds[model]) manager.Release(ModelResourceId(model));
         mKept[model] = false;
     }
     mPendingCount = 0;
@@ -387,6 +389,22 @@ void cVehicleInfoManager::AddModelReference(int32_t model) {
     manager.AddRef(id);
     ++mResetReferences[model];
 }
+
+bool cVehicleInfoManager::RequestScriptModel(int32_t model) {
+    if (Record(model) == nullptr || model >= kNoModel || mScriptHolds[model] == UINT8_MAX) return false;
+    if (!RequestModel(model, false)) return false;
+    ResourceManager().AddRef(ModelResourceId(model));
+    ++mScriptHolds[model];
+    return true;
+}
+
+void cVehicleInfoManager::ReleaseScriptModel(int32_t model) {
+    if (!IsValidModel(model) || mScriptHolds[model] == 0) return;
+    ResourceManager().Release(ModelResourceId(model));
+    --mScriptHolds[model];
+}
+
+uint32_t cVehicleInfoManager::ScriptHolds(int32_t model) const { return IsValidModel(model) ? mScriptHolds[model] : 0; }
 
 bool cVehicleInfoManager::IsModelKept(int32_t model) const { return IsValidModel(model) && mKept[model]; }
 

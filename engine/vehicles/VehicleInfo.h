@@ -200,6 +200,16 @@ public:
     // The reset's references on the model.
     uint32_t ModelReferences(int32_t model) const;
 
+    // A script's model request: the model requested and, once it is on its
+    // way, held by one reference of the script's until the script gives it
+    // back (or ReleaseAll), so that room is never made by freeing it before
+    // the script has used it. False, holding nothing, for an index without a
+    // record or a request refused now.
+    bool RequestScriptModel(int32_t model);
+    // Gives back one of the script's holds; ignored without one.
+    void ReleaseScriptModel(int32_t model);
+    uint32_t ScriptHolds(int32_t model) const;
+
     // kKindLand when no water craft is resident, kKindWater when only
     // water craft are, kKindAny when both are; the police and emergency
     // models do not count.
@@ -306,8 +316,9 @@ private:
     // Which models a request made pending, so that only those enter the
     // resident list when they arrive.
     std::array<bool, kModelCount> mPending{};
-    // The reset's own references, given back by ReleaseAll.
+    // The reset's and the scripts' own references, given back by ReleaseAll.
     std::array<uint8_t, kModelCount> mResetReferences{};
+    std::array<uint8_t, kModelCount> mScriptHolds{};
     std::array<bool, kModelCount> mKept{};
     std::array<sVehicleModelInfo, kModelCount> mModelInfo{};
     uint32_t mRequestCount = 0;

@@ -175,16 +175,54 @@ TEST_F(VehicleStreamingTest, ReleaseAllWaitsForTheLoadsOnTheirWayAndGivesBackEve
 }
 
 TEST_F(VehicleStreamingTest, ALoadThatCameToNothingIsGivenBackAndItsPlaceFreed) {
-    EXPECT_TRUE(Manager().RequestModel(5, false));
-    ASSERT_TRUE(Manager().IsModelPending(5));
-    // The read is withdrawn: the model is idle again, and no arrival will
-    // ever take it off the pending count.
-    rig->Resources().Resource(cVehicleModelRig::ModelId(5))->SetState(kResourceIdle);
+    struct sCase {
+        const char* name;
+        bool releaseAll;
+    };
+    const sCase cases[] = {{"the next frame", false}, {"the shutdown, without waiting", true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.emplace();
+        EXPECT_TRUE(Manager().RequestModel(5, false));
+        ASSERT_TRUE(Manager().IsModelPending(5));
+        // The read is withdrawn: the model is idle again, and no arrival
+        // will ever take it off the pending count.
+        rig->Resources().Resource(cVehicleModelRig::ModelId(5))->SetState(kResourceIdle);
+        rig->Flush();
+        if (c.releaseAll) {
+            Manager().ReleaseAll();
+        } else {
+            Manager().Update();
+        }
+        EXPECT_FALSE(Manager().IsModelPending(5));
+        EXPECT_EQ(Manager().PendingCount(), 0);
+        EXPECT_EQ(rig->References(5), 0);
+    }
+}
+
+TEST_F(VehicleStreamingTest, AScriptsRequestHoldsItsModelUntilGivenBack) {
+    EXPECT_FALSE(Manager().RequestScriptModel(103)) << "no record";
+    EXPECT_FALSE(Manager().RequestScriptModel(-1));
+    EXPECT_TRUE(Manager().RequestScriptModel(40));
+    EXPECT_EQ(Manager().ScriptHolds(40), 1u);
     rig->Flush();
-    Manager().Update();
-    EXPECT_FALSE(Manager().IsModelPending(5));
-    EXPECT_EQ(Manager().PendingCount(), 0);
-    EXPECT_EQ(rig->References(5), 0);
+    EXPECT_TRUE(Manager().IsModelResident(40));
+    EXPECT_EQ(rig->References(40), 2) << "the manager's and the script's";
+
+    // Room is made around it.
+    Hold(0, 15);
+    EXPECT_TRUE(Manager().RequestModel(60, true));
+    EXPECT_TRUE(Manager().IsModelResident(40));
+    EXPECT_FALSE(Manager().IsModelResident(0));
+
+    Manager().ReleaseScriptModel(40);
+    Manager().ReleaseScriptModel(40);
+    EXPECT_EQ(Manager().ScriptHolds(40), 0u);
+    EXPECT_EQ(rig->References(40), 1);
+    EXPECT_TRUE(Manager().RequestScriptModel(40));
+    Manager().ReleaseAll();
+    EXPECT_EQ(Manager().ScriptHolds(40), 0u);
+    EXPECT_EQ(rig->References(40), 0);
 }
 
 TEST_F(VehicleStreamingTest, OnlyAModelARequestMadePendingEntersTheResidentList) {
