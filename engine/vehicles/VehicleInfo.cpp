@@ -11,6 +11,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/renderer/Model.h"
 
 namespace {
 
@@ -60,6 +61,13 @@ bool IsLoadUnderWay(const cResource& resource) {
 }
 
 }  // namespace
+
+// A vehicle render model, from the same pool as every model: once it and
+// its textures are in, the manager takes it into its resident list.
+class cVehicleModel : public cModel {
+public:
+    void OnTexturesReady(uint32_t id) override;
+};
 
 void cVehicleModel::OnTexturesReady(uint32_t id) {
     cModel::OnTexturesReady(id);
@@ -214,7 +222,7 @@ bool cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
     // refusal changes nothing but the room bookkeeping.
     if (mRecords[static_cast<size_t>(model)].Category() > kLastStreamedCategory) return false;
     if (const cResource* resource = manager.Resource(id);
-        resource != nullptr && resource->State() != kLoadedState) {
+        resource != nullptr && resource->State() != kResourceLoaded) {
         return false;
     }
 
@@ -241,7 +249,7 @@ bool cVehicleInfoManager::RequestModel(int32_t model, bool forced) {
         manager.AddRef(id);
         return true;
     }
-    if (resource->State() != kLoadedState) return false;
+    if (resource->State() != kResourceLoaded) return false;
     SetPending(model, true);
     manager.AddRef(id);
     OnLoaded(id);
@@ -264,7 +272,7 @@ bool cVehicleInfoManager::IsModelResident(int32_t model) const {
     const uint16_t id = ModelResourceId(model);
     if (id == kNoResourceId) return false;
     const cResource* resource = ResourceManager().Resource(id);
-    return resource != nullptr && resource->State() == kLoadedState && resource->RefCount() != 0;
+    return resource != nullptr && resource->State() == kResourceLoaded && resource->RefCount() != 0;
 }
 
 bool cVehicleInfoManager::IsModelPending(int32_t model) const { return IsValidModel(model) && mPending[model]; }

@@ -7,6 +7,7 @@
 // generators, picks paint colours so that the city does not repeat one, and
 // tells its subscribers when every requested model has arrived.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,7 +16,6 @@
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/EventWord.h"
-#include "engine/renderer/Model.h"
 
 class cPlayer;
 
@@ -114,13 +114,6 @@ struct sVehicleColour {
     uint16_t display = kMissing;
 };
 
-// A vehicle render model: once it and its textures are in, the manager
-// takes it into its resident list.
-class cVehicleModel : public cModel {
-public:
-    void OnTexturesReady(uint32_t id) override;
-};
-
 class cVehicleInfoManager {
 public:
     // One bit per model in the hot-wire record's 16 bytes, so 128 models;
@@ -130,7 +123,6 @@ public:
     // Pending and resident models together.
     static constexpr int32_t kMaxHeldModels = 16;
     static constexpr uint32_t kRoomRetryFrames = 300;
-    static constexpr uint16_t kLoadedState = 5;
 
     // 127 stands for no model.
     static constexpr int32_t kNoModel = 127;
