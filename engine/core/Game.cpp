@@ -279,10 +279,7 @@ bool cGame::Init(std::string& error) {
     LoadResidentResources(ResidentResources());
     if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
-    if (std::string why; !VehicleInfoManager().Init(&why)) {
-        error = "cannot load " + why;
-        return false;
-    }
+    if (std::string why; !VehicleInfoManager().Init(&why)) return Require(false, why, error);
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
     if (const std::string_view bad = LoadPopulationInfo(); !bad.empty()) return Require(false, bad, error);
     // Everything that navigates stands on the node network.

@@ -126,12 +126,15 @@ bool cVehicleInfoManager::Init(std::string* error) {
     if (infoId != 0) info = manager.LoadResourceData(infoId, &infoSize);
     std::string why;
     if (info == nullptr) {
-        why = "is missing";
+        why = "it is missing";
     } else if (!LoadTables({info.get(), infoSize}, {colours.get(), colourSize}, &why)) {
-        why = "is malformed: it " + why;
+        why = "it is malformed: it " + why;
     }
     if (!why.empty()) {
-        if (error != nullptr) *error = "the vehicle information of game.pak (resource " + std::to_string(infoId) + ") " + why;
+        if (error != nullptr) {
+            *error = "the vehicle information of game.pak (fixed-id entry 4, resource " + std::to_string(infoId) +
+                     "): " + why;
+        }
         return false;
     }
 
