@@ -12,6 +12,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/renderer/Model.h"
+#include "engine/renderer/ModelCache.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ constexpr std::array<uint8_t, kObservedRows> kObservedTable = MakeObservedTable(
 // last resort, and 127 for none.
 bool IsSpecialPick(int32_t model) {
     return model == 4 || model == 7 || model == 18 || model == 34 || model == 37 || model == cVehicleInfoManager::kNoModel;
-}
-
-// A read can still complete: queued, being read, or read and not yet
-// taken in (a model read waits for its textures in that state).
-bool IsLoadUnderWay(const cResource& resource) {
-    const uint16_t state = resource.State();
-    return state >= kResourceQueued && state <= kResourceRead;
 }
 
 }  // namespace
@@ -178,20 +172,16 @@ void cVehicleInfoManager::Reset() {
 
 void cVehicleInfoManager::ReleaseAll() {
     cResourceManagerThread& manager = ResourceManager();
+    // Every read on its way completes, and then every model whose textures
+    // it waited for; the ones that came in move to the resident list.
+    // Whatever is still on its way after that can never arrive (a read
+    // that failed, a texture that will not come): it is not waited for.
     manager.Flush();
-    // Only a load still under way is waited for: one that failed would
-    // never arrive.
-    for (int32_t model = 0; model < kModelCount; ++model) {
-        if (!mPending[model]) continue;
-        const cResource* resource = manager.Resource(ModelResourceId(model));
-        while (resource != nullptr && mPending[model] && IsLoadUnderWay(*resource)) {
-            manager.Flush();
-            resource = manager.Resource(ModelResourceId(model));
-        }
-    }
+    ModelCache().UpdateWaiting();
+    manager.Flush();
     DropFailedLoads();
-    // Still pending now means loaded but kept out of a full list: given
-    // back like the failed ones.
+    // Still pending now means stuck on its way, or loaded but kept out of
+    // a full list: given back like the failed ones.
     for (int32_t model = 0; model < kModelCount; ++model) {
         if (!mPending[model]) continue;
         manager.Release(ModelResourceId(model));

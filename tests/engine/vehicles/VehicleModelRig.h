@@ -29,14 +29,14 @@ public:
         return records;
     }
 
+    // One model per record, by default a single node with nothing to draw.
     explicit cVehicleModelRig(const std::vector<vehicle_record_bytes::sRecordFields>& records = Records(),
-                              const std::vector<uint16_t>& colours = {}) {
+                              const std::vector<uint16_t>& colours = {},
+                              const std::vector<uint8_t>& model = model_test::sModel{}.Bytes()) {
         CreateModelPool();
         std::vector<std::vector<uint8_t>> resources = {std::vector<uint8_t>(56, 0),
                                                        vehicle_record_bytes::InfoBytes(records),
                                                        vehicle_record_bytes::ColourBytes(colours)};
-        // One model per record: a single node, nothing to draw.
-        const std::vector<uint8_t> model = model_test::sModel{}.Bytes();
         for (size_t i = 0; i < records.size(); ++i) resources.push_back(model);
         mPackage = std::make_unique<cTestResourcePackage>(resources);
         if (!mPackage->IsOpen()) return;

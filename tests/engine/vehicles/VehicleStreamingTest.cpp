@@ -18,6 +18,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "script/runtime/EventHandler.h"
@@ -198,6 +199,36 @@ TEST_F(VehicleStreamingTest, ALoadThatCameToNothingIsGivenBackAndItsPlaceFreed) 
         EXPECT_EQ(Manager().PendingCount(), 0);
         EXPECT_EQ(rig->References(5), 0);
     }
+}
+
+TEST_F(VehicleStreamingTest, ReleaseAllDoesNotWaitForAModelWhoseTextureWillNotCome) {
+    // The models draw one triangle with resource 2 as their texture; at
+    // start-up resource 2 holds no picture, so they load untextured.
+    model_test::sModel textured;
+    textured.meshes = {{cVehicleModelRig::kColourId, 3, 0, 0, 255, 1}};
+    rig.emplace(cVehicleModelRig::Records(), std::vector<uint16_t>{}, textured.Bytes());
+    // Then a texture takes its place that is queued and will never be read.
+    cResourceManagerThread& resources = rig->Resources();
+    resources.Destroy(cVehicleModelRig::kColourId);
+    model_test::cTestTexture texture;
+    texture.SetState(kResourceQueued);
+    ASSERT_TRUE(resources.RegisterResource(cVehicleModelRig::kColourId, &texture));
+
+    EXPECT_TRUE(Manager().RequestModel(4, false));
+    rig->Flush();
+    ASSERT_TRUE(Manager().IsModelPending(4)) << "read, waiting for its texture";
+    Manager().ReleaseAll();
+    EXPECT_EQ(Manager().PendingCount(), 0);
+    EXPECT_EQ(rig->References(4), 0);
+    EXPECT_FALSE(Manager().IsModelPending(4));
+
+    // Its texture arriving later is none of the manager's.
+    texture.SetState(kResourceLoaded);
+    ModelCache().UpdateWaiting();
+    EXPECT_EQ(Manager().ResidentCount(), 0);
+    resources.Destroy(cVehicleModelRig::ModelId(4));
+    EXPECT_EQ(texture.RefCount(), 0);
+    resources.RegisterResource(cVehicleModelRig::kColourId, nullptr);
 }
 
 TEST_F(VehicleStreamingTest, AScriptsRequestHoldsItsModelUntilGivenBack) {
