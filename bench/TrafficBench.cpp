@@ -21,6 +21,7 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/VehicleModelsPackage.h"
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/PlayerRoadContext.h"
@@ -59,7 +60,10 @@ public:
             std::fprintf(stderr, "the road context listed no vehicle links round the start\n");
             std::abort();
         }
-        VehicleInfoManager().SetModelResident(kParkedModel, true);
+        if (!VehicleModels().MakeResident(kParkedModel)) {
+            std::fprintf(stderr, "the parked cars' model did not come in\n");
+            std::abort();
+        }
         for (uint32_t i = 0; i < CarGenSlots::kSlotCount; ++i) {
             const sFixedVector place = Place(i);
             auto* car = new cCar(kParkedModel);

@@ -280,7 +280,7 @@ bool cGame::Init(std::string& error) {
     LoadResidentResources(ResidentResources());
     if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
-    VehicleInfoManager().Init();
+    if (std::string why; !VehicleInfoManager().Init(&why)) return Require(false, why, error);
     if (const std::string_view bad = LoadPedInfo(); !bad.empty()) return Require(false, bad, error);
     if (const std::string_view bad = LoadPopulationInfo(); !bad.empty()) return Require(false, bad, error);
     // Everything that navigates stands on the node network.
@@ -393,10 +393,10 @@ void cGame::StartPlayer() {
 
 void cGame::RequestResetVehicleModels() {
     cVehicleInfoManager& vehicles = VehicleInfoManager();
-    for (int32_t model : kReferencedVehicleModels) vehicles.RequestModel(model, false);
+    for (int32_t model : kReferencedVehicleModels) vehicles.RequestModel(model, true);
     ResourceManager().Flush();
     for (int32_t model : kReferencedVehicleModels) vehicles.AddModelReference(model);
-    for (int32_t model : kKeptVehicleModels) vehicles.RequestModel(model, false);
+    for (int32_t model : kKeptVehicleModels) vehicles.RequestModel(model, true);
     ResourceManager().Flush();
     for (int32_t model : kKeptVehicleModels) vehicles.KeepModel(model, true);
 }
@@ -499,7 +499,7 @@ void cGame::Shutdown() {
     ClearRadarMapState();
 
     ResourceManager().Flush();
-    VehicleInfoManager().ReleaseModels();
+    VehicleInfoManager().ReleaseAll();
     ResourceManager().Flush();
     ResetPopulationPointers();
     ReloadPedInfo();

@@ -114,7 +114,7 @@ cAttractor::~cAttractor() {
 
 void cAttractor::Process() {
     cEntity::Process();
-    if (mUsed != 0 && FrameTimerElapsed(mUseTimer)) mUsed = 0;
+    if (mUsed != 0 && mUseTimer.HasExpired()) mUsed = 0;
 }
 
 bool cAttractor::IsPlaceFree(int32_t place) const {
@@ -219,7 +219,7 @@ int32_t cAttractor::CountLeadingUsers() const {
 
 void cAttractor::MarkUsed() {
     if (mUsed != 0) return;
-    FrameTimerStart(mUseTimer, 0);
+    mUseTimer.Start(0);
     mUsed = 1;
 }
 

@@ -229,13 +229,13 @@ void cPopulationInfo::MarkWantedModels(int32_t row) const {
         if (!cache.IsModelResident(model)) continue;
         const bool permanent =
             std::find(kPermanentModels.begin(), kPermanentModels.end(), model) != kPermanentModels.end();
-        cache.MarkWanted(model, permanent);
+        cache.SetAmbientRequest(model, permanent);
     }
     const sPopulationRow* vehicles = VehicleRow(row);
     if (vehicles == nullptr) return;
     for (const sPopulationItem& item : vehicles->items) {
         for (const uint8_t model : mGroups[item.index].models) {
-            if (cache.IsModelResident(model)) cache.MarkWanted(model, true);
+            cache.SetAmbientRequest(model, true);
         }
     }
 }

@@ -264,7 +264,7 @@ int32_t ChooseTrafficModel(sPopulationSpawner& spawner, int32_t type, int32_t dr
     }
     const int32_t row = ZoneVehicleRow(zone);
     if (row == cPopulationInfo::kNoRow) {
-        kind = models.ResidentMix();
+        kind = models.GetResidentKinds();
         return preferred;
     }
     if (type != kPoliceType) {
@@ -296,7 +296,7 @@ int32_t PickModelForCategory(sPopulationSpawner& spawner, int32_t type, const sP
         } else if (type == kCivilianType && row != cPopulationInfo::kNoRow) {
             model = PopulationInfo().PickRowVehicleModel(row, kind);
         } else {
-            model = models.ChooseRandomModel(kind);
+            model = models.ChooseResidentModel(kind);
         }
     }
     if (model != kNoVehicleModel && !models.IsModelResident(model)) {
@@ -304,13 +304,13 @@ int32_t PickModelForCategory(sPopulationSpawner& spawner, int32_t type, const sP
         if ((driver != nullptr && driver->look1 != 0) || !allowAny) {
             model = kNoVehicleModel;
         } else {
-            const int32_t mix = models.ResidentMix();
+            const int32_t mix = models.GetResidentKinds();
             const bool cannotServe = (kind == kTrafficWater && mix == kTrafficLand) ||
                                      (kind == kTrafficLand && mix == kTrafficWater);
-            model = cannotServe ? kNoVehicleModel : models.ChooseRandomModel(kind);
+            model = cannotServe ? kNoVehicleModel : models.ChooseResidentModel(kind);
         }
     }
-    if (type == kCivilianType && model != kNoVehicleModel) models.MarkWanted(model, true);
+    if (type == kCivilianType && model != kNoVehicleModel) models.SetAmbientRequest(model, true);
     return model;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A countdown on the script frame counter: the frame it started and how
-// many frames it runs. Both are 16 bits, so it measures up to 65535 frames
-// across the counter's wrap.
+// A timer on the low 16 bits of the global frame counter: a start frame and
+// a duration, both 16-bit, so that it fits the records that keep it. It
+// expires duration frames after its start, counted across the counter's
+// wrap; a duration above 65535 frames cannot be told apart.
 
 #include <cstdint>
 
@@ -10,13 +11,19 @@
 struct sFrameTimer {
     uint16_t start = 0;
     uint16_t duration = 0;
+
+    void Start(uint16_t frames) { StartAt(Now(), frames); }
+    bool HasExpired() const { return HasExpiredAt(Now()); }
+
+    // The same against a given count's low 16 bits.
+    void StartAt(uint32_t count, uint16_t frames) {
+        start = static_cast<uint16_t>(count);
+        duration = frames;
+    }
+    bool HasExpiredAt(uint32_t count) const {
+        return static_cast<uint16_t>(static_cast<uint16_t>(count) - start) >= duration;
+    }
+
+    static uint32_t Now() { return FrameCounter(); }
 };
-
-inline void FrameTimerStart(sFrameTimer& timer, uint16_t duration) {
-    timer.start = static_cast<uint16_t>(ScriptFrameCounter());
-    timer.duration = duration;
-}
-
-inline bool FrameTimerElapsed(const sFrameTimer& timer) {
-    return static_cast<uint16_t>(ScriptFrameCounter() - timer.start) >= timer.duration;
-}
+static_assert(sizeof(sFrameTimer) == 4);

@@ -134,6 +134,29 @@ bool cModel::Reserve(uint32_t id) {
 
 cModel* ModelResource(uint32_t id) { return dynamic_cast<cModel*>(ResourceManager().Resource(id)); }
 
+namespace {
+
+// Queues the read of an idle model; a model made for the request and not
+// queued is given back.
+bool QueueModel(uint32_t id, cModel* model, bool made) {
+    if (model->State() != kResourceIdle) return true;
+    // A withdrawn request gave its block back.
+    if (model->Data() == nullptr && !model->Reserve(id)) {
+        if (made) delete model;
+        return false;
+    }
+    if (!ResourceManager().QueueLoad(id, model, const_cast<uint8_t*>(model->Data()), ReservedSize(id), 0)) {
+        if (made) {
+            model->OnDestroy(id);
+            delete model;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RequestModel(uint32_t id) {
     cResourceManagerThread& manager = ResourceManager();
     if (manager.Resource(id) != nullptr && ModelResource(id) == nullptr) {
@@ -149,17 +172,23 @@ void RequestModel(uint32_t id) {
             return;
         }
     }
-    if (model->State() != kResourceIdle) return;
-    // A withdrawn request gave its block back.
-    if (model->Data() == nullptr && !model->Reserve(id)) {
-        if (made) delete model;
-        return;
-    }
-    if (!manager.QueueLoad(id, model, const_cast<uint8_t*>(model->Data()), ReservedSize(id), 0) && made) {
-        model->OnDestroy(id);
-        delete model;
-    }
+    QueueModel(id, model, made);
 }
+
+bool RegisterModel(uint32_t id, cModel* model) {
+    if (model == nullptr) {
+        Trace("Model %u refused: the model pool is full", id);
+        return false;
+    }
+    if (ResourceManager().Resource(id) != nullptr) {
+        Trace("Model %u refused: the id already holds a resource", id);
+        delete model;
+        return false;
+    }
+    return QueueModel(id, model, true);
+}
+
+bool AreModelTexturesPending() { return ModelCache().AnyWaiting(); }
 
 bool RequestAndReferenceModel(uint32_t id) {
     RequestModel(id);

@@ -190,6 +190,14 @@ void CreateModelPool();
 // Refused (logged) when the pool is full, the id has no data, the id holds
 // another kind of resource or the resource heap cannot reserve its block.
 void RequestModel(uint32_t id);
+// Makes model, a model of a kind of the caller's made with new, the
+// resource of id and queues its load, as RequestModel does for a plain
+// model. Takes the model over: one that cannot be queued (the id has no
+// data, already holds a resource, or the resource heap cannot reserve its
+// block) is deleted, logged, and false returned.
+bool RegisterModel(uint32_t id, cModel* model);
+// A loaded model still waits for its textures.
+bool AreModelTexturesPending();
 // Requests the model and takes a reference on it, as the holders of a model
 // instance do. False, with nothing referenced, when no model could be made
 // for the id or the id holds another kind of resource (ids read from files

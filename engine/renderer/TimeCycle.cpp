@@ -261,12 +261,21 @@ void cTimeCycle::Update() {
         GameStats().AddPlayTime(static_cast<uint32_t>(passed));
     }
 
-    const int32_t rain = std::min(static_cast<int32_t>(mOutputs[kOutputRainLevel].value) >> 8, kMaxChannel);
-    if (rain >= 8) {
+    const int32_t rain = GetRainLevel();
+    if (rain >= kRainFrom) {
         EmitRain(GetParticleManager(), rain >> 5);
     }
 
     StepStorm();
+}
+
+int32_t cTimeCycle::GetRainLevel() const {
+    // Read as an unsigned whole number, a negative value would wrap to the
+    // top level and pour rain out of a clear sky: it counts as none.
+    const float value = mOutputs[kOutputRainLevel].value;
+    if (!(value > 0.0f)) return 0;
+    if (value >= 65536.0f) return kMaxChannel;
+    return std::min(static_cast<int32_t>(value) >> 8, kMaxChannel);
 }
 
 int32_t cTimeCycle::SetClock(int32_t clock, bool quiet) {

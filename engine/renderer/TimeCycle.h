@@ -137,6 +137,15 @@ public:
     // value.
     int32_t GetStreakIntensity() const;
 
+    // The weather's rain value as the time cycle interpolates it.
+    float GetRainValue() const { return mOutputs[kOutputRainLevel].value; }
+    // The rain value as a whole level 0 to 254 (shifted right by 8; a
+    // negative value counts as none); kRainFrom and above is rain. The
+    // pedestrians hurry at the same level.
+    static constexpr int32_t kRainFrom = 8;
+    int32_t GetRainLevel() const;
+    bool IsRaining() const { return GetRainLevel() >= kRainFrom; }
+
     float GetOutput(int32_t index) const { return mOutputs[index].value; }
     float GetOutputDelta(int32_t index) const { return mOutputs[index].delta; }
 

@@ -22,13 +22,13 @@ constexpr int32_t kNarrowScale = 4915;
 
 // A "none" variant shows every mesh that carries no variant bit and none
 // that does: the vehicle keeps its common parts and shows no colour.
-constexpr uint32_t kNoVariantMask = ~((1u << cVehicleInfoManager::kVariantCount) - 1u);
+constexpr uint32_t kNoVariantMask = ~((1u << cVehicleInfoManager::kColourCount) - 1u);
 
 int32_t ScaleSize(int32_t size, int32_t scale) {
     return static_cast<int32_t>((static_cast<int64_t>(size) * scale) >> 12);
 }
 
-bool IsVariant(int32_t variant) { return variant >= 0 && variant < cVehicleInfoManager::kVariantCount; }
+bool IsVariant(int32_t variant) { return variant >= 0 && variant < cVehicleInfoManager::kColourCount; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void cVehicleModelInstance::TakeModel(uint16_t id) {
 
 void cVehicleModelInstance::SetModel(int32_t vehicleIndex) {
     cVehicleInfoManager& info = VehicleInfoManager();
-    const sVehicleInfoRecord* record = info.Record(vehicleIndex);
+    const sVehicleInfo* record = info.Record(vehicleIndex);
     if (record == nullptr) {
         Trace("Vehicle model instance: no vehicle information record %d", vehicleIndex);
         return;
@@ -62,7 +62,7 @@ void cVehicleModelInstance::SetModel(int32_t vehicleIndex) {
     const uint16_t id = record->ModelId();
     if (id != GetModelId()) TakeModel(id);
     Attach(RenderWorld().RenderList(mRenderList).Children());
-    SelectVariant(info.PreferredColourVariant(*record));
+    SelectVariant(info.ChooseColour(*record));
     SetAlpha(kOpaque);
     mShadowOn = 0;
 }
@@ -73,27 +73,26 @@ void cVehicleModelInstance::SelectVariant(int32_t wanted) {
 
     int32_t variant = wanted;
     if (!hasMesh(variant)) {
-        const sVehicleInfoRecord* record = info.Record(mVehicleIndex);
-        variant = record != nullptr ? info.PreferredColourVariant(*record) : cVehicleInfoManager::kNoVariant;
+        const sVehicleInfo* record = info.Record(mVehicleIndex);
+        variant = record != nullptr ? info.ChooseColour(*record) : cVehicleInfoManager::kNoColour;
         if (!hasMesh(variant)) {
             int32_t first = 0;
-            while (first < cVehicleInfoManager::kVariantCount && !hasMesh(first)) ++first;
-            if (first < cVehicleInfoManager::kVariantCount) variant = first;
+            while (first < cVehicleInfoManager::kColourCount && !hasMesh(first)) ++first;
+            if (first < cVehicleInfoManager::kColourCount) variant = first;
         }
     }
 
     mColourVariant = variant;
     if (IsVariant(variant)) {
         SetDefaultMask(1u << variant);
-        info.ResetColourVariantUse(variant);
+        info.MarkColourUsed(variant);
     } else {
         SetDefaultMask(kNoVariantMask);
     }
 }
 
 uint16_t cVehicleModelInstance::GetVariantColour() const {
-    const sColourVariant* variant = VehicleInfoManager().GetColourVariant(mColourVariant);
-    return variant != nullptr ? variant->colour : kMissingVariantColour;
+    return VehicleInfoManager().GetColour(mColourVariant).display;
 }
 
 void cVehicleModelInstance::AttachToList() { Attach(RenderWorld().RenderList(mRenderList).Children()); }
@@ -119,7 +118,7 @@ void cVehicleModelInstance::DrawShadow() {
     if (mShadowOn == 0 || !IsVisible() || !IsLinked()) return;
     // Also catches a cleared transform.
     if (mShadowFirstAxis.x + 2 * mShadowFirstAxis.y == 0) return;
-    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mVehicleIndex);
+    const sVehicleInfo* record = VehicleInfoManager().Record(mVehicleIndex);
     if (record == nullptr) return;
 
     const int32_t halfLength = ScaleSize(record->Length(), kLengthScale);

@@ -71,5 +71,5 @@ private:
     int32_t mVehicleIndex = -1;
     int32_t mRenderList;
     uint8_t mShadowOn = 0;
-    int32_t mColourVariant = cVehicleInfoManager::kNoVariant;
+    int32_t mColourVariant = cVehicleInfoManager::kNoColour;
 };

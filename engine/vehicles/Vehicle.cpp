@@ -56,6 +56,10 @@ void cVehicle::OnWorldReleased() {
     mPopulationSlot = kNoRandomVehicleNode;
 }
 
+int32_t cVehicle::GetModelIndex(bool mapped) const {
+    return mapped ? cVehicleInfoManager::MapObservedModel(mModel, GetPlayer()) : mModel;
+}
+
 bool cVehicle::HasDriver() const { return VehicleInfoManager().ModelInfo(mModel).carriesDriver; }
 
 int32_t cVehicle::GetSeatPedType(int32_t seat) const {
@@ -210,7 +214,7 @@ void cVehicle::StartFire(bool front, int32_t frames) {
 }
 
 sFixedVector cVehicle::GetSeatOffset(int32_t seat) const {
-    const sVehicleInfoRecord* record = VehicleInfoManager().Record(mModel);
+    const sVehicleInfo* record = VehicleInfoManager().Record(mModel);
     if (record == nullptr || seat < 0 || seat >= cSeats::kSeatCount) return {};
     return {record->SeatOffsetX(seat), record->SeatOffsetY(seat), 0};
 }

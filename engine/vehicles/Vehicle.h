@@ -156,13 +156,9 @@ public:
     // The vehicle model (its row in the vehicle information) it was built from.
     int32_t GetModel() const { return mModel; }
     void SetModel(int32_t model) { mModel = model; }
-    // mapped: the model the vehicle passes for, whose handling and driving
-    // limits an AI driver uses. Until the observed-model table comes with
-    // the information records, a vehicle passes for its own model.
-    int32_t GetModelIndex(bool mapped) const {
-        static_cast<void>(mapped);
-        return mModel;
-    }
+    // mapped: the model the vehicle passes for, seen by its owning player,
+    // whose handling and driving limits an AI driver uses.
+    int32_t GetModelIndex(bool mapped) const;
 
     // Whether the model's information says that it carries a driver.
     bool HasDriver() const;

@@ -135,7 +135,7 @@ void QueueCarGen(CarGenSlots& slots, const sCarGenRecord& record) {
     cVehicleInfoManager& models = VehicleInfoManager();
     int32_t model = record.model;
     if ((record.flags & sCarGenRecord::kFlagRandomModel) != 0) {
-        model = models.ChooseRandomModel(record.position.z < kWaterLevel ? cVehicleInfoManager::kKindWater
+        model = models.ChooseResidentModel(record.position.z < kWaterLevel ? cVehicleInfoManager::kKindWater
                                                                          : cVehicleInfoManager::kKindLand);
         if (model == cVehicleInfoManager::kNoModel) return;
         if ((models.ModelInfo(model).flags & sVehicleModelInfo::kFlagNotGenerated) != 0) return;

@@ -47,6 +47,10 @@ const char* KindName(ePakResourceKind kind) {
             return "prop-definitions";
         case ePakResourceKind::kPropClasses:
             return "prop-classes";
+        case ePakResourceKind::kVehicleInfo:
+            return "vehicle-info";
+        case ePakResourceKind::kVehicleColours:
+            return "vehicle-colours";
     }
     return "resource";
 }

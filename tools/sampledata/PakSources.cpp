@@ -23,6 +23,7 @@
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
+#include "tools/sampledata/VehicleInfoWriter.h"
 
 namespace {
 
@@ -283,6 +284,31 @@ bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& res
     return true;
 }
 
+// The vehicles' resources from their source, appended at the end.
+bool AppendVehicles(const fs::path& path, const tResourceIds& textures, std::vector<std::vector<uint8_t>>& resources,
+                    sVehicleResourceIds& ids, std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    std::string reason;
+    if (AppendVehicleResources(text, LookupIn(textures), resources, ids, &reason)) return true;
+    SetError(error, path.string() + ": " + reason);
+    return false;
+}
+
+void AppendVehicleKinds(const sVehicleResourceIds& ids, std::vector<ePakResourceKind>& kinds) {
+    kinds.push_back(ePakResourceKind::kVehicleInfo);
+    kinds.push_back(ePakResourceKind::kVehicleColours);
+    kinds.insert(kinds.end(), ids.modelCount, ePakResourceKind::kModel);
+}
+
+// The game finds the two vehicle tables through fixed-id entries 4 and 5.
+bool CheckVehicleEntries(const fs::path& folder, const std::vector<uint8_t>& fixedIds,
+                         const std::optional<sVehicleResourceIds>& vehicles, std::string* error) {
+    if (!vehicles) return true;
+    return CheckTableEntry(folder, fixedIds, 4, "the vehicle information", {vehicles->info}, error) &&
+           CheckTableEntry(folder, fixedIds, 5, "the vehicle colour table", {vehicles->colours}, error);
+}
+
 // The kind of the resource one line of resources.txt makes.
 ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
     static constexpr std::pair<std::string_view, ePakResourceKind> kKinds[] = {
@@ -352,7 +378,18 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     tResourceIds textures;
     tResourceIds models;
     std::optional<sCityResourceIds> city;
+    std::optional<sVehicleResourceIds> vehicles;
     for (std::vector<std::string_view> words; lines.Next(words);) {
+        if (words[0] == "vehicles") {
+            if (words.size() != 2 || vehicles) {
+                SetError(error, listPath.string() + ": " + lines.Where() + "expected one \"vehicles <file>\" line");
+                return false;
+            }
+            vehicles.emplace();
+            if (!AppendVehicles(folder / std::string(words[1]), textures, resources, *vehicles, error)) return false;
+            AppendVehicleKinds(*vehicles, madeKinds);
+            continue;
+        }
         if (words[0] == "city") {
             if (words.size() != 2 || city) {
                 SetError(error, listPath.string() + ": " + lines.Where() + "expected one \"city <plan>\" line");
@@ -383,7 +420,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         !CheckTableEntry(folder, resources[0], kFixedIdPropDefinitions, "the prop definitions", propDefinitionTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropClasses, "the prop class table", propClassTables, error) ||
-        !CheckCityEntries(folder, resources[0], city, error)) {
+        !CheckCityEntries(folder, resources[0], city, error) || !CheckVehicleEntries(folder, resources[0], vehicles, error)) {
         return false;
     }
     if (kinds) *kinds = std::move(madeKinds);

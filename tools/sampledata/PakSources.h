@@ -20,7 +20,10 @@
 // "city <plan>", the sample city's
 // resources from its plan (CityRenderBlocks.h: the render-block index, two
 // texture lists, the object-group definition, the textures and the
-// blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "idtable
+// blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "vehicles
+// <file>", the vehicle information, the vehicle colour table and the
+// vehicles' models (VehicleInfoWriter.h; fixed-id entries 4 and 5 must name
+// the first two), "idtable
 // <file>", a table of 16-bit resource ids by index ("entries N", then
 // "<index> <id>" lines; the others hold 65535), or "u16 <numbers>", an array
 // of little-endian 16-bit numbers.
@@ -52,6 +55,8 @@ enum class ePakResourceKind : uint8_t {
     kPedColours,
     kPropDefinitions,
     kPropClasses,
+    kVehicleInfo,
+    kVehicleColours,
 };
 
 // False, with the reason (file and line) in error when given, when a source

@@ -30,8 +30,7 @@ protected:
 
     void SetUp() override {
         cSpawnerTest::SetUp();
-        VehicleInfoManager().SetModelResident(kFirstModel, true);
-        VehicleInfoManager().SetModelResident(kSecondModel, true);
+        models->MakeResident({kFirstModel, kSecondModel});
     }
 
     // A swimming player far from roads, with the water ahead resident.
@@ -90,7 +89,8 @@ TEST_F(BoatSpawnerTest, PutsABoatAheadOfASwimmingPlayer) {
     EXPECT_EQ(boat->Seats().Vehicle(), boat);
     EXPECT_EQ(BoatSpawner().cooldown, kFirstCooldown);
     EXPECT_EQ(BoatSpawner().modelCounter, 1);
-    EXPECT_EQ(VehicleInfoManager().RequestCount(), 1u);
+    // Two requests making the models resident, one for the boat.
+    EXPECT_EQ(VehicleInfoManager().RequestCount(), 3u);
 
     // The ground was probed 5.0 above the spawn point.
     ASSERT_EQ(world.probes.size(), 1u);
@@ -174,12 +174,11 @@ TEST_F(BoatSpawnerTest, RefusesWithoutItsModelSectorOrWater) {
 
     // Still streaming: refused, but the forced request stays and the model
     // is there at the next attempt.
-    VehicleInfoManager().SetModelResident(kFirstModel, false);
+    models->Evict();
     EXPECT_FALSE(SpawnAmbientBoat(point, 0, 0));
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kFirstModel));
-    EXPECT_TRUE(VehicleInfoManager().WasRequestForced(kFirstModel));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kFirstModel));
     EXPECT_TRUE(world.probes.empty());
-    VehicleInfoManager().Update();
+    models->Flush();
 
     // Land below: refused after the probe 5.0 above the point.
     world.surface = 0;

@@ -27,7 +27,7 @@ protected:
 
     void SetUp() override {
         cSpawnerTest::SetUp();
-        for (const int32_t model : sHeliSpawner::kModels) VehicleInfoManager().SetModelResident(model, true);
+        for (const int32_t model : sHeliSpawner::kModels) models->MakeResident({model});
         // The sectors within 150 units of the origin, where the tests fly.
         for (int32_t x = -150; x <= 150; x += 50) {
             for (int32_t y = -150; y <= 150; y += 50) MakeSectorResidentAt(Units(x), Units(y));
@@ -157,11 +157,12 @@ TEST_F(HeliSpawnerTest, WalksTheRouteFiveSegmentsAFrame) {
 
 TEST_F(HeliSpawnerTest, GivesUpWhenTheSpotAheadLiesBeyondTheSegment) {
     // The spot 5.0 ahead is 3.0 past the segment's end.
+    const uint32_t requests = VehicleInfoManager().RequestCount();
     Start({Segment(20, -100, 20, 2)});
     UpdateHeliSpawner(0);
     EXPECT_EQ(Heli(), nullptr);
     EXPECT_EQ(HeliSpawner().activeSegment, sHeliSpawner::kNoSegment);
-    EXPECT_EQ(VehicleInfoManager().RequestCount(), 0u);
+    EXPECT_EQ(VehicleInfoManager().RequestCount(), requests);
     EXPECT_EQ(HeliSpawner().cooldown, 0);
 
     // Within 1.0 of the end it goes on.
@@ -183,15 +184,14 @@ TEST_F(HeliSpawnerTest, AFarEndedSegmentIsSafe) {
 }
 
 TEST_F(HeliSpawnerTest, AFailedSpawnSearchesAgainNextFrame) {
-    VehicleInfoManager().SetModelResident(kFirstModel, false);
+    models->Evict();
     Start({Segment(20, -100, 20, 100)});
     UpdateHeliSpawner(0);
     EXPECT_EQ(Heli(), nullptr);
     EXPECT_EQ(HeliSpawner().activeSegment, sHeliSpawner::kNoSegment);
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kFirstModel));
-    EXPECT_TRUE(VehicleInfoManager().WasRequestForced(kFirstModel));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kFirstModel));
 
-    VehicleInfoManager().Update();
+    models->Flush();
     UpdateHeliSpawner(0);
     EXPECT_NE(Heli(), nullptr);
 }

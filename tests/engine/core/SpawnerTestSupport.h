@@ -2,9 +2,11 @@
 // A world for the ambient spawner tests: the entity-world fixture with a
 // collision world that answers the ground probe as the test says and
 // records what was asked, a player that moves, and the
-// vehicle models and spawners cleared around each test.
+// vehicle models (streamed from a package of their own) and spawners
+// cleared around each test.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/BoatSpawner.h"
@@ -19,6 +21,7 @@
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
 
 class cSpawnerWorld : public cCollisionWorld {
 public:
@@ -43,7 +46,7 @@ protected:
         cEntityWorldTest::SetUp();
         BoatSpawner() = sBoatSpawner{};
         HeliSpawner() = sHeliSpawner{};
-        VehicleInfoManager() = cVehicleInfoManager{};
+        models.emplace();
         SetCollisionWorld(&world);
         SeedRandomStreams(0);
         SetFrameCounter(0);
@@ -55,6 +58,7 @@ protected:
         HeliSpawner().segments.clear();
         SetCollisionWorld(nullptr);
         cEntityWorldTest::TearDown();
+        models.reset();
     }
 
     // A player at position (world units) facing +y (right is +x), in a
@@ -91,4 +95,6 @@ protected:
     };
 
     cSpawnerWorld world;
+    // 103 land vehicles, streamed for real.
+    std::optional<cVehicleModelRig> models;
 };

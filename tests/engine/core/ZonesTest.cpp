@@ -13,6 +13,7 @@
 #include "engine/peds/PopulationInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -55,7 +56,7 @@ protected:
     static void ResetWorld() {
         DestroyPlayers();
         PopulationInfo().Drop();
-        VehicleInfoManager().ReleaseModels();
+        VehicleInfoManager().ReleaseAll();
         TimeCycle().SetClock(12 * 4096, true);
     }
 };
@@ -556,11 +557,12 @@ std::vector<uint8_t> OneModelRows() {
 TEST_F(ZonesTest, EnteringAZoneMarksTheModelsOfItsVehicleRowForThePeriod) {
     std::string reason;
     ASSERT_TRUE(PopulationInfo().Build(OneModelRows(), &reason)) << reason;
-    for (int32_t model = 40; model < 44; ++model) VehicleInfoManager().SetModelResident(model, true);
+    cVehicleModelRig models;
+    models.MakeResident({40, 41, 42, 43});
     const auto wantedModel = [] {
         int32_t wanted = -1;
         for (int32_t model = 40; model < 44; ++model) {
-            if (VehicleInfoManager().IsModelWanted(model)) wanted = wanted == -1 ? model : -2;
+            if (VehicleInfoManager().HasAmbientRequest(model)) wanted = wanted == -1 ? model : -2;
         }
         return wanted;
     };

@@ -12,6 +12,7 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tools/sampledata/PakSources.h"
@@ -74,8 +75,9 @@ struct sTableFixture {
 // Vehicle information records whose category is 0, but 2 (boats) for the
 // models given.
 std::vector<uint8_t> VehicleRecords(std::initializer_list<int32_t> boats) {
-    std::vector<uint8_t> bytes(sVehicleInfoRecord::kSize * 64, 0);
-    for (const int32_t model : boats) Put16(bytes, sVehicleInfoRecord::kSize * static_cast<size_t>(model), 2);
+    std::vector<uint8_t> bytes(4 + sVehicleInfo::kSize * 64, 0);
+    Put32(bytes, 0, 64);
+    for (const int32_t model : boats) Put16(bytes, 4 + sVehicleInfo::kSize * static_cast<size_t>(model), 2);
     return bytes;
 }
 
@@ -84,13 +86,12 @@ protected:
     void SetUp() override {
         std::string reason;
         ASSERT_TRUE(PedInfo().Build(ped_info_bytes::PedInfoFile({{1, 5}, {10, 4}, {20, 44}}, 0), &reason)) << reason;
-        ASSERT_TRUE(VehicleInfoManager().SetRecords(VehicleRecords({30, 31})));
+        ASSERT_TRUE(VehicleInfoManager().LoadTables(VehicleRecords({30, 31}), {}, nullptr));
     }
     void TearDown() override {
         PopulationInfo().Drop();
         PedInfo().Drop();
-        VehicleInfoManager().ReleaseModels();
-        VehicleInfoManager().SetRecords({});
+        VehicleInfoManager().Reset();
     }
     void Load(const sTableFixture& table) {
         std::string reason;
@@ -249,23 +250,24 @@ TEST_F(PopulationInfoTest, AZonesRowMarksItsResidentModelsWantedAndThePermanentO
     table.vehicles[4].items = {{0, 1}};
     table.vehicles[5].items = {{1, 1}};
     Load(table);
+    cVehicleModelRig rig;
     cVehicleInfoManager& cache = VehicleInfoManager();
-    for (const int32_t model : {2, 5, 9, 13, 20, 22, 40}) cache.SetModelResident(model, true);
-    cache.MarkWanted(40, true);
+    rig.MakeResident({2, 5, 9, 13, 20, 22, 40});
+    cache.SetAmbientRequest(40, true);
 
     PopulationInfo().MarkWantedModels(4);
-    for (const int32_t model : {2, 5, 9, 13, 20}) EXPECT_TRUE(cache.IsModelWanted(model)) << model;
-    EXPECT_FALSE(cache.IsModelWanted(21)) << "not resident: nothing marked, nothing requested";
-    EXPECT_FALSE(cache.IsModelRequested(21));
-    EXPECT_FALSE(cache.IsModelWanted(22));
-    EXPECT_FALSE(cache.IsModelWanted(40)) << "the earlier mark goes";
+    for (const int32_t model : {2, 5, 9, 13, 20}) EXPECT_TRUE(cache.HasAmbientRequest(model)) << model;
+    EXPECT_FALSE(cache.HasAmbientRequest(21)) << "not resident: nothing marked, nothing requested";
+    EXPECT_FALSE(cache.IsModelPending(21));
+    EXPECT_FALSE(cache.HasAmbientRequest(22));
+    EXPECT_FALSE(cache.HasAmbientRequest(40)) << "the earlier mark goes";
 
     PopulationInfo().MarkWantedModels(5);
-    EXPECT_FALSE(cache.IsModelWanted(20));
-    EXPECT_TRUE(cache.IsModelWanted(22));
+    EXPECT_FALSE(cache.HasAmbientRequest(20));
+    EXPECT_TRUE(cache.HasAmbientRequest(22));
     PopulationInfo().MarkWantedModels(cPopulationInfo::kNoRow);
-    EXPECT_FALSE(cache.IsModelWanted(22));
-    for (const int32_t model : {2, 5, 9, 13}) EXPECT_TRUE(cache.IsModelWanted(model)) << model;
+    EXPECT_FALSE(cache.HasAmbientRequest(22));
+    for (const int32_t model : {2, 5, 9, 13}) EXPECT_TRUE(cache.HasAmbientRequest(model)) << model;
 }
 
 // --- the sample table ---

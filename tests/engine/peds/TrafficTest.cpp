@@ -74,13 +74,9 @@ protected:
         AITaskPool().Init();
         SetCollisionWorld(&traffic);
         SetTaxiPassengerSetting(0);
-        sVehicleModelInfo boat;
-        boat.category = 2;
-        VehicleInfoManager().SetModelInfo(kBoatModel, boat);
-        VehicleInfoManager().SetModelInfo(kPoliceBoat, boat);
-        sVehicleModelInfo heli;
-        heli.category = 4;
-        VehicleInfoManager().SetModelInfo(kPoliceHelicopter, heli);
+        cVehicleModelRig::SetCategory(kBoatModel, 2);
+        cVehicleModelRig::SetCategory(kPoliceBoat, 2);
+        cVehicleModelRig::SetCategory(kPoliceHelicopter, 4);
     }
 
     void TearDown() override {
@@ -100,9 +96,7 @@ protected:
         return zone;
     }
 
-    static void Resident(std::initializer_list<int32_t> models) {
-        for (const int32_t model : models) VehicleInfoManager().SetModelResident(model, true);
-    }
+    void Resident(std::initializer_list<int32_t> resident) { models->MakeResident(resident); }
 
     cTrafficWorld traffic;
 };
@@ -122,9 +116,7 @@ TEST_F(TrafficTest, EachModelIsBuiltAsTheClassOfItsCategory) {
         {25, 4, cHeli::kTypeId},      {26, 5, cTank::kTypeId},   {27, 9, cCar::kTypeId},
     };
     for (const sCase& c : cases) {
-        sVehicleModelInfo info;
-        info.category = c.category;
-        VehicleInfoManager().SetModelInfo(c.model, info);
+        cVehicleModelRig::SetCategory(c.model, c.category);
         cVehicle* vehicle = CreateVehicleOfModel(1, c.model);
         ASSERT_NE(vehicle, nullptr) << c.model;
         EXPECT_EQ(vehicle->GetTypeId(), c.typeId) << c.model;
@@ -173,7 +165,7 @@ TEST_F(TrafficTest, AtLevelThreeAboutHalfThePoliceChoicesAreTheHelicopterThenNon
 TEST_F(TrafficTest, TheHelicopterNotYetResidentIsAskedForAndTheBasicCarGoes) {
     cPlayer& player = WantedPlayer(4);
     EXPECT_EQ(ChoosePoliceVehicle(player.Spawner(), 0, kTrafficLand), kBasicPoliceCar);
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kPoliceHelicopter));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kPoliceHelicopter));
     EXPECT_EQ(player.Spawner().helicopterCooldown, 0u);
 }
 
@@ -188,8 +180,8 @@ TEST_F(TrafficTest, BelowLevelThreeTheDriverModelPicksTheCar) {
     const sCase cases[] = {{1, kPoliceCarB}, {2, kBasicPoliceCar}, {3, kBasicPoliceCar}, {0, kBasicPoliceCar},
                            {5, kBasicPoliceCar}};
     for (const sCase& c : cases) EXPECT_EQ(ChoosePoliceVehicle(player.Spawner(), c.driver, kTrafficLand), c.model);
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kPoliceCarC));
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kPoliceCarA));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kPoliceCarC));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kPoliceCarA));
     EXPECT_EQ(ChoosePoliceVehicle(player.Spawner(), 1, kTrafficWater), kPoliceBoat);
 }
 
@@ -201,12 +193,12 @@ TEST_F(TrafficTest, TheFurtherPoliceCarsAreAskedForByWantedLevel) {
     const sCase cases[] = {{2, false, false, false}, {3, true, false, false}, {5, true, true, false},
                            {6, true, true, true}};
     for (const sCase& c : cases) {
-        VehicleInfoManager() = cVehicleInfoManager{};
+        models->Evict();
         cPlayer& player = WantedPlayer(c.level);
         RequestPoliceModels(player.Spawner());
-        EXPECT_EQ(VehicleInfoManager().IsModelRequested(kPoliceCarA), c.a) << c.level;
-        EXPECT_EQ(VehicleInfoManager().IsModelRequested(kPoliceCarC), c.c) << c.level;
-        EXPECT_EQ(VehicleInfoManager().IsModelRequested(kPoliceCarB), c.b) << c.level;
+        EXPECT_EQ(VehicleInfoManager().IsModelPending(kPoliceCarA), c.a) << c.level;
+        EXPECT_EQ(VehicleInfoManager().IsModelPending(kPoliceCarC), c.c) << c.level;
+        EXPECT_EQ(VehicleInfoManager().IsModelPending(kPoliceCarB), c.b) << c.level;
     }
 }
 
@@ -253,10 +245,11 @@ TEST_F(TrafficTest, AModelNotResidentIsAskedForAndReplacedOnlyWhenAnyMayServe) {
     driver = 2;
     EXPECT_EQ(PickModelForCategory(player.Spawner(), 10, noRow, driver, kTrafficLand, false), kBasicPoliceCar);
     EXPECT_EQ(driver, 0) << "the basic car's crew";
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kPoliceCarC));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kPoliceCarC));
     // The basic car not resident: with allowAny another resident model of the
     // kind, else none.
-    VehicleInfoManager().SetModelResident(kBasicPoliceCar, false);
+    models->Evict();
+    Resident({kRoadModel, kBoatModel});
     driver = 0;
     EXPECT_EQ(PickModelForCategory(player.Spawner(), 10, noRow, driver, kTrafficLand, false), kNoVehicleModel);
     EXPECT_EQ(PickModelForCategory(player.Spawner(), 10, noRow, driver, kTrafficLand, true), kRoadModel);

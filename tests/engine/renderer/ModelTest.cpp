@@ -96,6 +96,47 @@ TEST_F(ModelTest, ModelWaitsForItsTexturesUntilUpdateWaiting) {
     EXPECT_EQ(mTextureB.RefCount(), 1);
 }
 
+// A model of a kind of its own that tells when its textures are in.
+class cCountingModel : public cModel {
+public:
+    explicit cCountingModel(int* ready) : mReady(ready) {}
+    void OnTexturesReady(uint32_t id) override {
+        cModel::OnTexturesReady(id);
+        ++*mReady;
+    }
+
+private:
+    int* mReady;
+};
+
+TEST_F(ModelTest, ARegisteredModelOfItsOwnKindLoadsAndIsToldWhenItsTexturesAreIn) {
+    mTextureB.SetState(kResourceRead);
+    OpenPackage({TwoNodesThreeMeshes().Bytes(), TwoNodesThreeMeshes().Bytes()});
+    int ready = 0;
+    ASSERT_TRUE(RegisterModel(kModelA, new cCountingModel(&ready)));
+    ASSERT_NE(dynamic_cast<cCountingModel*>(Model(kModelA)), nullptr);
+    mPackage->Flush();
+    EXPECT_EQ(Model(kModelA)->State(), kResourceRead);
+    EXPECT_TRUE(AreModelTexturesPending());
+    EXPECT_EQ(ready, 0);
+    mTextureB.SetState(kResourceLoaded);
+    ModelCache().UpdateWaiting();
+    EXPECT_FALSE(AreModelTexturesPending());
+    EXPECT_EQ(Model(kModelA)->State(), kResourceLoaded);
+    EXPECT_EQ(ready, 1);
+
+    // An id that already holds a resource, or has no data: refused, the
+    // model given back to the pool (the fixture counts the pool).
+    cTraceCapture trace;
+    EXPECT_FALSE(RegisterModel(kModelA, new cCountingModel(&ready)));
+    EXPECT_FALSE(RegisterModel(kTextureA, new cCountingModel(&ready)));
+    EXPECT_FALSE(RegisterModel(kFirstFreeId + 1, new cCountingModel(&ready)));
+    EXPECT_FALSE(RegisterModel(kModelB, nullptr)) << "the pool was full";
+    EXPECT_TRUE(trace.Contains("Model 3 refused: the id already holds a resource")) << trace.Lines();
+    EXPECT_EQ(Manager().Resource(kFirstFreeId + 1), nullptr);
+    EXPECT_EQ(ready, 1);
+}
+
 // Ids read from files may name any resource: a mesh whose texture id names
 // a model (another one, or its own) draws untextured, and no model is ever
 // taken for a texture or a texture for a model.

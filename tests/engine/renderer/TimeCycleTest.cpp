@@ -1114,3 +1114,35 @@ TEST(TimeCycleWriter, RejectsMalformedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rain output read as a whole level: its value shifted right by 8,
+// rain from level 8 on. With one byte for every hour and weather the
+// output holds byte x 2048 all day.
+TEST_F(TimeCycleTest, TheRainLevelIsTheRainValueShiftedBy8AndRainStartsAt8) {
+    struct sCase {
+        int32_t byte;
+        int32_t level;
+        bool raining;
+    };
+    const sCase cases[] = {{0, 0, false}, {1, 8, true}, {31, 248, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.byte);
+        cTimeCycleFile file;
+        for (int32_t weather = 0; weather < kWeathers; ++weather) {
+            for (int32_t row = 0; row < kRows; ++row) {
+                for (int32_t hour = 0; hour < kHours; ++hour) {
+                    file.Set(weather, row, hour, row == kOutputFileRow[cTimeCycle::kOutputRainLevel] ? c.byte : 0);
+                }
+            }
+        }
+        ASSERT_TRUE(TimeCycle().LoadFromBytes(file.Bytes()));
+        TimeCycle().SetClock(9 * kHour + 100, true);
+        EXPECT_EQ(TimeCycle().GetRainValue(), c.byte * 2048.0f);
+        EXPECT_EQ(TimeCycle().GetRainLevel(), c.level);
+        EXPECT_EQ(TimeCycle().IsRaining(), c.raining);
+    }
+}
+
+}  // namespace

@@ -29,7 +29,8 @@
 
 namespace {
 
-using vehicle_record_bytes::RecordBytes;
+using vehicle_record_bytes::ColourBytes;
+using vehicle_record_bytes::InfoBytes;
 using vehicle_record_bytes::sRecordFields;
 
 using namespace model_test;
@@ -121,17 +122,13 @@ protected:
     }
 
     static void ResetVehicleInfo() {
-        cVehicleInfoManager& info = VehicleInfoManager();
-        info.SetRecords({});
-        for (int32_t v = 0; v < cVehicleInfoManager::kVariantCount; ++v) {
-            info.SetColourVariantUse(v, 0);
-            info.ClearColourVariant(v);
-        }
+        VehicleInfoManager().Reset();
     }
 
     // Models A and B (ids 3 and 4) in the package, both loaded, and the
     // vehicle records.
-    void Setup(const sModel& a, const sModel& b, const std::vector<sRecordFields>& records) {
+    void Setup(const sModel& a, const sModel& b, const std::vector<sRecordFields>& records,
+               const std::vector<uint8_t>& colours = {}) {
         mPackage = std::make_unique<cTestResourcePackage>(
             std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(56, 0), {1}, {2}, a.Bytes(), b.Bytes()});
         ASSERT_TRUE(mPackage->IsOpen());
@@ -143,7 +140,7 @@ protected:
             ASSERT_NE(Model(id), nullptr);
             ASSERT_TRUE(Model(id)->IsReady());
         }
-        ASSERT_TRUE(VehicleInfoManager().SetRecords(RecordBytes(records)));
+        ASSERT_TRUE(VehicleInfoManager().LoadTables(InfoBytes(records), colours, nullptr));
     }
 
     cResourceManagerThread& Manager() { return mPackage->Manager(); }
@@ -289,14 +286,14 @@ TEST_F(VehicleModelTest, AWantedVariantFallsBackToThePreferredThenTheFirstPresen
         cVehicleModelInstance& instance = NewInstance();
         instance.SetModel(c.record);
         // Every variant used twice, the preferred 7 (of 5 and 7) more.
-        for (int32_t v = 0; v < cVehicleInfoManager::kVariantCount; ++v) info.SetColourVariantUse(v, 2);
-        info.SetColourVariantUse(7, 3);
+        for (int32_t v = 0; v < cVehicleInfoManager::kColourCount; ++v) info.SetColourAge(v, 2);
+        info.SetColourAge(7, 3);
         instance.SelectVariant(c.wanted);
         EXPECT_EQ(instance.GetVariant(), c.chosen);
         EXPECT_EQ(instance.GetDefaultMask(), 1u << c.chosen);
-        for (int32_t v = 0; v < cVehicleInfoManager::kVariantCount; ++v) {
+        for (int32_t v = 0; v < cVehicleInfoManager::kColourCount; ++v) {
             const uint32_t expected = v == c.chosen ? 0 : (v == 7 ? 3 : 2);
-            EXPECT_EQ(info.ColourVariantUse(v), expected) << v;
+            EXPECT_EQ(info.ColourAge(v), expected) << v;
         }
     }
 }
@@ -304,12 +301,12 @@ TEST_F(VehicleModelTest, AWantedVariantFallsBackToThePreferredThenTheFirstPresen
 TEST_F(VehicleModelTest, NoVariantAtAllShowsTheBodyAndResetsNoCounter) {
     Setup(ModelWithMasks({kBodyMask}), ModelWithMasks({kBodyMask}), {{0, kModelB, 0, 0, 0}});
     cVehicleInfoManager& info = VehicleInfoManager();
-    for (int32_t v = 0; v < cVehicleInfoManager::kVariantCount; ++v) info.SetColourVariantUse(v, 5);
+    for (int32_t v = 0; v < cVehicleInfoManager::kColourCount; ++v) info.SetColourAge(v, 5);
     cVehicleModelInstance& instance = NewInstance();
     instance.SetModel(0);
     EXPECT_EQ(instance.GetVariant(), 26);
     EXPECT_EQ(instance.GetDefaultMask(), kBodyMask);
-    for (int32_t v = 0; v < cVehicleInfoManager::kVariantCount; ++v) EXPECT_EQ(info.ColourVariantUse(v), 5u) << v;
+    for (int32_t v = 0; v < cVehicleInfoManager::kColourCount; ++v) EXPECT_EQ(info.ColourAge(v), 5u) << v;
     EXPECT_EQ(instance.GetVariantColour(), 0x7C1F);
 
     // The body mesh is what the instance queues (opaque: bucket 0).
@@ -326,14 +323,14 @@ TEST_F(VehicleModelTest, AChosenVariantsCounterResetsSoTheNextVehiclePrefersAnot
     Setup(ModelWithMasks({1u << 3, 1u << 7, 1u << 9}), ModelWithMasks({kBodyMask}),
           {{0, kModelA, (1u << 3) | (1u << 7) | (1u << 9), 0, 0}});
     cVehicleInfoManager& info = VehicleInfoManager();
-    info.SetColourVariantUse(3, 4);
-    info.SetColourVariantUse(7, 4);
-    info.SetColourVariantUse(9, 1);
+    info.SetColourAge(3, 4);
+    info.SetColourAge(7, 4);
+    info.SetColourAge(9, 1);
 
     cVehicleModelInstance& first = NewInstance();
     first.SetModel(0);
     EXPECT_EQ(first.GetVariant(), 7);
-    EXPECT_EQ(info.ColourVariantUse(7), 0u);
+    EXPECT_EQ(info.ColourAge(7), 0u);
     cVehicleModelInstance& second = NewInstance();
     second.SetModel(0);
     EXPECT_EQ(second.GetVariant(), 3);
@@ -344,8 +341,8 @@ TEST_F(VehicleModelTest, AChosenVariantsCounterResetsSoTheNextVehiclePrefersAnot
 }
 
 TEST_F(VehicleModelTest, TheVariantColourComesFromTheManagerOr7C1F) {
-    Setup(ModelWithMasks({1u << 3, 1u << 4}), ModelWithMasks({kBodyMask}), {{0, kModelA, 1u << 3, 0, 0}});
-    VehicleInfoManager().SetColourVariant(3, 0x03E0);
+    Setup(ModelWithMasks({1u << 3, 1u << 4}), ModelWithMasks({kBodyMask}), {{0, kModelA, 1u << 3, 0, 0}},
+          ColourBytes({0, 0, 0, 0x03E0}));
     cVehicleModelInstance& instance = NewInstance();
     instance.SetModel(0);
     ASSERT_EQ(instance.GetVariant(), 3);

@@ -216,7 +216,7 @@ TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {
 TEST_F(VehiclePhysicsHooks, SeatsLieWhereTheInformationPutsThemInTheVehicleFrame) {
     vehicle_record_bytes::sRecordFields fields;
     fields.seatOffsets = {{{Units(-0.5), Units(0.25)}, {Units(0.5), Units(0.25)}, {0, Units(-1.0)}, {0, 0}}};
-    ASSERT_TRUE(VehicleInfoManager().SetRecords(vehicle_record_bytes::RecordBytes({{}, fields})));
+    ASSERT_TRUE(VehicleInfoManager().LoadTables(vehicle_record_bytes::InfoBytes({{}, fields}), {}, nullptr));
     cStandInCar car;
     car.SetModel(1);
     car.SetPosition({Units(10.0), Units(20.0), Units(1.0)});
@@ -242,7 +242,7 @@ TEST_F(VehiclePhysicsHooks, SeatsLieWhereTheInformationPutsThemInTheVehicleFrame
     }
     EXPECT_EQ(car.GetSeatOffset(2).y, Units(-1.0));
     EXPECT_EQ(car.GetSeatOffset(2).z, 0);
-    VehicleInfoManager().SetRecords({});
+    VehicleInfoManager().Reset();
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace vehicle_record_bytes {
 
 constexpr uint32_t kRecordSize = 312;
 
+constexpr uint32_t kColourSize = 32;
+constexpr uint32_t kColourDisplayAt = 12;
+
 struct sRecordFields {
     uint16_t category = 0;
     uint16_t model = 0;
@@ -36,6 +39,25 @@ inline std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& record
             record_bytes::Put32(bytes, at + 152 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][0]));
             record_bytes::Put32(bytes, at + 156 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][1]));
         }
+    }
+    return bytes;
+}
+
+// The information resource: the record count, then the records.
+inline std::vector<uint8_t> InfoBytes(const std::vector<sRecordFields>& records) {
+    std::vector<uint8_t> bytes(4, 0);
+    record_bytes::Put32(bytes, 0, static_cast<uint32_t>(records.size()));
+    const std::vector<uint8_t> body = RecordBytes(records);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+// A colour table of 32-byte entries holding the display values; the other
+// bytes are filler the reader must skip.
+inline std::vector<uint8_t> ColourBytes(const std::vector<uint16_t>& displays) {
+    std::vector<uint8_t> bytes(displays.size() * kColourSize, 0xCC);
+    for (size_t i = 0; i < displays.size(); ++i) {
+        record_bytes::Put16(bytes, i * kColourSize + kColourDisplayAt, displays[i]);
     }
     return bytes;
 }

@@ -176,7 +176,7 @@ TEST_F(CarGeneratorsTest, AQueuedSlotTakesTheRecordWithItsSpreadsAndSpawnValue) 
 
 TEST_F(CarGeneratorsTest, ARecordThatNamesNoVehicleModelIsSkipped) {
     // With the information table loaded, only its records are vehicle models.
-    ASSERT_TRUE(VehicleInfoManager().SetRecords(tBytes(sVehicleInfoRecord::kSize * 20, 0)));
+    models.emplace(cVehicleModelRig::Records(20));
     Queue({.x = kPlace.x, .y = kPlace.y, .model = 20});
     Queue({.x = kPlace.x, .y = kPlace.y, .model = 127});
     EXPECT_EQ(slots.PendingCount(), 0u);
@@ -186,21 +186,21 @@ TEST_F(CarGeneratorsTest, ARecordThatNamesNoVehicleModelIsSkipped) {
 
 TEST_F(CarGeneratorsTest, ARandomModelIsAResidentOneOfTheRightKind) {
     constexpr int32_t kBoatModel = 40;
-    sVehicleModelInfo boat;
-    boat.category = 2;
-    VehicleInfoManager().SetModelInfo(kBoatModel, boat);
-    VehicleInfoManager().SetModelResident(kModel, true);
-    VehicleInfoManager().SetModelResident(kBoatModel, true);
+    cVehicleModelRig::SetCategory(kBoatModel, 2);
+    models->MakeResident({kModel, kBoatModel});
     Queue({.x = kPlace.x, .y = kPlace.y, .z = -20481, .model = 99, .flags = 0x01});
     Queue({.x = kPlace.x + Units(20), .y = kPlace.y, .z = 0, .model = 99, .flags = 0x01});
     ASSERT_EQ(slots.PendingCount(), 2u);
     EXPECT_EQ(slots.Slots()[0].model, kBoatModel) << "below -5.0 units a boat";
     EXPECT_EQ(slots.Slots()[1].model, kModel);
 
-    // No model of the kind, or one kept out of the generators: nothing.
+    // Nothing resident, or a model kept out of the generators: nothing.
     slots.Clear();
-    VehicleInfoManager().SetModelResident(kBoatModel, false);
+    models->Evict();
     Queue({.x = kPlace.x, .y = kPlace.y, .z = -20481, .flags = 0x01});
+    Queue({.x = kPlace.x, .y = kPlace.y, .flags = 0x01});
+    EXPECT_EQ(slots.PendingCount(), 0u);
+    models->MakeResident({kModel});
     sVehicleModelInfo kept;
     kept.flags = sVehicleModelInfo::kFlagNotGenerated;
     VehicleInfoManager().SetModelInfo(kModel, kept);
@@ -240,7 +240,7 @@ TEST_F(CarGeneratorsTest, AProgressGatedRecordWaitsForLevel102) {
 }
 
 TEST_F(CarGeneratorsTest, AReadySlotMakesItsVehicleAtThePlace) {
-    VehicleInfoManager().SetModelResident(kModel, true);
+    models->MakeResident({kModel});
     Queue({.x = kPlace.x, .y = kPlace.y, .heading = 0x4000, .colour = 7});
     UpdateCarGens(slots);
     EXPECT_EQ(slots.PendingCount(), 0u);
@@ -262,14 +262,14 @@ TEST_F(CarGeneratorsTest, AModelThatNeverArrivesFreesItsSlotAtThe255thUpdate) {
     Queue({.x = kPlace.x, .y = kPlace.y});
     for (int32_t update = 1; update < 255; ++update) UpdateCarGens(slots);
     EXPECT_EQ(slots.PendingCount(), 1u);
-    EXPECT_TRUE(VehicleInfoManager().IsModelRequested(kModel));
+    EXPECT_TRUE(VehicleInfoManager().IsModelPending(kModel));
     UpdateCarGens(slots);
     EXPECT_EQ(slots.PendingCount(), 0u);
     EXPECT_TRUE(Vehicles().empty());
 }
 
 TEST_F(CarGeneratorsTest, APlaceTakenOrSwitchedOffDropsTheSlot) {
-    VehicleInfoManager().SetModelResident(kModel, true);
+    models->MakeResident({kModel});
     Queue({.x = kPlace.x, .y = kPlace.y});
     auto* car = new cCar(kModel);
     car->SetPosition({kPlace.x, kPlace.y + Units(5), 0});
@@ -288,7 +288,7 @@ TEST_F(CarGeneratorsTest, APlaceTakenOrSwitchedOffDropsTheSlot) {
 }
 
 TEST_F(CarGeneratorsTest, AKeepMarkSlotOnScreenIsMadeOnlyAtFullSpawnValue) {
-    VehicleInfoManager().SetModelResident(kModel, true);
+    models->MakeResident({kModel});
     CreateCameraPool();
     SetViewSize(1024, 768);
     cPlayer& player = AddPlayer(0, 100, 180);
@@ -316,7 +316,7 @@ TEST_F(CarGeneratorsTest, AKeepMarkSlotOnScreenIsMadeOnlyAtFullSpawnValue) {
 }
 
 TEST_F(CarGeneratorsTest, ASlotWaitsWhileNoVehicleCanBeMade) {
-    VehicleInfoManager().SetModelResident(kModel, true);
+    models->MakeResident({kModel});
     Queue({.x = kPlace.x, .y = kPlace.y});
     {
         const sPoolFiller full;

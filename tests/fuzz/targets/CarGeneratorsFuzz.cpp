@@ -37,7 +37,7 @@ void Run(tFuzzInput input) {
     PrepareFuzzWorld();
     CarGenSlots& slots = CarGenSlotTable();
     slots.Clear();
-    VehicleInfoManager() = cVehicleInfoManager{};
+    VehicleInfoManager().Reset();
     const sSectorCell cell = MakeSectorCell(70, 50);
     const sFuzzSectorStream streams[] = {{cell, data}};
     const cFuzzWorldPackage world(FuzzWorldFile(streams));
@@ -56,7 +56,8 @@ void Run(tFuzzInput input) {
         if (pending != 0) FuzzFailure("%u slots queued from a list whose count does not fit", pending);
         trace.ExpectNamed("world.bin", "a car generator list whose count does not fit its block");
     }
-    // The models arrive; every slot then makes its vehicle or goes.
+    // Without information records no model streams in: every slot asks and
+    // waits; none may make more vehicles than were pending.
     UpdateCarGens(slots);
     VehicleInfoManager().Update();
     UpdateCarGens(slots);

@@ -42,14 +42,13 @@ void AskEveryRow() {
 void Run(tFuzzInput input) {
     InstallArchiveFile(kFile, input);
     SeedRandomStreams(0);
-    for (const int32_t model : {2, 13, 40, 126}) VehicleInfoManager().SetModelResident(model, true);
     {
         const cFuzzTrace trace;
         if (!LoadPopulationInfo().empty()) trace.ExpectNamed(kFile, "LoadPopulationInfo");
     }
     if (PopulationInfo().IsLoaded()) AskEveryRow();
     PopulationInfo().Drop();
-    VehicleInfoManager().ReleaseModels();
+    VehicleInfoManager().Reset();
 }
 
 bool Seeds(cFuzzSeeds& seeds) { return seeds.AddArchiveFiles("population_info", {kFile}); }

@@ -1,0 +1,166 @@
+// The sample's vehicles: the information records, the colour table and the
+// models the writer makes from the vehicle source, read back from their
+// layouts; the sample package's own vehicles; and the writer's refusals.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/VehicleInfoWriter.h"
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
+int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+
+std::string Colours() {
+    std::string text;
+    for (int c = 0; c < 26; ++c) text += "colour " + std::to_string(c) + " " + std::to_string(100 + c) + "\n";
+    return text;
+}
+
+std::optional<uint16_t> NoTextures(std::string_view) { return std::nullopt; }
+
+constexpr const char* kTwoVehicles =
+    "textures body=7 wheels=8\n"
+    "vehicle 0 category=0 colours=0-2,24 size=1,2,0.5 wheelradius=0.25 axles=1.5,-1.5 mass=1200 gears=5 "
+    "topspeed=95 seats=2 seat1=0.5,-0.25 doors=0,1,-1,-1 exit0=-1.5,0,0 flags=0x102 steering=70,6,0.5\n"
+    "vehicle 1 category=2 size=1.5,3,1 wheels=0 sound=19 radio=32\n";
+
+TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
+    std::vector<tBytes> resources(5);
+    sVehicleResourceIds ids;
+    std::string error;
+    ASSERT_TRUE(AppendVehicleResources(Colours() + kTwoVehicles, NoTextures, resources, ids, &error)) << error;
+    EXPECT_EQ(ids.info, 5);
+    EXPECT_EQ(ids.colours, 6);
+    EXPECT_EQ(ids.firstModel, 7);
+    EXPECT_EQ(ids.modelCount, 2);
+    ASSERT_EQ(resources.size(), 9u);
+
+    const tBytes& info = resources[5];
+    ASSERT_EQ(info.size(), 4u + 2 * 312);
+    EXPECT_EQ(U32(info.data()), 2u);
+    const uint8_t* car = info.data() + 4;
+    EXPECT_EQ(U16(car + 0), 0);
+    EXPECT_EQ(U16(car + 2), 7) << "its model's id";
+    EXPECT_EQ(U32(car + 4), 0x01000007u);
+    EXPECT_EQ(I16(car + 40), 4096);
+    EXPECT_EQ(I16(car + 42), 8192);
+    EXPECT_EQ(I16(car + 44), 2048);
+    EXPECT_EQ(I16(car + 56), 1024);
+    EXPECT_EQ(I16(car + 58), 6144);
+    EXPECT_EQ(I16(car + 60), -6144);
+    EXPECT_EQ(car[76], 5);
+    EXPECT_EQ(U16(car + 78), 95);
+    EXPECT_EQ(I32(car + 80), 1200 * 4096);
+    EXPECT_EQ(I32(car + 96), 70 * 4096);
+    EXPECT_EQ(I32(car + 104), 2048);
+    EXPECT_EQ(U16(car + 142), 0x102);
+    EXPECT_EQ(static_cast<int8_t>(car[148]), 0);
+    EXPECT_EQ(static_cast<int8_t>(car[149]), 1);
+    EXPECT_EQ(static_cast<int8_t>(car[150]), -1);
+    EXPECT_EQ(I32(car + 160), 2048);
+    EXPECT_EQ(I32(car + 164), -1024);
+    EXPECT_EQ(I32(car + 220), -6144);
+    EXPECT_EQ(I32(car + 268), 2);
+    EXPECT_EQ(static_cast<int8_t>(car[272]), -1) << "no boot given";
+    EXPECT_EQ(static_cast<int8_t>(car[274]), -1);
+    const uint8_t* boat = car + 312;
+    EXPECT_EQ(U16(boat + 0), 2);
+    EXPECT_EQ(U16(boat + 2), 8);
+    EXPECT_EQ(boat[140], 19);
+    EXPECT_EQ(boat[141], 32);
+    EXPECT_EQ(static_cast<int8_t>(boat[151]), -1);
+
+    const tBytes& colours = resources[6];
+    ASSERT_EQ(colours.size(), 26u * 32);
+    for (int c = 0; c < 26; ++c) EXPECT_EQ(U16(colours.data() + 32 * c + 12), 100 + c) << c;
+
+    // The model's box: the body from the wheels' top line up, the wheels
+    // reaching out 0.125 past the body's sides and down to the ground.
+    const tBytes& carModel = resources[7];
+    ASSERT_GE(carModel.size(), 40u);
+    EXPECT_EQ(carModel[4], 1) << "one node";
+    EXPECT_EQ(carModel[5], 2 + 4 * 2) << "the body's sides and top, each wheel's sides and top";
+    EXPECT_EQ(I32(carModel.data() + 16), -(4096 + 512));
+    EXPECT_EQ(I32(carModel.data() + 24), 0);
+    EXPECT_EQ(I32(carModel.data() + 28), 4096 + 512);
+    EXPECT_EQ(I32(carModel.data() + 32), 8192);
+    EXPECT_EQ(I32(carModel.data() + 36), 1024 + 4096);
+    const tBytes& boatModel = resources[8];
+    EXPECT_EQ(boatModel[5], 2) << "no wheels";
+    EXPECT_EQ(I32(boatModel.data() + 24), 0);
+    EXPECT_EQ(I32(boatModel.data() + 36), 8192);
+}
+
+TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
+    struct sCase {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    std::string tooMany = Colours() + "textures body=1 wheels=2\n";
+    for (int n = 0; n < 104; ++n) tooMany += "vehicle " + std::to_string(n) + " size=1,1,1 wheels=0\n";
+    const sCase cases[] = {
+        {"a colour left out", "textures body=1 wheels=2\ncolour 0 5\nvehicle 0 size=1,1,1 wheels=0\n", "colour 1"},
+        {"out of order", Colours() + "textures body=1 wheels=2\nvehicle 1 size=1,1,1\n", "expected vehicle 0"},
+        {"an unknown field", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wings=2\n", "wings"},
+        {"three wheels", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=3\n", "0, 2 or 4"},
+        {"wheels without a radius", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1\n", "wheelradius"},
+        {"a colour past 24", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 colours=25\n",
+         "colours"},
+        {"too few values", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1 wheels=0\n", "3 values"},
+        {"past its field", Colours() + "textures body=1 wheels=2\nvehicle 0 size=9,1,1 wheels=0\n", "fit"},
+        {"an unknown texture", Colours() + "textures body=grey.txt wheels=2\n", "grey.txt"},
+        {"104 vehicles", tooMany, "at most 103"},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<tBytes> resources;
+        sVehicleResourceIds ids;
+        std::string error;
+        EXPECT_FALSE(AppendVehicleResources(c.text, NoTextures, resources, ids, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(resources.empty());
+    }
+}
+
+// The sample package: 103 vehicles named by fixed-id entries 4 and 5, each
+// record naming a model resource of its own.
+TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay) {
+    std::vector<tBytes> resources;
+    std::vector<ePakResourceKind> kinds;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error, &kinds)) << error;
+    const uint16_t infoId = U16(resources[0].data() + 8);
+    const uint16_t colourId = U16(resources[0].data() + 10);
+    ASSERT_LT(infoId, resources.size());
+    ASSERT_LT(colourId, resources.size());
+    EXPECT_EQ(kinds[infoId], ePakResourceKind::kVehicleInfo);
+    EXPECT_EQ(kinds[colourId], ePakResourceKind::kVehicleColours);
+    const tBytes& info = resources[infoId];
+    ASSERT_EQ(U32(info.data()), 103u);
+    ASSERT_EQ(info.size(), 4u + 103 * 312);
+    EXPECT_EQ(resources[colourId].size(), 26u * 32);
+    for (uint32_t n = 0; n < 103; ++n) {
+        const uint16_t model = U16(info.data() + 4 + 312 * n + 2);
+        ASSERT_LT(model, resources.size()) << n;
+        EXPECT_EQ(kinds[model], ePakResourceKind::kModel) << n;
+    }
+    // The reset's models and the ambient spawners' streamed kinds.
+    const auto category = [&](uint32_t n) { return U16(info.data() + 4 + 312 * n); };
+    for (const uint32_t n : {18u, 13u, 5u, 2u, 9u}) EXPECT_LE(category(n), 1u) << n;
+    for (const uint32_t n : {35u, 44u}) EXPECT_EQ(category(n), 2u) << n;
+    for (const uint32_t n : {95u, 45u, 3u}) EXPECT_EQ(category(n), 4u) << n;
+}
+
+}  // namespace

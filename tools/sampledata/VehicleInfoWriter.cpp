@@ -1,0 +1,313 @@
+#include "tools/sampledata/VehicleInfoWriter.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "engine/foundation/ByteOrder.h"
+#include "tools/sampledata/ModelWriter.h"
+
+namespace {
+
+constexpr uint32_t kMaxVehicles = 103;
+constexpr uint32_t kAllowableColours = 25;
+constexpr uint32_t kColourDisplayAt = 12;
+constexpr double kFixed = 4096.0;
+// The model writer's steps.
+constexpr double kPositionStep = 64.0;
+constexpr int16_t kNormalOne = 32767;
+constexpr uint32_t kNoCulling = 0x10;
+constexpr double kWheelHalfWidth = 0.125;
+
+enum class eUnit : uint8_t {
+    kFixed,    // a decimal in 4.12
+    kInteger,  // a whole number as it stands
+};
+
+struct sField {
+    std::string_view name;
+    uint32_t at;
+    uint32_t width;  // 1, 2 or 4 bytes
+    uint32_t count;
+    eUnit unit;
+};
+
+constexpr sField kFields[] = {
+    {"category", 0, 2, 1, eUnit::kInteger},     {"size", 40, 2, 3, eUnit::kFixed},
+    {"centre", 46, 2, 3, eUnit::kFixed},        {"driveshare", 52, 2, 1, eUnit::kFixed},
+    {"brakeshare", 54, 2, 1, eUnit::kFixed},    {"wheelradius", 56, 2, 1, eUnit::kFixed},
+    {"axles", 58, 2, 2, eUnit::kFixed},         {"drag", 62, 2, 1, eUnit::kFixed},
+    {"frontskid", 64, 2, 2, eUnit::kFixed},     {"rearskid", 68, 2, 2, eUnit::kFixed},
+    {"grip", 72, 2, 1, eUnit::kFixed},          {"enginebrake", 74, 2, 1, eUnit::kFixed},
+    {"gears", 76, 1, 1, eUnit::kInteger},       {"topspeed", 78, 2, 1, eUnit::kInteger},
+    {"mass", 80, 4, 1, eUnit::kFixed},          {"brakeforce", 84, 4, 1, eUnit::kFixed},
+    {"rampgrip", 88, 4, 2, eUnit::kFixed},      {"steering", 96, 4, 3, eUnit::kFixed},
+    {"torque", 108, 4, 1, eUnit::kFixed},       {"revs", 112, 4, 1, eUnit::kFixed},
+    {"sway", 116, 4, 6, eUnit::kFixed},         {"sound", 140, 1, 1, eUnit::kInteger},
+    {"radio", 141, 1, 1, eUnit::kInteger},      {"flags", 142, 2, 1, eUnit::kInteger},
+    {"doors", 148, 1, 4, eUnit::kInteger},      {"seat0", 152, 4, 2, eUnit::kFixed},
+    {"seat1", 160, 4, 2, eUnit::kFixed},        {"seat2", 168, 4, 2, eUnit::kFixed},
+    {"seat3", 176, 4, 2, eUnit::kFixed},        {"rooflight", 184, 4, 3, eUnit::kFixed},
+    {"rearlight", 196, 4, 3, eUnit::kFixed},    {"frontlight", 208, 4, 3, eUnit::kFixed},
+    {"exit0", 220, 4, 3, eUnit::kFixed},        {"exit1", 232, 4, 3, eUnit::kFixed},
+    {"exit2", 244, 4, 3, eUnit::kFixed},        {"exit3", 256, 4, 3, eUnit::kFixed},
+    {"seats", 268, 4, 1, eUnit::kInteger},      {"boot", 272, 1, 1, eUnit::kInteger},
+    {"bootcontents", 274, 1, 1, eUnit::kInteger},
+};
+
+std::vector<std::string_view> SplitList(std::string_view value) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t comma = value.find(',', start);
+        parts.push_back(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+// The range a field of its width holds, signed unless it is a u8 or u16
+// count field.
+std::pair<int64_t, int64_t> RangeOf(const sField& field) {
+    const bool isUnsigned = field.unit == eUnit::kInteger && field.name != "doors" && field.name != "boot" &&
+                            field.name != "bootcontents" && field.name != "seats";
+    const int64_t bits = 8 * field.width;
+    if (isUnsigned) return {0, (int64_t{1} << bits) - 1};
+    return {-(int64_t{1} << (bits - 1)), (int64_t{1} << (bits - 1)) - 1};
+}
+
+void Put(uint8_t* record, uint32_t at, uint32_t width, int64_t value) {
+    for (uint32_t i = 0; i < width; ++i) record[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+// "0-11,14": the bits of the colours 0..24 named.
+std::optional<uint32_t> ParseColourSet(std::string_view value) {
+    uint32_t bits = 0;
+    for (const std::string_view part : SplitList(value)) {
+        const size_t dash = part.find('-');
+        const std::string_view low = part.substr(0, dash);
+        const std::string_view high = dash == std::string_view::npos ? low : part.substr(dash + 1);
+        const std::optional<int64_t> a = ParseInteger(low, 0, kAllowableColours - 1);
+        const std::optional<int64_t> b = ParseInteger(high, 0, kAllowableColours - 1);
+        if (!a || !b || *a > *b) return std::nullopt;
+        for (int64_t c = *a; c <= *b; ++c) bits |= 1u << c;
+    }
+    return bits;
+}
+
+struct sVehicleShape {
+    std::array<double, 3> half{1.0, 1.0, 1.0};
+    double wheelRadius = 0.0;
+    std::array<double, 2> axles{0.0, 0.0};
+    int32_t wheels = 4;
+};
+
+// Reads back a field the shape needs from the record as written.
+double FixedAt(const uint8_t* record, uint32_t at) {
+    return static_cast<int16_t>(ReadLittleEndian16(record + at)) / kFixed;
+}
+
+sModelSourceVertex Vertex(double x, double y, double z, double nx, double ny, double nz, double u, double v) {
+    const auto position = [](double value) { return static_cast<int16_t>(std::lround(value * kPositionStep)); };
+    const auto normal = [](double value) { return static_cast<int16_t>(std::lround(value * kNormalOne)); };
+    const auto uv = [](double value) { return static_cast<int16_t>(std::lround(value * 2048.0)); };
+    sModelSourceVertex vertex;
+    vertex.values = {position(x), position(y), position(z), normal(nx), normal(ny), normal(nz), uv(u), uv(v)};
+    return vertex;
+}
+
+// The four sides of a box as one strip and, when asked, its top.
+void AppendBox(sModelSource& model, uint32_t texture, std::array<double, 3> low, std::array<double, 3> high,
+               bool top) {
+    const double r = 1.0 / std::sqrt(2.0);
+    const std::array<std::array<double, 2>, 5> corners = {
+        {{low[0], low[1]}, {high[0], low[1]}, {high[0], high[1]}, {low[0], high[1]}, {low[0], low[1]}}};
+    sModelSourceMesh sides;
+    sides.texture = texture;
+    sides.flags = kNoCulling;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const double nx = corners[i][0] < 0.5 * (low[0] + high[0]) ? -r : r;
+        const double ny = corners[i][1] < 0.5 * (low[1] + high[1]) ? -r : r;
+        const double u = static_cast<double>(i) / 4.0;
+        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], low[2], nx, ny, 0, u, 0));
+        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], high[2], nx, ny, 0, u, 1));
+    }
+    model.meshes.push_back(std::move(sides));
+    if (!top) return;
+    sModelSourceMesh lid;
+    lid.texture = texture;
+    lid.flags = kNoCulling;
+    lid.vertices = {Vertex(low[0], low[1], high[2], 0, 0, 1, 0, 0), Vertex(high[0], low[1], high[2], 0, 0, 1, 1, 0),
+                    Vertex(low[0], high[1], high[2], 0, 0, 1, 0, 1), Vertex(high[0], high[1], high[2], 0, 0, 1, 1, 1)};
+    model.meshes.push_back(std::move(lid));
+}
+
+// A body box of the vehicle's half-sizes resting on its wheels (on the
+// water line for a vehicle without wheels), the wheels boxes on the axles.
+sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32_t wheelTexture) {
+    sModelSource model;
+    model.nodes.emplace_back();
+    const double lift = shape.wheels > 0 ? shape.wheelRadius : 0.0;
+    const auto& h = shape.half;
+    AppendBox(model, bodyTexture, {-h[0], -h[1], lift}, {h[0], h[1], lift + 2 * h[2]}, true);
+    if (shape.wheels == 0) return model;
+    const double r = shape.wheelRadius;
+    std::vector<std::pair<double, double>> hubs;  // x, y
+    if (shape.wheels == 2) {
+        hubs = {{0.0, shape.axles[0]}, {0.0, shape.axles[1]}};
+    } else {
+        for (const double y : shape.axles) {
+            for (const double x : {-h[0], h[0]}) hubs.emplace_back(x, y);
+        }
+    }
+    for (const auto& [x, y] : hubs) {
+        AppendBox(model, wheelTexture, {x - kWheelHalfWidth, y - r, 0.0}, {x + kWheelHalfWidth, y + r, 2 * r}, true);
+    }
+    return model;
+}
+
+std::optional<uint32_t> TextureId(std::string_view word, const tResourceLookup& textures) {
+    if (const std::optional<int64_t> id = ParseInteger(word, 0, 0xFFFF)) return static_cast<uint32_t>(*id);
+    if (const std::optional<uint16_t> id = textures(word)) return *id;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool AppendVehicleResources(std::string_view text, const tResourceLookup& textures,
+                            std::vector<std::vector<uint8_t>>& resources, sVehicleResourceIds& ids,
+                            std::string* error) {
+    cSourceLines lines(text);
+    std::vector<std::vector<uint8_t>> records;
+    std::vector<sVehicleShape> shapes;
+    std::vector<uint8_t> colours(kVehicleColourCount * kVehicleColourSize, 0);
+    std::array<bool, kVehicleColourCount> colourGiven{};
+    std::optional<uint32_t> bodyTexture;
+    std::optional<uint32_t> wheelTexture;
+    const auto fail = [&](const std::string& why) {
+        SetError(error, lines.Where() + why);
+        return false;
+    };
+
+    for (std::vector<std::string_view> words; lines.Next(words);) {
+        if (words[0] == "textures") {
+            for (size_t i = 1; i < words.size(); ++i) {
+                const auto [key, value] = SplitOption(words[i]);
+                const std::optional<uint32_t> id = TextureId(value, textures);
+                if (!id) return fail(Quoted(value) + " is no texture id nor the file of an earlier texture line");
+                if (key == "body") {
+                    bodyTexture = id;
+                } else if (key == "wheels") {
+                    wheelTexture = id;
+                } else {
+                    return fail("expected body=<texture> and wheels=<texture>");
+                }
+            }
+            continue;
+        }
+        if (words[0] == "colour") {
+            int32_t number = 0;
+            const std::optional<int64_t> display = words.size() == 3 ? ParseInteger(words[2], 0, 0x7FFF) : std::nullopt;
+            if (words.size() != 3 || !ParseNumber(words[1], 0, kVehicleColourCount - 1, number) || !display) {
+                return fail("expected \"colour <0..25> <display value 0..0x7fff>\"");
+            }
+            WriteLittleEndian16(colours.data() + number * kVehicleColourSize + kColourDisplayAt,
+                                static_cast<uint16_t>(*display));
+            colourGiven[static_cast<size_t>(number)] = true;
+            continue;
+        }
+        if (words[0] != "vehicle") return fail("expected \"textures\", \"colour\" or \"vehicle\"");
+        int32_t number = 0;
+        if (words.size() < 2 || !ParseNumber(words[1], 0, kMaxVehicles - 1, number) ||
+            static_cast<size_t>(number) != records.size()) {
+            return fail("expected vehicle " + std::to_string(records.size()) + " (at most " +
+                        std::to_string(kMaxVehicles) + ", numbered in order)");
+        }
+        std::vector<uint8_t> record(kVehicleRecordSize, 0);
+        // Parts and the boot default to none.
+        for (const uint32_t at : {148u, 149u, 150u, 151u, 272u, 274u}) record[at] = 0xFF;
+        sVehicleShape shape;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const auto [key, value] = SplitOption(words[i]);
+            if (key == "colours") {
+                const std::optional<uint32_t> set = ParseColourSet(value);
+                if (!set) return fail("colours " + Quoted(value) + " is not a list of colours 0..24");
+                Put(record.data(), 4, 4, *set);
+                continue;
+            }
+            if (key == "wheels") {
+                const std::optional<int64_t> wheels = ParseInteger(value, 0, 4);
+                if (!wheels || *wheels == 1 || *wheels == 3) return fail("wheels must be 0, 2 or 4");
+                shape.wheels = static_cast<int32_t>(*wheels);
+                continue;
+            }
+            const sField* field = nullptr;
+            for (const sField& f : kFields) {
+                if (f.name == key) field = &f;
+            }
+            if (field == nullptr) return fail("no vehicle field " + Quoted(key));
+            const std::vector<std::string_view> parts = SplitList(value);
+            if (parts.size() != field->count) {
+                return fail(std::string(key) + " takes " + std::to_string(field->count) + " values");
+            }
+            const auto [low, high] = RangeOf(*field);
+            for (size_t p = 0; p < parts.size(); ++p) {
+                std::optional<int64_t> number64;
+                if (field->unit == eUnit::kInteger) {
+                    number64 = ParseInteger(parts[p], low, high);
+                } else if (const std::optional<int32_t> scaled =
+                               ParseScaled(parts[p], kFixed, static_cast<int32_t>(std::max<int64_t>(low, INT32_MIN)),
+                                           static_cast<int32_t>(std::min<int64_t>(high, INT32_MAX)))) {
+                    number64 = *scaled;
+                }
+                if (!number64) return fail(std::string(key) + " " + Quoted(parts[p]) + " does not fit its field");
+                Put(record.data(), field->at + field->width * static_cast<uint32_t>(p), field->width, *number64);
+            }
+        }
+        shape.half = {FixedAt(record.data(), 40), FixedAt(record.data(), 42), FixedAt(record.data(), 44)};
+        shape.wheelRadius = FixedAt(record.data(), 56);
+        shape.axles = {FixedAt(record.data(), 58), FixedAt(record.data(), 60)};
+        if (shape.half[0] <= 0 || shape.half[1] <= 0 || shape.half[2] <= 0) return fail("size must be positive");
+        if (shape.wheels > 0 && shape.wheelRadius <= 0) return fail("a vehicle on wheels needs a wheelradius");
+        records.push_back(std::move(record));
+        shapes.push_back(shape);
+    }
+    for (size_t c = 0; c < colourGiven.size(); ++c) {
+        if (!colourGiven[c]) {
+            SetError(error, "colour " + std::to_string(c) + " is not given");
+            return false;
+        }
+    }
+    if (records.empty()) {
+        SetError(error, "no vehicle is given");
+        return false;
+    }
+    if (!bodyTexture || !wheelTexture) {
+        SetError(error, "expected a \"textures body=... wheels=...\" line");
+        return false;
+    }
+
+    ids.info = static_cast<uint16_t>(resources.size());
+    ids.colours = static_cast<uint16_t>(ids.info + 1);
+    ids.firstModel = static_cast<uint16_t>(ids.info + 2);
+    ids.modelCount = static_cast<uint16_t>(records.size());
+    std::vector<uint8_t> info(4, 0);
+    WriteLittleEndian32(info.data(), static_cast<uint32_t>(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        WriteLittleEndian16(records[i].data() + 2, static_cast<uint16_t>(ids.firstModel + i));
+        info.insert(info.end(), records[i].begin(), records[i].end());
+    }
+    std::vector<std::vector<uint8_t>> models;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        std::vector<uint8_t> model;
+        std::string reason;
+        if (!EncodeModel(ShapeModel(shapes[i], *bodyTexture, *wheelTexture), model, &reason)) {
+            SetError(error, "vehicle " + std::to_string(i) + "'s model: " + reason);
+            return false;
+        }
+        models.push_back(std::move(model));
+    }
+    resources.push_back(std::move(info));
+    resources.push_back(std::move(colours));
+    for (std::vector<uint8_t>& model : models) resources.push_back(std::move(model));
+    return true;
+}
