@@ -136,7 +136,7 @@ public:
         return false;
     }
     // Police vehicles keep to their patrol: no idle routine.
-    bool CanStartRoutine() const { return !IsPoliceModel(); }
+    bool CanStartRoutine() const override { return !IsPoliceModel(); }
     // The script's stop and reverse: a direct-control task for the driver
     // (mode 11 for the stop, which lasts until the vehicle stands; the
     // given mode and frames for the reverse), replacing its primary task.
