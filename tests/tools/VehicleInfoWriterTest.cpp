@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/SampleBytes.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/VehicleInfoWriter.h"
 
 namespace {
-
-using tBytes = std::vector<uint8_t>;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
 std::string Colours() {
     std::string text;
