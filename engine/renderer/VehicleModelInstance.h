@@ -13,9 +13,6 @@
 
 class cVehicleModelInstance : public cModelInstance {
 public:
-    // The colour of a variant the vehicle information manager has no entry
-    // for.
-    static constexpr uint16_t kMissingVariantColour = 0x7C1F;
     // The effect sheet frame of the shadow sprite.
     static constexpr int32_t kShadowFrame = 9;
     // Black, alpha 0x7B.
@@ -38,7 +35,8 @@ public:
     // one of the record, else the first the model has.
     void SelectVariant(int32_t wanted);
     int32_t GetVariant() const { return mColourVariant; }
-    // 15-bit colour of the variant.
+    // 15-bit colour of the variant; the colour table's default for a
+    // variant without an entry.
     uint16_t GetVariantColour() const;
 
     void AttachToList();
