@@ -110,19 +110,31 @@ TEST_F(TazerTest, TheTazerFiresAgainOnlyOnceItsWireIsReleasedAndItIsCharged) {
 }
 
 TEST_F(TazerTest, HoldingTheTriggerKeepsTheVictimShockedAndTheSixthShockSetsItOnFire) {
-    Wire();
     const int32_t damage = GetWeaponInfo(kTazer).damage;
-    for (int32_t shock = 1; shock <= 8; ++shock) {
-        SCOPED_TRACE(shock);
-        Update();
-        ASSERT_EQ(mVictim->damages.size(), static_cast<size_t>(shock));
-        ExpectTazerRecord(mVictim->damages.back(), mShooter, damage, 6);
-        EXPECT_EQ(mTazer->ShockCount(), std::min(shock, cTazer::kMaxShocks));
-        EXPECT_EQ(mVictim->IsOnFire(), shock >= 6);
-        EXPECT_TRUE(mTazer->IsWireDrawn());
+    // Each cartridge counts its own shocks: the next victim burns at its
+    // own sixth.
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next cartridge, at another ped" : "the first cartridge");
+        if (next) {
+            Hold(false);
+            Update();
+            ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
+            UpdatesUntilReady(*mTazer, *mShooter);
+            mVictim = Place<cTargetPed>({Units(1.0), Units(4.0), 0});
+        }
+        ASSERT_NO_FATAL_FAILURE(Wire());
+        for (int32_t shock = 1; shock <= 8; ++shock) {
+            SCOPED_TRACE(shock);
+            Update();
+            ASSERT_EQ(mVictim->damages.size(), static_cast<size_t>(shock));
+            ExpectTazerRecord(mVictim->damages.back(), mShooter, damage, 6);
+            EXPECT_EQ(mTazer->ShockCount(), std::min(shock, cTazer::kMaxShocks));
+            EXPECT_EQ(mVictim->IsOnFire(), shock >= 6);
+            EXPECT_TRUE(mTazer->IsWireDrawn());
+        }
+        EXPECT_NE(FindEntitySound(mVictim->SoundSlot(), 9), nullptr) << "the buzz on the victim";
+        EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
     }
-    EXPECT_NE(FindEntitySound(mVictim->SoundSlot(), 9), nullptr) << "the buzz on the victim";
-    EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
 }
 
 TEST_F(TazerTest, ReleasingTheVictimSendsAZeroDamageTazerRecord) {
