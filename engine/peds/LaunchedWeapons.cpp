@@ -65,10 +65,11 @@ int32_t GetThrowStrength(const cPed& ped) {
     return IsPlayerTypeId(ped.GetTypeId()) ? strength * kPlayerThrowFactor : strength * kPedThrowFactor / kFixedOne;
 }
 
-sFixedVector GetLaunchDirection(const cPed& ped, bool levelNearHeight) {
+sFixedVector GetLaunchDirection(cPed& ped, bool levelNearHeight) {
     sFixedVector direction = FacingOf(ped);
     if (!IsPlayerTypeId(ped.GetTypeId())) return direction;
-    const cEntity* target = static_cast<const cPlayer&>(ped).GetLockOnTarget();
+    // The target the player's cone holds, the one its guns aim at too.
+    const cEntity* target = ped.GetSensorCone().GetTarget();
     if (target == nullptr) return direction;
     const sFixedVector& from = ped.GetPosition();
     const sFixedVector& to = target->GetPosition();

@@ -22,10 +22,11 @@ struct sWeaponControl;
 int32_t GetThrowStrength(const cPed& ped);
 
 // Where a rocket or a tazer cartridge flies: the ped's facing, or for the
-// player the unit vector to a current target more than 204 away (the x and
-// y distances summed). With levelNearHeight, a target no more than 6143
-// (about 1.5 units) above or below is aimed at level.
-sFixedVector GetLaunchDirection(const cPed& ped, bool levelNearHeight);
+// player the unit vector to its cone's current target when that is more
+// than 204 away (the x and y distances summed). With levelNearHeight, a
+// target no more than 6143 (about 1.5 units) above or below is aimed at
+// level.
+sFixedVector GetLaunchDirection(cPed& ped, bool levelNearHeight);
 
 // The icon the HUD shows for the object thrower; scripts may change it and
 // the game's shutdown puts the default back.

@@ -29,6 +29,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SectorNodeBlock.h"
 #include "engine/renderer/BaseCam.h"
@@ -544,6 +545,16 @@ TEST_F(GameTest, NoCarGeneratorPendsAfterShutdownAndReset) {
     // Only what the new game's sectors queue may pend.
     EXPECT_EQ(CarGenSlotTable().Slots()[7].inUse, 0);
     EXPECT_LE(CarGenSlotTable().PendingCount(), 2u);
+}
+
+TEST_F(GameTest, TheShutdownGivesTheObjectThrowerItsOwnIconBack) {
+    Start();
+    SetObjectThrowerIcon(12);
+    RunFrames(1);
+    EXPECT_EQ(GetObjectThrowerIcon(), 12) << "a script's icon holds while the game runs";
+    Game().Shutdown();
+    EXPECT_EQ(GetObjectThrowerIcon(), kDefaultObjectThrowerIcon);
+    Game().Reset(kHudApp);
 }
 
 TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {

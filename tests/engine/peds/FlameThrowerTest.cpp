@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "engine/world/EntityPools.h"
 #include "engine/world/FireEmitters.h"
+#include "engine/world/ParticleMemory.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/peds/LaunchTestSupport.h"
 
@@ -113,6 +115,50 @@ TEST_F(FlameThrowerTest, AWallInTheJetsWayCutsItAtTheWall) {
         // The cut jet reaches no farther than the wall.
         EXPECT_EQ(far->IsOnFire(), !wall);
         Inventory().RemoveAllWeapons();
+    }
+}
+
+TEST_F(FlameThrowerTest, AJetAtAWallStopsItsFlamesAtTheWall) {
+    // The flame leaves the nozzle, 3.5 ahead of the hand, and flies on at
+    // 0.6 a frame; a wall at the nozzle's height makes the way to it flat.
+    const struct {
+        const char* name;
+        bool wall;
+        int32_t wallY;
+    } cases[] = {
+        {"open", false, 0},
+        {"a wall at 5.0", true, Units(5.0)},
+        {"a wall at 8.0", true, Units(8.0)},
+    };
+    constexpr int32_t kFlameStep = 2457;  // 0.6 a frame
+    // The emitter's flames need their memory.
+    InitParticleMemory(kParticleMemorySize);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWorld.wall = c.wall;
+        mWorld.wallPoint = {0, c.wallY, Units(1.0)};
+        cFlameThrower& flamer = ArmFlameThrower(10);
+        Spray();
+        cParticleEmitterFlameThrower* emitter = flamer.GetEmitter();
+        ASSERT_NE(emitter, nullptr);
+        ASSERT_EQ(emitter->LiveCount(), 1);
+        const sBlim& flame = emitter->Blims()[0];
+        // Blim units are coarse: 20 world units to one.
+        EXPECT_NEAR(emitter->ToWorldUnits(flame.position.y), Units(3.5), 64);
+        // The emitter sits at the hand, on the ped's y.
+        int32_t farthest = emitter->ToWorldUnits(flame.position.y);
+        while (emitter->LiveCount() != 0) {
+            emitter->Process();
+            if (emitter->LiveCount() != 0) farthest = std::max(farthest, emitter->ToWorldUnits(flame.position.y));
+        }
+        if (c.wall) {
+            EXPECT_LE(farthest, c.wallY);
+            EXPECT_GT(farthest, c.wallY - kFlameStep - kFixedOne / 8) << "within a frame's flight of it";
+        } else {
+            EXPECT_GT(farthest, Units(13.5)) << "past the end of the sweep";
+        }
+        Inventory().RemoveAllWeapons();
+        emitter->Delete(true);
     }
 }
 

@@ -110,19 +110,31 @@ TEST_F(TazerTest, TheTazerFiresAgainOnlyOnceItsWireIsReleasedAndItIsCharged) {
 }
 
 TEST_F(TazerTest, HoldingTheTriggerKeepsTheVictimShockedAndTheSixthShockSetsItOnFire) {
-    Wire();
     const int32_t damage = GetWeaponInfo(kTazer).damage;
-    for (int32_t shock = 1; shock <= 8; ++shock) {
-        SCOPED_TRACE(shock);
-        Update();
-        ASSERT_EQ(mVictim->damages.size(), static_cast<size_t>(shock));
-        ExpectTazerRecord(mVictim->damages.back(), mShooter, damage, 6);
-        EXPECT_EQ(mTazer->ShockCount(), std::min(shock, cTazer::kMaxShocks));
-        EXPECT_EQ(mVictim->IsOnFire(), shock >= 6);
-        EXPECT_TRUE(mTazer->IsWireDrawn());
+    // Each cartridge counts its own shocks: the next victim burns at its
+    // own sixth.
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next cartridge, at another ped" : "the first cartridge");
+        if (next) {
+            Hold(false);
+            Update();
+            ASSERT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
+            UpdatesUntilReady(*mTazer, *mShooter);
+            mVictim = Place<cTargetPed>({Units(1.0), Units(4.0), 0});
+        }
+        ASSERT_NO_FATAL_FAILURE(Wire());
+        for (int32_t shock = 1; shock <= 8; ++shock) {
+            SCOPED_TRACE(shock);
+            Update();
+            ASSERT_EQ(mVictim->damages.size(), static_cast<size_t>(shock));
+            ExpectTazerRecord(mVictim->damages.back(), mShooter, damage, 6);
+            EXPECT_EQ(mTazer->ShockCount(), std::min(shock, cTazer::kMaxShocks));
+            EXPECT_EQ(mVictim->IsOnFire(), shock >= 6);
+            EXPECT_TRUE(mTazer->IsWireDrawn());
+        }
+        EXPECT_NE(FindEntitySound(mVictim->SoundSlot(), 9), nullptr) << "the buzz on the victim";
+        EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
     }
-    EXPECT_NE(FindEntitySound(mVictim->SoundSlot(), 9), nullptr) << "the buzz on the victim";
-    EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired);
 }
 
 TEST_F(TazerTest, ReleasingTheVictimSendsAZeroDamageTazerRecord) {
@@ -172,29 +184,38 @@ TEST_F(TazerTest, AVictimBusyWithAnotherTaskCracklesInsteadOfTakingShocks) {
         {"knocked down", 1, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cTargetPed& victim = *Place<cTargetPed>({Units(2.0), Units(4.0), 0});
-        mVictim = &victim;
-        if (c.animation != 0) {
-            iAITask* task = c.animation < 0 ? static_cast<iAITask*>(new cDazed(0, &victim, 30, mShooter))
-                                            : new cAnimation(static_cast<uint16_t>(c.animation), &victim, 0, 20);
-            ASSERT_NE(task, nullptr);
-            ASSERT_TRUE(victim.GiveTask(task, cTaskManager::kOverrideSlot, true));
+        for (const bool leftBehind : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(leftBehind ? "left behind" : "let go");
+            cTargetPed& victim = *Place<cTargetPed>({Units(2.0), Units(4.0), 0});
+            mVictim = &victim;
+            if (c.animation != 0) {
+                iAITask* task = c.animation < 0 ? static_cast<iAITask*>(new cDazed(0, &victim, 30, mShooter))
+                                                : new cAnimation(static_cast<uint16_t>(c.animation), &victim, 0, 20);
+                ASSERT_NE(task, nullptr);
+                ASSERT_TRUE(victim.GiveTask(task, cTaskManager::kOverrideSlot, true));
+            }
+            ASSERT_NO_FATAL_FAILURE(Wire());
+            Update();
+            EXPECT_EQ(victim.damages.size(), c.shocked ? 1u : 0u);
+            EXPECT_EQ(FindEntitySound(victim.SoundSlot(), 103) != nullptr, !c.shocked) << "the crackle";
+            EXPECT_TRUE(mTazer->IsWireDrawn());
+            EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired) << "the wire holds either way";
+            // Let go of, or beyond the range and a unit, a busy victim is
+            // released as a stunned one is.
+            victim.damages.clear();
+            if (leftBehind) {
+                victim.SetPosition({Units(2.0), Units(15.5), 0});
+            } else {
+                Hold(false);
+            }
+            Update();
+            EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
+            ASSERT_EQ(victim.damages.size(), 1u);
+            EXPECT_EQ(victim.damages[0].amount, 0);
+            Hold(false);
+            UpdatesUntilReady(*mTazer, *mShooter);
         }
-        ASSERT_NO_FATAL_FAILURE(Wire());
-        Update();
-        EXPECT_EQ(victim.damages.size(), c.shocked ? 1u : 0u);
-        EXPECT_EQ(FindEntitySound(victim.SoundSlot(), 103) != nullptr, !c.shocked) << "the crackle";
-        EXPECT_TRUE(mTazer->IsWireDrawn());
-        EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseWired) << "the wire holds either way";
-        // Let go, a busy victim is released as a stunned one is.
-        victim.damages.clear();
-        Hold(false);
-        Update();
-        EXPECT_EQ(mTazer->Phase(), cTazer::kPhaseIdle);
-        ASSERT_EQ(victim.damages.size(), 1u);
-        EXPECT_EQ(victim.damages[0].amount, 0);
-        UpdatesUntilReady(*mTazer, *mShooter);
     }
 }
 

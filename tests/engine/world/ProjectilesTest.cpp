@@ -677,17 +677,21 @@ TEST_F(ProjectilesTest, ThePlayerAimsRocketsAndDartsAtItsTarget) {
         sFixedVector target;
         bool level;  // flies without climbing
         bool aimed;  // else along the facing (+y)
+        bool inCone = true;  // the cone holds the target, else only the lock-on
     } cases[] = {
         {"rocket, target a little higher", 17, {8 * 4096, 0, 6143}, true, true},
         {"rocket, target well above", 17, {8 * 4096, 0, 8 * 4096}, false, true},
         {"rocket, target too near", 17, {100, 100, 0}, true, false},
         {"dart, target a little higher", 19, {8 * 4096, 0, 6143}, false, true},
+        {"rocket, a lock-on the cone no longer holds", 17, {8 * 4096, 0, 0}, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cPlayer& player = PlacePlayer(0, {0, 0, 0});
         cTestPed& target = MakePed(c.target);
+        // The guns' target: the one the player's cone holds.
         player.SetLockOnTarget(&target);
+        player.GetPlayerSensorCone().SetTarget(c.inCone ? &target : nullptr);
         sWeaponControl control;
         UseWeapon(player, c.weapon, control);
         ASSERT_EQ(Projectiles().size(), 1u);
