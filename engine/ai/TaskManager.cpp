@@ -329,7 +329,10 @@ void cTaskManager::RefreshAmbientMonitor() {
     } else if (wanted && !wrapped) {
         const bool relocatable = iAITask::IsRelocatable(root);
         iAITask::SetRelocatable(root, false);
+        const uint8_t wasWrapping = mWrapping;
+        mWrapping = 1;
         auto* monitor = new cAmbientMonitor(root, &ped, root->Options());
+        mWrapping = wasWrapping;
         iAITask::SetRelocatable(root, relocatable);
         if (monitor == nullptr) return;
         iAITask::SetRelocatable(monitor, relocatable);
@@ -369,7 +372,10 @@ void cTaskManager::StartRoutine() {
     }
     const bool relocatable = iAITask::IsRelocatable(active);
     iAITask::SetRelocatable(active, false);
+    const uint8_t wasWrapping = mWrapping;
+    mWrapping = 1;
     auto* routine = new cDailyRoutine(activity, active);
+    mWrapping = wasWrapping;
     iAITask::SetRelocatable(active, relocatable);
     if (routine == nullptr) return;
     iAITask::SetRelocatable(routine, relocatable);
