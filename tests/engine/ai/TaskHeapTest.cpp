@@ -240,6 +240,55 @@ TEST_F(TaskHeapTest, RandomChainsSurviveForcedCompactionsAndLeaveNothingBehind) 
     gStress = nullptr;
 }
 
+// Its OnDelete makes room the way a task made from a callback would: the
+// heap compacts while the tasks above it are being destroyed.
+class cCompactingTask : public cSmallTask {
+public:
+    using cSmallTask::cSmallTask;
+    void OnDelete() override { AITaskPool().CompactAndRelocate(0); }
+};
+
+// However a chain goes, no task of it moves while it is being destroyed,
+// even when the heap compacts in the middle.
+TEST_F(TaskHeapTest, AChainBeingDestroyedStaysPutThroughACompaction) {
+    struct sCase {
+        const char* name;
+        void (*drop)(cTaskManager&);
+    };
+    const sCase cases[] = {
+        {"a pending root replaced",
+         [](cTaskManager& holder) { holder.SetTask(new cSmallTask(2, nullptr), 0, true); }},
+        {"the chains aborted", [](cTaskManager& holder) { holder.AbortAll(); }},
+        {"the running root removing itself",
+         [](cTaskManager& holder) {
+             static_cast<cOwnedTask*>(holder.PendingRoot(0))->onStep = [](cOwnedTask&, sTaskContext&,
+                                                                           sTaskResult& result) { result.remove = 1; };
+             sProcessContext record(3);
+             holder.Process(record);
+         }},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskManager holder(nullptr);
+        // A hole in front of the chain, for the compaction to slide it into.
+        auto* gap = new cLargeTask(9, nullptr);
+        auto* root = new cSmallTask(1, nullptr);
+        auto* middle = new cSmallTask(1, &root->owner);
+        auto* leaf = new cCompactingTask(1, &middle->owner);
+        ASSERT_NE(leaf, nullptr);
+        sTaskContext context;
+        middle->SetSubTask(context, leaf);
+        root->SetSubTask(context, middle);
+        ASSERT_TRUE(holder.SetTask(root, 0, false));
+        delete gap;
+        c.drop(holder);
+        std::string why;
+        ASSERT_TRUE(AITaskPool().CheckHeap(&why)) << why;
+        holder.AbortAll();
+        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
+    }
+}
+
 // ===== Out of memory =====
 
 class cAmbientPed : public cPed {
