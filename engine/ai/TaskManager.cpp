@@ -23,11 +23,7 @@ constinit cTaskManager* gFirstHolder = nullptr;
 
 bool HasSeatIn(const cEntity& vehicle, const cEntity& ped) {
     const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
-    if (car == nullptr) return false;
-    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
-        if (car->Seats().GetOccupant(seat) == &ped) return true;
-    }
-    return false;
+    return car != nullptr && car->Seats().GetSeatOf(&ped) != cSeats::kNoSeat;
 }
 
 }  // namespace
