@@ -16,7 +16,10 @@ void iAITask::operator delete(void* block) noexcept {
 
 iAITask::iAITask(uint32_t options) : mOptions(options) { SetRelocatable(this, false); }
 
+// Pinned before the chain below goes: an OnDelete down there may compact
+// the heap while this block is still being destroyed.
 iAITask::~iAITask() {
+    SetRelocatable(this, false);
     iAITask* chain = mSubTask;
     mSubTask = nullptr;
     DeleteChain(chain);

@@ -23,11 +23,7 @@ constinit cTaskManager* gFirstHolder = nullptr;
 
 bool HasSeatIn(const cEntity& vehicle, const cEntity& ped) {
     const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
-    if (car == nullptr) return false;
-    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
-        if (car->Seats().GetOccupant(seat) == &ped) return true;
-    }
-    return false;
+    return car != nullptr && car->Seats().GetSeatOf(&ped) != cSeats::kNoSeat;
 }
 
 }  // namespace
@@ -329,7 +325,10 @@ void cTaskManager::RefreshAmbientMonitor() {
     } else if (wanted && !wrapped) {
         const bool relocatable = iAITask::IsRelocatable(root);
         iAITask::SetRelocatable(root, false);
+        const uint8_t wasWrapping = mWrapping;
+        mWrapping = 1;
         auto* monitor = new cAmbientMonitor(root, &ped, root->Options());
+        mWrapping = wasWrapping;
         iAITask::SetRelocatable(root, relocatable);
         if (monitor == nullptr) return;
         iAITask::SetRelocatable(monitor, relocatable);
@@ -369,7 +368,10 @@ void cTaskManager::StartRoutine() {
     }
     const bool relocatable = iAITask::IsRelocatable(active);
     iAITask::SetRelocatable(active, false);
+    const uint8_t wasWrapping = mWrapping;
+    mWrapping = 1;
     auto* routine = new cDailyRoutine(activity, active);
+    mWrapping = wasWrapping;
     iAITask::SetRelocatable(active, relocatable);
     if (routine == nullptr) return;
     iAITask::SetRelocatable(routine, relocatable);

@@ -97,9 +97,10 @@ public:
     // taken.
     void SetAcceptsAnyTask(bool accepts) { mAcceptsAnyTask = accepts ? 1 : 0; }
     bool AcceptsAnyTask() const { return mAcceptsAnyTask != 0; }
-    // While a chain of this holder runs it is on the stack: it must not be
-    // deleted or moved.
-    bool IsProcessing() const { return mProcessing != 0; }
+    // While a chain of this holder runs, or a monitor or routine is being
+    // built round its primary task, its tasks are on the stack: the owner
+    // must not be removed to make room in the task heap.
+    bool IsBusy() const { return mProcessing != 0 || mWrapping != 0; }
     int32_t CurrentSlot() const { return static_cast<int32_t>(mCurrentSlot); }
     iAITask* RunningRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].running; }
     iAITask* PendingRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].pending; }
@@ -129,6 +130,7 @@ private:
     uint8_t mProcessing = 0;
     uint8_t mAbortAllRequested = 0;
     uint8_t mAbortSecondaryRequested = 0;
+    uint8_t mWrapping = 0;
     uint8_t mListensForContacts = 0;
     cEntity* mOwner;
     // The list of every holder, for the relocation pass.

@@ -360,12 +360,35 @@ void cPlayer::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
 }
 
 void cPlayer::GiveDefaultTask(bool force, bool) {
-    cTaskManager* tasks = GetTaskList();
-    iAITask* top = tasks->GetActiveTask();
+    const iAITask* top = GetActiveTask();
     auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
+    if (GetVehicle() != nullptr) {
+        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
+    } else if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) {
+        return;
+    }
+    GiveOwnTask(force);
+}
+
+// A hot-wiring under way is kept too, where the default task would start it
+// again. The player's own get-in task, once there is one, is kept on foot.
+void cPlayer::ResetTask() {
+    const iAITask* top = GetActiveTask();
+    auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
+    if (GetVehicle() != nullptr) {
+        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cPlayerInVehicleHotwire::kTypeTag) ||
+            topIs(cExitCar::kTypeTag)) {
+            return;
+        }
+    } else if (topIs(cPlayerOnFoot::kTypeTag)) {
+        return;
+    }
+    GiveOwnTask(true);
+}
+
+void cPlayer::GiveOwnTask(bool replace) {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
-        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
         auto* car = dynamic_cast<cVehicle*>(vehicle);
         if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
             task = new cPlayerInVehicleHotwire(car->GetModel());
@@ -374,10 +397,9 @@ void cPlayer::GiveDefaultTask(bool force, bool) {
         }
         if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
     } else {
-        if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
         task = new cPlayerOnFoot();
     }
-    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, force)) delete task;
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, replace)) delete task;
 }
 
 void cPlayer::SetHealth(int32_t value) { cPed::SetHealth(mInfiniteHealth != 0 ? kMaxHealth : value); }

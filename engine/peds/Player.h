@@ -141,8 +141,9 @@ public:
     void GiveDefaultTask(bool force, bool ignoreScript) override;
     // The player's own task for where it is (on foot, or in a vehicle, the
     // hot-wiring screen for one that needs it), replacing what the primary
-    // slot holds unless that task is already under way.
-    void ResetTask() { GiveDefaultTask(true, false); }
+    // slot holds unless the player's task for that place (in a vehicle also
+    // the hot-wiring or leaving it) is already under way.
+    void ResetTask();
     // 127 while infinite health is on.
     void SetHealth(int32_t value) override;
     // Current player only: fader 1 fades to min(level, 127) in white.
@@ -435,6 +436,9 @@ public:
 private:
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
+    // The player's task for where it is, given to the primary slot (and
+    // claiming the vehicle it sits in); a refused task is deleted.
+    void GiveOwnTask(bool replace);
     // The district's name as marker text when the current player, free to
     // act, walks into another district.
     void ShowZoneNameOnEntry();

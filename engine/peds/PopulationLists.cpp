@@ -25,12 +25,13 @@ void Discard(cEntity& entity, bool deferred) {
 
 bool IsRunningTasks(const cEntity& entity) {
     const cTaskManager* tasks = entity.GetActiveTaskList();
-    return tasks != nullptr && tasks->IsProcessing();
+    return tasks != nullptr && tasks->IsBusy();
 }
 
-// The vehicle's own holder or a seated occupant's is mid-step.
+// The vehicle's own holder or a seated occupant's has its tasks on the
+// stack.
 bool IsVehicleRunningTasks(const cVehicle& vehicle) {
-    if (vehicle.Tasks().IsProcessing()) return true;
+    if (vehicle.Tasks().IsBusy()) return true;
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
         const cEntity* occupant = vehicle.Seats().GetOccupant(seat);
         if (occupant != nullptr && IsRunningTasks(*occupant)) return true;

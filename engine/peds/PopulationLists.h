@@ -98,8 +98,9 @@ bool IsPedRegistered(const cPopulationList& list, const cPed& ped, uint8_t index
 // deferred, those already queued for deletion: a ped on foot competes with
 // its own removal score, a ped in a vehicle (neither held by a script nor
 // the focus entity) with the vehicle's; the focus entity never goes. A
-// score of 0 is taken at once. A ped whose tasks are running now (or
-// whose vehicle's are) is never chosen. The chosen ped is destroyed
+// score of 0 is taken at once. A ped whose tasks are on the stack now (a
+// step of its chain runs, or its holder is wrapping its primary task), or
+// whose vehicle's are, is never chosen. The chosen ped is destroyed
 // (deferred, with its tasks cleared, when deferred). False when there was
 // none.
 bool RemoveLowestScoredPed(cPopulationList& list, bool deferred);
@@ -116,8 +117,8 @@ bool IsVehicleRegistered(const cPopulationList& list, const cVehicle& vehicle, u
 // Over the registered vehicles, skipping those queued for deletion (when
 // deferred), police-driven ones unless includePolice (which then count at
 // least kPoliceRemovalScore), those a script holds, those attached to a
-// ped, the focus entity and those whose or whose occupants' tasks are
-// running now: the lowest removal score goes, 0 at once. The vehicle is
+// ped, the focus entity and those whose or whose occupants' tasks are on
+// the stack now: the lowest removal score goes, 0 at once. The vehicle is
 // destroyed (deferred, with its tasks cleared, when deferred).
 inline constexpr uint8_t kPoliceRemovalScore = 210;
 bool RemoveLowestScoredVehicle(cPopulationList& list, bool deferred, bool includePolice);
@@ -126,7 +127,7 @@ bool IsPoliceDriven(const cVehicle& vehicle);
 // The task heap's way out when it is full: one ambient vehicle (the
 // lowest-scored one, its tasks aborted at once, deleted in the frame's
 // deletion pass) or, when none can go, one ambient ped in the same way.
-// An entity whose tasks are running (on the stack) never goes. False when
+// An entity whose tasks are on the stack never goes. False when
 // nothing could go.
 bool RemoveOneAmbientEntity();
 // Free nodes of the random vehicle list minus 4.

@@ -8,6 +8,7 @@
 #include "engine/foundation/SlotFlags.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/peds/TrafficVehicles.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/EntityPools.h"
@@ -59,6 +60,8 @@ void cVehicle::OnWorldReleased() {
 int32_t cVehicle::GetModelIndex(bool mapped) const {
     return mapped ? cVehicleInfoManager::MapObservedModel(mModel, GetPlayer()) : mModel;
 }
+
+bool cVehicle::IsPoliceModel() const { return ::IsPoliceModel(mModel); }
 
 bool cVehicle::HasDriver() const { return VehicleInfoManager().ModelInfo(mModel).carriesDriver; }
 

@@ -129,12 +129,7 @@ public:
     // After a compaction of the task heap.
     void RelocateTasks() { mTasks.Relocate(); }
     // The police models: the cars, the helicopter and the boat.
-    bool IsPoliceModel() const {
-        for (const int32_t model : {3, 4, 7, 18, 34, 37}) {
-            if (mModel == model) return true;
-        }
-        return false;
-    }
+    bool IsPoliceModel() const;
     // Police vehicles keep to their patrol: no idle routine.
     bool CanStartRoutine() const override { return !IsPoliceModel(); }
     // The script's stop and reverse: a direct-control task for the driver

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/AmbientMonitor.h"
+#include "engine/ai/DailyRoutine.h"
+#include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
@@ -237,6 +240,55 @@ TEST_F(TaskHeapTest, RandomChainsSurviveForcedCompactionsAndLeaveNothingBehind) 
     gStress = nullptr;
 }
 
+// Its OnDelete makes room the way a task made from a callback would: the
+// heap compacts while the tasks above it are being destroyed.
+class cCompactingTask : public cSmallTask {
+public:
+    using cSmallTask::cSmallTask;
+    void OnDelete() override { AITaskPool().CompactAndRelocate(0); }
+};
+
+// However a chain goes, no task of it moves while it is being destroyed,
+// even when the heap compacts in the middle.
+TEST_F(TaskHeapTest, AChainBeingDestroyedStaysPutThroughACompaction) {
+    struct sCase {
+        const char* name;
+        void (*drop)(cTaskManager&);
+    };
+    const sCase cases[] = {
+        {"a pending root replaced",
+         [](cTaskManager& holder) { holder.SetTask(new cSmallTask(2, nullptr), 0, true); }},
+        {"the chains aborted", [](cTaskManager& holder) { holder.AbortAll(); }},
+        {"the running root removing itself",
+         [](cTaskManager& holder) {
+             static_cast<cOwnedTask*>(holder.PendingRoot(0))->onStep = [](cOwnedTask&, sTaskContext&,
+                                                                           sTaskResult& result) { result.remove = 1; };
+             sProcessContext record(3);
+             holder.Process(record);
+         }},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskManager holder(nullptr);
+        // A hole in front of the chain, for the compaction to slide it into.
+        auto* gap = new cLargeTask(9, nullptr);
+        auto* root = new cSmallTask(1, nullptr);
+        auto* middle = new cSmallTask(1, &root->owner);
+        auto* leaf = new cCompactingTask(1, &middle->owner);
+        ASSERT_NE(leaf, nullptr);
+        sTaskContext context;
+        middle->SetSubTask(context, leaf);
+        root->SetSubTask(context, middle);
+        ASSERT_TRUE(holder.SetTask(root, 0, false));
+        delete gap;
+        c.drop(holder);
+        std::string why;
+        ASSERT_TRUE(AITaskPool().CheckHeap(&why)) << why;
+        holder.AbortAll();
+        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
+    }
+}
+
 // ===== Out of memory =====
 
 class cAmbientPed : public cPed {
@@ -305,6 +357,65 @@ TEST_F(TaskHeapTest, AFullHeapTakesAnIdleAmbientPedButNeverOneWhoseChainRuns) {
     ProcessLists().RunDeferredDeletes();
     delete running;
     ResetPopulationPointers();
+}
+
+// While the holder builds a monitor or a routine round a ped's task, that
+// task is on its stack: a full heap may take another ambient ped for room,
+// never the one being wrapped.
+TEST_F(TaskHeapTest, AFullHeapNeverTakesThePedWhoseTaskIsBeingWrapped) {
+    struct sCase {
+        const char* name;
+        bool pinned;  // no monitor wanted: the idle gets a routine instead
+        iAITask* (*make)();
+        void (*rewrap)(cTaskManager&);
+        const sTaskTypeTag* wrapper;
+    };
+    const sCase cases[] = {
+        {"the ambient monitor", false, []() -> iAITask* { return new cSmallTask(1, nullptr); },
+         [](cTaskManager& holder) { holder.RefreshAmbientMonitor(); }, &cAmbientMonitor::kTypeTag},
+        {"the idle routine", true, []() -> iAITask* { return new cIdle(4); },
+         [](cTaskManager& holder) { holder.StartRoutine(); }, &cDailyRoutine::kTypeTag},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitPopulationLists();
+        ResetPopulationPointers();
+        auto* wrapped = new cAmbientPed;
+        if (c.pinned) wrapped->PinForScript();
+        wrapped->SetWorldOwned(true);
+        // The other ped holds a task but is not in the population yet.
+        auto* other = new cAmbientPed;
+        ASSERT_TRUE(other->GiveTask(new cLargeTask(2, nullptr), cTaskManager::kPrimarySlot, false));
+        iAITask* task = c.make();
+        ASSERT_NE(task, nullptr);
+
+        AITaskPool().SetRemovalHandler(nullptr);
+        std::vector<iAITask*> filler;
+        for (iAITask* t = new cLargeTask(9, nullptr); t != nullptr; t = new cLargeTask(9, nullptr)) filler.push_back(t);
+        for (iAITask* t = new cSmallTask(9, nullptr); t != nullptr; t = new cSmallTask(9, nullptr)) filler.push_back(t);
+        AITaskPool().SetRemovalHandler(RemoveOneAmbientEntity);
+
+        // Nothing else can go: the task is taken as it is.
+        ASSERT_TRUE(wrapped->GiveTask(task, cTaskManager::kPrimarySlot, false));
+        ASSERT_FALSE(wrapped->IsDying());
+        EXPECT_EQ(wrapped->GetTaskList()->PendingRoot(0), task);
+
+        // Now the other ped can go, and its room takes the wrapper.
+        other->SetWorldOwned(true);
+        c.rewrap(*wrapped->GetTaskList());
+        EXPECT_FALSE(wrapped->IsDying());
+        EXPECT_TRUE(other->IsDying());
+        iAITask* root = wrapped->GetTaskList()->PendingRoot(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetTypeTag(), c.wrapper);
+        EXPECT_EQ(root->SubTask(), task);
+        EXPECT_TRUE(AITaskPool().CheckHeap());
+
+        for (iAITask* t : filler) delete t;
+        ProcessLists().RunDeferredDeletes();
+        delete wrapped;
+        ResetPopulationPointers();
+    }
 }
 
 class cAmbientCar : public cVehicle {

@@ -12,8 +12,10 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
+#include "engine/ai/PlayerOnFoot.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/VehicleBomb.h"
 #include "engine/peds/Player.h"
@@ -1128,6 +1130,52 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
         }
         EXPECT_EQ(vehicle->GetOwner(), c.owned ? mPlayer : nullptr);
         mPlayer->SetVehicle(nullptr, false);
+        mPlayer->GetTaskList()->ClearAll();
+    }
+}
+
+// Resetting the player's task keeps the task for where it is (and in a
+// vehicle a hot-wiring or leaving under way) and replaces anything else.
+TEST_F(PlayerControlsTest, ResettingTheTaskKeepsTheOneForWhereThePlayerIs) {
+    struct sCase {
+        const char* name;
+        bool inVehicle;
+        iAITask* (*running)();
+        const sTaskTypeTag* expected;  // null: the running task is kept
+    };
+    const sCase cases[] = {
+        {"on foot, the on-foot task", false, []() -> iAITask* { return new cPlayerOnFoot(); }, nullptr},
+        {"on foot, a mini-game", false, []() -> iAITask* { return new cGenericPlayerMiniGameTask(85); },
+         &cPlayerOnFoot::kTypeTag},
+        {"on foot, an idle", false, []() -> iAITask* { return new cIdle(4); }, &cPlayerOnFoot::kTypeTag},
+        {"in a vehicle, the hot-wiring", true, []() -> iAITask* { return new cPlayerInVehicleHotwire(33); },
+         nullptr},
+        {"in a vehicle, the on-foot task", true, []() -> iAITask* { return new cPlayerOnFoot(); },
+         &cPlayerInVehicleHotwire::kTypeTag},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestVehicle* vehicle = nullptr;
+        if (c.inVehicle) {
+            vehicle = EnterVehicle(0);
+            vehicle->SetModel(33);
+            vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire);
+        }
+        mPlayer->GetTaskList()->ClearAll();
+        iAITask* running = c.running();
+        ASSERT_TRUE(mPlayer->GiveTask(running, cTaskManager::kPrimarySlot, true));
+        mPlayer->ResetTask();
+        const iAITask* task = mPlayer->GetActiveTask();
+        ASSERT_NE(task, nullptr);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(task, running);
+        } else {
+            EXPECT_TRUE(task->IsType(c.expected));
+        }
+        if (vehicle != nullptr) {
+            EXPECT_EQ(vehicle->GetOwner(), c.expected != nullptr ? mPlayer : nullptr);
+            mPlayer->SetVehicle(nullptr, false);
+        }
         mPlayer->GetTaskList()->ClearAll();
     }
 }
