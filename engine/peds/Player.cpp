@@ -359,6 +359,18 @@ void cPlayer::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
     phase = UpdatePhase();
 }
 
+iAITask* cPlayer::MakeOwnTask(cEntity& vehicle) {
+    auto* car = dynamic_cast<cVehicle*>(&vehicle);
+    iAITask* task = nullptr;
+    if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
+        task = new cPlayerInVehicleHotwire(car->GetModel());
+    } else {
+        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), &vehicle);
+    }
+    if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
+    return task;
+}
+
 void cPlayer::GiveDefaultTask(bool force, bool) {
     cTaskManager* tasks = GetTaskList();
     iAITask* top = tasks->GetActiveTask();
@@ -366,18 +378,38 @@ void cPlayer::GiveDefaultTask(bool force, bool) {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
         if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
-        auto* car = dynamic_cast<cVehicle*>(vehicle);
-        if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
-            task = new cPlayerInVehicleHotwire(car->GetModel());
-        } else {
-            task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
-        }
-        if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
+        task = MakeOwnTask(*vehicle);
     } else {
         if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
         task = new cPlayerOnFoot();
     }
     if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, force)) delete task;
+}
+
+void cPlayer::ResetTask() {
+    const cTaskManager* tasks = GetActiveTaskList();
+    const iAITask* current = nullptr;
+    for (const int32_t slot : {cTaskManager::kOverrideSlot, cTaskManager::kPrimarySlot}) {
+        iAITask* root = tasks->PendingRoot(slot) != nullptr ? tasks->PendingRoot(slot) : tasks->RunningRoot(slot);
+        if (root != nullptr) {
+            current = iAITask::DescendToActive(root);
+            break;
+        }
+    }
+    auto currentIs = [current](const sTaskTypeTag& tag) { return current != nullptr && current->IsType(&tag); };
+    iAITask* task = nullptr;
+    if (cEntity* vehicle = GetVehicle()) {
+        if (currentIs(cPlayerInVehicle::kTypeTag) || currentIs(cPlayerInVehicleHotwire::kTypeTag) ||
+            currentIs(cExitCar::kTypeTag)) {
+            return;
+        }
+        task = MakeOwnTask(*vehicle);
+    } else {
+        // Its walk into a vehicle will count as well once that task exists.
+        if (currentIs(cPlayerOnFoot::kTypeTag)) return;
+        task = new cPlayerOnFoot();
+    }
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, true)) delete task;
 }
 
 void cPlayer::SetHealth(int32_t value) { cPed::SetHealth(mInfiniteHealth != 0 ? kMaxHealth : value); }

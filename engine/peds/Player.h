@@ -141,8 +141,9 @@ public:
     void GiveDefaultTask(bool force, bool ignoreScript) override;
     // The player's own task for where it is (on foot, or in a vehicle, the
     // hot-wiring screen for one that needs it), replacing what the primary
-    // slot holds unless that task is already under way.
-    void ResetTask() { GiveDefaultTask(true, false); }
+    // slot holds unless the player is already at it: the current task (the
+    // override slot's first) is that task, or the vehicle is being left.
+    void ResetTask();
     // 127 while infinite health is on.
     void SetHealth(int32_t value) override;
     // Current player only: fader 1 fades to min(level, 127) in white.
@@ -433,6 +434,9 @@ public:
     void DrawLockOnMarker(const cBaseCam& camera) const;
 
 private:
+    // The task for where the player is; a vehicle that is not a theft's
+    // becomes the player's on the way.
+    iAITask* MakeOwnTask(cEntity& vehicle);
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
     // The district's name as marker text when the current player, free to
