@@ -142,7 +142,6 @@ struct sProcessContext {
     // Handed with a police sighting to the player.
     uint8_t reported = 0;
 
-
     // ----- Movement and facing -----
     // The heading the ped moves along while move is set (16-bit angle).
     // headingInstant above is the turn-now request, walk below the walking
@@ -156,6 +155,7 @@ struct sProcessContext {
     uint8_t alert = 0;
     uint8_t fleeing = 0;
     uint8_t idle = 0;
+    // kTargetFlagNear and the task's other target bits.
     uint16_t targetFlags = 0;
     uint8_t atDestination = 0;
     uint8_t sprintReleased = 0;
