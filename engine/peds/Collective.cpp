@@ -31,22 +31,7 @@ cPool gCollectives;
 // order replaces whatever the member was told before. A member without a
 // task holder, or one that refuses, leaves the task to be deleted.
 void GiveMemberTask(cEntity& member, iAITask* task) {
-    if (task == nullptr) return;
-    bool taken = false;
-    if (auto* ped = dynamic_cast<cPed*>(&member)) {
-        taken = ped->GiveTask(task, cTaskManager::kPrimarySlot, true);
-    } else if (auto* vehicle = dynamic_cast<cVehicle*>(&member)) {
-        taken = vehicle->GiveTask(task, cTaskManager::kPrimarySlot, true);
-    }
-    if (!taken) delete task;
-}
-
-// A vehicle's holder is its own until vehicles hand it to the entity's
-// task queries.
-const cTaskManager* TasksOf(const cEntity& member) {
-    if (const cTaskManager* tasks = member.GetActiveTaskList()) return tasks;
-    const auto* vehicle = dynamic_cast<const cVehicle*>(&member);
-    return vehicle != nullptr ? &vehicle->Tasks() : nullptr;
+    if (task != nullptr && !cPed::GiveTask(member, task, cTaskManager::kPrimarySlot, true)) delete task;
 }
 
 // A ped goes back to its standing behaviour as if no script held it; a
@@ -63,7 +48,7 @@ void RestoreMemberDefaultTask(cEntity& member) {
 // pending chain first, as it is the one about to run), else the movement
 // target the chain reports.
 const sAITarget* CurrentTargetOf(const cEntity& member) {
-    const cTaskManager* tasks = TasksOf(member);
+    const cTaskManager* tasks = member.GetActiveTaskList();
     if (tasks == nullptr) return nullptr;
     const int32_t slot = tasks->CurrentSlot();
     iAITask* root = tasks->PendingRoot(slot) != nullptr ? tasks->PendingRoot(slot) : tasks->RunningRoot(slot);
@@ -362,7 +347,7 @@ void cCollective::StandDown() {
     for (const cWeakRef& place : mPlaces) {
         cEntity* member = place.Get<cEntity>();
         if (member == nullptr || IsPlayer(*member)) continue;
-        const cTaskManager* tasks = TasksOf(*member);
+        const cTaskManager* tasks = member->GetActiveTaskList();
         if (tasks != nullptr && tasks->HasAnyTask()) GiveIdleTask(*member);
     }
     mOrder = kOrderStandDown;

@@ -603,8 +603,8 @@ constexpr int32_t kGroundProbeMoveAway = 100 * kOne;
 
 }  // namespace
 
-bool cPed::GiveTask(iAITask* task, int32_t slot, bool replace) {
-    cTaskManager* tasks = GetTaskList();
+bool cPed::GiveTask(cEntity& owner, iAITask* task, int32_t slot, bool replace) {
+    cTaskManager* tasks = owner.GetTaskList();
     return tasks != nullptr && tasks->SetTask(task, slot, replace);
 }
 

@@ -427,7 +427,11 @@ public:
     // Hands the task to slot 0 (primary), 1 (secondary) or 2 (override) of
     // the ped's task holder. False when the holder refuses it (or the ped has
     // none yet): the task stays the caller's, who deletes it.
-    bool GiveTask(iAITask* task, int32_t slot, bool replace);
+    bool GiveTask(iAITask* task, int32_t slot, bool replace) { return GiveTask(*this, task, slot, replace); }
+    // The same for any owner of a task holder (a ped, the player, a
+    // vehicle), reached through the entity's task list; an entity without
+    // one refuses.
+    static bool GiveTask(cEntity& owner, iAITask* task, int32_t slot, bool replace);
     // The active task of the primary slot (its pending root first).
     iAITask* GetActiveTask() const { return mTasks.GetActiveTask(); }
     // The frame's tasks: a ped without any task is first given its default

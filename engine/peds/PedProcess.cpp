@@ -606,8 +606,8 @@ void cPed::UpdateAim(sProcessContext& context, cEntity*& target) {
 }
 
 bool cPed::AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity) {
-    const sAITarget& aim = context.aimTarget;
-    if (!aim.IsValid()) return false;
+    if (context.aimTarget == nullptr || !context.aimTarget->IsValid()) return false;
+    const sAITarget& aim = *context.aimTarget;
     position = aim.GetPosition();
     if ((aim.flags & sAITarget::kFlagEntity) != 0) entity = aim.entity.Get<cEntity>();
     AimAt(position);
@@ -725,8 +725,9 @@ void cPed::ReportSighting(const sProcessContext& context) {
     if (player == nullptr) return;
     const cSensorCone& cone = const_cast<cPed*>(this)->GetSensorCone();
     const bool coneSees = cone.GetTarget() == player || cone.GetSeen() == player;
-    const sAITarget& aim = context.aimTarget;
-    const bool aimedAt = (aim.flags & sAITarget::kFlagEntity) != 0 && aim.entity.Get<cEntity>() == player;
+    const sAITarget* aim = context.aimTarget;
+    const bool aimedAt =
+        aim != nullptr && (aim->flags & sAITarget::kFlagEntity) != 0 && aim->entity.Get<cEntity>() == player;
     if (IsOnScreen() || coneSees || aimedAt) player->NoteCrimePosition(context.reported != 0);
 }
 

@@ -359,47 +359,56 @@ void cPlayer::GetUpdateRate(uint8_t& shift, uint8_t& phase) const {
     phase = UpdatePhase();
 }
 
+iAITask* cPlayer::MakeOwnTask(cEntity& vehicle) {
+    auto* car = dynamic_cast<cVehicle*>(&vehicle);
+    iAITask* task = nullptr;
+    if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
+        task = new cPlayerInVehicleHotwire(car->GetModel());
+    } else {
+        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), &vehicle);
+    }
+    if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
+    return task;
+}
+
 void cPlayer::GiveDefaultTask(bool force, bool) {
     const iAITask* top = GetActiveTask();
     auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
-    if (GetVehicle() != nullptr) {
-        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
-    } else if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) {
-        return;
-    }
-    GiveOwnTask(force);
-}
-
-// A hot-wiring under way is kept too, where the default task would start it
-// again. The player's own get-in task, once there is one, is kept on foot.
-void cPlayer::ResetTask() {
-    const iAITask* top = GetActiveTask();
-    auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
-    if (GetVehicle() != nullptr) {
-        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cPlayerInVehicleHotwire::kTypeTag) ||
-            topIs(cExitCar::kTypeTag)) {
-            return;
-        }
-    } else if (topIs(cPlayerOnFoot::kTypeTag)) {
-        return;
-    }
-    GiveOwnTask(true);
-}
-
-void cPlayer::GiveOwnTask(bool replace) {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
-        auto* car = dynamic_cast<cVehicle*>(vehicle);
-        if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
-            task = new cPlayerInVehicleHotwire(car->GetModel());
-        } else {
-            task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), vehicle);
-        }
-        if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
+        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
+        task = MakeOwnTask(*vehicle);
     } else {
+        if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
         task = new cPlayerOnFoot();
     }
-    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, replace)) delete task;
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, force)) delete task;
+}
+
+void cPlayer::ResetTask() {
+    const cTaskManager* tasks = GetActiveTaskList();
+    const iAITask* current = nullptr;
+    for (const int32_t slot : {cTaskManager::kOverrideSlot, cTaskManager::kPrimarySlot}) {
+        iAITask* root = tasks->PendingRoot(slot) != nullptr ? tasks->PendingRoot(slot) : tasks->RunningRoot(slot);
+        if (root != nullptr) {
+            current = iAITask::DescendToActive(root);
+            break;
+        }
+    }
+    auto currentIs = [current](const sTaskTypeTag& tag) { return current != nullptr && current->IsType(&tag); };
+    iAITask* task = nullptr;
+    if (cEntity* vehicle = GetVehicle()) {
+        if (currentIs(cPlayerInVehicle::kTypeTag) || currentIs(cPlayerInVehicleHotwire::kTypeTag) ||
+            currentIs(cExitCar::kTypeTag)) {
+            return;
+        }
+        task = MakeOwnTask(*vehicle);
+    } else {
+        // Its walk into a vehicle will count as well once that task exists.
+        if (currentIs(cPlayerOnFoot::kTypeTag)) return;
+        task = new cPlayerOnFoot();
+    }
+    if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, true)) delete task;
 }
 
 void cPlayer::SetHealth(int32_t value) { cPed::SetHealth(mInfiniteHealth != 0 ? kMaxHealth : value); }

@@ -141,8 +141,8 @@ public:
     void GiveDefaultTask(bool force, bool ignoreScript) override;
     // The player's own task for where it is (on foot, or in a vehicle, the
     // hot-wiring screen for one that needs it), replacing what the primary
-    // slot holds unless the player's task for that place (in a vehicle also
-    // the hot-wiring or leaving it) is already under way.
+    // slot holds unless the player is already at it: the current task (the
+    // override slot's first) is that task, or the vehicle is being left.
     void ResetTask();
     // 127 while infinite health is on.
     void SetHealth(int32_t value) override;
@@ -434,11 +434,11 @@ public:
     void DrawLockOnMarker(const cBaseCam& camera) const;
 
 private:
+    // The task for where the player is; a vehicle that is not a theft's
+    // becomes the player's on the way.
+    iAITask* MakeOwnTask(cEntity& vehicle);
     void SetFlag(uint32_t bit, bool on) { mFlags = (on ? (mFlags | bit) : (mFlags & ~bit)) & kFlagMask; }
     void RecomputeVehicleAimMode();
-    // The player's task for where it is, given to the primary slot (and
-    // claiming the vehicle it sits in); a refused task is deleted.
-    void GiveOwnTask(bool replace);
     // The district's name as marker text when the current player, free to
     // act, walks into another district.
     void ShowZoneNameOnEntry();

@@ -31,7 +31,7 @@ bool IsRunningTasks(const cEntity& entity) {
 // The vehicle's own holder or a seated occupant's has its tasks on the
 // stack.
 bool IsVehicleRunningTasks(const cVehicle& vehicle) {
-    if (vehicle.Tasks().IsBusy()) return true;
+    if (IsRunningTasks(vehicle)) return true;
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
         const cEntity* occupant = vehicle.Seats().GetOccupant(seat);
         if (occupant != nullptr && IsRunningTasks(*occupant)) return true;

@@ -507,7 +507,7 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
     if (CollisionWorld().TestSphereAgainstEntities(query, vehicle.GetPosition(), vehicle.GetRadius(), kPlaceTestFlags)) {
         return fail();
     }
-    if (!vehicle.GiveTask(task, cTaskManager::kPrimarySlot, true)) return fail();
+    if (!cPed::GiveTask(vehicle, task, cTaskManager::kPrimarySlot, true)) return fail();
     return true;
 }
 

@@ -117,13 +117,13 @@ public:
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
 
-    // The vehicle's task holder, which keeps its driving task. It is not
-    // yet offered to the process step, the physics or the attractors:
-    // vehicles drive once their own update comes.
+    // The vehicle's task holder, which keeps its driving task. The entity's
+    // task operations reach it, so tasks are given to it as to a ped's
+    // (cPed::GiveTask); the vehicle's own update does not run it yet.
     cTaskManager& Tasks() { return mTasks; }
     const cTaskManager& Tasks() const { return mTasks; }
-    // False (the task stays the caller's) when the holder refuses it.
-    bool GiveTask(iAITask* task, int32_t slot, bool replace) { return mTasks.SetTask(task, slot, replace); }
+    cTaskManager* GetTaskList() override { return &mTasks; }
+    const cTaskManager* GetActiveTaskList() const override { return &mTasks; }
     // Every chain of the vehicle's holder goes (after the step when it runs).
     void AbortTasks() override { mTasks.AbortAll(); }
     // After a compaction of the task heap.

@@ -16,7 +16,7 @@ void sProcessContext::NarrowSpeedBand(uint8_t low, uint8_t high) {
     }
     if (low > lowestSpeedIndex && low <= highestSpeedIndex) {
         lowestSpeedIndex = low;
-        if (lowestSpeedIndex == kTopSpeedIndex) topSpeed = 1;
+        if (lowestSpeedIndex == kTopSpeedIndex) sprintRequest = 1;
     }
     if (high < highestSpeedIndex && high >= lowestSpeedIndex) highestSpeedIndex = high;
 }

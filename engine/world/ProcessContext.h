@@ -9,13 +9,22 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AITarget.h"
 
+class cAISpline;
+class cEntity;
 class cPedSpriteModel;
+class iAITask;
 
 struct sProcessContext {
     // The override request that moves a camera even while tracking is off.
     static constexpr uint8_t kOverrideForce = 2;
-    // The speed index at which the top-speed flag is raised.
+    // The pace (0 stand, 1 walk, 2 run, 3 sprint) whose floor also asks for
+    // a sprint.
     static constexpr uint8_t kTopSpeedIndex = 3;
+    // The paces a task in a hurry keeps to.
+    static constexpr uint8_t kHurryLowest = 2;
+    static constexpr uint8_t kHurryHighest = 3;
+    // Bit of the target flag word: the owner is near its task's target.
+    static constexpr uint16_t kTargetFlagNear = 1u << 0;
 
     // The owner's two sprite models (either may be null: cameras, vehicles
     // and the game have none) get their frame state reset.
@@ -26,12 +35,13 @@ struct sProcessContext {
     // (0, 0) stops the band at 0..0. Otherwise the lowest index rises to low
     // when low lies above it and not above the highest, and then the
     // highest falls to high when high lies below it and not below the
-    // (new) lowest.
+    // (new) lowest: narrowing never widens the band. A floor raised to the
+    // sprint also asks for the sprint.
     void NarrowSpeedBand(uint8_t low, uint8_t high);
     // A task in a hurry: the band narrowed to the paces 2..3, and the
     // record flagged.
     void Hurry() {
-        NarrowSpeedBand(2, 3);
+        NarrowSpeedBand(kHurryLowest, kHurryHighest);
         hurry = 1;
     }
 
@@ -62,8 +72,6 @@ struct sProcessContext {
     // Set by the task holder once it has run the owner's tasks this frame.
     uint8_t taskRun = 0;
     uint8_t hurry = 0;
-    // Raised when the lowest speed index becomes 3; nothing lowers it.
-    uint8_t topSpeed = 0;
     uint8_t start = 1;
     uint8_t targetValuePresent = 0;
     int32_t targetValue = 0;
@@ -91,6 +99,8 @@ struct sProcessContext {
     uint8_t nearPlayerCandidate = 0;
     uint8_t holster = 0;
     uint8_t move = 0;
+    // Also raised when the speed band's floor becomes the sprint; nothing
+    // in the band lowers it.
     uint8_t sprintRequest = 0;
     uint8_t stop = 0;
     uint8_t halfSpeed = 0;
@@ -122,14 +132,114 @@ struct sProcessContext {
     sAnimationChannel channels[2];
     // A vehicle owner fades out.
     uint8_t vehicleFade = 0;
-    // Where the tasks want the ped to aim; unset for none.
-    sAITarget aimTarget;
+    // Where the tasks want the ped to aim or fire: a target the task keeps,
+    // null for none.
+    const sAITarget* aimTarget = nullptr;
     // The driver's controls below are for the vehicle to read.
     uint8_t driveControlsPresent = 0;
     // Seated: the aim heading above gives the aim direction.
     uint8_t seatAimHeadingValid = 0;
     // Handed with a police sighting to the player.
     uint8_t reported = 0;
+
+    // ----- Movement and facing -----
+    // The heading the ped moves along while move is set (16-bit angle).
+    // headingInstant above is the turn-now request, walk below the walking
+    // flag.
+    int16_t moveHeading = 0;
+    // The body's own heading, apart from the face request above.
+    int16_t bodyHeading = 0;
+    uint8_t bodyHeadingValid = 0;
+    uint8_t wantsToMove = 0;
+    uint8_t standStill = 0;
+    uint8_t alert = 0;
+    uint8_t fleeing = 0;
+    uint8_t idle = 0;
+    // kTargetFlagNear and the task's other target bits.
+    uint16_t targetFlags = 0;
+    uint8_t atDestination = 0;
+    uint8_t sprintReleased = 0;
+    uint8_t sprintTap = 0;
+    uint8_t jumpRequest = 0;
+    // When non-zero the movement adds a small push along this heading.
+    int16_t nudgeHeading = 0;
+    uint8_t waterAhead = 0;
+    uint8_t noDetour = 0;
+    uint8_t wander = 0;
+    uint8_t pathFollow = 0;
+
+    // ----- Attack, fire and lock-on -----
+    uint8_t attackRequest = 0;
+    uint8_t attackReleased = 0;
+    uint8_t vehicleFireHeld = 0;
+    uint8_t firePressed = 0;
+    uint8_t fireRequests[3] = {0, 0, 0};
+    uint8_t fireAhead = 0;
+    uint8_t secondFire = 0;
+    uint8_t alternativeFire = 0;
+    // The vehicle fired from, the cover the ped keeps to, and the entity it
+    // fires from (a platform it stands on or sits in).
+    cWeakRef firingVehicle;
+    cWeakRef coverEntity;
+    cEntity* firingPlatform = nullptr;
+    // Lock state 0-3 and the lock requests of the frame.
+    uint8_t lockState = 0;
+    uint8_t noTarget = 0;
+    uint8_t cyclePrevious = 0;
+    uint8_t cycleNext = 0;
+    uint8_t targetTap = 0;
+    uint8_t noLock = 0;
+
+    // ----- Look -----
+    int16_t lookHeading = 0;
+    uint8_t lookBehind = 0;
+
+    // ----- Drive-by and leaving a vehicle -----
+    uint8_t driveBy = 0;
+    uint8_t driveByCompanion[2] = {0, 0};
+    uint8_t rolling = 0;
+    uint8_t rollOut = 0;
+    uint8_t enterExitPressed = 0;
+    // The hot-wire task's exit byte and its two movement values.
+    uint8_t hotwireExit = 0;
+    int32_t hotwireMove[2] = {0, 0};
+
+    // ----- Requests handed to the owner -----
+    // A request code with its flag (the roll-out leaves 12).
+    uint8_t requestCode = 0;
+    uint8_t requestFlag = 0;
+    // The bits that register the ped with the player's nearby-entity
+    // tracker.
+    uint8_t trackingMask = 0;
+    // Copied into the ped's flag word.
+    uint8_t pedFlagRequest = 0;
+    uint8_t pedFlagCompanion = 0;
+    uint8_t collisionRequest[2] = {0, 0};
+    // Cleared while the ped is alive.
+    uint8_t thirdCollisionRequest = 0;
+    uint8_t collisionRelief = 0;
+    uint8_t collisionReliefCompanion[2] = {0, 0};
+    uint8_t crouch = 0;
+    uint8_t standUp = 0;
+    uint8_t drowning = 0;
+    uint8_t landing = 0;
+    // The level that goes into the mover's mode is moverMode above.
+    uint8_t detailRequest = 0;
+
+    // ----- Kinematic driving and splines -----
+    uint8_t kinematic = 0;
+    // The task that drives the owner while kinematic is set.
+    iAITask* kinematicDriver = nullptr;
+    // The spline the owner follows; routeActive while its route runs.
+    cAISpline* spline = nullptr;
+    uint8_t routeActive = 0;
+    uint8_t driveState[2] = {0, 0};
+
+    // ----- Animation channels -----
+    // Per channel: its pose is the task's, not the ped's own choice. The two
+    // body models are upperSprite and lowerSprite above.
+    uint8_t poseOverride[2] = {0, 0};
+    uint8_t mirror[2] = {0, 0};
 
     // ===== The player's requests of the frame =====
     // Written by the player's tasks and read by its control and aim steps.
@@ -156,14 +266,31 @@ struct sProcessContext {
     uint8_t cycleTarget = 0;
     uint8_t switchTargetRight = 0;
     uint8_t switchTargetLeft = 0;
+    // The camera request above is the view mode: 1 or 2 a vehicle camera, 3
+    // the on-foot camera.
+    uint8_t zoomRequest = 0;
+    // 1, or 2 for the slower turn.
+    uint8_t slowTurn = 0;
+    uint8_t playerBusy = 0;
+    uint8_t photo = 0;
+    uint8_t miniGame = 0;
+    uint8_t hornRequest = 0;
+    // -4096 or 4096; the step flags go with it.
+    int32_t secondAxis = 0;
+    uint8_t stepDown = 0;
+    uint8_t stepUp = 0;
 
     // ===== A vehicle's requests of the frame =====
     // Written by the driver's (or the vehicle's own) tasks and read by the
     // vehicle's control step. throttle: 4096 full forward, negative brake
     // or reverse, beyond 4096 either way a boost or a hard stop; steering:
-    // -4096 full left to 4096 full right.
+    // -4096 full left to 4096 full right (4.12, held wide for the control
+    // step's sums).
     int32_t throttle = 0;
     int32_t steering = 0;
+    // The steering given while the throttle rests.
+    int16_t steeringCompanion = 0;
+    int32_t yaw = 0;
     uint8_t handbrake = 0;
     // A negative throttle brakes but never engages reverse.
     uint8_t brake = 0;
@@ -171,6 +298,45 @@ struct sProcessContext {
     uint8_t stopAssist = 0;
     // Throttle and steering are set directly, not by the road driving.
     uint8_t directDrive[2] = {0, 0};
+    uint8_t directSteeringRequest = 0;
+    int32_t directSteering = 0;
+    uint8_t directRudderRequest = 0;
+    int32_t directRudder = 0;
+    uint8_t launchRequest = 0;
+    uint8_t leanForward = 0;
+    uint8_t leanBack = 0;
+    // The road driving's manner and limits.
+    static constexpr uint8_t kDrivingStyleOrdinary = 2;
+    static constexpr uint8_t kDrivingStyleAggressive = 4;
+    uint8_t drivingStyle = 0;
+    int32_t speedFactor = 0;
+    uint8_t speedFactorValid = 0;
+    int32_t speedCap = 0;
+    uint8_t speedCapped = 0;
+    int32_t throttleCap = 0;
+    uint8_t throttleCapRequest = 0;
+    uint8_t fullSpeed = 0;
+    uint8_t straightDrive = 0;
+    uint8_t movingTarget = 0;
+    uint8_t pursuit = 0;
+    uint8_t heliPursuit = 0;
+    uint8_t noReverse = 0;
+    uint8_t noSpeedLimit = 0;
+    uint8_t ignoreDistance = 0;
+    // The direct inputs of turrets, helicopters and boats.
+    int32_t turretInput = 0;
+    int32_t turnOnTheSpot = 0;
+    int32_t liftInput = 0;
+    int32_t forwardInput = 0;
+    int32_t sidewaysInput = 0;
+    int32_t yawInput = 0;
+    uint8_t cannonButtons[2] = {0, 0};
+    uint8_t lockOn = 0;
+    uint8_t forcedTargetSet = 0;
+    cWeakRef forcedTarget;
+    // The vehicle's mover mode is moverMode above.
+    uint8_t movementModeRequest = 0;
+    uint8_t movementModeValid = 0;
 };
 
 // The context of a step that runs only a camera (the game's world-freeze

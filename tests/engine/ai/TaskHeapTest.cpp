@@ -440,9 +440,9 @@ TEST_F(TaskHeapTest, ThePopulationGivesUpAVehicleBeforeAPedAndNeverOneMidStep) {
     auto* runningCar = new cAmbientCar;
     for (cEntity* entity : std::initializer_list<cEntity*>{ped, car, runningCar}) entity->SetWorldOwned(true);
     ASSERT_TRUE(ped->GiveTask(new cSmallTask(1, nullptr), cTaskManager::kPrimarySlot, false));
-    ASSERT_TRUE(car->GiveTask(new cSmallTask(2, nullptr), cTaskManager::kPrimarySlot, false));
+    ASSERT_TRUE(cPed::GiveTask(*car, new cSmallTask(2, nullptr), cTaskManager::kPrimarySlot, false));
     auto* removing = new cRemovingTask;
-    ASSERT_TRUE(runningCar->GiveTask(removing, cTaskManager::kPrimarySlot, false));
+    ASSERT_TRUE(cPed::GiveTask(*runningCar, removing, cTaskManager::kPrimarySlot, false));
 
     // From inside the running car's step: the other car goes, its tasks at once.
     sProcessContext first(3);

@@ -192,7 +192,7 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
 TEST_F(TaskHolderOwnerTest, PoliceVehiclesStartNoRoutineAndOthersDo) {
     for (const int32_t model : {12, 18}) {
         auto* car = new cHolderCar(model);
-        ASSERT_TRUE(car->GiveTask(new cWanderRoads(kTaskOptionsCommon), cTaskManager::kPrimarySlot, false));
+        ASSERT_TRUE(cPed::GiveTask(*car, new cWanderRoads(kTaskOptionsCommon), cTaskManager::kPrimarySlot, false));
         const sTaskTypeTag* tag = RootTag(car->Tasks());
         EXPECT_EQ(tag, model == 18 ? &cWanderRoads::kTypeTag : &cDailyRoutine::kTypeTag) << model;
         car->Delete(true);

@@ -526,8 +526,10 @@ TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndAllowsFireWithinRange) {
         uint8_t fireAllowed;
     } cases[] = {{Units(10.0), 1}, {Range() - 1, 1}, {Range(), 0}};
     for (const auto& c : cases) {
+        sAITarget aim;
+        aim.SetPosition(c.east, Units(1.0), 0);
         sProcessContext context(3);
-        context.aimTarget.SetPosition(c.east, Units(1.0), 0);
+        context.aimTarget = &aim;
         cEntity* target = mOther;
         mPed->UpdateAim(context, target);
         EXPECT_EQ(target, nullptr) << "a point binds no entity";
@@ -541,16 +543,20 @@ TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndAllowsFireWithinRange) {
 
 TEST_F(PedAimTest, ANodeBoundToAnEntityMakesItTheTargetAndANodeAtThePedAimsSomewhere) {
     mOther->SetPosition({0, Units(11.0), 0});
+    sAITarget aim;
+    aim.SetEntity(mOther);
     sProcessContext context(3);
-    context.aimTarget.SetEntity(mOther);
+    context.aimTarget = &aim;
     cEntity* target = nullptr;
     mPed->UpdateAim(context, target);
     EXPECT_EQ(target, mOther);
     EXPECT_EQ(context.aimHeading, 0);
     EXPECT_EQ(context.fireAllowed, 1);
 
+    sAITarget atThePed;
+    atThePed.SetPosition(mPed->GetPosition());
     sProcessContext here(3);
-    here.aimTarget.SetPosition(mPed->GetPosition());
+    here.aimTarget = &atThePed;
     mPed->UpdateAim(here, target);
     const sShortVector& d = mPed->GetAimDirection();
     const int64_t length = int64_t{d.x} * d.x + int64_t{d.y} * d.y + int64_t{d.z} * d.z;
@@ -590,8 +596,10 @@ TEST_F(PedAimTest, AWeaponThatCannotFireWithdrawsTheFire) {
     ASSERT_EQ(mPed->GiveWeapon(kPistol, 0, false), 1);
     ASSERT_EQ(Ammo(), 0);
     ASSERT_EQ(mPed->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
+    sAITarget aim;
+    aim.SetPosition(Units(5.0), Units(1.0), 0);
     sProcessContext context(3);
-    context.aimTarget.SetPosition(Units(5.0), Units(1.0), 0);
+    context.aimTarget = &aim;
     cEntity* target = nullptr;
     mPed->UpdateAim(context, target);
     EXPECT_EQ(context.aimHeadingValid, 1);
@@ -865,9 +873,11 @@ TEST_F(PedSightingTest, APoliceOfficerReportsThePlayerItSees) {
     EXPECT_FALSE(mPlayer->Wanted().IsPoliceActive()) << "not reported: no pursuit";
     mPed->ResetCone();
 
-    context.aimTarget.SetEntity(mPlayer);
+    sAITarget aim;
+    aim.SetEntity(mPlayer);
+    context.aimTarget = &aim;
     EXPECT_TRUE(Reports(context)) << "aiming at the player";
-    context.aimTarget.Clear();
+    context.aimTarget = nullptr;
 
     mPed->SetOnScreen(true);
     context.reported = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/ExitCar.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
@@ -1134,48 +1135,64 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
     }
 }
 
-// Resetting the player's task keeps the task for where it is (and in a
-// vehicle a hot-wiring or leaving under way) and replaces anything else.
-TEST_F(PlayerControlsTest, ResettingTheTaskKeepsTheOneForWhereThePlayerIs) {
+TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAtItAlready) {
+    enum eGiven { kNothing, kOnFoot, kIdle, kHotwire, kInVehicle, kExitCar };
     struct sCase {
         const char* name;
-        bool inVehicle;
-        iAITask* (*running)();
-        const sTaskTypeTag* expected;  // null: the running task is kept
+        bool seated;
+        eGiven primary;
+        eGiven override;
+        const sTaskTypeTag* expected;  // the primary slot's task afterwards
+        bool kept;                     // the primary slot's task is the one it held
     };
     const sCase cases[] = {
-        {"on foot, the on-foot task", false, []() -> iAITask* { return new cPlayerOnFoot(); }, nullptr},
-        {"on foot, a mini-game", false, []() -> iAITask* { return new cGenericPlayerMiniGameTask(85); },
-         &cPlayerOnFoot::kTypeTag},
-        {"on foot, an idle", false, []() -> iAITask* { return new cIdle(4); }, &cPlayerOnFoot::kTypeTag},
-        {"in a vehicle, the hot-wiring", true, []() -> iAITask* { return new cPlayerInVehicleHotwire(33); },
-         nullptr},
-        {"in a vehicle, the on-foot task", true, []() -> iAITask* { return new cPlayerOnFoot(); },
-         &cPlayerInVehicleHotwire::kTypeTag},
+        {"on foot, nothing", false, kNothing, kNothing, &cPlayerOnFoot::kTypeTag, false},
+        {"on foot, walking already", false, kOnFoot, kNothing, &cPlayerOnFoot::kTypeTag, true},
+        {"on foot, idling", false, kIdle, kNothing, &cPlayerOnFoot::kTypeTag, false},
+        {"on foot, an override counts first", false, kOnFoot, kIdle, &cPlayerOnFoot::kTypeTag, false},
+        {"seated, nothing", true, kNothing, kNothing, &cPlayerInVehicleHotwire::kTypeTag, false},
+        {"seated, hot-wiring already", true, kHotwire, kNothing, &cPlayerInVehicleHotwire::kTypeTag, true},
+        {"seated, driving already", true, kInVehicle, kNothing, &cPlayerInVehicle::kTypeTag, true},
+        {"seated, getting out", true, kExitCar, kNothing, &cExitCar::kTypeTag, true},
+        {"seated, idling", true, kIdle, kNothing, &cPlayerInVehicleHotwire::kTypeTag, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         cTestVehicle* vehicle = nullptr;
-        if (c.inVehicle) {
+        if (c.seated) {
             vehicle = EnterVehicle(0);
             vehicle->SetModel(33);
             vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire);
         }
         mPlayer->GetTaskList()->ClearAll();
-        iAITask* running = c.running();
-        ASSERT_TRUE(mPlayer->GiveTask(running, cTaskManager::kPrimarySlot, true));
+        auto make = [&](eGiven given) -> iAITask* {
+            switch (given) {
+                case kNothing: return nullptr;
+                case kOnFoot: return new cPlayerOnFoot();
+                case kIdle: return new cIdle(0);
+                case kHotwire: return new cPlayerInVehicleHotwire(33);
+                case kInVehicle: return new cPlayerInVehicle(0, vehicle);
+                case kExitCar: return new cExitCar(vehicle, mPlayer, false, kTaskOptionsCommon, true);
+            }
+            return nullptr;
+        };
+        iAITask* held = make(c.primary);
+        if (held != nullptr) {
+            ASSERT_TRUE(mPlayer->GiveTask(held, cTaskManager::kPrimarySlot, false));
+        }
+        if (iAITask* over = make(c.override)) {
+            ASSERT_TRUE(mPlayer->GiveTask(over, cTaskManager::kOverrideSlot, false));
+        }
+
         mPlayer->ResetTask();
-        const iAITask* task = mPlayer->GetActiveTask();
+        const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
         ASSERT_NE(task, nullptr);
-        if (c.expected == nullptr) {
-            EXPECT_EQ(task, running);
-        } else {
-            EXPECT_TRUE(task->IsType(c.expected));
+        EXPECT_TRUE(task->IsType(c.expected));
+        EXPECT_EQ(task == held, c.kept);
+        if (c.seated && !c.kept) {
+            EXPECT_EQ(vehicle->GetOwner(), mPlayer) << "the vehicle is claimed";
         }
-        if (vehicle != nullptr) {
-            EXPECT_EQ(vehicle->GetOwner(), c.expected != nullptr ? mPlayer : nullptr);
-            mPlayer->SetVehicle(nullptr, false);
-        }
+        mPlayer->SetVehicle(nullptr, false);
         mPlayer->GetTaskList()->ClearAll();
     }
 }

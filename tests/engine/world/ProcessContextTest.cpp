@@ -13,17 +13,22 @@ TEST(ProcessContextTest, NarrowSpeedBandByCases) {
         uint8_t lowest, highest;  // the band before
         uint8_t low, high;        // the request
         uint8_t expectedLowest, expectedHighest;
-        bool topSpeed;
+        bool sprint;  // the sprint request raised
     };
     const sCase cases[] = {
         {1, 3, 0, 0, 0, 0, false},  // both 0: the band stops
         {1, 3, 4, 5, 1, 3, false},  // 4 lies above the band, 5 not below it
         {1, 3, 2, 2, 2, 2, false},
-        {1, 3, 3, 3, 3, 3, true},   // the lowest index becomes 3
+        {1, 3, 3, 3, 3, 3, true},   // the floor becomes the sprint
         {1, 3, 3, 1, 3, 3, true},   // 1 lies below the new lowest index
         {1, 3, 0, 2, 1, 2, false},  // only the top comes down
         {1, 3, 1, 0, 1, 3, false},  // neither end moves
-        {0, 2, 3, 3, 0, 2, false},  // 3 lies above the band: no top speed
+        {0, 2, 3, 3, 0, 2, false},  // 3 lies above the band: no sprint
+        {2, 3, 1, 3, 2, 3, false},  // a lower floor never widens the band
+        {0, 1, 0, 3, 0, 1, false},  // nor does a higher ceiling
+        {3, 3, 3, 3, 3, 3, false},  // the floor was already the sprint: not raised
+        {0, 3, 1, 1, 1, 1, false},
+        {0, 3, 0, 0, 0, 0, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.lowest} << ".." << int{c.highest} << " narrowed by ("
@@ -33,17 +38,41 @@ TEST(ProcessContextTest, NarrowSpeedBandByCases) {
         context.NarrowSpeedBand(c.low, c.high);
         EXPECT_EQ(context.lowestSpeedIndex, c.expectedLowest);
         EXPECT_EQ(context.highestSpeedIndex, c.expectedHighest);
-        EXPECT_EQ(context.topSpeed != 0, c.topSpeed);
+        EXPECT_EQ(context.sprintRequest != 0, c.sprint);
     }
 }
 
-TEST(ProcessContextTest, TheTopSpeedFlagStaysOnceRaised) {
+TEST(ProcessContextTest, TheSprintRequestStaysOnceTheBandRaisedIt) {
     sProcessContext context(3);
     context.NarrowSpeedBand(3, 3);
     context.NarrowSpeedBand(0, 0);
     EXPECT_EQ(context.lowestSpeedIndex, 0);
     EXPECT_EQ(context.highestSpeedIndex, 0);
-    EXPECT_EQ(context.topSpeed, 1);
+    EXPECT_EQ(context.sprintRequest, 1);
+}
+
+TEST(ProcessContextTest, AHurryNarrowsTheBandToRunAndSprintAndFlagsTheRecord) {
+    struct sCase {
+        uint8_t lowest, highest;
+        uint8_t expectedLowest, expectedHighest;
+    };
+    const sCase cases[] = {
+        {0, 3, 2, 3},
+        {1, 2, 2, 2},
+        {3, 3, 3, 3},  // a sprint floor stays
+        {0, 1, 0, 1},  // a walk at most: the hurry cannot widen it
+        {0, 0, 0, 0},  // stopped stays stopped
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.lowest} << ".." << int{c.highest});
+        sProcessContext context(c.highest);
+        context.lowestSpeedIndex = c.lowest;
+        context.Hurry();
+        EXPECT_EQ(context.lowestSpeedIndex, c.expectedLowest);
+        EXPECT_EQ(context.highestSpeedIndex, c.expectedHighest);
+        EXPECT_EQ(context.hurry, 1);
+        EXPECT_EQ(context.sprintRequest, 0) << "a run floor asks for no sprint";
+    }
 }
 
 TEST(ProcessContextTest, AFreshContextHoldsOnlyWhatItsCreatorGave) {
@@ -51,7 +80,9 @@ TEST(ProcessContextTest, AFreshContextHoldsOnlyWhatItsCreatorGave) {
     EXPECT_EQ(context.highestSpeedIndex, 3);
     EXPECT_EQ(context.lowestSpeedIndex, 0);
     EXPECT_EQ(context.start, 1);
-    EXPECT_EQ(context.topSpeed, 0);
+    EXPECT_EQ(context.sprintRequest, 0);
+    EXPECT_EQ(context.hurry, 0);
+    EXPECT_EQ(context.aimTarget, nullptr);
     EXPECT_FALSE(context.HasTargetValue());
     EXPECT_EQ(context.aimedAt.Target(), nullptr);
     EXPECT_EQ(context.cameraOverride, 0);
