@@ -44,8 +44,6 @@ public:
     // Deletes every chain; from inside Process only requested, done when
     // the frame's step ends.
     void AbortAll();
-    // The same; kept for the callers that clear an owner's tasks.
-    void ClearAll() { AbortAll(); }
     // Deletes the secondary slot's running chain (after the step when it
     // is the chain running now).
     void AbortSecondary();

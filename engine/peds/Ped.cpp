@@ -479,7 +479,7 @@ void cPed::OnWorldReleased() {
     mPedFlags = (mPedFlags & ~kPopulationSlotMask) | (uint64_t{kNoPopulationSlot} << kPopulationSlotShift);
 }
 
-void cPed::AbortTasks() { mTasks.ClearAll(); }
+void cPed::AbortTasks() { mTasks.AbortAll(); }
 
 void cPed::JoinCollective(cWeakPtrTarget* collective) {
     cSimpleMover::JoinCollective(collective);

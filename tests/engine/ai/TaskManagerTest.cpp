@@ -330,7 +330,7 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
         EXPECT_EQ(result.finished, 1);
         EXPECT_EQ(result.remove, 1);
         EXPECT_EQ(result.outcome, c.expected);
-        holder.ClearAll();
+        holder.AbortAll();
     }
     // A movement task reads its target from the harness above it, also
     // once a compaction has moved both.

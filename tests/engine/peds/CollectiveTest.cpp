@@ -115,7 +115,7 @@ protected:
         const iAITask* task = Pending(entity);
         return task != nullptr && task->GetTypeTag() == &T::kTypeTag ? static_cast<const T*>(task) : nullptr;
     }
-    static void ClearTasks(cEntity& entity) { entity.GetTaskList()->ClearAll(); }
+    static void ClearTasks(cEntity& entity) { entity.GetTaskList()->AbortAll(); }
     // An attack on victim built by hand, as the group tasks hold one.
     static void GiveAttack(cPed& attacker, cEntity& victim) {
         auto* harness = new cTargetHarness;

@@ -235,7 +235,7 @@ TEST_F(PedDamageTest, AReactionIsPlayedOnTheLivingAndOnlyKnockOversOnTheDead) {
         cTestPed& ped = MakePed();
         if (c.dead) {
             ped.SetHealth(0);
-            ped.GetTaskList()->ClearAll();
+            ped.GetTaskList()->AbortAll();
         }
         sDamageInfo damage = Hit(nullptr, c.kind, 0);
         damage.reaction = 3;

@@ -1071,7 +1071,7 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         vehicle->SetInfoFlags(c.infoFlags);
         vehicle->SetModelFlag4(c.open);
         mPlayer->SetVehicle(vehicle, false);
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
         // A vehicle taken without a crime: the default task is the plain
         // one, not the hot-wire task, which would do the hot-wiring itself.
         vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted);
@@ -1095,7 +1095,7 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
             EXPECT_EQ(vehicle->DriveOffDirection().y, -vehicle->GetForward().y);
         }
         mPlayer->SetVehicle(nullptr, false);
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
     }
     Pda().SetAutoMiniGame(false);
     Pda().SetCurrentApp(nullptr);
@@ -1119,7 +1119,7 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
         cTestVehicle* vehicle = EnterVehicle(0);
         vehicle->SetModel(33);
         vehicle->SetFlagWord(c.flags);
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
         mPlayer->GiveDefaultTask(true, false);
         const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
         ASSERT_NE(task, nullptr);
@@ -1131,7 +1131,7 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
         }
         EXPECT_EQ(vehicle->GetOwner(), c.owned ? mPlayer : nullptr);
         mPlayer->SetVehicle(nullptr, false);
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
     }
 }
 
@@ -1164,7 +1164,7 @@ TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAt
             vehicle->SetModel(33);
             vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire);
         }
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
         auto make = [&](eGiven given) -> iAITask* {
             switch (given) {
                 case kNothing: return nullptr;
@@ -1193,13 +1193,13 @@ TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAt
             EXPECT_EQ(vehicle->GetOwner(), mPlayer) << "the vehicle is claimed";
         }
         mPlayer->SetVehicle(nullptr, false);
-        mPlayer->GetTaskList()->ClearAll();
+        mPlayer->GetTaskList()->AbortAll();
     }
 }
 
 TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
     cTestVehicle* vehicle = EnterVehicle(0);
-    mPlayer->GetTaskList()->ClearAll();
+    mPlayer->GetTaskList()->AbortAll();
     mPlayer->GiveDefaultTask(true, false);
     const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
     ASSERT_NE(task, nullptr);
