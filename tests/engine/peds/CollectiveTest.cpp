@@ -29,6 +29,7 @@
 #include "engine/world/EntityPools.h"
 #include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
@@ -59,18 +60,10 @@ public:
     using tPooledEntity<kPedPool>::operator delete;
 };
 
-class CollectiveTest : public cEntityWorldTest {
+class CollectiveTest : public cPedWorldTest {
 protected:
     void SetUp() override {
-        cEntityWorldTest::SetUp();
-        AITaskPool().Init();
-        mTaskBytesAtStart = AITaskPool().UsedBytes();
-        CreatePositionPool();
-        ResetPositionList();
-        InitPopulationLists();
-        ResetPopulationPointers();
-        SoundManager().Reset();
-        cPed::ResetPhaseCounters();
+        cPedWorldTest::SetUp();
         CreateCollectivePool();
     }
     void TearDown() override {
@@ -78,9 +71,7 @@ protected:
         mPeds.clear();
         DestroyPlayers();
         EXPECT_EQ(CollectivePool().FreeCount(), CollectivePool().Capacity());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
-        EXPECT_EQ(PositionList().head, nullptr);
-        cEntityWorldTest::TearDown();
+        cPedWorldTest::TearDown();
     }
 
     cCollective& MakeGroup() {
@@ -124,7 +115,6 @@ protected:
         ASSERT_TRUE(attacker.GiveTask(harness, cTaskManager::kPrimarySlot, true));
     }
 
-    uint32_t mTaskBytesAtStart = 0;
     // Groups go before the peds, which they let go of.
     std::vector<std::unique_ptr<cMemberPed>> mPeds;
     std::vector<std::unique_ptr<cCollective>> mGroups;

@@ -38,6 +38,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 using namespace record_bytes;
@@ -910,31 +911,17 @@ TEST_F(PedTest, TheKindsWeaponComesOnTopOfThePoliceWeaponsWithItsAimSpread) {
 // --- lifecycle ---
 
 // Fresh task memory, "Areas" and random ped pools on top of the world.
-class PedLifecycleTest : public cEntityWorldTest {
+class PedLifecycleTest : public cPedWorldTest {
 protected:
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        AITaskPool().Init();
-        mTaskBytesAtStart = AITaskPool().UsedBytes();
-        CreatePositionPool();
-        ResetPositionList();
-        InitPopulationLists();
-        ResetPopulationPointers();
-        SoundManager().Reset();
-        cPed::ResetPhaseCounters();
-    }
     void TearDown() override {
-        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart);
-        EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(RandomPedList().Pool().FreeCount(), kRandomPedPointers);
         SetCollisionWorld(nullptr);
-        cEntityWorldTest::TearDown();
+        cPedWorldTest::TearDown();
     }
 
     // Held by the collective it is given to.
     static sPosPrimitive* MakeLocation() { return new sPosPrimitive; }
 
-    int32_t mTaskBytesAtStart = 0;
 };
 
 TEST_F(PedLifecycleTest, DestructionGivesBackTheCountersTasksLocationAndSoundEntity) {
