@@ -131,22 +131,6 @@ struct sSector : cListLink<sSector> {
     }
 };
 
-// What an owner of a sector block was last handed, kept by the owners until
-// they read their blocks for real.
-struct sSectorHandOver {
-    int32_t count = 0;
-    int32_t column = -1;
-    int32_t row = -1;
-    uint32_t blockLength = 0;
-
-    void Record(const sSector& sector, int32_t block) {
-        ++count;
-        column = sector.column;
-        row = sector.row;
-        blockLength = sector.blockLengths[block];
-    }
-};
-
 // Visits entities of the resident sectors around a point; Visit answering
 // false ends the walk.
 class cSectorEntityVisitor {
