@@ -133,6 +133,26 @@ cFuzzWorldPackage::cFuzzWorldPackage(tFuzzInput worldFile) : mPackage(std::array
     InstallArchiveFile("world.bin", worldFile);
 }
 
+namespace {
+
+tFuzzBytes OneSectorWorldFile(sSectorCell cell, tFuzzInput sectorData) {
+    const sFuzzSectorStream streams[] = {{cell, sectorData}};
+    return FuzzWorldFile(streams);
+}
+
+}  // namespace
+
+cFuzzOneSectorWorld::cFuzzOneSectorWorld(tFuzzInput sectorData, const char* what, eArrival arrival)
+    : mCell(MakeSectorCell(70, 50)), mPackage(OneSectorWorldFile(mCell, sectorData)) {
+    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for %s does not load", what);
+    if (arrival == kVisit) {
+        StreamAndVisit(mCell, 0);
+    } else {
+        SectorGrid().MarkWindow(mCell, 0);
+        SectorGrid().StreamStep(false);
+    }
+}
+
 bool SampleWorldSectors(cFuzzSeeds& seeds, size_t limit, std::vector<tFuzzBytes>& sectors) {
     std::vector<uint8_t> world;
     if (!seeds.ArchiveFile("world.bin", world) || world.size() < kWorldDescriptorBytes) return false;

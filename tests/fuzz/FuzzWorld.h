@@ -10,6 +10,7 @@
 
 #include "engine/core/SectorGrid.h"
 #include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzTrace.h"
 
 class cFuzzSeeds;
 
@@ -44,6 +45,24 @@ public:
 
 private:
     cFuzzPackage mPackage;
+};
+
+// One sector of the given data arrived at the world's cell (70, 50), from a
+// world file installed for as long as this is held; what the game logs
+// meanwhile is caught. The input fails when that file does not load (what
+// names the data in the message). Arrival streams the sector in, and with
+// kVisit also asks what StreamAndVisit asks.
+class cFuzzOneSectorWorld {
+public:
+    enum eArrival { kStream, kVisit };
+    cFuzzOneSectorWorld(tFuzzInput sectorData, const char* what, eArrival arrival);
+    sSectorCell Cell() const { return mCell; }
+    const cFuzzTrace& Trace() const { return mTrace; }
+
+private:
+    sSectorCell mCell;
+    cFuzzWorldPackage mPackage;
+    cFuzzTrace mTrace;
 };
 
 // The distinct sectors of the sample world, inflated, at most limit of

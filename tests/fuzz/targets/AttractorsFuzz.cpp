@@ -42,12 +42,8 @@ void Run(tFuzzInput input) {
     const tFuzzBytes data = FuzzSectorWithBlock(kAttractorBlock, input);
     if (data.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
-    const sSectorCell cell = MakeSectorCell(70, 50);
-    const sFuzzSectorStream streams[] = {{cell, data}};
-    const cFuzzWorldPackage world(FuzzWorldFile(streams));
-    cFuzzTrace trace;
-    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the attractors does not load");
-    StreamAndVisit(cell, 0);
+    const cFuzzOneSectorWorld world(data, "the attractors", cFuzzOneSectorWorld::kVisit);
+    const cFuzzTrace& trace = world.Trace();
 
     const sPlaced first = CountPlaced();
     const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 16;

@@ -38,12 +38,8 @@ void Run(tFuzzInput input) {
     CarGenSlots& slots = CarGenSlotTable();
     slots.Clear();
     VehicleInfoManager().Reset();
-    const sSectorCell cell = MakeSectorCell(70, 50);
-    const sFuzzSectorStream streams[] = {{cell, data}};
-    const cFuzzWorldPackage world(FuzzWorldFile(streams));
-    cFuzzTrace trace;
-    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the car generators does not load");
-    StreamAndVisit(cell, 0);
+    const cFuzzOneSectorWorld world(data, "the car generators", cFuzzOneSectorWorld::kVisit);
+    const cFuzzTrace& trace = world.Trace();
 
     const uint32_t pending = slots.PendingCount();
     const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 20;

@@ -48,13 +48,8 @@ void Run(tFuzzInput input) {
                                     SampleFixedIdResource(kFixedIdPropClasses))) {
         FuzzFailure("the sample's prop data is refused");
     }
-    const sSectorCell cell = MakeSectorCell(70, 50);
-    const sFuzzSectorStream streams[] = {{cell, data}};
-    const cFuzzWorldPackage world(FuzzWorldFile(streams));
-    cFuzzTrace trace;
-    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the placements does not load");
-    SectorGrid().MarkWindow(cell, 0);
-    SectorGrid().StreamStep(false);
+    const cFuzzOneSectorWorld world(data, "the placements", cFuzzOneSectorWorld::kStream);
+    const cFuzzTrace& trace = world.Trace();
     const int32_t made = CountFuzzEntities(cBasePickup::kPickupList, cBasePickup::kTypeId);
 
     const uint64_t room = input.size() < 4 ? 0 : (input.size() - 4) / 16;
@@ -73,10 +68,10 @@ void Run(tFuzzInput input) {
     }
     // Placed again over the pickups already there, as a sector streamed in
     // once more would.
-    if (const sSector* sector = SectorGrid().Sector(cell); sector != nullptr && sector->loaded) {
+    if (const sSector* sector = SectorGrid().Sector(world.Cell()); sector != nullptr && sector->loaded) {
         PlaceSectorPickups(sector->Block(kPickupBlock), 0);
     }
-    SectorGrid().UnmarkWindow(cell, 0);
+    SectorGrid().UnmarkWindow(world.Cell(), 0);
     ClearFuzzWorld();
     ResetPickupManager();
     PropManager().Reset();

@@ -46,13 +46,8 @@ void Run(tFuzzInput input) {
                                     SampleFixedIdResource(kFixedIdPropClasses))) {
         FuzzFailure("the sample's prop data is refused");
     }
-    const sSectorCell cell = MakeSectorCell(70, 50);
-    const sFuzzSectorStream streams[] = {{cell, data}};
-    const cFuzzWorldPackage world(FuzzWorldFile(streams));
-    cFuzzTrace trace;
-    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the placements does not load");
-    SectorGrid().MarkWindow(cell, 0);
-    SectorGrid().StreamStep(false);
+    const cFuzzOneSectorWorld world(data, "the placements", cFuzzOneSectorWorld::kStream);
+    const cFuzzTrace& trace = world.Trace();
     const int32_t queued = PropManager().PendingCount();
     UpdatePropManager();
     const int32_t made = CountFuzzEntities(cDynamicProp::kPropList, cDynamicProp::kTypeId);
@@ -69,7 +64,7 @@ void Run(tFuzzInput input) {
     }
     ProcessLists().RunProcesses();
     ProcessLists().RunDeferredDeletes();
-    SectorGrid().UnmarkWindow(cell, 0);
+    SectorGrid().UnmarkWindow(world.Cell(), 0);
     // Dropped from the window: its props go and its placements may be made
     // again.
     RebuildPropQueue();

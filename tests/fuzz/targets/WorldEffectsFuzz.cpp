@@ -26,12 +26,8 @@ void Run(tFuzzInput input) {
     const tFuzzBytes data = FuzzSectorWithBlock(kEffectBlock, input);
     if (data.size() > kMaxFuzzSectorBytes) return;
     PrepareFuzzWorld();
-    const sSectorCell cell = MakeSectorCell(70, 50);
-    const sFuzzSectorStream streams[] = {{cell, data}};
-    const cFuzzWorldPackage world(FuzzWorldFile(streams));
-    cFuzzTrace trace;
-    if (!SectorGrid().LoadWorld()) FuzzFailure("the world file made for the effects does not load");
-    StreamAndVisit(cell, 0);
+    const cFuzzOneSectorWorld world(data, "the effects", cFuzzOneSectorWorld::kVisit);
+    const cFuzzTrace& trace = world.Trace();
 
     const int32_t placed = CountFuzzEntities(kParticleEmitterList, cParticleEmitterSteam::kTypeId) +
                            CountFuzzEntities(cFountainStream::kProcessList, cFountainStream::kTypeId);
