@@ -164,16 +164,7 @@ void BM_PlainFrameOfTheJetsSize(benchmark::State& state) {
         state.SkipWithError("no player");
         return;
     }
-    auto* plain = new cParticleEmitterBase(player->GetPosition(), cParticleEmitterFlameThrower::kCapacity,
-                                           cParticleEmitterFlameThrower::kScale);
-    for (auto _ : state) {
-        plain->Process();
-        plain->Emit();
-        benchmark::ClobberMemory();
-    }
-    state.counters["blims"] = plain->LiveCount();
-    state.SetItemsProcessed(state.iterations());
-    plain->Delete(true);
+    RunPlainEmitterOfTheJetsSize(state, player->GetPosition());
 }
 BENCHMARK(BM_PlainFrameOfTheJetsSize);
 

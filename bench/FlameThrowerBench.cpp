@@ -145,16 +145,7 @@ BENCHMARK(BM_FlameRibbonFrame);
 
 void BM_PlainEmitterFrameOfTheJetsSize(benchmark::State& state) {
     World();
-    auto* plain = new cParticleEmitterBase({kMiddle, kMiddle, 0}, cParticleEmitterFlameThrower::kCapacity,
-                                           cParticleEmitterFlameThrower::kScale);
-    for (auto _ : state) {
-        plain->Process();
-        plain->Emit();
-        benchmark::ClobberMemory();
-    }
-    state.counters["blims"] = plain->LiveCount();
-    state.SetItemsProcessed(state.iterations());
-    plain->Delete(true);
+    RunPlainEmitterOfTheJetsSize(state, {kMiddle, kMiddle, 0});
 }
 BENCHMARK(BM_PlainEmitterFrameOfTheJetsSize);
 
