@@ -32,27 +32,9 @@ constexpr int32_t kProps = 100;
 constexpr int32_t kDefinitions = 79;
 constexpr int32_t kOne = 4096;
 
-class cBenchPropWorld {
+class cBenchPropWorld : public prop_bench::cPropBenchWorld {
 public:
-    cBenchPropWorld() {
-        static cBenchWorldMemory memory;
-        MakePlayerBenchServices();
-        prop_bench::LoadPropData(kDefinitions);
-        mCentre = WorldToSector(0, 0);
-        SectorGrid().MarkWindow(mCentre, 1);
-        SectorGrid().StreamStep(false);
-    }
-    ~cBenchPropWorld() {
-        ProcessLists().ClearProcessLists();
-        PropCollisionList().Clear();
-        DestroyPlayers();
-        SectorGrid().UnmarkWindow(mCentre, 1);
-        SectorGrid().ResetSectors();
-        PropManager().Reset();
-    }
-
-private:
-    sSectorCell mCentre{};
+    cBenchPropWorld() : cPropBenchWorld(kDefinitions) {}
 };
 
 sFixedVector Spot(int32_t i) { return {(i % 10) * 2 * kOne, (i / 10) * 2 * kOne, 0}; }

@@ -1,12 +1,17 @@
 #pragma once
 // The prop data the prop benchmarks load: model-less unit-box definitions
 // of class 1, a fixed class 0 and a breakable class 1 of 2 units' mass
-// freed by a force of 1.0.
+// freed by a force of 1.0; and the world the prop benchmarks run in.
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/WorldMemory.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/peds/Player.h"
+#include "engine/world/CollisionData.h"
 #include "engine/world/PropManager.h"
 
 namespace prop_bench {
@@ -47,5 +52,33 @@ inline void LoadPropData(int32_t definitionCount) {
     WriteLittleEndian16(row + 12, kOne);
     PropManager().LoadPropData(definitions, classes);
 }
+
+// The bench memory and player services, the prop data of definitionCount
+// definitions and the nine sectors round the origin streamed in; every
+// prop, player and sector gone again afterwards.
+class cPropBenchWorld {
+public:
+    explicit cPropBenchWorld(int32_t definitionCount) {
+        static cBenchWorldMemory memory;
+        MakePlayerBenchServices();
+        LoadPropData(definitionCount);
+        mCentre = WorldToSector(0, 0);
+        SectorGrid().MarkWindow(mCentre, 1);
+        SectorGrid().StreamStep(false);
+    }
+    ~cPropBenchWorld() {
+        ProcessLists().ClearProcessLists();
+        PropCollisionList().Clear();
+        DestroyPlayers();
+        SectorGrid().UnmarkWindow(mCentre, 1);
+        SectorGrid().ResetSectors();
+        PropManager().Reset();
+    }
+    cPropBenchWorld(const cPropBenchWorld&) = delete;
+    cPropBenchWorld& operator=(const cPropBenchWorld&) = delete;
+
+protected:
+    sSectorCell mCentre{};
+};
 
 }  // namespace prop_bench

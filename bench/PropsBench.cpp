@@ -41,23 +41,10 @@ constexpr int32_t kOne = 4096;
 using prop_bench::Put16;
 using prop_bench::Put32;
 
-class cBenchPropWorld {
+class cBenchPropWorld : public prop_bench::cPropBenchWorld {
 public:
-    cBenchPropWorld() {
-        static cBenchWorldMemory memory;
-        MakePlayerBenchServices();
-        prop_bench::LoadPropData(kDefinitions);
-        mCentre = WorldToSector(0, 0);
-        SectorGrid().MarkWindow(mCentre, 1);
-        SectorGrid().StreamStep(false);
-    }
-    ~cBenchPropWorld() {
-        ClearProps();
-        DestroyPlayers();
-        SectorGrid().UnmarkWindow(mCentre, 1);
-        SectorGrid().ResetSectors();
-        PropManager().Reset();
-    }
+    cBenchPropWorld() : cPropBenchWorld(kDefinitions) {}
+    ~cBenchPropWorld() { ClearProps(); }
 
     // kPlacements placements spread over the nine sectors round the origin.
     void AddPlacements() {
@@ -119,7 +106,6 @@ public:
     }
 
 private:
-    sSectorCell mCentre{};
     std::list<std::vector<uint8_t>> mTables;
 };
 
