@@ -85,9 +85,13 @@ const sCallbackNode* NextSubscriber(const sCallbackNode& node) {
     return node.next != 0 ? NodeAt(node.next) : nullptr;
 }
 
-bool InitEventWithHandler(sEvent& event, const sCallbackHandle& handle) {
+void InitEvent(sEvent& event) {
     event.SetWord(0);
     event.flags = sEvent::kNoFlags;
+}
+
+bool InitEventWithHandler(sEvent& event, const sCallbackHandle& handle) {
+    InitEvent(event);
     return SubscribeEvent(event, handle);
 }
 

@@ -83,6 +83,9 @@ const sCallbackNode* NextSubscriber(const sCallbackNode& node);
 constexpr uint32_t kFirePurge = 0;
 constexpr uint32_t kFireCall = 1;
 
+// Empties the word: no subscriber and no flags. Every owner of event words
+// starts them with it.
+void InitEvent(sEvent& event);
 bool InitEventWithHandler(sEvent& event, const sCallbackHandle& handle);
 // Puts handle first in the event's list. False (after a trace line) when the
 // pool has no free node; the event then keeps its list and flag byte.

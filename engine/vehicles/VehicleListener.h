@@ -26,14 +26,14 @@ class cVehicleListener : public cEntityListener {
 public:
     static constexpr int32_t kTypeId = 85;
 
-    cVehicleListener() = default;
+    cVehicleListener();
     // The words go from the last to the first, then the entity's own.
     ~cVehicleListener() override;
 
     int32_t GetTypeId() const override { return kTypeId; }
 
     // word below kVehicleEventCount.
-    sEvent& VehicleEvent(uint8_t word) { return mVehicleEvents[word]; }
+    sEvent& VehicleEvent(eVehicleEvent word) { return mVehicleEvents[word]; }
 
 private:
     std::array<sEvent, kVehicleEventCount> mVehicleEvents;
@@ -41,6 +41,18 @@ private:
 
 // The vehicle's listener, made on first use.
 cVehicleListener& GetVehicleListener(cVehicle& vehicle);
-bool SubscribeBombFitted(cVehicle& vehicle, const sCallbackHandle& handle);
+
+// The script commands' subscriptions, one per event: each makes the
+// vehicle's listener when it has none. False when the callback pool is full.
+bool OnBombFitted(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnResprayed(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnCaughtFire(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnHopped(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnDamagedWhileMarked(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnOutOfRange(cVehicle& vehicle, const sCallbackHandle& handle);
+bool OnArrestAttempt(cVehicle& vehicle, const sCallbackHandle& handle);
+
+// Queues the event for the frame's drain when the vehicle has a listener.
+void PostVehicleEvent(cVehicle& vehicle, eVehicleEvent event);
 // A vehicle bomb was fitted to the vehicle.
 void PostBombFitted(cVehicle& vehicle);

@@ -22,7 +22,7 @@ TEST_F(VehicleBombTest, FittingTheBombTellsTheVehiclesSubscribersAndOneUseBlowsI
     cTargetCar* car = PlaceCar({Units(5.0), 0, 0});
     car->SetVelocity({Units(3.0), 0, 0});
     cRecordingHandler handler;
-    ASSERT_TRUE(SubscribeBombFitted(*car, handler.Handle(7)));
+    ASSERT_TRUE(OnBombFitted(*car, handler.Handle(7)));
     ASSERT_EQ(Inventory().GiveVehicleBomb(*car), 1);
     EXPECT_EQ(Inventory().CurrentExtraSlot(), kDetonatorSlot);
     DispatchEvents();
