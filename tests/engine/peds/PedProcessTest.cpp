@@ -687,7 +687,9 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
         car->Seats().Occupy(mPed, c.seat);
         car->Seats().SetSeated(c.seat, c.seated);
         if (c.virtualSeat) car->Seats().SetVirtualSeats(1u << c.seat);
-        if (c.locked) ASSERT_TRUE(car->Seats().Lock());
+        if (c.locked) {
+            ASSERT_TRUE(car->Seats().Lock());
+        }
         mPed->SetVehicle(car, false);
         sProcessContext context(3);
         context.driveControlsPresent = c.controls;
