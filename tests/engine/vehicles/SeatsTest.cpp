@@ -516,6 +516,10 @@ TEST_F(SeatsTest, AnOccupantAScriptHoldsIsOnlyPutOnFootWhenTheVehicleGoes) {
     ASSERT_NE(held, nullptr);
     held->AddScriptRef();
     ASSERT_TRUE(car->IsScriptOwned());
+    // A player goes on foot with the vehicle gone, never with it.
+    cSeatPed player(kPlayerType);
+    SitIn(car->Seats(), player, 2);
+    player.SetVehicle(car, false);
     cWeakRef carRef;
     carRef.Assign(car);
     cWeakRef driverRef;
@@ -529,6 +533,8 @@ TEST_F(SeatsTest, AnOccupantAScriptHoldsIsOnlyPutOnFootWhenTheVehicleGoes) {
     EXPECT_TRUE(car->Seats().IsEmpty());
     EXPECT_TRUE(driver->IsDying());
     EXPECT_FALSE(held->IsDying());
+    EXPECT_FALSE(player.IsDying());
+    EXPECT_EQ(player.GetVehicle(), nullptr);
     // The held ped let go of the vehicle, which went to its deletion.
     ProcessLists().FlushDeferredDeletes();
     EXPECT_EQ(carRef.Get<cEntity>(), nullptr);
