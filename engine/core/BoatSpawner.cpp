@@ -116,9 +116,10 @@ bool SpawnAmbientBoat(const sFixedVector& point, int32_t heading, int32_t player
     boat->SetPosition({point.x, point.y, kWaterlineZ});
     boat->SetPlayerIndex(static_cast<uint8_t>(playerIndex));
     boat->SetHeading(heading);
-    boat->Seats().Init(1, *boat);
-    if (boat->HasDriver()) {
-        boat->CreateOccupant(0, boat->GetSeatPedType(0), boat->GetSeatPedVariant(0), 0);
+    // The boat's seats come fresh with it; the model's information names
+    // the driver it carries.
+    if (const sVehicleModelInfo& info = VehicleInfoManager().ModelInfo(model); info.carriesDriver) {
+        boat->CreateOccupant(0, info.seat0PedType, info.seat0PedVariant, 0);
     }
     spawner.modelCounter = spawner.modelCounter == 0 ? 1 : 0;
     return true;

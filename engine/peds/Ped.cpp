@@ -659,7 +659,7 @@ iAITask* cPed::MakeWanderTask() {
 
 iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
     auto* car = dynamic_cast<cVehicle*>(&vehicle);
-    const bool driver = car != nullptr && !car->Seats().IsLocked() && car->Seats().GetOccupant(0) == this;
+    const bool driver = car != nullptr && car->GetDriver() == this;
     const bool driveBy = (mPedFlags & kFlagDriveByAllowed) != 0;
     if (scripted) {
         if (FollowsCollective()) return MakeCollectiveTask();
@@ -859,7 +859,7 @@ bool cPed::IsHostile(const cEntity* entity) const {
         model = ped->GetPedModel();
     } else if (const auto* car = dynamic_cast<const cVehicle*>(entity)) {
         type = car->GetDriverPedType();
-        model = car->GetDriverPedModel();
+        model = car->GetDriverPedVariant();
     } else {
         return false;
     }

@@ -88,8 +88,6 @@ constexpr int32_t kRespondRollOut = 5;
 constexpr int32_t kRespondLookAway = 6;
 constexpr int32_t kRespondVehicleOwn = 7;
 constexpr int32_t kAnyTrigger = 9;
-constexpr uint32_t kSeatFlagOwnVehicle = 0x10;
-constexpr uint32_t kSeatFlagAnyVehicle = 0x100;
 constexpr uint32_t kVehicleFleeChance = 10;
 constexpr uint32_t kResponseOptions = 0x41B;
 constexpr uint32_t kFleeOptions = 0x2000041B;
@@ -207,7 +205,7 @@ bool cPed::IsFriend(const cEntity* other) const {
         if (other == GetVehicle()) return true;
         const auto* vehicle = dynamic_cast<const cVehicle*>(other);
         if (vehicle != nullptr &&
-            TestKindBit(mFriendlyKinds, vehicle->GetDriverPedType(), vehicle->GetDriverPedModel())) {
+            TestKindBit(mFriendlyKinds, vehicle->GetDriverPedType(), vehicle->GetDriverPedVariant())) {
             return true;
         }
     }
@@ -511,8 +509,10 @@ int32_t cPed::PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, 
     auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
     if (response == kRespondVehicle) {
         if (vehicle != nullptr) {
-            const uint32_t flags = vehicle->Seats().Flags();
-            const bool ownOnly = (flags & kSeatFlagOwnVehicle) != 0 && (flags & kSeatFlagAnyVehicle) == 0;
+            // Only a vehicle with a real driver (seat 0 seated, not
+            // virtual) asks whether the ped may use it.
+            const cSeats& seats = vehicle->Seats();
+            const bool ownOnly = seats.IsSeated(0) && !seats.IsVirtual(0);
             if (ownOnly && !vehicle->MayBeUsedBy(*this)) response = 0;
         } else {
             response = record->look1 != 0 ? kRespondFight : kRespondFlee;

@@ -491,8 +491,7 @@ void cPed::ControlInVehicle(sProcessContext& context) {
     cEntity* seatedIn = GetVehicle();
     if (seatedIn == nullptr) return;
     if (auto* vehicle = dynamic_cast<cVehicle*>(seatedIn)) {
-        const cSeats& seats = vehicle->Seats();
-        if (seats.GetSeatOf(this) == 0 && seats.IsInDriverMode() && !seats.IsLocked()) {
+        if (vehicle->GetDriver() == this) {
             if (context.driveControlsPresent != 0) {
                 vehicle->ReadDriveControls(context);
                 vehicle->SetAwake(false);

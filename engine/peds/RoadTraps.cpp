@@ -143,7 +143,7 @@ bool PlaceRoadblock(cPlayer& player) {
         if (cVehicle* car = CreateVehicleMakingRoom(player.Spawner(), kPoliceCarModel)) {
             car->SetPosition(at);
             car->SetForward(ToShort(across));
-            car->SetDefaultDriverPedType(cPed::kPoliceType);
+            car->SetDefaultPeds(cPed::kPoliceType, 0);
         }
         const sFixedVector behind = Along(at, back, kOfficerBehindCar);
         CreateRoadblockCop(Along(behind, across, kOfficerBesideCar), road, player);

@@ -374,5 +374,5 @@ bool IsFriendOf(const cPed& ped, const cEntity& other) {
     if (!IsVehicleTypeId(other.GetTypeId())) return false;
     const auto* vehicle = dynamic_cast<const cVehicle*>(&other);
     return vehicle != nullptr &&
-           TestKindBit(ped.FriendlyKinds(), vehicle->GetDriverPedType(), vehicle->GetDriverPedModel());
+           TestKindBit(ped.FriendlyKinds(), vehicle->GetDriverPedType(), vehicle->GetDriverPedVariant());
 }

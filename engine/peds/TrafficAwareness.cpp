@@ -110,11 +110,12 @@ const sFixedVector& CachedVelocity(sTrafficTracker& tracker, const cEntity& enti
     return tracker.velocity;
 }
 
-// A vehicle takes part only while someone drives it.
+// A vehicle takes part only while someone drives it: a ped seated in seat 0
+// or a virtual driver.
 bool IsTestable(const cEntity& entity) {
     if (!IsLiveAndShown(entity) || entity.IsAttached() || IsInVehicle(entity)) return false;
     const auto* vehicle = dynamic_cast<const cVehicle*>(&entity);
-    return vehicle == nullptr || (vehicle->Seats().Flags() & cSeats::kFlagsWithDriver) != 0;
+    return vehicle == nullptr || vehicle->Seats().IsSeated(0) || vehicle->Seats().IsVirtual(0);
 }
 
 template <uint32_t Capacity>

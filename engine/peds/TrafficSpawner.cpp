@@ -80,7 +80,7 @@ bool SpawnTrafficVehicle(sPopulationSpawner& spawner, cPlayerRoadContext& roadCo
     if (vehicle->IsDying()) spawner.trafficBackOff = sPopulationSpawner::kTrafficBackOff;
 
     vehicle->SetPopulationCategory(static_cast<uint8_t>(category));
-    vehicle->SetDefaultDriverPedType(category, driverModel);
+    vehicle->SetDefaultPeds(category, driverModel);
     const bool tasked = GiveTrafficTask(spawner, *vehicle, spot.a, spot.b, spot.lane, spot.distance, model, chase);
     const bool made = tasked && !vehicle->IsDying();
     if (made) {

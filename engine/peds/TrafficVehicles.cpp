@@ -205,7 +205,7 @@ cVehicle* SpawnVehicleForScript(sPopulationSpawner& spawner, int32_t category, i
     if (vehicle == nullptr) return nullptr;
     PlaceFacingAway(*vehicle, spot);
     vehicle->SetPopulationCategory(static_cast<uint8_t>(category));
-    vehicle->SetDefaultDriverPedType(category, driverModel);
+    vehicle->SetDefaultPeds(category, driverModel);
     if (!GiveTrafficTask(spawner, *vehicle, spot.a, spot.b, spot.lane, spot.distance, model, false)) {
         vehicle->ReleaseScriptRef();
         if (!vehicle->IsDying()) vehicle->Delete(true);
@@ -415,9 +415,10 @@ bool FindOffRoadSpawnPoint(const sFixedVector& origin, const sRoadQuery& query, 
 
 bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
     cSeats& seats = vehicle.Seats();
-    if (vehicle.HasDriver()) {
+    // The model's information names the driver it carries.
+    if (const sVehicleModelInfo& info = VehicleInfoManager().ModelInfo(model); info.carriesDriver) {
         seats.SetSeatMask(kSeatsDriver);
-        if (!seats.IsSeatTaken(0)) vehicle.CreateOccupant(0, vehicle.GetSeatPedType(0), vehicle.GetSeatPedVariant(0), 0);
+        if (!seats.IsSeatTaken(0)) vehicle.CreateOccupant(0, info.seat0PedType, info.seat0PedVariant, 0);
         return seats.IsSeatTaken(0);
     }
     if (model == kPoliceBoat || model == kPoliceHelicopter) {

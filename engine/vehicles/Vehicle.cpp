@@ -6,9 +6,11 @@
 #include "engine/ai/DirectVehicleControl.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/SlotFlags.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/peds/TrafficVehicles.h"
+#include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/EntityPools.h"
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr uint8_t kPedList = 0;
-constexpr int32_t kNoDefault = -1;
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
@@ -35,14 +36,6 @@ public:
 static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 
 }  // namespace
-
-void cSeats::Init(uint8_t mode, cVehicle& vehicle) {
-    mVehicle = &vehicle;
-    mInitMode = mode;
-    mCount = kSeatCount;
-    mExposedSeats = 0;
-    for (cWeakRef& occupant : mOccupants) occupant.Assign(nullptr);
-}
 
 // A vehicle deleted without its removal still leaves the random vehicle
 // list.
@@ -63,33 +56,6 @@ int32_t cVehicle::GetModelIndex(bool mapped) const {
 
 bool cVehicle::IsPoliceModel() const { return ::IsPoliceModel(mModel); }
 
-bool cVehicle::HasDriver() const { return VehicleInfoManager().ModelInfo(mModel).carriesDriver; }
-
-int32_t cVehicle::GetSeatPedType(int32_t seat) const {
-    return seat == 0 ? VehicleInfoManager().ModelInfo(mModel).seat0PedType : kNoDefault;
-}
-
-int32_t cVehicle::GetSeatPedVariant(int32_t seat) const {
-    return seat == 0 ? VehicleInfoManager().ModelInfo(mModel).seat0PedVariant : kNoDefault;
-}
-
-cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t) {
-    if (seat < 0 || seat >= cSeats::kSeatCount || mSeats.IsSeatTaken(seat)) return nullptr;
-    auto* ped = new cSeatedPed();
-    if (ped == nullptr) return nullptr;
-    ped->SetPedType(pedType, variant);
-    ped->SetPosition(GetPosition());
-    ped->SetVehicle(this, true);
-    mSeats.SetOccupant(seat, ped);
-    return ped;
-}
-
-void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
-    const int32_t seat = vehicle.Seats().GetSeatOf(&ped);
-    if (seat == cSeats::kNoSeat) return;
-    vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
-}
-
 bool cVehicle::SnapToAxis(int32_t x, int32_t y) {
     if (IsAttached()) return false;
     sFixedMatrix matrix = GetMatrix();
@@ -104,7 +70,9 @@ bool cVehicle::SnapToAxis(int32_t x, int32_t y) {
 
 sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0}; }
 
-void cVehicle::RefreshMayUseAttractors() { SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedModel())); }
+void cVehicle::RefreshMayUseAttractors() {
+    SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedVariant()));
+}
 
 void cVehicle::MarkPlaced() {
     if (IsPlaced()) return;
@@ -135,14 +103,6 @@ void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 void UpdateVehicles() { ++gVehicleUpdates; }
 
 uint32_t VehicleUpdates() { return gVehicleUpdates; }
-
-int32_t cSeats::GetSeatOf(const cEntity* ped, int32_t /*filter*/) const {
-    if (ped == nullptr) return kNoSeat;
-    for (int32_t seat = 0; seat < kSeatCount; ++seat) {
-        if (GetOccupant(seat) == ped) return seat;
-    }
-    return kNoSeat;
-}
 
 void cVehicle::ReadDriveControls(const sProcessContext&) { ++mDriveControlReads; }
 
@@ -236,13 +196,6 @@ bool cVehicle::ExposesOccupant(const cEntity& ped) const {
     return seat >= 0 && seat < cSeats::kSeatCount && (mSeats.ExposedSeats() >> seat & 1) != 0;
 }
 
-bool cSeats::HasExposedOccupant() const {
-    for (int32_t seat = 0; seat < mCount; ++seat) {
-        if ((mExposedSeats >> seat & 1) != 0 && IsSeatTaken(seat)) return true;
-    }
-    return false;
-}
-
 void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
     mTraction[0] = static_cast<int32_t>(int64_t{mTraction[0]} * a >> 12);
     mTraction[1] = static_cast<int32_t>(int64_t{mTraction[1]} * b >> 12);
@@ -256,4 +209,139 @@ bool cWheeledVehicle::BurstTyres(int32_t axle) {
     SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, cSoundManager::kNoVariant, true,
                                    nullptr, false);
     return true;
+}
+
+// --- seats and occupants ---
+
+cEntity* cVehicle::GetDriver() const {
+    return mSeats.IsSeated(0) && !mSeats.IsVirtual(0) ? mSeats.GetOccupant(0) : nullptr;
+}
+
+void cVehicle::SetDefaultPeds(int32_t type, int32_t variant) {
+    mDefaultPedType = type;
+    mDefaultPedVariant = variant;
+    RefreshPedClass();
+}
+
+void cVehicle::RefreshPedClass() {
+    SetPedClass(mSeats.IsVirtual(0) && IsCivilianKind(mDefaultPedType, mDefaultPedVariant) ? 1 : 0);
+}
+
+int32_t cVehicle::GetDriverPedType() const {
+    const auto* driver = dynamic_cast<const cPed*>(GetDriver());
+    return driver != nullptr ? driver->GetPedType() : mDefaultPedType;
+}
+
+int32_t cVehicle::GetDriverPedVariant() const {
+    const auto* driver = dynamic_cast<const cPed*>(GetDriver());
+    return driver != nullptr ? driver->GetPedModel() : mDefaultPedVariant;
+}
+
+namespace {
+
+// The real ped a seat holds: taken and not virtual.
+const cPed* RealOccupant(const cSeats& seats, int32_t seat) {
+    if (!seats.IsSeatTaken(seat) || seats.IsVirtual(seat)) return nullptr;
+    return dynamic_cast<const cPed*>(seats.GetAssigned(seat));
+}
+
+}  // namespace
+
+int32_t cVehicle::GetSeatPedType(int32_t seat) const {
+    const cPed* ped = RealOccupant(mSeats, seat);
+    return ped != nullptr ? ped->GetPedType() : mDefaultPedType;
+}
+
+int32_t cVehicle::GetSeatPedVariant(int32_t seat) const {
+    const cPed* ped = RealOccupant(mSeats, seat);
+    return ped != nullptr ? ped->GetPedModel() : mDefaultPedVariant;
+}
+
+cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t) {
+    if (seat < 0 || seat >= cSeats::kSeatCount) return nullptr;
+    if (mSeats.IsSeatTaken(seat) && !mSeats.IsVirtual(seat)) return nullptr;
+    auto* ped = new cSeatedPed();
+    if (ped == nullptr) return nullptr;
+    ped->SetPedType(pedType, variant);
+    ped->SetPosition(GetPosition());
+    // Seated before the ped takes the vehicle, so that what the vehicle
+    // works out from its driver sees the new one.
+    mSeats.ClearSeat(seat);
+    mSeats.Occupy(ped, seat);
+    mSeats.SetSeated(seat, true);
+    ped->SetVehicle(this, true);
+    return ped;
+}
+
+cPed* cVehicle::PutOutOfSeat(int32_t seat) {
+    auto* ped = dynamic_cast<cPed*>(mSeats.GetAssigned(seat));
+    mSeats.ClearSeat(seat);
+    if (ped == nullptr || ped->GetVehicle() != this) return nullptr;
+    ped->SetVehicle(nullptr, true);
+    return ped;
+}
+
+void cVehicle::RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3, uint8_t option4,
+                                  uint8_t option5) {
+    PutOutOfSeat(seat);
+    mLastSeatRemovalOptions = {option1, option2, option3, option4, option5};
+}
+
+void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
+    const int32_t seat = vehicle.Seats().GetSeatOf(&ped);
+    if (seat == cSeats::kNoSeat) return;
+    vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
+}
+
+void cVehicle::Remove() {
+    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+        if (!mSeats.IsSeatTaken(seat) || mSeats.IsVirtual(seat)) continue;
+        cPed* ped = PutOutOfSeat(seat);
+        // A player is never removed with a vehicle, whoever holds it.
+        if (ped != nullptr && !ped->IsScriptOwned() && !IsPlayerTypeId(ped->GetTypeId())) ped->Delete(false);
+    }
+    cPhysical::Remove();
+}
+
+void cVehicle::OnShutdown() {
+    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+        if (mSeats.IsSeatTaken(seat) && !mSeats.IsVirtual(seat) && mSeats.GetOccupant(seat) != nullptr) {
+            PutOutOfSeat(seat);
+        }
+    }
+    mSeats.ReleaseAll();
+    cPhysical::OnShutdown();
+}
+
+void cVehicle::OnFirstScriptRef() {
+    SetPedClass(0);
+    cPhysical::OnFirstScriptRef();
+}
+
+void cVehicle::OnLastScriptRef() {
+    RefreshPedClass();
+    cPhysical::OnLastScriptRef();
+}
+
+bool cVehicle::IsFriendlyWith(const cEntity& mover) const {
+    if (IsPedTypeId(mover.GetTypeId()) && mSeats.GetSeatOf(&mover, true) != cSeats::kNoSeat) return true;
+    const cWeakPtrTarget* collective = GetCollective();
+    return collective != nullptr && collective == mover.GetCollective();
+}
+
+int32_t cVehicle::GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const {
+    forward = GetForward();
+    const int32_t seat = mSeats.GetSeatOf(&ped, true);
+    const sVehicleInfo* record = VehicleInfoManager().Record(GetModelIndex(false));
+    if (seat == cSeats::kNoSeat || record == nullptr) return 0;
+    const sFixedVector door{record->ExitPosition(seat, 0), record->ExitPosition(seat, 1), record->ExitPosition(seat, 2)};
+    std::array<sFixedVector, 2> local{door, door};
+    if (GetTypeId() == cJetSki::kTypeId) {
+        // Astride the jet ski there is no door: one point behind the seat and
+        // one just ahead of it.
+        local[0] = {door.x, door.y - 2048, door.z + 819};
+        local[1] = {door.x, door.y + 512, door.z + 737};
+    }
+    TransformPoints(local, points);
+    return 1;
 }

@@ -8,72 +8,8 @@
 
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
+#include "engine/vehicles/Seats.h"
 #include "engine/world/Physical.h"
-
-class cVehicle;
-
-class cSeats {
-public:
-    static constexpr int32_t kSeatCount = 4;
-    // The driver is looked up only when kFlagNoDriverLookup is clear and one
-    // of kFlagsWithDriver is set.
-    static constexpr uint32_t kFlagNoDriverLookup = 0x100;
-    static constexpr uint32_t kFlagsWithDriver = 0x110;
-
-    // Readies the seats of a new vehicle: all empty, owned by vehicle. mode
-    // is kept for the full seat code (a spawned boat passes 1).
-    void Init(uint8_t mode, cVehicle& vehicle);
-    uint8_t InitMode() const { return mInitMode; }
-    cVehicle* Vehicle() const { return mVehicle; }
-
-    uint32_t Flags() const { return mFlags; }
-    void SetFlags(uint32_t flags) { mFlags = flags; }
-
-    // Null for an empty seat or a seat outside 0..3.
-    cEntity* GetOccupant(int32_t seat) const {
-        return seat >= 0 && seat < kSeatCount ? mOccupants[seat].Get<cEntity>() : nullptr;
-    }
-    void SetOccupant(int32_t seat, cEntity* ped) {
-        if (seat >= 0 && seat < kSeatCount) mOccupants[seat].Assign(ped);
-    }
-    bool IsSeatTaken(int32_t seat) const { return GetOccupant(seat) != nullptr; }
-    // The seat 0 to 3 that ped sits in, or kNoSeat. The filter belongs to
-    // the full seat code; every seat is searched until it exists.
-    static constexpr int32_t kNoSeat = 4;
-    int32_t GetSeatOf(const cEntity* ped, int32_t filter = 0) const;
-
-    // One bit per seat 0..3: the seats that area clearing may empty.
-    uint8_t SeatMask() const { return mSeatMask; }
-    void SetSeatMask(uint8_t mask) { mSeatMask = mask & 0xF; }
-
-    // The flag word's driver-mode and locked bits.
-    static constexpr uint32_t kFlagDriverMode = 0x10;
-    // Locked keeps seat 0 from being looked up as a driver.
-    static constexpr uint32_t kFlagLocked = kFlagNoDriverLookup;
-    bool IsInDriverMode() const { return (mFlags & kFlagDriverMode) != 0; }
-    bool IsLocked() const { return (mFlags & kFlagLocked) != 0; }
-
-    // How many seats the vehicle has, 0 to 4; 4 until the vehicle's
-    // information sets it. Larger counts are taken as 4.
-    int32_t Count() const { return mCount; }
-    void SetCount(int32_t count) { mCount = static_cast<uint8_t>(count < 0 ? 0 : (count > kSeatCount ? kSeatCount : count)); }
-
-    // One bit per seat 0..3: the seats whose occupants ride in the open and
-    // can be hit (bikes, boats and open vehicles mark them).
-    uint8_t ExposedSeats() const { return mExposedSeats; }
-    void SetExposedSeats(uint8_t mask) { mExposedSeats = mask & 0xF; }
-    // Whether a seat below the count that is marked exposed is taken.
-    bool HasExposedOccupant() const;
-
-private:
-    cVehicle* mVehicle = nullptr;  // the vehicle the seats belong to
-    uint8_t mInitMode = 0;
-    uint32_t mFlags = 0;
-    uint8_t mSeatMask = 0;
-    uint8_t mCount = kSeatCount;
-    uint8_t mExposedSeats = 0;
-    std::array<cWeakRef, kSeatCount> mOccupants;
-};
 
 class cVehicle : public cPhysical {
 public:
@@ -114,8 +50,66 @@ public:
     void SetVehicleCategory(uint16_t category) { mCategory = category; }
     bool IsBoat() const { return mCategory == kCategoryBoat || mCategory == kCategoryBoatLarge; }
 
+    // --- seats and occupants ---
     cSeats& Seats() { return mSeats; }
     const cSeats& Seats() const { return mSeats; }
+
+    // The occupant of seat 0 while it is seated and not virtual.
+    cEntity* GetDriver() const override;
+    // The kind of the peds the vehicle stands for while its seats are empty
+    // or virtual: a ped type and its variant (the ped's model within its type
+    // in the ped information).
+    static constexpr int32_t kDefaultPedType = 1;
+    static constexpr int32_t kDefaultPedVariant = 0;
+    int32_t GetDefaultPedType() const { return mDefaultPedType; }
+    int32_t GetDefaultPedVariant() const { return mDefaultPedVariant; }
+    // Stores both and refreshes the ped-class byte.
+    void SetDefaultPeds(int32_t type, int32_t variant);
+    // The ped-class byte: while seat 0 is virtual, whether the default kind is
+    // a civilian one (its ped information record has class 1); 0 otherwise.
+    void RefreshPedClass();
+    // The seated, non-virtual driver's type and variant, else the defaults.
+    int32_t GetDriverPedType() const;
+    int32_t GetDriverPedVariant() const;
+    // The occupant's type and variant while the seat is taken and not
+    // virtual, else the defaults (also for a seat outside 0..3).
+    int32_t GetSeatPedType(int32_t seat) const;
+    int32_t GetSeatPedVariant(int32_t seat) const;
+
+    // Makes a ped of the type and variant and seats it (occupied and seated):
+    // null when the seat is outside 0..3 or held by a live ped, or the ped
+    // pool is full. A virtual seat is replaced by the ped. The option belongs
+    // to the full occupant code.
+    cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
+    // Takes the seat's assigned ped out and puts it on foot; the seat is left
+    // clear. The five options belong to the full occupant code (area clearing
+    // passes 1, 1, 1, 1, 0); they are kept for tests until it exists.
+    void RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3, uint8_t option4,
+                            uint8_t option5);
+    const std::array<uint8_t, 5>& LastSeatRemovalOptions() const { return mLastSeatRemovalOptions; }
+
+    // The entity's slots under their names here: Remove is OnRemove,
+    // OnShutdown is ReleaseOccupants, OnFirstScriptRef is PinForScript and
+    // OnLastScriptRef is ReleaseFromScript.
+    //
+    // Before the vehicle goes: the taken, non-virtual seats 0-2 and then 3
+    // are emptied and a ped put out that no script holds is removed
+    // (deferred); then the entity's removal.
+    void Remove() override;
+    // The world is cleared: the seated, taken, non-virtual seats 0-2 and
+    // then 3 are emptied (a virtual seat makes no ped), then every seat is
+    // released.
+    void OnShutdown() override;
+    // A script's hold clears the ped-class byte; its release recomputes it.
+    void OnFirstScriptRef() override;
+    void OnLastScriptRef() override;
+    // mover is a ped seated in the vehicle, or both belong to one collective.
+    bool IsFriendlyWith(const cEntity& mover) const;
+    // The vehicle's forward axis into forward; for a ped seated in the
+    // vehicle, the door point of its seat twice, in world coordinates (a jet
+    // ski moves them apart), and 1. A ped that is not seated here gets no
+    // points: 0.
+    int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const;
 
     // The vehicle's task holder, which keeps its driving task. The entity's
     // task operations reach it, so tasks are given to it as to a ped's
@@ -154,17 +148,6 @@ public:
     // mapped: the model the vehicle passes for, seen by its owning player,
     // whose handling and driving limits an AI driver uses.
     int32_t GetModelIndex(bool mapped) const;
-
-    // Whether the model's information says that it carries a driver.
-    bool HasDriver() const;
-    // The default occupant of a seat by the model's information: only seat 0
-    // has one; other seats answer -1.
-    int32_t GetSeatPedType(int32_t seat) const;
-    int32_t GetSeatPedVariant(int32_t seat) const;
-    // Makes a ped of the type and variant and puts it in the seat, replacing
-    // nobody: null when the seat is outside 0..3 or taken, or the ped pool is
-    // full. The option belongs to the full ped code.
-    cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
 
     // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
     int32_t GetSteering() const { return mSteering; }
@@ -366,43 +349,6 @@ public:
     // empty, the kind it stands for) is a civilian one.
     void RefreshMayUseAttractors();
 
-    // The occupant of seat 0, when the seat flags say there is one to look up.
-    cEntity* GetDriver() const override {
-        const uint32_t flags = mSeats.Flags();
-        if ((flags & cSeats::kFlagNoDriverLookup) != 0) return nullptr;
-        if ((flags & cSeats::kFlagsWithDriver) == 0) return nullptr;
-        return mSeats.GetOccupant(0);
-    }
-
-    // The driver's ped type; the model's default driver type while seat 0 holds
-    // no ped.
-    int32_t GetDriverPedType() const {
-        const auto* driver = dynamic_cast<const cPed*>(mSeats.GetOccupant(0));
-        return driver != nullptr ? driver->GetPedType() : mDefaultDriverPedType;
-    }
-    void SetDefaultDriverPedType(int32_t type, int32_t model = 0) {
-        mDefaultDriverPedType = type;
-        mDefaultDriverPedModel = model;
-    }
-    // The driver's ped model, the same way.
-    int32_t GetDriverPedModel() const {
-        const auto* driver = dynamic_cast<const cPed*>(mSeats.GetOccupant(0));
-        return driver != nullptr ? driver->GetPedModel() : mDefaultDriverPedModel;
-    }
-
-    // Takes the occupant out of the seat and puts it on foot. The five
-    // options belong to the full seat code (area clearing passes 1, 1, 1, 1,
-    // 0); they are kept for tests until it exists.
-    void RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3,
-                            uint8_t option4, uint8_t option5) {
-        if (auto* ped = dynamic_cast<cPed*>(mSeats.GetOccupant(seat)); ped != nullptr && ped->GetVehicle() == this) {
-            ped->SetVehicle(nullptr, true);
-        }
-        mSeats.SetOccupant(seat, nullptr);
-        mLastSeatRemovalOptions = {option1, option2, option3, option4, option5};
-    }
-    const std::array<uint8_t, 5>& LastSeatRemovalOptions() const { return mLastSeatRemovalOptions; }
-
     // --- what the player's controls and lock-on marker read ---
     static constexpr uint8_t kFullHealth = 127;
     // The open-vehicle flag of the vehicle information: occupants are drawn
@@ -486,9 +432,6 @@ private:
     uint8_t mRemovalScore = kInitialRemovalScore;
     uint8_t mPopulationSlot = 31;
     uint16_t mCategory = 0;
-    cSeats mSeats;
-    int32_t mDefaultDriverPedType = 0;
-    std::array<uint8_t, 5> mLastSeatRemovalOptions{};
     uint32_t mRepairs = 0;
     uint32_t mMeleeImpacts = 0;
     int32_t mLastMeleeKind = 0;
@@ -512,7 +455,6 @@ private:
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
     int32_t mSwerveBias = 0;
-    int32_t mDefaultDriverPedModel = 0;
     int32_t mHandling = -1;
     uint8_t mCruiseSpeed = kDefaultCruiseSpeed;
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
@@ -542,6 +484,16 @@ private:
     int32_t mLastResponse = 0;
     cWeakRef mLastResponder;
     uint32_t mResponses = 0;
+
+    // --- seats and occupants ---
+    // Takes the assigned ped of the seat out and clears the seat; the ped
+    // put on foot, or null.
+    cPed* PutOutOfSeat(int32_t seat);
+
+    cSeats mSeats{this};
+    int32_t mDefaultPedType = kDefaultPedType;
+    int32_t mDefaultPedVariant = kDefaultPedVariant;
+    std::array<uint8_t, 5> mLastSeatRemovalOptions{};
 };
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on

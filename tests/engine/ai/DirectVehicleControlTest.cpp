@@ -431,8 +431,8 @@ protected:
     cDriverPed* SeatDriver() {
         auto* driver = new cDriverPed;
         driver->SetVehicle(mVehicle, false);
-        mVehicle->Seats().SetOccupant(0, driver);
-        mVehicle->Seats().SetFlags(cSeats::kFlagDriverMode);
+        mVehicle->Seats().Occupy(driver, 0);
+        mVehicle->Seats().SetSeated(0, true);
         return driver;
     }
     static const cDirectVehicleControl* Pending(const cPed& driver) {
@@ -440,7 +440,7 @@ protected:
             driver.GetActiveTaskList()->PendingRoot(cTaskManager::kPrimarySlot));
     }
     void Release(cDriverPed* driver) {
-        mVehicle->Seats().SetOccupant(0, nullptr);
+        mVehicle->Seats().ClearSeat(0);
         driver->SetVehicle(nullptr, false);
         delete driver;
     }

@@ -164,7 +164,8 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
         if (c.police) ped->SetPedType(cPed::kPoliceType);
         if (c.seated) {
             ped->SetVehicle(car, false);
-            car->Seats().SetOccupant(1, ped);
+            car->Seats().Occupy(ped, 1);
+            car->Seats().SetSeated(1, true);
         }
         iAITask* task = c.make(*ped);
         ASSERT_TRUE(ped->GiveTask(task, cTaskManager::kPrimarySlot, false));
@@ -181,7 +182,7 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
             EXPECT_EQ(active->SubTask(), task);
         }
         if (c.seated) {
-            car->Seats().SetOccupant(1, nullptr);
+            car->Seats().ClearSeat(1);
             ped->SetVehicle(nullptr, false);
         }
         ped->Delete(true);

@@ -326,11 +326,12 @@ protected:
         Add("player", new cTestEntity(54, 0), at(0, 2));
 
         auto* empty = new cTestVehicle;
-        empty->SetDefaultDriverPedType(5);
+        empty->SetDefaultPeds(5, 0);
         Add("car 5", empty, at(3, 3));
         auto* driven = new cTestVehicle;
         auto* driver = new cTestPed(7);
-        driven->Seats().SetOccupant(0, driver);
+        driven->Seats().Occupy(driver, 0);
+        driven->Seats().SetSeated(0, true);
         driver->SetVehicle(driven, true);
         Add("car 7", driven, at(-3, 3));
         Add("driver 7", driver, at(-3, 3));
@@ -422,7 +423,8 @@ TEST_F(ClearAreaTest, EjectsOccupantsOfTheMaskedSeats) {
             auto* ped = new cTestPed(7);
             ped->AddScriptRef();  // not cleared itself
             ped->SetPosition(vehicle->GetPosition());
-            vehicle->Seats().SetOccupant(seat, ped);
+            vehicle->Seats().Occupy(ped, seat);
+            vehicle->Seats().SetSeated(seat, true);
             ped->SetVehicle(vehicle, true);
             riders.push_back(ped);
         }

@@ -85,8 +85,9 @@ TEST_F(BoatSpawnerTest, PutsABoatAheadOfASwimmingPlayer) {
     // Heading 0x2345 is the frame counter's low 16 bits.
     EXPECT_EQ(boat->GetForward().x, FixedSin(0x2345));
     EXPECT_EQ(boat->GetForward().y, FixedCos(0x2345));
-    EXPECT_EQ(boat->Seats().InitMode(), 1);
-    EXPECT_EQ(boat->Seats().Vehicle(), boat);
+    // A model that carries no driver leaves the boat's fresh seats empty.
+    EXPECT_TRUE(boat->Seats().IsEmpty());
+    EXPECT_EQ(boat->Seats().Flags(), 0);
     EXPECT_EQ(BoatSpawner().cooldown, kFirstCooldown);
     EXPECT_EQ(BoatSpawner().modelCounter, 1);
     // Two requests making the models resident, one for the boat.
@@ -206,23 +207,24 @@ TEST_F(BoatSpawnerTest, ABoatWhoseModelCarriesADriverGetsItsDefaultDriver) {
     ASSERT_TRUE(SpawnAmbientBoat(point, 0, 0));
     cBoat* first = Boat();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->HasDriver());
-    EXPECT_EQ(first->GetSeatPedType(0), 7);
-    EXPECT_EQ(first->GetSeatPedVariant(0), 2);
     auto* driver = dynamic_cast<cPed*>(first->Seats().GetOccupant(0));
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->GetPedType(), 7);
     EXPECT_EQ(driver->GetVehicle(), first);
     EXPECT_EQ(driver->GetPosition().z, first->GetPosition().z);
     EXPECT_EQ(driver->ProcessListIndex(), 0);
+    EXPECT_EQ(first->GetDriver(), driver);
     EXPECT_EQ(first->GetDriverPedType(), 7);
+    EXPECT_EQ(first->GetDriverPedVariant(), 2);
+    EXPECT_EQ(first->GetSeatPedType(0), 7);
+    EXPECT_EQ(first->GetSeatPedVariant(0), 2);
 
     // The counter moved on: the next boat is the second model, empty.
     ASSERT_TRUE(SpawnAmbientBoat(point, 0, 0));
     cBoat* second = Boat();
     ASSERT_NE(second, first);
     EXPECT_EQ(second->GetModel(), kSecondModel);
-    EXPECT_FALSE(second->HasDriver());
+    EXPECT_EQ(second->GetDriver(), nullptr);
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) EXPECT_FALSE(second->Seats().IsSeatTaken(seat));
     EXPECT_EQ(BoatSpawner().modelCounter, 0);
 }

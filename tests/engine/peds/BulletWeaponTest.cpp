@@ -143,13 +143,14 @@ TEST_F(BulletWeaponTest, APedInAClosedCarIsShieldedByItWhileAnOpenCarShowsItsRid
         car->SetModelFlag4(c.open);
         car->Seats().SetExposedSeats(1);
         cTargetPed* rider = PedAt(6.0);
-        car->Seats().SetOccupant(0, rider);
+        car->Seats().Occupy(rider, 0);
+        car->Seats().SetSeated(0, true);
         rider->SetVehicle(car, false);
         FirePistol();
         EXPECT_EQ(car->damages.size(), c.carHit ? 1u : 0u);
         EXPECT_EQ(rider->damages.size(), c.riderHit ? 1u : 0u);
         rider->SetVehicle(nullptr, false);
-        car->Seats().SetOccupant(0, nullptr);
+        car->Seats().ClearSeat(0);
         car->SetPosition({Units(50.0), Units(50.0), 0});
         rider->SetPosition({Units(-50.0), Units(50.0), 0});
     }

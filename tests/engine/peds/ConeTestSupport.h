@@ -113,12 +113,13 @@ protected:
         ASSERT_TRUE(attacker.GiveTask(task, 0, true));
     }
     static void Seat(cPed& ped, cVehicle& vehicle, int32_t seat) {
-        vehicle.Seats().SetOccupant(seat, &ped);
+        vehicle.Seats().Occupy(&ped, seat);
+        vehicle.Seats().SetSeated(seat, true);
         ped.SetVehicle(&vehicle, false);
     }
     static void Unseat(cPed& ped, cVehicle& vehicle, int32_t seat) {
         ped.SetVehicle(nullptr, false);
-        vehicle.Seats().SetOccupant(seat, nullptr);
+        vehicle.Seats().ClearSeat(seat);
     }
 
     // Where the cone tests stand: the middle of the resident sector.

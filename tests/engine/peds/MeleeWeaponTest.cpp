@@ -290,7 +290,8 @@ TEST_F(MeleeWeaponTest, ClubsFloorWeakVictimsAndKnockRidersOffBikes) {
         cTargetCar* bike = nullptr;
         if (c.onBike) {
             bike = PlaceCar({Units(40.0), Units(40.0), 0}, 46);
-            bike->Seats().SetOccupant(0, victim);
+            bike->Seats().Occupy(victim, 0);
+            bike->Seats().SetSeated(0, true);
             victim->SetVehicle(bike, false);
             victim->SetPosition({0, Units(3.0), 0});
         }

@@ -108,8 +108,8 @@ protected:
     cTestCar& PlayerCar() {
         cPlayer& player = Player();
         auto* car = new cTestCar;
-        car->Seats().SetFlags(cSeats::kFlagDriverMode);
-        car->Seats().SetOccupant(0, &player);
+        car->Seats().Occupy(&player, 0);
+        car->Seats().SetSeated(0, true);
         player.SetVehicle(car, false);
         return *car;
     }
@@ -324,7 +324,8 @@ TEST_F(PedHitEffectsTest, EachKindBleedsStaggersDazesAndCriesOutAsItShould) {
         cTestCar* bike = nullptr;
         if (c.onBike) {
             bike = new cTestCar(46);
-            bike->Seats().SetOccupant(1, &ped);
+            bike->Seats().Occupy(&ped, 1);
+            bike->Seats().SetSeated(1, true);
             ped.SetVehicle(bike, false);
         }
         sDamageInfo damage = Hit(nullptr, c.kind, c.amount);
@@ -443,7 +444,8 @@ TEST_F(PedDamageTest, AHitRiderKnocksTheVehicleAndIsThrownOffABike) {
         auto* vehicle = new cPushedVehicle(c.vehicleType);
         vehicle->SetHeading(0x2000);
         vehicle->Seats().SetExposedSeats(c.exposedSeats);
-        vehicle->Seats().SetOccupant(1, &rider);
+        vehicle->Seats().Occupy(&rider, 1);
+        vehicle->Seats().SetSeated(1, true);
         rider.SetVehicle(vehicle, false);
         vehicle->SetAwake(false);
         rider.SetHealth(c.health);
@@ -479,7 +481,7 @@ TEST_F(PedDamageTest, AHitRiderKnocksTheVehicleAndIsThrownOffABike) {
             EXPECT_TRUE(vehicle->awake);
         }
         rider.SetVehicle(nullptr, false);
-        vehicle->Seats().SetOccupant(1, nullptr);
+        vehicle->Seats().ClearSeat(1);
     }
 }
 
@@ -1006,8 +1008,8 @@ TEST_F(PedResponseTest, ResponsesInAVehicle) {
     cTestPed& driver = MakePed();
     driver.ChooseVariant(true);
     auto* car = new cTestCar;
-    car->Seats().SetFlags(cSeats::kFlagDriverMode);
-    car->Seats().SetOccupant(0, &driver);
+    car->Seats().Occupy(&driver, 0);
+    car->Seats().SetSeated(0, true);
     driver.SetVehicle(car, false);
     cTestPed& attacker = MakePed({Units(4), 0, 0});
     EXPECT_TRUE(driver.StartResponse(3, &attacker));
@@ -1042,7 +1044,7 @@ TEST_F(PedResponseTest, AFriendsShotStepsThePedAsideAndAnythingElseOfAFriendDoes
     cTestPed& other = MakePed();
     SetKindBit(other.FriendlyKinds(), 1, 0);
     auto* car = new cTestCar;
-    car->SetDefaultDriverPedType(1, 0);
+    car->SetDefaultPeds(1, 0);
     other.OnDamaged(Hit(car, 2, 10));
     other.OnDamaged(Hit(&shooter, 0, 10));
     EXPECT_EQ(other.GetHealth(), 127);
@@ -1064,7 +1066,7 @@ TEST_F(PedResponseTest, FriendsAreKindsOfTheSetTheirVehiclesAndTheCollective) {
     cTestPed& stranger = MakePed();
     stranger.SetPedType(1, 3);
     auto* car = new cTestCar;
-    car->SetDefaultDriverPedType(1, 2);
+    car->SetDefaultPeds(1, 2);
     auto* ride = new cTestCar;
     EXPECT_TRUE(ped.IsFriend(&kin));
     EXPECT_FALSE(ped.IsFriend(&stranger));

@@ -656,9 +656,9 @@ protected:
         delete mCar;
         PedControlTest::TearDown();
     }
-    void Seat(int32_t seat, uint32_t seatFlags) {
-        mCar->Seats().SetFlags(seatFlags);
-        mCar->Seats().SetOccupant(seat, mPed);
+    void Seat(int32_t seat) {
+        mCar->Seats().Occupy(mPed, seat);
+        mCar->Seats().SetSeated(seat, true);
         mPed->SetVehicle(mCar, false);
     }
     cTestCar* mCar = nullptr;
@@ -668,21 +668,28 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
     const struct {
         const char* name;
         int32_t seat;
-        uint32_t flags;
+        bool seated;
+        bool virtualSeat;
+        bool locked;
         uint8_t controls;
         uint32_t reads;
         uint32_t runs;
     } cases[] = {
-        {"driver with controls", 0, cSeats::kFlagDriverMode, 1, 1, 0},
-        {"driver without controls", 0, cSeats::kFlagDriverMode, 0, 0, 1},
-        {"passenger", 1, cSeats::kFlagDriverMode, 1, 0, 0},
-        {"not in driver mode", 0, 0, 1, 0, 0},
-        {"locked seats", 0, cSeats::kFlagDriverMode | cSeats::kFlagLocked, 1, 0, 0},
+        {"driver with controls", 0, true, false, false, 1, 1, 0},
+        {"driver without controls", 0, true, false, false, 0, 0, 1},
+        {"passenger", 1, true, false, false, 1, 0, 0},
+        {"assigned, not seated yet", 0, false, false, false, 1, 0, 0},
+        {"virtual seat 0", 0, true, true, false, 1, 0, 0},
+        {"locked doors", 0, true, false, true, 1, 1, 0},
     };
     for (const auto& c : cases) {
         auto* car = new cTestCar;
-        car->Seats().SetFlags(c.flags);
-        car->Seats().SetOccupant(c.seat, mPed);
+        car->Seats().Occupy(mPed, c.seat);
+        car->Seats().SetSeated(c.seat, c.seated);
+        if (c.virtualSeat) car->Seats().SetVirtualSeats(1u << c.seat);
+        if (c.locked) {
+            ASSERT_TRUE(car->Seats().Lock());
+        }
         mPed->SetVehicle(car, false);
         sProcessContext context(3);
         context.driveControlsPresent = c.controls;
@@ -699,7 +706,7 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
 }
 
 TEST_F(PedSeatTest, TheSeatPlacesThePedAndGivesItsAim) {
-    Seat(1, cSeats::kFlagDriverMode);
+    Seat(1);
     sProcessContext context(3);
     context.seatAimHeadingValid = 1;
     context.aimHeading = 0x4000;
@@ -719,7 +726,7 @@ TEST_F(PedSeatTest, TheSeatPlacesThePedAndGivesItsAim) {
 }
 
 TEST_F(PedSeatTest, ADriveByNeedsTheRightAndASeatWeapon) {
-    Seat(1, 0);
+    Seat(1);
     const struct {
         const char* name;
         bool allowed;

@@ -440,11 +440,11 @@ TEST_F(PedVehicleTest, APlayersVehicleRecordFollowsItsVehicle) {
 
 TEST_F(PedVehicleTest, AVehicleMayUseAttractorsWithACivilianAtTheWheel) {
     auto* car = new cTestCar;
-    car->Seats().SetFlags(cSeats::kFlagDriverMode);
     car->SetMayUseAttractors(true);
     auto* ped = new cTaskedPed;
     ASSERT_TRUE(ped->SetPedType(10, 0));
-    car->Seats().SetOccupant(0, ped);
+    car->Seats().Occupy(ped, 0);
+    car->Seats().SetSeated(0, true);
     ped->SetVehicle(car, true);
     EXPECT_FALSE(car->MayUseAttractors());
     ped->SetVehicle(nullptr, true);
@@ -561,7 +561,8 @@ TEST_F(PedVehicleTest, DefaultTasksInAVehicle) {
         ped->SetWorldOwned(true);
         ped->SetAlive();
         ped->SetDriveByAllowed(c.driveBy);
-        car->Seats().SetOccupant(c.driver ? 0 : 1, ped);
+        car->Seats().Occupy(ped, c.driver ? 0 : 1);
+        car->Seats().SetSeated(c.driver ? 0 : 1, true);
         ped->SetVehicle(car, true);
         if (c.scripted) ped->AddScriptRef();
         ped->GiveDefaultTask(true, false);
@@ -583,7 +584,8 @@ TEST_F(PedVehicleTest, ARandomCruiseDriverDrivesAtNinetyPerCentUnlessOnAMission)
         car->SetMissionVehicle(mission);
         auto* ped = new cTaskedPed;
         ped->SetAlive();
-        car->Seats().SetOccupant(0, ped);
+        car->Seats().Occupy(ped, 0);
+        car->Seats().SetSeated(0, true);
         ped->SetVehicle(car, true);
         ped->GiveDefaultTask(true, false);
         // (20 x 90 + 0..19) / 100
@@ -959,7 +961,8 @@ TEST_F(PedLifecycleTest, DestroyAbortsTheTasksAndRemovalDestroysTheCompanionAndL
     auto* companion = new cTestPed;
     ped->SetCompanionEntity(companion);
     auto* vehicle = new cSeatVehicle;
-    vehicle->Seats().SetOccupant(1, ped);
+    vehicle->Seats().Occupy(ped, 1);
+    vehicle->Seats().SetSeated(1, true);
     ped->SetVehicle(vehicle, true);
     cCollective collective(MakeLocation());
     ped->JoinCollective(&collective);
@@ -1291,11 +1294,12 @@ TEST_F(PedVariantTest, IsHostileByThePedsKindOrTheDriversKind) {
     // A vehicle by its driver's kind, or the kind it stands for while
     // seat 0 is empty.
     auto* car = new cTestCar;
-    car->SetDefaultDriverPedType(10, 0);
+    car->SetDefaultPeds(10, 0);
     EXPECT_TRUE(mPed->IsHostile(car));
-    car->SetDefaultDriverPedType(10, 1);
+    car->SetDefaultPeds(10, 1);
     EXPECT_FALSE(mPed->IsHostile(car));
-    car->Seats().SetOccupant(0, officer);
+    car->Seats().Occupy(officer, 0);
+    car->Seats().SetSeated(0, true);
     EXPECT_TRUE(mPed->IsHostile(car));
 
     auto* prop = new cTestEntity(35);

@@ -194,7 +194,7 @@ TEST_F(PopulationListsTest, ADeferredRemovalQueuesThePedAndSkipsThoseAlreadyQueu
 
 TEST_F(PopulationListsTest, VehicleRemovalPassesOverPoliceUnlessAskedAndThenScoresThemAtLeast210) {
     cTestCar& police = Car(0);
-    police.SetDefaultDriverPedType(cPed::kPoliceType);
+    police.SetDefaultPeds(cPed::kPoliceType, 0);
     cTestCar& civilian = Car(220);
     cTestCar& towed = Car(1);
     cScoredPed& tower = Ped(255);
@@ -205,7 +205,7 @@ TEST_F(PopulationListsTest, VehicleRemovalPassesOverPoliceUnlessAskedAndThenScor
         [] { EXPECT_TRUE(RemoveLowestScoredVehicle(RandomVehicleList(), false, true)); }, RandomVehicleList());
     EXPECT_EQ(gone, &police) << "counted as 210, below 220";
     cTestCar& second = Car(0);
-    second.SetDefaultDriverPedType(cPed::kPoliceType);
+    second.SetDefaultPeds(cPed::kPoliceType, 0);
     gone = RemoveAndForget([] { EXPECT_TRUE(RemoveLowestScoredVehicle(RandomVehicleList(), false, false)); },
                            RandomVehicleList());
     EXPECT_EQ(gone, &civilian) << "police left alone, the one attached to a ped too";

@@ -296,10 +296,11 @@ TEST_F(SensorConeTest, TargetClassesRankThreatsFirstAndThePoliceOfAnUnwantedPlay
     topPriority->SetCategory(0);
     cConeVehicle* car = AddVehicle(mCentre);
     cConeVehicle* policeCar = AddVehicle(mCentre);
-    policeCar->SetDefaultDriverPedType(kPoliceType);
+    policeCar->SetDefaultPeds(kPoliceType, 0);
     cConeVehicle* openCar = AddVehicle(mCentre);
     openCar->Seats().SetExposedSeats(0x2);
-    openCar->Seats().SetOccupant(1, civilian);
+    openCar->Seats().Occupy(civilian, 1);
+    openCar->Seats().SetSeated(1, true);
     cConeVehicle* scriptedCar = AddVehicle(mCentre);
     scriptedCar->AddScriptRef();
     scriptedCar->SetCategory(1);
@@ -332,7 +333,7 @@ TEST_F(SensorConeTest, TargetClassesRankThreatsFirstAndThePoliceOfAnUnwantedPlay
     }
     // Players rank first whatever holds them.
     EXPECT_EQ(GetTargetClass(*civilian, owner), 0);
-    openCar->Seats().SetOccupant(1, nullptr);
+    openCar->Seats().ClearSeat(1);
 }
 
 // --- the AI cone ---

@@ -54,10 +54,11 @@ protected:
         return *entity;
     }
     cTestPed& Ped(double x, double y) { return Place<cTestPed>(x, y); }
-    // A driven car: the trackers test only vehicles someone drives.
+    // A driven car: the trackers test only vehicles someone drives, here a
+    // driver that stands in seat 0 without a ped (a virtual one).
     cTestCar& Car(double x, double y) {
         cTestCar& car = Place<cTestCar>(x, y);
-        car.Seats().SetFlags(cSeats::kFlagDriverMode);
+        car.Seats().SetVirtualSeats(1);
         car.SetRadius(Units(2));
         return car;
     }
@@ -156,7 +157,7 @@ TEST_F(TrafficAwarenessTest, TheFirstDrivenVehicleAheadIsTheObstacle) {
     Car(0, -15);    // behind
     Car(0, 60);     // beyond 50 units
     cTestCar& parked = Car(0.5, 10);
-    parked.Seats().SetFlags(0);  // nobody drives it: it is never tested itself
+    parked.Seats().ClearSeat(0);  // nobody drives it: it is never tested itself
     Refresh();
 
     sObstacleAhead found;

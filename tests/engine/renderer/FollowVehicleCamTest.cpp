@@ -29,8 +29,8 @@ protected:
         if (playerDrives) {
             cFakePed& driver = Make<cFakePed>({0, 0, 0}, kPlayerType);
             driver.SetPlayerIndex(0);
-            car.Seats().SetFlags(0x10);
-            car.Seats().SetOccupant(0, &driver);
+            car.Seats().Occupy(&driver, 0);
+            car.Seats().SetSeated(0, true);
         }
         return car;
     }

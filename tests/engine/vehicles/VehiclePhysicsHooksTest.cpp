@@ -128,13 +128,13 @@ TEST_F(VehiclePhysicsHooks, TractionScalesAndSetsAndTyresBurstOncePerAxle) {
 
 TEST_F(VehiclePhysicsHooks, SeatOfFindsThePedOrAnswersNone) {
     cStandInCar car;
-    car.Seats().Init(0, car);
     cStandInPed ped;
     EXPECT_EQ(car.Seats().GetSeatOf(&ped), cSeats::kNoSeat);
     EXPECT_EQ(car.Seats().GetSeatOf(nullptr), cSeats::kNoSeat);
-    car.Seats().SetOccupant(2, &ped);
+    car.Seats().Occupy(&ped, 2);
+    car.Seats().SetSeated(2, true);
     EXPECT_EQ(car.Seats().GetSeatOf(&ped), 2);
-    car.Seats().SetOccupant(2, nullptr);
+    car.Seats().ClearSeat(2);
 }
 
 TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
@@ -180,19 +180,19 @@ TEST_F(VehiclePhysicsHooks, ABurstTyrePlaysItsSoundOnceOnTheVehicle) {
 TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {
     cStandInCar car;
     cSeats& seats = car.Seats();
-    seats.Init(0, car);
     EXPECT_EQ(seats.Count(), 4);
     seats.SetCount(9);
     EXPECT_EQ(seats.Count(), 4);
     seats.SetCount(2);
     EXPECT_EQ(seats.Count(), 2);
 
-    seats.SetFlags(cSeats::kFlagDriverMode);
-    EXPECT_TRUE(seats.IsInDriverMode());
+    // The lock is a byte of its own, no bit of the seat flags.
     EXPECT_FALSE(seats.IsLocked());
-    seats.SetFlags(cSeats::kFlagLocked);
+    EXPECT_TRUE(seats.Lock());
     EXPECT_TRUE(seats.IsLocked());
-    EXPECT_FALSE(seats.IsInDriverMode());
+    EXPECT_EQ(seats.Flags(), 0);
+    seats.Unlock();
+    EXPECT_FALSE(seats.IsLocked());
 
     // (exposed mask, taken seat, answer) on two seats: only a taken seat
     // that is marked and below the count counts.
@@ -207,9 +207,9 @@ TEST_F(VehiclePhysicsHooks, SeatCountLocksAndExposedOccupants) {
         SCOPED_TRACE(testing::Message() << int{c.exposed} << " seat " << c.taken);
         cStandInPed ped;
         seats.SetExposedSeats(c.exposed);
-        if (c.taken >= 0) seats.SetOccupant(c.taken, &ped);
+        seats.Occupy(&ped, c.taken);  // nothing for seat -1
         EXPECT_EQ(seats.HasExposedOccupant(), c.answer);
-        if (c.taken >= 0) seats.SetOccupant(c.taken, nullptr);
+        seats.ClearSeat(c.taken);
     }
 }
 
