@@ -306,10 +306,6 @@ public:
     // candidates.
     void SetNearPlayerCandidate(bool on) { mNearPlayerCandidate = on ? 1 : 0; }
     bool IsNearPlayerCandidate() const { return mNearPlayerCandidate != 0; }
-    // 1 when the ped kind the entity stands for is of class 1 (a civilian
-    // one); vehicles keep it for the peds their virtual seats stand for.
-    uint8_t GetPedClass() const { return mPedClass; }
-    void SetPedClass(uint8_t pedClass) { mPedClass = pedClass; }
     cPlayer* GetPlayer() const;
     uint16_t SoundSlot() const { return mSoundSlot; }
     // The sound-entity record the entity owns; released with the entity.
@@ -396,7 +392,6 @@ private:
     uint8_t mMoved = 1;
     uint8_t mPlayerNear = 0;
     uint8_t mNearPlayerCandidate = 0;
-    uint8_t mPedClass = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;
     cWeakRef mCollective;

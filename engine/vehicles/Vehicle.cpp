@@ -224,7 +224,7 @@ void cVehicle::SetDefaultPeds(int32_t type, int32_t variant) {
 }
 
 void cVehicle::RefreshPedClass() {
-    SetPedClass(mSeats.IsVirtual(0) && IsCivilianKind(mDefaultPedType, mDefaultPedVariant) ? 1 : 0);
+    SetMayUseAttractors(mSeats.IsVirtual(0) && IsCivilianKind(mDefaultPedType, mDefaultPedVariant));
 }
 
 int32_t cVehicle::GetDriverPedType() const {
@@ -314,7 +314,7 @@ void cVehicle::OnShutdown() {
 }
 
 void cVehicle::OnFirstScriptRef() {
-    SetPedClass(0);
+    SetMayUseAttractors(false);
     cPhysical::OnFirstScriptRef();
 }
 

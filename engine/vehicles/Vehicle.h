@@ -65,8 +65,9 @@ public:
     int32_t GetDefaultPedVariant() const { return mDefaultPedVariant; }
     // Stores both and refreshes the ped-class byte.
     void SetDefaultPeds(int32_t type, int32_t variant);
-    // The ped-class byte: while seat 0 is virtual, whether the default kind is
-    // a civilian one (its ped information record has class 1); 0 otherwise.
+    // The ped-class byte, which is the mover's may-use-attractors byte: while
+    // seat 0 is virtual, whether the default kind is a civilian one (its ped
+    // information record has class 1); clear otherwise.
     void RefreshPedClass();
     // The seated, non-virtual driver's type and variant, else the defaults.
     int32_t GetDriverPedType() const;

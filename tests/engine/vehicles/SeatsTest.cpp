@@ -416,44 +416,44 @@ TEST_F(SeatsTest, ThePedClassByteFollowsTheDefaultKindWhileSeatZeroIsVirtual) {
         int32_t type;
         int32_t variant;
         uint8_t virtualMask;
-        uint8_t pedClass;
+        bool pedClass;
     };
     const sCase cases[] = {
-        {1, 2, 0b0001, 1},  {10, 0, 0b0001, 0}, {20, 43, 0b0001, 0},
-        {1, 7, 0b0001, 0},  // no such kind
-        {1, 0, 0b0010, 0},  // seat 0 is not virtual
-        {1, 0, 0b0000, 0},
+        {1, 2, 0b0001, true},  {10, 0, 0b0001, false}, {20, 43, 0b0001, false},
+        {1, 7, 0b0001, false},  // no such kind
+        {1, 0, 0b0010, false},  // seat 0 is not virtual
+        {1, 0, 0b0000, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.variant << " mask " << int{c.virtualMask});
         cSeatCar car;
-        car.SetPedClass(1);
+        car.SetMayUseAttractors(true);
         car.Seats().SetVirtualSeats(c.virtualMask);
         car.SetDefaultPeds(c.type, c.variant);
         EXPECT_EQ(car.GetDefaultPedType(), c.type);
         EXPECT_EQ(car.GetDefaultPedVariant(), c.variant);
-        EXPECT_EQ(car.GetPedClass(), c.pedClass);
+        EXPECT_EQ(car.MayUseAttractors(), c.pedClass);
     }
 
     // The virtual seats refresh the byte when they come after the defaults.
     cSeatCar later;
     later.SetDefaultPeds(1, 1);
-    EXPECT_EQ(later.GetPedClass(), 0);
+    EXPECT_FALSE(later.MayUseAttractors());
     later.Seats().SetVirtualSeats(0b0001);
-    EXPECT_EQ(later.GetPedClass(), 1);
+    EXPECT_TRUE(later.MayUseAttractors());
 }
 
 TEST_F(SeatsTest, AScriptsHoldClearsThePedClassByteAndItsReleaseRecomputesIt) {
     auto* car = new cSeatCar;
     car->Seats().SetVirtualSeats(0b0001);
     car->SetDefaultPeds(1, 0);
-    ASSERT_EQ(car->GetPedClass(), 1);
+    ASSERT_TRUE(car->MayUseAttractors());
     car->AddScriptRef();
     EXPECT_TRUE(car->IsScriptOwned());
-    EXPECT_EQ(car->GetPedClass(), 0);
+    EXPECT_FALSE(car->MayUseAttractors());
     car->ReleaseScriptRef();
     EXPECT_FALSE(car->IsScriptOwned());
-    EXPECT_EQ(car->GetPedClass(), 1);
+    EXPECT_TRUE(car->MayUseAttractors());
     // No population holds it, so the release handed it to its deletion.
     cWeakRef kept;
     kept.Assign(car);
