@@ -105,7 +105,10 @@ public:
     void OnFirstScriptRef() override;
     void OnLastScriptRef() override;
     // mover is a ped seated in the vehicle, or both belong to one collective.
+    // It is the entity's association slot, as for peds: the body pass and
+    // the shots leave such pairs alone.
     bool IsFriendlyWith(const cEntity& mover) const;
+    bool IsAttachedTo(const cEntity& other) const override { return IsFriendlyWith(other); }
     // The vehicle's forward axis into forward; for a ped seated in the
     // vehicle, the door point of its seat twice, in world coordinates (a jet
     // ski moves them apart), and 1. A ped that is not seated here gets no

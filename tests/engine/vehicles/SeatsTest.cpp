@@ -580,6 +580,11 @@ TEST_F(SeatsTest, FriendlyWithItsSeatedPedsAndItsCollective) {
     EXPECT_FALSE(car.IsFriendlyWith(outside));
     // Without a collective nobody shares one.
     EXPECT_FALSE(car.IsFriendlyWith(other));
+    // The same answer through the entity's association, which the body pass
+    // and the shots ask.
+    const cEntity& asEntity = car;
+    EXPECT_TRUE(asEntity.IsAttachedTo(seated));
+    EXPECT_FALSE(asEntity.IsAttachedTo(walking));
 
     CreateCollectivePool();
     {
