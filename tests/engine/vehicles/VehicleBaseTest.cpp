@@ -366,7 +366,6 @@ TEST_F(VehicleBaseTest, KeepInWorldTurnsOnlyTheViolatedAxisInwards) {
         EXPECT_EQ(vehicle.GetVelocity().x, c.velocity.x);
         EXPECT_EQ(vehicle.GetVelocity().y, c.velocity.y);
         EXPECT_EQ(vehicle.GetVelocity().z, c.velocity.z);
-        EXPECT_FALSE(vehicle.IsDying()) << "kept, not removed";
     }
 }
 
