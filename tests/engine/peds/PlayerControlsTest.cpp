@@ -919,8 +919,9 @@ TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget)
         {"full ped", ped, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
         {"dead ped", ped, 0, 0, 0, 31, 9830, 2048},
         {"half ped, high up", ped, 64, 0, Units(10.5), 16 | (15 << 5), 9830, 4096},
-        {"vehicle", vehicle, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
-        {"large vehicle", vehicle, 10, 6145, 0, 29 | (2 << 5), 12288, 2048},
+        // Vehicle health runs to 255 and counts half.
+        {"vehicle", vehicle, 255, 0, 0, 1 | (30 << 5), 9830, 2048},
+        {"large vehicle", vehicle, 20, 6145, 0, 29 | (2 << 5), 12288, 2048},
         {"prop", prop, 64, 6144, 0, 16 | (15 << 5), 9830, 2048},
     };
     for (const sCase& c : cases) {
