@@ -284,6 +284,9 @@ public:
     // The update rate of the vehicle, passed on to a seated driver when it
     // changed.
     virtual void UpdateRegion();
+    // The model instance's root node takes the vehicle's matrix; the part
+    // nodes follow once the body parts swing.
+    virtual void UpdateRenderMatrices() { mRenderModel.SetNodeMatrix(GetMatrix(), 0); }
     // Registers in the world vehicle list, keeping the index in flag A.
     virtual void RegisterInWorldList();
     virtual void UnregisterFromWorldList();

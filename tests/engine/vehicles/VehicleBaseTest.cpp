@@ -42,6 +42,12 @@ public:
     void Render(const cBaseCam&) override {}
 };
 
+class cRider : public cPed {
+public:
+    cRider() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
 // Header bytes of a model: the first word, then the words or floats the
 // collision extents are read from (floats at 8 and 12, words at 8 and 10).
 std::vector<uint8_t> FloatBlock(float third, float fourth, size_t size = 16) {
@@ -516,6 +522,62 @@ TEST_F(VehicleBaseTest, DestroyingAMarkedVehicleLowersItsPlayersCountAndReleases
     EXPECT_EQ(MarkedVehicleCount(0), 0u);
     EXPECT_EQ(rig->References(kPlainModel), referencesBefore);
     EXPECT_EQ(EntityPool(kVehiclePool).FreeCount(), EntityPool(kVehiclePool).Capacity());
+}
+
+TEST_F(VehicleBaseTest, TheLightPartIsLinkedOnlyWhileShownAndOnScreen) {
+    cBareVehicle vehicle;
+    vehicle.SetLightPart(true);
+    EXPECT_TRUE(vehicle.GetFlagB(cVehicle::kFlagBLightPartShown));
+    EXPECT_FALSE(vehicle.LightPart().IsLinked()) << "off screen";
+    vehicle.SetOnScreen(true);
+    vehicle.AddToRenderList();
+    EXPECT_TRUE(vehicle.LightPart().IsLinked());
+    EXPECT_TRUE(vehicle.RenderModel().IsLinked());
+    vehicle.RemoveFromRenderList();
+    EXPECT_FALSE(vehicle.LightPart().IsLinked());
+    EXPECT_FALSE(vehicle.RenderModel().IsLinked());
+
+    vehicle.SetLightPart(true);
+    EXPECT_FALSE(vehicle.LightPart().IsLinked()) << "no change asked: nothing done";
+    vehicle.SetLightPart(false);
+    vehicle.SetLightPart(true);
+    EXPECT_TRUE(vehicle.LightPart().IsLinked()) << "shown on screen";
+    vehicle.SetLightPart(false);
+    EXPECT_FALSE(vehicle.LightPart().IsLinked());
+    EXPECT_FALSE(vehicle.GetFlagB(cVehicle::kFlagBLightPartShown));
+
+    // The model instance's root follows the vehicle.
+    vehicle.SetPosition({Units(3.0), Units(4.0), Units(5.0)});
+    vehicle.UpdateRenderMatrices();
+    EXPECT_EQ(vehicle.RenderModel().GetNodeMatrix(0).t.x, Units(3.0));
+    EXPECT_EQ(vehicle.RenderModel().GetNodeMatrix(0).t.z, Units(5.0));
+}
+
+TEST_F(VehicleBaseTest, ASeatedRealDriversTaskHolderControlsTheVehicle) {
+    cBareVehicle vehicle;
+    cRider driver;
+    EXPECT_EQ(vehicle.GetTaskManager(), &vehicle.Tasks()) << "nobody drives";
+    EXPECT_EQ(vehicle.GetControllingTaskManager(), &vehicle.Tasks());
+    vehicle.Seats().SetOccupant(0, &driver);
+    // Seat 0 seated (bit 4).
+    vehicle.Seats().SetFlags(1u << 4);
+    ASSERT_EQ(vehicle.GetDriver(), &driver);
+    EXPECT_EQ(vehicle.GetTaskManager(), driver.GetTaskList());
+    EXPECT_EQ(vehicle.GetTaskList(), driver.GetTaskList());
+    EXPECT_EQ(vehicle.GetControllingTaskManager(), driver.GetActiveTaskList());
+    // A virtual seat 0 (bit 8) is no driver.
+    vehicle.Seats().SetFlags((1u << 4) | (1u << 8));
+    EXPECT_EQ(vehicle.GetTaskManager(), &vehicle.Tasks());
+
+    // The lower level byte of the vehicle and its driver.
+    vehicle.Seats().SetFlags(1u << 4);
+    vehicle.SetLevelByte(5);
+    driver.SetLevelByte(3);
+    EXPECT_EQ(vehicle.GetLevelByte(), 3);
+    driver.SetLevelByte(7);
+    EXPECT_EQ(vehicle.GetLevelByte(), 5);
+    vehicle.Seats().SetOccupant(0, nullptr);
+    vehicle.Seats().SetFlags(0);
 }
 
 }  // namespace
