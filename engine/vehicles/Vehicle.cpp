@@ -537,7 +537,7 @@ bool cVehicle::ForceOnGround(bool on) {
 // --- entity, mover and body operations ---
 
 void cVehicle::Delete(bool now) {
-    mTasks.AbortAll();
+    AbortTasks();
     cPhysical::Delete(now);
 }
 

@@ -228,6 +228,8 @@ public:
     bool IsVehicle() const override { return true; }
     // Remove: the vehicle's own tasks go first.
     void Delete(bool now) override;
+    // Every chain of the vehicle's holder goes (after the step when it runs).
+    void AbortTasks() override { mTasks.AbortAll(); }
     // A move marks the road node for registering again.
     void SetPosition(const sFixedVector& position) override;
     bool IsBadlyDamaged() const override { return mHealth >= 1 && mHealth < kBadlyDamagedHealth; }
@@ -526,6 +528,8 @@ public:
     cModelInstance& LightPart() { return mLightPart; }
     const cModelInstance& LightPart() const { return mLightPart; }
 
+    // --- stand-ins that the rest of the game uses until the vehicle code
+    // behind them exists ---
 
     // --- the random population ---
     // The population category: the ped type of the driver the vehicle was
@@ -570,7 +574,6 @@ public:
     // The vehicle carries no passengers (a taxi told so).
     bool HasNoPassengers() const { return mNoPassengers != 0; }
     void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
-
 
     // Whether the model's information says that it carries a driver.
     bool HasDriver() const;
