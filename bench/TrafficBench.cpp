@@ -66,7 +66,7 @@ public:
         }
         for (uint32_t i = 0; i < CarGenSlots::kSlotCount; ++i) {
             const sFixedVector place = Place(i);
-            auto* car = new cCar(kParkedModel);
+            auto* car = cCar::Create(kParkedModel);
             car->SetPosition(place);
             mParked.push_back(car);
         }

@@ -37,7 +37,7 @@ void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
         frame.inVehicle = true;
         frame.seatFlags = vehicle->Seats().Flags();
         frame.isDriver = vehicle->GetDriver() == &player;
-        frame.vehicleModel = vehicle->GetModel();
+        frame.vehicleModel = vehicle->GetModelIndex(false);
     }
     const cWanted& wanted = player.Wanted();
     frame.wantedCleared = wanted.State() == cWanted::kStateSuspended;

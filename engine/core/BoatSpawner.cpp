@@ -109,7 +109,7 @@ bool SpawnAmbientBoat(const sFixedVector& point, int32_t heading, int32_t player
     const sContact probe = CollisionWorld().GetGroundAt({point.x, point.y, point.z + kProbeHeight}, 0);
     if (probe.surface != sContact::kSurfaceWater) return false;
 
-    auto* boat = new cBoat(model);
+    auto* boat = cBoat::Create(model);
     if (boat == nullptr) return false;
     spawner.boat.Assign(boat);
     boat->SetAwake(true);

@@ -230,6 +230,11 @@ public:
     virtual void FollowParent(cEntity& parent, const sFixedVector& offset, int16_t angle);
     virtual void GetUpdateRate(uint8_t& shift, uint8_t& phase) const;
     virtual bool CountsAsWorldEntity() const { return true; }
+    // Damaged enough that nobody relies on the entity (a cover entity is
+    // not used then).
+    virtual bool IsBadlyDamaged() const { return false; }
+    // The level byte a script sets on the entity.
+    virtual uint8_t GetLevelByte() const { return mLevelByte; }
 
     // --- placement ---
     // Rows right, forward, up; t is the position.
@@ -314,6 +319,17 @@ public:
     // Dynamic props: a record whose first word is 0 gives the render word.
     void SetRenderWordFrom(const uint32_t* record);
 
+    void SetLevelByte(uint8_t level) { mLevelByte = level; }
+
+    // --- collision extents ---
+    // Two extents in 1/256 units that the entity's class measures its body
+    // by (vehicles take them from their model); 0 until set.
+    int16_t GetCollisionExtent(int32_t which) const { return mCollisionExtents[which & 1]; }
+    void SetCollisionExtents(int16_t first, int16_t second) {
+        mCollisionExtents[0] = first;
+        mCollisionExtents[1] = second;
+    }
+
     // --- damage and group ---
     cEntity* GetLastDamagedBy() const { return mLastDamager.Get<cEntity>(); }
     cWeakPtrTarget* GetCollective() const { return mCollective.Target(); }
@@ -392,6 +408,8 @@ private:
     uint8_t mMoved = 1;
     uint8_t mPlayerNear = 0;
     uint8_t mNearPlayerCandidate = 0;
+    int16_t mCollisionExtents[2] = {0, 0};
+    uint8_t mLevelByte = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;
     cWeakRef mCollective;

@@ -153,7 +153,7 @@ bool SpawnAmbientHeli(const sFixedVector& point, int32_t heading, int32_t player
     const sFixedVector position{point.x, point.y, kFlyingHeight};
     if (!SectorGrid().IsSectorLoadedAt(position.x, position.y)) return false;
 
-    auto* heli = new cHeli(model, static_cast<uint8_t>(playerIndex));
+    auto* heli = cHeli::Create(model, static_cast<uint8_t>(playerIndex));
     if (heli == nullptr) return false;
     spawner.helicopter.Assign(heli);
     heli->SetPosition(position);

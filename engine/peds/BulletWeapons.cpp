@@ -144,7 +144,7 @@ cVehicle* VehicleOf(const cEntity& entity) {
 // fire from their seats (when the gun fires from the seat), else the ped.
 sFixedVector GunOrigin(const cPed& ped, bool fromSeat) {
     const cVehicle* vehicle = VehicleOf(ped);
-    if (!fromSeat || vehicle == nullptr || !vehicle->FiresFromSeat()) return ped.GetPosition();
+    if (!fromSeat || vehicle == nullptr || !vehicle->IsCategoryAbove5Or1To3()) return ped.GetPosition();
     const int32_t seat = vehicle->Seats().GetSeatOf(&ped);
     if (seat == cSeats::kNoSeat) return ped.GetPosition();
     sFixedVector at{};
@@ -153,7 +153,7 @@ sFixedVector GunOrigin(const cPed& ped, bool fromSeat) {
 }
 
 bool IsPlayersVehicle(const cEntity& entity) {
-    return IsVehicleTypeId(entity.GetTypeId()) && static_cast<const cVehicle&>(entity).IsDrivenByPlayer();
+    return IsVehicleTypeId(entity.GetTypeId()) && static_cast<const cVehicle&>(entity).IsPlayersVehicle();
 }
 
 // Whether the scan may take the entity at all.
@@ -166,11 +166,11 @@ bool IsHittable(const cEntity& entity) {
         // vehicle takes the shots of everyone else in it.
         const bool open = vehicle->HasModelFlag4() || vehicle->GetTypeId() == kBikeTypeId;
         return open && vehicle->Seats().HasExposedOccupant() && !IsBoatTypeId(vehicle->GetTypeId()) &&
-               !vehicle->IsDrivenByPlayer();
+               !vehicle->IsPlayersVehicle();
     }
     if (IsVehicleTypeId(type)) {
         const auto& vehicle = static_cast<const cVehicle&>(entity);
-        if (IsBoatTypeId(type) || vehicle.IsDrivenByPlayer()) return true;
+        if (IsBoatTypeId(type) || vehicle.IsPlayersVehicle()) return true;
         const bool open = vehicle.HasModelFlag4() || type == kBikeTypeId;
         return !open || !vehicle.Seats().HasExposedOccupant();
     }
@@ -422,7 +422,7 @@ void cBulletBasedWeapon::GetMuzzlePosition(sFixedVector& origin, const sFixedVec
 
 void cBulletBasedWeapon::GetVehicleMuzzlePosition(sFixedVector& origin, int32_t side, uint16_t /*heading*/,
                                                   const sFixedVector& direction, cVehicle& vehicle) {
-    if (vehicle.FiresFromSeat()) {
+    if (vehicle.IsCategoryAbove5Or1To3()) {
         GetMuzzlePosition(origin, direction);
         return;
     }

@@ -212,7 +212,7 @@ void cPlayer::ProcessInVehicle() {
     ++mFramesInVehicle;
     auto* vehicle = dynamic_cast<cVehicle*>(seat);
     if (vehicle == nullptr) return;
-    if (vehicle->GetAlarm() != 0 && GetWantedLevel() == 0 && mWanted.WasSeenRecently() &&
+    if (vehicle->GetDamageFlash() != 0 && GetWantedLevel() == 0 && mWanted.WasSeenRecently() &&
         ((mFrameCounter + UpdatePhase()) & kAlarmCrimeFrameMask) == 0) {
         mWanted.ReportCrime(kAlarmCrime, GetPosition());
     }
@@ -363,7 +363,7 @@ iAITask* cPlayer::MakeOwnTask(cEntity& vehicle) {
     auto* car = dynamic_cast<cVehicle*>(&vehicle);
     iAITask* task = nullptr;
     if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
-        task = new cPlayerInVehicleHotwire(car->GetModel());
+        task = new cPlayerInVehicleHotwire(car->GetModelIndex(false));
     } else {
         task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), &vehicle);
     }
@@ -728,7 +728,7 @@ void cPlayer::ApplyImpact(int32_t value, bool aimed) {
 void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     mLastVehicleTakenFrame = mFrameCounter;
     const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
-    const bool scriptedPolice = car != nullptr && car->HasScriptedPoliceLevel();
+    const bool scriptedPolice = car != nullptr && car->IsPretendCop() != 0;
     if (!scriptedPolice) {
         if (IsCurrentPlayer()) ShowVehicleTheftNotice();
         mWanted.AddEvasionPoint();

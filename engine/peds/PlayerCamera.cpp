@@ -125,7 +125,9 @@ bool cPlayer::GetLockOnMarker(const cBaseCam& camera, sLockOnMarker& marker) con
     int32_t size = 0;
     if (const auto* vehicle = dynamic_cast<const cVehicle*>(target); vehicle != nullptr &&
                                                                      IsInRange(type, kFirstVehicleType, kLastVehicleType)) {
-        health = vehicle->GetHealth();
+        // A vehicle's health runs to 255: halved, so that the colour spans
+        // its whole range as a ped's spans 0-127.
+        health = vehicle->GetHealth() * kHealthScale / (cVehicle::kFullHealth + 1);
         // The vehicle's size is its bounding radius.
         size = vehicle->GetRadius();
     } else if (const auto* ped = dynamic_cast<const cPed*>(target)) {

@@ -27,7 +27,7 @@ constexpr int32_t kPercent = 100;
 bool InPoliceVehicle(const cPlayer* player) {
     if (player == nullptr) return false;
     const auto* vehicle = dynamic_cast<const cVehicle*>(player->GetVehicle());
-    return vehicle != nullptr && IsPoliceModel(vehicle->GetModel());
+    return vehicle != nullptr && IsPoliceModel(vehicle->GetModelIndex(false));
 }
 
 int32_t ClampLevel(int32_t level) { return std::clamp(level, 0, cWanted::kMaxLevel); }

@@ -73,7 +73,7 @@ public:
         if (entity.GetTypeId() == cStinger::kTypeId) return Block();
         const auto* vehicle = dynamic_cast<const cVehicle*>(&entity);
         if (vehicle == nullptr || !vehicle->IsAlive()) return true;
-        if (!vehicle->IsEnabled() && vehicle->GetModel() != kPoliceCarModel) return true;
+        if (!vehicle->IsEnabled() && vehicle->GetModelIndex(false) != kPoliceCarModel) return true;
         if (!IsWithinDistance(mCentre, vehicle->GetPosition(), mRadius)) return true;
         return Block();
     }

@@ -115,18 +115,18 @@ cVehicle* BuildVehicleOfClass(int32_t model, uint8_t playerIndex) {
     switch (VehicleInfoManager().GetInfoCategory(model)) {
         case kCategoryRoad:
             switch (model) {
-                case kFireTruckModel: return new cFireTruck(model);
-                case kTankerModel: return new cTanker(model);
-                case kHaulerModel: return new cHauler(model);
-                case kBulldozerModel: return new cBulldozer(model);
-                default: return new cCar(model);
+                case kFireTruckModel: return cFireTruck::Create(model);
+                case kTankerModel: return cTanker::Create(model);
+                case kHaulerModel: return cHauler::Create(model);
+                case kBulldozerModel: return cBulldozer::Create(model);
+                default: return cCar::Create(model);
             }
-        case kCategoryBike: return new cBike(model);
-        case kCategoryBoat: return model == kPoliceBoat ? new cPoliceBoat(model) : new cBoat(model);
-        case kCategoryJetSki: return new cJetSki(model);
-        case kCategoryHelicopter: return new cHeli(model, playerIndex);
-        case kCategoryTank: return new cTank(model);
-        default: return new cCar(model);
+        case kCategoryBike: return cBike::Create(model);
+        case kCategoryBoat: return model == kPoliceBoat ? cPoliceBoat::Create(model) : cBoat::Create(model);
+        case kCategoryJetSki: return cJetSki::Create(model);
+        case kCategoryHelicopter: return cHeli::Create(model, playerIndex);
+        case kCategoryTank: return cTank::Create(model);
+        default: return cCar::Create(model);
     }
 }
 
@@ -138,7 +138,7 @@ bool IsPoliceModel(int32_t model) {
     return std::find(kPoliceModels.begin(), kPoliceModels.end(), model) != kPoliceModels.end();
 }
 
-bool IsPoliceVehicle(const cVehicle& vehicle) { return IsPoliceModel(vehicle.GetModel()) || vehicle.HasScriptedPoliceLevel(); }
+bool IsPoliceVehicle(const cVehicle& vehicle) { return IsPoliceModel(vehicle.GetModelIndex(false)) || (vehicle.IsPretendCop() != 0); }
 
 // ===== Creation =====
 
@@ -476,9 +476,9 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             vehicle.SetProofFlags(kHelicopterProofs);
             task = new cHeliEnforcerWanderRoads(player, kDrivingOptions);
         } else {
-            const bool ordinary = !vehicle.HasScriptedPoliceLevel();
+            const bool ordinary = vehicle.IsPretendCop() == 0;
             const int32_t level = ordinary ? (player != nullptr ? player->Wanted().GetLevel() : 0)
-                                           : vehicle.GetScriptedPoliceLevel();
+                                           : vehicle.IsPretendCop();
             if (level > 1) {
                 task = new cAggressiveDriving(player, kDrivingOptions, ordinary);
             } else {

@@ -98,7 +98,8 @@ cPool& ModelPool() {
 }
 
 void CreateModelPool() {
-    ModelPool().Create("Models", kModelPoolCount, std::max<uint32_t>(32, sizeof(cModel)));
+    // Room for a model kind that adds a pointer of its own to the model.
+    ModelPool().Create("Models", kModelPoolCount, std::max<uint32_t>(32, sizeof(cModel) + sizeof(void*)));
 }
 
 void* cModel::operator new(size_t size) noexcept {
@@ -202,6 +203,7 @@ bool RequestAndReferenceModel(uint32_t id) {
 void cModel::FreeData() {
     ResourceManager().Heap().Free(mData);
     mData = nullptr;
+    mLoadedSize = 0;
 }
 
 void cModel::SetRelocatable(bool on) {
@@ -235,7 +237,8 @@ void cModel::OnDataReady(uint32_t id, void* data) {
     std::memcpy(mData, &inUse, sizeof inUse);
 
     // Only shrinks, so it cannot fail.
-    mData = static_cast<uint8_t*>(ResourceManager().Heap().Reallocate(mData, view.Size(), true));
+    mLoadedSize = view.Size();
+    mData = static_cast<uint8_t*>(ResourceManager().Heap().Reallocate(mData, mLoadedSize, true));
     SetRelocatable(true);
     if (!LinkTextures(id)) ModelCache().AddWaiting(static_cast<uint16_t>(id));
 }

@@ -166,6 +166,9 @@ public:
     const uint8_t* Data() const { return mData; }
     // Valid only once the model is ready.
     cModelData View() const { return cModelData(mData); }
+    // The model's bytes from its header on, once they have been read and
+    // trimmed; empty before and after.
+    std::span<const uint8_t> LoadedBytes() const { return {mData, mData != nullptr ? mLoadedSize : 0}; }
 
     // Reserves the block that id's data is read into; false (logged) when
     // the resource heap has no room.
@@ -180,6 +183,7 @@ private:
     void UntextureMesh(uint32_t id, sModelMesh& mesh);
 
     uint8_t* mData = nullptr;
+    uint32_t mLoadedSize = 0;
 };
 
 cPool& ModelPool();

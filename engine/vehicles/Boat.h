@@ -15,14 +15,15 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    explicit cBoat(int32_t model) : cBoat(model, kTypeId) {}
+    // Null for a model without an information record or a full pool.
+    static cBoat* Create(int32_t model) { return CanBuild(model) ? new cBoat(model) : nullptr; }
 
     void Render(const cBaseCam&) override {}
 
 protected:
+    explicit cBoat(int32_t model) : cBoat(model, kTypeId) {}
     // The jet ski and the police boat, type ids 42 and 43.
-    cBoat(int32_t model, int32_t typeId) : cVehicle(kProcessList, 0, typeId) {
-        SetModel(model);
+    cBoat(int32_t model, int32_t typeId) : cVehicle(model, typeId) {
         SetVehicleCategory(kCategoryBoat);
         SetAlive();
     }

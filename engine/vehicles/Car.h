@@ -16,14 +16,16 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    explicit cCar(int32_t model) : cCar(model, kTypeId) {}
+    // Null for a model without an information record or a full pool.
+    static cCar* Create(int32_t model) { return CanBuild(model) ? new cCar(model) : nullptr; }
 
     void Render(const cBaseCam&) override {}
 
 protected:
+    explicit cCar(int32_t model) : cCar(model, kTypeId) {}
     // The special road vehicles, type ids 48 to 52.
-    cCar(int32_t model, int32_t typeId) : cWheeledVehicle(kProcessList, 0, typeId) {
-        SetModel(model);
+    cCar(int32_t model, int32_t typeId) : cWheeledVehicle(model, typeId) {
+        RecomputeCollisionSize();
         SetAlive();
     }
 };

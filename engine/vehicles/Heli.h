@@ -20,10 +20,9 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    cHeli(int32_t model, uint8_t playerIndex) : cVehicle(kProcessList, 0, kTypeId) {
-        SetModel(model);
-        SetPlayerIndex(playerIndex);
-        SetAlive();
+    // Null for a model without an information record or a full pool.
+    static cHeli* Create(int32_t model, uint8_t playerIndex) {
+        return CanBuild(model) ? new cHeli(model, playerIndex) : nullptr;
     }
 
     void Render(const cBaseCam&) override {}
@@ -32,6 +31,11 @@ public:
     void SetHeliState(uint8_t state) { mHeliState = state; }
 
 private:
+    cHeli(int32_t model, uint8_t playerIndex) : cVehicle(model, kTypeId) {
+        SetPlayerIndex(playerIndex);
+        SetAlive();
+    }
+
     uint8_t mHeliState = kInitialState;
 };
 static_assert(sizeof(cHeli) <= kEntityPoolUnits[kVehiclePool]);

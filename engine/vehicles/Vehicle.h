@@ -1,32 +1,468 @@
 #pragma once
-// A vehicle: what the engine reads of one so far - its category (the first
-// value of its information record) and its seats - and the repair that the
-// health cheat asks for.
+// The vehicle base: a rigid body with a model index that selects its
+// information record and render model, up to four seats, a task holder of
+// its own for when nobody drives it, health, two flag words and the
+// per-model constants set up at construction. Every vehicle kind derives
+// from it and is made through its kind's Create, which refuses a model
+// index without an information record.
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
+#include "engine/renderer/ModelInstance.h"
+#include "engine/renderer/VehicleModelInstance.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/Physical.h"
 
+struct sVehicleInfo;
+
 class cVehicle : public cPhysical {
 public:
+    static constexpr int32_t kTypeId = 40;
+    static constexpr uint8_t kProcessList = 4;
+    // The render list of the vehicles' model instances.
+    static constexpr int32_t kRenderList = 6;
+    // The type id ranges of the kinds.
+    static constexpr int32_t kFirstVehicleTypeId = 40;
+    static constexpr int32_t kLastVehicleTypeId = 52;
+    static constexpr int32_t kFirstBoatTypeId = 41;
+    static constexpr int32_t kLastBoatTypeId = 43;
+    static constexpr int32_t kJetSkiTypeId = 42;
+    static constexpr int32_t kHeliTypeId = 44;
+    static constexpr int32_t kPlayerTypeId = 54;
+
     // Vehicle categories 2 and 3 are boats.
+    static constexpr uint16_t kCategoryBike = 1;
     static constexpr uint16_t kCategoryBoat = 2;
     static constexpr uint16_t kCategoryBoatLarge = 3;
 
-    // typeId: 40 to 52, the vehicle's class.
-    cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId)
-        : cPhysical(listIndex, phaseCounter), mTypeId(typeId) {}
+    // --- flag word A ---
+    static constexpr uint32_t kFlagAForceOnGround = 1u << 0;
+    static constexpr uint32_t kFlagADriveBy = 1u << 1;
+    static constexpr uint32_t kFlagAOpenTop = 1u << 2;
+    static constexpr int32_t kFlagAWorldListShift = 3;
+    static constexpr uint32_t kFlagAWorldListMask = 0x1Fu << kFlagAWorldListShift;
+    static constexpr uint32_t kFlagAScript = 1u << 8;
+    static constexpr uint32_t kFlagANoSkidMarks = 1u << 9;
+    static constexpr uint32_t kFlagAHotwireFailed = 1u << 10;
+    static constexpr uint32_t kFlagAAlarmArmed = 1u << 11;
+    static constexpr int32_t kFlagAAlarmKindShift = 12;
+    static constexpr uint32_t kFlagAAlarmKindMask = 3u << kFlagAAlarmKindShift;
+    static constexpr int32_t kFlagAPartOpenedShift = 14;
+    static constexpr int32_t kFlagAPartLooseShift = 19;
+    static constexpr int32_t kFlagAPartFlownShift = 24;
+    // Construction sets bits 0-28 to this: drive-by allowed and no world
+    // list index (31). Bits 29-31 start clear.
+    static constexpr uint32_t kFlagAInitial = 0xFA;
 
+    // --- flag word B: bits 0-31 in the word, 32-39 in the byte ---
+    static constexpr int32_t kFlagBPartNodeShift = 0;
+    static constexpr uint32_t kFlagBEntryBonus = 1u << 5;
+    static constexpr uint32_t kFlagBQuickBurnOut = 1u << 6;
+    static constexpr uint32_t kFlagBIndicatorLeft = 1u << 7;
+    static constexpr uint32_t kFlagBIndicatorRight = 1u << 8;
+    static constexpr uint32_t kFlagBHazards = 1u << 9;
+    static constexpr uint32_t kFlagBSeen = 1u << 10;
+    static constexpr int32_t kFlagBFadeShift = 11;
+    static constexpr uint32_t kFlagBFadeMask = 3u << kFlagBFadeShift;
+    static constexpr uint32_t kFlagBNoDriverlessRoll = 1u << 13;
+    static constexpr uint32_t kFlagBTakenDown = 1u << 14;
+    static constexpr uint32_t kFlagBKinematicDrift = 1u << 15;
+    static constexpr uint32_t kFlagBKnockable = 1u << 16;
+    static constexpr int32_t kFlagBDamageIndexShift = 17;
+    static constexpr uint32_t kFlagBDamageIndexMask = 7u << kFlagBDamageIndexShift;
+    static constexpr int32_t kFlagBDoorFlapShift = 20;
+    static constexpr uint32_t kFlagBDoorNoFlap = 1u << 26;
+    static constexpr uint32_t kFlagBControlBit = 1u << 27;
+    static constexpr uint32_t kFlagBHasTarget = 1u << 28;
+    static constexpr int32_t kFlagBRammerShift = 29;
+    static constexpr uint32_t kFlagBRammerMask = 3u << kFlagBRammerShift;
+    static constexpr uint32_t kFlagBRamState = 1u << 31;
+    // Bits 32-39, in the byte.
+    static constexpr int32_t kFlagBNoDamageEvent = 33;
+    static constexpr int32_t kFlagBGrinding = 34;
+    static constexpr int32_t kFlagBNodeMoved = 35;
+    static constexpr int32_t kFlagBMirrored = 36;
+    static constexpr int32_t kFlagBExplodeNow = 37;
+    static constexpr int32_t kFlagBLightPartShown = 38;
+    // Fade stage steady, knockable, damage multiplier 1; in the byte: the
+    // road node wants registering.
+    static constexpr uint32_t kFlagBInitial = 0x31000;
+    static constexpr uint8_t kFlagBByteInitial = 0x08;
+
+    // Fade stages.
+    static constexpr uint32_t kFadeIn = 0;
+    static constexpr uint32_t kFadeOut = 1;
+    static constexpr uint32_t kFadeSteady = 2;
+
+    // Damage multipliers by flag B bits 17-19 (4.12).
+    static constexpr std::array<int32_t, 8> kDamageMultipliers = {2048, 4096, 8192, 16384, 24576, 32768, 40960, 49152};
+    // Cruise-speed levels 0-4 in whole units.
+    static constexpr std::array<uint8_t, 5> kCruiseSpeedLevels = {0, 4, 6, 15, 120};
+
+    // --- field defaults ---
+    static constexpr uint8_t kDefaultCruiseSpeed = 6;
+    static constexpr uint8_t kSolidSimplified = 1;
+    static constexpr uint8_t kSolidFullPhysics = 0;
+    static constexpr int32_t kNoLowestContact = 1000 * kFixedOne;
+    static constexpr uint8_t kNoHandlingModel = 255;
+    static constexpr int16_t kBurnFrames = 480;
+    static constexpr uint8_t kOnScreen = 255;
+    static constexpr uint8_t kInitialOnScreenTimer = 210;
+    static constexpr uint8_t kFullHealth = 255;
+    static constexpr uint8_t kFullDamagePercent = 100;
+    static constexpr uint16_t kModelChipColour = 0xFFFF;
+    static constexpr uint16_t kDefaultLampColour = 32074;
+    static constexpr int32_t kExtraRadiusBase = 0x6000;
+    static constexpr uint32_t kExtraRadiusRange = 0x3000;
+    static constexpr int32_t kPartCount = 5;
+    static constexpr int8_t kNoDebris = -1;
+    // Below this health a vehicle cannot be driven; from 1 to below
+    // kBadlyDamagedHealth it counts as badly damaged.
+    static constexpr uint8_t kDrivableHealth = 30;
+    static constexpr uint8_t kBadlyDamagedHealth = 40;
+    // The first proof bit: a model-13 vehicle made at the top medal level
+    // of activity 0.
+    static constexpr uint16_t kProofProtectedModel = 1u << 0;
+    static constexpr uint16_t kProofProtected = 1u << 4;
+    static constexpr int32_t kProtectedModel = 13;
+    static constexpr uint8_t kTopMedalLevel = 3;
+    // The world box that KeepInsideWorld steers back into, and the speed it
+    // steers at (2.0 units per frame).
+    static constexpr int32_t kKeepInsideSpeed = 8192;
+    // The name of model m is text id m + kNameTextBase.
+    static constexpr int32_t kNameTextBase = 1193;
+    static constexpr int32_t kFastSpeed = 40960;
+    static constexpr int32_t kScaleFactor = 4505;
+
+    // The swing state of one body part (parts 0-3 are the doors of seats
+    // 0-3, part 4 the bonnet or boot).
+    struct sPartSwing {
+        int16_t angle = 0;
+        int8_t angularSpeed = 0;
+        uint8_t state = 0;
+    };
+
+    // The base's destructor runs the whole destruction: the kinds add none
+    // of their own steps yet.
     ~cVehicle() override;
 
+    // --- the kinds' creation ---
+    // A model index with an information record, so that the record
+    // lookups of construction can be made; the kinds' Create functions ask
+    // it before they build.
+    static bool CanBuild(int32_t modelIndex);
+
+    // --- operations of the entity, mover and body ---
     int32_t GetTypeId() const override { return mTypeId; }
     bool IsVehicle() const override { return true; }
+    // Remove: the vehicle's own tasks go first.
+    void Delete(bool now) override;
+    // Every chain of the vehicle's holder goes (after the step when it runs).
+    void AbortTasks() override { mTasks.AbortAll(); }
+    // A move marks the road node for registering again.
+    void SetPosition(const sFixedVector& position) override;
+    bool IsBadlyDamaged() const override { return mHealth >= 1 && mHealth < kBadlyDamagedHealth; }
+    // The stuck flag, on the vehicle and its seated, real, live occupants.
+    void SetStuck(bool flag) override;
     // A vehicle listener, with the vehicle's own events.
     cEntityListener* CreateListener() override;
+    // Registers in the world vehicle list while the world owns it.
+    void OnWorldOwned() override { RegisterInWorldList(); }
+    void OnWorldReleased() override { UnregisterFromWorldList(); }
+    // A protected vehicle driven by a player is not shielded by that bit.
+    bool CanBeDamagedBy(const sDamageInfo& damage) const override;
+    // The driver's holder while a real driver sits in seat 0, else the
+    // vehicle's own.
+    cTaskManager* GetTaskList() override { return GetTaskManager(); }
+    const cTaskManager* GetActiveTaskList() const override { return GetControllingTaskManager(); }
+    cTaskManager* GetTaskManager();
+    const cTaskManager* GetControllingTaskManager() const;
+    bool IsTaskTargeting(const cEntity& entity) const;
+    // The entity's level byte, or a seated driver's when it is lower.
+    uint8_t GetLevelByte() const override;
+    bool IsOnFire() const override { return mFire.Get<cEntity>() != nullptr; }
+    // The vehicle's answer for a body outside the world: the velocity
+    // component along the violated axis turns inwards.
+    void KeepInsideWorld() override;
+    // Wakes the body; with force-on-ground set, a force other than one at
+    // a point cannot tip the vehicle.
+    void ApplyForce(const sFixedVector& point, const sFixedVector& force, uint8_t category, cEntity* source) override;
+    // The simplified motion of the body is solid mode 1.
+    bool UsesSimplePhysics() const override { return mSolidMode == kSolidSimplified; }
+    void SetSimplePhysics(bool on) override { SetSolid(on ? kSolidSimplified : kSolidFullPhysics); }
+    // The last contact is kept; the damage of contacts comes with the
+    // vehicle damage code.
+    void OnContact(const sContact& contact) override;
+    // The wreck: the entity's, until the vehicle damage code adds its own.
+    bool Kill() override { return cPhysical::Kill(); }
+
+    // Operations the vehicle adds before its own table, with the answers of
+    // the base.
+    // True for a vehicle of player 0 or 1.
+    virtual bool CountsAsPlayers() const { return IsPlayersVehicle(); }
+    // False for the emergency models.
+    virtual bool MoverQuery() const;
+    virtual bool PhysicsQuery() const { return true; }
+    virtual void RequestReposition() {}
+    virtual void SyncWheels() {}
+    virtual uint8_t GetOnScreenTimer() const { return mOnScreenTimer; }
+    virtual bool IsNotScriptOwned() const { return !IsScriptOwned(); }
+    // Links the model instance (and the light part while it is shown) into
+    // the render list, telling the real occupants whether the vehicle is on
+    // screen; the removal unlinks them.
+    virtual void AddToRenderList();
+    virtual void RemoveFromRenderList();
+    // The update rate of the vehicle, passed on to a seated driver when it
+    // changed.
+    virtual void UpdateRegion();
+    // The model instance's root node takes the vehicle's matrix; the part
+    // nodes follow once the body parts swing.
+    virtual void UpdateRenderMatrices() { mRenderModel.SetNodeMatrix(GetMatrix(), 0); }
+    // Registers in the world vehicle list, keeping the index in flag A.
+    virtual void RegisterInWorldList();
+    virtual void UnregisterFromWorldList();
+    // After a compaction of the task heap.
+    virtual void RelocateTasks() { mTasks.Relocate(); }
+    // Given by the vehicle damage code; the base has no answer of its own.
+    virtual void TakeDamage(const sDamageInfo& damage) { OnDamaged(damage); }
+    virtual void OnRammedBy(cEntity& /*other*/) {}
+    // mode: kSolidSimplified drops the twelve low collision flags and takes
+    // 3845; kSolidFullPhysics adds all twelve.
+    virtual void SetSolid(uint8_t mode);
+    virtual bool IsSolidOff() const { return mSolidMode == kSolidSimplified; }
+
+    // --- the operations the vehicle's table adds, in table order ---
+    virtual int32_t GetHandbrakeFrames() const { return 0; }
+    virtual int32_t GetSteerAngle() const { return 0; }
+    // Each kind turns the control record into forces and steering; the
+    // base does nothing, so that the least kinds can be built.
+    virtual void ApplyControls(sProcessContext& /*context*/) {}
+    virtual int32_t PrepareRepair() { return 0; }
+    virtual void RepairHeadlights(int32_t /*prepared*/) {}
+    virtual bool IsInWater() const { return cEntity::IsInWater(); }
+    virtual void SetBobEnabled(bool /*on*/) {}
+    virtual void SetSpinDamping(bool /*on*/) {}
+    virtual bool IsResting() const { return false; }
+    virtual int32_t GetPitchTilt() const { return 0; }
+    virtual void SetDustEnabled(bool /*on*/) {}
+    virtual bool IsDustEnabled() const { return false; }
+    virtual void SetLowGrip(bool /*on*/) {}
+    // Keeps z when it is below the lowest contact so far (wake: wakes the
+    // body then); true when it was lowered.
+    virtual bool LowerGround(int32_t z, bool wake);
+    virtual void AimGun(const sFixedVector& /*target*/) {}
+    virtual void StopGun() {}
+    // Occupants do not ride backwards.
+    virtual bool IsReversing() const { return false; }
+    // AI driving into the control record; each kind steers its own way.
+    virtual void DriveTowardsTarget(sProcessContext& /*context*/, const sFixedVector& /*target*/) {}
+    // Each kind sets its handling from the record of model.
+    virtual void ApplyHandling(bool /*forced*/, int32_t /*model*/) {}
+    // Seat 0 to 3's place in body space, (x, y, 0) from the record; zero
+    // without one.
+    virtual sFixedVector GetSeatOffset(int32_t seat) const;
+    // Where the occupant of a seat gets out, in body space: 1.5 units to
+    // the side of the seat and 1.5 back (not back for open vehicles); a
+    // boat's exit lies at least 1.5 units beyond its side.
+    virtual sFixedVector GetSeatExitOffset(int32_t seat) const;
+    // The unit vector an occupant leaves the seat along, body space.
+    virtual sShortVector GetSeatExitDirection(int32_t seat) const;
+    virtual int32_t GetGunHeading() const { return 0; }
+    // The model instance follows the vehicle's model and colour again.
+    // Counted until the model instance carries the water state.
+    virtual void RefreshModelState() { ++mModelStateRefreshes; }
+    uint32_t ModelStateRefreshes() const { return mModelStateRefreshes; }
+    virtual void ReservedHook() {}
+    // Not taken down, not lying on its roof and above 30 health.
+    virtual bool IsDrivable() const;
+    virtual bool IsEngineRunning() const { return true; }
+    virtual void SetEngineRunning(bool /*on*/) {}
+    virtual int32_t GetScaleFactor() const { return kScaleFactor; }
+    virtual void ClearDamageFlash() { mDamageFlash = 0; }
+    virtual void GetGunMatrix(sFixedMatrix& /*matrix*/, bool& found) const { found = false; }
+    // Shows or hides the light part; the request is kept in flag B bit 38.
+    virtual void SetLightPart(bool on);
+    virtual bool IsFast() const { return GetSpeed() > kFastSpeed; }
+    virtual void ApplyKick(const sFixedVector& /*point*/, const sFixedVector& /*force*/) {}
+    // Given by the vehicle damage code.
+    virtual void CollisionResponse(const sContact& /*contact*/) {}
+    virtual void PreLateHook() {}
+    virtual void UpdateDamageFlash() {}
+
+    // --- model index and information record ---
+    // mapped: the model the vehicle passes for, seen by its owning player,
+    // whose handling and driving limits an AI driver uses.
+    int32_t GetModelIndex(bool mapped) const;
+    // Stand-ins of tests that build a vehicle without a record set it;
+    // the kinds are built with theirs.
+    void SetModel(int32_t model) { mModel = model; }
+    // The record of GetModelIndex(mapped); null for a model without one.
+    const sVehicleInfo* GetInfo(bool mapped = false) const;
+    // The record's category; without a record, what SetVehicleCategory
+    // gave.
+    uint16_t GetVehicleCategory() const;
+    void SetVehicleCategory(uint16_t category) { mCategory = category; }
+    bool IsBoat() const {
+        const uint16_t category = GetVehicleCategory();
+        return category == kCategoryBoat || category == kCategoryBoatLarge;
+    }
+    // The record's flag word (0 without a record); bits 13-15 give the kind
+    // of lock.
+    static constexpr int32_t kInfoLockShift = 13;
+    static constexpr uint16_t kInfoLockMask = 7u << kInfoLockShift;
+    uint16_t GetInfoFlags() const;
+    uint8_t GetInfoLockKind() const { return static_cast<uint8_t>((GetInfoFlags() & kInfoLockMask) >> kInfoLockShift); }
+    // Record flag bits: 2 open vehicle (occupants drawn and hittable), 5,
+    // 10 (riders stay on when tipped) and 11; and the kind byte's 2.
+    bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
+    bool HasModelFlag32() const { return (GetInfoFlags() & (1u << 5)) != 0; }
+    bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
+    bool HasModelFlag2048() const { return (GetInfoFlags() & (1u << 11)) != 0; }
+    bool IsModelKind2() const;
+    // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
+    // above 5; in the others the vehicle's own guns fire.
+    bool IsCategoryAbove5Or1To3() const {
+        const uint16_t category = GetVehicleCategory();
+        return category > 5 || (category >= 1 && category <= 3);
+    }
+    // Models 3, 4, 7, 18, 34 and 37, or a pretend cop.
+    bool IsEmergencyModel() const;
+    static bool IsEmergencyModelIndex(int32_t model);
+    uint8_t IsPretendCop() const { return mPretendCop; }
+    void SetPretendCop(uint8_t level) { mPretendCop = level; }
+    // The pretend-cop level when set, else the player's wanted level.
+    int32_t GetPursuitLevel(const cPlayer* player) const;
+    // The vehicle is the current vehicle of player 0 or player 1.
+    bool IsPlayersVehicle() const;
+    // The paint chips' colour: the model's, or the paint's when it has none.
+    uint16_t GetDebrisColour() const;
+    uint16_t GetChipColour() const { return mChipColour; }
+    uint8_t GetLampKind() const { return mLampKind; }
+    uint16_t GetLampColour() const { return mLampColour; }
+    bool HasRearDoors() const { return mRearDoors != 0; }
+    int32_t GetNameTextId() const { return mModel + kNameTextBase; }
+    // Level 0-4; others answer 0.
+    static uint8_t GetCruiseSpeedLevel(int32_t level) {
+        return level >= 0 && level < static_cast<int32_t>(kCruiseSpeedLevels.size())
+                   ? kCruiseSpeedLevels[static_cast<size_t>(level)]
+                   : 0;
+    }
+    cEntity* GetNavNode() const { return mNavNode.Get<cEntity>(); }
+    void SetNavNode(cEntity* node) { mNavNode.Assign(node); }
+    // The wheeled kinds measure their second extent by the record's size
+    // vector instead; the first becomes 0.
+    void RecomputeCollisionSize();
+    // The world position an occupant of the seat gets out at: the exit
+    // offset through the vehicle matrix, raised to 1.0 above the ground
+    // there when that is higher.
+    sFixedVector GetSeatExitPosition(int32_t seat) const;
+    // The seat's place in the world: its offset through the vehicle matrix.
+    void GetSeatWorldPosition(int32_t seat, sFixedVector& position) const;
+
+    // --- flag words ---
+    uint32_t FlagsA() const { return mFlagsA; }
+    uint32_t FlagsB() const { return mFlagsB; }
+    uint8_t FlagsBByte() const { return mFlagsBByte; }
+    // Bit 0-39 of flag word B.
+    bool GetFlagB(int32_t bit) const {
+        return bit < 32 ? (mFlagsB >> bit & 1) != 0 : (mFlagsBByte >> (bit - 32) & 1) != 0;
+    }
+    void SetFlagB(int32_t bit, bool on);
+    bool CanDriveBy() const { return (mFlagsA & kFlagADriveBy) != 0; }
+    void SetDriveBy(bool on) { SetFlagA(kFlagADriveBy, on); }
+    bool IsOpenTop() const { return (mFlagsA & kFlagAOpenTop) != 0; }
+    void SetOpenTop(bool on) { SetFlagA(kFlagAOpenTop, on); }
+    uint8_t GetWorldListIndex() const { return static_cast<uint8_t>((mFlagsA & kFlagAWorldListMask) >> kFlagAWorldListShift); }
+    bool HasScriptFlag() const { return (mFlagsA & kFlagAScript) != 0; }
+    void SetScriptFlag(bool on) { SetFlagA(kFlagAScript, on); }
+    bool HasNoSkidMarks() const { return (mFlagsA & kFlagANoSkidMarks) != 0; }
+    void SetNoSkidMarks(bool on) { SetFlagA(kFlagANoSkidMarks, on); }
+    bool HasHotwireFailed() const { return (mFlagsA & kFlagAHotwireFailed) != 0; }
+    void SetFlagA10(bool on) { SetFlagA(kFlagAHotwireFailed, on); }
+    // The alarm: armed (counted once for the owning player) and its kind
+    // 0-3; marked while armed with a kind.
+    bool IsAlarmArmed() const { return (mFlagsA & kFlagAAlarmArmed) != 0; }
+    uint32_t GetAlarmKind() const { return (mFlagsA & kFlagAAlarmKindMask) >> kFlagAAlarmKindShift; }
+    void SetAlarmKind(uint32_t kind) {
+        mFlagsA = (mFlagsA & ~kFlagAAlarmKindMask) | ((kind << kFlagAAlarmKindShift) & kFlagAAlarmKindMask);
+    }
+    void Mark();
+    void Unmark();
+    bool IsMarked() const { return GetAlarmKind() != 0 && IsAlarmArmed(); }
+    // Stores the force-on-ground bit; true when it changed.
+    bool ForceOnGround(bool on);
+    bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
+    bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
+    void SetTakenDown(bool on) { SetFlagB(14, on); }
+    bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
+    void SetKnockable(bool on) { SetFlagB(16, on); }
+    uint32_t GetFadeStage() const { return (mFlagsB & kFlagBFadeMask) >> kFlagBFadeShift; }
+    // Flag B bits 17-19.
+    uint32_t GetDamageMultiplierIndex() const { return (mFlagsB & kFlagBDamageIndexMask) >> kFlagBDamageIndexShift; }
+    void SetDamageMultiplierIndex(uint32_t index) {
+        mFlagsB = (mFlagsB & ~kFlagBDamageIndexMask) | ((index << kFlagBDamageIndexShift) & kFlagBDamageIndexMask);
+    }
+    int32_t GetDamageMultiplier() const { return kDamageMultipliers[GetDamageMultiplierIndex()]; }
+    // A hard impact between two knockable vehicles switches both to full
+    // physics.
+    bool HasFullPhysicsOnImpact() const { return IsKnockable(); }
+    void SetFullPhysicsOnImpact(bool on) { SetKnockable(on); }
+
+    // --- bytes and timers of the field table ---
+    uint8_t GetSolidMode() const { return mSolidMode; }
+    bool CanThrowRider() const { return mCanThrowRider != 0; }
+    void SetCanThrowRider(bool on) { mCanThrowRider = on ? 1 : 0; }
+    uint8_t GetClearance() const { return mClearance; }
+    void SetClearance(uint8_t clearance) { mClearance = clearance; }
+    int32_t GetLowestContact() const { return mLowestContact; }
+    // The physics step starts each gathering of contacts from here.
+    void ResetLowestContact() { mLowestContact = kNoLowestContact; }
+    bool WasHitHeadOn() const { return mHeadOnHit != 0; }
+    void SetHitHeadOn(bool on) { mHeadOnHit = on ? 1 : 0; }
+    // The alarm countdown; a player driving a vehicle whose alarm runs
+    // commits a crime every eighth frame.
+    uint8_t GetDamageFlash() const { return mDamageFlash; }
+    void SetDamageFlash(uint8_t value) { mDamageFlash = value; }
+    uint8_t GetHandlingModel() const { return mHandlingModel; }
+    void SetHandlingModel(uint8_t model) { mHandlingModel = model; }
+    int16_t GetBurnTimer() const { return mBurnTimer; }
+    int16_t GetFuseTimer() const { return mFuseTimer; }
+    int16_t GetFuseGuard() const { return mFuseGuard; }
+    int16_t GetLightsState() const { return mLightsState; }
+    bool IsSirenOn() const { return mSirenOn != 0; }
+    void SetSirenOn(bool on) { mSirenOn = on ? 1 : 0; }
+    uint8_t GetRadioStation() const { return mRadioStation; }
+    uint8_t GetRamTimer() const { return mRamTimer; }
+    uint8_t GetRamHealth() const { return mRamHealth; }
+    uint8_t GetDamagePercent() const { return mDamagePercent; }
+    void SetDamagePercent(uint8_t percent) { mDamagePercent = percent; }
+    bool IsSelfRighting() const { return mSelfRighting != 0; }
+    void SetSelfRighting(bool on) { mSelfRighting = on ? 1 : 0; }
+    bool HasScriptWander() const { return mScriptWander != 0; }
+    void SetScriptWander(bool on) { mScriptWander = on ? 1 : 0; }
+    bool IsScriptCreated() const { return mScriptCreated != 0; }
+    void SetScriptCreated(bool on) { mScriptCreated = on ? 1 : 0; }
+    int16_t GetAnnoyance() const { return mAnnoyance; }
+    int32_t GetExtraRadius() const { return mExtraRadius; }
+    const sPartSwing& GetPartSwing(int32_t part) const { return mParts[static_cast<size_t>(part)]; }
+    int8_t GetDebrisSlot(int32_t part) const { return mDebrisSlots[static_cast<size_t>(part)]; }
+    const sFixedVector& GetPreviousVelocity() const { return mPrevVelocity; }
+    cEntity* GetSmokeEffect() const { return mSmokeEffect.Get<cEntity>(); }
+    cEntity* GetFire() const { return mFire.Get<cEntity>(); }
+    cEntity* GetSecondFire() const { return mSecondFire.Get<cEntity>(); }
+    cEntity* GetEmitter() const { return mEmitter.Get<cEntity>(); }
+    cEntity* GetLastContact() const { return mLastContact.Get<cEntity>(); }
+    cVehicleModelInstance& RenderModel() { return mRenderModel; }
+    const cVehicleModelInstance& RenderModel() const { return mRenderModel; }
+    cModelInstance& LightPart() { return mLightPart; }
+    const cModelInstance& LightPart() const { return mLightPart; }
+
+    // --- stand-ins that the rest of the game uses until the vehicle code
+    // behind them exists ---
 
     // --- the random population ---
     // The population category: the ped type of the driver the vehicle was
@@ -40,15 +476,9 @@ public:
     void SetRemovalScore(uint8_t score) { mRemovalScore = score; }
     uint32_t GetRemovalRank(const sFixedVector&) const override { return mRemovalScore; }
     // The node of the random vehicle list the vehicle holds while it counts
-    // in the population; kNoRandomVehicleNode otherwise.
-    uint8_t PopulationSlot() const { return mPopulationSlot; }
-    // Registers in the random vehicle list; leaving frees the node.
-    void OnWorldOwned() override;
-    void OnWorldReleased() override;
-
-    uint16_t GetVehicleCategory() const { return mCategory; }
-    void SetVehicleCategory(uint16_t category) { mCategory = category; }
-    bool IsBoat() const { return mCategory == kCategoryBoat || mCategory == kCategoryBoatLarge; }
+    // in the population: its world list index (kNoRandomVehicleNode when
+    // none).
+    uint8_t PopulationSlot() const { return GetWorldListIndex(); }
 
     // --- seats and occupants ---
     cSeats& Seats() { return mSeats; }
@@ -120,12 +550,6 @@ public:
     // (cPed::GiveTask); the vehicle's own update does not run it yet.
     cTaskManager& Tasks() { return mTasks; }
     const cTaskManager& Tasks() const { return mTasks; }
-    cTaskManager* GetTaskList() override { return &mTasks; }
-    const cTaskManager* GetActiveTaskList() const override { return &mTasks; }
-    // Every chain of the vehicle's holder goes (after the step when it runs).
-    void AbortTasks() override { mTasks.AbortAll(); }
-    // After a compaction of the task heap.
-    void RelocateTasks() { mTasks.Relocate(); }
     // The police models: the cars, the helicopter and the boat.
     bool IsPoliceModel() const;
     // Police vehicles keep to their patrol: no idle routine.
@@ -146,12 +570,6 @@ public:
     bool HasNoPassengers() const { return mNoPassengers != 0; }
     void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
 
-    // The vehicle model (its row in the vehicle information) it was built from.
-    int32_t GetModel() const { return mModel; }
-    void SetModel(int32_t model) { mModel = model; }
-    // mapped: the model the vehicle passes for, seen by its owning player,
-    // whose handling and driving limits an AI driver uses.
-    int32_t GetModelIndex(bool mapped) const;
 
     // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
     int32_t GetSteering() const { return mSteering; }
@@ -162,16 +580,9 @@ public:
     // wheel down take no contact friction from the ground.
     uint8_t GetWheelContacts() const { return mWheelContacts; }
     void SetWheelContacts(uint8_t wheels) { mWheelContacts = wheels; }
-    // A hard impact between two flagged vehicles switches both to full
-    // physics.
-    bool HasFullPhysicsOnImpact() const { return mFullPhysicsOnImpact != 0; }
-    void SetFullPhysicsOnImpact(bool on) { mFullPhysicsOnImpact = on ? 1 : 0; }
     // An obstacle met head-on wakes the vehicle.
     bool WakesForObstacles() const { return mObstacleWake != 0; }
     void SetWakesForObstacles(bool on) { mObstacleWake = on ? 1 : 0; }
-    // Simple physics: swept as upright cylinders, never tilted.
-    bool UsesSimplePhysics() const override { return mSimplePhysics != 0; }
-    void SetSimplePhysics(bool on) override { mSimplePhysics = on ? 1 : 0; }
 
     // The nearest obstacle ahead (4.12) since the last reset; the obstacle
     // scan resets it every step it runs.
@@ -197,7 +608,7 @@ public:
     // Read by the driving; + towards the right axis' side.
     int32_t GetSwerveBias() const { return mSwerveBias; }
     void AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other);
-    int32_t GetRamCount() const { return mRamCount; }
+    int32_t GetRamCount() const { return mAnnoyance; }
     // The rammed reactions run so far and the vehicle of the last.
     uint32_t RammedReactions() const { return mRammedReactions; }
     cVehicle* LastRammer() const { return mLastRammer.Get<cVehicle>(); }
@@ -207,22 +618,9 @@ public:
     // occupants sit, do not lean and do not ride backwards.
     bool StandsOccupantsUp() const { return false; }
     bool LeansRider() const { return false; }
-    bool IsReversing() const { return false; }
     // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
 
-    // True when player 0's or player 1's entity sits in the vehicle.
-    bool IsDrivenByPlayer() const;
-
-    // --- seat places ---
-    // Seat 0 to 3's place in body space, (x, y, 0) from the vehicle's
-    // information; zero without one.
-    sFixedVector GetSeatOffset(int32_t seat) const;
-    // The seat's place in the world: its offset through the vehicle matrix.
-    void GetSeatWorldPosition(int32_t seat, sFixedVector& position) const;
-    // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
-    // above 5; in the others the vehicle's own guns fire.
-    bool FiresFromSeat() const { return mCategory >= 1 && (mCategory <= 3 || mCategory > 5); }
 
     // An explosion's push reached the vehicle. Recorded until the vehicle's
     // alarm and listener exist.
@@ -330,9 +728,6 @@ public:
     uint32_t Repairs() const { return mRepairs; }
     int32_t LastRepairKind() const { return mLastRepairKind; }
 
-    // --- driving bytes, handling and attractor use ---
-    // The driving tasks' cruise speed in whole units.
-    static constexpr uint8_t kDefaultCruiseSpeed = 6;
     uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
     void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
     // The speed of the vehicle's class, which a default driver cruises at;
@@ -346,20 +741,15 @@ public:
     void SetRandomCruise(bool on) { mRandomCruise = on ? 1 : 0; }
     bool IsMissionVehicle() const { return mMissionVehicle != 0; }
     void SetMissionVehicle(bool on) { mMissionVehicle = on ? 1 : 0; }
-    // The handling record the vehicle drives with: its model's until set.
-    int32_t GetHandling() const { return mHandling >= 0 ? mHandling : mModel; }
-    void SetHandling(int32_t handling) { mHandling = handling; }
+    // The handling record the vehicle drives with: the handling model, or
+    // the vehicle's model until one was applied.
+    int32_t GetHandling() const { return mHandlingModel != kNoHandlingModel ? mHandlingModel : mModel; }
+    void SetHandling(int32_t handling) { mHandlingModel = static_cast<uint8_t>(handling); }
     // The vehicle may use attractors when its driver's kind (or, with seat 0
     // empty, the kind it stands for) is a civilian one.
     void RefreshMayUseAttractors();
 
     // --- what the player's controls and lock-on marker read ---
-    static constexpr uint8_t kFullHealth = 127;
-    // The open-vehicle flag of the vehicle information: occupants are drawn
-    // and can be hit. Set by whoever builds the vehicle until the records
-    // carry it.
-    bool HasModelFlag4() const { return mOpen != 0; }
-    void SetModelFlag4(bool open) { mOpen = open ? 1 : 0; }
     // The health byte; the damage code comes with the vehicles.
     uint8_t GetHealth() const { return mHealth; }
     void SetHealth(uint8_t health) { mHealth = health; }
@@ -375,48 +765,19 @@ public:
     sShortVector GetSeatDirection(int32_t seat) const;
 
     // --- what the player's process, vehicle entry and thefts read ---
-    // The vehicle's flag word: bit 1 it must be hot-wired before it drives,
-    // bit 5 taking it is no crime.
+    // The hot-wire word, apart from the flag words: bit 1 the vehicle must
+    // be hot-wired before it drives, bit 5 taking it is no crime.
     static constexpr uint32_t kFlagNeedsHotwire = 1u << 1;
     static constexpr uint32_t kFlagNoWanted = 1u << 5;
     uint32_t GetFlagWord() const { return mFlagWord; }
     void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
     bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
     bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
-    // Bit 11: placed in the world by a generator, counted per player; bits
-    // 12-13: the parked mark.
-    static constexpr uint32_t kFlagPlaced = 1u << 11;
-    static constexpr uint32_t kFlagParkedMask = 3u << 12;
-    bool IsPlaced() const { return (mFlagWord & kFlagPlaced) != 0; }
-    // Sets the placed bit once and counts the vehicle for its player.
-    void MarkPlaced();
-    uint32_t GetParkedMark() const { return (mFlagWord & kFlagParkedMask) >> 12; }
-    void SetParkedMark(uint32_t mark) { mFlagWord = (mFlagWord & ~kFlagParkedMask) | ((mark << 12) & kFlagParkedMask); }
     // The colour index of the model instance; kModelColour keeps the
     // model's own.
     static constexpr uint8_t kModelColour = 25;
     uint8_t GetColour() const { return mColour; }
     void SetColour(uint8_t colour) { mColour = colour; }
-    // The model instance follows the vehicle's model and colour again.
-    // Counted until vehicle model instances are made from vehicles.
-    void RefreshModelState() { ++mModelStateRefreshes; }
-    uint32_t ModelStateRefreshes() const { return mModelStateRefreshes; }
-    // The flag word of the vehicle information; bits 13-15 give the kind of
-    // lock. Set by whoever builds the vehicle until the records carry it.
-    static constexpr int32_t kInfoLockShift = 13;
-    static constexpr uint16_t kInfoLockMask = 7u << kInfoLockShift;
-    uint16_t GetInfoFlags() const { return mInfoFlags; }
-    void SetInfoFlags(uint16_t flags) { mInfoFlags = flags; }
-    uint8_t GetInfoLockKind() const { return static_cast<uint8_t>((mInfoFlags & kInfoLockMask) >> kInfoLockShift); }
-    // The alarm byte: a player driving a vehicle whose alarm is set commits
-    // a crime every eighth frame.
-    uint8_t GetAlarm() const { return mAlarm; }
-    void SetAlarm(uint8_t alarm) { mAlarm = alarm; }
-    // The police level a script gave the vehicle; 0 for none. A vehicle
-    // with one is no theft.
-    int32_t GetScriptedPoliceLevel() const { return mScriptedPoliceLevel; }
-    void SetScriptedPoliceLevel(int32_t level) { mScriptedPoliceLevel = level; }
-    bool HasScriptedPoliceLevel() const { return mScriptedPoliceLevel != 0; }
     // The ped that owns the vehicle (the last player to drive it).
     cEntity* GetOwner() const { return mOwner.Get<cEntity>(); }
     void SetOwner(cEntity* owner) { mOwner.Assign(owner); }
@@ -429,24 +790,49 @@ public:
     uint32_t DriveOffs() const { return mDriveOffs; }
     const sFixedVector& DriveOffDirection() const { return mDriveOffDirection; }
 
+protected:
+    // The kinds: the physical part in process list 4, then the members and
+    // the construction steps. Only a model index with a record (CanBuild)
+    // is given; its record sets the seats, extents and per-model constants.
+    cVehicle(int32_t modelIndex, int32_t typeId);
+    // Stand-ins of the tests, built on any list without a model: the
+    // construction steps that need no record.
+    cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
+
 private:
+    // Steps 1-12 of construction; the record steps only with a record.
+    void Construct();
+    void SetFlagA(uint32_t bit, bool on) { mFlagsA = on ? mFlagsA | bit : mFlagsA & ~bit; }
+    // The extents from the model's bounds block.
+    void TakeCollisionExtents();
+    // Into the helicopters' list for helicopters, the common one for others.
+    void AttachLightPart();
+    void SetPerModelConstants();
+    // The bytes of the model resource the model instance shows; empty while
+    // it is not loaded.
+    std::span<const uint8_t> BoundsBlock() const;
+    // The seated, real, live occupants.
+    template <typename F>
+    void ForEachRealOccupant(F&& f) const {
+        for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+            if (!mSeats.IsSeated(seat) || mSeats.IsVirtual(seat)) continue;
+            if (cEntity* occupant = mSeats.GetOccupant(seat)) f(*occupant);
+        }
+    }
+
     int32_t mTypeId;
-    int32_t mModel = -1;
+    // The landed stand-ins' fields.
     uint8_t mPopulationCategory = 0;
     uint8_t mRemovalScore = kInitialRemovalScore;
-    uint8_t mPopulationSlot = 31;
     uint16_t mCategory = 0;
     uint32_t mRepairs = 0;
     uint32_t mMeleeImpacts = 0;
     int32_t mLastMeleeKind = 0;
     sFixedVector mLastMeleeDirection{};
     uint8_t mWheelContacts = 0;
-    uint8_t mFullPhysicsOnImpact = 0;
     uint8_t mObstacleWake = 0;
-    uint8_t mSimplePhysics = 0;
     uint8_t mLastBlastImmediate = 0;
     uint8_t mLastTakedownImmediate = 0;
-    int16_t mRamCount = 0;
     int32_t mObstacleDistance = kNoObstacleDistance;
     int32_t mLookAhead = 0;
     uint32_t mRammedReactions = 0;
@@ -458,9 +844,6 @@ private:
     int32_t mRadiusAdjustment = -1;
     int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
-    int32_t mSwerveBias = 0;
-    int32_t mHandling = -1;
-    uint8_t mCruiseSpeed = kDefaultCruiseSpeed;
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
     uint8_t mRandomCruise = 0;
     uint8_t mMissionVehicle = 0;
@@ -468,18 +851,12 @@ private:
     uint32_t mOwnControlRuns = 0;
     uint32_t mSetOnFireCount = 0;
     cWeakRef mFireAttacker;
-    uint8_t mOpen = 0;
-    uint8_t mHealth = kFullHealth;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
     uint8_t mColour = kModelColour;
     uint8_t mNoPassengers = 0;
     uint32_t mStateResets = 0;
-    cTaskManager mTasks{this};
     uint32_t mModelStateRefreshes = 0;
-    uint16_t mInfoFlags = 0;
-    uint8_t mAlarm = 0;
-    int32_t mScriptedPoliceLevel = 0;
     cWeakRef mOwner;
     sFixedVector mDriveOffDirection{};
     uint32_t mDriveOffs = 0;
@@ -489,16 +866,72 @@ private:
     cWeakRef mLastResponder;
     uint32_t mResponses = 0;
 
+    // The vehicle's own fields, in their order.
+    cVehicleModelInstance mRenderModel{kRenderList};
+    cModelInstance mLightPart;
+    cSeats mSeats{this};
+    cTaskManager mTasks{this};
+    cWeakRef mSmokeEffect;
+    std::array<sPartSwing, kPartCount> mParts{};
+    uint32_t mFlagsA = 0;
+    uint32_t mFlagsB = 0;
+    uint8_t mFlagsBByte = 0;
+    std::array<int8_t, kPartCount> mDebrisSlots{};
+    uint8_t mCruiseSpeed = kDefaultCruiseSpeed;
+    uint8_t mSolidMode = kSolidSimplified;
+    uint8_t mCanThrowRider = 1;
+    uint8_t mClearance = 1;
+    int32_t mLowestContact = 0;
+    uint8_t mHeadOnHit = 0;
+    uint8_t mDamageFlash = 0;
+    uint8_t mRearDoors = 0;
+    uint8_t mHandlingModel = kNoHandlingModel;
+    int16_t mBurnTimer = kBurnFrames;
+    int16_t mFuseTimer = 0;
+    int16_t mFuseGuard = 0;
+    int32_t mSwerveBias = 0;
+    cWeakRef mFire;
+    int16_t mLightsState = 0;
+    uint8_t mSirenOn = 0;
+    uint8_t mLampKind = 0;
+    uint16_t mLampColour = kDefaultLampColour;
+    sFixedVector mPrevVelocity{};
+    uint8_t mOnScreenTimer = kInitialOnScreenTimer;
+    uint8_t mHealth = kFullHealth;
+    // The model index; -1 for a stand-in without one.
+    int32_t mModel = -1;
+    uint8_t mRadioStation = 0;
+    uint8_t mRamTimer = 0;
+    uint8_t mRamHealth = 0;
+    uint8_t mDamagePercent = kFullDamagePercent;
+    uint8_t mSelfRighting = 0;
+    uint8_t mPretendCop = 0;
+    uint8_t mScriptWander = 0;
+    uint8_t mScriptCreated = 0;
+    // The occupants' annoyance, which the ram counter sums.
+    int16_t mAnnoyance = 0;
+    uint16_t mChipColour = kModelChipColour;
+    cWeakRef mLastContact;
+    cWeakRef mSecondFire;
+    cWeakRef mEmitter;
+    int32_t mExtraRadius = 0;
+    cWeakRef mNavNode;
     // --- seats and occupants ---
     // Takes the assigned ped of the seat out and clears the seat; the ped
     // put on foot, or null.
     cPed* PutOutOfSeat(int32_t seat);
 
-    cSeats mSeats{this};
     int32_t mDefaultPedType = kDefaultPedType;
     int32_t mDefaultPedVariant = kDefaultPedVariant;
     std::array<uint8_t, 5> mLastSeatRemovalOptions{};
 };
+
+// The two collision extents (1/256 units) from a model's bounds block:
+// floats when its first word is non-zero (the third float and the fourth
+// scaled by 1.3 for bikes, 1.1 for others), else the fifth word and the
+// sixth scaled the same way in 4.12. False, with both 0, when the block is
+// too short for what it would be read for.
+bool ComputeCollisionExtents(std::span<const uint8_t> block, bool bike, std::array<int16_t, 2>& extents);
 
 // Takes the ped out of the vehicle's seat when it has one and puts it on
 // foot. The two flags belong to the full seat code and are kept with the
@@ -528,10 +961,10 @@ struct sPlayerVehicleControl {
     uint8_t noTilt = 0;
 };
 
-// How many vehicles MarkPlaced has counted for the player (0 or 1); 0 for
-// another index. ResetVehicleStatics resets the counts.
-uint32_t PlacedVehicleCount(int32_t player);
-void ResetPlacedVehicleCounts();
+// How many vehicles with an armed alarm (Mark) the player (0 or 1) owns; 0
+// for another index. ResetVehicleStatics resets the counts.
+uint32_t MarkedVehicleCount(int32_t player);
+void ResetMarkedVehicleCounts();
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -12,12 +12,20 @@
 class cJetSki : public cBoat {
 public:
     static constexpr int32_t kTypeId = 42;
+    // Null for a model without an information record or a full pool.
+    static cJetSki* Create(int32_t model) { return CanBuild(model) ? new cJetSki(model) : nullptr; }
+
+private:
     explicit cJetSki(int32_t model) : cBoat(model, kTypeId) {}
 };
 
 class cPoliceBoat : public cBoat {
 public:
     static constexpr int32_t kTypeId = 43;
+    // Null for a model without an information record or a full pool.
+    static cPoliceBoat* Create(int32_t model) { return CanBuild(model) ? new cPoliceBoat(model) : nullptr; }
+
+private:
     explicit cPoliceBoat(int32_t model) : cBoat(model, kTypeId) {}
 };
 
@@ -29,41 +37,65 @@ public:
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
-    explicit cBike(int32_t model) : cWheeledVehicle(kProcessList, 0, kTypeId) {
-        SetModel(model);
-        SetAlive();
-    }
+    // Null for a model without an information record or a full pool.
+    static cBike* Create(int32_t model) { return CanBuild(model) ? new cBike(model) : nullptr; }
 
     void Render(const cBaseCam&) override {}
+
+private:
+    explicit cBike(int32_t model) : cWheeledVehicle(model, kTypeId) {
+        RecomputeCollisionSize();
+        SetAlive();
+    }
 };
 static_assert(sizeof(cBike) <= kEntityPoolUnits[kVehiclePool]);
 
 class cBulldozer : public cCar {
 public:
     static constexpr int32_t kTypeId = 48;
+    // Null for a model without an information record or a full pool.
+    static cBulldozer* Create(int32_t model) { return CanBuild(model) ? new cBulldozer(model) : nullptr; }
+
+private:
     explicit cBulldozer(int32_t model) : cCar(model, kTypeId) {}
 };
 
 class cHauler : public cCar {
 public:
     static constexpr int32_t kTypeId = 49;
+    // Null for a model without an information record or a full pool.
+    static cHauler* Create(int32_t model) { return CanBuild(model) ? new cHauler(model) : nullptr; }
+
+private:
     explicit cHauler(int32_t model) : cCar(model, kTypeId) {}
 };
 
 class cFireTruck : public cCar {
 public:
     static constexpr int32_t kTypeId = 50;
+    // Null for a model without an information record or a full pool.
+    static cFireTruck* Create(int32_t model) { return CanBuild(model) ? new cFireTruck(model) : nullptr; }
+
+private:
     explicit cFireTruck(int32_t model) : cCar(model, kTypeId) {}
 };
 
 class cTank : public cCar {
 public:
     static constexpr int32_t kTypeId = 51;
+    // Null for a model without an information record or a full pool.
+    static cTank* Create(int32_t model) { return CanBuild(model) ? new cTank(model) : nullptr; }
+
+private:
     explicit cTank(int32_t model) : cCar(model, kTypeId) {}
 };
 
 class cTanker : public cCar {
 public:
     static constexpr int32_t kTypeId = 52;
+    // Null for a model without an information record or a full pool.
+    static cTanker* Create(int32_t model) { return CanBuild(model) ? new cTanker(model) : nullptr; }
+
+private:
     explicit cTanker(int32_t model) : cCar(model, kTypeId) {}
 };

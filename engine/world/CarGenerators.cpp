@@ -56,8 +56,8 @@ bool CreateSlotVehicle(const sCarGenSlot& slot) {
     vehicle->SetHeading(slot.heading);
     vehicle->SetPosition(slot.position);
     vehicle->RefreshModelState();
-    vehicle->MarkPlaced();
-    if (slot.keepParkedMark == 0) vehicle->SetParkedMark(0);
+    vehicle->Mark();
+    if (slot.keepParkedMark == 0) vehicle->SetAlarmKind(0);
     return true;
 }
 

@@ -28,8 +28,12 @@ struct sContact {
     int16_t fraction = 0;
     int32_t normalSpeed = 0;
     int32_t depth = 0;
-    // Given to the receiving body.
+    // Given to the receiving body: the impulse of the contact.
     sFixedVector force{};
+    // The contact was hard enough to count as a hit, and it came on the
+    // body's side rather than its front or back.
+    uint8_t hardHit = 0;
+    uint8_t side = 0;
     uint8_t inWater = 0;
     uint8_t otherIsWorldBody = 0;
     uint16_t surface = kSurfaceSolid;

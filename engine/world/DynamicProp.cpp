@@ -95,7 +95,6 @@ constexpr int32_t kSmashSoundDistance = 300;
 // left to the distance law.
 constexpr int32_t kPositionalVolume = 127;
 constexpr int64_t kDirectionNormaliseSquare = 1600;
-constexpr uint32_t kVehicleLaunchBit = 1u << 16;
 constexpr int32_t kVehicleLaunch = 0xF000;
 
 // The push prop's answer to a vehicle.
@@ -727,7 +726,7 @@ bool cDynamicProp::Smash(const sFixedVector& /*point*/, const sFixedVector& dire
     if (smasher != nullptr && InRange(smasher->GetTypeId(), kFirstVehicleType, kLastVehicleType) &&
         GetPropClassRecord().launchesVehicle != 0) {
         if (auto* vehicle = dynamic_cast<cVehicle*>(smasher);
-            vehicle != nullptr && vehicle->UsesSimplePhysics() && (vehicle->GetFlagWord() & kVehicleLaunchBit) != 0) {
+            vehicle != nullptr && vehicle->UsesSimplePhysics() && vehicle->IsKnockable()) {
             vehicle->ApplyForce(vehicle->GetPosition(), {0, 0, kVehicleLaunch}, kForceOwn, this);
         }
     }

@@ -117,7 +117,7 @@ void BlastVehicle(cEntity& entity, const sBlastContext& context, const sFixedVec
     const int32_t reached = distance <= blast.damageRadius ? distance : std::max(distance - radius, 0);
     const bool spared = context.kind != kExplosionDebris && context.kind != kExplosionBigVehicle;
     const int32_t factor =
-        spared && vehicle->IsDrivenByPlayer() ? kPlayerVehicleDamageFactor : kVehicleDamageFactor;
+        spared && vehicle->IsPlayersVehicle() ? kPlayerVehicleDamageFactor : kVehicleDamageFactor;
     const int64_t share = (int64_t{blast.damage} * Falloff(int64_t{reached} * reached, blast.damageRadius)) >> kFixedShift;
     sDamageInfo damage = context.record;
     damage.amount = static_cast<int32_t>((share * factor) >> (2 * kFixedShift));

@@ -33,6 +33,11 @@ public:
     static constexpr uint8_t kForceStaticContact = 4;
     static constexpr uint8_t kForceBodyContact = 8;
     static constexpr uint8_t kAllForceCategories = 0x1F;
+    // The kinds a force is applied as: a body's own force, given at its
+    // centre of mass, and a force at a point of the body. They are the
+    // first two categories, so the physics treats them as it treats those.
+    static constexpr uint8_t kForceAtCentre = kForceOwn;
+    static constexpr uint8_t kForceAtPoint = kForceVehicle;
 
     static constexpr int32_t kMaxProbeSpheres = 6;
     // Inverse inertia entries stay below this so that the rotated tensor
@@ -116,6 +121,17 @@ public:
     const sFixedVector& GetLocalFirstProbeSphere() const { return mLocalFirstSphere; }
     // The spheres along the probe line in world space; answers the count.
     int32_t GetProbeSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out);
+    // The spheres the collision tests use: the probe line's, unless a body
+    // shapes itself otherwise.
+    virtual int32_t GetCollisionSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out) { return GetProbeSpheres(out); }
+
+    // The two constants the collision response of the body is tuned with;
+    // 0 until a subclass sets them (vehicles use 50 for both).
+    int32_t GetCollisionResponse(int32_t which) const { return mCollisionResponse[which & 1]; }
+    void SetCollisionResponse(int32_t first, int32_t second) {
+        mCollisionResponse[0] = static_cast<int16_t>(first);
+        mCollisionResponse[1] = static_cast<int16_t>(second);
+    }
 
     // --- forces ---
     uint8_t GetForceCategories() const { return mForceCategories; }
@@ -128,6 +144,12 @@ public:
     virtual void ApplyAccumulatedForces();
     const sFixedVector& GetForceAccumulator() const { return mForce; }
     const sFixedVector& GetTorqueAccumulator() const { return mTorque; }
+    // Drops the torque about the two horizontal axes gathered so far, so
+    // the forces of the step cannot tip the body.
+    void ClearTiltTorque() {
+        mTorque.x = 0;
+        mTorque.y = 0;
+    }
     const sFixedVector& GetLastAcceleration() const { return mLastAcceleration; }
     const sFixedVector& GetAngularVelocity() const { return mAngularVelocity; }
     void SetAngularVelocity(const sFixedVector& w) { mAngularVelocity = w; }
@@ -276,6 +298,7 @@ private:
     uint8_t mScriptByte = 0;
     uint8_t mCollidedWithStatic = 0;
     uint8_t mProbeDataStale = 1;
+    std::array<int16_t, 2> mCollisionResponse{};
 };
 
 // Lives in process list 3. No entity pool holds its class, so it comes from

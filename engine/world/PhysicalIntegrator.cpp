@@ -127,7 +127,7 @@ cWheeledVehicle* AsWheeled(cPhysical& body) {
 }
 bool IsDrivenByPlayer(cPhysical& body) {
     const auto* vehicle = body.IsVehicle() ? dynamic_cast<const cVehicle*>(&body) : nullptr;
-    return vehicle != nullptr && vehicle->IsDrivenByPlayer();
+    return vehicle != nullptr && vehicle->IsPlayersVehicle();
 }
 bool IsDue(const cEntity& entity) { return ((FrameCounter() + entity.UpdatePhase()) & entity.UpdateMask()) == 0; }
 bool HasMass(const cPhysical& body) { return body.GetMass() != 0 && !body.IsImmovable(); }
@@ -375,8 +375,8 @@ void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
     std::array<sProbeSphere, cPhysical::kMaxProbeSpheres> spheresB;
 
     if (a.UsesSphereCollision() && b.UsesSphereCollision()) {
-        const int32_t countA = a.GetProbeSpheres(spheresA);
-        const int32_t countB = b.GetProbeSpheres(spheresB);
+        const int32_t countA = a.GetCollisionSpheres(spheresA);
+        const int32_t countB = b.GetCollisionSpheres(spheresB);
         bool approached = false;
         for (int32_t i = 0; i < countA; ++i) {
             const sProbeSphere& sa = spheresA[static_cast<size_t>(i)];
@@ -438,7 +438,7 @@ void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
     // sphere body (b when neither) against the box of the other.
     cPhysical& sphereBody = a.UsesSphereCollision() ? a : b;
     cPhysical& boxBody = &sphereBody == &a ? b : a;
-    const int32_t count = sphereBody.GetProbeSpheres(spheresA);
+    const int32_t count = sphereBody.GetCollisionSpheres(spheresA);
     sFixedMatrix box = boxBody.GetMatrix();
     box.t = WorldProbeCentre(boxBody);
     const sFixedVector half = boxBody.GetHalfExtents();
@@ -526,7 +526,7 @@ void cPhysicalIntegrator::FillTestSet(cPhysical& body, sTestSet& out) {
         out.pointCount = 1;
         return;
     }
-    out.sphereCount = body.GetProbeSpheres(std::span<sProbeSphere, cPhysical::kMaxProbeSpheres>(out.spheres));
+    out.sphereCount = body.GetCollisionSpheres(std::span<sProbeSphere, cPhysical::kMaxProbeSpheres>(out.spheres));
     body.GetBoxCorners(out.points);
     out.pointCount = 8;
 }
@@ -1021,8 +1021,8 @@ bool cPhysicalIntegrator::ResolveBodyBodyImpact(cPhysical& a, cPhysical& b, cons
             wheeledA->SetSimplePhysics(false);
             wheeledB->SetSimplePhysics(false);
         }
-        const bool playerA = wheeledA->IsDrivenByPlayer();
-        const bool playerB = wheeledB->IsDrivenByPlayer();
+        const bool playerA = wheeledA->IsPlayersVehicle();
+        const bool playerB = wheeledB->IsPlayersVehicle();
         if (playerA) wheeledB->AddRamCount(kRamAmount, contact.point, wheeledA);
         if (playerB) wheeledA->AddRamCount(kRamAmount, contact.point, wheeledB);
         if (vn < kTractionLossSpeed) {

@@ -90,10 +90,17 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     EXPECT_EQ(I32(carModel.data() + 28), 4096 + 512);
     EXPECT_EQ(I32(carModel.data() + 32), 8192);
     EXPECT_EQ(I32(carModel.data() + 36), 1024 + 4096);
+    // The header's spare words: the collision extents in 1/256 units, the
+    // half height and the larger horizontal half-size.
+    EXPECT_EQ(U16(carModel.data() + 0), 1) << "stored as not yet in use";
+    EXPECT_EQ(U16(carModel.data() + 8), 128);
+    EXPECT_EQ(U16(carModel.data() + 10), 512);
     const tBytes& boatModel = resources[8];
     EXPECT_EQ(boatModel[5], 2) << "no wheels";
     EXPECT_EQ(I32(boatModel.data() + 24), 0);
     EXPECT_EQ(I32(boatModel.data() + 36), 8192);
+    EXPECT_EQ(U16(boatModel.data() + 8), 256);
+    EXPECT_EQ(U16(boatModel.data() + 10), 768);
 }
 
 TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {

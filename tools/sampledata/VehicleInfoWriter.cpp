@@ -1,5 +1,6 @@
 #include "tools/sampledata/VehicleInfoWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -139,6 +140,22 @@ void AppendBox(sModelSource& model, uint32_t texture, std::array<double, 3> low,
     lid.vertices = {Vertex(low[0], low[1], high[2], 0, 0, 1, 0, 0), Vertex(high[0], low[1], high[2], 0, 0, 1, 1, 0),
                     Vertex(low[0], high[1], high[2], 0, 0, 1, 0, 1), Vertex(high[0], high[1], high[2], 0, 0, 1, 1, 1)};
     model.meshes.push_back(std::move(lid));
+}
+
+// The header's eight spare bytes carry the two collision extents that a
+// vehicle reads once the game has taken its model into use: at byte 8 the
+// body's half height and at byte 10 its larger horizontal half-size, both
+// in 1/256 units.
+constexpr uint32_t kFirstExtentAt = 8;
+constexpr uint32_t kSecondExtentAt = 10;
+constexpr double kExtentUnitsPerWorldUnit = 256.0;
+
+void WriteCollisionExtents(const sVehicleShape& shape, std::vector<uint8_t>& model) {
+    const auto extent = [](double half) {
+        return static_cast<uint16_t>(std::lround(std::min(half * kExtentUnitsPerWorldUnit, 32767.0)));
+    };
+    WriteLittleEndian16(model.data() + kFirstExtentAt, extent(shape.half[2]));
+    WriteLittleEndian16(model.data() + kSecondExtentAt, extent(std::max(shape.half[0], shape.half[1])));
 }
 
 // A body box of the vehicle's half-sizes resting on its wheels (on the
@@ -304,6 +321,7 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
             SetError(error, "vehicle " + std::to_string(i) + "'s model: " + reason);
             return false;
         }
+        WriteCollisionExtents(shapes[i], model);
         models.push_back(std::move(model));
     }
     resources.push_back(std::move(info));

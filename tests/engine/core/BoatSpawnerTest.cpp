@@ -75,7 +75,7 @@ TEST_F(BoatSpawnerTest, PutsABoatAheadOfASwimmingPlayer) {
     ASSERT_NE(boat, nullptr);
     EXPECT_EQ(boat->GetTypeId(), cBoat::kTypeId);
     EXPECT_EQ(boat->ProcessListIndex(), cBoat::kProcessList);
-    EXPECT_EQ(boat->GetModel(), kFirstModel);
+    EXPECT_EQ(boat->GetModelIndex(false), kFirstModel);
     // 60 ahead (+y), the side offset along right (+x), at the waterline.
     EXPECT_EQ(boat->GetPosition().x, Units(200) + kFirstSide);
     EXPECT_EQ(boat->GetPosition().y, Units(160));
@@ -223,7 +223,7 @@ TEST_F(BoatSpawnerTest, ABoatWhoseModelCarriesADriverGetsItsDefaultDriver) {
     ASSERT_TRUE(SpawnAmbientBoat(point, 0, 0));
     cBoat* second = Boat();
     ASSERT_NE(second, first);
-    EXPECT_EQ(second->GetModel(), kSecondModel);
+    EXPECT_EQ(second->GetModelIndex(false), kSecondModel);
     EXPECT_EQ(second->GetDriver(), nullptr);
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) EXPECT_FALSE(second->Seats().IsSeatTaken(seat));
     EXPECT_EQ(BoatSpawner().modelCounter, 0);

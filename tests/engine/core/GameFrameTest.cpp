@@ -27,6 +27,9 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/vehicles/Boat.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/LaunchedWeapons.h"
@@ -214,6 +217,31 @@ TEST_F(GameTest, TheBenchAndBinBesideTheStartAreMadeFromTheCitysPlacements) {
         EXPECT_FALSE(prop->IsDisturbed());
         EXPECT_FALSE(prop->IsKnockedLoose());
         EXPECT_NE(prop->GetPropClass(), 0);
+    }
+}
+
+// The sample's vehicle models carry collision extents in their headers,
+// which a vehicle takes once its model is in.
+TEST_F(GameTest, TheSampleVehiclesTakeTheirCollisionExtentsFromTheirModels) {
+    Start();
+    cVehicleInfoManager& models = VehicleInfoManager();
+    int32_t boatModel = -1;
+    for (int32_t model = 0; model < models.RecordCount() && boatModel < 0; ++model) {
+        if (models.Record(model)->Category() == cVehicle::kCategoryBoat) boatModel = model;
+    }
+    for (const int32_t model : {0, boatModel}) {
+        if (model < 0) continue;
+        SCOPED_TRACE(model);
+        models.RequestModel(model, true);
+        for (int32_t frame = 0; frame < 60 && !models.IsModelResident(model); ++frame) RunFrames(1);
+        ASSERT_TRUE(models.IsModelResident(model));
+        cVehicle* vehicle = model == boatModel ? static_cast<cVehicle*>(cBoat::Create(model)) : cCar::Create(model);
+        ASSERT_NE(vehicle, nullptr);
+        if (model == boatModel) {
+            EXPECT_GT(vehicle->GetCollisionExtent(0), 0);
+        }
+        EXPECT_GT(vehicle->GetCollisionExtent(1), 0);
+        delete vehicle;
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(HeliSpawnerTest, PlacesAHelicopterBesideTheRouteAheadOfThePlayer) {
         ASSERT_NE(heli, nullptr);
         EXPECT_EQ(heli->GetTypeId(), cHeli::kTypeId);
         EXPECT_EQ(heli->ProcessListIndex(), cHeli::kProcessList);
-        EXPECT_EQ(heli->GetModel(), kFirstModel);
+        EXPECT_EQ(heli->GetModelIndex(false), kFirstModel);
         EXPECT_EQ(heli->GetPlayerIndex(), 1);
         EXPECT_EQ(heli->GetPosition().x, c.point.x);
         EXPECT_EQ(heli->GetPosition().y, c.point.y);
@@ -251,7 +251,7 @@ TEST_F(HeliSpawnerTest, SpawnCyclesModelsAndRefusesWithoutPoolOrSector) {
     const sFixedVector point{Units(10), Units(10), 0};
     for (const int32_t model : {95, 45, 3, 95}) {
         ASSERT_TRUE(SpawnAmbientHeli(point, 0, 0));
-        EXPECT_EQ(Heli()->GetModel(), model);
+        EXPECT_EQ(Heli()->GetModelIndex(false), model);
         Heli()->Delete(true);
     }
 

@@ -17,8 +17,17 @@
 #include "tests/engine/peds/WeaponTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
+
+// Record 0 of a closed vehicle, record 1 of an open one, for stand-ins that
+// show either.
+constexpr int32_t kClosedModel = 0;
+constexpr int32_t kOpenModel = 1;
+std::vector<vehicle_record_bytes::sRecordFields> OpenAndClosedRecords() {
+    return vehicle_record_bytes::cLoadedVehicleRecords::WithFlags({0, vehicle_record_bytes::kOpenVehicleFlag});
+}
 
 // A wall across the y axis: every segment that crosses y = wallY stops
 // there.
@@ -131,6 +140,7 @@ TEST_F(BulletWeaponTest, ABulletPassesItsShooterTheEntityItRidesAndTheIgnoredEnt
 }
 
 TEST_F(BulletWeaponTest, APedInAClosedCarIsShieldedByItWhileAnOpenCarShowsItsRider) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     struct sCase {
         const char* name;
         bool open;
@@ -140,7 +150,7 @@ TEST_F(BulletWeaponTest, APedInAClosedCarIsShieldedByItWhileAnOpenCarShowsItsRid
     for (const sCase& c : {sCase{"closed", false, true, false}, sCase{"open", true, false, true}}) {
         SCOPED_TRACE(c.name);
         cTargetCar* car = PlaceCar({0, Units(6.0), 0});
-        car->SetModelFlag4(c.open);
+        car->SetModel(c.open ? kOpenModel : kClosedModel);
         car->Seats().SetExposedSeats(1);
         cTargetPed* rider = PedAt(6.0);
         car->Seats().Occupy(rider, 0);

@@ -33,8 +33,17 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
+
+// Record 0 of a closed vehicle, record 1 of an open one, for stand-ins that
+// show either.
+constexpr int32_t kClosedModel = 0;
+constexpr int32_t kOpenModel = 1;
+std::vector<vehicle_record_bytes::sRecordFields> OpenAndClosedRecords() {
+    return vehicle_record_bytes::cLoadedVehicleRecords::WithFlags({0, vehicle_record_bytes::kOpenVehicleFlag});
+}
 
 class cTestPed : public cPed {
 public:
@@ -855,10 +864,11 @@ TEST_F(PlayerAimTest, AcquisitionRunsWhenAskedUnlessAModeOrTheVehicleKeepsItOff)
 }
 
 TEST_F(PlayerAimTest, AimingFromAVehicleWithoutATargetLooksAlongTheVehicleOrItsSeat) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     cTestVehicle* vehicle = EnterVehicle(kQuarterTurn);
     mPlayer->SetVehicleAimAllowed(true);
     for (const bool open : {true, false}) {
-        vehicle->SetModelFlag4(open);
+        vehicle->SetModel(open ? kOpenModel : kClosedModel);
         sProcessContext context(3);
         Aim(context);
         // The seat looks ahead too until the seats carry their directions.
@@ -909,8 +919,9 @@ TEST_F(PlayerControlsTest, TheLockOnMarkerIsColouredByHealthAndSizedByTheTarget)
         {"full ped", ped, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
         {"dead ped", ped, 0, 0, 0, 31, 9830, 2048},
         {"half ped, high up", ped, 64, 0, Units(10.5), 16 | (15 << 5), 9830, 4096},
-        {"vehicle", vehicle, 127, 0, 0, 1 | (30 << 5), 9830, 2048},
-        {"large vehicle", vehicle, 10, 6145, 0, 29 | (2 << 5), 12288, 2048},
+        // Vehicle health runs to 255 and counts half.
+        {"vehicle", vehicle, 255, 0, 0, 1 | (30 << 5), 9830, 2048},
+        {"large vehicle", vehicle, 20, 6145, 0, 29 | (2 << 5), 12288, 2048},
         {"prop", prop, 64, 6144, 0, 16 | (15 << 5), 9830, 2048},
     };
     for (const sCase& c : cases) {
@@ -1020,7 +1031,7 @@ TEST_F(PlayerControlsTest, AnAlarmedVehicleIsACrimeWhileThePoliceSeeAPlayerWhoIs
     cWanted& wanted = mPlayer->Wanted();
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vehicle->SetAlarm(c.alarm);
+        vehicle->SetDamageFlash(c.alarm);
         wanted.SetState(cWanted::kStateActive);
         wanted.SetLevel(c.level, false, true);
         wanted.SetState(c.state);
@@ -1068,8 +1079,9 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         auto* vehicle = Own(new cTestVehicle(c.typeId));
         vehicle->SetPosition(mStart);
         vehicle->SetHeading(kQuarterTurn);
-        vehicle->SetInfoFlags(c.infoFlags);
-        vehicle->SetModelFlag4(c.open);
+        const vehicle_record_bytes::cLoadedVehicleRecords records(vehicle_record_bytes::cLoadedVehicleRecords::WithFlags(
+            {static_cast<uint16_t>(c.infoFlags | (c.open ? vehicle_record_bytes::kOpenVehicleFlag : 0))}));
+        vehicle->SetModel(0);
         mPlayer->SetVehicle(vehicle, false);
         mPlayer->GetTaskList()->AbortAll();
         // A vehicle taken without a crime: the default task is the plain
@@ -1242,11 +1254,12 @@ TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
 }
 
 TEST_F(PlayerControlsTest, InAnOpenVehicleThePlayerMayAlwaysAim) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     mPlayer->SetVehicleAimAllowed(false);
     for (const bool open : {false, true}) {
         auto* vehicle = Own(new cTestVehicle);
         vehicle->SetPosition(mStart);
-        vehicle->SetModelFlag4(open);
+        vehicle->SetModel(open ? kOpenModel : kClosedModel);
         mPlayer->SetVehicle(vehicle, true);
         mPlayer->OnEnterVehicle(*vehicle);
         EXPECT_EQ(mPlayer->VehicleAimMode(), open ? 1u : 0u) << open;
@@ -1260,7 +1273,7 @@ TEST_F(PlayerControlsTest, InAnOpenVehicleThePlayerMayAlwaysAim) {
 
 TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     auto* vehicle = Own(new cTestVehicle);
-    vehicle->SetScriptedPoliceLevel(2);
+    vehicle->SetPretendCop(2);
     const uint32_t notices = VehicleTheftNotices();
     // A wanted player buys evasion with each vehicle taken.
     mPlayer->Wanted().SetLevel(3, false, false);
@@ -1268,7 +1281,7 @@ TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     EXPECT_EQ(VehicleTheftNotices(), notices);
     EXPECT_EQ(mPlayer->Wanted().Evasion(), 0);
     EXPECT_EQ(mPlayer->LastVehicleTakenFrame(), mPlayer->FrameCounter()) << "the frame is stamped all the same";
-    vehicle->SetScriptedPoliceLevel(0);
+    vehicle->SetPretendCop(0);
     mPlayer->OnVehicleTaken(*vehicle);
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);
     EXPECT_EQ(mPlayer->Wanted().Evasion(), 1);

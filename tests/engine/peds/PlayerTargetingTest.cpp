@@ -11,8 +11,17 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerSensorCone.h"
 #include "tests/engine/peds/ConeTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
+
+// Record 0 of a closed vehicle, record 1 of an open one, for stand-ins that
+// show either.
+constexpr int32_t kClosedModel = 0;
+constexpr int32_t kOpenModel = 1;
+std::vector<vehicle_record_bytes::sRecordFields> OpenAndClosedRecords() {
+    return vehicle_record_bytes::cLoadedVehicleRecords::WithFlags({0, vehicle_record_bytes::kOpenVehicleFlag});
+}
 
 constexpr int32_t kBat = 1;
 constexpr int32_t kFlameThrower = 16;
@@ -301,6 +310,7 @@ TEST_F(PlayerTargetingTest, ATargetThePlayerCannotAimAtIsDropped) {
 }
 
 TEST_F(PlayerTargetingTest, TheScanTakesPedsInViewRidersInTheOpenAndNoFriends) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     ArmWith(kPistol);
     cConePed* ped = PedAt(0.0, 10.0);
     Cone().ScanForTargets(true, Query(), nullptr);
@@ -318,12 +328,12 @@ TEST_F(PlayerTargetingTest, TheScanTakesPedsInViewRidersInTheOpenAndNoFriends) {
     Seat(*ped, *car, 0);
     Cone().ScanForTargets(true, Query(), nullptr);
     EXPECT_EQ(Cone().GetTarget(), nullptr) << "seated in a closed car";
-    car->SetModelFlag4(true);
+    car->SetModel(true ? kOpenModel : kClosedModel);
     Cone().ScanForTargets(true, Query(), nullptr);
     EXPECT_EQ(Cone().GetTarget(), ped) << "riding in the open";
 
     // With vehicles in the scan the car itself is a candidate too.
-    car->SetModelFlag4(false);
+    car->SetModel(false ? kOpenModel : kClosedModel);
     Cone().SetTarget(nullptr);
     car->SetOnScreen(true);
     Cone().ScanForTargets(false, Query(), nullptr);

@@ -14,8 +14,17 @@
 #include "engine/peds/PlayerSensorCone.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/peds/ConeTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
+
+// Record 0 of a closed vehicle, record 1 of an open one, for stand-ins that
+// show either.
+constexpr int32_t kClosedModel = 0;
+constexpr int32_t kOpenModel = 1;
+std::vector<vehicle_record_bytes::sRecordFields> OpenAndClosedRecords() {
+    return vehicle_record_bytes::cLoadedVehicleRecords::WithFlags({0, vehicle_record_bytes::kOpenVehicleFlag});
+}
 
 constexpr int32_t kNear = sConeQuery::kPedNearOffset;
 
@@ -116,6 +125,7 @@ TEST_F(SensorConeTest, ModeZeroHoldsATargetToTheNarrowerOfTheConesCosines) {
 }
 
 TEST_F(SensorConeTest, APlayerAimingFromAClosedVehicleDoesNotHoldATargetStraightAhead) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
     player->SetPosition(mCentre);
@@ -127,9 +137,9 @@ TEST_F(SensorConeTest, APlayerAimingFromAClosedVehicleDoesNotHoldATargetStraight
     cone.SetTarget(target);
     const sConeQuery query = NorthCone(player, mCentre, 20.0);
     EXPECT_FALSE(IsTargetInCone(cone, 1, query)) << "closed";
-    car->SetModelFlag4(true);
+    car->SetModel(true ? kOpenModel : kClosedModel);
     EXPECT_TRUE(IsTargetInCone(cone, 1, query)) << "open";
-    car->SetModelFlag4(false);
+    car->SetModel(false ? kOpenModel : kClosedModel);
     target->SetPosition(At(query.apex, 40.0, 10.0));
     EXPECT_TRUE(IsTargetInCone(cone, 1, query)) << "40 degrees off";
     Unseat(*player, *car, 0);
@@ -195,6 +205,7 @@ TEST_F(SensorConeTest, APedSeesAlongItsForwardVectorWithinItsSightRange) {
 }
 
 TEST_F(SensorConeTest, AVehicleSeesThirtyUnitsAheadAndASeatedPlayerAlongItsSeat) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     cConeVehicle* car = AddVehicle(mCentre);
     car->SetHeading(0x4000);  // east
     cConePed* other = AddPed(At(mCentre, 90.0, 25.0));
@@ -223,7 +234,7 @@ TEST_F(SensorConeTest, AVehicleSeesThirtyUnitsAheadAndASeatedPlayerAlongItsSeat)
     };
     for (const auto& c : cases) {
         player->SetVehicleAimAllowed(c.aims);
-        car->SetModelFlag4(c.open);
+        car->SetModel(c.open ? kOpenModel : kClosedModel);
         EXPECT_EQ(IsInSensorCone(mCone, *player, *other, nullptr), c.seesEast) << c.name;
         EXPECT_EQ(IsInSensorCone(mCone, *player, *north, nullptr), c.seesNorth) << c.name;
     }
@@ -231,6 +242,7 @@ TEST_F(SensorConeTest, AVehicleSeesThirtyUnitsAheadAndASeatedPlayerAlongItsSeat)
 }
 
 TEST_F(SensorConeTest, OnlyAPlayerHasAimFlags) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(OpenAndClosedRecords());
     cConePed* ped = AddPed(mCentre);
     const sEntityAimFlags none = GetEntityAimFlags(*ped);
     EXPECT_FALSE(none.onFoot || none.aimsFromClosedVehicle || none.inVehicleNotAiming);
@@ -253,7 +265,7 @@ TEST_F(SensorConeTest, OnlyAPlayerHasAimFlags) {
     for (const auto& c : cases) {
         if (c.seated) Seat(*player, *car, 0);
         player->SetVehicleAimAllowed(c.aims);
-        car->SetModelFlag4(c.open);
+        car->SetModel(c.open ? kOpenModel : kClosedModel);
         const sEntityAimFlags flags = GetEntityAimFlags(*player);
         EXPECT_EQ(flags.aimsFromClosedVehicle, c.flags.aimsFromClosedVehicle) << c.name;
         EXPECT_EQ(flags.onFoot, c.flags.onFoot) << c.name;

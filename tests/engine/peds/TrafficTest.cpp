@@ -120,7 +120,7 @@ TEST_F(TrafficTest, EachModelIsBuiltAsTheClassOfItsCategory) {
         cVehicle* vehicle = CreateVehicleOfModel(1, c.model);
         ASSERT_NE(vehicle, nullptr) << c.model;
         EXPECT_EQ(vehicle->GetTypeId(), c.typeId) << c.model;
-        EXPECT_EQ(vehicle->GetModel(), c.model);
+        EXPECT_EQ(vehicle->GetModelIndex(false), c.model);
         EXPECT_EQ(vehicle->GetPlayerIndex(), 1);
         EXPECT_EQ(vehicle->GetVehicleCategory(), c.category);
         EXPECT_FALSE(vehicle->IsWorldOwned()) << "only the room-making creation counts it";
@@ -433,7 +433,9 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
         if (vehicle == nullptr || !GiveTrafficTask(player.Spawner(), *vehicle, from, to, 4, 777, model, false)) {
             return nullptr;
         }
-        return BelowHolderWrappers(vehicle->Tasks().PendingRoot(0));
+        // A real driver in seat 0 (the police boat's) holds the vehicle's
+        // task; else the vehicle's own holder does.
+        return BelowHolderWrappers(vehicle->GetTaskManager()->PendingRoot(0));
     };
 
     auto* traffic = dynamic_cast<cWanderRoads*>(taskOf(kRoadModel, a, b));
@@ -457,7 +459,7 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
 
     cVehicle* heli = CreateVehicleOfModel(0, kPoliceHelicopter);
     ASSERT_TRUE(GiveTrafficTask(player.Spawner(), *heli, kNoNodeRef, kNoNodeRef, 0, 0, kPoliceHelicopter, false));
-    EXPECT_NE(dynamic_cast<cHeliEnforcerWanderRoads*>(heli->Tasks().PendingRoot(0)), nullptr);
+    EXPECT_NE(dynamic_cast<cHeliEnforcerWanderRoads*>(heli->GetTaskManager()->PendingRoot(0)), nullptr);
     EXPECT_EQ(heli->ProofFlags() & 0x410, 0x410);
 
     // Above level 1 the police road vehicles pursue the player.
@@ -543,7 +545,7 @@ TEST_F(TrafficSpawnTest, AVehicleIsMadeOnTheRoadOutOfViewWithItsTask) {
     const std::vector<cVehicle*> made = Vehicles();
     ASSERT_EQ(made.size(), 1u);
     const cVehicle& vehicle = *made[0];
-    EXPECT_EQ(vehicle.GetModel(), kRoadModel);
+    EXPECT_EQ(vehicle.GetModelIndex(false), kRoadModel);
     EXPECT_NEAR(vehicle.GetPosition().x, Units(160), Units(0.1));
     EXPECT_EQ(vehicle.GetPosition().y, Units(100));
     EXPECT_EQ(vehicle.GetPopulationCategory(), kCategory);
@@ -593,7 +595,7 @@ TEST_F(TrafficSpawnTest, WithoutARoadThePoliceOfAWantedPlayerComeFromOffTheRoad)
                         PopulationZones().FindAtPoint(mPlayer->GetPosition()));
     const std::vector<cVehicle*> made = Vehicles();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->GetModel(), kBasicPoliceCar);
+    EXPECT_EQ(made[0]->GetModelIndex(false), kBasicPoliceCar);
     EXPECT_EQ(made[0]->GetPosition().z, 10240) << "2.5 units above the ground";
     // Facing the player.
     const sFixedVector to{mPlayer->GetPosition().x - made[0]->GetPosition().x,
@@ -605,7 +607,7 @@ TEST_F(TrafficSpawnTest, WithoutARoadThePoliceOfAWantedPlayerComeFromOffTheRoad)
 TEST_F(TrafficSpawnTest, ScriptsGetTheirVehiclesHeldAndPlacedLikeTraffic) {
     cVehicle* held = CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficLand);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->GetModel(), kRoadModel);
+    EXPECT_EQ(held->GetModelIndex(false), kRoadModel);
     EXPECT_TRUE(held->IsScriptOwned());
     EXPECT_EQ(CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficWater), nullptr) << "no boat resident";
 

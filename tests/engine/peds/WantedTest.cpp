@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tests/engine/world/ModelEntityFixture.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
@@ -44,13 +46,18 @@ protected:
         AITaskPool().Init();
         mPlayer = &PlacePlayer(0, mStart);
         mPlayer->SetAlive();
+        // Vehicles are built only for models with a record.
+        mVehicleRecords.emplace(std::vector<vehicle_record_bytes::sRecordFields>(103));
     }
 
     void TearDown() override {
         SetCollisionWorld(nullptr);
         StaticAINodes().Clear();
         cEntityWorldTest::TearDown();
+        mVehicleRecords.reset();
     }
+
+    std::optional<vehicle_record_bytes::cLoadedVehicleRecords> mVehicleRecords;
 
     cWanted& Wanted() { return mPlayer->Wanted(); }
 
@@ -290,7 +297,7 @@ TEST_F(WantedTest, AOneStarLevelThatDecaysAwayIsSuspended) {
 
 TEST_F(WantedTest, GettingIntoAVehicleUnseenDropsOneUnpaidLevelToTheBottomOfItsBand) {
     cWanted& wanted = Wanted();
-    auto* car = new cCar(1);
+    auto* car = cCar::Create(1);
     const struct {
         const char* name;
         int32_t level;
@@ -380,7 +387,7 @@ protected:
         sRoadLinkList& links = mPlayer->RoadContext().List(cPlayerRoadContext::kVehicleList);
         links.entries[links.count++] = {MakeNodeRef(kNodeSourceStatic, 0), MakeNodeRef(kNodeSourceStatic, 1), U(200), 0,
                                         kFixedOne};
-        mCar = new cCar(1);
+        mCar = cCar::Create(1);
         mCar->SetPosition({U(25), U(10), 0});
         mCar->SetHeading(0);
         mPlayer->SetPosition({U(25), U(10), 0});
@@ -412,7 +419,7 @@ TEST_F(RoadTrapTest, ARoadblockPutsAPoliceCarPerLaneAcrossTheRoadWithTwoOfficers
     ASSERT_EQ(trap.officers.size(), 4u);
     std::vector<int32_t> carXs;
     for (const cVehicle* car : trap.cars) {
-        EXPECT_EQ(car->GetModel(), 18);
+        EXPECT_EQ(car->GetModelIndex(false), 18);
         EXPECT_EQ(car->GetDriverPedType(), cPed::kPoliceType);
         EXPECT_NEAR(car->GetPosition().y, U(30), kNear);
         EXPECT_NEAR(std::abs(car->GetForward().x), kFixedOne, 8);
@@ -458,7 +465,7 @@ TEST_F(RoadTrapTest, NoTrapOffTheRoadOnWaterOrWhereAVehicleStands) {
         EXPECT_TRUE(trap.officers.empty());
         EXPECT_TRUE(trap.stingers.empty());
         EXPECT_TRUE(std::none_of(trap.cars.begin(), trap.cars.end(),
-                                 [](const cVehicle* car) { return car->GetModel() == 18; }));
+                                 [](const cVehicle* car) { return car->GetModelIndex(false) == 18; }));
     };
 
     cFloodedWorld flooded;
@@ -467,7 +474,7 @@ TEST_F(RoadTrapTest, NoTrapOffTheRoadOnWaterOrWhereAVehicleStands) {
     SetCollisionWorld(nullptr);
 
     // Parked where each trap would go.
-    cCar* parked[] = {new cCar(1), new cCar(1)};
+    cCar* parked[] = {cCar::Create(1), cCar::Create(1)};
     parked[0]->SetPosition({U(26), U(30), 0});
     parked[1]->SetPosition({U(24), U(77), 0});
     for (cCar* car : parked) car->SetEnabled(true);
@@ -548,7 +555,7 @@ protected:
                 ASSERT_TRUE(SectorGrid().LoadSectorNow(column, row).loaded) << column << ", " << row;
             }
         }
-        mCar = new cCar(1);
+        mCar = cCar::Create(1);
         mCar->SetPosition(at);
         mCar->SetHeading(0);
         mPlayer->SetPosition(at);
@@ -605,7 +612,7 @@ TEST_F(SampleCityRoadTrapTest, ARoadblockPutsAPoliceCarPerLaneOfTheStreetWithTwo
         // Across the street, 8 units apart about its middle.
         std::vector<int32_t> carXs;
         for (const cVehicle* car : trap.cars) {
-            EXPECT_EQ(car->GetModel(), 18);
+            EXPECT_EQ(car->GetModelIndex(false), 18);
             EXPECT_EQ(car->GetDriverPedType(), cPed::kPoliceType);
             EXPECT_NEAR(car->GetPosition().y, centre.y, U(1.0));
             EXPECT_NEAR(std::abs(car->GetForward().x), kFixedOne, 8);
@@ -661,7 +668,7 @@ TEST_F(SampleCityRoadTrapTest, AStingerLiesAcrossTheStreetFromItsEdgeWithOneOffi
 TEST_F(SampleCityRoadTrapTest, NoTrapWhereAVehicleStandsOnTheStreet) {
     const sCityStreet& street = Street("cathedral-ave");
     ASSERT_NO_FATAL_FAILURE(DriveNorthAt(World(street.centre + street.laneWidth / 2, 250)));
-    cCar* parked[] = {new cCar(1), new cCar(1)};
+    cCar* parked[] = {cCar::Create(1), cCar::Create(1)};
     parked[0]->SetPosition(World(street.centre + 1, 271));
     parked[1]->SetPosition(World(street.centre - 1, 317));
     for (cCar* car : parked) car->SetEnabled(true);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/vehicles/Boat.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
 
@@ -18,14 +21,21 @@ protected:
         SetFrameCounter(0);
         // The spray keeps its drops there.
         InitParticleMemory(kParticleMemorySize);
-        boat = new cBoat(35);
+        // A boat is built only for a model with a record.
+        std::vector<vehicle_record_bytes::sRecordFields> records(36);
+        records[35].category = 2;
+        boatRecords.emplace(records);
+        boat = cBoat::Create(35);
         boat->SetPosition({Units(10), Units(10), 0});
         boat->SetHalfExtents({Units(1), Units(4), Units(1)});
     }
     void TearDown() override {
         emitterRef.Assign(nullptr);
         cEntityWorldTest::TearDown();
+        boatRecords.reset();
     }
+
+    std::optional<vehicle_record_bytes::cLoadedVehicleRecords> boatRecords;
 
     // The first call makes the emitter; the returned one is then fed.
     cBoatSprayEmitter& MakeEmitter() {

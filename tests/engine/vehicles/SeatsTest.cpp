@@ -662,7 +662,8 @@ TEST_F(SeatEntryPointsTest, APedNotSeatedHereGetsNoPoints) {
 }
 
 TEST_F(SeatEntryPointsTest, AJetSkiMovesItsTwoPointsApart) {
-    auto* jetSki = new cJetSki(1);
+    auto* jetSki = cJetSki::Create(1);
+    ASSERT_NE(jetSki, nullptr);
     Place(*jetSki);
     cSeatPed rider;
     SitIn(jetSki->Seats(), rider, 0);

@@ -102,11 +102,11 @@ TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDri
     // A player's vehicle keeps its bias.
     cPlayer& player = PlacePlayer(1, {});
     player.SetVehicle(&car, true);
-    EXPECT_TRUE(car.IsDrivenByPlayer());
+    EXPECT_TRUE(car.IsPlayersVehicle());
     car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
     player.SetVehicle(nullptr, true);
-    EXPECT_FALSE(car.IsDrivenByPlayer());
+    EXPECT_FALSE(car.IsPlayersVehicle());
 }
 
 TEST_F(VehiclePhysicsHooks, TractionScalesAndSetsAndTyresBurstOncePerAxle) {
@@ -159,7 +159,7 @@ TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
         EXPECT_EQ(car.HeldFire(false).kind, large ? cVehicle::kLargeVehicleFireKind : cVehicle::kVehicleFireKind);
         // Occupants shoot from their seats in categories 1, 2, 3 and above 5.
         const bool fromSeat = category == 1 || category == 2 || category == 3 || category > 5;
-        EXPECT_EQ(car.FiresFromSeat(), fromSeat);
+        EXPECT_EQ(car.IsCategoryAbove5Or1To3(), fromSeat);
     }
 }
 

@@ -3,10 +3,14 @@
 // them: the fields the engine reads, every other byte a filler the reader
 // must skip.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/core/RecordBytes.h"
 
 namespace vehicle_record_bytes {
@@ -24,6 +28,12 @@ struct sRecordFields {
     int16_t width = 0;
     // x and y of seats 0 to 3, 4.12.
     std::array<std::array<int32_t, 2>, 4> seatOffsets{};
+    uint8_t kind = 0;
+    // 32 picks station 32 without a random draw.
+    uint8_t radioGroup = 32;
+    uint16_t flags = 0;
+    std::array<int32_t, 3> sizeVector{};
+    int32_t seatCount = 4;
 };
 
 inline std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& records) {
@@ -39,6 +49,13 @@ inline std::vector<uint8_t> RecordBytes(const std::vector<sRecordFields>& record
             record_bytes::Put32(bytes, at + 152 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][0]));
             record_bytes::Put32(bytes, at + 156 + 8 * seat, static_cast<uint32_t>(records[i].seatOffsets[seat][1]));
         }
+        bytes[at + 140] = records[i].kind;
+        bytes[at + 141] = records[i].radioGroup;
+        record_bytes::Put16(bytes, at + 142, records[i].flags);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            record_bytes::Put32(bytes, at + 208 + 4 * axis, static_cast<uint32_t>(records[i].sizeVector[axis]));
+        }
+        record_bytes::Put32(bytes, at + 268, static_cast<uint32_t>(records[i].seatCount));
     }
     return bytes;
 }
@@ -61,5 +78,30 @@ inline std::vector<uint8_t> ColourBytes(const std::vector<uint16_t>& displays) {
     }
     return bytes;
 }
+
+// Records loaded straight into the game's vehicle information manager (no
+// models behind them) for as long as the object lives, for stand-in
+// vehicles that only read their record.
+class cLoadedVehicleRecords {
+public:
+    explicit cLoadedVehicleRecords(const std::vector<sRecordFields>& records) {
+        VehicleInfoManager().Reset();
+        std::string error;
+        EXPECT_TRUE(VehicleInfoManager().LoadTables(InfoBytes(records), {}, &error)) << error;
+    }
+    ~cLoadedVehicleRecords() { VehicleInfoManager().Reset(); }
+    cLoadedVehicleRecords(const cLoadedVehicleRecords&) = delete;
+    cLoadedVehicleRecords& operator=(const cLoadedVehicleRecords&) = delete;
+
+    // Record i carries flags[i] as its flag word.
+    static std::vector<sRecordFields> WithFlags(const std::vector<uint16_t>& flags) {
+        std::vector<sRecordFields> records(flags.size());
+        for (size_t i = 0; i < flags.size(); ++i) records[i].flags = flags[i];
+        return records;
+    }
+};
+
+// The record flag bit of an open vehicle.
+constexpr uint16_t kOpenVehicleFlag = 1u << 2;
 
 }  // namespace vehicle_record_bytes

@@ -217,7 +217,7 @@ TEST_F(CarGeneratorsTest, TheNinthRecordIsIgnoredWhileEightArePending) {
 }
 
 TEST_F(CarGeneratorsTest, ARecordIsSkippedWhereAVehicleAlreadyStands) {
-    auto* car = new cCar(kModel);
+    auto* car = cCar::Create(kModel);
     car->SetPosition({kPlace.x + Units(7.9), kPlace.y, 0});
     Queue({.x = kPlace.x, .y = kPlace.y});
     EXPECT_EQ(slots.PendingCount(), 0u);
@@ -247,15 +247,15 @@ TEST_F(CarGeneratorsTest, AReadySlotMakesItsVehicleAtThePlace) {
     const std::vector<cVehicle*> made = Vehicles();
     ASSERT_EQ(made.size(), 1u);
     const cVehicle& vehicle = *made[0];
-    EXPECT_EQ(vehicle.GetModel(), kModel);
+    EXPECT_EQ(vehicle.GetModelIndex(false), kModel);
     EXPECT_EQ(vehicle.GetPosition().x, kPlace.x);
     EXPECT_EQ(vehicle.GetPosition().y, kPlace.y);
     EXPECT_EQ(static_cast<uint16_t>(vehicle.GetHeading()), 0x4000);
     EXPECT_EQ(vehicle.GetColour(), 7);
-    EXPECT_TRUE(vehicle.IsPlaced());
+    EXPECT_TRUE(vehicle.IsAlarmArmed());
     EXPECT_TRUE(vehicle.IsWorldOwned()) << "counted in the population";
     EXPECT_GE(vehicle.ModelStateRefreshes(), 1u);
-    EXPECT_EQ(vehicle.GetParkedMark(), 0u) << "the record does not keep it";
+    EXPECT_EQ(vehicle.GetAlarmKind(), 0u) << "the record does not keep it";
 }
 
 TEST_F(CarGeneratorsTest, AModelThatNeverArrivesFreesItsSlotAtThe255thUpdate) {
@@ -271,7 +271,7 @@ TEST_F(CarGeneratorsTest, AModelThatNeverArrivesFreesItsSlotAtThe255thUpdate) {
 TEST_F(CarGeneratorsTest, APlaceTakenOrSwitchedOffDropsTheSlot) {
     models->MakeResident({kModel});
     Queue({.x = kPlace.x, .y = kPlace.y});
-    auto* car = new cCar(kModel);
+    auto* car = cCar::Create(kModel);
     car->SetPosition({kPlace.x, kPlace.y + Units(5), 0});
     UpdateCarGens(slots);
     EXPECT_EQ(slots.PendingCount(), 0u);

@@ -495,7 +495,7 @@ TEST_F(ExplosionsTest, APlayersVehicleTakesLessUnlessTheKindIsHeavy) {
     ASSERT_NE(player, nullptr);
     auto* ridden = Place<cHitVehicle>({0, 0, 0});
     player->SetVehicle(ridden, false);
-    ASSERT_TRUE(ridden->IsDrivenByPlayer());
+    ASSERT_TRUE(ridden->IsPlayersVehicle());
     auto* other = Place<cHitVehicle>({0, 0, 0});
     const int32_t d = 10'000;  // the damage at the centre, in health points
     const struct {
