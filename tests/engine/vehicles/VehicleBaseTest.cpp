@@ -118,6 +118,8 @@ protected:
     static constexpr int32_t kBikeModel = 22;
     static constexpr int32_t kSeatModel = 23;
     static constexpr int32_t kOpenSeatModel = 24;
+    // Seat 0 sits 1.5 units to the right, so its exit lands on the middle.
+    static constexpr int32_t kMidExitModel = 25;
     // The words a loaded model's header holds for its extents.
     static constexpr uint16_t kModelFifth = 512;
     static constexpr int16_t kModelSixth = 2048;
@@ -137,6 +139,7 @@ protected:
         records[kSeatModel].seatOffsets = {{{-4096, 8192}, {4096, 8192}, {-4096, 0}, {4096, 0}}};
         records[kOpenSeatModel].seatOffsets = records[kSeatModel].seatOffsets;
         records[kOpenSeatModel].flags = vehicle_record_bytes::kOpenVehicleFlag;
+        records[kMidExitModel].seatOffsets = {{{6144, 0}, {4096, 0}, {-4096, 0}, {4096, 0}}};
         std::vector<uint8_t> model = model_test::sModel{}.Bytes();
         record_bytes::Put16(model, 8, kModelFifth);
         record_bytes::Put16(model, 10, static_cast<uint16_t>(kModelSixth));
@@ -491,6 +494,58 @@ TEST_F(VehicleBaseTest, SeatExitsLieToTheSideAndBackOfTheSeat) {
     EXPECT_EQ(exit.x, Units(10.0) - 4096 - 6144);
     EXPECT_EQ(exit.y, Units(10.0) + 8192 - 6144);
     EXPECT_GE(exit.z, 0);
+}
+
+TEST_F(VehicleBaseTest, ABoatsExitsClearItsSidesAndRearDoorsLeaveBackwards) {
+    // The exit lies at least 1.5 units beyond a boat's side, keeping the
+    // seat's side (the right one when it lands on the middle).
+    struct sCase {
+        const char* name;
+        int32_t model;
+        int32_t halfWidth;
+        int32_t seat;
+        int32_t x;
+    } cases[] = {
+        {"left seat of a wide boat", kSeatModel, Units(2.0), 0, -(Units(2.0) + 6144)},
+        {"right seat of a wide boat", kSeatModel, Units(2.0), 1, Units(2.0) + 6144},
+        {"rear left seat of a wide boat", kSeatModel, Units(2.0), 2, -(Units(2.0) + 6144)},
+        {"already beyond a narrow boat's side", kSeatModel, Units(0.5), 0, -4096 - 6144},
+        {"on the middle", kMidExitModel, Units(1.0), 0, Units(1.0) + 6144},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cBoat* boat = cBoat::Create(c.model);
+        ASSERT_NE(boat, nullptr);
+        boat->SetHalfExtents({c.halfWidth, Units(4.0), Units(1.0)});
+        const sFixedVector exit = boat->GetSeatExitOffset(c.seat);
+        EXPECT_EQ(exit.x, c.x);
+        EXPECT_EQ(exit.y, boat->GetSeatOffset(c.seat).y - 6144);
+        EXPECT_EQ(exit.z, 0);
+        delete boat;
+    }
+    // A car's body does not push its exits out.
+    cCar* car = Car(kSeatModel);
+    ASSERT_NE(car, nullptr);
+    car->SetHalfExtents({Units(2.0), Units(4.0), Units(1.0)});
+    EXPECT_EQ(car->GetSeatExitOffset(0).x, -4096 - 6144);
+
+    // Model 4 has rear doors: its rear seats leave backwards, the front
+    // ones to their sides; a car without them leaves every seat sideways.
+    cCar* van = Car(4);
+    ASSERT_NE(van, nullptr);
+    ASSERT_TRUE(van->HasRearDoors());
+    const std::array<std::array<int16_t, 2>, 4> rear{{{-4096, 0}, {4096, 0}, {0, -4096}, {0, -4096}}};
+    const std::array<std::array<int16_t, 2>, 4> sides{{{-4096, 0}, {4096, 0}, {-4096, 0}, {4096, 0}}};
+    for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+        SCOPED_TRACE(seat);
+        const sShortVector back = van->GetSeatExitDirection(seat);
+        EXPECT_EQ(back.x, rear[static_cast<size_t>(seat)][0]);
+        EXPECT_EQ(back.y, rear[static_cast<size_t>(seat)][1]);
+        EXPECT_EQ(back.z, 0);
+        const sShortVector side = car->GetSeatExitDirection(seat);
+        EXPECT_EQ(side.x, sides[static_cast<size_t>(seat)][0]);
+        EXPECT_EQ(side.y, sides[static_cast<size_t>(seat)][1]);
+    }
 }
 
 TEST_F(VehicleBaseTest, DestroyingAMarkedVehicleLowersItsPlayersCountAndReleasesItsReferences) {
