@@ -11,6 +11,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
@@ -379,17 +380,19 @@ void cVehicle::TakeCollisionExtents() {
 void cVehicle::RecomputeCollisionSize() {
     const sVehicleInfo* record = GetInfo(false);
     if (record == nullptr) return;
-    const int64_t x = record->Field32(208);
-    const int64_t y = record->Field32(212);
-    const int64_t z = record->Field32(216);
-    const auto length = static_cast<int32_t>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
+    // Unsigned, so that no size vector a record holds can overflow the sum.
+    const auto square = [](int32_t v) { return static_cast<uint64_t>(int64_t{v} * v); };
+    const uint64_t lengthSquared =
+        square(record->Field32(208)) + square(record->Field32(212)) + square(record->Field32(216));
+    const auto length = static_cast<int64_t>(IntegerSqrt(lengthSquared));
     const std::span<const uint8_t> block = BoundsBlock();
-    int32_t second = 0;
+    int64_t second = 0;
     if (block.size() >= 2 && ReadLittleEndian16(block.data()) != 0) {
         if (block.size() >= 16) {
             const float fourth = std::bit_cast<float>(ReadLittleEndian32(block.data() + 12));
-            const double scaled = std::round((static_cast<double>(fourth) + length / 4096.0) * 256.0);
-            second = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -32768.0, 32767.0));
+            const double units = static_cast<double>(fourth) + static_cast<double>(length) / 4096.0;
+            const double scaled = std::round(units * 256.0);
+            second = std::isnan(scaled) ? 0 : static_cast<int64_t>(std::clamp(scaled, -32768.0, 32767.0));
         } else {
             Trace("Vehicle model %d: its bounds block is too short for the collision size", mModel);
         }
@@ -398,7 +401,7 @@ void cVehicle::RecomputeCollisionSize() {
     } else {
         Trace("Vehicle model %d: its bounds block is too short for the collision size", mModel);
     }
-    SetCollisionExtents(0, static_cast<int16_t>(std::clamp(second, -32768, 32767)));
+    SetCollisionExtents(0, static_cast<int16_t>(std::clamp<int64_t>(second, -32768, 32767)));
 }
 
 // --- model index and record ---

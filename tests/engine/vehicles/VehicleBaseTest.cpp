@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -120,6 +121,7 @@ protected:
     static constexpr int32_t kOpenSeatModel = 24;
     // Seat 0 sits 1.5 units to the right, so its exit lands on the middle.
     static constexpr int32_t kMidExitModel = 25;
+    static constexpr int32_t kHugeModel = 26;
     // The words a loaded model's header holds for its extents.
     static constexpr uint16_t kModelFifth = 512;
     static constexpr int16_t kModelSixth = 2048;
@@ -134,6 +136,8 @@ protected:
         records[kBikeModel].seatCount = 9;
         // 3 and 4 units: a length of 5.
         records[kPlainModel].sizeVector = {3 * 4096, 4 * 4096, 0};
+        // The longest size vector a record can hold.
+        records[kHugeModel].sizeVector = {INT32_MIN, INT32_MIN, INT32_MIN};
         // Marker kind 2 in bits 3-4.
         records[kBoatModel].flags = 2u << 3;
         records[kSeatModel].seatOffsets = {{{-4096, 8192}, {4096, 8192}, {-4096, 0}, {4096, 0}}};
@@ -316,6 +320,14 @@ TEST_F(VehicleBaseTest, TheExtentsComeFromTheLoadedModelsWordsOrAreZeroWithoutIt
     EXPECT_EQ(early->GetCollisionExtent(0), 0);
     EXPECT_EQ(early->GetCollisionExtent(1), 0);
     EXPECT_TRUE(trace.Contains("bounds block is too short"));
+}
+
+TEST_F(VehicleBaseTest, ASizeVectorOfAnyLengthGivesAClampedCollisionSize) {
+    rig->MakeResident(kHugeModel);
+    cCar* car = Car(kHugeModel);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetCollisionExtent(0), 0);
+    EXPECT_EQ(car->GetCollisionExtent(1), 32767);
 }
 
 TEST_F(VehicleBaseTest, Model18PassesFor13UntilItsPlayerIsWantedAtLevel2) {
