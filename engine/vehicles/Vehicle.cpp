@@ -221,10 +221,8 @@ constexpr std::array<sLamp, 10> kOwnLamps = {{
 }};
 
 // Models whose rear seats leave backwards.
-constexpr std::array<uint8_t, 21> kRearDoorModels = {4,  8,  9,  42, 46, 47, 48, 49, 50, 58, 69,
-                                                     70, 71, 73, 74, 75, 76, 77, 78, 79, 80};
-constexpr uint8_t kRearDoorModel90 = 90;
-constexpr uint8_t kRearDoorModel100 = 100;
+constexpr std::array<uint8_t, 23> kRearDoorModels = {4,  8,  9,  42, 46, 47, 48, 49, 50, 58, 69, 70,
+                                                     71, 73, 74, 75, 76, 77, 78, 79, 80, 90, 100};
 
 constexpr std::array<int32_t, 6> kEmergencyModels = {3, 4, 7, 18, 34, 37};
 
@@ -300,9 +298,7 @@ void cVehicle::SetPerModelConstants() {
         mLampColour = lamp.colour;
         return;
     }
-    const bool rear = std::find(kRearDoorModels.begin(), kRearDoorModels.end(), mModel) != kRearDoorModels.end() ||
-                      mModel == kRearDoorModel90 || mModel == kRearDoorModel100;
-    mRearDoors = rear ? 1 : 0;
+    mRearDoors = std::find(kRearDoorModels.begin(), kRearDoorModels.end(), mModel) != kRearDoorModels.end() ? 1 : 0;
 }
 
 // A cVehicle is never destroyed as one: the game's kinds each run this
