@@ -477,9 +477,7 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             task = new cHeliEnforcerWanderRoads(player, kDrivingOptions);
         } else {
             const bool ordinary = vehicle.IsPretendCop() == 0;
-            const int32_t level = ordinary ? (player != nullptr ? player->Wanted().GetLevel() : 0)
-                                           : vehicle.IsPretendCop();
-            if (level > 1) {
+            if (vehicle.GetPursuitLevel(player) > 1) {
                 task = new cAggressiveDriving(player, kDrivingOptions, ordinary);
             } else {
                 task = onNodes ? new cEnforcerWanderRoads(a, b, kPatrolArgument)
