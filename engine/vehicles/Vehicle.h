@@ -271,6 +271,11 @@ public:
     virtual sFixedVector GetSeatExitOffset(int32_t seat) const;
     // The unit vector an occupant leaves the seat along, body space.
     virtual sShortVector GetSeatExitDirection(int32_t seat) const;
+    // The vehicle's forward axis into forward; for a ped seated in the
+    // vehicle, the door point of its seat twice, in world coordinates (a jet
+    // ski moves them apart), and 1. A ped that is not seated here gets no
+    // points: 0.
+    virtual int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const;
     virtual int32_t GetGunHeading() const { return 0; }
     // The model instance follows the vehicle's model and colour again.
     // Counted until the model instance carries the water state.
@@ -539,11 +544,6 @@ public:
     // the shots leave such pairs alone.
     bool IsFriendlyWith(const cEntity& mover) const;
     bool IsAttachedTo(const cEntity& other) const override { return IsFriendlyWith(other); }
-    // The vehicle's forward axis into forward; for a ped seated in the
-    // vehicle, the door point of its seat twice, in world coordinates (a jet
-    // ski moves them apart), and 1. A ped that is not seated here gets no
-    // points: 0.
-    int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const;
 
     // The vehicle's task holder, which keeps its driving task. The entity's
     // task operations reach it, so tasks are given to it as to a ped's
