@@ -14,15 +14,15 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/Trace.h"
 #include "engine/foundation/SlotFlags.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/peds/TrafficVehicles.h"
-#include "engine/vehicles/VehicleClasses.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/RenderWorld.h"
+#include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
@@ -50,7 +50,6 @@ static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 
 }  // namespace
 
-
 cEntityListener* cVehicle::CreateListener() { return new cVehicleListener(); }
 
 bool cVehicle::IsPoliceModel() const { return ::IsPoliceModel(mModel); }
@@ -72,7 +71,6 @@ sShortVector cVehicle::GetSeatDirection(int32_t) const { return {0, kFixedOne, 0
 void cVehicle::RefreshMayUseAttractors() {
     SetMayUseAttractors(IsCivilianKind(GetDriverPedType(), GetDriverPedVariant()));
 }
-
 
 void FreeVehicleElement(void* element) {
     if (element != nullptr) FreeEntityElement(kVehiclePool, element);
@@ -126,7 +124,6 @@ void cVehicle::NoteObstacle(int32_t distance, bool wake) {
     if (wake) SetAwake(true);
 }
 
-
 void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other) {
     const int32_t before = mAnnoyance;
     const int32_t after = before + amount;
@@ -156,7 +153,6 @@ void cVehicle::StartFire(bool front, int32_t frames) {
                                                                                          : kVehicleFireKind;
     ++fire.starts;
 }
-
 
 void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
     const std::array<sFixedVector, 1> local{GetSeatOffset(seat)};
@@ -327,27 +323,44 @@ cVehicle::~cVehicle() {
 
 // --- collision extents ---
 
+namespace {
+
+// The bounds block's layout: a selector word, then either floats (selector
+// non-zero) or 16-bit words in the header's spare bytes.
+constexpr size_t kSelectorSize = 2;
+constexpr size_t kFirstFloatAt = 8;
+constexpr size_t kSecondFloatAt = 12;
+constexpr size_t kFirstWordAt = 8;
+constexpr size_t kSecondWordAt = 10;
+constexpr size_t kFloatBlockSize = kSecondFloatAt + 4;
+constexpr size_t kWordBlockSize = kSecondWordAt + 2;
+
+bool IsFloatBlock(std::span<const uint8_t> block) { return ReadLittleEndian16(block.data()) != 0; }
+
+float ReadFloat(std::span<const uint8_t> block, size_t at) {
+    return std::bit_cast<float>(ReadLittleEndian32(block.data() + at));
+}
+
+// World units to an extent in 1/256 units: rounded half away from zero and
+// clamped to 16 bits (a NaN gives 0).
+int16_t ToExtent(double units) {
+    const double scaled = std::round(units * 256.0);
+    if (std::isnan(scaled)) return 0;
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+}
+
+}  // namespace
+
 bool ComputeCollisionExtents(std::span<const uint8_t> block, bool bike, std::array<int16_t, 2>& extents) {
     extents = {0, 0};
-    constexpr size_t kSelectorSize = 2;
-    constexpr size_t kFirstFloatAt = 8;
-    constexpr size_t kSecondFloatAt = 12;
-    constexpr size_t kFirstWordAt = 8;
-    constexpr size_t kSecondWordAt = 10;
     if (block.size() < kSelectorSize) return false;
-    if (ReadLittleEndian16(block.data()) != 0) {
-        if (block.size() < kSecondFloatAt + 4) return false;
-        const auto toExtent = [](float value) {
-            const double scaled = std::round(static_cast<double>(value) * 256.0);
-            if (std::isnan(scaled)) return int16_t{0};
-            return static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-        };
-        const float first = std::bit_cast<float>(ReadLittleEndian32(block.data() + kFirstFloatAt));
-        const float second = std::bit_cast<float>(ReadLittleEndian32(block.data() + kSecondFloatAt));
-        extents = {toExtent(first), toExtent(second * (bike ? 1.3f : 1.1f))};
+    if (IsFloatBlock(block)) {
+        if (block.size() < kFloatBlockSize) return false;
+        const float second = ReadFloat(block, kSecondFloatAt) * (bike ? 1.3f : 1.1f);
+        extents = {ToExtent(ReadFloat(block, kFirstFloatAt)), ToExtent(second)};
         return true;
     }
-    if (block.size() < kSecondWordAt + 2) return false;
+    if (block.size() < kWordBlockSize) return false;
     const int32_t first = ReadLittleEndian16(block.data() + kFirstWordAt);
     const int32_t second = static_cast<int16_t>(ReadLittleEndian16(block.data() + kSecondWordAt));
     extents = {static_cast<int16_t>(first), static_cast<int16_t>((second * (bike ? 5324 : 4505)) >> 12)};
@@ -377,23 +390,19 @@ void cVehicle::RecomputeCollisionSize() {
     const sVehicleInfo* record = GetInfo(false);
     if (record == nullptr) return;
     // Unsigned, so that no size vector a record holds can overflow the sum.
-    const auto square = [](int32_t v) { return static_cast<uint64_t>(int64_t{v} * v); };
-    const uint64_t lengthSquared =
-        square(record->Field32(208)) + square(record->Field32(212)) + square(record->Field32(216));
+    uint64_t lengthSquared = 0;
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        const int64_t v = record->SizeVector(axis);
+        lengthSquared += static_cast<uint64_t>(v * v);
+    }
     const auto length = static_cast<int64_t>(IntegerSqrt(lengthSquared));
     const std::span<const uint8_t> block = BoundsBlock();
+    const bool floats = block.size() >= kSelectorSize && IsFloatBlock(block);
     int64_t second = 0;
-    if (block.size() >= 2 && ReadLittleEndian16(block.data()) != 0) {
-        if (block.size() >= 16) {
-            const float fourth = std::bit_cast<float>(ReadLittleEndian32(block.data() + 12));
-            const double units = static_cast<double>(fourth) + static_cast<double>(length) / 4096.0;
-            const double scaled = std::round(units * 256.0);
-            second = std::isnan(scaled) ? 0 : static_cast<int64_t>(std::clamp(scaled, -32768.0, 32767.0));
-        } else {
-            Trace("Vehicle model %d: its bounds block is too short for the collision size", mModel);
-        }
-    } else if (block.size() >= 12) {
-        second = ReadLittleEndian16(block.data() + 10) + length / 16;
+    if (floats && block.size() >= kFloatBlockSize) {
+        second = ToExtent(static_cast<double>(ReadFloat(block, kSecondFloatAt)) + static_cast<double>(length) / 4096.0);
+    } else if (!floats && block.size() >= kWordBlockSize) {
+        second = ReadLittleEndian16(block.data() + kSecondWordAt) + length / 16;
     } else {
         Trace("Vehicle model %d: its bounds block is too short for the collision size", mModel);
     }

@@ -466,9 +466,6 @@ public:
     cModelInstance& LightPart() { return mLightPart; }
     const cModelInstance& LightPart() const { return mLightPart; }
 
-    // --- stand-ins that the rest of the game uses until the vehicle code
-    // behind them exists ---
-
     // --- the random population ---
     // The population category: the ped type of the driver the vehicle was
     // made for; its sector counts it under that category.
@@ -545,6 +542,9 @@ public:
     bool IsFriendlyWith(const cEntity& mover) const;
     bool IsAttachedTo(const cEntity& other) const override { return IsFriendlyWith(other); }
 
+    // --- stand-ins that the rest of the game uses until the vehicle code
+    // behind them exists ---
+
     // The vehicle's task holder, which keeps its driving task. The entity's
     // task operations reach it, so tasks are given to it as to a ped's
     // (cPed::GiveTask); the vehicle's own update does not run it yet.
@@ -569,7 +569,6 @@ public:
     // The vehicle carries no passengers (a taxi told so).
     bool HasNoPassengers() const { return mNoPassengers != 0; }
     void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
-
 
     // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
     int32_t GetSteering() const { return mSteering; }
@@ -620,7 +619,6 @@ public:
     bool LeansRider() const { return false; }
     // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
-
 
     // An explosion's push reached the vehicle. Recorded until the vehicle's
     // alarm and listener exist.

@@ -79,6 +79,8 @@ struct sVehicleInfo {
     static constexpr int32_t kSeatOffsetsAt = 152;
     int32_t SeatOffsetX(int32_t seat) const { return S32(kSeatOffsetsAt + 8 * seat); }
     int32_t SeatOffsetY(int32_t seat) const { return S32(kSeatOffsetsAt + 8 * seat + 4); }
+    // The body's size vector, axis 0-2 (4.12).
+    int32_t SizeVector(int32_t axis) const { return S32(208 + 4 * axis); }
     // Where the occupant of seat s stands after leaving, body space.
     int32_t ExitPosition(int32_t seat, int32_t axis) const { return S32(220 + 12 * seat + 4 * axis); }
     // As stored; its readers clamp it to the seats there are.
