@@ -683,7 +683,9 @@ void cPed::GiveDefaultTask(bool force, bool ignoreScript) {
     const bool scripted = ScriptRefs() > 0 && !ignoreScript;
     iAITask* task = nullptr;
     if (!IsAlive()) {
-        task = new cAnimation(kLyingAnimationKind, this, static_cast<int16_t>(GetHeading()), kLyingAnimationPriority);
+        const sShortVector forward = GetForward();
+        task = new cAnimation(kLyingAnimationKind, this, {forward.x, forward.y, forward.z}, kLyingAnimationPriority, 0,
+                              cAnimation::eTurn::kKeep);
     } else if (cEntity* vehicle = GetVehicle()) {
         task = MakeVehicleTask(*vehicle, scripted);
     } else if (scripted) {

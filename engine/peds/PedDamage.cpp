@@ -417,7 +417,7 @@ bool cPed::PlayHitReaction(int32_t reactionKind, const sFixedVector& direction, 
     if (reactionKind != kSideKeepingReaction) {
         SetPedFlag2(kFlag2HitFromFront, DotProduct(FromShort(GetForward()), direction) > 0);
     }
-    auto* task = new cAnimation(static_cast<uint16_t>(reactionKind), this, HeadingOf(direction), priority);
+    auto* task = new cAnimation(static_cast<uint16_t>(reactionKind), this, direction, priority, 0);
     if (task == nullptr) return false;
     if (!mTasks.SetTask(task, cTaskManager::kOverrideSlot, true)) {
         delete task;

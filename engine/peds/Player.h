@@ -198,6 +198,12 @@ public:
     void SetVehicleAimAllowed(bool on);
     void SetVehicleAimMode(uint32_t value);
     uint32_t VehicleAimMode() const { return mVehicleAimMode; }
+    // While set, a knocked-down player falls without the ceiling probe.
+    bool HasSpecialFall() const { return mSpecialFall != 0; }
+    void SetSpecialFall(bool on) { mSpecialFall = on ? 1 : 0; }
+    // Hard landings on vehicles during knock-downs.
+    void CountHardLanding() { ++mHardLandings; }
+    uint32_t HardLandings() const { return mHardLandings; }
     uint8_t VehicleAimTimer() const { return mVehicleAimTimer; }
     void SetInvulnerabilityFrames(uint8_t frames) { mInvulnerabilityFrames = frames; }
     uint8_t InvulnerabilityFrames() const { return mInvulnerabilityFrames; }
@@ -483,6 +489,8 @@ private:
     uint32_t mAimStartFrame = 0;
     uint32_t mDensityB = 100;
     std::array<cScreenFade, 2> mFades;
+    uint8_t mSpecialFall = 0;
+    uint32_t mHardLandings = 0;
     uint32_t mFlags = kInitialFlags;
     uint8_t mByte12 = 12;
     uint8_t mAimTracking = 0;

@@ -226,6 +226,15 @@ struct sProcessContext {
     // The level that goes into the mover's mode is moverMode above.
     uint8_t detailRequest = 0;
 
+    // ----- Animation actions -----
+    // An action animation (a knock-down, a dive, a fall...) holds the ped.
+    uint8_t action = 0;
+    // Its chain of animations has run out.
+    uint8_t sequenceEnded = 0;
+    // The ped uses or puts down the object it carries.
+    uint8_t objectUse = 0;
+    uint8_t dropObject = 0;
+
     // ----- Kinematic driving and splines -----
     uint8_t kinematic = 0;
     // The task that drives the owner while kinematic is set.

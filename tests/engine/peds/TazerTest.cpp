@@ -191,7 +191,8 @@ TEST_F(TazerTest, AVictimBusyWithAnotherTaskCracklesInsteadOfTakingShocks) {
             mVictim = &victim;
             if (c.animation != 0) {
                 iAITask* task = c.animation < 0 ? static_cast<iAITask*>(new cDazed(0, &victim, 30, mShooter))
-                                                : new cAnimation(static_cast<uint16_t>(c.animation), &victim, 0, 20);
+                                                : new cAnimation(static_cast<uint16_t>(c.animation), &victim,
+                                                                {0, kFixedOne, 0}, 20, 0);
                 ASSERT_NE(task, nullptr);
                 ASSERT_TRUE(victim.GiveTask(task, cTaskManager::kOverrideSlot, true));
             }
