@@ -54,6 +54,7 @@ void cSoundManager::Reset() {
     mRotorVolume = mBedVolume = mBedTarget = 0;
     mCameraKind = 6;
     mPdaExitCountdown = kPdaExitFrames;
+    mClickGuard = 0;
     mSecondCountdown = 0;
     mRadioStationMirror = 0;
     mPaused = 0;
@@ -400,4 +401,13 @@ void cSoundManager::UpdateRecord(uint16_t index) {
 cSoundManager& SoundManager() {
     static cSoundManager manager;
     return manager;
+}
+
+int32_t cSoundManager::PlayCameraClick(const sFixedVector& position) {
+    constexpr uint16_t kClickSound = 127;
+    constexpr int32_t kClickVolume = 127;
+    constexpr int32_t kClickRange = 300;
+    if (mClickGuard > 0) return -1;
+    mClickGuard = kClickGuardFrames;
+    return PlaySoundAtPosition(kClickSound, kClickVolume, position, kClickRange, true, false);
 }

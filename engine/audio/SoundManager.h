@@ -222,6 +222,12 @@ public:
     // runs.
     int32_t PdaExitCountdown() const { return mPdaExitCountdown; }
     void RestartPdaExitCountdown() { mPdaExitCountdown = kPdaExitFrames; }
+    // The camera click (sound 127) at a place; refused (-1) while the
+    // click's guard runs, which every click asked for starts for
+    // kClickGuardFrames frames of the frame step.
+    static constexpr int32_t kClickGuardFrames = 3;
+    int32_t PlayCameraClick(const sFixedVector& position);
+    int32_t ClickGuard() const { return mClickGuard; }
 
     // ===== ambiences =====
     int16_t RotorRecord() const { return mRotorRecord; }
@@ -327,6 +333,7 @@ private:
     int16_t mFocusRecord = -1;
     int32_t mCameraKind = 6;
     int32_t mPdaExitCountdown = kPdaExitFrames;
+    int32_t mClickGuard = 0;
     int32_t mSecondCountdown = 0;
     int32_t mRadioStationMirror = 0;
     uint8_t mPaused = 0;

@@ -74,6 +74,7 @@ int32_t StepToward(int32_t level, int32_t target, int32_t step) {
 
 void cSoundManager::Process(const sSoundFrame& frame) {
     if (mPdaExitCountdown > 0) --mPdaExitCountdown;
+    if (mClickGuard > 0) --mClickGuard;
     if (mSecondCountdown > 0) --mSecondCountdown;
 
     // The station recheck of the player's car radio waits for the radio;
