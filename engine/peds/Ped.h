@@ -878,6 +878,9 @@ private:
     // The models follow the parts' ids, and the parts mirror the models.
     void FollowSpriteParts();
     void MirrorSpriteParts();
+    // The parts of the channels a task plays (the record's no-animation
+    // bytes) take the ids of the animations the task gave the models.
+    void AdoptTaskAnimations(const sProcessContext& context);
     // The fixed step of a part, and the legs' step at the move speed.
     int32_t FixedAnimStep() const;
     int32_t MovingAnimStep(int32_t speed) const;

@@ -325,6 +325,16 @@ void cPed::MirrorSpriteParts() {
     mirror(mLowerModel, mLowerSprite);
 }
 
+void cPed::AdoptTaskAnimations(const sProcessContext& context) {
+    const bool upper = context.noAnimation[0] != 0;
+    const bool lower = context.noAnimation[1] != 0;
+    if (!upper && !lower) return;
+    // Only the ids: the parts' frame bytes stay the ped's own bookkeeping
+    // (its dead timer reads them).
+    if (upper) mUpperSprite.animation = mUpperModel.Animation();
+    if (lower) mLowerSprite.animation = mLowerModel.Animation();
+}
+
 void cPed::FollowSpriteParts() {
     // Reset and the ped-type setup write the parts' ids directly; the
     // models start those at the parts' frames.

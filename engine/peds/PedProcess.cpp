@@ -347,6 +347,8 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
     if (animate && IsAlive() && IsEnabled()) {
         if (IsInWater()) AnimateSwimming();
         else AnimateOnFoot(context);
+    } else {
+        AdoptTaskAnimations(context);
     }
 
     UpdateHeldObject(context);

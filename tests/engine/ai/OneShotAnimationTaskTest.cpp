@@ -227,6 +227,9 @@ TEST_F(OneShotAnimationTaskTest, AGivenOneShotPlaysOnThePedsOwnChannelsMirrored)
     for (int32_t frame = 0; frame < 3; ++frame) RunFrame();
     EXPECT_EQ(ped.UpperModel().Animation(), 4);
     EXPECT_EQ(ped.LowerModel().Animation(), 5);
+    // The ped's parts follow what the task plays.
+    EXPECT_EQ(ped.UpperSprite().animation, 4);
+    EXPECT_EQ(ped.LowerSprite().animation, 5);
     EXPECT_TRUE(ped.UpperModel().IsMirrored());
     EXPECT_TRUE(ped.LowerModel().IsMirrored());
 }
