@@ -71,6 +71,9 @@ public:
     bool Sinks() const { return mSink != 0; }
     uint8_t BounceCount() const { return mBounceCount; }
     const int16_t* Launch() const { return mLaunch; }
+    // The ped's height and vertical velocity at the end of the last step.
+    int32_t LastHeight() const { return mLastZ; }
+    int32_t LastVerticalVelocity() const { return mLastVz; }
     cPed* Ped() const;
     // A velocity the next pair's one-shot spreads over its animation, in
     // attach mode.
