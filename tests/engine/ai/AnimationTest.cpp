@@ -15,12 +15,19 @@
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/ai/VehicleCollisionCallback.h"
 #include "engine/audio/PedSounds.h"
+#include "engine/vehicles/Vehicle.h"
 #include "tests/engine/ai/AnimationTaskSupport.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 
 namespace {
 
 constexpr sFixedVector kAhead{0, kFixedOne, 0};
+
+class cAnimationTestCar : public cWheeledVehicle {
+public:
+    cAnimationTestCar() : cWheeledVehicle(4, 0, 45) {}
+    void Render(const cBaseCam&) override {}
+};
 
 class AnimationTest : public cAnimationTaskTest {
 protected:
@@ -148,6 +155,7 @@ TEST_F(AnimationTest, AKnockDownRunsItsChainOfKinds) {
         EXPECT_TRUE(task.IsSequenceEnded());
         EXPECT_EQ(mRecord->sequenceEnded, 1);
         EXPECT_EQ(c.kind == 8, task.HasFallFlag());
+        EXPECT_EQ(task.BounceCount(), 0) << "nothing to land on";
         iAITask::DeleteChain(task.ReleaseSubTask());
     }
 }
@@ -175,6 +183,23 @@ TEST_F(AnimationTest, InWaterTheFallEndsAfterSurfacing) {
     EXPECT_EQ(RunChain(task, ped, 300, last), (std::vector<uint16_t>{6, 2, 3}));
     EXPECT_EQ(last.remove, 1);
     iAITask::DeleteChain(task.ReleaseSubTask());
+}
+
+TEST_F(AnimationTest, AVehicleUnderAFallenPedThrowsItUpTwiceAtMost) {
+    LoadSampleSetWithActions();
+    const sFixedVector at{Units(10), Units(10), 0};
+    auto* car = new cAnimationTestCar;
+    car->SetPosition(at);
+    cAnimationTestPed& ped = MakePed({at.x, at.y, Units(0.5)});
+    cAnimation task(6, &ped, kAhead, 10, 0);
+    sTaskResult last;
+    // Each hard landing lies down again; after the second the ped gets up.
+    EXPECT_EQ(RunChain(task, ped, 400, last), (std::vector<uint16_t>{6, 2, 5, 1}));
+    EXPECT_EQ(last.remove, 1);
+    EXPECT_EQ(task.BounceCount(), 2);
+    EXPECT_EQ(ped.GetLastDamagedBy(), car);
+    iAITask::DeleteChain(task.ReleaseSubTask());
+    car->Delete(true);
 }
 
 TEST_F(AnimationTest, KindFourteenCriesOutAtOnce) {
