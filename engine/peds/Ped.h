@@ -624,6 +624,9 @@ public:
     // mirror their animation, frame, phase and finished flag.
     const cPedSpriteModel& UpperModel() const { return mUpperModel; }
     const cPedSpriteModel& LowerModel() const { return mLowerModel; }
+    // The animation tasks play their channels on them.
+    cPedSpriteModel& UpperModel() { return mUpperModel; }
+    cPedSpriteModel& LowerModel() { return mLowerModel; }
 
     // ===== Process and control =====
     // How far (horizontally) from its owning player a ped out of view may

@@ -339,6 +339,9 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
         ApplyWeaponRequests(context, target);
     }
 
+    // The animation tasks ask for a mirrored pose through the record.
+    mUpperModel.SetMirrored(context.mirror[0] != 0);
+    mLowerModel.SetMirrored(context.mirror[1] != 0);
     // A frozen ped keeps its pose as well.
     const bool animate = context.noAnimation[0] == 0 && context.noAnimation[1] == 0 && context.frozen == 0;
     if (animate && IsAlive() && IsEnabled()) {

@@ -282,6 +282,21 @@ bool cPedSpriteModel::Advance(int32_t rate) {
     return MoveFramePosition(static_cast<uint16_t>(mFramePosition + ((rate * speed) >> 8)));
 }
 
+bool cPedSpriteModel::AdvanceOnce(int32_t rate) {
+    ResetFrameState();
+    sPedSpriteAnimation found;
+    if (!PedSpriteAnimations().Find(mAnimation, found) || found.frameCount == 0) {
+        mFinished = 1;
+        return false;
+    }
+    const int32_t span = 256 * found.frameCount;
+    const int32_t position = mFramePosition + ((rate * found.speed) >> 8);
+    if (position >= 0 && position < span) return MoveFramePosition(static_cast<uint16_t>(position));
+    SetFramePosition(static_cast<uint16_t>(position < 0 ? 0 : span - 256), false);
+    mFinished = 1;
+    return false;
+}
+
 void cPedSpriteModel::SetFramePosition(uint16_t position, bool force) {
     ResetFrameState();
     mFramePosition = position;

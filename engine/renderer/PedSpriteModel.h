@@ -14,6 +14,7 @@
 // kind), byte layers per frame L, then n x L layer records of 12 bytes,
 // frame-major.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -130,6 +131,11 @@ public:
     // On by rate x speed / 256 frames of 1/256 (rate 256 = the animation's
     // own speed); the same result.
     bool Advance(int32_t rate);
+    // As Advance, but played once: instead of wrapping (or running back
+    // past the first frame) the animation stops on its end frame, marked
+    // finished. False once it is there; at once for an animation without
+    // frames.
+    bool AdvanceOnce(int32_t rate);
     void SetFramePosition(uint16_t position, bool force);
     // Starts animation at position (1/256 frames; a position past the last
     // frame is taken modulo the cycle, or as the last frame of an animation
@@ -166,6 +172,8 @@ public:
     }
     // Told by the ped's render before each draw.
     void SetFadingOut(bool fading) { mFadingOut = fading ? 1 : 0; }
+    // Up to kFadeFull: the level drawing starts from.
+    void SetFadeLevel(uint8_t level) { mFadeLevel = std::min(level, kFadeFull); }
 
     const sFixedVector& Position() const { return mPosition; }
     const sShortVector& Axis() const { return mAxis; }

@@ -523,6 +523,25 @@ TEST_F(PedSpriteModelTest, StepWrapsALoopAndHoldsTheLastFrame) {
     EXPECT_EQ(advance.FramePosition(), 0x100);
 }
 
+TEST_F(PedSpriteModelTest, AdvanceOnceStopsOnTheLastFrameInsteadOfWrapping) {
+    // Animation 0 loops through three frames at speed 256.
+    cPedSpriteModel once;
+    once.Play(0, 0);
+    EXPECT_TRUE(once.AdvanceOnce(512));
+    EXPECT_EQ(once.FramePosition(), 0x200);
+    EXPECT_FALSE(once.IsFinished());
+    EXPECT_FALSE(once.AdvanceOnce(512));
+    EXPECT_EQ(once.FramePosition(), 0x200);
+    EXPECT_TRUE(once.IsFinished());
+    ExpectFrame(once.CurrentFrame(), 0, 2);
+
+    // Without frames it is at its end at once.
+    once.Play(2, 0);
+    EXPECT_FALSE(once.AdvanceOnce(256));
+    EXPECT_TRUE(once.IsFinished());
+    once.Release();
+}
+
 TEST_F(PedSpriteModelTest, PlayStartsAnAnimationAtAPositionAndClearsFinished) {
     cPedSpriteModel model;
     EXPECT_TRUE(model.IsFinished()) << "nothing played yet";
