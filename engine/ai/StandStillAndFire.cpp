@@ -45,18 +45,21 @@ void cStandStillAndFire::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* out = result.record;
     if (out != nullptr) {
         out->aimTarget = mTarget;
-        const sFixedVector at = context.ped != nullptr ? context.ped->GetPosition() : p;
+        out->pedFlagRequest = 0;
+    }
+    // Only a ped stands and turns.
+    if (out != nullptr && context.ped != nullptr) {
+        const sFixedVector& at = context.ped->GetPosition();
         out->move = 1;
         if (p.x == at.x && p.y == at.y && p.z == at.z) {
-            // No heading leads from a point to itself. The draw's stream
-            // is open: stream A.
+            // No heading leads from a point to itself: any will do, drawn
+            // from stream A.
             out->moveHeading = static_cast<int16_t>(Random64A(kFullTurn));
             out->NarrowSpeedBand(kRunOffPace, kRunOffPace);
         } else {
             out->moveHeading = static_cast<int16_t>(-FixedAtan2(at.x - p.x, p.y - at.y));
             out->NarrowSpeedBand(0, 0);
         }
-        out->pedFlagRequest = 0;
     }
     result.finished = 0;
 }
