@@ -22,3 +22,9 @@ void cTargetHarness::AttachSubTask(iAITask* task) {
     context.task = this;
     SetSubTask(context, task);
 }
+
+void cTwoTargetHarness::Process(sTaskContext& context, sTaskResult& result) {
+    sTaskContext own = context;
+    own.word = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&mSecondTarget));
+    cTargetHarness::Process(own, result);
+}

@@ -178,6 +178,7 @@ void cPed::Reset() {
     mArmour = 0;
     mViewScore = kInitialViewScore;
     mKnockBits = 0;
+    mStopIdling = 0;
 
     mPedFlags &= ~(kFlagTired | kFlagCrouched | kFlagFatigueHeld | (1ull << 5) | kFlagDropsWeapons | kFlagDropsMoney |
                    kFlagBleeding | kFlagAiming | kFlagMovesItself | kFlagHasCompanion | kFlagDriveByAllowed |
@@ -606,6 +607,13 @@ constexpr int32_t kGroundProbeMoveAway = 100 * kOne;
 bool cPed::GiveTask(cEntity& owner, iAITask* task, int32_t slot, bool replace) {
     cTaskManager* tasks = owner.GetTaskList();
     return tasks != nullptr && tasks->SetTask(task, slot, replace);
+}
+
+bool cPed::IsAvailableForPairing() const {
+    if (GetVehicle() != nullptr || GetTypeId() != kTypeId || !IsAlive()) return false;
+    if (IsUsingAttractor() || AttractorCooldown() != 0) return false;
+    return mTasks.RunningRoot(cTaskManager::kSecondarySlot) == nullptr &&
+           mTasks.PendingRoot(cTaskManager::kSecondarySlot) == nullptr;
 }
 
 void cPed::RunTasks(sProcessContext& context) {

@@ -441,6 +441,16 @@ public:
     void RelocateTasks() { mTasks.Relocate(); }
     // Police officers keep to their patrol: no idle routine.
     bool CanStartRoutine() const override { return mPedType != kPoliceType; }
+    // Whether a master task may take the ped as its partner: on foot, not a
+    // player, alive, not using an attractor nor cooling down from one or
+    // from a talk, and not busy (its secondary slot holds nothing, so no
+    // other pair's slave is pushed out).
+    bool IsAvailableForPairing() const;
+    // Whether a standing idle gives way at once; ordinary peds never.
+    virtual bool IsIdleInterrupted() const { return false; }
+    // Set: the ped's idle tasks end.
+    bool StopsIdling() const { return mStopIdling != 0; }
+    void SetStopIdling(bool on) { mStopIdling = on ? 1 : 0; }
     // The idle countdown: it runs down while the ped stands still and
     // alive, and at 0 the holder may start an idle routine.
     static constexpr int32_t kIdleCountdownFrames = 480;
@@ -817,6 +827,7 @@ private:
     uint8_t mStuckCounters[2] = {0, 0};
     uint8_t mAttractorRecheck = 0;
     uint8_t mKnockBits = 0;
+    uint8_t mStopIdling = 0;
     sMoveDirection mDesiredDirection;
 
     // --- lifecycle members ---

@@ -581,7 +581,7 @@ bool cPed::StartResponse(int32_t response, cEntity* attacker) {
             const sLookAway& look = kLookAways[Random16A(3)];
             const sFixedVector& from = attacker != nullptr ? attacker->GetPosition() : GetPosition();
             const sFixedVector& at = GetPosition();
-            task = new cIdle(look.kind, look.time, HeadingOf({at.x - from.x, at.y - from.y, 0}));
+            task = new cIdle(look.kind, static_cast<uint32_t>(look.time), HeadingOf({at.x - from.x, at.y - from.y, 0}), false);
             break;
         }
         case kRespondVehicle:

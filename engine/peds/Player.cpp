@@ -544,7 +544,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
 }
 
 void cPlayer::Bust() {
-    auto* idle = new cIdle(0);
+    auto* idle = new cIdle();
     if (!GiveTask(idle, cTaskManager::kPrimarySlot, true)) delete idle;
     mRespawn.StartBusted(PadIndex());
     PostPlayerEvent(kPlayerEventBusted);

@@ -445,7 +445,7 @@ cPed* CreatePropAttendant(const sFixedVector& position, int32_t heading) {
     ped->ChooseVariant(true);
     ped->SetPosition(position);
     ped->SetHeading(heading);
-    auto* idle = new cIdle(kAttendantIdleKind, 0, static_cast<int16_t>(heading));
+    auto* idle = new cIdle(kAttendantIdleKind, 0, static_cast<int16_t>(heading), false);
     if (idle != nullptr && !ped->GiveTask(idle, 0, true)) delete idle;
     return ped;
 }

@@ -97,7 +97,7 @@ public:
 
 TEST_F(TaskManagerTest, TasksComeFromTheTaskHeapWhichRefusesWhatDoesNotFit) {
     ASSERT_TRUE(AITaskPool().IsMade());
-    auto* idle = new cIdle(4, 30, 1000);
+    auto* idle = new cIdle(4, 30, int16_t{1000}, false);
     ASSERT_NE(idle, nullptr);
     EXPECT_TRUE(AITaskPool().Contains(idle));
     EXPECT_GT(AITaskPool().UsedBytes(), mUsedAtStart);
