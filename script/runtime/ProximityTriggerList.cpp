@@ -250,30 +250,48 @@ int32_t ProximityTriggerList::FindPoint(uint8_t id) const {
 
 namespace {
 
-// Every active point of every list waits with the handle that its next
-// report calls: enter while it is outside, leave while inside. Removed
-// points wait for nothing.
+// Each list's two handles are one wait each, so that the rows account for
+// the references the list holds. The enter handle waits on the active
+// points outside, the leave handle on the ones inside; the row names the
+// first few, and the injector takes the first. Removed points wait for
+// nothing.
 class cTriggerListKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "trigger list"; }
     void ListWaits(cScriptWaitList& list) const override {
         const tListLink& lists = ProximityTriggerList::AllLists();
         for (const tListLink* link = lists.mNext; link != &lists; link = link->mNext) {
-            const ProximityTriggerList& triggers = *link->Object();
-            const std::string reach = "when the player comes within " + std::to_string(triggers.HalfSize() >> 12);
-            for (const ProximityTriggerList::sPoint& point : triggers.Points().first(triggers.ActiveCount())) {
-                const bool inside = point.inside != 0;
-                const sCallbackHandle& handle = inside ? triggers.LeaveHandle() : triggers.EnterHandle();
-                sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index());
-                if (row == nullptr) continue;
-                row->subject = "trigger point " + std::to_string(point.id) + " at (" + std::to_string(point.x >> 12) +
-                               ", " + std::to_string(point.y >> 12) + "): the player " +
-                               (inside ? "leaves" : "enters");
-                row->when = inside ? "when the player moves away, at its owner's next update"
-                                   : reach + ", at its owner's next update";
-                row->owner.Assign(const_cast<ProximityTriggerList*>(&triggers));
-                row->word = point.id;
+            AddHandle(list, *link->Object(), false);
+            AddHandle(list, *link->Object(), true);
+        }
+    }
+
+private:
+    static constexpr int32_t kNamedPoints = 4;
+
+    static void AddHandle(cScriptWaitList& list, const ProximityTriggerList& triggers, bool leave) {
+        const sCallbackHandle& handle = leave ? triggers.LeaveHandle() : triggers.EnterHandle();
+        sScriptWait* row = list.Add(handle.receiver.Proxy(), handle.Index());
+        if (row == nullptr) return;
+        row->owner.Assign(const_cast<ProximityTriggerList*>(&triggers));
+        std::string points;
+        int32_t waiting = 0;
+        for (const ProximityTriggerList::sPoint& point : triggers.Points().first(triggers.ActiveCount())) {
+            if ((point.inside != 0) != leave) continue;
+            if (waiting == 0) row->word = point.id;
+            if (waiting < kNamedPoints) {
+                points += (waiting == 0 ? "" : ", ") + std::to_string(point.id) + " at (" +
+                          std::to_string(point.x >> 12) + ", " + std::to_string(point.y >> 12) + ")";
             }
+            ++waiting;
+        }
+        if (waiting > kNamedPoints) points += " and " + std::to_string(waiting - kNamedPoints) + " more";
+        row->subject = std::string("the player ") + (leave ? "leaves" : "enters") + " trigger point " + points;
+        row->when = "at its owner's next update";
+        if (waiting == 0) {
+            row->subject = std::string("the player ") + (leave ? "leaves" : "enters") + " a trigger point";
+            row->outlook = eWaitOutlook::kCannotFire;
+            row->why = leave ? "no active point is entered" : "no active point waits to be entered";
         }
     }
 };

@@ -159,6 +159,6 @@ private:
     cWalk* mWalk = nullptr;
 };
 
-// The probe's kind for the points of every list; the row's owner is the
-// list and its word the point's id.
+// The probe's kind for the handles of every list; the row's owner is the
+// list and its word the id of the first point that the handle waits on.
 const iScriptWaitKind& ProximityTriggerWaitKind();

@@ -410,30 +410,44 @@ protected:
     }
 };
 
-TEST_F(ProximityTriggerProbeTest, EachActivePointWaitsWithItsSubjectAndTheInjectorMovesThePlayerThere) {
-    SetUpRow(3);
-    list->Remove(2);
-    cPlayer& player = PlacePlayer(0, {U(500), U(500), 0});
+TEST_F(ProximityTriggerProbeTest, EachHandleWaitsOnItsPointsAndTheInjectorMovesThePlayerThere) {
+    SetUpRow(7);
+    list->Remove(6);
+    cPlayer& player = PlacePlayer(0, {U(500), U(500), U(3)});
 
     std::vector<sScriptWait> rows = ListListWaits();
-    ASSERT_EQ(rows.size(), 2u) << "a removed point waits for nothing";
-    EXPECT_EQ(rows[0].subject, "trigger point 0 at (1000, 1000): the player enters");
+    ASSERT_EQ(rows.size(), 2u) << "one row for each handle the list holds";
+    EXPECT_EQ(rows[0].subject,
+              "the player enters trigger point 0 at (1000, 1000), 1 at (1010, 1000), 2 at (1020, 1000), "
+              "3 at (1030, 1000) and 2 more");
     EXPECT_STREQ(rows[0].callback, "cTriggerWatcher::Callback_Enter");
     EXPECT_EQ(rows[0].outlook, eWaitOutlook::kCanFire);
-    ASSERT_TRUE(ScriptProbe().IsInjectable(rows[1]));
+    EXPECT_EQ(rows[1].subject, "the player leaves a trigger point");
+    EXPECT_EQ(rows[1].outlook, eWaitOutlook::kCannotFire);
+    EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
 
-    EXPECT_EQ(ScriptProbe().Inject(rows[1]), 1);
+    ASSERT_TRUE(ScriptProbe().IsInjectable(rows[0]));
+    EXPECT_EQ(ScriptProbe().Inject(rows[0]), 1);
     list->Update();
-    EXPECT_EQ(TakeLog(), (tLog{"enter 1"}));
+    EXPECT_EQ(TakeLog(), (tLog{"enter 0"}));
+    EXPECT_EQ(player.GetPosition().z, U(3));
 
     rows = ListListWaits();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].subject, "trigger point 1 at (1010, 1000): the player leaves");
+    EXPECT_EQ(rows[1].subject, "the player leaves trigger point 0 at (1000, 1000)");
     EXPECT_STREQ(rows[1].callback, "cTriggerWatcher::Callback_Leave");
     EXPECT_EQ(ScriptProbe().Inject(rows[1]), 1);
     list->Update();
-    EXPECT_EQ(TakeLog(), (tLog{"leave 1"}));
-    EXPECT_EQ(player.GetPosition().z, 0);
+    EXPECT_EQ(TakeLog(), (tLog{"leave 0"}));
+}
+
+TEST_F(ProximityTriggerProbeTest, AListWithoutActivePointsCannotFire) {
+    SetUpRow(1);
+    list->Remove(0);
+    for (const sScriptWait& row : ListListWaits()) {
+        EXPECT_EQ(row.outlook, eWaitOutlook::kCannotFire) << row.subject;
+        EXPECT_LT(ScriptProbe().Inject(row), 0) << "no point to move the player to";
+    }
 }
 
 }  // namespace

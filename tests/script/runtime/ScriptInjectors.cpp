@@ -35,7 +35,7 @@ int32_t MovePlayerToTriggerPoint(const sScriptWait& wait) {
     cPlayer* player = PlayerTable().Current();
     if (list == nullptr || player == nullptr) return -1;
     const int32_t index = list->FindPoint(wait.word);
-    if (index >= list->ActiveCount()) return -1;
+    if (wait.outlook == eWaitOutlook::kCannotFire || index >= list->ActiveCount()) return -1;
     const ProximityTriggerList::sPoint& point = list->Points()[index];
     const int32_t away = point.inside != 0 ? list->HalfSize() + 4096 : 0;
     player->SetPosition({point.x + away, point.y, player->GetPosition().z});
