@@ -10,6 +10,7 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/FixedMatrix.h"
+#include "engine/world/CollisionWorld.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -365,6 +366,59 @@ TEST_F(LocationTest, IsOccupiedTestsTheShapeForTheChosenKinds) {
     Marker point;
     point.MakeAtPosition(kMarkerTypePoint, {0, 0, 0});
     EXPECT_FALSE(point.IsOccupied(peds)) << "a point has no shape to test";
+}
+
+// Answers every sphere probe with hit and notes its radius and flags.
+class cProbeWorld : public cCollisionWorld {
+public:
+    bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector&, int32_t radius, uint32_t flags,
+                                   cCollisionTestPredicate*, cCollisionCallBack*) override {
+        probes.push_back({radius, flags});
+        return hit;
+    }
+    struct sProbe {
+        int32_t radius;
+        uint32_t flags;
+    };
+    std::vector<sProbe> probes;
+    bool hit = true;
+};
+
+TEST_F(LocationTest, TheGeometryCountsOnlyWhenAskedAndProbesTheStaticWorld) {
+    cProbeWorld world;
+    SetCollisionWorld(&world);
+    Area sphere;
+    sphere.SetCentreRadius3D({0, 0, 0}, U(2));
+    Area box;
+    box.SetCentreSize({0, 0, 0}, {U(3), U(2), U(4)});
+    EXPECT_FALSE(sphere.IsOccupied({false, true, true, true, true}));
+    EXPECT_TRUE(world.probes.empty());
+    EXPECT_TRUE(sphere.IsOccupied({true, false, false, false, false}));
+    EXPECT_TRUE(box.IsOccupied({true, false, false, false, false}));
+    world.hit = false;
+    EXPECT_FALSE(box.IsOccupied({true, false, false, false, false}));
+    SetCollisionWorld(nullptr);
+    ASSERT_EQ(world.probes.size(), 3u);
+    EXPECT_EQ(world.probes[0].radius, U(2));
+    EXPECT_EQ(world.probes[1].radius, U(2)) << "the largest sphere inside the box";
+    EXPECT_EQ(world.probes[0].flags & collision::kEntityClasses, 0u) << "static geometry only";
+    EXPECT_EQ(world.probes[0].flags & collision::kGround, 0u);
+}
+
+TEST_F(LocationTest, MovingAnAreaMovesItsSwitchesWithIt) {
+    const sSectorCell here = WorldToSector(0, 0);
+    const sSectorCell there = WorldToSector(U(500), 0);
+    {
+        Area area;
+        area.SetCentreRadius({0, 0, 0}, U(1));
+        area.SetSpawningOff(true);
+        EXPECT_TRUE(SectorGrid().IsSwitchedOff(cSectorGrid::kSwitchSpawning, here));
+        area.SetPosition({U(500), 0, 0});
+        EXPECT_FALSE(SectorGrid().IsSwitchedOff(cSectorGrid::kSwitchSpawning, here));
+        EXPECT_TRUE(SectorGrid().IsSwitchedOff(cSectorGrid::kSwitchSpawning, there));
+        EXPECT_EQ(area.GetCentre().x, U(500));
+    }
+    EXPECT_FALSE(SectorGrid().IsSwitchedOff(cSectorGrid::kSwitchSpawning, there)) << "the last handle switched it on";
 }
 
 TEST_F(LocationTest, ClearingAnAreaRemovesTheChosenKindsAtOnce) {
