@@ -41,7 +41,8 @@ struct sDistanceTrigger {
 cPool& AreaCallbackPool();
 cPool& VicinityCallbackPool();
 
-// Each list is addressed by its head byte in the listener.
+// Each list is addressed by its head byte in the listener. A new area
+// trigger starts outside, so it tests its edge at the next update.
 bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive,
                     const sCallbackHandle& handle, uint8_t kind);
 void UpdateAreaTriggers(uint8_t& head, const cEntity& entity);
