@@ -12,6 +12,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
 
@@ -158,4 +159,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(gEntityEvents);
     probe.RegisterWaitKind(gHeldHandles);
     probe.RegisterWaitKind(gCleanups);
+    probe.RegisterWaitKind(ProximityTriggerWaitKind());
 }

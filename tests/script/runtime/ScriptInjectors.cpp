@@ -7,6 +7,8 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 
 namespace {
@@ -26,6 +28,20 @@ int32_t PostEntityWord(const sScriptWait& wait) {
     return 1;
 }
 
+// Moves the player onto the point, or one unit beyond its square when he is
+// inside; its owner's next update reports it.
+int32_t MovePlayerToTriggerPoint(const sScriptWait& wait) {
+    const auto* list = wait.owner.Get<ProximityTriggerList>();
+    cPlayer* player = PlayerTable().Current();
+    if (list == nullptr || player == nullptr) return -1;
+    const int32_t index = list->FindPoint(wait.word);
+    if (wait.outlook == eWaitOutlook::kCannotFire || index >= list->ActiveCount()) return -1;
+    const ProximityTriggerList::sPoint& point = list->Points()[index];
+    const int32_t away = point.inside != 0 ? list->HalfSize() + 4096 : 0;
+    player->SetPosition({point.x + away, point.y, player->GetPosition().z});
+    return 1;
+}
+
 void SetInjector(const char* kind, tWaitInjector injector) {
     cScriptProbe& probe = ScriptProbe();
     probe.SetInjector(probe.FindWaitKind(kind), injector);
@@ -37,4 +53,5 @@ void RegisterScriptInjectors() {
     SetInjector("frame timer", RunFramesUntilDue);
     SetInjector("posted event", RunOneFrame);
     SetInjector("entity event", PostEntityWord);
+    SetInjector("trigger list", MovePlayerToTriggerPoint);
 }
