@@ -164,6 +164,14 @@ void UpdateDistanceTriggers(uint8_t& head, const cEntity& entity) {
     });
 }
 
+const sAreaTrigger* AreaTriggerAt(uint8_t number) {
+    return number == 0 ? nullptr : RecordAt<sAreaTrigger>(AreaCallbackPool(), number);
+}
+
+const sDistanceTrigger* DistanceTriggerAt(uint8_t number) {
+    return number == 0 ? nullptr : RecordAt<sDistanceTrigger>(VicinityCallbackPool(), number);
+}
+
 void FreeAreaTriggers(uint8_t& head) {
     FilterList<sAreaTrigger>(AreaCallbackPool(), head, [](sAreaTrigger&) { return true; });
 }

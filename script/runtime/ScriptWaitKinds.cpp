@@ -11,6 +11,7 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
@@ -81,7 +82,7 @@ private:
         cEntityListener* listener = entity.Listener();
         if (listener == nullptr) return;
         const bool player = entity.GetTypeId() == kPlayerTypeId;
-        const std::string name = player ? "the player" : "entity of type " + std::to_string(entity.GetTypeId());
+        const std::string name = ScriptProbe().EntityName(entity);
         for (uint8_t word = 0; word < kEntityEventCount; ++word) {
             AddSubscribers(list, listener->Event(word), [&](sScriptWait& row) {
                 row.subject = name + ": " + kWordNames[word];
@@ -160,4 +161,6 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(gHeldHandles);
     probe.RegisterWaitKind(gCleanups);
     probe.RegisterWaitKind(ProximityTriggerWaitKind());
+    probe.RegisterWaitKind(EntityProximityWaitKind());
+    probe.RegisterWaitKind(EntityAreaWaitKind());
 }
