@@ -45,7 +45,8 @@ int32_t FireEntityEvent(const sScriptWait& wait) {
 }
 
 // Moves the entity onto the target, or a unit beyond the distance; the
-// frame's trigger test then posts the word.
+// next frame's trigger test posts the word, which the frame after delivers
+// (the dispatch runs before the world's update).
 int32_t MoveAgainstTarget(const sScriptWait& wait) {
     auto* entity = wait.owner.Get<cEntity>();
     const sDistanceTrigger* trigger = entity ? FindProximityTrigger(*entity, wait.word) : nullptr;
@@ -55,11 +56,12 @@ int32_t MoveAgainstTarget(const sScriptWait& wait) {
     const auto distance = static_cast<int32_t>(std::sqrt(static_cast<double>(trigger->distanceSquared) * kFixedOne));
     const int32_t away = trigger->kind == sDistanceTrigger::kNear ? 0 : distance + kFixedOne;
     entity->SetPosition({target.x + away, target.y, entity->GetPosition().z});
-    return 1;
+    return 2;
 }
 
 // Moves the entity to the area's centre or well beyond its edge, whichever
-// makes the trigger's test turn as its kind waits for. A trigger whose
+// makes the trigger's test turn as its kind waits for; delivered as the
+// proximity triggers' words are. A trigger whose
 // state already stands where its crossing leads cannot be fired by one
 // move.
 int32_t MoveAcrossArea(const sScriptWait& wait) {
@@ -79,7 +81,7 @@ int32_t MoveAcrossArea(const sScriptWait& wait) {
     const bool toCentre = (trigger->kind & (1 | 4 | 32)) != 0;
     const int32_t away = toCentre ? 0 : std::max({radius, halfX, halfY}) + 4 * kFixedOne;
     entity->SetPosition({centre.x + away, centre.y, entity->GetPosition().z});
-    return 1;
+    return 2;
 }
 
 // Moves the player onto the point, or one unit beyond its square when he is
