@@ -19,6 +19,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -672,6 +673,60 @@ TEST_F(EntityHandleTest, TheKillBroadcastHandsOutHandles) {
     held.Reset();
     EXPECT_TRUE(doomed->IsWorldOwned()) << "a reset last handle hands the entity back";
     SetKillReports(false, false);
+}
+
+// Waits on a prop's triggers.
+class cTriggerWaiter : public cScriptProcess<cTriggerWaiter, 4> {
+public:
+    void Near() {}
+    void Enter() {}
+    void Dead() {}
+};
+
+TEST_F(EntityHandleTest, TheProbeListsTriggersWithTheirTargetsAndWhetherTheyCanFire) {
+    CreatePositionPool();
+    cTriggerWaiter waiter;
+    const Entity prop(MakePed());
+    auto target = std::make_unique<Entity>(MakePed());
+    Location area;
+    area.SetPrimitive(sAreaPrimitive::MakeCircle(Units(8.0), Units(-2.0), Units(3.0)));
+    prop.OnNearEntity(*target, Units(2.5), waiter.MakeCallback(MVK_SCRIPT_FN(cTriggerWaiter::Near)));
+    prop.OnLeaveLocationFar(area, waiter.MakeCallback(MVK_SCRIPT_FN(cTriggerWaiter::Enter)));
+    prop.OnDeath(waiter.MakeCallback(MVK_SCRIPT_FN(cTriggerWaiter::Dead)));
+    cScriptProbe& probe = ScriptProbe();
+    const std::string propName = probe.EntityName(*prop.GetEntity());
+    const std::string targetName = probe.EntityName(*target->GetEntity());
+    EXPECT_NE(propName, targetName) << "every entity has its own number";
+
+    // "kind | subject | can fire" for each wait, by kind.
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (const sScriptWait& wait : probe.ListWaits(waiter)) {
+            const bool canFire = wait.outlook == eWaitOutlook::kCanFire;
+            out.push_back(std::string(probe.WaitKindName(wait.kind)) + " | " + wait.subject + " | " +
+                          (canFire ? "can fire" : "cannot fire"));
+        }
+        std::ranges::sort(out);
+        return out;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "area trigger | " + propName + ": leaves far the area at (8.00, -2.00) | can fire",
+                          "entity event | " + propName + ": killed | can fire",
+                          "proximity trigger | " + propName + ": within 2.50 of " + targetName + " | can fire",
+                      }));
+
+    // The target and the area go; the prop dies.
+    target->Delete(0);
+    target.reset();
+    ProcessLists().RunDeferredDeletes();
+    area.Clear();
+    prop.GetEntity()->Kill();
+    DispatchEvents();
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "area trigger | " + propName + ": leaves far an area that is gone | cannot fire",
+                          "entity event | " + propName + ": killed | cannot fire",
+                          "proximity trigger | " + propName + ": within 2.50 of an entity that is gone | cannot fire",
+                      }));
 }
 
 class EntityHandleTaskTest : public cEntityWorldTest {
