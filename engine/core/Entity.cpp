@@ -11,6 +11,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Player.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -155,7 +156,9 @@ void cEntity::UpdateTriggers() {
 
 void cEntity::Delete(bool now) {
     if (IsScriptOwned()) {
-        if (IsListed()) ProcessLists().RemoveFromProcessList(*this);
+        if (!IsListed()) return;
+        ProcessLists().RemoveFromProcessList(*this);
+        PostEvent(kEntityEventMarkedForRemoval);
     } else if (now) {
         Remove();
         delete this;
@@ -465,8 +468,20 @@ void cEntity::SetWantedShift(uint8_t shift) {
 }
 
 void cEntity::SetMode(uint8_t shift) {
-    if (IsScriptOwned() || IsPlayerInputLocked(mPlayerIndex)) shift = 0;
+    if (IsRatePinned() || IsPlayerInputLocked(mPlayerIndex)) shift = 0;
     SetWantedShift(shift);
+}
+
+void cEntity::SetRatePinned(bool pinned) {
+    SetScriptHeld(pinned);
+    // Marks the rate changed; an unpinned entity asks for its own rate at
+    // its next update.
+    if (pinned) SetWantedShift(0);
+}
+
+void cEntity::SetUpdateStopped(bool stopped) {
+    mWorldFlags = static_cast<uint16_t>(stopped ? mWorldFlags | kWorldUpdateStopped
+                                                : mWorldFlags & ~kWorldUpdateStopped);
 }
 
 void cEntity::ResetUpdateRate() {
@@ -547,6 +562,7 @@ void cEntity::JoinCollective(cWeakPtrTarget* collective) {
 // --- script hold ---
 
 void cEntity::AddScriptRef() {
+    if (mScriptRefs == UINT32_MAX) FatalError("Entity of type %d has too many script references", GetTypeId());
     if (mScriptRefs++ == 0) OnFirstScriptRef();
 }
 
@@ -557,6 +573,11 @@ void cEntity::ReleaseScriptRef() {
     // released event.
     mWorldFlags |= kWorldReleasedByScripts;
     OnLastScriptRef();
+}
+
+void cEntity::DropScriptRef() {
+    if (mScriptRefs == 0) return;
+    if (--mScriptRefs == 0) OnLastScriptRef();
 }
 
 void cEntity::SetScriptHeld(bool held) {
@@ -657,6 +678,10 @@ bool cEntity::SubscribeBurnout(const sCallbackHandle& handle) {
 bool cEntity::SubscribeStunt(int32_t stunt, const sCallbackHandle& handle) {
     if (stunt < 1 || stunt > 8) return false;
     return Subscribe(static_cast<uint8_t>(kEntityEventStunt1 + stunt - 1), handle, handle.Flags());
+}
+
+bool cEntity::SubscribeMarkedForRemoval(const sCallbackHandle& handle) {
+    return Subscribe(kEntityEventMarkedForRemoval, handle, handle.Flags());
 }
 
 void cEntity::PostBurnout() { PostEvent(kEntityEventBurnout); }

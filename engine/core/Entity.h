@@ -89,7 +89,10 @@ enum eEntityEvent : uint8_t {
     kEntityEventLeaveWater = 7,
     kEntityEventBurnout = 8,
     kEntityEventStunt1 = 9,  // stunts 1 to 8 are words 9 to 16
-    kEntityEventCount = 17,
+    // The world deleted the entity while a script held it: it only left its
+    // process list.
+    kEntityEventMarkedForRemoval = 17,
+    kEntityEventCount = 18,
 };
 
 class cEntity : public cListNode<cEntity, cProcess> {
@@ -122,6 +125,9 @@ public:
     static constexpr uint16_t kWorldCollidableAttached = 1u << 8;
     // Pushed against something during this mover collision pass.
     static constexpr uint16_t kWorldBumped = 1u << 9;
+    // A script stopped the entity's own update; its every-frame work (on
+    // screen, damage countdown, triggers) goes on.
+    static constexpr uint16_t kWorldUpdateStopped = 1u << 10;
 
     // presenceFlags
     static constexpr uint8_t kPresenceScriptOwned = 1u << 0;
@@ -259,9 +265,17 @@ public:
     // --- update rate ---
     bool IsUpdateDue() const;
     void RefreshUpdateRate();
-    // The rate a mover asks for; 0 while a script holds the entity or its
-    // player's input is locked.
+    // The rate a mover asks for; 0 while the script hold pins the rate
+    // (stateBits bit 0) or its player's input is locked.
     void SetMode(uint8_t shift);
+    // The first script reference pins the rate at every frame; a script may
+    // let the entity follow its own rate again (pinned false) and pin it
+    // once more.
+    void SetRatePinned(bool pinned);
+    bool IsRatePinned() const { return (mStateBits & kStateScriptHeld) != 0; }
+    // A script stops (or lets run again) the entity's own update.
+    void SetUpdateStopped(bool stopped);
+    bool IsUpdateStopped() const { return (mWorldFlags & kWorldUpdateStopped) != 0; }
     uint8_t UpdateShift() const { return mUpdateShift; }
     uint8_t UpdateMask() const { return mUpdateMask; }
     uint8_t WantedShift() const { return mWantedShift; }
@@ -287,6 +301,11 @@ public:
     void SetCollidableWhileAttached(bool flag);
     void SetCollisionMode(uint8_t mode) { mCollisionMode = mode; }
     void SetCategory(uint8_t category) { mCategory = category; }
+    // Bit 12 of the state bits, which the classes read as they choose (a
+    // ped's speech picks its line by it).
+    void SetStateBit12(bool flag) {
+        mStateBits = static_cast<uint16_t>(flag ? mStateBits | kStateBit12 : mStateBits & ~kStateBit12);
+    }
     bool IsScriptOwned() const { return (mPresenceFlags & kPresenceScriptOwned) != 0; }
     bool IsAlive() const { return (mPresenceFlags & kPresenceAlive) != 0; }
     bool IsEnabled() const { return (mPresenceFlags & kPresenceEnabled) != 0; }
@@ -321,6 +340,10 @@ public:
 
     void SetLevelByte(uint8_t level) { mLevelByte = level; }
 
+    // The number the script probe names the entity by; 0 until it names it.
+    uint32_t ProbeNumber() const { return mProbeNumber; }
+    void SetProbeNumber(uint32_t number) { mProbeNumber = number; }
+
     // --- collision extents ---
     // Two extents in 1/256 units that the entity's class measures its body
     // by (vehicles take them from their model); 0 until set.
@@ -336,10 +359,14 @@ public:
     uint8_t GetLastDamageType() const { return mLastDamageType; }
 
     // --- script hold ---
-    // A script handle was made for the entity or let go of it.
+    // A script handle was made for the entity or let go of it. The first
+    // reference runs OnFirstScriptRef, the last OnLastScriptRef.
+    // ReleaseScriptRef tells the released event's subscribers of the last
+    // one; DropScriptRef (a handle that was reset) lets go silently.
     void AddScriptRef();
     void ReleaseScriptRef();
-    uint8_t ScriptRefs() const { return mScriptRefs; }
+    void DropScriptRef();
+    uint32_t ScriptRefs() const { return mScriptRefs; }
 
     // --- listener and subscriptions ---
     cEntityListener* Listener() const { return mListener; }
@@ -356,6 +383,7 @@ public:
     bool SubscribeBurnout(const sCallbackHandle& handle);
     // stunt 1 to 8
     bool SubscribeStunt(int32_t stunt, const sCallbackHandle& handle);
+    bool SubscribeMarkedForRemoval(const sCallbackHandle& handle);
     void PostBurnout();
     void PostStunt(int32_t stunt);
 
@@ -385,7 +413,9 @@ private:
     void DeleteListener();
     void ChangeOnScreen(bool onScreen);
 
-    uint8_t mScriptRefs = 0;
+    // Wide enough that no number of handles wraps it: a wrapped count would
+    // let the entity go while handles still point at it.
+    uint32_t mScriptRefs = 0;
     sFixedMatrix mMatrix{};
     uint32_t mRenderWord = 0x800040;
     uint8_t mUpdateShift = 0;
@@ -410,6 +440,7 @@ private:
     uint8_t mNearPlayerCandidate = 0;
     int16_t mCollisionExtents[2] = {0, 0};
     uint8_t mLevelByte = 0;
+    uint32_t mProbeNumber = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;
     cWeakRef mCollective;

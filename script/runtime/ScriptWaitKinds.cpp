@@ -11,6 +11,7 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
@@ -74,14 +75,14 @@ private:
     static constexpr std::array<const char*, kEntityEventCount> kWordNames = {
         "damaged", "killed",    "became visible", "released", "went off screen", "stuck",
         "entered water", "left water", "burnout", "stunt 1", "stunt 2", "stunt 3",
-        "stunt 4", "stunt 5",   "stunt 6",        "stunt 7",  "stunt 8",
+        "stunt 4", "stunt 5",   "stunt 6",        "stunt 7",  "stunt 8", "marked for removal",
     };
 
     static void AddEntity(cScriptWaitList& list, cEntity& entity) {
         cEntityListener* listener = entity.Listener();
         if (listener == nullptr) return;
         const bool player = entity.GetTypeId() == kPlayerTypeId;
-        const std::string name = player ? "the player" : "entity of type " + std::to_string(entity.GetTypeId());
+        const std::string name = ScriptProbe().EntityName(entity);
         for (uint8_t word = 0; word < kEntityEventCount; ++word) {
             AddSubscribers(list, listener->Event(word), [&](sScriptWait& row) {
                 row.subject = name + ": " + kWordNames[word];
@@ -160,4 +161,6 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(gHeldHandles);
     probe.RegisterWaitKind(gCleanups);
     probe.RegisterWaitKind(ProximityTriggerWaitKind());
+    probe.RegisterWaitKind(EntityProximityWaitKind());
+    probe.RegisterWaitKind(EntityAreaWaitKind());
 }
