@@ -11,6 +11,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Player.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -547,6 +548,7 @@ void cEntity::JoinCollective(cWeakPtrTarget* collective) {
 // --- script hold ---
 
 void cEntity::AddScriptRef() {
+    if (mScriptRefs == UINT32_MAX) FatalError("Entity of type %d has too many script references", GetTypeId());
     if (mScriptRefs++ == 0) OnFirstScriptRef();
 }
 
@@ -557,6 +559,11 @@ void cEntity::ReleaseScriptRef() {
     // released event.
     mWorldFlags |= kWorldReleasedByScripts;
     OnLastScriptRef();
+}
+
+void cEntity::DropScriptRef() {
+    if (mScriptRefs == 0) return;
+    if (--mScriptRefs == 0) OnLastScriptRef();
 }
 
 void cEntity::SetScriptHeld(bool held) {

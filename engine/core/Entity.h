@@ -336,10 +336,14 @@ public:
     uint8_t GetLastDamageType() const { return mLastDamageType; }
 
     // --- script hold ---
-    // A script handle was made for the entity or let go of it.
+    // A script handle was made for the entity or let go of it. The first
+    // reference runs OnFirstScriptRef, the last OnLastScriptRef.
+    // ReleaseScriptRef tells the released event's subscribers of the last
+    // one; DropScriptRef (a handle that was reset) lets go silently.
     void AddScriptRef();
     void ReleaseScriptRef();
-    uint8_t ScriptRefs() const { return mScriptRefs; }
+    void DropScriptRef();
+    uint32_t ScriptRefs() const { return mScriptRefs; }
 
     // --- listener and subscriptions ---
     cEntityListener* Listener() const { return mListener; }
@@ -385,7 +389,9 @@ private:
     void DeleteListener();
     void ChangeOnScreen(bool onScreen);
 
-    uint8_t mScriptRefs = 0;
+    // Wide enough that no number of handles wraps it: a wrapped count would
+    // let the entity go while handles still point at it.
+    uint32_t mScriptRefs = 0;
     sFixedMatrix mMatrix{};
     uint32_t mRenderWord = 0x800040;
     uint8_t mUpdateShift = 0;
