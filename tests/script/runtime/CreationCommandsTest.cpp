@@ -173,17 +173,39 @@ TEST_F(CreationCommandsTest, AFireBeyondTheLimitGivesAnEmptyHandle) {
     EXPECT_FALSE(creation::CreateFire(kAt, 1).IsValid()) << "the 31st fire never burns";
 }
 
-TEST_F(CreationCommandsTest, AnExplosionGoesOffOfTheKindWhereTold) {
+TEST_F(CreationCommandsTest, AFountainWithoutAFreeWaterStreamGivesAnEmptyHandle) {
+    std::vector<Object> fountains;
+    for (int32_t i = 0; i < cWaterCannons::kStreams; ++i) {
+        fountains.push_back(creation::CreateFountainStream(kAt, {0, -Units(4), 0}));
+        ASSERT_TRUE(fountains.back().IsValid()) << i;
+    }
+    const auto* first = static_cast<const cFountainStream*>(fountains[0].GetEntity());
+    EXPECT_EQ(first->Lifetime(), -1) << "endless";
+    EXPECT_EQ(first->Stream()->colour, 32767);
+    EXPECT_EQ(first->Stream()->flags, 96 | sWaterStream::kFountain) << "its own flags in place of the stream's";
+    EXPECT_FALSE(creation::CreateFountainStream(kAt, {0, -Units(4), 0}).IsValid());
+}
+
+TEST_F(CreationCommandsTest, AnExplosionGoesOffOfTheKindWhereToldFacingTheHeadingWhenDirected) {
     creation::TriggerExplosion(kAt, kExplosionDebris, Units(1), false, 0);
-    creation::TriggerExplosion({Units(-40), Units(40), 0}, kExplosionKind3, Units(1), true, 90);
+    creation::TriggerExplosion({Units(-40), Units(40), 0}, kExplosionBigVehicle, Units(2), true, 90);
+    creation::TriggerExplosion({Units(40), Units(40), 0}, kExplosionBigVehicle, Units(1), false, 90);
     creation::TriggerExplosion(kAt, 13, Units(1), false, 0);
     const std::vector<cBaseExplosion*> explosions = LiveExplosions();
-    ASSERT_EQ(explosions.size(), 2u) << "kind 13 is refused";
+    ASSERT_EQ(explosions.size(), 3u) << "kind 13 is refused";
     EXPECT_EQ(explosions[0]->Kind(), kExplosionDebris);
     EXPECT_EQ(explosions[0]->GetPosition().x, kAt.x);
-    EXPECT_EQ(explosions[1]->Kind(), kExplosionKind3);
-    EXPECT_EQ(explosions[1]->GetPosition().y, Units(40));
     EXPECT_EQ(explosions[0]->GetOwner(), nullptr);
+
+    const auto* directed = dynamic_cast<const cExplosionBigVehicle*>(explosions[1]);
+    const auto* undirected = dynamic_cast<const cExplosionBigVehicle*>(explosions[2]);
+    ASSERT_NE(directed, nullptr);
+    ASSERT_NE(undirected, nullptr);
+    EXPECT_EQ(directed->GetPosition().y, Units(40));
+    EXPECT_TRUE(directed->HasDirection());
+    EXPECT_NEAR(directed->Heading(), 90 * 182, 8) << "(sin, cos) of the heading";
+    EXPECT_EQ(directed->Scale(), Units(2));
+    EXPECT_FALSE(undirected->HasDirection());
 }
 
 TEST_F(CreationCommandsTest, SparksRunForTheCountOfFramesOneEveryPeriod) {
