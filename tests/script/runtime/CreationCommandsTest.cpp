@@ -21,6 +21,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/renderer/FountainStream.h"
 #include "engine/renderer/WaterCannons.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/Clouds.h"
 #include "engine/world/Contrail.h"
@@ -34,6 +35,12 @@
 #include "tests/engine/world/ParticleTestSupport.h"
 
 namespace {
+
+class cStandInVehicle : public cWheeledVehicle {
+public:
+    cStandInVehicle() : cWheeledVehicle(1, 0, 45) {}
+    void Render(const cBaseCam&) override {}
+};
 
 class CreationCommandsTest : public cParticleTest {
 protected:
@@ -238,6 +245,13 @@ TEST_F(CreationCommandsTest, TheDoorwayMistStandsAtTheGaragesEntranceAfterTheDel
     EXPECT_EQ(damp->SpawnTemplate().colour, 0x7FFF) << "white without a vehicle";
 
     EXPECT_FALSE(creation::CreateResprayDamp(EmptyGarage(), Vehicle(), 45).IsValid()) << "no doorway";
+
+    cStandInVehicle car;
+    ASSERT_NE(car.GetDebrisColour(), 0x7FFF);
+    const Entity painted = creation::CreateResprayDamp(garage, Vehicle(&car), 45);
+    ASSERT_TRUE(painted.IsValid());
+    EXPECT_EQ(static_cast<const cParticleEmitterBase*>(painted.GetEntity())->SpawnTemplate().colour,
+              car.GetDebrisColour());
 }
 
 TEST_F(CreationCommandsTest, ShrapnelFliesAsManyChipsAsAskedAroundThePoint) {
