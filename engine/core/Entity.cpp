@@ -156,7 +156,9 @@ void cEntity::UpdateTriggers() {
 
 void cEntity::Delete(bool now) {
     if (IsScriptOwned()) {
-        if (IsListed()) ProcessLists().RemoveFromProcessList(*this);
+        if (!IsListed()) return;
+        ProcessLists().RemoveFromProcessList(*this);
+        PostEvent(kEntityEventMarkedForRemoval);
     } else if (now) {
         Remove();
         delete this;
@@ -466,8 +468,20 @@ void cEntity::SetWantedShift(uint8_t shift) {
 }
 
 void cEntity::SetMode(uint8_t shift) {
-    if (IsScriptOwned() || IsPlayerInputLocked(mPlayerIndex)) shift = 0;
+    if (IsRatePinned() || IsPlayerInputLocked(mPlayerIndex)) shift = 0;
     SetWantedShift(shift);
+}
+
+void cEntity::SetRatePinned(bool pinned) {
+    SetScriptHeld(pinned);
+    // Marks the rate changed; an unpinned entity asks for its own rate at
+    // its next update.
+    if (pinned) SetWantedShift(0);
+}
+
+void cEntity::SetUpdateStopped(bool stopped) {
+    mWorldFlags = static_cast<uint16_t>(stopped ? mWorldFlags | kWorldUpdateStopped
+                                                : mWorldFlags & ~kWorldUpdateStopped);
 }
 
 void cEntity::ResetUpdateRate() {
@@ -664,6 +678,10 @@ bool cEntity::SubscribeBurnout(const sCallbackHandle& handle) {
 bool cEntity::SubscribeStunt(int32_t stunt, const sCallbackHandle& handle) {
     if (stunt < 1 || stunt > 8) return false;
     return Subscribe(static_cast<uint8_t>(kEntityEventStunt1 + stunt - 1), handle, handle.Flags());
+}
+
+bool cEntity::SubscribeMarkedForRemoval(const sCallbackHandle& handle) {
+    return Subscribe(kEntityEventMarkedForRemoval, handle, handle.Flags());
 }
 
 void cEntity::PostBurnout() { PostEvent(kEntityEventBurnout); }

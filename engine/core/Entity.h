@@ -89,7 +89,10 @@ enum eEntityEvent : uint8_t {
     kEntityEventLeaveWater = 7,
     kEntityEventBurnout = 8,
     kEntityEventStunt1 = 9,  // stunts 1 to 8 are words 9 to 16
-    kEntityEventCount = 17,
+    // The world deleted the entity while a script held it: it only left its
+    // process list.
+    kEntityEventMarkedForRemoval = 17,
+    kEntityEventCount = 18,
 };
 
 class cEntity : public cListNode<cEntity, cProcess> {
@@ -122,6 +125,9 @@ public:
     static constexpr uint16_t kWorldCollidableAttached = 1u << 8;
     // Pushed against something during this mover collision pass.
     static constexpr uint16_t kWorldBumped = 1u << 9;
+    // A script stopped the entity's own update; its every-frame work (on
+    // screen, damage countdown, triggers) goes on.
+    static constexpr uint16_t kWorldUpdateStopped = 1u << 10;
 
     // presenceFlags
     static constexpr uint8_t kPresenceScriptOwned = 1u << 0;
@@ -259,9 +265,17 @@ public:
     // --- update rate ---
     bool IsUpdateDue() const;
     void RefreshUpdateRate();
-    // The rate a mover asks for; 0 while a script holds the entity or its
-    // player's input is locked.
+    // The rate a mover asks for; 0 while the script hold pins the rate
+    // (stateBits bit 0) or its player's input is locked.
     void SetMode(uint8_t shift);
+    // The first script reference pins the rate at every frame; a script may
+    // let the entity follow its own rate again (pinned false) and pin it
+    // once more.
+    void SetRatePinned(bool pinned);
+    bool IsRatePinned() const { return (mStateBits & kStateScriptHeld) != 0; }
+    // A script stops (or lets run again) the entity's own update.
+    void SetUpdateStopped(bool stopped);
+    bool IsUpdateStopped() const { return (mWorldFlags & kWorldUpdateStopped) != 0; }
     uint8_t UpdateShift() const { return mUpdateShift; }
     uint8_t UpdateMask() const { return mUpdateMask; }
     uint8_t WantedShift() const { return mWantedShift; }
@@ -287,6 +301,11 @@ public:
     void SetCollidableWhileAttached(bool flag);
     void SetCollisionMode(uint8_t mode) { mCollisionMode = mode; }
     void SetCategory(uint8_t category) { mCategory = category; }
+    // Bit 12 of the state bits, which the classes read as they choose (a
+    // ped's speech picks its line by it).
+    void SetStateBit12(bool flag) {
+        mStateBits = static_cast<uint16_t>(flag ? mStateBits | kStateBit12 : mStateBits & ~kStateBit12);
+    }
     bool IsScriptOwned() const { return (mPresenceFlags & kPresenceScriptOwned) != 0; }
     bool IsAlive() const { return (mPresenceFlags & kPresenceAlive) != 0; }
     bool IsEnabled() const { return (mPresenceFlags & kPresenceEnabled) != 0; }
@@ -360,6 +379,7 @@ public:
     bool SubscribeBurnout(const sCallbackHandle& handle);
     // stunt 1 to 8
     bool SubscribeStunt(int32_t stunt, const sCallbackHandle& handle);
+    bool SubscribeMarkedForRemoval(const sCallbackHandle& handle);
     void PostBurnout();
     void PostStunt(int32_t stunt);
 

@@ -114,6 +114,7 @@
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptHud.h"
@@ -436,6 +437,7 @@ void cGame::Shutdown() {
 
     DestroyPlayers();
     ResetScriptPlayerHandles();
+    ResetEntityRemovals();
 
     ProcessLists().FlushDeferredDeletes();
     ResetBoatSpawner();

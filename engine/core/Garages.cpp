@@ -46,7 +46,7 @@ void ReleaseArea(sAreaPrimitive*& area) {
     if (area->RefCount() <= 1) {
         delete area;
     } else {
-        area->SetRefCount(static_cast<uint8_t>(area->RefCount() - 1));
+        area->SetRefCount(area->RefCount() - 1);
     }
     area = nullptr;
 }

@@ -130,7 +130,7 @@ void iPosition::operator delete(void* element) noexcept {
     if (element != nullptr) PositionPool().Free(element);
 }
 
-void HoldPosition(iPosition& primitive) { primitive.SetRefCount(static_cast<uint8_t>(primitive.RefCount() + 1)); }
+void HoldPosition(iPosition& primitive) { primitive.SetRefCount(primitive.RefCount() + 1); }
 
 void ReleasePosition(iPosition*& reference) {
     iPosition* primitive = reference;
@@ -139,7 +139,7 @@ void ReleasePosition(iPosition*& reference) {
     if (primitive->RefCount() <= 1) {
         delete primitive;
     } else {
-        primitive->SetRefCount(static_cast<uint8_t>(primitive->RefCount() - 1));
+        primitive->SetRefCount(primitive->RefCount() - 1);
     }
 }
 

@@ -96,8 +96,8 @@ public:
     void DestroyBlipSprites();
 
     // --- fields ---
-    uint8_t RefCount() const { return mRefCount; }
-    void SetRefCount(uint8_t count) { mRefCount = count; }
+    uint32_t RefCount() const { return mRefCount; }
+    void SetRefCount(uint32_t count) { mRefCount = count; }
     bool ShowsPointer() const { return mShowPointer != 0; }
     bool IsBlipShown() const { return mBlipShown != 0; }
     bool Shows3D() const { return mShow3D != 0; }
@@ -127,7 +127,8 @@ private:
 
     void DestroySprite(cSprite*& sprite);
 
-    uint8_t mRefCount = 0;
+    // Wide enough that no number of handles can wrap it round to a release.
+    uint32_t mRefCount = 0;
     uint8_t mShowPointer = 0;
     uint8_t mBlipShown = 0;
     uint8_t mShow3D = 0;

@@ -76,7 +76,7 @@ void cProcessLists::ProcessEntity(cEntity& entity) {
                             !(entity.ProofFlags() & cEntity::kProofNoStuckCheck) && mFreeWatch;
     const sFixedVector before = entity.GetPosition();
     mCurrent.Assign(&entity);
-    if (entity.IsUpdateDue()) {
+    if (entity.IsUpdateDue() && !entity.IsUpdateStopped()) {
         entity.Process();
         // Deleted at once, or queued for deletion: nothing more this frame.
         if (!mCurrent.Target() || entity.IsDying()) return;

@@ -12,7 +12,12 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedMatrix.h"
+
 class cEntity;
+class Location;
+struct sCallbackHandle;
 
 class Entity {
 public:
@@ -47,6 +52,129 @@ public:
     // Null for an empty handle.
     cEntity* GetEntity() const { return mEntity; }
 
+    // --- queries ---
+    // 4.12 world position.
+    sFixedVector GetPosition() const;
+    // The point at offset in the entity's own axes (side, forward, up).
+    sFixedVector GetOffsetPosition(const sFixedVector& offset) const;
+    // The inverse: a world point in the entity's own axes.
+    sFixedVector WorldToLocal(const sFixedVector& point) const;
+    bool IsAlive() const;
+    bool IsOnScreen() const;
+    bool IsInWater() const;
+    bool IsStuck() const;
+    // Any damage in the last two frames.
+    bool WasDamaged() const;
+    bool IsAttached() const;
+    // Proof against damage types 1 and 2.
+    bool GetFirstProof() const;
+    bool IsTargetable() const;
+    int32_t GetLastDamageType() const;
+    // Empty when nobody damaged the entity or the damager is gone.
+    Entity GetLastDamager() const;
+
+    // --- events ---
+    // Each subscribes the callback handle to one event word of the entity;
+    // false on an empty handle or when nothing was subscribed. Deaths are
+    // delivered before damage and damage before the other events of a
+    // frame.
+    bool OnDamaged(const sCallbackHandle& handle) const;
+    // Nothing on a dead entity: its death will not come again.
+    bool OnDeath(const sCallbackHandle& handle) const;
+    // Posted at once when the entity is on screen already.
+    bool OnVisible(const sCallbackHandle& handle) const;
+    // Fired when the last handle of the entity is destroyed (not reset).
+    bool OnScriptReleased(const sCallbackHandle& handle) const;
+    // Posted at once when the entity is off screen already.
+    bool OnOffScreen(const sCallbackHandle& handle) const;
+    bool OnStuck(const sCallbackHandle& handle) const;
+    bool OnInWater(const sCallbackHandle& handle) const;
+    bool OnLeftWater(const sCallbackHandle& handle) const;
+    bool OnBurnout(const sCallbackHandle& handle) const;
+    // The vehicle stunts, in the order of their event words.
+    bool OnNearMissA(const sCallbackHandle& handle) const;
+    bool OnJumpA(const sCallbackHandle& handle) const;
+    bool OnJumpB(const sCallbackHandle& handle) const;
+    bool OnStuntA(const sCallbackHandle& handle) const;
+    bool OnStuntB(const sCallbackHandle& handle) const;
+    bool OnStuntC(const sCallbackHandle& handle) const;
+    bool OnStuntD(const sCallbackHandle& handle) const;
+    bool OnNearMissB(const sCallbackHandle& handle) const;
+    // The world deleted the entity while scripts hold it.
+    bool OnMarkedForRemoval(const sCallbackHandle& handle) const;
+
+    // --- triggers ---
+    // Near posts at every test while the 2D distance is within distance
+    // (4.12), far while it is beyond. False for an empty handle or target.
+    bool OnNearEntity(const Entity& other, int32_t distance, const sCallbackHandle& handle) const;
+    bool OnFarFromEntity(const Entity& other, int32_t distance, const sCallbackHandle& handle) const;
+    bool OnNearPoint(const sFixedVector& point, int32_t distance, const sCallbackHandle& handle) const;
+    bool OnFarFromPoint(const sFixedVector& point, int32_t distance, const sCallbackHandle& handle) const;
+    // Post once per crossing: into the area, out of it, deep into it (2.0
+    // units inside) and far out of it (more than 2.0 units outside).
+    bool OnEnterArea(const Location& area, const sCallbackHandle& handle) const;
+    bool OnLeaveArea(const Location& area, const sCallbackHandle& handle) const;
+    bool OnEnterLocationDeep(const Location& area, const sCallbackHandle& handle) const;
+    bool OnLeaveLocationFar(const Location& area, const sCallbackHandle& handle) const;
+
+    // --- commands ---
+    // Moves the entity and stops it; with upright the rotation becomes
+    // level, keeping the heading. The spare argument is unused.
+    bool SetPosition(const sFixedVector& point, int32_t spare = 0, int32_t upright = 0) const;
+    // Whole degrees about x, y and z.
+    bool SetRotation(int32_t x, int32_t y, int32_t z) const;
+    bool TurnToFaceEntity(const Entity& other) const;
+    bool TurnToFacePoint(const sFixedVector& point) const;
+    // The heading of the entity's attachment, in whole degrees.
+    bool SetAttachmentHeading(int32_t degrees) const;
+    // mode: the 2-bit follow mode.
+    bool AttachTo(const Entity& other, const sFixedVector& offset, int32_t mode) const;
+    bool Detach() const;
+    // In order: damage types 1 and 2; 8 and 9; 6, 7 and 10; 5 (fire); 14;
+    // not targetable by the player's aim; 0, 11, 12 and the rest; 3; the
+    // player's aim's second exemption. Type 4 keeps its own flag.
+    bool SetProofs(bool bullets, bool vehicles, bool heavy, bool fire, bool throughVehicles, bool untargetable,
+                   bool melee, bool tazer, bool aimExempt) const;
+    // 0 everyone may damage the entity, 1 only the player, 2 everyone but
+    // the player; other values change nothing.
+    bool SetDamagedBy(int32_t mode) const;
+    // 0 collisions forced on, 1 forced off, 2 the entity's own rule; other
+    // values change nothing.
+    bool SetCollisionMode(int32_t mode) const;
+    bool SetCollisionRadius(int32_t radius) const;
+    bool SetCollidesWhenAttached(bool flag) const;
+    bool SetTargetable(bool flag) const;
+    bool SetShotsPassThrough(bool flag) const;
+    bool SetSiren(bool flag) const;
+    // False holds the entity's update rate at every frame (as the first
+    // script reference does); true lets it follow its own again.
+    bool SetActive(bool flag) const;
+    // The ped's death cry and voice lines.
+    bool SetDeathSound(bool flag) const;
+    // The entity's category byte (2 at construction); 2 gives an entity
+    // back to the world's rules.
+    bool SetScriptByte(int32_t value) const;
+    // Shown or hidden, and left out of the world's tests while hidden.
+    bool SetVisible(bool flag) const;
+    // Solid entities take explosions and the world's collision tests.
+    bool SetSolid(bool flag) const;
+    // False stops the entity's own update.
+    bool SetUpdateFlag(bool flag) const;
+    // As SetActive.
+    bool SetUpdateThinning(bool flag) const;
+    // value 1 lets the entity follow its own update rate, 0 pins it at
+    // every frame, as SetActive.
+    bool SetMoverBit0Inverse(int32_t value) const;
+    bool SetMoverBit12(bool flag) const;
+    // fade 0: the entity is destroyed when its last handle goes (at once
+    // when this was the last). Otherwise the entity goes back to the world
+    // and a ped fades out through its task, a wreck burns out quickly. The
+    // handle is empty afterwards.
+    bool Delete(int32_t fade);
+    // As Delete (0) after the frames; at once for 0 or less. The handle is
+    // empty at once; the entity stays held until then.
+    bool RemoveAfterFrames(int32_t frames);
+
 protected:
     // Lets go of the reference without the released event and empties the
     // handle.
@@ -60,6 +188,21 @@ private:
 class SimpleMover : public Entity {
 public:
     using Entity::Entity;
+
+    // 4.12 world units per second; zero for entities that do not move.
+    sFixedVector GetVelocity() const;
+    // The first and second rows of the rotation.
+    sShortVector GetSideVector() const;
+    sShortVector GetForwardVector() const;
+    // Whole degrees, 0 to 360.
+    int32_t GetHeading() const;
+    bool SetHeading(int32_t degrees) const;
+    // angle: a 16-bit engine angle.
+    bool RotateAboutSideAxis(int32_t angle) const;
+    bool RotateAboutForwardAxis(int32_t degrees) const;
+    bool SetVelocity(const sFixedVector& velocity) const;
+    // Stops the mover; an immovable mover is not pushed.
+    bool SetImmovable(bool flag) const;
 };
 
 class Object : public SimpleMover {
@@ -72,3 +215,7 @@ class Physical : public SimpleMover {
 public:
     using SimpleMover::SimpleMover;
 };
+
+// Lets go of the entities whose removal is still to come (a level
+// tear-down): each goes as Delete (0) does, at once.
+void ResetEntityRemovals();

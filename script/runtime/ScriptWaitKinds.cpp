@@ -73,7 +73,7 @@ private:
     static constexpr std::array<const char*, kEntityEventCount> kWordNames = {
         "damaged", "killed",    "became visible", "released", "went off screen", "stuck",
         "entered water", "left water", "burnout", "stunt 1", "stunt 2", "stunt 3",
-        "stunt 4", "stunt 5",   "stunt 6",        "stunt 7",  "stunt 8",
+        "stunt 4", "stunt 5",   "stunt 6",        "stunt 7",  "stunt 8", "marked for removal",
     };
 
     static void AddEntity(cScriptWaitList& list, cEntity& entity) {
