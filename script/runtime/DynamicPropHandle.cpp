@@ -10,6 +10,14 @@ namespace {
 
 constexpr int32_t kMaxHealth = 127;
 
+// Runs the command on the prop; false when there is none.
+template <class Prop, class Command>
+bool On(Prop* prop, Command&& command) {
+    if (prop == nullptr) return false;
+    command(*prop);
+    return true;
+}
+
 }  // namespace
 
 cDynamicProp* DynamicProp::GetProp() const { return dynamic_cast<cDynamicProp*>(GetEntity()); }
@@ -19,66 +27,68 @@ int32_t DynamicProp::GetHealth() const {
     return prop != nullptr ? prop->GetHealth() : 0;
 }
 
-void DynamicProp::SetHealth(int32_t health) {
+bool DynamicProp::SetHealth(int32_t health) const {
+    return On(GetProp(), [health](cDynamicProp& prop) {
+        prop.SetHealth(static_cast<int8_t>(std::clamp(health, 0, kMaxHealth)));
+        if (prop.GetHealth() == 0 && prop.GetBrokenModel() == cDynamicProp::kDiesAtZeroHealth) prop.Kill();
+    });
+}
+
+bool DynamicProp::SetPropClass(int32_t classIndex) const {
+    return On(GetProp(), [classIndex](cDynamicProp& prop) { prop.SetPropClass(classIndex); });
+}
+
+bool DynamicProp::FadeOut() const {
+    return On(GetProp(), [](cDynamicProp& prop) { prop.FadeOutProp(); });
+}
+
+bool DynamicProp::ApplyImpulse(const sFixedVector& point, const sFixedVector& impulse) const {
+    return On(GetProp(), [&](cDynamicProp& prop) { prop.ApplyForce(point, impulse, cPhysical::kForceOwn, nullptr); });
+}
+
+bool DynamicProp::KeepActive() const {
     cDynamicProp* prop = GetProp();
-    if (prop == nullptr) return;
-    prop->SetHealth(static_cast<int8_t>(std::clamp(health, 0, kMaxHealth)));
-    if (prop->GetHealth() == 0 && prop->GetBrokenModel() == cDynamicProp::kDiesAtZeroHealth) prop->Kill();
+    // False also when the list is full.
+    return prop != nullptr && prop->AddToCollisionList();
 }
 
-void DynamicProp::SetPropClass(int32_t classIndex) {
-    if (cDynamicProp* prop = GetProp()) prop->SetPropClass(classIndex);
+bool DynamicProp::SetAwake(bool flag) const {
+    return On(GetProp(), [flag](cDynamicProp& prop) { prop.SetAwake(flag); });
 }
 
-void DynamicProp::FadeOut() {
-    if (cDynamicProp* prop = GetProp()) prop->FadeOutProp();
+bool DynamicProp::SetMass(int32_t mass) const {
+    return On(GetProp(), [mass](cDynamicProp& prop) { prop.SetMassProperties(mass); });
 }
 
-void DynamicProp::ApplyImpulse(const sFixedVector& point, const sFixedVector& impulse) {
-    if (cDynamicProp* prop = GetProp()) prop->ApplyForce(point, impulse, cPhysical::kForceOwn, nullptr);
+bool DynamicProp::SetAnchorPoint(const sFixedVector& point) const {
+    return On(GetProp(), [&](cDynamicProp& prop) { prop.SetAnchor(point); });
 }
 
-void DynamicProp::KeepActive() {
-    if (cDynamicProp* prop = GetProp()) prop->AddToCollisionList();
+bool DynamicProp::OpenDoor(bool autoClose) const {
+    return On(dynamic_cast<cDynDoorProp*>(GetEntity()), [autoClose](cDynDoorProp& door) { door.StartOpening(autoClose); });
 }
 
-void DynamicProp::SetAwake(bool flag) {
-    if (cDynamicProp* prop = GetProp()) prop->SetAwake(flag);
+bool DynamicProp::CloseDoor(bool autoClose) const {
+    return On(dynamic_cast<cDynDoorProp*>(GetEntity()), [autoClose](cDynDoorProp& door) { door.StartClosing(autoClose); });
 }
 
-void DynamicProp::SetMass(int32_t mass) {
-    if (cDynamicProp* prop = GetProp()) prop->SetMassProperties(mass);
+bool DynamicProp::SetDoorSpeed(int32_t speed) const {
+    return On(dynamic_cast<cDynDoorProp*>(GetEntity()),
+              [speed](cDynDoorProp& door) { door.SetDoorSpeed(static_cast<uint8_t>(speed)); });
 }
 
-void DynamicProp::SetAnchorPoint(const sFixedVector& point) {
-    if (cDynamicProp* prop = GetProp()) prop->SetAnchor(point);
-}
-
-void DynamicProp::OpenDoor(bool autoClose) {
-    if (auto* door = dynamic_cast<cDynDoorProp*>(GetEntity())) door->StartOpening(autoClose);
-}
-
-void DynamicProp::CloseDoor(bool autoClose) {
-    if (auto* door = dynamic_cast<cDynDoorProp*>(GetEntity())) door->StartClosing(autoClose);
-}
-
-void DynamicProp::SetDoorSpeed(int32_t speed) {
-    if (auto* door = dynamic_cast<cDynDoorProp*>(GetEntity())) door->SetDoorSpeed(static_cast<uint8_t>(speed));
-}
-
-void DynamicProp::Collect() {
+bool DynamicProp::Collect() {
     cDynamicProp* prop = GetProp();
-    if (prop == nullptr) return;
+    if (prop == nullptr) return false;
     if (prop->GetTypeId() == cDynRaceMarkerProp::kTypeId) {
         prop->RemoveQuietly(false);
-        return;
+        return true;
     }
-    // Removed as a delete without a fade: destroying it here would leave
-    // every other handle pointing at a freed prop.
-    prop->SetWorldOwned(false);
-    AssignFromEngine(nullptr);
+    // Destroying the prop here would leave every other handle pointing at
+    // a freed prop: it goes with its last handle instead.
+    return Delete(0);
 }
 
-void DynamicProp::SetStateTopFlag(bool flag) {
-    if (cDynamicProp* prop = GetProp()) prop->SetSmashable(flag);
+bool DynamicProp::SetStateTopFlag(bool flag) const {
+    return On(GetProp(), [flag](cDynamicProp& prop) { prop.SetSmashable(flag); });
 }

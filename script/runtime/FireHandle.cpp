@@ -4,25 +4,32 @@
 
 cFire* Fire::GetFire() const { return dynamic_cast<cFire*>(GetEntity()); }
 
-void Fire::SetBurnTime(int32_t frames) {
+bool Fire::SetBurnTime(int32_t frames) {
     cFire* fire = GetFire();
-    if (fire == nullptr) return;
+    if (fire == nullptr) return false;
     const auto lifetime = static_cast<int16_t>(frames);
     fire->SetLifetime(lifetime);
-    if (lifetime != 0) return;
-    // Out for good: no longer the world's, so it goes with the last handle.
-    fire->SetWorldOwned(false);
-    AssignFromEngine(nullptr);
+    if (lifetime == 0) Delete(0);
+    return true;
 }
 
-void Fire::SetUnquenchable(bool flag) {
-    if (cFire* fire = GetFire()) fire->SetUndousable(flag);
+bool Fire::SetUnquenchable(bool flag) const {
+    cFire* fire = GetFire();
+    if (fire == nullptr) return false;
+    fire->SetUndousable(flag);
+    return true;
 }
 
-void Fire::ScaleSize(int32_t factor) {
-    if (cFire* fire = GetFire()) fire->Scale(factor);
+bool Fire::ScaleSize(int32_t factor) const {
+    cFire* fire = GetFire();
+    if (fire == nullptr) return false;
+    fire->Scale(factor);
+    return true;
 }
 
-void Fire::SetSize(int32_t size) {
-    if (cFire* fire = GetFire()) fire->SetSize(static_cast<int16_t>(size));
+bool Fire::SetSize(int32_t size) const {
+    cFire* fire = GetFire();
+    if (fire == nullptr) return false;
+    fire->SetSize(static_cast<int16_t>(size));
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
@@ -75,28 +76,41 @@ TEST_F(FireAndPropHandlesTest, CommandsOnAnEmptyHandleOrAnotherKindOfEntityDoNot
     DynamicProp propOnFire(fire);
     Fire emptyFire;
     Fire fireOnPed(ped);
+    using tPropCommand = std::function<bool(DynamicProp&)>;
+    const std::pair<const char*, tPropCommand> propCommands[] = {
+        {"SetHealth", [](DynamicProp& h) { return h.SetHealth(0); }},
+        {"SetPropClass", [](DynamicProp& h) { return h.SetPropClass(1); }},
+        {"FadeOut", [](DynamicProp& h) { return h.FadeOut(); }},
+        {"ApplyImpulse", [](DynamicProp& h) { return h.ApplyImpulse({0, 0, 0}, {Units(100), 0, 0}); }},
+        {"KeepActive", [](DynamicProp& h) { return h.KeepActive(); }},
+        {"SetAwake", [](DynamicProp& h) { return h.SetAwake(true); }},
+        {"SetMass", [](DynamicProp& h) { return h.SetMass(0); }},
+        {"SetAnchorPoint", [](DynamicProp& h) { return h.SetAnchorPoint({Units(5), Units(5), 0}); }},
+        {"OpenDoor", [](DynamicProp& h) { return h.OpenDoor(true); }},
+        {"CloseDoor", [](DynamicProp& h) { return h.CloseDoor(true); }},
+        {"SetDoorSpeed", [](DynamicProp& h) { return h.SetDoorSpeed(9); }},
+        {"SetStateTopFlag", [](DynamicProp& h) { return h.SetStateTopFlag(false); }},
+        {"Collect", [](DynamicProp& h) { return h.Collect(); }},
+    };
     for (DynamicProp* handle : {&emptyProp, &propOnPed, &propOnFire}) {
         EXPECT_EQ(handle->GetHealth(), 0);
-        handle->SetHealth(0);
-        handle->SetPropClass(1);
-        handle->FadeOut();
-        handle->ApplyImpulse({0, 0, 0}, {Units(100), 0, 0});
-        handle->KeepActive();
-        handle->SetAwake(true);
-        handle->SetMass(0);
-        handle->SetAnchorPoint({Units(5), Units(5), 0});
-        handle->OpenDoor(true);
-        handle->CloseDoor(true);
-        handle->SetDoorSpeed(9);
-        handle->SetStateTopFlag(false);
-        handle->Collect();
+        for (const auto& [name, command] : propCommands) EXPECT_FALSE(command(*handle)) << name;
     }
+    using tFireCommand = std::function<bool(Fire&)>;
+    const std::pair<const char*, tFireCommand> fireCommands[] = {
+        {"SetBurnTime", [](Fire& h) { return h.SetBurnTime(0); }},
+        {"SetUnquenchable", [](Fire& h) { return h.SetUnquenchable(true); }},
+        {"ScaleSize", [](Fire& h) { return h.ScaleSize(Units(3)); }},
+        {"SetSize", [](Fire& h) { return h.SetSize(Units(2)); }},
+    };
     for (Fire* handle : {&emptyFire, &fireOnPed}) {
-        handle->SetBurnTime(0);
-        handle->SetUnquenchable(true);
-        handle->ScaleSize(Units(3));
-        handle->SetSize(Units(2));
+        for (const auto& [name, command] : fireCommands) EXPECT_FALSE(command(*handle)) << name;
     }
+    // Door commands on a prop that is no door.
+    DynamicProp plain(MakeProp());
+    EXPECT_FALSE(plain.OpenDoor(false));
+    EXPECT_FALSE(plain.CloseDoor());
+    EXPECT_FALSE(plain.SetDoorSpeed(2));
 
     EXPECT_FALSE(emptyProp.IsValid());
     EXPECT_EQ(propOnPed.GetEntity(), ped) << "Collect on a ped keeps the handle";
