@@ -340,6 +340,10 @@ public:
 
     void SetLevelByte(uint8_t level) { mLevelByte = level; }
 
+    // The number the script probe names the entity by; 0 until it names it.
+    uint32_t ProbeNumber() const { return mProbeNumber; }
+    void SetProbeNumber(uint32_t number) { mProbeNumber = number; }
+
     // --- collision extents ---
     // Two extents in 1/256 units that the entity's class measures its body
     // by (vehicles take them from their model); 0 until set.
@@ -436,6 +440,7 @@ private:
     uint8_t mNearPlayerCandidate = 0;
     int16_t mCollisionExtents[2] = {0, 0};
     uint8_t mLevelByte = 0;
+    uint32_t mProbeNumber = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;
     cWeakRef mCollective;

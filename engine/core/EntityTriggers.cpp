@@ -96,7 +96,7 @@ bool SubscribeAndLink(cPool& pool, uint8_t& head, T* trigger, const sCallbackHan
 
 }  // namespace
 
-bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive, const sCallbackHandle& handle,
+bool AddAreaTrigger(uint8_t& head, const cEntity& /*entity*/, iPosition& primitive, const sCallbackHandle& handle,
                     uint8_t kind) {
     cPool& pool = AreaCallbackPool();
     FilterList<sAreaTrigger>(pool, head, IsDeadArea);
@@ -105,7 +105,10 @@ bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive, 
     sAreaTrigger* trigger = new (memory) sAreaTrigger();
     trigger->primitive.Assign(&primitive);
     trigger->kind = kind;
-    trigger->inside = AreaTest(*trigger, primitive, entity) ? 1 : 0;
+    // Every record starts outside: an enter trigger made while the entity is
+    // inside already fires at its first test instead of waiting for a new
+    // entry that may never come.
+    trigger->inside = 0;
     return SubscribeAndLink(pool, head, trigger, handle);
 }
 
@@ -159,6 +162,14 @@ void UpdateDistanceTriggers(uint8_t& head, const cEntity& entity) {
         }
         return false;
     });
+}
+
+const sAreaTrigger* AreaTriggerAt(uint8_t number) {
+    return number == 0 ? nullptr : RecordAt<sAreaTrigger>(AreaCallbackPool(), number);
+}
+
+const sDistanceTrigger* DistanceTriggerAt(uint8_t number) {
+    return number == 0 ? nullptr : RecordAt<sDistanceTrigger>(VicinityCallbackPool(), number);
 }
 
 void FreeAreaTriggers(uint8_t& head) {

@@ -41,13 +41,18 @@ struct sDistanceTrigger {
 cPool& AreaCallbackPool();
 cPool& VicinityCallbackPool();
 
-// Each list is addressed by its head byte in the listener.
+// Each list is addressed by its head byte in the listener. A new area
+// trigger starts outside, so it tests its edge at the next update.
 bool AddAreaTrigger(uint8_t& head, const cEntity& entity, iPosition& primitive,
                     const sCallbackHandle& handle, uint8_t kind);
 void UpdateAreaTriggers(uint8_t& head, const cEntity& entity);
 bool AddDistanceTrigger(uint8_t& head, cEntity* other, int32_t x, int32_t y, int32_t distance,
                         const sCallbackHandle& handle, uint8_t kind);
 void UpdateDistanceTriggers(uint8_t& head, const cEntity& entity);
+// A list's record by its 1-based number (the head byte or a record's next);
+// null for 0. For readers that look without changing the list.
+const sAreaTrigger* AreaTriggerAt(uint8_t number);
+const sDistanceTrigger* DistanceTriggerAt(uint8_t number);
 // Returns every record of the list to its pool.
 void FreeAreaTriggers(uint8_t& head);
 void FreeDistanceTriggers(uint8_t& head);

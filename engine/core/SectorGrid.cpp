@@ -852,6 +852,79 @@ bool cSectorGrid::IsSpaceFree(const sFixedVector& point, int32_t radius, uint32_
            !CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), point, radius, kSafeProbeFlags);
 }
 
+// The clear tests ------------------------------------------------------------------------
+
+uint32_t sClearTestKinds::ListMask() const {
+    uint32_t mask = 0;
+    if (vehicles) mask |= kVehicleEntityLists;
+    if (peds) mask |= kPedEntityLists;
+    if (props) mask |= kPropEntityLists;
+    if (dummies) mask |= (1u << 3) | (1u << 5);
+    return mask;
+}
+
+namespace {
+
+// Static geometry only: meshes, boxes and cylinders; the ground is no
+// obstacle.
+constexpr uint32_t kClearProbeFlags = collision::kMeshes | collision::kBoxes | collision::kCylinders |
+                                      collision::kStopAtFirst;
+
+// Finds an entity whose position lies inside; inside answers that.
+template <class tInside>
+class cClearTestVisitor : public cSectorEntityVisitor {
+public:
+    explicit cClearTestVisitor(tInside inside) : mInside(inside) { includeScriptOwned = true; }
+    bool Visit(cEntity& entity) override {
+        if (!mInside(entity.GetPosition())) return true;
+        found = true;
+        return false;
+    }
+    bool found = false;
+
+private:
+    tInside mInside;
+};
+
+int64_t Offset(int32_t a, int32_t b) { return int64_t{a} - b; }
+
+}  // namespace
+
+bool cSectorGrid::IsSphereClear(const sFixedVector& centre, int32_t radius, const sClearTestKinds& kinds) {
+    cClearTestVisitor visitor([&](const sFixedVector& at) {
+        return DistanceSquared(centre, at) <= int64_t{radius} * radius;
+    });
+    if (kinds.ListMask() != 0) VisitSectorEntities(centre, radius, kinds.ListMask(), visitor);
+    if (visitor.found) return false;
+    return !kinds.geometry ||
+           !CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), centre, radius, kClearProbeFlags);
+}
+
+bool cSectorGrid::IsBoxClear(const sFixedVector& centre, const sFixedVector& halfSizes, const sClearTestKinds& kinds) {
+    const sFixedVector half{std::abs(halfSizes.x), std::abs(halfSizes.y), std::abs(halfSizes.z)};
+    cClearTestVisitor visitor([&](const sFixedVector& at) {
+        return std::abs(Offset(at.x, centre.x)) <= half.x && std::abs(Offset(at.y, centre.y)) <= half.y &&
+               std::abs(Offset(at.z, centre.z)) <= half.z;
+    });
+    if (kinds.ListMask() != 0) VisitSectorEntities(centre, half.x, half.y, kinds.ListMask(), visitor);
+    if (visitor.found) return false;
+    const int32_t inner = std::min({half.x, half.y, half.z});
+    return !kinds.geometry ||
+           !CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), centre, inner, kClearProbeFlags);
+}
+
+bool cSectorGrid::IsCircleClear(const sFixedVector& centre, int32_t radius, const sClearTestKinds& kinds) {
+    cClearTestVisitor visitor([&](const sFixedVector& at) {
+        const int64_t dx = Offset(at.x, centre.x);
+        const int64_t dy = Offset(at.y, centre.y);
+        return dx * dx + dy * dy <= int64_t{radius} * radius;
+    });
+    if (kinds.ListMask() != 0) VisitSectorEntities(centre, radius, kinds.ListMask(), visitor);
+    if (visitor.found) return false;
+    return !kinds.geometry ||
+           !CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), centre, radius, kClearProbeFlags);
+}
+
 // The iterator ----------------------------------------------------------------------------
 
 cEntity* cSectorEntityIterator::Begin(const sFixedVector& centre, int32_t radius, uint32_t listMask) {

@@ -158,6 +158,18 @@ struct sSafePositionQuery {
     uint32_t listMask = 0;  // any further lists
 };
 
+// What the clear tests look for: the static collision geometry, and the
+// entities of the chosen kinds, script-held ones included.
+struct sClearTestKinds {
+    bool geometry = false;
+    bool vehicles = false;  // lists 4 and 5
+    bool peds = false;      // list 0, players included
+    bool props = false;     // list 1
+    bool dummies = false;   // the dummy physicals, lists 3 and 5
+
+    uint32_t ListMask() const;
+};
+
 class cSectorGrid {
 public:
     // Loader states.
@@ -247,6 +259,14 @@ public:
     // the static collision geometry touches the sphere. Unlike
     // IsPositionSafe it never removes anything.
     bool IsSpaceFree(const sFixedVector& point, int32_t radius, uint32_t listMask, bool probe);
+    // The clear tests: true when no entity of the kinds stands inside the
+    // shape and, when asked, the static geometry does not reach into it. An
+    // entity counts by its position; the geometry is probed with the sphere
+    // (for a box, the largest sphere inside it, so that a box beside a wall
+    // is not taken as filled by it). The flat circle takes every height.
+    bool IsSphereClear(const sFixedVector& centre, int32_t radius, const sClearTestKinds& kinds);
+    bool IsBoxClear(const sFixedVector& centre, const sFixedVector& halfSizes, const sClearTestKinds& kinds);
+    bool IsCircleClear(const sFixedVector& centre, int32_t radius, const sClearTestKinds& kinds);
 
     // The cell whose entities are being evicted right now; entities moving
     // during their eviction must not re-enter it.

@@ -117,9 +117,11 @@ sFixedVector Entity::GetOffsetPosition(const sFixedVector& offset) const {
     const sShortVector forward = mEntity->GetForward();
     const sShortVector up = mEntity->GetUp();
     const sFixedVector& p = mEntity->GetPosition();
+    // Each product is shifted on its own.
     auto along = [&](int16_t s, int16_t f, int16_t u) {
-        return static_cast<int32_t>(((int64_t{s} * offset.x) >> kFixedShift) + ((int64_t{f} * offset.y) >> kFixedShift) +
-                                    ((int64_t{u} * offset.z) >> kFixedShift));
+        const int64_t sum = ((int64_t{s} * offset.x) >> kFixedShift) + ((int64_t{f} * offset.y) >> kFixedShift) +
+                            ((int64_t{u} * offset.z) >> kFixedShift);
+        return static_cast<int32_t>(sum);
     };
     return {p.x + along(side.x, forward.x, up.x), p.y + along(side.y, forward.y, up.y),
             p.z + along(side.z, forward.z, up.z)};

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/core/Entity.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "script/runtime/Overlay.h"
@@ -221,6 +223,12 @@ std::string cScriptProbe::Label(const cScriptProcessBase* process) const {
     const sScriptProcessRecord* record = Record(*process);
     if (record == nullptr) return process->ClassName();
     return "#" + std::to_string(record->id) + " " + ClassName(*record);
+}
+
+std::string cScriptProbe::EntityName(cEntity& entity) const {
+    if (IsPlayerTypeId(entity.GetTypeId())) return "the player";
+    if (entity.ProbeNumber() == 0) entity.SetProbeNumber(mNextEntityNumber++);
+    return "entity " + std::to_string(entity.ProbeNumber());
 }
 
 std::string cScriptProbe::Describe(const sScriptWait& wait) const {

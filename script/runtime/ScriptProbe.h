@@ -26,6 +26,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 
+class cEntity;
 class cScriptProbe;
 class cScriptProcessBase;
 
@@ -166,6 +167,10 @@ public:
     // See tWaitInjector; negative for a kind without injector.
     int32_t Inject(const sScriptWait& wait) const;
 
+    // "the player", or "entity n": entities are numbered from 1 in the
+    // order the probe first names them, never twice within a run.
+    std::string EntityName(cEntity& entity) const;
+
     // Every wait of every live script process, kind by kind.
     std::vector<sScriptWait> ListWaits() const;
     std::vector<sScriptWait> ListWaits(const cScriptProcessBase& process) const;
@@ -215,6 +220,7 @@ private:
     mutable std::array<const iScriptWaitKind*, kMaxWaitKinds> mKinds{};
     mutable std::array<tWaitInjector, kMaxWaitKinds> mInjectors{};
     mutable uint32_t mKindCount = 0;
+    mutable uint32_t mNextEntityNumber = 1;
     mutable bool mBuiltInKinds = false;
     mutable std::vector<std::pair<const std::type_info*, std::string>> mClassNames;
 };

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/core/Entity.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/Trace.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/ScriptProbe.h"
 
@@ -99,3 +101,24 @@ std::string ScriptClassName(const std::type_info& type) {
 }
 
 void WaitFrames(int32_t frames, const sCallbackHandle& handle) { AddFrameTimer(handle, std::max(frames, 1)); }
+
+namespace {
+
+// A handle for the kill broadcast. An entity that scripts hold already keeps
+// its world-owned mark (a Delete (0) stays in force); one that nobody holds
+// is marked world-owned, as every handle the engine hands out is, so that
+// letting go of it leaves the entity in the world.
+Entity KillReportHandle(cEntity* entity) {
+    if (entity == nullptr || entity->ScriptRefs() == 0) return Entity(entity);
+    Entity handle;
+    handle.AssignFromEngine(entity);
+    return handle;
+}
+
+}  // namespace
+
+void cScriptProcessBase::BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
+    const Entity victimHandle = KillReportHandle(victim);
+    const Entity killerHandle = KillReportHandle(killer != nullptr && !killer->IsDying() ? killer : nullptr);
+    Broadcast(&cScriptProcessBase::OnEntityKilled, victimHandle, killerHandle, weaponType);
+}

@@ -18,6 +18,7 @@
 
 class cEntity;
 class cHeldCallbackHandle;
+class Entity;
 class Vehicle;
 // The broadcast records (ScriptReports.h) are filled by their producers:
 // explosions, the ped that takes a vehicle, the object thrower.
@@ -40,9 +41,10 @@ public:
     static bool IsLiveProcess(const cScriptProcessBase* process);
 
     // --- broadcast hooks, empty here ---
-    // An entity was killed; killer is null when there is none or it is
-    // gone, weaponType is 29 when the killer is not a ped.
-    virtual void OnEntityKilled(cEntity* /*victim*/, cEntity* /*killer*/, int32_t /*weaponType*/) {}
+    // An entity was killed; killer is empty when there is none, it is gone
+    // or it is being deleted, weaponType is 29 when the killer is not a ped.
+    // A process that keeps either handle keeps its entity.
+    virtual void OnEntityKilled(const Entity& /*victim*/, const Entity& /*killer*/, int32_t /*weaponType*/) {}
     virtual void OnExplosion(const sExplosionReport& /*explosion*/) {}
     virtual void OnVehicleTaken(const sVehicleTakenReport& /*report*/) {}
     virtual void OnObjectThrown(const sObjectThrownReport& /*throw*/) {}
@@ -62,9 +64,8 @@ public:
             link = next;
         }
     }
-    static void BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) {
-        Broadcast(&cScriptProcessBase::OnEntityKilled, victim, killer, weaponType);
-    }
+    // Hands the processes handles of both, held for the broadcast.
+    static void BroadcastEntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType);
     static void BroadcastExplosion(const sExplosionReport& explosion) {
         Broadcast(&cScriptProcessBase::OnExplosion, explosion);
     }

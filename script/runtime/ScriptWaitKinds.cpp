@@ -11,7 +11,9 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
 
@@ -80,7 +82,7 @@ private:
         cEntityListener* listener = entity.Listener();
         if (listener == nullptr) return;
         const bool player = entity.GetTypeId() == kPlayerTypeId;
-        const std::string name = player ? "the player" : "entity of type " + std::to_string(entity.GetTypeId());
+        const std::string name = ScriptProbe().EntityName(entity);
         for (uint8_t word = 0; word < kEntityEventCount; ++word) {
             AddSubscribers(list, listener->Event(word), [&](sScriptWait& row) {
                 row.subject = name + ": " + kWordNames[word];
@@ -158,4 +160,7 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(gEntityEvents);
     probe.RegisterWaitKind(gHeldHandles);
     probe.RegisterWaitKind(gCleanups);
+    probe.RegisterWaitKind(ProximityTriggerWaitKind());
+    probe.RegisterWaitKind(EntityProximityWaitKind());
+    probe.RegisterWaitKind(EntityAreaWaitKind());
 }

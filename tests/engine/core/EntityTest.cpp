@@ -11,6 +11,7 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/Player.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -331,8 +332,8 @@ TEST_F(EntityTest, DeathIsDeliveredBeforeDamageAndRefusedWhenDead) {
 
 class cKillRecorder : public cScriptProcess<cKillRecorder, 1> {
 public:
-    void OnEntityKilled(cEntity* victim, cEntity* killer, int32_t weapon) override {
-        reports.push_back({victim, killer, weapon});
+    void OnEntityKilled(const Entity& victim, const Entity& killer, int32_t weapon) override {
+        reports.push_back({victim.GetEntity(), killer.GetEntity(), weapon});
     }
     struct sReport {
         cEntity* victim;
@@ -518,7 +519,7 @@ TEST_F(EntityTest, AreaTriggersPostOnTheirEdge) {
         std::vector<uint32_t> posted;
     };
     const sStep steps[] = {
-        {20.0, {}},      // outside, not far: nothing changes
+        {20.0, {16}},    // far outside already: a new trigger starts outside and fires
         {4.0, {1}},      // enters the area
         {1.0, {4}},      // deep inside
         {3.0, {}},

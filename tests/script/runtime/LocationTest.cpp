@@ -5,26 +5,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
+#include "engine/core/Markers.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
 
-// Fresh "Areas" and proxy pools and an empty position list; every primitive
-// a test makes must be gone when it ends.
-class LocationTest : public cSystemPoolsTest {
+constexpr int32_t U(int32_t units) { return units * 4096; }
+
+// An entity world with fresh "Areas" pools and an empty position list;
+// every primitive a test makes must be gone when it ends.
+class LocationTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
-        cSystemPoolsTest::SetUp();
+        cEntityWorldTest::SetUp();
         CreatePositionPool();
         ResetPositionList();
+        SetMarkerResources(0, 0, 0);
     }
 
     void TearDown() override {
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
-        cSystemPoolsTest::TearDown();
+        cEntityWorldTest::TearDown();
     }
 
     static uint16_t Live() { return static_cast<uint16_t>(kPositionPoolCount - PositionPool().FreeCount()); }
@@ -108,6 +114,319 @@ TEST_F(LocationTest, ThreeHundredHandlesKeepThePrimitiveUntilTheLastGoes) {
     }
     EXPECT_TRUE(copies.back().Release());
     EXPECT_EQ(Live(), 0);
+}
+
+// --- areas and markers ---
+
+TEST_F(LocationTest, ACopiedMarkerStaysShownUntilItsLastHandleGoes) {
+    Marker first;
+    first.MakeAtPosition(kMarkerTypeRing, {U(5), U(6), 0});
+    ASSERT_TRUE(first.IsValid());
+    Marker copy(first);
+    EXPECT_EQ(copy.Kind(), kMarkerTypeRing);
+    iPosition* ring = first.GetPrimitive();
+    EXPECT_EQ(first.Clear(), 1);
+    EXPECT_EQ(first.Kind(), 0);
+    EXPECT_EQ(Live(), 1);
+    EXPECT_TRUE(ring->IsBlipShown());
+    EXPECT_TRUE(copy.Release());
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST_F(LocationTest, EveryMarkerKindMakesItsPrimitiveShownOnTheMarkerLayer) {
+    const struct {
+        int32_t kind;
+        bool (*is)(const iPosition*);
+    } cases[] = {
+        {0, [](const iPosition* p) { return dynamic_cast<const sPosPrimitive*>(p) != nullptr; }},
+        {1, [](const iPosition* p) { return dynamic_cast<const sMarker3D*>(p) != nullptr; }},
+        {2, [](const iPosition* p) { return dynamic_cast<const sRaceMarker3D*>(p) != nullptr; }},
+        {3, [](const iPosition* p) { return dynamic_cast<const sDoorMarker*>(p) != nullptr; }},
+        {4, [](const iPosition* p) { return dynamic_cast<const sBlipMarker*>(p) != nullptr; }},
+        {5, [](const iPosition* p) { return dynamic_cast<const sMarkerChevron*>(p) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        Marker marker;
+        marker.MakeAtPosition(c.kind, {U(5), U(6), U(7)});
+        ASSERT_TRUE(marker.IsValid()) << c.kind;
+        EXPECT_TRUE(c.is(marker.GetPrimitive())) << c.kind;
+        EXPECT_EQ(marker.Kind(), c.kind);
+        EXPECT_TRUE(marker.GetPrimitive()->IsBlipShown()) << c.kind;
+        EXPECT_EQ(marker.GetPrimitive()->SpriteLayer(), 6) << c.kind;
+        EXPECT_EQ(marker.GetCentre().y, U(6)) << c.kind;
+    }
+    Marker unknown;
+    unknown.MakeAtPosition(6, {0, 0, 0});
+    EXPECT_FALSE(unknown.IsValid());
+    unknown.MakeOnEntity(1, nullptr);
+    EXPECT_FALSE(unknown.IsValid());
+}
+
+TEST_F(LocationTest, AMarkerOnAnEntityFollowsIt) {
+    auto* ped = new cTestEntity();
+    ped->SetPosition({U(1), U(2), 0});
+    Marker marker;
+    marker.MakeOnEntity(kMarkerTypeRing, ped);
+    ped->SetPosition({U(3), U(4), 0});
+    EXPECT_EQ(marker.GetCentre().x, U(3));
+    EXPECT_TRUE(marker.ContainsEntity(ped, kFixedOne));
+
+    Marker fixed;
+    fixed.MakeAtPosition(kMarkerTypePoint, {0, 0, 0});
+    fixed.FollowEntity(ped);
+    EXPECT_EQ(fixed.GetCentre().y, U(4));
+    fixed.SetPosition({U(9), 0, 0});
+    EXPECT_EQ(fixed.GetCentre().x, U(9));
+}
+
+TEST_F(LocationTest, AreaShapesAndTheDisplayFlagTheyHandOn) {
+    Area area;
+    area.SetCentreSize({U(1), U(2), U(3)}, {-U(4), U(5), -U(6)});
+    auto* box = dynamic_cast<sAreaPrimitive*>(area.GetPrimitive());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Shape(), sAreaPrimitive::kShapeBox);
+    EXPECT_EQ(box->size1, U(4)) << "half-sizes are kept as their magnitudes";
+    EXPECT_EQ(box->size2, U(5));
+    EXPECT_EQ(box->size3, U(6));
+    EXPECT_FALSE(box->Shows3D()) << "an empty handle hands on 0";
+
+    area.SetDisplayFlag(1);
+    area.SetCentreRadius3D({U(7), 0, 0}, U(2));
+    auto* sphere = dynamic_cast<sAreaPrimitive*>(area.GetPrimitive());
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->Shape(), sAreaPrimitive::kShapeSphere);
+    EXPECT_TRUE(sphere->Shows3D());
+    EXPECT_EQ(Live(), 1) << "the old primitive went";
+
+    area.SetCentreRadius({0, 0, U(9)}, U(3));
+    EXPECT_EQ(dynamic_cast<sAreaPrimitive*>(area.GetPrimitive())->Shape(), sAreaPrimitive::kShapeCircle);
+    EXPECT_TRUE(area.GetPrimitive()->Shows3D());
+
+    Area round;
+    round.MakeRound({U(1), U(1), U(1)}, U(2), 1, true);
+    EXPECT_EQ(dynamic_cast<sAreaPrimitive*>(round.GetPrimitive())->Shape(), sAreaPrimitive::kShapeSphere);
+    EXPECT_TRUE(round.GetPrimitive()->Shows3D());
+    EXPECT_TRUE(round.IsPointInside({U(1), U(1), U(3)}, kFixedOne));
+    EXPECT_FALSE(round.IsPointInside({U(1), U(1), U(3) + 4}, kFixedOne));
+
+    Area shared = Area::FromPrimitive(round.GetPrimitive());
+    EXPECT_EQ(round.GetPrimitive()->RefCount(), 2u);
+}
+
+TEST_F(LocationTest, AFullPoolLeavesTheHandleEmpty) {
+    std::vector<Area> areas(kPositionPoolCount);
+    for (Area& area : areas) area.SetCentreRadius({0, 0, 0}, U(1));
+    Area one;
+    one.SetCentreRadius({0, 0, 0}, U(1));
+    EXPECT_FALSE(one.IsValid());
+    Marker marker;
+    marker.MakeAtPosition(kMarkerTypeRing, {0, 0, 0});
+    EXPECT_FALSE(marker.IsValid());
+    areas.back().SetCentreSize({0, 0, 0}, {U(1), U(1), U(1)});
+    EXPECT_FALSE(areas.back().IsValid()) << "the old one went, and no element was free for the new";
+}
+
+TEST_F(LocationTest, HeadingRangeRadiusAndChevronGoToTheMarkersThatHaveThem) {
+    Marker chevron;
+    chevron.MakeAtPosition(kMarkerTypeChevron, {0, 0, 0});
+    chevron.SetHeading(90);
+    chevron.SetChevronFlag(2);
+    chevron.SetRadius(U(5));
+    auto* c = dynamic_cast<sMarkerChevron*>(chevron.GetPrimitive());
+    EXPECT_EQ(c->heading, 16380);
+    EXPECT_EQ(c->style, 2);
+    EXPECT_EQ(c->radius, U(5));
+
+    Marker blip;
+    blip.MakeAtPosition(kMarkerTypeBlip, {0, 0, 0});
+    blip.SetRange(0x10000 + U(3));
+    blip.SetChevronFlag(2);
+    EXPECT_EQ(dynamic_cast<sBlipMarker*>(blip.GetPrimitive())->hoverHeight, U(3) + U(5));
+
+    Area area;
+    area.SetCentreRadius({0, 0, 0}, U(1));
+    area.SetHeading(90);
+    area.SetRange(U(3));
+    area.FollowEntity(nullptr);
+    EXPECT_EQ(area.GetCentre().x, 0);
+}
+
+TEST_F(LocationTest, DisplayOperationsReachTheBlip) {
+    Marker marker;
+    marker.MakeAtPosition(kMarkerTypePoint, {0, 0, 0});
+    iPosition& p = *marker.GetPrimitive();
+    marker.SetScale(U(2));
+    marker.SetIcon(12, true);
+    EXPECT_EQ(p.MainIcon(), 12);
+    EXPECT_EQ(p.Scale(), kFixedOne) << "a new icon resets the scale";
+    marker.SetIcon(129, false);
+    EXPECT_EQ(p.OverlayIcon(), iPosition::kNoIcon);
+    marker.SetColour(14, false);
+    marker.SetColour(15, true);
+    EXPECT_EQ(p.OverlayColour(), 14);
+    EXPECT_EQ(p.MainColour(), 0);
+    marker.SetOptionFlag(true);
+    EXPECT_NE(p.BlipFlags() & iPosition::kBlipKeepAtEdge, 0);
+    marker.SetDisplayOption(1);
+    EXPECT_TRUE(p.ShowsPointer());
+    marker.ShowOrHide(false);
+    EXPECT_FALSE(p.IsBlipShown());
+    marker.ShowOrHide(true);
+    EXPECT_TRUE(p.IsBlipShown());
+    marker.ResetDisplayCounters();
+    EXPECT_EQ(p.RadarPopInPhase(), 0);
+
+    Marker race;
+    race.MakeAtPosition(kMarkerTypeRace, {0, 0, 0});
+    race.SetMarkerParam(3);
+    EXPECT_EQ(dynamic_cast<sRaceMarker3D*>(race.GetPrimitive())->colour, 3);
+    race.AttachTo(marker);
+    EXPECT_EQ(dynamic_cast<sRaceMarker3D*>(race.GetPrimitive())->GetNext(), &p);
+    race.AttachTo(Location());
+    EXPECT_EQ(dynamic_cast<sRaceMarker3D*>(race.GetPrimitive())->GetNext(), nullptr);
+}
+
+TEST_F(LocationTest, EveryOperationOnAnEmptyHandleDoesNothingAndAnswersItsDefault) {
+    auto* ped = new cTestEntity();
+    Location location;
+    Area area;
+    Marker marker;
+    for (Location* handle : {&location, static_cast<Location*>(&area), static_cast<Location*>(&marker)}) {
+        EXPECT_FALSE(handle->ContainsEntity(ped, kFixedOne));
+        EXPECT_FALSE(handle->IsPointInside({0, 0, 0}, kFixedOne));
+        const sFixedVector centre = handle->GetCentre();
+        EXPECT_EQ(centre.x | centre.y | centre.z, 0);
+        EXPECT_FALSE(handle->IsOccupied({true, true, true, true, true}));
+        handle->SetDisplayFlag(1);
+        handle->SetDisplayOption(1);
+        handle->SetMarkerParam(1);
+        handle->ShowOrHide(true);
+        handle->SetIcon(1, true);
+        handle->SetColour(1, true);
+        handle->SetScale(kFixedOne);
+        handle->SetOptionFlag(true);
+        handle->SetHeading(90);
+        handle->ResetDisplayCounters();
+        handle->SetRange(1);
+        handle->SetPosition({1, 2, 3});
+        handle->FollowEntity(ped);
+        handle->AttachTo(location);
+        EXPECT_FALSE(handle->IsValid());
+    }
+    area.SetNodesOff(true);
+    area.SetSpawningOff(true);
+    area.SetCarGensOff(true);
+    area.Clear(true, true, true, true, true);
+    area.ClearWithValue(3, true, true, true, true, true);
+    marker.SetRadius(U(3));
+    marker.SetChevronFlag(1);
+    EXPECT_FALSE(area.IsValid());
+    EXPECT_EQ(Live(), 0);
+}
+
+// --- occupancy and clearing ---
+
+TEST_F(LocationTest, IsOccupiedTestsTheShapeForTheChosenKinds) {
+    enum eShape { kSphere, kBox, kCircle };
+    const sOccupiedKinds peds{false, false, true, false, false};
+    const sOccupiedKinds vehicles{false, true, false, false, false};
+    const struct {
+        const char* name;
+        eShape shape;
+        int32_t type;
+        uint8_t list;
+        sFixedVector at;
+        sOccupiedKinds kinds;
+        bool occupied;
+    } cases[] = {
+        {"ped in sphere", kSphere, 53, 0, {U(1), 0, U(1)}, peds, true},
+        {"ped above sphere", kSphere, 53, 0, {0, 0, U(3)}, peds, false},
+        {"ped, vehicles asked", kSphere, 53, 0, {0, 0, 0}, vehicles, false},
+        {"car in sphere", kSphere, 47, 4, {0, U(1), 0}, vehicles, true},
+        {"ped in box corner", kBox, 53, 0, {U(2), U(3), -U(1)}, peds, true},
+        {"ped beyond box", kBox, 53, 0, {U(2) + 1, 0, 0}, peds, false},
+        {"ped above box", kBox, 53, 0, {0, 0, U(2)}, peds, false},
+        {"ped high over circle", kCircle, 53, 0, {U(1), U(1), U(50)}, peds, true},
+        {"ped beside circle", kCircle, 53, 0, {U(2), U(1), 0}, peds, false},
+    };
+    for (const auto& c : cases) {
+        auto* entity = new cTestEntity(c.type, c.list);
+        entity->SetPosition(c.at);
+        Area area;
+        if (c.shape == kSphere) area.SetCentreRadius3D({0, 0, 0}, U(2));
+        if (c.shape == kBox) area.SetCentreSize({0, 0, 0}, {U(2), U(3), U(1)});
+        if (c.shape == kCircle) area.SetCentreRadius({0, 0, 0}, U(2));
+        EXPECT_EQ(area.IsOccupied(c.kinds), c.occupied) << c.name;
+        ProcessLists().ClearProcessLists();
+    }
+
+    auto* ped = new cTestEntity();
+    ped->SetPosition({0, 0, 0});
+    Marker point;
+    point.MakeAtPosition(kMarkerTypePoint, {0, 0, 0});
+    EXPECT_FALSE(point.IsOccupied(peds)) << "a point has no shape to test";
+}
+
+TEST_F(LocationTest, ClearingAnAreaRemovesTheChosenKindsAtOnce) {
+    auto* inside = new cTestEntity();
+    inside->SetPosition({U(1), 0, 0});
+    auto* outside = new cTestEntity();
+    outside->SetPosition({U(5), 0, 0});
+    auto* car = new cTestEntity(47, 4);
+    car->SetPosition({0, U(1), 0});
+    cWeakRef a, b, c;
+    a.Assign(inside);
+    b.Assign(outside);
+    c.Assign(car);
+
+    Area area;
+    area.SetCentreRadius({0, 0, 0}, U(2));
+    area.Clear(false, true, false, false, false);
+    EXPECT_EQ(a.Target(), nullptr) << "deleted before Clear returns";
+    EXPECT_NE(b.Target(), nullptr);
+    EXPECT_NE(c.Target(), nullptr);
+    area.Clear(true, false, false, false, false);
+    EXPECT_EQ(c.Target(), nullptr);
+}
+
+// --- geometry ---
+
+TEST(LocationGeometry, RotatingAboutZTakesWholeDegrees) {
+    sFixedVector out{};
+    // 90.9 degrees is 90: 16380, a hair short of a quarter turn.
+    RotatePointAroundZ({4096, 0, 777}, 90 * 4096 + 3700, out);
+    EXPECT_NEAR(out.x, 0, 3);
+    EXPECT_NEAR(out.y, -4096, 1);
+    EXPECT_EQ(out.z, 777);
+    RotatePointAroundZ({4096, 0, 0}, 0, out);
+    EXPECT_EQ(out.x, 4096);
+}
+
+TEST(LocationGeometry, HeadingsBetweenPointsRunFromMinus180To180) {
+    const struct {
+        sFixedVector b;
+        int32_t degrees;
+    } cases[] = {
+        {{0, U(10), 0}, 0}, {{U(10), 0, 0}, 90}, {{-U(10), 0, 0}, -90}, {{U(10), U(10), 0}, 45}, {{0, -U(10), 0}, -180},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetHeadingBetweenPoints({0, 0, U(3)}, c.b), c.degrees) << c.b.x << ", " << c.b.y;
+    }
+}
+
+TEST_F(LocationTest, TransformingByAnEntityUsesItsRotationAndPosition) {
+    auto* ped = new cTestEntity();
+    sFixedMatrix matrix;
+    matrix.SetRotateZ(16384);
+    matrix.t = {U(100), U(200), U(3)};
+    ped->SetMatrix(matrix);
+    sFixedVector out{};
+    TransformByEntity({4096, 0, 0}, ped, out);
+    EXPECT_EQ(out.x, U(100));
+    EXPECT_EQ(out.y, U(200) - 4096);
+    EXPECT_EQ(out.z, U(3));
+    TransformByEntity({4096, 0, 0}, nullptr, out);
+    EXPECT_EQ(out.x | out.y | out.z, 0);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "tests/script/runtime/ScriptInjectors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
+#include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/PositionPrimitive.h"
+#include "engine/peds/Player.h"
+#include "script/runtime/EntityWaitKinds.h"
+#include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 
 namespace {
@@ -19,10 +25,76 @@ int32_t RunFramesUntilDue(const sScriptWait& wait) {
 // Already in the dispatcher's ring: the next frame delivers it.
 int32_t RunOneFrame(const sScriptWait&) { return 1; }
 
-int32_t PostEntityWord(const sScriptWait& wait) {
+// A death goes through the kill path (with the kill broadcast), damage
+// through the damage notification; the other words are posted as their
+// engine sites post them. The player's death is posted only: his kill
+// starts the wasted sequence, which no test of a wait runs through.
+int32_t FireEntityEvent(const sScriptWait& wait) {
     auto* entity = wait.owner.Get<cEntity>();
     if (entity == nullptr || entity->Listener() == nullptr) return -1;
+    const bool player = IsPlayerTypeId(entity->GetTypeId());
+    switch (wait.word) {
+        case kEntityEventDeath:
+            if (player) break;
+            return entity->Kill() ? 1 : -1;
+        case kEntityEventDamaged: entity->OnDamaged({.amount = 1, .damageKind = kDamageFists}); return 1;
+        default: break;
+    }
     PostEvent(entity->Listener()->Event(wait.word));
+    return 1;
+}
+
+// Moves the entity onto the target, or a unit beyond the distance; the
+// next frame's trigger test posts the word, which the frame after delivers
+// (the dispatch runs before the world's update).
+int32_t MoveAgainstTarget(const sScriptWait& wait) {
+    auto* entity = wait.owner.Get<cEntity>();
+    const sDistanceTrigger* trigger = entity ? FindProximityTrigger(*entity, wait.word) : nullptr;
+    if (trigger == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    sFixedVector target{trigger->x, trigger->y, 0};
+    if (!trigger->pointFlag) target = trigger->other.Get<cEntity>()->GetPosition();
+    const auto distance = static_cast<int32_t>(std::sqrt(static_cast<double>(trigger->distanceSquared) * kFixedOne));
+    const int32_t away = trigger->kind == sDistanceTrigger::kNear ? 0 : distance + kFixedOne;
+    entity->SetPosition({target.x + away, target.y, entity->GetPosition().z});
+    return 2;
+}
+
+// Moves the entity to the area's centre or well beyond its edge, whichever
+// makes the trigger's test turn as its kind waits for; delivered as the
+// proximity triggers' words are. A trigger whose
+// state already stands where its crossing leads cannot be fired by one
+// move.
+int32_t MoveAcrossArea(const sScriptWait& wait) {
+    auto* entity = wait.owner.Get<cEntity>();
+    const sAreaTrigger* trigger = entity ? FindAreaTrigger(*entity, wait.word) : nullptr;
+    const auto* area = trigger ? trigger->primitive.Get<iPosition>() : nullptr;
+    if (area == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    const bool firesOnEntry = (trigger->kind & (1 | 4 | 16)) != 0;
+    if (firesOnEntry == (trigger->inside != 0)) return -1;
+    sFixedVector centre{};
+    area->GetPosition(centre);
+    int32_t radius = 0;
+    int32_t halfX = 0;
+    int32_t halfY = 0;
+    area->GetRadius(radius);
+    area->GetHalfSizes(halfX, halfY);
+    const bool toCentre = (trigger->kind & (1 | 4 | 32)) != 0;
+    const int32_t away = toCentre ? 0 : std::max({radius, halfX, halfY}) + 4 * kFixedOne;
+    entity->SetPosition({centre.x + away, centre.y, entity->GetPosition().z});
+    return 2;
+}
+
+// Moves the player onto the point, or one unit beyond its square when he is
+// inside; its owner's next update reports it.
+int32_t MovePlayerToTriggerPoint(const sScriptWait& wait) {
+    const auto* list = wait.owner.Get<ProximityTriggerList>();
+    cPlayer* player = PlayerTable().Current();
+    if (list == nullptr || player == nullptr) return -1;
+    const int32_t index = list->FindPoint(wait.word);
+    if (wait.outlook == eWaitOutlook::kCannotFire || index >= list->ActiveCount()) return -1;
+    const ProximityTriggerList::sPoint& point = list->Points()[index];
+    const int32_t away = point.inside != 0 ? list->HalfSize() + 4096 : 0;
+    player->SetPosition({point.x + away, point.y, player->GetPosition().z});
     return 1;
 }
 
@@ -36,5 +108,8 @@ void SetInjector(const char* kind, tWaitInjector injector) {
 void RegisterScriptInjectors() {
     SetInjector("frame timer", RunFramesUntilDue);
     SetInjector("posted event", RunOneFrame);
-    SetInjector("entity event", PostEntityWord);
+    SetInjector("entity event", FireEntityEvent);
+    SetInjector("proximity trigger", MoveAgainstTarget);
+    SetInjector("area trigger", MoveAcrossArea);
+    SetInjector("trigger list", MovePlayerToTriggerPoint);
 }

@@ -2,9 +2,12 @@
 // The engine actions that make the waits of each wait kind fire, for tests
 // that fire a listed wait by its row. They call engine operations only.
 // Frames make a frame timer fire; posting an event word makes its
-// subscribers fire at the next dispatch. Kinds that the runtime does not
-// keep yet (deaths, arrests, triggers, cut-scene taps) come with their
-// pieces of the command interface.
+// subscribers fire at the next dispatch; an entity's death comes through
+// its kill, its damage through the damage notification, and its triggers
+// by moving it (cEntity::SetPosition) into or out of range before the
+// frame's trigger tests. Kinds that the runtime does not keep yet
+// (arrests, cut-scene taps) come with their pieces of the command
+// interface.
 
 // Gives the probe an injector for every kind listed above; kinds without
 // one stay not injectable.

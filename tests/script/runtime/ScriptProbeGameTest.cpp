@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Physical.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
@@ -126,7 +129,72 @@ private:
     cWeakRef mProp;
 };
 
+// A prop that lives in the world until it is killed.
+class cTargetProp final : public cEntity {
+public:
+    cTargetProp() : cEntity(cShownProp::kPropList, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+// Waits for a prop's death (and hears of it through the kill broadcast);
+// with deadAlready the prop dies before the subscription, which then
+// subscribes nothing.
+class cDeathWatcher : public cScriptProcess<cDeathWatcher, 4> {
+public:
+    static inline bool deadAlready = false;
+    static inline bool broadcastHeard = false;
+
+    void Begin() {
+        broadcastHeard = false;
+        mProp = Entity(new cTargetProp());
+        mProp.SetPosition(PlayerEntity().GetPosition());
+        if (deadAlready) mProp.GetEntity()->Kill();
+        SetState(MVK_SCRIPT_FN(cDeathWatcher::State_Watch));
+    }
+    ~cDeathWatcher() override { mProp.Delete(0); }
+    void State_Watch() { mProp.OnDeath(MakeCallback(MVK_SCRIPT_FN(cDeathWatcher::Event_PropDead))); }
+    void Event_PropDead() { SetState(MVK_SCRIPT_FN(cDeathWatcher::State_Done)); }
+    void State_Done() {}
+    void OnEntityKilled(const Entity& victim, const Entity&, int32_t) override {
+        if (victim.Equals(mProp)) broadcastHeard = true;
+    }
+    const Entity& Prop() const { return mProp; }
+
+private:
+    Entity mProp;
+};
+
+// Waits for a prop to come near a point and into an area around another.
+class cTriggerWatcher : public cScriptProcess<cTriggerWatcher, 4> {
+public:
+    static constexpr int32_t kSpan = 40 * kFixedOne;
+
+    void Begin() {
+        const sFixedVector at = PlayerEntity().GetPosition();
+        mProp = Entity(new cTargetProp());
+        mProp.SetPosition(at);
+        mArea.SetPrimitive(sAreaPrimitive::MakeCircle(at.x + kSpan, at.y, 5 * kFixedOne));
+        SetState(MVK_SCRIPT_FN(cTriggerWatcher::State_Watch));
+    }
+    ~cTriggerWatcher() override { mProp.Delete(0); }
+    void State_Watch() {
+        const sFixedVector at = mProp.GetPosition();
+        mProp.OnNearPoint({at.x - kSpan, at.y, 0}, 3 * kFixedOne,
+                          MakeCallback(MVK_SCRIPT_FN(cTriggerWatcher::Event_NearPoint)));
+        mProp.OnEnterArea(mArea, MakeCallback(MVK_SCRIPT_FN(cTriggerWatcher::Event_InArea)));
+    }
+    void Event_NearPoint() { gCalls.emplace_back("cTriggerWatcher::Event_NearPoint"); }
+    void Event_InArea() { gCalls.emplace_back("cTriggerWatcher::Event_InArea"); }
+    const Entity& Prop() const { return mProp; }
+
+private:
+    Entity mProp;
+    Location mArea;
+};
+
 cScriptModule<cProbeMission, &cProbeMission::Begin> gProbeModule("CProbeMission");
+cScriptModule<cDeathWatcher, &cDeathWatcher::Begin> gDeathModule("CDeathWatcher");
+cScriptModule<cTriggerWatcher, &cTriggerWatcher::Begin> gTriggerModule("CTriggerWatcher");
 cScriptModule<cStrandedMission, &cStrandedMission::Begin> gStrandedModule("CStrandedMission");
 cScriptModule<cVisibleWatcher, &cVisibleWatcher::Begin> gVisibleModule("CVisibleWatcher");
 
@@ -158,6 +226,8 @@ protected:
     OverlayDescriptor mProbe{0, OverlayManager::kMissionSlot, 0, &gProbeModule};
     OverlayDescriptor mStranded{0, OverlayManager::kMissionSlot, 0, &gStrandedModule};
     OverlayDescriptor mVisible{0, OverlayManager::kMissionSlot, 0, &gVisibleModule};
+    OverlayDescriptor mDeath{0, OverlayManager::kMissionSlot, 0, &gDeathModule};
+    OverlayDescriptor mTriggers{0, OverlayManager::kMissionSlot, 0, &gTriggerModule};
 };
 
 TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
@@ -293,6 +363,65 @@ TEST_F(ScriptProbeGameTest, AHandlerThatSubscribesAgainToAVisibleEntityNoLongerF
     EXPECT_EQ(watcher.visits[0].count, 3 * kDeliveryPassLimit + 1);
     EXPECT_NE(ScriptProbe().Report().find("Posted events were left to the next frame"), std::string::npos);
     EXPECT_FALSE(ScriptProbe().CheckMission().hung) << "the pending post fires next frame";
+}
+
+TEST_F(ScriptProbeGameTest, AWaitOnAnEntitysDeathNamesItAndFiresThroughItsKill) {
+    cDeathWatcher::deadAlready = false;
+    ASSERT_TRUE(mRunner.StartModule(mDeath));
+    mRunner.RunFrames(1);
+    const auto* watcher = static_cast<const cDeathWatcher*>(gDeathModule.MainProcess());
+    const std::string name = "entity " + std::to_string(watcher->Prop().GetEntity()->ProbeNumber());
+    std::vector<sScriptWait> waits = ScriptProbe().ListWaits(*watcher);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].subject, name + ": killed");
+    EXPECT_EQ(waits[0].outlook, eWaitOutlook::kCanFire);
+    EXPECT_STREQ(waits[0].callback, "cDeathWatcher::Event_PropDead");
+    EXPECT_NE(ScriptProbe().Describe(waits[0]).find("entity event, " + name + ": killed"), std::string::npos);
+
+    // The game leaves the kill reports to a script command; this test turns
+    // them on.
+    SetKillReports(true, true);
+    const bool fired = mRunner.Fire(waits[0]);
+    SetKillReports(false, false);
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(watcher->Prop().IsAlive());
+    EXPECT_TRUE(cDeathWatcher::broadcastHeard) << "the kill path broadcast the death";
+    EXPECT_TRUE(ScriptProbe().MissionEntered("cDeathWatcher::State_Done"));
+}
+
+TEST_F(ScriptProbeGameTest, AMissionWhoseOnlyWaitIsTheDeathOfADeadEntityIsHung) {
+    cDeathWatcher::deadAlready = true;
+    ASSERT_TRUE(mRunner.StartModule(mDeath));
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntil("cDeathWatcher::State_Done", 20);
+    cDeathWatcher::deadAlready = false;
+    EXPECT_EQ(run.stop, cHeadlessScriptRunner::eStop::kHung) << run.report;
+    EXPECT_NE(run.report.find("cDeathWatcher in cDeathWatcher::State_Watch"), std::string::npos) << run.report;
+}
+
+TEST_F(ScriptProbeGameTest, TriggerWaitsNameTheirTargetsAndFireByMovingTheEntity) {
+    for (const char* callback : {"cTriggerWatcher::Event_NearPoint", "cTriggerWatcher::Event_InArea"}) {
+        SCOPED_TRACE(callback);
+        gCalls.clear();
+        ASSERT_TRUE(mRunner.StartModule(mTriggers));
+        mRunner.RunFrames(1);
+        const auto* watcher = static_cast<const cTriggerWatcher*>(gTriggerModule.MainProcess());
+        const std::string name = "entity " + std::to_string(watcher->Prop().GetEntity()->ProbeNumber());
+        const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(*watcher);
+        ASSERT_EQ(waits.size(), 2u);
+        const auto row =
+            std::ranges::find_if(waits, [&](const sScriptWait& w) { return std::string(w.callback) == callback; });
+        ASSERT_NE(row, waits.end());
+        const bool near = row->callback == std::string("cTriggerWatcher::Event_NearPoint");
+        EXPECT_STREQ(ScriptProbe().WaitKindName(row->kind), near ? "proximity trigger" : "area trigger");
+        EXPECT_EQ(row->subject.rfind(name + (near ? ": within 3.00 of (" : ": enters the area at ("), 0), 0u)
+            << row->subject;
+        EXPECT_EQ(row->outlook, eWaitOutlook::kCanFire);
+        EXPECT_TRUE(gCalls.empty());
+
+        ASSERT_TRUE(mRunner.Fire(*row));
+        EXPECT_NE(std::ranges::find(gCalls, callback), gCalls.end());
+        mRunner.StopModule();
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ public:
     cLogProcess(tLog& log, std::string name) : mLog(log), mName(std::move(name)) {}
 
     void OnEnterState() override { Note("enter"); }
-    void OnEntityKilled(cEntity*, cEntity*, int32_t) override { Note("killed"); }
+    void OnEntityKilled(const Entity&, const Entity&, int32_t) override { Note("killed"); }
 
     void State_S() { Note("S"); }
     void State_T() { Note("T"); }
