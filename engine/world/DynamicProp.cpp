@@ -275,6 +275,15 @@ void cDynamicProp::MakePropImmovable() {
     MakeImmovable();
 }
 
+void cDynamicProp::SetMassProperties(int32_t mass) {
+    SetMass(mass);
+    if (mass == 0) {
+        StopMoving();
+        SetAngularVelocity({});
+    }
+    ComputeMassProperties();
+}
+
 void cDynamicProp::SetMadeByScript(bool on) { mFlags = on ? mFlags | kFlagScriptMade : mFlags & ~kFlagScriptMade; }
 
 void cDynamicProp::SetPhysicsState(uint8_t state) {

@@ -104,6 +104,9 @@ public:
     void StoreSlotPosition();
     // Immovable with no mass: the mover's byte and the body's.
     void MakePropImmovable();
+    // A new mass with the inverse mass and inertia recomputed at once;
+    // mass 0 also stops every motion of the body.
+    void SetMassProperties(int32_t mass);
 
     // --- overrides ---
     int32_t GetTypeId() const override { return kTypeId; }
@@ -155,6 +158,8 @@ public:
     bool IsModelReady() const { return (mFlags & kFlagModelReady) != 0; }
     bool IsSmashed() const { return (mFlags & kFlagSmashed) != 0; }
     bool IsSmashable() const { return (mFlags & kFlagSmashable) != 0; }
+    // The top bit of the prop's flag word.
+    void SetSmashable(bool on) { mFlags = on ? mFlags | kFlagSmashable : mFlags & ~kFlagSmashable; }
     bool IsWrecked() const { return (mFlags & kFlagWrecked) != 0; }
     bool IsKnockedLoose() const { return (mFlags & kFlagKnockedLoose) != 0; }
     bool IsBrokenModelSwapped() const { return (mFlags & kFlagBrokenSwapped) != 0; }

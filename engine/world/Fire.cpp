@@ -314,6 +314,11 @@ void cFire::Scale(int32_t factor) {
     mHeight = Clamp16(mHeight * factor / kFixedOne);
 }
 
+void cFire::SetSize(int16_t size) {
+    mWidth = size;
+    mHeight = size;
+}
+
 void cFire::SetFalling(bool falls) {
     mKind = static_cast<uint8_t>(falls ? mKind | kKindFalls : mKind & ~kKindFalls);
 }

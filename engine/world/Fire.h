@@ -85,6 +85,8 @@ public:
     bool IsUndousable() const { return (ProofFlags() & kProofUndousable) != 0; }
     // factor: 4.12.
     void Scale(int32_t factor);
+    // Both flame sizes become size (4.12).
+    void SetSize(int16_t size);
     // Thrown by a bursting molotov: the fire drops to the ground.
     void SetFalling(bool falls);
 

@@ -47,6 +47,10 @@ void cDynRaceMarkerProp::Process() {
     StoreSlotPosition();
     if (!RunScriptPropRules()) return;
     if (mCollected != 0 && ++mVanishCounter >= kVanishFrames) {
+        // A marker a script still holds only leaves the process lists here;
+        // without its world-owned mark it goes with the last handle instead
+        // of staying behind unlisted.
+        SetWorldOwned(false);
         Delete(false);
         return;
     }

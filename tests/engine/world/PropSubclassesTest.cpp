@@ -404,6 +404,24 @@ TEST_F(PropSubclassesTest, ACollectedRaceMarkerFadesAndGoesAfterThirtyDueFrames)
     EXPECT_EQ(ref.Get<cEntity>(), nullptr) << "destroyed at once";
 }
 
+TEST_F(PropSubclassesTest, ACollectedMarkerAScriptHoldsGoesWithItsLastHandleOnceItHasVanished) {
+    auto* marker = new cDynRaceMarkerProp(0);
+    cWeakRef ref;
+    ref.Assign(marker);
+    marker->AddScriptRef();
+    marker->SetWorldOwned(true);
+    marker->RemoveQuietly(false);
+    for (int i = 0; i < 30; ++i) marker->Process();
+    EXPECT_FALSE(marker->IsListed()) << "vanished: out of the process lists";
+    EXPECT_FALSE(marker->IsDying()) << "kept while the script holds it";
+    EXPECT_FALSE(marker->IsWorldOwned());
+
+    marker->ReleaseScriptRef();
+    EXPECT_TRUE(marker->IsDying()) << "not left behind in the pool";
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_EQ(ref.Get<cEntity>(), nullptr);
+}
+
 TEST_F(PropSubclassesTest, ACollectedMarkersRingFreezesAtItsSmallest) {
     auto* marker = new cDynRaceMarkerProp(0);
     marker->SetPosition({Units(1), Units(2), Units(3)});
