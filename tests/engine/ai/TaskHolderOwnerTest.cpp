@@ -21,20 +21,10 @@
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
-
-class cHolderPed : public cPed {
-public:
-    cHolderPed() : cPed(0, 0) { SetAlive(); }
-    void Render(const cBaseCam&) override {}
-    void SetShift(uint8_t shift) {
-        SetWantedShift(shift);
-        RefreshUpdateRate();
-    }
-    cTaskManager& Tasks() { return *GetTaskList(); }
-};
 
 class cHolderCar : public cVehicle {
 public:
@@ -58,22 +48,7 @@ public:
     void Open() { SetState(kStateRunning); }
 };
 
-class TaskHolderOwnerTest : public cEntityWorldTest {
-protected:
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        AITaskPool().Init();
-        mUsedAtStart = AITaskPool().UsedBytes();
-    }
-    void TearDown() override {
-        ProcessLists().RunDeferredDeletes();
-        EXPECT_TRUE(AITaskPool().CheckHeap());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
-        cEntityWorldTest::TearDown();
-    }
-
-    int32_t mUsedAtStart = 0;
-};
+class TaskHolderOwnerTest : public PedTaskTest {};
 
 const sTaskTypeTag* RootTag(const cTaskManager& holder) {
     const iAITask* root = holder.PendingRoot(0) != nullptr ? holder.PendingRoot(0) : holder.RunningRoot(0);
@@ -96,7 +71,7 @@ TEST_F(TaskHolderOwnerTest, AnAmbientPedOnFootOrOneWithAIFlagsHasItsPrimaryTaskM
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* ped = new cHolderPed;
+        auto* ped = new cTaskPed;
         auto* car = new cHolderCar(12);
         if (c.pinned) ped->PinForScript();
         if (c.aiFlag) ped->HostileKinds()[0] = 1;
@@ -117,7 +92,7 @@ TEST_F(TaskHolderOwnerTest, AnAmbientPedOnFootOrOneWithAIFlagsHasItsPrimaryTaskM
 }
 
 TEST_F(TaskHolderOwnerTest, TheMonitorFollowsTheAIFlagSetOfAPinnedPed) {
-    auto* ped = new cHolderPed;
+    auto* ped = new cTaskPed;
     ped->PinForScript();
     auto* task = new cPlainTask;
     ASSERT_TRUE(ped->GiveTask(task, cTaskManager::kPrimarySlot, false));
@@ -159,7 +134,7 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* ped = new cHolderPed;
+        auto* ped = new cTaskPed;
         auto* car = new cHolderCar(12);
         if (c.police) ped->SetPedType(cPed::kPoliceType);
         if (c.seated) {
@@ -201,7 +176,7 @@ TEST_F(TaskHolderOwnerTest, PoliceVehiclesStartNoRoutineAndOthersDo) {
 }
 
 TEST_F(TaskHolderOwnerTest, TheIdleCountdownOffersTheRoutineAfter480StillFrames) {
-    auto* ped = new cHolderPed;
+    auto* ped = new cTaskPed;
     // Set while the ped is police, the idle gets no routine at once.
     ped->SetPedType(cPed::kPoliceType);
     auto* idle = new cIdle(4);
@@ -223,7 +198,7 @@ TEST_F(TaskHolderOwnerTest, TheIdleCountdownOffersTheRoutineAfter480StillFrames)
 }
 
 TEST_F(TaskHolderOwnerTest, APedWhoseDefaultTaskIsRefusedRunsNothingThatFrame) {
-    auto* ped = new cHolderPed;
+    auto* ped = new cTaskPed;
     ped->Tasks().SetAcceptsAnyTask(false);
     sProcessContext refused(3);
     ped->RunTasks(refused);
@@ -301,7 +276,7 @@ TEST_F(TaskHolderOwnerTest, TheFadeRemovesItsPedAfterThirtyLevelsAtItsUpdateRate
     };
     for (const sCase c : {sCase{0, false, 61}, sCase{1, false, 31}, sCase{0, true, 61}}) {
         SCOPED_TRACE(c.shift);
-        auto* ped = new cHolderPed;
+        auto* ped = new cTaskPed;
         ped->SetShift(c.shift);
         ASSERT_EQ(ped->UpdateShift(), c.shift);
         if (c.dead) ped->Tasks().SetAcceptsAnyTask(false);
