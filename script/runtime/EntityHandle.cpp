@@ -42,10 +42,12 @@ void Entity::Assign(const Entity& source) {
 
 void Entity::AssignFromEngine(cEntity* entity) {
     // The new reference comes first: the old entity may be the same one.
+    // Only a destroyed handle tells of the release; one that moves on lets
+    // go quietly, as a reset one does.
     if (entity) entity->AddScriptRef();
     cEntity* old = mEntity;
     mEntity = entity;
-    if (old) old->ReleaseScriptRef();
+    if (old) old->DropScriptRef();
 }
 
 bool Entity::Reset() {

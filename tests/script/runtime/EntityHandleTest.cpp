@@ -139,6 +139,37 @@ TEST_F(EntityHandleTest, ResetEmptiesWithoutTheReleasedEvent) {
     EXPECT_TRUE(handler.calls.empty());
 }
 
+TEST_F(EntityHandleTest, OnlyADestroyedLastHandleFiresTheReleasedEvent) {
+    struct sCase {
+        const char* how;
+        std::function<void(std::unique_ptr<Entity>&, const Entity& elsewhere)> letGo;
+        bool released;
+    };
+    const sCase cases[] = {
+        {"destroyed", [](std::unique_ptr<Entity>& handle, const Entity&) { handle.reset(); }, true},
+        {"reset", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->Reset(); }, false},
+        {"assigned another entity", [](std::unique_ptr<Entity>& handle, const Entity& other) { *handle = other; },
+         false},
+        {"assigned from null", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->AssignFromEngine(nullptr); },
+         false},
+        {"deleted", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->Delete(0); }, false},
+    };
+    const Entity elsewhere(MakePed());
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        cTestEntity* ped = MakePed();
+        cRecordingHandler handler;
+        auto handle = std::make_unique<Entity>(ped);
+        ped->SubscribeReleased(handler.Handle(3));
+        c.letGo(handle, elsewhere);
+        EXPECT_EQ(ped->ScriptRefs(), 0u);
+        DispatchEvents();
+        EXPECT_EQ(handler.calls.size(), c.released ? 1u : 0u);
+        handle.reset();
+        ProcessLists().RunDeferredDeletes();
+    }
+}
+
 TEST_F(EntityHandleTest, ValidityAndEquality) {
     cTestEntity* a = MakePed();
     cTestEntity* b = MakePed();
