@@ -573,6 +573,28 @@ TEST_F(EntityHandleTest, TheWorldDeletingAHeldEntityPostsMarkedForRemoval) {
     EXPECT_FALSE(ped->IsListed());
 }
 
+TEST_F(EntityHandleTest, AFadedDeleteOfAnEntityTheWorldDeletedDestroysIt) {
+    struct sCase {
+        const char* what;
+        int32_t typeId;
+        bool goneAtOnce;
+    };
+    const sCase cases[] = {{"ped", 53, false}, {"player", 54, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cTestEntity* entity = MakePed(c.typeId);
+        Entity handle(entity);
+        cWeakRef alive;
+        alive.Assign(entity);
+        entity->Delete(false);
+        ASSERT_FALSE(entity->IsListed());
+        EXPECT_TRUE(handle.Delete(1));
+        EXPECT_EQ(alive.Target() == nullptr, c.goneAtOnce);
+        ProcessLists().RunDeferredDeletes();
+        EXPECT_EQ(alive.Target(), nullptr) << "nothing would ever update it again";
+    }
+}
+
 TEST_F(EntityHandleTest, ProximityAndAreaTriggersThroughTheHandle) {
     CreatePositionPool();
     cTestEntity* ped = MakePed();
