@@ -609,9 +609,14 @@ void cEntity::OnLastScriptRef() {
     // The pin goes before the hand-back: a player is deleted at once below.
     sSector* sector = CurrentSector();
     if (sector && sector->refCount > 0) --sector->refCount;
-    if (IsWorldOwned()) {
+    // An entity the world deleted while scripts held it only left its
+    // process list: handing it back would leave it in its pool, never
+    // updated, so it goes now whatever its mark. The mark was dropped from
+    // the population when the first handle came.
+    if (IsWorldOwned() && IsListed()) {
         OnWorldOwned();
     } else {
+        mWorldFlags &= static_cast<uint16_t>(~kWorldOwned);
         Delete(isPlayer);
     }
 }

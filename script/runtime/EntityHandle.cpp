@@ -42,10 +42,12 @@ void Entity::Assign(const Entity& source) {
 
 void Entity::AssignFromEngine(cEntity* entity) {
     // The new reference comes first: the old entity may be the same one.
+    // Only a destroyed handle tells of the release; one that moves on lets
+    // go quietly, as a reset one does.
     if (entity) entity->AddScriptRef();
     cEntity* old = mEntity;
     mEntity = entity;
-    if (old) old->ReleaseScriptRef();
+    if (old) old->DropScriptRef();
 }
 
 bool Entity::Reset() {
@@ -393,8 +395,12 @@ bool Entity::Delete(int32_t fade) {
         return true;
     }
     // Back to the world first: the fade, or the wreck's quick burn-out, then
-    // takes it away.
+    // takes it away. An entity the world had deleted already goes with its
+    // last handle instead, a player at once.
+    cWeakRef alive;
+    alive.Assign(entity);
     Reset();
+    if (alive.Target() == nullptr) return true;
     const int32_t type = entity->GetTypeId();
     if (IsPedTypeId(type)) {
         const cTaskManager* tasks = entity->GetTaskList();

@@ -36,9 +36,8 @@ public:
     virtual ~Entity();
 
     // Takes a reference on the source's entity, then lets go of the old
-    // one (its last reference going tells the released-event subscribers,
-    // as a destroyed handle does); an empty source changes nothing (Reset
-    // empties a handle).
+    // one without the released event (that tells of a destroyed handle
+    // only); an empty source changes nothing (Reset empties a handle).
     void Assign(const Entity& source);
     // The same from an engine pointer, without touching the world-owned
     // mark; null empties the handle.

@@ -234,6 +234,36 @@ TEST_F(CreationCommandsTest, ABurstFlingsAllItsParticlesAtOnceInTheColourAndEnds
     }
 }
 
+TEST_F(CreationCommandsTest, AnEffectThatEndedWhileHeldLeavesItsPoolWithItsLastHandle) {
+    for (const bool lastIsReset : {false, true}) {
+        SCOPED_TRACE(lastIsReset ? "last handle reset" : "last handle destroyed");
+        const uint16_t freeBefore = EntityPool(kParticlePool).FreeCount();
+        auto last = std::make_unique<Entity>(creation::CreateParticleBurst(kAt, 255, 255, 255, 255, 0, 0, {0, Units(1), 0}));
+        ASSERT_TRUE(last->IsValid());
+        Entity first = *last;
+        auto* burst = static_cast<cParticleEmitterSparks*>(first.GetEntity());
+        cWeakRef made;
+        made.Assign(burst);
+        for (int32_t frame = 0; frame < 64 && burst->IsListed(); ++frame) {
+            burst->Process();
+            ProcessLists().RunDeferredDeletes();
+        }
+        ASSERT_FALSE(burst->IsListed()) << "the burst ended itself";
+        ASSERT_NE(made.Target(), nullptr) << "held while its handles last";
+
+        first.Reset();
+        ProcessLists().RunDeferredDeletes();
+        ASSERT_NE(made.Target(), nullptr) << "one handle is left";
+        EXPECT_EQ(EntityPool(kParticlePool).FreeCount(), freeBefore - 1);
+
+        if (lastIsReset) last->Reset();
+        last.reset();
+        ProcessLists().RunDeferredDeletes();
+        EXPECT_EQ(made.Target(), nullptr);
+        EXPECT_EQ(EntityPool(kParticlePool).FreeCount(), freeBefore);
+    }
+}
+
 TEST_F(CreationCommandsTest, TheDoorwayMistStandsAtTheGaragesEntranceAfterTheDelay) {
     const sGarage& garage = MakeGarage({Units(10), Units(20), 0}, 0x4000);
     const Entity handle = creation::CreateResprayDamp(garage, Vehicle(), 45);

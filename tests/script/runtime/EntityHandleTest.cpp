@@ -139,6 +139,37 @@ TEST_F(EntityHandleTest, ResetEmptiesWithoutTheReleasedEvent) {
     EXPECT_TRUE(handler.calls.empty());
 }
 
+TEST_F(EntityHandleTest, OnlyADestroyedLastHandleFiresTheReleasedEvent) {
+    struct sCase {
+        const char* how;
+        std::function<void(std::unique_ptr<Entity>&, const Entity& elsewhere)> letGo;
+        bool released;
+    };
+    const sCase cases[] = {
+        {"destroyed", [](std::unique_ptr<Entity>& handle, const Entity&) { handle.reset(); }, true},
+        {"reset", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->Reset(); }, false},
+        {"assigned another entity", [](std::unique_ptr<Entity>& handle, const Entity& other) { *handle = other; },
+         false},
+        {"assigned from null", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->AssignFromEngine(nullptr); },
+         false},
+        {"deleted", [](std::unique_ptr<Entity>& handle, const Entity&) { handle->Delete(0); }, false},
+    };
+    const Entity elsewhere(MakePed());
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        cTestEntity* ped = MakePed();
+        cRecordingHandler handler;
+        auto handle = std::make_unique<Entity>(ped);
+        ped->SubscribeReleased(handler.Handle(3));
+        c.letGo(handle, elsewhere);
+        EXPECT_EQ(ped->ScriptRefs(), 0u);
+        DispatchEvents();
+        EXPECT_EQ(handler.calls.size(), c.released ? 1u : 0u);
+        handle.reset();
+        ProcessLists().RunDeferredDeletes();
+    }
+}
+
 TEST_F(EntityHandleTest, ValidityAndEquality) {
     cTestEntity* a = MakePed();
     cTestEntity* b = MakePed();
@@ -540,6 +571,28 @@ TEST_F(EntityHandleTest, TheWorldDeletingAHeldEntityPostsMarkedForRemoval) {
     EXPECT_EQ(handler.calls, std::vector<uint32_t>({17})) << "once, as it leaves its process list";
     EXPECT_FALSE(ped->IsDying()) << "a held entity stays";
     EXPECT_FALSE(ped->IsListed());
+}
+
+TEST_F(EntityHandleTest, AFadedDeleteOfAnEntityTheWorldDeletedDestroysIt) {
+    struct sCase {
+        const char* what;
+        int32_t typeId;
+        bool goneAtOnce;
+    };
+    const sCase cases[] = {{"ped", 53, false}, {"player", 54, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cTestEntity* entity = MakePed(c.typeId);
+        Entity handle(entity);
+        cWeakRef alive;
+        alive.Assign(entity);
+        entity->Delete(false);
+        ASSERT_FALSE(entity->IsListed());
+        EXPECT_TRUE(handle.Delete(1));
+        EXPECT_EQ(alive.Target() == nullptr, c.goneAtOnce);
+        ProcessLists().RunDeferredDeletes();
+        EXPECT_EQ(alive.Target(), nullptr) << "nothing would ever update it again";
+    }
 }
 
 TEST_F(EntityHandleTest, ProximityAndAreaTriggersThroughTheHandle) {
