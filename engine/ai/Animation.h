@@ -18,7 +18,8 @@ class cAnimation : public iAITask {
 public:
     static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 44};
     static constexpr uint16_t kKindCount = 31;
-    // frames: the action ends by time only when set, and never at this.
+    // frames: when set, the kind's pair plays held at its end and gives way
+    // to the next kind once the frames have run out; never at this value.
     static constexpr uint8_t kFramesNever = 255;
     // The facing rules.
     static constexpr uint8_t kFacingNone = 0;

@@ -3,17 +3,14 @@
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/PedSpriteModel.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
 
-bool IsPedOrPlayer(const cEntity* owner) {
-    if (owner == nullptr) return false;
-    const int32_t type = owner->GetTypeId();
-    return type == 53 || type == 54;
-}
+bool IsPedOrPlayer(const cEntity* owner) { return owner != nullptr && IsPedTypeId(owner->GetTypeId()); }
 
 }  // namespace
 

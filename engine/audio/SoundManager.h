@@ -223,8 +223,8 @@ public:
     int32_t PdaExitCountdown() const { return mPdaExitCountdown; }
     void RestartPdaExitCountdown() { mPdaExitCountdown = kPdaExitFrames; }
     // The camera click (sound 127) at a place; refused (-1) while the
-    // click's guard runs, which every click asked for starts for
-    // kClickGuardFrames frames of the frame step.
+    // click's guard runs. A click that plays starts the guard for
+    // kClickGuardFrames frames; a refused one leaves it as it is.
     static constexpr int32_t kClickGuardFrames = 3;
     int32_t PlayCameraClick(const sFixedVector& position);
     int32_t ClickGuard() const { return mClickGuard; }

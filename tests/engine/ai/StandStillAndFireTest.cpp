@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
+#include "engine/ai/Idle.h"
 #include "engine/ai/StandStillAndFire.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AITarget.h"
 #include "tests/engine/ai/PedTaskFixture.h"
@@ -21,6 +24,7 @@ protected:
         return *ped;
     }
     void TearDown() override {
+        for (cTaskPed* ped : mPeds) ped->Tasks().AbortAll();
         for (cTaskPed* ped : mPeds) delete ped;
         PedTaskTest::TearDown();
     }
@@ -119,6 +123,41 @@ TEST_F(StandStillAndFireTest, TheTaskEndsByTheTargetsStateAndTheShootersTargetab
         target.Clear();
         delete vehicle;
     }
+}
+
+// The target lies in the creator's block: when a compaction moves the
+// creator and the task, the task aims at the moved target (a stale pointer
+// would read freed heap).
+TEST_F(StandStillAndFireTest, ACompactionThatMovesTheCreatorKeepsTheTaskOnItsTarget) {
+    cTaskPed& shooter = MakePed({0, 0, 0});
+    shooter.PinForScript();
+    auto* gap = new cIdle();
+    auto* harness = new cTargetHarness();
+    ASSERT_NE(harness, nullptr);
+    harness->Target().SetPosition({Units(5), 0, 0});
+    auto* fire = new cStandStillAndFire(&harness->Target(), kTaskOptionsCommon);
+    ASSERT_NE(fire, nullptr);
+    harness->AttachSubTask(fire);
+    ASSERT_TRUE(shooter.GiveTask(harness, cTaskManager::kPrimarySlot, true));
+    sProcessContext record(3);
+    shooter.RunTasks(record);
+    ASSERT_EQ(shooter.Tasks().RunningRoot(cTaskManager::kPrimarySlot), harness);
+    EXPECT_EQ(record.aimTarget, &harness->Target());
+    delete gap;
+
+    AITaskPool().CompactAndRelocate(0);
+    auto* moved = static_cast<cTargetHarness*>(shooter.Tasks().RunningRoot(cTaskManager::kPrimarySlot));
+    ASSERT_NE(moved, harness);
+    auto* movedFire = static_cast<const cStandStillAndFire*>(moved->SubTask());
+    ASSERT_NE(movedFire, fire);
+    EXPECT_EQ(movedFire->Target(), &moved->Target());
+
+    sProcessContext next(3);
+    shooter.RunTasks(next);
+    EXPECT_EQ(next.aimTarget, &moved->Target());
+    EXPECT_EQ(next.move, 1);
+    EXPECT_LE(std::abs(static_cast<int16_t>(next.moveHeading - 16384)), 1);
+    EXPECT_TRUE(AITaskPool().CheckHeap());
 }
 
 }  // namespace
