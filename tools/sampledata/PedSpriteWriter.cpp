@@ -20,6 +20,8 @@ struct sAnimationSource {
     int32_t kind = 0;
     bool hold = false;
     std::vector<std::vector<sLayerSource>> frames;
+    // Further numbers that point at this animation's record.
+    std::vector<int32_t> also;
 };
 
 // Record positions are 16-bit counts of 4 bytes.
@@ -108,6 +110,24 @@ bool ConvertPedSpriteText(std::string_view text, std::vector<uint8_t>& out, std:
                 return false;
             }
             animations.back().frames.emplace_back();
+        } else if (words[0] == "also") {
+            if (animations.empty() || words.size() < 2) {
+                SetError(error, lines.Where() + "expected also <0..549>... after an animation");
+                return false;
+            }
+            for (size_t i = 1; i < words.size(); ++i) {
+                int32_t number = 0;
+                if (!ParseNumber(words[i], 0, kPedSpriteAnimationSlots - 1, number)) {
+                    SetError(error, lines.Where() + Quoted(words[i]) + " is not an animation <0..549>");
+                    return false;
+                }
+                if (given[static_cast<size_t>(number)]) {
+                    SetError(error, lines.Where() + "animation " + std::to_string(number) + " given twice");
+                    return false;
+                }
+                given[static_cast<size_t>(number)] = true;
+                animations.back().also.push_back(number);
+            }
         } else if (words[0] == "layer") {
             if (animations.empty() || animations.back().frames.empty() ||
                 animations.back().frames.back().size() >= static_cast<size_t>(animations.back().layers)) {
@@ -128,7 +148,7 @@ bool ConvertPedSpriteText(std::string_view text, std::vector<uint8_t>& out, std:
             }
             animations.back().frames.back().push_back(layer);
         } else {
-            SetError(error, lines.Where() + "expected \"animation\", \"frame\" or \"layer\"");
+            SetError(error, lines.Where() + "expected \"animation\", \"also\", \"frame\" or \"layer\"");
             return false;
         }
     }
@@ -148,6 +168,7 @@ bool ConvertPedSpriteText(std::string_view text, std::vector<uint8_t>& out, std:
     for (const sAnimationSource& animation : animations) {
         PadToFour(out);
         positions[static_cast<size_t>(animation.number)] = out.size();
+        for (const int32_t number : animation.also) positions[static_cast<size_t>(number)] = out.size();
         AppendLittleEndian(out, animation.frames.size(), 2);
         AppendLittleEndian(out, static_cast<uint16_t>(animation.speed), 2);
         AppendLittleEndian(out, static_cast<uint16_t>(animation.angle), 2);

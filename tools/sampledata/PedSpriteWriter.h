@@ -10,14 +10,18 @@
 // Source lines:
 //
 //     animation 3 layers 2 speed 128 angle 0 kind 1 hold   # "hold" optional
+//     also 5 280                     # more numbers sharing the record
 //     frame
 //     layer 34 32 32 0 0 16 24       # texture pivot-x pivot-y u v width height
 //     layer 35 32 32 0 0 16 24
 //
 // "animation" takes a number 0..549 (each once), layers 1..6, a speed and an
 // angle of -32768..32767 and a colour kind 0..3; every "frame" that follows
-// has exactly that many "layer" lines. Blank lines and everything after '#'
-// are skipped.
+// has exactly that many "layer" lines. "also" lines anywhere in the
+// animation's block name further numbers whose positions point at the same
+// record, so that many numbers can share one pose without copies of it;
+// every number is given once, by "animation" or by "also". Blank lines and
+// everything after '#' are skipped.
 
 #include <cstdint>
 #include <string>

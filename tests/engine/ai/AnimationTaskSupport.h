@@ -32,7 +32,9 @@ public:
 // The sample set's animations the tests lean on (first set; the second
 // set is the same at 275 on): 0/1 standing, one frame at speed 256; 2/3
 // walking and 4/5 running, two frames each, at speeds 1536/256 and
-// 3072/512. Any other entry has no frames.
+// 3072/512. The action, idle and camera entries hold poses of one to four
+// frames (a play lasts some 24 to 64 steps at the one-shot's pace); any
+// other entry has no frames.
 class cAnimationTaskTest : public cEntityWorldTest {
 protected:
     void SetUp() override {

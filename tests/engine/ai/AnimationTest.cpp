@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "engine/ai/OneShotAnimationTask.h"
@@ -31,22 +28,6 @@ public:
 
 class AnimationTest : public cAnimationTaskTest {
 protected:
-    // The sample set with two-frame animations (8 steps at the one-shot's
-    // pace) for the entries of the knock-down and fall chains, so that
-    // each kind of a chain shows for a while.
-    void LoadSampleSetWithActions() {
-        std::ifstream in(std::string(MVK_SAMPLE_PAK_SOURCES) + "/peds/ped-sprites.txt", std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const int32_t entry : {18, 19, 24, 25, 26, 27, 28, 29, 30, 31, 36, 37, 40, 41, 42, 43, 202, 203}) {
-            text += "animation " + std::to_string(entry) + " layers 1 speed 2048 angle 0 kind 0\n";
-            text += "frame\nlayer 21 24 24 0 16 16 16\nframe\nlayer 21 24 24 0 16 16 16\n";
-        }
-        std::vector<uint8_t> table;
-        std::string error;
-        ASSERT_TRUE(ConvertPedSpriteText(text, table, &error)) << error;
-        PedSpriteAnimations().SetData(table);
-    }
-
     // The kinds the action went through, each once, until it ended (or
     // limit steps).
     std::vector<uint16_t> RunChain(cAnimation& task, cPed& ped, int32_t limit, sTaskResult& last) {
@@ -133,7 +114,6 @@ TEST_F(AnimationTest, AReactionIndexNamesItsKind) {
 }
 
 TEST_F(AnimationTest, AKnockDownRunsItsChainOfKinds) {
-    LoadSampleSetWithActions();
     const struct {
         const char* name;
         uint16_t kind;
@@ -161,7 +141,6 @@ TEST_F(AnimationTest, AKnockDownRunsItsChainOfKinds) {
 }
 
 TEST_F(AnimationTest, ADeadPedStaysDownInKindTwo) {
-    LoadSampleSetWithActions();
     cAnimationTestPed& ped = MakePed();
     ped.SetHealth(0);
     ASSERT_FALSE(ped.IsAlive());
@@ -174,7 +153,6 @@ TEST_F(AnimationTest, ADeadPedStaysDownInKindTwo) {
 }
 
 TEST_F(AnimationTest, InWaterTheFallEndsAfterSurfacing) {
-    LoadSampleSetWithActions();
     cAnimationTestPed& ped = MakePed();
     ped.SetInWater(true);
     cAnimation task(6, &ped, kAhead, 10, 0);
@@ -186,7 +164,6 @@ TEST_F(AnimationTest, InWaterTheFallEndsAfterSurfacing) {
 }
 
 TEST_F(AnimationTest, AVehicleUnderAFallenPedThrowsItUpTwiceAtMost) {
-    LoadSampleSetWithActions();
     const sFixedVector at{Units(10), Units(10), 0};
     auto* car = new cAnimationTestCar;
     car->SetPosition(at);
@@ -222,7 +199,6 @@ TEST_F(AnimationTest, KindFourteenCriesOutAtOnce) {
 }
 
 TEST_F(AnimationTest, TheLaunchAndTheMotionMoveThePed) {
-    LoadSampleSetWithActions();
     // Strength 10 along +y; the first step brakes the early animation by
     // 2720, and a sinking kind falls by 7888 a frame.
     const struct {
@@ -249,7 +225,6 @@ TEST_F(AnimationTest, TheLaunchAndTheMotionMoveThePed) {
 }
 
 TEST_F(AnimationTest, EveryStepHoldsThePedInTheAction) {
-    LoadSampleSetWithActions();
     cAnimationTestPed& ped = MakePed();
     cAnimation task(8, &ped, kAhead, 10, 0);
     Step(task, ped);

@@ -159,8 +159,9 @@ TEST_F(IdleTest, AOneShotKindEndsWithItsAnimationOrRepeatsItUntilItsTimeIsUp) {
     const sCase cases[] = {
         {0, 0, 172, 173, false}, {1, 0, 170, 171, false}, {2, 0, 168, 169, false}, {5, 0, 266, 274, false},
         {6, 0, 267, 274, false}, {8, 0, 192, 193, true},  {9, 0, 268, 193, true},  {10, 0, 269, 193, true},
-        {12, 0, 268, 274, false}, {13, 0, 269, 274, false}, {0, 30, 172, 173, false}, {9, 30, 268, 193, true},
+        {12, 0, 268, 274, false}, {13, 0, 269, 274, false}, {0, 150, 172, 173, false}, {9, 150, 268, 193, true},
     };
+    // The sample idles take about 64 steps a play, so 150 steps see three.
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", duration " << c.duration);
         EXPECT_TRUE(cIdle::IsOneShotKind(c.kind));

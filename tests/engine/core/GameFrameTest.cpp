@@ -38,6 +38,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/MatrixCam.h"
 #include "engine/renderer/ModelCache.h"
+#include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/ScreenFade.h"
@@ -339,6 +340,64 @@ TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
         }
     }
     EXPECT_GE(changed, 12u) << "the player's figure covers a few pixels there";
+}
+
+// A knock-down plays the sample set's action poses on the player's two
+// parts, frame by frame: the fall to its last (lying) frame, lying, getting
+// up and rising. Each part's shown frame is one of the entry's own, and
+// the lying figure is drawn.
+TEST_F(GameTest, AKnockedDownPlayerIsDrawnFromTheActionPoses) {
+    Start();
+    RunFrames(300);
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    const int32_t base = player->GetPedVariant() * cPed::kVariantAnimations;
+    ASSERT_TRUE(player->PlayHitReaction(6, {0, kFixedOne, 0}, 10, true));
+
+    // The entry pairs of the chain: falling either way, lying either way
+    // up, getting up and rising.
+    const int32_t falls[] = {40, 42};
+    const int32_t lying[] = {24, 26};
+    const int32_t gettingUp[] = {28, 30};
+    const auto among = [base](const auto& entries, int32_t animation) {
+        return std::ranges::find(entries, animation - base) != std::end(entries);
+    };
+    bool fellToTheGround = false;
+    bool lay = false;
+    bool gotUp = false;
+    bool rose = false;
+    size_t lyingPixels = 0;
+    for (int32_t frame = 0; frame < 300 && !rose; ++frame) {
+        RunFrames(1);
+        const cPedSpriteModel::sFrameRef& upper = player->UpperModel().CurrentFrame();
+        const cPedSpriteModel::sFrameRef& lower = player->LowerModel().CurrentFrame();
+        if (upper.animation == cPedSpriteAnimations::kNone) continue;
+        // Both parts show frames of the pair the task plays.
+        ASSERT_EQ(upper.animation, player->UpperModel().Animation());
+        ASSERT_EQ(lower.animation, upper.animation + 1) << "the legs of the same pose";
+        if (among(falls, upper.animation) && upper.frame == 2) fellToTheGround = true;
+        if (among(gettingUp, upper.animation)) gotUp = true;
+        if (upper.animation == base + 18) rose = true;
+        if (among(lying, upper.animation) && !lay) {
+            lay = true;
+            const std::vector<uint8_t> shown = mSession.Surface().ReadPixels();
+            player->SetCollidable(false);
+            RunFrames(1);
+            const std::vector<uint8_t> hidden = mSession.Surface().ReadPixels();
+            player->SetCollidable(true);
+            ASSERT_EQ(hidden.size(), shown.size());
+            for (size_t i = 0; i + 3 < shown.size(); i += 4) {
+                const int32_t difference = std::abs(hidden[i] - shown[i]) + std::abs(hidden[i + 1] - shown[i + 1]) +
+                                           std::abs(hidden[i + 2] - shown[i + 2]);
+                lyingPixels += difference > 30;
+            }
+        }
+    }
+    EXPECT_TRUE(fellToTheGround) << "the fall reaches its lying frame";
+    EXPECT_TRUE(lay);
+    EXPECT_GE(lyingPixels, 12u) << "the lying figure covers a few pixels";
+    EXPECT_TRUE(gotUp);
+    EXPECT_TRUE(rose);
 }
 
 TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {

@@ -197,6 +197,34 @@ TEST(PedSpriteWriterTest, WritesTheTableLayout) {
     EXPECT_EQ(a.layers, 0);
 }
 
+TEST(PedSpriteWriterTest, AlsoPointsFurtherNumbersAtTheSameRecord) {
+    const char* source =
+        "animation 7 layers 1 speed 256 angle 0 kind 0\n"
+        "also 9 300\n"
+        "frame\n"
+        "layer 21 24 24 0 16 16 16\n"
+        "also 549\n"
+        "animation 8 layers 1 speed 512 angle 0 kind 0\n"
+        "frame\n"
+        "layer 22 28 28 0 0 8 8\n";
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(ConvertPedSpriteText(source, out, &error)) << error;
+
+    // One record each for 7 and 8 after the empty one at 1104: the shared
+    // numbers cost index entries only.
+    ASSERT_EQ(out.size(), 1104u + 8 + 20 + 20);
+    for (size_t a = 0; a < 550; ++a) {
+        const bool seven = a == 7 || a == 9 || a == 300 || a == 549;
+        const uint16_t expected = seven ? 1112 / 4 : a == 8 ? 1132 / 4 : 1104 / 4;
+        ASSERT_EQ(Get16(out, 2 + 2 * a), expected) << "animation " << a;
+    }
+    EXPECT_EQ(Get16(out, 1112), 1);
+    EXPECT_EQ(Get16(out, 1120), 21);
+    EXPECT_EQ(Get16(out, 1134), 512);
+    EXPECT_EQ(Get16(out, 1140), 22);
+}
+
 TEST(PedSpriteWriterTest, MalformedSourcesNameTheirLine) {
     const char* sources[] = {
         "animation 550 layers 1\n",
@@ -212,6 +240,12 @@ TEST(PedSpriteWriterTest, MalformedSourcesNameTheirLine) {
         "animation 1 layers 1\nanimation 1 layers 1\n",
         "animation 1 layers 1\nframe\nlayer 1 256 32 0 0 1 1\n",
         "animation 1 layers 1\nframe\nlayer 1 32 32 0 0 1\n",
+        "also 2\n",
+        "animation 1 layers 1\nalso\n",
+        "animation 1 layers 1\nalso 550\n",
+        "animation 1 layers 1\nalso 1\n",
+        "animation 1 layers 1\nalso 2 2\n",
+        "animation 1 layers 1\nalso 2\nanimation 2 layers 1\n",
         "walk 1\n",
     };
     for (const char* source : sources) {
