@@ -31,18 +31,10 @@ class MasterSlaveTaskTest : public PedTaskTest {
 protected:
     // Pinned, so that no ambient monitor wraps their primary tasks.
     cTaskPed& MakePed() {
-        auto* ped = new cTaskPed;
-        ped->PinForScript();
-        mPeds.push_back(ped);
-        return *ped;
+        cTaskPed& ped = MakeOwnedPed();
+        ped.PinForScript();
+        return ped;
     }
-    void TearDown() override {
-        for (cTaskPed* ped : mPeds) ped->Tasks().AbortAll();
-        for (cTaskPed* ped : mPeds) delete ped;
-        PedTaskTest::TearDown();
-    }
-
-    std::vector<cTaskPed*> mPeds;
 };
 
 TEST_F(MasterSlaveTaskTest, TheMasterPairsWithAnAvailablePedInItsSensorCone) {

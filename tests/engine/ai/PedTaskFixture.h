@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
@@ -29,6 +31,9 @@ protected:
         mUsedAtStart = AITaskPool().UsedBytes();
     }
     void TearDown() override {
+        for (cTaskPed* ped : mPeds) ped->Tasks().AbortAll();
+        for (cTaskPed* ped : mPeds) delete ped;
+        mPeds.clear();
         ProcessLists().RunDeferredDeletes();
         EXPECT_TRUE(AITaskPool().CheckHeap());
         EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
@@ -48,5 +53,13 @@ protected:
         return result;
     }
 
+    // A ped the fixture deletes after the test, its tasks aborted first.
+    cTaskPed& MakeOwnedPed() {
+        auto* ped = new cTaskPed;
+        mPeds.push_back(ped);
+        return *ped;
+    }
+
     int32_t mUsedAtStart = 0;
+    std::vector<cTaskPed*> mPeds;
 };

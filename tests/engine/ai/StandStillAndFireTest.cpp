@@ -18,18 +18,10 @@ namespace {
 class StandStillAndFireTest : public PedTaskTest {
 protected:
     cTaskPed& MakePed(const sFixedVector& at) {
-        auto* ped = new cTaskPed;
-        ped->SetPosition(at);
-        mPeds.push_back(ped);
-        return *ped;
+        cTaskPed& ped = MakeOwnedPed();
+        ped.SetPosition(at);
+        return ped;
     }
-    void TearDown() override {
-        for (cTaskPed* ped : mPeds) ped->Tasks().AbortAll();
-        for (cTaskPed* ped : mPeds) delete ped;
-        PedTaskTest::TearDown();
-    }
-
-    std::vector<cTaskPed*> mPeds;
 };
 
 TEST_F(StandStillAndFireTest, TheShooterTurnsOnTheSpotToFaceItsTargetAndAimsAtIt) {
