@@ -788,6 +788,15 @@ public:
     uint32_t DriveOffs() const { return mDriveOffs; }
     const sFixedVector& DriveOffDirection() const { return mDriveOffDirection; }
 
+    // --- occupants: warping into and out of seats, new occupants, the
+    // occupants' and the vehicle's reactions ---
+
+    // --- damage, fire and explosion: the damage steps, the ram state and
+    // takedowns, fires and fuses, wrecking ---
+
+    // --- doors and body parts: opening, loosening, detaching and throwing
+    // parts, the part nodes and their swing ---
+
 protected:
     // The kinds: the physical part in process list 4, then the members and
     // the construction steps. Only a model index with a record (CanBuild)
@@ -817,6 +826,12 @@ private:
             if (cEntity* occupant = mSeats.GetOccupant(seat)) f(*occupant);
         }
     }
+
+    // The occupants' state.
+
+    // The damage state.
+
+    // The doors' and body parts' state.
 
     int32_t mTypeId;
     // The landed stand-ins' fields.
