@@ -161,7 +161,7 @@ void CheatFullHealth(int32_t player) {
     object->AddArmour(cPlayer::kMaxArmour);
     const cEntity* entity = PlayerTable().Get(player);
     if (entity == nullptr) return;
-    if (auto* vehicle = dynamic_cast<cVehicle*>(GetPedVehicle(*entity))) vehicle->Repair(0);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(GetPedVehicle(*entity))) vehicle->SetDamageLevel(0);
 }
 
 void CheatFullArmour(int32_t player) {

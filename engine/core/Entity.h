@@ -74,6 +74,10 @@ struct sDamageInfo {
     uint8_t wounds = 0;
     // The victim's friendly set does not shield it.
     uint8_t ignoresFriendship = 0;
+    // A vehicle hit that counts towards a takedown, and a hit on the fuel
+    // (bits 0-1) that lights a vehicle's fuse.
+    uint8_t significant = 0;
+    uint8_t fuelHit = 0;
     int32_t options = 0;
 };
 
@@ -355,6 +359,11 @@ public:
 
     // --- damage and group ---
     cEntity* GetLastDamagedBy() const { return mLastDamager.Get<cEntity>(); }
+    // The last damage as a killing that sent no damage record records it.
+    void SetLastDamage(cEntity* damager, uint8_t kind) {
+        mLastDamager.Assign(damager);
+        mLastDamageType = kind;
+    }
     cWeakPtrTarget* GetCollective() const { return mCollective.Target(); }
     uint8_t GetLastDamageType() const { return mLastDamageType; }
 

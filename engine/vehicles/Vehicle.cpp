@@ -143,17 +143,6 @@ void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* 
     mSwerveBias = side > 0 ? -kSwerveBias : kSwerveBias;
 }
 
-void cVehicle::StartFire(bool front, int32_t frames) {
-    constexpr uint16_t kFirstLargeFireCategory = 4;
-    constexpr uint16_t kLastLargeFireCategory = 5;
-    sFireRequest& fire = mFires[front ? 0 : 1];
-    fire.frames = frames;
-    const uint16_t category = GetVehicleCategory();
-    fire.kind = category >= kFirstLargeFireCategory && category <= kLastLargeFireCategory ? kLargeVehicleFireKind
-                                                                                         : kVehicleFireKind;
-    ++fire.starts;
-}
-
 void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
     const std::array<sFixedVector, 1> local{GetSeatOffset(seat)};
     std::array<sFixedVector, 1> world{};
@@ -564,11 +553,6 @@ void cVehicle::ApplyForce(const sFixedVector& point, const sFixedVector& force, 
     SetAwake(true);
     cPhysical::ApplyForce(point, force, category, source);
     if (category != kForceAtPoint && IsForcedOnGround()) ClearTiltTorque();
-}
-
-void cVehicle::OnContact(const sContact& contact) {
-    mLastContact.Assign(contact.other.Get<cEntity>());
-    cPhysical::OnContact(contact);
 }
 
 void cVehicle::AddToRenderList() {

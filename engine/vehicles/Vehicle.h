@@ -18,6 +18,8 @@
 #include "engine/world/Physical.h"
 
 struct sVehicleInfo;
+class cFire;
+class cPlayer;
 
 class cVehicle : public cPhysical {
 public:
@@ -184,7 +186,7 @@ public:
     bool IsTaskTargeting(const cEntity& entity) const;
     // The entity's level byte, or a seated driver's when it is lower.
     uint8_t GetLevelByte() const override;
-    bool IsOnFire() const override { return mFire.Get<cEntity>() != nullptr; }
+    bool IsOnFire() const override;
     // The vehicle's answer for a body outside the world: the velocity
     // component along the violated axis turns inwards.
     void KeepInsideWorld() override;
@@ -194,11 +196,12 @@ public:
     // The simplified motion of the body is solid mode 1.
     bool UsesSimplePhysics() const override { return mSolidMode == kSolidSimplified; }
     void SetSimplePhysics(bool on) override { SetSolid(on ? kSolidSimplified : kSolidFullPhysics); }
-    // The last contact is kept; the damage of contacts comes with the
-    // vehicle damage code.
+    // The last contact is kept and the contact turned into damage.
     void OnContact(const sContact& contact) override;
-    // The wreck: the entity's, until the vehicle damage code adds its own.
+    // The entity's own wreck handling; Wreck runs the vehicle's.
     bool Kill() override { return cPhysical::Kill(); }
+    // Every hit on a vehicle runs the vehicle's damage steps.
+    void OnDamaged(const sDamageInfo& damage) override { TakeDamage(damage); }
 
     // Operations the vehicle adds before its own table, with the answers of
     // the base.
@@ -227,9 +230,8 @@ public:
     virtual void UnregisterFromWorldList();
     // After a compaction of the task heap.
     virtual void RelocateTasks() { mTasks.Relocate(); }
-    // Given by the vehicle damage code; the base has no answer of its own.
-    virtual void TakeDamage(const sDamageInfo& damage) { OnDamaged(damage); }
-    virtual void OnRammedBy(cEntity& /*other*/) {}
+    virtual void TakeDamage(const sDamageInfo& damage);
+    virtual void OnRammedBy(cEntity& other);
     // mode: kSolidSimplified drops the twelve low collision flags and takes
     // 3845; kSolidFullPhysics adds all twelve.
     virtual void SetSolid(uint8_t mode);
@@ -293,8 +295,7 @@ public:
     virtual void SetLightPart(bool on);
     virtual bool IsFast() const { return GetSpeed() > kFastSpeed; }
     virtual void ApplyKick(const sFixedVector& /*point*/, const sFixedVector& /*force*/) {}
-    // Given by the vehicle damage code.
-    virtual void CollisionResponse(const sContact& /*contact*/) {}
+    virtual void CollisionResponse(const sContact& contact);
     virtual void PreLateHook() {}
     virtual void UpdateDamageFlash() {}
 
@@ -402,7 +403,6 @@ public:
     bool ForceOnGround(bool on);
     bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
-    void SetTakenDown(bool on) { SetFlagB(14, on); }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
     uint32_t GetFadeStage() const { return (mFlagsB & kFlagBFadeMask) >> kFlagBFadeShift; }
@@ -457,7 +457,6 @@ public:
     int8_t GetDebrisSlot(int32_t part) const { return mDebrisSlots[static_cast<size_t>(part)]; }
     const sFixedVector& GetPreviousVelocity() const { return mPrevVelocity; }
     cEntity* GetSmokeEffect() const { return mSmokeEffect.Get<cEntity>(); }
-    cEntity* GetFire() const { return mFire.Get<cEntity>(); }
     cEntity* GetSecondFire() const { return mSecondFire.Get<cEntity>(); }
     cEntity* GetEmitter() const { return mEmitter.Get<cEntity>(); }
     cEntity* GetLastContact() const { return mLastContact.Get<cEntity>(); }
@@ -620,14 +619,6 @@ public:
     // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
 
-    // An explosion's push reached the vehicle. Recorded until the vehicle's
-    // alarm and listener exist.
-    void OnBlast(bool immediate) {
-        mLastBlastImmediate = immediate ? 1 : 0;
-        ++mBlasts;
-    }
-    uint32_t BlastCount() const { return mBlasts; }
-    bool LastBlastImmediate() const { return mLastBlastImmediate != 0; }
     // A melee blow landed on a wheeled vehicle: the damage kind and the
     // blow's direction in the vehicle's frame. Recorded until the wheeled
     // vehicles' dents exist.
@@ -669,33 +660,6 @@ public:
 
     int32_t LastMeleeKind() const { return mLastMeleeKind; }
     const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
-    // Credits a takedown to the driving player when the vehicle code's
-    // conditions hold. They come with the vehicle code: until then the
-    // question is counted and answered no.
-    bool CheckTakedown(bool immediate) {
-        mLastTakedownImmediate = immediate ? 1 : 0;
-        ++mTakedownChecks;
-        return false;
-    }
-    uint32_t TakedownChecks() const { return mTakedownChecks; }
-
-    // A fire at the front or the back for frames, replacing the fire held
-    // there: of the large kind for the vehicle categories 4 and 5, else of
-    // the vehicle kind. Recorded until vehicle fires exist.
-    static constexpr uint8_t kVehicleFireKind = 2;
-    static constexpr uint8_t kLargeVehicleFireKind = 4;
-    struct sFireRequest {
-        int32_t frames = 0;
-        uint8_t kind = 0;
-        uint32_t starts = 0;
-    };
-    void StartFire(bool front, int32_t frames);
-    const sFireRequest& HeldFire(bool front) const { return mFires[front ? 0 : 1]; }
-    // A wreck still burning: it sets alight whoever touches it, however far
-    // from its centre.
-    bool IsBurningWreck() const { return mBurningWreck != 0; }
-    void SetBurningWreck(bool on) { mBurningWreck = on ? 1 : 0; }
-
     // The driver's hand on the vehicle each frame: its controls read from
     // the driver's task context, or the vehicle's own control run with it.
     // Counted until the vehicle's controls exist.
@@ -703,28 +667,12 @@ public:
     void RunOwnControl(sProcessContext& context);
     uint32_t DriveControlReads() const { return mDriveControlReads; }
     uint32_t OwnControlRuns() const { return mOwnControlRuns; }
-    // A fire set on the vehicle by attacker (may be null). Recorded until
-    // vehicle fires exist.
-    void SetOnFire(cEntity* attacker) override {
-        mFireAttacker.Assign(attacker);
-        ++mSetOnFireCount;
-    }
-    uint32_t SetOnFireCount() const { return mSetOnFireCount; }
-    cEntity* FireAttacker() const { return mFireAttacker.Get<cEntity>(); }
 
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
     int32_t GetRadiusAdjustment() const { return mRadiusAdjustment >= 0 ? mRadiusAdjustment : GetRadius(); }
     void SetRadiusAdjustment(int32_t radius) { mRadiusAdjustment = radius; }
 
-    // Kind 0 repairs the vehicle whole. Counted, with the last kind, until
-    // vehicle damage exists.
-    void Repair(int32_t kind) {
-        mLastRepairKind = kind;
-        ++mRepairs;
-    }
-    uint32_t Repairs() const { return mRepairs; }
-    int32_t LastRepairKind() const { return mLastRepairKind; }
 
     uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
     void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
@@ -748,9 +696,7 @@ public:
     void RefreshMayUseAttractors();
 
     // --- what the player's controls and lock-on marker read ---
-    // The health byte; the damage code comes with the vehicles.
     uint8_t GetHealth() const { return mHealth; }
-    void SetHealth(uint8_t health) { mHealth = health; }
     // While set, the grid steering never snaps the vehicle onto an axis.
     bool IsSnapLocked() const { return mSnapLock != 0; }
     void SetSnapLocked(bool locked) { mSnapLock = locked ? 1 : 0; }
@@ -793,6 +739,76 @@ public:
 
     // --- damage, fire and explosion: the damage steps, the ram state and
     // takedowns, fires and fuses, wrecking ---
+    // Health thresholds: at 255 the body parts are whole, from 191 no
+    // smoke, above 30 the burn timer is held, at 30 and below it burns.
+    static constexpr uint8_t kNoSmokeHealth = 191;
+    static constexpr uint8_t kBurningHealth = 30;
+    // Non-explosive damage cannot take a vehicle in the ram state below this.
+    static constexpr uint8_t kRamHoldHealth = 80;
+    static constexpr uint8_t kRamFrames = 90;
+    static constexpr int16_t kWreckBurnFrames = 720;
+    static constexpr int16_t kWaterWreckFrames = 180;
+    static constexpr int16_t kFuseFrames = 16;
+    static constexpr int16_t kFuseGuardFrames = 100;
+    static constexpr int32_t kBurntColour = 25;
+    // The damage kinds the vehicle treats on its own.
+    static constexpr int32_t kDamageThrowRider = 0;
+    static constexpr int32_t kDamageNone = 4;
+    static constexpr int32_t kDamageCollision = 8;
+    static constexpr int32_t kDamageSinking = 14;
+    static constexpr int32_t kDamageExplosion = 15;
+    static constexpr int32_t kDamageThrownOut = 21;
+    static constexpr int32_t kDamageFatalExit = 19;
+    static constexpr int32_t kFatalAmount = 10000;
+    // The crimes damage reports to the police: the crime of kinds 0-12;
+    // every other kind, negative ones too, reports kCrimeOtherDamage.
+    static constexpr int32_t kCrimeOtherDamage = 16;
+    static constexpr int32_t kCrimeArson = 22;
+    static int32_t CrimeOfDamageKind(int32_t kind);
+    // Whether a kind counts as a player weapon against a vehicle being
+    // rammed: kinds 0, 1, 2, 7, 10, 11 and 12; no other kind.
+    static bool IsPlayerWeaponKind(int32_t kind);
+
+    // The damage notice alone, for what only reports an impact: an armed
+    // alarm goes off (unless force is given and the vehicle keeps quiet).
+    void NotifyDamage(bool force);
+    // The source is the vehicle itself, a mover of its collective, a friend
+    // of its driver or a vehicle driven by one.
+    bool IsFriendlyDamage(const cEntity* source) const;
+    bool IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const;
+    // Police vehicles report the damage to the offender's wanted record.
+    void ReportCrimeAgainst(const sDamageInfo& damage);
+    // adjustRam moves the ram health by the same difference while rammed.
+    void SetHealth(int32_t value, bool adjustRam = false);
+    // 0 full repair, 1 fires put out, 2 a little more health.
+    void SetDamageLevel(int32_t level);
+    void Respray();
+    void SetOnFire(cEntity* attacker) override;
+    // A fire riding on the vehicle for frames: the main one ahead of the
+    // centre, the second at it. Nothing when the Object pool is full.
+    void CreateFire(bool main, int32_t frames);
+    void ExtinguishAll();
+    // The fire riding on the vehicle, and who lit it.
+    cFire* GetFire() const;
+    cEntity* GetFireSource() const;
+    // A wreck still burning sets alight whoever touches it, however far
+    // from its centre.
+    bool IsBurningWreck() const { return !IsAlive() && mBurnTimer > 0; }
+    // True when the vehicle was alive.
+    bool Wreck();
+    // Out of play for the ram player; force skips the camera test.
+    bool Takedown(bool force);
+    void SetTakenDown(bool on);
+    void StartRamState(int32_t playerIndex);
+    void CopyRamStateFrom(const cVehicle& other);
+    int32_t GetRamPlayerIndex() const { return static_cast<int32_t>((mFlagsB & kFlagBRammerMask) >> kFlagBRammerShift); }
+    // One frame of the burning and the fuse (the late update runs it while
+    // the vehicle is alive), and one of a wreck burning out.
+    void UpdateBurning();
+    void UpdateBurnOut();
+    void GiveFirstEntryBonus(cPed& player);
+    void KillOccupants(const sDamageInfo& damage);
+    void EjectOccupantsOnWreck();
 
     // --- doors and body parts: opening, loosening, detaching and throwing
     // parts, the part nodes and their swing ---
@@ -830,6 +846,23 @@ private:
     // The occupants' state.
 
     // The damage state.
+    // Each of the 5 body parts flies off with chance in 255.
+    void ThrowPartsByChance(int32_t chance, int32_t force);
+    // Health raised to the ram hold, ram health following, burn timer held.
+    void HoldAtRamHealth();
+    bool IsRamPlayerEntity(const cEntity* entity) const;
+    cPlayer* GetRamPlayer() const;
+    void Explode(const sDamageInfo& damage);
+    // The calls into the occupants and the body parts.
+    void DamageBodyParts(int32_t amount);
+    void RestoreParts();
+    void ReactToDamage(const sDamageInfo& damage, cEntity& source);
+    // The occupant of the seat put out at its door; null when none came out.
+    cPed* WarpOccupantOut(int32_t seat);
+    // A bike's rider warped out beside it, and hit.
+    void ThrowRider(const sDamageInfo& damage);
+    // The health changes of damage that does not destroy.
+    void ApplyHealthLoss(int32_t amount, int32_t collisionAmount, int32_t kind, bool significant, bool playerWeapon);
 
     // The doors' and body parts' state.
 
@@ -838,32 +871,22 @@ private:
     uint8_t mPopulationCategory = 0;
     uint8_t mRemovalScore = kInitialRemovalScore;
     uint16_t mCategory = 0;
-    uint32_t mRepairs = 0;
     uint32_t mMeleeImpacts = 0;
     int32_t mLastMeleeKind = 0;
     sFixedVector mLastMeleeDirection{};
     uint8_t mWheelContacts = 0;
     uint8_t mObstacleWake = 0;
-    uint8_t mLastBlastImmediate = 0;
-    uint8_t mLastTakedownImmediate = 0;
     int32_t mObstacleDistance = kNoObstacleDistance;
     int32_t mLookAhead = 0;
     uint32_t mRammedReactions = 0;
     cWeakRef mLastRammer;
-    uint32_t mBlasts = 0;
-    uint32_t mTakedownChecks = 0;
-    std::array<sFireRequest, 2> mFires{};
-    uint8_t mBurningWreck = 0;
     int32_t mRadiusAdjustment = -1;
-    int32_t mLastRepairKind = -1;
     int32_t mSteering = 0;
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
     uint8_t mRandomCruise = 0;
     uint8_t mMissionVehicle = 0;
     uint32_t mDriveControlReads = 0;
     uint32_t mOwnControlRuns = 0;
-    uint32_t mSetOnFireCount = 0;
-    cWeakRef mFireAttacker;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
     uint8_t mColour = kModelColour;
@@ -978,6 +1001,14 @@ struct sPlayerVehicleControl {
 // for another index. ResetVehicleStatics resets the counts.
 uint32_t MarkedVehicleCount(int32_t player);
 void ResetMarkedVehicleCounts();
+
+// Whom a vehicle destroyed by damage is credited to: the damage's source
+// (on) or its last damager (off, the default); and whether the first entry
+// into an emergency vehicle gives its bonus (on by default). Both go back
+// to their defaults at every game shutdown.
+void SetCreditDamageSource(bool on);
+void SetFirstEntryBonusEnabled(bool on);
+void ResetVehicleSwitches();
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -111,7 +111,7 @@ void BlastVehicle(cEntity& entity, const sBlastContext& context, const sFixedVec
     point.y += RandomAround(kPointJitter);
     vehicle->SetAwake(true);
     vehicle->ApplyForce(point, force, kBlastForceCategory, nullptr);
-    vehicle->OnBlast(true);
+    vehicle->NotifyDamage(true);
 
     if (int64_t{distance} > int64_t{radius} + blast.damageRadius) return;
     const int32_t reached = distance <= blast.damageRadius ? distance : std::max(distance - radius, 0);
@@ -123,7 +123,7 @@ void BlastVehicle(cEntity& entity, const sBlastContext& context, const sFixedVec
     damage.amount = static_cast<int32_t>((share * factor) >> (2 * kFixedShift));
     damage.direction = force;
     vehicle->OnDamaged(damage);
-    if (context.countsForTakedown) vehicle->CheckTakedown(true);
+    if (context.countsForTakedown) vehicle->Takedown(true);
 }
 
 void BlastPed(cEntity& ped, const sBlastContext& context, const sFixedVector& offset, int32_t distance) {

@@ -516,8 +516,8 @@ void cMolotov::OnContact(const sContact& contact) {
         if (other->GetTypeId() == kHelicopterTypeId) {
             mClassByte = 1;
             if (auto* helicopter = dynamic_cast<cVehicle*>(other)) {
-                helicopter->StartFire(true, kHelicopterFireFrames);
-                helicopter->StartFire(false, kHelicopterFireFrames);
+                helicopter->CreateFire(true, kHelicopterFireFrames);
+                helicopter->CreateFire(false, kHelicopterFireFrames);
             }
         }
     }

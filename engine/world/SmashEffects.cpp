@@ -260,7 +260,7 @@ void HotDogStand(const sSmash& smash) {
         cEntity* driver = vehicle != nullptr ? vehicle->GetDriver() : nullptr;
         Explode(kExplosionScaled, centre, kSmallScale, driver != nullptr ? driver : smash.smasher);
         prop.SetRearmTimer(0);
-        if (vehicle != nullptr) vehicle->CheckTakedown(true);
+        if (vehicle != nullptr) vehicle->Takedown(true);
         return;
     }
     if (smash.amount < kSmallHit) {
@@ -398,7 +398,7 @@ void PetrolPump(const sSmash& smash) {
     constexpr int16_t kPumpFireLife = 1800;
     new cFire(prop.GetPosition(), smash.smasher, kPumpFireLife, cFire::kTypeGround, true, false, false);
     if (IsVehicle(smash.smasher)) {
-        if (auto* vehicle = dynamic_cast<cVehicle*>(smash.smasher)) vehicle->CheckTakedown(true);
+        if (auto* vehicle = dynamic_cast<cVehicle*>(smash.smasher)) vehicle->Takedown(true);
     }
 }
 
