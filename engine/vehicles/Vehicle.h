@@ -852,7 +852,8 @@ private:
     void HoldAtRamHealth();
     bool IsRamPlayerEntity(const cEntity* entity) const;
     cPlayer* GetRamPlayer() const;
-    void Explode(const sDamageInfo& damage);
+    // players: the vehicle counted as a player's when the damage came.
+    void Explode(const sDamageInfo& damage, bool players);
     // The calls into the occupants and the body parts.
     void DamageBodyParts(int32_t amount);
     void RestoreParts();

@@ -333,7 +333,7 @@ void cVehicle::TakeDamage(const sDamageInfo& damage) {
     if (kind == kDamageExplosion || (!players && amount >= mHealth && (playerWeapon || mRamTimer == 0))) {
         sDamageInfo record = damage;
         record.amount = amount;
-        Explode(record);
+        Explode(record, players);
     } else {
         ApplyHealthLoss(amount, collisionAmount, kind, significant, playerWeapon);
     }
@@ -343,7 +343,7 @@ void cVehicle::TakeDamage(const sDamageInfo& damage) {
     }
 }
 
-void cVehicle::Explode(const sDamageInfo& damage) {
+void cVehicle::Explode(const sDamageInfo& damage, bool players) {
     const int32_t kind = damage.damageKind;
     if (kind != kDamageSinking) ThrowPartsByChance(kExplodeChance, kExplodeForce);
     cEntity* credited = gCreditDamageSource ? damage.attacker : GetLastDamagedBy();
@@ -362,7 +362,8 @@ void cVehicle::Explode(const sDamageInfo& damage) {
     record.damageKind = kDamageExplosion;
     KillOccupants(record);
     mHealth = 0;
-    const bool players = IsPlayersVehicle();
+    // Asked before the occupants left: a player's vehicle is wrecked by
+    // the player's own update.
     if (!players) Wreck();
     if (credited != nullptr && IsPedTypeId(credited->GetTypeId()) && AsPlayer(credited) != nullptr) {
         GameStats().AddVehicleTakedown(GetVehicleCategory());

@@ -209,19 +209,19 @@ TEST_F(cCheatEntryTest, WantedCheatsMoveTheLevelWithinItsBounds) {
 
 TEST_F(cCheatEntryTest, HealthFillsHealthAndArmourAndRepairsTheVehicle) {
     cStandInVehicle vehicle;
+    vehicle.SetHealth(40);
     mPlayer->SetHealth(20);
     mPlayer->SetArmour(40);
     Enter(kHealth);
     EXPECT_EQ(mPlayer->GetHealth(), 127);
     EXPECT_EQ(mPlayer->GetArmour(), 127);
-    EXPECT_EQ(vehicle.Repairs(), 0u);  // on foot
+    EXPECT_EQ(vehicle.GetHealth(), 40);  // on foot
 
     mPlayer->SetVehicle(&vehicle, true);
     mPlayer->SetHealth(1);
     Enter(kHealth);
     EXPECT_EQ(mPlayer->GetHealth(), 127);
-    EXPECT_EQ(vehicle.Repairs(), 1u);
-    EXPECT_EQ(vehicle.LastRepairKind(), 0);
+    EXPECT_EQ(vehicle.GetHealth(), cVehicle::kFullHealth);
     mPlayer->SetVehicle(nullptr, true);
 }
 

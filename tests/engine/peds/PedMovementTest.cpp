@@ -611,7 +611,7 @@ TEST_F(PedMovementTest, APedCatchesFireFromABurningVehicleWithinReachOrAnyBurnin
         cTestPed damager;
         cBurningVehicle car;
         car.burning = c.vehicleBurns;
-        car.SetBurningWreck(c.wreck);
+        if (c.wreck) car.Wreck();
         car.SetPosition({Units(20), Units(20), 0});
         sDamageInfo hurt;
         hurt.attacker = &damager;

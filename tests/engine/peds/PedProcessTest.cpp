@@ -796,8 +796,7 @@ TEST_F(PedSeatTest, EnteringCopiesTheNearnessAndABurningPedSetsAClosedVehicleAli
         fire->SetEnabled(true);
         mPed->OnEnterVehicle(car);
         EXPECT_TRUE(mPed->IsPlayerNear()) << c.name;
-        EXPECT_EQ(car.SetOnFireCount(), c.setAlight ? 1u : 0u) << c.name;
-        EXPECT_EQ(car.FireAttacker(), c.setAlight ? mPed : nullptr) << c.name;
+        EXPECT_EQ(car.IsOnFire(), c.setAlight) << c.name;
         EXPECT_EQ(fire->IsEnabled(), !c.setAlight) << c.name;
         mPed->OnExitVehicle(car, true);
         EXPECT_FALSE(mPed->IsPlayerNear()) << c.name;

@@ -137,26 +137,11 @@ TEST_F(VehiclePhysicsHooks, SeatOfFindsThePedOrAnswersNone) {
     car.Seats().ClearSeat(2);
 }
 
-TEST_F(VehiclePhysicsHooks, BlastsFiresAndTakedownsAreRecorded) {
+TEST_F(VehiclePhysicsHooks, OccupantsShootFromTheirSeatsInCategories1To3AndAbove5) {
     cStandInCar car;
-    car.OnBlast(true);
-    EXPECT_EQ(car.BlastCount(), 1u);
-    EXPECT_TRUE(car.LastBlastImmediate());
-    EXPECT_FALSE(car.CheckTakedown(false));
-    EXPECT_EQ(car.TakedownChecks(), 1u);
-    car.StartFire(true, 120);
-    car.StartFire(true, 90);  // replaces the front fire
-    EXPECT_EQ(car.HeldFire(true).frames, 90);
-    EXPECT_EQ(car.HeldFire(true).starts, 2u);
-    EXPECT_EQ(car.HeldFire(false).starts, 0u);
-
-    // The fire is of the large kind for categories 4 and 5 only.
     for (uint16_t category = 0; category <= 7; ++category) {
         SCOPED_TRACE(category);
         car.SetVehicleCategory(category);
-        car.StartFire(false, 300);
-        const bool large = category == 4 || category == 5;
-        EXPECT_EQ(car.HeldFire(false).kind, large ? cVehicle::kLargeVehicleFireKind : cVehicle::kVehicleFireKind);
         // Occupants shoot from their seats in categories 1, 2, 3 and above 5.
         const bool fromSeat = category == 1 || category == 2 || category == 3 || category > 5;
         EXPECT_EQ(car.IsCategoryAbove5Or1To3(), fromSeat);

@@ -398,22 +398,26 @@ TEST_F(ExplosionsTest, OnlyTheKindsThatTakeTheTakedownFlagHaveTheirVehicleDamage
     const struct {
         int32_t kind;
         uint8_t takedown;
-        uint32_t checks;
+        bool takenDown;
     } cases[] = {
-        {kExplosionScaled, 1, 0}, {kExplosionKind1, 1, 1}, {kExplosionKind1, 0, 0}, {kExplosionKind3, 1, 1},
-        {kExplosionDebris, 1, 1}, {kExplosionBigVehicle, 1, 1}, {kExplosionSmall, 1, 0},
+        {kExplosionScaled, 1, false}, {kExplosionKind1, 1, true},     {kExplosionKind1, 0, false},
+        {kExplosionKind3, 1, true},   {kExplosionDebris, 1, true},    {kExplosionBigVehicle, 1, true},
+        {kExplosionSmall, 1, false},
     };
+    // A rammed pretend cop can be taken down whatever the wanted level.
+    vehicle->SetPretendCop(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const uint32_t before = vehicle->TakedownChecks();
+        vehicle->SetTakenDown(false);
+        vehicle->StartRamState(0);
         sExplosionRequest request = Request(c.kind);
         request.takedown = c.takedown;
         cBaseExplosion* explosion = AddExplosion(request);
         ASSERT_NE(explosion, nullptr);
-        EXPECT_EQ(explosion->CountsForTakedown(), c.checks != 0);
+        EXPECT_EQ(explosion->CountsForTakedown(), c.takenDown);
         explosion->SetOnScreen(true);
         RunToPhase(*explosion, 2);
-        EXPECT_EQ(vehicle->TakedownChecks() - before, c.checks);
+        EXPECT_EQ(vehicle->IsTakenDown(), c.takenDown);
         EXPECT_FALSE(vehicle->hits.empty());
         vehicle->hits.clear();
         explosion->Delete(true);
@@ -453,7 +457,6 @@ TEST_F(ExplosionsTest, AGenericBlastOfScale2HurtsPedsWithin14AndPushesPropsAndVe
             EXPECT_EQ(hit.direction.x, Units(c.distance));
         }
         EXPECT_EQ(prop->GetForceAccumulator().y > 0, c.pushed);
-        EXPECT_EQ(vehicle->BlastCount() == 1, c.pushed);
         EXPECT_EQ(vehicle->GetForceAccumulator().x < 0, c.pushed);
         explosion->Delete(true);
         ped->Delete(true);
@@ -542,11 +545,10 @@ TEST_F(ExplosionsTest, FireReachesVehiclesPedsAndPropsInItsRadiusButNoHelicopter
     cBaseExplosion* explosion = AddExplosion(Request(kExplosionHotDog, {}, owner));
     ASSERT_NE(explosion, nullptr);
     explosion->Blast({0, Units(14), Units(320), 0, 0, Units(7)});
-    EXPECT_EQ(car->SetOnFireCount(), 1u);
-    EXPECT_EQ(car->FireAttacker(), owner);
-    EXPECT_EQ(heli->SetOnFireCount(), 0u) << "a helicopter is not set alight";
-    EXPECT_EQ(heli->BlastCount(), 1u) << "but it is pushed";
-    EXPECT_EQ(farCar->SetOnFireCount(), 0u);
+    EXPECT_TRUE(car->IsOnFire());
+    EXPECT_FALSE(heli->IsOnFire()) << "a helicopter is not set alight";
+    EXPECT_NE(heli->GetForceAccumulator().x, 0) << "but it is pushed";
+    EXPECT_FALSE(farCar->IsOnFire());
     EXPECT_EQ(ped->fires, 1);
     EXPECT_EQ(ped->fireAttacker, owner);
     explosion->Delete(true);

@@ -419,8 +419,9 @@ TEST_F(ProjectilesTest, AMolotovOnAHelicopterExplodesAsAGrenadeAndLeavesTwoFires
     EXPECT_TRUE(bottle->HitHelicopter());
     EXPECT_TRUE(bottle->IsAtRest());
     EXPECT_EQ(bottle->GetTimer(), 0);
-    EXPECT_EQ(helicopter->HeldFire(true).frames, 300);
-    EXPECT_EQ(helicopter->HeldFire(false).frames, 300);
+    ASSERT_NE(helicopter->GetFire(), nullptr);
+    EXPECT_EQ(helicopter->GetFire()->GetLifetime(), 300);
+    EXPECT_NE(helicopter->GetSecondFire(), nullptr);
     bottle->Process();
     EXPECT_TRUE(bottle->IsDying());
     ASSERT_EQ(ExplosionCount(), 1);

@@ -239,12 +239,15 @@ TEST_F(SmashEffectsTest, AToppledPropLeansWithTheHitButAWeaponHitLeavesItSmashab
 TEST_F(SmashEffectsTest, AHotDogStandBlowsUpByItsSmasherAndTheSizeOfTheHit) {
     UseKind(23);
     auto* car = new cSmashingVehicle();
+    // A rammed pretend cop: the smash takes it down.
+    car->SetPretendCop(1);
+    car->StartRamState(0);
     cDynamicProp* rammed = MakeProp();
     rammed->SetRearmTimer(9);
     EXPECT_TRUE(SmashIt(*rammed, 5, car));
     EXPECT_EQ(CountEffects().explosions, std::vector<int32_t>{kExplosionScaled});
     EXPECT_EQ(rammed->GetRearmTimer(), 0);
-    EXPECT_EQ(car->TakedownChecks(), 1u);
+    EXPECT_TRUE(car->IsTakenDown());
     ProcessLists().ClearProcessLists();
     ResetExplosionState();
 
@@ -283,11 +286,13 @@ TEST_F(SmashEffectsTest, APetrolPumpNeitherExplodesNorBurnsWhileThePdaShowsAppSi
     player->SetInputLocked(false);
 
     auto* car = new cSmashingVehicle();
+    car->SetPretendCop(1);
+    car->StartRamState(0);
     cDynamicProp* pump = MakeProp();
     EXPECT_TRUE(SmashIt(*pump, 10, car));
     EXPECT_EQ(CountEffects().explosions, std::vector<int32_t>{kExplosionBigVehicle2});
     EXPECT_EQ(FireCount(), 1);
-    EXPECT_EQ(car->TakedownChecks(), 1u);
+    EXPECT_TRUE(car->IsTakenDown());
 }
 
 }  // namespace
