@@ -769,8 +769,9 @@ public:
     // rammed: kinds 0, 1, 2, 7, 10, 11 and 12; no other kind.
     static bool IsPlayerWeaponKind(int32_t kind);
 
-    // The damage notice alone, for what only reports an impact: an armed
-    // alarm goes off (unless force is given and the vehicle keeps quiet).
+    // The damage notice alone, for what only reports an impact: the armed
+    // alarm of a vehicle whose engine is off goes off; force sounds it even
+    // on a vehicle told to keep quiet (flag B bit 33).
     void NotifyDamage(bool force);
     // The source is the vehicle itself, a mover of its collective, a friend
     // of its driver or a vehicle driven by one.

@@ -95,7 +95,7 @@ bool cVehicle::IsPlayerWeaponKind(int32_t kind) {
 }
 
 void cVehicle::NotifyDamage(bool force) {
-    if (force && GetFlagB(kFlagBNoDamageEvent)) return;
+    if (!force && GetFlagB(kFlagBNoDamageEvent)) return;
     if (IsEngineRunning() || !IsMarked() || !IsAlive()) return;
     mDamageFlash = 255;
     PostVehicleEvent(*this, kVehicleEventDamagedWhileMarked);
@@ -451,14 +451,10 @@ void cVehicle::SetTakenDown(bool on) {
 
 void cVehicle::OnRammedBy(cEntity& other) {
     if (!(GetDriverPedType() == kPoliceType || mPretendCop != 0) || IsTakenDown()) return;
-    const cPlayer* owner = AsPlayer(GetOwner());
-    if (mPretendCop == 0 && (owner == nullptr || owner->GetWantedLevel() == 0)) {
-        // Without an owning player the driver of the rammer decides.
-        owner = nullptr;
-    }
+    // The wanted level that counts is the ramming player's own.
     cPlayer* rammer = AsPlayer(other.GetDriver());
     if (rammer == nullptr) return;
-    if (mPretendCop == 0 && owner == nullptr && rammer->GetWantedLevel() == 0) return;
+    if (mPretendCop == 0 && rammer->GetWantedLevel() == 0) return;
     for (int32_t index = 0; index < 2; ++index) {
         if (PlayerTable().Get(index) == rammer) StartRamState(index);
     }
@@ -523,6 +519,7 @@ bool cVehicle::Wreck() {
 }
 
 void cVehicle::UpdateBurnOut() {
+    if (IsAlive()) return;
     if (mBurnTimer == 0 && (mFlagsB & kFlagBQuickBurnOut) == 0) return;
     if (mBurnTimer != 0 && (mFlagsB & kFlagBQuickBurnOut) == 0) {
         mBurnTimer = static_cast<int16_t>(std::max(mBurnTimer - 2, 0));
@@ -542,7 +539,7 @@ void cVehicle::UpdateBurnOut() {
 void cVehicle::KillOccupants(const sDamageInfo& damage) {
     mSeats.Unlock();
     for (int32_t seat = 0; seat < mSeats.Count(); ++seat) {
-        if (!mSeats.IsOccupied(seat)) continue;
+        if (!mSeats.IsSeatTaken(seat)) continue;
         cPed* ped = WarpOccupantOut(seat);
         if (ped == nullptr) continue;
         sDamageInfo record;
@@ -569,7 +566,7 @@ void cVehicle::EjectOccupantsOnWreck() {
     mSeats.Unlock();
     const uint8_t lastKind = GetLastDamageType();
     for (int32_t seat = 0; seat < mSeats.Count(); ++seat) {
-        if (!mSeats.IsOccupied(seat)) continue;
+        if (!mSeats.IsSeatTaken(seat)) continue;
         cPed* ped = WarpOccupantOut(seat);
         if (ped == nullptr) continue;
         sDamageInfo record;
@@ -650,7 +647,7 @@ void cVehicle::GiveFirstEntryBonus(cPed& player) {
         case 37:
             player.GiveWeapon(kBonusWeapon, kBonusRounds, false);
             if (mModel == 4) {
-                if (cPlayer* asPlayer = AsPlayer(&player)) asPlayer->AddArmour(kMaxArmour);
+                if (cPlayer* asPlayer = AsPlayer(&player)) asPlayer->SetArmour(kMaxArmour);
             }
             break;
         case 8:

@@ -22,6 +22,12 @@ public:
     void Render(const cBaseCam&) override {}
 };
 
+// Parked with its engine off.
+class cParkedVehicle : public cDamageVehicle {
+public:
+    bool IsEngineRunning() const override { return false; }
+};
+
 class cPlacedCam : public cBaseCam {
 public:
     eCamType GetType() const override { return CAM_TYPE_STATIC; }
@@ -384,6 +390,80 @@ TEST_F(VehicleDamageTest, TheFirstEntryBonusComesOnceAndOnlyWhileTheSwitchIsOn) 
     other->GiveFirstEntryBonus(*mPlayer);
     EXPECT_EQ(mPlayer->GetHealth(), 120);
     EXPECT_TRUE(other->GetFlagB(5));
+}
+
+TEST_F(VehicleDamageTest, AnImpactSetsOffTheAlarmOfAMarkedParkedVehicle) {
+    const struct {
+        const char* name;
+        bool marked;
+        bool quiet;
+        bool force;
+        bool alarm;
+    } cases[] = {
+        {"marked", true, false, false, true},
+        {"not marked", false, false, false, false},
+        {"kept quiet", true, true, false, false},
+        {"kept quiet, forced", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        auto* car = new cParkedVehicle;
+        car->SetAlive();
+        mMade.push_back(car);
+        car->SetAlarmKind(1);
+        if (c.marked) car->Mark();
+        car->SetFlagB(cVehicle::kFlagBNoDamageEvent, c.quiet);
+        car->NotifyDamage(c.force);
+        EXPECT_EQ(car->GetDamageFlash(), c.alarm ? 255 : 0) << c.name;
+        car->Unmark();
+    }
+}
+
+TEST_F(VehicleDamageTest, APoliceCarRammedByAWantedPlayerEntersTheRamState) {
+    cDamageVehicle* rammer = PlayersCar();
+    cDamageVehicle* police = MakePolice();
+    police->OnRammedBy(*rammer);
+    EXPECT_EQ(police->GetRamTimer(), 0) << "the player is not wanted";
+    mPlayer->Wanted().SetLevel(1, false, true);
+    cDamageVehicle* civilian = Make();
+    civilian->OnRammedBy(*rammer);
+    EXPECT_EQ(civilian->GetRamTimer(), 0) << "not a police car";
+    police->OnRammedBy(*Make());
+    EXPECT_EQ(police->GetRamTimer(), 0) << "no player drives the other";
+    police->OnRammedBy(*rammer);
+    EXPECT_EQ(police->GetRamTimer(), cVehicle::kRamFrames);
+    EXPECT_EQ(police->GetRamHealth(), cVehicle::kFullHealth);
+}
+
+TEST_F(VehicleDamageTest, SettingAVehicleAlightByAPlayerIsACrime) {
+    cDamageVehicle* car = Make();
+    cWanted expected = mPlayer->Wanted();
+    expected.ReportCrime(cVehicle::kCrimeArson, car->GetPosition());
+    car->SetOnFire(mPlayer);
+    EXPECT_TRUE(car->IsOnFire());
+    EXPECT_EQ(car->GetFire()->GetLifetime(), 300);
+    EXPECT_EQ(mPlayer->Wanted().Points(), expected.Points());
+    const uint32_t points = mPlayer->Wanted().Points();
+    car->SetOnFire(mPlayer);
+    EXPECT_EQ(mPlayer->Wanted().Points(), points) << "already on fire";
+}
+
+TEST_F(VehicleDamageTest, AHardCollisionWithTheWorldDamagesTheVehicle) {
+    cDamageVehicle* car = Make();
+    car->SetMass(4096);
+    const struct {
+        int32_t impulse;
+        bool damaged;
+        bool hardImpact;
+    } cases[] = {{0, false, false}, {6764000, true, true}};
+    for (const auto& c : cases) {
+        car->SetHealth(255);
+        car->SetHitBody(false);
+        sContact contact;
+        contact.force = {0, 0, c.impulse};
+        car->OnContact(contact);
+        EXPECT_EQ(car->GetHealth() < 255, c.damaged) << c.impulse;
+        EXPECT_EQ(car->HasHitBody(), c.hardImpact) << c.impulse;
+    }
 }
 
 }  // namespace
