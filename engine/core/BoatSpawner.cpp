@@ -119,7 +119,7 @@ bool SpawnAmbientBoat(const sFixedVector& point, int32_t heading, int32_t player
     // The boat's seats come fresh with it; the model's information names
     // the driver it carries.
     if (const sVehicleModelInfo& info = VehicleInfoManager().ModelInfo(model); info.carriesDriver) {
-        boat->CreateOccupant(0, info.seat0PedType, info.seat0PedVariant, 0);
+        boat->CreateOccupant(0, info.seat0PedType, info.seat0PedVariant);
     }
     spawner.modelCounter = spawner.modelCounter == 0 ? 1 : 0;
     return true;

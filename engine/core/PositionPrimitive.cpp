@@ -219,7 +219,7 @@ void iPosition::ClearArea(bool vehicles, bool peds, bool pickups, bool props, in
             }
             for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
                 if ((vehicle->Seats().SeatMask() & (1u << seat)) == 0 || !vehicle->Seats().IsSeatTaken(seat)) continue;
-                vehicle->RemoveSeatOccupant(seat, 1, 1, 1, 1, 0);
+                vehicle->WarpOutOfSeat(seat, true, true, true, true, false);
             }
         }
     }

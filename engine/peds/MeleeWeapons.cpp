@@ -109,7 +109,7 @@ void KnockOffBike(cPed& victim) {
     auto* vehicle = dynamic_cast<cVehicle*>(victim.GetVehicle());
     if (vehicle == nullptr || vehicle->GetTypeId() != kBikeTypeId) return;
     const int32_t seat = vehicle->Seats().GetSeatOf(&victim);
-    if (seat != cSeats::kNoSeat) vehicle->RemoveSeatOccupant(seat, 0, 0, 0, 0, 0);
+    if (seat != cSeats::kNoSeat) vehicle->WarpOutOfSeat(seat, false, false, false, false, false);
 }
 
 // The victim stands within the blow's angle of the attacker's facing.

@@ -419,7 +419,7 @@ void cPed::DressForType() {
 
 void cPed::Remove() {
     SetTaskLocation(nullptr);
-    if (auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle())) RemoveOccupant(*vehicle, *this, true, true);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle())) vehicle->LeaveVehicle(*this, true, true);
     if (cEntity* companion = mCompanion.Get<cEntity>()) companion->Delete(false);
     cSimpleMover::Remove();
 }

@@ -20,6 +20,7 @@
 #include "engine/world/SimpleMover.h"
 
 class cPedListener;
+class cVehicle;
 class iAITask;
 class iPosition;
 struct sAITarget;
@@ -716,6 +717,12 @@ public:
     bool ReactToAttackIfAllowed(const sDamageInfo& damage);
     // The response number from the reaction list for the trigger; 0 none.
     int32_t PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, bool inWater);
+    // The same for a ped that need not exist: the record of pedType and
+    // pedModel, the police rule of ownType, the plain body set (variant 0)
+    // and the vehicle the ped sits in (may be null); self, when there is a
+    // ped, is whom a vehicle is asked about.
+    static int32_t ChooseReaction(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, int32_t ownType,
+                                  int32_t bodyVariant, const cVehicle* vehicle, const cEntity* self, bool inWater);
     // The response task into the response entry; false when it was refused
     // or there was none.
     bool StartResponse(int32_t response, cEntity* attacker);

@@ -492,6 +492,12 @@ bool cPed::ReactToAttack(const sDamageInfo& damage, int32_t pedType, int32_t ped
 }
 
 int32_t cPed::PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, bool inWater) {
+    return ChooseReaction(trigger, attacker, pedType, pedModel, mPedType, mPedVariant, dynamic_cast<cVehicle*>(GetVehicle()),
+                          this, inWater);
+}
+
+int32_t cPed::ChooseReaction(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, int32_t ownType,
+                             int32_t bodyVariant, const cVehicle* vehicle, const cEntity* self, bool inWater) {
     const cPedInfo& info = PedInfo();
     const sPedInfoRecord* record = info.IsLoaded() ? info.GetPedInfoRecord(pedType, pedModel) : nullptr;
     if (record == nullptr) return 0;
@@ -506,14 +512,13 @@ int32_t cPed::PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, 
     }
     if (!found) return 0;
 
-    auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
     if (response == kRespondVehicle) {
         if (vehicle != nullptr) {
             // Only a vehicle with a real driver (seat 0 seated, not
             // virtual) asks whether the ped may use it.
             const cSeats& seats = vehicle->Seats();
             const bool ownOnly = seats.IsSeated(0) && !seats.IsVirtual(0);
-            if (ownOnly && !vehicle->MayBeUsedBy(*this)) response = 0;
+            if (ownOnly && self != nullptr && !vehicle->MayBeUsedBy(*self)) response = 0;
         } else {
             response = record->look1 != 0 ? kRespondFight : kRespondFlee;
         }
@@ -524,11 +529,11 @@ int32_t cPed::PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, 
     }
     if (response == kRespondFight && inWater) response = 0;
     const cEntity* attackerPed = ControllingPed(attacker);
-    if (mPedType == kPoliceType && attackerPed != nullptr && IsPlayerTypeId(attackerPed->GetTypeId()) &&
+    if (ownType == kPoliceType && attackerPed != nullptr && IsPlayerTypeId(attackerPed->GetTypeId()) &&
         (trigger == 0 || trigger == 4)) {
         response = 0;
     }
-    if (mPedVariant == 0 &&
+    if (bodyVariant == 0 &&
         (response == kRespondFight || response == kRespondDriveOff || response == kRespondRollOut)) {
         response = kRespondFlee;
     }
@@ -587,7 +592,7 @@ bool cPed::StartResponse(int32_t response, cEntity* attacker) {
         case kRespondVehicle:
         case kRespondVehicleOwn: {
             auto* vehicle = dynamic_cast<cVehicle*>(seat);
-            return vehicle != nullptr && vehicle->RespondToAttack(response, attacker);
+            return vehicle != nullptr && vehicle->VehicleReacts(response, attacker);
         }
         default:
             return false;

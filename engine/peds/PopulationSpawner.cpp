@@ -387,18 +387,34 @@ bool MakeRoomForPed() {
     return RemoveLowestScoredPed(RandomPedList(), false);
 }
 
-cPed* NewPed(const sPopulationSpawner& spawner) {
+cPed* NewPed(int32_t playerIndex) {
     if (!MakeRoomForPed()) return nullptr;
     auto* ped = new cPopulationPed();
     if (ped == nullptr) return nullptr;
-    ped->SetPlayerIndex(static_cast<uint8_t>(spawner.playerIndex));
+    ped->SetPlayerIndex(static_cast<uint8_t>(playerIndex));
     return ped;
 }
+
+cPed* NewPed(const sPopulationSpawner& spawner) { return NewPed(spawner.playerIndex); }
 
 }  // namespace
 
 cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model) {
-    cPed* ped = NewPed(spawner);
+    return CreatePopulationPed(spawner.playerIndex, type, model);
+}
+
+cPed* CreateZonePed(int32_t playerIndex, int32_t type) {
+    int32_t model = 0;
+    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
+        const sPopulationSpawner& spawner = player->Spawner();
+        int32_t zone = 0;
+        model = std::max(ModelForCategory(spawner, type, spawner.ZoneRecord(zone)), 0);
+    }
+    return CreatePopulationPed(playerIndex, type, model);
+}
+
+cPed* CreatePopulationPed(int32_t playerIndex, int32_t type, int32_t model) {
+    cPed* ped = NewPed(playerIndex);
     if (ped == nullptr) return nullptr;
     if (!ped->SetPedType(type, model)) {
         delete ped;

@@ -123,6 +123,13 @@ cPed* CreateRandomPed(const sPopulationSpawner& spawner, int32_t category, const
 // player and counted in the population; when the pool or the random ped
 // list is full the lowest-scored random ped makes room first.
 cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model);
+// The same for the world of player playerIndex, whether or not that player
+// exists.
+cPed* CreatePopulationPed(int32_t playerIndex, int32_t type, int32_t model);
+// A ped of type for the zone the player stands in at this time of day: the
+// zone's model for the type, else the type's first; null when no room can
+// be made.
+cPed* CreateZonePed(int32_t playerIndex, int32_t type);
 // Whether a ped could be made now (room exists or was made).
 bool CanCreatePed();
 // As CreatePopulationPed without type and model and without counting it

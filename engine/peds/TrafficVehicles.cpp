@@ -418,12 +418,12 @@ bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
     // The model's information names the driver it carries.
     if (const sVehicleModelInfo& info = VehicleInfoManager().ModelInfo(model); info.carriesDriver) {
         seats.SetSeatMask(kSeatsDriver);
-        if (!seats.IsSeatTaken(0)) vehicle.CreateOccupant(0, info.seat0PedType, info.seat0PedVariant, 0);
+        if (!seats.IsSeatTaken(0)) vehicle.CreateOccupant(0, info.seat0PedType, info.seat0PedVariant);
         return seats.IsSeatTaken(0);
     }
     if (model == kPoliceBoat || model == kPoliceHelicopter) {
         seats.SetSeatMask(kSeatsDriver);
-        cPed* driver = seats.IsSeatTaken(0) ? nullptr : vehicle.CreateOccupant(0, kPoliceType, 0, 0);
+        cPed* driver = seats.IsSeatTaken(0) ? nullptr : vehicle.CreateOccupant(0, kPoliceType, 0);
         // The crew of the boat and the helicopter drop no weapons.
         if (driver != nullptr) driver->SetPedFlags(driver->PedFlags() & ~cPed::kFlagDropsWeapons);
         return seats.IsSeatTaken(0);

@@ -14,9 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 
 class cEntity;
+class cPed;
 class cVehicle;
 
 class cSeats {
@@ -58,6 +60,16 @@ public:
     // Sets the virtual bit of every seat in the 4-bit mask (bit s = seat s)
     // and refreshes the vehicle's ped-class byte.
     void SetVirtualSeats(uint8_t mask);
+    // One seat's virtual bit; the ped-class byte is the caller's to refresh.
+    void SetVirtual(int32_t seat, bool on) { SetBit(seat, kVirtualShift, on); }
+
+    // Empties the seat as cVehicle::WarpOutOfSeat does, but the ped is put
+    // at position (its z raised to the ground found from 5.0 units above
+    // it): a virtual seat's ped keeps the type it stands for and is made
+    // only when create is set; the handling stays as it is. Null without a
+    // vehicle, for a seat outside 0-3 or when no ped came out.
+    cPed* HelperWarpOutOf(int32_t seat, const sFixedVector& position, bool create, bool b, bool stopEngine, bool noPlace,
+                          bool notify);
 
     bool IsOccupied(int32_t seat) const { return HasBit(seat, kOccupiedShift); }
     bool IsSeated(int32_t seat) const { return HasBit(seat, kSeatedShift); }

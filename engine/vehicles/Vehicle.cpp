@@ -31,22 +31,9 @@
 
 namespace {
 
-constexpr uint8_t kPedList = 0;
-
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
 uint32_t gVehicleUpdates = 0;
 std::array<uint32_t, 2> gMarkedCounts{};
-
-// The ped a vehicle seats for itself, from the "Ped" pool, until peds are
-// built whole.
-class cSeatedPed final : public cPed, public tPooledEntity<kPedPool> {
-public:
-    using tPooledEntity<kPedPool>::operator new;
-    using tPooledEntity<kPedPool>::operator delete;
-
-    cSeatedPed() : cPed(kPedList, 0) { SetAlive(); }
-};
-static_assert(sizeof(cSeatedPed) <= kEntityPoolUnits[kPedPool]);
 
 }  // namespace
 
@@ -122,25 +109,6 @@ void cVehicle::NoteObstacle(int32_t distance, bool wake) {
         SetAttractorsBlocked(true);
     }
     if (wake) SetAwake(true);
-}
-
-void cVehicle::AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other) {
-    const int32_t before = mAnnoyance;
-    const int32_t after = before + amount;
-    if (before < kRammedFrom && after > kRammedFrom) {
-        mLastRammer.Assign(other);
-        ++mRammedReactions;
-    }
-    if (after <= kRamCountMax) {
-        mAnnoyance = static_cast<int16_t>(std::max(after, -32768));
-        return;
-    }
-    mAnnoyance = kRamCountMax;
-    if (IsPlayersVehicle()) return;
-    const sFixedMatrix& matrix = GetMatrix();
-    const int64_t side = int64_t{point.x - matrix.t.x} * matrix.m[0] + int64_t{point.y - matrix.t.y} * matrix.m[1] +
-                         int64_t{point.z - matrix.t.z} * matrix.m[2];
-    mSwerveBias = side > 0 ? -kSwerveBias : kSwerveBias;
 }
 
 void cVehicle::GetSeatWorldPosition(int32_t seat, sFixedVector& position) const {
@@ -709,46 +677,15 @@ int32_t cVehicle::GetSeatPedVariant(int32_t seat) const {
     return ped != nullptr ? ped->GetPedModel() : mDefaultPedVariant;
 }
 
-cPed* cVehicle::CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t) {
-    if (seat < 0 || seat >= cSeats::kSeatCount) return nullptr;
-    if (mSeats.IsSeatTaken(seat) && !mSeats.IsVirtual(seat)) return nullptr;
-    auto* ped = new cSeatedPed();
-    if (ped == nullptr) return nullptr;
-    ped->SetPedType(pedType, variant);
-    ped->SetPosition(GetPosition());
-    // Seated before the ped takes the vehicle, so that what the vehicle
-    // works out from its driver sees the new one.
-    mSeats.ClearSeat(seat);
-    mSeats.Occupy(ped, seat);
-    mSeats.SetSeated(seat, true);
-    ped->SetVehicle(this, true);
-    return ped;
-}
-
-cPed* cVehicle::PutOutOfSeat(int32_t seat) {
-    auto* ped = dynamic_cast<cPed*>(mSeats.GetAssigned(seat));
-    mSeats.ClearSeat(seat);
-    if (ped == nullptr || ped->GetVehicle() != this) return nullptr;
-    ped->SetVehicle(nullptr, true);
-    return ped;
-}
-
-void cVehicle::RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3, uint8_t option4,
-                                  uint8_t option5) {
-    PutOutOfSeat(seat);
-    mLastSeatRemovalOptions = {option1, option2, option3, option4, option5};
-}
-
-void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB) {
-    const int32_t seat = vehicle.Seats().GetSeatOf(&ped);
-    if (seat == cSeats::kNoSeat) return;
-    vehicle.RemoveSeatOccupant(seat, flagA ? 1 : 0, flagB ? 1 : 0, 0, 0, 0);
-}
-
 void cVehicle::Remove() {
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
         if (!mSeats.IsSeatTaken(seat) || mSeats.IsVirtual(seat)) continue;
-        cPed* ped = PutOutOfSeat(seat);
+        // Only a ped that rides in this vehicle goes with it; the vehicle
+        // goes, so its peds stay where they are.
+        const auto* assigned = dynamic_cast<const cPed*>(mSeats.GetAssigned(seat));
+        const bool rides = assigned != nullptr && assigned->GetVehicle() == this;
+        cPed* ped = WarpOutOfSeat(seat, false, true, false, true, true);
+        if (!rides) ped = nullptr;
         // A player is never removed with a vehicle, whoever holds it.
         if (ped != nullptr && !ped->IsScriptOwned() && !IsPlayerTypeId(ped->GetTypeId())) ped->Delete(false);
     }
@@ -764,7 +701,7 @@ void cVehicle::OnShutdown() {
     mLastContact.Assign(nullptr);
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
         if (mSeats.IsSeatTaken(seat) && !mSeats.IsVirtual(seat) && mSeats.GetOccupant(seat) != nullptr) {
-            PutOutOfSeat(seat);
+            WarpOutOfSeat(seat, false, true, false, true, false);
         }
     }
     mSeats.ReleaseAll();

@@ -451,7 +451,6 @@ public:
     void SetScriptWander(bool on) { mScriptWander = on ? 1 : 0; }
     bool IsScriptCreated() const { return mScriptCreated != 0; }
     void SetScriptCreated(bool on) { mScriptCreated = on ? 1 : 0; }
-    int16_t GetAnnoyance() const { return mAnnoyance; }
     int32_t GetExtraRadius() const { return mExtraRadius; }
     const sPartSwing& GetPartSwing(int32_t part) const { return mParts[static_cast<size_t>(part)]; }
     int8_t GetDebrisSlot(int32_t part) const { return mDebrisSlots[static_cast<size_t>(part)]; }
@@ -508,17 +507,6 @@ public:
     int32_t GetSeatPedType(int32_t seat) const;
     int32_t GetSeatPedVariant(int32_t seat) const;
 
-    // Makes a ped of the type and variant and seats it (occupied and seated):
-    // null when the seat is outside 0..3 or held by a live ped, or the ped
-    // pool is full. A virtual seat is replaced by the ped. The option belongs
-    // to the full occupant code.
-    cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t variant, uint8_t option);
-    // Takes the seat's assigned ped out and puts it on foot; the seat is left
-    // clear. The five options belong to the full occupant code (area clearing
-    // passes 1, 1, 1, 1, 0); they are kept for tests until it exists.
-    void RemoveSeatOccupant(int32_t seat, uint8_t option1, uint8_t option2, uint8_t option3, uint8_t option4,
-                            uint8_t option5);
-    const std::array<uint8_t, 5>& LastSeatRemovalOptions() const { return mLastSeatRemovalOptions; }
 
     // The entity's slots under their names here: Remove is OnRemove,
     // OnShutdown is ReleaseOccupants, OnFirstScriptRef is PinForScript and
@@ -595,21 +583,6 @@ public:
     void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
     int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
 
-    // The ram counter: a sum that climbs from below kRammedFrom to above
-    // it runs the rammed reaction against other (landing on it does not);
-    // past kRamCountMax the counter stays there and, unless a player
-    // drives, the swerve bias steers away from the side of point (a world
-    // position).
-    static constexpr int32_t kRammedFrom = 16384;
-    static constexpr int32_t kRamCountMax = 32767;
-    static constexpr int32_t kSwerveBias = 2048;
-    // Read by the driving; + towards the right axis' side.
-    int32_t GetSwerveBias() const { return mSwerveBias; }
-    void AddRamCount(int32_t amount, const sFixedVector& point, cVehicle* other);
-    int32_t GetRamCount() const { return mAnnoyance; }
-    // The rammed reactions run so far and the vehicle of the last.
-    uint32_t RammedReactions() const { return mRammedReactions; }
-    cVehicle* LastRammer() const { return mLastRammer.Get<cVehicle>(); }
 
     // --- what the occupants' seated poses ask ---
     // The vehicle classes answer these with their own state; until they do,
@@ -643,17 +616,6 @@ public:
     }
     uint32_t OccupantHitCount() const { return mOccupantHits; }
     const sOccupantHit& LastOccupantHit() const { return mLastOccupantHit; }
-    // The vehicle's own answer for its occupants to an attacker (responses
-    // 3 and 7 of a ped's reaction list). Recorded and taken until the
-    // vehicles' driving answers it.
-    bool RespondToAttack(int32_t response, cEntity* attacker) {
-        mLastResponse = response;
-        mLastResponder.Assign(attacker);
-        ++mResponses;
-        return true;
-    }
-    uint32_t ResponseCount() const { return mResponses; }
-    int32_t LastResponse() const { return mLastResponse; }
     // Whether ped may take the vehicle over to flee in it; any ped may until
     // the vehicles carry their owners' rules.
     bool MayBeUsedBy(const cEntity&) const { return true; }
@@ -736,6 +698,90 @@ public:
 
     // --- occupants: warping into and out of seats, new occupants, the
     // occupants' and the vehicle's reactions ---
+    // Ped type 10 is the police officer; a virtual occupant of type 13 or
+    // 16 comes out of its door as type 1.
+    static constexpr int32_t kPoliceOfficerType = 10;
+    // The annoyance at which the occupants react, and its ceiling.
+    static constexpr int32_t kAnnoyanceReaction = 16384;
+    static constexpr int32_t kAnnoyanceMax = 32767;
+    static constexpr int32_t kSwerveBias = 2048;
+    // Reaction kinds the vehicle answers itself.
+    static constexpr int32_t kReactFlee = 3;
+    static constexpr int32_t kReactChase = 7;
+
+    // Seats a ped already assigned to the seat (Occupy): seated and busy,
+    // no longer virtual, linked to the vehicle, moved to the door point; a
+    // player gets the in-vehicle camera (cameraArg is handed through) and
+    // weapons. A new driver takes the steering from the vehicle's own
+    // tasks. False for a seat outside 0-3.
+    bool WarpIntoSeat(cPed& ped, int32_t seat, int32_t cameraArg);
+    // Leaves any other vehicle first. Seat kNoSeat deletes the ped
+    // (deferred) and reports true; a virtual seat, one not below the count
+    // or one held by a live ped is refused (false, nothing changed).
+    bool PutPedInSeat(cPed& ped, int32_t seat, int32_t cameraArg);
+    // WarpOutOfSeat of the ped's seat (any state), creating, placed and
+    // notified; false when the ped has no seat here.
+    bool LeaveVehicle(cPed& ped, bool stopEngine, bool noPlace);
+    // Empties the seat and returns the ped that left it: a virtual seat's
+    // ped is made at the seat's exit when create is set (types 13 and 16
+    // come out as 1), a real one is put at its door point unless noPlace.
+    // A seat marked occupied whose ped is gone is cleared with null; so is
+    // a seat outside 0-3. b is handed to the ped's vehicle change.
+    cPed* WarpOutOfSeat(int32_t seat, bool create, bool b, bool stopEngine, bool noPlace, bool notify);
+    // The jacking of a seat: WarpOutOfSeat when it is taken, then the turn
+    // indicators go off. JackSeatTo puts the ped at position instead.
+    void JackSeat(int32_t seat, bool a, bool stopEngine, bool notify);
+    cPed* JackSeatTo(int32_t seat, const sFixedVector& position, bool a, bool stopEngine, bool notify);
+    // A ped of the type and variant from the population, seated with an
+    // idle task, or taking over the vehicle's own tasks as its new driver.
+    // Null, with the seat unchanged, when the population has no ped, the
+    // seat is outside 0-3 or a live ped holds it.
+    cPed* CreateOccupant(int32_t seat, int32_t pedType, int32_t pedVariant);
+    // Bikes, boats and open models: their occupants are exposed.
+    bool IsExposedRide() const;
+    // A passenger seat for ped (0 when nobody drives); kNoSeat when every
+    // passenger seat is held by a friend. With anySeat the first free seat.
+    int32_t ChooseSeatFor(const cPed& ped, bool anySeat) const;
+    bool IsSeatTakenByFriendOf(const cPed& ped, int32_t seat) const;
+    bool IsDriver(const cEntity& ped) const { return GetOccupant(0) == &ped; }
+    // The seated ped of the seat (real or not), null for a seat outside 0-3.
+    cEntity* GetOccupant(int32_t seat) const { return mSeats.GetOccupant(seat); }
+    bool HasPoliceOccupant() const;
+    bool IsPoliceInPursuit() const;
+    // The vehicle's own default task for a driver in seat 0 (real or
+    // virtual): driving, or an idle task for a wreck or a script's vehicle.
+    bool GiveDefaultTask(bool replace, bool force);
+    // The occupants answer an attack of the reaction kind by attacker; a
+    // virtual driver may make the vehicle answer instead. The reaction
+    // chosen for seatOfInterest (0 none; kNoSeat asks for none).
+    int32_t OccupantsReact(int32_t reactionKind, cEntity* attacker, int32_t seatOfInterest);
+    // Kind 7 chases the attacker's driver (or the attacker), kind 3 flees;
+    // true when the vehicle took the task.
+    bool VehicleReacts(int32_t kind, cEntity* attacker);
+    // Contacts annoy the occupants: crossing from at most 16383 to at least
+    // 16385 makes them react to other; past 32767 the sum stays there and,
+    // unless a player drives, the swerve bias steers away from point (a
+    // world position).
+    void AddAnnoyance(int32_t amount, const sFixedVector& point, cEntity* other);
+    int16_t GetAnnoyance() const { return mAnnoyance; }
+    // Read by the driving; + towards the right axis' side.
+    int32_t GetSwerveBias() const { return mSwerveBias; }
+    // An AI or virtual driver drives with the handling of the model the
+    // vehicle passes for, a player with the model's own.
+    void ApplyDriverHandling(bool a);
+    // The seated occupant warped out to the vehicle's position and hurt by
+    // a kind-21 blow from source along direction.
+    void ThrowOccupant(int32_t seat, cEntity* source, const sFixedVector& direction);
+    void ThrowBikeRider(cEntity* source, const sFixedVector& direction);
+    // A rider falls off a vehicle tilted more than 60 degrees.
+    void ThrowRiderWhenTipped(int32_t headingTerm);
+    // The seat's door point in body space, from the record (zero without
+    // one or for a seat outside 0-3).
+    sFixedVector GetDoorPoint(int32_t seat) const;
+    // 1.5 units outside the door point.
+    sFixedVector GetDoorPointBeside(int32_t seat) const;
+    sFixedVector GetSideVector(int32_t seat) const;
+    sFixedVector GetSeatExitWorldPosition(int32_t seat) const { return GetSeatExitPosition(seat); }
 
     // --- damage, fire and explosion: the damage steps, the ram state and
     // takedowns, fires and fuses, wrecking ---
@@ -845,6 +891,11 @@ private:
     }
 
     // The occupants' state.
+    // The seat record's warp-out makes its peds through the vehicle.
+    friend class cSeats;
+    // A virtual occupant made for a warp-out at at, facing the vehicle's
+    // heading; null when the population has none.
+    cPed* CreateLeavingPed(int32_t pedType, const sFixedVector& at);
 
     // The damage state.
     // Each of the 5 body parts flies off with chance in 255.
@@ -880,8 +931,6 @@ private:
     uint8_t mObstacleWake = 0;
     int32_t mObstacleDistance = kNoObstacleDistance;
     int32_t mLookAhead = 0;
-    uint32_t mRammedReactions = 0;
-    cWeakRef mLastRammer;
     int32_t mRadiusAdjustment = -1;
     int32_t mSteering = 0;
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
@@ -900,9 +949,6 @@ private:
     uint32_t mDriveOffs = 0;
     sOccupantHit mLastOccupantHit;
     uint32_t mOccupantHits = 0;
-    int32_t mLastResponse = 0;
-    cWeakRef mLastResponder;
-    uint32_t mResponses = 0;
 
     // The vehicle's own fields, in their order.
     cVehicleModelInstance mRenderModel{kRenderList};
@@ -946,7 +992,7 @@ private:
     uint8_t mPretendCop = 0;
     uint8_t mScriptWander = 0;
     uint8_t mScriptCreated = 0;
-    // The occupants' annoyance, which the ram counter sums.
+    // The occupants' annoyance, which contacts raise.
     int16_t mAnnoyance = 0;
     uint16_t mChipColour = kModelChipColour;
     cWeakRef mLastContact;
@@ -954,14 +1000,9 @@ private:
     cWeakRef mEmitter;
     int32_t mExtraRadius = 0;
     cWeakRef mNavNode;
-    // --- seats and occupants ---
-    // Takes the assigned ped of the seat out and clears the seat; the ped
-    // put on foot, or null.
-    cPed* PutOutOfSeat(int32_t seat);
 
     int32_t mDefaultPedType = kDefaultPedType;
     int32_t mDefaultPedVariant = kDefaultPedVariant;
-    std::array<uint8_t, 5> mLastSeatRemovalOptions{};
 };
 
 // The two collision extents (1/256 units) from a model's bounds block:
@@ -970,11 +1011,6 @@ private:
 // sixth scaled the same way in 4.12. False, with both 0, when the block is
 // too short for what it would be read for.
 bool ComputeCollisionExtents(std::span<const uint8_t> block, bool bike, std::array<int16_t, 2>& extents);
-
-// Takes the ped out of the vehicle's seat when it has one and puts it on
-// foot. The two flags belong to the full seat code and are kept with the
-// seat removal's options until it exists.
-void RemoveOccupant(cVehicle& vehicle, cEntity& ped, bool flagA, bool flagB);
 
 // A player's vehicle control record: the handling of the vehicle the player
 // sits in, copied when the player enters and cleared when it leaves, and the
@@ -1045,6 +1081,9 @@ public:
     // ignored. True when this call burst it, with the burst sound on the
     // vehicle.
     bool BurstTyres(int32_t axle);
+    // The first byte of the gear table's pair of the current gear x 4096;
+    // 0 until the drive physics keep gears.
+    int32_t GetProgressValue() const;
     bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
     static constexpr uint16_t kBurstSound = 91;
 

@@ -1023,8 +1023,8 @@ bool cPhysicalIntegrator::ResolveBodyBodyImpact(cPhysical& a, cPhysical& b, cons
         }
         const bool playerA = wheeledA->IsPlayersVehicle();
         const bool playerB = wheeledB->IsPlayersVehicle();
-        if (playerA) wheeledB->AddRamCount(kRamAmount, contact.point, wheeledA);
-        if (playerB) wheeledA->AddRamCount(kRamAmount, contact.point, wheeledB);
+        if (playerA) wheeledB->AddAnnoyance(kRamAmount, contact.point, wheeledA);
+        if (playerB) wheeledA->AddAnnoyance(kRamAmount, contact.point, wheeledB);
         if (vn < kTractionLossSpeed) {
             if (!playerA) wheeledA->SetTraction(0, 0);
             if (!playerB) wheeledB->SetTraction(0, 0);

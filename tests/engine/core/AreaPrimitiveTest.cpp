@@ -444,7 +444,6 @@ TEST_F(ClearAreaTest, EjectsOccupantsOfTheMaskedSeats) {
     EXPECT_FALSE(inside->Seats().IsSeatTaken(2));
     EXPECT_EQ(riders[0]->GetVehicle(), nullptr);
     EXPECT_EQ(riders[1]->GetVehicle(), inside);
-    EXPECT_EQ(inside->LastSeatRemovalOptions(), (std::array<uint8_t, 5>{1, 1, 1, 1, 0}));
     for (int seat = 0; seat < 3; ++seat) EXPECT_TRUE(outside->Seats().IsSeatTaken(seat)) << seat;
     EXPECT_FALSE(inside->IsDying()) << "vehicles were not asked for";
 

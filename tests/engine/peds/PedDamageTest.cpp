@@ -20,6 +20,7 @@
 #include "engine/ai/RollOutOfVehicle.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderRoadsUnderPhysics.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -1013,7 +1014,15 @@ TEST_F(PedResponseTest, ResponsesInAVehicle) {
     driver.SetVehicle(car, false);
     cTestPed& attacker = MakePed({Units(4), 0, 0});
     EXPECT_TRUE(driver.StartResponse(3, &attacker));
-    EXPECT_EQ(car->LastResponse(), 3) << "handed to the vehicle";
+    // The vehicle flees, steered by its driver's holder (a routine may be
+    // wrapped into the chain).
+    const iAITask* harness = Entry(driver, cTaskManager::kPrimarySlot);
+    ASSERT_NE(dynamic_cast<const cTargetHarness*>(harness), nullptr) << "handed to the vehicle";
+    bool wanders = false;
+    for (const iAITask* task = harness; task != nullptr; task = task->SubTask()) {
+        wanders = wanders || dynamic_cast<const cWanderRoadsUnderPhysics*>(task) != nullptr;
+    }
+    EXPECT_TRUE(wanders);
     EXPECT_FALSE(driver.StartResponse(5, &attacker)) << "seated, no roll out";
     driver.SetVehicle(nullptr, false);
     ASSERT_TRUE(driver.StartResponse(5, &attacker));

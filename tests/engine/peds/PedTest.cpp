@@ -970,8 +970,6 @@ TEST_F(PedLifecycleTest, DestroyAbortsTheTasksAndRemovalDestroysTheCompanionAndL
     ped->Remove();
     EXPECT_EQ(ped->GetVehicle(), nullptr);
     EXPECT_FALSE(vehicle->Seats().IsSeatTaken(1));
-    EXPECT_EQ(vehicle->LastSeatRemovalOptions()[0], 1);
-    EXPECT_EQ(vehicle->LastSeatRemovalOptions()[1], 1);
     EXPECT_EQ(ped->GetTaskLocation(), nullptr);
     EXPECT_EQ(collective.GetHandleObject()->RefCount(), 1);
     EXPECT_TRUE(companion->IsDying()) << "destroyed deferred";

@@ -166,8 +166,12 @@ TEST_F(SeatsTest, NoSeatIndexOutsideZeroToThreeReachesTheSeats) {
         // The vehicle answers its defaults and makes and frees nobody.
         EXPECT_EQ(car.GetSeatPedType(seat), 7);
         EXPECT_EQ(car.GetSeatPedVariant(seat), 3);
-        EXPECT_EQ(car.CreateOccupant(seat, 1, 0, 0), nullptr);
-        car.RemoveSeatOccupant(seat, 0, 0, 0, 0, 0);
+        EXPECT_EQ(car.CreateOccupant(seat, 1, 0), nullptr);
+        EXPECT_EQ(car.WarpOutOfSeat(seat, true, true, false, true, false), nullptr);
+        EXPECT_EQ(seats.HelperWarpOutOf(seat, {}, true, true, false, true, false), nullptr);
+        car.JackSeat(seat, true, false, false);
+        EXPECT_EQ(car.JackSeatTo(seat, {}, true, false, false), nullptr);
+        EXPECT_FALSE(car.WarpIntoSeat(ped, seat, 0));
         EXPECT_EQ(seats.Flags(), flags);
     }
     seats.ClearSeat(3);
@@ -465,34 +469,34 @@ TEST_F(SeatsTest, ACreatedOccupantIsSeatedAndReplacesAVirtualSeatButNoLivePed) {
     cSeatCar car;
     cSeats& seats = car.Seats();
     seats.SetVirtualSeats(0b0001);
-    cPed* driver = car.CreateOccupant(0, 3, 1, 0);
+    cPed* driver = car.CreateOccupant(0, 3, 1);
     ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(seats.Flags(), Bits(0, true, true, false, false));
+    // Seating it marks the seat busy as well.
+    EXPECT_EQ(seats.Flags(), Bits(0, true, true, false, true));
     EXPECT_EQ(car.GetDriver(), driver);
     EXPECT_EQ(driver->GetVehicle(), &car);
     EXPECT_EQ(car.GetDriverPedType(), 3);
     EXPECT_EQ(car.GetDriverPedVariant(), 1);
 
     // A live ped keeps its seat, seated or on its way in.
-    EXPECT_EQ(car.CreateOccupant(0, 3, 1, 0), nullptr);
+    EXPECT_EQ(car.CreateOccupant(0, 3, 1), nullptr);
     cSeatPed walking;
     seats.Occupy(&walking, 1);
-    EXPECT_EQ(car.CreateOccupant(1, 3, 1, 0), nullptr);
+    EXPECT_EQ(car.CreateOccupant(1, 3, 1), nullptr);
     EXPECT_EQ(seats.GetAssigned(1), &walking);
     seats.Vacate(1);
 
     // The removal puts the ped on foot and leaves the seat clear.
-    car.RemoveSeatOccupant(0, 1, 0, 1, 0, 1);
+    EXPECT_EQ(car.WarpOutOfSeat(0, true, true, false, true, false), driver);
     EXPECT_EQ(seats.Flags(), 0);
     EXPECT_EQ(driver->GetVehicle(), nullptr);
     EXPECT_EQ(car.GetDriver(), nullptr);
-    EXPECT_EQ(car.LastSeatRemovalOptions(), (std::array<uint8_t, 5>{1, 0, 1, 0, 1}));
     delete driver;
 }
 
 TEST_F(SeatsTest, RemovingTheVehicleRemovesTheOccupantsNoScriptHolds) {
     auto* car = new cSeatCar;
-    cPed* driver = car->CreateOccupant(0, 1, 0, 0);
+    cPed* driver = car->CreateOccupant(0, 1, 0);
     ASSERT_NE(driver, nullptr);
     car->Seats().SetVirtualSeats(0b0010);
     cWeakRef carRef;
@@ -510,8 +514,8 @@ TEST_F(SeatsTest, AnOccupantAScriptHoldsIsOnlyPutOnFootWhenTheVehicleGoes) {
     // A held ped holds its vehicle too, so only the removal itself reaches
     // a vehicle with one aboard.
     auto* car = new cSeatCar;
-    cPed* driver = car->CreateOccupant(0, 1, 0, 0);
-    cPed* held = car->CreateOccupant(1, 1, 0, 0);
+    cPed* driver = car->CreateOccupant(0, 1, 0);
+    cPed* held = car->CreateOccupant(1, 1, 0);
     ASSERT_NE(driver, nullptr);
     ASSERT_NE(held, nullptr);
     held->AddScriptRef();
@@ -535,21 +539,27 @@ TEST_F(SeatsTest, AnOccupantAScriptHoldsIsOnlyPutOnFootWhenTheVehicleGoes) {
     EXPECT_FALSE(held->IsDying());
     EXPECT_FALSE(player.IsDying());
     EXPECT_EQ(player.GetVehicle(), nullptr);
-    // The held ped let go of the vehicle, which went to its deletion.
+    // The held ped, one of the population, let go of the vehicle and handed
+    // it back rather than to its deletion.
     ProcessLists().FlushDeferredDeletes();
-    EXPECT_EQ(carRef.Get<cEntity>(), nullptr);
+    ASSERT_EQ(carRef.Get<cEntity>(), car);
+    EXPECT_FALSE(car->IsScriptOwned());
+    EXPECT_FALSE(car->IsDying());
     EXPECT_EQ(driverRef.Get<cEntity>(), nullptr);
     ASSERT_EQ(heldRef.Get<cEntity>(), held);
 
     held->ReleaseScriptRef();
     ProcessLists().FlushDeferredDeletes();
-    EXPECT_EQ(heldRef.Get<cEntity>(), nullptr);
+    ASSERT_EQ(heldRef.Get<cEntity>(), held);
+    EXPECT_TRUE(held->IsWorldOwned()) << "back to the population";
+    delete held;
+    delete car;
 }
 
 TEST_F(SeatsTest, TheWorldsClearOutPutsTheSeatedOnFootAndReleasesEverySeat) {
     cSeatCar car;
     cSeats& seats = car.Seats();
-    cPed* driver = car.CreateOccupant(0, 1, 0, 0);
+    cPed* driver = car.CreateOccupant(0, 1, 0);
     ASSERT_NE(driver, nullptr);
     cSeatPed walking;
     walking.SetVehicle(&car, false);

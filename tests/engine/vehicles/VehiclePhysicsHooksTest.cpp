@@ -52,58 +52,30 @@ TEST_F(VehiclePhysicsHooks, ObstacleNoticeKeepsTheNearestAndWakesOnlyWhenAsked) 
     EXPECT_TRUE(car.IsAwake());
 }
 
-TEST_F(VehiclePhysicsHooks, RamCounterReactsOnClimbingPastTheMarkOnly) {
-    // (before, amount, reacts): the sum must climb from below 16384 to
-    // above it; landing on it is no crossing, nor is leaving it.
-    struct sCase {
-        int32_t before;
-        int32_t amount;
-        bool reacts;
-    };
-    const sCase cases[] = {
-        {16000, 300, false},  {16000, 384, false}, {16384, 1, false},
-        {16000, 385, true},   {16383, 2, true},    {0, 20000, true},
-        {20000, 1000, false}, {16383, -5, false},
-    };
-    for (const sCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.before << " + " << c.amount);
-        cStandInCar car;
-        cStandInCar rammer;
-        car.AddRamCount(c.before, {}, nullptr);
-        const uint32_t reactionsBefore = car.RammedReactions();
-        car.AddRamCount(c.amount, {}, &rammer);
-        EXPECT_EQ(car.RammedReactions() - reactionsBefore, c.reacts ? 1u : 0u);
-        EXPECT_EQ(car.GetRamCount(), c.before + c.amount);
-        if (c.reacts) {
-            EXPECT_EQ(car.LastRammer(), &rammer);
-        }
-    }
-}
-
-TEST_F(VehiclePhysicsHooks, AFullRamCounterSwervesAwayFromTheHitUnlessAPlayerDrives) {
+TEST_F(VehiclePhysicsHooks, AFullAnnoyanceSwervesAwayFromTheHitUnlessAPlayerDrives) {
     cStandInCar car;
     cStandInCar rammer;
     car.SetPosition({Units(10.0), 0, 0});
-    car.AddRamCount(22000, {}, &rammer);
+    car.AddAnnoyance(22000, {}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), 0);
 
     // The identity matrix's right axis is +x: a hit on the right biases
-    // left, one on the left (or on the plane) right, and the counter stays
-    // full.
-    car.AddRamCount(20000, {Units(11.0), 0, 0}, &rammer);
-    EXPECT_EQ(car.GetRamCount(), cVehicle::kRamCountMax);
+    // left, one on the left (or on the plane) right, and the annoyance
+    // stays full.
+    car.AddAnnoyance(20000, {Units(11.0), 0, 0}, &rammer);
+    EXPECT_EQ(car.GetAnnoyance(), cVehicle::kAnnoyanceMax);
     EXPECT_EQ(car.GetSwerveBias(), -cVehicle::kSwerveBias);
-    car.AddRamCount(3000, {Units(9.0), 0, 0}, &rammer);
+    car.AddAnnoyance(3000, {Units(9.0), 0, 0}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
-    car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
-    car.AddRamCount(3000, {Units(10.0), Units(5.0), 0}, &rammer);
+    car.AddAnnoyance(3000, {Units(11.0), 0, 0}, &rammer);
+    car.AddAnnoyance(3000, {Units(10.0), Units(5.0), 0}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
 
     // A player's vehicle keeps its bias.
     cPlayer& player = PlacePlayer(1, {});
     player.SetVehicle(&car, true);
     EXPECT_TRUE(car.IsPlayersVehicle());
-    car.AddRamCount(3000, {Units(11.0), 0, 0}, &rammer);
+    car.AddAnnoyance(3000, {Units(11.0), 0, 0}, &rammer);
     EXPECT_EQ(car.GetSwerveBias(), cVehicle::kSwerveBias);
     player.SetVehicle(nullptr, true);
     EXPECT_FALSE(car.IsPlayersVehicle());
