@@ -306,4 +306,154 @@ TEST_F(VehiclePartsTest, ResetPartNodeShowsOrHidesTheNode) {
     EXPECT_TRUE(SameMatrix(car.RenderModel().GetNodeMatrix(0), body));
 }
 
+TEST_F(VehiclePartsTest, AnOpenedDoorSwingsOpenAndAClosedOneShutsFastAgain) {
+    cCar& car = NewCar();
+    car.OpenDoor(1, false);
+    const sSoundSlot* opened = FindEntitySound(car.SoundSlot(), cVehicle::kDoorOpenSound);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->volume, 120);
+    EXPECT_EQ(opened->maxDistance, 1000);
+    EXPECT_TRUE(car.IsPartOpened(1));
+    EXPECT_TRUE(car.IsPartLoose(1));
+    EXPECT_EQ(car.GetPartSwing(1).state, kHingeOpening);
+
+    // 10 a frame up to the doors' limit.
+    for (int32_t frame = 1; frame <= 19; ++frame) car.UpdatePartNodes();
+    EXPECT_EQ(car.GetPartSwing(1).angle, 190);
+    car.UpdatePartNodes();
+    EXPECT_EQ(car.GetPartSwing(1).angle, cVehicle::kDoorOpenLimit);
+    car.UpdatePartNodes();
+    EXPECT_EQ(car.GetPartSwing(1).state, kHingeStill);
+    // The node turns with the door.
+    EXPECT_FALSE(SameMatrix(car.RenderModel().GetNodeMatrix(2), car.RenderModel().GetModelNodeMatrix(2)));
+
+    car.CloseDoor(1);
+    EXPECT_EQ(car.GetPartSwing(1).state, kHingeSwingingShut);
+    for (int32_t frame = 0; frame < 60 && car.GetPartSwing(1).state != kHingeStill; ++frame) car.UpdatePartNodes();
+    EXPECT_EQ(car.GetPartSwing(1).state, kHingeStill);
+    EXPECT_EQ(car.GetPartSwing(1).angle, 0);
+    EXPECT_EQ(car.GetPartSwing(1).angularSpeed, 0);
+    EXPECT_FALSE(car.IsPartOpened(1));
+    EXPECT_FALSE(car.IsPartLoose(1));
+    const sSoundSlot* shut = FindEntitySound(car.SoundSlot(), 97);
+    ASSERT_NE(shut, nullptr);
+    EXPECT_EQ(shut->volume, 120);
+    car.UpdatePartNodes();
+    EXPECT_TRUE(SameMatrix(car.RenderModel().GetNodeMatrix(2), car.RenderModel().GetModelNodeMatrix(2)));
+}
+
+TEST_F(VehiclePartsTest, BoatDoorsMakeNoSoundAndFlownOffDoorsDoNotOpen) {
+    cBoat* boat = cBoat::Create(kBoatModel);
+    ASSERT_NE(boat, nullptr);
+    mMade.push_back(boat);
+    boat->OpenDoor(0, false);
+    EXPECT_TRUE(boat->IsPartOpened(0));
+    EXPECT_EQ(FindEntitySound(boat->SoundSlot(), cVehicle::kDoorOpenSound), nullptr);
+
+    cCar& car = NewCar();
+    ASSERT_TRUE(car.DetachPart(2, 16384));
+    car.OpenDoor(2, false);
+    EXPECT_NE(FindEntitySound(car.SoundSlot(), cVehicle::kDoorOpenSound), nullptr) << "the sound still plays";
+    EXPECT_FALSE(car.IsPartOpened(2));
+    EXPECT_EQ(car.GetPartSwing(2).state, kHingeStill);
+    car.CloseDoor(2);
+    EXPECT_EQ(car.GetPartSwing(2).state, kHingeStill);
+}
+
+TEST_F(VehiclePartsTest, OddDoorsAndAMirroredBootTurnTheOtherWay) {
+    cCar& car = NewCar();
+    for (const int32_t part : {0, 1, cVehicle::kBootPart}) {
+        car.PartSwing(part).angle = 64;  // a sixteenth of a turn
+        car.BuildPartNode(part);
+    }
+    // Row 0 of a turn about z: (cos, sin, 0), mirrored for the odd door.
+    const sFixedMatrix& even = car.RenderModel().GetNodeMatrix(1);
+    const sFixedMatrix& odd = car.RenderModel().GetNodeMatrix(2);
+    EXPECT_NE(even.m[1], 0);
+    EXPECT_EQ(odd.m[1], -even.m[1]);
+    EXPECT_EQ(odd.m[0], even.m[0]);
+    EXPECT_EQ(odd.t.x, 4096) << "the hinge stays where the model has it";
+    const int16_t boot = car.RenderModel().GetNodeMatrix(kBootNode).m[5];
+    EXPECT_NE(boot, 0);
+    car.SetFlagB(cVehicle::kFlagBMirrored, true);
+    car.BuildPartNode(cVehicle::kBootPart);
+    EXPECT_EQ(car.RenderModel().GetNodeMatrix(kBootNode).m[5], -boot);
+}
+
+TEST_F(VehiclePartsTest, TheLooseDriversDoorOfThePlayersCarFlapsAfter12StillFrames) {
+    sProcessContext still(3);
+    sProcessContext steering(3);
+    steering.steering = 2048;
+    sProcessContext hopping(3);
+    hopping.jumpRequest = 1;
+
+    cCar& car = NewCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetVehicle(&car, false);
+    car.SetPartLoose(0, true);
+    for (int32_t frame = 1; frame < 12; ++frame) EXPECT_FALSE(car.FlapDriverDoor(still)) << frame;
+    EXPECT_TRUE(car.FlapDriverDoor(still));
+    EXPECT_EQ(car.GetPartSwing(0).angularSpeed, cVehicle::kDoorFlapSpeed);
+    EXPECT_EQ(car.GetPartSwing(0).state, kHingeFlungOpen);
+
+    // Steering or a hop starts the count again.
+    car.SetPartLoose(0, true);
+    for (const sProcessContext* context : {&steering, &hopping}) {
+        for (int32_t frame = 1; frame < 12; ++frame) EXPECT_FALSE(car.FlapDriverDoor(still));
+        EXPECT_FALSE(car.FlapDriverDoor(*context));
+        EXPECT_EQ(car.GetDoorFlapCounter(), cVehicle::kDoorFlapFrames);
+    }
+    for (int32_t frame = 1; frame < 12; ++frame) EXPECT_FALSE(car.FlapDriverDoor(still));
+    EXPECT_TRUE(car.FlapDriverDoor(still));
+
+    // A door opened fast does not flap, nor one of a car nobody plays.
+    cCar& fast = NewCar();
+    player.SetVehicle(&fast, false);
+    fast.OpenDoor(0, true);
+    cCar& other = NewCar();
+    other.SetPartLoose(0, true);
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        EXPECT_FALSE(fast.FlapDriverDoor(still));
+        EXPECT_FALSE(other.FlapDriverDoor(still));
+    }
+    player.SetVehicle(nullptr, false);
+}
+
+TEST_F(VehiclePartsTest, LoosePartsSwingFromTheVehiclesBraking) {
+    cCar& car = NewCar();
+    car.SetPartLoose(0, true);
+    car.SetPartLoose(cVehicle::kBootPart, true);
+    car.SetPartLoose(2, true);
+    ASSERT_TRUE(car.DetachPart(2, 16384));
+    // At rest the hinges' spring (12.0 less 0.3 a unit of angle) opens
+    // them: 49120 / 4096.
+    car.SwingFromAcceleration();
+    EXPECT_EQ(car.GetPartSwing(0).angularSpeed, 11);
+    EXPECT_EQ(car.GetPartSwing(cVehicle::kBootPart).angularSpeed, 11);
+    EXPECT_EQ(car.GetPartSwing(1).angularSpeed, 0) << "fast parts stay";
+    EXPECT_EQ(car.GetPartSwing(2).angularSpeed, 0) << "flown-off parts stay";
+
+    // Braking from 10.0 along the forward axis throws the doors forward
+    // (10.0 + 12.0, less 0.05 of the speed) and holds the boot back.
+    car.PartSwing(0).angularSpeed = 0;
+    car.PartSwing(cVehicle::kBootPart).angularSpeed = 0;
+    car.SetVelocity({0, 40960, 0});
+    car.SwingFromAcceleration();
+    EXPECT_EQ(car.GetPreviousVelocity().y, 40960);
+    car.PartSwing(0).angularSpeed = 0;
+    car.PartSwing(cVehicle::kBootPart).angularSpeed = 0;
+    car.SetVelocity({0, 0, 0});
+    car.SwingFromAcceleration();
+    EXPECT_EQ(car.GetPartSwing(0).angularSpeed, (40960 + 49120) / 4096);
+    EXPECT_EQ(car.GetPartSwing(cVehicle::kBootPart).angularSpeed, 1);
+
+    // Speeds stay within a signed byte.
+    car.PartSwing(0).angularSpeed = 120;
+    car.SetVelocity({0, 4096 * 1000, 0});
+    car.SwingFromAcceleration();
+    car.SetVelocity({0, 0, 0});
+    car.SwingFromAcceleration();
+    EXPECT_EQ(car.GetPartSwing(0).angularSpeed, 127);
+}
+
 }  // namespace
