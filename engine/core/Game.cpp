@@ -83,6 +83,7 @@
 #include "engine/renderer/ViewportManager.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/renderer/WorldModelInstance.h"
+#include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/AmbientEmitters.h"
@@ -618,8 +619,8 @@ void cGame::ProcessWorld() {
     UpdateSequences();
     NoteStep("UpdateWeaponEffects");
     UpdateWeaponEffects();
-    NoteStep("UpdateVehicles");
-    UpdateVehicles();
+    NoteStep("UpdateLooseParts");
+    UpdateLooseParts();
     AdvanceScriptFrameCounter();
     NoteStep("DispatchEvents");
     DispatchEvents();

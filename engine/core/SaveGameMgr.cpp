@@ -16,6 +16,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/vehicles/HotWireRecord.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -380,9 +381,7 @@ void cSaveGameMgr::ApplyToGame() {
             }
             player->GiveWeapon(type, ammo, true);
         }
-        sHotWireRecord& hotWire = player->GetHotWireRecord();
-        std::copy_n(bytes + kHotWireModels, hotWire.models.size(), hotWire.models.begin());
-        std::copy_n(bytes + kHotWireCounters, hotWire.counters.size(), hotWire.counters.begin());
+        LoadHotwireRecord(player->GetHotWireRecord(), {bytes, kSaveRecordSize});
     }
     TimeCycle().SetClock(static_cast<int32_t>(Get32(bytes, kTimeOfDay)), false);
     TimeCycle().SetDayOfWeek(static_cast<int32_t>(Get32(bytes, kDayOfWeek)));
@@ -422,9 +421,7 @@ void cSaveGameMgr::CaptureFromGame() {
             bytes[kWeaponTypes + slot] = static_cast<uint8_t>(type);
             Put16(bytes, kWeaponAmmo + 2 * slot, static_cast<uint16_t>(ammo));
         }
-        const sHotWireRecord& hotWire = player->GetHotWireRecord();
-        std::copy(hotWire.models.begin(), hotWire.models.end(), bytes + kHotWireModels);
-        std::copy(hotWire.counters.begin(), hotWire.counters.end(), bytes + kHotWireCounters);
+        SaveHotwireRecord(player->GetHotWireRecord(), {bytes, kSaveRecordSize});
     }
     // The stored clock runs six hours ahead of the game's.
     int32_t clock = TimeCycle().GetClock() + kSixHours;

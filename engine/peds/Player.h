@@ -20,6 +20,7 @@
 #include "engine/peds/Wanted.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/vehicles/HotWireRecord.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
@@ -28,14 +29,6 @@ class cPadControlMap;
 class cPlayerListener;
 
 inline constexpr int32_t kPlayerCount = 2;
-
-// The player's hot-wire record: one bit per vehicle model index hot-wired,
-// then one counter per vehicle category, each at most 15.
-struct sHotWireRecord {
-    std::array<uint8_t, 16> models{};
-    std::array<uint8_t, 4> counters{};
-};
-static_assert(sizeof(sHotWireRecord) == 20);
 
 // What the in-vehicle routines keep while the player drives: four pairs of
 // a word and a byte, then a byte.

@@ -100,6 +100,11 @@ const sFixedMatrix& cModelInstance::GetModelNodeMatrix(uint32_t node) const {
     return model != nullptr && node < model->View().NodeCount() ? model->View().Node(node) : kIdentity;
 }
 
+uint32_t cModelInstance::NodeCount() const {
+    const cModel* model = ReadyModel();
+    return model != nullptr ? std::min(model->View().NodeCount(), kMaxNodes) : 0;
+}
+
 bool cModelInstance::FindNode(int32_t tag, uint32_t& node) const {
     const cModel* model = ReadyModel();
     if (model == nullptr) return false;

@@ -68,6 +68,10 @@ public:
     void SetDefaultMask(uint32_t mask) { mDefaultMask = mask; }
     uint32_t GetDefaultMask() const { return mDefaultMask; }
 
+    // The ready model's node count, at most kMaxNodes; 0 while the model
+    // is missing or not ready.
+    uint32_t NodeCount() const;
+
     // Searches nodes 1 on; node 0 is never matched.
     bool FindNode(int32_t tag, uint32_t& node) const;
     bool HasMeshInMask(uint32_t mask) const;

@@ -42,6 +42,16 @@ public:
     void AttachToList();
     void Detach() { Unlink(); }
 
+    // The fade level (0-31, 31 opaque) with the vehicle's water state and
+    // the mask of its loose body parts (bit p for part p).
+    void SetFadeState(uint8_t level, bool inWater, uint8_t looseMask) {
+        SetAlpha(level);
+        mInWater = inWater ? 1 : 0;
+        mLooseMask = looseMask;
+    }
+    bool IsInWater() const { return mInWater != 0; }
+    uint8_t GetLooseMask() const { return mLooseMask; }
+
     void EnableShadow() { mShadowOn = 1; }
     void DisableShadow() { mShadowOn = 0; }
     bool IsShadowOn() const { return mShadowOn != 0; }
@@ -69,5 +79,7 @@ private:
     int32_t mVehicleIndex = -1;
     int32_t mRenderList;
     uint8_t mShadowOn = 0;
+    uint8_t mInWater = 0;
+    uint8_t mLooseMask = 0;
     int32_t mColourVariant = cVehicleInfoManager::kNoColour;
 };

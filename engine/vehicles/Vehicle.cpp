@@ -32,7 +32,6 @@
 namespace {
 
 tSlotFlags<kVehicleStaticSlots> gSlotFlags;
-uint32_t gVehicleUpdates = 0;
 std::array<uint32_t, 2> gMarkedCounts{};
 
 }  // namespace
@@ -71,10 +70,6 @@ void ResetVehicleStatics() {
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 
 void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
-
-void UpdateVehicles() { ++gVehicleUpdates; }
-
-uint32_t VehicleUpdates() { return gVehicleUpdates; }
 
 void cVehicle::ReadDriveControls(const sProcessContext&) { ++mDriveControlReads; }
 
@@ -258,6 +253,8 @@ void cVehicle::SetPerModelConstants() {
 // destruction from their own destructors. Here the base's destructor runs
 // it for every kind, as the language runs it last in any case.
 cVehicle::~cVehicle() {
+    // A vehicle deleted without its removal must not leave its parts flying.
+    FreeDebrisPieces();
     if (mLightPart.IsLinked()) mLightPart.Unlink();
     if (mLightPart.GetModelId() != cModelInstance::kNoModel) {
         ResourceManager().Release(mLightPart.GetModelId());
@@ -689,14 +686,14 @@ void cVehicle::Remove() {
         // A player is never removed with a vehicle, whoever holds it.
         if (ped != nullptr && !ped->IsScriptOwned() && !IsPlayerTypeId(ped->GetTypeId())) ped->Delete(false);
     }
-    mDebrisSlots.fill(kNoDebris);
+    FreeDebrisPieces();
     cPhysical::Remove();
 }
 
-// No debris piece or smoke emitter is made for a vehicle yet, so freeing
-// them is dropping what the vehicle holds of them.
+// No smoke emitter is made for a vehicle yet, so freeing it is dropping
+// what the vehicle holds of it.
 void cVehicle::OnShutdown() {
-    mDebrisSlots.fill(kNoDebris);
+    FreeDebrisPieces();
     mSmokeEffect.Assign(nullptr);
     mLastContact.Assign(nullptr);
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {

@@ -222,9 +222,12 @@ public:
     // The update rate of the vehicle, passed on to a seated driver when it
     // changed.
     virtual void UpdateRegion();
-    // The model instance's root node takes the vehicle's matrix; the part
-    // nodes follow once the body parts swing.
-    virtual void UpdateRenderMatrices() { mRenderModel.SetNodeMatrix(GetMatrix(), 0); }
+    // The model instance's root node takes the vehicle's matrix, and the
+    // body parts' nodes take their swing and flight.
+    virtual void UpdateRenderMatrices() {
+        mRenderModel.SetNodeMatrix(GetMatrix(), 0);
+        UpdatePartNodes();
+    }
     // Registers in the world vehicle list, keeping the index in flag A.
     virtual void RegisterInWorldList();
     virtual void UnregisterFromWorldList();
@@ -859,6 +862,68 @@ public:
 
     // --- doors and body parts: opening, loosening, detaching and throwing
     // parts, the part nodes and their swing ---
+    // Parts 0-3 are the doors of seats 0-3, part 4 the bonnet or boot. A
+    // part exists when the record gives it a node of the model: above 0
+    // and below the model's node count (a larger index in a record must not
+    // reach past the instance's nodes). Parts that do not exist are left
+    // alone by every operation here.
+    static constexpr int32_t kBootPart = 4;
+    static constexpr int32_t kNoPartNode = -1;
+    // The opening limits, 1024 to the turn.
+    static constexpr int32_t kDoorOpenLimit = 192;
+    static constexpr int32_t kBootOpenLimit = 270;
+    // A still driver's door starts to flap after this many frames.
+    static constexpr uint32_t kDoorFlapFrames = 12;
+    static constexpr int8_t kDoorFlapSpeed = 45;
+    static constexpr uint16_t kDoorOpenSound = 98;
+    // Detaching a loose part that is hit again.
+    static constexpr int32_t kPartDamageForce = 16384;
+
+    // The node of the part, or kNoPartNode.
+    int32_t GetPartNode(int32_t part) const;
+    // The node that shows what lies in the open boot, or kNoPartNode.
+    int32_t GetBootContentsNode() const;
+    bool IsPartOpened(int32_t part) const { return IsPartIndex(part) && (mFlagsA >> (kFlagAPartOpenedShift + part) & 1) != 0; }
+    bool IsPartLoose(int32_t part) const { return IsPartIndex(part) && (mFlagsA >> (kFlagAPartLooseShift + part) & 1) != 0; }
+    bool IsPartFlownOff(int32_t part) const { return IsPartIndex(part) && (mFlagsA >> (kFlagAPartFlownShift + part) & 1) != 0; }
+    void ClearPartOpened(int32_t part) {
+        if (IsPartIndex(part)) SetFlagA(1u << (kFlagAPartOpenedShift + part), false);
+    }
+    // The swing state, which the hinge step writes.
+    sPartSwing& PartSwing(int32_t part) { return mParts[static_cast<size_t>(part)]; }
+    // Flag B bits 20-25.
+    uint32_t GetDoorFlapCounter() const { return (mFlagsB >> kFlagBDoorFlapShift) & kDoorFlapMask; }
+
+    // A ped opens the part (fast: door 0 is not to flap afterwards), with
+    // the door sound except on water; a flown-off part only sounds.
+    void OpenDoor(int32_t part, bool fast);
+    void CloseDoor(int32_t part);
+    // on: the part swings with the vehicle's motion; off: it is fast and
+    // shut again, and one that flew off comes back.
+    void SetPartLoose(int32_t part, bool on);
+    // The part flies off as a loose piece thrown with force (4.12); true
+    // when it is off now, false without a node or a free piece.
+    bool DetachPart(int32_t part, int32_t force);
+    // Count 1-3: the first count parts; -1 to -3: parts -count to 4; any
+    // other count all five. Each flies off when a draw of 0-254 exceeds
+    // chance.
+    void ThrowParts(int32_t chance, int32_t force, int32_t count);
+    // A hit of amount may knock a part loose, or off when it already hangs.
+    void RandomPartDamage(int32_t amount);
+    // The part's node from its angle and the node's default transform.
+    void BuildPartNode(int32_t part);
+    // One frame of the parts' swing and the flown-off parts' flight into
+    // their nodes.
+    void UpdatePartNodes();
+    // The loose parts' speeds from the vehicle's acceleration and turn.
+    void SwingFromAcceleration();
+    // The loose driver's door of a player's vehicle flaps open once the
+    // vehicle has gone kDoorFlapFrames frames without steering or a hop;
+    // true in the frame it does.
+    bool FlapDriverDoor(const sProcessContext& context);
+    // The node (kNoPartNode: nothing) at the model's default transform, or
+    // hidden far below the vehicle.
+    void ResetPartNode(int32_t node, bool show);
 
 protected:
     // The kinds: the physical part in process list 4, then the members and
@@ -918,6 +983,20 @@ private:
     void ApplyHealthLoss(int32_t amount, int32_t collisionAmount, int32_t kind, bool significant, bool playerWeapon);
 
     // The doors' and body parts' state.
+    static constexpr uint32_t kDoorFlapMask = 0x3F;
+    static bool IsPartIndex(int32_t part) { return part >= 0 && part < kPartCount; }
+    // A node index from the record, checked against the model.
+    int32_t ValidPartNode(int32_t node) const;
+    bool HasLoosePartWork() const;
+    // Fade level, water state and the mask of loose parts to the model
+    // instance.
+    void RefreshPartState();
+    void SetDoorFlapCounter(uint32_t count) {
+        mFlagsB = (mFlagsB & ~(kDoorFlapMask << kFlagBDoorFlapShift)) | ((count & kDoorFlapMask) << kFlagBDoorFlapShift);
+    }
+    // Gives back the pieces of the parts that flew off.
+    void FreeDebrisPieces();
+
 
     int32_t mTypeId;
     // The landed stand-ins' fields.
@@ -1050,11 +1129,6 @@ void ResetVehicleSwitches();
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);
-
-// Every running frame, before the scripts: the vehicles' own update, which
-// comes with the vehicles; until then the calls are counted.
-void UpdateVehicles();
-uint32_t VehicleUpdates();
 
 // One static flag per "Vehicle" pool slot; start-up clears them all.
 inline constexpr int32_t kVehicleStaticSlots = 16;

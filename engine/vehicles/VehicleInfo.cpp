@@ -13,6 +13,7 @@
 #include "engine/peds/PopulationLists.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
+#include "engine/vehicles/LooseParts.h"
 
 namespace {
 
@@ -565,6 +566,9 @@ void PrepareVehicleDrawing() { ++gDrawingPreparations; }
 
 uint32_t VehicleDrawingPreparations() { return gDrawingPreparations; }
 
-void ResetVehicleTables() { ++gTableResets; }
+void ResetVehicleTables() {
+    ClearLooseParts();
+    ++gTableResets;
+}
 
 uint32_t VehicleTableResets() { return gTableResets; }

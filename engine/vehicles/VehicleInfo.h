@@ -324,6 +324,7 @@ cVehicleInfoManager& VehicleInfoManager();
 // prepare yet, so the calls are counted.
 void PrepareVehicleDrawing();
 uint32_t VehicleDrawingPreparations();
-// Shutdown: the vehicle tables of the last level; counted likewise.
+// Shutdown: the vehicle tables of the last level, with the loose parts
+// still flying; counted.
 void ResetVehicleTables();
 uint32_t VehicleTableResets();

@@ -410,7 +410,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         // process
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
-        "UpdateSequences", "UpdateWeaponEffects", "UpdateVehicles", "DispatchEvents", "OverlayManagerUpdate",
+        "UpdateSequences", "UpdateWeaponEffects", "UpdateLooseParts", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGens",
         "Spawners", "UpdateRunwayPlane", "UpdatePickupManager", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",

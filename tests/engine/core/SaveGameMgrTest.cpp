@@ -156,8 +156,9 @@ TEST_F(SaveGameMgrTest, SaveAt22OnDay6StoresTheRecordAndLoadsBackAt4OnDay0) {
     mPlayer->GiveWeapon(18, 5, true);  // never saved
     mPlayer->GiveWeapon(3, -1, true);  // unlimited
     mPlayer->GiveWeapon(9, 0, true);   // no ammunition: not saved
-    mPlayer->GetHotWireRecord().models[3] = 0x81;
-    mPlayer->GetHotWireRecord().counters = {1, 2, 3, 15};
+    // Models 24 and 31: bits 0 and 7 of the fourth byte.
+    mPlayer->GetHotWireRecord().models[0] = 0x81000000u;
+    mPlayer->GetHotWireRecord().counts = {1, 2, 3, 15};
 
     ASSERT_TRUE(SaveGameMgr().Write(0, false, false));
     EXPECT_EQ(SaveGameMgr().CurrentSlot(), 0);
@@ -205,8 +206,8 @@ TEST_F(SaveGameMgrTest, SaveAt22OnDay6StoresTheRecordAndLoadsBackAt4OnDay0) {
     EXPECT_EQ(loaded.GetAmmoInSlot(3), 20);
     EXPECT_EQ(loaded.GetWeaponTypeInSlot(4), cWeaponInventory::kNoWeapon);
     EXPECT_EQ(loaded.GetWeaponTypeInSlot(7), cWeaponInventory::kNoWeapon);
-    EXPECT_EQ(mPlayer->GetHotWireRecord().models[3], 0x81);
-    EXPECT_EQ(mPlayer->GetHotWireRecord().counters[3], 15);
+    EXPECT_EQ(mPlayer->GetHotWireRecord().models[0], 0x81000000u);
+    EXPECT_EQ(mPlayer->GetHotWireRecord().counts[3], 15);
 }
 
 TEST_F(SaveGameMgrTest, FirstWriteOfASlotStartsTheFileWithZero) {

@@ -1,0 +1,11 @@
+#include "engine/world/Wind.h"
+
+namespace {
+
+sFixedVector gWind{};
+
+}  // namespace
+
+const sFixedVector& WindVector() { return gWind; }
+
+void SetWindVector(const sFixedVector& wind) { gWind = wind; }
