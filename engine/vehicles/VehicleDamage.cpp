@@ -17,6 +17,7 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
+#include "engine/world/SimpleMover.h"
 
 namespace {
 
@@ -594,8 +595,6 @@ void cVehicle::OnContact(const sContact& contact) {
 }
 
 void cVehicle::CollisionResponse(const sContact& contact) {
-    const int64_t speedSquared = LengthSquared(GetVelocity());
-    const int64_t travel = (speedSquared * 17 / 512) >> kFixedShift;
     const sFixedVector impulse{contact.force.x * 5 / 512, contact.force.y * 5 / 512, contact.force.z * 5 / 512};
     const int64_t mass = GetMass();
     int64_t impact = static_cast<int64_t>((static_cast<__int128>(mass) * mass * LengthSquared(impulse)) >> 36);
@@ -622,10 +621,14 @@ void cVehicle::CollisionResponse(const sContact& contact) {
                           otherVehicle->GetSpeed() >= GetSpeed())) {
         SetHitBody(true);
     }
-    (void)travel;
+    // A contact too soft to count sends nothing: the collision rule's
+    // "at least 1" would otherwise wear down every vehicle resting on the
+    // ground by a point a frame.
+    const int64_t amount = impact / kFixedOne;
+    if (amount == 0) return;
     sDamageInfo damage;
     damage.attacker = otherVehicle;
-    damage.amount = static_cast<int32_t>(std::min<int64_t>(impact / kFixedOne, INT32_MAX));
+    damage.amount = static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX));
     damage.damageKind = kDamageCollision;
     damage.significant = contact.side == 0 ? 1 : 0;
     TakeDamage(damage);
@@ -660,18 +663,23 @@ void cVehicle::GiveFirstEntryBonus(cPed& player) {
 
 // --- the calls into the occupants and the body parts ---
 
-void cVehicle::DamageBodyParts(int32_t /*amount*/) {}
+void cVehicle::DamageBodyParts(int32_t amount) { RandomPartDamage(amount); }
 
-void cVehicle::RestoreParts() {}
+void cVehicle::RestoreParts() {
+    for (int32_t part = 0; part < kPartCount; ++part) SetPartLoose(part, false);
+}
 
-void cVehicle::ThrowPartsByChance(int32_t /*chance*/, int32_t /*force*/) {}
+// A part flies off when a draw of 0-254 exceeds 254 - chance: chance in 255.
+void cVehicle::ThrowPartsByChance(int32_t chance, int32_t force) { ThrowParts(kTakedownChance - chance, force, 0); }
 
-void cVehicle::ReactToDamage(const sDamageInfo& /*damage*/, cEntity& /*source*/) {}
+void cVehicle::ReactToDamage(const sDamageInfo& damage, cEntity& source) {
+    OccupantsReact(GetDamageReactionClass(damage, *this), &source, 4);
+}
 
-cPed* cVehicle::WarpOccupantOut(int32_t seat) { return PutOutOfSeat(seat); }
+cPed* cVehicle::WarpOccupantOut(int32_t seat) { return WarpOutOfSeat(seat, true, false, false, false, true); }
 
 void cVehicle::ThrowRider(const sDamageInfo& damage) {
-    cPed* rider = WarpOccupantOut(0);
+    cPed* rider = mSeats.HelperWarpOutOf(0, GetPosition(), true, false, false, false, true);
     if (rider == nullptr) return;
     sDamageInfo record;
     record.attacker = damage.attacker;
