@@ -611,7 +611,10 @@ TEST_F(PedMovementTest, APedCatchesFireFromABurningVehicleWithinReachOrAnyBurnin
         cTestPed damager;
         cBurningVehicle car;
         car.burning = c.vehicleBurns;
-        if (c.wreck) car.Wreck();
+        if (c.wreck) {
+            car.SetAlive();
+            car.Wreck();
+        }
         car.SetPosition({Units(20), Units(20), 0});
         sDamageInfo hurt;
         hurt.attacker = &damager;

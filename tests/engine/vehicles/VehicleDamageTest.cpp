@@ -7,12 +7,23 @@
 #include <cstdint>
 #include <vector>
 
+#include <array>
+#include <cstring>
+#include <optional>
+
 #include "engine/ai/AITaskPool.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
 
@@ -464,6 +475,62 @@ TEST_F(VehicleDamageTest, AHardCollisionWithTheWorldDamagesTheVehicle) {
         EXPECT_EQ(car->GetHealth() < 255, c.damaged) << c.impulse;
         EXPECT_EQ(car->HasHitBody(), c.hardImpact) << c.impulse;
     }
+}
+
+// A car of a model with its five body parts: nodes 1-4 the doors, 5 the
+// boot, as the record's part fields (offsets 148-151 and 272) give them.
+class VehicleDamagePartsTest : public cEntityWorldTest {
+protected:
+    static constexpr int32_t kCarModel = 10;
+
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        rig.emplace(cVehicleModelRig::Records(16), std::vector<uint16_t>{}, Model());
+        ASSERT_TRUE(rig->IsStarted());
+        rig->MakeResident(kCarModel);
+        uint8_t* bytes = VehicleInfoManager().Record(kCarModel)->bytes.data();
+        const std::array<uint8_t, 4> doors{1, 2, 3, 4};
+        std::memcpy(bytes + 148, doors.data(), doors.size());
+        bytes[272] = 5;
+        bytes[274] = 0xFF;
+        ClearLooseParts();
+        SeedRandomStreams(0);
+    }
+    void TearDown() override {
+        delete mCar;
+        ClearLooseParts();
+        rig.reset();
+        cEntityWorldTest::TearDown();
+    }
+    static std::vector<uint8_t> Model() {
+        model_test::sModel model;
+        model.nodes = {model_test::Node(0, 0, 0),         model_test::Node(-4096, 4096, 0, 1),
+                       model_test::Node(4096, 4096, 0, 1), model_test::Node(-4096, -2048, 0, 1),
+                       model_test::Node(4096, -2048, 0, 1), model_test::Node(0, -8192, 2048, 1)};
+        return model.Bytes();
+    }
+    int32_t FlownOff() const {
+        int32_t count = 0;
+        for (int32_t part = 0; part < cVehicle::kPartCount; ++part) count += mCar->IsPartFlownOff(part) ? 1 : 0;
+        return count;
+    }
+
+    std::optional<cVehicleModelRig> rig;
+    cCar* mCar = nullptr;
+};
+
+TEST_F(VehicleDamagePartsTest, SetHealth255OnAWreckRestoresItsPartsButLeavesItDead) {
+    mCar = cCar::Create(kCarModel);
+    ASSERT_NE(mCar, nullptr);
+    mCar->SetAlive();
+    ASSERT_TRUE(mCar->DetachPart(1, 16384));
+    ASSERT_TRUE(mCar->DetachPart(4, 16384));
+    ASSERT_TRUE(mCar->Wreck());
+    EXPECT_EQ(FlownOff(), 2);
+    mCar->SetHealth(255);
+    EXPECT_EQ(FlownOff(), 0);
+    EXPECT_FALSE(mCar->IsAlive());
+    EXPECT_EQ(mCar->GetHealth(), cVehicle::kFullHealth);
 }
 
 }  // namespace
