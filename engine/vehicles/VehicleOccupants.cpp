@@ -1,5 +1,6 @@
 // Peds into and out of a vehicle's seats, occupants made for it, and how the
 // occupants and the vehicle answer an attack or being annoyed.
+#include <array>
 #include <cstdint>
 
 #include "engine/ai/AggressiveDriving.h"
