@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AggressiveDriving.h"
@@ -199,10 +200,11 @@ TEST_F(VehicleOccupantsTest, ARealOccupantLeavesAtItsDoorUnlessNotPlaced) {
     Place(car);
     cOccupantPed ped;
     SitIn(car, ped, 1);
-    // Seated at the door point laid onto the vehicle's axes, at height 0.
+    // Seated at the door point laid flat onto the vehicle's axes, at the
+    // vehicle's height.
     EXPECT_EQ(ped.GetPosition().x, Units(10.5));
     EXPECT_EQ(ped.GetPosition().y, Units(19.0));
-    EXPECT_EQ(ped.GetPosition().z, 0);
+    EXPECT_EQ(ped.GetPosition().z, Units(1.0));
     ped.SetPosition({1, 2, 3});
 
     // noPlace leaves the ped where it is.
