@@ -415,6 +415,12 @@ bool FindOffRoadSpawnPoint(const sFixedVector& origin, const sRoadQuery& query, 
 
 bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
     cSeats& seats = vehicle.Seats();
+    // The seats of the mask hold peds that are made only when they are
+    // needed (virtual seats), of the vehicle's default kind.
+    const auto fill = [&seats](uint8_t mask) {
+        seats.SetSeatMask(mask);
+        seats.SetVirtualSeats(mask);
+    };
     // The model's information names the driver it carries.
     if (const sVehicleModelInfo& info = VehicleInfoManager().ModelInfo(model); info.carriesDriver) {
         seats.SetSeatMask(kSeatsDriver);
@@ -429,7 +435,7 @@ bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
         return seats.IsSeatTaken(0);
     }
     if (chase) {
-        seats.SetSeatMask(kSeatsDriver);
+        fill(kSeatsDriver);
         return true;
     }
     switch (model) {
@@ -442,20 +448,20 @@ bool FillSeats(cVehicle& vehicle, int32_t model, bool chase) {
             }
             if (setting == kTaxiNoPassenger) {
                 vehicle.SetNoPassengers(true);
-                seats.SetSeatMask(kSeatsDriver);
+                fill(kSeatsDriver);
             } else {
-                seats.SetSeatMask(kSeatsDriverAndRear);
+                fill(kSeatsDriverAndRear);
             }
             return true;
         }
         case kPoliceCarA:
         case kPoliceCarB:
-        case kPoliceCarC: seats.SetSeatMask(kSeatsDriverAndFront); return true;
-        case kBasicPoliceCar: seats.SetSeatMask(kSeatsDriver); return true;
+        case kPoliceCarC: fill(kSeatsDriverAndFront); return true;
+        case kBasicPoliceCar: fill(kSeatsDriver); return true;
         default: break;
     }
     const bool passenger = Random64A(2) == 0 && !VehicleInfoManager().ModelInfo(model).secondSeatExcluded;
-    seats.SetSeatMask(passenger ? kSeatsDriverAndFront : kSeatsDriver);
+    fill(passenger ? kSeatsDriverAndFront : kSeatsDriver);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Peds into and out of a vehicle's seats, occupants made for it, and how the
 // occupants and the vehicle answer an attack or being annoyed.
+#include <array>
 #include <cstdint>
 
 #include "engine/ai/AggressiveDriving.h"
@@ -84,14 +85,15 @@ bool cVehicle::WarpIntoSeat(cPed& ped, int32_t seat, int32_t /*cameraArg*/) {
         if (cPlayer* player = AsPlayerPed(&ped)) player->SetCameraMode(kCameraInVehicle);
         if (seat == 0) ApplyDriverHandling(false);
     }
-    // The door point laid onto the vehicle's axes; a seated ped is carried
-    // by its vehicle, so its height is left at 0.
+    // The door point laid flat onto the vehicle's axes. The ped keeps the
+    // vehicle's height rather than 0, so that what measures the distance to
+    // a seated ped finds it in its vehicle.
     const sFixedVector door = GetDoorPoint(seat);
     const sShortVector forward = GetForward();
     const sShortVector right = GetRight();
     const sFixedVector& at = GetPosition();
     ped.SetPosition({at.x + Mul(door.y, forward.x) + Mul(door.x, right.x),
-                     at.y + Mul(door.y, forward.y) + Mul(door.x, right.y), 0});
+                     at.y + Mul(door.y, forward.y) + Mul(door.x, right.y), at.z});
     SetPlayerWeaponsInVehicle(ped, true);
     // A driver now steers.
     if (seat == 0 && mTasks.HasAnyTask()) mTasks.AbortAll();

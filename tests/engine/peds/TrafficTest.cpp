@@ -350,6 +350,11 @@ TEST_F(TrafficTest, TheSeatsOfThePoliceAndOfOtherTraffic) {
         cVehicle* car = CreateVehicleOfModel(0, c.model);
         ASSERT_TRUE(FillSeats(*car, c.model, c.chase));
         EXPECT_EQ(car->Seats().SeatMask(), c.mask) << c.model;
+        // Those seats stand for peds that are made when needed.
+        for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+            EXPECT_EQ(car->Seats().IsVirtual(seat), (c.mask >> seat & 1) != 0) << c.model << " seat " << seat;
+        }
+        EXPECT_EQ(car->GetDriver(), nullptr);
         car->Delete(true);
     }
     // Any other model takes a front passenger half the time, never beside an
@@ -382,6 +387,7 @@ TEST_F(TrafficTest, TheSeatsOfThePoliceAndOfOtherTraffic) {
     auto* busDriver = dynamic_cast<cPed*>(bus->Seats().GetOccupant(0));
     ASSERT_NE(busDriver, nullptr);
     EXPECT_EQ(busDriver->GetPedType(), 4);
+    EXPECT_FALSE(bus->Seats().IsVirtual(0));
     busDriver->Delete(true);
     bus->Delete(true);
 

@@ -3,10 +3,13 @@
 // the vehicle answer an attack or being annoyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AggressiveDriving.h"
@@ -14,8 +17,10 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderRoads.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
@@ -195,6 +200,11 @@ TEST_F(VehicleOccupantsTest, ARealOccupantLeavesAtItsDoorUnlessNotPlaced) {
     Place(car);
     cOccupantPed ped;
     SitIn(car, ped, 1);
+    // Seated at the door point laid flat onto the vehicle's axes, at the
+    // vehicle's height.
+    EXPECT_EQ(ped.GetPosition().x, Units(10.5));
+    EXPECT_EQ(ped.GetPosition().y, Units(19.0));
+    EXPECT_EQ(ped.GetPosition().z, Units(1.0));
     ped.SetPosition({1, 2, 3});
 
     // noPlace leaves the ped where it is.
@@ -423,6 +433,120 @@ TEST_F(VehicleOccupantsTest, PoliceOccupantsAndTheExposedRides) {
     EXPECT_TRUE(car.HasPoliceOccupant());
     car.LeaveVehicle(officer, false, true);
     EXPECT_FALSE(car.IsExposedRide());
+}
+
+TEST_F(VehicleOccupantsTest, TheDefaultTaskDrivesIdlesAWreckAndAScriptsVehicleUnlessAPretendCop) {
+    struct sCase {
+        const char* name;
+        bool fullPhysics;
+        bool wrecked;
+        bool scripted;
+        bool force;
+        bool pretendCop;
+        bool drives;
+        uint8_t cruise;
+    };
+    const std::array<sCase, 6> cases{{
+        {"ambient", false, false, false, false, false, true, 6},
+        {"ambient in full physics", true, false, false, false, false, true, 5},
+        {"a wreck", false, true, false, false, false, false, 9},
+        {"a script's", false, false, true, false, false, false, 9},
+        {"a script's, forced", false, false, true, true, false, true, 6},
+        {"a script's pretend cop", true, false, true, false, true, true, 6},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* car = new cOccupantCar;
+        cWeakRef kept;
+        kept.Assign(car);
+        car->SetCruiseSpeed(9);
+        EXPECT_FALSE(car->GiveDefaultTask(true, c.force)) << "nobody in seat 0";
+        car->Seats().SetVirtualSeats(0b0001);
+        EXPECT_FALSE(car->GiveDefaultTask(true, c.force)) << "a virtual seat has neither bit";
+        cOccupantPed walking;
+        car->Seats().Occupy(&walking, 0);
+        car->SetSimplePhysics(!c.fullPhysics);
+        if (c.wrecked) car->Kill();
+        if (c.scripted) car->AddScriptRef();
+        if (c.pretendCop) car->SetPretendCop(1);
+        ASSERT_TRUE(car->GiveDefaultTask(true, c.force));
+        EXPECT_EQ(Find<cWanderRoads>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr, c.drives);
+        EXPECT_EQ(Find<cIdle>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr, !c.drives);
+        EXPECT_EQ(car->GetCruiseSpeed(), c.cruise);
+        car->Tasks().AbortAll();
+        car->Seats().ReleaseAll();
+        // The script's last release hands the vehicle to its deletion.
+        if (c.scripted) {
+            car->DropScriptRef();
+        } else {
+            car->Delete(false);
+        }
+        ProcessLists().FlushDeferredDeletes();
+        EXPECT_EQ(kept.Get<cEntity>(), nullptr);
+    }
+}
+
+TEST_F(VehicleOccupantsTest, PoliceInPursuitNeedTheWantedOwnerOrAPretendLevelAndNoTakedown) {
+    cOccupantCar car;
+    car.SetDefaultPeds(cVehicle::kPoliceOfficerType, 0);
+    EXPECT_FALSE(car.IsPoliceInPursuit()) << "no player, no pretend level";
+    car.SetPretendCop(2);
+    EXPECT_TRUE(car.IsPoliceInPursuit());
+    car.SetTakenDown(true);
+    EXPECT_FALSE(car.IsPoliceInPursuit());
+    car.SetTakenDown(false);
+    car.SetDefaultPeds(1, 0);
+    EXPECT_TRUE(car.IsPoliceInPursuit()) << "a pretend cop of any driver";
+    car.SetPretendCop(0);
+    EXPECT_FALSE(car.IsPoliceInPursuit());
+}
+
+// --- throws ---
+
+TEST_F(VehicleOccupantsTest, AThrownOccupantLandsAtTheVehicleHurtByAKind21Blow) {
+    cOccupantCar car;
+    car.SetPosition({Units(5.0), Units(6.0), 0});
+    cOccupantPed rider;
+    SitIn(car, rider, 1);
+    cOccupantPed source;
+    car.ThrowOccupant(1, &source, {kFixedOne, 0, 0});
+    EXPECT_EQ(rider.GetVehicle(), nullptr);
+    EXPECT_EQ(car.Seats().Flags(), 0);
+    EXPECT_EQ(rider.GetPosition().x, Units(5.0));
+    EXPECT_EQ(rider.GetPosition().y, Units(6.0));
+    EXPECT_EQ(rider.GetLastDamageType(), 21);
+    // An empty or virtual seat throws nobody.
+    car.Seats().SetVirtualSeats(0b0100);
+    car.ThrowOccupant(2, &source, {});
+    car.ThrowOccupant(3, &source, {});
+    EXPECT_TRUE(car.Seats().IsVirtual(2));
+}
+
+TEST_F(VehicleOccupantsTest, ARiderFallsOffBeyondSixtyDegreesOfTiltWhenTheVehicleMayThrowIt) {
+    struct sCase {
+        int32_t roll;
+        bool mayThrow;
+        bool thrown;
+    };
+    // A roll about the forward axis by a 16-bit angle: 11000 is about 60.4
+    // degrees, 10000 about 55.
+    for (const sCase& c : {sCase{11000, true, true}, sCase{10000, true, false}, sCase{11000, false, false}}) {
+        SCOPED_TRACE(c.roll);
+        cOccupantCar car;
+        cOccupantPed rider;
+        SitIn(car, rider, 0);
+        sFixedMatrix matrix = car.GetMatrix();
+        const auto cosine = static_cast<int16_t>(FixedCos(c.roll));
+        const auto sine = static_cast<int16_t>(FixedSin(c.roll));
+        // Rows: right, forward, up.
+        const int16_t rows[9] = {cosine, 0, static_cast<int16_t>(-sine), 0, kFixedOne, 0, sine, 0, cosine};
+        std::copy(std::begin(rows), std::end(rows), std::begin(matrix.m));
+        car.SetMatrix(matrix);
+        car.SetCanThrowRider(c.mayThrow);
+        car.ThrowRiderWhenTipped(0);
+        EXPECT_EQ(rider.GetVehicle() == nullptr, c.thrown);
+        if (!c.thrown) car.LeaveVehicle(rider, false, true);
+    }
 }
 
 // --- reactions ---
