@@ -843,7 +843,7 @@ public:
     cEntity* GetFireSource() const;
     // A wreck still burning sets alight whoever touches it, however far
     // from its centre.
-    bool IsBurningWreck() const { return !IsAlive() && mBurnTimer > 0; }
+    bool IsBurningWreck() const { return mWrecked != 0 && !IsAlive() && mBurnTimer > 0; }
     // True when the vehicle was alive.
     bool Wreck();
     // Out of play for the ram player; force skips the camera test.
@@ -963,6 +963,8 @@ private:
     cPed* CreateLeavingPed(int32_t pedType, const sFixedVector& at);
 
     // The damage state.
+    // Set by Wreck: the burn timer then counts the wreck's burning down.
+    uint8_t mWrecked = 0;
     // Each of the 5 body parts flies off with chance in 255.
     void ThrowPartsByChance(int32_t chance, int32_t force);
     // Health raised to the ram hold, ram health following, burn timer held.

@@ -509,6 +509,7 @@ bool cVehicle::Wreck() {
     mColour = kBurntColour;
     cPhysical::Kill();
     mTasks.AbortAll();
+    mWrecked = 1;
     mBurnTimer = kWreckBurnFrames;
     mSmokeEffect.Assign(nullptr);
     if (!IsInWater() && IsOnScreen()) {

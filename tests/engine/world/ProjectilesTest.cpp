@@ -73,7 +73,12 @@ public:
 
 class cTestVehicle : public cVehicle {
 public:
-    explicit cTestVehicle(int32_t typeId) : cVehicle(4, 0, typeId) {}
+    // Alive, so that it takes damage, but a point a hit only: its own
+    // explosion would join the projectile's.
+    explicit cTestVehicle(int32_t typeId) : cVehicle(4, 0, typeId) {
+        SetAlive();
+        SetDamagePercent(0);
+    }
     void Render(const cBaseCam&) override {}
 };
 
