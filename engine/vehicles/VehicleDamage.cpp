@@ -26,8 +26,6 @@ constexpr int32_t kBikeTypeId = 46;
 constexpr int32_t kTankTypeId = 51;
 constexpr int32_t kFirstPropTypeId = 35;
 constexpr int32_t kLastPropTypeId = 39;
-constexpr int32_t kFirstMoverTypeId = 18;
-constexpr int32_t kLastMoverTypeId = 54;
 constexpr int32_t kExplosiveObjectKindA = 6;
 constexpr int32_t kExplosiveObjectKindB = 7;
 // Kinds 0, 1, 2, 7, 10, 11 and 12.
@@ -49,7 +47,6 @@ constexpr int16_t kDamageLevelOneHealth = 35;
 constexpr int32_t kDamageLevelTwoGain = 12;
 constexpr int32_t kDamageLevelTwoTop = 243;
 constexpr int32_t kPaintColours = 24;
-constexpr int32_t kRespraySound = 102;
 constexpr int32_t kOccupantWreckAmount = 999;
 
 bool gCreditDamageSource = false;
