@@ -35,7 +35,14 @@ sWide Wide(const sFixedVector& v) { return {v.x, v.y, v.z}; }
 sWide Minus(const sFixedVector& a, const sFixedVector& b) {
     return {int64_t{a.x} - b.x, int64_t{a.y} - b.y, int64_t{a.z} - b.z};
 }
-int64_t Dot(const sWide& a, const sWide& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// Differences of 32-bit positions take 33 bits, so their products and sums
+// can pass 64 bits for far-apart points: they are summed in 128 bits and
+// clamped, so such a pair reads as very far rather than wrapping round.
+int64_t Dot(const sWide& a, const sWide& b) {
+    const __int128 sum = static_cast<__int128>(a.x) * b.x + static_cast<__int128>(a.y) * b.y +
+                         static_cast<__int128>(a.z) * b.z;
+    return static_cast<int64_t>(std::clamp<__int128>(sum, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
+}
 sWide Unit(const sShortVector& n) { return {n.x, n.y, n.z}; }
 sFixedVector Narrow(const sWide& v) {
     return {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y), static_cast<int32_t>(v.z)};
@@ -53,8 +60,9 @@ sWide AlongNormal(const sShortVector& n, int64_t length) {
 }
 
 uint64_t LengthOf(const sWide& v) {
-    return IntegerSqrt(static_cast<uint64_t>(v.x * v.x) + static_cast<uint64_t>(v.y * v.y) +
-                       static_cast<uint64_t>(v.z * v.z));
+    const __int128 sum = static_cast<__int128>(v.x) * v.x + static_cast<__int128>(v.y) * v.y +
+                         static_cast<__int128>(v.z) * v.z;
+    return IntegerSqrt(static_cast<uint64_t>(std::min<__int128>(sum, std::numeric_limits<uint64_t>::max())));
 }
 
 sShortVector UnitOf(const sWide& v) {
