@@ -6,6 +6,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/FountainStream.h"
+#include "engine/world/SimpleMover.h"
 
 namespace {
 
@@ -116,6 +117,19 @@ void EmitSteam(sParticleManager& record, const sFixedVector& position, uint16_t 
 
 // --- world effects ---
 
+namespace {
+
+// The movers' world box; heights are held to the same reach, since no place
+// lies further up or down than across, and an effect beyond it would carry
+// its offsets past the 32-bit range.
+bool IsInsideWorld(const sFixedVector& p) {
+    constexpr int32_t kReach = cSimpleMover::kWorldMaxX;
+    return p.x >= cSimpleMover::kWorldMinX && p.x <= cSimpleMover::kWorldMaxX && p.y >= cSimpleMover::kWorldMinY &&
+           p.y <= cSimpleMover::kWorldMaxY && p.z >= -kReach && p.z <= kReach;
+}
+
+}  // namespace
+
 void PlaceWorldEffects(std::span<const uint8_t> list) {
     if (list.empty()) return;
     if (list.size() < kWorldEffectHeaderBytes) {
@@ -133,6 +147,10 @@ void PlaceWorldEffects(std::span<const uint8_t> list) {
         const sFixedVector position = {static_cast<int32_t>(ReadLittleEndian32(record + 4)),
                                        static_cast<int32_t>(ReadLittleEndian32(record + 8)),
                                        static_cast<int32_t>(ReadLittleEndian32(record + 12))};
+        if (!IsInsideWorld(position)) {
+            Trace("world.bin: world effects: record %u lies outside the world; skipped", i);
+            continue;
+        }
         switch (record[0]) {
             case kWorldEffectSteamVent:
                 // Nobody holds it: it lives until the world removes it.
