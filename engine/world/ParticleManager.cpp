@@ -6,7 +6,6 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/FountainStream.h"
-#include "engine/world/SimpleMover.h"
 
 namespace {
 
@@ -119,13 +118,13 @@ void EmitSteam(sParticleManager& record, const sFixedVector& position, uint16_t 
 
 namespace {
 
-// The movers' world box; heights are held to the same reach, since no place
-// lies further up or down than across, and an effect beyond it would carry
-// its offsets past the 32-bit range.
+// Far beyond every sector of the grid, and far enough from the 32-bit edge
+// that no emitter's offsets from its position can pass it.
+constexpr int32_t kEffectReach = 1 << 30;
+
 bool IsInsideWorld(const sFixedVector& p) {
-    constexpr int32_t kReach = cSimpleMover::kWorldMaxX;
-    return p.x >= cSimpleMover::kWorldMinX && p.x <= cSimpleMover::kWorldMaxX && p.y >= cSimpleMover::kWorldMinY &&
-           p.y <= cSimpleMover::kWorldMaxY && p.z >= -kReach && p.z <= kReach;
+    const auto inside = [](int32_t v) { return v >= -kEffectReach && v <= kEffectReach; };
+    return inside(p.x) && inside(p.y) && inside(p.z);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/FountainStream.h"
 #include "engine/renderer/WaterCannons.h"
-#include "engine/world/SimpleMover.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -280,7 +279,7 @@ TEST_F(WorldEffectsTest, PlacesSteamVentsAndFountainJetsAndRefusesListsThatDoNot
         {"huge count", EffectList(0x10000001u, {{0, a}}), 0, 0, true},
         {"record cut short", tooShort, 0, 0, true},
         {"no room for the count", {1, 0}, 0, 0, true},
-        {"a jet beyond the world's edge skipped", EffectList(2, {{0, a}, {1, {kFixedOne, cSimpleMover::kWorldMaxY + 1, 0}}}), 1, 0, true},
+        {"a jet far beyond every sector skipped", EffectList(2, {{0, a}, {1, {kFixedOne, -(1 << 30) - 1, 0}}}), 1, 0, true},
         {"a vent at the top of the number range skipped", EffectList(2, {{0, {0, 0, INT32_MAX}}, {1, b}}), 0, 1, true},
     };
     for (const sCase& c : cases) {
