@@ -708,6 +708,10 @@ public:
     bool PlayHitReaction(int32_t reactionKind, const sFixedVector& direction, uint8_t priority, bool force);
     // The dismembering branch of a fatal hit.
     void TryDismember(const sDamageInfo& damage);
+    // --- what the script commands set and read ---
+
+    // --- leaving vehicles and vaulting ---
+
     // A ped or player of a friendly kind, a vehicle with such a driver or
     // the one this ped sits in, or one of the ped's collective.
     bool IsFriend(const cEntity* other) const;
@@ -851,6 +855,8 @@ private:
     cWeakRef mSplashEmitter;
     cWeakRef mWakeEmitter;
     cWeakRef mBloodSprayEmitter;
+
+    // The script settings' state.
 
     // --- tasks, vehicle, hold, kinds and contacts ---
     // Drops the ped's hold on vehicle: on the last hold, the vehicle goes

@@ -925,6 +925,13 @@ public:
     // hidden far below the vehicle.
     void ResetPartNode(int32_t node, bool show);
 
+    // --- per-frame update: the process and late steps, the upside-down
+    // tests, the lamps, the model fade and the self-righting ---
+
+    // --- entry routes and door clearance ---
+
+    // --- what the script commands set and read ---
+
 protected:
     // The kinds: the physical part in process list 4, then the members and
     // the construction steps. Only a model index with a record (CanBuild)
@@ -998,6 +1005,12 @@ private:
     }
     // Gives back the pieces of the parts that flew off.
     void FreeDebrisPieces();
+
+    // The per-frame update's state.
+
+    // The entry routes' state.
+
+    // The script settings' state.
 
 
     int32_t mTypeId;
