@@ -710,7 +710,13 @@ public:
     void TryDismember(const sDamageInfo& damage);
     // --- what the script commands set and read ---
 
-    // --- leaving vehicles and vaulting ---
+    // --- leaving vehicles ---
+
+    // --- vaulting and taking seats ---
+    // Whether a ped entering the vehicle may pull this one out of its seat;
+    // every new ped may be.
+    bool IsJackable() const { return mJackable != 0; }
+    void SetJackable(bool on) { mJackable = on ? 1 : 0; }
 
     // A ped or player of a friendly kind, a vehicle with such a driver or
     // the one this ped sits in, or one of the ped's collective.
@@ -857,6 +863,9 @@ private:
     cWeakRef mBloodSprayEmitter;
 
     // The script settings' state.
+
+    // The vehicle-leaving and vaulting state.
+    uint8_t mJackable = 1;
 
     // --- tasks, vehicle, hold, kinds and contacts ---
     // Drops the ped's hold on vehicle: on the last hold, the vehicle goes

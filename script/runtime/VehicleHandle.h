@@ -15,6 +15,10 @@ public:
     cEntity* GetEntity() const { return mVehicle.Get<cEntity>(); }
     bool IsValid() const { return GetEntity() != nullptr; }
 
+    // --- seats, state, attributes and events ---
+
+    // --- driving and the other vehicle tasks ---
+
 private:
     cWeakRef mVehicle;
 };
