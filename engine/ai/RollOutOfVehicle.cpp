@@ -1,5 +1,6 @@
 #include "engine/ai/RollOutOfVehicle.h"
 
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 
 cRollOutOfVehicle::cRollOutOfVehicle(const sFixedVector& direction, uint32_t options, cEntity* aim, bool fast)
@@ -12,3 +13,5 @@ cRollOutOfVehicle::cRollOutOfVehicle(uint32_t options, cEntity* vehicle, bool fa
     : tTaggedTask(options), mDirection(0), mFast(fast ? 1 : 0) {
     mAim.Assign(vehicle);
 }
+
+cEntity* cRollOutOfVehicle::AimEntity() const { return mAim.Get<cEntity>(); }

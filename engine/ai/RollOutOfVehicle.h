@@ -20,7 +20,7 @@ public:
     cRollOutOfVehicle(uint32_t options, cEntity* vehicle, bool fast);
 
     int16_t Direction() const { return mDirection; }
-    cEntity* AimEntity() const { return mAim.Get<cEntity>(); }
+    cEntity* AimEntity() const;
     bool IsFast() const { return mFast != 0; }
 
 private:
