@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/ai/DirectVehicleControl.h"
 #include "engine/audio/PedSounds.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/ProgressRecord.h"
@@ -74,29 +73,6 @@ void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 void cVehicle::ReadDriveControls(const sProcessContext&) { ++mDriveControlReads; }
 
 void cVehicle::RunOwnControl(sProcessContext&) { ++mOwnControlRuns; }
-
-namespace {
-
-// The driver's tasks fill the control record while it drives, so the
-// direct control goes into the driver's holder, in place of its driving.
-bool GiveDriverDirectControl(cVehicle& vehicle, uint32_t mode, uint32_t frames) {
-    auto* driver = dynamic_cast<cPed*>(vehicle.GetDriver());
-    if (driver == nullptr) return false;
-    // Started from the vehicle's heading now, so the turns count from here;
-    // the stop brakes against the place it was told to stop.
-    const auto reference = static_cast<uint16_t>(-vehicle.GetHeading());
-    auto* task = new cDirectVehicleControl(mode, frames, kTaskOptionsCommon, reference, vehicle.GetPosition());
-    if (task == nullptr) return false;
-    if (driver->GiveTask(task, cTaskManager::kPrimarySlot, true)) return true;
-    delete task;
-    return false;
-}
-
-}  // namespace
-
-bool cVehicle::BringToStop() { return GiveDriverDirectControl(*this, cDirectVehicleControl::kModeStop, 0); }
-
-bool cVehicle::Reverse(uint32_t mode, uint32_t frames) { return GiveDriverDirectControl(*this, mode, frames); }
 
 void cVehicle::NoteObstacle(int32_t distance, bool wake) {
     if (distance < mObstacleDistance) {

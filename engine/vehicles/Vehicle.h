@@ -544,13 +544,6 @@ public:
     bool IsPoliceModel() const;
     // Police vehicles keep to their patrol: no idle routine.
     bool CanStartRoutine() const override { return !IsPoliceModel(); }
-    // The script's stop and reverse: a direct-control task for the driver
-    // (mode 11 for the stop, which lasts until the vehicle stands; the
-    // given mode and frames for the reverse), replacing its primary task.
-    // False, with no task left behind, without a ped driver, when the task
-    // heap is full or when the driver's holder refuses the task.
-    bool BringToStop();
-    bool Reverse(uint32_t mode, uint32_t frames);
 
     // The vehicle goes back to its defaults after being made for the
     // population. Counted until the vehicle state exists.

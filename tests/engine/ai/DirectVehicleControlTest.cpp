@@ -1,7 +1,6 @@
 // Direct control of a vehicle: what each mode writes into the control
 // record, how the turns run through their counter-steer phase, how the stops
-// wait for the vehicle to stand, the frame count, and the vehicle's script
-// stop and reverse through its driver's holder.
+// wait for the vehicle to stand, and the frame count.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +8,7 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/DirectVehicleControl.h"
-#include "engine/ai/TaskManager.h"
 #include "engine/core/FrameCounters.h"
-#include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -23,12 +20,6 @@ constexpr int32_t Fixed(double v) { return static_cast<int32_t>(v * 4096.0); }
 class cDrivenVehicle : public cVehicle {
 public:
     cDrivenVehicle() : cVehicle(4, 0, 47) {}
-    void Render(const cBaseCam&) override {}
-};
-
-class cDriverPed : public cPed {
-public:
-    cDriverPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
 };
 
@@ -423,102 +414,6 @@ TEST_F(DirectVehicleControlTest, VanishedVehicleEndsTheTaskFailed) {
     EXPECT_TRUE(frame.Ended());
     EXPECT_EQ(frame.result.outcome, 0);
     EXPECT_EQ(frame.record.directDrive[0], 0);
-}
-
-// The script's stop and reverse go to the driver's holder.
-class VehicleDirectControlCommandTest : public DirectVehicleControlTest {
-protected:
-    cDriverPed* SeatDriver() {
-        auto* driver = new cDriverPed;
-        driver->SetVehicle(mVehicle, false);
-        mVehicle->Seats().Occupy(driver, 0);
-        mVehicle->Seats().SetSeated(0, true);
-        return driver;
-    }
-    static const cDirectVehicleControl* Pending(const cPed& driver) {
-        return dynamic_cast<const cDirectVehicleControl*>(
-            driver.GetActiveTaskList()->PendingRoot(cTaskManager::kPrimarySlot));
-    }
-    void Release(cDriverPed* driver) {
-        mVehicle->Seats().ClearSeat(0);
-        driver->SetVehicle(nullptr, false);
-        delete driver;
-    }
-};
-
-TEST_F(VehicleDirectControlCommandTest, NoDriverOrARefusingDriverLeavesNoTask) {
-    EXPECT_FALSE(mVehicle->BringToStop());
-    EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
-    EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
-
-    // A driver whose holder takes only fade tasks refuses it; the task is
-    // given back at once.
-    cDriverPed* driver = SeatDriver();
-    driver->GetTaskList()->SetAcceptsAnyTask(false);
-    EXPECT_FALSE(mVehicle->BringToStop());
-    EXPECT_FALSE(mVehicle->Reverse(cDirectVehicleControl::kModeReverse, 30));
-    EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
-    EXPECT_FALSE(driver->GetTaskList()->HasAnyTask());
-    Release(driver);
-}
-
-TEST_F(VehicleDirectControlCommandTest, StopAndReverseStartFromTheVehicleAsItIs) {
-    mVehicle->SetPosition({Fixed(50), Fixed(60), Fixed(1)});
-    cDriverPed* driver = SeatDriver();
-
-    ASSERT_TRUE(mVehicle->Reverse(cDirectVehicleControl::kModeReverseLeft, 45));
-    const cDirectVehicleControl* reverse = Pending(*driver);
-    ASSERT_NE(reverse, nullptr);
-    EXPECT_EQ(reverse->Mode(), cDirectVehicleControl::kModeReverseLeft);
-    EXPECT_EQ(reverse->Frames(), 45u);
-
-    // The stop replaces the reverse still waiting.
-    ASSERT_TRUE(mVehicle->BringToStop());
-    const cDirectVehicleControl* stop = Pending(*driver);
-    ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->Mode(), cDirectVehicleControl::kModeStop);
-    EXPECT_EQ(stop->Frames(), 0u);
-    EXPECT_EQ(static_cast<int16_t>(stop->ReferenceHeading() + mVehicle->GetHeading()), 0);
-    EXPECT_EQ(stop->StopPointX(), Fixed(50));
-    EXPECT_EQ(stop->StopPointY(), Fixed(60));
-    Release(driver);
-}
-
-TEST_F(VehicleDirectControlCommandTest, DriverHolderBrakesTheVehicleToAStand) {
-    cDriverPed* driver = SeatDriver();
-    ASSERT_TRUE(mVehicle->BringToStop());
-    cTaskManager& holder = *driver->GetTaskList();
-
-    sProcessContext moving(2);
-    holder.Process(moving);
-    EXPECT_EQ(moving.brake, 1);
-    EXPECT_EQ(moving.stopAssist, 1);
-    EXPECT_LT(moving.throttle, 0);
-    EXPECT_TRUE(holder.HasAnyTask());
-
-    SetSpeed(0);
-    sProcessContext stood(2);
-    holder.Process(stood);
-    EXPECT_FALSE(holder.HasAnyTask());
-    Release(driver);
-}
-
-TEST_F(VehicleDirectControlCommandTest, DeletedVehicleEndsTheDriversTask) {
-    cDriverPed* driver = SeatDriver();
-    ASSERT_TRUE(mVehicle->BringToStop());
-    cTaskManager& holder = *driver->GetTaskList();
-    sProcessContext first(2);
-    holder.Process(first);
-    ASSERT_TRUE(holder.HasAnyTask());
-
-    mVehicle->Delete(true);
-    mVehicle = nullptr;
-    ASSERT_EQ(driver->GetVehicle(), nullptr);
-    sProcessContext after(2);
-    holder.Process(after);
-    EXPECT_FALSE(holder.HasAnyTask());
-    EXPECT_EQ(after.directDrive[0], 0);
-    delete driver;
 }
 
 }  // namespace
