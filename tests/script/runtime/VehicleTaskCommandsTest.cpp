@@ -317,6 +317,35 @@ TEST_F(VehicleTaskCommandsTest, DriveCommandsWithoutADriverOrTargetBuildNothing)
     EXPECT_FALSE(driver.GetTaskList()->HasAnyTask());
 }
 
+// The drive task keeps a pointer to the target in the harness's block: a
+// compaction that moves the harness takes the pointer along (a stale one
+// would read freed heap).
+TEST_F(VehicleTaskCommandsTest, DriveTasksFollowTheirHarnessThroughACompaction) {
+    cTaskVehicle& car = MakeVehicle();
+    cSeatPed& driver = Seat(car, 0);
+    const Vehicle handle(&car);
+    for (const bool road : {false, true}) {
+        SCOPED_TRACE(road ? "on the roads" : "straight");
+        driver.GetTaskList()->AbortAll();
+        auto* gap = new cIdle();
+        ASSERT_NE(gap, nullptr);
+        ASSERT_TRUE(handle.DriveToPosition(kPoint, false, road, 0, kSpeed, kValue));
+        const iAITask* before = driver.GetTaskList()->PendingRoot(cTaskManager::kPrimarySlot);
+        delete gap;
+
+        AITaskPool().CompactAndRelocate(0);
+        auto* harness = Pending<cTargetHarness>(*driver.GetTaskList(), cTaskManager::kPrimarySlot);
+        ASSERT_NE(harness, nullptr);
+        ASSERT_NE(harness, before) << "the compaction moved it";
+        const iAITask* sub = harness->SubTask();
+        const sAITarget* target = road ? static_cast<const cGotoTargetInVehicle*>(sub)->Target()
+                                       : static_cast<const cGotoTargetInVehicleStraightLine*>(sub)->Target();
+        EXPECT_EQ(target, &harness->Target());
+        EXPECT_EQ(static_cast<int32_t>(target->a), kPoint.x);
+        EXPECT_TRUE(AITaskPool().CheckHeap());
+    }
+}
+
 TEST_F(VehicleTaskCommandsTest, FleeingDriverRoamsUnderPhysicsAwayFromTheEntity) {
     cTaskVehicle& car = MakeVehicle();
     cSeatPed& driver = Seat(car, 0);
