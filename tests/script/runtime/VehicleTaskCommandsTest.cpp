@@ -644,6 +644,42 @@ TEST_F(VehicleTaskCommandsTest, EveryRefusedTaskGoesBackToTheHeap) {
     EXPECT_EQ(HeapUsed(), 0);
 }
 
+// Room for the harness but none for its drive task: the harness goes back
+// as well, and the command answers false.
+TEST_F(VehicleTaskCommandsTest, HarnessWithoutRoomForItsDriveTaskGoesBackToTheHeap) {
+    cTaskVehicle& car = MakeVehicle();
+    cSeatPed& driver = Seat(car, 0);
+    cSeatPed& targetPed = MakePed();
+    const Vehicle handle(&car);
+    const Entity target(&targetPed);
+    // Nothing of the world is to be removed to make room.
+    const cAITaskPool::RemovalHandler removal = AITaskPool().GetRemovalHandler();
+    AITaskPool().SetRemovalHandler(nullptr);
+    std::vector<cTargetHarness*> filler;
+    while (auto* block = new cTargetHarness) filler.push_back(block);
+    ASSERT_FALSE(filler.empty());
+    delete filler.back();
+    filler.pop_back();
+    // Exactly one harness fits, and nothing beside it.
+    auto* probe = new cTargetHarness;
+    ASSERT_NE(probe, nullptr);
+    iAITask* extra = new cGotoTargetInVehicleStraightLine(nullptr, kCommon);
+    EXPECT_EQ(extra, nullptr);
+    delete extra;
+    delete probe;
+
+    const int32_t full = HeapUsed();
+    for (const bool road : {false, true}) {
+        SCOPED_TRACE(road ? "on the roads" : "straight");
+        EXPECT_FALSE(handle.DriveToPosition(kPoint, false, road, 0, kSpeed, kValue));
+        EXPECT_FALSE(handle.DriveToEntity(target, false, road, 0, kSpeed, kValue));
+        EXPECT_EQ(HeapUsed(), full);
+    }
+    EXPECT_FALSE(driver.GetTaskList()->HasAnyTask());
+    for (cTargetHarness* block : filler) delete block;
+    AITaskPool().SetRemovalHandler(removal);
+}
+
 TEST_F(VehicleTaskCommandsTest, EmptyHandleOrOneOnAPedBuildsNothing) {
     cSeatPed& ped = MakePed();
     const Entity target(&ped);
