@@ -75,9 +75,11 @@ public:
     bool Hover(int32_t height, int32_t degrees) const;
     // The vehicle takes one photograph, over every other task.
     bool TakePhotos() const;
-    // Every occupant but a player gets out, in seat order, with a random
-    // delay when asked and without stopping when fast. False at the first
-    // occupant that refuses (those before it keep their task).
+    // Every occupant but a player gets out, in seat order, after a random
+    // delay when asked, with the fast exit's control word when fast; the
+    // peds of virtual seats do not exist yet and stay. False at the first
+    // occupant that refuses (those before it keep their task); true for a
+    // vehicle without seats.
     bool OrderOccupantsOut(bool randomDelay, bool fast) const;
 
 private:

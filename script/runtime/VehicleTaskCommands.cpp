@@ -30,8 +30,7 @@ namespace {
 // Script angles are whole degrees; the engine's are 16 bits.
 constexpr int32_t kUnitsPerDegree = 182;
 constexpr int32_t kNoHeading = -1;
-// An occupant told to get out fast leaves without the options that make it
-// wait for the vehicle to stop.
+// A fast exit's control word: the common one without bit 10.
 constexpr uint32_t kFastExitOptions = 27;
 constexpr uint8_t kPhotosWanted = 1;
 
