@@ -618,7 +618,8 @@ std::vector<sCommand> Commands() {
     return {
         {"EnterVehicle", false,
          [](const Ped& p, const Vehicle& v, const Entity&) { return p.EnterVehicle(v, -2, true, true, 1, 1); }},
-        {"AttackVehicle", false, [](const Ped& p, const Vehicle& v, const Entity&) { return p.AttackVehicle(v, 1, 1); }},
+        {"AttackVehicle", false,
+         [](const Ped& p, const Vehicle& v, const Entity&) { return p.AttackVehicle(v, 1, 1); }},
         {"ExitVehicle", true, [](const Ped& p, const Vehicle&, const Entity&) { return p.ExitVehicle(true, true, 1); }},
         {"SetDriveBy", true, [](const Ped& p, const Vehicle&, const Entity&) { return p.SetDriveBy(true, true); }},
         {"GoToOnFoot", false, [point](const Ped& p, const Vehicle&, const Entity&) { return p.GoToOnFoot(point, 0); }},
