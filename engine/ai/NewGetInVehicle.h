@@ -8,11 +8,23 @@
 
 class cNewGetInVehicle : public tTaggedTask<8, 8> {
 public:
+    // The drive-off form: flag set gives the vehicle a road wander once the
+    // ped sits in it.
     cNewGetInVehicle(cEntity* vehicle, cPed* ped, int32_t seat, uint8_t flag, uint32_t options);
+    // The given-vehicle form: checkDoor tests that the door can be reached,
+    // ignoreOccupant skips the seat-occupant test on the way, approachOnly
+    // ends at the empty seat without taking it, and with it
+    // playerVehicleOnly accepts only a player's vehicle.
+    cNewGetInVehicle(cEntity* vehicle, cPed* ped, int32_t seat, uint8_t checkDoor, uint8_t ignoreOccupant,
+                     uint8_t approachOnly, uint8_t playerVehicleOnly, uint32_t options);
 
     cEntity* Vehicle() const { return mVehicle.Get<cEntity>(); }
     int32_t Seat() const { return mSeat; }
     uint8_t Flag() const { return mFlag; }
+    uint8_t ChecksDoor() const { return mCheckDoor; }
+    uint8_t IgnoresOccupant() const { return mIgnoreOccupant; }
+    uint8_t ApproachesOnly() const { return mApproachOnly; }
+    uint8_t PlayerVehicleOnly() const { return mPlayerVehicleOnly; }
     bool IsInterruptible() const override { return false; }
 
 private:
@@ -20,5 +32,9 @@ private:
     cWeakRef mPed;
     int32_t mSeat;
     uint8_t mFlag;
+    uint8_t mCheckDoor = 0;
+    uint8_t mIgnoreOccupant = 0;
+    uint8_t mApproachOnly = 0;
+    uint8_t mPlayerVehicleOnly = 0;
 };
 static_assert(sizeof(cNewGetInVehicle) <= iAITask::kMaxTaskBytes);

@@ -12,6 +12,7 @@ public:
     static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 24};
 
     cTargetHarness() : iAITask(kTaskOptionsCommon) {}
+    explicit cTargetHarness(uint32_t options) : iAITask(options) {}
     // The target lets go of its entity before the base deletes the
     // movement task below (member order does it).
     ~cTargetHarness() override = default;

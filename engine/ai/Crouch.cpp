@@ -1,0 +1,3 @@
+#include "engine/ai/Crouch.h"
+
+cCrouch::cCrouch(int16_t heading) : tTaggedTask(kCrouchOptions), mHeading(heading) {}
