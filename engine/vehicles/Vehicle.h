@@ -931,6 +931,16 @@ public:
     // --- entry routes and door clearance ---
 
     // --- what the script commands set and read ---
+    // 0 is off.
+    void SetRadioStation(uint8_t station) { mRadioStation = station; }
+    // A script drives the vehicle while its 2-bit control value is not 0.
+    uint8_t GetScriptControl() const { return mScriptControl; }
+    void SetScriptControl(uint8_t bits) { mScriptControl = bits & 3u; }
+    bool IsParked() const { return mParked != 0; }
+    void SetParked(bool on) { mParked = on ? 1 : 0; }
+    // Helicopters: the rotor turns.
+    bool IsRotorRunning() const { return mRotorRunning != 0; }
+    void SetRotorRunning(bool on) { mRotorRunning = on ? 1 : 0; }
 
 protected:
     // The kinds: the physical part in process list 4, then the members and
@@ -1011,6 +1021,9 @@ private:
     // The entry routes' state.
 
     // The script settings' state.
+    uint8_t mScriptControl = 0;
+    uint8_t mParked = 0;
+    uint8_t mRotorRunning = 0;
 
 
     int32_t mTypeId;
