@@ -941,6 +941,29 @@ public:
     // Helicopters: the rotor turns.
     bool IsRotorRunning() const { return mRotorRunning != 0; }
     void SetRotorRunning(bool on) { mRotorRunning = on ? 1 : 0; }
+    // Bikes: the rider's side, its offset +1 or -1 unit (4.12).
+    int32_t GetBikeSideOffset() const { return mBikeSideRight != 0 ? kFixedOne : -kFixedOne; }
+    void SetBikeSideRight(bool right) { mBikeSideRight = right ? 1 : 0; }
+    bool IsRocking() const { return mRocking != 0; }
+    void SetRocking(bool on) { mRocking = on ? 1 : 0; }
+    // A 3-bit mode the scripts give the vehicle.
+    uint8_t GetScriptMode() const { return mScriptMode; }
+    void SetScriptMode(uint8_t mode) { mScriptMode = mode & 7u; }
+    // The approach and avoidance tests enlarge the radius by margin x 204
+    // (0.05 units a step).
+    static constexpr int32_t kAvoidanceStep = 204;
+    int8_t GetAvoidanceMargin() const { return mAvoidanceMargin; }
+    void SetAvoidanceMargin(int8_t margin) { mAvoidanceMargin = margin; }
+    // A one-shot hint: the next road-wandering task reads it and clears it.
+    void SetWanderHint(uint8_t hint) { mWanderHint = hint; }
+    uint8_t TakeWanderHint() {
+        const uint8_t hint = mWanderHint;
+        mWanderHint = 0;
+        return hint;
+    }
+    // Wheeled kinds: what the engine's drive force is multiplied by (4.12).
+    int32_t GetDrivePowerFactor() const { return mDrivePowerFactor; }
+    void SetDrivePowerFactor(int32_t factor) { mDrivePowerFactor = factor; }
 
 protected:
     // The kinds: the physical part in process list 4, then the members and
@@ -1024,6 +1047,12 @@ private:
     uint8_t mScriptControl = 0;
     uint8_t mParked = 0;
     uint8_t mRotorRunning = 0;
+    uint8_t mBikeSideRight = 0;
+    uint8_t mRocking = 0;
+    uint8_t mScriptMode = 0;
+    int8_t mAvoidanceMargin = 0;
+    uint8_t mWanderHint = 0;
+    int32_t mDrivePowerFactor = kFixedOne;
 
 
     int32_t mTypeId;

@@ -402,6 +402,36 @@ bool Vehicle::SetRotorRunning(bool on) const {
     });
 }
 
+bool Vehicle::SetBikeSide(bool right) const {
+    return WithVehicle(GetEntity(), [right](cVehicle& vehicle) {
+        if (vehicle.GetTypeId() == kBikeTypeId) vehicle.SetBikeSideRight(right);
+    });
+}
+
+bool Vehicle::SetRocking(bool on) const {
+    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetRocking(on); });
+}
+
+bool Vehicle::SetMode(int32_t mode) const {
+    return WithVehicle(GetEntity(), [mode](cVehicle& vehicle) { vehicle.SetScriptMode(static_cast<uint8_t>(mode)); });
+}
+
+bool Vehicle::SetAvoidanceMargin(int32_t margin) const {
+    return WithVehicle(GetEntity(),
+                       [margin](cVehicle& vehicle) { vehicle.SetAvoidanceMargin(static_cast<int8_t>(margin)); });
+}
+
+bool Vehicle::SetWanderHint(int32_t hint) const {
+    return WithVehicle(GetEntity(), [hint](cVehicle& vehicle) { vehicle.SetWanderHint(static_cast<uint8_t>(hint)); });
+}
+
+bool Vehicle::SetDrivePowerFactor(int32_t factor) const {
+    cVehicle* vehicle = AsVehicle(GetEntity());
+    if (vehicle == nullptr || !IsWheeled(*vehicle)) return false;
+    vehicle->SetDrivePowerFactor(factor);
+    return true;
+}
+
 // --- events ---
 
 bool Vehicle::OnBombFitted(const sCallbackHandle& handle) const {

@@ -115,6 +115,16 @@ public:
     bool SetParkedFlag(bool on) const;
     // Helicopters only.
     bool SetRotorRunning(bool on) const;
+    // Bikes only: the rider's side.
+    bool SetBikeSide(bool right) const;
+    bool SetRocking(bool on) const;
+    // 0 to 7.
+    bool SetMode(int32_t mode) const;
+    // Signed steps of 0.05 units added to the radius in the avoidance tests.
+    bool SetAvoidanceMargin(int32_t margin) const;
+    bool SetWanderHint(int32_t hint) const;
+    // Wheeled kinds only (false for the others): 4096 is 1.0.
+    bool SetDrivePowerFactor(int32_t factor) const;
 
     // Physical's accepted-force mask, from the vehicle's side.
     using Physical::AllowForces;

@@ -117,6 +117,9 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetDamageClass(2) && !v.IsNearRoadNode(); },
         [](const Vehicle& v) { return !v.SetControlBits(1) && !v.SetParkedFlag(true) && !v.SetRotorRunning(true); },
         [](const Vehicle& v) { return !v.AllowForces(1) && !v.BlockForces(1); },
+        [](const Vehicle& v) { return !v.SetBikeSide(true) && !v.SetRocking(true) && !v.SetMode(3); },
+        [](const Vehicle& v) { return !v.SetAvoidanceMargin(-2) && !v.SetWanderHint(4); },
+        [](const Vehicle& v) { return !v.SetDrivePowerFactor(8192); },
         [&](const Vehicle& v) {
             return !v.OnBombFitted(handle) && !v.OnResprayed(handle) && !v.OnCatchFire(handle) &&
                    !v.OnStunt(handle) && !v.OnHeavyDamage(handle) && !v.OnAlarm(handle) && !v.OnWanted(handle) &&
@@ -324,6 +327,20 @@ TEST_F(VehicleHandleTest, KindOnlySettersLeaveOtherKindsAlone) {
     EXPECT_TRUE(heliHandle.SetRotorRunning(true));
     EXPECT_FALSE(car.IsRotorRunning());
     EXPECT_TRUE(heli.IsRotorRunning());
+
+    EXPECT_TRUE(carHandle.SetBikeSide(true));
+    EXPECT_TRUE(bikeHandle.SetBikeSide(true));
+    EXPECT_EQ(car.GetBikeSideOffset(), -kFixedOne);
+    EXPECT_EQ(bike.GetBikeSideOffset(), kFixedOne);
+    EXPECT_FALSE(heliHandle.SetDrivePowerFactor(8192));
+    EXPECT_EQ(heli.GetDrivePowerFactor(), kFixedOne);
+    EXPECT_TRUE(carHandle.SetDrivePowerFactor(8192));
+    EXPECT_EQ(car.GetDrivePowerFactor(), 8192);
+    EXPECT_TRUE(carHandle.SetMode(9));
+    EXPECT_EQ(car.GetScriptMode(), 1) << "a 3-bit field";
+    EXPECT_TRUE(carHandle.SetWanderHint(4));
+    EXPECT_EQ(car.TakeWanderHint(), 4);
+    EXPECT_EQ(car.TakeWanderHint(), 0) << "read once";
 
     EXPECT_TRUE(carHandle.SetControlBits(7));
     EXPECT_EQ(car.GetScriptControl(), 3) << "a 2-bit field";
