@@ -82,7 +82,10 @@ bool Physical::BlockForces(uint32_t mask) const {
 // --- seats ---
 
 Vehicle Vehicle::Delivered(cEntity* vehicle) {
-    if (vehicle == nullptr || vehicle->ScriptRefs() == 0) return Vehicle(vehicle);
+    // One on its way out is not handed out: a first handle would give it
+    // back to the world's lists when it went.
+    if (vehicle == nullptr || vehicle->IsDying()) return Vehicle();
+    if (vehicle->ScriptRefs() == 0) return Vehicle(vehicle);
     Vehicle handle;
     handle.AssignFromEngine(vehicle);
     return handle;

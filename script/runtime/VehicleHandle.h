@@ -20,7 +20,7 @@ public:
 
     // --- seats, state, attributes and events ---
     // The handle a report or broadcast hands out on delivery: empty for a
-    // vehicle that is gone; one that scripts hold already keeps its
+    // vehicle that is gone or being deleted; one that scripts hold already keeps its
     // world-owned mark (a Delete (0) stays in force), one nobody holds is
     // marked as every handle from the engine is.
     static Vehicle Delivered(cEntity* vehicle);

@@ -382,6 +382,16 @@ TEST_F(VehicleHandleTest, AReportHoldsItsVehicleWeaklyAndHandsOutAHandleOnDelive
     }
     delete car;
     EXPECT_FALSE(report.GetVehicle().IsValid()) << "gone before the delivery";
+
+    // Nor is one handed out that is on its way out.
+    auto* leaving = new cStandInVehicle();
+    report.SetVehicle(leaving);
+    leaving->Delete(false);
+    ASSERT_TRUE(leaving->IsDying());
+    EXPECT_FALSE(report.GetVehicle().IsValid());
+    EXPECT_EQ(leaving->ScriptRefs(), 0u);
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_FALSE(report.GetVehicle().IsValid());
 }
 
 // --- the probe ---
