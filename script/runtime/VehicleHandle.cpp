@@ -20,6 +20,8 @@ constexpr int32_t kLastWheeledTypeId = 52;
 // The colours of the colour table a record's colour set can allow.
 constexpr int32_t kColourCount = 25;
 constexpr uint8_t kAlarmKinds = 4;
+// Bit 0 of the information record's flag word.
+constexpr uint16_t kInfoHasSiren = 1u << 0;
 constexpr int32_t kDamageClasses = 8;
 // Any rotor count outside 1-3 treats every body part.
 constexpr int32_t kAllRotorParts = cVehicle::kPartCount;
@@ -277,6 +279,13 @@ bool Vehicle::HasRadioOn() const {
 bool Vehicle::IsSirenOn() const {
     const cVehicle* vehicle = AsVehicle(GetEntity());
     return vehicle && vehicle->IsSirenOn();
+}
+
+bool Vehicle::SetSiren(bool on) const {
+    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) {
+        if (on && IsWheeled(vehicle) && (vehicle.GetInfoFlags() & kInfoHasSiren) == 0) return;
+        vehicle.SetSirenOn(on);
+    });
 }
 
 bool Vehicle::SetDriveSpeed(int32_t speed) const {

@@ -73,6 +73,9 @@ public:
     bool SetRadioStation(int32_t station) const;
     bool HasRadioOn() const;
     bool IsSirenOn() const;
+    // Wheeled vehicles switch it on only when their information record
+    // gives them a siren; off always goes.
+    bool SetSiren(bool on) const;
     // The throttle scale of the driving tasks (traffic drives at 6).
     bool SetDriveSpeed(int32_t speed) const;
     bool SetSelfRighting(bool on) const;

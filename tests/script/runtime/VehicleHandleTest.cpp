@@ -106,6 +106,7 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetHandling(0); },
         [](const Vehicle& v) { return v.GetColour() == 0 && !v.SetColour(3) && !v.Respray(); },
         [](const Vehicle& v) { return !v.SetRadioStation(2) && !v.HasRadioOn() && !v.IsSirenOn(); },
+        [](const Vehicle& v) { return !v.SetSiren(true) && !v.SetSiren(false); },
         [](const Vehicle& v) { return !v.SetDriveSpeed(6) && !v.SetSelfRighting(true); },
         [](const Vehicle& v) { return !v.SetRiderFallsOff(true) && !v.SetBikeRiderFallsOff(true); },
         [](const Vehicle& v) { return !v.SetPoliceLevel(1) && !v.SetNoDamageEvent(true) && !v.ForceOnGround(true); },
@@ -439,11 +440,11 @@ TEST_F(VehicleHandleTest, AnAlarmWaitNamesTheVehicleFiresThroughAHitAndNotOnceWr
     }
 }
 
-// --- rotor damage ---
+// --- the model's record: rotor damage, colours, handling and siren ---
 
-// A helicopter of a model with five body parts: nodes 1-4 the doors, 5 the
+// A vehicle of a model with five body parts: nodes 1-4 the doors, 5 the
 // boot, as the record's part fields (offsets 148-151 and 272) give them.
-class VehicleHandleRotorTest : public cEntityWorldTest {
+class VehicleHandleModelTest : public cEntityWorldTest {
 protected:
     static constexpr int32_t kModel = 10;
 
@@ -460,6 +461,7 @@ protected:
         ClearLooseParts();
         SeedRandomStreams(0);
     }
+    static sVehicleInfo& Info(int32_t model) { return *VehicleInfoManager().Record(model); }
     void TearDown() override {
         ClearLooseParts();
         rig.reset();
@@ -481,7 +483,7 @@ protected:
     std::optional<cVehicleModelRig> rig;
 };
 
-TEST_F(VehicleHandleRotorTest, CountsOutside1To3DamageAllFiveParts) {
+TEST_F(VehicleHandleModelTest, CountsOutside1To3DamageAllFiveParts) {
     const struct {
         int32_t count;
         int32_t parts;
@@ -499,6 +501,64 @@ TEST_F(VehicleHandleRotorTest, CountsOutside1To3DamageAllFiveParts) {
         delete heli;
         ClearLooseParts();
     }
+}
+
+TEST_F(VehicleHandleModelTest, AColourTheModelDoesNotAllowBecomesItsFirstAllowedOne) {
+    // Colours 5 and 9 only.
+    const uint32_t colours = (1u << 5) | (1u << 9);
+    std::memcpy(Info(kModel).bytes.data() + 4, &colours, sizeof colours);
+    cHeli* heli = cHeli::Create(kModel, 0);
+    ASSERT_NE(heli, nullptr);
+    {
+        const Vehicle handle(heli);
+        const struct {
+            int32_t asked;
+            int32_t given;
+        } cases[] = {{9, 9}, {5, 5}, {6, 5}, {0, 5}, {-1, 5}, {25, 5}, {1000, 5}};
+        for (const auto& c : cases) {
+            EXPECT_TRUE(handle.SetColour(c.asked)) << c.asked;
+            EXPECT_EQ(handle.GetColour(), c.given) << c.asked;
+        }
+    }
+    delete heli;
+}
+
+TEST_F(VehicleHandleModelTest, HandlingOfAnotherRecordIsKeptApartFromTheModel) {
+    cHeli* heli = cHeli::Create(kModel, 0);
+    ASSERT_NE(heli, nullptr);
+    {
+        const Vehicle handle(heli);
+        EXPECT_TRUE(handle.SetHandling(3));
+        EXPECT_EQ(heli->GetHandlingModel(), 3);
+        EXPECT_EQ(handle.GetModelIndex(), kModel);
+        EXPECT_TRUE(handle.SetHandling(3)) << "already applied";
+        // Beyond the 16 records of the table: nothing changes.
+        EXPECT_FALSE(handle.SetHandling(16));
+        EXPECT_FALSE(handle.SetHandling(-1));
+        EXPECT_EQ(heli->GetHandlingModel(), 3);
+    }
+    delete heli;
+}
+
+TEST_F(VehicleHandleModelTest, AWheeledVehicleSwitchesItsSirenOnOnlyWhenItsRecordHasOne) {
+    cStandInVehicle car;
+    car.SetModel(kModel);
+    const Vehicle handle(&car);
+    Info(kModel).bytes[142] &= 0xFE;
+    EXPECT_TRUE(handle.SetSiren(true));
+    EXPECT_FALSE(car.IsSirenOn());
+    Info(kModel).bytes[142] |= 0x01;
+    EXPECT_TRUE(handle.SetSiren(true));
+    EXPECT_TRUE(handle.IsSirenOn());
+    Info(kModel).bytes[142] &= 0xFE;
+    EXPECT_TRUE(handle.SetSiren(false));
+    EXPECT_FALSE(car.IsSirenOn()) << "off goes without a siren in the record";
+    // A helicopter needs no record bit.
+    cStandInVehicle heli(kHeliType);
+    heli.SetModel(kModel);
+    const Vehicle heliHandle(&heli);
+    EXPECT_TRUE(heliHandle.SetSiren(true));
+    EXPECT_TRUE(heli.IsSirenOn());
 }
 
 }  // namespace
