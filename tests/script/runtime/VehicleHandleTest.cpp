@@ -300,6 +300,15 @@ TEST_F(VehicleHandleTest, AnAlarmedCarIsMarkedOnceAndAHitSoundsItAndPostsOnAlarm
     DispatchEvents();
     EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
 
+    // Told to keep quiet, a hit neither sounds it again nor posts.
+    car.SetDamageFlash(0);
+    ASSERT_TRUE(handle.SetNoDamageEvent(true));
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_FALSE(handle.IsAlarmSounding());
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
+    ASSERT_TRUE(handle.SetNoDamageEvent(false));
+
     // Kinds beyond 3 change nothing; 0 unmarks.
     EXPECT_FALSE(handle.SetAlarm(4));
     EXPECT_EQ(car.GetAlarmKind(), 3u);
