@@ -738,7 +738,7 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     // The report's byte holds at most 255 points.
     report.points = static_cast<uint8_t>(std::min<uint32_t>(mWanted.Points(), UINT8_MAX));
     report.scriptedPolice = scriptedPolice ? 1 : 0;
-    report.vehicle = Vehicle(&vehicle);
+    report.SetVehicle(&vehicle);
     cScriptProcessBase::BroadcastVehicleTaken(report);
 }
 

@@ -924,6 +924,39 @@ public:
     // --- entry routes and door clearance ---
 
     // --- what the script commands set and read ---
+    // 0 is off.
+    void SetRadioStation(uint8_t station) { mRadioStation = station; }
+    // A script drives the vehicle while its 2-bit control value is not 0.
+    uint8_t GetScriptControl() const { return mScriptControl; }
+    void SetScriptControl(uint8_t bits) { mScriptControl = bits & 3u; }
+    bool IsParked() const { return mParked != 0; }
+    void SetParked(bool on) { mParked = on ? 1 : 0; }
+    // Helicopters: the rotor turns.
+    bool IsRotorRunning() const { return mRotorRunning != 0; }
+    void SetRotorRunning(bool on) { mRotorRunning = on ? 1 : 0; }
+    // Bikes: the rider's side, its offset +1 or -1 unit (4.12).
+    int32_t GetBikeSideOffset() const { return mBikeSideRight != 0 ? kFixedOne : -kFixedOne; }
+    void SetBikeSideRight(bool right) { mBikeSideRight = right ? 1 : 0; }
+    bool IsRocking() const { return mRocking != 0; }
+    void SetRocking(bool on) { mRocking = on ? 1 : 0; }
+    // A 3-bit mode the scripts give the vehicle.
+    uint8_t GetScriptMode() const { return mScriptMode; }
+    void SetScriptMode(uint8_t mode) { mScriptMode = mode & 7u; }
+    // The approach and avoidance tests enlarge the radius by margin x 204
+    // (0.05 units a step).
+    static constexpr int32_t kAvoidanceStep = 204;
+    int8_t GetAvoidanceMargin() const { return mAvoidanceMargin; }
+    void SetAvoidanceMargin(int8_t margin) { mAvoidanceMargin = margin; }
+    // A one-shot hint: the next road-wandering task reads it and clears it.
+    void SetWanderHint(uint8_t hint) { mWanderHint = hint; }
+    uint8_t TakeWanderHint() {
+        const uint8_t hint = mWanderHint;
+        mWanderHint = 0;
+        return hint;
+    }
+    // Wheeled kinds: what the engine's drive force is multiplied by (4.12).
+    int32_t GetDrivePowerFactor() const { return mDrivePowerFactor; }
+    void SetDrivePowerFactor(int32_t factor) { mDrivePowerFactor = factor; }
 
 protected:
     // The kinds: the physical part in process list 4, then the members and
@@ -1004,6 +1037,15 @@ private:
     // The entry routes' state.
 
     // The script settings' state.
+    uint8_t mScriptControl = 0;
+    uint8_t mParked = 0;
+    uint8_t mRotorRunning = 0;
+    uint8_t mBikeSideRight = 0;
+    uint8_t mRocking = 0;
+    uint8_t mScriptMode = 0;
+    int8_t mAvoidanceMargin = 0;
+    uint8_t mWanderHint = 0;
+    int32_t mDrivePowerFactor = kFixedOne;
 
 
     int32_t mTypeId;

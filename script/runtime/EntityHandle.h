@@ -215,6 +215,11 @@ public:
 class Physical : public SimpleMover {
 public:
     using SimpleMover::SimpleMover;
+
+    // Set or clear bits of the body's accepted-force mask: a force is
+    // applied only when its kind's bit is in the mask.
+    bool AllowForces(uint32_t mask) const;
+    bool BlockForces(uint32_t mask) const;
 };
 
 // Lets go of the entities whose removal is still to come (a level

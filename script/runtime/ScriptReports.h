@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/WeakRef.h"
 #include "script/runtime/VehicleHandle.h"
 
 // A new explosion (AddExplosion).
@@ -19,7 +21,16 @@ struct sVehicleTakenReport {
     uint8_t points = 0;
     // The vehicle carries a scripted police level.
     uint8_t scriptedPolice = 0;
-    Vehicle vehicle;
+    // Held weakly: the producer's record must not hold the vehicle for
+    // scripts (a script reference pins it, and the last one going may hand
+    // it back or delete it), and a vehicle that went before the delivery
+    // reads as none. Receivers take their handle on delivery.
+    cWeakRef vehicle;
+
+    void SetVehicle(cEntity* taken) { vehicle.Assign(taken); }
+    // A handle on the vehicle, empty when it is gone; a vehicle that scripts
+    // hold already keeps its world-owned mark.
+    Vehicle GetVehicle() const { return Vehicle::Delivered(vehicle.Get<cEntity>()); }
 };
 
 // The object thrower threw: the thrower's facing (4.12) and how hard.

@@ -16,6 +16,7 @@
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/VehicleWaitKinds.h"
 
 namespace {
 
@@ -163,4 +164,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(ProximityTriggerWaitKind());
     probe.RegisterWaitKind(EntityProximityWaitKind());
     probe.RegisterWaitKind(EntityAreaWaitKind());
+    probe.RegisterWaitKind(VehicleEventWaitKind());
 }

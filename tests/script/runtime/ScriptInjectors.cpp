@@ -11,6 +11,8 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleListener.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
@@ -98,6 +100,22 @@ int32_t MovePlayerToTriggerPoint(const sScriptWait& wait) {
     return 1;
 }
 
+// The engine paths of the vehicle words: a hit sets off the alarm of a
+// marked vehicle whose engine is off, and fire catches. The other words
+// have no path a test can take.
+int32_t FireVehicleEvent(const sScriptWait& wait) {
+    auto* vehicle = dynamic_cast<cVehicle*>(wait.owner.Get<cEntity>());
+    if (vehicle == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    switch (wait.word) {
+        case kVehicleEventDamagedWhileMarked:
+            if (!vehicle->IsMarked() || vehicle->IsEngineRunning()) return -1;
+            vehicle->OnDamaged({.amount = 1, .damageKind = cVehicle::kDamageCollision});
+            return 1;
+        case kVehicleEventCaughtFire: vehicle->SetOnFire(nullptr); return 1;
+        default: return -1;
+    }
+}
+
 void SetInjector(const char* kind, tWaitInjector injector) {
     cScriptProbe& probe = ScriptProbe();
     probe.SetInjector(probe.FindWaitKind(kind), injector);
@@ -112,4 +130,5 @@ void RegisterScriptInjectors() {
     SetInjector("proximity trigger", MoveAgainstTarget);
     SetInjector("area trigger", MoveAcrossArea);
     SetInjector("trigger list", MovePlayerToTriggerPoint);
+    SetInjector("vehicle event", FireVehicleEvent);
 }

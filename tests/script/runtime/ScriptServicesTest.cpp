@@ -54,7 +54,7 @@ public:
     }
     void OnVehicleTaken(const sVehicleTakenReport& report) override {
         Note("taken " + std::to_string(report.points) + " police " + std::to_string(report.scriptedPolice) +
-             (report.vehicle.IsValid() ? " vehicle" : " none"));
+             (report.GetVehicle().IsValid() ? " vehicle" : " none"));
     }
     void OnObjectThrown(const sObjectThrownReport& thrown) override {
         Note("thrown " + std::to_string(thrown.facingX) + "," + std::to_string(thrown.facingY) + " strength " +
@@ -96,13 +96,15 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     auto* vehicleEntity = new cTestEntity(47);
 
     cScriptProcessBase::BroadcastExplosion({{4096, 0, 0}, 6});
-    sVehicleTakenReport taken{{}, 3, 1, Vehicle(vehicleEntity)};
+    sVehicleTakenReport taken{{}, 3, 1, {}};
+    taken.SetVehicle(vehicleEntity);
     cScriptProcessBase::BroadcastVehicleTaken(taken);
     cScriptProcessBase::BroadcastObjectThrown({-4096, 0, 9});
     cScriptProcessBase::BroadcastVehicleCreated(Vehicle(vehicleEntity));
-    // A handle of a vehicle that is gone reads none.
+    // The report holds the vehicle weakly: once it is gone, its handle on
+    // delivery is empty.
     delete vehicleEntity;
-    cScriptProcessBase::BroadcastVehicleCreated(taken.vehicle);
+    cScriptProcessBase::BroadcastVehicleCreated(taken.GetVehicle());
 
     const std::vector<std::string> expected{
         "old explosion 4096 kind 6",    "new explosion 4096 kind 6",    "old taken 3 police 1 vehicle",

@@ -1,0 +1,67 @@
+#include "script/runtime/VehicleWaitKinds.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleListener.h"
+#include "script/runtime/ScriptProbe.h"
+
+namespace {
+
+constexpr std::array<const char*, kVehicleEventCount> kWordNames = {
+    "bomb fitted", "resprayed", "caught fire", "stunt", "damaged while marked", "too far from the player",
+    "arrest stop",
+};
+
+class cVehicleEventKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "vehicle event"; }
+
+    void ListWaits(cScriptWaitList& list) const override {
+        cProcessListIterator entities;
+        for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
+            AddVehicle(list, *entity);
+        }
+        cProcessLists::tLink& dying = ProcessLists().DyingList();
+        for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
+            AddVehicle(list, static_cast<cEntity&>(*link->Object()));
+        }
+    }
+
+private:
+    static void AddVehicle(cScriptWaitList& list, cEntity& entity) {
+        // Only a vehicle's own listener carries the words.
+        auto* listener = dynamic_cast<cVehicleListener*>(entity.Listener());
+        if (listener == nullptr || dynamic_cast<cVehicle*>(&entity) == nullptr) return;
+        const std::string name = ScriptProbe().EntityName(entity);
+        for (uint8_t word = 0; word < kVehicleEventCount; ++word) {
+            const sEvent& event = listener->VehicleEvent(static_cast<eVehicleEvent>(word));
+            for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
+                sScriptWait* row = list.Add(node->receiver, node->index);
+                if (row == nullptr) continue;
+                row->subject = name + ": " + kWordNames[word];
+                row->owner.Assign(&entity);
+                row->word = word;
+                // The words are the living vehicle's: a wreck or a vehicle
+                // on its way out posts none of them again.
+                if (entity.IsDying()) {
+                    row->outlook = eWaitOutlook::kCannotFire;
+                    row->why = "the vehicle is being deleted";
+                } else if (!entity.IsAlive()) {
+                    row->outlook = eWaitOutlook::kCannotFire;
+                    row->why = "the vehicle is wrecked";
+                }
+            }
+        }
+    }
+};
+
+constinit cVehicleEventKind gVehicleEvents;
+
+}  // namespace
+
+const iScriptWaitKind& VehicleEventWaitKind() { return gVehicleEvents; }

@@ -1,0 +1,573 @@
+// The vehicle handle: its seats, state and attribute commands and events,
+// the accepted-force mask of Physical handles, the alarm and the damage
+// classes, and the probe's vehicle-event waits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Ped.h"
+#include "engine/vehicles/Heli.h"
+#include "engine/vehicles/LooseParts.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/vehicles/VehicleListener.h"
+#include "engine/world/Physical.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptReports.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
+#include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/script/runtime/ScriptInjectors.h"
+
+namespace {
+
+constexpr int32_t kCarType = 47;
+constexpr int32_t kBikeType = 46;
+constexpr int32_t kHeliType = 44;
+constexpr int32_t kCollision = cVehicle::kDamageCollision;
+
+class cStandInVehicle : public cVehicle {
+public:
+    explicit cStandInVehicle(int32_t typeId = kCarType) : cVehicle(4, 0, typeId) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+// Parked: its engine is off, so an armed alarm can go off.
+class cParkedVehicle : public cStandInVehicle {
+public:
+    bool IsEngineRunning() const override { return false; }
+};
+
+class cSeatedPed : public cPed {
+public:
+    cSeatedPed() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+sDamageInfo Hit(int32_t amount, int32_t kind) {
+    sDamageInfo damage;
+    damage.amount = amount;
+    damage.damageKind = kind;
+    return damage;
+}
+
+int32_t CountPeds() {
+    int32_t count = 0;
+    cProcessListIterator entities;
+    for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
+        count += dynamic_cast<cPed*>(entity) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+class VehicleHandleTest : public cPedWorldTest {
+protected:
+    void TearDown() override {
+        ProcessLists().FlushDeferredDeletes();
+        cPedWorldTest::TearDown();
+    }
+};
+
+// --- the empty handle ---
+
+TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefault) {
+    cRecordingHandler handler;
+    const sCallbackHandle handle = handler.Handle(1);
+    cTestEntity other(19);
+    const std::function<bool(const Vehicle&)> commands[] = {
+        [](const Vehicle& v) { return !v.GetDriver(true).IsValid(); },
+        [](const Vehicle& v) { return !v.GetPassenger(1, true).IsValid(); },
+        [](const Vehicle& v) { return v.GetSeatCount() == 0; },
+        [](const Vehicle& v) { return !v.HasFreeSeat(); },
+        [](const Vehicle& v) { return v.CountFreeSeats() == 0; },
+        [](const Vehicle& v) { return v.GetSeatPosition(0).x == 0 && v.GetSeatPosition(0).y == 0; },
+        [](const Vehicle& v) { return v.GetSeatPedType(0) == 0 && v.GetSeatPedVariant(0) == 0; },
+        [](const Vehicle& v) { return !v.SetDoorsLocked(true) && !v.SetDoorsLocked(false); },
+        [](const Vehicle& v) { return !v.IsDriven(); },
+        [](const Vehicle& v) { return v.GetHealth() == 0 && !v.SetHealth(100); },
+        [](const Vehicle& v) { return !v.SetDamagePercent(50); },
+        [](const Vehicle& v) { return !v.IsDrivable() && !v.IsOnFire(); },
+        [](const Vehicle& v) { return !v.Explode(); },
+        [](const Vehicle& v) { return !v.ApplyForce({4096, 0, 0}, {}); },
+        [](const Vehicle& v) { return v.GetSpeed() == 0 && v.GetCategory() == 0 && v.GetModelIndex() == 0; },
+        [](const Vehicle& v) { return !v.SetHandling(0); },
+        [](const Vehicle& v) { return v.GetColour() == 0 && !v.SetColour(3) && !v.Respray(); },
+        [](const Vehicle& v) { return !v.SetRadioStation(2) && !v.HasRadioOn() && !v.IsSirenOn(); },
+        [](const Vehicle& v) { return !v.SetSiren(true) && !v.SetSiren(false); },
+        [](const Vehicle& v) { return !v.SetDriveSpeed(6) && !v.SetSelfRighting(true); },
+        [](const Vehicle& v) { return !v.SetRiderFallsOff(true) && !v.SetBikeRiderFallsOff(true); },
+        [](const Vehicle& v) { return !v.SetPoliceLevel(1) && !v.SetNoDamageEvent(true) && !v.ForceOnGround(true); },
+        [](const Vehicle& v) { return !v.SetControlOption(true) && !v.SetHeliDust(true); },
+        [](const Vehicle& v) { return !v.SetHeliValueA(true) && !v.SetHeliValueB(true); },
+        [](const Vehicle& v) { return !v.SetForcedSmoke(true) && !v.SetFlagB(true) && !v.DisableDriveBy(); },
+        [](const Vehicle& v) { return !v.DamageRotors(2); },
+        [](const Vehicle& v) { return !v.SetAlarm(3) && !v.IsAlarmSounding() && !v.SetLightPart(true); },
+        [](const Vehicle& v) { return !v.SetDamageClass(2) && !v.IsNearRoadNode(); },
+        [](const Vehicle& v) { return !v.SetControlBits(1) && !v.SetParkedFlag(true) && !v.SetRotorRunning(true); },
+        [](const Vehicle& v) { return !v.AllowForces(1) && !v.BlockForces(1); },
+        [](const Vehicle& v) { return !v.SetBikeSide(true) && !v.SetRocking(true) && !v.SetMode(3); },
+        [](const Vehicle& v) { return !v.SetAvoidanceMargin(-2) && !v.SetWanderHint(4); },
+        [](const Vehicle& v) { return !v.SetDrivePowerFactor(8192); },
+        [&](const Vehicle& v) {
+            return !v.OnBombFitted(handle) && !v.OnResprayed(handle) && !v.OnCatchFire(handle) &&
+                   !v.OnStunt(handle) && !v.OnHeavyDamage(handle) && !v.OnAlarm(handle) && !v.OnWanted(handle) &&
+                   !v.OnTooFarFromPlayer(handle) && !v.OnArrestStop(handle);
+        },
+    };
+    const Vehicle empty;
+    {
+        // Physical's mask is the body's: a plain entity has none.
+        const Vehicle notAVehicle(&other);
+        for (size_t i = 0; i < std::size(commands); ++i) {
+            EXPECT_TRUE(commands[i](empty)) << "empty handle, command row " << i;
+            EXPECT_TRUE(commands[i](notAVehicle)) << "not a vehicle, command row " << i;
+        }
+    }
+    EXPECT_EQ(other.Listener(), nullptr) << "nothing subscribed to the plain entity";
+    EXPECT_EQ(CountPeds(), 0);
+}
+
+// --- Physical ---
+
+TEST_F(VehicleHandleTest, AForceIsAppliedOnlyWhileItsKindIsInTheAcceptedMask) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    const sFixedVector push{4096, 0, 0};
+    ASSERT_TRUE(handle.BlockForces(cPhysical::kForceOwn));
+    EXPECT_EQ(car.GetForceCategories(), cPhysical::kAllForceCategories & ~cPhysical::kForceOwn);
+    EXPECT_TRUE(handle.ApplyForce(push, car.GetPosition()));
+    EXPECT_EQ(car.GetForceAccumulator().x, 0) << "a blocked kind does not act";
+    EXPECT_TRUE(car.IsAwake()) << "the body is woken either way";
+
+    ASSERT_TRUE(handle.AllowForces(cPhysical::kForceOwn));
+    EXPECT_EQ(car.GetForceCategories(), cPhysical::kAllForceCategories);
+    EXPECT_TRUE(handle.ApplyForce(push, car.GetPosition()));
+    EXPECT_EQ(car.GetForceAccumulator().x, 4096);
+}
+
+// --- seats ---
+
+TEST_F(VehicleHandleTest, ABikeCannotBeLockedAndACarIsNotLockedWhileSomeoneGetsIn) {
+    cStandInVehicle bike(kBikeType);
+    const Vehicle bikeHandle(&bike);
+    EXPECT_FALSE(bikeHandle.SetDoorsLocked(true));
+    EXPECT_FALSE(bike.Seats().IsLocked());
+    EXPECT_FALSE(bikeHandle.SetDoorsLocked(false));
+
+    cStandInVehicle car;
+    const Vehicle carHandle(&car);
+    cSeatedPed ped;
+    // Assigned to the seat but not in it yet.
+    car.Seats().Occupy(&ped, 1);
+    EXPECT_FALSE(carHandle.SetDoorsLocked(true));
+    EXPECT_FALSE(car.Seats().IsLocked());
+    car.Seats().SetSeated(1, true);
+    EXPECT_TRUE(carHandle.SetDoorsLocked(true));
+    EXPECT_TRUE(car.Seats().IsLocked());
+    EXPECT_TRUE(carHandle.SetDoorsLocked(false));
+    EXPECT_FALSE(car.Seats().IsLocked());
+    car.Seats().ClearSeat(1);
+}
+
+TEST_F(VehicleHandleTest, AReservedDriverIsMadeOnlyWhenAskedFor) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    EXPECT_FALSE(handle.IsDriven());
+    car.Seats().SetVirtual(0, true);
+    EXPECT_TRUE(handle.IsDriven()) << "a reserved driver drives";
+    EXPECT_EQ(handle.CountFreeSeats(), 3);
+
+    EXPECT_FALSE(handle.GetDriver(false).IsValid());
+    EXPECT_FALSE(handle.GetPassenger(0, false).IsValid());
+    EXPECT_EQ(CountPeds(), 0) << "nobody made without materialise";
+    EXPECT_TRUE(car.Seats().IsVirtual(0));
+
+    {
+        const Ped driver = handle.GetDriver(true);
+        ASSERT_TRUE(driver.IsValid());
+        EXPECT_EQ(driver.GetEntity(), car.Seats().GetOccupant(0));
+        EXPECT_FALSE(car.Seats().IsVirtual(0));
+        EXPECT_EQ(CountPeds(), 1);
+        // Asked again, the same ped.
+        EXPECT_EQ(handle.GetDriver(true).GetEntity(), driver.GetEntity());
+    }
+    cPed* made = car.WarpOutOfSeat(0, false, true, false, true, false);
+    ASSERT_NE(made, nullptr);
+    made->Delete(true);
+}
+
+TEST_F(VehicleHandleTest, SeatsOutside0To3AnswerTheDefaultAndChangeNothing) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    car.SetDefaultPeds(10, 2);
+    EXPECT_EQ(handle.GetSeatPedType(1), 10);
+    EXPECT_EQ(handle.GetSeatPedVariant(1), 2);
+    for (const int32_t seat : {-2, -1, 4, 5, 1000}) {
+        EXPECT_FALSE(handle.GetPassenger(seat, true).IsValid()) << seat;
+        EXPECT_EQ(handle.GetSeatPedType(seat), 0) << seat;
+        EXPECT_EQ(handle.GetSeatPedVariant(seat), 0) << seat;
+        const sFixedVector at = handle.GetSeatPosition(seat);
+        EXPECT_TRUE(at.x == 0 && at.y == 0 && at.z == 0) << seat;
+    }
+    EXPECT_EQ(CountPeds(), 0);
+    EXPECT_EQ(car.Seats().Flags(), 0);
+}
+
+TEST_F(VehicleHandleTest, HandlingIndexesWithoutARecordChangeNothing) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    for (const int32_t index : {-1, 0, 254, 255, 100000}) {
+        EXPECT_FALSE(handle.SetHandling(index)) << index;
+        EXPECT_EQ(car.GetHandlingModel(), cVehicle::kNoHandlingModel) << index;
+    }
+}
+
+// --- state ---
+
+TEST_F(VehicleHandleTest, ExplodeWrecksALiveVehicleAndDoesNothingAtHealth0) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    EXPECT_TRUE(handle.Explode());
+    EXPECT_EQ(car.GetHealth(), 0);
+    EXPECT_FALSE(car.IsAlive());
+    EXPECT_EQ(car.GetLastDamageType(), cVehicle::kDamageExplosion);
+
+    cStandInVehicle spent;
+    const Vehicle spentHandle(&spent);
+    spent.SetHealth(0);
+    const int32_t before = spent.GetLastDamageType();
+    EXPECT_FALSE(spentHandle.Explode());
+    EXPECT_EQ(spent.GetLastDamageType(), before) << "no damage went through";
+}
+
+TEST_F(VehicleHandleTest, DamageClassesScaleACollisionHit) {
+    const struct {
+        int32_t damageClass;
+        int32_t loss;
+    } cases[] = {{0, 5}, {1, 10}, {2, 20}, {3, 40}, {4, 60}, {5, 80}, {6, 100}, {7, 120}};
+    for (const auto& c : cases) {
+        cStandInVehicle car;
+        const Vehicle handle(&car);
+        ASSERT_TRUE(handle.SetDamageClass(c.damageClass));
+        car.OnDamaged(Hit(10, kCollision));
+        EXPECT_EQ(car.GetHealth(), cVehicle::kFullHealth - c.loss) << "class " << c.damageClass;
+    }
+    // A small hit still takes one point at half strength.
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    ASSERT_TRUE(handle.SetDamageClass(0));
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_EQ(car.GetHealth(), cVehicle::kFullHealth - 1);
+    // Classes beyond the table change nothing; new vehicles have class 1.
+    cStandInVehicle fresh;
+    const Vehicle freshHandle(&fresh);
+    EXPECT_EQ(fresh.GetDamageMultiplierIndex(), 1u);
+    for (const int32_t bad : {-1, 8, 255}) {
+        EXPECT_FALSE(freshHandle.SetDamageClass(bad)) << bad;
+        EXPECT_EQ(fresh.GetDamageMultiplierIndex(), 1u) << bad;
+    }
+}
+
+TEST_F(VehicleHandleTest, AnAlarmedCarIsMarkedOnceAndAHitSoundsItAndPostsOnAlarm) {
+    cParkedVehicle car;
+    const Vehicle handle(&car);
+    cRecordingHandler handler;
+    ASSERT_TRUE(handle.OnAlarm(handler.Handle(7)));
+    const uint32_t marked = MarkedVehicleCount(car.GetPlayerIndex());
+
+    ASSERT_TRUE(handle.SetAlarm(3));
+    EXPECT_EQ(car.GetAlarmKind(), 3u);
+    EXPECT_TRUE(car.IsMarked());
+    EXPECT_TRUE(handle.SetAlarm(3));
+    EXPECT_EQ(MarkedVehicleCount(car.GetPlayerIndex()), marked + 1) << "counted once";
+    EXPECT_FALSE(handle.IsAlarmSounding());
+
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_TRUE(handle.IsAlarmSounding()) << "the countdown runs";
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
+
+    // Told to keep quiet, a hit neither sounds it again nor posts.
+    car.SetDamageFlash(0);
+    ASSERT_TRUE(handle.SetNoDamageEvent(true));
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_FALSE(handle.IsAlarmSounding());
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
+    ASSERT_TRUE(handle.SetNoDamageEvent(false));
+
+    // Kinds beyond 3 change nothing; 0 unmarks.
+    EXPECT_FALSE(handle.SetAlarm(4));
+    EXPECT_EQ(car.GetAlarmKind(), 3u);
+    ASSERT_TRUE(handle.SetAlarm(0));
+    EXPECT_FALSE(car.IsMarked());
+    EXPECT_EQ(car.GetAlarmKind(), 0u);
+    EXPECT_EQ(MarkedVehicleCount(car.GetPlayerIndex()), marked);
+}
+
+TEST_F(VehicleHandleTest, KindOnlySettersLeaveOtherKindsAlone) {
+    cStandInVehicle car;
+    cStandInVehicle bike(kBikeType);
+    cStandInVehicle heli(kHeliType);
+    const Vehicle carHandle(&car);
+    const Vehicle bikeHandle(&bike);
+    const Vehicle heliHandle(&heli);
+
+    car.SetCanThrowRider(false);
+    bike.SetCanThrowRider(false);
+    EXPECT_TRUE(carHandle.SetBikeRiderFallsOff(true));
+    EXPECT_TRUE(bikeHandle.SetBikeRiderFallsOff(true));
+    EXPECT_FALSE(car.CanThrowRider());
+    EXPECT_TRUE(bike.CanThrowRider());
+
+    EXPECT_TRUE(carHandle.SetRotorRunning(true));
+    EXPECT_TRUE(heliHandle.SetRotorRunning(true));
+    EXPECT_FALSE(car.IsRotorRunning());
+    EXPECT_TRUE(heli.IsRotorRunning());
+
+    EXPECT_TRUE(carHandle.SetBikeSide(true));
+    EXPECT_TRUE(bikeHandle.SetBikeSide(true));
+    EXPECT_EQ(car.GetBikeSideOffset(), -kFixedOne);
+    EXPECT_EQ(bike.GetBikeSideOffset(), kFixedOne);
+    EXPECT_FALSE(heliHandle.SetDrivePowerFactor(8192));
+    EXPECT_EQ(heli.GetDrivePowerFactor(), kFixedOne);
+    EXPECT_TRUE(carHandle.SetDrivePowerFactor(8192));
+    EXPECT_EQ(car.GetDrivePowerFactor(), 8192);
+    EXPECT_TRUE(carHandle.SetMode(9));
+    EXPECT_EQ(car.GetScriptMode(), 1) << "a 3-bit field";
+    EXPECT_TRUE(carHandle.SetWanderHint(4));
+    EXPECT_EQ(car.TakeWanderHint(), 4);
+    EXPECT_EQ(car.TakeWanderHint(), 0) << "read once";
+
+    EXPECT_TRUE(carHandle.SetControlBits(7));
+    EXPECT_EQ(car.GetScriptControl(), 3) << "a 2-bit field";
+    EXPECT_TRUE(carHandle.SetParkedFlag(true));
+    EXPECT_TRUE(car.IsParked());
+    EXPECT_TRUE(carHandle.SetRadioStation(3));
+    EXPECT_TRUE(carHandle.HasRadioOn());
+    EXPECT_TRUE(carHandle.SetRadioStation(0));
+    EXPECT_FALSE(carHandle.HasRadioOn());
+    car.SetSirenOn(true);
+    EXPECT_TRUE(carHandle.IsSirenOn());
+    EXPECT_FALSE(carHandle.IsNearRoadNode());
+}
+
+// --- the reports ---
+
+TEST_F(VehicleHandleTest, AReportHoldsItsVehicleWeaklyAndHandsOutAHandleOnDelivery) {
+    auto* car = new cStandInVehicle();
+    sVehicleTakenReport report;
+    report.SetVehicle(car);
+    EXPECT_EQ(car->ScriptRefs(), 0u) << "the record does not hold the vehicle for scripts";
+    {
+        const Vehicle delivered = report.GetVehicle();
+        EXPECT_EQ(delivered.GetEntity(), car);
+        EXPECT_EQ(car->ScriptRefs(), 1u);
+    }
+    // A vehicle a script let go of with Delete (0) keeps its mark through a
+    // delivery.
+    {
+        Vehicle held(car);
+        Vehicle second(held);
+        second.Delete(0);
+        EXPECT_FALSE(car->IsWorldOwned());
+        {
+            const Vehicle delivered = report.GetVehicle();
+            EXPECT_FALSE(car->IsWorldOwned());
+        }
+        held.Reset();
+    }
+    delete car;
+    EXPECT_FALSE(report.GetVehicle().IsValid()) << "gone before the delivery";
+
+    // Nor is one handed out that is on its way out.
+    auto* leaving = new cStandInVehicle();
+    report.SetVehicle(leaving);
+    leaving->Delete(false);
+    ASSERT_TRUE(leaving->IsDying());
+    EXPECT_FALSE(report.GetVehicle().IsValid());
+    EXPECT_EQ(leaving->ScriptRefs(), 0u);
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_FALSE(report.GetVehicle().IsValid());
+}
+
+// --- the probe ---
+
+class cAlarmWatcher : public cScriptProcess<cAlarmWatcher, 2> {
+public:
+    void State_Idle() {}
+    void Watch(const Vehicle& vehicle) { vehicle.OnAlarm(MakeCallback(MVK_SCRIPT_FN(cAlarmWatcher::Callback_Alarm))); }
+    void Callback_Alarm() { ++alarms; }
+    int32_t alarms = 0;
+};
+
+TEST_F(VehicleHandleTest, AnAlarmWaitNamesTheVehicleFiresThroughAHitAndNotOnceWrecked) {
+    RegisterScriptInjectors();
+    cParkedVehicle car;
+    const Vehicle handle(&car);
+    ASSERT_TRUE(handle.SetAlarm(1));
+    {
+        cAlarmWatcher watcher;
+        watcher.Watch(handle);
+        cScriptProbe& probe = ScriptProbe();
+        const uint32_t kind = probe.FindWaitKind("vehicle event");
+        ASSERT_NE(kind, cScriptProbe::kNoKind);
+        auto alarmWait = [&]() -> std::optional<sScriptWait> {
+            for (const sScriptWait& wait : probe.ListWaits(watcher)) {
+                if (wait.kind == kind) return wait;
+            }
+            return std::nullopt;
+        };
+        const std::optional<sScriptWait> wait = alarmWait();
+        ASSERT_TRUE(wait.has_value());
+        EXPECT_EQ(wait->subject, probe.EntityName(car) + ": damaged while marked");
+        EXPECT_EQ(wait->outlook, eWaitOutlook::kCanFire);
+        ASSERT_TRUE(probe.IsInjectable(*wait));
+        EXPECT_EQ(probe.Inject(*wait), 1);
+        EXPECT_TRUE(handle.IsAlarmSounding());
+        DispatchEvents();
+        EXPECT_EQ(watcher.alarms, 1);
+
+        ASSERT_TRUE(car.Wreck());
+        const std::optional<sScriptWait> wrecked = alarmWait();
+        ASSERT_TRUE(wrecked.has_value());
+        EXPECT_EQ(wrecked->outlook, eWaitOutlook::kCannotFire);
+        EXPECT_LT(probe.Inject(*wrecked), 0);
+    }
+}
+
+// --- the model's record: rotor damage, colours, handling and siren ---
+
+// A vehicle of a model with five body parts: nodes 1-4 the doors, 5 the
+// boot, as the record's part fields (offsets 148-151 and 272) give them.
+class VehicleHandleModelTest : public cEntityWorldTest {
+protected:
+    static constexpr int32_t kModel = 10;
+
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        rig.emplace(cVehicleModelRig::Records(16), std::vector<uint16_t>{}, Model());
+        ASSERT_TRUE(rig->IsStarted());
+        rig->MakeResident(kModel);
+        uint8_t* bytes = VehicleInfoManager().Record(kModel)->bytes.data();
+        const std::array<uint8_t, 4> doors{1, 2, 3, 4};
+        std::memcpy(bytes + 148, doors.data(), doors.size());
+        bytes[272] = 5;
+        bytes[274] = 0xFF;
+        ClearLooseParts();
+        SeedRandomStreams(0);
+    }
+    static sVehicleInfo& Info(int32_t model) { return *VehicleInfoManager().Record(model); }
+    void TearDown() override {
+        ClearLooseParts();
+        rig.reset();
+        cEntityWorldTest::TearDown();
+    }
+    static std::vector<uint8_t> Model() {
+        model_test::sModel model;
+        model.nodes = {model_test::Node(0, 0, 0),          model_test::Node(-4096, 4096, 0, 1),
+                       model_test::Node(4096, 4096, 0, 1),  model_test::Node(-4096, -2048, 0, 1),
+                       model_test::Node(4096, -2048, 0, 1), model_test::Node(0, -8192, 2048, 1)};
+        return model.Bytes();
+    }
+    static int32_t FlownOff(const cVehicle& vehicle) {
+        int32_t count = 0;
+        for (int32_t part = 0; part < cVehicle::kPartCount; ++part) count += vehicle.IsPartFlownOff(part) ? 1 : 0;
+        return count;
+    }
+
+    std::optional<cVehicleModelRig> rig;
+};
+
+TEST_F(VehicleHandleModelTest, CountsOutside1To3DamageAllFiveParts) {
+    const struct {
+        int32_t count;
+        int32_t parts;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 5}, {4, 5}, {-1, 5}, {-3, 5}, {99, 5}};
+    for (const auto& c : cases) {
+        cHeli* heli = cHeli::Create(kModel, 0);
+        ASSERT_NE(heli, nullptr);
+        heli->SetAlive();
+        {
+            const Vehicle handle(heli);
+            EXPECT_TRUE(handle.DamageRotors(c.count));
+        }
+        EXPECT_EQ(FlownOff(*heli), c.parts) << "count " << c.count;
+        for (int32_t part = 0; part < c.parts; ++part) EXPECT_TRUE(heli->IsPartFlownOff(part)) << c.count;
+        delete heli;
+        ClearLooseParts();
+    }
+}
+
+TEST_F(VehicleHandleModelTest, AColourTheModelDoesNotAllowBecomesItsFirstAllowedOne) {
+    // Colours 5 and 9 only.
+    const uint32_t colours = (1u << 5) | (1u << 9);
+    std::memcpy(Info(kModel).bytes.data() + 4, &colours, sizeof colours);
+    cHeli* heli = cHeli::Create(kModel, 0);
+    ASSERT_NE(heli, nullptr);
+    {
+        const Vehicle handle(heli);
+        const struct {
+            int32_t asked;
+            int32_t given;
+        } cases[] = {{9, 9}, {5, 5}, {6, 5}, {0, 5}, {-1, 5}, {25, 5}, {1000, 5}};
+        for (const auto& c : cases) {
+            EXPECT_TRUE(handle.SetColour(c.asked)) << c.asked;
+            EXPECT_EQ(handle.GetColour(), c.given) << c.asked;
+        }
+    }
+    delete heli;
+}
+
+TEST_F(VehicleHandleModelTest, HandlingOfAnotherRecordIsKeptApartFromTheModel) {
+    cHeli* heli = cHeli::Create(kModel, 0);
+    ASSERT_NE(heli, nullptr);
+    {
+        const Vehicle handle(heli);
+        EXPECT_TRUE(handle.SetHandling(3));
+        EXPECT_EQ(heli->GetHandlingModel(), 3);
+        EXPECT_EQ(handle.GetModelIndex(), kModel);
+        EXPECT_TRUE(handle.SetHandling(3)) << "already applied";
+        // Beyond the 16 records of the table: nothing changes.
+        EXPECT_FALSE(handle.SetHandling(16));
+        EXPECT_FALSE(handle.SetHandling(-1));
+        EXPECT_EQ(heli->GetHandlingModel(), 3);
+    }
+    delete heli;
+}
+
+TEST_F(VehicleHandleModelTest, AWheeledVehicleSwitchesItsSirenOnOnlyWhenItsRecordHasOne) {
+    cStandInVehicle car;
+    car.SetModel(kModel);
+    const Vehicle handle(&car);
+    Info(kModel).bytes[142] &= 0xFE;
+    EXPECT_TRUE(handle.SetSiren(true));
+    EXPECT_FALSE(car.IsSirenOn());
+    Info(kModel).bytes[142] |= 0x01;
+    EXPECT_TRUE(handle.SetSiren(true));
+    EXPECT_TRUE(handle.IsSirenOn());
+    Info(kModel).bytes[142] &= 0xFE;
+    EXPECT_TRUE(handle.SetSiren(false));
+    EXPECT_FALSE(car.IsSirenOn()) << "off goes without a siren in the record";
+    // A helicopter needs no record bit.
+    cStandInVehicle heli(kHeliType);
+    heli.SetModel(kModel);
+    const Vehicle heliHandle(&heli);
+    EXPECT_TRUE(heliHandle.SetSiren(true));
+    EXPECT_TRUE(heli.IsSirenOn());
+}
+
+}  // namespace
