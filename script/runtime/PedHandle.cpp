@@ -47,11 +47,15 @@ cVehicle* AsVehicle(cEntity* entity) { return dynamic_cast<cVehicle*>(entity); }
 
 cPed* AsPed(const Entity& handle) { return dynamic_cast<cPed*>(handle.GetEntity()); }
 
+// A type of the loaded table with at least one model: a type without any
+// would answer an edit that changes nothing as done.
+bool IsKnownType(int32_t type) { return PedInfo().ModelCount(type) > 0; }
+
 // Runs the edit on the ped's hostile set; the task holder hears of a set
 // that turned empty or not empty.
 template <class tEdit>
-bool EditHostileSet(cPed* ped, tEdit edit) {
-    if (ped == nullptr) return false;
+bool EditHostileSet(cPed* ped, int32_t type, tEdit edit) {
+    if (ped == nullptr || !IsKnownType(type)) return false;
     const bool had = ped->HasHostileKinds();
     const bool done = edit(ped->HostileKinds());
     ped->NoteHostileSetChange(had);
@@ -619,11 +623,11 @@ bool Ped::ClearTaskLocation() const {
 }
 
 bool Ped::AddEnemyType(int32_t type) const {
-    return EditHostileSet(AsPed(*this), [type](tKindSet& set) { return SetTypeKindBits(set, type); });
+    return EditHostileSet(AsPed(*this), type, [type](tKindSet& set) { return SetTypeKindBits(set, type); });
 }
 
 bool Ped::RemoveEnemyType(int32_t type) const {
-    return EditHostileSet(AsPed(*this), [type](tKindSet& set) { return ClearTypeKindBits(set, type); });
+    return EditHostileSet(AsPed(*this), type, [type](tKindSet& set) { return ClearTypeKindBits(set, type); });
 }
 
 bool Ped::AddEnemyModel(int32_t type, int32_t variant) const {
@@ -650,12 +654,12 @@ bool Ped::ClearEnemies() const {
 
 bool Ped::AddFriendType(int32_t type) const {
     cPed* ped = AsPed(*this);
-    return ped && SetTypeKindBits(ped->FriendlyKinds(), type);
+    return ped && IsKnownType(type) && SetTypeKindBits(ped->FriendlyKinds(), type);
 }
 
 bool Ped::RemoveFriendType(int32_t type) const {
     cPed* ped = AsPed(*this);
-    return ped && ClearTypeKindBits(ped->FriendlyKinds(), type);
+    return ped && IsKnownType(type) && ClearTypeKindBits(ped->FriendlyKinds(), type);
 }
 
 bool Ped::AddFriendModel(int32_t type, int32_t variant) const {
