@@ -16,6 +16,7 @@
 #include "engine/ai/AmbientMonitor.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
@@ -389,6 +390,32 @@ TEST_F(PedHandleTest, WarpingChecksTheSeatAndReportsItBack) {
     EXPECT_EQ(driver.GetPosition().x, out.x);
     EXPECT_EQ(car->Seats().GetSeatOf(driver.GetEntity()), cSeats::kNoSeat);
     ProcessLists().FlushDeferredDeletes();
+}
+
+TEST_F(PedHandleTest, ForcedTargetAndTaskLocationStayWithThePed) {
+    const Ped ped(new cHandlePed);
+    cPed& engine = Engine(ped);
+    auto* other = new cHandlePed;
+    Entity target(other);
+    EXPECT_FALSE(ped.HasTarget());
+    EXPECT_FALSE(ped.GetTarget().IsValid());
+    ASSERT_TRUE(ped.ForceTarget(target));
+    EXPECT_TRUE(ped.HasTarget());
+    EXPECT_EQ(ped.GetTarget().GetEntity(), other);
+    EXPECT_TRUE(ped.ClearForcedTarget());
+    EXPECT_EQ(ped.GetTarget().GetEntity(), other) << "only the lock goes";
+    target.Delete(0);
+    EXPECT_FALSE(ped.GetTarget().IsValid()) << "a target on its way out is none";
+
+    Location area;
+    area.SetPrimitive(sAreaPrimitive::MakeCircle(Units(8.0), Units(-2.0), Units(3.0)));
+    ASSERT_TRUE(ped.SetTaskLocation(area));
+    EXPECT_EQ(engine.GetTaskLocation(), area.GetPrimitive());
+    area.Clear();
+    EXPECT_NE(engine.GetTaskLocation(), nullptr) << "the ped holds its own reference";
+    EXPECT_TRUE(ped.ClearTaskLocation());
+    EXPECT_EQ(engine.GetTaskLocation(), nullptr);
+    EXPECT_FALSE(ped.GetCollective().IsValid()) << "in no group";
 }
 
 // Waits on a ped's events.
