@@ -783,6 +783,7 @@ void cPed::OnFirstScriptRef() {
     SetMayUseAttractors(false);
     mMaxSpeedIndex = kHeldMaxSpeedIndex;
     mMovementStyle = kHeldMovementStyle;
+    mUpdateLevel = kHeldUpdateLevel;
     if (cEntity* vehicle = GetVehicle()) vehicle->AddScriptRef();
     cSimpleMover::OnFirstScriptRef();
 }
@@ -792,6 +793,7 @@ void cPed::OnLastScriptRef() {
     ReleaseFromScript();
     mMaxSpeedIndex = kFreeMaxSpeedIndex;
     mMovementStyle = 0;
+    mUpdateLevel = kFreeUpdateLevel;
     ResetCone();
     // The mover's release may delete a player at once: what the vehicle's
     // release needs is taken first.
@@ -902,6 +904,31 @@ void cPed::SetTaskLocation(iPosition* location) {
     if (location != nullptr) HoldPosition(*location);
     ReleasePosition(mTaskLocation);
     mTaskLocation = location;
+}
+
+// --- what the script commands set and read ---
+
+void cPed::SetMoneyClass(uint8_t moneyClass) {
+    if (moneyClass >= std::size(kLootMoney)) return;
+    mByteFlags = static_cast<uint8_t>((mByteFlags & ~(0x3u << kMoneyClassShift)) | (moneyClass << kMoneyClassShift));
+}
+
+bool cPed::SetAIFlag(int32_t flag) {
+    if (flag < 0 || flag >= kAIFlagCount) return false;
+    const bool had = HasHostileKinds();
+    mHostileKinds[static_cast<size_t>(flag >> 3)] |= static_cast<uint8_t>(1u << (flag & 7));
+    NoteHostileSetChange(had);
+    return true;
+}
+
+bool cPed::TestAIFlag(int32_t flag) const {
+    if (flag < 0 || flag >= kAIFlagCount) return false;
+    return (mHostileKinds[static_cast<size_t>(flag >> 3)] >> (flag & 7) & 1u) != 0;
+}
+
+bool cPed::HasResuscitationBlockingState() const {
+    constexpr uint64_t kBlocking = kFlagDismembered | kFlagLimbSevered1 | kFlagLimbSevered2 | kFlagDiedBurning;
+    return mInjured != 0 || (mPedFlags & kBlocking) != 0;
 }
 
 // --- listener ---

@@ -709,6 +709,71 @@ public:
     // The dismembering branch of a fatal hit.
     void TryDismember(const sDamageInfo& damage);
     // --- what the script commands set and read ---
+    // The gait override the ped keeps to: none, walk or run.
+    static constexpr uint8_t kGaitOverrideNone = 0;
+    static constexpr uint8_t kGaitOverrideWalk = 2;
+    static constexpr uint8_t kGaitOverrideRun = 3;
+    uint8_t GetGaitOverride() const { return mMovementOverride; }
+    void SetGaitOverride(uint8_t gait) { mMovementOverride = gait; }
+    // The speed class is the movement style, an index into the walking
+    // speed factors (0 to kSpeedClassCount - 1).
+    static constexpr int32_t kSpeedClassCount = 5;
+    void SetMovementStyle(uint8_t style) { mMovementStyle = style; }
+    // The gait rises one step at a time up to it; 0 to kFreeMaxSpeedIndex.
+    void SetMaxSpeedIndex(uint8_t index) { mMaxSpeedIndex = std::min(index, kFreeMaxSpeedIndex); }
+    // 0 none, 1 to 3 for the three amounts of kLootMoney; others ignored.
+    void SetMoneyClass(uint8_t moneyClass);
+    bool DropsWeapons() const { return (mPedFlags & kFlagDropsWeapons) != 0; }
+    void SetDropsWeapons(bool on) { SetPedFlag(kFlagDropsWeapons, on); }
+    // Each movement step stands the ped on the ground it finds under it.
+    bool FollowsGround() const { return (mPedFlags & kFlagFollowsGround) != 0; }
+    bool IsAiming() const { return (mPedFlags & kFlagAiming) != 0; }
+    // The hostile kind set by bit number (the kind number of a type and
+    // model); false, nothing changed, outside 0..kAIFlagCount - 1. The task
+    // holder hears of it as of any edit of the set.
+    static constexpr int32_t kAIFlagCount = 56;
+    bool SetAIFlag(int32_t flag);
+    bool TestAIFlag(int32_t flag) const;
+    // An animation step leaves the vertical speed alone while set.
+    bool KeepsVerticalSpeed() const { return mKeepVerticalSpeed != 0; }
+    void SetKeepVerticalSpeed(bool on) { mKeepVerticalSpeed = on ? 1 : 0; }
+    // The animation code shifts the ped by step x 20 hundredths of a unit.
+    uint8_t GetAnimOffsetStep() const { return mAnimOffsetStep; }
+    void SetAnimOffsetStep(uint8_t step) { mAnimOffsetStep = step & 7; }
+    // Injured: the ped counts as down. Injurable: a qualifying hit leaves it
+    // injured instead of only hurting it.
+    bool IsInjured() const { return mInjured != 0; }
+    void SetInjured(bool on) { mInjured = on ? 1 : 0; }
+    bool IsInjurable() const { return mInjurable != 0; }
+    void SetInjurable(bool on) { mInjurable = on ? 1 : 0; }
+    // A body torn in two cannot be brought round.
+    bool IsResuscitationBlocked() const { return mUpperSprite.split != 0 || mLowerSprite.split != 0; }
+    // The injured flag, the dismembering and burning marks and the two
+    // severed limbs: any of them keeps the ped from being resuscitated.
+    bool HasResuscitationBlockingState() const;
+    // Frames the ped holds still for, as for a door opened in front of it.
+    uint16_t GetHitReactionCountdown() const { return mHitReactionCountdown; }
+    void SetHitReactionCountdown(uint16_t frames) { mHitReactionCountdown = frames; }
+    // 2 while a script holds the ped, 3 otherwise; scripts may set it.
+    static constexpr uint8_t kHeldUpdateLevel = 2;
+    static constexpr uint8_t kFreeUpdateLevel = 3;
+    uint8_t GetUpdateLevel() const { return mUpdateLevel; }
+    void SetUpdateLevel(uint8_t level) { mUpdateLevel = level; }
+    int32_t GetWaterTimer() const { return mWaterTimer; }
+    void SetWaterTimer(int32_t frames) { mWaterTimer = frames; }
+    // The ambient monitor takes the sensor cone's target as its threat.
+    bool TracksConeTarget() const { return mTrackConeTarget != 0; }
+    void SetTrackConeTarget(bool on) { mTrackConeTarget = on ? 1 : 0; }
+    // Off: a hit gives a living ped no knock-back or impact reaction.
+    bool HasHitReactions() const { return mHitReactions != 0; }
+    void SetHitReactions(bool on) { mHitReactions = on ? 1 : 0; }
+    bool KeepsVelocityOnHit() const { return mKeepVelocityOnHit != 0; }
+    void SetKeepVelocityOnHit(bool on) { mKeepVelocityOnHit = on ? 1 : 0; }
+    // The trigger of the main weapon is held.
+    bool IsShooting() const { return mWeaponControl.held != 0; }
+    // The forced target's lock goes; the target itself stays until the
+    // cone drops it.
+    void UnlockConeTarget() { mSensorCone.Unlock(); }
 
     // --- leaving vehicles ---
 
@@ -863,6 +928,16 @@ private:
     cWeakRef mBloodSprayEmitter;
 
     // The script settings' state.
+    uint8_t mKeepVerticalSpeed = 0;
+    uint8_t mAnimOffsetStep = 0;
+    uint8_t mInjured = 0;
+    uint8_t mInjurable = 0;
+    uint8_t mUpdateLevel = kFreeUpdateLevel;
+    uint8_t mTrackConeTarget = 0;
+    uint8_t mHitReactions = 1;
+    uint8_t mKeepVelocityOnHit = 0;
+    uint16_t mHitReactionCountdown = 0;
+    int32_t mWaterTimer = 0;
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;

@@ -290,11 +290,14 @@ void cPed::OnDamaged(const sDamageInfo& damage) {
         KnockVehicle(damage);
     }
 
+    // A ped the scripts keep from reacting takes the hit where it stands;
+    // a body still falls.
+    const bool reacts = mHitReactions != 0 || !IsAlive();
     if (kind == kDamageKnockOver) {
-        PlayHitReaction(reaction, damage.direction, 0, false);
+        if (reacts) PlayHitReaction(reaction, damage.direction, 0, false);
         return;
     }
-    if (reaction != 0) {
+    if (reaction != 0 && reacts) {
         if (IsAlive() || damage.deathReaction == 0 || IsSeatedExposed()) {
             if (kind == kDamageTazer && reaction == kImpactReaction) {
                 PlayHitReaction(kImpactReaction, damage.direction, kTazerPriority, false);

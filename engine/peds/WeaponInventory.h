@@ -157,6 +157,10 @@ public:
     void SetThrowStrength(uint8_t strength) { mThrowStrength = strength; }
     bool IsThrowMode() const { return mThrowMode != 0; }
     void SetThrowMode(bool on) { mThrowMode = on ? 1 : 0; }
+    // Set by scripts: the controls and the HUD act on the in-vehicle current
+    // slot instead of the on-foot one.
+    bool UsesVehicleSlot() const { return mUseVehicleSlot != 0; }
+    void SetUseVehicleSlot(bool on) { mUseVehicleSlot = on ? 1 : 0; }
     cPed& Owner() const { return *mOwner; }
 
 private:
@@ -194,4 +198,5 @@ private:
     uint8_t mThrowMode = 0;
     uint8_t mFiredThisFrame = 0;
     uint8_t mKeepOnFootSlot = 0;
+    uint8_t mUseVehicleSlot = 0;
 };

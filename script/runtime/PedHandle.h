@@ -4,15 +4,170 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "script/runtime/EntityHandle.h"
 
+class Collective;
+class Location;
 class Vehicle;
+struct sCallbackHandle;
 
 class Ped : public SimpleMover {
 public:
     using SimpleMover::SimpleMover;
 
     // --- handle, state, attributes, weapons, senses and events ---
+    // A handle on anything but a ped or a player behaves as an empty one.
+    // Angles are whole degrees. A value outside what the engine field can
+    // take (a slot, seat, class, type or variant) changes nothing and
+    // answers as an empty handle does.
+
+    // Basic state.
+    bool IsPlayer() const;
+    // The ped type (10 police) and its variant, the model within the type.
+    int32_t GetPedType() const;
+    int32_t GetPedVariant() const;
+    int32_t GetHealth() const;
+    // At most 127 is kept; 0 kills.
+    bool SetHealth(int32_t value) const;
+    // silent: the ped's sounds, its death cry too, go quiet first.
+    bool Kill(bool silent) const;
+    // The percentage of each hit the ped takes; a hit never drops below 1.
+    bool SetDamageMultiplier(int32_t percent) const;
+    bool IsOnFire() const;
+    bool SetOnFire(bool on) const;
+    bool SetFireProof(bool on) const;
+    bool SetInjured(bool on) const;
+    bool SetInjurable(bool on) const;
+    bool CanBeResuscitated() const;
+    // Alive again at point, keeping its weapons.
+    bool Revive(const sFixedVector& point) const;
+    bool IsShooting() const;
+    bool IsStandingStill() const;
+    // On its own feet: no vehicle, not getting in or out, not in water.
+    bool IsFreeOnFoot() const;
+    bool SetUpdateLevel(int32_t level) const;
+    bool SetWaterTimer(int32_t frames) const;
+
+    // Position, heading and vehicle: a seated ped moves and turns its
+    // vehicle.
+    bool SetPosition(const sFixedVector& point, int32_t upright = 0) const;
+    bool SetHeading(int32_t degrees) const;
+    Vehicle GetVehicle() const;
+    // seat: the ped's seat, 4 when it has none there, 0 on foot. True in a
+    // vehicle.
+    bool GetVehicleAndSeat(Vehicle& vehicle, int32_t& seat) const;
+    // seat -1 takes the first free seat. False for no seat, a seat outside
+    // 0..3 or the vehicle's count, or one that is taken; option goes to the
+    // seat's camera.
+    bool WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) const;
+    // Out of the seat at once (option: the engine stops), then placed.
+    bool WarpOutOfVehicleTo(const sFixedVector& point, int32_t upright, int32_t option) const;
+
+    // Movement and appearance.
+    // 0..4: the walking-speed factor; 2 and 4 ignore the weapon's weight.
+    bool SetSpeedClass(int32_t speedClass) const;
+    // Off clears the override only when it is this command's own.
+    bool SetForceRun(bool on) const;
+    bool SetForceWalk(bool on) const;
+    // 2 run, 3 sprint: how far the gait may rise.
+    bool SetMaxGait(int32_t gait) const;
+    bool SetGroundSnap(bool on) const;
+    bool SetKeepVerticalSpeed(bool on) const;
+    // Steps of 20 hundredths of a unit: (value / 20) & 7.
+    bool SetAnimOffset(int32_t value) const;
+    // 0..3: no cash, 10, 30 or 60 when the ped dies.
+    bool SetCashDrop(int32_t cashClass) const;
+    // False when the ped's kind keeps its look.
+    bool SetAltAnimations(bool on) const;
+    bool HasAltAnimations() const;
+    bool SetSpriteSet(int32_t bodySet, int32_t secondSet) const;
+    // kind 0..9, or 11 for a random one.
+    bool SetPropEffect(bool on, int32_t kind) const;
+    // The ped holds still for 202 frames, as for a door.
+    bool PauseForDoor() const;
+    // Whole units, 0..255; 0 is the default of 40.
+    bool SetViewRange(int32_t units) const;
+    bool ResetViewRange() const;
+    bool SetTrackConeTarget(bool on) const;
+    bool SetJackable(bool on) const;
+    bool SetDropsWeapon(bool on) const;
+    // Percentages and counts are kept as bytes (0..255).
+    bool SetAccuracy(int32_t percent) const;
+    // The fire delay: a running one is lowered to it.
+    bool SetBurstLength(int32_t shots) const;
+    bool SetWeaponSkill(int32_t value) const;
+    bool SetHitReactions(bool on) const;
+    bool SetKeepVelocityOnHit(bool on) const;
+    bool TestFlagBit11() const;
+
+    // Weapons. Slots are inventory slots 0..10; 12 is the current one.
+    static constexpr int32_t kCurrentSlot = 12;
+    // Types 1..27 only.
+    bool GiveWeapon(int32_t type, int32_t ammo, bool option) const;
+    bool HasWeapon(int32_t type) const;
+    bool RemoveWeapon(int32_t slot) const;
+    bool RemoveAllWeapons() const;
+    bool SelectWeaponSlot(int32_t slot) const;
+    // 29 for an empty slot or one outside the inventory.
+    int32_t GetWeaponInSlot(int32_t slot) const;
+    // 12 while the ped holds only its fists.
+    int32_t GetCurrentWeaponSlot() const;
+    int32_t GetWeaponAmmo(int32_t slot) const;
+    int32_t GetWeaponRange(int32_t slot) const;
+    bool HasDriveByWeapon() const;
+    bool HasDriveByWeaponReady() const;
+    bool SetWeaponSelectionLocked(bool on) const;
+    // Whether a newly given weapon becomes current.
+    bool SetAutoEquipWeapons(bool on) const;
+    bool SetAutoEquipWeaponsSplit(bool primary, bool secondary) const;
+    // The primary from the game's setting, the secondary off.
+    bool ResetAutoEquipWeapons() const;
+    bool SetUseSecondaryWeapon(bool on) const;
+    bool SetThrowMode(bool on) const;
+    // One use of the current weapon with the trigger held; false when it
+    // has nothing left to fire afterwards.
+    bool FireWeapon(int32_t mode) const;
+    bool ThrowProjectile(int32_t strength, const Entity& aim, int32_t flag) const;
+
+    // Senses, targets and groups.
+    bool CanSee(const Entity& entity) const;
+    bool HasTarget() const;
+    // Empty without a target or when it is being removed.
+    Entity GetTarget() const;
+    bool ForceTarget(const Entity& entity) const;
+    bool ClearForcedTarget() const;
+    Collective GetCollective() const;
+    bool SetTaskLocation(const Location& location) const;
+    bool ClearTaskLocation() const;
+    // The enemy set is the ped's AI flag set: one bit per ped model.
+    bool AddEnemyType(int32_t type) const;
+    bool RemoveEnemyType(int32_t type) const;
+    bool AddEnemyModel(int32_t type, int32_t variant) const;
+    bool RemoveEnemyModel(int32_t type, int32_t variant) const;
+    // flag: the model's bit number, 0..55.
+    bool SetAIFlag(int32_t flag) const;
+    bool ClearEnemies() const;
+    bool AddFriendType(int32_t type) const;
+    bool RemoveFriendType(int32_t type) const;
+    bool AddFriendModel(int32_t type, int32_t variant) const;
+    bool ClearFriends() const;
+    // option: a task still waiting to start counts too.
+    bool HasTask(int32_t kind, bool option) const;
+    bool HasAnyTask() const;
+
+    // Events of the ped's listener (made on the first subscription).
+    bool OnFiredWeapon(const sCallbackHandle& handle) const;
+    bool OnOutOfAmmo(const sCallbackHandle& handle) const;
+    bool OnEnterVehicle(const sCallbackHandle& handle) const;
+    bool OnExitVehicle(const sCallbackHandle& handle) const;
+    bool OnDraggedFromVehicle(const sCallbackHandle& handle) const;
+    bool OnTargetChanged(const sCallbackHandle& handle) const;
+    bool OnCaughtFire(const sCallbackHandle& handle) const;
+    bool OnDiveFinished(const sCallbackHandle& handle) const;
+    bool OnTargetedByPlayer(const sCallbackHandle& handle) const;
+    bool OnCollisionThreat(const sCallbackHandle& handle) const;
+    bool OnThreatened(const sCallbackHandle& handle) const;
 
     // --- task-giving commands ---
     // Each builds its task from the task heap and hands it to the ped's task
@@ -87,3 +242,7 @@ public:
     // The ped's default task, replacing what layer 0 holds; true.
     bool RestoreDefaultTask() const;
 };
+
+// The inventory slot of a weapon type (no ped involved); -1 outside the
+// weapon table.
+int32_t GetWeaponSlot(int32_t type);

@@ -13,6 +13,7 @@
 #include "engine/core/ProcessLists.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/PedWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -165,4 +166,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(EntityProximityWaitKind());
     probe.RegisterWaitKind(EntityAreaWaitKind());
     probe.RegisterWaitKind(VehicleEventWaitKind());
+    probe.RegisterWaitKind(PedEventWaitKind());
 }

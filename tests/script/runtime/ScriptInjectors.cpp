@@ -10,6 +10,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
@@ -116,6 +118,19 @@ int32_t FireVehicleEvent(const sScriptWait& wait) {
     }
 }
 
+// A ped catches fire through its own path; the other ped words are posted
+// as the ped's code posts them. Delivered at the next dispatch.
+int32_t FirePedEvent(const sScriptWait& wait) {
+    auto* ped = dynamic_cast<cPed*>(wait.owner.Get<cEntity>());
+    if (ped == nullptr || ped->GetPedListener() == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    if (wait.word == kPedEventSetOnFire && !ped->IsOnFire()) {
+        ped->SetOnFire(nullptr);
+        return ped->IsOnFire() ? 1 : -1;
+    }
+    ped->PostPedEvent(wait.word);
+    return 1;
+}
+
 void SetInjector(const char* kind, tWaitInjector injector) {
     cScriptProbe& probe = ScriptProbe();
     probe.SetInjector(probe.FindWaitKind(kind), injector);
@@ -131,4 +146,5 @@ void RegisterScriptInjectors() {
     SetInjector("area trigger", MoveAcrossArea);
     SetInjector("trigger list", MovePlayerToTriggerPoint);
     SetInjector("vehicle event", FireVehicleEvent);
+    SetInjector("ped event", FirePedEvent);
 }

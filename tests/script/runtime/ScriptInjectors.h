@@ -5,7 +5,8 @@
 // subscribers fire at the next dispatch; an entity's death comes through
 // its kill, its damage through the damage notification, and its triggers
 // by moving it (cEntity::SetPosition) into or out of range before the
-// frame's trigger tests. Kinds that the runtime does not keep yet
+// frame's trigger tests; a ped's words come as its code posts them, its
+// fire through setting it alight. Kinds that the runtime does not keep yet
 // (arrests, cut-scene taps) come with their pieces of the command
 // interface.
 
