@@ -378,7 +378,7 @@ void cVehicle::ApplyContextFlags(const sProcessContext& context) {
 // --- the road network node ---
 
 bool cVehicle::RegisterNavNode() {
-    if (mNavNode.Get<cDynamicNodes>() != nullptr) return false;
+    if (mNavNode.Get<cWeakPtrTarget>() != nullptr) return false;
     DynamicNodeTable& table = DynamicNodeSlots();
     cDynamicNodes* group = cDynamicNodes::Create(table);
     if (group == nullptr) return false;
@@ -389,7 +389,8 @@ bool cVehicle::RegisterNavNode() {
 }
 
 void cVehicle::DestroyNavNode() {
-    cDynamicNodes* group = mNavNode.Get<cDynamicNodes>();
+    // Only a node group the vehicle made is the vehicle's to destroy.
+    auto* group = dynamic_cast<cDynamicNodes*>(mNavNode.Get<cWeakPtrTarget>());
     mNavNode.Assign(nullptr);
     delete group;
 }
