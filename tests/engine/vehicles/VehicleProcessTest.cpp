@@ -15,6 +15,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/DynamicNodes.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
@@ -510,6 +511,32 @@ TEST_F(VehicleProcessTest, TheSirenLightGoesDarkWithoutASirenNearby) {
     cVehicle::ResetSirenLight();
     const GlVec3 light = GetGlInterface().GetLight(kGlExtraLight, kGlLightDiffuse);
     EXPECT_EQ(light, (GlVec3{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(VehicleProcessTest, AVehicleJoinsTheRoadNetworkOnceAndLeavesItWhenMoved) {
+    CreateDynamicNodesPool();
+    ResetNodeSlots(DynamicNodeSlots());
+    {
+        cProcessVehicle vehicle;
+        vehicle.SetPosition(mAt);
+        vehicle.SetAlive();
+        ASSERT_TRUE(vehicle.RegisterNavNode());
+        EXPECT_FALSE(vehicle.GetFlagB(cVehicle::kFlagBNodeMoved));
+        EXPECT_EQ(DynamicNodesPool().FreeCount(), kDynamicNodesPoolCount - 1);
+        EXPECT_FALSE(vehicle.RegisterNavNode()) << "it has its group already";
+
+        vehicle.Process();
+        EXPECT_EQ(DynamicNodesPool().FreeCount(), kDynamicNodesPoolCount - 1) << "not moved: the group stays";
+        vehicle.SetPosition({mAt.x + Units(1.0), mAt.y, 0});
+        vehicle.Process();
+        EXPECT_EQ(DynamicNodesPool().FreeCount(), kDynamicNodesPoolCount);
+        EXPECT_FALSE(vehicle.GetFlagB(cVehicle::kFlagBNodeMoved));
+
+        ASSERT_TRUE(vehicle.RegisterNavNode());
+    }
+    EXPECT_EQ(DynamicNodesPool().FreeCount(), kDynamicNodesPoolCount) << "the vehicle's destruction gives it back";
+    ReleaseNodeSlotRefs(DynamicNodeSlots());
+    ResetNodeSlots(DynamicNodeSlots());
 }
 
 }  // namespace
