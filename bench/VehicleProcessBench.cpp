@@ -1,5 +1,5 @@
 // A full vehicle pool (16 vehicles) near the player at night: the process
-// and late steps of every vehicle in one frame, smoking and steaming at 150
+// and late steps of every vehicle in one frame, smoking and steaming at 60
 // health, half of them scraping along on their roofs. On screen they make
 // their smoke, steam and sparks; off screen they must skip all of that
 // particle work and cost far less. The third case is the same frame of
@@ -26,7 +26,10 @@ namespace {
 constexpr int32_t kPoolVehicles = 16;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
-constexpr uint8_t kSmokingHealth = 150;
+// Smoking, with a steam puff from a front corner about one frame in three.
+constexpr uint8_t kSmokingHealth = 60;
+// Below the full health that would restore the body parts every frame.
+constexpr uint8_t kHealthyHealth = 254;
 constexpr int16_t kOnItsRoof[9] = {4096, 0, 0, 0, -4096, 0, 0, 0, -4096};
 
 class cBenchVehicle : public cVehicle {
@@ -61,7 +64,7 @@ public:
             }
             mVehicles[static_cast<size_t>(i)] = vehicle;
         }
-        mHealth = damaged ? kSmokingHealth : cVehicle::kFullHealth;
+        mHealth = damaged ? kSmokingHealth : kHealthyHealth;
     }
     ~cVehiclePool() {
         for (cBenchVehicle* vehicle : mVehicles) delete vehicle;
