@@ -693,8 +693,8 @@ void cGame::Render() {
     if (worldShown) RenderWorld().UpdateStreaming();
     NoteStep("BeginWorld");
     renderer.BeginWorld();
-    NoteStep("PrepareVehicleDrawing");
-    PrepareVehicleDrawing();
+    NoteStep("ResetSirenLight");
+    cVehicle::ResetSirenLight();
 
     NoteStep("PlayerFades");
     StepPlayerFades();

@@ -496,15 +496,8 @@ void cPed::ControlInVehicle(sProcessContext& context) {
     cEntity* seatedIn = GetVehicle();
     if (seatedIn == nullptr) return;
     if (auto* vehicle = dynamic_cast<cVehicle*>(seatedIn)) {
-        if (vehicle->GetDriver() == this) {
-            if (context.driveControlsPresent != 0) {
-                vehicle->ReadDriveControls(context);
-                vehicle->SetAwake(false);
-                vehicle->SetMode(context.moverMode);
-            } else {
-                vehicle->RunOwnControl(context);
-            }
-        }
+        // The driver's tasks filled the record for the vehicle too.
+        if (vehicle->GetDriver() == this) vehicle->ApplyDriverContext(context);
         // The vehicle's control may have put the ped out.
         if (GetVehicle() == vehicle) FollowSeat(*vehicle, context);
     }

@@ -90,6 +90,14 @@ public:
     bool Update();
     // Counted before the wanted cheat changes the level directly.
     void NoteDirectChange(bool raise);
+    // A police vehicle on screen this frame, with its control flag; kept
+    // (the count and the last flag) until the pursuit reads them.
+    void NotePoliceVehicle(bool flag) {
+        ++mPoliceVehicleNotes;
+        mLastPoliceVehicleFlag = flag ? 1 : 0;
+    }
+    uint32_t PoliceVehicleNotes() const { return mPoliceVehicleNotes; }
+    bool LastPoliceVehicleFlag() const { return mLastPoliceVehicleFlag != 0; }
 
     // ===== Fields =====
     // The highest level the record allows (and the wanted cheat raises to).
@@ -146,6 +154,8 @@ private:
     uint8_t mEvasion = 0;
 
     uint32_t mDirectChanges = 0;
+    uint32_t mPoliceVehicleNotes = 0;
+    uint8_t mLastPoliceVehicleFlag = 0;
 };
 
 // Small vehicle-hit amounts (below 20) raised along a rising curve; larger

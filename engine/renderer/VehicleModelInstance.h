@@ -51,6 +51,9 @@ public:
     }
     bool IsInWater() const { return mInWater != 0; }
     uint8_t GetLooseMask() const { return mLooseMask; }
+    // The lamps drawn unlit.
+    void SetDarkLamp(bool dark) { mDarkLamp = dark ? 1 : 0; }
+    bool IsDarkLamp() const { return mDarkLamp != 0; }
 
     void EnableShadow() { mShadowOn = 1; }
     void DisableShadow() { mShadowOn = 0; }
@@ -81,5 +84,6 @@ private:
     uint8_t mShadowOn = 0;
     uint8_t mInWater = 0;
     uint8_t mLooseMask = 0;
+    uint8_t mDarkLamp = 0;
     int32_t mColourVariant = cVehicleInfoManager::kNoColour;
 };

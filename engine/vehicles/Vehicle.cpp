@@ -70,10 +70,6 @@ bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
 
 void SetVehicleSlotFlag(int32_t slot, bool on) { gSlotFlags.Set(slot, on); }
 
-void cVehicle::ReadDriveControls(const sProcessContext&) { ++mDriveControlReads; }
-
-void cVehicle::RunOwnControl(sProcessContext&) { ++mOwnControlRuns; }
-
 void cVehicle::NoteObstacle(int32_t distance, bool wake) {
     if (distance < mObstacleDistance) {
         mObstacleDistance = distance;
@@ -237,7 +233,7 @@ cVehicle::~cVehicle() {
         mLightPart.SetModelId(cModelInstance::kNoModel);
     }
     mTasks.AbortAll();
-    mNavNode.Assign(nullptr);
+    DestroyNavNode();
     Unmark();
     // A vehicle deleted without its removal still leaves the random vehicle
     // list.
@@ -246,7 +242,7 @@ cVehicle::~cVehicle() {
     mSecondFire.Assign(nullptr);
     mLastContact.Assign(nullptr);
     mFire.Assign(nullptr);
-    mSmokeEffect.Assign(nullptr);
+    ReleaseSmoke();
     // The task holder, the seats, the light part and the model instance go
     // with the members, in that order.
 }
@@ -670,7 +666,7 @@ void cVehicle::Remove() {
 // what the vehicle holds of it.
 void cVehicle::OnShutdown() {
     FreeDebrisPieces();
-    mSmokeEffect.Assign(nullptr);
+    ReleaseSmoke();
     mLastContact.Assign(nullptr);
     for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
         if (mSeats.IsSeatTaken(seat) && !mSeats.IsVirtual(seat) && mSeats.GetOccupant(seat) != nullptr) {

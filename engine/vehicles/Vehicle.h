@@ -618,13 +618,6 @@ public:
 
     int32_t LastMeleeKind() const { return mLastMeleeKind; }
     const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
-    // The driver's hand on the vehicle each frame: its controls read from
-    // the driver's task context, or the vehicle's own control run with it.
-    // Counted until the vehicle's controls exist.
-    void ReadDriveControls(const sProcessContext& context);
-    void RunOwnControl(sProcessContext& context);
-    uint32_t DriveControlReads() const { return mDriveControlReads; }
-    uint32_t OwnControlRuns() const { return mOwnControlRuns; }
 
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
@@ -920,6 +913,48 @@ public:
 
     // --- per-frame update: the process and late steps, the upside-down
     // tests, the lamps, the model fade and the self-righting ---
+    // The entity's per-frame update is Process: the process lists run it on
+    // the frames the update rate gives. Its every-frame step runs after it
+    // each frame, and that is LateProcess. The kinds inherit both until
+    // they add steps of their own, which then call these first.
+    void Process() override;
+    void ProcessEveryFrame() override { LateProcess(); }
+    virtual void LateProcess();
+    // The body's step, then the self-righting turn.
+    void Integrate(int32_t fraction) override;
+
+    // Lamp states of GetLightsState.
+    static constexpr int16_t kLampsOff = 0;
+    static constexpr int16_t kLampsLit = 1;
+    static constexpr int16_t kLampsDark = 2;
+    // Clearance steps of 0.05 units.
+    static constexpr int32_t kClearanceStep = 204;
+    // Siren lights show from these models within this distance of the
+    // current player.
+    static constexpr int32_t kSirenLightRange = 50 * kFixedOne;
+
+    // The up axis points down and the ground lies within 0.5 units below.
+    bool IsUpsideDownOnGround() const;
+    // The flags of a control record that the tasks ran with: indicators,
+    // control and target bits, the update rate, the drift and the siren.
+    void ApplyContextFlags(const sProcessContext& context);
+    // A seated driver's control record for the frame: the driver's own
+    // tasks filled it, so the vehicle applies it as its control step
+    // would its own.
+    void ApplyDriverContext(sProcessContext& context);
+    // The vehicle as a node group of the road network; false when it has
+    // one already or no group could be made.
+    bool RegisterNavNode();
+    void ResetCollisionBox();
+    // The render step's siren light: dark unless a siren of an emergency
+    // model sounds near the current player.
+    static void ResetSirenLight();
+    void ClearRamTimer() { mRamTimer = 0; }
+    int32_t GetRangeRadius() const { return GetRadius() + mExtraRadius; }
+    int32_t AddClearance(int32_t value) const { return value + int32_t{mClearance} * kClearanceStep; }
+    uint8_t GetControlByte() const { return mControlByte; }
+    // The lamp kind the model gave: the low nibble lights the lamps.
+    void SetLampKind(uint8_t kind) { mLampKind = kind; }
 
     // --- entry routes and door clearance ---
 
@@ -1033,6 +1068,24 @@ private:
     void FreeDebrisPieces();
 
     // The per-frame update's state.
+    // Process steps 1-4 and 7-8; the range step answers true when it
+    // removed the vehicle.
+    void ExplodeNowOffScreen();
+    void DamageWhileUpsideDown();
+    void UpdateLamps();
+    void SetLampsDark(bool dark);
+    void UpdateSmoke();
+    // The smoke column goes at once.
+    void ReleaseSmoke();
+    void ThrowSteamPuffs();
+    bool RemoveWhenOutOfRange();
+    void RunControlStep();
+    void ApplyDriverlessRoll(sProcessContext& context);
+    void UpdateModelFade();
+    void DestroyNavNode();
+    // The vehicle's place in its entity pool; 0 outside the pool.
+    uint32_t PoolSlot() const;
+    uint8_t mControlByte = 0;
 
     // The entry routes' state.
 
@@ -1065,8 +1118,6 @@ private:
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
     uint8_t mRandomCruise = 0;
     uint8_t mMissionVehicle = 0;
-    uint32_t mDriveControlReads = 0;
-    uint32_t mOwnControlRuns = 0;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
     uint8_t mColour = kModelColour;

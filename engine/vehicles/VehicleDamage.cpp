@@ -147,7 +147,7 @@ void cVehicle::SetHealth(int32_t value, bool adjustRam) {
     if (value >= kFullHealth) RestoreParts();
     if (mHealth > kBurningHealth) {
         mBurnTimer = kBurnFrames;
-        if (mHealth >= kNoSmokeHealth && !HasScriptFlag()) mSmokeEffect.Assign(nullptr);
+        if (mHealth >= kNoSmokeHealth && !HasScriptFlag()) ReleaseSmoke();
     }
     if (mHealth == 0 && !IsPlayersVehicle()) Wreck();
 }
@@ -508,7 +508,7 @@ bool cVehicle::Wreck() {
     mTasks.AbortAll();
     mWrecked = 1;
     mBurnTimer = kWreckBurnFrames;
-    mSmokeEffect.Assign(nullptr);
+    ReleaseSmoke();
     if (!IsInWater() && IsOnScreen()) {
         SetOnFire(GetLastDamagedBy());
         CreateFire(true, kWreckBurnFrames);
@@ -526,7 +526,7 @@ void cVehicle::UpdateBurnOut() {
     }
     mBurnTimer = 0;
     mDebrisSlots.fill(kNoDebris);
-    mSmokeEffect.Assign(nullptr);
+    ReleaseSmoke();
     if (IsInWater()) {
         ExtinguishAll();
         mBurnTimer = kWaterWreckFrames;

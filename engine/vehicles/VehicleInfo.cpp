@@ -14,6 +14,7 @@
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/vehicles/LooseParts.h"
+#include "engine/vehicles/Vehicle.h"
 
 namespace {
 
@@ -557,17 +558,13 @@ cVehicleInfoManager& VehicleInfoManager() {
 
 namespace {
 
-uint32_t gDrawingPreparations = 0;
 uint32_t gTableResets = 0;
 
 }  // namespace
 
-void PrepareVehicleDrawing() { ++gDrawingPreparations; }
-
-uint32_t VehicleDrawingPreparations() { return gDrawingPreparations; }
-
 void ResetVehicleTables() {
     ClearLooseParts();
+    ResetVehicleSwitches();
     ++gTableResets;
 }
 

@@ -320,11 +320,7 @@ private:
 
 cVehicleInfoManager& VehicleInfoManager();
 
-// The render step, before the world is drawn; vehicles have nothing to
-// prepare yet, so the calls are counted.
-void PrepareVehicleDrawing();
-uint32_t VehicleDrawingPreparations();
 // Shutdown: the vehicle tables of the last level, with the loose parts
-// still flying; counted.
+// still flying, and the vehicles' switches back at their defaults; counted.
 void ResetVehicleTables();
 uint32_t VehicleTableResets();

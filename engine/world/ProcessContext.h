@@ -346,6 +346,20 @@ struct sProcessContext {
     // The vehicle's mover mode is moverMode above.
     uint8_t movementModeRequest = 0;
     uint8_t movementModeValid = 0;
+    // What the vehicle's control step takes from the record besides the
+    // drive: moverMode above is its update rate, kinematic its drift and
+    // vehicleFade the wreck's fade-out; brake, handbrake and steering carry
+    // a driverless roll, with its trim here.
+    uint8_t physicsOff = 0;
+    uint8_t indicatorsValid = 0;
+    uint8_t indicatorLeft = 0;
+    uint8_t indicatorRight = 0;
+    uint8_t sirenToggle = 0;
+    uint8_t controlFlag = 0;
+    uint8_t hasTarget = 0;
+    uint8_t proofRequest = 0;
+    uint8_t controlByte = 0;
+    int32_t rollTrim = 0;
 };
 
 // The context of a step that runs only a camera (the game's world-freeze

@@ -37,6 +37,10 @@ public:
     cParticleEmitterSmoke* Emitter() const;
     int16_t Life() const { return mLife; }
     int8_t Shade() const { return mShade; }
+    // The drift each puff takes, and the shade (density) of the puffs.
+    void SetDrift(const sFixedVector& drift) { mDrift = drift; }
+    const sFixedVector& Drift() const { return mDrift; }
+    void SetShade(int8_t shade) { mShade = shade; }
 
 private:
     cWeakRef mEmitter;

@@ -418,7 +418,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "UpdateScriptHudMarker", "ReplayProcess", "UpdateTouchLayer", "UpdateGestureRecognizer", "PadUpdate",
         "CheatEntry", "PdaPendingRequest", "Pause", "ViewportUpdate", "ResourceRequests",
         // render
-        "BeginFrame", "ApplyCamera", "UpdateWorldStreaming", "BeginWorld", "PrepareVehicleDrawing",
+        "BeginFrame", "ApplyCamera", "UpdateWorldStreaming", "BeginWorld", "ResetSirenLight",
         "PlayerFades", "RenderWorld", "DrawChain", "DrawBuckets0-1", "RenderPositions", "SkidMarksDraw",
         "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawLockOnMarker", "DrawBuckets2-7", "DrawEffectPass",
         "DrawCollisionDebug", "DrawPlayerWeapon", "DrawDebugLine", "DrawGpsRoute", "DrawBuckets8-11",

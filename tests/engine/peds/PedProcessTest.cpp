@@ -642,6 +642,8 @@ class cTestCar : public cVehicle {
 public:
     explicit cTestCar(int32_t typeId = 45) : cVehicle(4, 0, typeId) {}
     void Render(const cBaseCam&) override {}
+    void ApplyControls(sProcessContext&) override { ++controlRuns; }
+    uint32_t controlRuns = 0;
 };
 
 class PedSeatTest : public PedControlTest {
@@ -665,6 +667,8 @@ protected:
 };
 
 TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
+    // The seated driver hands its record to the vehicle's controls, which
+    // take its update rate; a record with controls wakes the body.
     const struct {
         const char* name;
         int32_t seat;
@@ -672,15 +676,15 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
         bool virtualSeat;
         bool locked;
         uint8_t controls;
-        uint32_t reads;
         uint32_t runs;
+        bool awake;
     } cases[] = {
-        {"driver with controls", 0, true, false, false, 1, 1, 0},
-        {"driver without controls", 0, true, false, false, 0, 0, 1},
-        {"passenger", 1, true, false, false, 1, 0, 0},
-        {"assigned, not seated yet", 0, false, false, false, 1, 0, 0},
-        {"virtual seat 0", 0, true, true, false, 1, 0, 0},
-        {"locked doors", 0, true, false, true, 1, 1, 0},
+        {"driver with controls", 0, true, false, false, 1, 1, true},
+        {"driver without controls", 0, true, false, false, 0, 1, false},
+        {"passenger", 1, true, false, false, 1, 0, false},
+        {"assigned, not seated yet", 0, false, false, false, 1, 0, false},
+        {"virtual seat 0", 0, true, true, false, 1, 0, false},
+        {"locked doors", 0, true, false, true, 1, 1, true},
     };
     for (const auto& c : cases) {
         auto* car = new cTestCar;
@@ -695,9 +699,9 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
         context.driveControlsPresent = c.controls;
         context.moverMode = 2;
         mPed->ProcessControls(context, 4000);
-        EXPECT_EQ(car->DriveControlReads(), c.reads) << c.name;
-        EXPECT_EQ(car->OwnControlRuns(), c.runs) << c.name;
-        if (c.reads != 0) {
+        EXPECT_EQ(car->controlRuns, c.runs) << c.name;
+        EXPECT_EQ(car->IsAwake(), c.awake) << c.name;
+        if (c.runs != 0) {
             EXPECT_EQ(car->WantedShift(), 2) << c.name;
         }
         mPed->SetVehicle(nullptr, false);
