@@ -36,9 +36,6 @@ constexpr uint8_t kPhotosWanted = 1;
 
 cVehicle* AsVehicle(cEntity* entity) { return dynamic_cast<cVehicle*>(entity); }
 
-// Seat 0 is seated, or stands for a driver not made yet.
-bool IsDriven(const cVehicle& vehicle) { return vehicle.Seats().IsSeated(0) || vehicle.Seats().IsVirtual(0); }
-
 // The real ped in seat 0; a virtual driver has no holder to take a task.
 cPed* DriverOf(const cVehicle& vehicle) { return dynamic_cast<cPed*>(vehicle.GetDriver()); }
 
@@ -185,7 +182,7 @@ bool Vehicle::DriveToPositionFacingEntity(const sFixedVector& position, const En
 
 bool Vehicle::DriveWander(bool physics, uint32_t mode, int32_t speed) const {
     cVehicle* vehicle = AsVehicle(GetEntity());
-    if (vehicle == nullptr || !IsDriven(*vehicle)) return false;
+    if (vehicle == nullptr || !IsDriven()) return false;
     iAITask* task = nullptr;
     if (physics) {
         vehicle->SetAwake(true);
@@ -221,9 +218,9 @@ bool Vehicle::BringToStop(bool release) const {
     if (vehicle == nullptr) return false;
     if (release) {
         vehicle->StopMoving();
-        return IsDriven(*vehicle) && Give(*vehicle, new cIdle, cTaskManager::kPrimarySlot);
+        return IsDriven() && Give(*vehicle, new cIdle, cTaskManager::kPrimarySlot);
     }
-    if (!IsDriven(*vehicle)) return false;
+    if (!IsDriven()) return false;
     // A helicopter has nothing to brake against: it holds where it is.
     iAITask* task = vehicle->GetTypeId() == cVehicle::kHeliTypeId
                         ? static_cast<iAITask*>(new cIdle)
@@ -233,7 +230,7 @@ bool Vehicle::BringToStop(bool release) const {
 
 bool Vehicle::Reverse(uint32_t manoeuvre, uint32_t value) const {
     cVehicle* vehicle = AsVehicle(GetEntity());
-    if (vehicle == nullptr || !IsDriven(*vehicle)) return false;
+    if (vehicle == nullptr || !IsDriven()) return false;
     return Give(*vehicle, MakeDirectControl(*vehicle, manoeuvre, value), cTaskManager::kOverrideSlot);
 }
 
@@ -242,7 +239,7 @@ bool Vehicle::SetDriverIdle() const {
     if (vehicle == nullptr) return false;
     // The holder the vehicle's tasks go to: its driver's while one sits.
     if (cTaskManager* tasks = vehicle->GetTaskList()) tasks->AbortAll();
-    return IsDriven(*vehicle) && Give(*vehicle, new cIdle, cTaskManager::kPrimarySlot);
+    return IsDriven() && Give(*vehicle, new cIdle, cTaskManager::kPrimarySlot);
 }
 
 bool Vehicle::RestoreDefaultTask() const {
@@ -252,7 +249,7 @@ bool Vehicle::RestoreDefaultTask() const {
 
 bool Vehicle::Hover(int32_t height, int32_t degrees) const {
     cVehicle* vehicle = AsVehicle(GetEntity());
-    if (vehicle == nullptr || vehicle->GetTypeId() != cVehicle::kHeliTypeId || !IsDriven(*vehicle)) return false;
+    if (vehicle == nullptr || vehicle->GetTypeId() != cVehicle::kHeliTypeId || !IsDriven()) return false;
     // The task keeps the height in a signed byte: a larger one is held at
     // the byte's limit rather than wrapped round to the other sign.
     const auto units = static_cast<int8_t>(std::clamp<int32_t>(height, std::numeric_limits<int8_t>::min(),
