@@ -184,6 +184,58 @@ TEST_F(ExitCarTest, AnEntityAtTheExitBlocksItButTheVehicleItselfDoesNot) {
     EXPECT_TRUE(cExitCar::TestExit(car, 2, true));
 }
 
+TEST_F(ExitCarTest, AnExitOverWaterGivesWayToAFreeOneOnSolidGround) {
+    cExitCar_Car& car = MakeCar();
+    mWorld.waterWest = true;
+    EXPECT_FALSE(cExitCar::TestExit(car, 1, true)) << "door 0 leads into the water, door 1 is free";
+    EXPECT_FALSE(cExitCar::TestExit(car, 1, false));
+    EXPECT_TRUE(cExitCar::TestExit(car, 2, true));
+    sFixedVector start = cExitCar::StartPoint(car, 2);
+    start.z = Units(1.25);
+    mWorld.walls.push_back(start);
+    EXPECT_TRUE(cExitCar::TestExit(car, 1, true)) << "no way round: into the water it is";
+}
+
+TEST_F(ExitCarTest, TheClimbOutAnimationFollowsTheDoor) {
+    struct sCase {
+        const char* what;
+        int32_t model;
+        int32_t seat;
+        int32_t animA;
+        int32_t animB;
+        bool mirrored;
+        bool rear;
+    };
+    const sCase cases[] = {
+        {"door 0", kCarModel, 0, 14, 15, false, false},
+        {"door 3", kCarModel, 3, 14, 15, true, false},
+        {"rear door 2", kRearDoorModel, 2, 146, 147, false, true},
+        {"rear door 3", kRearDoorModel, 3, 146, 147, true, true},
+        {"front door of a rear-door car", kRearDoorModel, 1, 14, 15, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cExitCar_Car& car = MakeCar(c.model);
+        cExitPed& ped = SeatedPed(car, c.seat);
+        cExitCar& task = Make(car, ped);
+        ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
+        Step(task, ped);
+        const auto* climb = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+        ASSERT_NE(climb, nullptr);
+        EXPECT_EQ(climb->AnimA(), c.animA);
+        EXPECT_EQ(climb->AnimB(), c.animB);
+        EXPECT_EQ(climb->IsMirrored(), c.mirrored);
+        EXPECT_EQ(task.IsRearExit(), c.rear);
+        const int16_t heading = static_cast<int16_t>(car.GetHeading() + (c.rear ? 0x8000 : 0));
+        EXPECT_EQ(mRecord->requestedHeading, heading);
+        // The record has no open-seat flag: the ped climbs from 2.5 lower.
+        const sFixedVector end = cExitCar::EndPoint(car, static_cast<uint32_t>(c.seat) + 1);
+        const sFixedVector offset = EntityAttachments().GetOffset(ped);
+        EXPECT_EQ(offset.z, c.rear ? end.z + 4096 : end.z - 10240);
+        EXPECT_EQ(offset.x, c.rear ? 0 : end.x);
+    }
+}
+
 TEST_F(ExitCarTest, AtAMiddleSpeedThePedBrakesUntilTheForcedChoiceOpensTheDoor) {
     cExitCar_Car& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);

@@ -50,11 +50,12 @@ public:
         cEntity* entity;
     };
 
-    sContact GetGroundAt(const sFixedVector&, uint32_t) override {
+    sContact GetGroundAt(const sFixedVector& at, uint32_t) override {
         sContact ground;
         ground.point.z = groundZ;
         ground.normal = {0, 0, normalZ};
-        ground.surface = water ? sContact::kSurfaceWater : sContact::kSurfaceSolid;
+        const bool wet = water || (waterWest && at.x < 0);
+        ground.surface = wet ? sContact::kSurfaceWater : sContact::kSurfaceSolid;
         return ground;
     }
     bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector& centre, int32_t radius, uint32_t flags,
@@ -81,6 +82,8 @@ public:
     int32_t groundZ = 0;
     int16_t normalZ = 4096;
     bool water = false;
+    // Water everywhere west of x = 0.
+    bool waterWest = false;
     std::vector<sFixedVector> walls;
     std::vector<sBlocker> entities;
     uint32_t sphereFlags = 0;
@@ -133,6 +136,8 @@ protected:
     static constexpr int32_t kCarModel = 10;
     static constexpr int32_t kBoatModel = 11;
     static constexpr int32_t kPoliceModel = 18;
+    // Rear doors climbed out of backwards (record flag bit 11).
+    static constexpr int32_t kRearDoorModel = 12;
     static constexpr uint32_t kDoorPartsAt = 148;
     static constexpr uint32_t kDoorPointsAt = 220;
 
@@ -144,12 +149,13 @@ protected:
         SeedRandomStreams(0);
         std::vector<vehicle_record_bytes::sRecordFields> records = cVehicleModelRig::Records(20);
         records[kBoatModel].category = cVehicle::kCategoryBoat;
+        records[kRearDoorModel].flags = 1u << 11;
         for (auto& record : records) {
             for (size_t seat = 0; seat < 4; ++seat) record.seatOffsets[seat] = kSeats[seat];
         }
         mRig.emplace(records, std::vector<uint16_t>{}, DoorsModel());
         ASSERT_TRUE(mRig->IsStarted());
-        for (const int32_t model : {kCarModel, kBoatModel, kPoliceModel}) {
+        for (const int32_t model : {kCarModel, kBoatModel, kPoliceModel, kRearDoorModel}) {
             mRig->MakeResident(model);
             uint8_t* bytes = VehicleInfoManager().Record(model)->bytes.data();
             const std::array<int8_t, 4> parts{1, 2, 3, 4};
