@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(ExitCarTest, AParkedCarsDoorOpensThePedClimbsOutAndTheDoorCloses) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     cExitCar& task = Make(car, ped);
     EXPECT_EQ(task.Seat(), 0u);
@@ -114,7 +114,7 @@ TEST_F(ExitCarTest, AParkedCarsDoorOpensThePedClimbsOutAndTheDoorCloses) {
 }
 
 TEST_F(ExitCarTest, TheDelayIsDrawnFromStreamAWhenAsked) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     std::set<int32_t> delays;
     for (int32_t i = 0; i < 40; ++i) {
@@ -133,7 +133,7 @@ TEST_F(ExitCarTest, TheDelayIsDrawnFromStreamAWhenAsked) {
 }
 
 TEST_F(ExitCarTest, BlockedDoorsFollowTheSeatsPreferenceList) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     const sFixedVector front{0, Units(5.25), Units(1.25)};
     const sFixedVector behind{0, Units(-5.25), Units(1.25)};
     struct sCase {
@@ -171,7 +171,7 @@ TEST_F(ExitCarTest, BlockedDoorsFollowTheSeatsPreferenceList) {
 }
 
 TEST_F(ExitCarTest, AnEntityAtTheExitBlocksItButTheVehicleItselfDoesNot) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& stander = MakePed();
     sFixedVector start = ClimbStart(car, 0);
     start.z = Units(1.25);
@@ -185,7 +185,7 @@ TEST_F(ExitCarTest, AnEntityAtTheExitBlocksItButTheVehicleItselfDoesNot) {
 }
 
 TEST_F(ExitCarTest, AnExitOverWaterGivesWayToAFreeOneOnSolidGround) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     mWorld.waterWest = true;
     EXPECT_FALSE(cExitCar::TestExit(car, 1, true)) << "door 0 leads into the water, door 1 is free";
     EXPECT_FALSE(cExitCar::TestExit(car, 1, false));
@@ -215,7 +215,7 @@ TEST_F(ExitCarTest, TheClimbOutAnimationFollowsTheDoor) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        cExitCar_Car& car = MakeCar(c.model);
+        cFlammableCar& car = MakeCar(c.model);
         cExitPed& ped = SeatedPed(car, c.seat);
         cExitCar& task = Make(car, ped);
         ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
@@ -237,7 +237,7 @@ TEST_F(ExitCarTest, TheClimbOutAnimationFollowsTheDoor) {
 }
 
 TEST_F(ExitCarTest, AtAMiddleSpeedThePedBrakesUntilTheForcedChoiceOpensTheDoor) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     car.SetVelocity({0, 30000, 0});
     cExitCar& task = Make(car, ped);
@@ -271,7 +271,7 @@ TEST_F(ExitCarTest, AtAMiddleSpeedThePedBrakesUntilTheForcedChoiceOpensTheDoor) 
 
 TEST_F(ExitCarTest, AFastCarIsRolledOutOfIntoTheSecondarySlot) {
     LoadPedInfo(0);
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     ASSERT_TRUE(ped.SetPedType(1, 0));
     for (const int32_t speed : {54879, 164636}) {
@@ -307,7 +307,7 @@ TEST_F(ExitCarTest, AFastCarIsRolledOutOfIntoTheSecondarySlot) {
 
 TEST_F(ExitCarTest, APedThatNeverRollsOutWaitsOrWhenForcedOpensTheDoor) {
     LoadPedInfo(cExitCar::kNoRollOutLook);
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     ASSERT_TRUE(ped.SetPedType(1, 0));
     car.SetVelocity({100000, 0, 0});
@@ -322,7 +322,7 @@ TEST_F(ExitCarTest, APedThatNeverRollsOutWaitsOrWhenForcedOpensTheDoor) {
 }
 
 TEST_F(ExitCarTest, ABurningCarIsRolledOutOfAtAnySpeed) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     car.onFire = true;
     cExitPed& ped = SeatedPed(car, 0);
     cExitCar& task = Make(car, ped);
@@ -368,7 +368,7 @@ TEST_F(ExitCarTest, ABoatOnOpenWaterClimbsOutWithoutADoor) {
 }
 
 TEST_F(ExitCarTest, APoliceCarAtSpeedDrivenByAPedRunsAManoeuvreFirst) {
-    cExitCar_Car& car = MakeCar(kPoliceModel);
+    cFlammableCar& car = MakeCar(kPoliceModel);
     cExitPed& ped = SeatedPed(car, 0);
     car.SetVelocity({0, cExitCar::kManoeuvreSpeed, 0});
     std::set<uint32_t> modes;

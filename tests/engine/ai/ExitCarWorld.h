@@ -105,9 +105,9 @@ public:
 };
 
 // A car whose fire the tests light.
-class cExitCar_Car : public cCar {
+class cFlammableCar : public cCar {
 public:
-    explicit cExitCar_Car(int32_t model) : cCar(model) {}
+    explicit cFlammableCar(int32_t model) : cCar(model) {}
     bool IsOnFire() const override { return onFire || cCar::IsOnFire(); }
     bool onFire = false;
 };
@@ -198,8 +198,8 @@ protected:
         cEntityWorldTest::TearDown();
     }
 
-    cExitCar_Car& MakeCar(int32_t model = kCarModel) {
-        auto* car = new cExitCar_Car(model);
+    cFlammableCar& MakeCar(int32_t model = kCarModel) {
+        auto* car = new cFlammableCar(model);
         EXPECT_NE(car, nullptr);
         mVehicles.push_back(car);
         car->Seats().SetCount(4);

@@ -124,7 +124,7 @@ TEST_F(RollOutOfVehicleTest, LeavingACarKnocksThePedForTenAndABoatDoesNoDamage) 
 }
 
 TEST_F(RollOutOfVehicleTest, AVehicleThatCannotBeLeftFailsAndThePedStays) {
-    cExitCar_Car& deep = MakeCar();
+    cFlammableCar& deep = MakeCar();
     deep.SetPosition({0, 0, Units(-8.0)});
     cExitPed& sunk = SeatedPed(deep, 0);
     EXPECT_TRUE(Ended(Step(MakeFromVehicle(nullptr), sunk), 0)) << "door point below -7.5";
@@ -133,7 +133,7 @@ TEST_F(RollOutOfVehicleTest, AVehicleThatCannotBeLeftFailsAndThePedStays) {
 
     // No seat: linked to the vehicle, as a script may find a ped, but in
     // none of its seats.
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& unseated = MakePed();
     unseated.SetVehicle(&car, false);
     const int32_t health = unseated.GetHealth();
@@ -146,7 +146,7 @@ TEST_F(RollOutOfVehicleTest, AVehicleThatCannotBeLeftFailsAndThePedStays) {
 TEST_F(RollOutOfVehicleTest, APedFiresAtItsAimOrAheadWhileRolling) {
     cExitPed& ped = MakePed();
     cExitPed& target = MakePed();
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     struct sCase {
         const char* what;
         cEntity* aim;
@@ -225,7 +225,7 @@ TEST_F(RollOutOfVehicleTest, TheRollEndsWithItsAnimation) {
 }
 
 TEST_F(RollOutOfVehicleTest, TheVehicleFormAimsAtTheVehicleAndItsCollisionIsNotAnswered) {
-    cExitCar_Car& car = MakeCar();
+    cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     cRollOutOfVehicle& roll = MakeFromVehicle(&car, true);
     EXPECT_EQ(roll.AimEntity(), &car);
