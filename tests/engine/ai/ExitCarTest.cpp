@@ -267,6 +267,16 @@ TEST_F(ExitCarTest, AtAMiddleSpeedThePedBrakesUntilTheForcedChoiceOpensTheDoor) 
     Step(slower, other);
     Step(slower, other);
     EXPECT_EQ(slower.State(), cExitCar::kStateOpenDoor);
+
+    // A car in water is not waited for.
+    cExitPed& wet = SeatedPed(car, 2);
+    car.SetVelocity({0, 30000, 0});
+    car.SetInWater(true);
+    cExitCar& sinking = Make(car, wet);
+    Step(sinking, wet);
+    Step(sinking, wet);
+    EXPECT_EQ(sinking.State(), cExitCar::kStateOpenDoor);
+    car.SetInWater(false);
 }
 
 TEST_F(ExitCarTest, AFastCarIsRolledOutOfIntoTheSecondarySlot) {
