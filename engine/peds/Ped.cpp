@@ -764,6 +764,16 @@ void cPed::SetVehicle(cEntity* vehicle, bool notify) {
     if (ScriptRefs() > 0) ReleaseVehicleHold(*current, IsWorldOwned() || IsPlayerTypeId(GetTypeId()));
 }
 
+void cPed::OnLeftVehicle(cEntity* vehicle, bool notify) {
+    if (vehicle != nullptr && GetVehicle() == vehicle) {
+        SetVehicle(nullptr, notify);
+    } else if (vehicle != nullptr) {
+        OnExitVehicle(*vehicle, notify);
+    } else if (notify) {
+        PostPedEvent(kPedEventLeftVehicle);
+    }
+}
+
 void cPed::ReleaseVehicleHold(cEntity& vehicle, bool handBack) {
     if (vehicle.ScriptRefs() == 1 && handBack) vehicle.SetWorldOwned(true);
     vehicle.ReleaseScriptRef();

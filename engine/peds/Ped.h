@@ -776,6 +776,10 @@ public:
     void UnlockConeTarget() { mSensorCone.Unlock(); }
 
     // --- leaving vehicles ---
+    // The ped is out of the vehicle for good: linked to it still, it is
+    // unlinked; either way the seat change's notices follow (the left-vehicle
+    // event with notify). vehicle may be gone (null).
+    void OnLeftVehicle(cEntity* vehicle, bool notify);
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;

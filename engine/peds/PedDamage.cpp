@@ -581,7 +581,7 @@ bool cPed::StartResponse(int32_t response, cEntity* attacker) {
             if (attacker == nullptr) return false;
             const sFixedVector& from = attacker->GetPosition();
             const sFixedVector& at = GetPosition();
-            task = new cRollOutOfVehicle(HeadingOf({at.x - from.x, at.y - from.y, 0}), kResponseOptions);
+            task = new cRollOutOfVehicle(sFixedVector{at.x - from.x, at.y - from.y, 0}, kResponseOptions, nullptr, false);
             break;
         }
         case kRespondLookAway: {

@@ -228,6 +228,7 @@ bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
     // would start over every frame.
     return !tasks->FindTask(cTaskManager::kPrimarySlot, &cPlayerInVehicleHotwire::kTypeTag, true) &&
            !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCar::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCarPlayer::kTypeTag, true) &&
            !tasks->FindTask(cTaskManager::kPrimarySlot, &cGenericPlayerMiniGameTask::kTypeTag, true);
 }
 
@@ -376,7 +377,7 @@ void cPlayer::GiveDefaultTask(bool force, bool) {
     auto topIs = [top](const sTaskTypeTag& tag) { return top != nullptr && top->IsType(&tag); };
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
-        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag)) return;
+        if (topIs(cPlayerInVehicle::kTypeTag) || topIs(cExitCar::kTypeTag) || topIs(cExitCarPlayer::kTypeTag)) return;
         task = MakeOwnTask(*vehicle);
     } else {
         if (topIs(cPlayerOnFoot::kTypeTag) || topIs(cGenericPlayerMiniGameTask::kTypeTag)) return;
@@ -399,7 +400,7 @@ void cPlayer::ResetTask() {
     iAITask* task = nullptr;
     if (cEntity* vehicle = GetVehicle()) {
         if (currentIs(cPlayerInVehicle::kTypeTag) || currentIs(cPlayerInVehicleHotwire::kTypeTag) ||
-            currentIs(cExitCar::kTypeTag)) {
+            currentIs(cExitCar::kTypeTag) || currentIs(cExitCarPlayer::kTypeTag)) {
             return;
         }
         task = MakeOwnTask(*vehicle);

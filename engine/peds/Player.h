@@ -187,6 +187,8 @@ public:
     bool HasFlag(uint32_t bit) const { return (mFlags & bit) != 0; }
     void SetHealthRegeneration(bool on) { SetFlag(kFlagRegeneration, on); }
     void SetGridSteering(bool on) { SetFlag(kFlagGridSteering, on); }
+    // Bit 15: the player's leave-vehicle task ends at once.
+    void SetExitEndsAtOnce(bool on) { SetFlag(kFlagKept, on); }
     void SetArmourBonus(bool on);
     void SetVehicleAimAllowed(bool on);
     void SetVehicleAimMode(uint32_t value);
