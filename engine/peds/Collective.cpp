@@ -4,7 +4,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/ai/DefaultDrivingTask.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/Follow.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/Kill.h"
@@ -39,8 +39,8 @@ void GiveMemberTask(cEntity& member, iAITask* task) {
 void RestoreMemberDefaultTask(cEntity& member) {
     if (auto* ped = dynamic_cast<cPed*>(&member)) {
         ped->GiveDefaultTask(true, true);
-    } else if (auto* vehicle = dynamic_cast<cVehicle*>(&member); vehicle != nullptr && OffersDrivingTask(*vehicle)) {
-        GiveMemberTask(*vehicle, BuildVehicleDrivingTask(*vehicle, kTaskOptionsCommon, false));
+    } else if (auto* vehicle = dynamic_cast<cVehicle*>(&member); vehicle != nullptr) {
+        GiveMemberTask(*vehicle, CreateDefaultDrivingTask(*vehicle, kTaskOptionsCommon, false));
     }
 }
 
