@@ -295,6 +295,26 @@ cPed* GetOrCreateDriver(cVehicle& vehicle) {
     return dynamic_cast<cPed*>(seats.GetOccupant(0));
 }
 
+void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result) {
+    auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
+    if (vehicle == nullptr) return;
+    if (task.SubTask() == nullptr) {
+        vehicle->SetCruiseSpeed(cVehicle::GetCruiseSpeedLevel(kWanderCruiseLevel));
+        iAITask* cruise = CreateDefaultDrivingTask(*vehicle, kTaskOptionsCommon, true);
+        if (cruise == nullptr) return;
+        sTaskContext own = context;
+        own.task = &task;
+        task.SetSubTask(own, cruise);
+    }
+    sTaskContext own = context;
+    own.task = &task;
+    task.RunSubTask(own, result);
+    // The patrol goes on: a wanderer that ended is made again next frame.
+    task.FinishSubTaskStep(own, result);
+    result.finished = 0;
+    result.remove = 0;
+}
+
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode) {
     entity.AttachTo(partner, offset, mode);
 }

@@ -121,5 +121,10 @@ void SetDetailRequestForVehicle(const cVehicle& vehicle, sProcessContext& record
 // a virtual driver is made real first.
 cPed* GetOrCreateDriver(cVehicle& vehicle);
 
+// The police units' patrol until their own driving comes: the context's
+// vehicle cruises at cruise level 2 through a road wanderer kept as the
+// task's sub-task. Without a vehicle nothing runs.
+void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result);
+
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode);
 void DetachOwner(cEntity& entity);
