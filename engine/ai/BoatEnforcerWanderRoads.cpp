@@ -13,5 +13,11 @@ cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, uint32_t opt
 }
 
 void cBoatEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
-    RunPatrolCruise(*this, context, result);
+    const sWanderRoute route{.options = kTaskOptionsCommon,
+                             .from = mFrom,
+                             .to = mTo,
+                             .lane = mLane,
+                             .speedClass = mSpeedClass,
+                             .distance = mDistance};
+    RunPatrolCruise(*this, context, result, route);
 }

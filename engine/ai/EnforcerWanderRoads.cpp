@@ -12,5 +12,9 @@ cEnforcerWanderRoads::cEnforcerWanderRoads(AINodeRef from, AINodeRef to, int32_t
     : tTaggedTask(kTaskOptionsCommon), mFrom(from), mTo(to), mArgument(argument) {}
 
 void cEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
-    RunPatrolCruise(*this, context, result);
+    // A patrol placed between two nodes starts its cruise on that link.
+    sWanderRoute route;
+    route.from = mFrom;
+    route.to = mTo;
+    RunPatrolCruise(*this, context, result, route);
 }

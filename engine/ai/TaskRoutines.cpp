@@ -295,12 +295,12 @@ cPed* GetOrCreateDriver(cVehicle& vehicle) {
     return dynamic_cast<cPed*>(seats.GetOccupant(0));
 }
 
-void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result) {
+void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result, const sWanderRoute& route) {
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (vehicle == nullptr) return;
     if (task.SubTask() == nullptr) {
         vehicle->SetCruiseSpeed(cVehicle::GetCruiseSpeedLevel(kWanderCruiseLevel));
-        iAITask* cruise = CreateDefaultDrivingTask(*vehicle, kTaskOptionsCommon, true);
+        iAITask* cruise = CreateDefaultDrivingTaskOnRoute(*vehicle, route, true);
         if (cruise == nullptr) return;
         sTaskContext own = context;
         own.task = &task;

@@ -29,11 +29,12 @@ inline constexpr uint32_t kRouteWanderOptions = 1051;
 // forceCivilian), a police patrol aimed at the vehicle's player for police
 // units. Null when the task heap has no room; the caller gives the task.
 iAITask* CreateDefaultDrivingTask(cVehicle& vehicle, uint32_t options, bool forceCivilian);
-// Where a road wanderer starts: its option word and its road position.
+// Where a road wanderer starts: its option word and its road position
+// (node references 0 and 0, as the wanderer's form without nodes has).
 struct sWanderRoute {
     uint32_t options = kTaskOptionsCommon;
-    AINodeRef from = kNoNodeRef;
-    AINodeRef to = kNoNodeRef;
+    AINodeRef from = 0;
+    AINodeRef to = 0;
     uint8_t lane = 0;
     uint8_t speedClass = 0;
     int32_t distance = 0;
@@ -123,8 +124,8 @@ cPed* GetOrCreateDriver(cVehicle& vehicle);
 
 // The police units' patrol until their own driving comes: the context's
 // vehicle cruises at cruise level 2 through a road wanderer kept as the
-// task's sub-task. Without a vehicle nothing runs.
-void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result);
+// task's sub-task, started on route. Without a vehicle nothing runs.
+void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result, const sWanderRoute& route = {});
 
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode);
 void DetachOwner(cEntity& entity);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/Animation.h"
@@ -145,17 +146,24 @@ TEST_F(TaskRoutinesTest, PatrolsCruiseThroughARoadWanderer) {
     cRoutineVehicle police(kCarTypeId);
     police.SetModel(kPoliceModel);
     police.SetCruiseSpeed(120);
-    std::array<iAITask*, 3> patrols{new cEnforcerWanderRoads(&police, kPoliceDrivingOptions, 1),
-                                    new cBoatEnforcerWanderRoads(nullptr, kPoliceDrivingOptions),
-                                    new cHeliEnforcerWanderRoads(nullptr, kPoliceDrivingOptions)};
-    for (iAITask* patrol : patrols) {
+    // (patrol, the link its cruise starts on)
+    const std::array<std::pair<iAITask*, AINodeRef>, 4> patrols{{
+        {new cEnforcerWanderRoads(&police, kPoliceDrivingOptions, 1), 0},
+        {new cEnforcerWanderRoads(Static(4), Static(5), 1), Static(4)},
+        {new cBoatEnforcerWanderRoads(nullptr, kPoliceDrivingOptions, Static(6), Static(7), 1, 2, 3), Static(6)},
+        {new cHeliEnforcerWanderRoads(nullptr, kPoliceDrivingOptions), 0},
+    }};
+    for (const auto& [patrol, from] : patrols) {
         ASSERT_NE(patrol, nullptr);
         sProcessContext record(3);
         sTaskResult result;
         result.record = &record;
         sTaskContext context = ContextOf(nullptr, &police, patrol);
         patrol->Process(context, result);
-        EXPECT_NE(dynamic_cast<cWanderRoads*>(patrol->SubTask()), nullptr);
+        const auto* cruise = dynamic_cast<const cWanderRoads*>(patrol->SubTask());
+        ASSERT_NE(cruise, nullptr);
+        EXPECT_EQ(cruise->From(), from);
+        EXPECT_EQ(cruise->Options(), kTaskOptionsCommon);
         EXPECT_EQ(police.GetCruiseSpeed(), 6);
         EXPECT_EQ(result.remove, 0);
         // Without a vehicle (a foot officer) nothing runs yet.
