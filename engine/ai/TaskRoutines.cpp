@@ -195,6 +195,9 @@ bool RunSeatExit(sTaskContext& context, sTaskResult& result, int32_t seat) {
     cPed* occupant = nullptr;
     if (seats.IsVirtual(seat)) {
         occupant = vehicle->CreateOccupant(seat, vehicle->GetSeatPedType(seat), vehicle->GetSeatPedVariant(seat));
+        // The seat is still held by the ped it stands for: not empty yet,
+        // so the step runs again rather than report it emptied.
+        if (occupant == nullptr) return false;
     } else {
         occupant = dynamic_cast<cPed*>(seats.GetOccupant(seat));
     }

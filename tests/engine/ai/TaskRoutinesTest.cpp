@@ -263,6 +263,12 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATask) {
     sTaskContext context = ContextOf(nullptr, &car, host);
     EXPECT_TRUE(RunSeatExit(context, result, 1));
     EXPECT_EQ(host->SubTask(), nullptr);
+    // A virtual occupant that the population cannot make (it has no peds
+    // here) still holds its seat: the step is not done.
+    car.Seats().SetVirtual(2, true);
+    EXPECT_FALSE(RunSeatExit(context, result, 2));
+    EXPECT_TRUE(car.Seats().IsVirtual(2));
+    EXPECT_EQ(host->SubTask(), nullptr);
 
     // A seated occupant gets a leave-vehicle sub-task that waits first
     // (it is no police officer) and opens the doors.
