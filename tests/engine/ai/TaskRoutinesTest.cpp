@@ -252,7 +252,7 @@ TEST_F(TaskRoutinesTest, TheCandidateTestRejectsByTheFilter) {
     car.Unmark();
 }
 
-TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATask) {
+TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATaskAndHandsAnOccupantALeaveTask) {
     cRoutineVehicle car(kCarTypeId);
     car.SetModel(kCivilianModel);
     auto* host = new cWanderRoads(kTaskOptionsCommon);
@@ -263,12 +263,18 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATask) {
     sTaskContext context = ContextOf(nullptr, &car, host);
     EXPECT_TRUE(RunSeatExit(context, result, 1));
     EXPECT_EQ(host->SubTask(), nullptr);
-    // A virtual occupant that the population cannot make (it has no peds
-    // here) still holds its seat: the step is not done.
+    // A virtual occupant is made real first, and it is the one that leaves.
     car.Seats().SetVirtual(2, true);
     EXPECT_FALSE(RunSeatExit(context, result, 2));
-    EXPECT_TRUE(car.Seats().IsVirtual(2));
-    EXPECT_EQ(host->SubTask(), nullptr);
+    EXPECT_FALSE(car.Seats().IsVirtual(2));
+    auto* made = dynamic_cast<cPed*>(car.Seats().GetOccupant(2));
+    ASSERT_NE(made, nullptr);
+    auto* madeExit = dynamic_cast<cExitCar*>(host->SubTask());
+    ASSERT_NE(madeExit, nullptr);
+    EXPECT_EQ(madeExit->Ped(), made);
+    host->DeleteSubTasks();
+    car.Seats().ClearSeat(2);
+    made->Delete(true);
 
     // A seated occupant gets a leave-vehicle sub-task that waits first
     // (it is no police officer) and opens the doors.
