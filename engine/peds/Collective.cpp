@@ -4,12 +4,12 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/Follow.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/Kill.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/Process.h"

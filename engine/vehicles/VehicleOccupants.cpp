@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/ai/AggressiveDriving.h"
-#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
