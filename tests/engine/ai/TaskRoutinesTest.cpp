@@ -335,6 +335,15 @@ TEST_F(TaskRoutinesTest, GetOrCreateDriver) {
     car.Seats().Occupy(&driver, 0);
     car.Seats().SetSeated(0, true);
     EXPECT_EQ(GetOrCreateDriver(car), &driver);
+    // A virtual driver is made real.
+    car.Seats().ClearSeat(0);
+    car.Seats().SetVirtual(0, true);
+    cPed* made = GetOrCreateDriver(car);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(car.Seats().IsVirtual(0));
+    EXPECT_EQ(car.Seats().GetOccupant(0), made);
+    car.Seats().ClearSeat(0);
+    made->Delete(true);
 }
 
 TEST_F(TaskRoutinesTest, DetailRequestsByHowFullyTheEntityIsSimulated) {
