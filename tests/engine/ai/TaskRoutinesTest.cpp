@@ -26,6 +26,7 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -393,6 +394,35 @@ TEST_F(TaskRoutinesTest, VaultNeedsAMovingFreePedAndAnEdgeOrRoomBehind) {
     ped.SetOnVaultableEdge(false);
     EXPECT_FALSE(StartVault(context));
     iAITask::DeleteChain(host);
+}
+
+TEST_F(TaskRoutinesTest, ThePlayerIsNearAVehicleWithinFifteenUnitsOnFoot) {
+    cPlayer& player = EnsurePlayer(0);
+    cRoutineVehicle car(kCarTypeId);
+    car.SetPosition({Units(4), Units(4), 0});
+    car.SetHeading(0);
+    const cWanderRoads watching(kTaskOptionsCommon | kTaskOptionWatchPlayer);
+    const cWanderRoads blind(kTaskOptionsCommon);
+    struct sCase {
+        const char* what;
+        double y;
+        bool near;
+        bool alongside;
+    };
+    const std::array<sCase, 4> cases{{
+        {"alongside", 5.5, true, true},
+        {"ahead", 10.0, true, false},
+        {"behind, at 15.0", -11.0, true, false},
+        {"too far", 20.0, false, false},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.SetPosition({Units(4), Units(c.y), 0});
+        bool alongside = !c.alongside;
+        EXPECT_EQ(IsPlayerNearVehicle(watching, car, alongside), c.near);
+        EXPECT_EQ(alongside, c.alongside);
+        EXPECT_FALSE(IsPlayerNearVehicle(blind, car, alongside)) << "without option bit 13";
+    }
 }
 
 }  // namespace
