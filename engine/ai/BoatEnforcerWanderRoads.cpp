@@ -1,5 +1,7 @@
 #include "engine/ai/BoatEnforcerWanderRoads.h"
 
+#include "engine/ai/TaskRoutines.h"
+
 cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, uint32_t options) : tTaggedTask(options) {
     mTarget.SetEntity(target);
 }
@@ -8,4 +10,14 @@ cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, uint32_t opt
                                                    uint8_t lane, uint8_t speedClass, int32_t distance)
     : tTaggedTask(options), mFrom(from), mTo(to), mLane(lane), mSpeedClass(speedClass), mDistance(distance) {
     mTarget.SetEntity(target);
+}
+
+void cBoatEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
+    const sWanderRoute route{.options = kTaskOptionsCommon,
+                             .from = mFrom,
+                             .to = mTo,
+                             .lane = mLane,
+                             .speedClass = mSpeedClass,
+                             .distance = mDistance};
+    RunPatrolCruise(*this, context, result, route);
 }

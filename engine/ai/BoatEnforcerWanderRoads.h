@@ -22,6 +22,9 @@ public:
     uint8_t SpeedClass() const { return mSpeedClass; }
     int32_t Distance() const { return mDistance; }
 
+    // Until the patrol and pursuit come, the vehicle cruises the roads.
+    void Process(sTaskContext& context, sTaskResult& result) override;
+
 private:
     sAITarget mTarget;
     AINodeRef mFrom = 0;

@@ -20,6 +20,9 @@ public:
     AINodeRef To() const { return mTo; }
     int32_t Argument() const { return mArgument; }
 
+    // Until the patrol and pursuit come, the vehicle cruises the roads.
+    void Process(sTaskContext& context, sTaskResult& result) override;
+
 private:
     cWeakRef mOwner;
     AINodeRef mFrom = 0;

@@ -1,5 +1,6 @@
 #include "engine/ai/HeliEnforcerWanderRoads.h"
 
+#include "engine/ai/TaskRoutines.h"
 #include "engine/core/Entity.h"
 
 cHeliEnforcerWanderRoads::cHeliEnforcerWanderRoads(cEntity* target, uint32_t options) : tTaggedTask(options) {
@@ -8,4 +9,8 @@ cHeliEnforcerWanderRoads::cHeliEnforcerWanderRoads(cEntity* target, uint32_t opt
 
 bool cHeliEnforcerWanderRoads::IsTargeting(const cEntity& entity) const {
     return mTarget.entity.Get<cEntity>() == &entity;
+}
+
+void cHeliEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
+    RunPatrolCruise(*this, context, result);
 }

@@ -11,6 +11,9 @@ public:
     const sAITarget& Target() const { return mTarget; }
     bool IsTargeting(const cEntity& entity) const override;
 
+    // Until the patrol and pursuit come, the vehicle cruises the roads.
+    void Process(sTaskContext& context, sTaskResult& result) override;
+
 private:
     sAITarget mTarget;
 };

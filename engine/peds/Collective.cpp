@@ -4,12 +4,12 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/ai/DefaultDrivingTask.h"
 #include "engine/ai/Follow.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/Kill.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/Process.h"
@@ -39,8 +39,8 @@ void GiveMemberTask(cEntity& member, iAITask* task) {
 void RestoreMemberDefaultTask(cEntity& member) {
     if (auto* ped = dynamic_cast<cPed*>(&member)) {
         ped->GiveDefaultTask(true, true);
-    } else if (auto* vehicle = dynamic_cast<cVehicle*>(&member); vehicle != nullptr && OffersDrivingTask(*vehicle)) {
-        GiveMemberTask(*vehicle, BuildVehicleDrivingTask(*vehicle, kTaskOptionsCommon, false));
+    } else if (auto* vehicle = dynamic_cast<cVehicle*>(&member); vehicle != nullptr) {
+        GiveMemberTask(*vehicle, CreateDefaultDrivingTask(*vehicle, kTaskOptionsCommon, false));
     }
 }
 

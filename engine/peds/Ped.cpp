@@ -7,7 +7,6 @@
 #include "engine/ai/AIDriveBy.h"
 #include "engine/ai/Animation.h"
 #include "engine/ai/Dazed.h"
-#include "engine/ai/DefaultDrivingTask.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/Follow.h"
@@ -15,6 +14,7 @@
 #include "engine/ai/Kill.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderPath.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/EntityListener.h"
@@ -672,7 +672,7 @@ iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
     if (scripted) {
         if (FollowsCollective()) return MakeCollectiveTask();
         if (driveBy && !driver) return new cAIDriveBy();
-        if (car != nullptr && OffersDrivingTask(*car)) return BuildVehicleDrivingTask(*car, kTaskOptionsCommon, false);
+        if (car != nullptr) return CreateDefaultDrivingTask(*car, kTaskOptionsCommon, false);
         return new cIdle(kDefaultIdleKind);
     }
     if (driver) {
@@ -681,7 +681,7 @@ iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
             speed = (speed * kRandomCruisePercent + Random16A(kRandomCruiseSpread)) / kPercent;
         }
         car->SetCruiseSpeed(static_cast<uint8_t>(speed));
-        return BuildVehicleDrivingTask(*car, kTaskOptionsCommon, false);
+        return CreateDefaultDrivingTask(*car, kTaskOptionsCommon, false);
     }
     if (!driveBy || GetCollective() != nullptr) return new cIdle(kDefaultIdleKind);
     return new cAIDriveBy();

@@ -786,6 +786,27 @@ public:
     // every new ped may be.
     bool IsJackable() const { return mJackable != 0; }
     void SetJackable(bool on) { mJackable = on ? 1 : 0; }
+    // A ped that gives up its seat: the entry tests treat it as not holding
+    // the seat.
+    bool IsYielding() const { return mYielding != 0; }
+    void SetYielding(bool on) { mYielding = on ? 1 : 0; }
+    // Whether the ped may vault at all, and whether it stands at an edge it
+    // may vault off (the movement marks it).
+    bool MayVault() const { return mMayVault != 0; }
+    void SetMayVault(bool on) { mMayVault = on ? 1 : 0; }
+    bool IsOnVaultableEdge() const { return mOnVaultableEdge != 0; }
+    void SetOnVaultableEdge(bool on) { mOnVaultableEdge = on ? 1 : 0; }
+    // The obstacle probe ahead: an obstacle met from the side of the ped
+    // (the contact summary's side hit) with the line 5.0 ahead at 4.1 up
+    // clear behind it, or, with none, a vaultable edge; normal is the
+    // obstacle's contact normal.
+    struct sVaultProbe {
+        bool obstacle = false;
+        bool roomBehind = false;
+        bool edge = false;
+        sShortVector normal{};
+    };
+    sVaultProbe ProbeVault() const;
 
     // A ped or player of a friendly kind, a vehicle with such a driver or
     // the one this ped sits in, or one of the ped's collective.
@@ -945,6 +966,9 @@ private:
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;
+    uint8_t mYielding = 0;
+    uint8_t mMayVault = 1;
+    uint8_t mOnVaultableEdge = 0;
 
     // --- tasks, vehicle, hold, kinds and contacts ---
     // Drops the ped's hold on vehicle: on the last hold, the vehicle goes

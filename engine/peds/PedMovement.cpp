@@ -590,6 +590,16 @@ uint8_t cPed::TestObstacleHeadroom(bool& clear) const {
     return side;
 }
 
+cPed::sVaultProbe cPed::ProbeVault() const {
+    sVaultProbe probe;
+    bool clear = false;
+    probe.obstacle = TestObstacleHeadroom(clear) != 0;
+    probe.roomBehind = probe.obstacle && clear;
+    probe.edge = !probe.obstacle && IsOnVaultableEdge();
+    probe.normal = mContactSummary.wallNormal;
+    return probe;
+}
+
 void cPed::KeepInsideWorld() {
     if (GetVehicle() != nullptr) return;
     const sFixedVector& at = GetMatrix().t;

@@ -957,6 +957,59 @@ public:
     void SetLampKind(uint8_t kind) { mLampKind = kind; }
 
     // --- entry routes and door clearance ---
+    // A route is up to four step codes ending at the first 0; a table holds
+    // up to six routes in order of preference, ending at the first route
+    // whose first code is 0.
+    static constexpr int32_t kRouteSteps = 4;
+    static constexpr int32_t kRoutesPerTable = 6;
+    using tEntryRoute = std::array<int32_t, kRouteSteps>;
+    using tEntryRouteTable = std::array<tEntryRoute, kRoutesPerTable>;
+    // Step codes: 1-4 seat code - 1 with jacking as asked, 5-8 seat code - 5
+    // without jacking, 9 and 10 the driver's seat of a bike or a one-seat
+    // vehicle, 100 the doors are not locked.
+    static constexpr int32_t kStepFirstSeat = 1;
+    static constexpr int32_t kStepFirstSeatNoJack = 5;
+    static constexpr int32_t kStepDriverSeatA = 9;
+    static constexpr int32_t kStepDriverSeatB = 10;
+    static constexpr int32_t kStepUnlocked = 100;
+    static constexpr int32_t kEntryRouteTables = 9;
+    static constexpr int32_t kSpecialRouteTable = 8;
+    static const std::array<tEntryRouteTable, kEntryRouteTables>& EntryRouteTables();
+
+    // The route by which ped reaches the seat: the first of the seat's table
+    // whose first step passes the full test (with fullTest, else the quick
+    // one) and whose later steps pass the quick test. special and special2
+    // together ask for the special table. Null when none passes, and for a
+    // seat outside 0-3.
+    const tEntryRoute* ChooseEntryRoute(const cPed* ped, int32_t seat, bool fullTest, bool jack, bool special,
+                                        bool special2) const;
+    bool TestRouteStep(const cPed* ped, int32_t code, bool fullTest, bool jack) const;
+    // The quick seat test: nobody keeps ped out of the seat, and jack allows
+    // pulling out a stranger who sits there.
+    bool IsSeatEnterable(const cPed* ped, int32_t seat, bool jack) const;
+    // The seat test with the door clearance: room to stand at the door and
+    // usable ground at the seat's exit. False for a seat outside 0-3.
+    bool CanEnterSeatWithClearance(const cPed* ped, int32_t seat, bool jack) const;
+    // The seat of a bike or a vehicle of at most one seat; a virtual seat
+    // only with allowVirtual.
+    bool CanUseDriverSeat(const cPed* ped, int32_t seat, bool allowVirtual) const;
+    // The ped's own vehicle, or one whose seat-0 exit is at least as near to
+    // the ped as seat 1's.
+    bool IsOnSeat0Side(const cPed& ped) const;
+    // The clearance tests' radius and the door point's height (4.12).
+    static constexpr int32_t kDoorClearanceRadius = 5120;
+    static constexpr int32_t kDoorPointHeight = 5160;
+    static constexpr int32_t kBoatDoorLift = 5120;
+    static constexpr int32_t kDoorSweepHeight = 50 * kFixedOne;
+    static constexpr int32_t kDoorStepLimit = kFixedOne;
+    static constexpr int32_t kExitDropLimit = 4097;
+    // The ground normal's z above this: a slope under 45 degrees.
+    static constexpr int32_t kExitSlopeLimit = 2894;
+
+    // For tasks: lying on its roof on ground (not in water), and lying on
+    // its side.
+    bool IsUpsideDown() const;
+    bool IsOnItsSide() const;
 
     // --- what the script commands set and read ---
     // 0 is off.
@@ -1088,6 +1141,16 @@ private:
     uint8_t mControlByte = 0;
 
     // The entry routes' state.
+    // The record's seat count, which the route steps check; the seats'
+    // count without a record.
+    int32_t RecordSeatCount() const;
+    // Who holds a seat as the seat tests see it: a ped whose yield flag is
+    // set does not hold it.
+    static bool IsYieldingPed(const cEntity* entity);
+    static bool IsFriendOfPed(const cPed* ped, const cEntity* entity);
+    // Steps 4 to 6 of the full seat test: room at the door and usable
+    // ground at the exit.
+    bool HasDoorClearance(int32_t seat) const;
 
     // The script settings' state.
     uint8_t mScriptControl = 0;

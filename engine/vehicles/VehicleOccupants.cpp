@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/ai/AggressiveDriving.h"
-#include "engine/ai/DefaultDrivingTask.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
@@ -300,7 +300,7 @@ bool cVehicle::GiveDefaultTask(bool replace, bool force) {
     iAITask* task = nullptr;
     const bool drives = ScriptRefs() == 0 || force ? IsAlive() : mPretendCop != 0;
     if (drives) {
-        task = BuildVehicleDrivingTask(*this, kDefaultTaskOptions, false);
+        task = CreateDefaultDrivingTask(*this, kDefaultTaskOptions, false);
         mCruiseSpeed = kDefaultCruise;
         if ((ScriptRefs() == 0 || force) && !UsesSimplePhysics() && !IsImmovable()) {
             (void)Random16A(0);

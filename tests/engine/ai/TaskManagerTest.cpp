@@ -12,7 +12,6 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AmbientMonitor.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
-#include "engine/ai/DefaultDrivingTask.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/FadeEntity.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
@@ -20,6 +19,7 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
@@ -368,10 +368,9 @@ TEST_F(TaskManagerTest, DefaultDrivingTasksByVehicleKind) {
     for (const sCase& c : cases) {
         auto* vehicle = new cTestVehicle(c.typeId);
         vehicle->SetModel(c.model);
-        iAITask* task = BuildVehicleDrivingTask(*vehicle, kTaskOptionsCommon, c.civilian);
+        iAITask* task = CreateDefaultDrivingTask(*vehicle, kTaskOptionsCommon, c.civilian);
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(task->GetTypeTag(), c.tag) << c.typeId << " " << c.model;
-        EXPECT_TRUE(OffersDrivingTask(*vehicle));
         delete task;
         vehicle->Delete(true);
     }

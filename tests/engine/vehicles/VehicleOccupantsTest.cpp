@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ai/AggressiveDriving.h"
+#include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
@@ -470,7 +471,14 @@ TEST_F(VehicleOccupantsTest, TheDefaultTaskDrivesIdlesAWreckAndAScriptsVehicleUn
         if (c.scripted) car->AddScriptRef();
         if (c.pretendCop) car->SetPretendCop(1);
         ASSERT_TRUE(car->GiveDefaultTask(true, c.force));
-        EXPECT_EQ(Find<cWanderRoads>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr, c.drives);
+        // Ambient vehicles wander; a pretend cop patrols as the police do.
+        const bool driving = Find<cWanderRoads>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr ||
+                             Find<cWanderRoadsUnderPhysics>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr ||
+                             Find<cEnforcerWanderRoads>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr;
+        EXPECT_EQ(driving, c.drives);
+        if (c.pretendCop) {
+            EXPECT_NE(Find<cEnforcerWanderRoads>(car->Tasks(), cTaskManager::kPrimarySlot), nullptr);
+        }
         EXPECT_EQ(Find<cIdle>(car->Tasks(), cTaskManager::kPrimarySlot) != nullptr, !c.drives);
         EXPECT_EQ(car->GetCruiseSpeed(), c.cruise);
         car->Tasks().AbortAll();

@@ -1,0 +1,374 @@
+// The ways into a vehicle's seats: the routes chosen by side, seat state
+// and jacking, the door clearance against walls, drops, slopes and other
+// vehicles, the bike's driver seat, and the upside-down and on-side tests.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ProcessLists.h"
+#include "engine/peds/Ped.h"
+#include "engine/vehicles/Seats.h"
+#include "engine/vehicles/TestException.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CollisionWorld.h"
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
+
+namespace {
+
+constexpr int32_t kModel = 1;
+constexpr int32_t kCarTypeId = 47;
+constexpr int32_t kBikeTypeId = 46;
+
+class cRoutePed : public cPed {
+public:
+    cRoutePed() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+class cRouteVehicle : public cWheeledVehicle {
+public:
+    explicit cRouteVehicle(int32_t typeId) : cWheeledVehicle(4, 0, typeId) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+// The world the clearance tests meet: flat ground at groundZ with normal,
+// a sweep that hits at sweepHitZ when sweepHits, static geometry at the
+// door point while wall is set, and the real entity test for movers.
+class cClearanceWorld : public cCollisionWorld {
+public:
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact ground;
+        ground.point = {position.x, position.y, groundZ};
+        ground.normal = normal;
+        return ground;
+    }
+    bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector&, const sFixedVector& end, int32_t, uint32_t,
+                           cCollisionTestPredicate*, bool) override {
+        query.Clear();
+        if (!sweepHits) return false;
+        query.Append().point = {end.x, end.y, sweepHitZ};
+        return true;
+    }
+    bool TestSphereAgainstEntities(sCollisionQuery& query, const sFixedVector& centre, int32_t radius, uint32_t flags,
+                                   cCollisionTestPredicate* filter, cCollisionCallBack* observer) override {
+        if ((flags & collision::kWorldGeometry) != 0 && wall) {
+            query.Clear();
+            query.Append();
+            return true;
+        }
+        return cCollisionWorld::TestSphereAgainstEntities(query, centre, radius, flags & ~collision::kWorldGeometry,
+                                                          filter, observer);
+    }
+
+    int32_t groundZ = 0;
+    sShortVector normal{0, 0, kFixedOne};
+    bool sweepHits = false;
+    int32_t sweepHitZ = 0;
+    bool wall = false;
+
+    void Clear() {
+        groundZ = 0;
+        normal = {0, 0, kFixedOne};
+        sweepHits = false;
+        sweepHitZ = 0;
+        wall = false;
+    }
+};
+
+using tRoute = cVehicle::tEntryRoute;
+
+// A group both peds join makes them friends.
+class cGroup : public cWeakPtrTarget {};
+
+void MakeFriends(cPed& a, cPed& b, cGroup& group) {
+    a.cEntity::JoinCollective(&group);
+    b.cEntity::JoinCollective(&group);
+}
+
+class VehicleEntryRoutesTest : public cPedWorldTest {
+protected:
+    void SetUp() override {
+        cPedWorldTest::SetUp();
+        SetCollisionWorld(&mWorld);
+    }
+    void TearDown() override {
+        SetCollisionWorld(nullptr);
+        ProcessLists().FlushDeferredDeletes();
+        VehicleInfoManager().Reset();
+        cPedWorldTest::TearDown();
+    }
+    // Model 1's record with the seat count; each seat's door point lies
+    // 1.5 units out to its side (seats 0 and 2 left).
+    static void LoadModel(int32_t seatCount) {
+        vehicle_record_bytes::sRecordFields fields;
+        fields.seatCount = seatCount;
+        std::vector<uint8_t> bytes = vehicle_record_bytes::InfoBytes({{}, fields});
+        const size_t record = 4 + vehicle_record_bytes::kRecordSize;
+        for (size_t seat = 0; seat < 4; ++seat) {
+            const int32_t x = (seat & 1) != 0 ? Units(1.5) : -Units(1.5);
+            record_bytes::Put32(bytes, record + 220 + 12 * seat, static_cast<uint32_t>(x));
+            record_bytes::Put32(bytes, record + 220 + 12 * seat + 4, 0);
+            record_bytes::Put32(bytes, record + 220 + 12 * seat + 8, 0);
+        }
+        ASSERT_TRUE(VehicleInfoManager().LoadTables(bytes, {}, nullptr));
+    }
+    // At (4, 4, 0) facing +y, so the left (seat 0) side is -x; a body of
+    // radius 1.0 that its own door spheres would touch.
+    static void Place(cVehicle& vehicle) {
+        vehicle.SetModel(kModel);
+        vehicle.Seats().SetCount(vehicle.GetInfo()->SeatCount());
+        vehicle.SetPosition({Units(4), Units(4), 0});
+        vehicle.SetRadius(Units(1));
+        vehicle.SetCollidable(true);
+    }
+    static void Seat(cVehicle& vehicle, cPed& ped, int32_t seat, bool yielding) {
+        vehicle.Seats().Occupy(&ped, seat);
+        vehicle.Seats().SetSeated(seat, true);
+        ped.SetYielding(yielding);
+    }
+    static std::vector<int32_t> Steps(const tRoute* route) {
+        std::vector<int32_t> steps;
+        if (route == nullptr) return steps;
+        for (int32_t code : *route) {
+            if (code == 0) break;
+            steps.push_back(code);
+        }
+        return steps;
+    }
+    // Beside seat 0's door, or beside seat 1's.
+    static void StandAtSide(cPed& ped, bool seat0Side) {
+        ped.SetPosition({seat0Side ? Units(1) : Units(7), Units(4), 0});
+    }
+
+    cClearanceWorld mWorld;
+};
+
+TEST_F(VehicleEntryRoutesTest, SeatZeroFromThePassengerSideGoesAcrossSeatOne) {
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed ped;
+    StandAtSide(ped, false);
+    EXPECT_FALSE(car.IsOnSeat0Side(ped));
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{6, 1}));
+
+    // Seat 1 held: across it only by pulling its occupant out; without
+    // jacking the ped walks round to seat 0's own door.
+    car.Seats().SetVirtual(1, true);
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{1}));
+
+    // From the driver's side the door is the driver's own.
+    StandAtSide(ped, true);
+    EXPECT_TRUE(car.IsOnSeat0Side(ped));
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{1}));
+}
+
+TEST_F(VehicleEntryRoutesTest, ALockedVehicleFailsTheLastRoute) {
+    LoadModel(2);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed driver;
+    cRoutePed passenger;
+    Seat(car, driver, 0, false);
+    Seat(car, passenger, 1, false);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    // Both front seats are held by peds that keep them: only [100] is left.
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{100}));
+    ASSERT_TRUE(car.Seats().Lock());
+    EXPECT_EQ(car.ChooseEntryRoute(&ped, 0, true, true, false, false), nullptr);
+    EXPECT_FALSE(car.TestRouteStep(&ped, cVehicle::kStepUnlocked, true, true));
+    // A free seat of a locked vehicle is still offered.
+    car.Seats().ClearSeat(1);
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 1, true, false, false, false)), (std::vector<int32_t>{2}));
+}
+
+TEST_F(VehicleEntryRoutesTest, SeatsOutsideTheSeatRangeHaveNoWayIn) {
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    for (int32_t seat : {-1, cSeats::kNoSeat, 7}) {
+        SCOPED_TRACE(seat);
+        EXPECT_EQ(car.ChooseEntryRoute(&ped, seat, true, true, false, false), nullptr);
+        EXPECT_EQ(car.ChooseEntryRoute(&ped, seat, true, true, true, true), nullptr);
+        EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, seat, true));
+        EXPECT_FALSE(car.IsSeatEnterable(&ped, seat, true));
+    }
+    // Codes that are no step, and a rear seat of a record with one seat.
+    EXPECT_FALSE(car.TestRouteStep(&ped, 0, false, true));
+    EXPECT_FALSE(car.TestRouteStep(&ped, 11, false, true));
+    LoadModel(1);
+    EXPECT_FALSE(car.TestRouteStep(&ped, 3, false, true));
+    EXPECT_TRUE(car.TestRouteStep(&ped, 1, false, true));
+}
+
+TEST_F(VehicleEntryRoutesTest, TheDoorClearanceRefusesWallsDropsSlopesAndVehicles) {
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    // Flat, open ground: the door is clear, though the car's own body
+    // reaches the door point.
+    ASSERT_TRUE(car.CanEnterSeatWithClearance(&ped, 0, false));
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{1}));
+
+    struct sCase {
+        const char* what;
+        bool sweepHits;
+        int32_t sweepHitZ;
+        bool wall;
+        int32_t groundZ;
+        int16_t normalZ;
+        bool clear;
+    };
+    const std::array<sCase, 7> cases{{
+        {"a wall over the door", true, Units(3.0), true, 0, kFixedOne, false},
+        {"an awning high over an open door", true, Units(3.0), false, 0, kFixedOne, true},
+        {"a kerb within 1.0 of the door point", true, Units(1.0) + Units(0.5), true, 0, kFixedOne, true},
+        {"a drop of more than 1.0 at the exit", false, 0, false, -Units(1.5), kFixedOne, false},
+        {"a drop of 1.0 exactly at the exit", false, 0, false, -kFixedOne, kFixedOne, true},
+        {"a slope steeper than 45 degrees", false, 0, false, 0, 2048, false},
+        {"a slope of 40 degrees", false, 0, false, 0, 3138, true},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        mWorld.sweepHits = c.sweepHits;
+        mWorld.sweepHitZ = c.sweepHitZ;
+        mWorld.wall = c.wall;
+        mWorld.groundZ = c.groundZ;
+        mWorld.normal = {0, 0, c.normalZ};
+        EXPECT_EQ(car.CanEnterSeatWithClearance(&ped, 0, false), c.clear);
+        // Only the first step of a route pays for the clearance.
+        EXPECT_TRUE(car.IsSeatEnterable(&ped, 0, false));
+    }
+    mWorld.Clear();
+
+    // Another vehicle standing at the door.
+    cRouteVehicle other(kCarTypeId);
+    other.SetPosition({Units(2), Units(4), 0});
+    other.SetRadius(Units(1));
+    other.SetCollidable(true);
+    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, false));
+    EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 1, false));
+}
+
+TEST_F(VehicleEntryRoutesTest, TheFilterLeavesOutOnlyItsVehicle) {
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    cRouteVehicle other(kCarTypeId);
+    cRouteVehicle hidden(kCarTypeId);
+    other.SetCollidable(true);
+    car.SetCollidable(true);
+    hidden.SetCollidable(false);
+    cTestException exception(&car);
+    EXPECT_FALSE(exception.Accept(car));
+    EXPECT_TRUE(exception.Accept(other));
+    EXPECT_FALSE(exception.Accept(hidden));
+}
+
+TEST_F(VehicleEntryRoutesTest, SeatTestsHonourYieldingAndFriends) {
+    // Made first, so that it outlives the peds that join it.
+    cGroup group;
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    cRoutePed occupant;
+    // A seated ped that keeps its seat cannot be pulled out even with
+    // jacking; one that yields can, unless it is a friend.
+    Seat(car, occupant, 0, false);
+    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, true));
+    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, true));
+    occupant.SetYielding(true);
+    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, false));
+    EXPECT_TRUE(car.IsSeatEnterable(&ped, 0, true));
+    EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 0, true));
+    MakeFriends(ped, occupant, group);
+    ASSERT_TRUE(ped.IsFriend(&occupant));
+    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, true));
+    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, true));
+
+    // The seat the ped itself was assigned to, on its way in: the full test
+    // lets it in without jacking, the quick one only with.
+    car.Seats().ClearSeat(2);
+    car.Seats().Occupy(&ped, 2);
+    EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 2, false));
+    EXPECT_FALSE(car.IsSeatEnterable(&ped, 2, false));
+    EXPECT_TRUE(car.IsSeatEnterable(&ped, 2, true));
+}
+
+TEST_F(VehicleEntryRoutesTest, ABikesSeatHeldByAFriendIsRefusedAndAStrangersOnlyWithJacking) {
+    // Made first, so that it outlives the peds that join it.
+    cGroup group;
+    LoadModel(2);
+    cRouteVehicle bike(kBikeTypeId);
+    Place(bike);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    EXPECT_TRUE(bike.CanUseDriverSeat(&ped, 0, false));
+    EXPECT_EQ(Steps(bike.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{9}));
+
+    cRoutePed rider;
+    Seat(bike, rider, 0, true);
+    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, false));
+    EXPECT_TRUE(bike.CanUseDriverSeat(&ped, 0, true));
+    EXPECT_EQ(Steps(bike.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{9}));
+    // A rider that keeps its seat is never pulled off.
+    rider.SetYielding(false);
+    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, true));
+    rider.SetYielding(true);
+    MakeFriends(ped, rider, group);
+    ASSERT_TRUE(ped.IsFriend(&rider));
+    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, true));
+
+    // A virtual rider only with jacking; a car of more than one seat never.
+    bike.Seats().ClearSeat(0);
+    bike.Seats().SetVirtual(0, true);
+    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, false));
+    EXPECT_TRUE(bike.CanUseDriverSeat(&ped, 0, true));
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    EXPECT_FALSE(car.CanUseDriverSeat(&ped, 0, true));
+}
+
+TEST_F(VehicleEntryRoutesTest, UpsideDownAndOnItsSide) {
+    LoadModel(4);
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    struct sCase {
+        const char* what;
+        sFixedMatrix matrix;
+        bool inWater;
+        bool upsideDown;
+        bool onSide;
+    };
+    const int16_t one = kFixedOne;
+    const std::array<sCase, 5> cases{{
+        {"upright", {{one, 0, 0, 0, one, 0, 0, 0, one}, {}}, false, false, false},
+        {"on its roof", {{-one, 0, 0, 0, one, 0, 0, 0, static_cast<int16_t>(-one)}, {}}, false, true, false},
+        {"on its roof in water", {{-one, 0, 0, 0, one, 0, 0, 0, static_cast<int16_t>(-one)}, {}}, true, false, false},
+        {"on its side", {{0, 0, static_cast<int16_t>(-one), 0, one, 0, one, 0, 0}, {}}, false, false, true},
+        {"on its side in water", {{0, 0, static_cast<int16_t>(-one), 0, one, 0, one, 0, 0}, {}}, true, false, false},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sFixedMatrix matrix = c.matrix;
+        matrix.t = car.GetPosition();
+        car.SetMatrix(matrix);
+        car.SetInWater(c.inWater);
+        EXPECT_EQ(car.IsUpsideDown(), c.upsideDown);
+        EXPECT_EQ(car.IsOnItsSide(), c.onSide);
+    }
+}
+
+}  // namespace
