@@ -217,7 +217,12 @@ Vehicle Ped::GetVehicle() const {
 bool Ped::GetVehicleAndSeat(Vehicle& vehicle, int32_t& seat) const {
     const cPed* ped = AsPed(*this);
     cVehicle* car = ped ? AsVehicle(ped->GetVehicle()) : nullptr;
-    vehicle = Vehicle(car);
+    // Assigning an empty handle would leave the caller's old vehicle there.
+    if (car != nullptr) {
+        vehicle = Vehicle(car);
+    } else {
+        vehicle.Reset();
+    }
     seat = car ? car->Seats().GetSeatOf(ped) : 0;
     return car != nullptr;
 }
