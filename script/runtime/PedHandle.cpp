@@ -5,6 +5,7 @@
 
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Process.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
@@ -20,14 +21,12 @@
 
 namespace {
 
-constexpr int32_t kPlayerTypeId = 54;
 // Script angles are whole degrees; the engine's are 16 bits.
 constexpr int32_t kUnitsPerDegree = 182;
 constexpr int32_t kFirstGivenWeapon = 1;
 constexpr int32_t kLastGivenWeapon = 27;
 constexpr int32_t kDoorPauseFrames = 202;
 constexpr int32_t kAnimOffsetUnit = 20;
-constexpr int32_t kPropRandomKind = 11;
 constexpr int32_t kPropKinds = 10;
 constexpr int32_t kAnySeat = -1;
 
@@ -66,7 +65,7 @@ bool EditHostileSet(cPed* ped, int32_t type, tEdit edit) {
 
 // --- basic state ---
 
-bool Ped::IsPlayer() const { return GetEntity() != nullptr && GetEntity()->GetTypeId() == kPlayerTypeId; }
+bool Ped::IsPlayer() const { return GetEntity() != nullptr && IsPlayerTypeId(GetEntity()->GetTypeId()); }
 
 int32_t Ped::GetPedType() const {
     const cPed* ped = AsPed(*this);
@@ -217,7 +216,12 @@ Vehicle Ped::GetVehicle() const {
 bool Ped::GetVehicleAndSeat(Vehicle& vehicle, int32_t& seat) const {
     const cPed* ped = AsPed(*this);
     cVehicle* car = ped ? AsVehicle(ped->GetVehicle()) : nullptr;
-    vehicle = Vehicle(car);
+    // Assigning an empty handle would leave the caller's old vehicle there.
+    if (car != nullptr) {
+        vehicle = Vehicle(car);
+    } else {
+        vehicle.Reset();
+    }
     seat = car ? car->Seats().GetSeatOf(ped) : 0;
     return car != nullptr;
 }
@@ -322,7 +326,7 @@ bool Ped::SetSpriteSet(int32_t bodySet, int32_t secondSet) const {
 bool Ped::SetPropEffect(bool on, int32_t kind) const {
     cPed* ped = AsPed(*this);
     // The kind picks one of ten colours when the effect is drawn.
-    if (!ped || (kind != kPropRandomKind && (kind < 0 || kind >= kPropKinds))) return false;
+    if (!ped || (kind != cPed::kTopFigureRandomColour && (kind < 0 || kind >= kPropKinds))) return false;
     ped->SetTopFigureAllowed(on, kind);
     return true;
 }

@@ -389,6 +389,12 @@ TEST_F(PedHandleTest, WarpingChecksTheSeatAndReportsItBack) {
     EXPECT_FALSE(driver.GetVehicle().IsValid());
     EXPECT_EQ(driver.GetPosition().x, out.x);
     EXPECT_EQ(car->Seats().GetSeatOf(driver.GetEntity()), cSeats::kNoSeat);
+    // The handle that held the vehicle is emptied, not left as it was.
+    ASSERT_TRUE(seen.IsValid());
+    seat = 3;
+    EXPECT_FALSE(driver.GetVehicleAndSeat(seen, seat));
+    EXPECT_FALSE(seen.IsValid());
+    EXPECT_EQ(seat, 0);
     ProcessLists().FlushDeferredDeletes();
 }
 

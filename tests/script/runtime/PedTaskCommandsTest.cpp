@@ -273,7 +273,9 @@ TEST_F(PedTaskCommandsTest, ExitVehicleOnlyFromAVehicle) {
             const auto* exit = Find<cExitCar>(ped, kPrimary);
             ASSERT_NE(exit, nullptr);
             EXPECT_EQ(exit->Vehicle(), &car);
-            EXPECT_EQ(exit->Ped(), &ped);
+            // The task learns its ped when it runs; what it takes from the
+            // ped at once is the seat it leaves.
+            EXPECT_EQ(exit->Seat(), 1u);
             EXPECT_EQ(exit->Delays(), delay);
             EXPECT_EQ(exit->OperatesDoors(), option != 0);
             EXPECT_EQ(exit->Options(), control);
