@@ -441,12 +441,20 @@ TEST_F(ExitCarTest, ResetMidAnimationReleasesThePedAndClosesAtTheNextStep) {
     cExitCar& task = Make(car, ped);
     ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
     Step(task, ped);
+    ASSERT_NE(task.SubTask(), nullptr);
+    EXPECT_EQ(ped.leftNotices, 0);
+    // Put aside as the holder does: the reset, then the chain below goes.
     sTaskContext context;
     context.ped = &ped;
     task.Reset(context);
+    task.DeleteSubTasks();
     EXPECT_EQ(task.State(), cExitCar::kStateCloseDoor);
     EXPECT_EQ(EntityAttachments().FindPartner(ped), nullptr);
     EXPECT_EQ(ped.GetPosition().x, task.ExitPosition().x);
+    EXPECT_EQ(ped.leftNotices, 1) << "its climb will never end to tell it";
+
+    EXPECT_TRUE(Ended(Step(task, ped), 1));
+    EXPECT_EQ(ped.leftNotices, 1);
 }
 
 TEST_F(ExitCarTest, APedWithoutASeatEndsDoneNotSucceededAndReadsNoSeat) {
