@@ -541,7 +541,11 @@ void cExitCar::OnDelete() {
 
 void cExitCar::Reset(sTaskContext&) {
     if (mState != kStatePlayAnim) return;
-    if (cPed* ped = Ped()) ReleaseAtExit(*ped);
+    cPed* ped = Ped();
+    // Still seated, the ped has not begun to climb: it climbs when the task
+    // runs again rather than the exit ending with the ped inside.
+    if (ped != nullptr && ped->GetVehicle() != nullptr) return;
+    if (ped != nullptr) ReleaseAtExit(*ped);
     mState = kStateCloseDoor;
 }
 

@@ -457,6 +457,28 @@ TEST_F(ExitCarTest, ResetMidAnimationReleasesThePedAndClosesAtTheNextStep) {
     EXPECT_EQ(ped.leftNotices, 1);
 }
 
+TEST_F(ExitCarTest, ResetBeforeTheClimbKeepsTheSeatedPedClimbingWhenResumed) {
+    auto& car = MakeCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    cExitCar& task = Make(car, ped);
+    ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
+    ASSERT_EQ(ped.GetVehicle(), &car);
+    sTaskContext context;
+    context.ped = &ped;
+    task.Reset(context);
+    task.DeleteSubTasks();
+    EXPECT_EQ(task.State(), cExitCar::kStatePlayAnim);
+    EXPECT_EQ(ped.leftNotices, 0);
+
+    sTaskResult result = Step(task, ped);
+    EXPECT_EQ(result.finished, 0) << "not ended with the ped inside";
+    EXPECT_NE(task.SubTask(), nullptr);
+    EXPECT_EQ(ped.GetVehicle(), nullptr);
+    for (int32_t i = 0; i < 300 && result.remove == 0; ++i) result = Step(task, ped);
+    EXPECT_TRUE(Ended(result, 1));
+    EXPECT_EQ(ped.leftNotices, 1);
+}
+
 TEST_F(ExitCarTest, APedWithoutASeatEndsDoneNotSucceededAndReadsNoSeat) {
     auto& car = MakeCar();
     cExitPed& ped = MakePed();
