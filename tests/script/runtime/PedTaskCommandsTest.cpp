@@ -273,7 +273,7 @@ TEST_F(PedTaskCommandsTest, ExitVehicleOnlyFromAVehicle) {
             const auto* exit = Find<cExitCar>(ped, kPrimary);
             ASSERT_NE(exit, nullptr);
             EXPECT_EQ(exit->Vehicle(), &car);
-            EXPECT_EQ(exit->Ped(), &ped);
+            EXPECT_EQ(exit->Seat(), 1u) << "the ped's seat";
             EXPECT_EQ(exit->Delays(), delay);
             EXPECT_EQ(exit->OperatesDoors(), option != 0);
             EXPECT_EQ(exit->Options(), control);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -568,11 +569,11 @@ TEST_F(VehicleTaskCommandsTest, OccupantsGetOutInSeatOrderExceptPlayersAndVirtua
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "stopping first");
         ASSERT_TRUE(handle.OrderOccupantsOut(fast, fast));
-        for (cSeatPed* ped : {&first, &last}) {
+        for (const auto& [ped, seat] : {std::pair{&first, 1u}, std::pair{&last, 3u}}) {
             auto* exit = Pending<cExitCar>(*ped->GetTaskList(), cTaskManager::kPrimarySlot);
             ASSERT_NE(exit, nullptr);
             EXPECT_EQ(exit->Vehicle(), &car);
-            EXPECT_EQ(exit->Ped(), ped);
+            EXPECT_EQ(exit->Seat(), seat) << "the occupant's seat";
             EXPECT_EQ(exit->Delays(), fast);
             EXPECT_TRUE(exit->OperatesDoors());
             EXPECT_EQ(exit->Options(), fast ? 27u : kCommon);
