@@ -523,26 +523,29 @@ void cExitCar::CloseAndFinish(sTaskResult& result, cPed& ped, cVehicle& vehicle)
 }
 
 void cExitCar::ReleaseAtExit(cPed& ped) const {
-    if (EntityAttachments().FindPartner(ped) == nullptr) return;
-    ped.Detach();
-    ped.SetPosition(mExitPosition);
+    if (EntityAttachments().FindPartner(ped) != nullptr) {
+        ped.Detach();
+        ped.SetPosition(mExitPosition);
+    }
+    // The climb took the ped out of its seat without a word, so it is told
+    // now; a ped still seated (the climb never began) has not left.
+    if (mAnimationFinished == 0 && ped.GetVehicle() == nullptr) ped.OnLeftVehicle(Vehicle(), true);
 }
 
 void cExitCar::OnDelete() {
     if (mState == kStatePlayAnim) {
-        if (cPed* ped = Ped()) {
-            ReleaseAtExit(*ped);
-            // A ped still seated (the animation was never set up) has not
-            // left.
-            if (mAnimationFinished == 0 && ped->GetVehicle() == nullptr) ped->OnLeftVehicle(Vehicle(), true);
-        }
+        if (cPed* ped = Ped()) ReleaseAtExit(*ped);
     }
     iAITask::OnDelete();
 }
 
 void cExitCar::Reset(sTaskContext&) {
     if (mState != kStatePlayAnim) return;
-    if (cPed* ped = Ped()) ReleaseAtExit(*ped);
+    cPed* ped = Ped();
+    // Still seated, the ped has not begun to climb: it climbs when the task
+    // runs again rather than the exit ending with the ped inside.
+    if (ped != nullptr && ped->GetVehicle() != nullptr) return;
+    if (ped != nullptr) ReleaseAtExit(*ped);
     mState = kStateCloseDoor;
 }
 

@@ -101,7 +101,8 @@ private:
     void FinishClimbOut(cPed& ped, cVehicle& vehicle);
     void RollOut(sTaskResult& result, cPed& ped, cVehicle& vehicle);
     void CloseAndFinish(sTaskResult& result, cPed& ped, cVehicle& vehicle);
-    // An attached ped let go at the exit position.
+    // An attached ped let go at the exit position; a ped out of its seat
+    // whose climb had not ended is told that it left.
     void ReleaseAtExit(cPed& ped) const;
 
     cWeakRef mVehicle;

@@ -28,9 +28,9 @@ constexpr uint8_t kFireRequest = 14;
 constexpr int32_t kFireAction = 4;
 // Damage kind 8 and no weapon: the knock of leaving a moving vehicle.
 constexpr int32_t kLeaveDamageKind = 8;
-// Bit 8 of the entity's state word (its process list's bit 2, held by the
-// vehicles, among others): no target to fire at.
-constexpr uint16_t kNoAimStateBit = 1u << 8;
+// The proof bit that keeps an entity from ever being targeted (the player's
+// sensor cone skips it too): such an aim is not fired at.
+constexpr uint16_t kProofUntargetable = 1u << 8;
 
 int16_t HeadingOfDirection(int32_t x, int32_t y) { return static_cast<int16_t>(-FixedAtan2(-x, y)); }
 
@@ -176,7 +176,7 @@ void cRollOutOfVehicle::StepRoll(sTaskContext& context, sTaskResult& result, cPe
 
 void cRollOutOfVehicle::Aim(sProcessContext& record, cPed& ped) {
     const cEntity* aim = AimEntity();
-    const bool usable = aim != nullptr && (aim->StateBits() & kNoAimStateBit) == 0;
+    const bool usable = aim != nullptr && (aim->ProofFlags() & kProofUntargetable) == 0;
     const auto* player = dynamic_cast<const cPlayer*>(&ped);
     if (player == nullptr) {
         if (usable) {

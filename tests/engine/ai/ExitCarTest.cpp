@@ -441,12 +441,42 @@ TEST_F(ExitCarTest, ResetMidAnimationReleasesThePedAndClosesAtTheNextStep) {
     cExitCar& task = Make(car, ped);
     ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
     Step(task, ped);
+    ASSERT_NE(task.SubTask(), nullptr);
+    EXPECT_EQ(ped.leftNotices, 0);
+    // Put aside as the holder does: the reset, then the chain below goes.
     sTaskContext context;
     context.ped = &ped;
     task.Reset(context);
+    task.DeleteSubTasks();
     EXPECT_EQ(task.State(), cExitCar::kStateCloseDoor);
     EXPECT_EQ(EntityAttachments().FindPartner(ped), nullptr);
     EXPECT_EQ(ped.GetPosition().x, task.ExitPosition().x);
+    EXPECT_EQ(ped.leftNotices, 1) << "its climb will never end to tell it";
+
+    EXPECT_TRUE(Ended(Step(task, ped), 1));
+    EXPECT_EQ(ped.leftNotices, 1);
+}
+
+TEST_F(ExitCarTest, ResetBeforeTheClimbKeepsTheSeatedPedClimbingWhenResumed) {
+    auto& car = MakeCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    cExitCar& task = Make(car, ped);
+    ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
+    ASSERT_EQ(ped.GetVehicle(), &car);
+    sTaskContext context;
+    context.ped = &ped;
+    task.Reset(context);
+    task.DeleteSubTasks();
+    EXPECT_EQ(task.State(), cExitCar::kStatePlayAnim);
+    EXPECT_EQ(ped.leftNotices, 0);
+
+    sTaskResult result = Step(task, ped);
+    EXPECT_EQ(result.finished, 0) << "not ended with the ped inside";
+    EXPECT_NE(task.SubTask(), nullptr);
+    EXPECT_EQ(ped.GetVehicle(), nullptr);
+    for (int32_t i = 0; i < 300 && result.remove == 0; ++i) result = Step(task, ped);
+    EXPECT_TRUE(Ended(result, 1));
+    EXPECT_EQ(ped.leftNotices, 1);
 }
 
 TEST_F(ExitCarTest, APedWithoutASeatEndsDoneNotSucceededAndReadsNoSeat) {

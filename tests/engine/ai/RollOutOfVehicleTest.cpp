@@ -147,13 +147,20 @@ TEST_F(RollOutOfVehicleTest, APedFiresAtItsAimOrAheadWhileRolling) {
     cExitPed& ped = MakePed();
     cExitPed& target = MakePed();
     cFlammableCar& car = MakeCar();
+    cExitPed& untargetable = MakePed();
+    untargetable.SetProofFlags(1u << 8);
     struct sCase {
         const char* what;
         cEntity* aim;
         bool attacks;
     };
-    for (const sCase& c : {sCase{"a ped", &target, true}, sCase{"no aim", nullptr, false},
-                           sCase{"a vehicle (state bit 8)", &car, false}}) {
+    const sCase cases[] = {
+        {"a ped", &target, true},
+        {"no aim", nullptr, false},
+        {"a vehicle", &car, true},
+        {"never targeted (proof bit 8)", &untargetable, false},
+    };
+    for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
         cRollOutOfVehicle& roll = Make({4096, 0, 0}, kTaskOptionsCommon, c.aim);
         Step(roll, ped);
@@ -172,6 +179,9 @@ TEST_F(RollOutOfVehicleTest, APedFiresAtItsAimOrAheadWhileRolling) {
 TEST_F(RollOutOfVehicleTest, ThePlayerFiresOnlyWhileHoldingActionFourAndNeverAtHimself) {
     cPlayer& player = EnsurePlayer(0);
     cExitPed& target = MakePed();
+    cFlammableCar& car = MakeCar();
+    cExitPed& untargetable = MakePed();
+    untargetable.SetProofFlags(1u << 8);
     struct sCase {
         const char* what;
         cEntity* aim;
@@ -187,6 +197,8 @@ TEST_F(RollOutOfVehicleTest, ThePlayerFiresOnlyWhileHoldingActionFourAndNeverAtH
         {"held, fast", &target, true, true, 1, 0, 13},
         {"at himself", &player, true, false, 0, 1, 12},
         {"no aim", nullptr, true, false, 0, 0, 12},
+        {"never targeted", &untargetable, true, false, 0, 0, 12},
+        {"the vehicle left, fast", &car, true, true, 1, 0, 13},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
