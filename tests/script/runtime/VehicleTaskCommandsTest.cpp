@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -568,11 +569,13 @@ TEST_F(VehicleTaskCommandsTest, OccupantsGetOutInSeatOrderExceptPlayersAndVirtua
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "stopping first");
         ASSERT_TRUE(handle.OrderOccupantsOut(fast, fast));
-        for (cSeatPed* ped : {&first, &last}) {
+        for (const auto& [ped, seat] : {std::pair<cSeatPed*, uint32_t>{&first, 1}, {&last, 3}}) {
             auto* exit = Pending<cExitCar>(*ped->GetTaskList(), cTaskManager::kPrimarySlot);
             ASSERT_NE(exit, nullptr);
             EXPECT_EQ(exit->Vehicle(), &car);
-            EXPECT_EQ(exit->Ped(), ped);
+            // The exit keeps the seat it was built for; the ped comes from
+            // the holder that runs it.
+            EXPECT_EQ(exit->Seat(), seat);
             EXPECT_EQ(exit->Delays(), fast);
             EXPECT_TRUE(exit->OperatesDoors());
             EXPECT_EQ(exit->Options(), fast ? 27u : kCommon);
