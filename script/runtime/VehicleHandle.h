@@ -153,8 +153,8 @@ public:
     // the task keeps driving at the target instead of ending there; road:
     // follow the road network (speed and value then are the route's
     // straight-line distance and waypoint radius scale, 4.12), else drive
-    // straight at a point or chase an entity; flags: OR-ed into the drive
-    // task's control word. False, with nothing left built, without a driver,
+    // straight at a point or chase an entity; flags: the drive task's
+    // control word. False, with nothing left built, without a driver,
     // for an empty target handle, when the task heap is full or when the
     // driver refuses the harness.
     bool DriveToPosition(const sFixedVector& position, bool fast, bool road, uint32_t flags, int32_t speed,
@@ -183,11 +183,11 @@ public:
     // real driver sits). Each answers whether its task was taken; a vehicle
     // that nobody drives (seat 0 neither seated nor virtual) gets none.
     // Roaming the roads: with physics awake (waking the body first), mode
-    // being the task's control bits and speed its lead scale (4.12), else
+    // being the task's control word and speed its lead scale (4.12), else
     // the kinematic roaming.
     bool DriveWander(bool physics, uint32_t mode, int32_t speed) const;
-    // The driver roams the roads away from the entity; false for an empty
-    // target handle.
+    // The driver roams the roads away from the entity, flags being the
+    // task's control word; false for an empty target handle.
     bool FleeFromEntity(const Entity& target, uint32_t flags) const;
     // Brakes to a halt where it is now (a helicopter idles instead); with
     // release the motion stops at once and the vehicle idles.

@@ -62,11 +62,12 @@ iAITask* MakeDirectControl(const cVehicle& vehicle, uint32_t mode, uint32_t fram
 
 // The movement task that a drive harness runs towards its target, attached
 // as its sub-task. The persistent bit keeps it driving at the target. The
-// common control word goes with the script's bits, as on every task a
-// command builds. False when the task heap has no room.
+// script's bits are the whole control word: among them are the chase's
+// ramming switches, which the common word would turn on for every chase.
+// False when the task heap has no room.
 bool BuildDriveSubTask(cTargetHarness& harness, uint32_t flags, bool fast, bool road, int32_t speed,
                        int32_t value) {
-    const uint32_t control = kTaskOptionsCommon | flags | (fast ? kTaskOptionPersistent : 0u);
+    const uint32_t control = flags | (fast ? kTaskOptionPersistent : 0u);
     const sAITarget* target = &harness.Target();
     iAITask* task = nullptr;
     if (road) {
@@ -186,7 +187,7 @@ bool Vehicle::DriveWander(bool physics, uint32_t mode, int32_t speed) const {
     iAITask* task = nullptr;
     if (physics) {
         vehicle->SetAwake(true);
-        task = new cWanderRoadsUnderPhysics(vehicle, kTaskOptionsCommon | mode, ToInt16(speed));
+        task = new cWanderRoadsUnderPhysics(vehicle, mode, ToInt16(speed));
     } else {
         task = new cWanderRoads(kTaskOptionsCommon);
     }
@@ -203,8 +204,7 @@ bool Vehicle::FleeFromEntity(const Entity& target, uint32_t flags) const {
     harness->Target().SetEntity(target.GetEntity());
     // Fleeing drives under physics.
     vehicle->SetAwake(true);
-    auto* flee = new cWanderRoadsUnderPhysics(driver, kTaskOptionsCommon | flags | kTaskOptionPersistent,
-                                              &harness->Target());
+    auto* flee = new cWanderRoadsUnderPhysics(driver, flags | kTaskOptionPersistent, &harness->Target());
     if (flee == nullptr) {
         delete harness;
         return false;

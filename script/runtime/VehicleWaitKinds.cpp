@@ -46,12 +46,13 @@ private:
                 row->subject = name + ": " + kWordNames[word];
                 row->owner.Assign(&entity);
                 row->word = word;
-                // The words are the living vehicle's: a wreck or a vehicle
-                // on its way out posts none of them again.
+                // A vehicle on its way out posts none of the words again, a
+                // wreck none but the range word: the update still measures
+                // a held wreck against the player.
                 if (entity.IsDying()) {
                     row->outlook = eWaitOutlook::kCannotFire;
                     row->why = "the vehicle is being deleted";
-                } else if (!entity.IsAlive()) {
+                } else if (!entity.IsAlive() && word != kVehicleEventOutOfRange) {
                     row->outlook = eWaitOutlook::kCannotFire;
                     row->why = "the vehicle is wrecked";
                 }

@@ -13,8 +13,10 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Heli.h"
 #include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
@@ -447,6 +449,51 @@ TEST_F(VehicleHandleTest, AnAlarmWaitNamesTheVehicleFiresThroughAHitAndNotOnceWr
         EXPECT_EQ(wrecked->outlook, eWaitOutlook::kCannotFire);
         EXPECT_LT(probe.Inject(*wrecked), 0);
     }
+}
+
+class cRangeWatcher : public cScriptProcess<cRangeWatcher, 2> {
+public:
+    void State_Idle() {}
+    void Watch(const Vehicle& vehicle) {
+        vehicle.OnTooFarFromPlayer(MakeCallback(MVK_SCRIPT_FN(cRangeWatcher::Callback_TooFar)));
+    }
+    void Callback_TooFar() { ++tooFar; }
+    int32_t tooFar = 0;
+};
+
+// A held wreck still posts the range word: a wait on it is not written off.
+TEST_F(VehicleHandleTest, AWreckFarFromThePlayerStillPostsTheRangeWord) {
+    RegisterScriptInjectors();
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({0, 0, 0});
+    {
+        // Out in the world: an entity of a sector that is not resident
+        // leaves it.
+        const sFixedVector far{200 * 4096, 0, 0};
+        SectorGrid().MakeResident(WorldToSector(far.x, far.y));
+        cStandInVehicle car;
+        car.SetPosition(far);
+        ASSERT_FALSE(car.IsDying());
+        const Vehicle handle(&car);
+        ASSERT_TRUE(car.Wreck());
+        cRangeWatcher watcher;
+        watcher.Watch(handle);
+        cScriptProbe& probe = ScriptProbe();
+        const uint32_t kind = probe.FindWaitKind("vehicle event");
+        std::optional<sScriptWait> wait;
+        for (const sScriptWait& row : probe.ListWaits(watcher)) {
+            if (row.kind == kind) wait = row;
+        }
+        ASSERT_TRUE(wait.has_value());
+        EXPECT_EQ(wait->subject, probe.EntityName(car) + ": too far from the player");
+        EXPECT_NE(wait->outlook, eWaitOutlook::kCannotFire) << wait->why;
+
+        car.Process();
+        DispatchEvents();
+        EXPECT_EQ(watcher.tooFar, 1);
+    }
+    DestroyPlayers();
 }
 
 // --- the model's record: rotor damage, colours, handling and siren ---

@@ -253,7 +253,8 @@ TEST_F(VehicleTaskCommandsTest, DriveCommandsGiveTheDriverAHarnessWithTheDriveTa
                 EXPECT_EQ(harness.Options(), kCommon);
                 c.check(harness, targetPed);
 
-                const uint32_t control = kCommon | kScriptFlags | (fast ? kPersistent : 0u);
+                // The script's bits are the drive task's whole control word.
+                const uint32_t control = kScriptFlags | (fast ? kPersistent : 0u);
                 iAITask* sub = harness.SubTask();
                 ASSERT_NE(sub, nullptr);
                 EXPECT_EQ(sub->Options(), control);
@@ -318,6 +319,26 @@ TEST_F(VehicleTaskCommandsTest, DriveCommandsWithoutADriverOrTargetBuildNothing)
     EXPECT_FALSE(driver.GetTaskList()->HasAnyTask());
 }
 
+// Whether a chase rams is the script's choice: a follow (bits 0 and 5)
+// stays a follow, and only the ramming bit 4 asks for takedowns.
+TEST_F(VehicleTaskCommandsTest, ChaseRamsOnlyWhenTheScriptAsks) {
+    cTaskVehicle& car = MakeVehicle();
+    cSeatPed& driver = Seat(car, 0);
+    cSeatPed& quarry = MakePed();
+    constexpr uint32_t kTakedowns = (1u << 3) | (1u << 4);
+    const struct {
+        uint32_t flags;
+        uint32_t takedowns;
+    } cases[] = {{0x21, 0}, {0x210, 1u << 4}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ASSERT_TRUE(Vehicle(&car).DriveToEntity(Entity(&quarry), false, false, c.flags, kSpeed, kValue));
+        auto* chase = Pending<cAggressiveDriving>(*driver.GetTaskList(), cTaskManager::kPrimarySlot);
+        ASSERT_NE(chase, nullptr);
+        EXPECT_EQ(chase->Options() & kTakedowns, c.takedowns);
+    }
+}
+
 // The drive task keeps a pointer to the target in the harness's block: a
 // compaction that moves the harness takes the pointer along (a stale one
 // would read freed heap).
@@ -360,7 +381,7 @@ TEST_F(VehicleTaskCommandsTest, FleeingDriverRoamsUnderPhysicsAwayFromTheEntity)
     auto* flee = Pending<cWanderRoadsUnderPhysics>(*driver.GetTaskList(), cTaskManager::kPrimarySlot);
     ASSERT_NE(flee, nullptr);
     EXPECT_EQ(flee->Destination(), &harness->Target());
-    EXPECT_EQ(flee->Options(), kCommon | (1u << 5) | kPersistent);
+    EXPECT_EQ(flee->Options(), (1u << 5) | kPersistent);
 }
 
 // --- the vehicle's own tasks ---
@@ -381,7 +402,7 @@ TEST_F(VehicleTaskCommandsTest, WanderingNeedsADrivenVehicleAndWakesItForPhysics
     ASSERT_TRUE(handle.DriveWander(true, 1u << 17, Fixed(1.5)));
     auto* physics = Pending<cWanderRoadsUnderPhysics>(car.Tasks(), cTaskManager::kPrimarySlot);
     ASSERT_NE(physics, nullptr);
-    EXPECT_EQ(physics->Options(), kCommon | (1u << 17));
+    EXPECT_EQ(physics->Options(), 1u << 17);
     EXPECT_EQ(physics->LeadScale(), Fixed(1.5));
     EXPECT_EQ(physics->Destination(), nullptr);
     EXPECT_TRUE(car.IsAwake());
@@ -569,12 +590,12 @@ TEST_F(VehicleTaskCommandsTest, OccupantsGetOutInSeatOrderExceptPlayersAndVirtua
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "stopping first");
         ASSERT_TRUE(handle.OrderOccupantsOut(fast, fast));
-        for (const auto& [ped, seat] : {std::pair{&first, 1u}, std::pair{&last, 3u}}) {
+        for (const auto& [ped, seat] : {std::pair<cSeatPed*, uint32_t>{&first, 1}, {&last, 3}}) {
             auto* exit = Pending<cExitCar>(*ped->GetTaskList(), cTaskManager::kPrimarySlot);
             ASSERT_NE(exit, nullptr);
             EXPECT_EQ(exit->Vehicle(), &car);
-            // The task takes the ped's seat when it is built; the ped itself
-            // comes from the context it runs in.
+            // The exit keeps the seat it was built for; the ped comes from
+            // the holder that runs it.
             EXPECT_EQ(exit->Seat(), seat);
             EXPECT_EQ(exit->Delays(), fast);
             EXPECT_TRUE(exit->OperatesDoors());
