@@ -272,7 +272,8 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATaskAndHandsAnOcc
     ASSERT_NE(made, nullptr);
     auto* madeExit = dynamic_cast<cExitCar*>(host->SubTask());
     ASSERT_NE(madeExit, nullptr);
-    EXPECT_EQ(madeExit->Ped(), made);
+    // The exit task takes the seat of the ped it is built for.
+    EXPECT_EQ(madeExit->Seat(), 2u);
     host->DeleteSubTasks();
     car.Seats().ClearSeat(2);
     made->Delete(true);
@@ -285,7 +286,7 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATaskAndHandsAnOcc
     EXPECT_FALSE(RunSeatExit(context, result, 1));
     auto* exit = dynamic_cast<cExitCar*>(host->SubTask());
     ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->Ped(), &occupant);
+    EXPECT_EQ(exit->Seat(), 1u);
     EXPECT_EQ(exit->Vehicle(), &car);
     EXPECT_TRUE(exit->Delays());
     EXPECT_TRUE(exit->OperatesDoors());
