@@ -303,31 +303,40 @@ TEST_F(TaskRoutinesTest, WanderSpeedByPhaseAndRoad) {
             {.flags = sAINode::kFlagTwoLanes, .links = {1, 2}}, {.x = 80, .flags = sAINode::kFlagTwoLanes, .links = {0}},
             {.y = 80, .flags = sAINode::kFlagTwoLanes, .links = {}}, {.x = 80, .y = 80, .links = {0}}}),
         "ai.bin"));
+    // The first entity of the test takes phase 0, the next phase 1.
     cRoutineVehicle car(kCarTypeId);
+    cRoutineVehicle next(kCarTypeId);
+    ASSERT_EQ(car.UpdatePhase() & 0xF, 0);
+    ASSERT_EQ(next.UpdatePhase() & 0xF, 1);
     const sTaskContext context = ContextOf(nullptr, &car, nullptr);
-    const int32_t base = 6 * kFixedOne + 102 * static_cast<int32_t>(car.UpdatePhase() & 0xF) - 714;
     const sAITarget none;
-    EXPECT_EQ(GetWanderCruiseSpeed(context, none), base);
-    if ((car.UpdatePhase() & 0xF) == 0) {
-        EXPECT_EQ(base, 23862);
-    }
+    EXPECT_EQ(GetWanderCruiseSpeed(context, none), 23862);
+    EXPECT_EQ(GetWanderCruiseSpeed(ContextOf(nullptr, &next, nullptr), none), 23964);
 
-    int32_t fraction = 0;
-    sAITarget twoWay;
-    twoWay.SetOnLink(Static(0), Static(1), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, twoWay), base * 2);
-    sAITarget oneWay;
-    fraction = 0;
-    oneWay.SetOnLink(Static(0), Static(2), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, oneWay), base);
-    sAITarget singleLane;
-    fraction = 0;
-    singleLane.SetOnLink(Static(3), Static(0), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, singleLane), base);
-    sAITarget inLane;
-    fraction = 0;
-    inLane.SetOnLinkInLane(Static(0), Static(1), fraction, 1);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, inLane), base * 5 / 2);
+    struct sCase {
+        const char* what;
+        AINodeRef a;
+        AINodeRef b;
+        bool inLane;
+        int32_t speed;
+    };
+    const std::array<sCase, 4> cases{{
+        {"two-way with two lanes", Static(0), Static(1), false, 47724},
+        {"one-way with two lanes", Static(0), Static(2), false, 23862},
+        {"a single lane", Static(3), Static(0), false, 23862},
+        {"two-way, road kind set", Static(0), Static(1), true, 59655},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t fraction = 0;
+        sAITarget target;
+        if (c.inLane) {
+            target.SetOnLinkInLane(c.a, c.b, fraction, 1);
+        } else {
+            target.SetOnLink(c.a, c.b, fraction);
+        }
+        EXPECT_EQ(GetWanderCruiseSpeed(context, target), c.speed);
+    }
 }
 
 TEST_F(TaskRoutinesTest, GetOrCreateDriver) {
