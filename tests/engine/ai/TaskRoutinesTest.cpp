@@ -1,8 +1,8 @@
 // The routines the tasks share: which default driving task a vehicle's
 // driver gets, which vehicle a ped's search finds, emptying a seat through a
 // leave-vehicle sub-task, the wander speed on a road, the vault, the
-// player-nearby test, the detail requests and the driver made for a
-// vehicle.
+// player-nearby test, the detail requests, the driver made for a vehicle,
+// the script wander option and the weapon attack test.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -433,6 +433,41 @@ TEST_F(TaskRoutinesTest, ThePlayerIsNearAVehicleWithinFifteenUnitsOnFoot) {
         EXPECT_EQ(alongside, c.alongside);
         EXPECT_FALSE(IsPlayerNearVehicle(blind, car, alongside)) << "without option bit 13";
     }
+}
+
+TEST_F(TaskRoutinesTest, TheScriptWanderRequestSetsOptionBit17AndStaysForTheWanderers) {
+    cRoutineVehicle car(kCarTypeId);
+    cWanderRoads task(kTaskOptionsCommon);
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon);
+
+    car.SetWanderHint(1);
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon | kTaskOptionScriptWander);
+    // Reading the request does not take it: the next road wanderer does.
+    EXPECT_EQ(car.TakeWanderHint(), 1);
+
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon);
+}
+
+TEST_F(TaskRoutinesTest, AWeaponAttackNeedsAWeaponBeyondTheFistAndOptionBit22Clear) {
+    constexpr int32_t kBat = 2;
+    constexpr int32_t kPistol = 5;
+    cRoutinePed ped;
+    const cWanderRoads task(kTaskOptionsCommon);
+    const cWanderRoads barred(kTaskOptionsCommon | kTaskOptionNoWeaponAttack);
+    EXPECT_FALSE(CanDoWeaponAttack(task, ped)) << "only the fist";
+    ASSERT_EQ(ped.GetWeaponInventory().GiveWeapon(kPistol, 0), 1);
+    EXPECT_FALSE(CanDoWeaponAttack(task, ped)) << "a dry pistol";
+    ASSERT_EQ(ped.GetWeaponInventory().GiveWeapon(kPistol, 12), 1);
+    EXPECT_TRUE(CanDoWeaponAttack(task, ped));
+    EXPECT_FALSE(CanDoWeaponAttack(barred, ped));
+
+    cRoutinePed hitter;
+    ASSERT_EQ(hitter.GetWeaponInventory().GiveWeapon(kBat, 0), 1);
+    EXPECT_TRUE(CanDoWeaponAttack(task, hitter)) << "melee weapons never run dry";
+    EXPECT_FALSE(CanDoWeaponAttack(barred, hitter));
 }
 
 }  // namespace
