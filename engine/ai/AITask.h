@@ -122,6 +122,8 @@ public:
 
     // --- common operations ---
     uint32_t Options() const { return mOptions; }
+    // For the tasks whose option bits follow a setting of their owner.
+    void SetOption(uint32_t bits, bool on) { mOptions = on ? mOptions | bits : mOptions & ~bits; }
     iAITask* SubTask() const { return mSubTask; }
     bool IsBeingDestroyed() const { return mBytes[3] != 0; }
     void MarkBeingDestroyed() { mBytes[3] = 1; }

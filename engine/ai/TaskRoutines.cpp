@@ -318,6 +318,14 @@ void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result, 
     result.remove = 0;
 }
 
+void SetScriptWanderOption(iAITask& task, const cVehicle& vehicle) {
+    task.SetOption(kTaskOptionScriptWander, vehicle.HasWanderHint());
+}
+
+bool CanDoWeaponAttack(const iAITask& task, const cPed& ped) {
+    return ped.GetWeaponInventory().HasAttackWeapon() && (task.Options() & kTaskOptionNoWeaponAttack) == 0;
+}
+
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode) {
     entity.AttachTo(partner, offset, mode);
 }

@@ -3,8 +3,8 @@
 // driving task a vehicle's driver gets by default, the search for the
 // nearest vehicle a ped may take, emptying a seat through a leave-vehicle
 // sub-task, the wandering cruise speed, the vault, the player-nearby test of
-// the straight-line driving step, the detail requests and the driver made
-// for a vehicle.
+// the straight-line driving step, the detail requests, the driver made for
+// a vehicle, the script wander option and the weapon attack test.
 
 #include <array>
 #include <cstdint>
@@ -126,6 +126,15 @@ cPed* GetOrCreateDriver(cVehicle& vehicle);
 // vehicle cruises at cruise level 2 through a road wanderer kept as the
 // task's sub-task, started on route. Without a vehicle nothing runs.
 void RunPatrolCruise(iAITask& task, sTaskContext& context, sTaskResult& result, const sWanderRoute& route = {});
+
+// Option bit 17 follows the vehicle's script wander request; the request
+// stays for the road wanderers to take.
+inline constexpr uint32_t kTaskOptionScriptWander = 1u << 17;
+void SetScriptWanderOption(iAITask& task, const cVehicle& vehicle);
+
+// Option bit 22 keeps the task's ped from weapon attacks.
+inline constexpr uint32_t kTaskOptionNoWeaponAttack = 1u << 22;
+bool CanDoWeaponAttack(const iAITask& task, const cPed& ped);
 
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode);
 void DetachOwner(cEntity& entity);

@@ -343,6 +343,13 @@ bool cWeaponInventory::HasDriveByWeapon(bool needAmmo) const {
     return false;
 }
 
+bool cWeaponInventory::HasAttackWeapon() const {
+    for (int32_t slot = kFist + 1; slot < kSlotCount; ++slot) {
+        if (HasAmmoInSlot(slot)) return true;
+    }
+    return false;
+}
+
 int16_t cWeaponInventory::GetMovementSpread(int32_t state) const {
     int32_t spread = mAccuracyModifier;
     if (state >= 1 && state <= 3) {

@@ -83,6 +83,9 @@ public:
     // Slot 4 or slot 2 holds a weapon (slot 4 asked first); with needAmmo
     // only one whose ammunition is not 0.
     bool HasDriveByWeapon(bool needAmmo) const;
+    // A weapon other than the fist with ammunition left; melee weapons
+    // never run dry.
+    bool HasAttackWeapon() const;
     // The accuracy modifier plus the current main weapon's spread for
     // movement state 1..3.
     int16_t GetMovementSpread(int32_t state) const;

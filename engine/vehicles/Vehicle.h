@@ -1036,7 +1036,10 @@ public:
     int8_t GetAvoidanceMargin() const { return mAvoidanceMargin; }
     void SetAvoidanceMargin(int8_t margin) { mAvoidanceMargin = margin; }
     // A one-shot hint: the next road-wandering task reads it and clears it.
+    // This is the script's wander request, which the tasks' routines also
+    // read without taking it.
     void SetWanderHint(uint8_t hint) { mWanderHint = hint; }
+    bool HasWanderHint() const { return mWanderHint != 0; }
     uint8_t TakeWanderHint() {
         const uint8_t hint = mWanderHint;
         mWanderHint = 0;

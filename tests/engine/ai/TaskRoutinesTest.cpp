@@ -1,8 +1,8 @@
 // The routines the tasks share: which default driving task a vehicle's
 // driver gets, which vehicle a ped's search finds, emptying a seat through a
 // leave-vehicle sub-task, the wander speed on a road, the vault, the
-// player-nearby test, the detail requests and the driver made for a
-// vehicle.
+// player-nearby test, the detail requests, the driver made for a vehicle,
+// the script wander option and the weapon attack test.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -272,7 +272,8 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATaskAndHandsAnOcc
     ASSERT_NE(made, nullptr);
     auto* madeExit = dynamic_cast<cExitCar*>(host->SubTask());
     ASSERT_NE(madeExit, nullptr);
-    EXPECT_EQ(madeExit->Ped(), made);
+    // The exit task takes the seat of the ped it is built for.
+    EXPECT_EQ(madeExit->Seat(), 2u);
     host->DeleteSubTasks();
     car.Seats().ClearSeat(2);
     made->Delete(true);
@@ -285,7 +286,7 @@ TEST_F(TaskRoutinesTest, RunSeatExitOnAnEmptySeatIsDoneWithoutATaskAndHandsAnOcc
     EXPECT_FALSE(RunSeatExit(context, result, 1));
     auto* exit = dynamic_cast<cExitCar*>(host->SubTask());
     ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->Ped(), &occupant);
+    EXPECT_EQ(exit->Seat(), 1u);
     EXPECT_EQ(exit->Vehicle(), &car);
     EXPECT_TRUE(exit->Delays());
     EXPECT_TRUE(exit->OperatesDoors());
@@ -302,31 +303,40 @@ TEST_F(TaskRoutinesTest, WanderSpeedByPhaseAndRoad) {
             {.flags = sAINode::kFlagTwoLanes, .links = {1, 2}}, {.x = 80, .flags = sAINode::kFlagTwoLanes, .links = {0}},
             {.y = 80, .flags = sAINode::kFlagTwoLanes, .links = {}}, {.x = 80, .y = 80, .links = {0}}}),
         "ai.bin"));
+    // The first entity of the test takes phase 0, the next phase 1.
     cRoutineVehicle car(kCarTypeId);
+    cRoutineVehicle next(kCarTypeId);
+    ASSERT_EQ(car.UpdatePhase() & 0xF, 0);
+    ASSERT_EQ(next.UpdatePhase() & 0xF, 1);
     const sTaskContext context = ContextOf(nullptr, &car, nullptr);
-    const int32_t base = 6 * kFixedOne + 102 * static_cast<int32_t>(car.UpdatePhase() & 0xF) - 714;
     const sAITarget none;
-    EXPECT_EQ(GetWanderCruiseSpeed(context, none), base);
-    if ((car.UpdatePhase() & 0xF) == 0) {
-        EXPECT_EQ(base, 23862);
-    }
+    EXPECT_EQ(GetWanderCruiseSpeed(context, none), 23862);
+    EXPECT_EQ(GetWanderCruiseSpeed(ContextOf(nullptr, &next, nullptr), none), 23964);
 
-    int32_t fraction = 0;
-    sAITarget twoWay;
-    twoWay.SetOnLink(Static(0), Static(1), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, twoWay), base * 2);
-    sAITarget oneWay;
-    fraction = 0;
-    oneWay.SetOnLink(Static(0), Static(2), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, oneWay), base);
-    sAITarget singleLane;
-    fraction = 0;
-    singleLane.SetOnLink(Static(3), Static(0), fraction);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, singleLane), base);
-    sAITarget inLane;
-    fraction = 0;
-    inLane.SetOnLinkInLane(Static(0), Static(1), fraction, 1);
-    EXPECT_EQ(GetWanderCruiseSpeed(context, inLane), base * 5 / 2);
+    struct sCase {
+        const char* what;
+        AINodeRef a;
+        AINodeRef b;
+        bool inLane;
+        int32_t speed;
+    };
+    const std::array<sCase, 4> cases{{
+        {"two-way with two lanes", Static(0), Static(1), false, 47724},
+        {"one-way with two lanes", Static(0), Static(2), false, 23862},
+        {"a single lane", Static(3), Static(0), false, 23862},
+        {"two-way, road kind set", Static(0), Static(1), true, 59655},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t fraction = 0;
+        sAITarget target;
+        if (c.inLane) {
+            target.SetOnLinkInLane(c.a, c.b, fraction, 1);
+        } else {
+            target.SetOnLink(c.a, c.b, fraction);
+        }
+        EXPECT_EQ(GetWanderCruiseSpeed(context, target), c.speed);
+    }
 }
 
 TEST_F(TaskRoutinesTest, GetOrCreateDriver) {
@@ -423,6 +433,41 @@ TEST_F(TaskRoutinesTest, ThePlayerIsNearAVehicleWithinFifteenUnitsOnFoot) {
         EXPECT_EQ(alongside, c.alongside);
         EXPECT_FALSE(IsPlayerNearVehicle(blind, car, alongside)) << "without option bit 13";
     }
+}
+
+TEST_F(TaskRoutinesTest, TheScriptWanderRequestSetsOptionBit17AndStaysForTheWanderers) {
+    cRoutineVehicle car(kCarTypeId);
+    cWanderRoads task(kTaskOptionsCommon);
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon);
+
+    car.SetWanderHint(1);
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon | kTaskOptionScriptWander);
+    // Reading the request does not take it: the next road wanderer does.
+    EXPECT_EQ(car.TakeWanderHint(), 1);
+
+    SetScriptWanderOption(task, car);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon);
+}
+
+TEST_F(TaskRoutinesTest, AWeaponAttackNeedsAWeaponBeyondTheFistAndOptionBit22Clear) {
+    constexpr int32_t kBat = 2;
+    constexpr int32_t kPistol = 5;
+    cRoutinePed ped;
+    const cWanderRoads task(kTaskOptionsCommon);
+    const cWanderRoads barred(kTaskOptionsCommon | kTaskOptionNoWeaponAttack);
+    EXPECT_FALSE(CanDoWeaponAttack(task, ped)) << "only the fist";
+    ASSERT_EQ(ped.GetWeaponInventory().GiveWeapon(kPistol, 0), 1);
+    EXPECT_FALSE(CanDoWeaponAttack(task, ped)) << "a dry pistol";
+    ASSERT_EQ(ped.GetWeaponInventory().GiveWeapon(kPistol, 12), 1);
+    EXPECT_TRUE(CanDoWeaponAttack(task, ped));
+    EXPECT_FALSE(CanDoWeaponAttack(barred, ped));
+
+    cRoutinePed hitter;
+    ASSERT_EQ(hitter.GetWeaponInventory().GiveWeapon(kBat, 0), 1);
+    EXPECT_TRUE(CanDoWeaponAttack(task, hitter)) << "melee weapons never run dry";
+    EXPECT_FALSE(CanDoWeaponAttack(barred, hitter));
 }
 
 }  // namespace
