@@ -938,9 +938,10 @@ public:
     // The flags of a control record that the tasks ran with: indicators,
     // control and target bits, the update rate, the drift and the siren.
     void ApplyContextFlags(const sProcessContext& context);
-    // A seated driver's control record for the frame: the driver's own
-    // tasks filled it, so the vehicle applies it as its control step
-    // would its own.
+    // A seated driver's control record for the frame, which the driver's
+    // own tasks filled: drive controls in it are read with the body asleep
+    // at the driver's update rate; without them the vehicle runs its own
+    // control with the record.
     void ApplyDriverContext(sProcessContext& context);
     // The vehicle as a node group of the road network; false when it has
     // one already or no group could be made.
@@ -1080,6 +1081,9 @@ private:
     void ThrowSteamPuffs();
     bool RemoveWhenOutOfRange();
     void RunControlStep();
+    // The record after the tasks: the wreck's fade-out, the control byte,
+    // the body asleep or driven (woken first when wake), and its flags.
+    void ApplyOwnControl(sProcessContext& context, bool wake);
     void ApplyDriverlessRoll(sProcessContext& context);
     void UpdateModelFade();
     void DestroyNavNode();

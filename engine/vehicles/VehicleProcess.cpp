@@ -315,15 +315,7 @@ void cVehicle::RunControlStep() {
         } else if (!GiveDefaultTask(false, false)) {
             ApplyDriverlessRoll(context);
         }
-        if (context.vehicleFade != 0) mFlagsB = (mFlagsB & ~kFlagBFadeMask) | (kFadeOut << kFlagBFadeShift);
-        mControlByte = context.controlByte;
-        if (context.physicsOff != 0) {
-            SetAwake(false);
-        } else {
-            if (ran) SetAwake(true);
-            ApplyControls(context);
-        }
-        ApplyContextFlags(context);
+        ApplyOwnControl(context, ran);
         return;
     }
     // A seated ped steers through its own tasks and ApplyDriverContext.
@@ -346,16 +338,28 @@ void cVehicle::ApplyDriverlessRoll(sProcessContext& context) {
     context.rollTrim = static_cast<int32_t>(Random16A(kRollTrimSteps)) * kRollTrimStep + kRollTrimBase;
 }
 
-void cVehicle::ApplyDriverContext(sProcessContext& context) {
+void cVehicle::ApplyOwnControl(sProcessContext& context, bool wake) {
     if (context.vehicleFade != 0) mFlagsB = (mFlagsB & ~kFlagBFadeMask) | (kFadeOut << kFlagBFadeShift);
     mControlByte = context.controlByte;
     if (context.physicsOff != 0) {
         SetAwake(false);
     } else {
-        if (context.driveControlsPresent != 0) SetAwake(true);
+        if (wake) SetAwake(true);
         ApplyControls(context);
     }
     ApplyContextFlags(context);
+}
+
+void cVehicle::ApplyDriverContext(sProcessContext& context) {
+    if (context.driveControlsPresent == 0) {
+        ApplyOwnControl(context, false);
+        return;
+    }
+    // The driver's controls move the vehicle themselves: the body leaves
+    // the physics and takes the driver's update rate.
+    ApplyControls(context);
+    SetAwake(false);
+    SetMode(context.moverMode);
 }
 
 void cVehicle::ApplyContextFlags(const sProcessContext& context) {

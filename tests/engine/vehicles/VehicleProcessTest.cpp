@@ -409,17 +409,37 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     vehicle->Seats().SetSeated(0, true);
     vehicle->Process();
     EXPECT_EQ(vehicle->controlRuns, 0u);
-    sProcessContext context(3);
-    context.driveControlsPresent = 1;
-    context.vehicleFade = 1;
-    vehicle->ApplyDriverContext(context);
+    const uint32_t stage = vehicle->GetFadeStage();
+
+    // The driver's drive controls are read with the body asleep, at the
+    // record's update rate; the rest of the record is not the vehicle's.
+    vehicle->SetAwake(true);
+    sProcessContext drive(3);
+    drive.driveControlsPresent = 1;
+    drive.moverMode = 2;
+    drive.vehicleFade = 1;
+    drive.controlFlag = 1;
+    vehicle->ApplyDriverContext(drive);
     EXPECT_EQ(vehicle->controlRuns, 1u);
+    EXPECT_FALSE(vehicle->IsAwake());
+    EXPECT_EQ(vehicle->WantedShift(), 2);
+    EXPECT_EQ(vehicle->GetFadeStage(), stage);
+    EXPECT_FALSE(vehicle->GetFlagB(27));
+
+    // Without them the vehicle runs its own control with the record.
+    vehicle->SetAwake(true);
+    sProcessContext own(3);
+    own.vehicleFade = 1;
+    own.controlFlag = 1;
+    vehicle->ApplyDriverContext(own);
+    EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_TRUE(vehicle->IsAwake());
     EXPECT_EQ(vehicle->GetFadeStage(), cVehicle::kFadeOut) << "the wreck request starts the fade-out";
+    EXPECT_TRUE(vehicle->GetFlagB(27));
     sProcessContext off(3);
     off.physicsOff = 1;
     vehicle->ApplyDriverContext(off);
-    EXPECT_EQ(vehicle->controlRuns, 1u);
+    EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_FALSE(vehicle->IsAwake());
     vehicle->Seats().ReleaseAll();
 }
