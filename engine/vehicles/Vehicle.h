@@ -537,7 +537,8 @@ public:
 
     // The vehicle's task holder, which keeps its driving task. The entity's
     // task operations reach it, so tasks are given to it as to a ped's
-    // (cPed::GiveTask); the vehicle's own update does not run it yet.
+    // (cPed::GiveTask); the vehicle's own update runs it while seat 0 is
+    // virtual.
     cTaskManager& Tasks() { return mTasks; }
     const cTaskManager& Tasks() const { return mTasks; }
     // The police models: the cars, the helicopter and the boat.
