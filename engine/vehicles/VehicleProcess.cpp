@@ -458,8 +458,7 @@ void cVehicle::UpdateModelFade() {
         mRenderModel.SetAlpha(static_cast<uint8_t>(level + kFadeStep));
     } else if (level < cModelInstance::kOpaque) {
         // 29 and 30 end the fade at full level, with the loose parts shown.
-        const auto loose = static_cast<uint8_t>((mFlagsA >> kFlagAPartLooseShift) & ((1u << kPartCount) - 1));
-        mRenderModel.SetFadeState(cModelInstance::kOpaque, IsInWater(), loose);
+        RefreshPartState();
         setStage(kFadeSteady);
     } else {
         setStage(kFadeSteady);
