@@ -533,6 +533,34 @@ TEST_F(VehicleProcessTest, TheSirenLightGoesDarkWithoutASirenNearby) {
     EXPECT_EQ(light, (GlVec3{0.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(VehicleProcessTest, ASoundingSirenOfAnEmergencyModelNearThePlayerKeepsItsLight) {
+    SectorGrid().MakeResident(WorldToSector(mAt.x, mAt.y));
+    const GlVec3 lit{1.0f, 0.5f, 0.25f};
+    const struct {
+        const char* name;
+        int32_t model;
+        bool sirenOn;
+        bool kept;
+    } cases[] = {
+        {"model 4, siren on", 4, true, true},
+        {"model 18, siren on", 18, true, true},
+        {"model 4, siren off", 4, false, false},
+        {"model 5, siren on", 5, true, false},
+    };
+    for (const auto& c : cases) {
+        auto* vehicle = new cProcessVehicle;
+        vehicle->SetModel(c.model);
+        vehicle->SetSirenOn(c.sirenOn);
+        vehicle->SetPosition(mAt);
+        ASSERT_TRUE(vehicle->IsInSectorList()) << c.name;
+        GetGlInterface().SetLight(kGlExtraLight, kGlLightDiffuse, lit);
+        cVehicle::ResetSirenLight();
+        const GlVec3 light = GetGlInterface().GetLight(kGlExtraLight, kGlLightDiffuse);
+        EXPECT_EQ(light, c.kept ? lit : (GlVec3{0.0f, 0.0f, 0.0f})) << c.name;
+        delete vehicle;
+    }
+}
+
 TEST_F(VehicleProcessTest, AVehicleJoinsTheRoadNetworkOnceAndLeavesItWhenMoved) {
     CreateDynamicNodesPool();
     ResetNodeSlots(DynamicNodeSlots());
