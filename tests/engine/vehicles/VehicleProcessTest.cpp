@@ -24,6 +24,7 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/world/Smoke.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -366,6 +367,50 @@ TEST_F(VehicleProcessTest, ALitLampGoesOffInWaterAndDarkWhenHealthFalls) {
     EXPECT_EQ(vehicle->GetLightsState(), cVehicle::kLampsOff);
     EXPECT_FALSE(vehicle->RenderModel().IsDarkLamp());
     vehicle->Seats().ReleaseAll();
+}
+
+TEST_F(VehicleProcessTest, ADamagedVehicleSmokesDenserAsItsHealthFallsAndNotInWater) {
+    const struct {
+        const char* name;
+        uint8_t health;
+        bool scriptFlag;
+        int8_t shade;  // -1: no smoke
+    } cases[] = {
+        {"burning", 30, false, 3},        {"31", 31, false, 2},   {"79", 79, false, 2},
+        {"80", 80, false, 1},             {"129", 129, false, 1}, {"130", 130, false, 0},
+        {"189", 189, false, 0},           {"190", 190, false, -1},
+        {"above 190 with the script flag", 200, true, 2},
+    };
+    for (const auto& c : cases) {
+        cProcessVehicle* vehicle = Make();
+        vehicle->SetHealth(c.health);
+        vehicle->SetScriptFlag(c.scriptFlag);
+        vehicle->SetOnScreen(true);
+        // The smoke is made at once and retuned on every 8th frame only.
+        while (FrameCounter() % 8 != 1) AdvanceFrameCounter();
+        vehicle->Process();
+        auto* smoke = static_cast<cSmoke*>(vehicle->GetSmokeEffect());
+        if (c.shade < 0) {
+            EXPECT_EQ(smoke, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(smoke, nullptr) << c.name;
+        EXPECT_EQ(smoke->Shade(), 1) << c.name << ": made at its default shade";
+        while (FrameCounter() % 8 != 0) AdvanceFrameCounter();
+        vehicle->Process();
+        ASSERT_EQ(vehicle->GetSmokeEffect(), smoke) << c.name;
+        EXPECT_EQ(smoke->Shade(), c.shade) << c.name;
+
+        vehicle->SetInWater(true);
+        vehicle->Process();
+        EXPECT_EQ(vehicle->GetSmokeEffect(), nullptr) << c.name << ": water puts the smoke out";
+    }
+
+    cProcessVehicle* unseen = Make();
+    unseen->SetHealth(100);
+    unseen->SetOnScreen(false);
+    unseen->Process();
+    EXPECT_EQ(unseen->GetSmokeEffect(), nullptr) << "no smoke is made off screen";
 }
 
 TEST_F(VehicleProcessTest, ADriverlessVehicleRollsToAStopOnceUntilItSlowsDown) {
