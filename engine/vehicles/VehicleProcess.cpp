@@ -451,7 +451,9 @@ void cVehicle::UpdateModelFade() {
     if (stage == kFadeOut) {
         const uint8_t next = level < kFadeOutLowest ? 1 : static_cast<uint8_t>(level - kFadeStep);
         mRenderModel.SetFadeState(next, IsInWater(), 0);
-        if (next <= kFadeOutLowest) setStage(kFadeSteady);
+        // The step from 3 or less is the last, so that a fade from full
+        // level ends at 1, below the 2 at which a burnt-out wreck goes.
+        if (level <= kFadeOutLowest) setStage(kFadeSteady);
         return;
     }
     if (level < kFadeInLast) {

@@ -496,12 +496,24 @@ TEST_F(VehicleProcessTest, TheModelFadesOutByTwoToOneAndInToFull) {
     vehicle->SetFlagB(11, true);
     vehicle->SetFlagB(12, false);
     std::vector<uint8_t> levels;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < 5; ++frame) {
         vehicle->LateProcess();
         levels.push_back(vehicle->RenderModel().GetAlpha());
     }
-    EXPECT_EQ(levels, (std::vector<uint8_t>{6, 4, 2, 2}));
+    EXPECT_EQ(levels, (std::vector<uint8_t>{6, 4, 2, 1, 1}));
     EXPECT_EQ(vehicle->GetFadeStage(), cVehicle::kFadeSteady);
+
+    // From full level: 29, 27, ... 3 and then 1, where it stops.
+    vehicle->RenderModel().SetAlpha(cModelInstance::kOpaque);
+    vehicle->SetFlagB(11, true);
+    vehicle->SetFlagB(12, false);
+    int frames = 0;
+    while (vehicle->GetFadeStage() == cVehicle::kFadeOut && frames < 40) {
+        vehicle->LateProcess();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+    EXPECT_EQ(vehicle->RenderModel().GetAlpha(), 1);
 
     vehicle->RenderModel().SetAlpha(26);
     vehicle->SetFlagB(11, false);
