@@ -662,8 +662,6 @@ void cVehicle::Remove() {
     cPhysical::Remove();
 }
 
-// No smoke emitter is made for a vehicle yet, so freeing it is dropping
-// what the vehicle holds of it.
 void cVehicle::OnShutdown() {
     FreeDebrisPieces();
     ReleaseSmoke();

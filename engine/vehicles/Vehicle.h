@@ -537,7 +537,8 @@ public:
 
     // The vehicle's task holder, which keeps its driving task. The entity's
     // task operations reach it, so tasks are given to it as to a ped's
-    // (cPed::GiveTask); the vehicle's own update does not run it yet.
+    // (cPed::GiveTask); the vehicle's own update runs it while seat 0 is
+    // virtual.
     cTaskManager& Tasks() { return mTasks; }
     const cTaskManager& Tasks() const { return mTasks; }
     // The police models: the cars, the helicopter and the boat.
@@ -938,9 +939,10 @@ public:
     // The flags of a control record that the tasks ran with: indicators,
     // control and target bits, the update rate, the drift and the siren.
     void ApplyContextFlags(const sProcessContext& context);
-    // A seated driver's control record for the frame: the driver's own
-    // tasks filled it, so the vehicle applies it as its control step
-    // would its own.
+    // A seated driver's control record for the frame, which the driver's
+    // own tasks filled: drive controls in it are read with the body asleep
+    // at the driver's update rate; without them the vehicle runs its own
+    // control with the record.
     void ApplyDriverContext(sProcessContext& context);
     // The vehicle as a node group of the road network; false when it has
     // one already or no group could be made.
@@ -1136,6 +1138,9 @@ private:
     void ThrowSteamPuffs();
     bool RemoveWhenOutOfRange();
     void RunControlStep();
+    // The record after the tasks: the wreck's fade-out, the control byte,
+    // the body asleep or driven (woken first when wake), and its flags.
+    void ApplyOwnControl(sProcessContext& context, bool wake);
     void ApplyDriverlessRoll(sProcessContext& context);
     void UpdateModelFade();
     void DestroyNavNode();

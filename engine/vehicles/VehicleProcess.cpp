@@ -315,15 +315,7 @@ void cVehicle::RunControlStep() {
         } else if (!GiveDefaultTask(false, false)) {
             ApplyDriverlessRoll(context);
         }
-        if (context.vehicleFade != 0) mFlagsB = (mFlagsB & ~kFlagBFadeMask) | (kFadeOut << kFlagBFadeShift);
-        mControlByte = context.controlByte;
-        if (context.physicsOff != 0) {
-            SetAwake(false);
-        } else {
-            if (ran) SetAwake(true);
-            ApplyControls(context);
-        }
-        ApplyContextFlags(context);
+        ApplyOwnControl(context, ran);
         return;
     }
     // A seated ped steers through its own tasks and ApplyDriverContext.
@@ -346,16 +338,28 @@ void cVehicle::ApplyDriverlessRoll(sProcessContext& context) {
     context.rollTrim = static_cast<int32_t>(Random16A(kRollTrimSteps)) * kRollTrimStep + kRollTrimBase;
 }
 
-void cVehicle::ApplyDriverContext(sProcessContext& context) {
+void cVehicle::ApplyOwnControl(sProcessContext& context, bool wake) {
     if (context.vehicleFade != 0) mFlagsB = (mFlagsB & ~kFlagBFadeMask) | (kFadeOut << kFlagBFadeShift);
     mControlByte = context.controlByte;
     if (context.physicsOff != 0) {
         SetAwake(false);
     } else {
-        if (context.driveControlsPresent != 0) SetAwake(true);
+        if (wake) SetAwake(true);
         ApplyControls(context);
     }
     ApplyContextFlags(context);
+}
+
+void cVehicle::ApplyDriverContext(sProcessContext& context) {
+    if (context.driveControlsPresent == 0) {
+        ApplyOwnControl(context, false);
+        return;
+    }
+    // The driver's controls move the vehicle themselves: the body leaves
+    // the physics and takes the driver's update rate.
+    ApplyControls(context);
+    SetAwake(false);
+    SetMode(context.moverMode);
 }
 
 void cVehicle::ApplyContextFlags(const sProcessContext& context) {
@@ -447,15 +451,16 @@ void cVehicle::UpdateModelFade() {
     if (stage == kFadeOut) {
         const uint8_t next = level < kFadeOutLowest ? 1 : static_cast<uint8_t>(level - kFadeStep);
         mRenderModel.SetFadeState(next, IsInWater(), 0);
-        if (next <= kFadeOutLowest) setStage(kFadeSteady);
+        // The step from 3 or less is the last, so that a fade from full
+        // level ends at 1, below the 2 at which a burnt-out wreck goes.
+        if (level <= kFadeOutLowest) setStage(kFadeSteady);
         return;
     }
     if (level < kFadeInLast) {
         mRenderModel.SetAlpha(static_cast<uint8_t>(level + kFadeStep));
     } else if (level < cModelInstance::kOpaque) {
         // 29 and 30 end the fade at full level, with the loose parts shown.
-        const auto loose = static_cast<uint8_t>((mFlagsA >> kFlagAPartLooseShift) & ((1u << kPartCount) - 1));
-        mRenderModel.SetFadeState(cModelInstance::kOpaque, IsInWater(), loose);
+        RefreshPartState();
         setStage(kFadeSteady);
     } else {
         setStage(kFadeSteady);

@@ -667,8 +667,10 @@ protected:
 };
 
 TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
-    // The seated driver hands its record to the vehicle's controls, which
-    // take its update rate; a record with controls wakes the body.
+    // The seated driver hands its record to the vehicle. With drive
+    // controls in it the vehicle reads them, its body goes to sleep and it
+    // takes the record's update rate; without, the vehicle runs its own
+    // control with the record, and the body is left as it was.
     const struct {
         const char* name;
         int32_t seat;
@@ -679,15 +681,16 @@ TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
         uint32_t runs;
         bool awake;
     } cases[] = {
-        {"driver with controls", 0, true, false, false, 1, 1, true},
-        {"driver without controls", 0, true, false, false, 0, 1, false},
-        {"passenger", 1, true, false, false, 1, 0, false},
-        {"assigned, not seated yet", 0, false, false, false, 1, 0, false},
-        {"virtual seat 0", 0, true, true, false, 1, 0, false},
-        {"locked doors", 0, true, false, true, 1, 1, true},
+        {"driver with controls", 0, true, false, false, 1, 1, false},
+        {"driver without controls", 0, true, false, false, 0, 1, true},
+        {"passenger", 1, true, false, false, 1, 0, true},
+        {"assigned, not seated yet", 0, false, false, false, 1, 0, true},
+        {"virtual seat 0", 0, true, true, false, 1, 0, true},
+        {"locked doors", 0, true, false, true, 1, 1, false},
     };
     for (const auto& c : cases) {
         auto* car = new cTestCar;
+        car->SetAwake(true);
         car->Seats().Occupy(mPed, c.seat);
         car->Seats().SetSeated(c.seat, c.seated);
         if (c.virtualSeat) car->Seats().SetVirtualSeats(1u << c.seat);

@@ -24,6 +24,7 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "engine/world/Smoke.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -368,6 +369,50 @@ TEST_F(VehicleProcessTest, ALitLampGoesOffInWaterAndDarkWhenHealthFalls) {
     vehicle->Seats().ReleaseAll();
 }
 
+TEST_F(VehicleProcessTest, ADamagedVehicleSmokesDenserAsItsHealthFallsAndNotInWater) {
+    const struct {
+        const char* name;
+        uint8_t health;
+        bool scriptFlag;
+        int8_t shade;  // -1: no smoke
+    } cases[] = {
+        {"burning", 30, false, 3},        {"31", 31, false, 2},   {"79", 79, false, 2},
+        {"80", 80, false, 1},             {"129", 129, false, 1}, {"130", 130, false, 0},
+        {"189", 189, false, 0},           {"190", 190, false, -1},
+        {"above 190 with the script flag", 200, true, 2},
+    };
+    for (const auto& c : cases) {
+        cProcessVehicle* vehicle = Make();
+        vehicle->SetHealth(c.health);
+        vehicle->SetScriptFlag(c.scriptFlag);
+        vehicle->SetOnScreen(true);
+        // The smoke is made at once and retuned on every 8th frame only.
+        while (FrameCounter() % 8 != 1) AdvanceFrameCounter();
+        vehicle->Process();
+        auto* smoke = static_cast<cSmoke*>(vehicle->GetSmokeEffect());
+        if (c.shade < 0) {
+            EXPECT_EQ(smoke, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(smoke, nullptr) << c.name;
+        EXPECT_EQ(smoke->Shade(), 1) << c.name << ": made at its default shade";
+        while (FrameCounter() % 8 != 0) AdvanceFrameCounter();
+        vehicle->Process();
+        ASSERT_EQ(vehicle->GetSmokeEffect(), smoke) << c.name;
+        EXPECT_EQ(smoke->Shade(), c.shade) << c.name;
+
+        vehicle->SetInWater(true);
+        vehicle->Process();
+        EXPECT_EQ(vehicle->GetSmokeEffect(), nullptr) << c.name << ": water puts the smoke out";
+    }
+
+    cProcessVehicle* unseen = Make();
+    unseen->SetHealth(100);
+    unseen->SetOnScreen(false);
+    unseen->Process();
+    EXPECT_EQ(unseen->GetSmokeEffect(), nullptr) << "no smoke is made off screen";
+}
+
 TEST_F(VehicleProcessTest, ADriverlessVehicleRollsToAStopOnceUntilItSlowsDown) {
     SeedRandomStreams(0);
     const struct {
@@ -409,17 +454,37 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     vehicle->Seats().SetSeated(0, true);
     vehicle->Process();
     EXPECT_EQ(vehicle->controlRuns, 0u);
-    sProcessContext context(3);
-    context.driveControlsPresent = 1;
-    context.vehicleFade = 1;
-    vehicle->ApplyDriverContext(context);
+    const uint32_t stage = vehicle->GetFadeStage();
+
+    // The driver's drive controls are read with the body asleep, at the
+    // record's update rate; the rest of the record is not the vehicle's.
+    vehicle->SetAwake(true);
+    sProcessContext drive(3);
+    drive.driveControlsPresent = 1;
+    drive.moverMode = 2;
+    drive.vehicleFade = 1;
+    drive.controlFlag = 1;
+    vehicle->ApplyDriverContext(drive);
     EXPECT_EQ(vehicle->controlRuns, 1u);
+    EXPECT_FALSE(vehicle->IsAwake());
+    EXPECT_EQ(vehicle->WantedShift(), 2);
+    EXPECT_EQ(vehicle->GetFadeStage(), stage);
+    EXPECT_FALSE(vehicle->GetFlagB(27));
+
+    // Without them the vehicle runs its own control with the record.
+    vehicle->SetAwake(true);
+    sProcessContext own(3);
+    own.vehicleFade = 1;
+    own.controlFlag = 1;
+    vehicle->ApplyDriverContext(own);
+    EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_TRUE(vehicle->IsAwake());
     EXPECT_EQ(vehicle->GetFadeStage(), cVehicle::kFadeOut) << "the wreck request starts the fade-out";
+    EXPECT_TRUE(vehicle->GetFlagB(27));
     sProcessContext off(3);
     off.physicsOff = 1;
     vehicle->ApplyDriverContext(off);
-    EXPECT_EQ(vehicle->controlRuns, 1u);
+    EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_FALSE(vehicle->IsAwake());
     vehicle->Seats().ReleaseAll();
 }
@@ -431,12 +496,24 @@ TEST_F(VehicleProcessTest, TheModelFadesOutByTwoToOneAndInToFull) {
     vehicle->SetFlagB(11, true);
     vehicle->SetFlagB(12, false);
     std::vector<uint8_t> levels;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < 5; ++frame) {
         vehicle->LateProcess();
         levels.push_back(vehicle->RenderModel().GetAlpha());
     }
-    EXPECT_EQ(levels, (std::vector<uint8_t>{6, 4, 2, 2}));
+    EXPECT_EQ(levels, (std::vector<uint8_t>{6, 4, 2, 1, 1}));
     EXPECT_EQ(vehicle->GetFadeStage(), cVehicle::kFadeSteady);
+
+    // From full level: 29, 27, ... 3 and then 1, where it stops.
+    vehicle->RenderModel().SetAlpha(cModelInstance::kOpaque);
+    vehicle->SetFlagB(11, true);
+    vehicle->SetFlagB(12, false);
+    int frames = 0;
+    while (vehicle->GetFadeStage() == cVehicle::kFadeOut && frames < 40) {
+        vehicle->LateProcess();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+    EXPECT_EQ(vehicle->RenderModel().GetAlpha(), 1);
 
     vehicle->RenderModel().SetAlpha(26);
     vehicle->SetFlagB(11, false);
@@ -511,6 +588,34 @@ TEST_F(VehicleProcessTest, TheSirenLightGoesDarkWithoutASirenNearby) {
     cVehicle::ResetSirenLight();
     const GlVec3 light = GetGlInterface().GetLight(kGlExtraLight, kGlLightDiffuse);
     EXPECT_EQ(light, (GlVec3{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(VehicleProcessTest, ASoundingSirenOfAnEmergencyModelNearThePlayerKeepsItsLight) {
+    SectorGrid().MakeResident(WorldToSector(mAt.x, mAt.y));
+    const GlVec3 lit{1.0f, 0.5f, 0.25f};
+    const struct {
+        const char* name;
+        int32_t model;
+        bool sirenOn;
+        bool kept;
+    } cases[] = {
+        {"model 4, siren on", 4, true, true},
+        {"model 18, siren on", 18, true, true},
+        {"model 4, siren off", 4, false, false},
+        {"model 5, siren on", 5, true, false},
+    };
+    for (const auto& c : cases) {
+        auto* vehicle = new cProcessVehicle;
+        vehicle->SetModel(c.model);
+        vehicle->SetSirenOn(c.sirenOn);
+        vehicle->SetPosition(mAt);
+        ASSERT_TRUE(vehicle->IsInSectorList()) << c.name;
+        GetGlInterface().SetLight(kGlExtraLight, kGlLightDiffuse, lit);
+        cVehicle::ResetSirenLight();
+        const GlVec3 light = GetGlInterface().GetLight(kGlExtraLight, kGlLightDiffuse);
+        EXPECT_EQ(light, c.kept ? lit : (GlVec3{0.0f, 0.0f, 0.0f})) << c.name;
+        delete vehicle;
+    }
 }
 
 TEST_F(VehicleProcessTest, AVehicleJoinsTheRoadNetworkOnceAndLeavesItWhenMoved) {
