@@ -1005,7 +1005,8 @@ public:
     // scripts read.
     bool IsDamageMarked() const { return mDamageMarks[0] != 0; }
     bool HasDamageMark(int32_t mark) const {
-        return mark >= 0 && mark < static_cast<int32_t>(mDamageMarks.size()) && mDamageMarks[static_cast<size_t>(mark)] != 0;
+        return mark >= 0 && mark < static_cast<int32_t>(mDamageMarks.size()) &&
+               mDamageMarks[static_cast<size_t>(mark)] != 0;
     }
     bool AreDamageMarksForced() const { return mForceDamageMarks != 0; }
     void SetForceDamageMarks(bool on) {
