@@ -1050,6 +1050,27 @@ public:
     // Wheeled kinds: what the engine's drive force is multiplied by (4.12).
     int32_t GetDrivePowerFactor() const { return mDrivePowerFactor; }
     void SetDrivePowerFactor(int32_t factor) { mDrivePowerFactor = factor; }
+    // The vehicle held in the tow link; null while it tows nothing. Only
+    // the link is kept until towing drives the held vehicle.
+    cEntity* GetTowLink() const { return mTowLink.Get<cEntity>(); }
+    void SetTowLink(cEntity* towed) { mTowLink.Assign(towed); }
+    // The velocity the drive last asked of the vehicle, which a script's
+    // velocity reset restores (doubled, flat).
+    const sFixedVector& GetDriveVelocity() const { return mDriveVelocity; }
+    void SetDriveVelocity(const sFixedVector& velocity) { mDriveVelocity = velocity; }
+    // The two damage marks: while forced, every damage the vehicle takes
+    // sets both; ending the force clears the first. The first is the byte
+    // scripts read.
+    bool IsDamageMarked() const { return mDamageMarks[0] != 0; }
+    bool HasDamageMark(int32_t mark) const {
+        return mark >= 0 && mark < static_cast<int32_t>(mDamageMarks.size()) &&
+               mDamageMarks[static_cast<size_t>(mark)] != 0;
+    }
+    bool AreDamageMarksForced() const { return mForceDamageMarks != 0; }
+    void SetForceDamageMarks(bool on) {
+        mForceDamageMarks = on ? 1 : 0;
+        if (!on) mDamageMarks[0] = 0;
+    }
 
 protected:
     // The kinds: the physical part in process list 4, then the members and
@@ -1170,6 +1191,10 @@ private:
     int8_t mAvoidanceMargin = 0;
     uint8_t mWanderHint = 0;
     int32_t mDrivePowerFactor = kFixedOne;
+    cWeakRef mTowLink;
+    sFixedVector mDriveVelocity{};
+    std::array<uint8_t, 2> mDamageMarks{};
+    uint8_t mForceDamageMarks = 0;
 
 
     int32_t mTypeId;

@@ -257,7 +257,9 @@ void cVehicle::TakeDamage(const sDamageInfo& damage) {
         damage.ignoresFriendship == 0) {
         return;
     }
-    // 7: the crime, the entity's notice, the hit statistics.
+    // 7: the crime, the entity's notice, the hit statistics; the marks a
+    // script forces come with every hit the vehicle takes.
+    if (mForceDamageMarks != 0) mDamageMarks = {1, 1};
     ReportCrimeAgainst(damage);
     cPhysical::OnDamaged(damage);
     if ((kind == 1 || kind == 2) && AsPlayer(source) != nullptr) GameStats().AddHit();

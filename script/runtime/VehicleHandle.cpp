@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "engine/core/Entity.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/Physical.h"
+#include "engine/world/Smoke.h"
 #include "script/runtime/PedHandle.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr int32_t kDamageClasses = 8;
 // Any rotor count outside 1-3 treats every body part.
 constexpr int32_t kAllRotorParts = cVehicle::kPartCount;
 constexpr int32_t kRotorDamageForce = 0x4000;
+// The hot-wiring level is two bits wide.
+constexpr int32_t kHotwireLevelMask = 3;
 
 // The explosion Explode sets off: the most a hit can take, of the
 // explosion kind, from no weapon.
@@ -160,6 +165,14 @@ bool Vehicle::IsDriven() const {
     return vehicle && (vehicle->Seats().IsSeated(0) || vehicle->Seats().IsVirtual(0));
 }
 
+Vehicle Vehicle::GetTowedVehicle() const {
+    const cVehicle* vehicle = AsVehicle(GetEntity());
+    if (vehicle == nullptr) return Vehicle();
+    // A tow link may hold what is no vehicle; such is not handed out.
+    cVehicle* towed = AsVehicle(vehicle->GetTowLink());
+    return towed != nullptr ? Delivered(towed) : Vehicle();
+}
+
 // --- state and attributes ---
 
 int32_t Vehicle::GetHealth() const {
@@ -179,6 +192,11 @@ bool Vehicle::SetDamagePercent(int32_t percent) const {
 bool Vehicle::IsDrivable() const {
     const cVehicle* vehicle = AsVehicle(GetEntity());
     return vehicle && vehicle->IsDrivable();
+}
+
+bool Vehicle::IsFlipped() const {
+    const cVehicle* vehicle = AsVehicle(GetEntity());
+    return vehicle && vehicle->IsUpsideDownOnGround();
 }
 
 bool Vehicle::IsOnFire() const {
@@ -201,6 +219,13 @@ bool Vehicle::ApplyForce(const sFixedVector& force, const sFixedVector& point) c
     return WithVehicle(GetEntity(), [&](cVehicle& vehicle) {
         vehicle.SetAwake(true);
         vehicle.ApplyForce(point, force, cPhysical::kForceOwn, nullptr);
+    });
+}
+
+bool Vehicle::ResetVelocity() const {
+    return WithVehicle(GetEntity(), [](cVehicle& vehicle) {
+        const sFixedVector& drive = vehicle.GetDriveVelocity();
+        vehicle.SetVelocity({2 * drive.x, 2 * drive.y, 0});
     });
 }
 
@@ -346,6 +371,64 @@ bool Vehicle::SetHeliValueB(bool on) const {
 
 bool Vehicle::SetForcedSmoke(bool on) const {
     return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetScriptFlag(on); });
+}
+
+bool Vehicle::SetSmokeLevel(int32_t level) const {
+    return WithVehicle(GetEntity(), [level](cVehicle& vehicle) {
+        // After a wreck the effect is the burning wreck's, no smoke.
+        if (auto* smoke = dynamic_cast<cSmoke*>(vehicle.GetSmokeEffect())) smoke->SetShade(static_cast<int8_t>(level));
+    });
+}
+
+bool Vehicle::SetHotwireLevel(int32_t level) const {
+    return WithVehicle(GetEntity(), [level](cVehicle& vehicle) {
+        // The hot-wiring level is the alarm kind the hot-wiring screen
+        // reads, and the count is the player's count of marked vehicles.
+        if (level != 0) vehicle.Mark();
+        vehicle.SetAlarmKind(static_cast<uint32_t>(level & kHotwireLevelMask));
+    });
+}
+
+bool Vehicle::SetForceDamageMarks(bool on) const {
+    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetForceDamageMarks(on); });
+}
+
+bool Vehicle::IsDamageMarked() const {
+    const cVehicle* vehicle = AsVehicle(GetEntity());
+    return vehicle && vehicle->IsDamageMarked();
+}
+
+bool Vehicle::SetImpactFlag(bool on) const {
+    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetFullPhysicsOnImpact(on); });
+}
+
+bool Vehicle::AimHoseAt(const sFixedVector& position, int32_t mode) const {
+    auto* truck = dynamic_cast<cFireTruck*>(GetEntity());
+    if (truck == nullptr) return false;
+    truck->SetCannonTarget(position, static_cast<uint8_t>(mode));
+    return true;
+}
+
+bool Vehicle::AimHoseAtEntity(const Entity& target, int32_t mode) const {
+    auto* truck = dynamic_cast<cFireTruck*>(GetEntity());
+    const cEntity* entity = target.GetEntity();
+    if (truck == nullptr || entity == nullptr) return false;
+    truck->SetCannonTarget(entity->GetPosition(), static_cast<uint8_t>(mode));
+    return true;
+}
+
+bool Vehicle::StartOilLeak() const {
+    auto* tanker = dynamic_cast<cTanker*>(GetEntity());
+    if (tanker == nullptr) return false;
+    if (!tanker->IsSpilling()) tanker->StartSpill();
+    return tanker->IsSpilling();
+}
+
+bool Vehicle::ReportTakenByPlayer(int32_t player) const {
+    cVehicle* vehicle = AsVehicle(GetEntity());
+    if (vehicle == nullptr || !vehicle->IsAlive() || PlayerTable().Get(player) == nullptr) return false;
+    vehicle->StartRamState(player);
+    return vehicle->Takedown(true);
 }
 
 bool Vehicle::SetFlagB(bool on) const {

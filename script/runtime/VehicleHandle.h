@@ -44,6 +44,9 @@ public:
     bool SetDoorsLocked(bool lock) const;
     // The driver seat is present or reserved.
     bool IsDriven() const;
+    // The vehicle held in the tow link; an empty handle while it tows no
+    // vehicle.
+    Vehicle GetTowedVehicle() const;
 
     // 0 to 255; setting runs the vehicle's own health change (a wreck at 0).
     int32_t GetHealth() const;
@@ -51,6 +54,8 @@ public:
     // Of the incoming damage, 0 to 255.
     bool SetDamagePercent(int32_t percent) const;
     bool IsDrivable() const;
+    // Lying on its roof on the ground.
+    bool IsFlipped() const;
     bool IsOnFire() const;
     // A full explosion through the vehicle's damage; false, with nothing
     // done, when the health is 0 already.
@@ -58,6 +63,8 @@ public:
     // Wakes the body and applies the force (4.12) at the world point as the
     // body's own.
     bool ApplyForce(const sFixedVector& force, const sFixedVector& point) const;
+    // The velocity becomes twice the drive's, without its vertical part.
+    bool ResetVelocity() const;
     // Length of the velocity, 4.12 units per second.
     int32_t GetSpeed() const;
     int32_t GetCategory() const;
@@ -95,6 +102,33 @@ public:
     bool SetHeliValueB(bool on) const;
     // Keeps the damage smoke at any health.
     bool SetForcedSmoke(bool on) const;
+    // The density of the damage smoke the vehicle has now (none: nothing
+    // changes); its own smoke update sets the density again as the health
+    // goes.
+    bool SetSmokeLevel(int32_t level) const;
+    // Non-zero: the vehicle counts once for the hot-wiring and takes level
+    // & 3 as what hot-wiring it takes; 0 clears that level.
+    bool SetHotwireLevel(int32_t level) const;
+    // While on, every hit the vehicle takes sets both its damage marks;
+    // off clears the first.
+    bool SetForceDamageMarks(bool on) const;
+    bool IsDamageMarked() const;
+    // Two vehicles that both carry it and collide hard both go to full
+    // physics.
+    bool SetImpactFlag(bool on) const;
+    // Fire trucks only (false for the others): where and how the water
+    // cannon is to aim; at an entity, its position now. An empty target
+    // handle changes nothing (false).
+    bool AimHoseAt(const sFixedVector& position, int32_t mode) const;
+    bool AimHoseAtEntity(const Entity& target, int32_t mode) const;
+    // Tankers only: a live one starts to spill its fuel. Whether it spills
+    // now; false for other kinds and for a wreck.
+    bool StartOilLeak() const;
+    // The player (0 or 1) takes the vehicle: it is claimed as theirs and
+    // its theft reported as the engine reports thefts. Whether it was
+    // reported; false, with nothing changed, for a wreck or a player index
+    // without a player.
+    bool ReportTakenByPlayer(int32_t player) const;
     // The wheels leave no tyre marks.
     bool SetFlagB(bool on) const;
     bool DisableDriveBy() const;

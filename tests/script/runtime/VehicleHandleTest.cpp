@@ -1,6 +1,7 @@
 // The vehicle handle: its seats, state and attribute commands and events,
 // the accepted-force mask of Physical handles, the alarm and the damage
-// classes, and the probe's vehicle-event waits.
+// classes, the kind-only commands of fire trucks and tankers, thefts
+// reported for a player, and the probe's vehicle-event waits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,12 +18,16 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Heli.h"
 #include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/Physical.h"
+#include "engine/world/Smoke.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
@@ -123,6 +128,12 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetBikeSide(true) && !v.SetRocking(true) && !v.SetMode(3); },
         [](const Vehicle& v) { return !v.SetAvoidanceMargin(-2) && !v.SetWanderHint(4); },
         [](const Vehicle& v) { return !v.SetDrivePowerFactor(8192); },
+        [](const Vehicle& v) { return !v.GetTowedVehicle().IsValid() && !v.IsFlipped() && !v.ResetVelocity(); },
+        [](const Vehicle& v) { return !v.SetSmokeLevel(3) && !v.SetHotwireLevel(2) && !v.SetImpactFlag(true); },
+        [](const Vehicle& v) { return !v.SetForceDamageMarks(true) && !v.IsDamageMarked(); },
+        // The target is the handle itself: on the plain entity a real one.
+        [](const Vehicle& v) { return !v.AimHoseAt({4096, 0, 0}, 1) && !v.AimHoseAtEntity(v, 1); },
+        [](const Vehicle& v) { return !v.StartOilLeak() && !v.ReportTakenByPlayer(0); },
         [&](const Vehicle& v) {
             return !v.OnBombFitted(handle) && !v.OnResprayed(handle) && !v.OnCatchFire(handle) &&
                    !v.OnStunt(handle) && !v.OnHeavyDamage(handle) && !v.OnAlarm(handle) && !v.OnWanted(handle) &&
@@ -367,6 +378,239 @@ TEST_F(VehicleHandleTest, KindOnlySettersLeaveOtherKindsAlone) {
     EXPECT_FALSE(carHandle.IsNearRoadNode());
 }
 
+TEST_F(VehicleHandleTest, OnlyAVehicleInTheTowLinkIsHandedOut) {
+    cStandInVehicle truck;
+    const Vehicle handle(&truck);
+    EXPECT_FALSE(handle.GetTowedVehicle().IsValid()) << "towing nothing";
+    cStandInVehicle towed;
+    truck.SetTowLink(&towed);
+    {
+        const Vehicle got = handle.GetTowedVehicle();
+        EXPECT_EQ(got.GetEntity(), &towed);
+        EXPECT_EQ(towed.ScriptRefs(), 1u);
+    }
+    cTestEntity crate(19);
+    truck.SetTowLink(&crate);
+    EXPECT_FALSE(handle.GetTowedVehicle().IsValid()) << "no vehicle";
+    EXPECT_EQ(crate.ScriptRefs(), 0u);
+    // One on its way out is not handed out either.
+    auto* leaving = new cStandInVehicle();
+    truck.SetTowLink(leaving);
+    leaving->Delete(false);
+    EXPECT_FALSE(handle.GetTowedVehicle().IsValid());
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_FALSE(handle.GetTowedVehicle().IsValid()) << "gone";
+}
+
+TEST_F(VehicleHandleTest, ResetVelocityTakesTwiceTheDrivesVelocityWithoutItsVerticalPart) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    car.SetVelocity({9000, 9000, 9000});
+    car.SetDriveVelocity({1500, -2500, 4000});
+    ASSERT_TRUE(handle.ResetVelocity());
+    EXPECT_EQ(car.GetVelocity().x, 3000);
+    EXPECT_EQ(car.GetVelocity().y, -5000);
+    EXPECT_EQ(car.GetVelocity().z, 0);
+}
+
+TEST_F(VehicleHandleTest, ForcedDamageMarksComeWithEveryHitAndEndingTheForceClearsTheFirst) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_FALSE(handle.IsDamageMarked()) << "unforced, a hit sets no mark";
+
+    ASSERT_TRUE(handle.SetForceDamageMarks(true));
+    EXPECT_FALSE(handle.IsDamageMarked()) << "set by the next hit";
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_TRUE(handle.IsDamageMarked());
+    EXPECT_TRUE(car.HasDamageMark(0));
+    EXPECT_TRUE(car.HasDamageMark(1));
+
+    ASSERT_TRUE(handle.SetForceDamageMarks(false));
+    EXPECT_FALSE(handle.IsDamageMarked());
+    EXPECT_TRUE(car.HasDamageMark(1)) << "the second stays";
+    car.OnDamaged(Hit(1, kCollision));
+    EXPECT_FALSE(handle.IsDamageMarked());
+    EXPECT_FALSE(car.HasDamageMark(2)) << "there are two marks";
+}
+
+TEST_F(VehicleHandleTest, TheHotwiringLevelIsTheMarkerKindAndCountsTheVehicleOnce) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    const uint32_t marked = MarkedVehicleCount(car.GetPlayerIndex());
+    ASSERT_TRUE(handle.SetHotwireLevel(6));
+    EXPECT_EQ(car.GetAlarmKind(), 2u) << "two bits of the level";
+    EXPECT_TRUE(car.IsMarked());
+    EXPECT_EQ(MarkedVehicleCount(car.GetPlayerIndex()), marked + 1);
+    ASSERT_TRUE(handle.SetHotwireLevel(1));
+    EXPECT_EQ(car.GetAlarmKind(), 1u);
+    EXPECT_EQ(MarkedVehicleCount(car.GetPlayerIndex()), marked + 1) << "once per vehicle";
+    // 0 clears the level and counts nothing more.
+    ASSERT_TRUE(handle.SetHotwireLevel(0));
+    EXPECT_EQ(car.GetAlarmKind(), 0u);
+    EXPECT_FALSE(car.IsMarked());
+    EXPECT_EQ(MarkedVehicleCount(car.GetPlayerIndex()), marked + 1);
+    car.Unmark();
+}
+
+TEST_F(VehicleHandleTest, TheImpactFlagIsTheFullPhysicsOnImpactFlag) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    ASSERT_TRUE(handle.SetImpactFlag(false));
+    EXPECT_FALSE(car.HasFullPhysicsOnImpact());
+    ASSERT_TRUE(handle.SetImpactFlag(true));
+    EXPECT_TRUE(car.HasFullPhysicsOnImpact());
+}
+
+// Ground at height 0 everywhere.
+class cFlatGround : public cCollisionWorld {
+public:
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact out;
+        out.point = {position.x, position.y, 0};
+        return out;
+    }
+};
+
+TEST_F(VehicleHandleTest, AVehicleIsFlippedOnlyOnItsRoofOnTheGround) {
+    cFlatGround ground;
+    SetCollisionWorld(&ground);
+    // On its roof: right along x, forward along y, up along -z.
+    constexpr int16_t kOnItsRoof[9] = {4096, 0, 0, 0, -4096, 0, 0, 0, -4096};
+    const struct {
+        const char* name;
+        bool roof;
+        int32_t height;
+        bool flipped;
+    } cases[] = {
+        {"on its roof on the ground", true, 0, true},
+        {"on its roof within 0.5 of it", true, 1843, true},
+        {"on its roof higher up", true, 2458, false},
+        {"upright on the ground", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        cStandInVehicle car;
+        if (c.roof) {
+            sFixedMatrix matrix = car.GetMatrix();
+            std::copy(std::begin(kOnItsRoof), std::end(kOnItsRoof), std::begin(matrix.m));
+            car.SetMatrix(matrix);
+        }
+        car.SetPosition({0, 0, c.height});
+        EXPECT_EQ(Vehicle(&car).IsFlipped(), c.flipped) << c.name;
+    }
+    SetCollisionWorld(nullptr);
+}
+
+TEST_F(VehicleHandleTest, TheSmokeLevelReachesOnlyASmokeTheVehicleHas) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    EXPECT_TRUE(handle.SetSmokeLevel(3)) << "without smoke nothing changes";
+    EXPECT_EQ(car.GetSmokeEffect(), nullptr);
+
+    // A hurt vehicle in view puts up its smoke.
+    car.SetHealth(100);
+    car.SetOnScreen(true);
+    car.Process();
+    auto* smoke = dynamic_cast<cSmoke*>(car.GetSmokeEffect());
+    ASSERT_NE(smoke, nullptr);
+    for (const int32_t level : {3, 0, -1}) {
+        EXPECT_TRUE(handle.SetSmokeLevel(level));
+        EXPECT_EQ(smoke->Shade(), level);
+    }
+    smoke->Delete(true);
+}
+
+// --- a theft reported for a player ---
+
+// Counts the thefts every script process hears of.
+class cTheftListener : public cScriptProcess<cTheftListener, 1> {
+public:
+    void State_Idle() {}
+    void OnVehicleTaken(const sVehicleTakenReport& report) override {
+        ++thefts;
+        last = report.vehicle.Get<cEntity>();
+    }
+    int32_t thefts = 0;
+    cEntity* last = nullptr;
+};
+
+class VehicleTheftTest : public VehicleHandleTest {
+protected:
+    void SetUp() override {
+        VehicleHandleTest::SetUp();
+        CreateCameraPool();
+        player = CreatePlayer(0);
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        if (player != nullptr) player->Wanted().SetLevel(0, false, true);
+        DestroyPlayers();
+        VehicleHandleTest::TearDown();
+    }
+    cPlayer* player = nullptr;
+};
+
+TEST_F(VehicleTheftTest, AClaimIsRecordedAndTheTheftReportedAsThePoliceWouldSeeIt) {
+    const struct {
+        const char* name;
+        int32_t typeId;
+        uint8_t policeLevel;
+        bool wanted;
+        bool reported;
+    } cases[] = {
+        {"a car while not wanted", kCarType, 0, false, false},
+        {"a car while wanted", kCarType, 0, true, true},
+        {"a police-level car while not wanted", kCarType, 1, false, true},
+        {"a boat", 41, 1, true, false},
+        {"a jet-ski", 42, 1, true, false},
+        {"a police boat", 43, 1, true, false},
+        {"a tank on land", 51, 1, true, false},
+        {"a bike while wanted", kBikeType, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        player->Wanted().SetLevel(c.wanted ? 2 : 0, false, true);
+        cStandInVehicle car(c.typeId);
+        car.SetPretendCop(c.policeLevel);
+        car.SetHealth(120);
+        const Vehicle handle(&car);
+        cTheftListener listener;
+
+        EXPECT_EQ(handle.ReportTakenByPlayer(0), c.reported) << c.name;
+        // The claim, 90 frames with the health of the moment, stands until
+        // a report; the vehicle taken down ends it.
+        EXPECT_EQ(car.GetRamTimer(), c.reported ? 0 : cVehicle::kRamFrames) << c.name;
+        EXPECT_EQ(car.GetRamHealth(), c.reported ? 0 : 120) << c.name;
+        EXPECT_EQ(car.GetRamPlayerIndex(), 0) << c.name;
+        EXPECT_EQ(car.IsTakenDown(), c.reported) << c.name << ": marked stolen";
+        EXPECT_EQ(listener.thefts, c.reported ? 1 : 0) << c.name << ": the scripts are told";
+        if (c.reported) {
+            EXPECT_EQ(listener.last, &car) << c.name;
+            EXPECT_FALSE(handle.ReportTakenByPlayer(0)) << c.name << ": reported once";
+            EXPECT_EQ(listener.thefts, 1) << c.name;
+        }
+    }
+}
+
+TEST_F(VehicleTheftTest, AWreckOrAnIndexWithoutAPlayerIsNoTheft) {
+    player->Wanted().SetLevel(2, false, true);
+    cStandInVehicle wreck;
+    const Vehicle wreckHandle(&wreck);
+    ASSERT_TRUE(wreck.Wreck());
+    EXPECT_FALSE(wreckHandle.ReportTakenByPlayer(0));
+    EXPECT_EQ(wreck.GetRamTimer(), 0) << "no claim on a wreck";
+    EXPECT_FALSE(wreck.IsTakenDown());
+
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    cTheftListener listener;
+    for (const int32_t index : {1, 2, -1, 1000}) {
+        EXPECT_FALSE(handle.ReportTakenByPlayer(index)) << index;
+        EXPECT_EQ(car.GetRamTimer(), 0) << index;
+        EXPECT_FALSE(car.IsTakenDown()) << index;
+    }
+    EXPECT_EQ(listener.thefts, 0);
+}
+
 // --- the reports ---
 
 TEST_F(VehicleHandleTest, AReportHoldsItsVehicleWeaklyAndHandsOutAHandleOnDelivery) {
@@ -557,6 +801,63 @@ TEST_F(VehicleHandleModelTest, CountsOutside1To3DamageAllFiveParts) {
         delete heli;
         ClearLooseParts();
     }
+}
+
+TEST_F(VehicleHandleModelTest, OnlyAFireTruckAimsItsCannon) {
+    cFireTruck* truck = cFireTruck::Create(kModel);
+    ASSERT_NE(truck, nullptr);
+    cCar* car = cCar::Create(kModel);
+    ASSERT_NE(car, nullptr);
+    car->SetPosition({4096, 8192, 12288});
+    {
+        const Vehicle handle(truck);
+        const sFixedVector target{4096, -4096, 8192};
+        ASSERT_TRUE(handle.AimHoseAt(target, 2));
+        EXPECT_EQ(truck->GetCannonTarget().x, target.x);
+        EXPECT_EQ(truck->GetCannonTarget().y, target.y);
+        EXPECT_EQ(truck->GetCannonTarget().z, target.z);
+        EXPECT_EQ(truck->GetCannonMode(), 2);
+
+        const Vehicle carHandle(car);
+        ASSERT_TRUE(handle.AimHoseAtEntity(carHandle, 1));
+        EXPECT_EQ(truck->GetCannonTarget().x, 4096);
+        EXPECT_EQ(truck->GetCannonTarget().y, 8192);
+        EXPECT_EQ(truck->GetCannonTarget().z, 12288);
+        EXPECT_EQ(truck->GetCannonMode(), 1);
+        EXPECT_FALSE(handle.AimHoseAtEntity(Entity(), 3)) << "no target";
+        EXPECT_EQ(truck->GetCannonMode(), 1);
+
+        EXPECT_FALSE(carHandle.AimHoseAt(target, 2));
+        EXPECT_FALSE(carHandle.AimHoseAtEntity(handle, 2));
+    }
+    delete car;
+    delete truck;
+}
+
+TEST_F(VehicleHandleModelTest, OnlyALiveTankerStartsToSpill) {
+    cTanker* tanker = cTanker::Create(kModel);
+    ASSERT_NE(tanker, nullptr);
+    cTanker* wreck = cTanker::Create(kModel);
+    ASSERT_NE(wreck, nullptr);
+    cCar* car = cCar::Create(kModel);
+    ASSERT_NE(car, nullptr);
+    {
+        const Vehicle handle(tanker);
+        EXPECT_FALSE(tanker->IsSpilling());
+        EXPECT_EQ(tanker->GetSpillTimer(), cTanker::kNoSpill);
+        ASSERT_TRUE(handle.StartOilLeak());
+        EXPECT_TRUE(tanker->IsSpilling());
+        EXPECT_EQ(tanker->GetSpillTimer(), cTanker::kSpillFrames);
+        EXPECT_TRUE(handle.StartOilLeak()) << "already spilling";
+
+        ASSERT_TRUE(wreck->Wreck());
+        EXPECT_FALSE(Vehicle(wreck).StartOilLeak());
+        EXPECT_FALSE(wreck->IsSpilling());
+        EXPECT_FALSE(Vehicle(car).StartOilLeak());
+    }
+    delete car;
+    delete wreck;
+    delete tanker;
 }
 
 TEST_F(VehicleHandleModelTest, AColourTheModelDoesNotAllowBecomesItsFirstAllowedOne) {
