@@ -434,7 +434,19 @@ public:
     bool GetLockOnMarker(const cBaseCam& camera, sLockOnMarker& marker) const;
     void DrawLockOnMarker(const cBaseCam& camera) const;
 
+    // --- on foot and the sniper view ---
+
+    // --- app and mini-game tasks ---
+
+    // --- death and arrest ---
+
 private:
+    // The on-foot and sniper state.
+
+    // The app tasks' state.
+
+    // The death and arrest state.
+
     // The task for where the player is; a vehicle that is not a theft's
     // becomes the player's on the way.
     iAITask* MakeOwnTask(cEntity& vehicle);

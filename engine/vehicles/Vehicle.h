@@ -1358,7 +1358,17 @@ public:
     bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
     static constexpr uint16_t kBurstSound = 91;
 
+    // --- the wheeled vehicle: engine and axles, handling, process and the
+    // AI drive step ---
+
+    // --- drive physics: controls, the land and water steps, steering,
+    // engine and gearbox, axle probes, tyre and ground forces ---
+
 private:
+    // The wheeled vehicle's state: engine, axles, handling and drive step.
+
+    // The drive physics' state.
+
     std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};
     uint8_t mBurstAxles = 0;
 };
