@@ -21,6 +21,7 @@
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/OverheadCam.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/vehicles/FivePartModelTest.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
@@ -40,17 +41,6 @@ public:
     bool IsEngineRunning() const override { return false; }
 };
 
-class cPlacedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch) {
-        mPosition = position;
-        mPitch = pitch;
-        BuildViewMatrix();
-    }
-};
-
-constexpr uint16_t kLookStraightDown = 0xC000;
 constexpr int32_t kPolice = 10;
 
 sDamageInfo Hit(cEntity* source, int32_t amount, int32_t kind) {
@@ -101,11 +91,7 @@ protected:
         mPlayer->SetVehicle(car, false);
         return car;
     }
-    void SeeWithPlayersCamera() {
-        auto* camera = new cPlacedCam;
-        camera->Place({mAt.x, mAt.y, mAt.z + 20 * kFixedOne}, kLookStraightDown);
-        mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
-    }
+    void SeeWithPlayersCamera() { SeeFromAbove(*mPlayer, mAt); }
 
     const sFixedVector mAt{25 * kFixedOne, 25 * kFixedOne, 0};
     cPlayer* mPlayer = nullptr;
