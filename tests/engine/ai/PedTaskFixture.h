@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         ProcessLists().RunDeferredDeletes();
         EXPECT_TRUE(AITaskPool().CheckHeap());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
+        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart) << "every task went with its owner or its caller";
         cEntityWorldTest::TearDown();
     }
 
