@@ -9,8 +9,8 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/PositionPrimitive.h"
-#include "engine/core/ProcessLists.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WaitKindWalks.h"
 
 namespace {
 
@@ -22,26 +22,8 @@ std::string Units(double value) {
 
 std::string Point(int32_t x, int32_t y) { return "(" + Units(x) + ", " + Units(y) + ")"; }
 
-// Every entity that can hold triggers: the listed ones and those waiting
-// for their deletion.
-template <class tVisit>
-void ForEachEntity(tVisit visit) {
-    cProcessListIterator entities;
-    for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
-        visit(*entity);
-    }
-    cProcessLists::tLink& dying = ProcessLists().DyingList();
-    for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
-        visit(static_cast<cEntity&>(*link->Object()));
-    }
-}
-
-template <class tFill>
-void AddSubscribers(cScriptWaitList& list, const sEvent& event, tFill fill) {
-    for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
-        if (sScriptWait* row = list.Add(node->receiver, node->index)) fill(*row);
-    }
-}
+using wait_kind_walks::AddSubscribers;
+using wait_kind_walks::ForEachEntity;
 
 void MarkDying(sScriptWait& row, const cEntity& entity) {
     if (!entity.IsDying()) return;

@@ -17,6 +17,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/VehicleCast.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {
@@ -41,8 +42,6 @@ int32_t ResolveSlot(const cWeaponInventory& inventory, int32_t slot) {
     if (slot == Ped::kCurrentSlot) return inventory.CurrentMainSlot();
     return slot >= 0 && slot < cWeaponInventory::kSlotCount ? slot : -1;
 }
-
-cVehicle* AsVehicle(cEntity* entity) { return dynamic_cast<cVehicle*>(entity); }
 
 cPed* AsPed(const Entity& handle) { return dynamic_cast<cPed*>(handle.GetEntity()); }
 

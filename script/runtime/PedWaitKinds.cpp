@@ -6,10 +6,10 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WaitKindWalks.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ public:
     const char* Name() const override { return "ped event"; }
 
     void ListWaits(cScriptWaitList& list) const override {
-        cProcessListIterator entities;
-        for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
-            AddPed(list, *entity);
-        }
-        cProcessLists::tLink& dying = ProcessLists().DyingList();
-        for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
-            AddPed(list, static_cast<cEntity&>(*link->Object()));
-        }
+        wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddPed(list, entity); });
     }
 
 private:
@@ -45,21 +38,19 @@ private:
         const std::string name = ScriptProbe().EntityName(entity);
         for (uint8_t word = 0; word < kPedEventCount; ++word) {
             const sEvent& event = listener->PedEvent(word);
-            for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
-                sScriptWait* row = list.Add(node->receiver, node->index);
-                if (row == nullptr) continue;
-                row->subject = name + ": " + kWordNames[word];
-                row->owner.Assign(&entity);
-                row->word = word;
+            wait_kind_walks::AddSubscribers(list, event, [&](sScriptWait& row) {
+                row.subject = name + ": " + kWordNames[word];
+                row.owner.Assign(&entity);
+                row.word = word;
                 // The ped posts its words only while it lives.
                 if (entity.IsDying()) {
-                    row->outlook = eWaitOutlook::kCannotFire;
-                    row->why = "the ped is being deleted";
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the ped is being deleted";
                 } else if (!entity.IsAlive()) {
-                    row->outlook = eWaitOutlook::kCannotFire;
-                    row->why = "the ped is dead";
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the ped is dead";
                 }
-            }
+            });
         }
     }
 };

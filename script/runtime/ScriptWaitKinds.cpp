@@ -18,19 +18,14 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/VehicleWaitKinds.h"
+#include "script/runtime/WaitKindWalks.h"
 
 namespace {
 
 constexpr int32_t kPlayerTypeId = 54;
 
-// Every subscriber of the word as a row; null rows (dead handles, other
-// receivers) are skipped.
-template <class tFill>
-void AddSubscribers(cScriptWaitList& list, const sEvent& event, tFill fill) {
-    for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
-        if (sScriptWait* row = list.Add(node->receiver, node->index)) fill(*row);
-    }
-}
+using wait_kind_walks::AddSubscribers;
+using wait_kind_walks::ForEachEntity;
 
 class cFrameTimerKind final : public iScriptWaitKind {
 public:
@@ -63,14 +58,7 @@ public:
     const char* Name() const override { return "entity event"; }
 
     void ListWaits(cScriptWaitList& list) const override {
-        cProcessListIterator entities;
-        for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
-            AddEntity(list, *entity);
-        }
-        cProcessLists::tLink& dying = ProcessLists().DyingList();
-        for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
-            AddEntity(list, static_cast<cEntity&>(*link->Object()));
-        }
+        ForEachEntity([&list](cEntity& entity) { AddEntity(list, entity); });
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/world/Physical.h"
 #include "engine/world/Smoke.h"
 #include "script/runtime/PedHandle.h"
+#include "script/runtime/VehicleCast.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ constexpr int32_t kHotwireLevelMask = 3;
 // The explosion Explode sets off: the most a hit can take, of the
 // explosion kind, from no weapon.
 constexpr int32_t kExplodeAmount = 255;
-
-cVehicle* AsVehicle(cEntity* entity) { return dynamic_cast<cVehicle*>(entity); }
 
 bool IsSeatIndex(int32_t seat) { return seat >= 0 && seat < cSeats::kSeatCount; }
 

@@ -23,6 +23,7 @@
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
+#include "script/runtime/VehicleCast.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {
@@ -33,8 +34,6 @@ constexpr int32_t kNoHeading = -1;
 // A fast exit's control word: the common one without bit 10.
 constexpr uint32_t kFastExitOptions = 27;
 constexpr uint8_t kPhotosWanted = 1;
-
-cVehicle* AsVehicle(cEntity* entity) { return dynamic_cast<cVehicle*>(entity); }
 
 // The real ped in seat 0; a virtual driver has no holder to take a task.
 cPed* DriverOf(const cVehicle& vehicle) { return dynamic_cast<cPed*>(vehicle.GetDriver()); }

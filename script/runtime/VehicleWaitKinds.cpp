@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/Entity.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WaitKindWalks.h"
 
 namespace {
 
@@ -22,14 +22,7 @@ public:
     const char* Name() const override { return "vehicle event"; }
 
     void ListWaits(cScriptWaitList& list) const override {
-        cProcessListIterator entities;
-        for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
-            AddVehicle(list, *entity);
-        }
-        cProcessLists::tLink& dying = ProcessLists().DyingList();
-        for (cProcessLists::tLink* link = dying.mNext; link != &dying; link = link->mNext) {
-            AddVehicle(list, static_cast<cEntity&>(*link->Object()));
-        }
+        wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddVehicle(list, entity); });
     }
 
 private:
@@ -40,23 +33,21 @@ private:
         const std::string name = ScriptProbe().EntityName(entity);
         for (uint8_t word = 0; word < kVehicleEventCount; ++word) {
             const sEvent& event = listener->VehicleEvent(static_cast<eVehicleEvent>(word));
-            for (const sCallbackNode* node = FirstSubscriber(event); node != nullptr; node = NextSubscriber(*node)) {
-                sScriptWait* row = list.Add(node->receiver, node->index);
-                if (row == nullptr) continue;
-                row->subject = name + ": " + kWordNames[word];
-                row->owner.Assign(&entity);
-                row->word = word;
+            wait_kind_walks::AddSubscribers(list, event, [&](sScriptWait& row) {
+                row.subject = name + ": " + kWordNames[word];
+                row.owner.Assign(&entity);
+                row.word = word;
                 // A vehicle on its way out posts none of the words again, a
                 // wreck none but the range word: the update still measures
                 // a held wreck against the player.
                 if (entity.IsDying()) {
-                    row->outlook = eWaitOutlook::kCannotFire;
-                    row->why = "the vehicle is being deleted";
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the vehicle is being deleted";
                 } else if (!entity.IsAlive() && word != kVehicleEventOutOfRange) {
-                    row->outlook = eWaitOutlook::kCannotFire;
-                    row->why = "the vehicle is wrecked";
+                    row.outlook = eWaitOutlook::kCannotFire;
+                    row.why = "the vehicle is wrecked";
                 }
-            }
+            });
         }
     }
 };

@@ -53,6 +53,13 @@ protected:
     static sFixedVector ClimbStart(const cVehicle& vehicle, int32_t seat) {
         return cExitCar::StartPoint(vehicle, static_cast<uint32_t>(seat) + cExitCar::kExitDoor0);
     }
+    // Put aside as the holder does: the reset, then the chain below goes.
+    static void PutAside(cExitCar& task, cPed& ped) {
+        sTaskContext context;
+        context.ped = &ped;
+        task.Reset(context);
+        task.DeleteSubTasks();
+    }
     using cExitWorldTest::Forget;
     void Forget(iAITask& task) { std::erase(mTasks, &task); }
 
@@ -443,11 +450,7 @@ TEST_F(ExitCarTest, ResetMidAnimationReleasesThePedAndClosesAtTheNextStep) {
     Step(task, ped);
     ASSERT_NE(task.SubTask(), nullptr);
     EXPECT_EQ(ped.leftNotices, 0);
-    // Put aside as the holder does: the reset, then the chain below goes.
-    sTaskContext context;
-    context.ped = &ped;
-    task.Reset(context);
-    task.DeleteSubTasks();
+    PutAside(task, ped);
     EXPECT_EQ(task.State(), cExitCar::kStateCloseDoor);
     EXPECT_EQ(EntityAttachments().FindPartner(ped), nullptr);
     EXPECT_EQ(ped.GetPosition().x, task.ExitPosition().x);
@@ -463,10 +466,7 @@ TEST_F(ExitCarTest, ResetBeforeTheClimbKeepsTheSeatedPedClimbingWhenResumed) {
     cExitCar& task = Make(car, ped);
     ASSERT_TRUE(StepUntilState(task, ped, cExitCar::kStatePlayAnim));
     ASSERT_EQ(ped.GetVehicle(), &car);
-    sTaskContext context;
-    context.ped = &ped;
-    task.Reset(context);
-    task.DeleteSubTasks();
+    PutAside(task, ped);
     EXPECT_EQ(task.State(), cExitCar::kStatePlayAnim);
     EXPECT_EQ(ped.leftNotices, 0);
 

@@ -1,9 +1,10 @@
 #pragma once
-// A ped whose tasks the tests run by hand, and a fixture with the task heap
-// made that checks every test gives back what it took of it.
+// A ped whose tasks the tests run by hand, and fixtures with the task heap
+// made that check every test gives back what it took of it.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -23,7 +24,9 @@ public:
     cTaskManager& Tasks() { return *GetTaskList(); }
 };
 
-class PedTaskTest : public cEntityWorldTest {
+// A fresh task heap for each test; a deriving fixture frees its peds and
+// vehicles first, then this checks the heap got back all the test took.
+class cTaskHeapTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
@@ -31,13 +34,22 @@ protected:
         mUsedAtStart = AITaskPool().UsedBytes();
     }
     void TearDown() override {
+        ProcessLists().RunDeferredDeletes();
+        EXPECT_TRUE(AITaskPool().CheckHeap());
+        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart) << "every task went with its owner or its caller";
+        cEntityWorldTest::TearDown();
+    }
+
+    int32_t mUsedAtStart = 0;
+};
+
+class PedTaskTest : public cTaskHeapTest {
+protected:
+    void TearDown() override {
         for (cTaskPed* ped : mPeds) ped->Tasks().AbortAll();
         for (cTaskPed* ped : mPeds) delete ped;
         mPeds.clear();
-        ProcessLists().RunDeferredDeletes();
-        EXPECT_TRUE(AITaskPool().CheckHeap());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
-        cEntityWorldTest::TearDown();
+        cTaskHeapTest::TearDown();
     }
 
     // One step of a task run by hand for the ped (null: no ped).
@@ -60,6 +72,5 @@ protected:
         return *ped;
     }
 
-    int32_t mUsedAtStart = 0;
     std::vector<cTaskPed*> mPeds;
 };

@@ -12,6 +12,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -34,22 +35,12 @@ public:
     cGivenTask() : tTaggedTask(kTaskOptionsCommon) {}
 };
 
-class GiveTaskTest : public cEntityWorldTest {
+class GiveTaskTest : public cTaskHeapTest {
 protected:
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        AITaskPool().Init();
-        mUsedAtStart = AITaskPool().UsedBytes();
-    }
     void TearDown() override {
         DestroyPlayers();
-        ProcessLists().RunDeferredDeletes();
-        EXPECT_TRUE(AITaskPool().CheckHeap());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart) << "every task went with its owner or its caller";
-        cEntityWorldTest::TearDown();
+        cTaskHeapTest::TearDown();
     }
-
-    int32_t mUsedAtStart = 0;
 };
 
 // The task the slot is about to run (its pending chain first), below the

@@ -21,7 +21,9 @@
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/OverheadCam.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/vehicles/FivePartModelTest.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 
@@ -39,17 +41,6 @@ public:
     bool IsEngineRunning() const override { return false; }
 };
 
-class cPlacedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch) {
-        mPosition = position;
-        mPitch = pitch;
-        BuildViewMatrix();
-    }
-};
-
-constexpr uint16_t kLookStraightDown = 0xC000;
 constexpr int32_t kPolice = 10;
 
 sDamageInfo Hit(cEntity* source, int32_t amount, int32_t kind) {
@@ -100,11 +91,7 @@ protected:
         mPlayer->SetVehicle(car, false);
         return car;
     }
-    void SeeWithPlayersCamera() {
-        auto* camera = new cPlacedCam;
-        camera->Place({mAt.x, mAt.y, mAt.z + 20 * kFixedOne}, kLookStraightDown);
-        mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
-    }
+    void SeeWithPlayersCamera() { SeeFromAbove(*mPlayer, mAt); }
 
     const sFixedVector mAt{25 * kFixedOne, 25 * kFixedOne, 0};
     cPlayer* mPlayer = nullptr;
@@ -477,45 +464,16 @@ TEST_F(VehicleDamageTest, AHardCollisionWithTheWorldDamagesTheVehicle) {
     }
 }
 
-// A car of a model with its five body parts: nodes 1-4 the doors, 5 the
-// boot, as the record's part fields (offsets 148-151 and 272) give them.
-class VehicleDamagePartsTest : public cEntityWorldTest {
+class VehicleDamagePartsTest : public cFivePartModelTest {
 protected:
-    static constexpr int32_t kCarModel = 10;
+    static constexpr int32_t kCarModel = kModel;
 
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        rig.emplace(cVehicleModelRig::Records(16), std::vector<uint16_t>{}, Model());
-        ASSERT_TRUE(rig->IsStarted());
-        rig->MakeResident(kCarModel);
-        uint8_t* bytes = VehicleInfoManager().Record(kCarModel)->bytes.data();
-        const std::array<uint8_t, 4> doors{1, 2, 3, 4};
-        std::memcpy(bytes + 148, doors.data(), doors.size());
-        bytes[272] = 5;
-        bytes[274] = 0xFF;
-        ClearLooseParts();
-        SeedRandomStreams(0);
-    }
     void TearDown() override {
         delete mCar;
-        ClearLooseParts();
-        rig.reset();
-        cEntityWorldTest::TearDown();
+        cFivePartModelTest::TearDown();
     }
-    static std::vector<uint8_t> Model() {
-        model_test::sModel model;
-        model.nodes = {model_test::Node(0, 0, 0),         model_test::Node(-4096, 4096, 0, 1),
-                       model_test::Node(4096, 4096, 0, 1), model_test::Node(-4096, -2048, 0, 1),
-                       model_test::Node(4096, -2048, 0, 1), model_test::Node(0, -8192, 2048, 1)};
-        return model.Bytes();
-    }
-    int32_t FlownOff() const {
-        int32_t count = 0;
-        for (int32_t part = 0; part < cVehicle::kPartCount; ++part) count += mCar->IsPartFlownOff(part) ? 1 : 0;
-        return count;
-    }
+    int32_t FlownOff() const { return cFivePartModelTest::FlownOff(*mCar); }
 
-    std::optional<cVehicleModelRig> rig;
     cCar* mCar = nullptr;
 };
 

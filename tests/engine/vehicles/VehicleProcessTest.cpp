@@ -26,6 +26,7 @@
 #include "engine/world/ProcessContext.h"
 #include "engine/world/Smoke.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/vehicles/OverheadCam.h"
 
 namespace {
 
@@ -62,17 +63,6 @@ public:
     int32_t height = 0;
 };
 
-class cPlacedCam : public cBaseCam {
-public:
-    eCamType GetType() const override { return CAM_TYPE_STATIC; }
-    void Place(const sFixedVector& position, uint16_t pitch) {
-        mPosition = position;
-        mPitch = pitch;
-        BuildViewMatrix();
-    }
-};
-
-constexpr uint16_t kLookStraightDown = 0xC000;
 // On its roof: right along x, forward along y, up along -z.
 constexpr int16_t kOnItsRoof[9] = {4096, 0, 0, 0, -4096, 0, 0, 0, -4096};
 
@@ -122,11 +112,7 @@ protected:
             AdvanceFrameCounter();
         }
     }
-    void SeeWithPlayersCamera() {
-        auto* camera = new cPlacedCam;
-        camera->Place({mAt.x, mAt.y, mAt.z + 20 * kFixedOne}, kLookStraightDown);
-        mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
-    }
+    void SeeWithPlayersCamera() { SeeFromAbove(*mPlayer, mAt); }
 
     const sFixedVector mAt{25 * kFixedOne, 25 * kFixedOne, 0};
     cFlatGround mGround;

@@ -22,6 +22,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/script/runtime/WaitRows.h"
 
 namespace {
 
@@ -752,16 +753,7 @@ TEST_F(EntityHandleTest, TheProbeListsTriggersWithTheirTargetsAndWhetherTheyCanF
     EXPECT_NE(propName, targetName) << "every entity has its own number";
 
     // "kind | subject | can fire" for each wait, by kind.
-    auto rows = [&] {
-        std::vector<std::string> out;
-        for (const sScriptWait& wait : probe.ListWaits(waiter)) {
-            const bool canFire = wait.outlook == eWaitOutlook::kCanFire;
-            out.push_back(std::string(probe.WaitKindName(wait.kind)) + " | " + wait.subject + " | " +
-                          (canFire ? "can fire" : "cannot fire"));
-        }
-        std::ranges::sort(out);
-        return out;
-    };
+    auto rows = [&] { return WaitRows(waiter); };
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           "area trigger | " + propName + ": leaves far the area at (8.00, -2.00) | can fire",
                           "entity event | " + propName + ": killed | can fire",

@@ -34,6 +34,7 @@
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/script/runtime/ScriptInjectors.h"
+#include "tests/script/runtime/WaitRows.h"
 
 namespace {
 
@@ -441,16 +442,7 @@ TEST_F(PedHandleTest, PedEventsAreListedAsWaitsOnThePedThatCanFireWhileItLives) 
     cScriptProbe& probe = ScriptProbe();
     const std::string name = probe.EntityName(*ped.GetEntity());
 
-    auto rows = [&] {
-        std::vector<std::string> out;
-        for (const sScriptWait& wait : probe.ListWaits(waiter)) {
-            const bool canFire = wait.outlook == eWaitOutlook::kCanFire;
-            out.push_back(std::string(probe.WaitKindName(wait.kind)) + " | " + wait.subject + " | " +
-                          (canFire ? "can fire" : "cannot fire"));
-        }
-        std::ranges::sort(out);
-        return out;
-    };
+    auto rows = [&] { return WaitRows(waiter); };
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           "ped event | " + name + ": caught fire | can fire",
                           "ped event | " + name + ": threatened | can fire",

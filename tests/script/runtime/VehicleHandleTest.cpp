@@ -36,6 +36,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
+#include "tests/engine/vehicles/FivePartModelTest.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 
@@ -742,45 +743,9 @@ TEST_F(VehicleHandleTest, AWreckFarFromThePlayerStillPostsTheRangeWord) {
 
 // --- the model's record: rotor damage, colours, handling and siren ---
 
-// A vehicle of a model with five body parts: nodes 1-4 the doors, 5 the
-// boot, as the record's part fields (offsets 148-151 and 272) give them.
-class VehicleHandleModelTest : public cEntityWorldTest {
+class VehicleHandleModelTest : public cFivePartModelTest {
 protected:
-    static constexpr int32_t kModel = 10;
-
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        rig.emplace(cVehicleModelRig::Records(16), std::vector<uint16_t>{}, Model());
-        ASSERT_TRUE(rig->IsStarted());
-        rig->MakeResident(kModel);
-        uint8_t* bytes = VehicleInfoManager().Record(kModel)->bytes.data();
-        const std::array<uint8_t, 4> doors{1, 2, 3, 4};
-        std::memcpy(bytes + 148, doors.data(), doors.size());
-        bytes[272] = 5;
-        bytes[274] = 0xFF;
-        ClearLooseParts();
-        SeedRandomStreams(0);
-    }
     static sVehicleInfo& Info(int32_t model) { return *VehicleInfoManager().Record(model); }
-    void TearDown() override {
-        ClearLooseParts();
-        rig.reset();
-        cEntityWorldTest::TearDown();
-    }
-    static std::vector<uint8_t> Model() {
-        model_test::sModel model;
-        model.nodes = {model_test::Node(0, 0, 0),          model_test::Node(-4096, 4096, 0, 1),
-                       model_test::Node(4096, 4096, 0, 1),  model_test::Node(-4096, -2048, 0, 1),
-                       model_test::Node(4096, -2048, 0, 1), model_test::Node(0, -8192, 2048, 1)};
-        return model.Bytes();
-    }
-    static int32_t FlownOff(const cVehicle& vehicle) {
-        int32_t count = 0;
-        for (int32_t part = 0; part < cVehicle::kPartCount; ++part) count += vehicle.IsPartFlownOff(part) ? 1 : 0;
-        return count;
-    }
-
-    std::optional<cVehicleModelRig> rig;
 };
 
 TEST_F(VehicleHandleModelTest, CountsOutside1To3DamageAllFiveParts) {

@@ -30,6 +30,7 @@
 #include "engine/world/ProcessContext.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -69,13 +70,8 @@ T* Pending(const cTaskManager& tasks, int32_t slot) {
     return nullptr;
 }
 
-class VehicleTaskCommandsTest : public cEntityWorldTest {
+class VehicleTaskCommandsTest : public cTaskHeapTest {
 protected:
-    void SetUp() override {
-        cEntityWorldTest::SetUp();
-        AITaskPool().Init();
-        mUsedAtStart = AITaskPool().UsedBytes();
-    }
     void TearDown() override {
         for (cSeatPed* ped : mPeds) {
             ped->GetTaskList()->AbortAll();
@@ -87,10 +83,7 @@ protected:
         }
         for (cSeatPed* ped : mPeds) delete ped;
         for (cTaskVehicle* vehicle : mVehicles) vehicle->Delete(true);
-        ProcessLists().RunDeferredDeletes();
-        EXPECT_TRUE(AITaskPool().CheckHeap());
-        EXPECT_EQ(AITaskPool().UsedBytes(), mUsedAtStart);
-        cEntityWorldTest::TearDown();
+        cTaskHeapTest::TearDown();
     }
 
     cTaskVehicle& MakeVehicle(int32_t typeId = kCarTypeId) {
@@ -118,7 +111,6 @@ protected:
 
     int32_t HeapUsed() const { return static_cast<int32_t>(AITaskPool().UsedBytes()) - mUsedAtStart; }
 
-    int32_t mUsedAtStart = 0;
     std::vector<cSeatPed*> mPeds;
     std::vector<cTaskVehicle*> mVehicles;
 };
