@@ -439,6 +439,8 @@ public:
     // --- app and mini-game tasks ---
 
     // --- death and arrest ---
+    // Whether a death or arrest sequence runs (its timer is not -1).
+    bool IsRespawnSequenceRunning() const { return mRespawn.IsRunning(); }
 
 private:
     // The on-foot and sniper state.
