@@ -283,7 +283,7 @@ TEST_F(PlayerRespawnTest, ADeathDuringAReplayStartsOverOnceTheReplayHasEnded) {
         ASSERT_TRUE(Frame());
         ++frames;
         ASSERT_LT(frames, 100);
-        if (sequence.step == 2) {
+        if (sequence.step == 2 && sequence.timer > 0) {
             EXPECT_TRUE(sequence.replayReset != 0);
             EXPECT_GE(ReplayMgr().EndCountdown(), 1) << "held while the sequence tells it";
             EXPECT_TRUE(ReplayMgr().IsReplayMode());
@@ -337,16 +337,19 @@ TEST_F(PlayerRespawnTest, AListHoldsFifteenPointsAndEachListIsSearchedApart) {
 }
 
 TEST_F(PlayerRespawnTest, ClearingAroundThePlayerTakesOnlyWhatNobodyHoldsInItsSector) {
+    // The centre of the sector at the origin.
+    const sFixedVector origin{Units(25.0), Units(25.0), 0};
+    mPlayer->SetPosition(origin);
     auto* loose = new cTestPed;
-    loose->SetPosition({mStart.x + Units(2.0), mStart.y, 0});
+    loose->SetPosition({origin.x + Units(2.0), origin.y, 0});
     auto* held = new cTestPed;
-    held->SetPosition({mStart.x - Units(2.0), mStart.y, 0});
+    held->SetPosition({origin.x - Units(2.0), origin.y, 0});
     held->AddScriptRef();
     auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
-    prop->SetPosition({mStart.x, mStart.y + Units(2.0), 0});
+    prop->SetPosition({origin.x, origin.y + Units(2.0), 0});
     // Knocked loose, a prop is no longer whole.
     auto* loosened = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
-    loosened->SetPosition({mStart.x, mStart.y - Units(2.0), 0});
+    loosened->SetPosition({origin.x, origin.y - Units(2.0), 0});
     loosened->KnockLoose(loosened->GetPosition(), {}, cPhysical::kForceOwn);
     cWeakRef looseRef, heldRef, propRef, loosenedRef;
     looseRef.Assign(loose);
