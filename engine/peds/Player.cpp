@@ -315,7 +315,7 @@ int32_t cPlayer::GetWeaponRange() const {
 }
 
 bool cPlayer::Kill() {
-    if (mRespawn.IsRunning()) return false;
+    if (IsRespawnSequenceRunning()) return false;
     const bool killed = cPed::Kill();
     if (killed) StartWasted(PadIndex());
     return killed;
