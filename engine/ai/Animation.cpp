@@ -492,7 +492,7 @@ bool cAnimation::NextKind(cPed& ped, sProcessContext* record, uint16_t& next) {
         case 7:
         case 14: next = 2; return true;
         case 2: {
-            const bool sequence = player != nullptr && player->IsInRespawnSequence();
+            const bool sequence = player != nullptr && player->IsRespawnSequenceRunning();
             if ((!alive && !inWater) || (alive && sequence)) {
                 next = 2;
                 return true;

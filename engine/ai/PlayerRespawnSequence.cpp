@@ -4,13 +4,23 @@
 #include <climits>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ArrestedCam.h"
+#include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/pda/Pda.h"
+#include "missions/main/MissionLauncher.h"
+#include "script/runtime/HUDText.h"
 
 namespace {
 
 std::array<sRespawnPointList, 2> gRespawnPoints;
+uint8_t gRespawnDone = 0;
 
 // Distances are compared on coordinates scaled by 410/4096, so that the
 // squares of the map's distances stay within 32 bits.
@@ -23,27 +33,145 @@ int64_t ScaledDistanceSquared(const sFixedVector& a, const sFixedVector& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
+constexpr int32_t kTickPerFrame = 2;
 // Step 2 shows the message this long; steps 5 and 6 wait this long.
 constexpr int32_t kMessageTicks = 117;
 constexpr int32_t kShortWaitTicks = 20;
-constexpr int32_t kTickPerFrame = 2;
+
+constexpr int32_t kHudApp = 16;
+constexpr int32_t kDeathOrArrestApp = 17;
+constexpr int32_t kTutorialApp = 58;
+// After this story mission the first death and the first arrest show the
+// tutorial screen, until the progress flag of each says it was seen.
+constexpr int32_t kTutorialMission = 945;
+constexpr uint32_t kSeenDeathTutorial = 16;
+constexpr uint32_t kSeenArrestTutorial = 15;
+
+// The big message: font 5 for 125 frames, at once, objectives cleared.
+constexpr int32_t kMessageFont = 5;
+constexpr int32_t kMessageFrames = 125;
+constexpr int32_t kFadeFrames = 12;
+// The follow camera comes back behind the player.
+constexpr int32_t kFollowHeading = 0x8000;
+
+// What the player's respawn-stage byte says.
+constexpr uint8_t kStageRespawned = 4;
+constexpr uint8_t kStageBackToScreen = 2;
+constexpr uint8_t kStageEnded = 1;
+
+// Player flag bits 12 and 13, which the player's reset clears: the new
+// life keeps them.
+constexpr uint32_t kKeptSwitches = cPlayer::kFlagRegeneration | cPlayer::kFlagArmourBonus;
+
+bool IsLocal(const cPlayer& player) { return PlayerTable().Current() == &player; }
+
+void Advance(sRespawnSequence& sequence) {
+    ++sequence.step;
+    sequence.timer = 0;
+}
+
+void Start(int32_t playerIndex, int32_t kind) {
+    cPlayer* player = PlayerTable().Get(playerIndex);
+    if (player == nullptr) return;
+    sRespawnSequence& sequence = player->RespawnSequence();
+    if (sequence.IsRunning()) return;
+    sequence.step = 0;
+    sequence.timer = 0;
+    sequence.replayReset = 0;
+    sequence.kind = kind;
+    if (IsLocal(*player)) {
+        if (kind == sRespawnSequence::kKindBusted) {
+            GameStats().AddBusted();
+        } else {
+            GameStats().AddWasted();
+        }
+        Pda().SetInputEnabled(false);
+    }
+    player->SetControlsEnabled(false, 0, true);
+}
+
+// Step 1: the still camera on the player and the big message.
+void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
+    const bool local = IsLocal(player);
+    if (ReplayMgr().IsReplayMode()) sequence.replayReset = 1;
+    if (local) HudOverlay().SetVisible(false);
+    player.SetInputLocked(true);
+    const bool wasted = sequence.IsWasted();
+    // The camera pool may be empty; the player's camera then stays.
+    cBaseCam* camera = wasted ? static_cast<cBaseCam*>(new cDeathCam(player)) : new cArrestedCam(player);
+    if (camera != nullptr) player.CamManager().SetCamera(&player, camera, 0, true);
+    if (local) {
+        ShowBigMessageLine(wasted ? kWastedMessage : kBustedMessage, kMessageFont, kMessageFrames, true, true);
+    }
+}
+
+// Step 4: six hours on, the cost paid and the player placed at the nearest
+// point of its list, or where it fell for a remote player.
+void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
+    TimeCycle().AdvanceClock(sRespawnSequence::kRespawnHours);
+    sFixedVector position = player.GetPosition();
+    int16_t heading = 0;
+    if (!sequence.IsRemote()) {
+        ClearAroundPlayer(player.PadIndex());
+        const bool busted = sequence.kind == sRespawnSequence::kKindBusted;
+        const int32_t cost = busted ? sRespawnSequence::kArrestCost : sRespawnSequence::kHospitalCost;
+        // The statistic counts only what the player could pay.
+        const auto paid = static_cast<uint32_t>(std::clamp(player.Cash(), 0, cost));
+        player.SubtractMoney(cost);
+        if (busted) {
+            GameStats().AddFeeFirstKind(paid);
+        } else {
+            GameStats().AddFeeSecondKind(paid);
+        }
+        FindNearestRespawnPoint(busted ? RESPAWN_POLICE_STATIONS : RESPAWN_HOSPITALS, player.GetPosition(),
+                                position, heading);
+    }
+    gRespawnDone = 0;
+    const uint32_t switches = player.Flags() & kKeptSwitches;
+    // An arrest takes the weapons; a death leaves them.
+    player.RespawnAt(position, sequence.IsWasted());
+    player.SetHealthRegeneration((switches & cPlayer::kFlagRegeneration) != 0);
+    player.SetArmourBonus((switches & cPlayer::kFlagArmourBonus) != 0);
+    player.SetEnabled(true);
+    player.SetCollidable(true);
+    player.SetInputLocked(false);
+    player.SetHeading(heading);
+    player.CamManager().FollowTarget(&player, 0, true, kFollowHeading, true, true);
+    player.SetRespawnFinished(false);
+    player.SetControlsEnabled(true, 0, false);
+    player.SetRespawnStage(kStageRespawned);
+}
+
+// Step 5: back to the HUD, or first to the tutorial screen.
+void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence) {
+    const bool local = IsLocal(player);
+    if (sequence.skipToHud != 0) {
+        if (local) Pda().LoadApp(kHudApp);
+        sequence.step = sRespawnSequence::kLastStep;
+        sequence.timer = 0;
+        return;
+    }
+    if (local && !Pda().IsAppSwitching() && Pda().GetCurrentAppId() != kTutorialApp) {
+        const uint32_t seenFlag = sequence.IsWasted() ? kSeenDeathTutorial : kSeenArrestTutorial;
+        const bool tutorialDue = IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
+        // The tutorial's pictures come with its app; it opens at once.
+        Pda().LoadApp(tutorialDue ? kTutorialApp : kHudApp);
+    }
+    player.SetRespawnStage(kStageBackToScreen);
+    Advance(sequence);
+}
 
 }  // namespace
-
-void cPlayerRespawnSequence::Start(int32_t kind, int32_t padIndex) {
-    if (IsRunning()) return;
-    mStep = 0;
-    mTimer = 0;
-    mReplayReset = 0;
-    mKind = kind;
-    mPad = padIndex;
-}
 
 sRespawnPointList& RespawnPoints(eRespawnList list) { return gRespawnPoints[list == RESPAWN_HOSPITALS ? 0 : 1]; }
 
 bool AddRespawnPoint(eRespawnList list, const sFixedVector& position, int16_t heading) {
     sRespawnPointList& points = RespawnPoints(list);
-    if (points.count >= sRespawnPointList::kMaxPoints) return false;
+    if (points.count >= sRespawnPointList::kMaxPoints) {
+        Trace("AddRespawnPoint: list %d is full, point (%d, %d, %d) refused", static_cast<int>(list), position.x,
+              position.y, position.z);
+        return false;
+    }
     points.points[points.count++] = {position, heading};
     return true;
 }
@@ -66,61 +194,79 @@ void FindNearestRespawnPoint(eRespawnList list, const sFixedVector& position, sF
     }
 }
 
-void cPlayerRespawnSequence::Respawn(cPlayer& player) {
-    TimeCycle().AdvanceClock(kRespawnHours);
-    ClearAroundPlayer(player.PadIndex());
-    const bool busted = mKind == kKindBusted;
-    const int32_t cost = busted ? kArrestCost : kHospitalCost;
-    const auto paid = static_cast<uint32_t>(std::min(player.Cash(), cost));
-    player.SubtractMoney(cost);
-    if (busted) {
-        GameStats().AddFeeFirstKind(paid);
-    } else {
-        GameStats().AddFeeSecondKind(paid);
-    }
-    sFixedVector position{};
-    int16_t heading = 0;
-    FindNearestRespawnPoint(busted ? RESPAWN_POLICE_STATIONS : RESPAWN_HOSPITALS, player.GetPosition(), position,
-                            heading);
-    // An arrest takes the weapons; a death leaves them.
-    player.RespawnAt(position, !busted);
-    player.SetCollidable(true);
-    player.SetHeading(heading);
-    player.RestoreControlAndCamera();
+void InitRespawnSequence(sRespawnSequence& sequence) {
+    sequence.timer = sRespawnSequence::kIdle;
+    sequence.skipToHud = 0;
 }
 
-// The schedule of the steps and the respawn; what the other steps show
-// belongs to the PDA, the cameras and the HUD, and joins with them.
-bool cPlayerRespawnSequence::Update(cPlayer& player) {
-    if (!IsRunning()) return false;
-    mTimer += kTickPerFrame;
-    switch (mStep) {
-        case 2:
-            if (mTimer <= kMessageTicks) return true;
-            Advance();
+void StartWasted(int32_t playerIndex) { Start(playerIndex, sRespawnSequence::kKindWasted); }
+
+void StartBusted(int32_t playerIndex) { Start(playerIndex, sRespawnSequence::kKindBusted); }
+
+void SetSkipToHud(bool skip) {
+    if (cPlayer* player = PlayerTable().Current()) player->RespawnSequence().skipToHud = skip ? 1 : 0;
+}
+
+bool IsRespawnDone() { return gRespawnDone != 0; }
+
+bool UpdateRespawnSequence(cPlayer& player) {
+    sRespawnSequence& sequence = player.RespawnSequence();
+    if (!sequence.IsRunning()) return false;
+    sequence.timer += kTickPerFrame;
+    switch (sequence.step) {
+        case 0:
+            if (!sequence.IsRemote() && IsLocal(player)) {
+                if (Pda().IsAppSwitching()) return true;
+                if (Pda().GetCurrentAppId() != kDeathOrArrestApp) Pda().LoadApp(kDeathOrArrestApp);
+            }
+            Advance(sequence);
             break;
-        case 5:
-            if (mTimer <= kShortWaitTicks) return true;
-            if (mSkipToHud) {
-                mStep = kLastStep;
-                mTimer = 0;
+        case 1:
+            ShowDeathOrArrest(player, sequence);
+            Advance(sequence);
+            break;
+        case 2:
+            if (sequence.timer <= kMessageTicks) {
+                // The replay's end waits for the sequence.
+                if (ReplayMgr().IsReplayMode()) ReplayMgr().EndOnDeathOrArrest();
+                return true;
+            }
+            if (sequence.replayReset != 0) {
+                // The replay manager ends the replay meanwhile; the sequence
+                // then runs again in the real game.
+                sequence.step = 0;
+                sequence.timer = 0;
+                sequence.replayReset = 0;
             } else {
-                Advance();
+                Advance(sequence);
             }
             break;
-        case kRespawnStep:
-            Respawn(player);
-            Advance();
+        case sRespawnSequence::kRespawnStep:
+            Respawn(player, sequence);
+            Advance(sequence);
+            break;
+        case 5:
+            if (sequence.timer <= kShortWaitTicks) return true;
+            ReturnToScreen(player, sequence);
             break;
         case 6:
-            if (mTimer <= kShortWaitTicks) return true;
-            Advance();
+            if (sequence.timer <= kShortWaitTicks) return true;
+            // Both faders clear towards the new life.
+            player.ScreenFade(0).FadeOut(kFadeFrames, true, false);
+            player.ScreenFade(1).FadeOut(kFadeFrames, true, false);
+            Advance(sequence);
             break;
-        case kLastStep:
-            mTimer = -1;
+        case 7:
+            gRespawnDone = 1;
+            Advance(sequence);
+            break;
+        case sRespawnSequence::kLastStep:
+            player.SetRespawnFinished(true);
+            player.SetRespawnStage(kStageEnded);
+            sequence.timer = sRespawnSequence::kIdle;
             return false;
         default:
-            Advance();
+            Advance(sequence);
             break;
     }
     return true;

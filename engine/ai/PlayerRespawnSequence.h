@@ -2,7 +2,8 @@
 // The fixed sequence that runs from the player's update when the player
 // dies or is arrested: the death-or-arrest screen, the big message under a
 // still camera, the respawn at a hospital or police station, and the way
-// back to the HUD. One per player, made and dropped with it.
+// back to the HUD. Each player holds one record; the app tasks read it so
+// that they leave the PDA on the death-or-arrest screen meanwhile.
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,8 @@ enum eRespawnList : int32_t {
 };
 
 sRespawnPointList& RespawnPoints(eRespawnList list);
-// Appends to the list; a point past the fifteenth is dropped (false).
+// Appends to the list. A full list refuses the point (false, and a trace
+// line), so that it never holds more than its fifteen.
 bool AddRespawnPoint(eRespawnList list, const sFixedVector& position, int16_t heading);
 // Both lists empty (the game's shutdown).
 void ClearRespawnPoints();
@@ -39,10 +41,15 @@ void ClearRespawnPoints();
 // itself and heading 0.
 void FindNearestRespawnPoint(eRespawnList list, const sFixedVector& position, sFixedVector& out, int16_t& heading);
 
-class cPlayerRespawnSequence {
-public:
+// One player's record.
+struct sRespawnSequence {
+    // Kinds 2 and 3 are a remote player's death and arrest: no screen or
+    // message on the local one, and no move to a hospital or station.
     static constexpr int32_t kKindWasted = 0;
     static constexpr int32_t kKindBusted = 1;
+    static constexpr int32_t kKindRemoteWasted = 2;
+    static constexpr int32_t kKindRemoteBusted = 3;
+    static constexpr int32_t kIdle = -1;
     static constexpr int32_t kRespawnStep = 4;
     static constexpr int32_t kLastStep = 8;
     // What coming back costs: an arrest 100, a death 200.
@@ -51,40 +58,34 @@ public:
     // Six game hours pass (4.12 hours).
     static constexpr int32_t kRespawnHours = 0x6000;
 
-    // Only while no sequence runs; a new death or arrest during one is
-    // ignored.
-    void StartWasted(int32_t padIndex) { Start(kKindWasted, padIndex); }
-    void StartBusted(int32_t padIndex) { Start(kKindBusted, padIndex); }
-    // One frame of the player's sequence; whether it still runs. Its
-    // respawn step places the player at the nearest hospital or police
-    // station.
-    bool Update(cPlayer& player);
-    bool IsRunning() const { return mTimer >= 0; }
-    int32_t Step() const { return mStep; }
-    int32_t Kind() const { return mKind; }
-    int32_t PadIndex() const { return mPad; }
-    // Set by a script: the sequence goes from its step 5 straight to the end.
-    void SetSkipToHud(bool skip) { mSkipToHud = skip ? 1 : 0; }
+    bool IsRunning() const { return timer != kIdle; }
+    bool IsWasted() const { return kind == kKindWasted || kind == kKindRemoteWasted; }
+    bool IsRemote() const { return kind >= kKindRemoteWasted; }
 
-private:
-    void Start(int32_t kind, int32_t padIndex);
-    // Six hours on, the sector cleared, the cost paid and the player placed
-    // at the nearest point of its list, with its controls and camera back.
-    void Respawn(cPlayer& player);
-    void Advance() {
-        ++mStep;
-        mTimer = 0;
-    }
-
-    int32_t mStep = 0;
-    // -1 while no sequence runs; 0 at the start of each step, then +2 a
+    int32_t step = 0;
+    // kIdle while no sequence runs; 0 at the start of each step, then +2 a
     // frame.
-    int32_t mTimer = -1;
-    int32_t mKind = kKindWasted;
-    int32_t mPad = 0;
-    uint8_t mSkipToHud = 0;
-    uint8_t mReplayReset = 0;
+    int32_t timer = kIdle;
+    int32_t kind = kKindWasted;
+    uint8_t skipToHud = 0;
+    // Set when the sequence began in replay mode: it starts over instead of
+    // respawning, once the replay manager has taken the game back.
+    uint8_t replayReset = 0;
 };
+
+// Idle, no skip to the HUD.
+void InitRespawnSequence(sRespawnSequence& sequence);
+// For the player of that index (0 or 1), only while its sequence is idle:
+// a new death or arrest during one is ignored.
+void StartWasted(int32_t playerIndex);
+void StartBusted(int32_t playerIndex);
+// A script's: the current player's sequence goes from its step 5 straight
+// to the end.
+void SetSkipToHud(bool skip);
+// One frame of the player's sequence; whether it still runs.
+bool UpdateRespawnSequence(cPlayer& player);
+// Set at the sequence's step 7, cleared again by its respawn.
+bool IsRespawnDone();
 
 // The player's in-vehicle state update and its camera-target routine, from
 // the player's Process. They follow the player's vehicle and camera code,

@@ -265,6 +265,9 @@ void cReplayMgr::Process() {
             Pda().LoadApp(kReplayAppId);
             mEndCountdown = -1;
             mRunActive = 0;
+            // The replay is over: a death or arrest sequence held here runs
+            // on in the real game rather than starting over again.
+            mReplayMode = 0;
             GetEmailStore().Mute(false);
             Pda().StartTutorial(kTutorialAfterReplay);
         }

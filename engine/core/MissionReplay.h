@@ -58,7 +58,8 @@ public:
     void QuitReplay();
     void OnCheatUsed();
     // Every frame while the player's death or arrest runs in replay mode:
-    // holds the end countdown at its last two frames.
+    // holds the end countdown at its last two frames. Once the sequence
+    // stops holding it, the countdown ends and replay mode with it.
     void EndOnDeathOrArrest();
     void PauseForPlayer(bool pause);
     void PauseForMiniGame(bool pause);

@@ -246,7 +246,7 @@ void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
 }
 
 void cPlayer::ProcessEveryFrame() {
-    if (!mRespawn.Update(*this)) {
+    if (!UpdateRespawnSequence(*this)) {
         PostPadEvents();
         if (GetHealth() == 0) Kill();
     }
@@ -315,9 +315,9 @@ int32_t cPlayer::GetWeaponRange() const {
 }
 
 bool cPlayer::Kill() {
-    if (mRespawn.IsRunning()) return false;
+    if (IsRespawnSequenceRunning()) return false;
     const bool killed = cPed::Kill();
-    if (killed) mRespawn.StartWasted(PadIndex());
+    if (killed) StartWasted(PadIndex());
     return killed;
 }
 
@@ -517,15 +517,6 @@ void cPlayer::ProcessTasks(sProcessContext& context) {
 
 // --- lifecycle ---
 
-void cPlayer::RestoreControlAndCamera() {
-    mCamManager.FollowTarget(this, 0, false, 0, false, true);
-    mInputLocked = 0;
-    mControlsEnabled = 1;
-    mControlFlag2 = 0;
-    SetFlag(kFlagControls16, false);
-    Pda().SetControlsEnabled(mControlsEnabled != 0);
-}
-
 void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     if (GetVehicle() != nullptr) SetVehicle(nullptr, true);
     Respawn(position, keepWeapons);
@@ -547,7 +538,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
 void cPlayer::Bust() {
     auto* idle = new cIdle();
     if (!GiveTask(idle, cTaskManager::kPrimarySlot, true)) delete idle;
-    mRespawn.StartBusted(PadIndex());
+    StartBusted(PadIndex());
     PostPlayerEvent(kPlayerEventBusted);
 }
 

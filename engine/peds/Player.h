@@ -172,14 +172,9 @@ public:
 
     // ===== Creation and lifetime =====
     int32_t PadIndex() const { return static_cast<int32_t>(mPadIndex); }
-    // The camera chooses the player's camera again and the controls and
-    // input are given back.
-    void RestoreControlAndCamera();
     // Out of any vehicle, revived at position, and the population, road
     // context and wanted record start afresh.
     void RespawnAt(const sFixedVector& position, bool keepWeapons);
-    bool IsInRespawnSequence() const { return mRespawn.IsRunning(); }
-    cPlayerRespawnSequence& RespawnSequence() { return mRespawn; }
     void Bust();
 
     // ===== Flags and modes =====
@@ -439,6 +434,16 @@ public:
     // --- app and mini-game tasks ---
 
     // --- death and arrest ---
+    // Whether a death or arrest sequence runs (its timer is not -1).
+    bool IsRespawnSequenceRunning() const { return mRespawn.IsRunning(); }
+    sRespawnSequence& RespawnSequence() { return mRespawn; }
+    const sRespawnSequence& RespawnSequence() const { return mRespawn; }
+    // Set when a sequence ended, cleared by its respawn.
+    bool IsRespawnFinished() const { return mRespawnFinished != 0; }
+    void SetRespawnFinished(bool finished) { mRespawnFinished = finished ? 1 : 0; }
+    // 4 once respawned, 2 back to the PDA's screen, 1 at the end.
+    uint8_t RespawnStage() const { return mRespawnStage; }
+    void SetRespawnStage(uint8_t stage) { mRespawnStage = stage; }
 
 private:
     // The on-foot and sniper state.
@@ -446,6 +451,8 @@ private:
     // The app tasks' state.
 
     // The death and arrest state.
+    uint8_t mRespawnFinished = 0;
+    uint8_t mRespawnStage = 0;
 
     // The task for where the player is; a vehicle that is not a theft's
     // becomes the player's on the way.
@@ -482,7 +489,7 @@ private:
     sPlayerVehicleControl mVehicleControl;
     cPlayerSensorCone mSensorCone;
     uint32_t mVehicleAimMode = 0;
-    cPlayerRespawnSequence mRespawn;
+    sRespawnSequence mRespawn;
     std::array<int32_t, 2> mCrimePosition{};
     cWeakRef mLockOnTarget;
     uint32_t mFrameCounter = 4;

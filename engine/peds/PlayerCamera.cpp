@@ -115,7 +115,7 @@ sSectorCell PlayerWindowCell(int32_t index) {
 // --- lock-on marker ---
 
 bool cPlayer::GetLockOnMarker(const cBaseCam& camera, sLockOnMarker& marker) const {
-    if (GetVehicle() != nullptr || IsInRespawnSequence()) return false;
+    if (GetVehicle() != nullptr || IsRespawnSequenceRunning()) return false;
     if (GetWeaponInventory().GetCurrentWeaponType() == kSniperRifle) return false;
     cEntity* target = GetLockOnTarget();
     if (target == nullptr) return false;

@@ -139,7 +139,7 @@ void cPlayer::SetControlsEnabled(bool enabled, uint8_t flag2, bool silent) {
 void cPlayer::PostPadEvents() { PostPadEvents(ReadTouchGestures()); }
 
 void cPlayer::PostPadEvents(const sTouchGestures& gestures) {
-    if (IsInRespawnSequence()) return;
+    if (IsRespawnSequenceRunning()) return;
     cPlayerListener* listener = GetPlayerListener();
     if (listener == nullptr) return;
     const cPadControlMap& layout = GetControlLayout();

@@ -265,7 +265,7 @@ void cBasePickup::UpdateContainerPrompt() {
     cDynamicProp* container = GetContainer();
     const cTaskManager* tasks = user != nullptr ? user->GetActiveTaskList() : nullptr;
     const bool qualifies = user != nullptr && !PickupManager().AreContainersLocked() &&
-                           ContainerController::IsIdle() && !user->IsInRespawnSequence() &&
+                           ContainerController::IsIdle() && !user->IsRespawnSequenceRunning() &&
                            user->GetVehicle() == nullptr && container != nullptr &&
                            !ContainerController::IsOpeningBlocked() &&
                            (tasks == nullptr || !tasks->HasTaskOfType(kOpeningBlockingTask, false));

@@ -135,6 +135,10 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"garage door onto the lot behind", replace("garage 0 1 0 e", "garage 0 1 0 n"),
          "line 14: the garage door does not open onto a pavement"},
         {"garage on parking", replace("garage 0 1 0 e", "garage 0 0 1 e"), "line 14: the lot has no building"},
+        {"respawn at a garage", plan + "respawn hospital 0 1 0 e\n", "line 18: the lot has no building, or a garage"},
+        {"respawn point twice", plan + "respawn hospital 0 1 1 e\nrespawn police 0 1 1 e\n",
+         "line 19: the lot has no building, or a garage or respawn point already"},
+        {"respawn of no kind", plan + "respawn clinic 0 1 1 e\n", "line 18: expected respawn hospital|police"},
         {"track streets apart", replace("ns-street top ns-street top", "top top top top"), "line 16: streets \"top\" and"},
         {"zone name too long", replace("CENTRE", "CITYCENTRE"), "line 17: a zone name has 1 to 7 characters"},
         {"zone backwards", replace("CENTRE 0 0 1 1", "CENTRE 1 1 0 0"), "line 17: the second block lies"},
@@ -165,6 +169,21 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(CityPlanTest, AHospitalOrPoliceStationGivesThePointBeforeItsDoor) {
+    const cCityPlan plan = Parse(std::string(kPlan) + "respawn police 0 1 1 e\n");
+    ASSERT_EQ(plan.Respawns().size(), 1u);
+    const sCityRespawn& station = plan.Respawns()[0];
+    EXPECT_EQ(station.kind, eCityRespawn::kPoliceStation);
+    EXPECT_EQ(station.block, 2u);  // block 0 1
+    EXPECT_EQ(station.lot, 1u);
+    const sCityRespawnPlace place = RespawnPlace(plan.Blocks()[station.block].lots[station.lot].area, station.facing);
+    // 1.5 out of the lot's east side at x 53.5, halfway up it, facing east.
+    EXPECT_EQ(place.at.x, 55);
+    EXPECT_EQ(place.at.y, (97.25 + 143.5) / 2);
+    EXPECT_EQ(place.degrees, 90);
+    EXPECT_EQ(plan.SurfaceAt(place.at.x, place.at.y).kind, eSurface::kPavement);
 }
 
 TEST(CityPlanTest, CarGeneratorsStandOnRoadsInCarParksOrForBoatsInTheWater) {

@@ -119,7 +119,7 @@ private:
         if (keyword == "district") return ParseDistrict(words);
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
-        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "heli" ||
+        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" || keyword == "heli" ||
             keyword == "track" || keyword == "zone" || keyword == "effect" || keyword == "pickup") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
@@ -140,7 +140,7 @@ private:
             return true;
         }
         return Fail("unknown line " + Quoted(keyword) +
-                    " (district, street, block, lots, start, garage, heli, track or zone)");
+                    " (district, street, block, lots, start, garage, respawn, heli, track or zone)");
     }
 
     bool ParseDistrict(const std::vector<std::string_view>& words) {
@@ -283,6 +283,9 @@ private:
         if (mPlan.mStarts.empty()) return FailAt("", "the plan has no start line");
         for (const sDeferred& line : mDeferred["garage"]) {
             if (!ResolveGarage(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["respawn"]) {
+            if (!ResolveRespawn(line)) return false;
         }
         for (const sDeferred& line : mDeferred["heli"]) {
             if (!ResolveHeli(line)) return false;
@@ -627,6 +630,36 @@ private:
         return true;
     }
 
+    bool ResolveRespawn(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const char* usage = "expected respawn hospital|police <column> <row> <lot of the block> n|e|s|w";
+        if (w.size() != 6 || (w[1] != "hospital" && w[1] != "police")) return FailAt(line.where, usage);
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t lot = 0;
+        if (!ParseBlockCell(line, 2, column, row)) return false;
+        const size_t blockIndex = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        const sCityBlock& block = mPlan.mBlocks[blockIndex];
+        const std::optional<eFacing> facing = ParseFacing(w[5]);
+        if (!facing || !ParseNumber(w[4], 0, static_cast<int32_t>(block.lots.size()) - 1, lot)) {
+            return FailAt(line.where, usage);
+        }
+        const sCityLot& target = block.lots[static_cast<size_t>(lot)];
+        const bool taken = std::any_of(mPlan.mRespawns.begin(), mPlan.mRespawns.end(), [&](const sCityRespawn& r) {
+            return r.block == blockIndex && r.lot == static_cast<size_t>(lot);
+        });
+        if (target.parking || target.garageDoor || taken) {
+            return FailAt(line.where, "the lot has no building, or a garage or respawn point already");
+        }
+        sCityRespawn respawn{w[1] == "hospital" ? eCityRespawn::kHospital : eCityRespawn::kPoliceStation, blockIndex,
+                             static_cast<size_t>(lot), *facing};
+        const sCityPoint at = RespawnPlace(target.area, *facing).at;
+        const eSurface outside = mPlan.SurfaceAt(at.x, at.y).kind;
+        if (outside != eSurface::kPavement) return FailAt(line.where, "the door does not open onto a pavement");
+        mPlan.mRespawns.push_back(respawn);
+        return true;
+    }
+
     bool ResolveHeli(const sDeferred& line) {
         const std::optional<size_t> street = line.words.size() == 2 ? StreetIndex(line.words[1]) : std::nullopt;
         if (!street) return FailAt(line.where, "expected heli <street given above>");
@@ -756,6 +789,17 @@ bool cCityPlan::InCrossing(const sCityStreet& street, double x, double y) const 
         }
     }
     return false;
+}
+
+sCityRespawnPlace RespawnPlace(const sPlanRect& lot, eFacing facing) {
+    constexpr double kOut = 1.5;
+    switch (facing) {
+        case eFacing::kNorth: return {{lot.CentreX(), lot.maxY + kOut}, 0};
+        case eFacing::kEast: return {{lot.maxX + kOut, lot.CentreY()}, 90};
+        case eFacing::kSouth: return {{lot.CentreX(), lot.minY - kOut}, 180};
+        case eFacing::kWest: return {{lot.minX - kOut, lot.CentreY()}, 270};
+    }
+    return {};
 }
 
 sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {

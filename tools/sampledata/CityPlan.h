@@ -94,6 +94,17 @@ struct sCityGarage {
     uint16_t doorType = 0;
 };
 
+// A hospital or police station: where the scripts make the player come
+// back after a death or an arrest.
+enum class eCityRespawn : uint8_t { kHospital, kPoliceStation };
+
+struct sCityRespawn {
+    eCityRespawn kind = eCityRespawn::kHospital;
+    size_t block = 0;
+    size_t lot = 0;
+    eFacing facing = eFacing::kNorth;
+};
+
 struct sCityTrack {
     double sideOffset = 0;
     std::array<size_t, 4> streets{};
@@ -145,6 +156,15 @@ struct sSurfaceAt {
 struct sCityPoint {
     double x = 0, y = 0;
 };
+
+// Where a player comes back at a lot whose door faces that way: on the
+// pavement 1.5 units before the middle of the door side, facing away from
+// the door (degrees clockwise from north).
+struct sCityRespawnPlace {
+    sCityPoint at;
+    int32_t degrees = 0;
+};
+sCityRespawnPlace RespawnPlace(const sPlanRect& lot, eFacing facing);
 
 // World effects on the ground: a manhole puffing steam, a fountain's jet.
 enum class eCityEffect : uint8_t { kSteamVent, kFountainJet };
@@ -208,6 +228,7 @@ public:
     }
     const std::vector<sCityPoint>& Starts() const { return mStarts; }
     const std::vector<sCityGarage>& Garages() const { return mGarages; }
+    const std::vector<sCityRespawn>& Respawns() const { return mRespawns; }
     const std::vector<size_t>& HeliStreets() const { return mHeliStreets; }
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
@@ -243,6 +264,7 @@ private:
     std::vector<sCityBlock> mBlocks;
     std::vector<sCityPoint> mStarts;
     std::vector<sCityGarage> mGarages;
+    std::vector<sCityRespawn> mRespawns;
     std::vector<size_t> mHeliStreets;
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;

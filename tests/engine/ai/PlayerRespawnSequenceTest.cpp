@@ -1,24 +1,40 @@
-// The player's death-or-arrest sequence: its schedule, and the respawn at
-// the nearest hospital or police station with what it costs; the clearing
-// of the player's sector that goes with it.
+// The player's death-or-arrest sequence: its schedule, the respawn at the
+// sample city's hospital or police station with what it costs, a death
+// during a mission replay, and the clearing of the player's sector that
+// goes with the respawn.
 
 #include "engine/ai/PlayerRespawnSequence.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/core/GameStats.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/DynamicProp.h"
+#include "gui/hud/HudOverlay.h"
+#include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
+
+constexpr int32_t kHudApp = 16;
+constexpr int32_t kDeathOrArrestApp = 17;
+constexpr int32_t kReplayApp = 35;
 
 class cTestPed : public cPed {
 public:
@@ -31,81 +47,183 @@ public:
 uint32_t ArrestCosts() { return record_bytes::Read32(SaveGameRecord().bytes + 472 + 56); }
 uint32_t HospitalCosts() { return record_bytes::Read32(SaveGameRecord().bytes + 472 + 60); }
 
+int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
+
 class PlayerRespawnTest : public cEntityWorldTest {
 protected:
+    static void SetUpTestSuite() {
+        std::string text, error;
+        auto plan = std::make_unique<cCityPlan>();
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, *plan, &error)) << error;
+        sPlan = std::move(plan);
+    }
+    static void TearDownTestSuite() { sPlan.reset(); }
+
     void SetUp() override {
         // A respawn's six hours may start a new day, which reaches the mail
         // store; it holds empty callback handles from its first use on, so it
         // is made before the fixture counts the null proxy's references.
         GetEmailStore();
         cEntityWorldTest::SetUp();
+        ASSERT_NE(sPlan, nullptr);
         AITaskPool().Init();
         ClearRespawnPoints();
+        ReplayMgr().Reset();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mPlayer->SetPosition(mStart);
     }
     void TearDown() override {
         ClearRespawnPoints();
+        ReplayMgr().Reset();
         DestroyPlayers();
         cEntityWorldTest::TearDown();
     }
 
+    // The world point of a plan point, on a pavement.
+    static sFixedVector World(const sCityPoint& at) {
+        return {Fixed(sPlan->WorldX(at.x)), Fixed(sPlan->WorldY(at.y)), Fixed(cCityPlan::kKerbHeight)};
+    }
+    struct sPlace {
+        sFixedVector at{};
+        int16_t heading = 0;
+    };
+    static sPlace Place(eCityRespawn kind) {
+        for (const sCityRespawn& respawn : sPlan->Respawns()) {
+            if (respawn.kind != kind) continue;
+            const sCityRespawnPlace place =
+                RespawnPlace(sPlan->Blocks()[respawn.block].lots[respawn.lot].area, respawn.facing);
+            return {World(place.at), static_cast<int16_t>(place.degrees * 65536 / 360)};
+        }
+        ADD_FAILURE() << "the plan has no such lot";
+        return {};
+    }
+    // What the scripts register: the plan's hospitals and police stations.
+    static void AddPlanRespawnPoints() {
+        for (const eCityRespawn kind : {eCityRespawn::kHospital, eCityRespawn::kPoliceStation}) {
+            const sPlace place = Place(kind);
+            ASSERT_TRUE(AddRespawnPoint(kind == eCityRespawn::kHospital ? RESPAWN_HOSPITALS : RESPAWN_POLICE_STATIONS,
+                                        place.at, place.heading));
+        }
+    }
+
+    // One frame in the game's order: the player's sequence, the replay
+    // manager, then the PDA's app switch.
+    bool Frame() {
+        const bool running = UpdateRespawnSequence(*mPlayer);
+        ReplayMgr().Process();
+        if (Pda().RequestedAppId() != -1) Pda().SwitchNow();
+        return running;
+    }
     // Runs the player's sequence to its end; the frames it took.
     int32_t RunSequence() {
         int32_t frames = 0;
-        while (mPlayer->RespawnSequence().Update(*mPlayer)) ++frames;
+        while (Frame()) {
+            ++frames;
+            if (frames > 1000) {
+                ADD_FAILURE() << "the sequence never ends";
+                break;
+            }
+        }
         return frames;
     }
 
-    // The centre of the sector at the origin.
-    const sFixedVector mStart{Units(25.0), Units(25.0), 0};
+    static inline std::unique_ptr<cCityPlan> sPlan;
+    // The plan's first start: bridge street's north pavement.
+    const sFixedVector mStart{World({420, 375.25})};
     cPlayer* mPlayer = nullptr;
 };
 
 TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
-    cPlayerRespawnSequence& sequence = mPlayer->RespawnSequence();
-    EXPECT_FALSE(sequence.Update(*mPlayer));
-    sequence.StartWasted(0);
-    ASSERT_TRUE(sequence.IsRunning());
-    sequence.StartBusted(1);
-    EXPECT_EQ(sequence.Kind(), cPlayerRespawnSequence::kKindWasted);
-    EXPECT_EQ(sequence.PadIndex(), 0);
-    // The message holds step 2 for 59 frames, steps 5 and 6 wait 11 each.
-    EXPECT_EQ(RunSequence(), 86);
-    EXPECT_FALSE(sequence.IsRunning());
+    const sRespawnSequence& sequence = mPlayer->RespawnSequence();
+    EXPECT_FALSE(UpdateRespawnSequence(*mPlayer));
+    EXPECT_EQ(sequence.timer, -1);
+    const uint32_t wasted = GameStats().TimesWasted();
+    const uint32_t busted = GameStats().TimesBusted();
+    HudOverlay().SetVisible(true);
 
-    // Skipping to the HUD ends after step 5.
-    sequence.SetSkipToHud(true);
-    sequence.StartBusted(1);
-    EXPECT_EQ(sequence.Kind(), cPlayerRespawnSequence::kKindBusted);
-    EXPECT_EQ(RunSequence(), 74);
+    StartWasted(0);
+    ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+    EXPECT_FALSE(mPlayer->IsControlsEnabled());
+    EXPECT_FALSE(Pda().IsInputEnabled());
+    EXPECT_EQ(GameStats().TimesWasted(), wasted + 1);
+    StartBusted(0);
+    EXPECT_EQ(sequence.kind, sRespawnSequence::kKindWasted) << "a new arrest meanwhile is ignored";
+    EXPECT_EQ(GameStats().TimesBusted(), busted);
+    StartWasted(1);  // no such player: nothing
+
+    // The death-or-arrest screen, then the still camera and the message.
+    const uint32_t messages = BigMessageCount();
+    Frame();
+    EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+    Frame();
+    EXPECT_EQ(sequence.step, 2);
+    EXPECT_FALSE(HudOverlay().IsVisible());
+    EXPECT_TRUE(IsPlayerInputLocked(0));
+    EXPECT_EQ(BigMessageCount(), messages + 1);
+    EXPECT_EQ(LastBigMessage().textId, kWastedMessage);
+    EXPECT_EQ(LastBigMessage().font, 5);
+    EXPECT_EQ(LastBigMessage().frames, 125);
+    ASSERT_NE(mPlayer->CamManager().GetCamera(), nullptr);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_WASTED);
+
+    // The screen stays up until the respawn has been made.
+    int32_t frames = 2;
+    while (sequence.step <= sRespawnSequence::kRespawnStep) {
+        EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_EQ(mPlayer->RespawnStage(), 4);
+    EXPECT_FALSE(IsPlayerInputLocked(0));
+    EXPECT_TRUE(mPlayer->IsControlsEnabled());
+    EXPECT_TRUE(Pda().IsInputEnabled());
+    frames += RunSequence();
+    // The message holds step 2 for 59 frames, steps 5 and 6 wait 11 each.
+    EXPECT_EQ(frames, 86);
+    EXPECT_EQ(sequence.timer, -1);
+    EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
+    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    EXPECT_TRUE(mPlayer->IsRespawnFinished());
+    EXPECT_EQ(mPlayer->RespawnStage(), 1);
+    EXPECT_TRUE(IsRespawnDone());
+    EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_FOLLOW_PED);
+
+    // Skipping to the HUD ends after step 5; an arrest has its own camera
+    // and message.
+    SetSkipToHud(true);
+    StartBusted(0);
+    EXPECT_EQ(sequence.kind, sRespawnSequence::kKindBusted);
+    EXPECT_EQ(GameStats().TimesBusted(), busted + 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(LastBigMessage().textId, kBustedMessage);
+    EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_ARRESTED);
+    EXPECT_EQ(RunSequence() + 2, 74);
+    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
 }
 
-TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheNearestPointOfItsListAndPays) {
-    const sFixedVector nearHospital{mStart.x + Units(30.0), mStart.y, 0};
-    const sFixedVector farHospital{mStart.x - Units(300.0), mStart.y, 0};
-    const sFixedVector station{mStart.x, mStart.y + Units(60.0), 0};
-    ASSERT_TRUE(AddRespawnPoint(RESPAWN_HOSPITALS, farHospital, 100));
-    ASSERT_TRUE(AddRespawnPoint(RESPAWN_HOSPITALS, nearHospital, 200));
-    ASSERT_TRUE(AddRespawnPoint(RESPAWN_POLICE_STATIONS, station, 300));
+TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheCityHospitalOrPoliceStationAndPays) {
+    AddPlanRespawnPoints();
+    const sPlace hospital = Place(eCityRespawn::kHospital);
+    const sPlace station = Place(eCityRespawn::kPoliceStation);
 
     struct sCase {
         const char* name;
         bool busted;
         int32_t cash;
-        const sFixedVector* at;
-        int16_t heading;
+        const sPlace* at;
         int32_t cashAfter;
         uint32_t arrestCosts;
         uint32_t hospitalCosts;
         bool keepsWeapons;
     };
     const sCase cases[] = {
-        {"wasted", false, 500, &nearHospital, 200, 300, 0, 200, true},
-        {"wasted and poor", false, 150, &nearHospital, 200, 0, 0, 150, true},
-        {"busted", true, 500, &station, 300, 400, 100, 0, false},
-        {"busted and poor", true, 40, &station, 300, 0, 40, 0, false},
+        {"wasted", false, 500, &hospital, 300, 0, 200, true},
+        {"wasted and poor", false, 150, &hospital, 0, 0, 150, true},
+        {"wasted and broke", false, 0, &hospital, 0, 0, 0, true},
+        {"busted", true, 500, &station, 400, 100, 0, false},
+        {"busted and poor", true, 40, &station, 0, 40, 0, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,47 +231,94 @@ TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheNearestPointOfItsListAndPays) {
         mPlayer->SubtractMoney(mPlayer->Cash());
         mPlayer->AddMoney(c.cash);
         mPlayer->GiveWeapon(5, 30, false);
-        mPlayer->SetControlsEnabled(false, 1, false);
+        mPlayer->SetHealthRegeneration(true);
         const uint32_t arrest = ArrestCosts();
-        const uint32_t hospital = HospitalCosts();
+        const uint32_t hospitalCosts = HospitalCosts();
         const int32_t clock = TimeCycle().GetClock();
         if (c.busted) {
-            mPlayer->RespawnSequence().StartBusted(0);
+            mPlayer->Bust();
         } else {
-            mPlayer->RespawnSequence().StartWasted(0);
+            ASSERT_TRUE(mPlayer->Kill());
+            EXPECT_FALSE(mPlayer->Kill()) << "no second death meanwhile";
         }
+        ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
         RunSequence();
-        EXPECT_EQ(mPlayer->GetPosition().x, c.at->x);
-        EXPECT_EQ(mPlayer->GetPosition().y, c.at->y);
-        EXPECT_NEAR(mPlayer->GetHeading(), c.heading, 4) << "read back from the matrix";
+        EXPECT_EQ(mPlayer->GetPosition().x, c.at->at.x);
+        EXPECT_EQ(mPlayer->GetPosition().y, c.at->at.y);
+        EXPECT_NEAR(mPlayer->GetHeading(), c.at->heading, 4) << "read back from the matrix";
         EXPECT_EQ(mPlayer->Cash(), c.cashAfter);
         EXPECT_EQ(ArrestCosts() - arrest, c.arrestCosts);
-        EXPECT_EQ(HospitalCosts() - hospital, c.hospitalCosts);
+        EXPECT_EQ(HospitalCosts() - hospitalCosts, c.hospitalCosts);
         EXPECT_EQ(mPlayer->GetWeaponInventory().HasWeapon(5), c.keepsWeapons);
         EXPECT_TRUE(mPlayer->IsControlsEnabled());
+        EXPECT_TRUE(mPlayer->IsAlive());
         EXPECT_EQ(mPlayer->GetHealth(), cPlayer::kMaxHealth);
+        EXPECT_TRUE(mPlayer->HasFlag(cPlayer::kFlagRegeneration)) << "kept over the player's reset";
         // Six hours on, through midnight when need be.
         EXPECT_EQ(TimeCycle().GetClock(), (clock + 6 * 4096) % (24 * 4096));
     }
 }
 
-TEST_F(PlayerRespawnTest, WithoutAPointThePlayerComesBackWhereItFellFacingNorth) {
-    const sFixedVector fell{mStart.x + Units(3.0), mStart.y + Units(4.0), 0};
+TEST_F(PlayerRespawnTest, WithoutAHospitalThePlayerComesBackWhereHeFellFacingNorth) {
+    const sFixedVector fell{mStart.x + Units(3.0), mStart.y + Units(4.0), mStart.z};
     mPlayer->SetPosition(fell);
     mPlayer->SetHeading(kQuarterTurn);
-    mPlayer->RespawnSequence().StartWasted(0);
+    StartWasted(0);
     RunSequence();
     EXPECT_EQ(mPlayer->GetPosition().x, fell.x);
     EXPECT_EQ(mPlayer->GetPosition().y, fell.y);
     EXPECT_EQ(mPlayer->GetHeading(), 0);
 }
 
+TEST_F(PlayerRespawnTest, ADeathDuringAReplayStartsOverOnceTheReplayHasEnded) {
+    AddPlanRespawnPoints();
+    const sPlace hospital = Place(eCityRespawn::kHospital);
+    ReplayMgr().SetReplayMode(true);
+    ASSERT_TRUE(mPlayer->Kill());
+    const sRespawnSequence& sequence = mPlayer->RespawnSequence();
+
+    // About two seconds of the message, with the replay's end held.
+    int32_t frames = 0;
+    while (!(sequence.step == 0 && frames > 0)) {
+        ASSERT_TRUE(Frame());
+        ++frames;
+        ASSERT_LT(frames, 100);
+        if (sequence.step == 2 && sequence.timer > 0) {
+            EXPECT_TRUE(sequence.replayReset != 0);
+            EXPECT_GE(ReplayMgr().EndCountdown(), 1) << "held while the sequence tells it";
+            EXPECT_TRUE(ReplayMgr().IsReplayMode());
+        }
+    }
+    EXPECT_EQ(frames, 61);
+    EXPECT_EQ(sequence.timer, 0);
+    EXPECT_EQ(sequence.replayReset, 0);
+    EXPECT_EQ(mPlayer->GetPosition().x, mStart.x) << "no respawn in the replay";
+    // Released, the countdown ends the replay.
+    EXPECT_FALSE(ReplayMgr().IsReplayMode());
+    EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
+    EXPECT_EQ(Pda().GetCurrentAppId(), kReplayApp);
+
+    // The sequence runs again in the real game until it is idle.
+    frames += RunSequence();
+    EXPECT_EQ(sequence.timer, -1);
+    EXPECT_EQ(sequence.replayReset, 0);
+    EXPECT_EQ(mPlayer->GetPosition().x, hospital.at.x);
+    EXPECT_EQ(mPlayer->GetPosition().y, hospital.at.y);
+    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    EXPECT_LT(frames, 61 + 90);
+}
+
 TEST_F(PlayerRespawnTest, AListHoldsFifteenPointsAndEachListIsSearchedApart) {
     for (int32_t i = 0; i < 15; ++i) {
         EXPECT_TRUE(AddRespawnPoint(RESPAWN_HOSPITALS, {Units(100.0) * (i + 1), 0, 0}, static_cast<int16_t>(i)));
     }
-    EXPECT_FALSE(AddRespawnPoint(RESPAWN_HOSPITALS, {0, 0, 0}, 99)) << "a sixteenth point is dropped";
+    {
+        cTraceCapture trace;
+        EXPECT_FALSE(AddRespawnPoint(RESPAWN_HOSPITALS, {0, 0, 0}, 99)) << "a sixteenth point is refused";
+        EXPECT_TRUE(trace.Contains("full")) << trace.Lines();
+    }
     EXPECT_EQ(RespawnPoints(RESPAWN_HOSPITALS).count, 15u);
+    EXPECT_EQ(RespawnPoints(RESPAWN_HOSPITALS).points[14].heading, 14);
 
     sFixedVector out{};
     int16_t heading = -1;
@@ -172,16 +337,19 @@ TEST_F(PlayerRespawnTest, AListHoldsFifteenPointsAndEachListIsSearchedApart) {
 }
 
 TEST_F(PlayerRespawnTest, ClearingAroundThePlayerTakesOnlyWhatNobodyHoldsInItsSector) {
+    // The centre of the sector at the origin.
+    const sFixedVector origin{Units(25.0), Units(25.0), 0};
+    mPlayer->SetPosition(origin);
     auto* loose = new cTestPed;
-    loose->SetPosition({mStart.x + Units(2.0), mStart.y, 0});
+    loose->SetPosition({origin.x + Units(2.0), origin.y, 0});
     auto* held = new cTestPed;
-    held->SetPosition({mStart.x - Units(2.0), mStart.y, 0});
+    held->SetPosition({origin.x - Units(2.0), origin.y, 0});
     held->AddScriptRef();
     auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
-    prop->SetPosition({mStart.x, mStart.y + Units(2.0), 0});
+    prop->SetPosition({origin.x, origin.y + Units(2.0), 0});
     // Knocked loose, a prop is no longer whole.
     auto* loosened = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
-    loosened->SetPosition({mStart.x, mStart.y - Units(2.0), 0});
+    loosened->SetPosition({origin.x, origin.y - Units(2.0), 0});
     loosened->KnockLoose(loosened->GetPosition(), {}, cPhysical::kForceOwn);
     cWeakRef looseRef, heldRef, propRef, loosenedRef;
     looseRef.Assign(loose);

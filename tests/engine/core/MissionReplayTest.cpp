@@ -523,6 +523,7 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     EXPECT_EQ(Pda().RequestedAppId(), 35);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     EXPECT_FALSE(ReplayMgr().IsRunActive());
+    EXPECT_FALSE(ReplayMgr().IsReplayMode());
     EXPECT_FALSE(GetEmailStore().IsMuted());
     EXPECT_FALSE(TaskBar().IsHidden());
     EXPECT_EQ(Pda().TutorialId(), 3);

@@ -273,8 +273,8 @@ TEST_F(PlayerControlsTest, NoPadWordPostsWhileTheRespawnSequenceRunsOrWithoutALi
     EXPECT_EQ(mPlayer->Listener(), nullptr) << "posting makes no listener";
 
     Subscribe(kPlayerEventActionTriggered + 3);
-    mPlayer->RespawnSequence().StartWasted(0);
-    ASSERT_TRUE(mPlayer->IsInRespawnSequence());
+    StartWasted(0);
+    ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
     EXPECT_TRUE(PostedWords().empty());
 }
 
@@ -1004,7 +1004,7 @@ TEST_F(PlayerControlsTest, NoLockOnMarkerInAVehicleDuringRespawnWithTheSniperRif
     EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "in a vehicle";
     mPlayer->SetVehicle(nullptr, false);
 
-    mPlayer->RespawnSequence().StartBusted(0);
+    StartBusted(0);
     EXPECT_FALSE(mPlayer->GetLockOnMarker(camera, marker)) << "respawn sequence";
     mPlayer->SetLockOnTarget(nullptr);
 }
