@@ -62,7 +62,9 @@ void cGotoTargetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     if (SubTask() != nullptr) {
         sTaskContext own = context;
         own.task = this;
-        own.abort = ((mMode == kModeRoute && close) || (mMode == kModeStraight && !close)) ? 1 : 0;
+        // The wrong kind for the distance now is aborted; an abort from
+        // above stays.
+        if ((mMode == kModeRoute && close) || (mMode == kModeStraight && !close)) own.abort = 1;
         RunSubTask(own, result);
         FinishSubTaskStep(own, result);
         if (SubTask() != nullptr) return;
