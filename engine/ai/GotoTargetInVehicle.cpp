@@ -53,7 +53,8 @@ void cGotoTargetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     // The target is the harness's, kept const for everyone else; only its
     // once-a-frame arrival cache changes here.
     auto& target = const_cast<sAITarget&>(*mTarget);
-    if ((Options() & kTaskOptionPersistent) == 0 && target.IsReached(*vehicle, (Options() & kOptionStrictArrival) != 0)) {
+    const bool strict = (Options() & kOptionStrictArrival) != 0;
+    if ((Options() & kTaskOptionPersistent) == 0 && target.IsReached(*vehicle, strict)) {
         End(result, 1);
         return;
     }

@@ -98,7 +98,8 @@ void cGotoTargetInVehicleStraightLine::OnCollision(cEntity& other, const sContac
     if (vehicle == nullptr) return;
     const sFixedVector& at = vehicle->GetPosition();
     const sShortVector forward = vehicle->GetForward();
-    const int64_t ahead = (int64_t{contact.point.x} - at.x) * forward.x + (int64_t{contact.point.y} - at.y) * forward.y +
+    const int64_t ahead = (int64_t{contact.point.x} - at.x) * forward.x +
+                          (int64_t{contact.point.y} - at.y) * forward.y +
                           (int64_t{contact.point.z} - at.z) * forward.z;
     if (ahead < 0) mBlockedBehind = 1;
 }
