@@ -12,6 +12,7 @@
 #include "engine/ai/GotoTargetInVehicle.h"
 #include "engine/ai/GotoTargetInVehicleOnNetwork.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TargetHarness.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
@@ -341,7 +342,7 @@ TEST_F(GotoTargetInVehicleTest, ControlBitWidensLikeAPretendCop) {
     EXPECT_NE(task.SubTask(), nullptr);
 }
 
-TEST_F(GotoTargetInVehicleTest, ResetAndDeleteForgetTheMode) {
+TEST_F(GotoTargetInVehicleTest, ResetForgetsTheMode) {
     cRecordingCar& car = MakeCar({0, 0, 0});
     mTarget.SetPosition(0, Fixed(10), 0);
     auto& task = Own(new cGotoTargetInVehicle(&mTarget, kOptions));
@@ -350,6 +351,25 @@ TEST_F(GotoTargetInVehicleTest, ResetAndDeleteForgetTheMode) {
     sTaskContext context;
     task.Reset(context);
     EXPECT_EQ(task.Mode(), cGotoTargetInVehicle::kModeNone);
+}
+
+TEST_F(GotoTargetInVehicleTest, UnderAHarnessTheDriveEndsTheHarnessOnArrival) {
+    cRecordingCar& car = MakeCar({0, 0, 0});
+    auto& harness = Own(new cTargetHarness);
+    harness.Target().SetPosition(0, Fixed(20), 0);
+    auto* drive = new cGotoTargetInVehicle(&harness.Target(), kOptions);
+    ASSERT_NE(drive, nullptr);
+    harness.AttachSubTask(drive);
+
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(Step(harness, car).finished, 0) << frame;
+    EXPECT_EQ(drive->Mode(), cGotoTargetInVehicle::kModeStraight);
+    EXPECT_GE(car.calls, 1);
+
+    car.SetPosition({0, Fixed(19.5), 0});
+    const sTaskResult arrived = Step(harness, car);
+    EXPECT_TRUE(Ended(arrived));
+    EXPECT_EQ(arrived.outcome, 1);
+    EXPECT_EQ(harness.SubTask(), nullptr);
 }
 
 // --- the straight driving leaf ---
