@@ -18,6 +18,8 @@
 #include "engine/world/Physical.h"
 
 struct sVehicleInfo;
+struct sTaskContext;
+class cGotoTargetInVehicleStraightLine;
 class cFire;
 class cPlayer;
 
@@ -263,8 +265,14 @@ public:
     virtual void StopGun() {}
     // Occupants do not ride backwards.
     virtual bool IsReversing() const { return false; }
-    // AI driving into the control record; each kind steers its own way.
-    virtual void DriveTowardsTarget(sProcessContext& /*context*/, const sFixedVector& /*target*/) {}
+    // The AI drive step of a straight-line drive task: each kind writes its
+    // throttle and steering into the record its own way, and runs the
+    // task's unstuck manoeuvre. True on arrival (or with no target); the
+    // base never arrives.
+    virtual bool DriveTowardsTarget(sTaskContext& /*context*/, sProcessContext& /*record*/,
+                                    cGotoTargetInVehicleStraightLine& /*task*/) {
+        return false;
+    }
     // Each kind sets its handling from the record of model.
     virtual void ApplyHandling(bool /*forced*/, int32_t /*model*/) {}
     // Seat 0 to 3's place in body space, (x, y, 0) from the record; zero

@@ -1,0 +1,8 @@
+#include "engine/ai/GotoTargetInVehicleOnNetwork.h"
+
+#include "engine/ai/AITaskPool.h"
+
+void cGotoTargetInVehicleOnNetwork::Relocate() {
+    AITaskPool().FixupPointer(mTarget);
+    iAITask::Relocate();
+}
