@@ -92,7 +92,9 @@ void cGenericPlayerMiniGameTask::CloseApp() {
 }
 
 void cGenericPlayerMiniGameTask::FireCallback() {
-    if (auto* receiver = static_cast<cEventHandler*>(mCallback.receiver.Target())) receiver->HandleEvent(mCallback.Index());
+    if (auto* receiver = static_cast<cEventHandler*>(mCallback.receiver.Target())) {
+        receiver->HandleEvent(mCallback.Index());
+    }
     if (mOneShot != 0) mCallback = sCallbackHandle{};
 }
 

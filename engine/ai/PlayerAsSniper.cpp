@@ -42,7 +42,8 @@ void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
         player->CamManager().SetCamera(player, camera, 0, true);
     }
 
-    if (player->GetWeaponInventory().GetCurrentWeaponType() != kWeaponTypeSniperRifle || player->GetVehicle() != nullptr) {
+    const bool sniping = player->GetWeaponInventory().GetCurrentWeaponType() == kWeaponTypeSniperRifle;
+    if (!sniping || player->GetVehicle() != nullptr) {
         result.finished = 1;
         result.outcome = 1;
         result.remove = 1;
