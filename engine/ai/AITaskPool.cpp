@@ -3,7 +3,6 @@
 #include <new>
 #include <span>
 
-#include "engine/ai/AppTask.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PopulationLists.h"
@@ -45,7 +44,6 @@ void cAITaskPool::CompactAndRelocate(uint32_t need) {
     }
     // Right after the moves, before anything can allocate again.
     cTaskManager::RelocateAll();
-    RelocatePlayerAppTasks();
 }
 
 void* cAITaskPool::OnOutOfMemory(cMemoryManager& heap, uint32_t size, uint32_t alignment) {

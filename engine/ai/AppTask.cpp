@@ -1,29 +1,128 @@
 #include "engine/ai/AppTask.h"
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/peds/Player.h"
+#include "gui/hud/Hud.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 
 namespace {
 
-std::array<iAppTask*, 2> gPlayerAppTasks{};
-
-bool IsPlayer(int32_t player) { return player == 0 || player == 1; }
+// The PDA is the local player's, so the sequence that keeps the HUD message
+// is the first player's.
+bool IsDeathOrArrestRunning() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr && player->IsRespawnSequenceRunning();
+}
 
 }  // namespace
 
+iAppTask::iAppTask(int32_t appId) : iAITask(kTaskOptionsCommon), mAppId(appId) {}
+
 iAppTask::~iAppTask() {
-    for (iAppTask*& current : gPlayerAppTasks) {
-        if (current == this) current = nullptr;
+    if (mState == kStateRunning) iAppTask::CloseApp();
+    DeleteChain(mQueuedSubTask);
+    mQueuedSubTask = nullptr;
+}
+
+void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
+    if (mFinishPending != 0) {
+        mFinishPending = 0;
+        result.finished = 1;
+        result.outcome = mSucceeded != 0 ? 1 : 0;
+        result.remove = 1;
+        return;
     }
+    if (!CanRun(context)) {
+        mFinishPending = 1;
+        mSucceeded = 0;
+        return;
+    }
+    if (SubTask() != nullptr) {
+        sTaskContext sub = context;
+        if (mQueuedSubTask != nullptr) sub.abort = 1;
+        RunSubTask(sub, result);
+        FinishSubTaskStep(sub, result);
+    }
+    if (mQueuedSubTask != nullptr && SubTask() == nullptr) {
+        SetSubTask(context, mQueuedSubTask);
+        mQueuedSubTask = nullptr;
+    }
+
+    Gui::cPda& pda = Pda();
+    switch (mState) {
+        case kStateStart:
+            if (pda.GetCurrentAppId() != mAppId) pda.LoadApp(mAppId, nullptr, 0, 1, 0);
+            mState = OnAppRequested(context);
+            break;
+        case kStateOpening: {
+            const Gui::cPdaApp* app = pda.GetCurrentApp();
+            if (!pda.IsAppSwitching() && app != nullptr && app->AppId() == mAppId) mState = kStateRunning;
+            break;
+        }
+        case kStateRunning: {
+            Gui::cPdaApp* app = pda.GetCurrentApp();
+            if (app != nullptr && app->AppId() == mAppId && app->IsFinished()) {
+                app->TakeResult();
+                const int32_t appResult = app->GetResult();
+                mState = OnAppResult(appResult, context) ? kStateEnded : kStateKept;
+                CloseApp();
+            }
+            break;
+        }
+        case kStateEnded:
+            // Finished at the next step; this step's finished stays as the
+            // caller left it.
+            mFinishPending = 1;
+            mSucceeded = 0;
+            return;
+        case kStateCancelled:
+            mFinishPending = 1;
+            mSucceeded = 0;
+            break;
+        default:
+            break;
+    }
+    result.finished = 0;
 }
 
-iAppTask* GetPlayerAppTask(int32_t player) {
-    return IsPlayer(player) ? gPlayerAppTasks[static_cast<size_t>(player)] : nullptr;
+void iAppTask::OnDelete() {
+    if (mState == kStateRunning) CloseApp();
+    mState = kStateStart;
+    iAITask::OnDelete();
 }
 
-void SetPlayerAppTask(int32_t player, iAppTask* task) {
-    if (IsPlayer(player)) gPlayerAppTasks[static_cast<size_t>(player)] = task;
+void iAppTask::Reset(sTaskContext&) { Cancel(); }
+
+void iAppTask::Relocate() {
+    AITaskPool().FixupPointer(mQueuedSubTask);
+    iAITask::Relocate();
 }
 
-void RelocatePlayerAppTasks() {
-    for (iAppTask*& task : gPlayerAppTasks) AITaskPool().FixupPointer(task);
+void iAppTask::Cancel() {
+    if (mState == kStateRunning) CloseApp();
+    mState = kStateCancelled;
+}
+
+uint8_t iAppTask::OnAppRequested(sTaskContext&) { return kStateOpening; }
+
+void iAppTask::CloseApp() {
+    Gui::cPda& pda = Pda();
+    if (pda.GetCurrentAppId() != mAppId) return;
+    if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) FlagHudMessageForRemoval();
+    if (!pda.IsAppSwitching() && mReturnToHud != 0) pda.LoadApp(kHudAppId, nullptr, 0, 0, 0);
+}
+
+void iAppTask::QueueSubTask(iAITask* task) {
+    if (task == mQueuedSubTask) return;
+    DeleteChain(mQueuedSubTask);
+    mQueuedSubTask = task;
+}
+
+iAppTask* GetPrimaryAppTask(const cTaskManager& tasks) {
+    if (tasks.GetPrimaryAppId(true) == -1) return nullptr;
+    iAITask* root = tasks.PendingRoot(cTaskManager::kPrimarySlot);
+    if (root == nullptr) root = tasks.RunningRoot(cTaskManager::kPrimarySlot);
+    return dynamic_cast<iAppTask*>(root);
 }

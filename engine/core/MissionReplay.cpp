@@ -260,7 +260,9 @@ void cReplayMgr::Process() {
         if (step == kRestoreStep) {
             ApplyResult();
         } else if (step == 1) {
-            if (iAppTask* task = GetPlayerAppTask(0)) task->Cancel();
+            if (cPlayer* player = PlayerTable().Get(0)) {
+                if (iAppTask* task = GetPrimaryAppTask(*player->GetTaskList())) task->Cancel();
+            }
             TaskBar().SetReplayLock(false);
             Pda().LoadApp(kReplayAppId);
             mEndCountdown = -1;

@@ -640,6 +640,23 @@ bool cPlayer::IsInMiniGameTask() const {
     return top != nullptr && top->IsType(&cGenericPlayerMiniGameTask::kTypeTag);
 }
 
+iAppTask* cPlayer::GetPrimaryAppTask() const { return ::GetPrimaryAppTask(*GetActiveTaskList()); }
+
+void cPlayer::EndPdaMiniGame() {
+    if (iAppTask* task = GetPrimaryAppTask()) {
+        task->Cancel();
+    } else {
+        Pda().LoadApp(iAppTask::kHudAppId);
+    }
+}
+
+bool cPlayer::HasMiniGameResult(int32_t result) const {
+    constexpr int32_t kLastNonGameApp = 51;
+    if (Pda().GetCurrentAppId() <= kLastNonGameApp || !IsInMiniGameTask()) return false;
+    const auto* game = static_cast<const cGenericPlayerMiniGameTask*>(GetActiveTaskList()->GetActiveTask());
+    return game->Result() == result;
+}
+
 bool cPlayer::ApplyKick() {
     if (GetWeaponInventory().GetCurrentWeaponType() == cWeaponInventory::kRocketLauncher) return false;
     if (mLockOnTarget.Target() != nullptr) return false;

@@ -27,6 +27,7 @@
 class cMainPad;
 class cPadControlMap;
 class cPlayerListener;
+class iAppTask;
 
 inline constexpr int32_t kPlayerCount = 2;
 
@@ -432,6 +433,18 @@ public:
     // --- on foot and the sniper view ---
 
     // --- app and mini-game tasks ---
+    // The app task at the root of the primary slot; null when none runs an
+    // app.
+    iAppTask* GetPrimaryAppTask() const;
+    // The script ends the mini-game: the app task is cancelled (and closes
+    // its app), or without one the PDA goes back to the HUD.
+    void EndPdaMiniGame();
+    // The mini-game's result as the scripts test it: only while a game
+    // screen (app above 51) shows and the player's task is the generic
+    // mini-game, whose result is quit (2), pass (1) or fail (0).
+    bool IsMiniGameQuit() const { return HasMiniGameResult(2); }
+    bool IsMiniGamePassed() const { return HasMiniGameResult(1); }
+    bool IsMiniGameDone() const { return HasMiniGameResult(0); }
 
     // --- death and arrest ---
     // Whether a death or arrest sequence runs (its timer is not -1).
@@ -449,6 +462,7 @@ private:
     // The on-foot and sniper state.
 
     // The app tasks' state.
+    bool HasMiniGameResult(int32_t result) const;
 
     // The death and arrest state.
     uint8_t mRespawnFinished = 0;

@@ -49,6 +49,9 @@ public:
     virtual bool IsFinished() const { return true; }
     virtual void TakeResult() {}
     virtual int32_t GetResult() const { return kResultPass; }
+    // The hot-wiring screen's leave-the-vehicle button was pressed; no
+    // other screen asks for it.
+    virtual bool HasExitRequest() const { return false; }
 
     int32_t ProjectionFlags() const { return mProjectionFlags; }
     void SetProjectionFlags(int32_t flags) { mProjectionFlags = flags; }

@@ -8,6 +8,7 @@
 #include "engine/ai/AIDriveBy.h"
 #include "engine/ai/AITask.h"
 #include "engine/ai/Animation.h"
+#include "engine/ai/AppTask.h"
 #include "engine/ai/Crouch.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
@@ -264,8 +265,12 @@ bool Ped::PlayAnimation(int32_t animA, int32_t animB, int32_t count) const {
     auto* animation = new cOneShotAnimationTask(animB, animA, count != 0);
     if (animation == nullptr) return false;
     animation->SetStoppable(true);
-    // No running task takes a joined animation into its own, so it always
-    // plays over them from the override layer.
+    // An app task keeps its screen: the animation plays as its sub-task
+    // instead of preempting it from the override layer.
+    if (iAppTask* app = GetPrimaryAppTask(*ped->GetTaskList())) {
+        app->QueueSubTask(animation);
+        return true;
+    }
     return Give(*ped, animation, kOverrideLayer);
 }
 

@@ -45,6 +45,8 @@ public:
     void Process(sTaskContext&, sTaskResult&) override {}
     void Reset(sTaskContext&) override {}
     const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+    bool CanRun(const sTaskContext&) const override { return true; }
+    bool OnAppResult(int32_t, sTaskContext&) override { return true; }
     void Open() { SetState(kStateRunning); }
 };
 
@@ -221,22 +223,21 @@ TEST_F(TaskHolderOwnerTest, ThePrimaryAppIdWaitsForTheAppToRunUnlessAnyStateIsAs
     EXPECT_EQ(holder.GetPrimaryAppId(true), 64);
     app->Open();
     EXPECT_EQ(holder.GetPrimaryAppId(false), 64);
-    // The player's published app task follows its block through a
-    // compaction.
+    // The primary app task is found where a compaction moved it.
     holder.AbortAll();
     auto* gap = new cPlainTask;
     app = new cTestAppTask(64);
     ASSERT_TRUE(holder.SetTask(app, 0, false));
-    SetPlayerAppTask(0, app);
     delete gap;
     AITaskPool().CompactAndRelocate(0);
     ASSERT_NE(holder.PendingRoot(0), app);
-    EXPECT_EQ(GetPlayerAppTask(0), holder.PendingRoot(0));
-    GetPlayerAppTask(0)->Cancel();
-    EXPECT_TRUE(GetPlayerAppTask(0)->IsFinishPending());
+    iAppTask* found = GetPrimaryAppTask(holder);
+    ASSERT_EQ(found, holder.PendingRoot(0));
+    found->Cancel();
+    EXPECT_EQ(found->State(), iAppTask::kStateCancelled);
     EXPECT_EQ(holder.GetPrimaryAppId(false), -1);
     holder.AbortAll();
-    EXPECT_EQ(GetPlayerAppTask(0), nullptr) << "a task that goes away is nobody's app task";
+    EXPECT_EQ(GetPrimaryAppTask(holder), nullptr);
 }
 
 TEST_F(TaskHolderOwnerTest, PushAndTransferKeepTheChainsWhole) {

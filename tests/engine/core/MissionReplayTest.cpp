@@ -1,4 +1,6 @@
+#include "engine/ai/AITaskPool.h"
 #include "engine/ai/AppTask.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/MissionReplay.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +92,17 @@ class cRecordingTask : public iAppTask {
 public:
     static constexpr sTaskTypeTag kTag{kTaskTypeOther, 60};
 
-    cRecordingTask() : iAppTask(60) {}
+    // The count lives outside: the task is the holder's and may move.
+    explicit cRecordingTask(int32_t& cancels) : iAppTask(60), mCancels(&cancels) {}
     void Process(sTaskContext&, sTaskResult&) override {}
     void Reset(sTaskContext&) override {}
     const sTaskTypeTag* GetTypeTag() const override { return &kTag; }
-    void Cancel() override { ++finishes; }
-    int32_t finishes = 0;
+    bool CanRun(const sTaskContext&) const override { return true; }
+    bool OnAppResult(int32_t, sTaskContext&) override { return true; }
+    void Cancel() override { ++*mCancels; }
+
+private:
+    int32_t* mCancels;
 };
 
 class cMissionReplayTest : public ::testing::Test {
@@ -126,7 +133,6 @@ protected:
     void TearDown() override {
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
-        SetPlayerAppTask(0, nullptr);
         DestroyPlayers();
         // What the player left in the world (a death leaves a body
         // attractor) goes too, as at the game's shutdown, before the next
@@ -509,17 +515,21 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
 }
 
 TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
-    cRecordingTask task;
-    SetPlayerAppTask(0, &task);
+    // The player's primary app task is the one the replay's end cancels.
+    AITaskPool().Init();
+    int32_t finishes = 0;
+    auto* task = new cRecordingTask(finishes);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(mPlayer->GetTaskList()->SetTask(task, cTaskManager::kPrimarySlot, true));
     Begin(kFirstStoryRecord);
     RunStartCountdown();
     RunFrames(100);
     ReplayMgr().OnMissionEnded(true);
     for (int32_t frame = 0; frame < 86; ++frame) ReplayMgr().Process();
-    EXPECT_EQ(task.finishes, 0);
+    EXPECT_EQ(finishes, 0);
     EXPECT_EQ(Pda().RequestedAppId(), -1);
     ReplayMgr().Process();
-    EXPECT_EQ(task.finishes, 1);
+    EXPECT_EQ(finishes, 1);
     EXPECT_EQ(Pda().RequestedAppId(), 35);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     EXPECT_FALSE(ReplayMgr().IsRunActive());
@@ -528,6 +538,7 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     EXPECT_FALSE(TaskBar().IsHidden());
     EXPECT_EQ(Pda().TutorialId(), 3);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
+    mPlayer->GetTaskList()->AbortAll();
 }
 
 TEST_F(cMissionReplayTest, DeathOrArrestHoldsTheEndCountdown) {

@@ -23,6 +23,7 @@
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/FleeOnFoot.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/Kill.h"
@@ -473,6 +474,19 @@ TEST_F(PedTaskCommandsTest, PhotosAndAnimationsGoToTheOverrideLayer) {
     EXPECT_EQ(animation->Options(), kControl);
     EXPECT_TRUE(SlotEmpty(ped, kPrimary));
     EXPECT_TRUE(SlotEmpty(ped, kSecondary));
+}
+
+TEST_F(PedTaskCommandsTest, AnAnimationPlaysUnderARunningAppTaskInsteadOfPreemptingIt) {
+    cScriptPed ped;
+    const Ped handle(&ped);
+    auto* game = new cGenericPlayerMiniGameTask(60);
+    ASSERT_TRUE(ped.Tasks().SetTask(game, kPrimary, true));
+    ASSERT_EQ(Root(ped, kPrimary), game);
+    ASSERT_TRUE(handle.PlayAnimation(12, 34, 0));
+    EXPECT_TRUE(SlotEmpty(ped, kOverride)) << "the app keeps its screen";
+    const auto* animation = dynamic_cast<const cOneShotAnimationTask*>(game->QueuedSubTask());
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->AnimA(), 34);
 }
 
 TEST_F(PedTaskCommandsTest, IdlesStandStillAndCrouch) {

@@ -1,0 +1,95 @@
+#include "engine/ai/PlayerInVehicleHotwire.h"
+
+#include "engine/ai/ExitCar.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/vehicles/HotWireRecord.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/ProcessContext.h"
+#include "gui/controls/PadControlMap.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+
+namespace {
+
+constexpr int32_t kExitVehicleAction = 3;
+
+Gui::cPdaApp* CurrentHotwireApp() {
+    Gui::cPda& pda = Pda();
+    return pda.GetCurrentAppId() == cPlayerInVehicleHotwire::kHotwireAppId ? pda.GetCurrentApp() : nullptr;
+}
+
+void PostPlayerEvent(cPed* ped, uint8_t word) {
+    auto* player = dynamic_cast<cPlayer*>(ped);
+    if (player == nullptr) return;
+    if (cPlayerListener* listener = player->GetPlayerListener()) PostEvent(listener->PlayerEvent(word));
+}
+
+}  // namespace
+
+cPlayerInVehicleHotwire::~cPlayerInVehicleHotwire() { iAppTask::CloseApp(); }
+
+void cPlayerInVehicleHotwire::Process(sTaskContext& context, sTaskResult& result) {
+    iAppTask::Process(context, result);
+    if (SubTask() != nullptr) return;
+    sProcessContext* record = result.record;
+    if (record != nullptr) {
+        // The holder's run byte is taken back, and the byte it copies after
+        // the frame tells it that the player is busy with the screen.
+        record->taskRun = 0;
+        record->taskByte = 1;
+    }
+
+    const bool seated = context.vehicle != nullptr && context.ped != nullptr && context.ped->GetVehicle() != nullptr;
+    const uint8_t state = State();
+    if (state == kStateRunning && !seated) {
+        Cancel();
+    } else if (state == kStateRunning || state == kStateEnded || state == kStateKept) {
+        auto* player = dynamic_cast<cPlayer*>(context.ped);
+        bool exit = player != nullptr && player->GetControlLayout().IsJustPressed(kExitVehicleAction);
+        const Gui::cPdaApp* app = CurrentHotwireApp();
+        if (app != nullptr && app->HasExitRequest()) exit = true;
+        if (record != nullptr) record->hotwireExit = exit ? 1 : 0;
+        if (exit && seated) {
+            auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
+            if (app != nullptr && vehicle != nullptr) vehicle->SetDamageFlash(kAbandonAlarmFrames);
+            auto* leave = new cExitCarPlayer(context.vehicle, context.ped);
+            if (leave != nullptr && !context.ped->GiveTask(leave, cTaskManager::kSecondarySlot, true)) delete leave;
+            result.finished = 1;
+            result.remove = 1;
+            OnAppResult(app != nullptr ? app->GetResult() : 0, context);
+        }
+    }
+    if (record != nullptr) {
+        record->hotwireMove[0] = 0;
+        record->hotwireMove[1] = 0;
+    }
+}
+
+bool cPlayerInVehicleHotwire::CanRun(const sTaskContext& context) const {
+    return context.ped != nullptr && context.ped->GetVehicle() != nullptr;
+}
+
+bool cPlayerInVehicleHotwire::OnAppResult(int32_t result, sTaskContext& context) {
+    auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
+    auto* player = dynamic_cast<cPlayer*>(context.ped);
+    if (result != 0) {
+        if (vehicle != nullptr) {
+            if (player != nullptr) RecordHotwire(player->GetHotWireRecord(), *vehicle);
+            vehicle->Unmark();
+            vehicle->SetEngineRunning(true);
+        }
+        PostPlayerEvent(context.ped, kPlayerEventHotwireSucceeded);
+    } else {
+        if (vehicle != nullptr) vehicle->SetFlagA10(true);
+        PostPlayerEvent(context.ped, kPlayerEventHotwireFailed);
+    }
+    return result != 0;
+}
+
+int32_t GetHotwireDifficulty(const cVehicle& vehicle) { return static_cast<int32_t>(vehicle.GetAlarmKind()); }
+
+int32_t GetHotwireDifficultyCount(const sHotWireRecord& record, int32_t difficulty) {
+    return GetHotwireCount(record, difficulty);
+}
