@@ -1,12 +1,16 @@
 #pragma once
-// The aim state that the player's sniper aiming task publishes each frame
-// and the sniper camera reads: how fast the aim point moves and whether the
-// scope is zoomed in.
+// The player's sniper view on foot, and the aim state that it publishes
+// each frame and the sniper camera reads: how fast the aim point moves and
+// whether the scope is zoomed in.
 
 #include <cstdint>
 
-class cPlayerAsSniper {
+#include "engine/ai/AITask.h"
+
+class cPlayerAsSniper : public tTaggedTask<kTaskTypeOther, 21> {
 public:
+    cPlayerAsSniper() : tTaggedTask(kTaskOptionsCommon) {}
+
     // World units per frame, 4.12.
     static int32_t AimSpeed() { return sAimSpeed; }
     static bool IsZoomed() { return sZoomed != 0; }
@@ -19,3 +23,4 @@ private:
     static inline int32_t sAimSpeed = 0;
     static inline uint8_t sZoomed = 0;
 };
+static_assert(sizeof(cPlayerAsSniper) <= iAITask::kMaxTaskBytes);
