@@ -201,9 +201,6 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
             step.abort = 1;
         }
         FinishSubTaskStep(step, result);
-        // A chain deleted this frame (finished or aborted) asks for the
-        // on-foot camera again once nothing runs.
-        if (SubTask() == nullptr) mCameraRequested = 0;
     }
 
     if (!player->IsAttached()) RunVendor(context, frame);

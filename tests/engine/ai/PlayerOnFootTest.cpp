@@ -118,6 +118,21 @@ TEST_F(PlayerOnFootTest, AHeldEnterActionStartsOneAttemptUntilReleasedAndPressed
     EXPECT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
 }
 
+TEST_F(PlayerOnFootTest, TheOnFootViewIsAskedForOnceAndAgainAfterASubTaskFinished) {
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode);
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, 0);
+    Frame({cPlayerOnFoot::kActionEnter});
+    ASSERT_TRUE(SubTaskIs(cGetInVehiclePlayer::kTypeTag));
+    // The attempt finishes (no vehicle) and asks for the view itself; the
+    // next frame without a sub-task asks again.
+    Frame({cPlayerOnFoot::kActionEnter});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    Frame({cPlayerOnFoot::kActionEnter});
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode);
+}
+
 TEST_F(PlayerOnFootTest, AControlLockAbortsTheEntryAndANewOneStartsWhenControlsReturn) {
     ASSERT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
     mPlayer->SetControlsEnabled(false, 0, true);
