@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/Animation.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerAsSniper.h"
@@ -237,6 +238,52 @@ TEST_F(PlayerOnFootTest, AnEntryComesBeforeTheSniperView) {
     mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
     Frame({cPlayerOnFoot::kActionEnter});
     EXPECT_TRUE(SubTaskIs(cGetInVehiclePlayer::kTypeTag));
+}
+
+TEST_F(PlayerOnFootTest, AJumpPressedOnTheGroundDives) {
+    mPlayer->SetPedFlags(mPlayer->PedFlags() | cPed::kFlagOnGround);
+    Frame({cPlayerOnFoot::kActionJump});
+    ASSERT_TRUE(SubTaskIs(cAnimation::kTypeTag));
+    const auto* dive = static_cast<const cAnimation*>(mTask->SubTask());
+    EXPECT_EQ(dive->Kind(), 11);
+    EXPECT_EQ(dive->Strength(), 30);
+    EXPECT_EQ(mOut.jumpRequest, 1);
+}
+
+TEST_F(PlayerOnFootTest, TheSecondGroundByteOrAHeldJumpStartsNoDive) {
+    mPlayer->SetPedFlags(mPlayer->PedFlags() | cPed::kFlagOnGround);
+    mPlayer->OnFootState().secondGround = 1;
+    Frame({cPlayerOnFoot::kActionJump});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    mPlayer->OnFootState().secondGround = 0;
+    Frame({cPlayerOnFoot::kActionJump});
+    EXPECT_EQ(mTask->SubTask(), nullptr) << "held from the frame before";
+}
+
+TEST_F(PlayerOnFootTest, AFastFallStartsTheFallAnimation) {
+    struct sCase {
+        const char* name;
+        bool fallCheck;
+        int32_t vz;
+        bool falls;
+    } cases[] = {
+        {"checked, faster than 2.0", true, -0x2001, true},
+        {"checked, at 2.0", true, -0x2000, false},
+        {"not checked", false, -0x4000, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mPlayer->SetPedFlags(mPlayer->PedFlags() & ~cPed::kFlagOnGround);
+        mPlayer->OnFootState().fallCheck = c.fallCheck ? 1 : 0;
+        mPlayer->SetVelocity({0, 0, c.vz});
+        Frame();
+        EXPECT_EQ(SubTaskIs(cAnimation::kTypeTag), c.falls);
+        if (c.falls) {
+            EXPECT_EQ(static_cast<const cAnimation*>(mTask->SubTask())->Kind(), 18);
+        }
+    }
 }
 
 struct sVendorCase {
