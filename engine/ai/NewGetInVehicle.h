@@ -27,6 +27,12 @@ public:
     uint8_t PlayerVehicleOnly() const { return mPlayerVehicleOnly; }
     bool IsInterruptible() const override { return false; }
 
+    // Whether a search from the ped would find a vehicle with an entry
+    // route: the nearest enterable vehicle within kSearchRadius, checking
+    // its door when flag is set. The player's enter button follows it.
+    static constexpr int32_t kSearchRadius = 40960;  // 10.0
+    static bool FindVehicleToEnter(cPed& ped, uint8_t flag);
+
 private:
     cWeakRef mVehicle;
     cWeakRef mPed;
@@ -38,3 +44,25 @@ private:
     uint8_t mPlayerVehicleOnly = 0;
 };
 static_assert(sizeof(cNewGetInVehicle) <= iAITask::kMaxTaskBytes);
+
+// The player's walk into a vehicle, started by the enter action on foot.
+// Until the walk to the door and the climb-in come, it ends on its first
+// step (done counts as succeeded for the player) and asks for the on-foot
+// camera again.
+class cGetInVehiclePlayer : public cNewGetInVehicle {
+public:
+    static constexpr sTaskTypeTag kTypeTag{8, 9};
+    static constexpr uint32_t kOptions = 0x2000041B;
+
+    // The search form for the player; flag both checks the door and
+    // ignores the occupant.
+    cGetInVehiclePlayer(cPed* player, uint8_t flag);
+
+    void Process(sTaskContext& context, sTaskResult& result) override;
+    const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+    static const sTaskTypeTag& TypeTag() { return kTypeTag; }
+
+private:
+    uint8_t mVaultRunning = 0;
+};
+static_assert(sizeof(cGetInVehiclePlayer) <= iAITask::kMaxTaskBytes);

@@ -6,3 +6,10 @@ cUseAttractor::cUseAttractor(cEntity* attractor, cEntity* ped) : tTaggedTask(kTa
     mAttractor.Assign(attractor);
     mUser.Assign(ped);
 }
+
+cUseAttractor::cUseAttractor(cEntity* attractor, cEntity* ped, uint8_t purchase, int32_t price, int32_t value)
+    : cUseAttractor(attractor, ped) {
+    mPurchase = purchase;
+    mPrice = price;
+    mValue = value;
+}

@@ -7,6 +7,7 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
@@ -405,8 +406,7 @@ void cPlayer::ResetTask() {
         }
         task = MakeOwnTask(*vehicle);
     } else {
-        // Its walk into a vehicle will count as well once that task exists.
-        if (currentIs(cPlayerOnFoot::kTypeTag)) return;
+        if (currentIs(cPlayerOnFoot::kTypeTag) || currentIs(cGetInVehiclePlayer::kTypeTag)) return;
         task = new cPlayerOnFoot();
     }
     if (task != nullptr && !GiveTask(task, cTaskManager::kPrimarySlot, true)) delete task;

@@ -431,6 +431,23 @@ public:
     void DrawLockOnMarker(const cBaseCam& camera) const;
 
     // --- on foot and the sniper view ---
+    // What the on-foot task tests of the player besides the ped's own
+    // state: the gesture countdown that holds the idle animation back, the
+    // lock permission with weapon type 17, and the bytes the ped update
+    // leaves for it (the second ground byte that holds a dive back, the
+    // fall check, the move state whose value 2 turns an attack into a
+    // running blow, and the idle block).
+    struct sOnFootState {
+        uint8_t gestureCountdown = 0;
+        uint8_t weapon17Lock = 0;
+        uint8_t secondGround = 0;
+        uint8_t fallCheck = 0;
+        uint8_t moveState = 0;
+        uint8_t idleBlocked = 0;
+    };
+    sOnFootState& OnFootState() { return mOnFoot; }
+    const sOnFootState& OnFootState() const { return mOnFoot; }
+    bool IsIdleInterrupted() const override { return mOnFoot.gestureCountdown != 0; }
 
     // --- app and mini-game tasks ---
     // The app task at the root of the primary slot; null when none runs an
@@ -460,6 +477,7 @@ public:
 
 private:
     // The on-foot and sniper state.
+    sOnFootState mOnFoot;
 
     // The app tasks' state.
     bool HasMiniGameResult(int32_t result) const;

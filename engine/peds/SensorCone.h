@@ -76,6 +76,7 @@ public:
     virtual int16_t GetConeCosine() const { return kDefaultConeCosine; }
 
     int16_t CosineThreshold() const { return mCosineThreshold; }
+    void SetCosineThreshold(int16_t threshold) { mCosineThreshold = threshold; }
 
 private:
     int16_t mCosineThreshold = kDefaultCosineThreshold;

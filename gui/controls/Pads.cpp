@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/FrameCounters.h"
@@ -180,3 +181,22 @@ void cMainPad::Update() {
     if (mActive == 0) return;
     mState.Update(TouchControlLayer::OutputBits(), TouchControlLayer::OutputAngle());
 }
+
+// --- the game controller's state ---
+
+bool cMainPad::IsControllerInUse() { return GetGameControllerState().inUse != 0; }
+
+int32_t cMainPad::LeftStickX() { return GetGameControllerState().leftStickX; }
+
+int32_t cMainPad::LeftStickY() { return GetGameControllerState().leftStickY; }
+
+bool cMainPad::IsLeftStickDeflected() { return IsBeyondDeadZone(LeftStickX()) || IsBeyondDeadZone(LeftStickY()); }
+
+float cMainPad::RightStickMagnitude() {
+    const GameControllerState& controller = GetGameControllerState();
+    const float x = static_cast<float>(controller.rightStickX) / 4096.0f;
+    const float y = static_cast<float>(controller.rightStickY) / 4096.0f;
+    return std::sqrt(x * x + y * y);
+}
+
+int32_t cMainPad::LayoutKind() { return GetGameControllerState().controllerType; }

@@ -106,6 +106,21 @@ public:
     bool IsActive() const { return mActive != 0; }
     void SetActive(bool active) { mActive = active ? 1 : 0; }
 
+    // The game controller's state as the player tasks read it, from the
+    // shell's pad record: whether it drives the game, the left stick (4.12,
+    // y positive downwards), the right stick's deflection (0 to about 1.41)
+    // and the control layout kind, of which 4 and 10 are the twin-stick
+    // kinds.
+    static constexpr float kStickDeadZone = 0.15f;
+    static bool IsControllerInUse();
+    static int32_t LeftStickX();
+    static int32_t LeftStickY();
+    // Either axis of the left stick beyond the dead zone.
+    static bool IsLeftStickDeflected();
+    static float RightStickMagnitude();
+    static int32_t LayoutKind();
+    static bool IsTwinStickLayout() { return LayoutKind() == 4 || LayoutKind() == 10; }
+
 private:
     sPadState mState;
     uint32_t mIndex;

@@ -1,5 +1,10 @@
 #include "gui/controls/TouchLayer.h"
 
+#include <array>
+#include <cstddef>
+
+#include "gui/controls/Pads.h"
+
 namespace {
 
 sTouchLayerCounts gCounts;
@@ -10,6 +15,11 @@ struct sLayerState {
     int32_t mode = 0;
     float actionButtonSeconds = 0.0f;
     uint32_t actionButtonRequests = 0;
+    std::array<uint8_t, TouchControlLayer::kControlCount> controlEnabled = [] {
+        std::array<uint8_t, TouchControlLayer::kControlCount> enabled{};
+        enabled.fill(1);
+        return enabled;
+    }();
 };
 sLayerState gLayer;
 
@@ -46,3 +56,24 @@ void TouchControlLayer::ShowActionButton(float seconds) {
 float TouchControlLayer::ActionButtonSeconds() { return gLayer.actionButtonSeconds; }
 
 uint32_t TouchControlLayer::ActionButtonRequests() { return gLayer.actionButtonRequests; }
+
+uint8_t TouchControlLayer::SetControlEnabled(int32_t control, bool enabled) {
+    if (control < 0 || control >= kControlCount) return 0;
+    uint8_t& byte = gLayer.controlEnabled[static_cast<std::size_t>(control)];
+    const uint8_t previous = byte;
+    byte = enabled ? 1 : 0;
+    return previous;
+}
+
+bool TouchControlLayer::IsControlEnabled(int32_t control) {
+    return control >= 0 && control < kControlCount && gLayer.controlEnabled[static_cast<std::size_t>(control)] != 0;
+}
+
+bool TouchControlLayer::IsStickAiming(const cPadControlMap& layout, int32_t vehicleModel) {
+    if (vehicleModel == kStickAimBlockedModel) return false;
+    const cMainPad* pad = layout.Pad();
+    const uint16_t mask = layout.Mask(kStickAimAction);
+    if (pad == nullptr || mask == cPadControlMap::kUnassigned) return false;
+    if ((pad->State().activeHeld & mask) != mask) return false;
+    return cMainPad::RightStickMagnitude() > cMainPad::kStickDeadZone;
+}

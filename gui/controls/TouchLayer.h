@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class cPadControlMap;
+
 void InitTouchLayer();
 void UpdateTouchLayer();
 void DrawTouchLayer();
@@ -51,4 +53,19 @@ public:
     static void ShowActionButton(float seconds);
     static float ActionButtonSeconds();
     static uint32_t ActionButtonRequests();
+
+    // The on-screen controls' enable bytes (control 5 is the enter-vehicle
+    // button). Answers the byte it replaced; an index outside the table
+    // changes nothing and answers 0.
+    static constexpr int32_t kControlCount = 16;
+    static constexpr int32_t kEnterVehicleControl = 5;
+    static uint8_t SetControlEnabled(int32_t control, bool enabled);
+    static bool IsControlEnabled(int32_t control);
+    // Aiming with the controller's right stick: the player is not in a
+    // vehicle of model index 6 (kStickAimBlockedModel), all of action 8's
+    // buttons are held and the stick is beyond the dead zone. vehicleModel
+    // is the model index of the player's vehicle, -1 on foot.
+    static constexpr int32_t kStickAimBlockedModel = 6;
+    static constexpr int32_t kStickAimAction = 8;
+    static bool IsStickAiming(const cPadControlMap& layout, int32_t vehicleModel);
 };

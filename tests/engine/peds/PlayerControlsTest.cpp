@@ -14,6 +14,7 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerOnFoot.h"
@@ -1148,7 +1149,7 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
 }
 
 TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAtItAlready) {
-    enum eGiven { kNothing, kOnFoot, kIdle, kHotwire, kInVehicle, kExitCar };
+    enum eGiven { kNothing, kOnFoot, kGetIn, kIdle, kHotwire, kInVehicle, kExitCar };
     struct sCase {
         const char* name;
         bool seated;
@@ -1162,6 +1163,7 @@ TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAt
         {"on foot, walking already", false, kOnFoot, kNothing, &cPlayerOnFoot::kTypeTag, true},
         {"on foot, idling", false, kIdle, kNothing, &cPlayerOnFoot::kTypeTag, false},
         {"on foot, an override counts first", false, kOnFoot, kIdle, &cPlayerOnFoot::kTypeTag, false},
+        {"on foot, walking into a vehicle", false, kGetIn, kNothing, &cGetInVehiclePlayer::kTypeTag, true},
         {"seated, nothing", true, kNothing, kNothing, &cPlayerInVehicleHotwire::kTypeTag, false},
         {"seated, hot-wiring already", true, kHotwire, kNothing, &cPlayerInVehicleHotwire::kTypeTag, true},
         {"seated, driving already", true, kInVehicle, kNothing, &cPlayerInVehicle::kTypeTag, true},
@@ -1181,6 +1183,7 @@ TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAt
             switch (given) {
                 case kNothing: return nullptr;
                 case kOnFoot: return new cPlayerOnFoot();
+                case kGetIn: return new cGetInVehiclePlayer(mPlayer, 1);
                 case kIdle: return new cIdle(0);
                 case kHotwire: return new cPlayerInVehicleHotwire(33);
                 case kInVehicle: return new cPlayerInVehicle(0, vehicle);

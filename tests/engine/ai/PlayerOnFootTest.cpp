@@ -1,0 +1,414 @@
+// The player's task on foot driven by a scripted pad: entering a vehicle,
+// the control lock, the idle animation, the target lock, the sniper view
+// and buying at a vendor.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/Animation.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/PlayerAsSniper.h"
+#include "engine/ai/PlayerOnFoot.h"
+#include "engine/ai/UseAttractor.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/QueueAttractor.h"
+#include "engine/world/ProcessContext.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/Pads.h"
+#include "gui/controls/TouchLayer.h"
+#include "script/runtime/HelpText.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+namespace {
+
+class cTestPed : public cPed {
+public:
+    cTestPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+class PlayerOnFootTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        AITaskPool().Init();
+        ResetGameControllerState();
+        Pad().State() = sPadState{};
+        Pad().State().reset = 0;
+        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+        ClearAllHelp();
+        mPlayer = CreatePlayer(0);
+        ASSERT_NE(mPlayer, nullptr);
+        mPlayer->SetPosition({Units(2), Units(2), 0});
+        mTask = new cPlayerOnFoot();
+        ASSERT_NE(mTask, nullptr);
+    }
+
+    void TearDown() override {
+        iAITask::DeleteChain(mTask);
+        DestroyPlayers();
+        ResetGameControllerState();
+        Pad().State() = sPadState{};
+        ClearAllHelp();
+        SetHelpAcceptArmed(false);
+        cEntityWorldTest::TearDown();
+    }
+
+    static cMainPad& Pad() { return *cMainPad::Get(0); }
+    static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
+
+    // One frame of the scripted pad: the actions held this frame (the edges
+    // follow from the last frame's), then the task's step. The frame's
+    // control record stays for the test to read.
+    void Frame(std::initializer_list<int32_t> held = {}) {
+        uint16_t now = 0;
+        for (const int32_t action : held) now = static_cast<uint16_t>(now | Mask(action));
+        sPadState& state = Pad().State();
+        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
+        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
+        state.activeHeld = now;
+        mHeld = now;
+        mOut = sProcessContext(3);
+        sTaskContext context;
+        context.ped = mPlayer;
+        context.task = mTask;
+        context.root = mTask;
+        sTaskResult result;
+        result.record = &mOut;
+        mTask->Process(context, result);
+        EXPECT_EQ(result.finished, 0);
+        EXPECT_EQ(result.remove, 0);
+    }
+
+    bool SubTaskIs(const sTaskTypeTag& tag) const {
+        return mTask->SubTask() != nullptr && mTask->SubTask()->IsType(&tag);
+    }
+
+    // Entry attempts started over the frames: each frame that ends with an
+    // entry sub-task it did not begin with.
+    int32_t EntriesOver(int32_t frames, std::initializer_list<int32_t> held) {
+        int32_t started = 0;
+        for (int32_t i = 0; i < frames; ++i) {
+            const iAITask* before = mTask->SubTask();
+            Frame(held);
+            if (SubTaskIs(cGetInVehiclePlayer::kTypeTag) && mTask->SubTask() != before) ++started;
+        }
+        return started;
+    }
+
+    cPlayer* mPlayer = nullptr;
+    cPlayerOnFoot* mTask = nullptr;
+    uint16_t mHeld = 0;
+    sProcessContext mOut{3};
+};
+
+TEST_F(PlayerOnFootTest, AHeldEnterActionStartsOneAttemptUntilReleasedAndPressedAgain) {
+    TouchControlLayer::SetControlEnabled(TouchControlLayer::kEnterVehicleControl, true);
+    EXPECT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
+    // No vehicle in reach: the enter button is off.
+    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(TouchControlLayer::kEnterVehicleControl));
+    // The attempt ends (there is no vehicle); holding on starts none.
+    EXPECT_EQ(EntriesOver(30, {cPlayerOnFoot::kActionEnter}), 0);
+    EXPECT_GE(mTask->EnterHoldCount(), cPlayerOnFoot::kEnterHoldFrames);
+    EXPECT_EQ(EntriesOver(1, {}), 0);
+    EXPECT_EQ(mTask->EnterHoldCount(), 0);
+    EXPECT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
+}
+
+TEST_F(PlayerOnFootTest, TheOnFootViewIsAskedForOnceAndAgainAfterASubTaskFinished) {
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode);
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, 0);
+    Frame({cPlayerOnFoot::kActionEnter});
+    ASSERT_TRUE(SubTaskIs(cGetInVehiclePlayer::kTypeTag));
+    // The attempt finishes (no vehicle) and asks for the view itself; the
+    // next frame without a sub-task asks again.
+    Frame({cPlayerOnFoot::kActionEnter});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    Frame({cPlayerOnFoot::kActionEnter});
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode);
+}
+
+TEST_F(PlayerOnFootTest, AControlLockAbortsTheEntryAndANewOneStartsWhenControlsReturn) {
+    ASSERT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
+    mPlayer->SetControlsEnabled(false, 0, true);
+    Frame({});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    EXPECT_TRUE(mTask->IsReEnterPending());
+    Frame({});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    mPlayer->SetControlsEnabled(true, 0, true);
+    // The action is no longer held: the pending attempt starts by itself.
+    EXPECT_EQ(EntriesOver(1, {}), 1);
+    EXPECT_FALSE(mTask->IsReEnterPending());
+}
+
+TEST_F(PlayerOnFootTest, TheIdleAnimationStartsAfter150QuietFramesAndStopsWhenAnActionIsHeld) {
+    for (const int32_t action : {cPlayerOnFoot::kActionSprint, cPlayerOnFoot::kActionJump,
+                                 cPlayerOnFoot::kActionAttack, 36, 38, 39, 40, 41}) {
+        SCOPED_TRACE(action);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mHeld = 0;
+        for (int32_t i = 0; i < 150; ++i) Frame();
+        EXPECT_EQ(mTask->SubTask(), nullptr);
+        Frame();
+        ASSERT_TRUE(SubTaskIs(cIdle::kTypeTag));
+        Frame();
+        EXPECT_TRUE(SubTaskIs(cIdle::kTypeTag));
+        Frame({action});
+        EXPECT_EQ(mTask->SubTask(), nullptr);
+        // Released, the count starts again from 0.
+        Frame();
+        while (mTask->SubTask() != nullptr) Frame();
+        for (int32_t i = 0; i < 200 && !SubTaskIs(cIdle::kTypeTag); ++i) Frame({action});
+        EXPECT_EQ(mTask->SubTask(), nullptr) << "never idles while held";
+    }
+}
+
+TEST_F(PlayerOnFootTest, TheStickKeepsTheIdleAnimationAway) {
+    GetGameControllerState().inUse = 1;
+    GetGameControllerState().leftStickX = 2048;
+    for (int32_t i = 0; i < 300; ++i) Frame();
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    GetGameControllerState().leftStickX = 0;
+    for (int32_t i = 0; i < 151; ++i) Frame();
+    ASSERT_TRUE(SubTaskIs(cIdle::kTypeTag));
+    GetGameControllerState().leftStickX = 2048;
+    Frame();
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+}
+
+TEST_F(PlayerOnFootTest, AttackAndSprintPressedTogetherNeverStartALock) {
+    cTestPed target;
+    target.SetAlive();
+    target.SetPosition({Units(2), Units(6), 0});
+    mPlayer->GetPlayerSensorCone().SetTarget(&target);
+    ASSERT_TRUE(mPlayer->GetSensorCone().HasTarget());
+
+    Frame({cPlayerOnFoot::kActionAttack, cPlayerOnFoot::kActionSprint});
+    EXPECT_EQ(mOut.noLock, 1);
+    EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockNone);
+    EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr);
+
+    // Attack alone, pressed on its own frame, locks on.
+    Frame({});
+    mPlayer->GetPlayerSensorCone().SetTarget(&target);
+    Frame({cPlayerOnFoot::kActionAttack});
+    EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockLiving);
+    EXPECT_EQ(mOut.lockState, cPlayerOnFoot::kLockLiving);
+    EXPECT_EQ(mPlayer->GetLockOnTarget(), &target);
+    // Let go of the attack and the lock goes.
+    Frame({});
+    EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockNone);
+    EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr);
+}
+
+TEST_F(PlayerOnFootTest, ALockByAttackOnATargetThatDiedIsReleasedTheNextFrame) {
+    cTestPed target;
+    target.SetPosition({Units(2), Units(6), 0});
+    ASSERT_FALSE(target.IsAlive());
+    mPlayer->GetPlayerSensorCone().SetTarget(&target);
+    Frame({cPlayerOnFoot::kActionAttack});
+    EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockReleaseNext);
+    EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr);
+    Frame({cPlayerOnFoot::kActionAttack});
+    EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockNone);
+}
+
+TEST_F(PlayerOnFootTest, TheSniperRifleStartsTheSniperViewAtOnce) {
+    mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
+    mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
+    ASSERT_EQ(GetPedWeaponType(*mPlayer), cPlayerOnFoot::kWeaponSniperRifle);
+    Frame();
+    EXPECT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
+    // The view survives a control lock.
+    mPlayer->SetControlsEnabled(false, 0, true);
+    Frame();
+    EXPECT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
+}
+
+TEST_F(PlayerOnFootTest, AnEntryComesBeforeTheSniperView) {
+    mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
+    mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
+    Frame({cPlayerOnFoot::kActionEnter});
+    EXPECT_TRUE(SubTaskIs(cGetInVehiclePlayer::kTypeTag));
+}
+
+TEST_F(PlayerOnFootTest, AJumpPressedOnTheGroundDives) {
+    mPlayer->SetPedFlags(mPlayer->PedFlags() | cPed::kFlagOnGround);
+    Frame({cPlayerOnFoot::kActionJump});
+    ASSERT_TRUE(SubTaskIs(cAnimation::kTypeTag));
+    const auto* dive = static_cast<const cAnimation*>(mTask->SubTask());
+    EXPECT_EQ(dive->Kind(), 11);
+    EXPECT_EQ(dive->Strength(), 30);
+    EXPECT_EQ(mOut.jumpRequest, 1);
+}
+
+TEST_F(PlayerOnFootTest, TheSecondGroundByteOrAHeldJumpStartsNoDive) {
+    mPlayer->SetPedFlags(mPlayer->PedFlags() | cPed::kFlagOnGround);
+    mPlayer->OnFootState().secondGround = 1;
+    Frame({cPlayerOnFoot::kActionJump});
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    mPlayer->OnFootState().secondGround = 0;
+    Frame({cPlayerOnFoot::kActionJump});
+    EXPECT_EQ(mTask->SubTask(), nullptr) << "held from the frame before";
+}
+
+TEST_F(PlayerOnFootTest, AFastFallStartsTheFallAnimation) {
+    struct sCase {
+        const char* name;
+        bool fallCheck;
+        int32_t vz;
+        bool falls;
+    } cases[] = {
+        {"checked, faster than 2.0", true, -0x2001, true},
+        {"checked, at 2.0", true, -0x2000, false},
+        {"not checked", false, -0x4000, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mPlayer->SetPedFlags(mPlayer->PedFlags() & ~cPed::kFlagOnGround);
+        mPlayer->OnFootState().fallCheck = c.fallCheck ? 1 : 0;
+        mPlayer->SetVelocity({0, 0, c.vz});
+        Frame();
+        EXPECT_EQ(SubTaskIs(cAnimation::kTypeTag), c.falls);
+        if (c.falls) {
+            EXPECT_EQ(static_cast<const cAnimation*>(mTask->SubTask())->Kind(), 18);
+        }
+    }
+}
+
+struct sVendorCase {
+    const char* name;
+    int32_t type;
+    int32_t cash;
+    uint32_t text;
+};
+
+class PlayerOnFootVendorTest : public PlayerOnFootTest {
+protected:
+    cQueueAttractor* Vendor(int32_t type) {
+        auto* vendor = new cQueueAttractor(1);
+        vendor->SetType(type);
+        vendor->SetPosition({Units(2), Units(4), 0});
+        return vendor;
+    }
+};
+
+TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
+    const sVendorCase cases[] = {
+        {"kind 14, cash 5", 14, 5, 214},
+        {"kind 14, cash 4", 14, 4, 215},
+        {"kind 17, cash 3", 17, 3, 216},
+        {"kind 17, cash 2", 17, 2, 217},
+    };
+    for (const sVendorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cQueueAttractor* vendor = Vendor(c.type);
+        mPlayer->SubtractMoney(mPlayer->Cash());
+        mPlayer->AddMoney(c.cash);
+        Frame();
+        EXPECT_EQ(mTask->VendorKind(), c.type);
+        EXPECT_EQ(mTask->VendorText(), c.text);
+        EXPECT_EQ(GetCurrentHelpText(), static_cast<int32_t>(c.text));
+        // A tap on the help buys only when the cash covers the price.
+        SetHelpActionPressedByte(1);
+        Frame();
+        const bool canPay = c.text == 214 || c.text == 216;
+        EXPECT_EQ(SubTaskIs(cUseAttractor::kTypeTag), canPay);
+        if (canPay) {
+            const auto* use = static_cast<const cUseAttractor*>(mTask->SubTask());
+            EXPECT_EQ(use->Attractor(), vendor);
+            EXPECT_EQ(use->Price(), c.type == 14 ? 5 : 3);
+            EXPECT_EQ(use->Value(), c.type == 14 ? 100 : 75);
+            mTask->DeleteSubTasks();
+        }
+        SetHelpActionPressedByte(0);
+        SetHelpAcceptArmed(false);
+        delete vendor;
+        Frame();
+        EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
+        EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    }
+}
+
+TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
+    cQueueAttractor* other = Vendor(9);
+    mPlayer->AddMoney(100);
+    Frame();
+    EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    delete other;
+}
+
+TEST(TouchControlLayerTest, SetControlEnabledAnswersThePreviousByte) {
+    TouchControlLayer::SetControlEnabled(5, true);
+    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, false), 1);
+    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, false), 0);
+    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(5));
+    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, true), 0);
+    EXPECT_TRUE(TouchControlLayer::IsControlEnabled(5));
+    EXPECT_EQ(TouchControlLayer::SetControlEnabled(TouchControlLayer::kControlCount, false), 0);
+    EXPECT_EQ(TouchControlLayer::SetControlEnabled(-1, false), 0);
+}
+
+TEST(TouchControlLayerTest, StickAimingNeedsTheAimButtonsTheStickAndNoBlockedVehicle) {
+    ResetGameControllerState();
+    cMainPad& pad = *cMainPad::Get(0);
+    pad.State() = sPadState{};
+    const cPadControlMap& layout = pad.ControlMap();
+    const uint16_t aim = layout.Mask(TouchControlLayer::kStickAimAction);
+    struct sCase {
+        const char* name;
+        bool held;
+        int32_t stickX;
+        int32_t vehicleModel;
+        bool aiming;
+    } cases[] = {
+        {"held, stick out, on foot", true, 2048, -1, true},
+        {"held, stick in the dead zone", true, 512, -1, false},
+        {"not held", false, 2048, -1, false},
+        {"in a vehicle of model 6", true, 2048, 6, false},
+        {"in another vehicle", true, 2048, 5, true},
+    };
+    for (const sCase& c : cases) {
+        pad.State().activeHeld = c.held ? aim : 0;
+        GetGameControllerState().rightStickX = c.stickX;
+        EXPECT_EQ(TouchControlLayer::IsStickAiming(layout, c.vehicleModel), c.aiming) << c.name;
+    }
+    pad.State() = sPadState{};
+    ResetGameControllerState();
+}
+
+TEST(MainPadStateTest, TheControllerStateReadsThePadRecord) {
+    ResetGameControllerState();
+    GameControllerState& state = GetGameControllerState();
+    EXPECT_FALSE(cMainPad::IsControllerInUse());
+    state.inUse = 1;
+    state.leftStickX = 100;
+    state.leftStickY = -700;
+    state.rightStickX = 3 * 4096 / 5;
+    state.rightStickY = 4 * 4096 / 5;
+    state.controllerType = 10;
+    EXPECT_TRUE(cMainPad::IsControllerInUse());
+    EXPECT_EQ(cMainPad::LeftStickX(), 100);
+    EXPECT_EQ(cMainPad::LeftStickY(), -700);
+    EXPECT_TRUE(cMainPad::IsLeftStickDeflected());
+    EXPECT_NEAR(cMainPad::RightStickMagnitude(), 1.0f, 0.001f);
+    EXPECT_TRUE(cMainPad::IsTwinStickLayout());
+    state.controllerType = 9;
+    EXPECT_FALSE(cMainPad::IsTwinStickLayout());
+    state.leftStickY = 600;
+    EXPECT_FALSE(cMainPad::IsLeftStickDeflected());
+    ResetGameControllerState();
+}
+
+}  // namespace
