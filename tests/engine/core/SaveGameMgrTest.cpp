@@ -58,6 +58,9 @@ sSlotFile ValidSlot(uint32_t year, uint32_t month, uint32_t day, uint32_t hour =
     file.Set16(6, 1486);
     const uint32_t time[] = {year, month, day, hour, minute, second};
     for (uint32_t i = 0; i < 6; ++i) file.Set32(40 + 4 * i, time[i]);
+    // A save is only made of a living player: a health of 0 would kill him
+    // on loading and count a death.
+    file.Set8(244, 127);
     return file;
 }
 
