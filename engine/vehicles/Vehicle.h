@@ -1334,6 +1334,63 @@ void ResetVehicleStatics();
 bool VehicleSlotFlag(int32_t slot);
 void SetVehicleSlotFlag(int32_t slot, bool on);
 
+class cWheeledVehicle;
+
+// The engine and automatic gearbox of a wheeled vehicle; the drive physics
+// hands it on its own, so it keeps a way back to its vehicle.
+struct sEngine {
+    cWheeledVehicle* vehicle = nullptr;
+    // Handed to the axles this update.
+    int32_t driveForce = 0;
+    int32_t torque = 0;
+    int32_t engineBraking = 0;
+    // Revolutions per minute, 4.12.
+    int32_t maxRpm = 0;
+    int32_t rpm = 0;
+    // Miles per hour x 4096.
+    int32_t ratedTopSpeed = 0;
+    // The top speed reachable at maxRpm in top gear over the rated one.
+    int32_t gearing = kFixedOne;
+    // -1 reverse, 0 neutral, 1-6 forward.
+    int8_t gear = 1;
+    uint8_t gearCount = 0;
+    // Updates without drive left after a gear change.
+    uint8_t shiftDelay = 0;
+    uint8_t engineOn = 0;
+};
+
+// One pair of wheels.
+struct sAxle {
+    // Grip multipliers while skidding: along and across the wheel.
+    int32_t skidGripLong = 0;
+    int32_t skidGripLat = 0;
+    int32_t baseGrip = 0;
+    // Lowered by the handbrake and the launch; recovers each update.
+    int32_t grip = 0;
+    // Along the body.
+    int32_t axleY = 0;
+    // Radians per second.
+    int32_t wheelSpin = 0;
+    int32_t lateralGrip = 0;
+    // The change of spin the ground caused this update.
+    int32_t spinFeedback = 0;
+    // This update's tyre force, world space.
+    sFixedVector force{};
+    int32_t contactX = 0;
+    int32_t contactY = 0;
+    int32_t groundZ = 0;
+    sFixedVector groundNormal{};
+    cWheeledVehicle* vehicle = nullptr;
+    uint8_t tyreBurst = 0;
+    // A bike's rear wheel slides (set per update).
+    uint8_t tailSlide = 0;
+    // Skid marks and smoke this update.
+    uint8_t skidding = 0;
+    uint8_t onGround = 1;
+    // A burst tyre's rim throws sparks this update.
+    uint8_t sparks = 0;
+};
+
 // Vehicles on wheels (type ids 45 to 52): two traction values (4.12) the
 // handling reads, and tyres that burst one axle at a time.
 class cWheeledVehicle : public cVehicle {
@@ -1360,12 +1417,117 @@ public:
 
     // --- the wheeled vehicle: engine and axles, handling, process and the
     // AI drive step ---
+    // driveFlags bits.
+    static constexpr uint8_t kDriveDrive = 1u << 0;
+    static constexpr uint8_t kDriveBrake = 1u << 1;
+    static constexpr uint8_t kDriveSteerNegative = 1u << 2;
+    static constexpr uint8_t kDriveSteerPositive = 1u << 3;
+    static constexpr uint8_t kDriveHandbrakeTurn = 1u << 4;
+    static constexpr uint8_t kDriveDirectSteer = 1u << 5;
+    static constexpr uint8_t kDriveHandbrakeStraight = 1u << 6;
+    static constexpr uint8_t kDriveSteerWithTravel = 1u << 7;
+    // lightFlags bits.
+    static constexpr uint16_t kLightNoReverse = 1u << 0;
+    static constexpr uint16_t kLightBrake = 1u << 1;
+    static constexpr uint16_t kLightReverse = 1u << 2;
+    static constexpr uint16_t kLightLeftHeadlightBroken = 1u << 3;
+    static constexpr uint16_t kLightRightHeadlightBroken = 1u << 4;
+    static constexpr uint16_t kLightRefresh = 1u << 5;
+    static constexpr uint16_t kLightBoost = 1u << 6;
+    static constexpr uint16_t kLightReposition = 1u << 7;
+    static constexpr uint16_t kLightBoostSpare = 1u << 8;
+    static constexpr int32_t kFrontAxle = 0;
+    static constexpr int32_t kRearAxle = 1;
+
+    const sEngine& Engine() const { return mEngine; }
+    const sAxle& Axle(int32_t rear) const { return mAxles[rear != 0 ? 1 : 0]; }
 
     // --- drive physics: controls, the land and water steps, steering,
     // engine and gearbox, axle probes, tyre and ground forces ---
 
 private:
     // The wheeled vehicle's state: engine, axles, handling and drive step.
+    sEngine mEngine{.vehicle = this};
+    // Front, then rear.
+    std::array<sAxle, 2> mAxles{{{.vehicle = this}, {.vehicle = this}}};
+    // Static share of the weight on the front axle.
+    int32_t mFrontLoadShare = 2048;
+    int32_t mBrakeForce = 0;
+    int32_t mDrag = 0;
+    // Radians; the largest wheel angle is half the range.
+    int32_t mSteerRange = 0;
+    int32_t mSteerRate = 0;
+    int32_t mSteerFade = 0;
+    // Body sway from lateral and longitudinal acceleration, and its rates.
+    int32_t mSwayLat = 0;
+    int32_t mSwayLong = 0;
+    int32_t mSwayLatRate = 0;
+    int32_t mSwayLongRate = 0;
+    // Wobble kicked by hits, shakes and the launch, and its rates.
+    int32_t mWobbleA = 0;
+    int32_t mWobbleB = 0;
+    int32_t mWobbleARate = 0;
+    int32_t mWobbleBRate = 0;
+    // Absolute steering and throttle requests.
+    int32_t mSteerInput = 0;
+    int32_t mThrottleInput = 0;
+    // The raw steering request in direct-steering mode.
+    int32_t mDirectSteer = 0;
+    // Height of the lamp glow above the ground; -4096 until measured.
+    int32_t mLightPoolZ = -kFixedOne;
+    int32_t mSwayLatSpring = 0;
+    int32_t mSwayLongSpring = 0;
+    int32_t mSwayLatDamp = 0;
+    int32_t mSwayLongDamp = 0;
+    int32_t mSwayLatVisual = 0;
+    int32_t mSwayLongVisual = 0;
+    int32_t mDriveShare = 0;
+    int32_t mWheelRadius = 0;
+    // The front wheels' angle, radians.
+    int32_t mSteerAngle = 0;
+    int32_t mBrakeShare = 0;
+    int32_t mBaseGripCopy = 0;
+    // 0-4096: how much the skid grip multipliers apply.
+    int32_t mSkidFactor = 0;
+    // Angular damping once on leaving the ground: about the right axis, and
+    // for the rest.
+    int32_t mTakeoffDamp = kFixedOne;
+    int32_t mTakeoffPitchDamp = kFixedOne;
+    int32_t mDrivePower = kFixedOne;
+    // Tyre force limit multiplier while boosting.
+    int32_t mGripBoost = kFixedOne;
+    int32_t mLaunchCharge = 0;
+    int32_t mLaunchCancel = 0;
+    // 0-4096 traction ramp after a standing turn.
+    int32_t mRamp = kFixedOne;
+    // Updates spent deep in water.
+    uint16_t mWaterCount = 0;
+    // 0-300, grows while reversing straight.
+    int16_t mReverseTimer = 0;
+    // Frames of boost left.
+    uint16_t mBoostTimer = 0;
+    // -80..80, rocking an overturned car.
+    int16_t mRockCount = 0;
+    uint16_t mOverturnedCount = 0;
+    uint16_t mHandbrakeCount = 0;
+    // Updates with both axles on the ground.
+    uint32_t mGroundedCount = 0;
+    // Updates of the stuck-on-edge test.
+    uint32_t mSettleCount = 0;
+    // Consecutive frames with a reposition request.
+    uint8_t mRepositionCount = 0;
+    // Updates of limited tyre force after landing.
+    uint8_t mLandingGrace = 0;
+    // This update's driver requests (kDrive... bits).
+    uint8_t mDriveFlags = 0;
+    // 0 idle, 1 burnout, 2 ready, 3 launched.
+    uint8_t mLaunchState = 0;
+    // kLight... bits.
+    uint16_t mLightFlags = 0;
+    // How often the AI reverse-out manoeuvre started, and the frames until
+    // that count is forgotten.
+    uint8_t mStuckCount = 0;
+    uint16_t mStuckResetFrames = 0;
 
     // The drive physics' state.
 
