@@ -756,6 +756,7 @@ public:
     int16_t GetAnnoyance() const { return mAnnoyance; }
     // Read by the driving; + towards the right axis' side.
     int32_t GetSwerveBias() const { return mSwerveBias; }
+    void SetSwerveBias(int32_t bias) { mSwerveBias = bias; }
     // An AI or virtual driver drives with the handling of the model the
     // vehicle passes for, a player with the model's own.
     void ApplyDriverHandling(bool a);
@@ -1336,6 +1337,8 @@ void SetVehicleSlotFlag(int32_t slot, bool on);
 
 class cWheeledVehicle;
 
+struct sPlayerVehicleState;
+
 // The engine and automatic gearbox of a wheeled vehicle; the drive physics
 // hands it on its own, so it keeps a way back to its vehicle.
 struct sEngine {
@@ -1444,6 +1447,30 @@ public:
 
     // --- drive physics: controls, the land and water steps, steering,
     // engine and gearbox, axle probes, tyre and ground forces ---
+    // One update of the driver's requests: engine, gearbox, steering, the
+    // two axles' tyre forces, drag, water and the simplified/full switch.
+    void ApplyControls(sProcessContext& context) override;
+    // The axle forces, drag and gravity of one update; state is the
+    // player's camera record while a player drives, else null.
+    virtual void ApplyGroundForces(sPlayerVehicleState* state);
+    // The standing burnout of a launch (launch state 1), every update.
+    virtual void BurnoutStep();
+    // The gear ratio through the gearing (doubled with a burst tyre, lower
+    // under boost); throttle is this update's request.
+    int32_t EffectiveRatio(int32_t throttle) const;
+    uint8_t GetDriveFlags() const { return mDriveFlags; }
+    uint16_t GetLightFlags() const { return mLightFlags; }
+    uint8_t GetLaunchState() const { return mLaunchState; }
+    int32_t GetSkidFactor() const { return mSkidFactor; }
+    uint16_t GetWaterCount() const { return mWaterCount; }
+    uint16_t GetOverturnedCount() const { return mOverturnedCount; }
+    int16_t GetRockCount() const { return mRockCount; }
+    int32_t GetLaunchCancel() const { return mLaunchCancel; }
+    // Surface heights the water probe reports: open water and elsewhere.
+    static constexpr int32_t kWaterSurface = -10240;
+    static constexpr int32_t kDryWaterSurface = -30720;
+    static constexpr int32_t kSinkingUpdates = 601;
+    static constexpr int32_t kSinkingDamageKind = 14;
 
 private:
     // The wheeled vehicle's state: engine, axles, handling and drive step.
@@ -1530,6 +1557,28 @@ private:
     uint16_t mStuckResetFrames = 0;
 
     // The drive physics' state.
+    // The deep-water probe: surface is where the water would stand.
+    bool IsInDeepWater(int32_t& surface);
+    void PhysicsStep(sProcessContext& context, sPlayerVehicleState* state);
+    void RockStep(const sProcessContext& context);
+    void UpdateSteering();
+    void UpdateEngine(const sProcessContext& context);
+    void ShiftGears();
+    void UpdateWheels();
+    void ProbeGround(sAxle& axle);
+    void ComputeTyreForce(sAxle& axle, bool rear);
+    void IntegrateSpin(sAxle& axle, bool rear);
+    void ApplyAxleForce(const sAxle& axle);
+    void WaterStep(int32_t surface);
+    void SettleStep();
+    void FillPlayerRecord(sPlayerVehicleState& state) const;
+    // The camera record when a player sits in the driver seat, else null.
+    sPlayerVehicleState* PlayerRecordOfDriver() const;
+    // The throttle of this update, kept for the gearing's boost case.
+    int32_t mThrottle = 0;
+    // The body's ground contact of the last update, for take-off and
+    // landing.
+    uint8_t mWasOnGround = 1;
 
     std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};
     uint8_t mBurstAxles = 0;
