@@ -422,6 +422,8 @@ void cWheeledVehicle::ShiftGears() {
         engine.gear = 1;
         return;
     }
+    // Without a maximum engine speed there is nothing to shift by.
+    if (engine.maxRpm <= 0) return;
     const bool slow = (mDriveFlags & kDriveBrake) != 0 && ToMph(GetSpeed()) < kSlowShiftMph;
     // Gear counts outside 1..6 still shift within 1..6.
     const int32_t top = engine.gearCount >= 1 && engine.gearCount <= 6 ? engine.gearCount : 6;
