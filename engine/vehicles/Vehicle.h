@@ -18,6 +18,7 @@
 #include "engine/world/Physical.h"
 
 struct sVehicleInfo;
+struct sDriveLimits;
 class cFire;
 class cPlayer;
 
@@ -213,6 +214,7 @@ public:
     virtual void RequestReposition() {}
     virtual void SyncWheels() {}
     virtual uint8_t GetOnScreenTimer() const { return mOnScreenTimer; }
+    void SetOnScreenTimer(uint8_t frames) { mOnScreenTimer = frames; }
     virtual bool IsNotScriptOwned() const { return !IsScriptOwned(); }
     // Links the model instance (and the light part while it is shown) into
     // the render list, telling the real occupants whether the vehicle is on
@@ -589,15 +591,6 @@ public:
     // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
 
-    // A melee blow landed on a wheeled vehicle: the damage kind and the
-    // blow's direction in the vehicle's frame. Recorded until the wheeled
-    // vehicles' dents exist.
-    void OnMeleeImpact(int32_t damageKind, const sFixedVector& localDirection) {
-        mLastMeleeKind = damageKind;
-        mLastMeleeDirection = localDirection;
-        ++mMeleeImpacts;
-    }
-    uint32_t MeleeImpactCount() const { return mMeleeImpacts; }
     // An occupant of the seat was hit by attacker; direction is the knock
     // the vehicle takes. Recorded until the vehicles react to it.
     struct sOccupantHit {
@@ -617,8 +610,6 @@ public:
     // the vehicles carry their owners' rules.
     bool MayBeUsedBy(const cEntity&) const { return true; }
 
-    int32_t LastMeleeKind() const { return mLastMeleeKind; }
-    const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
 
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
@@ -1203,9 +1194,6 @@ private:
     uint8_t mPopulationCategory = 0;
     uint8_t mRemovalScore = kInitialRemovalScore;
     uint16_t mCategory = 0;
-    uint32_t mMeleeImpacts = 0;
-    int32_t mLastMeleeKind = 0;
-    sFixedVector mLastMeleeDirection{};
     uint8_t mWheelContacts = 0;
     uint8_t mObstacleWake = 0;
     int32_t mObstacleDistance = kNoObstacleDistance;
@@ -1394,29 +1382,19 @@ struct sAxle {
     uint8_t sparks = 0;
 };
 
-// Vehicles on wheels (type ids 45 to 52): two traction values (4.12) the
-// handling reads, and tyres that burst one axle at a time.
+// Vehicles on wheels (type ids 45 to 52): an engine with an automatic
+// gearbox, two axles, steering, lights and an AI drive step.
 class cWheeledVehicle : public cVehicle {
 public:
     static constexpr int32_t kFirstTypeId = 45;
     static constexpr int32_t kLastTypeId = 52;
-    static constexpr int32_t kFullTraction = 4096;
-
-    using cVehicle::cVehicle;
-
-    void ScaleTraction(int32_t a, int32_t b);
-    void SetTraction(int32_t a, int32_t b) { mTraction = {a, b}; }
-    const std::array<int32_t, 2>& Traction() const { return mTraction; }
-
-    // Axle 0 (front) or 1; a burst axle stays burst and other axles are
-    // ignored. True when this call burst it, with the burst sound on the
-    // vehicle.
-    bool BurstTyres(int32_t axle);
-    // The first byte of the gear table's pair of the current gear x 4096;
-    // 0 until the drive physics keep gears.
-    int32_t GetProgressValue() const;
-    bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
+    static constexpr int32_t kFullGrip = 4096;
     static constexpr uint16_t kBurstSound = 91;
+
+    // A vehicle of a model: its handling is applied at once.
+    cWheeledVehicle(int32_t modelIndex, int32_t typeId);
+    // A bare body of a process list, without handling (the stand-ins).
+    cWheeledVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
 
     // --- the wheeled vehicle: engine and axles, handling, process and the
     // AI drive step ---
@@ -1445,6 +1423,114 @@ public:
     const sEngine& Engine() const { return mEngine; }
     const sAxle& Axle(int32_t rear) const { return mAxles[rear != 0 ? 1 : 0]; }
 
+    void Process() override;
+    void LateProcess() override;
+    void RequestReposition() override { mLightFlags |= kLightReposition; }
+    void SetSolid(uint8_t mode) override;
+    void SyncWheels() override;
+    int32_t GetHandbrakeFrames() const override { return mHandbrakeCount; }
+    int32_t GetSteerAngle() const override { return mSteerAngle; }
+    int32_t PrepareRepair() override;
+    void RepairHeadlights(int32_t prepared) override;
+    void SetLowGrip(bool on) override;
+    void DriveTowardsTarget(sProcessContext& context, const sFixedVector& target) override;
+    void ApplyHandling(bool forced, int32_t model) override;
+    bool IsDrivable() const override;
+    bool IsEngineRunning() const override { return mEngine.engineOn != 0; }
+    void SetEngineRunning(bool on) override;
+    void SetLightPart(bool on) override;
+    bool IsFast() const override;
+    // The throw of the damage code: up, with a spin about the up and the
+    // forward axes, under full physics.
+    void ApplyKick(const sFixedVector& point, const sFixedVector& force) override;
+    void PreLateHook() override;
+    void ApplyForce(const sFixedVector& point, const sFixedVector& force, uint8_t category,
+                    cEntity* source) override;
+    // Also the angular velocity; the wheels roll with the body, first gear,
+    // engine off at 1000 rpm.
+    void StopMoving() override;
+
+    // rear 0 is the front axle. The first burst of an axle plays the burst
+    // sound; a burst tyre halves the lock (front) and doubles the gearing.
+    virtual void BurstTyre(bool rear);
+    // Bullets and blows: kind 12 wobbles the body at random, kind 0 rocks it
+    // away from the hit; nothing while the vehicle lies on its side.
+    virtual void HitReaction(int32_t kind, const sFixedVector& hitVector);
+    bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && mAxles[axle].tyreBurst != 0; }
+
+    // The collision code between vehicles: the axles' grip set outright or
+    // scaled by 4.12 factors; it recovers by baseGrip / 16 per update.
+    void SetGrip(int32_t front, int32_t rear);
+    void ScaleGrip(int32_t front, int32_t rear);
+    int32_t GetGrip(int32_t axle) const { return mAxles[axle != 0 ? 1 : 0].grip; }
+
+    // The gear table's first byte of the current gear's pair x 4096; 0
+    // outside a forward gear or for a model without a row.
+    int32_t GetProgressValue() const;
+    // The largest wheel angle: half the steering range, less the fade with
+    // speed when reduced (forward gears; 3931 in reverse), halved with a
+    // burst front tyre.
+    int32_t GetSteerLimit(bool reduced) const;
+    // The gearing the gear ratios are scaled by outside a boost: doubled
+    // while either axle has a burst tyre.
+    int32_t GetEffectiveGearing() const {
+        const bool burst = mAxles[kFrontAxle].tyreBurst != 0 || mAxles[kRearAxle].tyreBurst != 0;
+        return burst ? 2 * mEngine.gearing : mEngine.gearing;
+    }
+    // The AI's acceleration and deceleration for a model in a forward gear:
+    // the gear table's pair where the model has a row and the pair gives
+    // positive limits; otherwise the limits are left as they are.
+    static void ApplyGearDriveLimits(sDriveLimits& limits, int32_t mappedModel, int32_t gear);
+
+    int32_t GetFrontLoadShare() const { return mFrontLoadShare; }
+    int32_t GetWheelRadius() const { return mWheelRadius; }
+    int32_t GetSkidFactor() const { return mSkidFactor; }
+    int32_t GetRamp() const { return mRamp; }
+    int32_t GetReverseTimer() const { return mReverseTimer; }
+    int32_t GetGripBoost() const { return mGripBoost; }
+    int32_t GetWobbleA() const { return mWobbleA; }
+    int32_t GetWobbleARate() const { return mWobbleARate; }
+    uint16_t GetLightFlags() const { return mLightFlags; }
+    uint8_t GetDriveFlags() const { return mDriveFlags; }
+    uint8_t GetRepositionCount() const { return mRepositionCount; }
+    int32_t GetTakeoffDamp() const { return mTakeoffDamp; }
+    int32_t GetTakeoffPitchDamp() const { return mTakeoffPitchDamp; }
+
+protected:
+    // Left to the body sway, lights and stunt records; no effect until then.
+    virtual void DrawHeadlights() {}
+    virtual void PlaceLightsModel() {}
+    virtual void BreakHeadlights() {}
+    virtual void ShakeEngine() {}
+    virtual void AddSkidEffects() {}
+    virtual void DrawRoofLights() {}
+    virtual void DrawLampGlow() {}
+    virtual void DrawBrakeLights() {}
+    virtual void DrawTailLights() {}
+    virtual void UpdateBrakeLights() {}
+    void UpdateSway() {}
+    void Backfire() {}
+    void CheckNearMiss() {}
+    void CheckSpins() {}
+    void CheckJumpDistance() {}
+    void CheckJumpEnd() {}
+
+    // Direct access for the kinds and the tests that stage a state.
+    sEngine& MutableEngine() { return mEngine; }
+    sAxle& MutableAxle(int32_t rear) { return mAxles[rear != 0 ? 1 : 0]; }
+    void SetDriveFlags(uint8_t flags) { mDriveFlags = flags; }
+    void SetBoost(int32_t gripBoost, uint16_t frames) {
+        mGripBoost = gripBoost;
+        mBoostTimer = frames;
+        mLightFlags = static_cast<uint16_t>((mLightFlags | kLightBoost) & ~kLightBoostSpare);
+    }
+
+private:
+    void ConstructWheeled();
+    // Moves a player's stuck car onto the nearest road node.
+    void Reposition();
+
+public:
     // --- drive physics: controls, the land and water steps, steering,
     // engine and gearbox, axle probes, tyre and ground forces ---
     // One update of the driver's requests: engine, gearbox, steering, the
@@ -1458,10 +1544,7 @@ public:
     // The gear ratio through the gearing (doubled with a burst tyre, lower
     // under boost); throttle is this update's request.
     int32_t EffectiveRatio(int32_t throttle) const;
-    uint8_t GetDriveFlags() const { return mDriveFlags; }
-    uint16_t GetLightFlags() const { return mLightFlags; }
     uint8_t GetLaunchState() const { return mLaunchState; }
-    int32_t GetSkidFactor() const { return mSkidFactor; }
     uint16_t GetWaterCount() const { return mWaterCount; }
     uint16_t GetOverturnedCount() const { return mOverturnedCount; }
     int16_t GetRockCount() const { return mRockCount; }
@@ -1574,12 +1657,11 @@ private:
     void FillPlayerRecord(sPlayerVehicleState& state) const;
     // The camera record when a player sits in the driver seat, else null.
     sPlayerVehicleState* PlayerRecordOfDriver() const;
+    // The driver is player 0's or player 1's ped.
+    bool IsDrivenByPlayerZeroOrOne() const;
     // The throttle of this update, kept for the gearing's boost case.
     int32_t mThrottle = 0;
     // The body's ground contact of the last update, for take-off and
     // landing.
     uint8_t mWasOnGround = 1;
-
-    std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};
-    uint8_t mBurstAxles = 0;
 };

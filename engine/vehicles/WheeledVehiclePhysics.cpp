@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/audio/VehicleSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
@@ -24,6 +25,7 @@ sPlayerVehicleState gPlayerVehicleState;
 bool gVehicleImpact = false;
 
 constexpr int32_t kOne = kFixedOne;
+constexpr int64_t kImpulseCap = int64_t{1} << 28;
 
 int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
 // a x b / c, 0 for a zero divisor (the caller's guard decides what that
@@ -59,7 +61,6 @@ constexpr int32_t kGroundClearance = 1228;
 constexpr int32_t kSteepGround = 0x800000;
 constexpr int32_t kHalfLock = 2049;
 constexpr int32_t kBikeTypeId = 46;
-constexpr int32_t kReverseLock = 3931;
 constexpr int64_t kRockSpeedSquared = 0x4FFFFFF;
 constexpr int32_t kRockStart = 30;
 constexpr int32_t kRockPush = 71;
@@ -81,7 +82,6 @@ constexpr int32_t kSettleDot = 3891 * kOne;
 constexpr int32_t kSettleReach = 819;          // 0.2
 constexpr int32_t kDeepWaterMargin = 1228;     // 0.3
 constexpr int32_t kSinkingShare = 1638;
-constexpr int32_t kLaunchSound = 147;
 // The lowest health that is not yet low, by wanted level 0-6.
 constexpr std::array<int32_t, 7> kLowHealth = {0, 150, 150, 150, 150, 150, 150};
 
@@ -113,6 +113,16 @@ void cWheeledVehicle::FillPlayerRecord(sPlayerVehicleState& state) const {
     const int32_t level = std::clamp(player->GetWantedLevel(), 0, 6);
     state.lowHealth = GetHealth() < kLowHealth[static_cast<size_t>(level)] ? 1 : 0;
     state.health = GetHealth();
+}
+
+bool cWheeledVehicle::IsDrivenByPlayerZeroOrOne() const {
+    if (!Seats().IsSeated(0) || Seats().IsVirtual(0)) return false;
+    const cEntity* driver = Seats().GetOccupant(0);
+    if (driver == nullptr) return false;
+    for (int32_t index = 0; index < 2; ++index) {
+        if (PlayerTable().Get(index) == driver) return true;
+    }
+    return false;
 }
 
 void cWheeledVehicle::RockStep(const sProcessContext& context) {
@@ -156,6 +166,13 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
     RockStep(context);
     const int32_t bias = GetSwerveBias();
     SetSwerveBias(std::abs(bias) <= kSwerveDecay ? 0 : bias - (bias > 0 ? kSwerveDecay : -kSwerveDecay));
+    if (IsDrivenByPlayerZeroOrOne()) {
+        if (state != nullptr) {
+            CheckNearMiss();
+            CheckSpins();
+        }
+        CheckJumpDistance();
+    }
     mLightFlags &= static_cast<uint16_t>(~(kLightBrake | kLightReverse));
     mThrottle = context.throttle;
 
@@ -214,7 +231,7 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
         if (context.throttle > 0) {
             PostVehicleEvent(*this, kVehicleEventHopped);
             SetVelocity(Add(GetVelocity(), Scale(Wide(GetForward()), kLaunchKick)));
-            // launch sound kLaunchSound, volume 80, range 300
+            PlayVehicleDamage(*this);
             mLaunchState = 3;
             mLaunchCancel = 0;
             rear.grip = rear.baseGrip;
@@ -314,6 +331,7 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
             SetVelocity(Scale(GetVelocity(), keep));
         }
         ApplyGroundForces(state);
+        AddSkidEffects();
         if (IsAwake() && !IsImmovable() && (mDriveFlags & (kDriveDrive | kDriveBrake)) == 0 && IsSolidOff()) {
             int32_t speed = kSleepSpeed;
             const bool grounded = mAxles[0].onGround != 0 && mAxles[1].onGround != 0;
@@ -331,6 +349,7 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
         }
         SettleStep();
     }
+    ShakeEngine();
     if (state != nullptr) {
         state->flagB = HasHitBody() || CollidedWithStatic() ? 1 : 0;
         if (WasTouched() && HasHitBody()) {
@@ -354,12 +373,8 @@ void cWheeledVehicle::UpdateSteering() {
         if ((mDriveFlags & kDriveSteerNegative) != 0) mSteerAngle = std::min(mSteerAngle, 0) - rate;
         else if ((mDriveFlags & kDriveSteerPositive) != 0) mSteerAngle = std::max(mSteerAngle, 0) + rate;
         else mSteerAngle = 0;
-        int32_t limit = kReverseLock;
-        if (mEngine.gear >= 0) {
-            const int64_t faded = int64_t{halfRange} * kOne - int64_t{ToMph(GetSpeed())} * mSteerFade;
-            limit = std::max(0, Saturate32(faded / kOne));
-        }
-        if (mAxles[kFrontAxle].tyreBurst != 0) limit /= 2;
+        // The same limit the AI drive step steers within.
+        const int32_t limit = GetSteerLimit(true);
         mSteerAngle = std::clamp(mSteerAngle, -limit, limit);
     }
     if (mSteerAngle != 0 && (mDriveFlags & kDriveSteerWithTravel) != 0 && GetSpeed() >= 41) {
@@ -369,8 +384,7 @@ void cWheeledVehicle::UpdateSteering() {
 }
 
 int32_t cWheeledVehicle::EffectiveRatio(int32_t throttle) const {
-    int32_t gearing = mEngine.gearing;
-    if (mAxles[0].tyreBurst != 0 || mAxles[1].tyreBurst != 0) gearing *= 2;
+    int32_t gearing = GetEffectiveGearing();
     if (throttle > kOne && mEngine.ratedTopSpeed != 0) {
         // A boost lowers the ratio by the top speed it raises.
         const int64_t topSpeed = int64_t{mEngine.gearing} * mEngine.ratedTopSpeed / kOne;
@@ -402,7 +416,7 @@ void cWheeledVehicle::UpdateEngine(const sProcessContext& /*context*/) {
         int32_t force = Mul(Mul(Mul(ratio, pull), mThrottleInput), mDrivePower);
         if (GetHealth() < 30) force = Mul(force, 819);
         else if (GetHealth() <= 79) force /= 2;
-        if (mLaunchState == 3) force *= GetMass() <= 3071 ? 4 : 10;
+        if (mLaunchState == 3) force = Saturate32(int64_t{force} * (GetMass() <= 3071 ? 4 : 10));
         engine.driveForce = force;
     } else if ((mDriveFlags & kDriveBrake) == 0) {
         engine.driveForce = Mul(Mul(ratio, -pull - 81), engine.engineBraking);
@@ -589,8 +603,13 @@ void cWheeledVehicle::ApplyAxleForce(const sAxle& axle) {
     const sFixedVector normal = axle.groundNormal;
     const int32_t into = Dot12(axle.force, normal);
     const sFixedVector flat = Sub(axle.force, Scale(normal, into));
-    const sFixedVector impulse{flat.x * (30 >> UpdateShift()), flat.y * (30 >> UpdateShift()),
-                               flat.z * (30 >> UpdateShift())};
+    // A launched tyre holds without limit; each axle's impulse is capped so
+    // that the body's sum of the update stays in range.
+    const int64_t frames = 30 >> UpdateShift();
+    const auto cap = [frames](int32_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v * frames, -kImpulseCap, kImpulseCap));
+    };
+    const sFixedVector impulse{cap(flat.x), cap(flat.y), cap(flat.z)};
     ApplyForce({axle.contactX, axle.contactY, axle.groundZ}, impulse, kForceVehicle, nullptr);
 }
 
@@ -616,6 +635,7 @@ void cWheeledVehicle::ApplyGroundForces(sPlayerVehicleState* state) {
     if (!IsSolidOff()) ApplyForce(centre, Scale(cPhysical::kGravity, GetMass()), kForceOwn, nullptr);
     const bool onGround = grounded || mAxles[0].onGround != 0 || mAxles[1].onGround != 0;
     if (!onGround && state != nullptr) state->inAir = 1;
+    if (onGround && mWasOnGround == 0) CheckJumpEnd();
     if (!onGround && mWasOnGround != 0) {
         // Leaving the ground damps the spin, about the right axis apart.
         const sFixedVector axis = Wide(GetRight());

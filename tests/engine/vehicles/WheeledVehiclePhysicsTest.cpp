@@ -276,13 +276,18 @@ TEST_F(WheeledVehiclePhysicsTest, ABurnoutNeedsTheRecordsLaunchFlag) {
 
 TEST_F(WheeledVehiclePhysicsTest, TheLaunchKicksTheCarForwardOnThrottleInTheReadyState) {
     cCar& car = MakeCar();
-    Update(0, 0, 0, 0, 1);
+    // Holding the request charges the burnout; the charge carries the
+    // launched state until it is used up.
+    for (int32_t i = 0; i < 20; ++i) Update(0, 0, 0, 0, 1);
     Update(0);
     ASSERT_EQ(car.GetLaunchState(), 2);
     const int32_t before = car.GetVelocity().y;
     Update(kOne);
     EXPECT_EQ(car.GetLaunchState(), 3);
-    EXPECT_GE(car.GetVelocity().y - before, 12 * kOne - kOne);
+    EXPECT_GT(car.GetVelocity().y - before, 8 * kOne);
+    // Releasing the throttle ends it.
+    Update(0);
+    EXPECT_EQ(car.GetLaunchState(), 0);
 }
 
 TEST_F(WheeledVehiclePhysicsTest, SixHundredAndOneUpdatesDeepInWaterSinkTheCarWithKind14) {
