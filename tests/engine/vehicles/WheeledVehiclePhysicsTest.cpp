@@ -3,16 +3,21 @@
 // turned into velocity, and the car stays where it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 
 namespace {
@@ -111,6 +116,7 @@ protected:
     }
     void TearDown() override {
         delete mCar;
+        DestroyPlayers();
         mRig.reset();
         SetCollisionWorld(nullptr);
         cEntityWorldTest::TearDown();
@@ -322,6 +328,62 @@ TEST_F(WheeledVehiclePhysicsTest, ZeroDivisorsInTheRecordRunClean) {
     for (int32_t i = 0; i < 30; ++i) Update(i < 10 ? 5000 : -kOne, kOne, static_cast<uint8_t>(i > 20));
     EXPECT_GE(car.Engine().gear, -1);
     EXPECT_LE(car.Engine().gear, 6);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, APlayerAtTheWheelFillsTheCameraRecordInItsFieldOrder) {
+    cCar& car = MakeCar();
+    car.Seats().SetVirtual(0, false);
+    cPlayer& player = PlacePlayer(0, {});
+    car.Seats().Occupy(&player, 0);
+    car.Seats().SetSeated(0, true);
+    car.SetHealth(100);
+    PlayerVehicleState() = sPlayerVehicleState{};
+    // Lifted clear of the ground: both axles off it, the car is airborne.
+    car.SetPosition({0, 0, 2 * kOne});
+    Update(kOne);
+    const sPlayerVehicleState& state = PlayerVehicleState();
+    EXPECT_EQ(state.present, 1);
+    EXPECT_EQ(state.further[0], 1);
+    EXPECT_EQ(state.further[1], 1);
+    EXPECT_EQ(state.further[2], 0);
+    EXPECT_EQ(state.driverPedType, player.GetPedType());
+    EXPECT_EQ(state.health, 100);
+    EXPECT_EQ(state.lowHealth, 0);
+    EXPECT_EQ(state.takenDown, 0);
+    EXPECT_EQ(state.inWater, 0);
+    EXPECT_EQ(state.inAir, 1);
+    car.Seats().ClearSeat(0);
+
+    // Without a player at the wheel the record is left alone.
+    PlayerVehicleState() = sPlayerVehicleState{};
+    car.Seats().SetVirtual(0, true);
+    Update(kOne);
+    EXPECT_EQ(PlayerVehicleState().present, 0);
+    EXPECT_EQ(PlayerVehicleState().inAir, 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarCountsItsUpdatesAndRocksWithTheSteering) {
+    cCar& car = MakeCar();
+    // On its right side: the body's up axis lies along the ground.
+    sFixedMatrix matrix = car.GetMatrix();
+    const int16_t onSide[9] = {0, 0, -4096, 0, 4096, 0, 4096, 0, 0};
+    std::copy(std::begin(onSide), std::end(onSide), std::begin(matrix.m));
+    car.SetMatrix(matrix);
+    ASSERT_TRUE(car.IsOnItsSide());
+    for (int32_t i = 1; i <= 11; ++i) {
+        Update(0, kOne);
+        EXPECT_EQ(car.GetOverturnedCount(), i);
+    }
+    // Steering one way sets the rock count going; it then decays a step an
+    // update.
+    EXPECT_GT(car.GetRockCount(), 0);
+    const int16_t rock = car.GetRockCount();
+    Update(0, 0);
+    EXPECT_EQ(car.GetRockCount(), rock - 1);
+    car.SetMatrix(sFixedMatrix{{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}, car.GetPosition()});
+    Update(0);
+    EXPECT_EQ(car.GetOverturnedCount(), 0);
+    EXPECT_EQ(car.GetRockCount(), 0);
 }
 
 }  // namespace
