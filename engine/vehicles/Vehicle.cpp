@@ -8,6 +8,7 @@
 
 #include "engine/audio/PedSounds.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/audio/VehicleSounds.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
@@ -64,6 +65,7 @@ void FreeVehicleElement(void* element) {
 void ResetVehicleStatics() {
     gSlotFlags.Reset();
     ResetMarkedVehicleCounts();
+    ResetVehicleSounds();
 }
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
