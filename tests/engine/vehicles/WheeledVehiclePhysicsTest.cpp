@@ -313,6 +313,22 @@ TEST_F(WheeledVehiclePhysicsTest, SixHundredAndOneUpdatesDeepInWaterSinkTheCarWi
     EXPECT_FALSE(car.IsEngineRunning());
 }
 
+TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGroundedUpdatesGiveSimplifiedBack) {
+    cCar& car = MakeCar();
+    ASSERT_TRUE(car.UsesSimplePhysics());
+    car.SetPosition({0, 0, 2 * kOne});
+    Update(kOne);
+    EXPECT_FALSE(car.UsesSimplePhysics());
+    car.SetPosition({0, 0, 0});
+    for (int32_t i = 1; i <= 5; ++i) {
+        Update(kOne);
+        EXPECT_FALSE(car.UsesSimplePhysics()) << i;
+    }
+    Update(kOne);
+    EXPECT_TRUE(car.UsesSimplePhysics());
+    EXPECT_EQ(car.GetVelocity().z, 0);
+}
+
 TEST_F(WheeledVehiclePhysicsTest, ZeroDivisorsInTheRecordRunClean) {
     // No top speed, no maximum engine speed, no wheel radius, no mass and
     // both axles at the centre of mass: the drive runs without dividing by
