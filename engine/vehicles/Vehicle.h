@@ -1645,7 +1645,7 @@ private:
     void PhysicsStep(sProcessContext& context, sPlayerVehicleState* state);
     void RockStep(const sProcessContext& context);
     void UpdateSteering();
-    void UpdateEngine(const sProcessContext& context);
+    void UpdateEngine();
     void ShiftGears();
     void UpdateWheels();
     void ProbeGround(sAxle& axle);

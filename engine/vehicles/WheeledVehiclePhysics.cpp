@@ -293,7 +293,7 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
         SetInWater(true);
         if (GetHealth() != 0) SetHealth(79, true);
         UpdateSteering();
-        UpdateEngine(context);
+        UpdateEngine();
         UpdateWheels();
         mLaunchCharge = 0;
         mLaunchState = 0;
@@ -313,7 +313,7 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
             w.z -= 4 * slip;
             SetAngularVelocity(w);
         }
-        UpdateEngine(context);
+        UpdateEngine();
         UpdateWheels();
         if (mLaunchState == 3) {
             mLaunchCharge -= 67;
@@ -394,7 +394,7 @@ int32_t cWheeledVehicle::EffectiveRatio(int32_t throttle) const {
     return Mul(GearRatio(mEngine.gear), gearing);
 }
 
-void cWheeledVehicle::UpdateEngine(const sProcessContext& /*context*/) {
+void cWheeledVehicle::UpdateEngine() {
     sEngine& engine = mEngine;
     engine.driveForce = 0;
     if (engine.shiftDelay > 0) {
