@@ -198,11 +198,12 @@ private:
         vehicle.OnDamaged(damage);
         mWeapon.OnHitVehicle(mAttacker);
         const int32_t type = vehicle.GetTypeId();
-        if (type >= kFirstWheeledTypeId && type <= kLastWheeledTypeId) {
+        auto* wheeled = dynamic_cast<cWheeledVehicle*>(&vehicle);
+        if (wheeled != nullptr && type >= kFirstWheeledTypeId && type <= kLastWheeledTypeId) {
             const sFixedVector direction{static_cast<int32_t>(Dot(vehicle.GetRight(), mFrame.facing)),
                                          static_cast<int32_t>(Dot(vehicle.GetForward(), mFrame.facing)),
                                          static_cast<int32_t>(Dot(vehicle.GetUp(), mFrame.facing))};
-            vehicle.OnMeleeImpact(mBlow.damageKind, direction);
+            wheeled->HitReaction(mBlow.damageKind, direction);
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/PedSounds.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/audio/VehicleSounds.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
@@ -64,6 +65,7 @@ void FreeVehicleElement(void* element) {
 void ResetVehicleStatics() {
     gSlotFlags.Reset();
     ResetMarkedVehicleCounts();
+    ResetVehicleSounds();
 }
 
 bool VehicleSlotFlag(int32_t slot) { return gSlotFlags.Get(slot); }
@@ -90,21 +92,6 @@ bool cVehicle::ExposesOccupant(const cEntity& ped) const {
     if (IsBoat()) return true;
     const int32_t seat = mSeats.GetSeatOf(&ped);
     return seat >= 0 && seat < cSeats::kSeatCount && (mSeats.ExposedSeats() >> seat & 1) != 0;
-}
-
-void cWheeledVehicle::ScaleTraction(int32_t a, int32_t b) {
-    mTraction[0] = static_cast<int32_t>(int64_t{mTraction[0]} * a >> 12);
-    mTraction[1] = static_cast<int32_t>(int64_t{mTraction[1]} * b >> 12);
-}
-
-bool cWheeledVehicle::BurstTyres(int32_t axle) {
-    if (axle < 0 || axle > 1 || AreTyresBurst(axle)) return false;
-    mBurstAxles |= static_cast<uint8_t>(1u << axle);
-    constexpr int32_t kBurstVolume = 127;
-    constexpr int32_t kBurstRange = 200;
-    SoundManager().PlayEntitySound(kBurstSound, kBurstVolume, SoundSlot(), kBurstRange, cSoundManager::kNoVariant, true,
-                                   nullptr, false);
-    return true;
 }
 
 // --- construction and destruction ---

@@ -20,6 +20,7 @@
 struct sVehicleInfo;
 struct sTaskContext;
 class cGotoTargetInVehicleStraightLine;
+struct sDriveLimits;
 class cFire;
 class cPlayer;
 
@@ -215,6 +216,7 @@ public:
     virtual void RequestReposition() {}
     virtual void SyncWheels() {}
     virtual uint8_t GetOnScreenTimer() const { return mOnScreenTimer; }
+    void SetOnScreenTimer(uint8_t frames) { mOnScreenTimer = frames; }
     virtual bool IsNotScriptOwned() const { return !IsScriptOwned(); }
     // Links the model instance (and the light part while it is shown) into
     // the render list, telling the real occupants whether the vehicle is on
@@ -597,15 +599,6 @@ public:
     // Boats show everyone aboard; other vehicles the peds in open seats.
     bool ExposesOccupant(const cEntity& ped) const;
 
-    // A melee blow landed on a wheeled vehicle: the damage kind and the
-    // blow's direction in the vehicle's frame. Recorded until the wheeled
-    // vehicles' dents exist.
-    void OnMeleeImpact(int32_t damageKind, const sFixedVector& localDirection) {
-        mLastMeleeKind = damageKind;
-        mLastMeleeDirection = localDirection;
-        ++mMeleeImpacts;
-    }
-    uint32_t MeleeImpactCount() const { return mMeleeImpacts; }
     // An occupant of the seat was hit by attacker; direction is the knock
     // the vehicle takes. Recorded until the vehicles react to it.
     struct sOccupantHit {
@@ -625,8 +618,6 @@ public:
     // the vehicles carry their owners' rules.
     bool MayBeUsedBy(const cEntity&) const { return true; }
 
-    int32_t LastMeleeKind() const { return mLastMeleeKind; }
-    const sFixedVector& LastMeleeDirection() const { return mLastMeleeDirection; }
 
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
@@ -764,6 +755,7 @@ public:
     int16_t GetAnnoyance() const { return mAnnoyance; }
     // Read by the driving; + towards the right axis' side.
     int32_t GetSwerveBias() const { return mSwerveBias; }
+    void SetSwerveBias(int32_t bias) { mSwerveBias = bias; }
     // An AI or virtual driver drives with the handling of the model the
     // vehicle passes for, a player with the model's own.
     void ApplyDriverHandling(bool a);
@@ -1210,9 +1202,6 @@ private:
     uint8_t mPopulationCategory = 0;
     uint8_t mRemovalScore = kInitialRemovalScore;
     uint16_t mCategory = 0;
-    uint32_t mMeleeImpacts = 0;
-    int32_t mLastMeleeKind = 0;
-    sFixedVector mLastMeleeDirection{};
     uint8_t mWheelContacts = 0;
     uint8_t mObstacleWake = 0;
     int32_t mObstacleDistance = kNoObstacleDistance;
@@ -1342,41 +1331,351 @@ void ResetVehicleStatics();
 bool VehicleSlotFlag(int32_t slot);
 void SetVehicleSlotFlag(int32_t slot, bool on);
 
-// Vehicles on wheels (type ids 45 to 52): two traction values (4.12) the
-// handling reads, and tyres that burst one axle at a time.
+class cWheeledVehicle;
+
+struct sPlayerVehicleState;
+
+// The engine and automatic gearbox of a wheeled vehicle; the drive physics
+// hands it on its own, so it keeps a way back to its vehicle.
+struct sEngine {
+    cWheeledVehicle* vehicle = nullptr;
+    // Handed to the axles this update.
+    int32_t driveForce = 0;
+    int32_t torque = 0;
+    int32_t engineBraking = 0;
+    // Revolutions per minute, 4.12.
+    int32_t maxRpm = 0;
+    int32_t rpm = 0;
+    // Miles per hour x 4096.
+    int32_t ratedTopSpeed = 0;
+    // The top speed reachable at maxRpm in top gear over the rated one.
+    int32_t gearing = kFixedOne;
+    // -1 reverse, 0 neutral, 1-6 forward.
+    int8_t gear = 1;
+    uint8_t gearCount = 0;
+    // Updates without drive left after a gear change.
+    uint8_t shiftDelay = 0;
+    uint8_t engineOn = 0;
+};
+
+// One pair of wheels.
+struct sAxle {
+    // Grip multipliers while skidding: along and across the wheel.
+    int32_t skidGripLong = 0;
+    int32_t skidGripLat = 0;
+    int32_t baseGrip = 0;
+    // Lowered by the handbrake and the launch; recovers each update.
+    int32_t grip = 0;
+    // Along the body.
+    int32_t axleY = 0;
+    // Radians per second.
+    int32_t wheelSpin = 0;
+    int32_t lateralGrip = 0;
+    // The change of spin the ground caused this update.
+    int32_t spinFeedback = 0;
+    // This update's tyre force, world space.
+    sFixedVector force{};
+    int32_t contactX = 0;
+    int32_t contactY = 0;
+    int32_t groundZ = 0;
+    sFixedVector groundNormal{};
+    cWheeledVehicle* vehicle = nullptr;
+    uint8_t tyreBurst = 0;
+    // A bike's rear wheel slides (set per update).
+    uint8_t tailSlide = 0;
+    // Skid marks and smoke this update.
+    uint8_t skidding = 0;
+    uint8_t onGround = 1;
+    // A burst tyre's rim throws sparks this update.
+    uint8_t sparks = 0;
+};
+
+// Vehicles on wheels (type ids 45 to 52): an engine with an automatic
+// gearbox, two axles, steering, lights and an AI drive step.
 class cWheeledVehicle : public cVehicle {
 public:
     static constexpr int32_t kFirstTypeId = 45;
     static constexpr int32_t kLastTypeId = 52;
-    static constexpr int32_t kFullTraction = 4096;
-
-    using cVehicle::cVehicle;
-
-    void ScaleTraction(int32_t a, int32_t b);
-    void SetTraction(int32_t a, int32_t b) { mTraction = {a, b}; }
-    const std::array<int32_t, 2>& Traction() const { return mTraction; }
-
-    // Axle 0 (front) or 1; a burst axle stays burst and other axles are
-    // ignored. True when this call burst it, with the burst sound on the
-    // vehicle.
-    bool BurstTyres(int32_t axle);
-    // The first byte of the gear table's pair of the current gear x 4096;
-    // 0 until the drive physics keep gears.
-    int32_t GetProgressValue() const;
-    bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && (mBurstAxles >> axle & 1) != 0; }
+    static constexpr int32_t kFullGrip = 4096;
     static constexpr uint16_t kBurstSound = 91;
+
+    // A vehicle of a model: its handling is applied at once.
+    cWheeledVehicle(int32_t modelIndex, int32_t typeId);
+    // A bare body of a process list, without handling (the stand-ins).
+    cWheeledVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
 
     // --- the wheeled vehicle: engine and axles, handling, process and the
     // AI drive step ---
+    // driveFlags bits.
+    static constexpr uint8_t kDriveDrive = 1u << 0;
+    static constexpr uint8_t kDriveBrake = 1u << 1;
+    static constexpr uint8_t kDriveSteerNegative = 1u << 2;
+    static constexpr uint8_t kDriveSteerPositive = 1u << 3;
+    static constexpr uint8_t kDriveHandbrakeTurn = 1u << 4;
+    static constexpr uint8_t kDriveDirectSteer = 1u << 5;
+    static constexpr uint8_t kDriveHandbrakeStraight = 1u << 6;
+    static constexpr uint8_t kDriveSteerWithTravel = 1u << 7;
+    // lightFlags bits.
+    static constexpr uint16_t kLightNoReverse = 1u << 0;
+    static constexpr uint16_t kLightBrake = 1u << 1;
+    static constexpr uint16_t kLightReverse = 1u << 2;
+    static constexpr uint16_t kLightLeftHeadlightBroken = 1u << 3;
+    static constexpr uint16_t kLightRightHeadlightBroken = 1u << 4;
+    static constexpr uint16_t kLightRefresh = 1u << 5;
+    static constexpr uint16_t kLightBoost = 1u << 6;
+    static constexpr uint16_t kLightReposition = 1u << 7;
+    static constexpr uint16_t kLightBoostSpare = 1u << 8;
+    static constexpr int32_t kFrontAxle = 0;
+    static constexpr int32_t kRearAxle = 1;
 
+    const sEngine& Engine() const { return mEngine; }
+    const sAxle& Axle(int32_t rear) const { return mAxles[rear != 0 ? 1 : 0]; }
+
+    void Process() override;
+    void LateProcess() override;
+    void RequestReposition() override { mLightFlags |= kLightReposition; }
+    void SetSolid(uint8_t mode) override;
+    void SyncWheels() override;
+    int32_t GetHandbrakeFrames() const override { return mHandbrakeCount; }
+    int32_t GetSteerAngle() const override { return mSteerAngle; }
+    int32_t PrepareRepair() override;
+    void RepairHeadlights(int32_t prepared) override;
+    void SetLowGrip(bool on) override;
+    // The straight-line drive task's step: towards the task's move target
+    // (arrived at once without one).
+    bool DriveTowardsTarget(sTaskContext& context, sProcessContext& record,
+                            cGotoTargetInVehicleStraightLine& task) override;
+    // The drive limits, geometry, steering, speed and throttle towards a
+    // point, into the control record.
+    void DriveTowardsPoint(sProcessContext& context, const sFixedVector& target);
+    void ApplyHandling(bool forced, int32_t model) override;
+    bool IsDrivable() const override;
+    bool IsEngineRunning() const override { return mEngine.engineOn != 0; }
+    void SetEngineRunning(bool on) override;
+    void SetLightPart(bool on) override;
+    bool IsFast() const override;
+    // The throw of the damage code: up, with a spin about the up and the
+    // forward axes, under full physics.
+    void ApplyKick(const sFixedVector& point, const sFixedVector& force) override;
+    void PreLateHook() override;
+    void ApplyForce(const sFixedVector& point, const sFixedVector& force, uint8_t category,
+                    cEntity* source) override;
+    // Also the angular velocity; the wheels roll with the body, first gear,
+    // engine off at 1000 rpm.
+    void StopMoving() override;
+
+    // rear 0 is the front axle. The first burst of an axle plays the burst
+    // sound; a burst tyre halves the lock (front) and doubles the gearing.
+    virtual void BurstTyre(bool rear);
+    // Bullets and blows: kind 12 wobbles the body at random, kind 0 rocks it
+    // away from the hit; nothing while the vehicle lies on its side.
+    virtual void HitReaction(int32_t kind, const sFixedVector& hitVector);
+    bool AreTyresBurst(int32_t axle) const { return axle >= 0 && axle < 2 && mAxles[axle].tyreBurst != 0; }
+
+    // The collision code between vehicles: the axles' grip set outright or
+    // scaled by 4.12 factors; it recovers by baseGrip / 16 per update.
+    void SetGrip(int32_t front, int32_t rear);
+    void ScaleGrip(int32_t front, int32_t rear);
+    int32_t GetGrip(int32_t axle) const { return mAxles[axle != 0 ? 1 : 0].grip; }
+
+    // The gear table's first byte of the current gear's pair x 4096; 0
+    // outside a forward gear or for a model without a row.
+    int32_t GetProgressValue() const;
+    // The largest wheel angle: half the steering range, less the fade with
+    // speed when reduced (forward gears; 3931 in reverse), halved with a
+    // burst front tyre.
+    int32_t GetSteerLimit(bool reduced) const;
+    // The gearing the gear ratios are scaled by outside a boost: doubled
+    // while either axle has a burst tyre.
+    int32_t GetEffectiveGearing() const {
+        const bool burst = mAxles[kFrontAxle].tyreBurst != 0 || mAxles[kRearAxle].tyreBurst != 0;
+        return burst ? 2 * mEngine.gearing : mEngine.gearing;
+    }
+    // The AI's acceleration and deceleration for a model in a forward gear:
+    // the gear table's pair where the model has a row and the pair gives
+    // positive limits; otherwise the limits are left as they are.
+    static void ApplyGearDriveLimits(sDriveLimits& limits, int32_t mappedModel, int32_t gear);
+
+    int32_t GetFrontLoadShare() const { return mFrontLoadShare; }
+    int32_t GetWheelRadius() const { return mWheelRadius; }
+    int32_t GetSkidFactor() const { return mSkidFactor; }
+    int32_t GetRamp() const { return mRamp; }
+    int32_t GetReverseTimer() const { return mReverseTimer; }
+    int32_t GetGripBoost() const { return mGripBoost; }
+    int32_t GetWobbleA() const { return mWobbleA; }
+    int32_t GetWobbleARate() const { return mWobbleARate; }
+    uint16_t GetLightFlags() const { return mLightFlags; }
+    uint8_t GetDriveFlags() const { return mDriveFlags; }
+    uint8_t GetRepositionCount() const { return mRepositionCount; }
+    int32_t GetTakeoffDamp() const { return mTakeoffDamp; }
+    int32_t GetTakeoffPitchDamp() const { return mTakeoffPitchDamp; }
+
+protected:
+    // Left to the body sway, lights and stunt records; no effect until then.
+    virtual void DrawHeadlights() {}
+    virtual void PlaceLightsModel() {}
+    virtual void BreakHeadlights() {}
+    virtual void ShakeEngine() {}
+    virtual void AddSkidEffects() {}
+    virtual void DrawRoofLights() {}
+    virtual void DrawLampGlow() {}
+    virtual void DrawBrakeLights() {}
+    virtual void DrawTailLights() {}
+    virtual void UpdateBrakeLights() {}
+    void UpdateSway() {}
+    void Backfire() {}
+    void CheckNearMiss() {}
+    void CheckSpins() {}
+    void CheckJumpDistance() {}
+    void CheckJumpEnd() {}
+
+    // Direct access for the kinds and the tests that stage a state.
+    sEngine& MutableEngine() { return mEngine; }
+    sAxle& MutableAxle(int32_t rear) { return mAxles[rear != 0 ? 1 : 0]; }
+    void SetDriveFlags(uint8_t flags) { mDriveFlags = flags; }
+    void SetBoost(int32_t gripBoost, uint16_t frames) {
+        mGripBoost = gripBoost;
+        mBoostTimer = frames;
+        mLightFlags = static_cast<uint16_t>((mLightFlags | kLightBoost) & ~kLightBoostSpare);
+    }
+
+private:
+    void ConstructWheeled();
+    // Moves a player's stuck car onto the nearest road node.
+    void Reposition();
+
+public:
     // --- drive physics: controls, the land and water steps, steering,
     // engine and gearbox, axle probes, tyre and ground forces ---
+    // One update of the driver's requests: engine, gearbox, steering, the
+    // two axles' tyre forces, drag, water and the simplified/full switch.
+    void ApplyControls(sProcessContext& context) override;
+    // The axle forces, drag and gravity of one update; state is the
+    // player's camera record while a player drives, else null.
+    virtual void ApplyGroundForces(sPlayerVehicleState* state);
+    // The standing burnout of a launch (launch state 1), every update.
+    virtual void BurnoutStep();
+    // The gear ratio through the gearing (doubled with a burst tyre, lower
+    // under boost); throttle is this update's request.
+    int32_t EffectiveRatio(int32_t throttle) const;
+    uint8_t GetLaunchState() const { return mLaunchState; }
+    uint16_t GetWaterCount() const { return mWaterCount; }
+    uint16_t GetOverturnedCount() const { return mOverturnedCount; }
+    int16_t GetRockCount() const { return mRockCount; }
+    int32_t GetLaunchCancel() const { return mLaunchCancel; }
+    // Surface heights the water probe reports: open water and elsewhere.
+    static constexpr int32_t kWaterSurface = -10240;
+    static constexpr int32_t kDryWaterSurface = -30720;
+    static constexpr int32_t kSinkingUpdates = 601;
+    static constexpr int32_t kSinkingDamageKind = 14;
 
 private:
     // The wheeled vehicle's state: engine, axles, handling and drive step.
+    sEngine mEngine{.vehicle = this};
+    // Front, then rear.
+    std::array<sAxle, 2> mAxles{{{.vehicle = this}, {.vehicle = this}}};
+    // Static share of the weight on the front axle.
+    int32_t mFrontLoadShare = 2048;
+    int32_t mBrakeForce = 0;
+    int32_t mDrag = 0;
+    // Radians; the largest wheel angle is half the range.
+    int32_t mSteerRange = 0;
+    int32_t mSteerRate = 0;
+    int32_t mSteerFade = 0;
+    // Body sway from lateral and longitudinal acceleration, and its rates.
+    int32_t mSwayLat = 0;
+    int32_t mSwayLong = 0;
+    int32_t mSwayLatRate = 0;
+    int32_t mSwayLongRate = 0;
+    // Wobble kicked by hits, shakes and the launch, and its rates.
+    int32_t mWobbleA = 0;
+    int32_t mWobbleB = 0;
+    int32_t mWobbleARate = 0;
+    int32_t mWobbleBRate = 0;
+    // Absolute steering and throttle requests.
+    int32_t mSteerInput = 0;
+    int32_t mThrottleInput = 0;
+    // The raw steering request in direct-steering mode.
+    int32_t mDirectSteer = 0;
+    // Height of the lamp glow above the ground; -4096 until measured.
+    int32_t mLightPoolZ = -kFixedOne;
+    int32_t mSwayLatSpring = 0;
+    int32_t mSwayLongSpring = 0;
+    int32_t mSwayLatDamp = 0;
+    int32_t mSwayLongDamp = 0;
+    int32_t mSwayLatVisual = 0;
+    int32_t mSwayLongVisual = 0;
+    int32_t mDriveShare = 0;
+    int32_t mWheelRadius = 0;
+    // The front wheels' angle, radians.
+    int32_t mSteerAngle = 0;
+    int32_t mBrakeShare = 0;
+    int32_t mBaseGripCopy = 0;
+    // 0-4096: how much the skid grip multipliers apply.
+    int32_t mSkidFactor = 0;
+    // Angular damping once on leaving the ground: about the right axis, and
+    // for the rest.
+    int32_t mTakeoffDamp = kFixedOne;
+    int32_t mTakeoffPitchDamp = kFixedOne;
+    int32_t mDrivePower = kFixedOne;
+    // Tyre force limit multiplier while boosting.
+    int32_t mGripBoost = kFixedOne;
+    int32_t mLaunchCharge = 0;
+    int32_t mLaunchCancel = 0;
+    // 0-4096 traction ramp after a standing turn.
+    int32_t mRamp = kFixedOne;
+    // Updates spent deep in water.
+    uint16_t mWaterCount = 0;
+    // 0-300, grows while reversing straight.
+    int16_t mReverseTimer = 0;
+    // Frames of boost left.
+    uint16_t mBoostTimer = 0;
+    // -80..80, rocking an overturned car.
+    int16_t mRockCount = 0;
+    uint16_t mOverturnedCount = 0;
+    uint16_t mHandbrakeCount = 0;
+    // Updates with both axles on the ground.
+    uint32_t mGroundedCount = 0;
+    // Updates of the stuck-on-edge test.
+    uint32_t mSettleCount = 0;
+    // Consecutive frames with a reposition request.
+    uint8_t mRepositionCount = 0;
+    // Updates of limited tyre force after landing.
+    uint8_t mLandingGrace = 0;
+    // This update's driver requests (kDrive... bits).
+    uint8_t mDriveFlags = 0;
+    // 0 idle, 1 burnout, 2 ready, 3 launched.
+    uint8_t mLaunchState = 0;
+    // kLight... bits.
+    uint16_t mLightFlags = 0;
+    // How often the AI reverse-out manoeuvre started, and the frames until
+    // that count is forgotten.
+    uint8_t mStuckCount = 0;
+    uint16_t mStuckResetFrames = 0;
 
     // The drive physics' state.
-
-    std::array<int32_t, 2> mTraction{kFullTraction, kFullTraction};
-    uint8_t mBurstAxles = 0;
+    // The deep-water probe: surface is where the water would stand.
+    bool IsInDeepWater(int32_t& surface);
+    void PhysicsStep(sProcessContext& context, sPlayerVehicleState* state);
+    void RockStep(const sProcessContext& context);
+    void UpdateSteering();
+    void UpdateEngine();
+    void ShiftGears();
+    void UpdateWheels();
+    void ProbeGround(sAxle& axle);
+    void ComputeTyreForce(sAxle& axle, bool rear);
+    void IntegrateSpin(sAxle& axle, bool rear);
+    void ApplyAxleForce(const sAxle& axle);
+    void WaterStep(int32_t surface);
+    void SettleStep();
+    void FillPlayerRecord(sPlayerVehicleState& state) const;
+    // The camera record when a player sits in the driver seat, else null.
+    sPlayerVehicleState* PlayerRecordOfDriver() const;
+    // The driver is player 0's or player 1's ped.
+    bool IsDrivenByPlayerZeroOrOne() const;
+    // The throttle of this update, kept for the gearing's boost case.
+    int32_t mThrottle = 0;
+    // The body's ground contact of the last update, for take-off and
+    // landing.
+    uint8_t mWasOnGround = 1;
 };

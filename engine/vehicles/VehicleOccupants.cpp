@@ -328,7 +328,6 @@ bool IsSeatedIn(const cVehicle& vehicle, const cEntity* entity) {
 
 }  // namespace
 
-int32_t cWheeledVehicle::GetProgressValue() const { return 0; }
 
 int32_t cVehicle::OccupantsReact(int32_t reactionKind, cEntity* attacker, int32_t seatOfInterest) {
     int32_t result = 0;

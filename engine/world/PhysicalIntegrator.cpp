@@ -952,7 +952,7 @@ void cPhysicalIntegrator::ResolveStaticImpact(cPhysical& body, const sContact& c
     int32_t coefficient = kStaticFriction;
     if (std::abs(n.z) <= kWallNormalZ) {
         coefficient = 0;
-        if (cWheeledVehicle* wheeled = AsWheeled(body)) wheeled->ScaleTraction(0, kWallTraction);
+        if (cWheeledVehicle* wheeled = AsWheeled(body)) wheeled->ScaleGrip(0, kWallTraction);
     }
     if (friction && !landing && coefficient != 0) {
         const sFixedVector vt = Tangential(velocity, vn, n);
@@ -1026,8 +1026,8 @@ bool cPhysicalIntegrator::ResolveBodyBodyImpact(cPhysical& a, cPhysical& b, cons
         if (playerA) wheeledB->AddAnnoyance(kRamAmount, contact.point, wheeledA);
         if (playerB) wheeledA->AddAnnoyance(kRamAmount, contact.point, wheeledB);
         if (vn < kTractionLossSpeed) {
-            if (!playerA) wheeledA->SetTraction(0, 0);
-            if (!playerB) wheeledB->SetTraction(0, 0);
+            if (!playerA) wheeledA->SetGrip(0, 0);
+            if (!playerB) wheeledB->SetGrip(0, 0);
         }
     }
 
@@ -1044,7 +1044,7 @@ bool cPhysicalIntegrator::ResolveBodyBodyImpact(cPhysical& a, cPhysical& b, cons
     if (jn > kSpinImpulse) {
         cPhysical* spun = b.IsSpinArmed() ? &b : (a.IsSpinArmed() ? &a : nullptr);
         if (spun != nullptr) {
-            if (cWheeledVehicle* wheeled = AsWheeled(*spun)) wheeled->SetTraction(0, 0);
+            if (cWheeledVehicle* wheeled = AsWheeled(*spun)) wheeled->SetGrip(0, 0);
             const int32_t change = static_cast<int32_t>((int64_t{spun->GetInverseMass()} * (jn >> 4) * 3) >> kFixedShift);
             const sFixedVector centre = spun->GetWorldCentreOfMass();
             const int64_t side = (int64_t{n.x} * (int64_t{contact.point.y} - centre.y) -

@@ -57,8 +57,8 @@ void cStinger::OnContact(const sContact& contact) {
     if (type < cWheeledVehicle::kFirstTypeId || type > cWheeledVehicle::kLastTypeId) return;
     auto* vehicle = dynamic_cast<cWheeledVehicle*>(other);
     if (vehicle == nullptr) return;
-    vehicle->BurstTyres(0);
-    vehicle->BurstTyres(1);
+    vehicle->BurstTyre(false);
+    vehicle->BurstTyre(true);
 }
 
 // Attaching takes the model's node defaults, so the instance joins the

@@ -146,7 +146,7 @@ TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {
         SoundManager().StopEntitySounds(mShooter->SoundSlot(), true);
         Swing(*mShooter, kBat);
         ASSERT_EQ(car->damages.size(), c.hit ? 1u : 0u);
-        EXPECT_EQ(car->MeleeImpactCount(), c.impact ? 1u : 0u);
+        EXPECT_EQ(car->hitReactions, c.impact ? 1u : 0u);
         if (c.hit) {
             const sDamageInfo& damage = car->damages[0];
             EXPECT_EQ(damage.amount, 3);
@@ -157,7 +157,7 @@ TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {
             EXPECT_NE(FindEntitySound(mShooter->SoundSlot(), 81), nullptr) << "the bat on metal";
         }
         if (c.impact) {
-            EXPECT_EQ(car->LastMeleeDirection().y, kFixedOne) << "ahead, in the car's frame";
+            EXPECT_EQ(car->lastHitVector.y, kFixedOne) << "ahead, in the car's frame";
         }
         car->SetPosition({Units(60.0), Units(60.0), 0});
         Rest(Arm(*mShooter, kBat), *mShooter);

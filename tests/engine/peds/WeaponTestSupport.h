@@ -36,10 +36,19 @@ public:
     cTargetPed() : tDamageRecorder<cPed>(0, 0) {}
 };
 
-class cTargetCar : public tDamageRecorder<cVehicle> {
+class cTargetCar : public tDamageRecorder<cWheeledVehicle> {
 public:
     // 45 is a wheeled car.
-    explicit cTargetCar(int32_t typeId = 45) : tDamageRecorder<cVehicle>(4, 0, typeId) {}
+    explicit cTargetCar(int32_t typeId = 45) : tDamageRecorder<cWheeledVehicle>(4, 0, typeId) {}
+    void HitReaction(int32_t kind, const sFixedVector& hitVector) override {
+        ++hitReactions;
+        lastHitKind = kind;
+        lastHitVector = hitVector;
+    }
+
+    uint32_t hitReactions = 0;
+    int32_t lastHitKind = -1;
+    sFixedVector lastHitVector{};
 };
 
 class cTargetProp : public tDamageRecorder<cDynamicProp> {

@@ -198,7 +198,7 @@ TEST_F(VehicleBaseTest, AFreshVehicleHoldsTheFieldDefaultsAndItsFlagWords) {
     EXPECT_EQ(car->GetDamagePercent(), 100);
     EXPECT_EQ(car->GetBurnTimer(), 480);
     EXPECT_EQ(car->GetOnScreenTimer(), 210);
-    EXPECT_EQ(car->GetHandlingModel(), 255);
+    EXPECT_EQ(car->GetHandlingModel(), car->GetModelIndex(false)) << "a wheeled vehicle takes its handling at once";
     EXPECT_EQ(car->GetLampColour(), 32074);
     EXPECT_EQ(car->GetLampKind(), 0);
     EXPECT_EQ(car->GetChipColour(), 0xFFFF);

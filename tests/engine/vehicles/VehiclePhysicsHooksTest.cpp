@@ -81,21 +81,20 @@ TEST_F(VehiclePhysicsHooks, AFullAnnoyanceSwervesAwayFromTheHitUnlessAPlayerDriv
     EXPECT_FALSE(car.IsPlayersVehicle());
 }
 
-TEST_F(VehiclePhysicsHooks, TractionScalesAndSetsAndTyresBurstOncePerAxle) {
+TEST_F(VehiclePhysicsHooks, GripScalesAndSetsAndTyresBurstOncePerAxle) {
     cStandInCar car;
-    EXPECT_EQ(car.Traction()[0], 4096);
-    car.ScaleTraction(2048, 1024);
-    EXPECT_EQ(car.Traction()[0], 2048);
-    EXPECT_EQ(car.Traction()[1], 1024);
-    car.SetTraction(0, 0);
-    EXPECT_EQ(car.Traction()[0], 0);
-    EXPECT_EQ(car.Traction()[1], 0);
+    car.SetGrip(4096, 4096);
+    car.ScaleGrip(2048, 1024);
+    EXPECT_EQ(car.GetGrip(0), 2048);
+    EXPECT_EQ(car.GetGrip(1), 1024);
+    car.SetGrip(0, 0);
+    EXPECT_EQ(car.GetGrip(0), 0);
+    EXPECT_EQ(car.GetGrip(1), 0);
 
-    EXPECT_TRUE(car.BurstTyres(1));
-    EXPECT_FALSE(car.BurstTyres(1));
-    EXPECT_FALSE(car.BurstTyres(2));
+    car.BurstTyre(true);
     EXPECT_TRUE(car.AreTyresBurst(1));
     EXPECT_FALSE(car.AreTyresBurst(0));
+    EXPECT_FALSE(car.AreTyresBurst(2));
 }
 
 TEST_F(VehiclePhysicsHooks, SeatOfFindsThePedOrAnswersNone) {
@@ -124,13 +123,14 @@ TEST_F(VehiclePhysicsHooks, ABurstTyrePlaysItsSoundOnceOnTheVehicle) {
     cStandInCar car;
     const uint16_t record = SoundManager().RegisterEntity(&car, cSoundManager::kTypeVehicle, -1);
     car.SetSoundSlot(record);
-    EXPECT_TRUE(car.BurstTyres(0));
+    car.BurstTyre(false);
+    EXPECT_TRUE(car.AreTyresBurst(0));
     const sSoundSlot* burst = FindEntitySound(record, cWheeledVehicle::kBurstSound);
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->volume, 127);
     EXPECT_EQ(burst->maxDistance, 200);
     SoundManager().StopEntitySounds(record, true);
-    EXPECT_FALSE(car.BurstTyres(0));  // already burst: silent
+    car.BurstTyre(false);  // already burst: silent
     EXPECT_EQ(FindEntitySound(record, cWheeledVehicle::kBurstSound), nullptr);
 }
 

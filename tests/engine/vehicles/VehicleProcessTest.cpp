@@ -176,6 +176,8 @@ TEST_F(VehicleProcessTest, AFastUpsideDownVehicleIsHurtButNotTakenDownWhileASlow
 TEST_F(VehicleProcessTest, AScrapingVehicleOnItsRoofPlaysItsCreak) {
     cProcessVehicle* vehicle = Make();
     PutOnItsRoof(*vehicle);
+    // An earlier creak's wait would hold this one back.
+    ResetVehicleSounds();
     const uint32_t before = VehicleCreakCount();
     vehicle->SetVelocity({8000, 0, 0});
     vehicle->Process();

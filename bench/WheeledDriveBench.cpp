@@ -1,0 +1,191 @@
+// A street of cars on the sample city, each driven towards a target ahead
+// of it by the AI drive step and moved by its own drive physics, for 300
+// frames.
+//
+// - BM_Street/1 and BM_Street/16: the cost of one car-update must not grow
+//   with the street: at 16 cars (the whole Vehicle pool) within 1.5 times
+//   the single car's. The 16-car run also reports one frame of the street
+//   as a share of the 1/30 s frame budget (frame_budget_ratio), which must
+//   stay below 0.05.
+// - BM_StreetSimplified against BM_StreetFullPhysics: the same street held
+//   in simplified motion or in full physics; simplified motion must cost
+//   less per update.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/SampleCityWorld.h"
+#include "bench/VehicleModelsPackage.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/ByteOrder.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/ProcessContext.h"
+
+namespace {
+
+constexpr int32_t kStreetCars = 16;
+constexpr int32_t kFrames = 300;
+constexpr int32_t kCarModel = 10;
+constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
+
+// A family car's handling, written into the streamed record before the
+// cars are made.
+void WriteHandling(uint8_t* r) {
+    const auto put16 = [r](uint32_t at, int32_t v) { WriteLittleEndian16(r + at, static_cast<uint16_t>(v)); };
+    const auto put32 = [r](uint32_t at, int32_t v) { WriteLittleEndian32(r + at, static_cast<uint32_t>(v)); };
+    put16(40, U(1.0));
+    put16(42, U(2.2));
+    put16(44, U(0.75));
+    put16(50, U(0.25));
+    put16(52, 2048);
+    put16(54, 2048);
+    put16(56, U(0.3));
+    put16(58, U(1.4));
+    put16(60, -U(1.4));
+    put16(62, U(0.05));
+    for (uint32_t at = 64; at <= 70; at += 2) put16(at, 2048);
+    put16(72, U(1.0));
+    put16(74, 2048);
+    r[76] = 5;
+    put16(78, 110);
+    put32(80, U(1500));
+    put32(84, U(180000));
+    put32(88, U(1.0));
+    put32(92, U(1.0));
+    put32(96, U(60));
+    put32(100, U(10));
+    put32(104, U(0.2));
+    put32(108, U(150000));
+    put32(112, U(6000));
+}
+
+// The street: the cars in a row along the carriageway east of the start,
+// each with its target 150 units ahead.
+class cStreet {
+public:
+    cStreet() {
+        City();
+        if (!VehicleModels().MakeResident(kCarModel)) {
+            std::fprintf(stderr, "the street's car model did not come in\n");
+            std::abort();
+        }
+        WriteHandling(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        for (int32_t i = 0; i < kStreetCars; ++i) {
+            cCar* car = cCar::Create(kCarModel);
+            if (car == nullptr) {
+                std::fprintf(stderr, "the Vehicle pool gave no car %d\n", i);
+                std::abort();
+            }
+            car->ApplyHandling(true, kCarModel);
+            car->Seats().SetVirtual(0, true);
+            mCars[static_cast<size_t>(i)] = car;
+        }
+    }
+
+    // The first count cars back at their places, standing, in the mode
+    // asked for (simplified motion when simplified), awake and driven.
+    void Reset(int32_t count, bool simplified) {
+        for (int32_t i = 0; i < kStreetCars; ++i) {
+            cCar* car = mCars[static_cast<size_t>(i)];
+            const bool used = i < count;
+            if (used) car->SetAlive();
+            car->StopMoving();
+            car->SetAngularVelocity({});
+            car->SetPosition(Place(i));
+            car->SetSolid(simplified ? cVehicle::kSolidSimplified : cVehicle::kSolidFullPhysics);
+            car->SetAwake(used);
+            const sShortVector forward = car->GetForward();
+            mTargets[static_cast<size_t>(i)] = {Place(i).x + forward.x * 150, Place(i).y + forward.y * 150, 0};
+        }
+    }
+
+    // One frame of the first count cars: the drive step, the drive physics
+    // and the body's move. held keeps the mode of Reset.
+    void Frame(int32_t count, int8_t held) {
+        for (int32_t i = 0; i < count; ++i) {
+            cCar* car = mCars[static_cast<size_t>(i)];
+            sProcessContext context(sProcessContext::kTopSpeedIndex);
+            car->DriveTowardsPoint(context, mTargets[static_cast<size_t>(i)]);
+            car->ApplyControls(context);
+            if (held >= 0) car->SetSolid(static_cast<uint8_t>(held));
+            car->ApplyAccumulatedForces();
+            car->Integrate(kFixedOne);
+            KeepOnTheRoad(*car);
+        }
+        AdvanceFrameCounter();
+    }
+
+    // The street's flat road holds the body up, as the collision pass's
+    // ground contact would, so that full physics drives on its wheels too.
+    static void KeepOnTheRoad(cCar& car) {
+        if (car.GetPosition().z >= 0) return;
+        const sFixedVector at = car.GetPosition();
+        car.SetPosition({at.x, at.y, 0});
+        sFixedVector velocity = car.GetVelocity();
+        velocity.z = std::max(velocity.z, 0);
+        car.SetVelocity(velocity);
+    }
+
+    const cCar& Car(int32_t i) const { return *mCars[static_cast<size_t>(i)]; }
+
+private:
+    static sFixedVector Place(int32_t i) {
+        return {City().Start().x + U(10 + 12.0 * i), City().Start().y - U(5), 0};
+    }
+
+    std::array<cCar*, kStreetCars> mCars{};
+    std::array<sFixedVector, kStreetCars> mTargets{};
+};
+
+cStreet& Street() {
+    static cStreet street;
+    return street;
+}
+
+// 300 frames per iteration; the counters give one car-update and, for the
+// whole street, one frame against the frame budget.
+void RunStreet(benchmark::State& state, int32_t count, bool simplified, int8_t held) {
+    cStreet& street = Street();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        street.Reset(count, simplified);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t frame = 0; frame < kFrames; ++frame) street.Frame(count, held);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+    if (street.Car(0).GetSpeed() == 0) state.SkipWithError("the first car never moved");
+    const double updates = static_cast<double>(state.iterations()) * kFrames * count;
+    state.SetItemsProcessed(static_cast<int64_t>(updates));
+    state.counters["ns_per_car_update"] = seconds * 1e9 / updates;
+    if (count == kStreetCars) {
+        state.counters["frame_budget_ratio"] =
+            seconds / (static_cast<double>(state.iterations()) * kFrames) / kFrameBudgetSeconds;
+    }
+}
+
+void BM_Street(benchmark::State& state) { RunStreet(state, static_cast<int32_t>(state.range(0)), true, -1); }
+BENCHMARK(BM_Street)->Arg(1)->Arg(kStreetCars)->Unit(benchmark::kMillisecond);
+
+void BM_StreetSimplified(benchmark::State& state) {
+    RunStreet(state, kStreetCars, true, cVehicle::kSolidSimplified);
+}
+BENCHMARK(BM_StreetSimplified)->Unit(benchmark::kMillisecond);
+
+void BM_StreetFullPhysics(benchmark::State& state) {
+    RunStreet(state, kStreetCars, false, cVehicle::kSolidFullPhysics);
+}
+BENCHMARK(BM_StreetFullPhysics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,405 @@
+// A car's drive, one update at a time, on flat ground or deep in water with
+// nothing but the drive itself moving it: the forces each update leaves are
+// turned into velocity, and the car stays where it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/ProcessContext.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+
+namespace {
+
+constexpr int32_t kOne = 4096;
+
+// Level ground at height 0, or water standing at the open-water surface.
+class cTestGround : public cCollisionWorld {
+public:
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact contact;
+        contact.point = {position.x, position.y, water ? kGroundWaterSurface : 0};
+        contact.normal = {0, 0, static_cast<int16_t>(kOne)};
+        contact.inWater = water ? 1 : 0;
+        return contact;
+    }
+    bool water = false;
+};
+
+// The handling fields of a car record, at their offsets in the record.
+struct sHandling {
+    int16_t halfX = kOne;
+    int16_t halfY = 2 * kOne;
+    int16_t halfZ = 3 * kOne / 4;
+    int16_t comZ = kOne / 4;
+    int16_t driveShare = 2048;
+    int16_t brakeShare = 2048;
+    int16_t wheelRadius = 1228;
+    int16_t frontAxle = 6144;
+    int16_t rearAxle = -6144;
+    int16_t grip = kOne;
+    int16_t skidGrip = 2048;
+    int16_t engineBraking = 2048;
+    uint8_t gearCount = 5;
+    uint16_t ratedTopSpeed = 120;
+    int32_t mass = 1500 * kOne;
+    int32_t brakeForce = 180000 * kOne;
+    int32_t lateralGrip = kOne;
+    int32_t steerRange = 60 * kOne;
+    int32_t steerRate = 10 * kOne;
+    int32_t torque = 150000 * kOne;
+    int32_t maxRpm = 6000 * kOne;
+    uint16_t flags = 1u << 9;  // may launch
+
+    void WriteTo(uint8_t* r) const {
+        const auto put16 = [r](uint32_t at, int32_t v) {
+            r[at] = static_cast<uint8_t>(v);
+            r[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+        };
+        const auto put32 = [&](uint32_t at, int32_t v) {
+            put16(at, v & 0xFFFF);
+            put16(at + 2, static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
+        };
+        put16(40, halfX);
+        put16(42, halfY);
+        put16(44, halfZ);
+        put16(46, 0);
+        put16(48, 0);
+        put16(50, comZ);
+        put16(52, driveShare);
+        put16(54, brakeShare);
+        put16(56, wheelRadius);
+        put16(58, frontAxle);
+        put16(60, rearAxle);
+        put16(62, 0);
+        for (uint32_t at = 64; at <= 70; at += 2) put16(at, skidGrip);
+        put16(72, grip);
+        put16(74, engineBraking);
+        r[76] = gearCount;
+        put16(78, ratedTopSpeed);
+        put32(80, mass);
+        put32(84, brakeForce);
+        put32(88, lateralGrip);
+        put32(92, lateralGrip);
+        put32(96, steerRange);
+        put32(100, steerRate);
+        put32(104, 0);
+        put32(108, torque);
+        put32(112, maxRpm);
+        put16(142, flags);
+    }
+};
+
+class WheeledVehiclePhysicsTest : public cEntityWorldTest {
+protected:
+    static constexpr int32_t kCarModel = 10;
+
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        SetCollisionWorld(&mGround);
+        SeedRandomStreams(0);
+        mRig.emplace(cVehicleModelRig::Records(16));
+        ASSERT_TRUE(mRig->IsStarted());
+        ASSERT_TRUE(mRig->MakeResident(kCarModel));
+        mHandling.WriteTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
+    }
+    void TearDown() override {
+        delete mCar;
+        DestroyPlayers();
+        mRig.reset();
+        SetCollisionWorld(nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    // A car standing at the origin with its engine off, driven (a virtual
+    // driver holds seat 0) and under physics control.
+    cCar& MakeCar() {
+        mHandling.WriteTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        mCar = cCar::Create(kCarModel);
+        EXPECT_NE(mCar, nullptr);
+        mCar->ApplyHandling(true, kCarModel);
+        mCar->SetAlive();
+        mCar->Seats().SetVirtual(0, true);
+        mCar->SetAwake(true);
+        return *mCar;
+    }
+
+    // One update with these requests; the forces it left move the body's
+    // velocity, not its position.
+    void Update(int32_t throttle, int32_t steering = 0, uint8_t handbrake = 0, uint8_t brake = 0,
+                uint8_t launch = 0) {
+        sProcessContext context(sProcessContext::kTopSpeedIndex);
+        context.throttle = throttle;
+        context.steering = steering;
+        context.handbrake = handbrake;
+        context.brake = brake;
+        context.launchRequest = launch;
+        mCar->ApplyControls(context);
+        mCar->ApplyAccumulatedForces();
+    }
+
+    int32_t ShiftUpRpm() const { return static_cast<int32_t>(int64_t{mHandling.maxRpm} * 3686 >> 12); }
+
+    cTestGround mGround;
+    sHandling mHandling;
+    std::optional<cVehicleModelRig> mRig;
+    cCar* mCar = nullptr;
+};
+
+TEST_F(WheeledVehiclePhysicsTest, TheFirstThrottleStartsTheEngineInFirstAtIdle) {
+    cCar& car = MakeCar();
+    car.SetEngineRunning(false);
+    ASSERT_FALSE(car.IsEngineRunning());
+    Update(kOne);
+    EXPECT_TRUE(car.IsEngineRunning());
+    EXPECT_EQ(car.Engine().gear, 1);
+    EXPECT_EQ(car.Engine().rpm, 1000 * kOne);
+    EXPECT_NE(car.GetDriveFlags() & cWheeledVehicle::kDriveDrive, 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, FullThrottleShiftsUpAt90PercentWithTwoUpdatesWithoutDriveAndDownAtHalf) {
+    cCar& car = MakeCar();
+    int32_t updates = 0;
+    int32_t lastRpm = 0;
+    while (car.Engine().gear == 1 && updates < 2000) {
+        lastRpm = car.Engine().rpm;
+        Update(kOne);
+        ++updates;
+    }
+    ASSERT_EQ(car.Engine().gear, 2) << "after " << updates << " updates";
+    EXPECT_GE(car.Engine().rpm, ShiftUpRpm());
+    EXPECT_LT(lastRpm, ShiftUpRpm());
+    EXPECT_EQ(car.Engine().shiftDelay, 2);
+    // The shift's two updates have no drive; the third drives again.
+    Update(kOne);
+    EXPECT_EQ(car.Engine().driveForce, 0);
+    Update(kOne);
+    EXPECT_EQ(car.Engine().driveForce, 0);
+    Update(kOne);
+    EXPECT_GT(car.Engine().driveForce, 0);
+    ASSERT_EQ(car.Engine().gear, 2);
+
+    // Braking slows the wheels; second goes back to first once the engine
+    // falls to half its maximum.
+    updates = 0;
+    while (car.Engine().gear == 2 && updates < 2000) {
+        lastRpm = car.Engine().rpm;
+        Update(-kOne);
+        ++updates;
+    }
+    ASSERT_EQ(car.Engine().gear, 1);
+    EXPECT_LE(car.Engine().rpm, mHandling.maxRpm / 2);
+    EXPECT_GT(lastRpm, mHandling.maxRpm / 2);
+    EXPECT_EQ(car.Engine().shiftDelay, 2);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, BrakingAtAStandstillInFirstReversesUnlessTheBrakeFlagForbidsIt) {
+    struct sCase {
+        uint8_t brakeFlag;
+        int8_t gear;
+    };
+    for (const sCase c : {sCase{0, -1}, sCase{1, 1}}) {
+        SCOPED_TRACE(c.brakeFlag);
+        cCar& car = MakeCar();
+        Update(-kOne, 0, 0, c.brakeFlag);
+        EXPECT_EQ(car.Engine().gear, c.gear);
+        Update(-kOne, 0, 0, c.brakeFlag);
+        Update(-kOne, 0, 0, c.brakeFlag);
+        const bool reversing = c.gear < 0;
+        EXPECT_EQ((car.GetLightFlags() & cWheeledVehicle::kLightReverse) != 0, reversing);
+        EXPECT_EQ((car.GetDriveFlags() & cWheeledVehicle::kDriveDrive) != 0, reversing);
+        EXPECT_EQ((car.GetLightFlags() & cWheeledVehicle::kLightBrake) != 0, !reversing);
+        if (reversing) {
+            EXPECT_LE(car.Axle(1).wheelSpin, 0);
+        }
+        delete mCar;
+        mCar = nullptr;
+    }
+}
+
+TEST_F(WheeledVehiclePhysicsTest, HandbrakeAtFullLockLocksTheRearWheelsWithTheSkidFactorFull) {
+    cCar& car = MakeCar();
+    for (int32_t i = 0; i < 40; ++i) Update(kOne);
+    ASSERT_GT(car.Axle(1).wheelSpin, 0);
+    Update(kOne, kOne, 1);
+    EXPECT_EQ(car.Axle(1).wheelSpin, 0);
+    EXPECT_EQ(car.GetSkidFactor(), kOne);
+    EXPECT_NE(car.GetDriveFlags() & cWheeledVehicle::kDriveHandbrakeTurn, 0);
+    EXPECT_EQ(car.GetHandbrakeFrames(), 1);
+    // Little steering holds the handbrake without the full skid.
+    Update(kOne, 1024, 1);
+    EXPECT_NE(car.GetDriveFlags() & cWheeledVehicle::kDriveHandbrakeStraight, 0);
+    EXPECT_EQ(car.Axle(1).wheelSpin, 0);
+    EXPECT_LT(car.GetSkidFactor(), kOne);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, ABurnoutStartsBelow2Point5AndReleasedThrottleCancelsItAfter16Updates) {
+    struct sCase {
+        int32_t speed;
+        uint8_t state;
+    };
+    for (const sCase c : {sCase{3 * kOne, 0}, sCase{2 * kOne, 1}}) {
+        SCOPED_TRACE(c.speed);
+        cCar& car = MakeCar();
+        car.SetVelocity({0, c.speed, 0});
+        Update(0, 0, 0, 0, 1);
+        EXPECT_EQ(car.GetLaunchState(), c.state);
+        delete mCar;
+        mCar = nullptr;
+    }
+
+    cCar& car = MakeCar();
+    car.SetVelocity({0, 2 * kOne, 0});
+    Update(0, 0, 0, 0, 1);
+    ASSERT_EQ(car.GetLaunchState(), 1);
+    Update(0);
+    ASSERT_EQ(car.GetLaunchState(), 2);
+    for (int32_t i = 1; i <= 15; ++i) {
+        Update(0);
+        EXPECT_EQ(car.GetLaunchState(), 2) << i;
+    }
+    Update(0);
+    EXPECT_EQ(car.GetLaunchState(), 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, ABurnoutNeedsTheRecordsLaunchFlag) {
+    mHandling.flags = 0;
+    cCar& car = MakeCar();
+    Update(0, 0, 0, 0, 1);
+    EXPECT_EQ(car.GetLaunchState(), 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, TheLaunchKicksTheCarForwardOnThrottleInTheReadyState) {
+    cCar& car = MakeCar();
+    // Holding the request charges the burnout; the charge carries the
+    // launched state until it is used up.
+    for (int32_t i = 0; i < 20; ++i) Update(0, 0, 0, 0, 1);
+    Update(0);
+    ASSERT_EQ(car.GetLaunchState(), 2);
+    const int32_t before = car.GetVelocity().y;
+    Update(kOne);
+    EXPECT_EQ(car.GetLaunchState(), 3);
+    EXPECT_GT(car.GetVelocity().y - before, 8 * kOne);
+    // Releasing the throttle ends it.
+    Update(0);
+    EXPECT_EQ(car.GetLaunchState(), 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, SixHundredAndOneUpdatesDeepInWaterSinkTheCarWithKind14) {
+    mGround.water = true;
+    cCar& car = MakeCar();
+    car.SetPosition({0, 0, -5 * kOne});
+    car.SetSolid(cVehicle::kSolidFullPhysics);
+    for (int32_t i = 1; i <= 600; ++i) {
+        Update(0);
+        ASSERT_EQ(car.GetWaterCount(), i);
+    }
+    EXPECT_TRUE(car.IsInWater());
+    EXPECT_NE(car.GetHealth(), 0);
+    EXPECT_NE(car.GetLastDamageType(), cWheeledVehicle::kSinkingDamageKind);
+    Update(0);
+    EXPECT_EQ(car.GetLastDamageType(), cWheeledVehicle::kSinkingDamageKind);
+    EXPECT_FALSE(car.IsEngineRunning());
+}
+
+TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGroundedUpdatesGiveSimplifiedBack) {
+    cCar& car = MakeCar();
+    ASSERT_TRUE(car.UsesSimplePhysics());
+    car.SetPosition({0, 0, 2 * kOne});
+    Update(kOne);
+    EXPECT_FALSE(car.UsesSimplePhysics());
+    car.SetPosition({0, 0, 0});
+    for (int32_t i = 1; i <= 5; ++i) {
+        Update(kOne);
+        EXPECT_FALSE(car.UsesSimplePhysics()) << i;
+    }
+    Update(kOne);
+    EXPECT_TRUE(car.UsesSimplePhysics());
+    EXPECT_EQ(car.GetVelocity().z, 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, ZeroDivisorsInTheRecordRunClean) {
+    // No top speed, no maximum engine speed, no wheel radius, no mass and
+    // both axles at the centre of mass: the drive runs without dividing by
+    // any of them.
+    mHandling.ratedTopSpeed = 0;
+    mHandling.maxRpm = 0;
+    mHandling.wheelRadius = 0;
+    mHandling.mass = 0;
+    mHandling.frontAxle = 0;
+    mHandling.rearAxle = 0;
+    mHandling.gearCount = 0;
+    cCar& car = MakeCar();
+    for (int32_t i = 0; i < 30; ++i) Update(i < 10 ? 5000 : -kOne, kOne, static_cast<uint8_t>(i > 20));
+    EXPECT_GE(car.Engine().gear, -1);
+    EXPECT_LE(car.Engine().gear, 6);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, APlayerAtTheWheelFillsTheCameraRecordInItsFieldOrder) {
+    cCar& car = MakeCar();
+    car.Seats().SetVirtual(0, false);
+    cPlayer& player = PlacePlayer(0, {});
+    car.Seats().Occupy(&player, 0);
+    car.Seats().SetSeated(0, true);
+    car.SetHealth(100);
+    PlayerVehicleState() = sPlayerVehicleState{};
+    // Lifted clear of the ground: both axles off it, the car is airborne.
+    car.SetPosition({0, 0, 2 * kOne});
+    Update(kOne);
+    const sPlayerVehicleState& state = PlayerVehicleState();
+    EXPECT_EQ(state.present, 1);
+    EXPECT_EQ(state.further[0], 1);
+    EXPECT_EQ(state.further[1], 1);
+    EXPECT_EQ(state.further[2], 0);
+    EXPECT_EQ(state.driverPedType, player.GetPedType());
+    EXPECT_EQ(state.health, 100);
+    EXPECT_EQ(state.lowHealth, 0);
+    EXPECT_EQ(state.takenDown, 0);
+    EXPECT_EQ(state.inWater, 0);
+    EXPECT_EQ(state.inAir, 1);
+    car.Seats().ClearSeat(0);
+
+    // Without a player at the wheel the record is left alone.
+    PlayerVehicleState() = sPlayerVehicleState{};
+    car.Seats().SetVirtual(0, true);
+    Update(kOne);
+    EXPECT_EQ(PlayerVehicleState().present, 0);
+    EXPECT_EQ(PlayerVehicleState().inAir, 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarCountsItsUpdatesAndRocksWithTheSteering) {
+    cCar& car = MakeCar();
+    // On its right side: the body's up axis lies along the ground.
+    sFixedMatrix matrix = car.GetMatrix();
+    const int16_t onSide[9] = {0, 0, -4096, 0, 4096, 0, 4096, 0, 0};
+    std::copy(std::begin(onSide), std::end(onSide), std::begin(matrix.m));
+    car.SetMatrix(matrix);
+    ASSERT_TRUE(car.IsOnItsSide());
+    for (int32_t i = 1; i <= 11; ++i) {
+        Update(0, kOne);
+        EXPECT_EQ(car.GetOverturnedCount(), i);
+    }
+    // Steering one way sets the rock count going; it then decays a step an
+    // update.
+    EXPECT_GT(car.GetRockCount(), 0);
+    const int16_t rock = car.GetRockCount();
+    Update(0, 0);
+    EXPECT_EQ(car.GetRockCount(), rock - 1);
+    car.SetMatrix(sFixedMatrix{{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}, car.GetPosition()});
+    Update(0);
+    EXPECT_EQ(car.GetOverturnedCount(), 0);
+    EXPECT_EQ(car.GetRockCount(), 0);
+}
+
+}  // namespace

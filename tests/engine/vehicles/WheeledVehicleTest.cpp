@@ -1,0 +1,522 @@
+// The wheeled vehicle: handling set-up from the record, the per-frame step
+// (sinking, reposition, ramp, reverse timer, boost), tyres, hits, the throw,
+// the engine and the AI's gear limits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/VehicleSounds.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/DriveGeometry.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/ProcessContext.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
+#include "tools/sampledata/CityNodes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using vehicle_record_bytes::kRecordSize;
+
+constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+// The handling fields of one record, by their offsets.
+struct sHandling {
+    int16_t sizeX = Units(1.0);
+    int16_t sizeY = Units(2.0);
+    int16_t sizeZ = Units(2.0);
+    int16_t comX = 0;
+    int16_t comY = 0;
+    int16_t comZ = 0;
+    int16_t driveShare = 2048;
+    int16_t brakeShare = 2048;
+    int16_t wheelRadius = Units(0.4);
+    int16_t frontAxleY = Units(1.5);
+    int16_t rearAxleY = Units(-1.5);
+    int16_t grip = Units(1.5);
+    uint8_t gearCount = 5;
+    uint16_t topSpeed = 100;
+    int32_t mass = Units(1.0);
+    int32_t steerRange = Units(60.0);  // degrees
+    int32_t torque = Units(3.0);
+    int32_t maxRpm = Units(6000.0);
+};
+
+std::vector<uint8_t> InfoBytes(const std::vector<sHandling>& records) {
+    std::vector<vehicle_record_bytes::sRecordFields> fields(records.size());
+    std::vector<uint8_t> bytes = vehicle_record_bytes::InfoBytes(fields);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t at = 4 + i * kRecordSize;
+        const sHandling& h = records[i];
+        const auto put16 = [&](uint32_t offset, int32_t v) {
+            record_bytes::Put16(bytes, at + offset, static_cast<uint16_t>(v));
+        };
+        const auto put32 = [&](uint32_t offset, int32_t v) {
+            record_bytes::Put32(bytes, at + offset, static_cast<uint32_t>(v));
+        };
+        put16(40, h.sizeX);
+        put16(42, h.sizeY);
+        put16(44, h.sizeZ);
+        put16(46, h.comX);
+        put16(48, h.comY);
+        put16(50, h.comZ);
+        put16(52, h.driveShare);
+        put16(54, h.brakeShare);
+        put16(56, h.wheelRadius);
+        put16(58, h.frontAxleY);
+        put16(60, h.rearAxleY);
+        put16(72, h.grip);
+        bytes[at + 76] = h.gearCount;
+        put16(78, h.topSpeed);
+        put32(80, h.mass);
+        put32(96, h.steerRange);
+        put32(108, h.torque);
+        put32(112, h.maxRpm);
+        // No light flag, no model behind the record.
+        put16(142, 0);
+        put16(2, 0xFFFF);
+    }
+    return bytes;
+}
+
+class cTestWheeled : public cWheeledVehicle {
+public:
+    explicit cTestWheeled(int32_t model) : cWheeledVehicle(model, 45) {}
+    void Render(const cBaseCam&) override {}
+    using cWheeledVehicle::MutableAxle;
+    using cWheeledVehicle::MutableEngine;
+    using cWheeledVehicle::SetBoost;
+    using cWheeledVehicle::SetDriveFlags;
+};
+
+class WheeledVehicleTest : public cEntityWorldTest {
+protected:
+    void TearDown() override {
+        DestroyPlayers();
+        VehicleInfoManager().Reset();
+        cEntityWorldTest::TearDown();
+    }
+
+    void Load(const std::vector<sHandling>& records) {
+        VehicleInfoManager().Reset();
+        std::string error;
+        ASSERT_TRUE(VehicleInfoManager().LoadTables(InfoBytes(records), {}, &error)) << error;
+    }
+
+    std::unique_ptr<cTestWheeled> Make(int32_t model = 0) { return std::make_unique<cTestWheeled>(model); }
+};
+
+TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) {
+    sHandling light;
+    sHandling heavy;
+    heavy.sizeX = Units(3.0);
+    heavy.sizeY = Units(5.0);
+    heavy.sizeZ = Units(3.0);
+    heavy.mass = Units(4.0);
+    heavy.grip = Units(2.5);
+    heavy.torque = Units(9.0);
+    heavy.maxRpm = Units(4000.0);
+    ASSERT_NO_FATAL_FAILURE(Load({light, heavy}));
+    auto car = Make(0);
+    // 1.1 times the record across and along, even.
+    const sFixedVector box = car->GetHalfExtents();
+    EXPECT_EQ(box.x, Units(1.0) * 9010 / 4096 / 2 * 2);
+    EXPECT_EQ(box.y, Units(2.0) * 9010 / 4096 / 2 * 2);
+    EXPECT_EQ(box.z, Units(2.0));
+    EXPECT_EQ(car->GetMass(), Units(1.0));
+
+    car->ApplyHandling(false, 1);
+    EXPECT_EQ(car->GetMass(), Units(4.0));
+    EXPECT_EQ(car->GetGrip(0), Units(2.5));
+    EXPECT_EQ(car->GetGrip(1), Units(2.5));
+    EXPECT_EQ(car->Engine().torque, Units(9.0));
+    EXPECT_EQ(car->Engine().maxRpm, Units(4000.0));
+    EXPECT_EQ(car->GetHalfExtents().x, box.x);
+    EXPECT_EQ(car->GetHalfExtents().y, box.y);
+    EXPECT_EQ(car->GetHalfExtents().z, box.z);
+
+    // The same model again without force: nothing.
+    car->SetGrip(7, 7);
+    car->ApplyHandling(false, 1);
+    EXPECT_EQ(car->GetGrip(0), 7);
+    car->ApplyHandling(true, 1);
+    EXPECT_EQ(car->GetGrip(0), Units(2.5));
+}
+
+TEST_F(WheeledVehicleTest, AnUnsetCentreOfMassIsDefaultedWrittenBackAndSharesTheLoad) {
+    sHandling h;
+    h.sizeZ = Units(2.0);
+    ASSERT_NO_FATAL_FAILURE(Load({h}));
+    auto car = Make(0);
+    const sVehicleInfo* record = VehicleInfoManager().Record(0);
+    ASSERT_NE(record, nullptr);
+    // (0, 1.0, 0.4): 2.0 x 818 / 4096.
+    EXPECT_EQ(record->CentreOfMassX(), 0);
+    EXPECT_EQ(record->CentreOfMassY(), Units(1.0));
+    EXPECT_EQ(record->CentreOfMassZ(), Units(2.0) * 818 / 4096);
+    EXPECT_EQ(car->GetLocalCentreOfMass().y, Units(1.0));
+    // Axles at +1.5 and -1.5: 0.5 and 2.5 from the centre of mass, so the
+    // front carries 5/6.
+    const int32_t front = Units(0.5);
+    const int32_t rear = Units(2.5);
+    EXPECT_EQ(car->GetFrontLoadShare(), 4096 - front * 4096 / (front + rear));
+}
+
+TEST_F(WheeledVehicleTest, RecordsWithoutGearsWheelsOrLeverKeepTheirInitialValues) {
+    sHandling noGears;
+    noGears.gearCount = 0;
+    sHandling sevenGears;
+    sevenGears.gearCount = 7;
+    sHandling noWheels;
+    noWheels.wheelRadius = 0;
+    sHandling noLever;
+    noLever.comY = Units(0.5);
+    noLever.comZ = 1;
+    noLever.frontAxleY = Units(0.5);
+    noLever.rearAxleY = Units(0.5);
+    sHandling noTopSpeed;
+    noTopSpeed.topSpeed = 0;
+    ASSERT_NO_FATAL_FAILURE(Load({noGears, sevenGears, noWheels, noLever, noTopSpeed}));
+    for (int32_t model = 0; model < 5; ++model) {
+        SCOPED_TRACE(model);
+        auto car = Make(model);
+        car->SetVelocity({0, Units(5.0), 0});
+        car->SyncWheels();
+        car->StopMoving();
+        if (model == 0 || model == 1 || model == 4) {
+            EXPECT_EQ(car->Engine().gearing, 4096);
+        }
+        if (model == 2) {
+            EXPECT_EQ(car->Axle(0).wheelSpin, 0);
+        }
+        if (model == 3) {
+            EXPECT_EQ(car->GetFrontLoadShare(), 2048);
+        }
+    }
+    // A working record gears its top speed: above 0.
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    EXPECT_GT(Make(0)->Engine().gearing, 0);
+}
+
+TEST_F(WheeledVehicleTest, ASunkCarIsPutBackOrFallsUnderFullPhysics) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    struct sCase {
+        const char* name;
+        double z;
+        double after;
+        bool simplified;
+    };
+    const sCase cases[] = {
+        {"just below", -0.1, 0.0, true},
+        {"at the limit", -1024 / 4096.0, 0.0, true},
+        {"deeper", -0.3, -0.3, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto car = Make(0);
+        car->SetSolid(cVehicle::kSolidSimplified);
+        car->SetPosition({Units(3.0), Units(4.0), Units(c.z)});
+        car->Process();
+        EXPECT_EQ(car->GetPosition().x, Units(3.0));
+        EXPECT_EQ(car->GetPosition().y, Units(4.0));
+        EXPECT_EQ(car->GetPosition().z, Units(c.after));
+        EXPECT_EQ(car->IsSolidOff(), c.simplified);
+    }
+}
+
+TEST_F(WheeledVehicleTest, RampReverseTimerAndBoostFollowTheDriveFlags) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    // A standing turn in first drops the ramp, which then climbs by 512.
+    car->SetDriveFlags(cWheeledVehicle::kDriveSteerPositive);
+    car->Process();
+    EXPECT_EQ(car->GetRamp(), 0);
+    car->SetDriveFlags(cWheeledVehicle::kDriveSteerPositive | cWheeledVehicle::kDriveHandbrakeTurn);
+    car->Process();
+    EXPECT_EQ(car->GetRamp(), 512);
+
+    // Reversing straight: +10 per frame up to 300; steering: -6.
+    car->MutableEngine().gear = -1;
+    car->SetDriveFlags(cWheeledVehicle::kDriveDrive);
+    for (int32_t i = 0; i < 40; ++i) car->Process();
+    EXPECT_EQ(car->GetReverseTimer(), 300);
+    car->SetDriveFlags(cWheeledVehicle::kDriveDrive | cWheeledVehicle::kDriveSteerNegative);
+    car->Process();
+    EXPECT_EQ(car->GetReverseTimer(), 294);
+
+    // A boost of 3 frames ends on the third.
+    car->SetBoost(6000, 3);
+    car->Process();
+    car->Process();
+    EXPECT_EQ(car->GetGripBoost(), 6000);
+    car->Process();
+    EXPECT_EQ(car->GetGripBoost(), 4096);
+    EXPECT_EQ(car->GetLightFlags() & cWheeledVehicle::kLightBoost, 0);
+}
+
+TEST_F(WheeledVehicleTest, ABurstFrontTyreHalvesTheLockAndSoundsOnce) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    const uint16_t record = SoundManager().RegisterEntity(car.get(), cSoundManager::kTypeVehicle, -1);
+    car->SetSoundSlot(record);
+    const int32_t lock = car->GetSteerLimit(false);
+    EXPECT_EQ(lock, Units(60.0) * 12868LL / 737280 / 2);
+    const int32_t gearing = car->GetEffectiveGearing();
+    EXPECT_EQ(gearing, car->Engine().gearing);
+
+    car->BurstTyre(false);
+    EXPECT_TRUE(car->AreTyresBurst(0));
+    EXPECT_NE(FindEntitySound(record, cWheeledVehicle::kBurstSound), nullptr);
+    EXPECT_EQ(car->GetSteerLimit(false), lock / 2);
+    EXPECT_EQ(car->GetEffectiveGearing(), 2 * gearing);
+    SoundManager().StopEntitySounds(record, true);
+    car->BurstTyre(false);
+    EXPECT_EQ(FindEntitySound(record, cWheeledVehicle::kBurstSound), nullptr) << "already burst: silent";
+
+    // A rear burst doubles the gearing but leaves the lock; the repair
+    // mends both.
+    car->PrepareRepair();
+    car->BurstTyre(true);
+    EXPECT_EQ(car->GetSteerLimit(false), lock);
+    EXPECT_EQ(car->GetEffectiveGearing(), 2 * gearing);
+    car->PrepareRepair();
+    EXPECT_FALSE(car->AreTyresBurst(1));
+}
+
+TEST_F(WheeledVehicleTest, HitsWobbleTheBodyUnlessItLiesOnItsSide) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    const int32_t inverseMass = car->GetInverseMass();
+    car->HitReaction(0, {Units(1.0), 0, 0});
+    EXPECT_EQ(car->GetWobbleARate(), -(inverseMass * 573 / 4096)) << "hit from the right";
+    car->HitReaction(0, {-Units(1.0), 0, 0});
+    EXPECT_EQ(car->GetWobbleARate(), inverseMass * 573 / 4096);
+    EXPECT_TRUE(car->IsAwake());
+    SeedRandomStreams(1);
+    car->HitReaction(12, {});
+    EXPECT_LE(std::abs(car->GetWobbleA()), inverseMass * 409 / 4096);
+
+    // On its side: nothing.
+    auto side = Make(0);
+    side->SetUpVector({4096, 0, 0});
+    ASSERT_TRUE(side->IsOnItsSide());
+    side->HitReaction(0, {Units(1.0), 0, 0});
+    EXPECT_EQ(side->GetWobbleARate(), 0);
+}
+
+TEST_F(WheeledVehicleTest, TheThrowLiftsSpinsAndGoesFullPhysics) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    car->SetAngularVelocity({0, 0, 100});
+    car->ApplyKick({}, {});
+    EXPECT_EQ(car->GetVelocity().z, Units(10.0));
+    EXPECT_EQ(car->GetSkidFactor(), 4096);
+    EXPECT_FALSE(car->IsSolidOff());
+    // Upright and yawing left: 3.5 about up and 3.0 about forward, with it.
+    EXPECT_EQ(car->GetAngularVelocity().z, 100 + Units(3.5));
+    EXPECT_EQ(car->GetAngularVelocity().y, Units(3.0));
+}
+
+TEST_F(WheeledVehicleTest, TheEngineStaysOffInWaterAndLowGripDampsTakeOff) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    EXPECT_FALSE(car->IsEngineRunning());
+    car->SetEngineRunning(true);
+    EXPECT_TRUE(car->IsEngineRunning());
+    car->SetEngineRunning(false);
+    car->SetInWater(true);
+    car->SetEngineRunning(true);
+    EXPECT_FALSE(car->IsEngineRunning());
+    EXPECT_FALSE(car->IsDrivable());
+
+    car->SetLowGrip(true);
+    EXPECT_EQ(car->GetTakeoffDamp(), 3277);
+    EXPECT_EQ(car->GetTakeoffPitchDamp(), 819);
+    car->SetLowGrip(false);
+    EXPECT_EQ(car->GetTakeoffDamp(), 4096);
+    EXPECT_EQ(car->GetTakeoffPitchDamp(), 4096);
+}
+
+TEST(WheeledVehicleGearTable, LookupsStayInTheRowAndNonPositivePairsKeepTheClassLimits) {
+    struct sCase {
+        const char* name;
+        int32_t model;
+        int32_t gear;
+        int32_t acceleration;  // 0: the class limits stand
+        int32_t deceleration;
+    };
+    const sCase cases[] = {
+        {"model 0, first", 0, 1, 18 * 4096, 11 * 4096},
+        {"model 0, fourth falls back to third", 0, 4, 45 * 4096, 26 * 4096},
+        {"model 0, fifth: the gear below is empty too", 0, 5, 4096, 4096},
+        {"model 0, sixth takes the fifth's pair", 0, 6, 4096, 4096},
+        {"model 4, second", 4, 2, 6 * 4096, 19 * 4096},
+        {"model 37, first: no gear below", 37, 1, 4096, 4096},
+        {"model 37, second: negative acceleration", 37, 2, 0, 0},
+        {"model 37, third", 37, 3, 115 * 4096, 54 * 4096},
+        {"model 37, fourth: negative acceleration", 37, 4, 0, 0},
+        {"a model without a row", 12, 2, 0, 0},
+        {"neutral", 0, 0, 0, 0},
+        {"reverse", 0, -1, 0, 0},
+    };
+    constexpr int32_t kClass = -77;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sDriveLimits limits;
+        limits.acceleration = kClass;
+        limits.deceleration = kClass;
+        cWheeledVehicle::ApplyGearDriveLimits(limits, c.model, c.gear);
+        EXPECT_EQ(limits.acceleration, c.acceleration != 0 ? c.acceleration : kClass);
+        EXPECT_EQ(limits.deceleration, c.deceleration != 0 ? c.deceleration : kClass);
+    }
+}
+
+// The reposition on the sample city's own road nodes.
+class WheeledVehicleCityTest : public WheeledVehicleTest {
+protected:
+    static void SetUpTestSuite() {
+        std::string plan, error;
+        cCityPlan city;
+        auto nodes = std::make_unique<std::vector<uint8_t>>();
+        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
+                           EncodeCityAINodes(city, *nodes, &error);
+        ASSERT_TRUE(built) << error;
+        sNodes = std::move(nodes);
+    }
+    static void TearDownTestSuite() { sNodes.reset(); }
+
+    void SetUp() override {
+        WheeledVehicleTest::SetUp();
+        ASSERT_NE(sNodes, nullptr);
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+    }
+    void TearDown() override {
+        StaticAINodes().Clear();
+        WheeledVehicleTest::TearDown();
+    }
+
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+};
+
+TEST_F(WheeledVehicleCityTest, TwentyRequestsDoNothingAndTheTwentyFirstMovesToTheNearestRoadNode) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    const AINodeData& network = StaticAINodes();
+    ASSERT_GT(network.VehicleNodeCount(), 0);
+    // Somewhere off the road between two vehicle nodes.
+    const sFixedVector first = GetNodePosition(network.Node(0));
+    const sFixedVector start{first.x + Units(7.0), first.y + Units(5.0), first.z};
+
+    auto car = Make(0);
+    cPlayer& player = PlacePlayer(0, start);
+    player.SetVehicle(car.get(), true);
+    car->SetPosition(start);
+    car->SetVelocity({Units(1.0), 0, 0});
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        car->RequestReposition();
+        car->Process();
+        ASSERT_EQ(car->GetPosition().x, start.x) << frame;
+        ASSERT_EQ(car->GetPosition().y, start.y) << frame;
+    }
+    EXPECT_EQ(car->GetRepositionCount(), 20);
+    car->RequestReposition();
+    car->Process();
+    EXPECT_EQ(car->GetRepositionCount(), 0);
+    const sFixedVector at = car->GetPosition();
+    EXPECT_EQ(car->GetVelocity().x, 0);
+
+    // It stands on a vehicle node, and none lies nearer to where it was.
+    const auto distance2 = [&](const sFixedVector& p) {
+        const int64_t dx = p.x - start.x;
+        const int64_t dy = p.y - start.y;
+        return dx * dx + dy * dy;
+    };
+    bool onNode = false;
+    int64_t nearest = INT64_MAX;
+    for (int32_t i = 0; i < network.VehicleNodeCount(); ++i) {
+        const sFixedVector p = GetNodePosition(network.Node(static_cast<uint32_t>(i)));
+        nearest = std::min(nearest, distance2(p));
+        if (p.x == at.x && p.y == at.y) onNode = true;
+    }
+    EXPECT_TRUE(onNode);
+    EXPECT_EQ(distance2(at), nearest);
+    player.SetVehicle(nullptr, true);
+}
+
+TEST_F(WheeledVehicleCityTest, ABrokenRunOfRequestsStartsTheCountAgainAndOnlyPlayersCarsMove) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    const sFixedVector first = GetNodePosition(StaticAINodes().Node(0));
+    const sFixedVector start{first.x + Units(7.0), first.y + Units(5.0), first.z};
+    auto car = Make(0);
+    car->SetPosition(start);
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        car->RequestReposition();
+        car->Process();
+    }
+    car->Process();
+    EXPECT_EQ(car->GetRepositionCount(), 0);
+    // Nobody's car: 21 requests run the reposition, which leaves it be.
+    for (int32_t frame = 0; frame < 21; ++frame) {
+        car->RequestReposition();
+        car->Process();
+    }
+    EXPECT_EQ(car->GetPosition().x, start.x);
+    EXPECT_EQ(car->GetPosition().y, start.y);
+}
+
+TEST_F(WheeledVehicleTest, TheDriveStepSteersTowardsTheTargetAndDrives) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    sProcessContext context(3);
+    // Far ahead and to the right (+x is the right axis of the identity).
+    car->DriveTowardsPoint(context, {Units(30.0), Units(60.0), 0});
+    EXPECT_EQ(context.wantsToMove, 1);
+    EXPECT_GT(context.steering, 0);
+    EXPECT_GT(context.throttle, 0);
+}
+
+TEST_F(WheeledVehicleTest, ACreakWaitsSixToTwentyFiveFrames) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    const uint16_t record = SoundManager().RegisterEntity(car.get(), cSoundManager::kTypeVehicle, -1);
+    ResetVehicleSounds();
+    const uint32_t before = VehicleCreakCount();
+    PlayVehicleCreak(record);
+    PlayVehicleCreak(record);
+    EXPECT_EQ(VehicleCreakCount(), before + 1) << "the second waits";
+    const sSoundSlot* creak = FindEntitySound(record, 148);
+    if (creak == nullptr) creak = FindEntitySound(record, 149);
+    ASSERT_NE(creak, nullptr);
+    EXPECT_EQ(creak->volume, 40);
+    EXPECT_EQ(creak->maxDistance, 300);
+    for (int32_t frame = 0; frame < 25; ++frame) AdvanceFrameCounter();
+    PlayVehicleCreak(record);
+    EXPECT_EQ(VehicleCreakCount(), before + 2);
+    ResetVehicleSounds();
+}
+
+TEST_F(WheeledVehicleTest, TheLaunchSoundPlaysOnTheVehicle) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    const uint16_t record = SoundManager().RegisterEntity(car.get(), cSoundManager::kTypeVehicle, -1);
+    car->SetSoundSlot(record);
+    PlayVehicleDamage(*car);
+    const sSoundSlot* sound = FindEntitySound(record, 147);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->volume, 80);
+    EXPECT_EQ(sound->maxDistance, 300);
+}
+
+}  // namespace
