@@ -15,6 +15,7 @@
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/vehicles/HotWireRecord.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {
 
@@ -46,17 +47,7 @@ private:
 class AppTaskTest : public AppTaskWorldTest {
 protected:
     // One step of a task run by hand for the player.
-    sTaskResult Step(iAITask& task, sProcessContext& record) {
-        sTaskContext context;
-        context.ped = mPlayer;
-        context.vehicle = mPlayer->GetVehicle();
-        context.task = &task;
-        context.root = &task;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
-    }
+    sTaskResult Step(iAITask& task, sProcessContext& record) { return StepTask(task, mPlayer, record); }
     sTaskResult Step(iAITask& task) {
         sProcessContext record(3);
         return Step(task, record);

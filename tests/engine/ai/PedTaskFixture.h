@@ -13,6 +13,20 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
+// One step of a task run by hand for the ped (null: no ped), as its own
+// root.
+inline sTaskResult StepTask(iAITask& task, cPed* ped, sProcessContext& record) {
+    sTaskContext context;
+    context.ped = ped;
+    context.vehicle = ped != nullptr ? ped->GetVehicle() : nullptr;
+    context.task = &task;
+    context.root = &task;
+    sTaskResult result;
+    result.record = &record;
+    task.Process(context, result);
+    return result;
+}
+
 class cTaskPed : public cPed {
 public:
     cTaskPed() : cPed(0, 0) { SetAlive(); }
@@ -52,18 +66,7 @@ protected:
         cTaskHeapTest::TearDown();
     }
 
-    // One step of a task run by hand for the ped (null: no ped).
-    static sTaskResult Step(iAITask& task, cPed* ped, sProcessContext& record) {
-        sTaskContext context;
-        context.ped = ped;
-        context.vehicle = ped != nullptr ? ped->GetVehicle() : nullptr;
-        context.task = &task;
-        context.root = &task;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
-    }
+    static sTaskResult Step(iAITask& task, cPed* ped, sProcessContext& record) { return StepTask(task, ped, record); }
 
     // A ped the fixture deletes after the test, its tasks aborted first.
     cTaskPed& MakeOwnedPed() {

@@ -14,6 +14,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/Model.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {
 
@@ -31,17 +32,7 @@ protected:
         mPlayer->CamManager().CreateDefaultCamera(mPlayer);
     }
 
-    sTaskResult Step(iAITask& task, sProcessContext& record) {
-        sTaskContext context;
-        context.ped = mPlayer;
-        context.vehicle = mPlayer->GetVehicle();
-        context.task = &task;
-        context.root = &task;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
-    }
+    sTaskResult Step(iAITask& task, sProcessContext& record) { return StepTask(task, mPlayer, record); }
     eCamType CameraType() const {
         const cBaseCam* camera = mPlayer->CamManager().GetCamera();
         return camera != nullptr ? camera->GetType() : CAM_TYPE_NONE;
