@@ -18,6 +18,7 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/OverheadCam.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 
 namespace {
@@ -400,6 +401,31 @@ TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarCountsItsUpdatesAndRocksWithThe
     Update(0);
     EXPECT_EQ(car.GetOverturnedCount(), 0);
     EXPECT_EQ(car.GetRockCount(), 0);
+}
+
+TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarIsTakenDownOnItsEleventhUpdateOnlyInTheRamState) {
+    cPlayer& player = PlacePlayer(0, {});
+    SeeFromAbove(player, {});
+    for (const bool rammed : {true, false}) {
+        SCOPED_TRACE(rammed);
+        cCar& car = MakeCar();
+        sFixedMatrix matrix = car.GetMatrix();
+        const int16_t onSide[9] = {0, 0, -4096, 0, 4096, 0, 4096, 0, 0};
+        std::copy(std::begin(onSide), std::end(onSide), std::begin(matrix.m));
+        car.SetMatrix(matrix);
+        ASSERT_TRUE(car.IsOnItsSide());
+        car.SetOnScreen(true);
+        car.SetPretendCop(1);
+        if (rammed) car.StartRamState(0);
+        for (int32_t i = 1; i <= 10; ++i) {
+            Update(0);
+            ASSERT_FALSE(car.IsTakenDown()) << i;
+        }
+        Update(0);
+        EXPECT_EQ(car.IsTakenDown(), rammed);
+        delete mCar;
+        mCar = nullptr;
+    }
 }
 
 }  // namespace
