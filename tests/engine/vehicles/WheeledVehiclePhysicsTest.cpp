@@ -245,6 +245,33 @@ TEST_F(WheeledVehiclePhysicsTest, HandbrakeAtFullLockLocksTheRearWheelsWithTheSk
     EXPECT_LT(car.GetSkidFactor(), kOne);
 }
 
+TEST_F(WheeledVehiclePhysicsTest, ABurstFrontTyreSteersWithHalfTheLockAndDrivesWithTwiceTheGearing) {
+    struct sDriven {
+        int32_t steerAngle;
+        int32_t ratio;
+    };
+    const auto drive = [this](bool burst) {
+        cCar& car = MakeCar();
+        if (burst) car.BurstTyre(false);
+        // Standing still, full lock reaches the limit at once.
+        for (int32_t i = 0; i < 3; ++i) Update(0, kOne);
+        const sDriven out{car.GetSteerAngle(), 0};
+        Update(kOne);
+        EXPECT_EQ(car.Engine().gear, 1);
+        const sDriven driven{out.steerAngle, car.EffectiveRatio(kOne)};
+        delete mCar;
+        mCar = nullptr;
+        return driven;
+    };
+    const sDriven whole = drive(false);
+    const sDriven burst = drive(true);
+    // The record's 60 degrees of range, in radians, either side.
+    EXPECT_EQ(whole.steerAngle, 60 * kOne * 12868LL / 737280 / 2);
+    EXPECT_EQ(burst.steerAngle, whole.steerAngle / 2);
+    ASSERT_GT(whole.ratio, 0);
+    EXPECT_NEAR(burst.ratio, 2 * whole.ratio, 1);
+}
+
 TEST_F(WheeledVehiclePhysicsTest, ABurnoutStartsBelow2Point5AndReleasedThrottleCancelsItAfter16Updates) {
     struct sCase {
         int32_t speed;
