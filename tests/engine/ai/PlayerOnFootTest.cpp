@@ -233,6 +233,30 @@ TEST_F(PlayerOnFootTest, TheSniperRifleStartsTheSniperViewAtOnce) {
     EXPECT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
 }
 
+TEST_F(PlayerOnFootTest, AnotherWeaponEndsTheSniperViewTheNextFrameWithTheFollowCameraBack) {
+    // The scope is a model instance.
+    CreateModelPool();
+    mPlayer->CamManager().CreateDefaultCamera(mPlayer);
+    const auto cameraType = [this] {
+        const cBaseCam* camera = mPlayer->CamManager().GetCamera();
+        return camera != nullptr ? camera->GetType() : CAM_TYPE_NONE;
+    };
+    mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
+    mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
+    Frame();
+    ASSERT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
+    // The view's first step brings the scope up.
+    Frame();
+    EXPECT_EQ(cameraType(), CAM_TYPE_SNIPER);
+
+    mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
+    Frame();
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    EXPECT_EQ(cameraType(), CAM_TYPE_FOLLOW_PED);
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode) << "the on-foot view is asked for again";
+}
+
 TEST_F(PlayerOnFootTest, AnEntryComesBeforeTheSniperView) {
     mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
     mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
