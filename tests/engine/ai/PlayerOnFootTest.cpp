@@ -373,6 +373,29 @@ TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
     delete other;
 }
 
+TEST_F(PlayerOnFootVendorTest, ANearerAttractorTheSearchDoesNotTakeLeavesTheVendorInReach) {
+    // Type 3 (a single spot) is closed to the player's search; type 0 is
+    // open to it and, nearer, stands in front of the vendor.
+    struct sCase {
+        int32_t nearerType;
+        int32_t vendorKind;
+    } cases[] = {{3, cPlayerOnFoot::kVendorKindFood}, {0, cPlayerOnFoot::kNoVendor}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.nearerType);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        cQueueAttractor* vendor = Vendor(cPlayerOnFoot::kVendorKindFood);
+        cQueueAttractor* nearer = Vendor(c.nearerType);
+        nearer->SetPosition({Units(2), Units(3), 0});
+        mPlayer->AddMoney(100);
+        Frame();
+        EXPECT_EQ(mTask->VendorKind(), c.vendorKind);
+        delete nearer;
+        delete vendor;
+        Frame();
+    }
+}
+
 TEST(TouchControlLayerTest, SetControlEnabledAnswersThePreviousByte) {
     TouchControlLayer::SetControlEnabled(5, true);
     EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, false), 1);
