@@ -52,10 +52,10 @@ constexpr int32_t kSpecialSoundDistance = 200;
 constexpr int32_t kWeaponType4 = 4;
 constexpr int32_t kWeaponFiringState = 1;
 
-// The attractor look-up the vendor step asks for: category 0, which may use
-// every type, since category 1 may use neither vendor type; the step picks
-// the vendor kinds from what it finds.
-constexpr int32_t kVendorSearchKind = 0;
+// The attractor look-up the vendor step asks for: the player searches as
+// ped category 6, which may use both vendor types (category 1 may use
+// neither); the step picks the vendor kinds from what it finds.
+constexpr int32_t kVendorSearchKind = 6;
 
 // The dive is posted on the task word of the player's listener.
 constexpr uint8_t kDiveEvent = kPlayerEventTask155;

@@ -13,6 +13,7 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
+#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/vehicles/HotWireRecord.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/engine/ai/PedTaskFixture.h"
@@ -23,6 +24,7 @@ constexpr int32_t kScratchCard = 60;
 constexpr int32_t kWinching = 77;
 constexpr int32_t kHotwire = cPlayerInVehicleHotwire::kHotwireAppId;
 constexpr int32_t kExitAction = 3;
+constexpr int32_t kDeathOrArrestApp = 17;
 
 // A sub-task that notes what it saw and when it went.
 struct sProbeLog {
@@ -224,6 +226,60 @@ TEST_F(AppTaskTest, TheScriptsMiniGamesStartWithTheirRequiredStateAndParameters)
     }
     EXPECT_FALSE(StartPlayerMiniGame(*mPlayer, 62, {}, {})) << "hot-wiring is no script game";
     EXPECT_EQ(PrimaryRoot(), nullptr);
+}
+
+TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnItsScreen) {
+    struct sCase {
+        const char* name;
+        bool busted;
+    };
+    const sCase cases[] = {
+        {"busted: the game is replaced while its screen gives way", true},
+        {"wasted: the game is cancelled under the death screen", false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowNoApp();
+        ClearHudMessageRemovalFlag();
+        mHandler->calls.clear();
+        cTestScreen screen(kScratchCard);
+        ShowScreen(screen);
+        auto* task = new cGenericPlayerMiniGameTask(kScratchCard, cGenericPlayerMiniGameTask::kOnFoot,
+                                                    mHandler->Handle(7), true);
+        ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
+        RunTasks();
+        RunTasks();
+        ASSERT_EQ(task->State(), iAppTask::kStateRunning);
+
+        if (c.busted) {
+            // The arrest hands the player an idle that replaces the game.
+            mPlayer->Bust();
+            ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+            // The player's update runs the sequence before its tasks.
+            ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
+            ASSERT_EQ(Pda().RequestedAppId(), kDeathOrArrestApp);
+            ASSERT_EQ(Pda().GetCurrentAppId(), kScratchCard) << "still switching";
+            RunTasks();
+            EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{7}) << "the game is gone";
+        } else {
+            ASSERT_TRUE(mPlayer->Kill());
+            ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+            ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
+            Pda().SwitchNow();
+            ASSERT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+            RunTasks();
+            EXPECT_EQ(task->State(), iAppTask::kStateCancelled) << "the death cancels the game";
+        }
+        EXPECT_NE(Pda().RequestedAppId(), iAppTask::kHudAppId) << "no way back to the HUD meanwhile";
+        EXPECT_FALSE(IsHudMessageFlaggedForRemoval()) << "the death or arrest message stays";
+        Pda().SwitchNow();
+        EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+
+        mPlayer->GetTaskList()->AbortAll();
+        InitRespawnSequence(mPlayer->RespawnSequence());
+        mPlayer->SetControlsEnabled(true, 0, false);
+        Pda().SetInputEnabled(true);
+    }
 }
 
 TEST_F(AppTaskTest, APlayerInTheWrongPlaceFinishesTheGameAtTheNextStep) {

@@ -233,6 +233,30 @@ TEST_F(PlayerOnFootTest, TheSniperRifleStartsTheSniperViewAtOnce) {
     EXPECT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
 }
 
+TEST_F(PlayerOnFootTest, AnotherWeaponEndsTheSniperViewTheNextFrameWithTheFollowCameraBack) {
+    // The scope is a model instance.
+    CreateModelPool();
+    mPlayer->CamManager().CreateDefaultCamera(mPlayer);
+    const auto cameraType = [this] {
+        const cBaseCam* camera = mPlayer->CamManager().GetCamera();
+        return camera != nullptr ? camera->GetType() : CAM_TYPE_NONE;
+    };
+    mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
+    mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
+    Frame();
+    ASSERT_TRUE(SubTaskIs(cPlayerAsSniper::kTypeTag));
+    // The view's first step brings the scope up.
+    Frame();
+    EXPECT_EQ(cameraType(), CAM_TYPE_SNIPER);
+
+    mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
+    Frame();
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    EXPECT_EQ(cameraType(), CAM_TYPE_FOLLOW_PED);
+    Frame();
+    EXPECT_EQ(mOut.cameraRequest, cPlayerOnFoot::kOnFootViewMode) << "the on-foot view is asked for again";
+}
+
 TEST_F(PlayerOnFootTest, AnEntryComesBeforeTheSniperView) {
     mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
     mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);
@@ -347,6 +371,29 @@ TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
     EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
     delete other;
+}
+
+TEST_F(PlayerOnFootVendorTest, ANearerAttractorTheSearchDoesNotTakeLeavesTheVendorInReach) {
+    // Type 3 (a single spot) is closed to the player's search; type 0 is
+    // open to it and, nearer, stands in front of the vendor.
+    struct sCase {
+        int32_t nearerType;
+        int32_t vendorKind;
+    } cases[] = {{3, cPlayerOnFoot::kVendorKindFood}, {0, cPlayerOnFoot::kNoVendor}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.nearerType);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        cQueueAttractor* vendor = Vendor(cPlayerOnFoot::kVendorKindFood);
+        cQueueAttractor* nearer = Vendor(c.nearerType);
+        nearer->SetPosition({Units(2), Units(3), 0});
+        mPlayer->AddMoney(100);
+        Frame();
+        EXPECT_EQ(mTask->VendorKind(), c.vendorKind);
+        delete nearer;
+        delete vendor;
+        Frame();
+    }
 }
 
 TEST(TouchControlLayerTest, SetControlEnabledAnswersThePreviousByte) {
