@@ -21,6 +21,7 @@ struct sVehicleInfo;
 struct sTaskContext;
 class cGotoTargetInVehicleStraightLine;
 struct sDriveLimits;
+struct sDriveGeometry;
 class cFire;
 class cPlayer;
 
@@ -1448,6 +1449,10 @@ public:
     // The drive limits, geometry, steering, speed and throttle towards a
     // point, into the control record.
     void DriveTowardsPoint(sProcessContext& context, const sFixedVector& target);
+    // How often the unstuck manoeuvre was started, and the frames until
+    // that is forgotten.
+    uint8_t GetStuckCount() const { return mStuckCount; }
+    uint16_t GetStuckResetFrames() const { return mStuckResetFrames; }
     void ApplyHandling(bool forced, int32_t model) override;
     bool IsDrivable() const override;
     bool IsEngineRunning() const override { return mEngine.engineOn != 0; }
@@ -1541,6 +1546,18 @@ protected:
 
 private:
     void ConstructWheeled();
+    // The AI drive step's parts: the steering limits with the class or gear
+    // acceleration; the wanted speed capped and turned into the throttle;
+    // the aim beside a player on foot near the vehicle (true when taken);
+    // the unstuck manoeuvre (true while it drives the vehicle); the swerve
+    // into a handbrake turn when the target lies far round.
+    void ComputeDriveLimits(sDriveLimits& limits) const;
+    void SetSpeedRequest(sProcessContext& context, const sDriveGeometry& geometry, const sDriveLimits& limits,
+                         int32_t wanted) const;
+    bool AimAtNearPlayer(const iAITask& task, sFixedVector& point) const;
+    bool RunManoeuvre(cGotoTargetInVehicleStraightLine& task, sProcessContext& record,
+                      const sDriveGeometry& geometry);
+    void StartSwerve(sTaskContext& context, cGotoTargetInVehicleStraightLine& task, const sDriveGeometry& geometry);
     // Moves a player's stuck car onto the nearest road node.
     void Reposition();
 

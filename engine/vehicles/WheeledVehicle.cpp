@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/ai/DirectVehicleControl.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/AITarget.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/DriveGeometry.h"
@@ -512,33 +516,217 @@ int32_t cWheeledVehicle::GetSteerLimit(bool reduced) const {
 
 // --- the AI drive step ---
 
-bool cWheeledVehicle::DriveTowardsTarget(sTaskContext& /*context*/, sProcessContext& record,
+namespace {
+
+constexpr int32_t kTopWanted = 128 * kFixedOne;
+constexpr int32_t kSlowWanted = 7 * kFixedOne;
+constexpr int32_t kSlowDistance = 14 * kFixedOne;
+// Player proximity: the aim lies 5.0 ahead of the vehicle towards the
+// target, beside the player; level with it past 40.0, behind it past 20.0.
+constexpr int64_t kPlayerAimStep = 5 * kFixedOne;
+constexpr int64_t kPlayerLevelDistance = 40 * kFixedOne;
+constexpr int64_t kPlayerBehindDistance = 20 * kFixedOne;
+constexpr int32_t kPlayerSideShift = 3 * kFixedOne;
+constexpr uint32_t kPlayerSidePeriod = 120;
+// The unstuck manoeuvre's reverse stops pushing above 13.4 (squared, 4.12).
+constexpr int64_t kManoeuvreReverseSpeedSquared = 3011704640LL;
+constexpr uint16_t kStuckForgetFrames = 800;
+// Swerve: past 135 degrees a half turn, past 55 a handbrake turn, for
+// targets at least 20.0 away.
+constexpr uint32_t kOptionSwerve = 1u << 14;
+constexpr uint32_t kOptionNoManoeuvre = 1u << 6;
+constexpr uint32_t kOptionStrictArrival = 1u << 12;
+constexpr int32_t kSwerveDistance = 20 * kFixedOne;
+constexpr int32_t kSwerveHalfTurn = 0x6000;
+constexpr int32_t kSwerveTurn = 10012;
+constexpr uint32_t kSwerveFrames = 300;
+constexpr uint32_t kSwerveOptions = 1051;
+
+int16_t NegatedHeadingOf(int32_t x, int32_t y) { return static_cast<int16_t>(-FixedAtan2(x, y)); }
+
+int64_t Along(const sFixedVector& d, const sShortVector& axis) {
+    return (int64_t{d.x} * axis.x + int64_t{d.y} * axis.y + int64_t{d.z} * axis.z) >> kFixedShift;
+}
+
+}  // namespace
+
+bool cWheeledVehicle::DriveTowardsTarget(sTaskContext& context, sProcessContext& record,
                                          cGotoTargetInVehicleStraightLine& task) {
     const sAITarget* target = task.GetMoveTarget();
     if (target == nullptr) return true;
-    DriveTowardsPoint(record, target->GetPosition(this, UpdatePhase()));
+
+    sFixedVector point = target->GetPosition(this, UpdatePhase());
+    sFixedVector targetVelocity{};
+    bool targetMoves = false;
+    if ((target->flags & sAITarget::kFlagEntity) != 0) {
+        if (const auto* followed = dynamic_cast<const cPhysical*>(target->entity.Get<cEntity>())) {
+            targetVelocity = followed->GetVelocity();
+            targetMoves = targetVelocity.x != 0 || targetVelocity.y != 0 || targetVelocity.z != 0;
+        }
+    }
+
+    // The free-lane search of the emergency lane change and the mover's
+    // probes are not there yet: the target stands as given.
+    const bool urgent = AimAtNearPlayer(task, point);
+
+    // The target keeps the arrival state of this frame; the task only
+    // holds it for reading.
+    auto& arrivalTarget = const_cast<sAITarget&>(*target);
+    if (arrivalTarget.IsReached(*this, (task.Options() & kOptionStrictArrival) != 0)) {
+        record.throttle = -kFixedOne;
+        record.brake = 1;
+        return context.mayFinish != 0;
+    }
+
+    if (task.SubTask() != nullptr) {
+        sTaskResult result;
+        result.record = &record;
+        task.RunSubTask(context, result);
+        task.FinishSubTaskStep(context, result);
+        return false;
+    }
+
+    sDriveLimits limits;
+    ComputeDriveLimits(limits);
+    sDriveGeometry geometry{};
+    ComputeDriveGeometry(geometry, GetMatrix(), GetVelocity(), point, targetVelocity, false);
+
+    if (RunManoeuvre(task, record, geometry)) return false;
+
+    record.wantsToMove = 1;
+    record.steering = ::GetSteering(geometry, limits);
+    // The curve look-ahead needs the route link in the control record,
+    // which the route task does not leave there yet.
+    if (!urgent) StartSwerve(context, task, geometry);
+
+    int32_t wanted = kTopWanted;
+    if (!urgent) {
+        wanted = ::GetStoppingSpeed(geometry, limits);
+        if (targetMoves) {
+            wanted += static_cast<int32_t>((int64_t{targetVelocity.x} * geometry.targetDirection.x +
+                                            int64_t{targetVelocity.y} * geometry.targetDirection.y +
+                                            int64_t{targetVelocity.z} * geometry.targetDirection.z) >>
+                                           kFixedShift);
+        }
+    }
+    SetSpeedRequest(record, geometry, limits, wanted);
     return false;
 }
 
 void cWheeledVehicle::DriveTowardsPoint(sProcessContext& context, const sFixedVector& target) {
     sDriveLimits limits;
-    ::GetClassDriveLimits(limits, *this);
-    limits.steeringLimit = static_cast<int16_t>(std::clamp(GetSteerLimit(false), 0, 32767));
-    limits.reducedSteeringLimit = static_cast<int16_t>(std::clamp(GetSteerLimit(true), 0, 32767));
-    ApplyGearDriveLimits(limits, GetModelIndex(true), mEngine.gear);
-
+    ComputeDriveLimits(limits);
     sDriveGeometry geometry{};
     ComputeDriveGeometry(geometry, GetMatrix(), GetVelocity(), target, {}, false);
     context.wantsToMove = 1;
     context.steering = ::GetSteering(geometry, limits);
+    SetSpeedRequest(context, geometry, limits, std::min(kTopWanted, ::GetStoppingSpeed(geometry, limits)));
+}
 
-    constexpr int32_t kTopWanted = 128 * kFixedOne;
-    constexpr int32_t kSlowWanted = 7 * kFixedOne;
-    constexpr int32_t kSlowDistance = 14 * kFixedOne;
-    int32_t wanted = std::min(kTopWanted, ::GetStoppingSpeed(geometry, limits));
+void cWheeledVehicle::ComputeDriveLimits(sDriveLimits& limits) const {
+    ::GetClassDriveLimits(limits, *this);
+    limits.steeringLimit = static_cast<int16_t>(std::clamp(GetSteerLimit(false), 0, 32767));
+    limits.reducedSteeringLimit = static_cast<int16_t>(std::clamp(GetSteerLimit(true), 0, 32767));
+    ApplyGearDriveLimits(limits, GetModelIndex(true), mEngine.gear);
+}
+
+void cWheeledVehicle::SetSpeedRequest(sProcessContext& context, const sDriveGeometry& geometry,
+                                      const sDriveLimits& limits, int32_t wanted) const {
     wanted = std::min(wanted, GetCruiseSpeed() * kFixedOne);
     wanted = std::min(wanted, ::GetTurnSpeedLimit(geometry, limits));
     wanted = std::max(wanted, 0);
     if (wanted < kSlowWanted && geometry.distance < kSlowDistance && wanted > 0) context.brake = 1;
-    context.throttle = ::GetThrottle(geometry, limits, wanted, kFixedOne);
+    const int32_t factor = context.speedFactorValid != 0 ? context.speedFactor : kFixedOne;
+    context.throttle = ::GetThrottle(geometry, limits, wanted, factor);
+}
+
+bool cWheeledVehicle::AimAtNearPlayer(const iAITask& task, sFixedVector& point) const {
+    bool alongside = false;
+    if (!IsPlayerNearVehicle(task, *this, alongside)) return false;
+    const cPlayer* player = GetPlayer();
+    if (player == nullptr) return false;
+    const sFixedVector& at = GetPosition();
+    const sFixedVector d{point.x - at.x, point.y - at.y, point.z - at.z};
+    const int64_t length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(d))));
+    const sFixedVector fromVehicle{player->GetPosition().x - at.x, player->GetPosition().y - at.y,
+                                   player->GetPosition().z - at.z};
+    const sShortVector right = GetRight();
+    const int64_t h = Along(fromVehicle, right);
+    int64_t side = 0;
+    if (alongside && length > kPlayerLevelDistance) {
+        // Swap between passing the player close and giving it room.
+        const uint32_t period = ((FrameCounter() + UpdatePhase()) << UpdateShift()) / kPlayerSidePeriod;
+        if ((period & 1u) != 0) {
+            side = h <= 0 ? h + kPlayerSideShift : h;
+        } else {
+            side = h <= 0 ? h : h - kPlayerSideShift;
+        }
+    } else if (Along(fromVehicle, GetForward()) < 0 && length > kPlayerBehindDistance) {
+        side = h;
+    } else {
+        return false;
+    }
+    point = {static_cast<int32_t>(at.x + d.x * kPlayerAimStep / length + (side * right.x >> kFixedShift)),
+             static_cast<int32_t>(at.y + d.y * kPlayerAimStep / length + (side * right.y >> kFixedShift)),
+             static_cast<int32_t>(at.z + d.z * kPlayerAimStep / length + (side * right.z >> kFixedShift))};
+    return true;
+}
+
+bool cWheeledVehicle::RunManoeuvre(cGotoTargetInVehicleStraightLine& task, sProcessContext& record,
+                                   const sDriveGeometry& geometry) {
+    if ((IsStuck() || WasHitHeadOn()) && !task.IsManoeuvreActive() && (task.Options() & kOptionNoManoeuvre) == 0) {
+        // A head-on hit only ever asks for the short tries.
+        if (WasHitHeadOn()) mStuckCount &= 1u;
+        task.StartManoeuvre(mStuckCount);
+        task.SetManoeuvreSide(geometry.sidewaysDistance > 0 ? 1 : 0);
+        task.SetManoeuvreActive(true);
+        task.SetBlockedBehind(false);
+        if (mStuckCount < UINT8_MAX) ++mStuckCount;
+        mStuckResetFrames = kStuckForgetFrames;
+    }
+
+    if (task.IsManoeuvreActive()) {
+        if (task.ManoeuvreFrames() > 0) task.SetManoeuvreFrames(static_cast<uint16_t>(task.ManoeuvreFrames() - 1));
+        if (task.IsBlockedBehind()) task.SetManoeuvreFrames(0);
+        if (task.ManoeuvreFrames() > cGotoTargetInVehicleStraightLine::kForwardFrames) {
+            const int32_t steer = task.GetManoeuvreSteer();
+            record.steering = task.ManoeuvreSide() != 0 ? steer : -steer;
+            record.throttle = LengthSquared(GetVelocity()) > kManoeuvreReverseSpeedSquared ? 0 : -kFixedOne;
+            return true;
+        }
+        if (task.ManoeuvreFrames() > 0) {
+            record.throttle = kFixedOne;
+            record.fullSpeed = 1;
+            return true;
+        }
+        task.SetManoeuvreActive(false);
+    }
+
+    if (mStuckResetFrames > 0 && --mStuckResetFrames == 0) mStuckCount = 0;
+    return false;
+}
+
+void cWheeledVehicle::StartSwerve(sTaskContext& context, cGotoTargetInVehicleStraightLine& task,
+                                  const sDriveGeometry& geometry) {
+    if ((task.Options() & kOptionSwerve) == 0 || geometry.distance < kSwerveDistance) return;
+    // Another task of the vehicle's own drives it already.
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        if (Tasks().RunningRoot(slot) != nullptr || Tasks().PendingRoot(slot) != nullptr) return;
+    }
+    const int32_t turn = std::abs(int32_t{geometry.angle});
+    iAITask* swerve = nullptr;
+    if (turn > kSwerveHalfTurn) {
+        const sShortVector right = GetRight();
+        swerve = new cDirectVehicleControl(cDirectVehicleControl::kModeHalfTurn, kSwerveFrames, kSwerveOptions,
+                                           static_cast<uint16_t>(NegatedHeadingOf(-right.x, -right.y)),
+                                           GetPosition());
+    } else if (turn > kSwerveTurn) {
+        const sShortVector forward = GetForward();
+        const uint32_t mode = geometry.angle <= 0 ? cDirectVehicleControl::kModeHandbrakeTurnLeft
+                                                  : cDirectVehicleControl::kModeHandbrakeTurnRight;
+        swerve = new cDirectVehicleControl(mode, kSwerveFrames, kSwerveOptions,
+                                           static_cast<uint16_t>(NegatedHeadingOf(forward.x, forward.y)),
+                                           GetPosition(), static_cast<int16_t>(turn));
+    }
+    if (swerve != nullptr) task.SetSubTask(context, swerve);
 }

@@ -1,6 +1,6 @@
 // The wheeled vehicle: handling set-up from the record, the per-frame step
 // (sinking, reposition, ramp, reverse timer, boost), tyres, hits, the throw,
-// the engine and the AI's gear limits.
+// the engine, the AI's gear limits and its drive step towards a target.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/DirectVehicleControl.h"
+#include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/VehicleSounds.h"
 #include "engine/core/FrameCounters.h"
@@ -17,6 +21,7 @@
 #include "engine/vehicles/DriveGeometry.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -485,6 +490,286 @@ TEST_F(WheeledVehicleTest, TheDriveStepSteersTowardsTheTargetAndDrives) {
     EXPECT_EQ(context.wantsToMove, 1);
     EXPECT_GT(context.steering, 0);
     EXPECT_GT(context.throttle, 0);
+}
+
+// The straight-line drive task on the real car: one frame is one step of
+// the task, which hands the car's drive step the record.
+class WheeledDriveStepTest : public WheeledVehicleTest {
+protected:
+    void SetUp() override {
+        WheeledVehicleTest::SetUp();
+        AITaskPool().Init();
+        mTaskBytesAtStart = AITaskPool().UsedBytes();
+        ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+        mCar = Make(0);
+        mCar->SetAlive();
+        mCar->SetPosition({0, 0, 0});
+        mCar->SetHeading(0);
+    }
+    void TearDown() override {
+        delete mTask;
+        mTask = nullptr;
+        mCar.reset();
+        mTarget.Clear();
+        EXPECT_TRUE(AITaskPool().CheckHeap());
+        EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytesAtStart) << "the swerves went with their task";
+        WheeledVehicleTest::TearDown();
+    }
+
+    cGotoTargetInVehicleStraightLine& Drive(const sFixedVector& at, uint32_t options = kTaskOptionsCommon) {
+        mTarget.SetPosition(at.x, at.y, at.z);
+        mTask = new cGotoTargetInVehicleStraightLine(&mTarget, options);
+        return *mTask;
+    }
+
+    sTaskResult Step(sProcessContext& record, bool mayFinish = true) {
+        sTaskContext context;
+        context.vehicle = mCar.get();
+        context.task = mTask;
+        context.root = mTask;
+        context.mayFinish = mayFinish ? 1 : 0;
+        sTaskResult result;
+        result.record = &record;
+        mTask->Process(context, result);
+        return result;
+    }
+
+    // The frames of one run of the manoeuvre, by what the car is told.
+    struct sRun {
+        int32_t reverseAtLock = 0;
+        int32_t reverseOther = 0;
+        int32_t forward = 0;
+    };
+    sRun RunManoeuvre() {
+        sRun run;
+        for (int32_t frame = 0; frame < 200; ++frame) {
+            sProcessContext record(3);
+            Step(record);
+            if (!mTask->IsManoeuvreActive()) break;
+            if (record.throttle == -4096) {
+                ++(record.steering == 4096 ? run.reverseAtLock : run.reverseOther);
+            } else if (record.throttle == 4096 && record.fullSpeed == 1) {
+                ++run.forward;
+            }
+        }
+        return run;
+    }
+
+    std::unique_ptr<cTestWheeled> mCar;
+    sAITarget mTarget;
+    cGotoTargetInVehicleStraightLine* mTask = nullptr;
+    size_t mTaskBytesAtStart = 0;
+};
+
+TEST_F(WheeledDriveStepTest, WithoutATargetTheStepAnswersArrivedAndWritesNothing) {
+    cGotoTargetInVehicleStraightLine task(nullptr, kTaskOptionsCommon);
+    sTaskContext context;
+    context.vehicle = mCar.get();
+    sProcessContext record(3);
+    EXPECT_TRUE(mCar->DriveTowardsTarget(context, record, task));
+    EXPECT_EQ(record.throttle, 0);
+    EXPECT_EQ(record.wantsToMove, 0);
+}
+
+TEST_F(WheeledDriveStepTest, AtTheTargetItBrakesAndEndsOnlyWhenTheTaskMayFinish) {
+    Drive({0, Units(0.5), 0});
+    for (const bool mayFinish : {false, true}) {
+        SCOPED_TRACE(mayFinish);
+        sProcessContext record(3);
+        const sTaskResult result = Step(record, mayFinish);
+        EXPECT_EQ(record.throttle, -4096);
+        EXPECT_EQ(record.brake, 1);
+        EXPECT_EQ(result.finished, mayFinish ? 1 : 0);
+        if (mayFinish) {
+            EXPECT_EQ(result.outcome, 1);
+        }
+    }
+}
+
+TEST_F(WheeledDriveStepTest, AFarTargetIsSteeredTowardsAndDrivenAt) {
+    Drive({Units(30.0), Units(60.0), 0});
+    sProcessContext record(3);
+    EXPECT_EQ(Step(record).finished, 0);
+    EXPECT_EQ(record.wantsToMove, 1);
+    EXPECT_GT(record.steering, 0);
+    EXPECT_GT(record.throttle, 0);
+    EXPECT_FALSE(mTask->IsManoeuvreActive());
+}
+
+TEST_F(WheeledDriveStepTest, TheFirstTwoStuckManoeuvresReverseAtFullLockFor24FramesThenDriveForwardFor60) {
+    // Target to the right: the manoeuvre takes the table's own steering.
+    Drive({Units(30.0), Units(60.0), 0});
+    mCar->SetStuck(true);
+    for (int32_t count = 0; count < 2; ++count) {
+        SCOPED_TRACE(count);
+        const sRun run = RunManoeuvre();
+        EXPECT_EQ(mTask->ManoeuvreKind(), count);
+        EXPECT_EQ(mTask->ManoeuvreSide(), 1);
+        EXPECT_EQ(run.reverseAtLock, 24);
+        EXPECT_EQ(run.reverseOther, 0);
+        EXPECT_EQ(run.forward, 60);
+        EXPECT_FALSE(mTask->IsManoeuvreActive());
+        EXPECT_EQ(mCar->GetStuckCount(), count + 1);
+    }
+}
+
+TEST_F(WheeledDriveStepTest, ATargetOnTheLeftTurnsTheManoeuvreTheOtherWay) {
+    Drive({Units(-30.0), Units(60.0), 0});
+    mCar->SetStuck(true);
+    sProcessContext record(3);
+    Step(record);
+    EXPECT_EQ(mTask->ManoeuvreSide(), 0);
+    EXPECT_EQ(record.steering, -4096);
+    EXPECT_EQ(record.throttle, -4096);
+}
+
+TEST_F(WheeledDriveStepTest, TheThirdManoeuvreReversesUntilBlockedBehindWhichEndsIt) {
+    Drive({Units(30.0), Units(60.0), 0});
+    mCar->SetStuck(true);
+    RunManoeuvre();
+    RunManoeuvre();
+    ASSERT_EQ(mCar->GetStuckCount(), 2);
+    for (int32_t frame = 0; frame < 500; ++frame) {
+        sProcessContext record(3);
+        Step(record);
+        ASSERT_TRUE(mTask->IsManoeuvreActive()) << frame;
+        ASSERT_EQ(record.throttle, -4096) << frame;
+    }
+    EXPECT_GE(mTask->ManoeuvreKind(), 2);
+    EXPECT_GT(mTask->ManoeuvreFrames(), 9000);
+    mCar->SetStuck(false);
+    // Something touched behind the car.
+    sContact contact;
+    contact.point = {0, Units(-3.0), 0};
+    uint8_t proceed = 1;
+    mTask->OnCollision(*mCar, contact, proceed);
+    sProcessContext record(3);
+    Step(record);
+    EXPECT_FALSE(mTask->IsManoeuvreActive()) << "no forward part";
+    EXPECT_GT(record.throttle, 0) << "back to driving at the target";
+    EXPECT_EQ(record.wantsToMove, 1);
+}
+
+TEST_F(WheeledDriveStepTest, AHeadOnHitOnlyGivesTheShortManoeuvresAndTheCountIsForgotten) {
+    Drive({Units(30.0), Units(60.0), 0});
+    mCar->SetStuck(true);
+    RunManoeuvre();
+    RunManoeuvre();
+    mCar->SetStuck(false);
+    mCar->SetHitHeadOn(true);
+    sProcessContext first(3);
+    Step(first);
+    EXPECT_EQ(mTask->ManoeuvreKind(), 0) << "the count keeps its lowest bit";
+    EXPECT_EQ(mCar->GetStuckCount(), 1);
+    RunManoeuvre();
+    mCar->SetHitHeadOn(false);
+    // Without a manoeuvre the count is forgotten 800 frames after the last start.
+    const uint16_t left = mCar->GetStuckResetFrames();
+    ASSERT_GT(left, 0);
+    for (uint16_t frame = 1; frame < left; ++frame) {
+        sProcessContext record(3);
+        Step(record);
+    }
+    EXPECT_EQ(mCar->GetStuckCount(), 1);
+    sProcessContext last(3);
+    Step(last);
+    EXPECT_EQ(mCar->GetStuckCount(), 0);
+}
+
+TEST_F(WheeledDriveStepTest, NoManoeuvreWithOptionBit6AndNoReversePushWhenFast) {
+    Drive({Units(30.0), Units(60.0), 0}, kTaskOptionsCommon | (1u << 6));
+    mCar->SetStuck(true);
+    sProcessContext plain(3);
+    Step(plain);
+    EXPECT_FALSE(mTask->IsManoeuvreActive());
+    EXPECT_EQ(mCar->GetStuckCount(), 0);
+
+    delete mTask;
+    Drive({Units(30.0), Units(60.0), 0});
+    cPhysical::sMotion motion = mCar->SaveMotion();
+    motion.velocity = {0, Units(-14.0), 0};
+    mCar->RestoreMotion(motion);
+    sProcessContext fast(3);
+    Step(fast);
+    ASSERT_TRUE(mTask->IsManoeuvreActive());
+    EXPECT_EQ(fast.throttle, 0) << "above 13.4 the reverse lets the car roll";
+    EXPECT_EQ(fast.steering, 4096);
+}
+
+TEST_F(WheeledDriveStepTest, APlayerOnFootNearTheCarIsPassedBeside) {
+    cPlayer& player = EnsurePlayer(0);
+    mCar->SetPlayerIndex(0);
+    const uint32_t watch = kTaskOptionsCommon | kTaskOptionWatchPlayer;
+    Drive({0, Units(100.0), 0}, watch);
+    {
+        SCOPED_TRACE("behind, on the right");
+        player.SetPosition({Units(2.0), Units(-5.0), 0});
+        sProcessContext record(3);
+        Step(record);
+        EXPECT_GT(record.steering, 0) << "towards the player's side";
+        EXPECT_GT(record.throttle, 0);
+    }
+    {
+        SCOPED_TRACE("level, on the left: the side swaps every 120 frames");
+        player.SetPosition({Units(-1.0), Units(0.5), 0});
+        for (int32_t period = 0; period < 2; ++period) {
+            const bool odd = (((FrameCounter() + mCar->UpdatePhase()) / 120) & 1u) != 0;
+            sProcessContext record(3);
+            Step(record);
+            if (odd) {
+                EXPECT_GT(record.steering, 0) << "room beside the player";
+            } else {
+                EXPECT_LT(record.steering, 0) << "level with the player";
+            }
+            for (int32_t frame = 0; frame < 120; ++frame) AdvanceFrameCounter();
+        }
+    }
+    {
+        SCOPED_TRACE("ahead of the car: the target stands");
+        player.SetPosition({Units(2.0), Units(5.0), 0});
+        sProcessContext record(3);
+        Step(record);
+        EXPECT_EQ(record.steering, 0);
+    }
+}
+
+TEST_F(WheeledDriveStepTest, ATargetFarRoundStartsASwerveThatRunsAsTheSubTask) {
+    struct sCase {
+        const char* what;
+        sFixedVector at;
+        uint32_t mode;
+    };
+    const sCase cases[] = {
+        {"behind", {Units(-1.0), Units(-40.0), 0}, cDirectVehicleControl::kModeHalfTurn},
+        {"right", {Units(40.0), Units(1.0), 0}, cDirectVehicleControl::kModeHandbrakeTurnRight},
+        {"left", {Units(-40.0), Units(1.0), 0}, cDirectVehicleControl::kModeHandbrakeTurnLeft},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete mTask;
+        Drive(c.at, kTaskOptionsCommon | (1u << 14));
+        sProcessContext record(3);
+        Step(record);
+        auto* swerve = dynamic_cast<cDirectVehicleControl*>(mTask->SubTask());
+        ASSERT_NE(swerve, nullptr);
+        EXPECT_EQ(swerve->Mode(), c.mode);
+        EXPECT_EQ(swerve->Frames(), 300u);
+        EXPECT_EQ(swerve->Options(), 1051u);
+        sProcessContext next(3);
+        EXPECT_EQ(Step(next).finished, 0);
+        EXPECT_EQ(next.wantsToMove, 0) << "the swerve drives, not the step";
+    }
+    SCOPED_TRACE("without the option, or near");
+    delete mTask;
+    Drive({Units(-1.0), Units(-40.0), 0});
+    sProcessContext plain(3);
+    Step(plain);
+    EXPECT_EQ(mTask->SubTask(), nullptr);
+    delete mTask;
+    Drive({Units(-1.0), Units(-10.0), 0}, kTaskOptionsCommon | (1u << 14));
+    sProcessContext near(3);
+    Step(near);
+    EXPECT_EQ(mTask->SubTask(), nullptr);
 }
 
 TEST_F(WheeledVehicleTest, ACreakWaitsSixToTwentyFiveFrames) {
