@@ -388,7 +388,12 @@ void cWheeledVehicle::ApplyForce(const sFixedVector& point, const sFixedVector& 
     sFixedVector impulse = force;
     sFixedVector at = point;
     const int32_t scale = 1 << UpdateShift();
-    if (category == 1 || category == 2) impulse = {impulse.x * scale, impulse.y * scale, impulse.z * scale};
+    // Scaled in 64 bits: a tyre impulse near its cap would overflow at the
+    // slower update rates.
+    if (category == 1 || category == 2) {
+        impulse = {Saturate32(int64_t{impulse.x} * scale), Saturate32(int64_t{impulse.y} * scale),
+                   Saturate32(int64_t{impulse.z} * scale)};
+    }
     if (category == 8 && !IsAlive()) SetSolid(kSolidFullPhysics);
     if (IsSolidOff()) {
         if (category == 2 || category == 4 || category == 8) {

@@ -105,6 +105,10 @@ public:
     using cWheeledVehicle::MutableEngine;
     using cWheeledVehicle::SetBoost;
     using cWheeledVehicle::SetDriveFlags;
+    void SetShift(uint8_t shift) {
+        SetWantedShift(shift);
+        RefreshUpdateRate();
+    }
 };
 
 class WheeledVehicleTest : public cEntityWorldTest {
@@ -333,6 +337,17 @@ TEST_F(WheeledVehicleTest, TheThrowLiftsSpinsAndGoesFullPhysics) {
     // Upright and yawing left: 3.5 about up and 3.0 about forward, with it.
     EXPECT_EQ(car->GetAngularVelocity().z, 100 + Units(3.5));
     EXPECT_EQ(car->GetAngularVelocity().y, Units(3.0));
+}
+
+TEST_F(WheeledVehicleTest, AForceScaledForASlowUpdateRateSaturatesInsteadOfOverflowing) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    car->SetSolid(cVehicle::kSolidFullPhysics);
+    car->SetShift(3);
+    ASSERT_EQ(car->UpdateShift(), 3);
+    car->ApplyForce(car->GetPosition(), {1 << 28, -(1 << 28), 0}, 1, nullptr);
+    EXPECT_EQ(car->GetForceAccumulator().x, INT32_MAX);
+    EXPECT_EQ(car->GetForceAccumulator().y, INT32_MIN);
 }
 
 TEST_F(WheeledVehicleTest, TheEngineStaysOffInWaterAndLowGripDampsTakeOff) {
