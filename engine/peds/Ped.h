@@ -781,6 +781,8 @@ public:
     // event with notify). vehicle may be gone (null).
     void OnLeftVehicle(cEntity* vehicle, bool notify);
 
+    // --- walking to a target, entering a vehicle and car-jacking ---
+
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
     // every new ped may be.

@@ -463,6 +463,12 @@ public:
     bool IsMiniGamePassed() const { return HasMiniGameResult(1); }
     bool IsMiniGameDone() const { return HasMiniGameResult(0); }
 
+    // --- in a vehicle ---
+
+    // --- vehicle feats ---
+
+    // --- entering a vehicle and car-jacking ---
+
     // --- death and arrest ---
     // Whether a death or arrest sequence runs (its timer is not -1).
     bool IsRespawnSequenceRunning() const { return mRespawn.IsRunning(); }

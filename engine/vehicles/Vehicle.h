@@ -1014,6 +1014,10 @@ public:
     bool IsUpsideDown() const;
     bool IsOnItsSide() const;
 
+    // --- body sway, effects, lights and stunt records ---
+
+    // --- the car kinds and the vehicle sounds ---
+
     // --- what the script commands set and read ---
     // 0 is off.
     void SetRadioStation(uint8_t station) { mRadioStation = station; }
@@ -1083,6 +1087,10 @@ protected:
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
 
 private:
+    // --- body sway, effects, lights and stunt records ---
+
+    // --- the car kinds and the vehicle sounds ---
+
     // Steps 1-12 of construction; the record steps only with a record.
     void Construct();
     void SetFlagA(uint32_t bit, bool on) { mFlagsA = on ? mFlagsA | bit : mFlagsA & ~bit; }
@@ -1533,6 +1541,10 @@ protected:
     void CheckSpins() {}
     void CheckJumpDistance() {}
     void CheckJumpEnd() {}
+
+    // --- the wheeled vehicle's body sway, effects, lights and stunt records ---
+
+    // --- the AI drive step's lane change, path probes and look-ahead ---
 
     // Direct access for the kinds and the tests that stage a state.
     sEngine& MutableEngine() { return mEngine; }
