@@ -10,9 +10,9 @@
 namespace {
 
 // The PDA is the local player's, so the sequence that keeps the HUD message
-// is the first player's.
+// is the current player's.
 bool IsDeathOrArrestRunning() {
-    const cPlayer* player = PlayerTable().Get(0);
+    const cPlayer* player = PlayerTable().Current();
     return player != nullptr && player->IsRespawnSequenceRunning();
 }
 

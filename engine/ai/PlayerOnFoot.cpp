@@ -41,6 +41,7 @@ constexpr uint16_t kDiveKind = 11;
 constexpr uint16_t kFallKind = 18;
 constexpr uint16_t kRunningAttackKind = 19;
 constexpr uint16_t kSpecialMoveKind = 20;
+constexpr uint16_t kPunchKind = 22;
 constexpr uint8_t kDiveStrength = 30;
 constexpr uint8_t kSpecialStrength = 40;
 
@@ -345,6 +346,14 @@ void cPlayerOnFoot::RunTargeting(sTaskContext&, const sFrame& frame, bool mayMov
 
 void cPlayerOnFoot::ReleaseLock(cPlayer& player) {
     player.SetLockOnTarget(nullptr);
+    // The body turns to where the ped last faced to aim. Only the heading of
+    // that direction is taken: an aim up or down would tilt the body.
+    const sShortVector aim = player.GetAimDirection();
+    if (aim.x != 0 || aim.y != 0) {
+        sFixedVector flat{aim.x, aim.y, 0};
+        NormaliseVector(flat, flat);
+        player.SetForward({static_cast<int16_t>(flat.x), static_cast<int16_t>(flat.y), 0});
+    }
     mLockState = kLockNone;
 }
 
@@ -445,8 +454,11 @@ void cPlayerOnFoot::RunAttackButton(sTaskContext& context, const sFrame& frame) 
         StartSubTask(context, new cAnimation(kSpecialMoveKind, &player, direction, kSpecialStrength, 0));
         out.attackRequest = 0;
     }
-    // The unarmed strike that chains a punch comes with the melee blows;
-    // until then an attack stays the weapon's.
+    if (SubTask() == nullptr && out.attackRequest != 0 && frame.weaponType == 0 && !inWater &&
+        player.MeleeStrike()) {
+        StartSubTask(context, new cAnimation(kPunchKind, &player, sFixedVector{}, 0, 0));
+        out.attackRequest = 0;
+    }
     if (SubTask() == nullptr && player.OnFootState().moveState == 2 && !inWater &&
         (frame.weaponType == 0 || frame.weaponType == 1 || frame.weaponType == 2)) {
         const sFixedVector& velocity = player.GetVelocity();
@@ -506,6 +518,7 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
             if (CanServe(attractor)) {
                 mVendorKind = offer->kind;
                 mVendor.Assign(attractor);
+                attractor->MarkUsed();
                 mVendorText = offer->cannotPayText;
                 if (player.Cash() >= offer->price) {
                     mVendorText = offer->canPayText;

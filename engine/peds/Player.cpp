@@ -1,6 +1,7 @@
 #include "engine/peds/Player.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
@@ -657,24 +658,63 @@ bool cPlayer::HasMiniGameResult(int32_t result) const {
     return game->Result() == result;
 }
 
+bool cPlayer::MayStrikeNearby() const {
+    return GetWeaponInventory().GetCurrentWeaponType() != cWeaponInventory::kRocketLauncher &&
+           mLockOnTarget.Target() == nullptr;
+}
+
+bool cPlayer::IsWithinBlowReach(const cEntity& ped) const {
+    const int64_t dx = int64_t{ped.GetPosition().x} - GetPosition().x;
+    const int64_t dy = int64_t{ped.GetPosition().y} - GetPosition().y;
+    return ((dx * dx + dy * dy) >> 12) < kKickReachSquared;
+}
+
+// The kick and the punch land with the same record: no damage of their own,
+// the struck ped's facing as the direction, the blow's reaction.
+void cPlayer::LandBlow(cPed& ped) {
+    const sShortVector forward = ped.GetForward();
+    sDamageInfo blow;
+    blow.attacker = this;
+    blow.amount = 0;
+    blow.direction = {forward.x, forward.y, forward.z};
+    blow.damageKind = kKickDamageKind;
+    blow.reaction = kKickReaction;
+    blow.deathReaction = kKickReaction;
+    blow.weaponType = sDamageInfo::kNoWeapon;
+    ped.OnDamaged(blow);
+}
+
 bool cPlayer::ApplyKick() {
-    if (GetWeaponInventory().GetCurrentWeaponType() == cWeaponInventory::kRocketLauncher) return false;
-    if (mLockOnTarget.Target() != nullptr) return false;
-    auto* ped = dynamic_cast<cPed*>(mRoadContext.NearestPed());
+    if (!MayStrikeNearby()) return false;
+    auto* ped = dynamic_cast<cPed*>(mRoadContext.NearestPed(this));
     if (ped == nullptr || ped->IsAlive() || (ped->PedFlags() & kFlagDismembered) != 0) return false;
-    const int64_t dx = int64_t{ped->GetPosition().x} - GetPosition().x;
-    const int64_t dy = int64_t{ped->GetPosition().y} - GetPosition().y;
-    if (((dx * dx + dy * dy) >> 12) >= kKickReachSquared) return false;
-    const sShortVector forward = ped->GetForward();
-    sDamageInfo kick;
-    kick.attacker = this;
-    kick.amount = 0;
-    kick.direction = {forward.x, forward.y, forward.z};
-    kick.damageKind = kKickDamageKind;
-    kick.reaction = kKickReaction;
-    kick.deathReaction = kKickReaction;
-    kick.weaponType = sDamageInfo::kNoWeapon;
-    ped->OnDamaged(kick);
+    if (!IsWithinBlowReach(*ped)) return false;
+    LandBlow(*ped);
+    return true;
+}
+
+bool cPlayer::MeleeStrike() {
+    if (!MayStrikeNearby()) return false;
+    const sShortVector facing = GetForward();
+    const sFixedVector& at = GetPosition();
+    cPed* victim = nullptr;
+    int64_t nearest = std::numeric_limits<int64_t>::max();
+    const auto& peds = mRoadContext.Trackers().peds;
+    for (uint32_t i = 0; i < peds.count; ++i) {
+        auto* ped = dynamic_cast<cPed*>(peds.trackers[i].entity.Get<cEntity>());
+        if (ped == nullptr || ped == this || !ped->IsAlive()) continue;
+        const int64_t dx = int64_t{ped->GetPosition().x} - at.x;
+        const int64_t dy = int64_t{ped->GetPosition().y} - at.y;
+        // In front: on the far side of the line across the player's facing.
+        if (dx * facing.x + dy * facing.y <= 0) continue;
+        const int64_t distance = dx * dx + dy * dy;
+        if (distance < nearest) {
+            nearest = distance;
+            victim = ped;
+        }
+    }
+    if (victim == nullptr || !IsWithinBlowReach(*victim)) return false;
+    LandBlow(*victim);
     return true;
 }
 

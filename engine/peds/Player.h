@@ -448,6 +448,10 @@ public:
     sOnFootState& OnFootState() { return mOnFoot; }
     const sOnFootState& OnFootState() const { return mOnFoot; }
     bool IsIdleInterrupted() const override { return mOnFoot.gestureCountdown != 0; }
+    // The unarmed blow at the nearest live ped in front of the player within
+    // 2.0 units; true when it landed. None with the rocket launcher or a
+    // lock-on target held.
+    bool MeleeStrike();
 
     // --- app and mini-game tasks ---
     // The app task at the root of the primary slot; null when none runs an
@@ -484,6 +488,11 @@ public:
 private:
     // The on-foot and sniper state.
     sOnFootState mOnFoot;
+    // The kick and the punch: allowed without the rocket launcher and a
+    // lock-on target, within 2.0 units in the plane, one damage record.
+    bool MayStrikeNearby() const;
+    bool IsWithinBlowReach(const cEntity& ped) const;
+    void LandBlow(cPed& ped);
 
     // The app tasks' state.
     bool HasMiniGameResult(int32_t result) const;

@@ -104,11 +104,12 @@ void cPlayerRoadContext::Reset() {
     mAlertCooldown = 0;
 }
 
-cEntity* cPlayerRoadContext::NearestPed() const {
+cEntity* cPlayerRoadContext::NearestPed(const cEntity* skipped) const {
     const sTrafficTracker* nearest = nullptr;
     for (uint32_t i = 0; i < mState.trackers.peds.count; ++i) {
         const sTrafficTracker& tracker = mState.trackers.peds.trackers[i];
-        if (tracker.entity.Target() == nullptr) continue;
+        const cEntity* entity = tracker.entity.Get<cEntity>();
+        if (entity == nullptr || entity == skipped) continue;
         if (nearest == nullptr || tracker.sortKey < nearest->sortKey) nearest = &tracker;
     }
     return nearest != nullptr ? nearest->entity.Get<cEntity>() : nullptr;

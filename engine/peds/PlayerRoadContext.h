@@ -64,8 +64,10 @@ public:
 
     sTrafficTrackers& Trackers() { return mState.trackers; }
     const sTrafficTrackers& Trackers() const { return mState.trackers; }
-    // The nearest tracked ped still there; null when none is tracked.
-    cEntity* NearestPed() const;
+    // The nearest tracked ped still there other than skipped; null when
+    // none is tracked. The player is tracked as well (he is within reach of
+    // himself), so the player's own searches skip him.
+    cEntity* NearestPed(const cEntity* skipped = nullptr) const;
 
     uint16_t AlertCooldown() const { return mAlertCooldown; }
     void SetAlertCooldown(uint16_t frames) { mAlertCooldown = frames; }

@@ -46,6 +46,17 @@ private:
     sProbeLog* mLog;
 };
 
+// The base task's own close, on a screen the test shows.
+class cBareAppTask : public iAppTask {
+public:
+    static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 91};
+    explicit cBareAppTask(int32_t app) : iAppTask(app) {}
+    void Reset(sTaskContext&) override {}
+    const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+    bool CanRun(const sTaskContext&) const override { return true; }
+    bool OnAppResult(int32_t, sTaskContext&) override { return true; }
+};
+
 class AppTaskTest : public AppTaskWorldTest {
 protected:
     // One step of a task run by hand for the player.
@@ -280,6 +291,43 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
         mPlayer->SetControlsEnabled(true, 0, false);
         Pda().SetInputEnabled(true);
     }
+}
+
+TEST_F(AppTaskTest, TheCurrentPlayersSequenceKeepsTheHudMessageWhenAnAppCloses) {
+    cPlayer* second = CreatePlayer(1);
+    ASSERT_NE(second, nullptr);
+    struct sCase {
+        const char* name;
+        int32_t current;
+        int32_t inSequence;
+        bool messageStays;
+    };
+    const sCase cases[] = {
+        {"the current first player is dying", 0, 0, true},
+        {"the current second player is dying", 1, 1, true},
+        {"only the first player is dying, the second is current", 1, 0, false},
+        {"only the second player is dying, the first is current", 0, 1, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearHudMessageRemovalFlag();
+        cTestScreen screen(kScratchCard);
+        ShowScreen(screen);
+        PlayerTable().SetCurrentIndex(c.current);
+        cPlayer* dying = PlayerTable().Get(c.inSequence);
+        ASSERT_NE(dying, nullptr);
+        dying->RespawnSequence().step = 0;
+        dying->RespawnSequence().timer = 0;
+        ASSERT_TRUE(dying->IsRespawnSequenceRunning());
+
+        cBareAppTask task(kScratchCard);
+        task.CloseApp();
+        EXPECT_EQ(IsHudMessageFlaggedForRemoval(), !c.messageStays);
+
+        InitRespawnSequence(dying->RespawnSequence());
+        ShowNoApp();
+    }
+    ResetCurrentPlayer();
 }
 
 TEST_F(AppTaskTest, APlayerInTheWrongPlaceFinishesTheGameAtTheNextStep) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "engine/ai/AITaskPool.h"
@@ -16,6 +17,7 @@
 #include "engine/ai/UseAttractor.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
@@ -29,6 +31,13 @@ class cTestPed : public cPed {
 public:
     cTestPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
+    // The blows land here instead of in the ped's damage handling.
+    void OnDamaged(const sDamageInfo& damage) override {
+        ++hits;
+        last = damage;
+    }
+    int32_t hits = 0;
+    sDamageInfo last{};
 };
 
 class PlayerOnFootTest : public cEntityWorldTest {
@@ -209,6 +218,52 @@ TEST_F(PlayerOnFootTest, AttackAndSprintPressedTogetherNeverStartALock) {
     EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr);
 }
 
+TEST_F(PlayerOnFootTest, ALockThatLosesItsTargetTurnsTheBodyLevelToTheLastAim) {
+    struct sCase {
+        const char* name;
+        bool keepAttack;
+        bool turns;
+    };
+    const sCase cases[] = {
+        {"the target leaves the cone while the attack is held: released", true, true},
+        {"the attack is let go: the lock just ends", false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mPlayer->SetForward({0, 4096, 0});
+        cTestPed target;
+        target.SetAlive();
+        target.SetPosition({Units(2), Units(6), 0});
+        mPlayer->GetPlayerSensorCone().SetTarget(&target);
+        Frame({cPlayerOnFoot::kActionAttack});
+        ASSERT_EQ(mTask->LockState(), cPlayerOnFoot::kLockLiving);
+
+        // The last aim points along x and up.
+        mPlayer->SetAimDirection({3900, 0, 1250});
+        mPlayer->GetPlayerSensorCone().SetTarget(nullptr);
+        ASSERT_FALSE(mPlayer->GetSensorCone().HasTarget());
+        if (c.keepAttack) {
+            Frame({cPlayerOnFoot::kActionAttack});
+        } else {
+            Frame({});
+        }
+        EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockNone);
+        EXPECT_EQ(mPlayer->GetLockOnTarget(), nullptr);
+        const sShortVector forward = mPlayer->GetForward();
+        if (c.turns) {
+            EXPECT_NEAR(forward.x, 4096, 2);
+            EXPECT_EQ(forward.y, 0);
+            EXPECT_EQ(forward.z, 0) << "the body stays upright";
+            EXPECT_EQ(mPlayer->GetUp().z, 4096);
+        } else {
+            EXPECT_EQ(forward.x, 0);
+            EXPECT_EQ(forward.y, 4096);
+        }
+    }
+}
+
 TEST_F(PlayerOnFootTest, ALockByAttackOnATargetThatDiedIsReleasedTheNextFrame) {
     cTestPed target;
     target.SetPosition({Units(2), Units(6), 0});
@@ -310,6 +365,124 @@ TEST_F(PlayerOnFootTest, AFastFallStartsTheFallAnimation) {
     }
 }
 
+// The blows at the nearest ped: the player's road context tracks him among
+// the peds near him, nearest of all.
+class PlayerOnFootBlowTest : public PlayerOnFootTest {
+protected:
+    void SetUp() override {
+        PlayerOnFootTest::SetUp();
+        mPlayer->SetForward({0, 4096, 0});
+        Trackers().peds.Offer(*mPlayer, 0);
+    }
+    void TearDown() override {
+        Trackers().Clear();
+        PlayerOnFootTest::TearDown();
+    }
+    sTrafficTrackers& Trackers() { return mPlayer->RoadContext().Trackers(); }
+    // A ped at x, y units from the player (y ahead), tracked.
+    void Place(cTestPed& ped, int32_t x, int32_t y, bool alive) {
+        if (alive) ped.SetAlive();
+        const sFixedVector& at = mPlayer->GetPosition();
+        ped.SetPosition({at.x + x, at.y + y, at.z});
+        Trackers().peds.Offer(ped, std::abs(x) + std::abs(y));
+    }
+};
+
+TEST_F(PlayerOnFootBlowTest, AnUnarmedAttackPunchesTheNearestLivePedInFront) {
+    struct sCase {
+        const char* name;
+        int32_t x, y;
+        bool alive;
+        bool armed;
+        bool punches;
+    };
+    const sCase cases[] = {
+        {"live, 1.0 ahead", 0, Units(1), true, false, true},
+        {"live, 1.9 ahead and aside", Units(1), Units(1) + Units(1) / 2, true, false, true},
+        {"live, 1.0 behind", 0, -Units(1), true, false, false},
+        {"live, 2.5 ahead", 0, Units(2) + Units(1) / 2, true, false, false},
+        {"fallen, 1.0 ahead", 0, Units(1), false, false, false},
+        {"live, 1.0 ahead, a tazer in hand", 0, Units(1), true, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mHeld = 0;
+        mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
+        if (c.armed) {
+            mPlayer->GetWeaponInventory().GiveWeapon(cWeaponInventory::kTazer, 10);
+            mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kTazer);
+            ASSERT_NE(GetPedWeaponType(*mPlayer), cWeaponInventory::kFist);
+        }
+        cTestPed ped;
+        Place(ped, c.x, c.y, c.alive);
+        Frame({cPlayerOnFoot::kActionAttack});
+        EXPECT_EQ(ped.hits, c.punches ? 1 : 0);
+        EXPECT_EQ(SubTaskIs(cAnimation::kTypeTag), c.punches);
+        if (c.punches) {
+            const auto* punch = static_cast<const cAnimation*>(mTask->SubTask());
+            EXPECT_EQ(punch->Kind(), 22);
+            EXPECT_EQ(punch->Strength(), 0);
+            EXPECT_EQ(mOut.attackRequest, 0) << "the punch takes the attack";
+            EXPECT_EQ(ped.last.attacker, mPlayer);
+            EXPECT_EQ(ped.last.amount, 0);
+            EXPECT_EQ(ped.last.damageKind, 20);
+            EXPECT_EQ(ped.last.reaction, 7);
+        } else {
+            EXPECT_EQ(mOut.attackRequest, 1) << "the attack stays the weapon's";
+        }
+        Trackers().Clear();
+        Trackers().peds.Offer(*mPlayer, 0);
+    }
+}
+
+TEST_F(PlayerOnFootBlowTest, ThePunchPassesANearerPedBehindAndNeverTheLockTarget) {
+    cTestPed behind;
+    cTestPed ahead;
+    Place(behind, 0, -Units(1) / 2, true);
+    Place(ahead, 0, Units(1) + Units(1) / 2, true);
+    EXPECT_TRUE(mPlayer->MeleeStrike());
+    EXPECT_EQ(behind.hits, 0);
+    EXPECT_EQ(ahead.hits, 1);
+    mPlayer->SetLockOnTarget(&ahead);
+    EXPECT_FALSE(mPlayer->MeleeStrike()) << "a held lock-on target leaves the blow to the weapon";
+    EXPECT_EQ(ahead.hits, 1);
+    mPlayer->SetLockOnTarget(nullptr);
+}
+
+TEST_F(PlayerOnFootBlowTest, TheKickFindsTheNearestFallenPedPastThePlayerHimself) {
+    struct sCase {
+        const char* name;
+        int32_t y;
+        bool alive;
+        bool dismembered;
+        bool kicks;
+    };
+    const sCase cases[] = {
+        {"fallen, 1.0 away", Units(1), false, false, true},
+        {"fallen, behind", -Units(1), false, false, true},
+        {"fallen, 2.5 away", Units(2) + Units(1) / 2, false, false, false},
+        {"fallen and dismembered", Units(1), false, true, false},
+        {"standing", Units(1), true, false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed ped;
+        Place(ped, 0, c.y, c.alive);
+        if (c.dismembered) ped.SetPedFlags(ped.PedFlags() | cPed::kFlagDismembered);
+        EXPECT_EQ(mPlayer->ApplyKick(), c.kicks);
+        EXPECT_EQ(ped.hits, c.kicks ? 1 : 0);
+        if (c.kicks) {
+            EXPECT_EQ(ped.last.attacker, mPlayer);
+            EXPECT_EQ(ped.last.damageKind, 20);
+            EXPECT_EQ(ped.last.direction.y, ped.GetForward().y) << "along the fallen ped's own facing";
+        }
+        Trackers().Clear();
+        Trackers().peds.Offer(*mPlayer, 0);
+    }
+}
+
 struct sVendorCase {
     const char* name;
     int32_t type;
@@ -339,7 +512,9 @@ TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
         cQueueAttractor* vendor = Vendor(c.type);
         mPlayer->SubtractMoney(mPlayer->Cash());
         mPlayer->AddMoney(c.cash);
+        ASSERT_FALSE(vendor->IsMarkedUsed());
         Frame();
+        EXPECT_TRUE(vendor->IsMarkedUsed()) << "the vendor in reach is claimed";
         EXPECT_EQ(mTask->VendorKind(), c.type);
         EXPECT_EQ(mTask->VendorText(), c.text);
         EXPECT_EQ(GetCurrentHelpText(), static_cast<int32_t>(c.text));
