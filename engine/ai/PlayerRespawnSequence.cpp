@@ -34,7 +34,8 @@ int64_t ScaledDistanceSquared(const sFixedVector& a, const sFixedVector& b) {
 }
 
 constexpr int32_t kTickPerFrame = 2;
-// Step 2 shows the message this long; steps 5 and 6 wait this long.
+// Step 2 shows the message this long; step 6, and step 5 before the
+// tutorial screen, wait this long.
 constexpr int32_t kMessageTicks = 117;
 constexpr int32_t kShortWaitTicks = 20;
 
@@ -142,8 +143,14 @@ void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
     player.SetRespawnStage(kStageRespawned);
 }
 
+// The first death or arrest after the tutorial mission shows its screen.
+bool IsTutorialDue(const sRespawnSequence& sequence) {
+    const uint32_t seenFlag = sequence.IsWasted() ? kSeenDeathTutorial : kSeenArrestTutorial;
+    return IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
+}
+
 // Step 5: back to the HUD, or first to the tutorial screen.
-void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence) {
+void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence, bool tutorialDue) {
     const bool local = IsLocal(player);
     if (sequence.skipToHud != 0) {
         if (local) Pda().LoadApp(kHudApp);
@@ -152,8 +159,6 @@ void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence) {
         return;
     }
     if (local && !Pda().IsAppSwitching() && Pda().GetCurrentAppId() != kTutorialApp) {
-        const uint32_t seenFlag = sequence.IsWasted() ? kSeenDeathTutorial : kSeenArrestTutorial;
-        const bool tutorialDue = IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
         // The tutorial's pictures come with its app; it opens at once.
         Pda().LoadApp(tutorialDue ? kTutorialApp : kHudApp);
     }
@@ -245,10 +250,14 @@ bool UpdateRespawnSequence(cPlayer& player) {
             Respawn(player, sequence);
             Advance(sequence);
             break;
-        case 5:
-            if (sequence.timer <= kShortWaitTicks) return true;
-            ReturnToScreen(player, sequence);
+        case 5: {
+            // Only the tutorial screen waits its short pause; otherwise the
+            // way back starts on the frame after the respawn.
+            const bool tutorialDue = IsTutorialDue(sequence);
+            if (tutorialDue && sequence.timer <= kShortWaitTicks) return true;
+            ReturnToScreen(player, sequence, tutorialDue);
             break;
+        }
         case 6:
             if (sequence.timer <= kShortWaitTicks) return true;
             // Both faders clear towards the new life.

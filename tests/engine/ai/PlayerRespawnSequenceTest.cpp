@@ -15,6 +15,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -24,6 +25,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/main/MissionLauncher.h"
 #include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
@@ -179,8 +181,9 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_TRUE(mPlayer->IsControlsEnabled());
     EXPECT_TRUE(Pda().IsInputEnabled());
     frames += RunSequence();
-    // The message holds step 2 for 59 frames, steps 5 and 6 wait 11 each.
-    EXPECT_EQ(frames, 86);
+    // The message holds step 2 for 59 frames, step 6 waits 11; step 5
+    // waits only before the tutorial screen.
+    EXPECT_EQ(frames, 76);
     EXPECT_EQ(sequence.timer, -1);
     EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
@@ -199,8 +202,59 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     Frame();
     EXPECT_EQ(LastBigMessage().textId, kBustedMessage);
     EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_ARRESTED);
-    EXPECT_EQ(RunSequence() + 2, 74);
+    EXPECT_EQ(RunSequence() + 2, 64);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+}
+
+TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
+    constexpr int32_t kTutorialMission = 945;
+    constexpr int32_t kTutorialApp = 58;
+    struct sCase {
+        const char* name;
+        bool busted;
+        bool missionDone;
+        bool seen;
+        int32_t stepFiveFrames;
+        int32_t app;
+    };
+    const sCase cases[] = {
+        {"wasted after the tutorial mission", false, true, false, 11, kTutorialApp},
+        {"busted after the tutorial mission", true, true, false, 11, kTutorialApp},
+        {"wasted, the tutorial already seen", false, true, true, 1, kHudApp},
+        {"busted before the tutorial mission", true, false, false, 1, kHudApp},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissionLauncher().ClearRecords();
+        ASSERT_TRUE(MissionLauncher().AddRecord(kTutorialMission));
+        cProgressRecord::SetMissionStatus(0, c.missionDone ? kMissionPassed : 0);
+        // Flag 16 marks the death tutorial seen, 15 the arrest one.
+        SetProgressFlag(16, c.seen && !c.busted);
+        SetProgressFlag(15, c.seen && c.busted);
+        ASSERT_EQ(IsMissionComplete(kTutorialMission), c.missionDone);
+
+        if (c.busted) {
+            StartBusted(0);
+        } else {
+            StartWasted(0);
+        }
+        const sRespawnSequence& sequence = mPlayer->RespawnSequence();
+        while (sequence.step < 5) ASSERT_TRUE(Frame());
+        int32_t frames = 0;
+        while (sequence.step == 5) {
+            EXPECT_NE(Pda().GetCurrentAppId(), c.app) << "not before the step is done";
+            ASSERT_TRUE(Frame());
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.stepFiveFrames);
+        EXPECT_EQ(Pda().GetCurrentAppId(), c.app);
+        RunSequence();
+        EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
+    }
+    cProgressRecord::SetMissionStatus(0, 0);
+    SetProgressFlag(15, false);
+    SetProgressFlag(16, false);
+    MissionLauncher().ClearRecords();
 }
 
 TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheCityHospitalOrPoliceStationAndPays) {
