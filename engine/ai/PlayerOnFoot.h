@@ -3,7 +3,7 @@
 // direction into the frame's requests (moving, sprinting, jumping,
 // attacking, the target lock) and starts the short tasks the player runs
 // on foot as its sub-task: entering a vehicle, the sniper view, dives,
-// special moves, falls, idling and buying at a vendor.
+// special moves, punches, falls, idling and buying at a vendor.
 
 #include <cstdint>
 
