@@ -20,6 +20,7 @@
 struct sVehicleInfo;
 struct sTaskContext;
 class cGotoTargetInVehicleStraightLine;
+struct sAITarget;
 struct sDriveLimits;
 struct sDriveGeometry;
 class cFire;
@@ -1545,6 +1546,24 @@ protected:
     // --- the wheeled vehicle's body sway, effects, lights and stunt records ---
 
     // --- the AI drive step's lane change, path probes and look-ahead ---
+public:
+    // Whether position has left a road link target: farther from the line
+    // through its two ends than the link is wide. False for other targets
+    // and for a link whose two ends are one node.
+    static bool IsOffLink(const sAITarget& link, const sFixedVector& position);
+
+protected:
+    // The emergency vehicle's move into a free lane beside its target's
+    // (true when point moved there); the probes for a way past what lies
+    // ahead (true when one replaced point; a failed probe leaves the task's
+    // own target in point); the steering added towards the route link's
+    // run 20.0 ahead.
+    bool ChangeLaneForEmergency(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record,
+                                sFixedVector& point) const;
+    bool ProbePath(const cGotoTargetInVehicleStraightLine& task, const sProcessContext& record,
+                   const sAITarget& target, sFixedVector& point);
+    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
+
 
     // Direct access for the kinds and the tests that stage a state.
     sEngine& MutableEngine() { return mEngine; }
