@@ -104,9 +104,15 @@ cWheeledVehicle::cWheeledVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_
 
 void cWheeledVehicle::ConstructWheeled() {
     ApplyDriverHandling(true);
-    // The boot's door state and the mirrored body need the model's part
-    // nodes, which the body parts set up; the emergency models are seen at
-    // once.
+    // The boot stands as the model has it, what lies in it hidden. A boot
+    // behind the centre hinges the other way: the body is mirrored.
+    const int32_t boot = GetPartNode(kBootPart);
+    ResetPartNode(boot, true);
+    ResetPartNode(GetBootContentsNode(), false);
+    if (boot != kNoPartNode && RenderModel().GetModelNodeMatrix(static_cast<uint32_t>(boot)).t.y < 0) {
+        SetFlagB(kFlagBMirrored, true);
+    }
+    // The emergency models are seen at once.
     constexpr std::array<int32_t, 6> kEmergencyModels = {18, 34, 4, 7, 3, 37};
     constexpr uint8_t kEmergencyOnScreenTimer = 254;
     constexpr int32_t kFlagBSeenBit = 10;
@@ -128,7 +134,9 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     const int32_t sizeX = record->HalfSizeX();
     const int32_t sizeY = record->HalfSizeY();
     const int32_t sizeZ = record->HalfSizeZ();
-    SetHalfExtents({sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ});
+    // The box from its full size, so the bounding radius follows it.
+    const sFixedVector half{sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ};
+    SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
     SetMass(record->Mass());
 
     if (record->CentreOfMassX() == 0 && record->CentreOfMassY() == 0 && record->CentreOfMassZ() == 0) {
@@ -199,7 +207,7 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     ComputeMassProperties();
     if (hadHandling) {
         // Only the first handling sets the collision box.
-        SetHalfExtents(keptExtents);
+        SetCollisionBox({2 * keptExtents.x, 2 * keptExtents.y, 2 * keptExtents.z});
         ComputeMassProperties();
     }
 }

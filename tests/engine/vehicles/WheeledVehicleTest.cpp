@@ -147,6 +147,9 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(box.x, Units(1.0) * 9010 / 4096 / 2 * 2);
     EXPECT_EQ(box.y, Units(2.0) * 9010 / 4096 / 2 * 2);
     EXPECT_EQ(box.z, Units(2.0));
+    // The bounding radius goes with the box.
+    const int32_t radius = static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(box))));
+    EXPECT_EQ(car->GetRadius(), radius);
     EXPECT_EQ(car->GetMass(), Units(1.0));
 
     car->ApplyHandling(false, 1);
@@ -158,6 +161,7 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(car->GetHalfExtents().x, box.x);
     EXPECT_EQ(car->GetHalfExtents().y, box.y);
     EXPECT_EQ(car->GetHalfExtents().z, box.z);
+    EXPECT_EQ(car->GetRadius(), radius);
 
     // The same model again without force: nothing.
     car->SetGrip(7, 7);
