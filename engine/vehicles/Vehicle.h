@@ -660,6 +660,26 @@ public:
     // The direction a seat faces in body space, a unit vector; straight
     // ahead until the vehicle information carries the seat directions.
     sShortVector GetSeatDirection(int32_t seat) const;
+    // The steering a touch drag gives: while active, the drag's offset from
+    // where it started, which the drive physics keeps within +-85.0.
+    struct sTouchDrag {
+        uint8_t active = 0;
+        int32_t start = 0;
+        int32_t position = 0;
+        int32_t offset = 0;
+    };
+    void BeginTouchDrag(int32_t start) { mTouchDrag = {.active = 1, .start = start, .position = start, .offset = 0}; }
+    void MoveTouchDrag(int32_t position) { mTouchDrag.position = position; }
+    void EndTouchDrag() { mTouchDrag = {}; }
+    bool IsTouchDragActive() const { return mTouchDrag.active != 0; }
+    const sTouchDrag& TouchDrag() const { return mTouchDrag; }
+    void SetTouchDragOffset(int32_t offset) { mTouchDrag.offset = offset; }
+    // The control step's hooks of the kinds that drive: the horn and the
+    // siren from the record, and the steps of a vehicle a player drives.
+    // Nothing here; the vehicle sounds and the player's vehicle records
+    // hang their work on them.
+    virtual void HornAndSirenStep(const sProcessContext& /*context*/) {}
+    virtual void PlayerDrivingStep(const sProcessContext& /*context*/) {}
 
     // --- what the player's process, vehicle entry and thefts read ---
     // The hot-wire word, apart from the flag words: bit 1 the vehicle must
@@ -1230,6 +1250,7 @@ private:
     cWeakRef mOwner;
     sFixedVector mDriveOffDirection{};
     uint32_t mDriveOffs = 0;
+    sTouchDrag mTouchDrag;
     sOccupantHit mLastOccupantHit;
     uint32_t mOccupantHits = 0;
 
@@ -1521,6 +1542,10 @@ public:
     uint16_t GetLightFlags() const { return mLightFlags; }
     uint8_t GetDriveFlags() const { return mDriveFlags; }
     uint8_t GetRepositionCount() const { return mRepositionCount; }
+    // Set by each update that player 0 or 1 drives.
+    bool WasDrivenByPlayer() const { return mDrivenByPlayer != 0; }
+    // The touch drag's offset is kept within this either way.
+    static constexpr int32_t kTouchDragLimit = 85 * kFixedOne;
     int32_t GetTakeoffDamp() const { return mTakeoffDamp; }
     int32_t GetTakeoffPitchDamp() const { return mTakeoffPitchDamp; }
 
@@ -1700,6 +1725,7 @@ private:
     // that count is forgotten.
     uint8_t mStuckCount = 0;
     uint16_t mStuckResetFrames = 0;
+    uint8_t mDrivenByPlayer = 0;
 
     // The drive physics' state.
     // The deep-water probe: surface is where the water would stand.
