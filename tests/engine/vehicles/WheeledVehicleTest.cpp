@@ -682,8 +682,10 @@ TEST_F(WheeledDriveStepTest, AHeadOnHitOnlyGivesTheShortManoeuvresAndTheCountIsF
     Step(first);
     EXPECT_EQ(mTask->ManoeuvreKind(), 0) << "the count keeps its lowest bit";
     EXPECT_EQ(mCar->GetStuckCount(), 1);
+    EXPECT_TRUE(mCar->WasHitHeadOn()) << "the drive step only reads the hit";
+    mCar->LateProcess();
+    EXPECT_FALSE(mCar->WasHitHeadOn()) << "the late step clears it, after the drivers' steps of the frame";
     RunManoeuvre();
-    mCar->SetHitHeadOn(false);
     // Without a manoeuvre the count is forgotten 800 frames after the last start.
     const uint16_t left = mCar->GetStuckResetFrames();
     ASSERT_GT(left, 0);
