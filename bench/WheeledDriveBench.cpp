@@ -1,6 +1,7 @@
 // A street of cars on the sample city, each driven towards a target ahead
-// of it by the AI drive step and moved by its own drive physics, for 300
-// frames.
+// of it by the AI drive step (the straight-line drive task's step of the
+// car, with its probes, arrival, manoeuvre and swerve checks) and moved by
+// its own drive physics, for 300 frames.
 //
 // - BM_Street/1 and BM_Street/16: the cost of one car-update must not grow
 //   with the street: at 16 cars (the whole Vehicle pool) within 1.5 times
@@ -22,8 +23,12 @@
 
 #include "bench/SampleCityWorld.h"
 #include "bench/VehicleModelsPackage.h"
+#include "engine/ai/AITask.h"
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/peds/AITarget.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/ProcessContext.h"
@@ -72,6 +77,7 @@ class cStreet {
 public:
     cStreet() {
         City();
+        AITaskPool().Init();
         if (!VehicleModels().MakeResident(kCarModel)) {
             std::fprintf(stderr, "the street's car model did not come in\n");
             std::abort();
@@ -102,7 +108,11 @@ public:
             car->SetSolid(simplified ? cVehicle::kSolidSimplified : cVehicle::kSolidFullPhysics);
             car->SetAwake(used);
             const sShortVector forward = car->GetForward();
-            mTargets[static_cast<size_t>(i)] = {Place(i).x + forward.x * 150, Place(i).y + forward.y * 150, 0};
+            const size_t slot = static_cast<size_t>(i);
+            mGoals[slot].SetPosition(Place(i).x + forward.x * 150, Place(i).y + forward.y * 150, 0);
+            // A fresh task: no manoeuvre or swerve left from the last run.
+            delete mTasks[slot];
+            mTasks[slot] = new cGotoTargetInVehicleStraightLine(&mGoals[slot], kTaskOptionsCommon);
         }
     }
 
@@ -112,7 +122,11 @@ public:
         for (int32_t i = 0; i < count; ++i) {
             cCar* car = mCars[static_cast<size_t>(i)];
             sProcessContext context(sProcessContext::kTopSpeedIndex);
-            car->DriveTowardsPoint(context, mTargets[static_cast<size_t>(i)]);
+            sTaskContext task;
+            task.vehicle = car;
+            task.task = mTasks[static_cast<size_t>(i)];
+            task.root = task.task;
+            car->DriveTowardsTarget(task, context, *mTasks[static_cast<size_t>(i)]);
             car->ApplyControls(context);
             if (held >= 0) car->SetSolid(static_cast<uint8_t>(held));
             car->ApplyAccumulatedForces();
@@ -141,7 +155,8 @@ private:
     }
 
     std::array<cCar*, kStreetCars> mCars{};
-    std::array<sFixedVector, kStreetCars> mTargets{};
+    std::array<sAITarget, kStreetCars> mGoals{};
+    std::array<cGotoTargetInVehicleStraightLine*, kStreetCars> mTasks{};
 };
 
 cStreet& Street() {

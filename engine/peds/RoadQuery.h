@@ -98,3 +98,12 @@ struct sSpawnPoint {
 // entity's line and leaves the cursor where it was.
 bool FindSpawnPointOnLinks(cPlayerRoadContext& context, int32_t freeSpaceRadius, const sFixedVector& centre,
                            sSpawnPoint& out, const sRoadQuery& query);
+
+struct sAITarget;
+
+// A point in a lane next to a link target's own lane (the lane to its left
+// first, then the one to its right) where a sphere of radius touches no
+// vehicle or ped other than self: the emergency vehicles' way past the
+// traffic ahead. False for a target that is not on a link, a link whose two
+// ends are one node, or when both neighbouring lanes are taken or missing.
+bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* self, sFixedVector& out);

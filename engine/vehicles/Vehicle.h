@@ -20,6 +20,7 @@
 struct sVehicleInfo;
 struct sTaskContext;
 class cGotoTargetInVehicleStraightLine;
+struct sAITarget;
 struct sDriveLimits;
 struct sDriveGeometry;
 class cFire;
@@ -659,6 +660,26 @@ public:
     // The direction a seat faces in body space, a unit vector; straight
     // ahead until the vehicle information carries the seat directions.
     sShortVector GetSeatDirection(int32_t seat) const;
+    // The steering a touch drag gives: while active, the drag's offset from
+    // where it started, which the drive physics keeps within +-85.0.
+    struct sTouchDrag {
+        uint8_t active = 0;
+        int32_t start = 0;
+        int32_t position = 0;
+        int32_t offset = 0;
+    };
+    void BeginTouchDrag(int32_t start) { mTouchDrag = {.active = 1, .start = start, .position = start, .offset = 0}; }
+    void MoveTouchDrag(int32_t position) { mTouchDrag.position = position; }
+    void EndTouchDrag() { mTouchDrag = {}; }
+    bool IsTouchDragActive() const { return mTouchDrag.active != 0; }
+    const sTouchDrag& TouchDrag() const { return mTouchDrag; }
+    void SetTouchDragOffset(int32_t offset) { mTouchDrag.offset = offset; }
+    // The control step's hooks of the kinds that drive: the horn and the
+    // siren from the record, and the steps of a vehicle a player drives.
+    // Nothing here; the vehicle sounds and the player's vehicle records
+    // hang their work on them.
+    virtual void HornAndSirenStep(const sProcessContext& /*context*/) {}
+    virtual void PlayerDrivingStep(const sProcessContext& /*context*/) {}
 
     // --- what the player's process, vehicle entry and thefts read ---
     // The hot-wire word, apart from the flag words: bit 1 the vehicle must
@@ -1229,6 +1250,7 @@ private:
     cWeakRef mOwner;
     sFixedVector mDriveOffDirection{};
     uint32_t mDriveOffs = 0;
+    sTouchDrag mTouchDrag;
     sOccupantHit mLastOccupantHit;
     uint32_t mOccupantHits = 0;
 
@@ -1520,6 +1542,10 @@ public:
     uint16_t GetLightFlags() const { return mLightFlags; }
     uint8_t GetDriveFlags() const { return mDriveFlags; }
     uint8_t GetRepositionCount() const { return mRepositionCount; }
+    // Set by each update that player 0 or 1 drives.
+    bool WasDrivenByPlayer() const { return mDrivenByPlayer != 0; }
+    // The touch drag's offset is kept within this either way.
+    static constexpr int32_t kTouchDragLimit = 85 * kFixedOne;
     int32_t GetTakeoffDamp() const { return mTakeoffDamp; }
     int32_t GetTakeoffPitchDamp() const { return mTakeoffPitchDamp; }
 
@@ -1545,6 +1571,24 @@ protected:
     // --- the wheeled vehicle's body sway, effects, lights and stunt records ---
 
     // --- the AI drive step's lane change, path probes and look-ahead ---
+public:
+    // Whether position has left a road link target: farther from the line
+    // through its two ends than the link is wide. False for other targets
+    // and for a link whose two ends are one node.
+    static bool IsOffLink(const sAITarget& link, const sFixedVector& position);
+
+protected:
+    // The emergency vehicle's move into a free lane beside its target's
+    // (true when point moved there); the probes for a way past what lies
+    // ahead (true when one replaced point; a failed probe leaves the task's
+    // own target in point); the steering added towards the route link's
+    // run 20.0 ahead.
+    bool ChangeLaneForEmergency(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record,
+                                sFixedVector& point) const;
+    bool ProbePath(const cGotoTargetInVehicleStraightLine& task, const sProcessContext& record,
+                   const sAITarget& target, sFixedVector& point);
+    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
+
 
     // Direct access for the kinds and the tests that stage a state.
     sEngine& MutableEngine() { return mEngine; }
@@ -1681,6 +1725,7 @@ private:
     // that count is forgotten.
     uint8_t mStuckCount = 0;
     uint16_t mStuckResetFrames = 0;
+    uint8_t mDrivenByPlayer = 0;
 
     // The drive physics' state.
     // The deep-water probe: surface is where the water would stand.

@@ -104,9 +104,15 @@ cWheeledVehicle::cWheeledVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_
 
 void cWheeledVehicle::ConstructWheeled() {
     ApplyDriverHandling(true);
-    // The boot's door state and the mirrored body need the model's part
-    // nodes, which the body parts set up; the emergency models are seen at
-    // once.
+    // The boot stands as the model has it, what lies in it hidden. A boot
+    // behind the centre hinges the other way: the body is mirrored.
+    const int32_t boot = GetPartNode(kBootPart);
+    ResetPartNode(boot, true);
+    ResetPartNode(GetBootContentsNode(), false);
+    if (boot != kNoPartNode && RenderModel().GetModelNodeMatrix(static_cast<uint32_t>(boot)).t.y < 0) {
+        SetFlagB(kFlagBMirrored, true);
+    }
+    // The emergency models are seen at once.
     constexpr std::array<int32_t, 6> kEmergencyModels = {18, 34, 4, 7, 3, 37};
     constexpr uint8_t kEmergencyOnScreenTimer = 254;
     constexpr int32_t kFlagBSeenBit = 10;
@@ -128,7 +134,9 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     const int32_t sizeX = record->HalfSizeX();
     const int32_t sizeY = record->HalfSizeY();
     const int32_t sizeZ = record->HalfSizeZ();
-    SetHalfExtents({sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ});
+    // The box from its full size, so the bounding radius follows it.
+    const sFixedVector half{sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ};
+    SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
     SetMass(record->Mass());
 
     if (record->CentreOfMassX() == 0 && record->CentreOfMassY() == 0 && record->CentreOfMassZ() == 0) {
@@ -199,7 +207,7 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     ComputeMassProperties();
     if (hadHandling) {
         // Only the first handling sets the collision box.
-        SetHalfExtents(keptExtents);
+        SetCollisionBox({2 * keptExtents.x, 2 * keptExtents.y, 2 * keptExtents.z});
         ComputeMassProperties();
     }
 }
@@ -541,6 +549,21 @@ constexpr uint16_t kStuckForgetFrames = 800;
 constexpr uint32_t kOptionSwerve = 1u << 14;
 constexpr uint32_t kOptionNoManoeuvre = 1u << 6;
 constexpr uint32_t kOptionStrictArrival = 1u << 12;
+constexpr uint32_t kOptionProbe = 1u << 0;
+constexpr uint32_t kOptionProbeWhenEmergency = 1u << 1;
+constexpr uint32_t kOptionSimpleProbe = 1u << 2;
+constexpr uint32_t kOptionNoLaneChange = 1u << 5;
+constexpr uint32_t kOptionLookAhead = 1u << 15;
+constexpr uint32_t kOptionProbeFromLink = 1u << 16;
+constexpr int32_t kFlagBEmergency = 10;
+// The curve look-ahead: a point 20.0 further along the route link; beyond
+// 8.0 to the side it steers 3892 more, below 0.4 nothing, between in
+// proportion.
+constexpr int64_t kLookAheadReach = 20 * kFixedOne;
+constexpr int64_t kLookAheadFull = 8 * kFixedOne;
+constexpr int64_t kLookAheadDeadZone = 1638;
+constexpr int64_t kLookAheadFullSteer = 3892;
+constexpr int64_t kLookAheadOffset = 204;
 constexpr int32_t kSwerveDistance = 20 * kFixedOne;
 constexpr int32_t kSwerveHalfTurn = 0x6000;
 constexpr int32_t kSwerveTurn = 10012;
@@ -570,9 +593,13 @@ bool cWheeledVehicle::DriveTowardsTarget(sTaskContext& context, sProcessContext&
         }
     }
 
-    // The free-lane search of the emergency lane change and the mover's
-    // probes are not there yet: the target stands as given.
-    const bool urgent = AimAtNearPlayer(task, point);
+    ChangeLaneForEmergency(task, record, point);
+    const bool nearPlayer = AimAtNearPlayer(task, point);
+    bool probed = false;
+    if (!nearPlayer) probed = ProbePath(task, record, *target, point);
+    // A probe or the aim beside a player found the way: it is driven at
+    // full speed and not second-guessed by the look-ahead or a swerve.
+    const bool urgent = nearPlayer || probed;
 
     // The target keeps the arrival state of this frame; the task only
     // holds it for reading.
@@ -600,9 +627,10 @@ bool cWheeledVehicle::DriveTowardsTarget(sTaskContext& context, sProcessContext&
 
     record.wantsToMove = 1;
     record.steering = ::GetSteering(geometry, limits);
-    // The curve look-ahead needs the route link in the control record,
-    // which the route task does not leave there yet.
-    if (!urgent) StartSwerve(context, task, geometry);
+    if (!urgent) {
+        LookAheadOnRouteLink(task, record);
+        StartSwerve(context, task, geometry);
+    }
 
     int32_t wanted = kTopWanted;
     if (!urgent) {
@@ -734,4 +762,99 @@ void cWheeledVehicle::StartSwerve(sTaskContext& context, cGotoTargetInVehicleStr
                                            GetPosition(), static_cast<int16_t>(turn));
     }
     if (swerve != nullptr) task.SetSubTask(context, swerve);
+}
+
+bool cWheeledVehicle::ChangeLaneForEmergency(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record,
+                                             sFixedVector& point) const {
+    if ((task.Options() & kOptionNoLaneChange) != 0 || !GetFlagB(kFlagBEmergency)) return false;
+    const sAITarget* target = task.GetMoveTarget();
+    if (target == nullptr || (target->flags & sAITarget::kFlagOnLink) == 0) return false;
+    sFixedVector free{};
+    if (!FindFreeLaneBeside(*target, GetRadius(), this, free)) return false;
+    record.laneChange = 1;
+    record.nearLink = 0;
+    point = free;
+    return true;
+}
+
+bool cWheeledVehicle::ProbePath(const cGotoTargetInVehicleStraightLine& task, const sProcessContext& record,
+                                const sAITarget& target, sFixedVector& point) {
+    const uint32_t options = task.Options();
+    const bool probe = (options & kOptionProbe) != 0 ||
+                       ((options & kOptionProbeWhenEmergency) != 0 && GetFlagB(kFlagBEmergency));
+    if (!probe) return false;
+    // A vehicle that follows an entity does not steer round it.
+    const cEntity* followed =
+        (target.flags & sAITarget::kFlagEntity) != 0 ? target.entity.Get<cEntity>() : nullptr;
+    const auto run = [&](sFixedVector& aim) {
+        if ((options & kOptionSimpleProbe) != 0) return ClipTargetAtObstacle(aim, GetRadius(), true, true);
+        cEntity* blocking = nullptr;
+        return cSimpleMover::ProbeMove(*this, aim, followed, blocking);
+    };
+    sFixedVector aim = point;
+    if (run(aim)) {
+        point = aim;
+        return true;
+    }
+    // Off the route's link the way back runs towards the link's far end:
+    // the probe is tried once more towards it.
+    if ((options & kOptionProbeFromLink) != 0 && record.routeLink != nullptr &&
+        IsOffLink(*record.routeLink, GetPosition())) {
+        if (const sAINode* far = ResolveNodeRef(record.routeLink->b)) {
+            aim = GetNodePosition(*far);
+            if (run(aim)) {
+                point = aim;
+                return true;
+            }
+        }
+    }
+    point = target.GetPosition(this, UpdatePhase());
+    return false;
+}
+
+void cWheeledVehicle::LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const {
+    if ((task.Options() & kOptionLookAhead) == 0 || record.routeLink == nullptr) return;
+    const sAITarget& link = *record.routeLink;
+    if ((link.flags & sAITarget::kFlagOnLink) == 0 || !link.IsValid()) return;
+    const sFixedVector a = GetNodePosition(*ResolveNodeRef(link.a));
+    const sFixedVector b = GetNodePosition(*ResolveNodeRef(link.b));
+    const sFixedVector along{b.x - a.x, b.y - a.y, b.z - a.z};
+    const auto length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(along))));
+    if (length == 0) return;
+    const sFixedVector& at = GetPosition();
+    const sFixedVector fromA{at.x - a.x, at.y - a.y, at.z - a.z};
+    const int64_t level = DotProduct(fromA, along) / length;
+    const int64_t reach = std::min(level + kLookAheadReach, length);
+    const sFixedVector q{static_cast<int32_t>(a.x + along.x * reach / length),
+                         static_cast<int32_t>(a.y + along.y * reach / length),
+                         static_cast<int32_t>(a.z + along.z * reach / length)};
+    const int64_t x = Along({q.x - at.x, q.y - at.y, q.z - at.z}, GetRight());
+    // The same pull either way the road bends.
+    const int64_t side = std::abs(x);
+    int64_t add = 0;
+    if (side > kLookAheadFull) {
+        add = kLookAheadFullSteer;
+    } else if (side >= kLookAheadDeadZone) {
+        add = side / 8 - kLookAheadOffset;
+    }
+    if (x < 0) add = -add;
+    record.steering = static_cast<int32_t>(std::clamp<int64_t>(record.steering + add, -kFixedOne, kFixedOne));
+}
+
+bool cWheeledVehicle::IsOffLink(const sAITarget& link, const sFixedVector& position) {
+    if ((link.flags & sAITarget::kFlagOnLink) == 0 || NodeRefsEqual(link.a, link.b)) return false;
+    const sAINode* nodeA = ResolveNodeRef(link.a);
+    const sAINode* nodeB = ResolveNodeRef(link.b);
+    sLinkInfo info{};
+    if (nodeA == nullptr || nodeB == nullptr || !link.GetLinkInfo(info)) return false;
+    const sFixedVector a = GetNodePosition(*nodeA);
+    const sFixedVector b = GetNodePosition(*nodeB);
+    const int64_t dx = int64_t{b.x} - a.x;
+    const int64_t dy = int64_t{b.y} - a.y;
+    const auto length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(dx * dx + dy * dy)));
+    if (length == 0) return false;
+    const int64_t cross = (int64_t{position.x} - a.x) * dy - (int64_t{position.y} - a.y) * dx;
+    const int64_t distance = std::abs(cross) / length;
+    const int64_t width = int64_t{info.totalWidth} * kFixedOne;
+    return distance * distance > width * width;
 }

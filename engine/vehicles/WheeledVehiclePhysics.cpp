@@ -162,16 +162,20 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
     }
     if (IsInWater()) context.throttle = 0;
     if (state != nullptr) FillPlayerRecord(*state);
+    HornAndSirenStep(context);
     if (context.rollOut != 0) SetFlagB(13, true);
     RockStep(context);
     const int32_t bias = GetSwerveBias();
     SetSwerveBias(std::abs(bias) <= kSwerveDecay ? 0 : bias - (bias > 0 ? kSwerveDecay : -kSwerveDecay));
+    mDrivenByPlayer = 0;
     if (IsDrivenByPlayerZeroOrOne()) {
         if (state != nullptr) {
             CheckNearMiss();
             CheckSpins();
         }
         CheckJumpDistance();
+        PlayerDrivingStep(context);
+        mDrivenByPlayer = 1;
     }
     mLightFlags &= static_cast<uint16_t>(~(kLightBrake | kLightReverse));
     mThrottle = context.throttle;
@@ -272,7 +276,7 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
     }
     if (mAxles[kFrontAxle].onGround == 0 && mAxles[kRearAxle].onGround == 0) mDriveFlags &= ~kDriveDrive;
 
-    if ((IsAwake() && !IsImmovable()) || mDriveFlags != 0) {
+    if ((IsAwake() && !IsImmovable()) || mDriveFlags != 0 || IsTouchDragActive()) {
         PhysicsStep(context, state);
     } else {
         for (sAxle& axle : mAxles) axle.tailSlide = axle.skidding = axle.sparks = 0;
@@ -364,6 +368,10 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
 void cWheeledVehicle::UpdateSteering() {
     const int32_t shift = UpdateShift();
     const int32_t halfRange = mSteerRange / 2;
+    if (IsTouchDragActive()) {
+        const int64_t offset = int64_t{TouchDrag().position} - TouchDrag().start;
+        SetTouchDragOffset(static_cast<int32_t>(std::clamp<int64_t>(offset, -kTouchDragLimit, kTouchDragLimit)));
+    }
     if ((mDriveFlags & kDriveDirectSteer) != 0) {
         mSteerAngle = MulDiv(mDirectSteer, halfRange, kOne);
     } else {

@@ -332,6 +332,12 @@ struct sProcessContext {
     uint8_t noReverse = 0;
     uint8_t noSpeedLimit = 0;
     uint8_t ignoreDistance = 0;
+    // The straight-line drive moved into a free lane beside its target's;
+    // the near-link flag goes with the link the route drives along (the
+    // route's task owns the target), which the drive step looks ahead on.
+    uint8_t laneChange = 0;
+    uint8_t nearLink = 0;
+    const sAITarget* routeLink = nullptr;
     // The direct inputs of turrets, helicopters and boats.
     int32_t turretInput = 0;
     int32_t turnOnTheSpot = 0;

@@ -373,6 +373,19 @@ bool cSimpleMover::DetourTargetAroundObstacle(sFixedVector& target, int32_t clea
     return true;
 }
 
+bool cSimpleMover::ProbeMove(cSimpleMover& mover, sFixedVector& position, const cEntity* ignore,
+                             cEntity*& blocking) {
+    blocking = nullptr;
+    cEntity* found = nullptr;
+    if (!ObstacleAhead(mover, position, true, true, found) || found == ignore) return false;
+    sDetour detour{};
+    PrepareDetour(detour, mover, found, mover.GetRadius(), found->GetRadius(), found->GetPosition(), 0, position);
+    int32_t side = 0;
+    position = ComputeDetourPoint(detour, nullptr, side);
+    blocking = found;
+    return true;
+}
+
 // Attractor use ------------------------------------------------------------------------------
 
 void cSimpleMover::StartAttractorCooldown(int32_t kind, bool force) {

@@ -135,6 +135,10 @@ public:
     bool ClipTargetAtObstacle(sFixedVector& target, int32_t clearance, bool peds, bool vehicles);
     bool DetourTargetAroundObstacle(sFixedVector& target, int32_t clearance, bool peds, bool vehicles,
                                     cEntity*& obstacle);
+    // The full probe of a moving mover: when a mover that its player's road
+    // context tracks lies on the way, nearer than position, and is not
+    // ignore, position becomes a point that passes it and blocking names it.
+    static bool ProbeMove(cSimpleMover& mover, sFixedVector& position, const cEntity* ignore, cEntity*& blocking);
 
     // --- attractor use ---
     bool HasAttractorCooldown() const { return mAttractorCooldown != 0; }

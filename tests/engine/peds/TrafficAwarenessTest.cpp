@@ -10,7 +10,10 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/peds/Player.h"
+#include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -250,6 +253,46 @@ TEST_F(TrafficAwarenessTest, AlertsReachPedsOnFootAtMostOnceEveryThirtyFrames) {
     EXPECT_EQ(AlertPedsAround(&*mContext, 3, &source, {0, 0, 0}, Units(10)), 1);
     EXPECT_EQ(near.GetThreatStimulus().kind, 0);
     riding.SetVehicle(nullptr, false);
+}
+
+
+TEST_F(TrafficAwarenessTest, TheMoversProbePassesTheObstacleThatItsPlayersTrackersFind) {
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({0, Units(-40), 0});
+    cTestCar& self = Car(0, 0);
+    self.SetVelocity({0, Units(10), 0});
+    cTestCar& parked = Car(0.5, 10);
+    parked.Seats().ClearSeat(0);
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+    sFixedVector position{0, Units(40), 0};
+    cEntity* blocking = nullptr;
+    ASSERT_TRUE(cSimpleMover::ProbeMove(self, position, nullptr, blocking));
+    EXPECT_EQ(blocking, &parked);
+    EXPECT_FALSE(position.x == 0 && position.y == Units(40)) << "a point that passes it";
+
+    struct sCase {
+        const char* what;
+        sFixedVector position;
+        const cEntity* ignore;
+        bool atRest;
+    };
+    const sCase cases[] = {
+        {"the obstacle is the one not to avoid", {0, Units(40), 0}, &parked, false},
+        {"the position lies before the obstacle", {0, Units(5), 0}, nullptr, false},
+        {"a mover at rest", {0, Units(40), 0}, nullptr, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        self.SetVelocity(c.atRest ? sFixedVector{} : sFixedVector{0, Units(10), 0});
+        sFixedVector kept = c.position;
+        cEntity* none = &self;
+        EXPECT_FALSE(cSimpleMover::ProbeMove(self, kept, c.ignore, none));
+        EXPECT_EQ(none, nullptr);
+        EXPECT_EQ(kept.x, c.position.x);
+        EXPECT_EQ(kept.y, c.position.y);
+    }
+    DestroyPlayers();
 }
 
 }  // namespace

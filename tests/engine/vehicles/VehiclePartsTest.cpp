@@ -360,8 +360,24 @@ TEST_F(VehiclePartsTest, BoatDoorsMakeNoSoundAndFlownOffDoorsDoNotOpen) {
     EXPECT_EQ(car.GetPartSwing(2).state, kHingeStill);
 }
 
+TEST_F(VehiclePartsTest, ANewCarShowsItsBootHidesItsContentsAndIsMirroredByABootBehind) {
+    cCar& behind = NewCar();
+    EXPECT_TRUE(behind.GetFlagB(cVehicle::kFlagBMirrored));
+    EXPECT_TRUE(SameMatrix(behind.RenderModel().GetNodeMatrix(kBootNode),
+                           behind.RenderModel().GetModelNodeMatrix(kBootNode)));
+    EXPECT_EQ(behind.RenderModel().GetNodeMatrix(kContentsNode).t.z, kHiddenZ);
+    // A boot part ahead of the centre (node 1), and none at all.
+    for (const int8_t boot : {int8_t{1}, int8_t{0}}) {
+        SCOPED_TRACE(boot);
+        PutPartNodes(kCarModel, {1, 2, 3, 4}, boot, kContentsNode);
+        EXPECT_FALSE(NewCar().GetFlagB(cVehicle::kFlagBMirrored));
+    }
+}
+
 TEST_F(VehiclePartsTest, OddDoorsAndAMirroredBootTurnTheOtherWay) {
     cCar& car = NewCar();
+    EXPECT_TRUE(car.GetFlagB(cVehicle::kFlagBMirrored)) << "the model's boot lies behind the centre";
+    car.SetFlagB(cVehicle::kFlagBMirrored, false);
     for (const int32_t part : {0, 1, cVehicle::kBootPart}) {
         car.PartSwing(part).angle = 64;  // a sixteenth of a turn
         car.BuildPartNode(part);
@@ -421,6 +437,9 @@ TEST_F(VehiclePartsTest, TheLooseDriversDoorOfThePlayersCarFlapsAfter12StillFram
 
 TEST_F(VehiclePartsTest, LoosePartsSwingFromTheVehiclesBraking) {
     cCar& car = NewCar();
+    // The sums below are those of a bonnet ahead; the model's boot lies
+    // behind the centre, which mirrors the body.
+    car.SetFlagB(cVehicle::kFlagBMirrored, false);
     car.SetPartLoose(0, true);
     car.SetPartLoose(cVehicle::kBootPart, true);
     car.SetPartLoose(2, true);

@@ -406,6 +406,38 @@ TEST_F(WheeledVehiclePhysicsTest, APlayerAtTheWheelFillsTheCameraRecordInItsFiel
     EXPECT_EQ(PlayerVehicleState().inAir, 0);
 }
 
+TEST_F(WheeledVehiclePhysicsTest, OnlyAnUpdateThatAPlayerDrivesMarksTheCarDrivenByAPlayer) {
+    cCar& car = MakeCar();
+    Update(kOne);
+    EXPECT_FALSE(car.WasDrivenByPlayer()) << "a virtual driver";
+    car.Seats().SetVirtual(0, false);
+    cPlayer& player = PlacePlayer(0, {});
+    car.Seats().Occupy(&player, 0);
+    car.Seats().SetSeated(0, true);
+    Update(kOne);
+    EXPECT_TRUE(car.WasDrivenByPlayer());
+    car.Seats().ClearSeat(0);
+    Update(kOne);
+    EXPECT_FALSE(car.WasDrivenByPlayer()) << "the byte is cleared each update";
+}
+
+TEST_F(WheeledVehiclePhysicsTest, ATouchDragRunsTheDriveOfASleepingCarAndIsHeldWithin85) {
+    cCar& car = MakeCar();
+    car.SetAwake(false);
+    car.BeginTouchDrag(kOne);
+    car.MoveTouchDrag(kOne + 100 * kOne);
+    Update(0);
+    EXPECT_EQ(car.TouchDrag().offset, cWheeledVehicle::kTouchDragLimit) << "measured from the start, held";
+    car.MoveTouchDrag(kOne - 200 * kOne);
+    Update(0);
+    EXPECT_EQ(car.TouchDrag().offset, -cWheeledVehicle::kTouchDragLimit);
+    car.MoveTouchDrag(kOne - 10 * kOne);
+    Update(0);
+    EXPECT_EQ(car.TouchDrag().offset, -10 * kOne);
+    car.EndTouchDrag();
+    EXPECT_FALSE(car.IsTouchDragActive());
+}
+
 TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarCountsItsUpdatesAndRocksWithTheSteering) {
     cCar& car = MakeCar();
     // On its right side: the body's up axis lies along the ground.

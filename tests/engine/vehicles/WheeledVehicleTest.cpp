@@ -18,9 +18,11 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/DriveGeometry.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
@@ -145,6 +147,9 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(box.x, Units(1.0) * 9010 / 4096 / 2 * 2);
     EXPECT_EQ(box.y, Units(2.0) * 9010 / 4096 / 2 * 2);
     EXPECT_EQ(box.z, Units(2.0));
+    // The bounding radius goes with the box.
+    const int32_t radius = static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(box))));
+    EXPECT_EQ(car->GetRadius(), radius);
     EXPECT_EQ(car->GetMass(), Units(1.0));
 
     car->ApplyHandling(false, 1);
@@ -156,6 +161,7 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(car->GetHalfExtents().x, box.x);
     EXPECT_EQ(car->GetHalfExtents().y, box.y);
     EXPECT_EQ(car->GetHalfExtents().z, box.z);
+    EXPECT_EQ(car->GetRadius(), radius);
 
     // The same model again without force: nothing.
     car->SetGrip(7, 7);
@@ -676,8 +682,10 @@ TEST_F(WheeledDriveStepTest, AHeadOnHitOnlyGivesTheShortManoeuvresAndTheCountIsF
     Step(first);
     EXPECT_EQ(mTask->ManoeuvreKind(), 0) << "the count keeps its lowest bit";
     EXPECT_EQ(mCar->GetStuckCount(), 1);
+    EXPECT_TRUE(mCar->WasHitHeadOn()) << "the drive step only reads the hit";
+    mCar->LateProcess();
+    EXPECT_FALSE(mCar->WasHitHeadOn()) << "the late step clears it, after the drivers' steps of the frame";
     RunManoeuvre();
-    mCar->SetHitHeadOn(false);
     // Without a manoeuvre the count is forgotten 800 frames after the last start.
     const uint16_t left = mCar->GetStuckResetFrames();
     ASSERT_GT(left, 0);
@@ -817,6 +825,187 @@ TEST_F(WheeledVehicleTest, TheLaunchSoundPlaysOnTheVehicle) {
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->volume, 80);
     EXPECT_EQ(sound->maxDistance, 300);
+}
+
+
+// The drive step on the sample city's road links: the look-ahead along the
+// route link, the off-link test and the emergency lane change.
+class WheeledDriveStepCityTest : public WheeledDriveStepTest {
+protected:
+    // Answers a hit for any sphere that reaches one of the taken points.
+    class cTakenPoints : public cCollisionWorld {
+    public:
+        bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector& centre, int32_t radius, uint32_t,
+                                       cCollisionTestPredicate*, cCollisionCallBack*) override {
+            ++tests;
+            for (const sFixedVector& p : taken) {
+                const int64_t dx = p.x - centre.x;
+                const int64_t dy = p.y - centre.y;
+                if (dx * dx + dy * dy < int64_t{radius} * radius) return true;
+            }
+            return false;
+        }
+        std::vector<sFixedVector> taken;
+        int32_t tests = 0;
+    };
+
+    static void SetUpTestSuite() {
+        std::string plan, error;
+        cCityPlan city;
+        auto nodes = std::make_unique<std::vector<uint8_t>>();
+        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
+                           EncodeCityAINodes(city, *nodes, &error);
+        ASSERT_TRUE(built) << error;
+        sNodes = std::move(nodes);
+    }
+    static void TearDownTestSuite() { sNodes.reset(); }
+
+    void SetUp() override {
+        WheeledDriveStepTest::SetUp();
+        ASSERT_NE(sNodes, nullptr);
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        SetCollisionWorld(&mWorld);
+    }
+    void TearDown() override {
+        SetCollisionWorld(nullptr);
+        mLink.Clear();
+        WheeledDriveStepTest::TearDown();
+        StaticAINodes().Clear();
+    }
+
+    // A vehicle link at least 40.0 long with at least lanes lanes; the car
+    // stands at its first end, facing along it.
+    bool FindLink(int32_t lanes, AINodeRef& a, AINodeRef& b) {
+        const AINodeData& network = StaticAINodes();
+        for (int32_t i = 0; i < network.VehicleNodeCount(); ++i) {
+            const AINodeRef from = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+            for (uint32_t l = 0; l < GetLinkCount(from); ++l) {
+                const AINodeRef to = GetLinkedNodeRef(from, l);
+                sLinkInfo info{};
+                sLinkInfo otherInfo{};
+                if (ResolveNodeRef(to) == nullptr || !GetNodeLinkInfo(from, info) || !GetNodeLinkInfo(to, otherInfo)) {
+                    continue;
+                }
+                if (std::min(info.lanes, otherInfo.lanes) < lanes) continue;
+                const sFixedVector p = GetNodePosition(*ResolveNodeRef(from));
+                const sFixedVector q = GetNodePosition(*ResolveNodeRef(to));
+                const sFixedVector d{q.x - p.x, q.y - p.y, 0};
+                if (LengthSquared(d) < int64_t{Units(40.0)} * Units(40.0)) continue;
+                a = from;
+                b = to;
+                mCar->SetPosition(p);
+                mCar->SetHeading(static_cast<int16_t>(-FixedAtan2(-d.x, d.y)));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    sFixedVector Beside(const sFixedVector& at, int32_t right, int32_t ahead) const {
+        const sShortVector r = mCar->GetRight();
+        const sShortVector f = mCar->GetForward();
+        return {at.x + static_cast<int32_t>((int64_t{r.x} * right + int64_t{f.x} * ahead) >> 12),
+                at.y + static_cast<int32_t>((int64_t{r.y} * right + int64_t{f.y} * ahead) >> 12), at.z};
+    }
+
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+    cTakenPoints mWorld;
+    sAITarget mLink;
+};
+
+TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead) {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    ASSERT_TRUE(FindLink(1, a, b));
+    int32_t fraction = 0;
+    mLink.SetOnLink(a, b, fraction);
+    const sFixedVector start = GetNodePosition(*ResolveNodeRef(a));
+    struct sCase {
+        const char* what;
+        int32_t carRight;  // where the car stands off the link's line
+        int32_t added;
+    };
+    const sCase cases[] = {
+        {"5.0 to the link's left: in proportion", -Units(5.0), Units(5.0) / 8 - 204},
+        {"5.0 to its right: the same the other way", Units(5.0), -(Units(5.0) / 8 - 204)},
+        {"beyond 8.0: the full pull", -Units(12.0), 3892},
+        {"within 0.4: nothing", -Units(0.2), 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sFixedVector at = Beside(start, c.carRight, 0);
+        int32_t steering[2] = {0, 0};
+        for (const bool lookAhead : {false, true}) {
+            mCar->SetPosition(at);
+            delete mTask;
+            // Straight ahead of the car, so the target alone does not steer.
+            Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
+            sProcessContext record(3);
+            record.routeLink = &mLink;
+            Step(record);
+            steering[lookAhead ? 1 : 0] = record.steering;
+        }
+        EXPECT_NEAR(steering[1] - steering[0], c.added, 8);
+    }
+}
+
+TEST_F(WheeledDriveStepCityTest, APositionIsOffALinkOnlyBeyondItsWidth) {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    ASSERT_TRUE(FindLink(1, a, b));
+    int32_t fraction = 2048;
+    mLink.SetOnLink(a, b, fraction);
+    sLinkInfo info{};
+    ASSERT_TRUE(mLink.GetLinkInfo(info));
+    const int32_t width = info.totalWidth * 4096;
+    const sFixedVector middle = mLink.GetPosition();
+    EXPECT_FALSE(cWheeledVehicle::IsOffLink(mLink, middle));
+    EXPECT_FALSE(cWheeledVehicle::IsOffLink(mLink, Beside(middle, width - Units(0.5), 0)));
+    EXPECT_TRUE(cWheeledVehicle::IsOffLink(mLink, Beside(middle, width + Units(0.5), 0)));
+    EXPECT_TRUE(cWheeledVehicle::IsOffLink(mLink, Beside(middle, -width - Units(0.5), 0)));
+
+    sAITarget point;
+    point.SetPosition(Beside(middle, 10 * width, 0));
+    EXPECT_FALSE(cWheeledVehicle::IsOffLink(point, point.GetPosition())) << "not a link";
+    sAITarget oneNode;
+    int32_t none = 0;
+    oneNode.SetOnLink(a, a, none);
+    EXPECT_FALSE(cWheeledVehicle::IsOffLink(oneNode, Beside(middle, 10 * width, 0))) << "no line to leave";
+}
+
+TEST_F(WheeledDriveStepCityTest, AnEmergencyVehicleMovesIntoAFreeLaneBesideItsTarget) {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    ASSERT_TRUE(FindLink(2, a, b)) << "the sample city has a road of two lanes";
+    int32_t fraction = 3072;
+    mTarget.SetOnLinkInLane(a, b, fraction, 0);
+    sAITarget nextLane = mTarget;
+    nextLane.flags = static_cast<uint16_t>((nextLane.flags & ~sAITarget::kLaneMask) | (1u << sAITarget::kLaneShift));
+
+    sFixedVector free{};
+    ASSERT_TRUE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free));
+    EXPECT_EQ(free.x, nextLane.GetPosition().x) << "lane 0 has only lane 1 beside it";
+    EXPECT_EQ(free.y, nextLane.GetPosition().y);
+
+    const auto laneChange = [&](uint32_t options) {
+        mTask = new cGotoTargetInVehicleStraightLine(&mTarget, options);
+        sProcessContext record(3);
+        record.nearLink = 1;
+        Step(record);
+        delete mTask;
+        mTask = nullptr;
+        return record.laneChange == 1 && record.nearLink == 0;
+    };
+    EXPECT_FALSE(laneChange(kTaskOptionsCommon)) << "not an emergency vehicle";
+    mCar->SetFlagB(10, true);
+    EXPECT_TRUE(laneChange(kTaskOptionsCommon));
+    EXPECT_FALSE(laneChange(kTaskOptionsCommon | (1u << 5))) << "option bit 5 keeps the lane";
+    mWorld.taken.push_back(free);
+    EXPECT_FALSE(laneChange(kTaskOptionsCommon)) << "the lane beside is taken";
+    EXPECT_FALSE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free));
+    sAITarget notOnLink;
+    notOnLink.SetPosition(free);
+    EXPECT_FALSE(FindFreeLaneBeside(notOnLink, Units(2.0), mCar.get(), free));
 }
 
 }  // namespace
