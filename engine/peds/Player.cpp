@@ -21,6 +21,7 @@
 #include "engine/peds/PedDamage.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
@@ -174,7 +175,20 @@ void cPlayer::Process() {
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
     ProcessInVehicle();
+    ProcessVehicleFeats();
     if (mInvulnerabilityFrames != 0) --mInvulnerabilityFrames;
+}
+
+// The record is the current player's: the other player's update leaves it
+// to the vehicle code and to the current player.
+void cPlayer::ProcessVehicleFeats() {
+    if (!IsCurrentPlayer()) return;
+    const uint32_t frame = ::FrameCounter();
+    sPlayerVehicleState& state = PlayerVehicleState();
+    auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
+    if (vehicle != nullptr) mVehicleFeats.Run(*vehicle, state, frame, 1 << vehicle->UpdateShift());
+    FeatMessages().Update(frame);
+    ReinitialisePlayerVehicleState(state, vehicle != nullptr ? static_cast<cEntity*>(vehicle) : this);
 }
 
 // Asked every frame: the zone table notices a new district only while it is
@@ -367,7 +381,7 @@ iAITask* cPlayer::MakeOwnTask(cEntity& vehicle) {
     if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
         task = new cPlayerInVehicleHotwire(car->GetModelIndex(false));
     } else {
-        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), &vehicle);
+        task = new cPlayerInVehicle(DriveBySide(), &vehicle, 0);
     }
     if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
     return task;
