@@ -365,9 +365,10 @@ void cPlayer::ApplyVehicleControls(sProcessContext& out, int32_t& steerHold) {
     out.steering = record.steer;
     const bool fullLock = record.steer == kFixedOne || record.steer == -kFixedOne;
     out.steeringCompanion = static_cast<int16_t>(record.throttle == 0 && fullLock ? record.steer : 0);
-    // The in-vehicle task's own second-axis step stays unless the actions
-    // ask for the axis.
-    if (record.vertical != 0) out.secondAxis = record.vertical;
+    // Actions 33 and 34 share their buttons with the drive-by action, so
+    // the in-vehicle task's own second-axis step, run before, keeps what
+    // it asked for.
+    if (record.vertical != 0 && out.secondAxis == 0) out.secondAxis = record.vertical;
 }
 
 void cPlayer::SteerOntoGrid(sPlayerVehicleControl& record) {
