@@ -155,6 +155,9 @@ cPlayer::~cPlayer() {
     mLockOnTarget.Assign(nullptr);
     mCompanionPed.Assign(nullptr);
     mChaseVehicle.Assign(nullptr);
+    // The record speaks of the player or its vehicle until the next
+    // update; with the player gone it lets go of both.
+    ReinitialisePlayerVehicleState(PlayerVehicleState(), nullptr);
 }
 
 bool cPlayer::IsCurrentPlayer() const { return PlayerTable().Current() == this; }

@@ -357,6 +357,14 @@ void cPlayer::NeutralVehicleControls(sProcessContext& out) const {
 // The pad read into the player's own vehicle record, then handed to the
 // frame's control record that the vehicle drives by.
 void cPlayer::ApplyVehicleControls(sProcessContext& out, int32_t& steerHold) {
+    // The lock counts from the frame it is set; the suppressed byte follows
+    // it only in the control step after the tasks. Either way the pad is not
+    // read and the vehicle rolls on without throttle.
+    if (IsInputLocked() || IsInputSuppressed()) {
+        ClearVehicleInput(mVehicleControl);
+        out.throttle = 0;
+        return;
+    }
     ReadVehicleInput(mVehicleControl, steerHold);
     const sPlayerVehicleControl& record = mVehicleControl;
     out.throttle = record.throttle;
