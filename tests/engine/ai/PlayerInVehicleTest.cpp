@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -12,6 +13,8 @@
 #include "engine/ai/DirectVehicleControl.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerVehicleFeats.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
@@ -395,6 +398,29 @@ TEST_F(PlayerInVehicleTest, OnlyAnImpactAbove20PutsThePatientIntoArrestWithTheHu
     EXPECT_EQ(mOut.targetFlags & sProcessContext::kTargetFlagNear, 0);
     monitor.SetPatientState(false);
     SetFeatDisplayEnabled(true);
+}
+
+TEST_F(PlayerInVehicleTest, ThePlayersUpdateRunsTheFeatsAndStartsTheRecordAfreshForTheNextFrame) {
+    sPlayerVehicleState& state = PlayerVehicleState();
+    ReinitialisePlayerVehicleState(state, mVehicle);
+    state.flagK = 1;
+    state.present = 1;
+    mPlayer->Process();
+    const auto& entries = mPlayer->VehicleFeats().Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const sFeatEntry& e) { return e.type == 10 && e.complete == 1; }))
+        << "the spin was recognised";
+    EXPECT_EQ(state.flagK, 0);
+    EXPECT_EQ(state.present, 0);
+    EXPECT_EQ(state.vehicle.Get<cEntity>(), mVehicle);
+
+    // On foot the record is about the player, and no feat runs.
+    mPlayer->SetVehicle(nullptr, false);
+    state.flagK = 1;
+    mPlayer->Process();
+    EXPECT_EQ(state.vehicle.Get<cEntity>(), mPlayer);
+    EXPECT_EQ(state.flagK, 0);
+    mPlayer->GetTaskList()->AbortAll();
 }
 
 }  // namespace
