@@ -1,33 +1,71 @@
 #pragma once
-// The player's task in a vehicle: driving and aiming by the controls. Each
-// step reads the player's vehicle input into the player's vehicle control
-// record, which the vehicle drives by.
+// The player's main task while seated in a vehicle, as driver or passenger.
+// Each frame it turns the player's controls into the frame's requests:
+// driving, the horn, firing and the drive-by aim to either side or ahead,
+// the second axis of the vehicles that have one; it starts the leave-vehicle
+// task on the exit action, and while the controls are locked it can hold
+// the vehicle still.
 
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
 #include "engine/foundation/WeakRef.h"
 
-class cPlayerInVehicle : public tTaggedTask<kTaskTypeOther, 18> {
+class cPlayer;
+class cVehicle;
+struct sProcessContext;
+
+class cPlayerInVehicle : public iAITask {
 public:
-    cPlayerInVehicle(int32_t aimMode, cEntity* vehicle);
+    static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 18};
 
-    // The pad's input while the player may act; with the controls off or
-    // the input locked or suppressed, the throttle and vertical input are
-    // cleared.
-    // A task owned by anything but a player does nothing.
+    // The pad actions the task reads.
+    static constexpr int32_t kActionExit = 3;
+    static constexpr int32_t kActionFire = 4;
+    static constexpr int32_t kActionAim = 8;
+    static constexpr int32_t kActionHorn = 25;
+    static constexpr int32_t kActionDriveBy = 30;
+
+    // Drive-by sides.
+    static constexpr uint8_t kSideLeft = 0;
+    static constexpr uint8_t kSideAhead = 1;
+    static constexpr uint8_t kSideRight = 2;
+
+    // The hold-still task: braking to a stop for 10 frames at a time.
+    static constexpr uint32_t kHoldFrames = 10;
+    static constexpr int32_t kSteerHoldMax = 127;
+    // 20.0: a harder impact puts the paramedic's patient into arrest.
+    static constexpr int32_t kArrestImpact = 81920;
+
+    // The vehicle's engine starts when it is not running yet.
+    cPlayerInVehicle(uint8_t driveBySide, cEntity* vehicle, uint8_t reserved = 0);
+
     void Process(sTaskContext& context, sTaskResult& result) override;
-    void Reset(sTaskContext&) override { mFramesSinceSteer = 0; }
+    void Reset(sTaskContext&) override {}
+    const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+    // The sub-task's first; then a hard impact with the paramedic element
+    // up on the HUD puts its patient into arrest.
+    void OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) override;
+    // The drive-by side from action 30, and the aim and the fire request
+    // along it; only for the player in a vehicle that allows drive-bys.
+    void AimFromVehicle(sTaskContext& context, sTaskResult& result) override;
 
-    int32_t AimMode() const { return mAimMode; }
+    uint8_t DriveBySide() const { return mDriveBySide; }
+    // Frames since the player last steered (at most 127); the grid
+    // steering waits for them.
+    uint8_t SteerHoldCount() const { return mSteerHold; }
+    uint8_t ReservedFlag() const { return mReserved; }
+    // The vehicle the task was made for.
     cEntity* Vehicle() const { return mVehicle.Get<cEntity>(); }
-    // Frames since the player last steered (at most 127); the grid steering
-    // waits for them.
-    int32_t FramesSinceSteer() const { return mFramesSinceSteer; }
 
 private:
-    int32_t mAimMode;
+    void HoldVehicle(sTaskContext& context, sTaskResult& result, cPlayer& player);
+    void SecondAxisStep(const cPlayer& player, sProcessContext& out) const;
+    void StartSubTask(sTaskContext& context, iAITask* task);
+
+    uint8_t mDriveBySide;
+    uint8_t mSteerHold = 0;
+    uint8_t mReserved;
     cWeakRef mVehicle;
-    int32_t mFramesSinceSteer = 0;
 };
 static_assert(sizeof(cPlayerInVehicle) <= iAITask::kMaxTaskBytes);

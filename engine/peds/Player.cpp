@@ -22,6 +22,7 @@
 #include "engine/peds/PedDamage.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
@@ -155,6 +156,9 @@ cPlayer::~cPlayer() {
     mLockOnTarget.Assign(nullptr);
     mCompanionPed.Assign(nullptr);
     mChaseVehicle.Assign(nullptr);
+    // The record speaks of the player or its vehicle until the next
+    // update; with the player gone it lets go of both.
+    ReinitialisePlayerVehicleState(PlayerVehicleState(), nullptr);
 }
 
 bool cPlayer::IsCurrentPlayer() const { return PlayerTable().Current() == this; }
@@ -175,7 +179,20 @@ void cPlayer::Process() {
     mSpawner.Update(false, false);
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
     ProcessInVehicle();
+    ProcessVehicleFeats();
     if (mInvulnerabilityFrames != 0) --mInvulnerabilityFrames;
+}
+
+// The record is the current player's: the other player's update leaves it
+// to the vehicle code and to the current player.
+void cPlayer::ProcessVehicleFeats() {
+    if (!IsCurrentPlayer()) return;
+    const uint32_t frame = ::FrameCounter();
+    sPlayerVehicleState& state = PlayerVehicleState();
+    auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
+    if (vehicle != nullptr) mVehicleFeats.Run(*vehicle, state, frame, 1 << vehicle->UpdateShift());
+    FeatMessages().Update(frame);
+    ReinitialisePlayerVehicleState(state, vehicle != nullptr ? static_cast<cEntity*>(vehicle) : this);
 }
 
 // Asked every frame: the zone table notices a new district only while it is
@@ -368,7 +385,7 @@ iAITask* cPlayer::MakeOwnTask(cEntity& vehicle) {
     if (car != nullptr && car->NeedsHotwire() && !car->IsNoWanted() && !HasFlag(kFlagNoHotwire)) {
         task = new cPlayerInVehicleHotwire(car->GetModelIndex(false));
     } else {
-        task = new cPlayerInVehicle(static_cast<int32_t>(mVehicleAimMode), &vehicle);
+        task = new cPlayerInVehicle(DriveBySide(), &vehicle, 0);
     }
     if (car != nullptr && !car->IsNoWanted()) car->SetOwner(this);
     return task;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/ai/PlayerRespawnSequence.h"
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
@@ -468,8 +469,35 @@ public:
     bool IsMiniGameDone() const { return HasMiniGameResult(0); }
 
     // --- in a vehicle ---
+    // The vehicle requests of the frame from the pad into the control
+    // record: throttle, lean, steering (with its companion while the
+    // throttle rests), the second axis while action 33 or 34 asks for it,
+    // and the grid steering; steerHold counts the frames without steering
+    // (at most 127).
+    void ApplyVehicleControls(sProcessContext& out, int32_t& steerHold);
+    // Throttle, steering and the second axis at rest; the neutral-brake
+    // switch adds the brake.
+    void NeutralVehicleControls(sProcessContext& out) const;
+    // The game-wide neutral-brake switch, off at the start.
+    static void SetNeutralBrake(bool on);
+    static bool IsNeutralBrakeOn();
+    // The drive-by side (0 left, 1 ahead, 2 right) the in-vehicle task
+    // starts with; setting it opens the 60-frame window in which a second
+    // press changes it.
+    uint8_t DriveBySide() const { return static_cast<uint8_t>(mVehicleAimMode); }
+    void SetDriveBySide(uint8_t side) { SetVehicleAimMode(side); }
+    bool IsDriveBySideWindowOpen() const { return mVehicleAimTimer != 0; }
+    // While the controls are locked, the vehicle is held still.
+    bool IsHoldingVehicle() const { return mHoldVehicle != 0; }
+    void SetHoldVehicle(bool on) { mHoldVehicle = on ? 1 : 0; }
+    // The request code the in-vehicle task hands on while a higher slot
+    // waits.
+    uint8_t StoredRequest() const { return mStoredRequest; }
+    void SetStoredRequest(uint8_t code) { mStoredRequest = code; }
 
     // --- vehicle feats ---
+    cPlayerVehicleFeats& VehicleFeats() { return mVehicleFeats; }
+    const cPlayerVehicleFeats& VehicleFeats() const { return mVehicleFeats; }
 
     // --- entering a vehicle and car-jacking ---
 
@@ -496,6 +524,16 @@ private:
 
     // The app tasks' state.
     bool HasMiniGameResult(int32_t result) const;
+
+    // The in-vehicle state.
+    uint8_t mHoldVehicle = 0;
+    uint8_t mStoredRequest = 0;
+
+    // The vehicle feats: the four entries and the ram-damage cooldown.
+    cPlayerVehicleFeats mVehicleFeats;
+    // The feats of the frame, then the player-vehicle record starts afresh
+    // for the next frame.
+    void ProcessVehicleFeats();
 
     // The death and arrest state.
     uint8_t mRespawnFinished = 0;

@@ -340,6 +340,45 @@ void cPlayer::ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSin
     record.action31 = layout.IsJustPressed(kActionVehicle31) ? 1 : 0;
 }
 
+namespace {
+bool gNeutralBrake = false;
+}  // namespace
+
+void cPlayer::SetNeutralBrake(bool on) { gNeutralBrake = on; }
+bool cPlayer::IsNeutralBrakeOn() { return gNeutralBrake; }
+
+void cPlayer::NeutralVehicleControls(sProcessContext& out) const {
+    out.throttle = 0;
+    out.steering = 0;
+    out.secondAxis = 0;
+    if (gNeutralBrake) out.brake = 1;
+}
+
+// The pad read into the player's own vehicle record, then handed to the
+// frame's control record that the vehicle drives by.
+void cPlayer::ApplyVehicleControls(sProcessContext& out, int32_t& steerHold) {
+    // The lock counts from the frame it is set; the suppressed byte follows
+    // it only in the control step after the tasks. Either way the pad is not
+    // read and the vehicle rolls on without throttle.
+    if (IsInputLocked() || IsInputSuppressed()) {
+        ClearVehicleInput(mVehicleControl);
+        out.throttle = 0;
+        return;
+    }
+    ReadVehicleInput(mVehicleControl, steerHold);
+    const sPlayerVehicleControl& record = mVehicleControl;
+    out.throttle = record.throttle;
+    out.leanForward = record.turnRight;
+    out.leanBack = record.turnLeft;
+    out.steering = record.steer;
+    const bool fullLock = record.steer == kFixedOne || record.steer == -kFixedOne;
+    out.steeringCompanion = static_cast<int16_t>(record.throttle == 0 && fullLock ? record.steer : 0);
+    // Actions 33 and 34 share their buttons with the drive-by action, so
+    // the in-vehicle task's own second-axis step, run before, keeps what
+    // it asked for.
+    if (record.vertical != 0 && out.secondAxis == 0) out.secondAxis = record.vertical;
+}
+
 void cPlayer::SteerOntoGrid(sPlayerVehicleControl& record) {
     auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
     const sShortVector forward = vehicle->GetForward();

@@ -45,6 +45,12 @@ struct sPlayerVehicleState {
 };
 
 sPlayerVehicleState& PlayerVehicleState();
+// Everything cleared, and the record now about subject: the player's
+// vehicle, or the player itself on foot.
+inline void ReinitialisePlayerVehicleState(sPlayerVehicleState& state, cWeakPtrTarget* subject) {
+    state = sPlayerVehicleState{};
+    state.vehicle.Assign(subject);
+}
 // A hard impact of the player's vehicle this frame.
 bool WasVehicleImpact();
 void SetVehicleImpact(bool on);

@@ -1226,14 +1226,16 @@ TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
         bool controls;
         bool locked;
         int32_t throttle;
+        int32_t vertical;
         int32_t steer;
     };
-    // The steering of a stopped step is left as it was; only the throttle
-    // and vertical input are cleared.
+    // The steering of a locked step is left as it was; only the throttle
+    // and vertical input are cleared. With the controls off the task reads
+    // nothing and the vehicle coasts.
     const sCase cases[] = {
-        {"may act", true, false, kFixedOne, -kFixedOne},
-        {"controls off", false, false, 0, kFixedOne},
-        {"input locked", true, true, 0, kFixedOne},
+        {"may act", true, false, kFixedOne, 0, -kFixedOne},
+        {"controls off", false, false, -kFixedOne, kFixedOne, kFixedOne},
+        {"input locked", true, true, 0, 0, kFixedOne},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1248,7 +1250,7 @@ TEST_F(PlayerControlsTest, TheInVehicleTaskDrivesByThePadWhileThePlayerMayAct) {
         HoldButtons(20);  // steer minus
         mPlayer->Process();
         EXPECT_EQ(record.throttle, c.throttle);
-        EXPECT_EQ(record.vertical, 0);
+        EXPECT_EQ(record.vertical, c.vertical);
         EXPECT_EQ(record.steer, c.steer);
     }
     mPlayer->SetControlsEnabled(true, 0, true);
