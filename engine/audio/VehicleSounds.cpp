@@ -154,7 +154,9 @@ cVehicle* VehicleOf(const sSoundEntity* entity) {
     return entity != nullptr ? dynamic_cast<cVehicle*>(entity->vehicle) : nullptr;
 }
 
-int32_t SpeedOf(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
+int32_t SpeedOf(const sFixedVector& v) {
+    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
+}
 
 int32_t HorizontalSpeedOf(const sFixedVector& v) {
     return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(int64_t{v.x} * v.x + int64_t{v.y} * v.y)));
@@ -194,7 +196,8 @@ void cVehicleSounds::SetWanted(uint16_t record, int32_t slot, int32_t frequency)
 }
 
 void cVehicleSounds::SetSlotVolume(uint16_t record, int32_t slot, int32_t volume) {
-    if (sSoundSlot* target = mManager.Slot(record, slot)) target->volume = static_cast<uint8_t>(std::clamp(volume, 0, 127));
+    sSoundSlot* target = mManager.Slot(record, slot);
+    if (target != nullptr) target->volume = static_cast<uint8_t>(std::clamp(volume, 0, 127));
 }
 
 // ===== the frame step =====
@@ -221,12 +224,7 @@ void cVehicleSounds::UpdateVehicleRecord(uint16_t record, const sSoundFrame& fra
     switch (vehicle->GetVehicleCategory()) {
         case 0:
         case 1:
-            if (player) {
-                DriverLinesAndCrunch(record, *vehicle, true);
-                if (vehicle->IsEngineRunning()) UpdateEngineLoop(record, *vehicle);
-                return;
-            }
-            UpdateRoadVehicle(record, *vehicle);
+            UpdateRoadVehicle(record, *vehicle, player);
             return;
         case 2:
         case 3:
@@ -243,17 +241,18 @@ void cVehicleSounds::UpdateVehicleRecord(uint16_t record, const sSoundFrame& fra
     }
 }
 
-void cVehicleSounds::UpdateRoadVehicle(uint16_t record, cVehicle& vehicle) {
+void cVehicleSounds::UpdateRoadVehicle(uint16_t record, cVehicle& vehicle, bool player) {
     // A siren model sounds its siren while the siren is switched on, and
     // then no alarm runs.
     if ((vehicle.GetInfoFlags() & kInfoSiren) != 0 && vehicle.IsSirenOn()) {
-        const int32_t definition = vehicle.GetModelIndex(false) == kSirenModel ? kSirenDefinitionModel6 : kSirenDefinition;
+        const bool model6 = vehicle.GetModelIndex(false) == kSirenModel;
+        const int32_t definition = model6 ? kSirenDefinitionModel6 : kSirenDefinition;
         mManager.PlayEntitySound(definition, kSirenVolume, record, kSirenRange, kNoVariant, true, nullptr, false);
     } else {
         UpdateAlarm(record);
     }
     if (!vehicle.IsAlive()) return;
-    DriverLinesAndCrunch(record, vehicle, false);
+    DriverLinesAndCrunch(record, vehicle, player);
     if (vehicle.IsEngineRunning()) UpdateEngineLoop(record, vehicle);
 }
 
@@ -262,9 +261,9 @@ void cVehicleSounds::UpdateAlarm(uint16_t record) {
     const int32_t kind = entity->typeState[0];
     if (kind != 1 && kind != 2) return;
     int32_t& counter = entity->typeState[1];
-    const int32_t slot = kind == 1
-                             ? mManager.PlayEntitySound(kAlarmDefinition1, 80, record, 5000, kNoVariant, true, nullptr, false)
-                             : mManager.PlayEntitySound(kAlarmDefinition2, 127, record, 200, kNoVariant, true, nullptr, false);
+    const int32_t slot =
+        kind == 1 ? mManager.PlayEntitySound(kAlarmDefinition1, 80, record, 5000, kNoVariant, true, nullptr, false)
+                  : mManager.PlayEntitySound(kAlarmDefinition2, 127, record, 200, kNoVariant, true, nullptr, false);
     if (slot >= 0) {
         const int32_t rate = mManager.GetSampleRate(kind == 1 ? kAlarmSample1 : kAlarmSample2);
         SetWanted(record, slot, rate + 4 * counter);
@@ -284,8 +283,8 @@ void cVehicleSounds::UpdateEngineLoop(uint16_t record, cVehicle& vehicle) {
         if (slot >= 0) SetWanted(record, slot, mManager.GetSampleRate(set.engineLow));
         return;
     }
-    const int32_t slot =
-        mManager.PlayEntitySound(kEngineHighDefinition, volume, record, kEngineRange, set.engineHigh, true, nullptr, false);
+    const int32_t slot = mManager.PlayEntitySound(kEngineHighDefinition, volume, record, kEngineRange, set.engineHigh,
+                                                  true, nullptr, false);
     if (slot >= 0) SetWanted(record, slot, mManager.GetSampleRate(set.engineHigh) - ((speed / 15 * 200) >> 12));
     // The further query and the contact byte: out of the water and touching
     // nothing in particular.
@@ -415,7 +414,8 @@ void cVehicleSounds::HonkHorn(uint16_t record) {
     const uint16_t category = vehicle->GetVehicleCategory();
     if (category == cVehicle::kCategoryBoat || category == cVehicle::kCategoryBoatLarge) return;
     const int32_t model = vehicle->GetModelIndex(false);
-    if (category == 0 && std::find(kPoliceHornModels.begin(), kPoliceHornModels.end(), model) != kPoliceHornModels.end()) {
+    const bool police = std::find(kPoliceHornModels.begin(), kPoliceHornModels.end(), model) != kPoliceHornModels.end();
+    if (category == 0 && police) {
         const cPlayer* player = PlayerTable().Current();
         if (player == nullptr || player->Wanted().GetLevel() > 0) return;
         const uint64_t wait = kPoliceHornWait + Random16B(5000);
@@ -467,11 +467,10 @@ void cVehicleSounds::StepTracker(sHornTracker& tracker) {
         }
         tracker.shortStep = step.kind == kHornShort ? 1 : 0;
         tracker.framesLeft = step.frames;
-        tracker.slot = tracker.shortStep != 0
-                           ? mManager.PlayEntitySound(kShortHornDefinition, kHornTrackerVolume, tracker.record, kHornRange,
-                                                      set.hornB, true, nullptr, false)
-                           : mManager.PlayEntitySound(kLongHornDefinition, kHornTrackerVolume, tracker.record, kHornRange,
-                                                      set.hornA, true, nullptr, false);
+        const bool shortStep = tracker.shortStep != 0;
+        tracker.slot = mManager.PlayEntitySound(shortStep ? kShortHornDefinition : kLongHornDefinition,
+                                                kHornTrackerVolume, tracker.record, kHornRange,
+                                                shortStep ? set.hornB : set.hornA, true, nullptr, false);
         tracker.phase = 1;
         return;
     }

@@ -92,7 +92,7 @@ public:
 
 private:
     uint64_t Now() const;
-    void UpdateRoadVehicle(uint16_t record, cVehicle& vehicle);
+    void UpdateRoadVehicle(uint16_t record, cVehicle& vehicle, bool player);
     void UpdateAlarm(uint16_t record);
     void UpdateEngineLoop(uint16_t record, cVehicle& vehicle);
     void UpdateHeli(uint16_t record, cVehicle& vehicle, const sSoundFrame& frame);

@@ -244,7 +244,8 @@ void cCar::DrawHeadlights() {
     for (size_t i = 0; i < lamps.size(); ++i) {
         if (!lit[i]) continue;
         const sFixedVector& start = lamps[i];
-        const sFixedVector end{start.x + 3 * forward.x, start.y + 3 * forward.y, start.z + 3 * forward.z - kPoolDrop[i]};
+        const sFixedVector end{start.x + 3 * forward.x, start.y + 3 * forward.y,
+                               start.z + 3 * forward.z - kPoolDrop[i]};
         if (!CollisionWorld().TestSegment(start, end, kPoolRayFlags)) continue;
         const sContact& hit = CollisionWorld().Hit();
         const sFixedVector n = Widen(hit.normal);

@@ -217,7 +217,9 @@ TEST_F(VehicleSoundsTest, APatternRunsItsStepsAndEnds) {
         Sounds().UpdateHornTrackers();
         ++frames;
         held = false;
-        for (int32_t t = 0; t < cVehicleSounds::kTrackerCount; ++t) held |= Sounds().Tracker(t).record == car.SoundSlot();
+        for (int32_t t = 0; t < cVehicleSounds::kTrackerCount; ++t) {
+            held |= Sounds().Tracker(t).record == car.SoundSlot();
+        }
     }
     EXPECT_FALSE(held) << "every pattern ends";
     EXPECT_GT(frames, 10);

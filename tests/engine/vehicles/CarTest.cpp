@@ -27,7 +27,8 @@ constexpr int32_t kCarModel = 0;
 constexpr int32_t kRecordCount = 34;
 constexpr uint16_t kDriftFlag = 1u << 5;
 constexpr uint16_t kLightsFlag = 1u << 8;
-constexpr uint16_t kBothBroken = cWheeledVehicle::kLightLeftHeadlightBroken | cWheeledVehicle::kLightRightHeadlightBroken;
+constexpr uint16_t kBothBroken =
+    cWheeledVehicle::kLightLeftHeadlightBroken | cWheeledVehicle::kLightRightHeadlightBroken;
 
 // Counts the rays and answers each with a miss.
 class cCountingWorld final : public cCollisionWorld {
@@ -42,6 +43,13 @@ public:
     std::vector<sFixedVector> starts;
     std::vector<sFixedVector> ends;
     uint32_t lastFlags = 0;
+};
+
+// A car whose light flags the test sets.
+class cBrakingCar : public cCar {
+public:
+    cBrakingCar() : cCar(kCarModel) {}
+    using cWheeledVehicle::SetLightFlags;
 };
 
 class CarTest : public cEntityWorldTest {
@@ -257,6 +265,53 @@ TEST_F(CarTest, ATurnOfMoreThan8191InOneFrameResetsTheSmoothedHeadingWithoutAJum
     car.SetVelocity({});
     car.UpdateRenderMatrices();
     EXPECT_EQ(car.GetDriftPercent(), 0);
+}
+
+TEST_F(CarTest, BrakeLightsFollowTheBrakingDriverAndGoBackAfter) {
+    cBrakingCar& car = Keep(new cBrakingCar());
+    const auto light = [&](int32_t side) -> const cLight* {
+        cListLink<cLight>* bucket = LightMgr().GetLightBucket(car.GetRearLight(side));
+        return bucket != nullptr && !bucket->IsEmptyList() ? bucket->mNext->Object() : nullptr;
+    };
+    car.SetLightFlags(cWheeledVehicle::kLightBrake);
+    car.UpdateBrakeLights();
+    EXPECT_EQ(car.GetRearLight(0), cCar::kNoLight) << "nobody in the driver's seat";
+
+    car.Seats().SetSeated(0, true);
+    car.UpdateBrakeLights();
+    ASSERT_NE(car.GetRearLight(0), cCar::kNoLight);
+    ASSERT_NE(car.GetRearLight(1), cCar::kNoLight);
+    EXPECT_NE(car.GetRearLight(0), car.GetRearLight(1));
+    ASSERT_NE(light(0), nullptr);
+    ASSERT_NE(light(1), nullptr);
+    // 0.8 either side, 0.24 further back than the point and 0.2 above it.
+    EXPECT_EQ(light(0)->position.x, Units(0.8));
+    EXPECT_EQ(light(1)->position.x, -Units(0.8));
+    EXPECT_EQ(light(0)->position.y, -Units(2.2) - 983);
+    EXPECT_EQ(light(0)->position.z, Units(0.3) + 819);
+    EXPECT_TRUE(light(0)->lit);
+
+    // They follow the car.
+    car.SetPosition({Units(10.0), 0, 0});
+    car.UpdateBrakeLights();
+    EXPECT_EQ(light(0)->position.x, Units(10.8));
+
+    // Off the brake they go back.
+    const int8_t left = car.GetRearLight(0);
+    car.SetLightFlags(0);
+    car.UpdateBrakeLights();
+    EXPECT_EQ(car.GetRearLight(0), cCar::kNoLight);
+    EXPECT_EQ(car.GetRearLight(1), cCar::kNoLight);
+    EXPECT_TRUE(LightMgr().GetLightBucket(left)->IsEmptyList());
+
+    // A car that goes takes its lights with it.
+    car.SetLightFlags(cWheeledVehicle::kLightBrake);
+    car.UpdateBrakeLights();
+    const int8_t held = car.GetRearLight(0);
+    ASSERT_NE(held, cCar::kNoLight);
+    mVehicles.pop_back();
+    delete &car;
+    EXPECT_TRUE(LightMgr().GetLightBucket(held)->IsEmptyList());
 }
 
 TEST_F(CarTest, ABulldozerWithoutABladeNodeCollidesLikeAPlainCar) {
