@@ -312,6 +312,42 @@ TEST_F(VehicleSoundsTest, TheAlarmKindFollowsTheSirenFlagAndKindB) {
     EXPECT_GT(SoundManager().Record(record)->typeState[1], 0) << "the counter runs";
 }
 
+TEST_F(VehicleSoundsTest, TheManagersFrameRunsTheVehicleStepUnlessPaused) {
+    cCar& car = MakeCar(kCarModel);
+    mFrame.gamePaused = true;
+    SoundManager().Process(mFrame);
+    EXPECT_EQ(Playing(car.SoundSlot(), 13), nullptr);
+    mFrame.gamePaused = false;
+    SoundManager().Process(mFrame);
+    EXPECT_NE(Playing(car.SoundSlot(), 13), nullptr);
+}
+
+TEST_F(VehicleSoundsTest, AGrindingGearboxCrunchesAndTheCrunchesComeFaster) {
+    cCar& car = MakeCar(kCarModel);
+    car.SetFlagB(cVehicle::kFlagBGrinding, true);
+    Step(car);
+    const sSoundSlot* crunch = Playing(car.SoundSlot(), 143);
+    ASSERT_NE(crunch, nullptr);
+    EXPECT_GE(crunch->variant, 801);
+    EXPECT_LE(crunch->variant, 803);
+    EXPECT_EQ(Sounds().GrindLevel(false), 41);
+    EXPECT_EQ(Sounds().CrunchCountdown(), 80);
+    SoundManager().StopEntitySounds(car.SoundSlot(), true);
+
+    // The next crunch waits for the countdown, which drops by 2 a frame.
+    for (int32_t frame = 0; frame < 39; ++frame) Step(car);
+    EXPECT_EQ(Playing(car.SoundSlot(), 143), nullptr);
+    EXPECT_EQ(Sounds().CrunchCountdown(), 2);
+    Step(car);
+    EXPECT_NE(Playing(car.SoundSlot(), 143), nullptr);
+    EXPECT_EQ(Sounds().GrindLevel(false), 82);
+
+    // Without the grinding the level goes.
+    car.SetFlagB(cVehicle::kFlagBGrinding, false);
+    Step(car);
+    EXPECT_EQ(Sounds().GrindLevel(false), 0);
+}
+
 TEST_F(VehicleSoundsTest, TheRadioNeedsThePlayerInAVehicleWithAStation) {
     EXPECT_FALSE(PlayerVehicleHasRadio());
     EnsurePlayer(0);
