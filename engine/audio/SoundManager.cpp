@@ -23,7 +23,7 @@ bool IsFullySimulated(const cEntity& entity) { return (entity.PresenceFlags() & 
 
 }  // namespace
 
-cSoundManager::cSoundManager() : mPedSounds(*this), mEngineVoices(std::make_unique<cEngineVoices>()) {
+cSoundManager::cSoundManager() : mPedSounds(*this), mVehicleSounds(*this), mEngineVoices(std::make_unique<cEngineVoices>()) {
     mVoices = mEngineVoices.get();
     Reset();
 }
@@ -61,6 +61,7 @@ void cSoundManager::Reset() {
     mPlayerInVehicle = mPlayerInVehiclePrevious = mEngineRunning = mEngineRunningPrevious = 0;
     mFade = kFullFade;
     mPedSounds.Reset();
+    mVehicleSounds.Reset();
     RegisterScriptRecords();
 }
 
@@ -108,7 +109,7 @@ uint16_t cSoundManager::RegisterEntity(cEntity* owner, int32_t type, int32_t kin
 void cSoundManager::UnregisterEntity(uint16_t record) {
     sSoundEntity* entity = Record(record);
     if (entity == nullptr) return;
-    ForgetHornRecord(record);
+    mVehicleSounds.ForgetHornRecord(record);
     StopEntitySounds(record, true);
     cWaterCannons::ReleaseSound(record);
     *entity = {};

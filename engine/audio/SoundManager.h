@@ -4,7 +4,8 @@
 // from the listener into a volume and a pan each frame, the frame step that
 // saves and silences world sounds while a PDA menu is open, ramps the
 // levels and runs the ambiences, and the game's audio pause. The ped sounds
-// and speech live in PedSounds.h and are reached through PedSounds().
+// and speech live in PedSounds.h and are reached through PedSounds(), the
+// vehicles' sounds in VehicleSounds.h through VehicleSounds().
 //
 // Records 0-54; kNoRecord (56) means none and every call ignores or refuses
 // it. Eight records are registered at start-up for scripts and ambiences.
@@ -18,6 +19,7 @@
 #include "engine/audio/SoundDefinitions.h"
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundSlot.h"
+#include "engine/audio/VehicleSounds.h"
 #include "engine/foundation/FixedMath.h"
 
 class cEntity;
@@ -265,6 +267,10 @@ public:
     // ===== peds =====
     cPedSounds& PedSounds() { return mPedSounds; }
     const cPedSounds& PedSounds() const { return mPedSounds; }
+    // ===== vehicles =====
+    cVehicleSounds& VehicleSounds() { return mVehicleSounds; }
+    const cVehicleSounds& VehicleSounds() const { return mVehicleSounds; }
+
     // The game core's tracked wanted level changed.
     void NotifyLevelDrop(int32_t oldLevel, int32_t newLevel) { mPedSounds.NotifyLevelDrop(oldLevel, newLevel); }
 
@@ -280,8 +286,6 @@ private:
     int32_t FreeScriptRecord() const;
     void DropSavedScriptSound(int32_t record);
     void StopAndForget(int16_t& record);
-    // The horn trackers keep no record until vehicles sound their horns.
-    void ForgetHornRecord(uint16_t /*record*/) {}
     void FreeSlot(sSoundSlot& slot, bool stopVoice, bool notify);
 
     uint32_t DistanceTo(const sFixedVector& position) const;
@@ -344,6 +348,7 @@ private:
     int32_t mFade = kFullFade;
 
     cPedSounds mPedSounds;
+    cVehicleSounds mVehicleSounds;
     std::unique_ptr<iSoundVoices> mEngineVoices;
     iSoundVoices* mVoices = nullptr;
 };

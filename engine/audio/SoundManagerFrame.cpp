@@ -94,7 +94,7 @@ void cSoundManager::Process(const sSoundFrame& frame) {
             UpdateFires();
             mPedSounds.UpdateSpeechChannels();
             mPedSounds.CountDownAlert();
-            // The horn trackers keep nothing yet.
+            mVehicleSounds.UpdateHornTrackers();
         }
         UpdateListener(frame);
         UpdateRecords(frame);
@@ -197,9 +197,12 @@ void cSoundManager::UpdateRecords(const sSoundFrame& frame) {
         const uint16_t index = mRegistered[i];
         sSoundEntity& entity = mRecords[index];
         if (entity.active != 0) UpdateRecord(index);
-        if (entity.type != kTypePed || frame.gamePaused) continue;
-        // Vehicles and the two object kinds get their own logic with the
-        // vehicle sounds.
+        if (frame.gamePaused) continue;
+        if (entity.type == kTypeVehicle || entity.type == 5 || entity.type == 7) {
+            mVehicleSounds.UpdateVehicleRecord(index, frame);
+            continue;
+        }
+        if (entity.type != kTypePed) continue;
         if (entity.owner != nullptr && entity.owner == frame.player) {
             mPedSounds.ProcessPlayer(index, frame);
         } else {

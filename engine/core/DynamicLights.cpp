@@ -269,6 +269,18 @@ int32_t cLightMgr::AddPropLights(uint16_t lightSetId, const sFixedMatrix& owner)
     return added != 0 ? bucket : kNoBucket;
 }
 
+int32_t cLightMgr::AddOwnedLight(const sFixedMatrix& owner, const sFixedVector& offset, uint16_t colour, int32_t size,
+                                 int32_t type, int32_t id) {
+    for (int32_t n = 1; n < kBucketCount; ++n) {
+        if (!mBuckets[n].IsEmptyList()) continue;
+        cLight* light = AddLight(n, owner, offset, colour, size, type, id);
+        if (light == nullptr) return kNoBucket;
+        light->lit = 1;
+        return n;
+    }
+    return kNoBucket;
+}
+
 void cLightMgr::MoveLightBucket(int32_t bucket, const sFixedMatrix& owner) {
     cListLink<cLight>* list = GetLightBucket(bucket);
     if (list == nullptr) return;

@@ -106,6 +106,11 @@ public:
     // The lights of a light set in the first empty bucket of 1 to 31; that
     // bucket, or -1 when no light was added.
     int32_t AddPropLights(uint16_t lightSetId, const sFixedMatrix& owner);
+    // One light of an owner that moves it itself (a car's brake light) in
+    // the first empty bucket of 1 to 31, lit whatever the hour; that bucket,
+    // or -1 when none is free or the pool is full.
+    int32_t AddOwnedLight(const sFixedMatrix& owner, const sFixedVector& offset, uint16_t colour, int32_t size,
+                          int32_t type, int32_t id);
     // Places the bucket's lights by the owner's new matrix.
     void MoveLightBucket(int32_t bucket, const sFixedMatrix& owner);
     // Frees every light of the bucket; -1 does nothing.

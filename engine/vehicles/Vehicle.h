@@ -1594,6 +1594,7 @@ protected:
     sEngine& MutableEngine() { return mEngine; }
     sAxle& MutableAxle(int32_t rear) { return mAxles[rear != 0 ? 1 : 0]; }
     void SetDriveFlags(uint8_t flags) { mDriveFlags = flags; }
+    void SetLightFlags(uint16_t flags) { mLightFlags = flags; }
     void SetBoost(int32_t gripBoost, uint16_t frames) {
         mGripBoost = gripBoost;
         mBoostTimer = frames;

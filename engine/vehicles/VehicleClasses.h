@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/vehicles/Boat.h"
+#include "engine/vehicles/Bulldozer.h"
 #include "engine/vehicles/Car.h"
 #include "engine/world/EntityPools.h"
 
@@ -50,26 +51,6 @@ private:
     }
 };
 static_assert(sizeof(cBike) <= kEntityPoolUnits[kVehiclePool]);
-
-class cBulldozer : public cCar {
-public:
-    static constexpr int32_t kTypeId = 48;
-    // Null for a model without an information record or a full pool.
-    static cBulldozer* Create(int32_t model) { return CanBuild(model) ? new cBulldozer(model) : nullptr; }
-
-private:
-    explicit cBulldozer(int32_t model) : cCar(model, kTypeId) {}
-};
-
-class cHauler : public cCar {
-public:
-    static constexpr int32_t kTypeId = 49;
-    // Null for a model without an information record or a full pool.
-    static cHauler* Create(int32_t model) { return CanBuild(model) ? new cHauler(model) : nullptr; }
-
-private:
-    explicit cHauler(int32_t model) : cCar(model, kTypeId) {}
-};
 
 class cFireTruck : public cCar {
 public:

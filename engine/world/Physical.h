@@ -40,6 +40,8 @@ public:
     static constexpr uint8_t kForceAtPoint = kForceVehicle;
 
     static constexpr int32_t kMaxProbeSpheres = 6;
+    // The collision list: the probe spheres and up to three a kind adds.
+    static constexpr int32_t kMaxCollisionSpheres = kMaxProbeSpheres + 3;
     // Inverse inertia entries stay below this so that the rotated tensor
     // fits 16-bit 4.12 entries.
     static constexpr int32_t kInverseInertiaLimit = 8192;
@@ -123,7 +125,9 @@ public:
     int32_t GetProbeSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out);
     // The spheres the collision tests use: the probe line's, unless a body
     // shapes itself otherwise.
-    virtual int32_t GetCollisionSpheres(std::span<sProbeSphere, kMaxProbeSpheres> out) { return GetProbeSpheres(out); }
+    virtual int32_t GetCollisionSpheres(std::span<sProbeSphere, kMaxCollisionSpheres> out) {
+        return GetProbeSpheres(out.first<kMaxProbeSpheres>());
+    }
 
     // The two constants the collision response of the body is tuned with;
     // 0 until a subclass sets them (vehicles use 50 for both).

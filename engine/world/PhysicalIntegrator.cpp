@@ -5,7 +5,7 @@
 
 #include "engine/ai/HelpPrompts.h"
 #include "engine/ai/TaskManager.h"
-#include "engine/audio/ImpactSound.h"
+#include "engine/audio/VehicleSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
@@ -371,8 +371,8 @@ void cPhysicalIntegrator::CollideBodies() {
 }
 
 void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
-    std::array<sProbeSphere, cPhysical::kMaxProbeSpheres> spheresA;
-    std::array<sProbeSphere, cPhysical::kMaxProbeSpheres> spheresB;
+    std::array<sProbeSphere, cPhysical::kMaxCollisionSpheres> spheresA;
+    std::array<sProbeSphere, cPhysical::kMaxCollisionSpheres> spheresB;
 
     if (a.UsesSphereCollision() && b.UsesSphereCollision()) {
         const int32_t countA = a.GetCollisionSpheres(spheresA);
@@ -406,8 +406,8 @@ void cPhysicalIntegrator::CollidePair(cPhysical& a, cPhysical& b) {
         // Neither stands in the other: one frame of the swept body's motion.
         const bool moverIsA = a.UsesSweptCollision();
         cPhysical& mover = moverIsA ? a : b;
-        const std::array<sProbeSphere, cPhysical::kMaxProbeSpheres>& moving = moverIsA ? spheresA : spheresB;
-        const std::array<sProbeSphere, cPhysical::kMaxProbeSpheres>& still = moverIsA ? spheresB : spheresA;
+        const std::array<sProbeSphere, cPhysical::kMaxCollisionSpheres>& moving = moverIsA ? spheresA : spheresB;
+        const std::array<sProbeSphere, cPhysical::kMaxCollisionSpheres>& still = moverIsA ? spheresB : spheresA;
         const int32_t movingCount = moverIsA ? countA : countB;
         const int32_t stillCount = moverIsA ? countB : countA;
         const sFixedVector& v = mover.GetVelocity();
@@ -526,7 +526,7 @@ void cPhysicalIntegrator::FillTestSet(cPhysical& body, sTestSet& out) {
         out.pointCount = 1;
         return;
     }
-    out.sphereCount = body.GetCollisionSpheres(std::span<sProbeSphere, cPhysical::kMaxProbeSpheres>(out.spheres));
+    out.sphereCount = body.GetCollisionSpheres(std::span<sProbeSphere, cPhysical::kMaxCollisionSpheres>(out.spheres));
     body.GetBoxCorners(out.points);
     out.pointCount = 8;
 }
@@ -945,8 +945,7 @@ void cPhysicalIntegrator::ResolveStaticImpact(cPhysical& body, const sContact& c
         if (LengthSquared(velocity) > kImpactSoundSpeed && -vn > kImpactSoundApproach &&
             Dot12(n, Widen(UnitVector(velocity))) <= kImpactSoundAngle) {
             const int64_t loud = (int64_t{-vn} * 3072) >> 24;
-            PlayImpactSound({contact.point, false, false}, body.SoundSlot(),
-                            static_cast<int32_t>(std::clamp<int64_t>(loud * loud, 0, 127)));
+            PlayVehicleImpact(body.SoundSlot(), nullptr, static_cast<int32_t>(std::clamp<int64_t>(loud * loud, 0, 127)));
         }
     }
     int32_t coefficient = kStaticFriction;

@@ -124,7 +124,7 @@ public:
 private:
     // The probe spheres and test points of a body where it stands.
     struct sTestSet {
-        std::array<sProbeSphere, 6> spheres;
+        std::array<sProbeSphere, cPhysical::kMaxCollisionSpheres> spheres;
         std::array<sFixedVector, 8> points;
         int32_t sphereCount = 0;
         int32_t pointCount = 0;
