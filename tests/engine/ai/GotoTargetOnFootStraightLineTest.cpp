@@ -10,6 +10,8 @@
 
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
+#include "engine/core/AreaPrimitive.h"
+#include "engine/core/PositionPrimitive.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 
 namespace {
@@ -296,6 +298,25 @@ TEST_F(GotoTargetOnFootStraightLineTest, AtWaterTheWalkStopsAtTheShoreAndSucceed
     auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions | cGotoTargetOnFootStraightLine::kOptionStopAtWater));
     EXPECT_EQ(Step(task, ped).finished, 0);
     EXPECT_FALSE(ped.IsWaterAhead());
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, APedOutsideItsAreaIsPutBackOnItsEdgeAndTheWalkEnds) {
+    if (PositionPool().Capacity() == 0) CreatePositionPool();
+    auto* area = new sAreaPrimitive({0, 0, 0}, Units(2), Units(2), 0, sAreaPrimitive::kShapeBox);
+    ASSERT_NE(area, nullptr);
+    area->SetRefCount(1);
+    cExitPed& ped = WalkingPed();
+    ped.SetPosition({Units(5), 0, 0});
+    ped.SetTaskLocation(area);
+    sAITarget target;
+    target.SetPosition(Units(20), 0, 0);
+    auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+    EXPECT_TRUE(Ended(Step(task, ped), 1));
+    EXPECT_EQ(mRecord->wantsToMove, 0);
+    EXPECT_LE(ped.GetPosition().x, Units(2)) << "clamped into the area";
+    EXPECT_TRUE(area->ContainsPoint(ped.GetPosition(), 4096 + 64));
+    area->SetRefCount(1);
+    ped.SetTaskLocation(nullptr);
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, APedInAVehicleFirstLeavesItThenWalks) {
