@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ai/Animation.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/core/AreaPrimitive.h"
@@ -298,6 +299,45 @@ TEST_F(GotoTargetOnFootStraightLineTest, AtWaterTheWalkStopsAtTheShoreAndSucceed
     auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions | cGotoTargetOnFootStraightLine::kOptionStopAtWater));
     EXPECT_EQ(Step(task, ped).finished, 0);
     EXPECT_FALSE(ped.IsWaterAhead());
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, AnOptionedWalkVaultsAnEdgeOrAnObstacleThroughTheSecondarySlot) {
+    using cGo = cGotoTargetOnFootStraightLine;
+    const struct {
+        const char* name;
+        uint32_t options;
+        bool edge;
+        bool obstacle;
+        bool vaults;
+        uint8_t strength;
+    } cases[] = {
+        {"an edge, vaulting edges", cGo::kOptionVaultEdges, true, false, true, 4},
+        {"an edge, without the option", 0, true, false, false, 0},
+        {"an obstacle, vaulting obstacles", cGo::kOptionVaultObstacles, false, true, true, 8},
+        {"an obstacle, vaulting edges only", cGo::kOptionVaultEdges, false, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cExitPed& ped = WalkingPed();
+        ped.SetPedFlags(ped.PedFlags() | cPed::kFlagOnGround);
+        ped.SetOnVaultableEdge(c.edge);
+        // An obstacle met from the side, nothing above it.
+        ped.ContactSummary().sideHit = c.obstacle ? 1 : 0;
+        ped.ContactSummary().wallNormal = {0, -4096, 0};
+        sAITarget target;
+        target.SetPosition(0, Units(30), 0);
+        auto& task = Keep(new cGo(&target, kOptions | kNoDetours | c.options));
+        Step(task, ped);
+        const auto* vault =
+            dynamic_cast<const cAnimation*>(ped.GetTaskList()->PendingRoot(cTaskManager::kSecondarySlot));
+        ASSERT_EQ(vault != nullptr, c.vaults);
+        if (c.vaults) {
+            EXPECT_EQ(vault->Kind(), 26);
+            EXPECT_EQ(vault->Strength(), c.strength);
+            EXPECT_NEAR(vault->Heading(), 0, 16) << "over it, along +y";
+        }
+        ped.GetTaskList()->AbortAll();
+    }
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, APedOutsideItsAreaIsPutBackOnItsEdgeAndTheWalkEnds) {
