@@ -10,7 +10,7 @@
 #include "engine/core/EntityListener.h"
 
 // The ped's event words. Words 3 to 5 are posted by neither the ped nor the
-// player.
+// player; they stay free for the player's listener.
 enum ePedEvent : uint8_t {
     kPedEventFired = 0,
     kPedEventOutOfAmmo = 1,
