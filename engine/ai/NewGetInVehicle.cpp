@@ -19,6 +19,7 @@
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 
 namespace {
 
@@ -102,6 +103,22 @@ cOneShotAnimationTask* NewAnimation(const std::array<int32_t, 2>& pair) {
 }
 
 int16_t Clip16(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// Seats the ped in a seat held for it: out of any other vehicle first.
+bool SeatIn(cPed& ped, cVehicle& vehicle, int32_t seat) {
+    cSeats& seats = vehicle.Seats();
+    if (!IsSeatIndex(seat) || seat >= seats.Count() || seats.IsVirtual(seat)) return false;
+    if (auto* other = dynamic_cast<cVehicle*>(ped.GetVehicle()); other != nullptr && other != &vehicle) {
+        other->LeaveVehicle(ped, false, true);
+    }
+    const cEntity* assigned = seats.GetAssigned(seat);
+    if (assigned != nullptr && assigned != &ped) return false;
+    if (assigned == nullptr) seats.Occupy(&ped, seat);
+    // The seat change tells the ped it entered.
+    if (!vehicle.WarpIntoSeat(ped, seat, 0)) return false;
+    ped.SetMode(vehicle.UpdateShift());
+    return true;
+}
 
 int32_t CameraHeading(const cPlayer& player) {
     const cBaseCam* camera = GetPlayerCamera(player.PadIndex());
@@ -773,23 +790,21 @@ bool cNewGetInVehicle::DirectEntry(cPed& ped, cVehicle& vehicle) {
     if (seats.IsLocked() || seats.IsBusy(seat)) return false;
     if (!seats.IsOccupied(seat)) seats.Occupy(&ped, seat);
     Detached(ped);
-    // The seat change tells the ped it entered.
-    if (!vehicle.PutPedInSeat(ped, seat, 0)) return false;
+    if (!SeatIn(ped, vehicle, seat)) return false;
     mSeat = seat;
     return true;
 }
 
 bool cNewGetInVehicle::SeatingStep(sTaskContext&, sTaskResult& result, cPed& ped, cVehicle& vehicle) {
     if (mSeat != mRequestedSeat) {
-        if (!vehicle.PutPedInSeat(ped, mSeat, 0)) return false;
+        if (!SeatIn(ped, vehicle, mSeat)) return false;
         if (mApproachOnly == 0 && vehicle.IsPartOpened(mSeat)) vehicle.CloseDoor(mSeat);
         ++mStepIndex;
         mState = kStateEnterSeat;
         return true;
     }
     if (mApproachOnly != 0) return true;
-    // The seat change tells the ped it entered.
-    if (!vehicle.PutPedInSeat(ped, mSeat, 0)) return false;
+    if (!SeatIn(ped, vehicle, mSeat)) return false;
     CleanUpModel(ped, vehicle);
 
     const int32_t firstCode = mEntryRoute != nullptr ? (*mEntryRoute)[0] : 0;
@@ -974,7 +989,8 @@ void cGetInVehiclePlayer::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* record = result.record;
 
     const int32_t direction = layout.GetDirection();
-    if ((mState == kStateFindVehicle || mState == kStateGotoDoor || mState == kStateOpenDoor) && direction >= 0) {
+    if ((mState == kStateFindVehicle || mState == kStateGotoDoor || mState == kStateOpenDoor) &&
+        direction != sPadState::kNoDirection) {
         const int32_t heading = direction + CameraHeading(*player);
         const sShortVector forward = player->GetForward();
         const int64_t along = int64_t{forward.x} * FixedSin(heading) + int64_t{forward.y} * FixedCos(heading);

@@ -1,0 +1,243 @@
+// Peds and the player getting into a car with door parts and door points:
+// the seats the task holds and refuses, the walk to the door and what makes
+// it start over, the player's reach, the stick cancelling the player's
+// entry, the direct entry of a ped touching the vehicle, and the drive-off
+// form's hand-over.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Seats.h"
+#include "engine/world/ProcessContext.h"
+#include "gui/controls/Pads.h"
+#include "tests/engine/ai/ExitCarWorld.h"
+
+namespace {
+
+using namespace exit_world;
+
+class NewGetInVehicleTest : public cExitWorldTest {
+protected:
+    void SetUp() override {
+        cExitWorldTest::SetUp();
+        SetFrameCounter(1000);
+        Pad().State() = sPadState{};
+        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+    }
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        Pad().State() = sPadState{};
+        cExitWorldTest::TearDown();
+    }
+    template <class T>
+    T& Keep(T* task) {
+        EXPECT_NE(task, nullptr);
+        mTasks.push_back(task);
+        return *task;
+    }
+    cNewGetInVehicle& Given(cVehicle& car, cPed& ped, int32_t seat, uint8_t checkDoor = 0, uint8_t ignoreOccupant = 0) {
+        return Keep(new cNewGetInVehicle(&car, &ped, seat, checkDoor, ignoreOccupant, 0, 0, kTaskOptionsCommon));
+    }
+    bool Walking(const iAITask& task) const {
+        return task.SubTask() != nullptr && task.SubTask()->IsType(&cTargetHarness::kTypeTag);
+    }
+    static cMainPad& Pad() { return *cMainPad::Get(0); }
+    // The rig's model gives no height; the search wants one.
+    cFlammableCar& MakeCar(int32_t model = kCarModel) {
+        cFlammableCar& car = cExitWorldTest::MakeCar(model);
+        car.SetHalfExtents({Units(1), Units(2.5), Units(0.75)});
+        return car;
+    }
+    // The first step chooses the vehicle and its route, the second starts
+    // the walk.
+    void StartWalking(cNewGetInVehicle& task, cPed& ped) {
+        Step(task, ped);
+        Step(task, ped);
+        ASSERT_TRUE(Walking(task));
+    }
+
+    std::vector<iAITask*> mTasks;
+};
+
+// Beside door 0 of the car at the origin, on its seat-0 side.
+constexpr sFixedVector kBesideDoor0{Units(-4), Units(2), 0};
+
+TEST_F(NewGetInVehicleTest, ASeatOutsideZeroToThreeFailsAtTheFirstStepAndNoSeatIsTouched) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    for (const int32_t seat : {5, 7, -1, -2, 100}) {
+        SCOPED_TRACE(seat);
+        cNewGetInVehicle& given = Given(car, ped, seat, 1, 1);
+        auto& driveOff = Keep(new cNewGetInVehicle(&car, &ped, seat, 1, kTaskOptionsCommon));
+        EXPECT_EQ(car.Seats().Flags(), 0) << "nothing held at construction";
+        EXPECT_TRUE(Ended(Step(given, ped), 0));
+        EXPECT_TRUE(Ended(Step(driveOff, ped), 0));
+        EXPECT_EQ(given.SubTask(), nullptr);
+        EXPECT_EQ(car.Seats().Flags(), 0);
+        EXPECT_EQ(ped.GetVehicle(), nullptr);
+    }
+    // Seat 4 is any seat: the first free one is taken on the way.
+    cNewGetInVehicle& any = Given(car, ped, cNewGetInVehicle::kAnySeat);
+    EXPECT_EQ(Step(any, ped).remove, 0);
+    EXPECT_EQ(any.State(), cNewGetInVehicle::kStateGotoDoor);
+    EXPECT_EQ(any.RequestedSeat(), 0);
+    EXPECT_EQ(car.Seats().GetAssigned(0), &ped);
+}
+
+TEST_F(NewGetInVehicleTest, TheGivenFormHoldsAFreeSeatTheDriveOffFormHoldsNone) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& given = Given(car, ped, 2);
+    EXPECT_TRUE(given.IsFixedVehicle());
+    EXPECT_EQ(car.Seats().GetAssigned(2), &ped);
+    EXPECT_FALSE(car.Seats().IsSeated(2));
+    auto& driveOff = Keep(new cNewGetInVehicle(&car, &ped, 1, 1, kTaskOptionsCommon));
+    EXPECT_EQ(driveOff.DrivesOff(), 1);
+    EXPECT_EQ(driveOff.ChecksDoor(), 1);
+    EXPECT_EQ(driveOff.IgnoresOccupant(), 1);
+    EXPECT_EQ(car.Seats().GetAssigned(1), nullptr);
+    // Deleting the task gives back what it held.
+    iAITask::DeleteChain(&given);
+    std::erase(mTasks, &given);
+    EXPECT_EQ(car.Seats().GetAssigned(2), nullptr);
+}
+
+TEST_F(NewGetInVehicleTest, ThePlayerFindsVehiclesWithin10AndGivesUpBeyond20) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-9), 0, 0});
+    EXPECT_TRUE(cNewGetInVehicle::FindVehicleToEnter(player, 1));
+    player.SetPosition({Units(-11), 0, 0});
+    EXPECT_FALSE(cNewGetInVehicle::FindVehicleToEnter(player, 1));
+
+    player.SetPosition(kBesideDoor0);
+    auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+    EXPECT_EQ(task.Options(), cGetInVehiclePlayer::kOptions);
+    EXPECT_EQ(Step(task, player).remove, 0);
+    EXPECT_EQ(task.Vehicle(), &car);
+    EXPECT_EQ(task.RequestedSeat(), 0) << "the player takes the wheel";
+    StartWalking(task, player);
+    EXPECT_EQ(mRecord->trackingMask, 10);
+
+    // The car rolls off: 19 units away the player keeps walking, at 21 he
+    // gives up and the on-foot view is asked for.
+    car.SetPosition({Units(15), Units(2), 0});
+    EXPECT_EQ(Step(task, player).remove, 0);
+    car.SetPosition({Units(17), Units(2), 0});
+    EXPECT_TRUE(Ended(Step(task, player), 1)) << "every ending of the player's counts as succeeded";
+    EXPECT_EQ(mRecord->cameraRequest, 3);
+    iAITask::DeleteChain(&task);
+    std::erase(mTasks, static_cast<iAITask*>(&task));
+    EXPECT_EQ(car.Seats().GetAssigned(0), nullptr) << "the seat held on the way is given back";
+}
+
+TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorIsBlocked) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+
+    cNewGetInVehicle& task = Given(car, ped, 0);
+    StartWalking(task, ped);
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(car, player, 0);
+    EXPECT_EQ(Step(task, ped).remove, 0);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateFindVehicle);
+    EXPECT_EQ(task.SubTask(), nullptr);
+    car.LeaveVehicle(player, false, true);
+
+    // Another ped in the seat is no reason to turn back: it is jacked.
+    cExitPed& other = SeatedPed(car, 1);
+    cNewGetInVehicle& walkOn = Given(car, ped, 1, 0, 0);
+    StartWalking(walkOn, ped);
+    EXPECT_EQ(Step(walkOn, ped).remove, 0);
+    EXPECT_TRUE(Walking(walkOn));
+    car.LeaveVehicle(other, false, true);
+
+    // A door checked on the way: something standing at the door point.
+    cExitPed& stander = MakePed();
+    cNewGetInVehicle& checked = Given(car, ped, 2, 1, 0);
+    StartWalking(checked, ped);
+    EXPECT_EQ(Step(checked, ped).remove, 0);
+    EXPECT_TRUE(Walking(checked)) << "the door is clear";
+    const sFixedVector door = car.GetDoorPoint(2);
+    mWorld.entities.push_back({{door.x, door.y, cVehicle::kDoorPointHeight}, &stander});
+    EXPECT_EQ(Step(checked, ped).remove, 0);
+    EXPECT_EQ(checked.State(), cNewGetInVehicle::kStateFindVehicle);
+    EXPECT_EQ(checked.SubTask(), nullptr);
+}
+
+TEST_F(NewGetInVehicleTest, APedBlockedAfterTouchingTheVehicleEntersDirectly) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& task = Given(car, ped, 0);
+    StartWalking(task, ped);
+    ped.SetStuck(true);
+    EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
+    EXPECT_FALSE(task.IsNearDoor());
+
+    cExitPed& bystander = MakePed();
+    sContact contact{};
+    uint8_t proceed = 1;
+    task.OnCollision(bystander, contact, proceed);
+    EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
+    task.OnCollision(car, contact, proceed);
+    EXPECT_TRUE(task.IsNearDoor());
+    EXPECT_TRUE(Ended(Step(task, ped), 1));
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+}
+
+TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
+    MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition(kBesideDoor0);
+    player.SetHeading(0);
+    const sShortVector forward = player.GetForward();
+    // The pad's directions: 0 up, clockwise; the camera looks along heading 0.
+    struct sCase {
+        const char* name;
+        int16_t direction;
+        bool walkFirst;
+        bool cancelled;
+    };
+    const int16_t ahead = static_cast<int16_t>(forward.y >= 0 ? 0 : 0x8000);
+    const int16_t behind = static_cast<int16_t>(ahead ^ 0x8000);
+    const sCase cases[] = {
+        {"searching, stick behind", behind, false, true},
+        {"searching, stick ahead", ahead, false, false},
+        {"walking, stick behind", behind, true, true},
+        {"walking, stick ahead", ahead, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        Pad().State().directionOverride = sPadState::kNoDirection;
+        if (c.walkFirst) StartWalking(task, player);
+        Pad().State().directionOverride = c.direction;
+        const sTaskResult result = Step(task, player);
+        if (c.cancelled) {
+            EXPECT_TRUE(Ended(result, 0));
+            EXPECT_EQ(task.SubTask(), nullptr);
+            EXPECT_EQ(mRecord->cameraRequest, 3);
+        } else {
+            EXPECT_EQ(result.remove, 0);
+            if (!c.walkFirst) Step(task, player);
+            EXPECT_TRUE(Walking(task));
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+    }
+}
+
+}  // namespace
