@@ -688,20 +688,16 @@ void cNewGetInVehicle::SeatStep(sTaskContext& context, sTaskResult& result, cPed
         }
         seats.Vacate(mSeat);
     }
-    bool seatChanged = false;
-    if (ped.GetVehicle() == &vehicle) {
-        const int32_t own = seats.GetSeatOf(&ped, true);
-        if (own != cSeats::kNoSeat && own != mSeat) {
-            seats.ClearSeat(own);
-            seatChanged = true;
-        }
-    }
+    const int32_t own = ped.GetVehicle() == &vehicle ? seats.GetSeatOf(&ped, true) : cSeats::kNoSeat;
+    const bool seatChanged = own != cSeats::kNoSeat && own != mSeat;
     if (mApproachOnly != 0 && !seatChanged) {
         End(result, 1);
         return;
     }
     if (!SeatCheck(context, result, ped, vehicle, seatChanged)) return;
     if (seatChanged) {
+        // The ped slides over: the seat it leaves is free at once.
+        seats.ClearSeat(own);
         if (!SeatingStep(context, result, ped, vehicle)) End(result, 0);
         return;
     }

@@ -240,4 +240,31 @@ TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntr
     }
 }
 
+TEST_F(NewGetInVehicleTest, APassengerSlidesOverAndTheDriveOffFormHandsTheDriverARoadWander) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = SeatedPed(car, 1);
+    auto& task = Keep(new cNewGetInVehicle(&car, &ped, 0, 1, kTaskOptionsCommon));
+    EXPECT_EQ(Step(task, ped).remove, 0);
+    ASSERT_NE(task.EntryRoute(), nullptr);
+    EXPECT_EQ(task.StepCode(), 1) << "seat 0 straight from the seat the ped sits in";
+    const sTaskResult result = Step(task, ped);
+    EXPECT_TRUE(Ended(result, 0)) << "seated: done, not succeeded";
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+    EXPECT_FALSE(car.Seats().IsOccupied(1));
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    EXPECT_TRUE(car.IsAwake());
+
+    const cTaskManager& tasks = *ped.GetTaskList();
+    ASSERT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
+    EXPECT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cWanderRoadsUnderPhysics::kTypeTag, true));
+
+    // Without the drive-off flag nothing is handed over.
+    cExitPed& other = SeatedPed(car, 3);
+    auto& plain = Keep(new cNewGetInVehicle(&car, &other, 2, 0, kTaskOptionsCommon));
+    Step(plain, other);
+    EXPECT_TRUE(Ended(Step(plain, other), 0));
+    EXPECT_EQ(car.Seats().GetSeatOf(&other, true), 2);
+    EXPECT_FALSE(other.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
+}
+
 }  // namespace
