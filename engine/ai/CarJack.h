@@ -102,8 +102,9 @@ public:
 
 private:
     void End(sTaskResult& result, uint8_t outcome) const;
-    // Phase 10 after the wait: the victim out of the seat and its animation.
-    void StartGetOut(sTaskContext& context, sTaskResult& result, cPed& victim, cVehicle& vehicle);
+    // Phase 10 after the wait: the victim out of the seat and its animation;
+    // false when the vehicle does not seat the victim.
+    bool StartGetOut(sTaskContext& context, sTaskResult& result, cPed& victim, cVehicle& vehicle);
     void RunPulledOut(sTaskContext& context, sTaskResult& result, cPed& victim);
     void Finish(sTaskResult& result, cPed& victim);
     // True when the vehicle drove off and the task ended.

@@ -994,6 +994,8 @@ void cPed::PostPedEvent(uint8_t word) {
     }
 }
 
+void cPed::PostEnterFailed() { PostPedEvent(kPedEventEnterFailed); }
+
 void PostKnockedDown(cPed& ped) { ped.PostPedEvent(kPedEventKnockedDown); }
 
 void PostSawTarget(cPed& ped) { ped.PostPedEvent(kPedEventSawTarget); }

@@ -782,6 +782,20 @@ public:
     void OnLeftVehicle(cEntity* vehicle, bool notify);
 
     // --- walking to a target, entering a vehicle and car-jacking ---
+    // The entry or the jack the ped tried gave up (its listener's
+    // enter-failed word; nothing made when it has none).
+    void PostEnterFailed();
+    // The ped pressed into a wall or a body this frame: its contact
+    // summary's hit, with the wall normal beside it.
+    bool IsBlocked() const { return mContactSummary.hit != 0; }
+    // The stamina state the sprint burst of a walk waits for, and the bit
+    // that keeps the ped from sprinting at all; the ped's own stamina
+    // rules set them.
+    static constexpr uint8_t kStaminaSprintReady = 2;
+    uint8_t GetStaminaState() const { return mStaminaState; }
+    void SetStaminaState(uint8_t state) { mStaminaState = state; }
+    bool IsNoSprint() const { return mNoSprint != 0; }
+    void SetNoSprint(bool on) { mNoSprint = on ? 1 : 0; }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
@@ -965,6 +979,10 @@ private:
     uint8_t mKeepVelocityOnHit = 0;
     uint16_t mHitReactionCountdown = 0;
     int32_t mWaterTimer = 0;
+
+    // The walking state.
+    uint8_t mStaminaState = 0;
+    uint8_t mNoSprint = 0;
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;
