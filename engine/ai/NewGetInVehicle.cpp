@@ -568,6 +568,7 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
                 // Knocked back by a vehicle that moves off: the attempt is
                 // over, nothing is left to wait for.
                 KnockBack(ped, vehicle, &ped);
+                ped.PostEnterFailed();
                 failed = true;
             }
             break;
@@ -722,6 +723,7 @@ void cNewGetInVehicle::JackStep(sTaskContext& context, sTaskResult& result, cPed
     const bool fast = !IsSlow(vehicle);
     if (fast) {
         KnockBack(ped, vehicle, occupant);
+        ped.PostEnterFailed();
     } else if (mOccupantAsked == 0) {
         const int32_t reaction = vehicle.OccupantsReact(kEnterReactionKind, &ped, mSeat);
         if (reaction > kLastAcceptedReaction) {
@@ -747,6 +749,7 @@ void cNewGetInVehicle::JackStep(sTaskContext& context, sTaskResult& result, cPed
     }
     if (mPlayerVehicleOnly != 0 &&
         (fast || SquaredDistance3D(occupant->GetPosition(), ped.GetPosition()) > kOccupantReachSquared)) {
+        ped.PostEnterFailed();
         EndAsRouteEnd(result, vehicle);
         return;
     }
