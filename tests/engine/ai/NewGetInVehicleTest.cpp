@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ai/CarJack.h"
 #include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/OneShotAnimationTask.h"
+#include "engine/core/EntityAttachments.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
@@ -22,6 +25,17 @@
 namespace {
 
 using namespace exit_world;
+
+// A walk that has arrived: it ends succeeded at its first step.
+class cArrivedWalk : public tTaggedTask<kTaskTypeOther, 99> {
+public:
+    cArrivedWalk() : tTaggedTask(kTaskOptionsCommon) {}
+    void Process(sTaskContext&, sTaskResult& result) override {
+        result.finished = 1;
+        result.outcome = 1;
+        result.remove = 1;
+    }
+};
 
 class NewGetInVehicleTest : public cExitWorldTest {
 protected:
@@ -62,6 +76,28 @@ protected:
         Step(task, ped);
         Step(task, ped);
         ASSERT_TRUE(Walking(task));
+    }
+
+    // The walk under way arrives at its next step.
+    static void Arrive(cNewGetInVehicle& task) {
+        auto* harness = dynamic_cast<cTargetHarness*>(task.SubTask());
+        ASSERT_NE(harness, nullptr);
+        iAITask::DeleteChain(harness->ReleaseSubTask());
+        harness->AttachSubTask(new cArrivedWalk);
+    }
+    // Steps (the occupant's tasks too, when given) until the task leaves
+    // the state or ends.
+    sTaskResult StepWhile(cNewGetInVehicle& task, cPed& ped, int32_t state, cPed* occupant = nullptr,
+                          int32_t frames = 400) {
+        sTaskResult result{};
+        for (int32_t i = 0; i < frames && task.State() == state && result.remove == 0; ++i) {
+            result = Step(task, ped);
+            if (occupant != nullptr) {
+                sProcessContext record(3);
+                occupant->GetTaskList()->Process(record);
+            }
+        }
+        return result;
     }
 
     std::vector<iAITask*> mTasks;
@@ -265,6 +301,133 @@ TEST_F(NewGetInVehicleTest, APassengerSlidesOverAndTheDriveOffFormHandsTheDriver
     EXPECT_TRUE(Ended(Step(plain, other), 0));
     EXPECT_EQ(car.Seats().GetSeatOf(&other, true), 2);
     EXPECT_FALSE(other.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
+}
+
+TEST_F(NewGetInVehicleTest, APedOpensTheDoorJacksTheDriverClimbsInAndIsSeated) {
+    // A parked car's driver stands for a ped until someone comes for the
+    // seat; a real ped sitting there is never a stranger's to take.
+    cFlammableCar& car = MakeCar();
+    car.SetDefaultPeds(1, 0);
+    car.Seats().SetVirtualSeats(1);
+    cExitPed& jacker = MakePed();
+    jacker.SetPosition({Units(-2), Units(0.5), 0});
+    cNewGetInVehicle& task = Given(car, jacker, 0, 1, 1);
+    EXPECT_EQ(car.Seats().GetAssigned(0), nullptr) << "a taken seat is not held";
+    StartWalking(task, jacker);
+    EXPECT_EQ(task.StepCode(), 1) << "straight to the driver's door";
+    Arrive(task);
+    Step(task, jacker);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_TRUE(task.IsNearDoor()) << "at the door's exit point";
+
+    Step(task, jacker);
+    const auto* open = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->AnimA(), 6);
+    EXPECT_FALSE(open->IsMirrored()) << "seat 0";
+    EXPECT_TRUE(car.IsPartOpened(0));
+    EXPECT_EQ(EntityAttachments().FindPartner(jacker), &car);
+    StepWhile(task, jacker, cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateEnterSeat);
+    EXPECT_EQ(EntityAttachments().FindPartner(jacker), nullptr);
+
+    Step(task, jacker);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateMonitorJack);
+    auto* driver = dynamic_cast<cPed*>(car.GetOccupant(0));
+    ASSERT_NE(driver, nullptr) << "the driver it stood for came out";
+    mPeds.push_back(driver);
+    EXPECT_FALSE(car.Seats().IsVirtual(0));
+    ASSERT_NE(task.SubTask(), nullptr);
+    EXPECT_TRUE(task.SubTask()->IsType(&cJackMaster::kTypeTag));
+    EXPECT_TRUE(driver->GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cJackSlave::kTypeTag, true));
+
+    // The jack ends; the ped waits at the seat until the victim is out.
+    for (int32_t i = 0; i < 400 && task.State() != cNewGetInVehicle::kStateClimbIn; ++i) {
+        ASSERT_EQ(StepWhile(task, jacker, task.State(), driver, 1).remove, 0);
+    }
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateClimbIn);
+    EXPECT_EQ(driver->GetVehicle(), nullptr) << "pulled out";
+    EXPECT_EQ(car.Seats().GetAssigned(0), &jacker);
+    Step(task, jacker);
+    const auto* climb = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+    ASSERT_NE(climb, nullptr);
+    EXPECT_EQ(climb->AnimA(), 12);
+    EXPECT_TRUE(car.Seats().IsBusy(0));
+    const sTaskResult result = StepWhile(task, jacker, cNewGetInVehicle::kStateClimbIn);
+    EXPECT_TRUE(Ended(result, 0)) << "seated after the climb: done, not succeeded";
+    EXPECT_EQ(jacker.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&jacker, true), 0);
+    EXPECT_EQ(car.PartSwing(0).state, kHingeSwingingShut) << "the door is closed behind it";
+}
+
+TEST_F(NewGetInVehicleTest, ThePlayerOpeningTheDoorOfACarWithAnOfficerAboardFailsAndIsReported) {
+    mRig->MakeResident(7);
+    struct sCase {
+        int32_t model;
+        bool reported;
+    };
+    for (const sCase c : {sCase{kCarModel, true}, sCase{kPoliceModel, true}, sCase{7, false}}) {
+        SCOPED_TRACE(c.model);
+        cFlammableCar& car = MakeCar(c.model);
+        cExitPed& officer = SeatedPed(car, 1);
+        officer.SetPedType(cVehicle::kPoliceOfficerType);
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({Units(-2), Units(0.5), 0});
+        player.Wanted().SetLevel(0, false, true);
+        const uint32_t points = player.Wanted().Points();
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        StartWalking(task, player);
+        Arrive(task);
+        Step(task, player);
+        ASSERT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+        Step(task, player);
+        ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
+        const sTaskResult result = Step(task, player);
+        if (c.reported) {
+            EXPECT_EQ(result.remove, 1);
+            EXPECT_GT(player.Wanted().Points(), points);
+        } else {
+            EXPECT_EQ(result.remove, 0);
+            EXPECT_EQ(player.Wanted().Points(), points);
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+        car.LeaveVehicle(officer, false, true);
+        mWorld.entities.clear();
+        car.SetPosition({Units(40), Units(40), 0});
+    }
+}
+
+TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenOpened) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(car, player, 0);
+    player.SetVehicle(&car, false);
+    ASSERT_TRUE(car.IsPlayersVehicle());
+    cExitPed& officer = MakePed();
+    officer.SetPosition({Units(-2), Units(0.5), 0});
+    // The bust approach: the player's vehicle only, up to the seat.
+    auto& task = Keep(new cNewGetInVehicle(&car, &officer, 0, 1, 1, 1, 1, kTaskOptionsCommon));
+    StartWalking(task, officer);
+    Arrive(task);
+    Step(task, officer);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateRetryDoor);
+    int32_t tries = 0;
+    for (int32_t i = 0; i < 3000 && task.State() != cNewGetInVehicle::kStateOpenDoor; ++i) {
+        const sTaskResult result = Step(task, officer);
+        ASSERT_EQ(result.remove, 0);
+        if (task.State() == cNewGetInVehicle::kStateTryDoor && task.SubTask() != nullptr &&
+            EntityAttachments().FindPartner(officer) == &car) {
+            const auto* tryDoor = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+            ASSERT_NE(tryDoor, nullptr);
+            EXPECT_EQ(tryDoor->AnimA(), 10);
+        }
+        if (task.State() == cNewGetInVehicle::kStateRetryDoor) ++tries;
+    }
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_EQ(task.RetryCount(), cNewGetInVehicle::kMaxRetries);
+    EXPECT_GE(tries, 5);
+    car.LeaveVehicle(player, false, true);
 }
 
 }  // namespace
