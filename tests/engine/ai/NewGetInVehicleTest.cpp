@@ -6,16 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/ai/CarJack.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/OneShotAnimationTask.h"
+#include "engine/ai/PlayerOnFoot.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
@@ -427,6 +432,125 @@ TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenO
     EXPECT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
     EXPECT_EQ(task.RetryCount(), cNewGetInVehicle::kMaxRetries);
     EXPECT_GE(tries, 5);
+    car.LeaveVehicle(player, false, true);
+}
+
+// The whole road with fake controls: the player presses the enter action
+// beside a parked car whose driver sits in it, walks to the door, pulls the
+// driver out, climbs in and sits at the wheel; each frame runs the player's
+// and the driver's own updates.
+class EnterVehicleScenarioTest : public NewGetInVehicleTest {
+protected:
+    void TearDown() override {
+        mDriver.Assign(nullptr);
+        NewGetInVehicleTest::TearDown();
+    }
+    // One frame of the game for the player and the car's driver, with the
+    // actions held this frame.
+    void Frame(cPlayer& player, std::initializer_list<int32_t> held) {
+        uint16_t now = 0;
+        for (const int32_t action : held) now = static_cast<uint16_t>(now | Pad().ControlMap().Mask(action));
+        sPadState& state = Pad().State();
+        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
+        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
+        state.activeHeld = now;
+        mHeld = now;
+        player.ProcessEveryFrame();
+        player.Process();
+        if (cPed* driver = mDriver.Get<cPed>()) {
+            driver->ProcessEveryFrame();
+            driver->Process();
+        }
+        EntityAttachments().Update();
+        AdvanceFrameCounter();
+    }
+    static cNewGetInVehicle* Entry(cPlayer& player) {
+        for (iAITask* task = player.GetTaskList()->GetActiveTask(); task != nullptr; task = task->SubTask()) {
+            if (task->IsType(&cGetInVehiclePlayer::kTypeTag)) return static_cast<cNewGetInVehicle*>(task);
+        }
+        return nullptr;
+    }
+    // A parked car whose driver seat stands for a ped.
+    cFlammableCar& ParkedCarWithDriver() {
+        cFlammableCar& car = MakeCar();
+        car.SetDefaultPeds(1, 0);
+        car.Seats().SetVirtualSeats(1);
+        return car;
+    }
+    static cPlayer& PlayerAt(const sFixedVector& at) {
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition(at);
+        player.SetHeading(0);
+        player.SetPedFlags(player.PedFlags() | cPed::kFlagOnGround);
+        return player;
+    }
+    void RunEntry(cFlammableCar& car, cPlayer& player, bool arriveAtOnce);
+    void ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player);
+
+    uint16_t mHeld = 0;
+    cWeakRef mDriver;
+    bool mMoved = false;
+};
+
+// The player's run: the enter action beside the car, then frames until he
+// sits in it. arriveAtOnce lets each walk to the door arrive at its first
+// step, for the part of the road after the walk.
+void EnterVehicleScenarioTest::RunEntry(cFlammableCar& car, cPlayer& player, bool arriveAtOnce) {
+    Frame(player, {cPlayerOnFoot::kActionEnter});
+    Frame(player, {});
+    ASSERT_NE(Entry(player), nullptr) << "the enter action started the entry";
+
+    const sFixedVector start = player.GetPosition();
+    for (int32_t frame = 0; frame < 900 && player.GetVehicle() != &car; ++frame) {
+        if (cNewGetInVehicle* entry = Entry(player); arriveAtOnce && entry != nullptr && entry->SubTask() != nullptr &&
+                                                     entry->SubTask()->IsType(&cTargetHarness::kTypeTag) &&
+                                                     entry->SubTask()->SubTask() != nullptr &&
+                                                     !entry->SubTask()->SubTask()->IsType(&cArrivedWalk::kTypeTag)) {
+            Arrive(*entry);
+        }
+        Frame(player, {});
+        if (mDriver.Get<cPed>() == nullptr) {
+            auto* driver = dynamic_cast<cPed*>(car.GetOccupant(0));
+            if (driver != nullptr && driver != &player) {
+                mDriver.Assign(driver);
+                mPeds.push_back(driver);
+            }
+        }
+        const sFixedVector at = player.GetPosition();
+        if (at.x != start.x || at.y != start.y) mMoved = true;
+    }
+}
+
+void EnterVehicleScenarioTest::ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player) {
+    cPed* driver = mDriver.Get<cPed>();
+    ASSERT_NE(driver, nullptr) << "the driver it stood for came out to be jacked";
+    EXPECT_EQ(player.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0) << "at the wheel";
+    EXPECT_EQ(driver->GetVehicle(), nullptr) << "the victim is outside";
+    const std::array<sFixedVector, 1> local{car.GetDoorPoint(0)};
+    std::array<sFixedVector, 1> door{};
+    TransformPoints(door, local, car.GetMatrix());
+    const sFixedVector& at = driver->GetPosition();
+    const int64_t dx = int64_t{at.x} - door[0].x;
+    const int64_t dy = int64_t{at.y} - door[0].y;
+    EXPECT_LE(dx * dx + dy * dy, int64_t{Units(0.5)} * Units(0.5)) << "at the door point";
+}
+
+TEST_F(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsAtTheWheel) {
+    cFlammableCar& car = ParkedCarWithDriver();
+    cPlayer& player = PlayerAt({Units(-2), Units(0.5), 0});
+    RunEntry(car, player, true);
+    ExpectSeatedAndVictimOutside(car, player);
+    car.LeaveVehicle(player, false, true);
+}
+
+// Needs the straight-line walk to the door, which the walking task brings.
+TEST_F(EnterVehicleScenarioTest, DISABLED_ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
+    cFlammableCar& car = ParkedCarWithDriver();
+    cPlayer& player = PlayerAt({Units(-5), Units(1), 0});
+    RunEntry(car, player, false);
+    EXPECT_TRUE(mMoved) << "the player walked to the door";
+    ExpectSeatedAndVictimOutside(car, player);
     car.LeaveVehicle(player, false, true);
 }
 
