@@ -59,7 +59,6 @@ constexpr int32_t kActionDoorLoose = 26;
 constexpr int32_t kActionDoorLooseAlt = 27;
 // Crimes of taking a vehicle, and the emergency models that make it worse.
 constexpr int32_t kCrimeTheft = 13;
-constexpr int32_t kCrimeTheftWhileWanted = 14;
 constexpr int32_t kCrimeEmergencyTheft = 15;
 constexpr std::array<int32_t, 6> kEmergencyModels{18, 34, 4, 7, 3, 37};
 // Models whose scripted driving survives the player taking them.
@@ -654,6 +653,9 @@ void cNewGetInVehicle::OpenDoorStep(sTaskContext& context, sTaskResult& result, 
 void cNewGetInVehicle::SeatStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle) {
     if (const auto* in = dynamic_cast<const cVehicle*>(ped.GetVehicle())) {
         if (in->Seats().GetSeatOf(&ped, true) == mRequestedSeat) {
+            // A driver told to drive off from where it sits (the reaction to
+            // an attack) would otherwise never be handed its road wander.
+            if (in == &vehicle) HandOverDriveOff(ped, vehicle);
             End(result, 1);
             return;
         }
@@ -916,9 +918,9 @@ void cNewGetInVehicle::DoorTryStep(sTaskContext& context, sTaskResult& result, c
 void cNewGetInVehicle::ReportTheft(cPed& ped, const cVehicle& vehicle) const {
     auto* player = dynamic_cast<cPlayer*>(&ped);
     if (player == nullptr || (vehicle.GetFlagWord() & kNotReportableBit) != 0) return;
-    // The wanted record keeps no time of its last crime: a theft is the
-    // plain one unless the police are after the player now.
-    int32_t crime = player->Wanted().WasSeenRecently() ? kCrimeTheftWhileWanted : kCrimeTheft;
+    // The wanted record keeps no time of its last crime, so the theft
+    // right after another crime cannot be told apart: the plain one.
+    int32_t crime = kCrimeTheft;
     if (IsOneOf(vehicle.GetModelIndex(false), kEmergencyModels)) crime = kCrimeEmergencyTheft;
     player->Wanted().ReportCrime(crime, ped.GetPosition());
 }
@@ -934,6 +936,11 @@ void cNewGetInVehicle::CleanUpModel(const cPed& ped, cVehicle& vehicle) const {
 void cNewGetInVehicle::Undo(bool deleting) {
     cPed* ped = Ped();
     cVehicle* vehicle = VehicleOrNull();
+    // A climb cut short leaves the ped beside the door rather than inside.
+    if (deleting && ped != nullptr && vehicle != nullptr && mState == kStateClimbIn && IsSeatIndex(mSeat) &&
+        EntityAttachments().FindPartner(*ped) == vehicle) {
+        EntityAttachments().SetOffset(*ped, vehicle->GetDoorPointBeside(mSeat));
+    }
     if (ped != nullptr) Detached(*ped);
     if (vehicle != nullptr && ped != nullptr) {
         cSeats& seats = vehicle->Seats();
@@ -941,7 +948,6 @@ void cNewGetInVehicle::Undo(bool deleting) {
         if (mState == kStateClimbIn && IsSeatIndex(mSeat)) {
             seats.SetBusy(mSeat, false);
             if (!seated && seats.GetAssigned(mSeat) == ped) seats.Vacate(mSeat);
-            if (deleting) EntityAttachments().SetOffset(*ped, vehicle->GetDoorPointBeside(mSeat));
         }
         if (mSeatReserved != 0 && !seated) {
             for (const int32_t seat : {mSeat, mRequestedSeat}) {

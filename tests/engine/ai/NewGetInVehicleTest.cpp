@@ -299,6 +299,16 @@ TEST_F(NewGetInVehicleTest, APassengerSlidesOverAndTheDriveOffFormHandsTheDriver
     ASSERT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
     EXPECT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cWanderRoadsUnderPhysics::kTypeTag, true));
 
+    // A driver told to drive off where it sits (an attack's reaction) is
+    // handed the wander at once.
+    cExitPed& driver = SeatedPed(MakeCar(), 0);
+    auto* at = dynamic_cast<cVehicle*>(driver.GetVehicle());
+    auto& reacting = Keep(new cNewGetInVehicle(at, &driver, 0, 1, kTaskOptionsCommon));
+    Step(reacting, driver);
+    EXPECT_TRUE(Ended(Step(reacting, driver), 1));
+    EXPECT_TRUE(driver.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cWanderRoadsUnderPhysics::kTypeTag, true));
+    at->LeaveVehicle(driver, false, true);
+
     // Without the drive-off flag nothing is handed over.
     cExitPed& other = SeatedPed(car, 3);
     auto& plain = Keep(new cNewGetInVehicle(&car, &other, 2, 0, kTaskOptionsCommon));
