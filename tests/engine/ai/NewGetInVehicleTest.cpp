@@ -251,6 +251,7 @@ TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntr
         int16_t direction;
         bool walkFirst;
         bool cancelled;
+        bool atDoor = false;
     };
     const int16_t ahead = static_cast<int16_t>(forward.y >= 0 ? 0 : 0x8000);
     const int16_t behind = static_cast<int16_t>(ahead ^ 0x8000);
@@ -259,12 +260,20 @@ TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntr
         {"searching, stick ahead", ahead, false, false},
         {"walking, stick behind", behind, true, true},
         {"walking, stick ahead", ahead, true, false},
+        {"opening the door, stick behind", behind, true, true, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
         Pad().State().directionOverride = sPadState::kNoDirection;
         if (c.walkFirst) StartWalking(task, player);
+        if (c.atDoor) {
+            Arrive(task);
+            Step(task, player);
+            ASSERT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+            Step(task, player);
+            ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
+        }
         Pad().State().directionOverride = c.direction;
         const sTaskResult result = Step(task, player);
         if (c.cancelled) {
