@@ -796,6 +796,10 @@ public:
     void SetStaminaState(uint8_t state) { mStaminaState = state; }
     bool IsNoSprint() const { return mNoSprint != 0; }
     void SetNoSprint(bool on) { mNoSprint = on ? 1 : 0; }
+    // Water lies ahead of the walk: the control record's flag, kept from
+    // frame to frame by the control step.
+    bool IsWaterAhead() const { return mWaterAhead != 0; }
+    void SetWaterAhead(bool on) { mWaterAhead = on ? 1 : 0; }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
@@ -983,6 +987,7 @@ private:
     // The walking state.
     uint8_t mStaminaState = 0;
     uint8_t mNoSprint = 0;
+    uint8_t mWaterAhead = 0;
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;

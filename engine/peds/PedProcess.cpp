@@ -303,6 +303,7 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
     SetPedFlag(kFlagMovesItself, context.movesItself == 0);
     SetPedFlag(kFlagFacesAim, context.faceAim == 1);
     mTaskByte = context.taskByte;
+    mWaterAhead = context.waterAhead;
     SetMode(context.moverMode);
     cEntity* vehicle = GetVehicle();
     SetNearPlayerCandidate(vehicle == nullptr && context.nearPlayerCandidate != 0);

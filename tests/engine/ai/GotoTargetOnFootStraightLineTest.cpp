@@ -1,0 +1,341 @@
+// Walking to a target in a straight line: arrival and the persistent
+// facing, the detours of a blocked ped, the no-detour option, the stop at
+// water and a walk that starts in a vehicle.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/ai/ExitCar.h"
+#include "engine/ai/GotoTargetOnFootStraightLine.h"
+#include "tests/engine/ai/ExitCarWorld.h"
+
+namespace {
+
+using exit_world::cExitPed;
+using exit_world::Units;
+
+constexpr uint32_t kOptions = kTaskOptionsCommon;
+constexpr uint32_t kNoDetours = cGotoTargetOnFootStraightLine::kOptionNoDetours;
+
+class GotoTargetOnFootStraightLineTest : public exit_world::cExitWorldTest {
+protected:
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        mRecord.reset();
+        cExitWorldTest::TearDown();
+    }
+    cGotoTargetOnFootStraightLine& Keep(cGotoTargetOnFootStraightLine* task) {
+        EXPECT_NE(task, nullptr);
+        mTasks.push_back(task);
+        return *task;
+    }
+    // A ped in view at the origin, facing +y.
+    cExitPed& WalkingPed() {
+        cExitPed& ped = MakePed();
+        ped.SetPosition({0, 0, 0});
+        ped.SetOnScreen(true);
+        ped.SetEnabled(true);
+        return ped;
+    }
+    sTaskResult StepPersistent(iAITask& task, cPed& ped) {
+        mRecord.emplace(2);
+        sTaskContext context;
+        context.ped = &ped;
+        context.vehicle = ped.GetVehicle();
+        context.task = &task;
+        context.root = &task;
+        context.mayFinish = 0;
+        sTaskResult result;
+        result.record = &*mRecord;
+        task.Process(context, result);
+        return result;
+    }
+
+    std::vector<iAITask*> mTasks;
+};
+
+TEST_F(GotoTargetOnFootStraightLineTest, ARadiusBelowOneUnitCountsAsOneUnit) {
+    const struct {
+        const char* name;
+        double distance;
+        int32_t radius;
+        bool arrived;
+    } cases[] = {
+        {"within a unit, radius 0.5", 0.9, Units(0.5), true},
+        {"within a unit, no radius", 0.9, 0, true},
+        {"beyond a unit, radius 0.5", 1.1, Units(0.5), false},
+        {"within radius 2", 1.9, Units(2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cExitPed& ped = WalkingPed();
+        sAITarget target;
+        target.SetPosition(0, Units(c.distance), 0);
+        if (c.radius != 0) target.SetRadius(c.radius);
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        const sTaskResult result = Step(task, ped);
+        EXPECT_EQ(Ended(result, 1), c.arrived);
+        if (!c.arrived) {
+            EXPECT_EQ(result.finished, 0);
+            EXPECT_EQ(mRecord->headingActive, 1);
+            EXPECT_EQ(mRecord->requestedHeading, 0) << "straight ahead along +y";
+            EXPECT_EQ(mRecord->walk, 1);
+            EXPECT_NE(mRecord->targetFlags & sProcessContext::kTargetFlagNear, 0) << "within 3.0";
+            EXPECT_EQ(mRecord->highestSpeedIndex, 2) << "a run at most, the radius being under half the way";
+        }
+    }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, ThePaceFollowsTheRadiusAndTheForcedMovement) {
+    const struct {
+        const char* name;
+        int32_t radius;
+        uint8_t forced;
+        uint8_t lowest;
+        uint8_t highest;
+    } cases[] = {
+        {"far: a run at most", Units(1), 0, 0, 2},
+        {"the radius over half the way: a walk", Units(3), 0, 0, 1},
+        {"forced walk", Units(1), cPed::kGaitOverrideWalk, 1, 1},
+        {"forced run", Units(1), cPed::kGaitOverrideRun, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cExitPed& ped = WalkingPed();
+        ped.SetGaitOverride(c.forced);
+        sAITarget target;
+        target.SetPosition(0, Units(5), 0);
+        target.SetRadius(c.radius);
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        EXPECT_EQ(Step(task, ped).finished, 0);
+        EXPECT_EQ(mRecord->lowestSpeedIndex, c.lowest);
+        EXPECT_EQ(mRecord->highestSpeedIndex, c.highest);
+    }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, APersistentWalkNeverEndsAndKeepsTurningToItsFacing) {
+    const sFixedVector at{Units(2), 0, 0};
+    cExitPed& leader = MakePed();
+    leader.SetPosition(at);
+    leader.SetHeading(0x4000);
+    const int16_t leaderHeading = static_cast<int16_t>(leader.GetHeading());
+    const struct {
+        const char* name;
+        int32_t facing;
+        bool turns;
+        int16_t heading;
+    } cases[] = {
+        {"none", cGotoTargetOnFootStraightLine::kFacingNone, false, 0},
+        {"a fixed heading", cGotoTargetOnFootStraightLine::kFacingHeading, true, 1234},
+        {"the target's heading", cGotoTargetOnFootStraightLine::kFacingTargetHeading, true, leaderHeading},
+        {"towards the target", cGotoTargetOnFootStraightLine::kFacingTarget, true, 16384},
+        {"away from the target", cGotoTargetOnFootStraightLine::kFacingAway, true, -16384},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cExitPed& ped = WalkingPed();
+        // Within a unit of the leader, on its -x side.
+        ped.SetPosition({at.x - Units(0.5), 0, 0});
+        sAITarget target;
+        target.SetEntity(&leader);
+        const uint32_t options = kOptions | kTaskOptionPersistent;
+        auto& task = c.facing == cGotoTargetOnFootStraightLine::kFacingHeading
+                         ? Keep(new cGotoTargetOnFootStraightLine(&target, c.heading, options))
+                         : Keep(new cGotoTargetOnFootStraightLine(
+                               static_cast<cGotoTargetOnFootStraightLine::eFacing>(c.facing), &target, options));
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            const sTaskResult result = StepPersistent(task, ped);
+            EXPECT_EQ(result.finished, 0) << frame;
+            EXPECT_EQ(result.remove, 0);
+            EXPECT_EQ(mRecord->highestSpeedIndex, 0) << "stopped";
+            EXPECT_EQ(mRecord->headingActive, c.turns ? 1 : 0);
+            if (c.turns) {
+                EXPECT_NEAR(mRecord->requestedHeading, c.heading, 2);
+            }
+        }
+    }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, ABlockedPedStepsFifteenUnitsSidewaysAfterEightFrames) {
+    cExitPed& ped = WalkingPed();
+    // Pressed against a wall ahead of it, whose normal points back at it.
+    ped.ContactSummary().hit = 1;
+    ped.ContactSummary().wallNormal = {0, -4096, 0};
+    sAITarget target;
+    target.SetPosition(0, Units(30), 0);
+    auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+    for (int32_t frame = 0; frame < 8; ++frame) {
+        Step(task, ped);
+        EXPECT_FALSE(task.IsDetouring()) << frame;
+    }
+    EXPECT_EQ(task.BlockedFrames(), 8);
+    Step(task, ped);
+    ASSERT_TRUE(task.IsDetouring());
+    EXPECT_EQ(task.DetourCountdown(), 60);
+    EXPECT_EQ(task.BlockedFrames(), 0);
+    // A quarter turn of (0, -1): (1, 0) for an even frame phase, else
+    // (-1, 0); then half the normal back from the wall.
+    const int32_t side = (ped.UpdatePhase() & 1) == 0 ? 1 : -1;
+    const sFixedVector point = task.DetourTarget().GetPosition();
+    EXPECT_EQ(point.x, side * Units(15));
+    EXPECT_EQ(point.y, -2048);
+    EXPECT_EQ(task.DetourTarget().GetRadius(), Units(2));
+    EXPECT_NEAR(mRecord->requestedHeading, side > 0 ? 16384 : -16384, 500) << "heading for the detour point";
+
+    // A script's pinned ped, or one whose outer task asks for none, is not
+    // counted as blocked.
+    cExitPed& held = WalkingPed();
+    held.ContactSummary().hit = 1;
+    held.ContactSummary().wallNormal = {0, -4096, 0};
+    auto& asked = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        mRecord.emplace(2);
+        mRecord->noDetour = 1;
+        sTaskContext context;
+        context.ped = &held;
+        context.task = &asked;
+        context.root = &asked;
+        sTaskResult result;
+        result.record = &*mRecord;
+        asked.Process(context, result);
+    }
+    EXPECT_FALSE(asked.IsDetouring());
+}
+
+// A wall normal without a horizontal part has no side to step to.
+TEST_F(GotoTargetOnFootStraightLineTest, ABlockedPedWithAZeroContactNormalTakesARandomDetour) {
+    for (const sShortVector normal : {sShortVector{0, 0, 0}, sShortVector{0, 0, 4096}}) {
+        SCOPED_TRACE(normal.z);
+        cExitPed& ped = WalkingPed();
+        ped.ContactSummary().hit = 1;
+        ped.ContactSummary().wallNormal = normal;
+        sAITarget target;
+        target.SetPosition(0, Units(30), 0);
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        for (int32_t frame = 0; frame < 9; ++frame) Step(task, ped);
+        ASSERT_TRUE(task.IsDetouring());
+        const sFixedVector point = task.DetourTarget().GetPosition();
+        const double reach = std::hypot(point.x / 4096.0, point.y / 4096.0);
+        EXPECT_NEAR(reach, 10.0, 0.01) << "the random detour's 10.0";
+    }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, WithoutDetoursOnlyTheDetourAskedForFirstRuns) {
+    const struct {
+        const char* name;
+        bool blocked;
+        bool bumped;
+        bool stuck;
+    } cases[] = {
+        {"blocked", true, false, false},
+        {"bumped", false, true, false},
+        {"stuck", false, false, true},
+    };
+    sAITarget target;
+    target.SetPosition(0, Units(30), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const uint32_t options : {kOptions, kOptions | kNoDetours}) {
+            cExitPed& ped = WalkingPed();
+            auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, options));
+            bool detoured = false;
+            for (int32_t frame = 0; frame < 12; ++frame) {
+                ped.ContactSummary().hit = c.blocked ? 1 : 0;
+                ped.ContactSummary().wallNormal = {0, -4096, 0};
+                ped.SetBumped(c.bumped);
+                ped.SetStuck(c.stuck);
+                Step(task, ped);
+                detoured = detoured || task.IsDetouring();
+            }
+            EXPECT_EQ(detoured, options == kOptions) << options;
+        }
+    }
+
+    cExitPed& ped = WalkingPed();
+    auto& first = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions | kNoDetours, true));
+    EXPECT_TRUE(first.IsDetourFirst());
+    Step(first, ped);
+    EXPECT_FALSE(first.IsDetourFirst());
+    EXPECT_EQ(first.DetourCountdown(), 60);
+    Step(first, ped);
+    EXPECT_EQ(first.DetourCountdown(), 59) << "the detour asked for runs its course";
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, AtWaterTheWalkStopsAtTheShoreAndSucceeds) {
+    mWorld.waterWest = true;
+    for (const bool stopAtWater : {true, false}) {
+        SCOPED_TRACE(stopAtWater);
+        cExitPed& ped = WalkingPed();
+        ped.SetPosition({Units(5), 0, 0});
+        sAITarget target;
+        target.SetPosition(Units(-20), 0, 0);
+        const uint32_t options = kOptions | (stopAtWater ? cGotoTargetOnFootStraightLine::kOptionStopAtWater : 0);
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, options));
+        const sTaskResult result = Step(task, ped);
+        if (stopAtWater) {
+            EXPECT_TRUE(Ended(result, 1));
+            EXPECT_EQ(mRecord->waterAhead, 1);
+            EXPECT_EQ(mRecord->highestSpeedIndex, 0);
+            EXPECT_EQ(mRecord->wantsToMove, 0);
+            EXPECT_TRUE(ped.IsWaterAhead());
+        } else {
+            EXPECT_EQ(result.finished, 0);
+            EXPECT_EQ(mRecord->headingActive, 1) << "walks on into the water";
+        }
+    }
+
+    // Dry ground ahead: on it goes.
+    cExitPed& ped = WalkingPed();
+    ped.SetPosition({Units(30), 0, 0});
+    sAITarget target;
+    target.SetPosition(Units(20), 0, 0);
+    auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions | cGotoTargetOnFootStraightLine::kOptionStopAtWater));
+    EXPECT_EQ(Step(task, ped).finished, 0);
+    EXPECT_FALSE(ped.IsWaterAhead());
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, APedInAVehicleFirstLeavesItThenWalks) {
+    auto& car = MakeCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    sAITarget target;
+    target.SetPosition(Units(-20), Units(20), 0);
+    auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+    sTaskResult result = Step(task, ped);
+    EXPECT_EQ(result.finished, 0);
+    EXPECT_NE(dynamic_cast<const cExitCar*>(task.SubTask()), nullptr);
+    EXPECT_EQ(mRecord->headingActive, 0) << "no walk while seated";
+    int32_t frames = 0;
+    while (frames < 400 && (ped.GetVehicle() != nullptr || task.SubTask() != nullptr)) {
+        result = Step(task, ped);
+        EXPECT_EQ(result.remove, 0);
+        ++frames;
+    }
+    ASSERT_EQ(ped.GetVehicle(), nullptr);
+    EXPECT_EQ(task.SubTask(), nullptr);
+    Step(task, ped);
+    EXPECT_EQ(mRecord->headingActive, 1) << "out, the walk starts";
+    EXPECT_EQ(mRecord->walk, 1);
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, AnInvalidTargetOrADeadPedEndsTheWalkFailed) {
+    cExitPed& ped = WalkingPed();
+    sAITarget unset;
+    auto& task = Keep(new cGotoTargetOnFootStraightLine(&unset, kOptions));
+    EXPECT_EQ(task.GetMoveTarget(), nullptr);
+    EXPECT_TRUE(Ended(Step(task, ped), 0));
+
+    sAITarget target;
+    target.SetPosition(0, Units(30), 0);
+    auto& walk = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+    EXPECT_EQ(walk.GetMoveTarget(), &target);
+    EXPECT_EQ(walk.GetTypeTag(), &cGotoTargetOnFootStraightLine::TypeTag());
+    EXPECT_EQ(walk.GetTypeTag()->type, 3);
+    ped.Kill();
+    EXPECT_TRUE(Ended(Step(walk, ped), 0));
+}
+
+}  // namespace
