@@ -480,6 +480,8 @@ protected:
             driver->ProcessEveryFrame();
             driver->Process();
         }
+        // The world's motion step.
+        if (player.GetVehicle() == nullptr && !player.IsAttached()) player.Integrate(kFixedOne);
         EntityAttachments().Update();
         AdvanceFrameCounter();
     }
@@ -563,8 +565,7 @@ TEST_F(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsA
     car.LeaveVehicle(player, false, true);
 }
 
-// Needs the straight-line walk to the door, which the walking task brings.
-TEST_F(EnterVehicleScenarioTest, DISABLED_ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
+TEST_F(EnterVehicleScenarioTest, ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
     cFlammableCar& car = ParkedCarWithDriver();
     cPlayer& player = PlayerAt({Units(-5), Units(1), 0});
     RunEntry(car, player, false);
