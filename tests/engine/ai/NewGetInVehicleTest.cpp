@@ -1,0 +1,577 @@
+// Peds and the player getting into a car with door parts and door points:
+// the seats the task holds and refuses, the walk to the door and what makes
+// it start over, the player's reach, the stick cancelling the player's
+// entry, the direct entry of a ped touching the vehicle, and the drive-off
+// form's hand-over.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/ai/CarJack.h"
+#include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/OneShotAnimationTask.h"
+#include "engine/ai/PlayerOnFoot.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Seats.h"
+#include "engine/world/ProcessContext.h"
+#include "gui/controls/Pads.h"
+#include "tests/engine/ai/ExitCarWorld.h"
+
+namespace {
+
+using namespace exit_world;
+
+// A walk that has arrived: it ends succeeded at its first step.
+class cArrivedWalk : public tTaggedTask<kTaskTypeOther, 99> {
+public:
+    cArrivedWalk() : tTaggedTask(kTaskOptionsCommon) {}
+    void Process(sTaskContext&, sTaskResult& result) override {
+        result.finished = 1;
+        result.outcome = 1;
+        result.remove = 1;
+    }
+};
+
+class NewGetInVehicleTest : public cExitWorldTest {
+protected:
+    void SetUp() override {
+        cExitWorldTest::SetUp();
+        SetFrameCounter(1000);
+        Pad().State() = sPadState{};
+        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+    }
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        Pad().State() = sPadState{};
+        cExitWorldTest::TearDown();
+    }
+    template <class T>
+    T& Keep(T* task) {
+        EXPECT_NE(task, nullptr);
+        mTasks.push_back(task);
+        return *task;
+    }
+    cNewGetInVehicle& Given(cVehicle& car, cPed& ped, int32_t seat, uint8_t checkDoor = 0, uint8_t ignoreOccupant = 0) {
+        return Keep(new cNewGetInVehicle(&car, &ped, seat, checkDoor, ignoreOccupant, 0, 0, kTaskOptionsCommon));
+    }
+    bool Walking(const iAITask& task) const {
+        return task.SubTask() != nullptr && task.SubTask()->IsType(&cTargetHarness::kTypeTag);
+    }
+    static cMainPad& Pad() { return *cMainPad::Get(0); }
+    // The rig's model gives no height; the search wants one.
+    cFlammableCar& MakeCar(int32_t model = kCarModel) {
+        cFlammableCar& car = cExitWorldTest::MakeCar(model);
+        car.SetHalfExtents({Units(1), Units(2.5), Units(0.75)});
+        return car;
+    }
+    // The first step chooses the vehicle and its route, the second starts
+    // the walk.
+    void StartWalking(cNewGetInVehicle& task, cPed& ped) {
+        Step(task, ped);
+        Step(task, ped);
+        ASSERT_TRUE(Walking(task));
+    }
+
+    // The walk under way arrives at its next step.
+    static void Arrive(cNewGetInVehicle& task) {
+        auto* harness = dynamic_cast<cTargetHarness*>(task.SubTask());
+        ASSERT_NE(harness, nullptr);
+        iAITask::DeleteChain(harness->ReleaseSubTask());
+        harness->AttachSubTask(new cArrivedWalk);
+    }
+    // Steps (the occupant's tasks too, when given) until the task leaves
+    // the state or ends.
+    sTaskResult StepWhile(cNewGetInVehicle& task, cPed& ped, int32_t state, cPed* occupant = nullptr,
+                          int32_t frames = 400) {
+        sTaskResult result{};
+        for (int32_t i = 0; i < frames && task.State() == state && result.remove == 0; ++i) {
+            result = Step(task, ped);
+            if (occupant != nullptr) {
+                sProcessContext record(3);
+                occupant->GetTaskList()->Process(record);
+            }
+        }
+        return result;
+    }
+
+    std::vector<iAITask*> mTasks;
+};
+
+// Beside door 0 of the car at the origin, on its seat-0 side.
+constexpr sFixedVector kBesideDoor0{Units(-4), Units(2), 0};
+
+TEST_F(NewGetInVehicleTest, ASeatOutsideZeroToThreeFailsAtTheFirstStepAndNoSeatIsTouched) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    for (const int32_t seat : {5, 7, -1, -2, 100}) {
+        SCOPED_TRACE(seat);
+        cNewGetInVehicle& given = Given(car, ped, seat, 1, 1);
+        auto& driveOff = Keep(new cNewGetInVehicle(&car, &ped, seat, 1, kTaskOptionsCommon));
+        EXPECT_EQ(car.Seats().Flags(), 0) << "nothing held at construction";
+        EXPECT_TRUE(Ended(Step(given, ped), 0));
+        EXPECT_TRUE(Ended(Step(driveOff, ped), 0));
+        EXPECT_EQ(given.SubTask(), nullptr);
+        EXPECT_EQ(car.Seats().Flags(), 0);
+        EXPECT_EQ(ped.GetVehicle(), nullptr);
+    }
+    // Seat 4 is any seat: the first free one is taken on the way.
+    cNewGetInVehicle& any = Given(car, ped, cNewGetInVehicle::kAnySeat);
+    EXPECT_EQ(Step(any, ped).remove, 0);
+    EXPECT_EQ(any.State(), cNewGetInVehicle::kStateGotoDoor);
+    EXPECT_EQ(any.RequestedSeat(), 0);
+    EXPECT_EQ(car.Seats().GetAssigned(0), &ped);
+}
+
+TEST_F(NewGetInVehicleTest, TheGivenFormHoldsAFreeSeatTheDriveOffFormHoldsNone) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& given = Given(car, ped, 2);
+    EXPECT_TRUE(given.IsFixedVehicle());
+    EXPECT_EQ(car.Seats().GetAssigned(2), &ped);
+    EXPECT_FALSE(car.Seats().IsSeated(2));
+    auto& driveOff = Keep(new cNewGetInVehicle(&car, &ped, 1, 1, kTaskOptionsCommon));
+    EXPECT_EQ(driveOff.DrivesOff(), 1);
+    EXPECT_EQ(driveOff.ChecksDoor(), 1);
+    EXPECT_EQ(driveOff.IgnoresOccupant(), 1);
+    EXPECT_EQ(car.Seats().GetAssigned(1), nullptr);
+    // Deleting the task gives back what it held.
+    iAITask::DeleteChain(&given);
+    std::erase(mTasks, &given);
+    EXPECT_EQ(car.Seats().GetAssigned(2), nullptr);
+}
+
+TEST_F(NewGetInVehicleTest, ThePlayerFindsVehiclesWithin10AndGivesUpBeyond20) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-9), 0, 0});
+    EXPECT_TRUE(cNewGetInVehicle::FindVehicleToEnter(player, 1));
+    player.SetPosition({Units(-11), 0, 0});
+    EXPECT_FALSE(cNewGetInVehicle::FindVehicleToEnter(player, 1));
+
+    player.SetPosition(kBesideDoor0);
+    auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+    EXPECT_EQ(task.Options(), cGetInVehiclePlayer::kOptions);
+    EXPECT_EQ(Step(task, player).remove, 0);
+    EXPECT_EQ(task.Vehicle(), &car);
+    EXPECT_EQ(task.RequestedSeat(), 0) << "the player takes the wheel";
+    StartWalking(task, player);
+    EXPECT_EQ(mRecord->trackingMask, 10);
+
+    // The car rolls off: 19 units away the player keeps walking, at 21 he
+    // gives up and the on-foot view is asked for.
+    car.SetPosition({Units(15), Units(2), 0});
+    EXPECT_EQ(Step(task, player).remove, 0);
+    car.SetPosition({Units(17), Units(2), 0});
+    EXPECT_TRUE(Ended(Step(task, player), 1)) << "every ending of the player's counts as succeeded";
+    EXPECT_EQ(mRecord->cameraRequest, 3);
+    iAITask::DeleteChain(&task);
+    std::erase(mTasks, static_cast<iAITask*>(&task));
+    EXPECT_EQ(car.Seats().GetAssigned(0), nullptr) << "the seat held on the way is given back";
+}
+
+TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorIsBlocked) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+
+    cNewGetInVehicle& task = Given(car, ped, 0);
+    StartWalking(task, ped);
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(car, player, 0);
+    EXPECT_EQ(Step(task, ped).remove, 0);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateFindVehicle);
+    EXPECT_EQ(task.SubTask(), nullptr);
+    car.LeaveVehicle(player, false, true);
+
+    // Another ped in the seat is no reason to turn back: it is jacked.
+    cExitPed& other = SeatedPed(car, 1);
+    cNewGetInVehicle& walkOn = Given(car, ped, 1, 0, 0);
+    StartWalking(walkOn, ped);
+    EXPECT_EQ(Step(walkOn, ped).remove, 0);
+    EXPECT_TRUE(Walking(walkOn));
+    car.LeaveVehicle(other, false, true);
+
+    // A door checked on the way: something standing at the door point.
+    cExitPed& stander = MakePed();
+    cNewGetInVehicle& checked = Given(car, ped, 2, 1, 0);
+    StartWalking(checked, ped);
+    EXPECT_EQ(Step(checked, ped).remove, 0);
+    EXPECT_TRUE(Walking(checked)) << "the door is clear";
+    const sFixedVector door = car.GetDoorPoint(2);
+    mWorld.entities.push_back({{door.x, door.y, cVehicle::kDoorPointHeight}, &stander});
+    EXPECT_EQ(Step(checked, ped).remove, 0);
+    EXPECT_EQ(checked.State(), cNewGetInVehicle::kStateFindVehicle);
+    EXPECT_EQ(checked.SubTask(), nullptr);
+}
+
+TEST_F(NewGetInVehicleTest, APedBlockedAfterTouchingTheVehicleEntersDirectly) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& task = Given(car, ped, 0);
+    StartWalking(task, ped);
+    ped.SetStuck(true);
+    EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
+    EXPECT_FALSE(task.IsNearDoor());
+
+    cExitPed& bystander = MakePed();
+    sContact contact{};
+    uint8_t proceed = 1;
+    task.OnCollision(bystander, contact, proceed);
+    EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
+    task.OnCollision(car, contact, proceed);
+    EXPECT_TRUE(task.IsNearDoor());
+    EXPECT_TRUE(Ended(Step(task, ped), 1));
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+}
+
+TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
+    MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition(kBesideDoor0);
+    player.SetHeading(0);
+    const sShortVector forward = player.GetForward();
+    // The pad's directions: 0 up, clockwise; the camera looks along heading 0.
+    struct sCase {
+        const char* name;
+        int16_t direction;
+        bool walkFirst;
+        bool cancelled;
+        bool atDoor = false;
+    };
+    const int16_t ahead = static_cast<int16_t>(forward.y >= 0 ? 0 : 0x8000);
+    const int16_t behind = static_cast<int16_t>(ahead ^ 0x8000);
+    const sCase cases[] = {
+        {"searching, stick behind", behind, false, true},
+        {"searching, stick ahead", ahead, false, false},
+        {"walking, stick behind", behind, true, true},
+        {"walking, stick ahead", ahead, true, false},
+        {"opening the door, stick behind", behind, true, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        Pad().State().directionOverride = sPadState::kNoDirection;
+        if (c.walkFirst) StartWalking(task, player);
+        if (c.atDoor) {
+            Arrive(task);
+            Step(task, player);
+            ASSERT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+            Step(task, player);
+            ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
+        }
+        Pad().State().directionOverride = c.direction;
+        const sTaskResult result = Step(task, player);
+        if (c.cancelled) {
+            EXPECT_TRUE(Ended(result, 0));
+            EXPECT_EQ(task.SubTask(), nullptr);
+            EXPECT_EQ(mRecord->cameraRequest, 3);
+        } else {
+            EXPECT_EQ(result.remove, 0);
+            if (!c.walkFirst) Step(task, player);
+            EXPECT_TRUE(Walking(task));
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+    }
+}
+
+TEST_F(NewGetInVehicleTest, APassengerSlidesOverAndTheDriveOffFormHandsTheDriverARoadWander) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = SeatedPed(car, 1);
+    auto& task = Keep(new cNewGetInVehicle(&car, &ped, 0, 1, kTaskOptionsCommon));
+    EXPECT_EQ(Step(task, ped).remove, 0);
+    ASSERT_NE(task.EntryRoute(), nullptr);
+    EXPECT_EQ(task.StepCode(), 1) << "seat 0 straight from the seat the ped sits in";
+    const sTaskResult result = Step(task, ped);
+    EXPECT_TRUE(Ended(result, 0)) << "seated: done, not succeeded";
+    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+    EXPECT_FALSE(car.Seats().IsOccupied(1));
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    EXPECT_TRUE(car.IsAwake());
+
+    const cTaskManager& tasks = *ped.GetTaskList();
+    ASSERT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
+    EXPECT_TRUE(tasks.FindTask(cTaskManager::kOverrideSlot, &cWanderRoadsUnderPhysics::kTypeTag, true));
+
+    // A driver told to drive off where it sits (an attack's reaction) is
+    // handed the wander at once.
+    cExitPed& driver = SeatedPed(MakeCar(), 0);
+    auto* at = dynamic_cast<cVehicle*>(driver.GetVehicle());
+    auto& reacting = Keep(new cNewGetInVehicle(at, &driver, 0, 1, kTaskOptionsCommon));
+    Step(reacting, driver);
+    EXPECT_TRUE(Ended(Step(reacting, driver), 1));
+    EXPECT_TRUE(driver.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cWanderRoadsUnderPhysics::kTypeTag, true));
+    at->LeaveVehicle(driver, false, true);
+
+    // Without the drive-off flag nothing is handed over.
+    cExitPed& other = SeatedPed(car, 3);
+    auto& plain = Keep(new cNewGetInVehicle(&car, &other, 2, 0, kTaskOptionsCommon));
+    Step(plain, other);
+    EXPECT_TRUE(Ended(Step(plain, other), 0));
+    EXPECT_EQ(car.Seats().GetSeatOf(&other, true), 2);
+    EXPECT_FALSE(other.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cTargetHarness::kTypeTag, true));
+}
+
+TEST_F(NewGetInVehicleTest, APedOpensTheDoorJacksTheDriverClimbsInAndIsSeated) {
+    // A parked car's driver stands for a ped until someone comes for the
+    // seat; a real ped sitting there is never a stranger's to take.
+    cFlammableCar& car = MakeCar();
+    car.SetDefaultPeds(1, 0);
+    car.Seats().SetVirtualSeats(1);
+    cExitPed& jacker = MakePed();
+    jacker.SetPosition({Units(-2), Units(0.5), 0});
+    cNewGetInVehicle& task = Given(car, jacker, 0, 1, 1);
+    EXPECT_EQ(car.Seats().GetAssigned(0), nullptr) << "a taken seat is not held";
+    StartWalking(task, jacker);
+    EXPECT_EQ(task.StepCode(), 1) << "straight to the driver's door";
+    Arrive(task);
+    Step(task, jacker);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_TRUE(task.IsNearDoor()) << "at the door's exit point";
+
+    Step(task, jacker);
+    const auto* open = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->AnimA(), 6);
+    EXPECT_FALSE(open->IsMirrored()) << "seat 0";
+    EXPECT_TRUE(car.IsPartOpened(0));
+    EXPECT_EQ(EntityAttachments().FindPartner(jacker), &car);
+    StepWhile(task, jacker, cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateEnterSeat);
+    EXPECT_EQ(EntityAttachments().FindPartner(jacker), nullptr);
+
+    Step(task, jacker);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateMonitorJack);
+    auto* driver = dynamic_cast<cPed*>(car.GetOccupant(0));
+    ASSERT_NE(driver, nullptr) << "the driver it stood for came out";
+    mPeds.push_back(driver);
+    EXPECT_FALSE(car.Seats().IsVirtual(0));
+    ASSERT_NE(task.SubTask(), nullptr);
+    EXPECT_TRUE(task.SubTask()->IsType(&cJackMaster::kTypeTag));
+    EXPECT_TRUE(driver->GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cJackSlave::kTypeTag, true));
+
+    // The jack ends; the ped waits at the seat until the victim is out.
+    for (int32_t i = 0; i < 400 && task.State() != cNewGetInVehicle::kStateClimbIn; ++i) {
+        ASSERT_EQ(StepWhile(task, jacker, task.State(), driver, 1).remove, 0);
+    }
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateClimbIn);
+    EXPECT_EQ(driver->GetVehicle(), nullptr) << "pulled out";
+    EXPECT_EQ(car.Seats().GetAssigned(0), &jacker);
+    Step(task, jacker);
+    const auto* climb = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+    ASSERT_NE(climb, nullptr);
+    EXPECT_EQ(climb->AnimA(), 12);
+    EXPECT_TRUE(car.Seats().IsBusy(0));
+    const sTaskResult result = StepWhile(task, jacker, cNewGetInVehicle::kStateClimbIn);
+    EXPECT_TRUE(Ended(result, 0)) << "seated after the climb: done, not succeeded";
+    EXPECT_EQ(jacker.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&jacker, true), 0);
+    EXPECT_EQ(car.PartSwing(0).state, kHingeSwingingShut) << "the door is closed behind it";
+}
+
+TEST_F(NewGetInVehicleTest, ThePlayerOpeningTheDoorOfACarWithAnOfficerAboardFailsAndIsReported) {
+    mRig->MakeResident(7);
+    struct sCase {
+        int32_t model;
+        bool reported;
+    };
+    for (const sCase c : {sCase{kCarModel, true}, sCase{kPoliceModel, true}, sCase{7, false}}) {
+        SCOPED_TRACE(c.model);
+        cFlammableCar& car = MakeCar(c.model);
+        cExitPed& officer = SeatedPed(car, 1);
+        officer.SetPedType(cVehicle::kPoliceOfficerType);
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({Units(-2), Units(0.5), 0});
+        player.Wanted().SetLevel(0, false, true);
+        const uint32_t points = player.Wanted().Points();
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        StartWalking(task, player);
+        Arrive(task);
+        Step(task, player);
+        ASSERT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+        Step(task, player);
+        ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
+        const sTaskResult result = Step(task, player);
+        if (c.reported) {
+            EXPECT_EQ(result.remove, 1);
+            EXPECT_GT(player.Wanted().Points(), points);
+        } else {
+            EXPECT_EQ(result.remove, 0);
+            EXPECT_EQ(player.Wanted().Points(), points);
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+        car.LeaveVehicle(officer, false, true);
+        mWorld.entities.clear();
+        car.SetPosition({Units(40), Units(40), 0});
+    }
+}
+
+TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenOpened) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(car, player, 0);
+    player.SetVehicle(&car, false);
+    ASSERT_TRUE(car.IsPlayersVehicle());
+    cExitPed& officer = MakePed();
+    officer.SetPosition({Units(-2), Units(0.5), 0});
+    // The bust approach: the player's vehicle only, up to the seat.
+    auto& task = Keep(new cNewGetInVehicle(&car, &officer, 0, 1, 1, 1, 1, kTaskOptionsCommon));
+    StartWalking(task, officer);
+    Arrive(task);
+    Step(task, officer);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateRetryDoor);
+    int32_t tries = 0;
+    for (int32_t i = 0; i < 3000 && task.State() != cNewGetInVehicle::kStateOpenDoor; ++i) {
+        const sTaskResult result = Step(task, officer);
+        ASSERT_EQ(result.remove, 0);
+        if (task.State() == cNewGetInVehicle::kStateTryDoor && task.SubTask() != nullptr &&
+            EntityAttachments().FindPartner(officer) == &car) {
+            const auto* tryDoor = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+            ASSERT_NE(tryDoor, nullptr);
+            EXPECT_EQ(tryDoor->AnimA(), 10);
+        }
+        if (task.State() == cNewGetInVehicle::kStateRetryDoor) ++tries;
+    }
+    EXPECT_EQ(task.State(), cNewGetInVehicle::kStateOpenDoor);
+    EXPECT_EQ(task.RetryCount(), cNewGetInVehicle::kMaxRetries);
+    EXPECT_GE(tries, 5);
+    car.LeaveVehicle(player, false, true);
+}
+
+// The whole road with fake controls: the player presses the enter action
+// beside a parked car whose driver sits in it, walks to the door, pulls the
+// driver out, climbs in and sits at the wheel; each frame runs the player's
+// and the driver's own updates.
+class EnterVehicleScenarioTest : public NewGetInVehicleTest {
+protected:
+    void TearDown() override {
+        mDriver.Assign(nullptr);
+        NewGetInVehicleTest::TearDown();
+    }
+    // One frame of the game for the player and the car's driver, with the
+    // actions held this frame.
+    void Frame(cPlayer& player, std::initializer_list<int32_t> held) {
+        uint16_t now = 0;
+        for (const int32_t action : held) now = static_cast<uint16_t>(now | Pad().ControlMap().Mask(action));
+        sPadState& state = Pad().State();
+        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
+        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
+        state.activeHeld = now;
+        mHeld = now;
+        player.ProcessEveryFrame();
+        player.Process();
+        if (cPed* driver = mDriver.Get<cPed>()) {
+            driver->ProcessEveryFrame();
+            driver->Process();
+        }
+        // The world's motion step.
+        if (player.GetVehicle() == nullptr && !player.IsAttached()) player.Integrate(kFixedOne);
+        EntityAttachments().Update();
+        AdvanceFrameCounter();
+    }
+    static cNewGetInVehicle* Entry(cPlayer& player) {
+        for (iAITask* task = player.GetTaskList()->GetActiveTask(); task != nullptr; task = task->SubTask()) {
+            if (task->IsType(&cGetInVehiclePlayer::kTypeTag)) return static_cast<cNewGetInVehicle*>(task);
+        }
+        return nullptr;
+    }
+    // A parked car whose driver seat stands for a ped.
+    cFlammableCar& ParkedCarWithDriver() {
+        cFlammableCar& car = MakeCar();
+        car.SetDefaultPeds(1, 0);
+        car.Seats().SetVirtualSeats(1);
+        return car;
+    }
+    static cPlayer& PlayerAt(const sFixedVector& at) {
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition(at);
+        player.SetHeading(0);
+        player.SetPedFlags(player.PedFlags() | cPed::kFlagOnGround);
+        return player;
+    }
+    void RunEntry(cFlammableCar& car, cPlayer& player, bool arriveAtOnce);
+    void ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player);
+
+    uint16_t mHeld = 0;
+    cWeakRef mDriver;
+    bool mMoved = false;
+};
+
+// The player's run: the enter action beside the car, then frames until he
+// sits in it. arriveAtOnce lets each walk to the door arrive at its first
+// step, for the part of the road after the walk.
+void EnterVehicleScenarioTest::RunEntry(cFlammableCar& car, cPlayer& player, bool arriveAtOnce) {
+    Frame(player, {cPlayerOnFoot::kActionEnter});
+    Frame(player, {});
+    ASSERT_NE(Entry(player), nullptr) << "the enter action started the entry";
+
+    const sFixedVector start = player.GetPosition();
+    for (int32_t frame = 0; frame < 900 && player.GetVehicle() != &car; ++frame) {
+        if (cNewGetInVehicle* entry = Entry(player); arriveAtOnce && entry != nullptr && entry->SubTask() != nullptr &&
+                                                     entry->SubTask()->IsType(&cTargetHarness::kTypeTag) &&
+                                                     entry->SubTask()->SubTask() != nullptr &&
+                                                     !entry->SubTask()->SubTask()->IsType(&cArrivedWalk::kTypeTag)) {
+            Arrive(*entry);
+        }
+        Frame(player, {});
+        if (mDriver.Get<cPed>() == nullptr) {
+            auto* driver = dynamic_cast<cPed*>(car.GetOccupant(0));
+            if (driver != nullptr && driver != &player) {
+                mDriver.Assign(driver);
+                mPeds.push_back(driver);
+            }
+        }
+        const sFixedVector at = player.GetPosition();
+        if (at.x != start.x || at.y != start.y) mMoved = true;
+    }
+}
+
+void EnterVehicleScenarioTest::ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player) {
+    cPed* driver = mDriver.Get<cPed>();
+    ASSERT_NE(driver, nullptr) << "the driver it stood for came out to be jacked";
+    EXPECT_EQ(player.GetVehicle(), &car);
+    EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0) << "at the wheel";
+    EXPECT_EQ(driver->GetVehicle(), nullptr) << "the victim is outside";
+    const std::array<sFixedVector, 1> local{car.GetDoorPoint(0)};
+    std::array<sFixedVector, 1> door{};
+    TransformPoints(door, local, car.GetMatrix());
+    const sFixedVector& at = driver->GetPosition();
+    const int64_t dx = int64_t{at.x} - door[0].x;
+    const int64_t dy = int64_t{at.y} - door[0].y;
+    EXPECT_LE(dx * dx + dy * dy, int64_t{Units(0.5)} * Units(0.5)) << "at the door point";
+}
+
+TEST_F(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsAtTheWheel) {
+    cFlammableCar& car = ParkedCarWithDriver();
+    cPlayer& player = PlayerAt({Units(-2), Units(0.5), 0});
+    RunEntry(car, player, true);
+    ExpectSeatedAndVictimOutside(car, player);
+    car.LeaveVehicle(player, false, true);
+}
+
+TEST_F(EnterVehicleScenarioTest, ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
+    cFlammableCar& car = ParkedCarWithDriver();
+    cPlayer& player = PlayerAt({Units(-5), Units(1), 0});
+    RunEntry(car, player, false);
+    EXPECT_TRUE(mMoved) << "the player walked to the door";
+    ExpectSeatedAndVictimOutside(car, player);
+    car.LeaveVehicle(player, false, true);
+}
+
+}  // namespace
