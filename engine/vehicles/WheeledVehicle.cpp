@@ -557,7 +557,7 @@ constexpr uint32_t kOptionLookAhead = 1u << 15;
 constexpr uint32_t kOptionProbeFromLink = 1u << 16;
 constexpr int32_t kFlagBEmergency = 10;
 // The curve look-ahead: a point 20.0 further along the route link; beyond
-// 8.0 to the side it steers 3892 more, below 0.4 nothing, between in
+// 8.0 to the right it steers 3892 more, below 0.4 nothing, between in
 // proportion.
 constexpr int64_t kLookAheadReach = 20 * kFixedOne;
 constexpr int64_t kLookAheadFull = 8 * kFixedOne;
@@ -829,15 +829,14 @@ void cWheeledVehicle::LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLin
                          static_cast<int32_t>(a.y + along.y * reach / length),
                          static_cast<int32_t>(a.z + along.z * reach / length)};
     const int64_t x = Along({q.x - at.x, q.y - at.y, q.z - at.z}, GetRight());
-    // The same pull either way the road bends.
-    const int64_t side = std::abs(x);
+    // Only a run ahead to the right adds steering; one to the left is left
+    // to the steering towards the target.
     int64_t add = 0;
-    if (side > kLookAheadFull) {
+    if (x > kLookAheadFull) {
         add = kLookAheadFullSteer;
-    } else if (side >= kLookAheadDeadZone) {
-        add = side / 8 - kLookAheadOffset;
+    } else if (x >= kLookAheadDeadZone) {
+        add = x / 8 - kLookAheadOffset;
     }
-    if (x < 0) add = -add;
     record.steering = static_cast<int32_t>(std::clamp<int64_t>(record.steering + add, -kFixedOne, kFixedOne));
 }
 

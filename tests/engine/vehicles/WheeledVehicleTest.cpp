@@ -927,7 +927,8 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
     };
     const sCase cases[] = {
         {"5.0 to the link's left: in proportion", -Units(5.0), Units(5.0) / 8 - 204},
-        {"5.0 to its right: the same the other way", Units(5.0), -(Units(5.0) / 8 - 204)},
+        {"5.0 to its right: the run ahead lies to the left, nothing", Units(5.0), 0},
+        {"12.0 to its right: nothing either", Units(12.0), 0},
         {"beyond 8.0: the full pull", -Units(12.0), 3892},
         {"within 0.4: nothing", -Units(0.2), 0},
     };
