@@ -816,8 +816,13 @@ void cWheeledVehicle::LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLin
     if ((task.Options() & kOptionLookAhead) == 0 || record.routeLink == nullptr) return;
     const sAITarget& link = *record.routeLink;
     if ((link.flags & sAITarget::kFlagOnLink) == 0 || !link.IsValid()) return;
-    const sFixedVector a = GetNodePosition(*ResolveNodeRef(link.a));
-    const sFixedVector b = GetNodePosition(*ResolveNodeRef(link.b));
+    // The link's two ends in the link's own lane: a car that keeps its lane
+    // on a straight road stands on the line and gets nothing.
+    sAITarget end = link;
+    end.fraction = 0;
+    const sFixedVector a = end.GetPosition();
+    end.fraction = sAITarget::kFractionScale;
+    const sFixedVector b = end.GetPosition();
     const sFixedVector along{b.x - a.x, b.y - a.y, b.z - a.z};
     const auto length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(along))));
     if (length == 0) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -947,6 +948,37 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
             steering[lookAhead ? 1 : 0] = record.steering;
         }
         EXPECT_NEAR(steering[1] - steering[0], c.added, 8);
+    }
+}
+
+TEST_F(WheeledDriveStepCityTest, TheLookAheadFollowsTheRouteLinksLane) {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    ASSERT_TRUE(FindLink(2, a, b)) << "the sample city has a road of two lanes";
+    const sFixedVector centre = GetNodePosition(*ResolveNodeRef(a));
+    for (const uint32_t lane : {0u, 1u}) {
+        SCOPED_TRACE(lane);
+        int32_t fraction = 0;
+        mLink.SetOnLinkInLane(a, b, fraction, lane);
+        const sFixedVector start = mLink.GetPosition();
+        ASSERT_GT(std::abs(int64_t{start.x} - centre.x) + std::abs(int64_t{start.y} - centre.y), Units(1.0))
+            << "the lane lies off the road's middle";
+        const auto added = [&](int32_t carRight) {
+            int32_t steering[2] = {0, 0};
+            for (const bool lookAhead : {false, true}) {
+                const sFixedVector at = Beside(start, carRight, 0);
+                mCar->SetPosition(at);
+                delete mTask;
+                Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
+                sProcessContext record(3);
+                record.routeLink = &mLink;
+                Step(record);
+                steering[lookAhead ? 1 : 0] = record.steering;
+            }
+            return steering[1] - steering[0];
+        };
+        EXPECT_NEAR(added(0), 0, 8) << "a car in the lane on a straight road";
+        EXPECT_NEAR(added(-Units(5.0)), Units(5.0) / 8 - 204, 8) << "5.0 to the lane's left";
     }
 }
 
