@@ -833,20 +833,28 @@ TEST_F(WheeledVehicleTest, TheLaunchSoundPlaysOnTheVehicle) {
 // route link, the off-link test and the emergency lane change.
 class WheeledDriveStepCityTest : public WheeledDriveStepTest {
 protected:
-    // Answers a hit for any sphere that reaches one of the taken points.
+    // Answers a hit for any sphere that reaches one of the taken points, or
+    // one of the standing entities that the test's filter lets take part.
     class cTakenPoints : public cCollisionWorld {
     public:
         bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector& centre, int32_t radius, uint32_t,
-                                       cCollisionTestPredicate*, cCollisionCallBack*) override {
+                                       cCollisionTestPredicate* filter, cCollisionCallBack*) override {
             ++tests;
-            for (const sFixedVector& p : taken) {
+            const auto reaches = [&](const sFixedVector& p) {
                 const int64_t dx = p.x - centre.x;
                 const int64_t dy = p.y - centre.y;
-                if (dx * dx + dy * dy < int64_t{radius} * radius) return true;
+                return dx * dx + dy * dy < int64_t{radius} * radius;
+            };
+            for (const sFixedVector& p : taken) {
+                if (reaches(p)) return true;
+            }
+            for (cEntity* entity : standing) {
+                if ((filter == nullptr || filter->Accept(*entity)) && reaches(entity->GetPosition())) return true;
             }
             return false;
         }
         std::vector<sFixedVector> taken;
+        std::vector<cEntity*> standing;
         int32_t tests = 0;
     };
 
@@ -1033,6 +1041,19 @@ TEST_F(WheeledDriveStepCityTest, AnEmergencyVehicleMovesIntoAFreeLaneBesideItsTa
     mCar->SetFlagB(10, true);
     EXPECT_TRUE(laneChange(kTaskOptionsCommon));
     EXPECT_FALSE(laneChange(kTaskOptionsCommon | (1u << 5))) << "option bit 5 keeps the lane";
+    // What stands in the lane takes it only when it takes part in
+    // collisions; the vehicle itself never does.
+    auto other = Make(0);
+    other->SetPosition(free);
+    mWorld.standing = {mCar.get(), other.get()};
+    const sFixedVector carAt = mCar->GetPosition();
+    mCar->SetPosition(free);
+    other->SetCollidable(false);
+    EXPECT_TRUE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free)) << "itself and a car that passes through";
+    other->SetCollidable(true);
+    EXPECT_FALSE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free)) << "a car there";
+    mWorld.standing.clear();
+    mCar->SetPosition(carAt);
     mWorld.taken.push_back(free);
     EXPECT_FALSE(laneChange(kTaskOptionsCommon)) << "the lane beside is taken";
     EXPECT_FALSE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free));
