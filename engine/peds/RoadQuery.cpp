@@ -347,8 +347,9 @@ bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* 
                                              ((static_cast<uint32_t>(lane) << sAITarget::kLaneShift) &
                                               sAITarget::kLaneMask));
         const sFixedVector at = beside.GetPosition();
-        sCollisionQuery query;
-        if (CollisionWorld().TestSphereAgainstEntities(query, at, radius,
+        // The shared query: a query of its own would allocate its hits on
+        // every frame an emergency vehicle drives.
+        if (CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), at, radius,
                                                        collision::kVehicles | collision::kPeds | collision::kStopAtFirst,
                                                        &others)) {
             continue;
