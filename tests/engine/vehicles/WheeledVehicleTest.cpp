@@ -757,6 +757,39 @@ TEST_F(WheeledDriveStepTest, APlayerOnFootNearTheCarIsPassedBeside) {
     }
 }
 
+TEST_F(WheeledDriveStepTest, AProbeDrivesPastACarAheadOnlyWithItsOption) {
+    // The car drives at 10.0 towards a target 40.0 ahead; a parked car
+    // stands in the way, tracked by the player's road context.
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({0, Units(-40.0), 0});
+    mCar->SetPlayerIndex(0);
+    mCar->SetEnabled(true);
+    mCar->SetVelocity({0, Units(10.0), 0});
+    mCar->Seats().SetVirtualSeats(1);
+    auto parked = Make(0);
+    parked->SetEnabled(true);
+    parked->SetAlive();
+    parked->SetPosition({Units(0.5), Units(10.0), 0});
+    parked->Seats().SetVirtualSeats(1);
+    parked->Seats().ClearSeat(0);
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+    constexpr uint32_t kProbeOptions = (1u << 0) | (1u << 1);
+    const auto steering = [&](uint32_t options) {
+        delete mTask;
+        Drive({0, Units(40.0), 0}, options);
+        sProcessContext record(3);
+        Step(record);
+        return record.steering;
+    };
+    EXPECT_EQ(steering(kTaskOptionsCommon & ~kProbeOptions), 0) << "without the probe it drives at the car";
+    EXPECT_NE(steering(kTaskOptionsCommon | 1u << 0), 0) << "the probe's point passes it";
+    parked->SetPosition({Units(0.5), Units(60.0), 0});
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+    EXPECT_EQ(steering(kTaskOptionsCommon | 1u << 0), 0) << "beyond the target nothing is in the way";
+    player.RoadContext().Trackers().Clear();
+}
+
 TEST_F(WheeledDriveStepTest, ATargetFarRoundStartsASwerveThatRunsAsTheSubTask) {
     struct sCase {
         const char* what;
