@@ -14,6 +14,7 @@
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/SectorNodeBlock.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/TestException.h"
 #include "engine/world/CollisionWorld.h"
 
 namespace {
@@ -331,20 +332,6 @@ bool FindSpawnPointOnLinks(cPlayerRoadContext& context, int32_t freeSpaceRadius,
     return recorded;
 }
 
-namespace {
-
-// Every entity but the one that asks.
-class cAllBut final : public cCollisionTestPredicate {
-public:
-    explicit cAllBut(const cEntity* self) : mSelf(self) {}
-    bool Accept(cEntity& entity) override { return &entity != mSelf; }
-
-private:
-    const cEntity* mSelf;
-};
-
-}  // namespace
-
 bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* self, sFixedVector& out) {
     if ((target.flags & sAITarget::kFlagOnLink) == 0 || !target.IsValid()) return false;
     if (NodeRefsEqual(target.a, target.b)) return false;
@@ -352,7 +339,7 @@ bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* 
     if (!target.GetLinkInfo(info)) return false;
     const int32_t lanes = info.lanesMinusOne + 1;
     const auto own = static_cast<int32_t>(target.Lane());
-    cAllBut others(self);
+    cTestException others(self);
     for (const int32_t lane : {own - 1, own + 1}) {
         if (lane < 0 || lane >= lanes) continue;
         sAITarget beside = target;
@@ -360,8 +347,9 @@ bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* 
                                              ((static_cast<uint32_t>(lane) << sAITarget::kLaneShift) &
                                               sAITarget::kLaneMask));
         const sFixedVector at = beside.GetPosition();
-        sCollisionQuery query;
-        if (CollisionWorld().TestSphereAgainstEntities(query, at, radius,
+        // The shared query: a query of its own would allocate its hits on
+        // every frame an emergency vehicle drives.
+        if (CollisionWorld().TestSphereAgainstEntities(GlobalCollisionQuery(), at, radius,
                                                        collision::kVehicles | collision::kPeds | collision::kStopAtFirst,
                                                        &others)) {
             continue;

@@ -103,7 +103,7 @@ struct sAITarget;
 
 // A point in a lane next to a link target's own lane (the lane to its left
 // first, then the one to its right) where a sphere of radius touches no
-// vehicle or ped other than self: the emergency vehicles' way past the
+// collidable vehicle or ped other than self: the emergency vehicles' way past the
 // traffic ahead. False for a target that is not on a link, a link whose two
 // ends are one node, or when both neighbouring lanes are taken or missing.
 bool FindFreeLaneBeside(const sAITarget& target, int32_t radius, const cEntity* self, sFixedVector& out);

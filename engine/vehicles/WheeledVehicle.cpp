@@ -557,7 +557,7 @@ constexpr uint32_t kOptionLookAhead = 1u << 15;
 constexpr uint32_t kOptionProbeFromLink = 1u << 16;
 constexpr int32_t kFlagBEmergency = 10;
 // The curve look-ahead: a point 20.0 further along the route link; beyond
-// 8.0 to the side it steers 3892 more, below 0.4 nothing, between in
+// 8.0 to the right it steers 3892 more, below 0.4 nothing, between in
 // proportion.
 constexpr int64_t kLookAheadReach = 20 * kFixedOne;
 constexpr int64_t kLookAheadFull = 8 * kFixedOne;
@@ -816,8 +816,13 @@ void cWheeledVehicle::LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLin
     if ((task.Options() & kOptionLookAhead) == 0 || record.routeLink == nullptr) return;
     const sAITarget& link = *record.routeLink;
     if ((link.flags & sAITarget::kFlagOnLink) == 0 || !link.IsValid()) return;
-    const sFixedVector a = GetNodePosition(*ResolveNodeRef(link.a));
-    const sFixedVector b = GetNodePosition(*ResolveNodeRef(link.b));
+    // The link's two ends in the link's own lane: a car that keeps its lane
+    // on a straight road stands on the line and gets nothing.
+    sAITarget end = link;
+    end.fraction = 0;
+    const sFixedVector a = end.GetPosition();
+    end.fraction = sAITarget::kFractionScale;
+    const sFixedVector b = end.GetPosition();
     const sFixedVector along{b.x - a.x, b.y - a.y, b.z - a.z};
     const auto length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(along))));
     if (length == 0) return;
@@ -829,15 +834,14 @@ void cWheeledVehicle::LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLin
                          static_cast<int32_t>(a.y + along.y * reach / length),
                          static_cast<int32_t>(a.z + along.z * reach / length)};
     const int64_t x = Along({q.x - at.x, q.y - at.y, q.z - at.z}, GetRight());
-    // The same pull either way the road bends.
-    const int64_t side = std::abs(x);
+    // Only a run ahead to the right adds steering; one to the left is left
+    // to the steering towards the target.
     int64_t add = 0;
-    if (side > kLookAheadFull) {
+    if (x > kLookAheadFull) {
         add = kLookAheadFullSteer;
-    } else if (side >= kLookAheadDeadZone) {
-        add = side / 8 - kLookAheadOffset;
+    } else if (x >= kLookAheadDeadZone) {
+        add = x / 8 - kLookAheadOffset;
     }
-    if (x < 0) add = -add;
     record.steering = static_cast<int32_t>(std::clamp<int64_t>(record.steering + add, -kFixedOne, kFixedOne));
 }
 

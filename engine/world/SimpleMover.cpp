@@ -376,12 +376,10 @@ bool cSimpleMover::DetourTargetAroundObstacle(sFixedVector& target, int32_t clea
 bool cSimpleMover::ProbeMove(cSimpleMover& mover, sFixedVector& position, const cEntity* ignore,
                              cEntity*& blocking) {
     blocking = nullptr;
+    sFixedVector passing = position;
     cEntity* found = nullptr;
-    if (!ObstacleAhead(mover, position, true, true, found) || found == ignore) return false;
-    sDetour detour{};
-    PrepareDetour(detour, mover, found, mover.GetRadius(), found->GetRadius(), found->GetPosition(), 0, position);
-    int32_t side = 0;
-    position = ComputeDetourPoint(detour, nullptr, side);
+    if (!mover.DetourTargetAroundObstacle(passing, 0, true, true, found) || found == ignore) return false;
+    position = passing;
     blocking = found;
     return true;
 }

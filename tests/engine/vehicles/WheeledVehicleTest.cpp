@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -756,6 +757,39 @@ TEST_F(WheeledDriveStepTest, APlayerOnFootNearTheCarIsPassedBeside) {
     }
 }
 
+TEST_F(WheeledDriveStepTest, AProbeDrivesPastACarAheadOnlyWithItsOption) {
+    // The car drives at 10.0 towards a target 40.0 ahead; a parked car
+    // stands in the way, tracked by the player's road context.
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({0, Units(-40.0), 0});
+    mCar->SetPlayerIndex(0);
+    mCar->SetEnabled(true);
+    mCar->SetVelocity({0, Units(10.0), 0});
+    mCar->Seats().SetVirtualSeats(1);
+    auto parked = Make(0);
+    parked->SetEnabled(true);
+    parked->SetAlive();
+    parked->SetPosition({Units(0.5), Units(10.0), 0});
+    parked->Seats().SetVirtualSeats(1);
+    parked->Seats().ClearSeat(0);
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+    constexpr uint32_t kProbeOptions = (1u << 0) | (1u << 1);
+    const auto steering = [&](uint32_t options) {
+        delete mTask;
+        Drive({0, Units(40.0), 0}, options);
+        sProcessContext record(3);
+        Step(record);
+        return record.steering;
+    };
+    EXPECT_EQ(steering(kTaskOptionsCommon & ~kProbeOptions), 0) << "without the probe it drives at the car";
+    EXPECT_NE(steering(kTaskOptionsCommon | 1u << 0), 0) << "the probe's point passes it";
+    parked->SetPosition({Units(0.5), Units(60.0), 0});
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+    EXPECT_EQ(steering(kTaskOptionsCommon | 1u << 0), 0) << "beyond the target nothing is in the way";
+    player.RoadContext().Trackers().Clear();
+}
+
 TEST_F(WheeledDriveStepTest, ATargetFarRoundStartsASwerveThatRunsAsTheSubTask) {
     struct sCase {
         const char* what;
@@ -832,20 +866,28 @@ TEST_F(WheeledVehicleTest, TheLaunchSoundPlaysOnTheVehicle) {
 // route link, the off-link test and the emergency lane change.
 class WheeledDriveStepCityTest : public WheeledDriveStepTest {
 protected:
-    // Answers a hit for any sphere that reaches one of the taken points.
+    // Answers a hit for any sphere that reaches one of the taken points, or
+    // one of the standing entities that the test's filter lets take part.
     class cTakenPoints : public cCollisionWorld {
     public:
         bool TestSphereAgainstEntities(sCollisionQuery&, const sFixedVector& centre, int32_t radius, uint32_t,
-                                       cCollisionTestPredicate*, cCollisionCallBack*) override {
+                                       cCollisionTestPredicate* filter, cCollisionCallBack*) override {
             ++tests;
-            for (const sFixedVector& p : taken) {
+            const auto reaches = [&](const sFixedVector& p) {
                 const int64_t dx = p.x - centre.x;
                 const int64_t dy = p.y - centre.y;
-                if (dx * dx + dy * dy < int64_t{radius} * radius) return true;
+                return dx * dx + dy * dy < int64_t{radius} * radius;
+            };
+            for (const sFixedVector& p : taken) {
+                if (reaches(p)) return true;
+            }
+            for (cEntity* entity : standing) {
+                if ((filter == nullptr || filter->Accept(*entity)) && reaches(entity->GetPosition())) return true;
             }
             return false;
         }
         std::vector<sFixedVector> taken;
+        std::vector<cEntity*> standing;
         int32_t tests = 0;
     };
 
@@ -927,7 +969,8 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
     };
     const sCase cases[] = {
         {"5.0 to the link's left: in proportion", -Units(5.0), Units(5.0) / 8 - 204},
-        {"5.0 to its right: the same the other way", Units(5.0), -(Units(5.0) / 8 - 204)},
+        {"5.0 to its right: the run ahead lies to the left, nothing", Units(5.0), 0},
+        {"12.0 to its right: nothing either", Units(12.0), 0},
         {"beyond 8.0: the full pull", -Units(12.0), 3892},
         {"within 0.4: nothing", -Units(0.2), 0},
     };
@@ -946,6 +989,37 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
             steering[lookAhead ? 1 : 0] = record.steering;
         }
         EXPECT_NEAR(steering[1] - steering[0], c.added, 8);
+    }
+}
+
+TEST_F(WheeledDriveStepCityTest, TheLookAheadFollowsTheRouteLinksLane) {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    ASSERT_TRUE(FindLink(2, a, b)) << "the sample city has a road of two lanes";
+    const sFixedVector centre = GetNodePosition(*ResolveNodeRef(a));
+    for (const uint32_t lane : {0u, 1u}) {
+        SCOPED_TRACE(lane);
+        int32_t fraction = 0;
+        mLink.SetOnLinkInLane(a, b, fraction, lane);
+        const sFixedVector start = mLink.GetPosition();
+        ASSERT_GT(std::abs(int64_t{start.x} - centre.x) + std::abs(int64_t{start.y} - centre.y), Units(1.0))
+            << "the lane lies off the road's middle";
+        const auto added = [&](int32_t carRight) {
+            int32_t steering[2] = {0, 0};
+            for (const bool lookAhead : {false, true}) {
+                const sFixedVector at = Beside(start, carRight, 0);
+                mCar->SetPosition(at);
+                delete mTask;
+                Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
+                sProcessContext record(3);
+                record.routeLink = &mLink;
+                Step(record);
+                steering[lookAhead ? 1 : 0] = record.steering;
+            }
+            return steering[1] - steering[0];
+        };
+        EXPECT_NEAR(added(0), 0, 8) << "a car in the lane on a straight road";
+        EXPECT_NEAR(added(-Units(5.0)), Units(5.0) / 8 - 204, 8) << "5.0 to the lane's left";
     }
 }
 
@@ -1000,6 +1074,19 @@ TEST_F(WheeledDriveStepCityTest, AnEmergencyVehicleMovesIntoAFreeLaneBesideItsTa
     mCar->SetFlagB(10, true);
     EXPECT_TRUE(laneChange(kTaskOptionsCommon));
     EXPECT_FALSE(laneChange(kTaskOptionsCommon | (1u << 5))) << "option bit 5 keeps the lane";
+    // What stands in the lane takes it only when it takes part in
+    // collisions; the vehicle itself never does.
+    auto other = Make(0);
+    other->SetPosition(free);
+    mWorld.standing = {mCar.get(), other.get()};
+    const sFixedVector carAt = mCar->GetPosition();
+    mCar->SetPosition(free);
+    other->SetCollidable(false);
+    EXPECT_TRUE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free)) << "itself and a car that passes through";
+    other->SetCollidable(true);
+    EXPECT_FALSE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free)) << "a car there";
+    mWorld.standing.clear();
+    mCar->SetPosition(carAt);
     mWorld.taken.push_back(free);
     EXPECT_FALSE(laneChange(kTaskOptionsCommon)) << "the lane beside is taken";
     EXPECT_FALSE(FindFreeLaneBeside(mTarget, Units(2.0), mCar.get(), free));
