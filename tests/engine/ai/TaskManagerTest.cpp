@@ -21,6 +21,7 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderRoads.h"
+#include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -333,12 +334,21 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
         holder.AbortAll();
     }
     // A movement task reads its target from the harness above it, also
-    // once a compaction has moved both.
+    // once a compaction has moved both. The walk needs a live ped to walk:
+    // the holder's owner, held by a script so that no ambient monitor wraps
+    // the harness.
+    struct cWalker : cPed {
+        cWalker() : cPed(0, 0) {
+            SetAlive();
+            PinForScript();
+        }
+    };
+    auto* walker = new cWalker;
     auto* gap = new cIdle(4);
     auto* harness = new cTargetHarness();
     harness->Target().SetPosition({Units(7), 0, 0});
     ChainTask(*harness, new cGotoTargetOnFootStraightLine(&harness->Target(), kTaskOptionsCommon));
-    cTaskManager holder(nullptr);
+    cTaskManager holder(walker);
     ASSERT_TRUE(holder.SetTask(harness, 0, false));
     Step(holder);
     ASSERT_NE(holder.GetCurrentMoveTarget(), nullptr);
@@ -349,6 +359,8 @@ TEST_F(TaskManagerTest, AHarnessEndsWithItsMovementTaskAndItsOutcome) {
     ASSERT_NE(moved, harness);
     EXPECT_EQ(holder.GetCurrentMoveTarget(), &moved->Target());
     EXPECT_EQ(holder.GetCurrentMoveTarget()->GetPosition().x, Units(7));
+    holder.AbortAll();
+    delete walker;
 }
 
 TEST_F(TaskManagerTest, DefaultDrivingTasksByVehicleKind) {
