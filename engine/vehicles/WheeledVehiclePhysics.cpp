@@ -168,8 +168,8 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
     SetSwerveBias(std::abs(bias) <= kSwerveDecay ? 0 : bias - (bias > 0 ? kSwerveDecay : -kSwerveDecay));
     if (IsDrivenByPlayerZeroOrOne()) {
         if (state != nullptr) {
-            CheckNearMiss();
-            CheckSpins();
+            CheckNearMiss(*state, context);
+            CheckSpins(*state);
         }
         CheckJumpDistance();
     }
@@ -637,6 +637,7 @@ void cWheeledVehicle::ApplyGroundForces(sPlayerVehicleState* state) {
     if (!onGround && state != nullptr) state->inAir = 1;
     if (onGround && mWasOnGround == 0) CheckJumpEnd();
     if (!onGround && mWasOnGround != 0) {
+        StartJump();
         // Leaving the ground damps the spin, about the right axis apart.
         const sFixedVector axis = Wide(GetRight());
         const sFixedVector w = GetAngularVelocity();
