@@ -41,7 +41,10 @@ public:
     std::vector<sEmitted> emitted;
 
     using cCar::AddSkidEffects;
+    using cCar::CheckJumpDistance;
+    using cCar::CheckJumpEnd;
     using cCar::CheckSpins;
+    using cCar::StartJump;
     using cCar::MutableAxle;
     using cCar::SetLaunchState;
     using cCar::SetWobble;
@@ -331,6 +334,32 @@ TEST_F(WheeledVehicleEffectsTest, SpinsAreForgotten20UpdatesAfterLanding) {
     EXPECT_EQ(player.GetStuntRecord().yawCount[0], 2);
     car.CheckSpins(state);
     EXPECT_EQ(player.GetStuntRecord().yawCount[0], 0);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsItsBests) {
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    const sStuntRecord& record = player.GetStuntRecord();
+    car.SetPosition({0, 0, 2 * kOne});
+    car.StartJump();
+    ASSERT_EQ(record.jumpRunning, 1);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
+    car.SetPosition({0, 10 * kOne, 4 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(record.lastNotice, 0);
+    car.SetPosition({0, 11 * kOne, 2 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(record.lastNotice, 11);
+
+    // Down 12 units on and 3 below the take-off.
+    car.SetPosition({0, 12 * kOne, -kOne});
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 1;
+    car.CheckJumpEnd();
+    EXPECT_EQ(record.jumpRunning, 0);
+    EXPECT_EQ(record.lastNotice, 12);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestJumpDistance), 12u);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestJumpHeight), 3u);
     car.Seats().ClearSeat(0);
 }
 
