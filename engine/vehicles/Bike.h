@@ -104,6 +104,5 @@ private:
     uint8_t mExitRight = 0;
     uint8_t mThrottleHeld = 0;
     uint8_t mCanRest = 1;
-    int8_t mLightSlot = -1;
 };
 static_assert(sizeof(cBike) <= kEntityPoolUnits[kVehiclePool]);
