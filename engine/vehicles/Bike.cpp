@@ -14,7 +14,9 @@
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SkidMarks.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -423,6 +425,47 @@ void cBike::UpdateRenderMatrices() {
     Scale(m, m, kBikeScale);
     m.t = at;
     RenderModel().SetNodeMatrix(m, 0);
+}
+
+bool cBike::BuildHeadlightPool(sLightSprite& pool, std::array<sFixedVector, 2>& axes) const {
+    if (!IsOnScreen() && !IsEnabled()) return false;
+    if (!GetFlagB(kFlagBLightPartShown)) return false;
+    constexpr uint16_t kBoth = kLightLeftHeadlightBroken | kLightRightHeadlightBroken;
+    if ((GetLightFlags() & kBoth) == kBoth) return false;
+    const sVehicleInfo* r = GetInfo(false);
+    if (r == nullptr) return false;
+    const sFixedVector lamp =
+        ToWorld({r->Field32(kFrontLightAt), r->Field32(kFrontLightAt + 4), r->Field32(kFrontLightAt + 8)});
+    const sFixedVector ahead = Scale(Wide(GetForward()), 3 * kOne);
+    const sFixedVector end{lamp.x + ahead.x, lamp.y + ahead.y, lamp.z + ahead.z - 4915};
+    constexpr uint32_t kBeamKinds = 0x40000F0Du;
+    if (!CollisionWorld().TestSegment(lamp, end, kBeamKinds)) return false;
+    const sContact& hit = CollisionWorld().Hit();
+    const sFixedVector normal = Wide(hit.normal);
+    const sFixedVector at{hit.point.x + normal.x / 4, hit.point.y + normal.y / 4, hit.point.z + normal.z / 4};
+    // The pool lies on the surface; a nearly flat one takes the world's x.
+    constexpr int64_t kFlatSquared = 1675263;
+    sFixedVector first{kOne, 0, 0};
+    if (int64_t{normal.x} * normal.x + int64_t{normal.y} * normal.y > kFlatSquared) {
+        NormaliseVector(first, {normal.y, -normal.x, 0});
+    }
+    const sFixedVector second{Mul(first.y, normal.z) - Mul(first.z, normal.y),
+                              Mul(first.z, normal.x) - Mul(first.x, normal.z),
+                              Mul(first.x, normal.y) - Mul(first.y, normal.x)};
+    axes = {first, second};
+    const int32_t t = std::clamp(Length(Sub(at, lamp)) / 3, 0, kOne);
+    const int32_t size = 2 * kOne + 2 * t;
+    const auto alpha = static_cast<uint32_t>((kOne - t) * 15 / 512);
+    pool = {kLightSpriteKind, (alpha << 24) | 0xA9F5FFu, at, size, size};
+    return true;
+}
+
+void cBike::DrawHeadlights() {
+    sLightSprite pool;
+    std::array<sFixedVector, 2> axes{};
+    if (!BuildHeadlightPool(pool, axes)) return;
+    DrawWorldBillboard(pool.kind, pool.colour, std::span<const sFixedVector, 2>(axes), pool.position,
+                       pool.width / 2, pool.height / 2, false);
 }
 
 void cBike::PlaceLightsModel() {

@@ -61,6 +61,11 @@ public:
     // A completed turn head over heels sets the camera record's flip byte.
     void CheckBikeFlips(sPlayerVehicleState& state);
 
+    // The light pool of the lamp's beam on what it hits: false (nothing to
+    // draw) while the lamp is off, both sides are broken or the beam hits
+    // nothing. axes span the pool, lying on the surface.
+    bool BuildHeadlightPool(sLightSprite& pool, std::array<sFixedVector, 2>& axes) const;
+
     int32_t GetLean() const { return mLean; }
     int32_t GetPitchTip() const { return mPitchTip; }
     int32_t GetPitchTipRate() const { return mPitchTipRate; }
@@ -77,6 +82,7 @@ public:
 protected:
     explicit cBike(int32_t model);
 
+    void DrawHeadlights() override;
     void PlaceLightsModel() override;
     void BreakHeadlights(int32_t sides) override;
     void AddSkidEffects() override;

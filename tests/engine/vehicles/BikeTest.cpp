@@ -3,7 +3,9 @@
 // that tip the bike are the test's.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/core/FrameCounters.h"
@@ -23,9 +25,27 @@ namespace {
 
 constexpr int32_t kOne = kFixedOne;
 
+// Flat ground at 0 that segments hit too.
+class cSolidGround : public cFlatGround {
+public:
+    bool TestSegmentAgainstWorld(sCollisionQuery& query, const sFixedVector& start, const sFixedVector& end,
+                                 uint32_t) override {
+        query.Clear();
+        if (start.z <= 0 || end.z > 0) return false;
+        const int64_t f = int64_t{start.z} * kOne / (start.z - end.z);
+        sContact& hit = query.Append();
+        hit = sContact{};
+        hit.point = {start.x + static_cast<int32_t>((end.x - start.x) * f / kOne),
+                     start.y + static_cast<int32_t>((end.y - start.y) * f / kOne), 0};
+        hit.normal = {0, 0, static_cast<int16_t>(kOne)};
+        return true;
+    }
+};
+
 class cTestBike : public cBike {
 public:
     explicit cTestBike(int32_t model) : cBike(model) {}
+    using cBike::BreakHeadlights;
     using cBike::MutableAxle;
 };
 
@@ -87,7 +107,7 @@ protected:
         mBike->ApplyAccumulatedForces();
     }
 
-    cFlatGround mGround;
+    cSolidGround mGround;
     sWheeledRecord mRecord;
     std::optional<cVehicleModelRig> mRig;
     cTestBike* mBike = nullptr;
@@ -244,6 +264,30 @@ TEST_F(BikeTest, TheRiderLeansIntoTurnsByTheSpeed) {
     EXPECT_NEAR(bike.GetLean(), 5325, 8);
     for (int32_t i = 0; i < 60; ++i) Update(10 * kOne, {kOne, -kOne});
     EXPECT_NEAR(bike.GetLean(), -5325 / 2, 8);
+}
+
+TEST_F(BikeTest, TheLampLightsAPoolOnTheGroundAheadUnlessBothSidesAreBroken) {
+    cTestBike& bike = MakeBike();
+    bike.SetOnScreen(true);
+    cWheeledVehicle::sLightSprite pool;
+    std::array<sFixedVector, 2> axes{};
+    EXPECT_FALSE(bike.BuildHeadlightPool(pool, axes)) << "the lamp is off";
+    bike.SetFlagB(cVehicle::kFlagBLightPartShown, true);
+    ASSERT_TRUE(bike.BuildHeadlightPool(pool, axes));
+    // A quarter unit off the ground, ahead of the lamp, lying flat.
+    EXPECT_EQ(pool.position.z, kOne / 4);
+    EXPECT_GT(pool.position.y, mRecord.front[1]);
+    EXPECT_GT(pool.width, 2 * kOne);
+    EXPECT_LT(pool.width, 4 * kOne);
+    EXPECT_EQ(pool.colour & 0xFFFFFFu, 0xA9F5FFu);
+    EXPECT_GT(pool.colour >> 24, 0u);
+    EXPECT_LT(pool.colour >> 24, 120u);
+    EXPECT_EQ(axes[0].x, kOne);
+    EXPECT_EQ(std::abs(axes[1].y), kOne);
+    bike.BreakHeadlights(1);
+    EXPECT_TRUE(bike.BuildHeadlightPool(pool, axes)) << "one side still lights";
+    bike.BreakHeadlights(2);
+    EXPECT_FALSE(bike.BuildHeadlightPool(pool, axes));
 }
 
 TEST_F(BikeTest, BreakingALampTwiceBreaksItOnce) {
