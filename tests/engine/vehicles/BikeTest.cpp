@@ -12,6 +12,8 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Bike.h"
+#include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Contact.h"
@@ -288,6 +290,51 @@ TEST_F(BikeTest, TheLampLightsAPoolOnTheGroundAheadUnlessBothSidesAreBroken) {
     EXPECT_TRUE(bike.BuildHeadlightPool(pool, axes)) << "one side still lights";
     bike.BreakHeadlights(2);
     EXPECT_FALSE(bike.BuildHeadlightPool(pool, axes));
+}
+
+TEST_F(BikeTest, AFlipHeadOverHeelsCountsWhenEachQuarterComesWithin30Updates) {
+    cTestBike& bike = MakeBike();
+    bike.Seats().SetVirtual(0, false);
+    cPlayer& player = PlacePlayer(0, {});
+    bike.Seats().Occupy(&player, 0);
+    bike.Seats().SetSeated(0, true);
+    player.SetVehicle(&bike, false);
+    const auto pitchTo = [&](int32_t angle) {
+        sFixedMatrix m{};
+        m.SetRotateX(angle);
+        m.t = bike.GetPosition();
+        bike.SetMatrix(m);
+    };
+    // The way round that noses down first.
+    pitchTo(0x4000);
+    const int32_t step = bike.GetForward().z > 0 ? 0x4000 : -0x4000;
+    sPlayerVehicleState state;
+    const sStuntRecord& record = player.GetStuntRecord();
+    const auto turn = [&](int32_t quarters, int32_t updatesEach) {
+        for (int32_t q = 0; q < quarters; ++q) {
+            pitchTo(q * step);
+            for (int32_t i = 0; i < updatesEach; ++i) bike.CheckBikeFlips(state);
+        }
+    };
+    turn(3, 1);
+    EXPECT_EQ(record.flipCount, 0);
+    EXPECT_EQ(state.bikeFlip, 0);
+    // The fourth quarter, 29 updates after the third, completes the turn.
+    pitchTo(2 * step);
+    for (int32_t i = 0; i < 28; ++i) bike.CheckBikeFlips(state);
+    pitchTo(3 * step);
+    bike.CheckBikeFlips(state);
+    EXPECT_EQ(record.flipCount, 1);
+    EXPECT_EQ(state.bikeFlip, 1);
+
+    // Upright again starts the next turn; lingering there for 30 updates
+    // forgets the flips.
+    pitchTo(0);
+    for (int32_t i = 0; i < 30; ++i) bike.CheckBikeFlips(state);
+    EXPECT_EQ(record.flipCount, 1);
+    bike.CheckBikeFlips(state);
+    EXPECT_EQ(record.flipCount, 0);
+    bike.Seats().ClearSeat(0);
 }
 
 TEST_F(BikeTest, BreakingALampTwiceBreaksItOnce) {
