@@ -18,6 +18,7 @@
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Contact.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/vehicles/OverheadCam.h"
@@ -43,6 +44,7 @@ public:
     using cCar::AddSkidEffects;
     using cCar::CheckJumpDistance;
     using cCar::CheckJumpEnd;
+    using cCar::CheckNearMiss;
     using cCar::CheckSpins;
     using cCar::StartJump;
     using cCar::MutableAxle;
@@ -360,6 +362,39 @@ TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsIts
     EXPECT_EQ(record.lastNotice, 12);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpDistance), 12u);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpHeight), 3u);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, ARunOnTwoWheelsKeepsItsDistanceWhenItEnds) {
+    cEffectsCar& car = MakeCar();
+    const sStuntRecord& record = Drive(car).GetStuntRecord();
+    const sProcessContext context(sProcessContext::kTopSpeedIndex);
+    const auto tilt = [&](int32_t angle, const sFixedVector& at) {
+        sFixedMatrix m{};
+        m.SetRotateY(angle);
+        m.t = at;
+        car.SetMatrix(m);
+    };
+    car.SetVelocity({0, 5 * kOne, 0});
+    // Rolled 60 degrees onto one side.
+    tilt(0x2AAA, {0, 0, kOne});
+    sPlayerVehicleState state;
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 1);
+    EXPECT_EQ(record.twoWheelRunning, 1);
+    // Too slow for it: the run ends, 7 units on.
+    car.SetVelocity({0, 2 * kOne, 0});
+    tilt(0x2AAA, {0, 7 * kOne + 100, kOne});
+    state = sPlayerVehicleState{};
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 0);
+    EXPECT_EQ(record.twoWheelRunning, 0);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestTwoWheels), 7u);
+    // Upright on four wheels is no run at all.
+    car.SetVelocity({0, 5 * kOne, 0});
+    tilt(0, {0, 0, kOne});
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 0);
     car.Seats().ClearSeat(0);
 }
 
