@@ -1541,6 +1541,9 @@ public:
         sFixedVector position{};
         int32_t width = 0;
         int32_t height = 0;
+        // Lies flat on the ground along the body's heading instead of
+        // facing the camera.
+        uint8_t flat = 0;
     };
     // The sprites of one frame; what does not fit is dropped.
     struct sLightSprites {

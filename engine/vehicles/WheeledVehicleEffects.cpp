@@ -353,11 +353,15 @@ void cWheeledVehicle::RenderEffects() {
         if (const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex())) {
             sLightSprites sprites;
             CollectLightSprites(sprites);
-            const std::array<sFixedVector, 2> axes{camera->GetRightAxis(), camera->GetUpAxis()};
+            const std::array<sFixedVector, 2> facing{camera->GetRightAxis(), camera->GetUpAxis()};
+            const int32_t heading = HeadingOf(Wide(GetForward()));
+            const int32_t sine = FixedSin(heading);
+            const int32_t cosine = FixedCos(heading);
+            const std::array<sFixedVector, 2> flat{sFixedVector{cosine, -sine, 0}, sFixedVector{sine, cosine, 0}};
             for (int32_t i = 0; i < sprites.count; ++i) {
                 const sLightSprite& s = sprites.items[static_cast<size_t>(i)];
-                DrawWorldBillboard(s.kind, s.colour, std::span<const sFixedVector, 2>(axes), s.position, s.width / 2,
-                                   s.height / 2, false);
+                DrawWorldBillboard(s.kind, s.colour, std::span<const sFixedVector, 2>(s.flat != 0 ? flat : facing),
+                                   s.position, s.width / 2, s.height / 2, false);
             }
         }
         DrawHeadlights();
@@ -430,7 +434,7 @@ void cWheeledVehicle::DrawLampGlow(sLightSprites& out) const {
     const uint32_t colour = (Widen15(GetLampColour()) & 0x00FFFFFFu) | (alpha << 24);
     constexpr int32_t kWideLampKind = 16;
     const int32_t height = GetLampKind() >= kWideLampKind ? 6192 : 2 * kOne;
-    out.Add({kLampGlowKind, colour, {at.x, at.y, at.z - mLightPoolZ}, 2 * kOne, height});
+    out.Add({kLampGlowKind, colour, {at.x, at.y, at.z - mLightPoolZ}, 2 * kOne, height, 1});
 }
 
 void cWheeledVehicle::DrawBrakeLights(sLightSprites& out) const {
