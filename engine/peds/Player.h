@@ -22,6 +22,7 @@
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/vehicles/HotWireRecord.h"
+#include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
@@ -328,6 +329,9 @@ public:
     }
     sHotWireRecord& GetHotWireRecord() { return mHotWire; }
     const sHotWireRecord& GetHotWireRecord() const { return mHotWire; }
+    // The stunts of the player's driving (players 0 and 1 only).
+    sStuntRecord& GetStuntRecord() { return mStuntRecord; }
+    const sStuntRecord& GetStuntRecord() const { return mStuntRecord; }
     // The 4-bit control value and the control switch of the control byte.
     uint8_t ControlValue() const { return mControlValue; }
     uint8_t ControlSwitch() const { return mControlSwitch; }
@@ -629,6 +633,7 @@ private:
     float mActivityTimer = 0.0f;
     int8_t mActivity = 0;
     sHotWireRecord mHotWire;
+    sStuntRecord mStuntRecord;
     uint8_t mControlValue = 0;
     uint8_t mControlSwitch = 0;
     uint8_t mPadSwitch = 0;

@@ -203,7 +203,7 @@ void cCar::OnContact(const sContact& contact) {
     BreakHeadlights(sides);
 }
 
-void cCar::BreakHeadlights(uint8_t sides) {
+void cCar::BreakHeadlights(int32_t sides) {
     const uint16_t flags = GetLightFlags();
     const auto broken = static_cast<uint16_t>(flags | (static_cast<uint16_t>(sides & kBothSides) << 3));
     if (broken == flags) return;

@@ -55,7 +55,7 @@ public:
 
     // sides: kSideFirst, kSideSecond or both. Only a side not yet broken
     // does anything: the one-lamp model, the glass sound and particles.
-    void BreakHeadlights(uint8_t sides);
+    void BreakHeadlights(int32_t sides) override;
     // The light pools under the headlights; the render pass calls it.
     void DrawHeadlights() override;
     // The light part on the lamps, level with the road however the car
@@ -78,8 +78,6 @@ protected:
     cCar(int32_t model, int32_t typeId);
 
 private:
-    // The wheeled vehicle's hook: both lamps.
-    void BreakHeadlights() override { BreakHeadlights(kBothSides); }
     void PointLightPartAt(uint32_t model);
     void ApplyDrift();
     void PlayHorn();

@@ -1550,25 +1550,104 @@ public:
     int32_t GetTakeoffPitchDamp() const { return mTakeoffPitchDamp; }
 
 protected:
-    // Left to the body sway, lights and stunt records; no effect until then.
+    // The car kinds draw and place their own headlights and break them
+    // (sides: 1 the bit-3 lamp, 2 the bit-4 lamp, 3 both); nothing here.
     virtual void DrawHeadlights() {}
     virtual void PlaceLightsModel() {}
-    virtual void BreakHeadlights() {}
-    virtual void ShakeEngine() {}
-    virtual void AddSkidEffects() {}
-    virtual void DrawRoofLights() {}
-    virtual void DrawLampGlow() {}
-    virtual void DrawBrakeLights() {}
-    virtual void DrawTailLights() {}
+    virtual void BreakHeadlights(int32_t /*sides*/) {}
     virtual void UpdateBrakeLights() {}
-    void UpdateSway() {}
-    void Backfire() {}
-    void CheckNearMiss() {}
-    void CheckSpins() {}
-    void CheckJumpDistance() {}
-    void CheckJumpEnd() {}
 
     // --- the wheeled vehicle's body sway, effects, lights and stunt records ---
+public:
+    // One light sprite of a frame, world space; colour has alpha in the top
+    // byte, red in the lowest.
+    struct sLightSprite {
+        int32_t kind = 0;
+        uint32_t colour = 0;
+        sFixedVector position{};
+        int32_t width = 0;
+        int32_t height = 0;
+        // Lies flat on the ground along the body's heading instead of
+        // facing the camera.
+        uint8_t flat = 0;
+    };
+    // The sprites of one frame; what does not fit is dropped.
+    struct sLightSprites {
+        static constexpr int32_t kCapacity = 8;
+        std::array<sLightSprite, kCapacity> items{};
+        int32_t count = 0;
+        void Add(const sLightSprite& sprite) {
+            if (count < kCapacity) items[static_cast<size_t>(count++)] = sprite;
+        }
+    };
+    // What the wheels throw, handed to EmitWheelEffect.
+    enum eWheelEffect : uint8_t { kTyreSmoke, kBurnoutSmoke, kRimSparks, kSmokePuff };
+    static constexpr int32_t kLightSpriteKind = 14;
+    static constexpr int32_t kLampGlowKind = 9;
+    static constexpr uint16_t kBackfireSound = 150;
+    // Above this acceleration (4.12) a contact shakes the player's camera.
+    static constexpr int32_t kShakeRatio = 900 * kFixedOne;
+
+    // The light sprites of this frame in drawing order (roof lights, lamp
+    // glow, brake lights, indicators), at the vehicle's current place.
+    void CollectLightSprites(sLightSprites& out) const;
+    // Draws them for the current player's camera, then the headlights.
+    void RenderEffects() override;
+    void UpdateRenderMatrices() override;
+    // The entity's frame step, then the backfire.
+    void ProcessEveryFrame() override;
+    // The base's contact handling, then the camera shake of the player
+    // whose vehicle this is.
+    void OnContact(const sContact& contact) override;
+    int32_t GetSwayLat() const { return mSwayLat; }
+    int32_t GetSwayLong() const { return mSwayLong; }
+    int32_t GetWobbleB() const { return mWobbleB; }
+    int32_t GetWobbleBRate() const { return mWobbleBRate; }
+    int32_t GetLightPoolZ() const { return mLightPoolZ; }
+    // The key of wheel 0-3 (front pair, then rear pair) in the skid mark
+    // list.
+    uint32_t WheelKey(int32_t wheel) const;
+
+protected:
+    virtual void ShakeEngine();
+    virtual void AddSkidEffects();
+    virtual void DrawRoofLights(sLightSprites& out) const;
+    virtual void DrawLampGlow(sLightSprites& out) const;
+    virtual void DrawBrakeLights(sLightSprites& out) const;
+    virtual void DrawTailLights(sLightSprites& out) const;
+    // Every tyre smoke, burnout smoke, rim spark and puff goes through here
+    // to the current player's particle manager.
+    virtual void EmitWheelEffect(eWheelEffect effect, const sFixedVector& at, const sFixedVector& velocity);
+    // The body's roll and pitch on its springs (on screen only).
+    void SwayStep();
+    void Backfire();
+    // The player's stunts: the two-wheel run and the near misses, spins and
+    // rolls, the long jump in the air and the landing.
+    void CheckNearMiss(sPlayerVehicleState& state, const sProcessContext& context);
+    void CheckSpins(sPlayerVehicleState& state);
+    void CheckJumpDistance();
+    void CheckJumpEnd();
+    // The leaving of the ground for the jump record.
+    void StartJump();
+    // A point in body space to the world.
+    sFixedVector ToWorld(const sFixedVector& local) const;
+    // The driver when it is player 0's or player 1's ped, else null.
+    cPlayer* StuntPlayer() const;
+    bool IsOnGroundNow() const { return mAxles[0].onGround != 0 || mAxles[1].onGround != 0; }
+    bool WasOnGroundLastUpdate() const { return mWasOnGround != 0; }
+    void SetWobble(int32_t a, int32_t aRate) {
+        mWobbleA = a;
+        mWobbleARate = aRate;
+    }
+    void KickWobbleBRate(int32_t by) { mWobbleBRate += by; }
+    void SetLightFlags(uint16_t flags) { mLightFlags = flags; }
+    int32_t& LaunchCharge() { return mLaunchCharge; }
+    int32_t& LaunchCancelRef() { return mLaunchCancel; }
+    void SetLaunchState(uint8_t state) { mLaunchState = state; }
+    void SetTakeoffDamping(int32_t damp, int32_t pitchDamp) {
+        mTakeoffDamp = damp;
+        mTakeoffPitchDamp = pitchDamp;
+    }
 
     // --- the AI drive step's lane change, path probes and look-ahead ---
 public:

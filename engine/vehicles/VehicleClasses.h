@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Boat.h"
 #include "engine/vehicles/Bulldozer.h"
 #include "engine/vehicles/Car.h"
@@ -31,26 +32,6 @@ private:
     explicit cPoliceBoat(int32_t model) : cBoat(model, kTypeId) {}
 };
 
-class cBike : public cWheeledVehicle, public tPooledEntity<kVehiclePool> {
-public:
-    static constexpr int32_t kTypeId = 46;
-    static constexpr uint8_t kProcessList = 4;
-
-    using tPooledEntity<kVehiclePool>::operator new;
-    using tPooledEntity<kVehiclePool>::operator delete;
-
-    // Null for a model without an information record or a full pool.
-    static cBike* Create(int32_t model) { return CanBuild(model) ? new cBike(model) : nullptr; }
-
-    void Render(const cBaseCam&) override {}
-
-private:
-    explicit cBike(int32_t model) : cWheeledVehicle(model, kTypeId) {
-        RecomputeCollisionSize();
-        SetAlive();
-    }
-};
-static_assert(sizeof(cBike) <= kEntityPoolUnits[kVehiclePool]);
 
 class cFireTruck : public cCar {
 public:

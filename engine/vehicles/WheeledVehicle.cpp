@@ -282,7 +282,7 @@ void cWheeledVehicle::Process() {
 
 void cWheeledVehicle::LateProcess() {
     cVehicle::LateProcess();
-    UpdateSway();
+    SwayStep();
     if (IsOnScreen() && GetFlagB(kFlagBLightPartShown)) PlaceLightsModel();
 }
 

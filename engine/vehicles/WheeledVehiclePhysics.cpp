@@ -170,8 +170,8 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
     mDrivenByPlayer = 0;
     if (IsDrivenByPlayerZeroOrOne()) {
         if (state != nullptr) {
-            CheckNearMiss();
-            CheckSpins();
+            CheckNearMiss(*state, context);
+            CheckSpins(*state);
         }
         CheckJumpDistance();
         PlayerDrivingStep(context);
@@ -645,6 +645,7 @@ void cWheeledVehicle::ApplyGroundForces(sPlayerVehicleState* state) {
     if (!onGround && state != nullptr) state->inAir = 1;
     if (onGround && mWasOnGround == 0) CheckJumpEnd();
     if (!onGround && mWasOnGround != 0) {
+        StartJump();
         // Leaving the ground damps the spin, about the right axis apart.
         const sFixedVector axis = Wide(GetRight());
         const sFixedVector w = GetAngularVelocity();

@@ -1,0 +1,414 @@
+// A car's drawn body, effects, light sprites and the player's stunt records,
+// one step at a time on flat ground.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/core/GameStats.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/SkidMarks.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/StuntRecord.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Contact.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/ProcessContext.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/OverheadCam.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/vehicles/WheeledTestRecord.h"
+
+namespace {
+
+constexpr int32_t kOne = kFixedOne;
+
+// A car whose wheel effects are recorded instead of emitted, with the steps
+// under test in reach.
+class cEffectsCar : public cCar {
+public:
+    explicit cEffectsCar(int32_t model) : cCar(model, kTypeId) {}
+
+    struct sEmitted {
+        eWheelEffect effect;
+        sFixedVector at;
+    };
+    std::vector<sEmitted> emitted;
+
+    using cCar::AddSkidEffects;
+    using cCar::CheckJumpDistance;
+    using cCar::CheckJumpEnd;
+    using cCar::CheckNearMiss;
+    using cCar::CheckSpins;
+    using cCar::StartJump;
+    using cCar::MutableAxle;
+    using cCar::SetLaunchState;
+    using cCar::SetWobble;
+    using cCar::SwayStep;
+    using cCar::SetLightFlags;
+    using cCar::ShakeEngine;
+
+protected:
+    void EmitWheelEffect(eWheelEffect effect, const sFixedVector& at, const sFixedVector&) override {
+        emitted.push_back({effect, at});
+    }
+};
+
+class WheeledVehicleEffectsTest : public cEntityWorldTest {
+protected:
+    static constexpr int32_t kCarModel = 10;
+
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        SetCollisionWorld(&mGround);
+        SeedRandomStreams(0);
+        SetFrameCounter(0);
+        mRig.emplace(cVehicleModelRig::Records(16));
+        ASSERT_TRUE(mRig->IsStarted());
+        ASSERT_TRUE(mRig->MakeResident(kCarModel));
+        SkidMarks().ResetAll();
+    }
+    void TearDown() override {
+        for (cEffectsCar* car : mCars) delete car;
+        DestroyPlayers();
+        mRig.reset();
+        SetCollisionWorld(nullptr);
+        cEntityWorldTest::TearDown();
+    }
+
+    cEffectsCar& MakeCar() {
+        mRecord.WriteTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        auto* car = new cEffectsCar(kCarModel);
+        EXPECT_NE(car, nullptr);
+        car->ApplyHandling(true, kCarModel);
+        car->SetAlive();
+        car->SetAwake(true);
+        mCars.push_back(car);
+        return *car;
+    }
+
+    // Player index at the wheel of the car, with a camera.
+    cPlayer& Drive(cEffectsCar& car, int32_t index = 0) {
+        cPlayer& player = PlacePlayer(index, {});
+        SeeFromAbove(player, {});
+        car.Seats().Occupy(&player, 0);
+        car.Seats().SetSeated(0, true);
+        player.SetVehicle(&car, false);
+        return player;
+    }
+
+    static std::vector<cWheeledVehicle::sLightSprite> Sprites(const cWheeledVehicle& car) {
+        cWheeledVehicle::sLightSprites sprites;
+        car.CollectLightSprites(sprites);
+        return {sprites.items.begin(), sprites.items.begin() + sprites.count};
+    }
+
+    cFlatGround mGround;
+    sWheeledRecord mRecord;
+    std::optional<cVehicleModelRig> mRig;
+    std::vector<cEffectsCar*> mCars;
+};
+
+TEST_F(WheeledVehicleEffectsTest, AContactShakesTheCameraOnlyAboveAnAccelerationOf900) {
+    // A light body, so that the force of the update stays in range.
+    mRecord.mass = kOne;
+    struct sCase {
+        int32_t force;
+        bool shakes;
+    };
+    for (const sCase c : {sCase{900 * kOne, false}, sCase{900 * kOne + 1, true}}) {
+        SCOPED_TRACE(c.force);
+        cEffectsCar& car = MakeCar();
+        cPlayer& player = Drive(car);
+        player.CamManager().GetCamera()->SetShake(0, 0);
+        car.ApplyForce(car.GetWorldCentreOfMass(), {c.force, 0, 0}, 2, nullptr);
+        ASSERT_EQ(car.GetForceAccumulator().x, c.force);
+        car.OnContact(sContact{});
+        const int32_t amplitude = player.CamManager().GetCamera()->GetShakeAmplitude();
+        if (c.shakes) {
+            EXPECT_EQ(amplitude, c.force / 2048);
+            EXPECT_EQ(player.CamManager().GetCamera()->GetShakeDecay(), 2867);
+        } else {
+            EXPECT_EQ(amplitude, 0);
+        }
+        car.ApplyAccumulatedForces();
+        car.Seats().ClearSeat(0);
+    }
+}
+
+TEST_F(WheeledVehicleEffectsTest, ABodyWithoutMassNeverShakesTheCamera) {
+    mRecord.mass = 0;
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    player.CamManager().GetCamera()->SetShake(0, 0);
+    car.ApplyForce(car.GetPosition(), {1000 * kOne, 0, 0}, 2, nullptr);
+    car.OnContact(sContact{});
+    EXPECT_EQ(player.CamManager().GetCamera()->GetShakeAmplitude(), 0);
+    car.ApplyAccumulatedForces();
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, ADamagedEngineShakesTheBodyOnTheGroundAtSpeedButNotFrom160Health) {
+    struct sCase {
+        int32_t health;
+        bool shakes;
+    };
+    for (const sCase c : {sCase{100, true}, sCase{130, true}, sCase{160, false}, sCase{255, false}}) {
+        SCOPED_TRACE(c.health);
+        cEffectsCar& car = MakeCar();
+        car.SetHealth(c.health);
+        car.SetVelocity({0, 20 * kOne, 0});
+        bool moved = false;
+        for (int32_t i = 0; i < 20; ++i) {
+            const int32_t before = car.GetWobbleARate();
+            car.ShakeEngine();
+            const int32_t kick = car.GetWobbleARate() - before;
+            EXPECT_LE(std::abs(kick), 36);
+            moved = moved || kick != 0;
+        }
+        EXPECT_EQ(moved, c.shakes);
+    }
+    // Standing still, nothing shakes even when wrecked.
+    cEffectsCar& still = MakeCar();
+    still.SetHealth(10);
+    still.ShakeEngine();
+    EXPECT_EQ(still.GetWobbleARate(), 0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, RoofLightsAlternateSidesEvery8FramesOutOfStepAcrossPoolSlots) {
+    // A model that passes for itself and has no lights of its own: the
+    // green and magenta pair.
+    cEffectsCar& first = MakeCar();
+    cEffectsCar& second = MakeCar();
+    int32_t plain = -1;
+    for (int32_t model = 0; model < 16 && plain < 0; ++model) {
+        const int32_t mapped = cVehicleInfoManager::MapObservedModel(model, nullptr);
+        const bool special = mapped == 4 || mapped == 6 || mapped == 8 || mapped == 13 || mapped == 18 || mapped == 34;
+        if (mapped == model && !special && VehicleInfoManager().Record(model) != nullptr) plain = model;
+    }
+    ASSERT_GE(plain, 0);
+    mRecord.WriteTo(VehicleInfoManager().Record(plain)->bytes.data());
+    for (cEffectsCar* car : {&first, &second}) car->SetModel(plain);
+    const auto slot = [](const cEffectsCar& car) { return EntityPool(kVehiclePool).IndexOf(&car); };
+    ASSERT_NE(slot(first) % 16, slot(second) % 16);
+    for (cEffectsCar* car : {&first, &second}) car->SetSirenOn(true);
+    bool differed = false;
+    for (uint32_t frame = 0; frame < 32; ++frame) {
+        SetFrameCounter(frame);
+        std::array<bool, 2> right{};
+        for (size_t i = 0; i < 2; ++i) {
+            const cEffectsCar& car = i == 0 ? first : second;
+            const auto sprites = Sprites(car);
+            ASSERT_EQ(sprites.size(), 1u);
+            // Model 10 has the green and magenta pair, twice the size.
+            EXPECT_EQ(sprites[0].width, 2 * kOne);
+            right[i] = sprites[0].position.x > 0;
+            EXPECT_EQ(right[i], ((frame + slot(car)) & 8) != 0) << frame;
+            EXPECT_EQ(sprites[0].colour, right[i] ? 0xFF00F800u : 0xFFF800F8u);
+        }
+        differed = differed || right[0] != right[1];
+    }
+    EXPECT_TRUE(differed);
+    first.SetSirenOn(false);
+    EXPECT_TRUE(Sprites(first).empty());
+}
+
+TEST_F(WheeledVehicleEffectsTest, ADriverlessCarBlinksItsIndicatorsOnlyWhenBothAreRequested) {
+    struct sCase {
+        bool driver;
+        bool left;
+        bool right;
+        int32_t sprites;  // at a frame where both sides blink
+    };
+    for (const sCase c : {sCase{false, true, false, 0}, sCase{false, false, true, 0}, sCase{false, true, true, 4},
+                          sCase{true, true, false, 2}, sCase{true, false, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.driver << c.left << c.right);
+        cEffectsCar& car = MakeCar();
+        car.Seats().SetVirtual(0, c.driver);
+        car.SetFlagB(7, c.left);
+        car.SetFlagB(8, c.right);
+        const uint32_t slot = EntityPool(kVehiclePool).IndexOf(&car);
+        SetFrameCounter(12 - slot % 16 + 16);
+        EXPECT_EQ(static_cast<int32_t>(Sprites(car).size()), c.sprites);
+        // Off for half the period.
+        SetFrameCounter(16 - slot % 16 + 16);
+        EXPECT_TRUE(Sprites(car).empty());
+    }
+}
+
+TEST_F(WheeledVehicleEffectsTest, BrakeAndReverseLightsNeedADriver) {
+    cEffectsCar& car = MakeCar();
+    car.SetLightFlags(cWheeledVehicle::kLightBrake);
+    EXPECT_TRUE(Sprites(car).empty());
+    car.Seats().SetVirtual(0, true);
+    auto sprites = Sprites(car);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].colour, 0xB40000F8u);
+    EXPECT_EQ(sprites[0].position.x, -sprites[1].position.x);
+    EXPECT_EQ(sprites[0].position.y, mRecord.rear[1] - 819);
+    car.SetLightFlags(cWheeledVehicle::kLightReverse);
+    sprites = Sprites(car);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].colour, 0xB4F8F8F8u);
+}
+
+TEST_F(WheeledVehicleEffectsTest, ABurnoutMarksAndSmokesTheRearWheelsAndTheLaunchSetsThemAlight) {
+    cEffectsCar& car = MakeCar();
+    car.SetOnScreen(true);
+    car.MutableAxle(1).skidding = 1;
+    car.SetLaunchState(1);
+    car.AddSkidEffects();
+    const auto marked = [](uint32_t key) {
+        for (int32_t i = 0; i < cSkidMarks::kMarkCount; ++i) {
+            if (SkidMarks().Mark(i).ownerId == key) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(marked(car.WheelKey(2)));
+    EXPECT_TRUE(marked(car.WheelKey(3)));
+    EXPECT_FALSE(marked(car.WheelKey(0)));
+    ASSERT_EQ(car.emitted.size(), 2u);
+    for (const auto& e : car.emitted) {
+        EXPECT_EQ(e.effect, cWheeledVehicle::kBurnoutSmoke);
+        EXPECT_EQ(e.at.y, mRecord.rearAxle);
+    }
+
+    // Launched: a short fire at each rear wheel.
+    const uint16_t freeBefore = EntityPool(kObjectPool).FreeCount();
+    car.MutableAxle(1).skidding = 0;
+    car.SetLaunchState(3);
+    car.AddSkidEffects();
+    EXPECT_EQ(EntityPool(kObjectPool).FreeCount(), freeBefore - 2);
+}
+
+TEST_F(WheeledVehicleEffectsTest, ASpinNeedsEachQuarterTurnWithin60Updates) {
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    car.SetSimplePhysics(false);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
+    car.SetPosition({0, 0, 5 * kOne});
+    sPlayerVehicleState state;
+    const sStuntRecord& record = player.GetStuntRecord();
+    // One heading in each quadrant, turning the way the quadrants advance.
+    constexpr std::array<int32_t, 4> kHeadings = {0x1000, 0x6000, -0x6000, -0x2000};
+    const auto face = [&](int32_t heading, int32_t updates) {
+        car.SetHeading(heading);
+        for (int32_t i = 0; i < updates; ++i) car.CheckSpins(state);
+    };
+    // Each quarter 60 updates after the last still counts; the full turn
+    // sets the spin byte.
+    for (size_t i = 0; i < 3; ++i) face(kHeadings[i], 60);
+    EXPECT_EQ(record.yawCount[0], 3);
+    EXPECT_EQ(state.flagK, 0);
+    face(kHeadings[3], 60);
+    EXPECT_EQ(record.yawCount[0], 4);
+    EXPECT_EQ(state.flagK, 1);
+    face(kHeadings[0], 1);
+    EXPECT_EQ(record.yawCount[0], 5);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestSpins), 5u);
+
+    // Waiting 60 updates past the last quarter is one too many.
+    face(kHeadings[0], 59);
+    EXPECT_EQ(record.yawCount[0], 5);
+    face(kHeadings[0], 1);
+    EXPECT_EQ(record.yawCount[0], 0);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, SpinsAreForgotten20UpdatesAfterLanding) {
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
+    sPlayerVehicleState state;
+    car.SetHeading(0x1000);
+    car.CheckSpins(state);
+    car.SetHeading(0x6000);
+    car.CheckSpins(state);
+    ASSERT_EQ(player.GetStuntRecord().yawCount[0], 2);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 1;
+    for (int32_t i = 0; i < 20; ++i) car.CheckSpins(state);
+    EXPECT_EQ(player.GetStuntRecord().yawCount[0], 2);
+    car.CheckSpins(state);
+    EXPECT_EQ(player.GetStuntRecord().yawCount[0], 0);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsItsBests) {
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    const sStuntRecord& record = player.GetStuntRecord();
+    car.SetPosition({0, 0, 2 * kOne});
+    car.StartJump();
+    ASSERT_EQ(record.jumpRunning, 1);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
+    car.SetPosition({0, 10 * kOne, 4 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(record.lastNotice, 0);
+    car.SetPosition({0, 11 * kOne, 2 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(record.lastNotice, 11);
+
+    // Down 12 units on and 3 below the take-off.
+    car.SetPosition({0, 12 * kOne, -kOne});
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 1;
+    car.CheckJumpEnd();
+    EXPECT_EQ(record.jumpRunning, 0);
+    EXPECT_EQ(record.lastNotice, 12);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestJumpDistance), 12u);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestJumpHeight), 3u);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, ARunOnTwoWheelsKeepsItsDistanceWhenItEnds) {
+    cEffectsCar& car = MakeCar();
+    const sStuntRecord& record = Drive(car).GetStuntRecord();
+    const sProcessContext context(sProcessContext::kTopSpeedIndex);
+    const auto tilt = [&](int32_t angle, const sFixedVector& at) {
+        sFixedMatrix m{};
+        m.SetRotateY(angle);
+        m.t = at;
+        car.SetMatrix(m);
+    };
+    car.SetVelocity({0, 5 * kOne, 0});
+    // Rolled 60 degrees onto one side.
+    tilt(0x2AAA, {0, 0, kOne});
+    sPlayerVehicleState state;
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 1);
+    EXPECT_EQ(record.twoWheelRunning, 1);
+    // Too slow for it: the run ends, 7 units on.
+    car.SetVelocity({0, 2 * kOne, 0});
+    tilt(0x2AAA, {0, 7 * kOne + 100, kOne});
+    state = sPlayerVehicleState{};
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 0);
+    EXPECT_EQ(record.twoWheelRunning, 0);
+    EXPECT_GE(GameStats().StuntBest(kStuntBestTwoWheels), 7u);
+    // Upright on four wheels is no run at all.
+    car.SetVelocity({0, 5 * kOne, 0});
+    tilt(0, {0, 0, kOne});
+    car.CheckNearMiss(state, context);
+    EXPECT_EQ(state.onTwoWheels, 0);
+    car.Seats().ClearSeat(0);
+}
+
+TEST_F(WheeledVehicleEffectsTest, TheSwayAndWobbleSettleBackToRest) {
+    cEffectsCar& car = MakeCar();
+    car.SetOnScreen(true);
+    car.SetWobble(2000, 0);
+    for (int32_t i = 0; i < 400; ++i) car.SwayStep();
+    EXPECT_LT(std::abs(car.GetWobbleA()), 500);
+    // Off screen the body is not swayed at all.
+    car.SetOnScreen(false);
+    car.SetWobble(2000, 0);
+    car.SwayStep();
+    EXPECT_EQ(car.GetWobbleA(), 2000);
+}
+
+}  // namespace
