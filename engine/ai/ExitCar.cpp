@@ -86,12 +86,6 @@ int32_t LengthExtent(const cVehicle& vehicle) {
     return int32_t{vehicle.GetCollisionExtent(1)} * 16;
 }
 
-sFixedVector ToWorld(const cVehicle& vehicle, const sFixedVector& local) {
-    const std::array<sFixedVector, 1> in{local};
-    std::array<sFixedVector, 1> out{};
-    TransformPoints(out, in, vehicle.GetMatrix());
-    return out[0];
-}
 
 sShortVector Flattened(const sShortVector& v) {
     sFixedVector flat{v.x, v.y, 0};
@@ -212,8 +206,8 @@ bool cExitCar::TestExit(const cVehicle& vehicle, uint32_t kind, bool allowAltern
         sFixedVector start = StartPoint(vehicle, kind);
         door.z = kClearance;
         start.z = kClearance;
-        from = ToWorld(vehicle, door);
-        to = ToWorld(vehicle, start);
+        from = vehicle.ToWorld(door);
+        to = vehicle.ToWorld(start);
         if (IsBoatTypeId(vehicle.GetTypeId())) {
             const sContact ground = CollisionWorld().GetGroundAt({to.x, to.y, to.z + kClearance}, 0);
             const bool level = kFixedOne - ground.normal.z <= kLevelTolerance && ground.normal.z <= kFixedOne;
@@ -461,8 +455,8 @@ void cExitCar::SetUpExitAnimation(sTaskContext& context, sTaskResult& result, cP
     }
     animation->ScaleMotion(context, {Clip16(motion.x), Clip16(motion.y), Clip16(motion.z)});
 
-    sFixedVector worldExit = ToWorld(vehicle, exit);
-    sFixedVector worldStart = ToWorld(vehicle, start);
+    sFixedVector worldExit = vehicle.ToWorld(exit);
+    sFixedVector worldStart = vehicle.ToWorld(start);
     RaiseToGround(worldExit);
     RaiseToGround(worldStart);
     mExitPosition = worldExit;

@@ -84,12 +84,6 @@ int64_t SquaredDistance3D(const sFixedVector& a, const sFixedVector& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-sFixedVector ToWorld(const cVehicle& vehicle, const sFixedVector& local) {
-    const std::array<sFixedVector, 1> in{local};
-    std::array<sFixedVector, 1> out{};
-    TransformPoints(out, in, vehicle.GetMatrix());
-    return out[0];
-}
 
 bool IsSlow(const cVehicle& vehicle) { return vehicle.GetSpeedSquared() <= cNewGetInVehicle::kSlowSpeedSquared; }
 
@@ -492,7 +486,7 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
             const int32_t code = StepCode();
             const int32_t door = code == kDirectEntryCode ? mRequestedSeat : DoorOfStep(code);
             if (IsSeatIndex(door) &&
-                SquaredDistance3D(ped.GetPosition(), ToWorld(vehicle, vehicle.GetSeatExitOffset(door))) <=
+                SquaredDistance3D(ped.GetPosition(), vehicle.ToWorld(vehicle.GetSeatExitOffset(door))) <=
                     kNearDoorSquared) {
                 mNearDoor = 1;
             }

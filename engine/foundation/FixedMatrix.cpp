@@ -224,6 +224,10 @@ void TransformPoints(std::span<sFixedVector> out, std::span<const sFixedVector> 
     for (std::size_t i = 0; i < in.size(); ++i) out[i] = Transform(m, in[i]);
 }
 
+sFixedVector TransformPoint(const sFixedMatrix& m, const sFixedVector& v) { return Transform(m, v); }
+
+sFixedVector RotateVector(const sFixedMatrix& m, const sFixedVector& v) { return Rotate(m, v); }
+
 void ToGLMatrix(std::span<float, 16> out, const sFixedMatrix& a, const sFixedMatrix& b) {
     sFixedMatrix c;
     sFixedMatrix::Multiply(c, a, b);

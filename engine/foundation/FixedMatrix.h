@@ -60,6 +60,9 @@ void RotateVectors(std::span<sFixedVector> out, std::span<const sFixedVector> in
                    const sFixedMatrix& m);
 void TransformPoints(std::span<sFixedVector> out, std::span<const sFixedVector> in,
                      const sFixedMatrix& m);
+// One point through the whole matrix, and one vector through its rotation.
+sFixedVector TransformPoint(const sFixedMatrix& m, const sFixedVector& v);
+sFixedVector RotateVector(const sFixedMatrix& m, const sFixedVector& v);
 
 // a followed by b as a column-major float matrix for the graphics layer. The
 // rotation is scaled by 1/64 there, as the model vertices are in 1/64 units.

@@ -76,12 +76,6 @@ constexpr int32_t kDayUntil = 90111;
 uint32_t gTwoLamps = cModelInstance::kNoModel;
 uint32_t gOneLamp = cModelInstance::kNoModel;
 
-sFixedVector ToWorld(const sFixedMatrix& m, const sFixedVector& local) {
-    std::array<sFixedVector, 1> out{};
-    const std::array<sFixedVector, 1> in{local};
-    TransformPoints(out, in, m);
-    return out[0];
-}
 
 int32_t Dot12(const sShortVector& a, const sShortVector& b) {
     return static_cast<int32_t>((int32_t{a.x} * b.x + int32_t{a.y} * b.y + int32_t{a.z} * b.z) >> 12);
@@ -215,7 +209,7 @@ void cCar::BreakHeadlights(int32_t sides) {
     at.y += kGlassLift;
     at.z += kGlassRaise;
     if (sides == kSideSecond) at.x = -at.x;
-    const sFixedVector world = ToWorld(GetMatrix(), at);
+    const sFixedVector world = ToWorld(at);
     sParticleManager& particles = GetParticleManager();
     for (int32_t i = 0; i < kGlassParticles; ++i) {
         const int32_t vx = static_cast<int32_t>(Random64B(kGlassSpread)) - kGlassCentre;
@@ -236,8 +230,8 @@ void cCar::DrawHeadlights() {
     const uint16_t broken = GetLightFlags() & kBroken;
     if (broken == kBroken) return;
     const sFixedVector point = GetHeadlightPoint();
-    const std::array<sFixedVector, 2> lamps{ToWorld(GetMatrix(), point),
-                                            ToWorld(GetMatrix(), {point.x + kLampSpacing, point.y, point.z})};
+    const std::array<sFixedVector, 2> lamps{ToWorld(point),
+                                            ToWorld({point.x + kLampSpacing, point.y, point.z})};
     const std::array<bool, 2> lit{(broken & kLightLeftHeadlightBroken) == 0,
                                   (broken & kLightRightHeadlightBroken) == 0};
     const sShortVector forward = GetForward();
@@ -277,7 +271,7 @@ void cCar::PlaceLightsModel() {
     sFixedVector point = GetHeadlightPoint();
     if ((GetLightFlags() & kBroken) == kLightLeftHeadlightBroken) point.x += kOneLampShift;
     sFixedMatrix m = GetMatrix();
-    const sFixedVector pivot = ToWorld(m, point);
+    const sFixedVector pivot = TransformPoint(m, point);
     if (!IsSolidOff()) {
         const sShortVector f = GetForward();
         const sShortVector r = GetRight();

@@ -1629,8 +1629,6 @@ protected:
     void CheckJumpEnd();
     // The leaving of the ground for the jump record.
     void StartJump();
-    // A point in body space to the world.
-    sFixedVector ToWorld(const sFixedVector& local) const;
     // The driver when it is player 0's or player 1's ped, else null.
     cPlayer* StuntPlayer() const;
     bool IsOnGroundNow() const { return mAxles[0].onGround != 0 || mAxles[1].onGround != 0; }
@@ -1673,7 +1671,6 @@ protected:
     sEngine& MutableEngine() { return mEngine; }
     sAxle& MutableAxle(int32_t rear) { return mAxles[rear != 0 ? 1 : 0]; }
     void SetDriveFlags(uint8_t flags) { mDriveFlags = flags; }
-    void SetLightFlags(uint16_t flags) { mLightFlags = flags; }
     void SetBoost(int32_t gripBoost, uint16_t frames) {
         mGripBoost = gripBoost;
         mBoostTimer = frames;

@@ -155,10 +155,7 @@ bool cVehicle::CanEnterSeatWithClearance(const cPed* ped, int32_t seat, bool jac
 
 bool cVehicle::HasDoorClearance(int32_t seat) const {
     const sFixedVector local = GetDoorPoint(seat);
-    const std::array<sFixedVector, 1> in{sFixedVector{local.x, local.y, kDoorPointHeight}};
-    std::array<sFixedVector, 1> out{};
-    TransformPoints(in, out);
-    sFixedVector door = out[0];
+    sFixedVector door = ToWorld({local.x, local.y, kDoorPointHeight});
     cCollisionWorld& world = CollisionWorld();
     if (IsBoat()) door.z = world.GetGroundAt(door, 0).point.z + kBoatDoorLift;
 

@@ -101,12 +101,6 @@ void ShowStuntNotice(sStuntRecord& record, int32_t units) {
     Trace("stunt notice %d", units);
 }
 
-sFixedVector cWheeledVehicle::ToWorld(const sFixedVector& local) const {
-    const std::array<sFixedVector, 1> in{local};
-    std::array<sFixedVector, 1> out{};
-    TransformPoints(in, out);
-    return out[0];
-}
 
 uint32_t cWheeledVehicle::WheelKey(int32_t wheel) const {
     const uint32_t slot = VehiclePoolSlot(this);

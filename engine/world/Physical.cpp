@@ -26,17 +26,6 @@ int32_t PerFrame(int32_t rate) { return static_cast<int32_t>(int64_t{rate} * 17 
 int32_t& Component(sFixedVector& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 int32_t Component(const sFixedVector& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
-sFixedVector RotateOne(const sFixedMatrix& m, const sFixedVector& v) {
-    std::array<sFixedVector, 1> out{v};
-    RotateVectors(out, out, m);
-    return out[0];
-}
-
-sFixedVector TransformOne(const sFixedMatrix& m, const sFixedVector& v) {
-    std::array<sFixedVector, 1> out{v};
-    TransformPoints(out, out, m);
-    return out[0];
-}
 
 bool IsZero(const sFixedVector& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
@@ -161,7 +150,7 @@ void cPhysical::RefreshWorldInverseInertia() {
 
 sFixedVector cPhysical::GetWorldCentreOfMass() const {
     if (IsAwake() && !IsImmovable()) return mBodyMatrix.t;
-    return TransformOne(GetMatrix(), mLocalCentreOfMass);
+    return TransformPoint(GetMatrix(), mLocalCentreOfMass);
 }
 
 void cPhysical::RefreshWorldProbeData() {
@@ -172,9 +161,9 @@ void cPhysical::ComputeWorldProbeData() {
     ClearMoved();
     mProbeDataStale = 0;
     const sFixedMatrix& matrix = GetMatrix();
-    mWorldProbeCentre = TransformOne(matrix, mLocalProbeCentre);
-    mWorldFirstSphere = TransformOne(matrix, mLocalFirstSphere);
-    mWorldProbeStep = RotateOne(matrix, mLocalProbeStep);
+    mWorldProbeCentre = TransformPoint(matrix, mLocalProbeCentre);
+    mWorldFirstSphere = TransformPoint(matrix, mLocalFirstSphere);
+    mWorldProbeStep = RotateVector(matrix, mLocalProbeStep);
 }
 
 namespace {
@@ -277,7 +266,7 @@ void cPhysical::SyncBodyFromEntity(bool orientation) {
     const sFixedMatrix& matrix = GetMatrix();
     CopyRotation(mBodyMatrix, matrix);
     if (orientation) MatrixToQuat(mOrientation, matrix);
-    const sFixedVector offset = RotateOne(matrix, mLocalCentreOfMass);
+    const sFixedVector offset = RotateVector(matrix, mLocalCentreOfMass);
     mBodyMatrix.t = {matrix.t.x + offset.x, matrix.t.y + offset.y, matrix.t.z + offset.z};
 }
 
@@ -389,14 +378,14 @@ void cPhysical::Integrate(int32_t fraction) {
     QuatNormalise(mOrientation);
     QuatToMatrix(mOrientation, mBodyMatrix);
 
-    SetMatrixWithOffset(mBodyMatrix, RotateOne(mBodyMatrix, mLocalCentreOfMass));
+    SetMatrixWithOffset(mBodyMatrix, RotateVector(mBodyMatrix, mLocalCentreOfMass));
     RefreshWorldProbeData();
     RefreshWorldInverseInertia();
 }
 
 sFixedVector cPhysical::GetCentre() const {
     // Const readers see the current centre without filling the cache.
-    return IsWorldProbeDataStale() ? TransformOne(GetMatrix(), mLocalProbeCentre) : mWorldProbeCentre;
+    return IsWorldProbeDataStale() ? TransformPoint(GetMatrix(), mLocalProbeCentre) : mWorldProbeCentre;
 }
 
 void cPhysical::TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const {

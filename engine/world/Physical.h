@@ -252,6 +252,8 @@ public:
     // Each local point times the entity matrix plus the position; as many
     // as both spans hold.
     void TransformPoints(std::span<const sFixedVector> local, std::span<sFixedVector> world) const;
+    // One local point to the world.
+    sFixedVector ToWorld(const sFixedVector& local) const { return TransformPoint(GetMatrix(), local); }
 
 private:
     void BuildProbeLine();
