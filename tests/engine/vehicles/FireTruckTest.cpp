@@ -233,3 +233,24 @@ TEST_F(FireTruckKnockDownTest, APed2Point5FromEveryPointAndThePlayerAreNeverKnoc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FireTruckTest, TheCannonNodeTurnsWithTheCannonAndKeepsItsOffset) {
+    cFireTruck* truck = Make<cFireTruck>();
+    SeatDriver(*truck);
+    uint32_t node = 0;
+    ASSERT_TRUE(truck->RenderModel().FindNode(kGunNodeTag, node));
+    const sFixedVector offset = truck->RenderModel().GetNodeMatrix(node).t;
+    for (int32_t frame = 0; frame < 4; ++frame) Drive(*truck, false, 4096);
+    truck->UpdateRenderMatrices();
+    sFixedMatrix expected;
+    expected.SetRotateZ(cFireTruck::kCannonAhead - truck->GetCannonHeading());
+    const sFixedMatrix& local = truck->RenderModel().GetNodeMatrix(node);
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(local.m[i], expected.m[i]) << i;
+    EXPECT_EQ(local.t.x, offset.x);
+    EXPECT_EQ(local.t.y, offset.y);
+    EXPECT_EQ(local.t.z, offset.z);
+}
+
+}  // namespace

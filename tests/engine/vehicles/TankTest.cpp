@@ -198,3 +198,30 @@ TEST_F(TankTest, HittingAWallDamagesTheTankByTheBlowThenFivePercent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TankTest, TheTurretNodeTurnsWithTheTurretAndTiltsWithTheRecoil) {
+    cTank* tank = Make<cTank>();
+    SeeFromAbove(*player, at);
+    tank->SetOnScreen(true);
+    tank->SetTurretHeading(0x1800);
+    tank->RequestFire();
+    Drive(*tank);
+    ASSERT_EQ(tank->GetRecoil(), cTank::kRecoilAngle);
+    uint32_t node = 0;
+    ASSERT_TRUE(tank->RenderModel().FindNode(kGunNodeTag, node));
+    const sFixedVector offset = tank->RenderModel().GetNodeMatrix(node).t;
+    tank->UpdateRenderMatrices();
+    sFixedMatrix tilt;
+    tilt.SetRotateX(-cTank::kRecoilAngle);
+    sFixedMatrix turn;
+    turn.SetRotateZ(tank->GetTurretHeading());
+    sFixedMatrix expected;
+    sFixedMatrix::Multiply(expected, tilt, turn);
+    const sFixedMatrix& local = tank->RenderModel().GetNodeMatrix(node);
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(local.m[i], expected.m[i]) << i;
+    EXPECT_EQ(local.t.z, offset.z);
+}
+
+}  // namespace
