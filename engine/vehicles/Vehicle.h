@@ -265,7 +265,9 @@ public:
     // Keeps z when it is below the lowest contact so far (wake: wakes the
     // body then); true when it was lowered.
     virtual bool LowerGround(int32_t z, bool wake);
-    virtual void AimGun(const sFixedVector& /*target*/) {}
+    // angle: a 16-bit heading for the gun; value: what the kind takes with
+    // it (an aim timer, or whether to turn at all).
+    virtual void AimGun(int32_t /*angle*/, int32_t /*value*/) {}
     virtual void StopGun() {}
     // Occupants do not ride backwards.
     virtual bool IsReversing() const { return false; }
@@ -1038,6 +1040,8 @@ public:
     // --- body sway, effects, lights and stunt records ---
 
     // --- the car kinds and the vehicle sounds ---
+    // A kind that lights its own fire makes it the vehicle's fire.
+    void SetVehicleFire(cEntity* fire) { mFire.Assign(fire); }
 
     // --- what the script commands set and read ---
     // 0 is off.
