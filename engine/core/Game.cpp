@@ -360,7 +360,7 @@ void cGame::Reset(int32_t appId) {
 
     if (appId != kNoApp) {
         Pda().LoadApp(appId);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
 
     Pda().ClearResetFlags();

@@ -112,7 +112,7 @@ protected:
     bool Frame() {
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
-        if (Pda().RequestedAppId() != -1) Pda().SwitchNow();
+        if (Pda().RequestedAppId() != -1) Pda().CreateAppNow();
         return running;
     }
     // Runs the player's sequence to its end; the frames it took.

@@ -121,7 +121,7 @@ protected:
 
     static void ShowApp(int32_t app) {
         Pda().LoadApp(app);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
 
     cSampleGameSession mSession;

@@ -39,7 +39,7 @@ constexpr uint32_t Tint(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8
 
 void ShowHudApp(bool hud) {
     Pda().LoadApp(hud ? 16 : 0);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
 }
 
 // Fresh "Areas", sprite and proxy pools, an empty position list and a radar

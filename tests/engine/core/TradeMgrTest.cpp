@@ -135,7 +135,7 @@ protected:
     static void ShowHud() {
         Pda().SetAppSwitching(false);
         Pda().LoadApp(16);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
     static void SetCarried(uint32_t slot, uint16_t units, uint16_t average) {
         TradeMgr().AdjustCarried(kIds[slot], units, average);
@@ -331,7 +331,7 @@ TEST_F(cTradeMgrTest, DealRefusedUnlessTheHudIsShownAndSettled) {
     for (int variant = 0; variant < 2; ++variant) {
         if (variant == 0) {
             Pda().LoadApp(0);
-            Pda().SwitchNow();
+            Pda().CreateAppNow();
         } else {
             Pda().SetAppSwitching(true);
         }
