@@ -50,7 +50,7 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_FALSE(pda.IsAppSwitching());
 
-    pda.LoadApp(62, nullptr, 0, 1, 0);
+    pda.LoadApp(62);
     EXPECT_EQ(pda.GetNextAppId(), 62);
     EXPECT_EQ(pda.RequestedAppId(), 62);
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
@@ -59,6 +59,8 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
 
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    EXPECT_TRUE(pda.IsAppSwitching()) << "the new app runs from its first step";
+    pda.Update();
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), -1);
     EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
@@ -70,6 +72,7 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), 0);
     EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, EveryAppRequestRestartsTheSoundManagersPdaExitCountdown) {
@@ -143,6 +146,7 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_EQ(pda.GetTransitionKind(), 4) << "a running one is kept";
     pda.SetAppSwitching(false);
     EXPECT_FALSE(pda.IsAppSwitching());
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, InputIsEnabledOnlyWhileScriptsAllowIt) {
@@ -198,6 +202,7 @@ TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
     EXPECT_EQ(pda.GetCurrentAppId(), 16);
     EXPECT_FALSE(pda.IsMenuOnly());
     EXPECT_EQ(pda.RequestedAppId(), -1);
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
@@ -211,7 +216,8 @@ TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
 
     pda.LoadApp(Gui::cPda::kHudAppId);
     pda.CreateAppNow();
-    EXPECT_EQ(pda.GetCurrentApp(), nullptr);
+    ASSERT_NE(pda.GetCurrentApp(), nullptr);
+    EXPECT_NE(pda.GetCurrentApp(), &app);
     EXPECT_EQ(pda.GetCurrentAppId(), 16);
 
     pda.SetCurrentApp(&app);
@@ -227,6 +233,7 @@ TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 0);
     EXPECT_TRUE(pda.IsMenuOnly());
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, ANewPdaLetsThePauseControlWorkAndThePlayerActWithoutAutoMiniGames) {
