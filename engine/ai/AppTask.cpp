@@ -20,10 +20,7 @@ bool IsDeathOrArrestRunning() {
 
 int32_t iAppTask::GetWaitingAppId(const cPlayer& player, int32_t mode) {
     const cTaskManager* tasks = player.GetActiveTaskList();
-    const iAppTask* task = tasks != nullptr ? GetPrimaryAppTask(*tasks) : nullptr;
-    if (task == nullptr) return -1;
-    if (mode == kWaitingOnly && task->mState != kStateStart && task->mState != kStateOpening) return -1;
-    return task->mAppId;
+    return tasks != nullptr ? tasks->GetPrimaryAppId(mode == kAnyState) : -1;
 }
 
 iAppTask::iAppTask(int32_t appId) : iAITask(kTaskOptionsCommon), mAppId(appId) {}

@@ -59,10 +59,10 @@ public:
     void QueueSubTask(iAITask* task);
     iAITask* QueuedSubTask() const { return mQueuedSubTask; }
 
-    // The app id that the player's app task asks for, or -1: with
-    // kWaitingOnly only while its app is still on the way (asked for or
-    // opening), with kAnyState in any state. The PDA asks whether a
-    // mini-game is still wanted when its switch point comes.
+    // The app id of the player's app task, or -1: with kWaitingOnly only
+    // while the task waits on its running app, with kAnyState in any state.
+    // The PDA asks whether a mini-game is still wanted when its switch
+    // point comes.
     static constexpr int32_t kWaitingOnly = 0;
     static constexpr int32_t kAnyState = 1;
     static int32_t GetWaitingAppId(const cPlayer& player, int32_t mode);

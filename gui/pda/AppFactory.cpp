@@ -8,6 +8,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/RenderWorld.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "gui/controls/ControlApps.h"
 #include "gui/frontend/FrontendApps.h"
@@ -128,6 +129,7 @@ bool HudOverlayShownFor(int32_t id) {
 }
 
 constexpr uint32_t kTextureGroups = 5;
+constexpr const char* kPdaTextTable = "PDA";
 
 }  // namespace
 
@@ -216,9 +218,11 @@ void cPda::UnloadApp() {
 
     cPdaApp* app = mCurrentApp;
     mPreviousAppId = mCurrentAppId;
-    app->DeInit();
-    // Screens shown by their makers stay theirs.
-    if (mOwnsCurrentApp != 0) delete app;
+    // A screen shown by its maker stays its maker's to end and delete.
+    if (mOwnsCurrentApp != 0) {
+        app->DeInit();
+        delete app;
+    }
     mCurrentApp = nullptr;
     mCurrentAppId = kNoApp;
     mOwnsCurrentApp = 0;
@@ -234,12 +238,15 @@ void cPda::SetMemoryModel(int32_t model) {
         for (uint32_t group = 2; group < kTextureGroups; ++group) textures.SetKeepUnused(group, false);
         // The race select is picked from the world and goes straight back.
         if (mNextAppId != kRaceSelectId) RenderWorld().Stop();
-        // The theme and the shared "PDA" text table arrive with their own
-        // screens; the task bar's set is what the menus draw from now.
+        // The progress record keeps no theme type yet: the first theme.
+        CreateTheme(0);
+        LoadPdaSharedText(kPdaTextTable);
         TaskBar().LoadPdaSprites(true);
         ++mMenuModelLoads;
     } else {
         TaskBar().LoadPdaSprites(false);
+        DestroyTheme();
+        UnloadPdaSharedText();
         for (uint32_t group = 2; group < kTextureGroups; ++group) textures.SetKeepUnused(group, true);
         RenderWorld().Start();
         ++mGameModelLoads;

@@ -87,7 +87,7 @@ public:
     // Whether an app of the current player is loaded (shown).
     bool IsAppLoaded() const { return mCurrentAppId >= 0; }
     // Shows an app that its maker built (null: none); the PDA does not own
-    // it and never deletes it, and it is running at once.
+    // it: it neither ends nor deletes it, and it is running at once.
     void SetCurrentApp(cPdaApp* app);
     // The id of the app before the last one unloaded; -1 before the first.
     int32_t PreviousAppId() const { return mPreviousAppId; }
@@ -100,7 +100,8 @@ public:
     // CreateApp when no app is current, or always with force; the game
     // reset builds its first app this way.
     void CreateAppNow(bool force = true, bool resetInput = true);
-    // De-initialises and deletes the current app; nothing without one.
+    // De-initialises and deletes the current app the factory built; one
+    // shown by its maker is only let go. Nothing without one.
     void UnloadApp();
     // Memory models: which of the two large working sets is held.
     static constexpr int32_t kMenuModel = 0;
@@ -131,6 +132,10 @@ public:
     void DrawBlackQuad(uint32_t /*colour*/, int32_t /*x0*/, int32_t /*y0*/, int32_t /*x1*/, int32_t /*y1*/) {}
     // The day label under the clock, made again on every return to the HUD.
     void CreateDayLabel() {}
+    // The menus' skin of the type the progress record keeps, and its end.
+    // The themes arrive with their own screens; until then there is none.
+    void CreateTheme(int32_t /*type*/) {}
+    void DestroyTheme() {}
 
     // Asks for an app: it becomes the next app, a transition to it starts,
     // and the sound manager's PDA-exit countdown starts again. source is the

@@ -23,6 +23,7 @@
 #include "engine/world/DynamicProp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -112,7 +113,11 @@ protected:
     bool Frame() {
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
-        if (Pda().RequestedAppId() != -1) Pda().CreateAppNow();
+        if (Pda().RequestedAppId() != -1) {
+            Pda().CreateAppNow();
+            // The new screen's first step starts it.
+            if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) screen->StepState();
+        }
         return running;
     }
     // Runs the player's sequence to its end; the frames it took.

@@ -261,8 +261,10 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
         {false, true, 0.0f},
     };
     for (const auto& c : cases) {
-        HudOverlay().SetVisible(c.overlayVisible);
+        // The switch sets the overlay for the new screen; the case's
+        // overlay comes after it.
         ShowHudApp(c.hudApp);
+        HudOverlay().SetVisible(c.overlayVisible);
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(3, false);
         Update();

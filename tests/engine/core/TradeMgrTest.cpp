@@ -16,6 +16,7 @@
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
@@ -136,6 +137,8 @@ protected:
         Pda().SetAppSwitching(false);
         Pda().LoadApp(16);
         Pda().CreateAppNow();
+        // The HUD's first step starts it.
+        Pda().GetCurrentApp()->StepState();
     }
     static void SetCarried(uint32_t slot, uint16_t units, uint16_t average) {
         TradeMgr().AdjustCarried(kIds[slot], units, average);

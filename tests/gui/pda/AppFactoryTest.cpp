@@ -135,7 +135,8 @@ TEST_F(AppFactoryTest, TheHudOverlayIsSetForTheNewAppAndAMiniGamesInitHidesItAga
         bool shown;
     };
     StartRun();
-    for (const sCase c : {sCase{17, false}, sCase{0, false}, sCase{51, false}, sCase{52, true}, sCase{55, true},
+    // The HUD hides it with the menus and its own start shows it.
+    for (const sCase c : {sCase{16, true}, sCase{17, false}, sCase{0, false}, sCase{51, false}, sCase{52, true}, sCase{55, true},
                           sCase{57, true}, sCase{58, false}, sCase{60, false}, sCase{62, false}, sCase{64, false},
                           sCase{87, false}, sCase{88, false}, sCase{30, false}}) {
         SCOPED_TRACE(c.id);
