@@ -341,6 +341,7 @@ bool cGame::Init(std::string& error) {
 // --- reset and shutdown -----------------------------------------------------
 
 void cGame::Reset(int32_t appId) {
+    Pda().ReleaseForReload();
     Shutdown();
     ResetPopulationCounters();
     LoadGarages();

@@ -109,6 +109,9 @@ public:
     static constexpr int32_t kNoModel = 2;
     // Switches the working set when the model changes.
     void SetMemoryModel(int32_t model);
+    // Before a game reset, which releases the world memory: no model is
+    // held, so the reset's first app does its model's whole work.
+    void ReleaseForReload() { SetMemoryModel(kNoModel); }
     int32_t MemoryModel() const { return mMemoryModel; }
     // How often a switch did the work of each side (menu, game).
     uint32_t MenuModelLoads() const { return mMenuModelLoads; }
