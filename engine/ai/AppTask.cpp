@@ -18,6 +18,11 @@ bool IsDeathOrArrestRunning() {
 
 }  // namespace
 
+int32_t iAppTask::GetWaitingAppId(const cPlayer& player, int32_t mode) {
+    const cTaskManager* tasks = player.GetActiveTaskList();
+    return tasks != nullptr ? tasks->GetPrimaryAppId(mode == kAnyState) : -1;
+}
+
 iAppTask::iAppTask(int32_t appId) : iAITask(kTaskOptionsCommon), mAppId(appId) {}
 
 iAppTask::~iAppTask() {
@@ -64,7 +69,7 @@ void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
         case kStateRunning: {
             Gui::cPdaApp* app = pda.GetCurrentApp();
             if (app != nullptr && app->AppId() == mAppId && app->IsFinished()) {
-                app->TakeResult();
+                app->OnTaskFinished();
                 const int32_t appResult = app->GetResult();
                 mState = OnAppResult(appResult, context) ? kStateEnded : kStateKept;
                 CloseApp();

@@ -9,6 +9,7 @@
 
 #include "engine/ai/AITask.h"
 
+class cPlayer;
 class cTaskManager;
 
 class iAppTask : public iAITask {
@@ -57,6 +58,14 @@ public:
     // The task takes it over; one still queued replaces the older one.
     void QueueSubTask(iAITask* task);
     iAITask* QueuedSubTask() const { return mQueuedSubTask; }
+
+    // The app id of the player's app task, or -1: with kWaitingOnly only
+    // while the task waits on its running app, with kAnyState in any state.
+    // The PDA asks whether a mini-game is still wanted when its switch
+    // point comes.
+    static constexpr int32_t kWaitingOnly = 0;
+    static constexpr int32_t kAnyState = 1;
+    static int32_t GetWaitingAppId(const cPlayer& player, int32_t mode);
 
     uint8_t State() const { return mState; }
     bool IsAppRunning() const { return mState == kStateRunning; }

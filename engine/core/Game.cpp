@@ -341,6 +341,7 @@ bool cGame::Init(std::string& error) {
 // --- reset and shutdown -----------------------------------------------------
 
 void cGame::Reset(int32_t appId) {
+    Pda().ReleaseForReload();
     Shutdown();
     ResetPopulationCounters();
     LoadGarages();
@@ -360,7 +361,7 @@ void cGame::Reset(int32_t appId) {
 
     if (appId != kNoApp) {
         Pda().LoadApp(appId);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
 
     Pda().ClearResetFlags();

@@ -1,6 +1,7 @@
 #include "gui/hud/HudApp.h"
 
 #include "gui/hud/Hud.h"
+#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 
 namespace Gui {
@@ -8,6 +9,12 @@ namespace Gui {
 cHudApp::cHudApp() : cPdaApp(cPda::kHudAppId) { SetFeatDisplayEnabled(true); }
 
 cHudApp::~cHudApp() { SetFeatDisplayEnabled(false); }
+
+bool cHudApp::Init() {
+    const bool made = cPdaApp::Init();
+    HudOverlay().SetVisible(true);
+    return made;
+}
 
 cHudAdditionalElement* CurrentHudElement() {
     const cPda& pda = Pda();

@@ -18,6 +18,10 @@ public:
     cHudApp();
     ~cHudApp() override;
 
+    // The base's start, then the HUD overlay comes back, which the PDA hid
+    // for the switch.
+    bool Init() override;
+
     // The element the HUD hosts (null: none); the HUD will build it from
     // the PDA's HUD element mode. It is not owned here until then.
     cHudAdditionalElement* GetElement() const { return mElement; }

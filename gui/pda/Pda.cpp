@@ -3,46 +3,66 @@
 #include <cstddef>
 
 #include "engine/audio/SoundManager.h"
-#include "engine/renderer/RenderWorld.h"
+#include "engine/core/Game.h"
+#include "gui/controls/TouchState.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 
 namespace Gui {
+
+void cPda::Init() {
+    ++mInits;
+    TaskBar().Init();
+}
 
 void cPda::Update() {
     ++mUpdates;
     // The switch itself stays with whoever shows the app.
     if (mTransitionHeld == 0) mTransitionKind = kNoTransition;
+    // Mini-games stand still while the game is paused.
+    if (mCurrentApp != nullptr && (mCurrentAppId < kFirstMiniGameAppId || !Game().IsPaused())) {
+        const int32_t state = mCurrentApp->State();
+        if (state == cPdaApp::kInitialised || state == cPdaApp::kRunning) UpdateInput();
+        mCurrentApp->StepState();
+    }
     GetEmailStore().Update();
     mBackground.Update();
 }
 
-void cPda::LoadApp(int32_t id, cWnd* /*source*/, int32_t /*mode*/, int32_t /*returnWhenDone*/,
-                   int32_t /*option*/) {
+void cPda::UpdateInput() {
+    if (mInputEnabled == 0) return;
+    if (mInputDelay > 0) {
+        --mInputDelay;
+        return;
+    }
+    cPdaApp* app = mCurrentApp;
+    if (app == nullptr || app->State() != cPdaApp::kRunning || app->HeaderAnimation() != 0 ||
+        mTransitionKind != kNoTransition) {
+        return;
+    }
+    const std::span<const sTouchSlot, cTouchState::kSlotCount> slots = TouchState().Slots();
+    for (int32_t slot = 0; slot < cTouchState::kSlotCount; ++slot) {
+        if (slots[static_cast<size_t>(slot)].inUse == 0) continue;
+        app->InputUpdate(slot);
+        // A handler may have switched the app away.
+        if (mCurrentApp != app) return;
+    }
+    PadNavigate(*app);
+}
+
+void cPda::LoadApp(int32_t id, cWnd* /*source*/, int32_t /*mode*/, int32_t returnWhenDone, int32_t /*option*/) {
     mNextAppId = id;
+    mReturnWhenDone = returnWhenDone != 0 ? 1 : 0;
     mSwitchPending = 1;
     mTransitionKind = kPlainTransition;
     mTransitionHeld = 0;
     SoundManager().RestartPdaExitCountdown();
 }
 
-void cPda::SwitchNow() {
-    StartTransition(kNoTransition);
-    if (mSwitchPending == 0) return;
-    mSwitchPending = 0;
-    if (mNextAppId < 0) return;
-    mCurrentAppId = mNextAppId;
-    // Apps are not built from their ids yet, so none is shown by one.
-    mCurrentApp = nullptr;
-    if (mCurrentAppId == kHudAppId) {
-        mMenuOnly = 0;
-        // The HUD shows the world: back in the game's memory model, the
-        // world renderer streams again.
-        RenderWorld().Start();
-    }
-}
-
 void cPda::SetCurrentApp(cPdaApp* app) {
+    if (mOwnsCurrentApp != 0 && mCurrentApp != app) UnloadApp();
+    mOwnsCurrentApp = 0;
     mCurrentApp = app;
     mCurrentAppId = app != nullptr ? app->AppId() : -1;
     if (app != nullptr && app->State() == cPdaApp::kBuilt) app->SetState(cPdaApp::kRunning);

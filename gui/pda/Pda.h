@@ -20,9 +20,12 @@ class cPda {
 public:
     // The HUD screen: the app shown while the player is in the world.
     static constexpr int32_t kHudAppId = 16;
+    // The touch mini-games count from here.
+    static constexpr int32_t kFirstMiniGameAppId = 60;
 
-    // Once at the game's start-up.
-    void Init() { ++mInits; }
+    // Once at the game's start-up: the task bar takes its always-loaded
+    // sprite set.
+    void Init();
     uint32_t InitCount() const { return mInits; }
     // Once per process step; ends the transition of a request and runs the
     // e-mail store's step and the background's.
@@ -84,21 +87,68 @@ public:
     // Whether an app of the current player is loaded (shown).
     bool IsAppLoaded() const { return mCurrentAppId >= 0; }
     // Shows an app that its maker built (null: none); the PDA does not own
-    // it. Until the apps have start-up steps of their own, an app shown is
-    // running at once.
+    // it: it neither ends nor deletes it, and it is running at once.
     void SetCurrentApp(cPdaApp* app);
+    // The id of the app before the last one unloaded; -1 before the first.
+    int32_t PreviousAppId() const { return mPreviousAppId; }
+
+    // The factory. CreateApp builds the app of the next id from the GUI heap
+    // in place of the current one, in the memory model its id needs, and
+    // initialises it; with resetInput the PDA's input follows the scripts'
+    // allow flag again. An id without an app leaves no current app.
+    void CreateApp(bool resetInput);
+    // CreateApp when no app is current, or always with force; the game
+    // reset builds its first app this way.
+    void CreateAppNow(bool force = true, bool resetInput = true);
+    // De-initialises and deletes the current app the factory built; one
+    // shown by its maker is only let go. Nothing without one.
+    void UnloadApp();
+    // Memory models: which of the two large working sets is held.
+    static constexpr int32_t kMenuModel = 0;
+    static constexpr int32_t kGameModel = 1;
+    static constexpr int32_t kNoModel = 2;
+    // Switches the working set when the model changes.
+    void SetMemoryModel(int32_t model);
+    // Before a game reset, which releases the world memory: no model is
+    // held, so the reset's first app does its model's whole work.
+    void ReleaseForReload() { SetMemoryModel(kNoModel); }
+    int32_t MemoryModel() const { return mMemoryModel; }
+    // How often a switch did the work of each side (menu, game).
+    uint32_t MenuModelLoads() const { return mMenuModelLoads; }
+    uint32_t GameModelLoads() const { return mGameModelLoads; }
+    // The memory model of the id's app; -1 for an id without an app.
+    static int32_t AppMemoryModel(int32_t id);
+    // Help pop-ups belong to the menus: the help manager goes on the way
+    // back to the HUD and comes with the first menu entered from the HUD,
+    // the death and arrest screen, the replay screen or the start. The help
+    // manager arrives with its own screens; until then this only decides
+    // whether there would be one.
+    void SyncHelpManager(int32_t oldId);
+    bool HasHelpManager() const { return mHelpManager != 0; }
+    static bool AppAllowsHelp(int32_t id);
+
+    // The layers whose post pass the PDA runs; a header bar asks for none.
+    uint32_t DrawPostMask() const { return mDrawPostMask; }
+    void SetDrawPostMask(uint32_t mask) { mDrawPostMask = mask; }
+    // A black rectangle over the design area; alpha in the top byte. The
+    // PDA's own passes draw it once they exist.
+    void DrawBlackQuad(uint32_t /*colour*/, int32_t /*x0*/, int32_t /*y0*/, int32_t /*x1*/, int32_t /*y1*/) {}
+    // The day label under the clock, made again on every return to the HUD.
+    void CreateDayLabel() {}
+    // The menus' skin of the type the progress record keeps, and its end.
+    // The themes arrive with their own screens; until then there is none.
+    void CreateTheme(int32_t /*type*/) {}
+    void DestroyTheme() {}
 
     // Asks for an app: it becomes the next app, a transition to it starts,
     // and the sound manager's PDA-exit countdown starts again. source is the
-    // window the request came from (null: none); mode, returnWhenDone and
-    // the last value are for the transitions to choose by, and no transition
-    // reads them yet. The app becomes current at the switch.
+    // window the request came from (null: none); mode and the last value are
+    // for the transitions to choose by, and no transition reads them yet.
+    // With returnWhenDone a mini-game is built at the switch only while the
+    // player's app task still waits for an app. The app becomes current at
+    // the switch.
     void LoadApp(int32_t id, cWnd* source = nullptr, int32_t mode = 0, int32_t returnWhenDone = 0,
                  int32_t option = 0);
-    // The transition's switch point, at once: the app asked for becomes
-    // current and the transition ends. The HUD screen has the world behind
-    // it, so switching to it leaves menu-only mode.
-    void SwitchNow();
     // The id the last LoadApp asked for, kept after the switch; -1 before
     // the first.
     int32_t GetNextAppId() const { return mNextAppId; }
@@ -168,10 +218,12 @@ public:
     int32_t Mode() const { return mMode; }
     void SetMode(int32_t mode) { mMode = mode; }
 
-    // While set, the screen shown is a menu with no world behind it, so the
-    // world's clock and camera stand still.
-    bool IsMenuOnly() const { return mMenuOnly != 0; }
-    void SetMenuOnly(bool menuOnly) { mMenuOnly = menuOnly ? 1 : 0; }
+    // While the menus are in memory the screen shown is a menu with no world
+    // behind it, so the world's clock and camera stand still.
+    bool IsMenuOnly() const { return mMemoryModel == kMenuModel; }
+    // Puts the PDA in the menu or the game model without the switch's work,
+    // for callers that stand in for a screen change.
+    void SetMenuOnly(bool menuOnly) { mMemoryModel = menuOnly ? kMenuModel : kGameModel; }
 
     // The time cycle's notice of a new day of the week.
     void OnDayChanged() { ++mDayChanges; }
@@ -206,6 +258,10 @@ public:
     void ClearNewMailNotice() { mNewMailNotice = 0; }
 
 private:
+    // The current app's touches and pad navigation, once the input delay
+    // has run out and while the app runs idle.
+    void UpdateInput();
+
     PdaBackground mBackground;
     cSprite* mHighlightSprite = nullptr;
     uint8_t mSmallScreen = 0;
@@ -229,7 +285,14 @@ private:
     uint8_t mControlsEnabled = 1;
     uint8_t mAutoMiniGame = 0;
     int32_t mMode = 0;
-    uint8_t mMenuOnly = 0;
+    int32_t mMemoryModel = kNoModel;
+    uint32_t mMenuModelLoads = 0;
+    uint32_t mGameModelLoads = 0;
+    uint8_t mOwnsCurrentApp = 0;
+    int32_t mPreviousAppId = -1;
+    uint8_t mReturnWhenDone = 0;
+    uint8_t mHelpManager = 0;
+    uint32_t mDrawPostMask = 0;
     uint32_t mDayChanges = 0;
     uint32_t mInits = 0;
     uint32_t mUpdates = 0;

@@ -1,14 +1,52 @@
 #pragma once
 // The PDA's task bar. What exists so far is its mail button (the count of
 // unread e-mails of the progress record, and whether one of them asks for
-// the button to be highlighted) and the lock that hides it during a replay.
+// the button to be highlighted), the lock that hides it during a replay, and
+// its two sprite sets: the always-loaded set that the HUD, the radar, the
+// touch controls and many screens borrow frames of, and the PDA set that
+// the menus draw from while they are in memory.
 
 #include <cstdint>
+
+#include "engine/renderer/SpriteFrames.h"
 
 namespace Gui {
 
 class cTaskBar {
 public:
+    static constexpr const char* kAlwaysLoadedSetName = "SS_AlwaysLoaded.bin";
+    static constexpr int32_t kAlwaysLoadedSetFlags = 9222;
+    static constexpr const char* kPdaSetName = "SS_PdaSprites.bin";
+
+    // Loads the always-loaded set unless it is loaded; the PDA's start-up
+    // calls it once.
+    void Init();
+    // Releases the always-loaded set.
+    void DeInit();
+    // Frame n of the always-loaded set; null while the set is missing or n
+    // lies beyond it.
+    const sSpriteFrame* GetSharedSpriteFrame(int32_t n) const;
+    bool IsAlwaysLoadedSetLoaded() const { return mAlwaysLoaded.Count() > 0; }
+    // load: reads the PDA set unless it is loaded; otherwise releases it.
+    void LoadPdaSprites(bool load);
+    bool IsPdaSpriteSetLoaded() const { return mPdaLoaded != 0; }
+    // Frame n of the PDA set, as GetSharedSpriteFrame.
+    const sSpriteFrame* GetPdaSpriteFrame(int32_t n) const;
+    const cSpriteFrames& PdaSprites() const { return mPdaSprites; }
+
+    // The buttons, the back stack and the mail notice arrive with the task
+    // bar itself; until then the PDA's switches call these and nothing
+    // happens.
+    void UpdatePdaButton(bool /*show*/) {}
+    void ClearBackDepth() {}
+    void SetWeaponSelectLock(bool /*on*/) {}
+    void RemoveMailIcon() {}
+    void AddUnreadMail(int32_t /*delta*/) {}
+    void SetBackButtonIconOffset(uint32_t /*packedOffset*/) {}
+    // Marks a switch as coming from one of the task bar's shortcuts.
+    bool ShortcutFlag() const { return mShortcutFlag != 0; }
+    void SetShortcutFlag(bool on) { mShortcutFlag = on ? 1 : 0; }
+
     // Recounts the unread e-mails (flag bit 0); the button is highlighted
     // when an unread one has flag bit 1. The argument is passed through by
     // callers and not used.
@@ -25,6 +63,13 @@ public:
     bool IsReplayModeLock() const { return mReplayModeLock != 0; }
 
 private:
+    cSpriteFrames mAlwaysLoaded;
+    cSpriteFrames mPdaSprites;
+    uint8_t mPdaLoaded = 0;
+    uint8_t mShortcutFlag = 0;
+    // A set that failed to load is not tried again.
+    uint8_t mAlwaysLoadedFailed = 0;
+    uint8_t mPdaFailed = 0;
     uint8_t mReplayLock = 0;
     uint8_t mReplayModeLock = 0;
     int32_t mUnreadMail = 0;

@@ -276,14 +276,14 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
             ASSERT_TRUE(mPlayer->Kill());
             ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
             ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
-            Pda().SwitchNow();
+            Pda().CreateAppNow();
             ASSERT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
             RunTasks();
             EXPECT_EQ(task->State(), iAppTask::kStateCancelled) << "the death cancels the game";
         }
         EXPECT_NE(Pda().RequestedAppId(), iAppTask::kHudAppId) << "no way back to the HUD meanwhile";
         EXPECT_FALSE(IsHudMessageFlaggedForRemoval()) << "the death or arrest message stays";
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
 
         mPlayer->GetTaskList()->AbortAll();

@@ -28,7 +28,7 @@ class cTestScreen : public Gui::cPdaApp {
 public:
     explicit cTestScreen(int32_t appId) : cPdaApp(appId) {}
     bool IsFinished() const override { return finished; }
-    void TakeResult() override { ++taken; }
+    void OnTaskFinished() override { ++taken; }
     int32_t GetResult() const override { return result; }
     bool HasExitRequest() const override { return exitRequest; }
 
@@ -76,13 +76,13 @@ protected:
     // No app shown and no switch under way.
     static void ShowNoApp() {
         Pda().LoadApp(-1);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         Pda().SetCurrentApp(nullptr);
         Pda().SetAppSwitching(false);
     }
     // The screen the app's maker would build comes up at the switch.
     static void ShowScreen(cTestScreen& screen) {
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         Pda().SetCurrentApp(&screen);
     }
 

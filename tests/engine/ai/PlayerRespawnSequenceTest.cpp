@@ -24,6 +24,7 @@
 #include "engine/world/DynamicProp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/HUDText.h"
@@ -114,7 +115,11 @@ protected:
     bool Frame() {
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
-        if (Pda().RequestedAppId() != -1) Pda().SwitchNow();
+        if (Pda().RequestedAppId() != -1) {
+            Pda().CreateAppNow();
+            // The new screen's first step starts it.
+            if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) screen->StepState();
+        }
         return running;
     }
     // Runs the player's sequence to its end; the frames it took.

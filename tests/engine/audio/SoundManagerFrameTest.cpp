@@ -319,7 +319,7 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     EXPECT_EQ(frame.nextAppId, 62);
     EXPECT_TRUE(frame.appSwitching);
     EXPECT_EQ(frame.transitionKind, Gui::cPda::kPlainTransition);
-    pda.SwitchNow();
+    pda.CreateAppNow();
     pda.StartTransition(2);
     takedown.SetState(Gui::cTakedownHud::kAllLit, 0);
     frame = GatherSoundFrame();
@@ -330,7 +330,7 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     takedown.SetState(Gui::cTakedownHud::kHidden, 0);
     pda.StartTransition(Gui::cPda::kNoTransition);
     pda.LoadApp(-1);
-    pda.SwitchNow();
+    pda.CreateAppNow();
     pda.SetCurrentApp(nullptr);
 }
 

@@ -28,6 +28,8 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/vehicles/Boat.h"
+#include "gui/hud/HudApp.h"
+#include "gui/pda/TaskBar.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/core/SectorGrid.h"
@@ -50,6 +52,7 @@
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
@@ -119,9 +122,13 @@ protected:
         pad.Update();
     }
 
+    // The screen as it is once it runs: a new screen starts at its first
+    // step, which a mini-game built while the game is paused would wait for.
     static void ShowApp(int32_t app) {
         Pda().LoadApp(app);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
+        Gui::cPdaApp* screen = Pda().GetCurrentApp();
+        if (screen != nullptr && screen->State() == Gui::cPdaApp::kInitialised) screen->StepState();
     }
 
     cSampleGameSession mSession;
@@ -255,6 +262,13 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
     EXPECT_EQ(PhysicalIntegrator()->Steps(), 300u);
     EXPECT_TRUE(RenderWorld().IsStarted());
     EXPECT_GT(RenderWorld().PlacementsInUse(), 0u);
+    // The reset's HUD is the factory's, running in the game's memory model
+    // with the task bar's always-loaded set behind it.
+    const auto* hud = dynamic_cast<const Gui::cHudApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->State(), Gui::cPdaApp::kRunning);
+    EXPECT_EQ(Pda().MemoryModel(), Gui::cPda::kGameModel);
+    EXPECT_NE(TaskBar().GetSharedSpriteFrame(121), nullptr);
 }
 
 // The last of the 300 frames, the player on the start's pavement at

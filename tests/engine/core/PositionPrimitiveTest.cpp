@@ -39,7 +39,7 @@ constexpr uint32_t Tint(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8
 
 void ShowHudApp(bool hud) {
     Pda().LoadApp(hud ? 16 : 0);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
 }
 
 // Fresh "Areas", sprite and proxy pools, an empty position list and a radar
@@ -261,8 +261,10 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
         {false, true, 0.0f},
     };
     for (const auto& c : cases) {
-        HudOverlay().SetVisible(c.overlayVisible);
+        // The switch sets the overlay for the new screen; the case's
+        // overlay comes after it.
         ShowHudApp(c.hudApp);
+        HudOverlay().SetVisible(c.overlayVisible);
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(3, false);
         Update();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
+#include "gui/pda/TaskBar.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
@@ -17,7 +18,13 @@ namespace fs = std::filesystem;
 cSampleGameSession::~cSampleGameSession() {
     // The next start in this process builds its pools anew; nothing of this
     // game may still point into the old ones.
-    if (mStarted) Game().Shutdown();
+    if (mStarted) {
+        // The task bar's sprite sets live for a whole run and hold
+        // references into this session's resources.
+        TaskBar().DeInit();
+        TaskBar().LoadPdaSprites(false);
+        Game().Shutdown();
+    }
     if (mSurface != nullptr) {
         // The programs belong to this session's context.
         if (mSurface->MakeCurrent()) DestroyShaderPrograms();

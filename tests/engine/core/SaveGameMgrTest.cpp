@@ -103,7 +103,7 @@ protected:
         ReplayMgr().SetReplayStarted(false);
         HudOverlay().Update();
         Pda().LoadApp(0);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         Safehouses().SetNearestSafehouse(0);
     }
     void TearDown() override {
@@ -470,7 +470,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
         NewPlayer();
         mPlayer->AddMoney(900);
         Pda().LoadApp(Gui::cPda::kHudAppId);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         Safehouses().SetNearestSafehouse(9);
         const std::vector<uint8_t> before = LiveRecord();
 
@@ -547,7 +547,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
 
     // Manual from the HUD: indicator and saving display.
     Pda().LoadApp(Gui::cPda::kHudAppId);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
     Safehouses().SetNearestSafehouse(3);
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());

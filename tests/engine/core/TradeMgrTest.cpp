@@ -16,6 +16,7 @@
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
@@ -135,7 +136,9 @@ protected:
     static void ShowHud() {
         Pda().SetAppSwitching(false);
         Pda().LoadApp(16);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
+        // The HUD's first step starts it.
+        Pda().GetCurrentApp()->StepState();
     }
     static void SetCarried(uint32_t slot, uint16_t units, uint16_t average) {
         TradeMgr().AdjustCarried(kIds[slot], units, average);
@@ -331,7 +334,7 @@ TEST_F(cTradeMgrTest, DealRefusedUnlessTheHudIsShownAndSettled) {
     for (int variant = 0; variant < 2; ++variant) {
         if (variant == 0) {
             Pda().LoadApp(0);
-            Pda().SwitchNow();
+            Pda().CreateAppNow();
         } else {
             Pda().SetAppSwitching(true);
         }

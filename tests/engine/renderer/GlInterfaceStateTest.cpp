@@ -406,7 +406,7 @@ TEST_P(GlInterfaceProjectionScaleTest, FollowsAspectIdiomAndApp) {
     SetViewSize(c.width, c.height);
     SetDeviceIdiom(c.idiom);
     Pda().LoadApp(c.pdaApp);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
     cGlInterface& gl = GetGlInterface();
     EXPECT_NEAR(ComputeProjectionScale(), c.expected, 1e-5);
     EXPECT_NEAR(GetSmallScreenZoom(), c.expected, 1e-5);
@@ -415,7 +415,7 @@ TEST_P(GlInterfaceProjectionScaleTest, FollowsAspectIdiomAndApp) {
     gl.ResetProjectionScale();
     EXPECT_EQ(gl.GetProjectionScale(), 1.0f);
     Pda().LoadApp(16);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
     SetDeviceIdiom(eHostIdiom::Phone);
     ClearView();
 }

@@ -739,7 +739,7 @@ protected:
 
     static void ShowApp(int32_t id) {
         Pda().LoadApp(id);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
 
     sRgba At(int32_t x, int32_t y) const { return Pixel(x, kSize - 1 - y); }

@@ -270,7 +270,7 @@ TEST_F(SmashEffectsTest, APetrolPumpNeitherExplodesNorBurnsWhileThePdaShowsAppSi
     ASSERT_NE(player, nullptr);
 
     Pda().LoadApp(kPumpSafeAppId);
-    Pda().SwitchNow();
+    Pda().CreateAppNow();
     ASSERT_EQ(Pda().GetCurrentAppId(), kPumpSafeAppId);
     cDynamicProp* quiet = MakeProp();
     EXPECT_TRUE(SmashIt(*quiet)) << "handled all the same";

@@ -28,7 +28,7 @@ protected:
         ResetGameControllerState();
         Pda().SetSmallScreenMode(false);
         Pda().LoadApp(Gui::cPda::kHudAppId);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
     }
 
     // One process step: the frame counter moves on, then the update.
@@ -395,7 +395,7 @@ TEST_F(TouchStateTest, TheSmallScreenMovesTouchesIntoItsWindowExceptInTheFullSiz
         Clean();
         Pda().SetSmallScreenMode(c.smallScreen);
         Pda().LoadApp(c.app);
-        Pda().SwitchNow();
+        Pda().CreateAppNow();
         if (c.app < 0) Pda().SetCurrentApp(nullptr);
         mState.OnTouchBegin(1, 512, 384);
         mState.OnTouchMove(1, 522, 394);

@@ -35,7 +35,7 @@ class cEndedGame final : public Gui::cPdaApp {
 public:
     cEndedGame(bool finished, int32_t result) : cPdaApp(60), mFinished(finished), mResult(result) {}
     bool IsFinished() const override { return mFinished; }
-    void TakeResult() override { ++taken; }
+    void OnTaskFinished() override { ++taken; }
     int32_t GetResult() const override { return mResult; }
     uint32_t taken = 0;
 
@@ -50,15 +50,17 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_FALSE(pda.IsAppSwitching());
 
-    pda.LoadApp(62, nullptr, 0, 1, 0);
+    pda.LoadApp(62);
     EXPECT_EQ(pda.GetNextAppId(), 62);
     EXPECT_EQ(pda.RequestedAppId(), 62);
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
     EXPECT_TRUE(pda.IsAppSwitching());
     EXPECT_EQ(pda.GetCurrentAppId(), -1) << "the app comes at the switch";
 
-    pda.SwitchNow();
+    pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    EXPECT_TRUE(pda.IsAppSwitching()) << "the new app runs from its first step";
+    pda.Update();
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), -1);
     EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
@@ -70,6 +72,7 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), 0);
     EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, EveryAppRequestRestartsTheSoundManagersPdaExitCountdown) {
@@ -124,7 +127,7 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_FALSE(pda.IsAppSwitching());
     pda.StartTransition(6);
     pda.LoadApp(18);
-    pda.SwitchNow();
+    pda.CreateAppNow();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 
     // A request replaces the running one with its own, which the next
@@ -143,6 +146,7 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_EQ(pda.GetTransitionKind(), 4) << "a running one is kept";
     pda.SetAppSwitching(false);
     EXPECT_FALSE(pda.IsAppSwitching());
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, InputIsEnabledOnlyWhileScriptsAllowIt) {
@@ -174,14 +178,14 @@ TEST_F(PdaTest, AScreenWithoutAGameIsFinishedWithAPassAndAMiniGameAnswersItsOwn)
     Gui::cPdaApp menu(0);
     pda.SetCurrentApp(&menu);
     EXPECT_TRUE(pda.GetCurrentApp()->IsFinished());
-    pda.GetCurrentApp()->TakeResult();
+    pda.GetCurrentApp()->OnTaskFinished();
     EXPECT_EQ(pda.GetCurrentApp()->GetResult(), Gui::cPdaApp::kResultPass);
 
     cEndedGame game(true, Gui::cPdaApp::kResultQuit);
     pda.SetCurrentApp(&game);
     Gui::cPdaApp* current = pda.GetCurrentApp();
     EXPECT_TRUE(current->IsFinished());
-    current->TakeResult();
+    current->OnTaskFinished();
     EXPECT_EQ(game.taken, 1u);
     EXPECT_EQ(current->GetResult(), Gui::cPdaApp::kResultQuit);
     pda.SetCurrentApp(nullptr);
@@ -193,11 +197,12 @@ TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
 
     pda.LoadApp(Gui::cPda::kHudAppId);
     EXPECT_EQ(pda.GetCurrentAppId(), -1);
-    pda.SwitchNow();
+    pda.CreateAppNow();
 
     EXPECT_EQ(pda.GetCurrentAppId(), 16);
     EXPECT_FALSE(pda.IsMenuOnly());
     EXPECT_EQ(pda.RequestedAppId(), -1);
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
@@ -210,8 +215,9 @@ TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
     EXPECT_TRUE(pda.IsAppLoaded());
 
     pda.LoadApp(Gui::cPda::kHudAppId);
-    pda.SwitchNow();
-    EXPECT_EQ(pda.GetCurrentApp(), nullptr);
+    pda.CreateAppNow();
+    ASSERT_NE(pda.GetCurrentApp(), nullptr);
+    EXPECT_NE(pda.GetCurrentApp(), &app);
     EXPECT_EQ(pda.GetCurrentAppId(), 16);
 
     pda.SetCurrentApp(&app);
@@ -224,9 +230,10 @@ TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
     Gui::cPda pda;
     pda.SetMenuOnly(true);
     pda.LoadApp(0);
-    pda.SwitchNow();
+    pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 0);
     EXPECT_TRUE(pda.IsMenuOnly());
+    pda.UnloadApp();
 }
 
 TEST_F(PdaTest, ANewPdaLetsThePauseControlWorkAndThePlayerActWithoutAutoMiniGames) {

@@ -5,13 +5,20 @@
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "gui/controls/InputState.h"
+#include "gui/pda/TaskBar.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
 #include "tests/engine/core/SampleGameSession.h"
 
 cShellHarness::~cShellHarness() {
-    if (mGameStarted) Game().Shutdown();
+    if (mGameStarted) {
+        // The task bar's sprite sets live for a whole run and hold
+        // references into this harness's resources.
+        TaskBar().DeInit();
+        TaskBar().LoadPdaSprites(false);
+        Game().Shutdown();
+    }
     // The programs belong to this harness's context.
     if (mGl != nullptr && mGl->MakeCurrent()) DestroyShaderPrograms();
     mController.reset();
