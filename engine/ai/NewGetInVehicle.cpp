@@ -64,7 +64,6 @@ constexpr std::array<int32_t, 6> kEmergencyModels{18, 34, 4, 7, 3, 37};
 // Models whose scripted driving survives the player taking them.
 constexpr std::array<int32_t, 8> kKeepScriptedModels{18, 34, 4, 7, 3, 37, 8, 6};
 constexpr uint32_t kNotReportableBit = 1u << 14;
-constexpr uint32_t kNoEmergencyReportBit = 1u << 5;
 constexpr std::array<int32_t, 10> kTryDoorOfStep{0, 1, 2, 3, 0, 1, 2, 3, 0, 0};
 
 bool IsSeatIndex(int32_t seat) { return seat >= 0 && seat < cSeats::kSeatCount; }
