@@ -1,14 +1,7 @@
 #include "engine/vehicles/Bulldozer.h"
 
-#include <array>
-
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/renderer/ModelInstance.h"
-
-namespace {
-
-
-}  // namespace
 
 int32_t cBulldozer::GetCollisionSpheres(std::span<sProbeSphere, kMaxCollisionSpheres> out) {
     int32_t count = cCar::GetCollisionSpheres(out);

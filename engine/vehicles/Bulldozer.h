@@ -15,7 +15,6 @@ public:
     static constexpr int32_t kModel = 33;
     // The blade's sphere, 1.45.
     static constexpr int32_t kBladeRadius = 5939;
-    static constexpr int32_t kBladeNodeKind = 11;
     // The bulldozer is always built on its own model: null for another
     // model, one without an information record, or a full pool.
     static cBulldozer* Create(int32_t model = kModel) {

@@ -26,7 +26,6 @@ constexpr int32_t kOpenTopModelA = 27;
 constexpr int32_t kOpenTopModelB = 51;
 constexpr int32_t kFlagBFlashLeft = 7;
 constexpr int32_t kFlagBHazard = 9;
-constexpr int32_t kBladeNodeKind = 11;
 
 // The second lamp lies 2.0 across; the lamps model shifts by 1.8 when only
 // the first lamp is broken.
@@ -75,7 +74,6 @@ constexpr int32_t kDayUntil = 90111;
 
 uint32_t gTwoLamps = cModelInstance::kNoModel;
 uint32_t gOneLamp = cModelInstance::kNoModel;
-
 
 int32_t Dot12(const sShortVector& a, const sShortVector& b) {
     return static_cast<int32_t>((int32_t{a.x} * b.x + int32_t{a.y} * b.y + int32_t{a.z} * b.z) >> 12);

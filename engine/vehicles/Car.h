@@ -30,6 +30,9 @@ public:
     static constexpr int16_t kDriftStep = 10;
     // A heading change beyond this in one frame is a jump, not a turn.
     static constexpr int32_t kDriftTurnLimit = 8191;
+    // The body model's node of a bulldozer's blade: it swings against the
+    // drift and carries the blade's collision sphere.
+    static constexpr int32_t kBladeNodeKind = 11;
 
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;

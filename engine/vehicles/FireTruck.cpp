@@ -29,11 +29,12 @@ constexpr int32_t kKnockPointStep = 2;
 constexpr int32_t kKnockDamageKind = 13;
 constexpr int32_t kKnockReaction = 2;
 
-// The cannon's angles are counted clockwise, the other way round from the
-// entity heading: the heading of (x, y) is taken un-negated here, so that the
-// stream leaves along the cannon for any heading of the truck and tracking
-// turns it onto the target.
-int32_t ClockwiseAngle(int32_t x, int32_t y) { return FixedAtan2(-x, y); }
+// The cannon's heading grows as it turns left (0 points right of the hull,
+// a quarter turn ahead), the other way round from the entity heading: the
+// heading of (x, y) is taken un-negated here, so that the stream leaves
+// along the cannon for any heading of the truck and tracking turns it onto
+// the target.
+int32_t LeftTurningAngle(int32_t x, int32_t y) { return FixedAtan2(-x, y); }
 
 class cStreamKnockDown final : public cSectorEntityVisitor {
 public:
@@ -128,9 +129,9 @@ void cFireTruck::AimCannon(const sProcessContext& context) {
     if (mTracking != 0) {
         mAimTimer = kAimFrames;
         const sFixedVector& at = GetPosition();
-        const int32_t toTarget = ClockwiseAngle(mTargetPoint.x - at.x, mTargetPoint.y - at.y);
+        const int32_t toTarget = LeftTurningAngle(mTargetPoint.x - at.x, mTargetPoint.y - at.y);
         const sShortVector forward = GetForward();
-        const int32_t hull = ClockwiseAngle(forward.x, forward.y);
+        const int32_t hull = LeftTurningAngle(forward.x, forward.y);
         TurnCannonBy(toTarget - hull - mCannonHeading + kCannonAhead);
     } else if (!scriptAim && context.alternativeFire != 0) {
         mAimTimer = kAimFrames;
@@ -142,7 +143,7 @@ void cFireTruck::Spray(const sProcessContext& context) {
                         mSprayCountdown != 0;
     if (!wanted || GetUp().z <= kUprightZ) return;
     const sShortVector forward = GetForward();
-    const int32_t w = -ClockwiseAngle(forward.x, forward.y) - mCannonHeading;
+    const int32_t w = -LeftTurningAngle(forward.x, forward.y) - mCannonHeading;
     const sFixedVector& at = GetPosition();
     const sFixedVector nozzle{at.x, at.y, at.z + kNozzleHeight};
     const sShortVector velocity{static_cast<int16_t>(kStreamSpeed * FixedCos(w) >> kFixedShift),

@@ -85,7 +85,9 @@ void cTank::Process() {
 }
 
 void cTank::UpdateRenderMatrices() {
-    cCar::UpdateRenderMatrices();
+    // The wheeled vehicle's update without the car's body drift: a tank's
+    // hull does not swing in a turn, whatever its model's flags say.
+    cWheeledVehicle::UpdateRenderMatrices();
     uint32_t node = 0;
     if (RenderModel().FindNode(kTurretNodeTag, node)) {
         sFixedMatrix tilt;

@@ -100,10 +100,10 @@ void cTanker::SpillStep() {
     SetOnFire(nullptr);
     sFixedVector point = start;
     if (!stream->GetPoint(mStreamPoint % sWaterStream::kPoints, point)) point = start;
-    PlaceSpillEmitter(point, velocity);
+    PlaceSpillEmitter(point);
 }
 
-void cTanker::PlaceSpillEmitter(const sFixedVector& point, const sShortVector& /*velocity*/) {
+void cTanker::PlaceSpillEmitter(const sFixedVector& point) {
     // The flame sits halfway along the spilt fuel. It burns where it is put:
     // it takes no velocity and no aim of its own.
     const sFixedVector& at = GetPosition();

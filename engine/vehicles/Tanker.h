@@ -53,7 +53,7 @@ private:
     explicit cTanker(int32_t model) : cCar(model, kTypeId) {}
 
     void SpillStep();
-    void PlaceSpillEmitter(const sFixedVector& point, const sShortVector& velocity);
+    void PlaceSpillEmitter(const sFixedVector& point);
 
     cWeakRef mSpillEmitter;
     int8_t mSpillTimer = kNoSpill;

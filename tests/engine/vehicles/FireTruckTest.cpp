@@ -112,6 +112,32 @@ TEST_F(FireTruckTest, TheCannonTurnsAtMostAnEighthOfATurnAFrameUnderScriptOrTarg
     }
 }
 
+TEST_F(FireTruckTest, ATurnedTruckTrackingATargetToOneSideSpraysAtIt) {
+    // Neither ahead nor behind the truck: a cannon that turned the wrong way
+    // round would spray at the target's mirror image.
+    const struct {
+        int32_t heading;
+        int32_t dx;
+        int32_t dy;
+    } cases[] = {{0x2000, 20, 8}, {0x6000, -12, 15}, {0xB000, 5, -18}, {0, -20, 3}};
+    for (const auto& c : cases) {
+        WaterCannons().ResetAll();
+        cFireTruck* truck = Make<cFireTruck>();
+        SeatDriver(*truck);
+        truck->SetHeading(c.heading);
+        const sFixedVector& from = truck->GetPosition();
+        truck->SetCannonTarget({from.x + Units(c.dx), from.y + Units(c.dy), from.z}, 1);
+        for (int32_t frame = 0; frame < 6; ++frame) Drive(*truck, false);
+        const sWaterStream* stream = StreamOf(*truck);
+        ASSERT_NE(stream, nullptr);
+        const sFixedVector v = HeadVelocity(*stream);
+        sFixedVector toTarget{Units(c.dx), Units(c.dy), 0};
+        NormaliseVector(toTarget, toTarget);
+        EXPECT_NEAR(v.x, Units(1.5) * toTarget.x / 4096, 24) << c.heading;
+        EXPECT_NEAR(v.y, Units(1.5) * toTarget.y / 4096, 24) << c.heading;
+    }
+}
+
 TEST_F(FireTruckTest, TheStreamLeavesAlongTheCannonForAnyHeadingOfTheTruck) {
     const struct {
         int32_t heading;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/vehicles/Tank.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/vehicles/OverheadCam.h"
 #include "tests/engine/vehicles/SpecialCarTest.h"
 
@@ -200,6 +203,31 @@ TEST_F(TankTest, HittingAWallDamagesTheTankByTheBlowThenFivePercent) {
 }  // namespace
 
 namespace {
+
+TEST_F(TankTest, ATanksBodyNeverDriftsEvenOnADriftingModel) {
+    // The model's drift flag, which swings a car's body in a fast turn.
+    VehicleInfoManager().Record(kModel)->bytes[142] |= 1u << 5;
+    cTank* tank = Make<cTank>();
+    cCar* car = Make<cCar>({at.x + Units(10), at.y, at.z});
+    for (cCar* vehicle : {static_cast<cCar*>(tank), car}) {
+        vehicle->SetHeading(0x0C00);
+        vehicle->SetVelocity({0, Units(8.0), 0});
+        vehicle->UpdateRenderMatrices();
+    }
+    // How far the body node's forward row turns off the vehicle's own
+    // (the node is scaled by the model's size, so directions are compared).
+    const auto bodyTurn = [](const cCar& vehicle) {
+        const sFixedMatrix& body = vehicle.RenderModel().GetNodeMatrix(0);
+        const sFixedMatrix& own = vehicle.GetMatrix();
+        return std::abs(static_cast<int16_t>(FixedAtan2(-body.m[3], body.m[4]) - FixedAtan2(-own.m[3], own.m[4])));
+    };
+    // The car drifts: its body turns off its matrix.
+    EXPECT_NE(car->GetDriftPercent(), 0);
+    EXPECT_GT(bodyTurn(*car), 100);
+    // The tank's body keeps the tank's heading.
+    EXPECT_EQ(tank->GetDriftPercent(), 0);
+    EXPECT_LE(bodyTurn(*tank), 2);
+}
 
 TEST_F(TankTest, TheTurretNodeTurnsWithTheTurretAndTiltsWithTheRecoil) {
     cTank* tank = Make<cTank>();
