@@ -1,6 +1,6 @@
 // Walking to a target in a straight line: arrival and the persistent
 // facing, the detours of a blocked ped, the no-detour option, the stop at
-// water and a walk that starts in a vehicle.
+// water, the sprint burst and a walk that starts in a vehicle.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/core/AreaPrimitive.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 
@@ -380,6 +381,52 @@ TEST_F(GotoTargetOnFootStraightLineTest, APedInAVehicleFirstLeavesItThenWalks) {
     Step(task, ped);
     EXPECT_EQ(mRecord->headingActive, 1) << "out, the walk starts";
     EXPECT_EQ(mRecord->walk, 1);
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, ASprintingPlayerReadyToSprintBurstsOnceInEightSteps) {
+    const struct {
+        const char* name;
+        bool player;
+        uint8_t stamina;
+        bool noSprint;
+        uint8_t sprint;
+        int32_t taps;
+    } cases[] = {
+        {"the player ready to sprint", true, cPed::kStaminaSprintReady, false, 1, 1},
+        {"the no-sprint bit: no sprint flag, the tap still comes", true, cPed::kStaminaSprintReady, true, 0, 1},
+        {"stamina not ready", true, 0, false, 0, 0},
+        {"another ped is held to a run", false, cPed::kStaminaSprintReady, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cPed& ped = c.player ? static_cast<cPed&>(EnsurePlayer(0)) : WalkingPed();
+        ped.SetPosition({0, 0, 0});
+        ped.SetStaminaState(c.stamina);
+        ped.SetNoSprint(c.noSprint);
+        sAITarget target;
+        target.SetPosition(0, Units(40), 0);
+        target.SetRadius(Units(1));
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        int32_t taps = 0;
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            mRecord.emplace(3);
+            sTaskContext context;
+            context.ped = &ped;
+            context.task = &task;
+            context.root = &task;
+            context.spare = 1;
+            sTaskResult result;
+            result.record = &*mRecord;
+            task.Process(context, result);
+            EXPECT_EQ(result.finished, 0);
+            EXPECT_EQ(mRecord->highestSpeedIndex, c.player ? 3 : 2);
+            EXPECT_EQ(mRecord->sprintRequest, c.sprint);
+            taps += mRecord->sprintTap;
+            AdvanceScriptFrameCounter();
+        }
+        EXPECT_EQ(taps, c.taps);
+        if (c.player) DestroyPlayers();
+    }
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, AnInvalidTargetOrADeadPedEndsTheWalkFailed) {
