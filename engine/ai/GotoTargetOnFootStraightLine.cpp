@@ -316,13 +316,8 @@ void cGotoTargetOnFootStraightLine::AvoidMovers(cPed& ped, const sProcessContext
         (record == nullptr || (record->drivingStyle & kStyleNoTargetAvoidance) == 0)) {
         spared = mTarget->entity.Get<cEntity>();
     }
-    const sFixedVector wanted = point;
     cEntity* obstacle = nullptr;
-    if (!ped.DetourTargetAroundObstacle(point, 0, true, true, obstacle)) return;
-    if (obstacle == nullptr || obstacle == spared) {
-        point = wanted;
-        return;
-    }
+    if (!cSimpleMover::ProbeMove(ped, point, spared, obstacle)) return;
     if (IsPedTypeId(obstacle->GetTypeId())) {
         SoundManager().PedSounds().PlayPedSpeech(kPassSpeech, ped.SoundSlot(), true, kPassSpeechVolume,
                                                  kPassSpeechDistance);

@@ -13,6 +13,7 @@
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/peds/PlayerRoadContext.h"
 #include "engine/core/PositionPrimitive.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 
@@ -427,6 +428,59 @@ TEST_F(GotoTargetOnFootStraightLineTest, ASprintingPlayerReadyToSprintBurstsOnce
         EXPECT_EQ(taps, c.taps);
         if (c.player) DestroyPlayers();
     }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, AWalkerStepsRoundAPedOnItsWayButNotRoundThePedItWalksTo) {
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-30), Units(-30), 0});
+    cExitPed& ped = WalkingPed();
+    ped.SetVelocity({0, Units(0.1), 0});
+    cExitPed& other = WalkingPed();
+    other.SetPosition({Units(0.2), Units(5), 0});
+    other.SetRadius(Units(0.5));
+    other.SetHeading(-32768);  // coming the other way
+    ped.SetRadius(Units(0.5));
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+    sAITarget point;
+    point.SetPosition(0, Units(20), 0);
+    auto& walk = Keep(new cGotoTargetOnFootStraightLine(&point, kOptions));
+    EXPECT_EQ(Step(walk, ped).finished, 0);
+    const int32_t passing = mRecord->requestedHeading;
+    EXPECT_GT(std::abs(passing), 1000) << "turned off the straight line to pass the ped";
+
+    sAITarget toOther;
+    toOther.SetEntity(&other);
+    auto& approach = Keep(new cGotoTargetOnFootStraightLine(&toOther, kOptions));
+    EXPECT_EQ(Step(approach, ped).finished, 0);
+    // (0.2, 5) lies about 2.3 degrees off the ped's line.
+    EXPECT_LT(std::abs(mRecord->requestedHeading), 500) << "straight at the ped walked to";
+
+    // Style bit 3 of the record: the ped walked to is passed like any other.
+    mRecord.emplace(2);
+    mRecord->drivingStyle = 8;
+    sTaskContext context;
+    context.ped = &ped;
+    context.task = &approach;
+    context.root = &approach;
+    sTaskResult result;
+    result.record = &*mRecord;
+    approach.Process(context, result);
+    EXPECT_GT(std::abs(mRecord->requestedHeading), 1000) << "round the ped walked to";
+
+    // While the player drives fast, the ped keeps to its line.
+    exit_world::cFlammableCar& car = MakeCar();
+    car.SetPosition({Units(-30), Units(-30), 0});
+    SitIn(car, player, 0);
+    car.SetVelocity({0, Units(5), 0});
+    auto& fast = Keep(new cGotoTargetOnFootStraightLine(&point, kOptions));
+    EXPECT_EQ(Step(fast, ped).finished, 0);
+    EXPECT_EQ(mRecord->requestedHeading, 0) << "straight on";
+    car.SetVelocity({0, Units(4), 0});
+    EXPECT_EQ(Step(fast, ped).finished, 0);
+    EXPECT_EQ(mRecord->requestedHeading, passing) << "a slow player: round the ped again";
+    car.LeaveVehicle(player, false, true);
+    DestroyPlayers();
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, AnInvalidTargetOrADeadPedEndsTheWalkFailed) {
