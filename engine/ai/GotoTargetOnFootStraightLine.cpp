@@ -349,7 +349,9 @@ void cGotoTargetOnFootStraightLine::Steer(sTaskContext& context, sTaskResult& re
     if (record == nullptr) return;
     if ((Options() & kOptionAlert) != 0 && ped.GetSensorCone().HasTarget()) record->alert = 1;
     record->walk = 1;
-    const bool sprint = context.spare != 0;
+    // The player's enter task passes the sprint button down in the first
+    // of the context's carried values.
+    const bool sprint = context.values[0] != 0;
     const bool player = IsPlayerTypeId(ped.GetTypeId());
     if (sprint) record->NarrowSpeedBand(kRun, kSprint);
     if (!(player && sprint) && !ped.IsScriptOwned()) record->NarrowSpeedBand(record->lowestSpeedIndex, kRun);

@@ -415,7 +415,7 @@ TEST_F(GotoTargetOnFootStraightLineTest, ASprintingPlayerReadyToSprintBurstsOnce
             context.ped = &ped;
             context.task = &task;
             context.root = &task;
-            context.spare = 1;
+            context.values[0] = 1;
             sTaskResult result;
             result.record = &*mRecord;
             task.Process(context, result);
@@ -427,6 +427,30 @@ TEST_F(GotoTargetOnFootStraightLineTest, ASprintingPlayerReadyToSprintBurstsOnce
         }
         EXPECT_EQ(taps, c.taps);
         if (c.player) DestroyPlayers();
+    }
+
+    // Close to the target only the player's request keeps him from slowing
+    // to a walk.
+    for (const uint8_t request : {0, 1}) {
+        SCOPED_TRACE(request);
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({0, 0, 0});
+        sAITarget target;
+        target.SetPosition(0, Units(3), 0);
+        target.SetRadius(Units(2));
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        mRecord.emplace(3);
+        sTaskContext context;
+        context.ped = &player;
+        context.task = &task;
+        context.root = &task;
+        context.values[0] = request;
+        sTaskResult result;
+        result.record = &*mRecord;
+        task.Process(context, result);
+        EXPECT_EQ(mRecord->lowestSpeedIndex, request != 0 ? 2 : 0);
+        EXPECT_EQ(mRecord->highestSpeedIndex, request != 0 ? 3 : 1);
+        DestroyPlayers();
     }
 }
 
