@@ -1,6 +1,7 @@
 // Walking to a target in a straight line: arrival and the persistent
 // facing, the detours of a blocked ped, the no-detour option, the stop at
-// water, the sprint burst and a walk that starts in a vehicle.
+// water, the sprint burst, the way round other movers and a walk that
+// starts in a vehicle.
 
 #include <gtest/gtest.h>
 
