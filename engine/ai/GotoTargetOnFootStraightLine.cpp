@@ -316,13 +316,8 @@ void cGotoTargetOnFootStraightLine::AvoidMovers(cPed& ped, const sProcessContext
         (record == nullptr || (record->drivingStyle & kStyleNoTargetAvoidance) == 0)) {
         spared = mTarget->entity.Get<cEntity>();
     }
-    const sFixedVector wanted = point;
     cEntity* obstacle = nullptr;
-    if (!ped.DetourTargetAroundObstacle(point, 0, true, true, obstacle)) return;
-    if (obstacle == nullptr || obstacle == spared) {
-        point = wanted;
-        return;
-    }
+    if (!cSimpleMover::ProbeMove(ped, point, spared, obstacle)) return;
     if (IsPedTypeId(obstacle->GetTypeId())) {
         SoundManager().PedSounds().PlayPedSpeech(kPassSpeech, ped.SoundSlot(), true, kPassSpeechVolume,
                                                  kPassSpeechDistance);
@@ -354,7 +349,9 @@ void cGotoTargetOnFootStraightLine::Steer(sTaskContext& context, sTaskResult& re
     if (record == nullptr) return;
     if ((Options() & kOptionAlert) != 0 && ped.GetSensorCone().HasTarget()) record->alert = 1;
     record->walk = 1;
-    const bool sprint = context.spare != 0;
+    // The player's enter task passes the sprint button down in the first
+    // of the context's carried values.
+    const bool sprint = context.values[0] != 0;
     const bool player = IsPlayerTypeId(ped.GetTypeId());
     if (sprint) record->NarrowSpeedBand(kRun, kSprint);
     if (!(player && sprint) && !ped.IsScriptOwned()) record->NarrowSpeedBand(record->lowestSpeedIndex, kRun);

@@ -1,6 +1,7 @@
 // Walking to a target in a straight line: arrival and the persistent
 // facing, the detours of a blocked ped, the no-detour option, the stop at
-// water and a walk that starts in a vehicle.
+// water, the sprint burst, the way round other movers and a walk that
+// starts in a vehicle.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/core/AreaPrimitive.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/peds/PlayerRoadContext.h"
 #include "engine/core/PositionPrimitive.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 
@@ -380,6 +383,129 @@ TEST_F(GotoTargetOnFootStraightLineTest, APedInAVehicleFirstLeavesItThenWalks) {
     Step(task, ped);
     EXPECT_EQ(mRecord->headingActive, 1) << "out, the walk starts";
     EXPECT_EQ(mRecord->walk, 1);
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, ASprintingPlayerReadyToSprintBurstsOnceInEightSteps) {
+    const struct {
+        const char* name;
+        bool player;
+        uint8_t stamina;
+        bool noSprint;
+        uint8_t sprint;
+        int32_t taps;
+    } cases[] = {
+        {"the player ready to sprint", true, cPed::kStaminaSprintReady, false, 1, 1},
+        {"the no-sprint bit: no sprint flag, the tap still comes", true, cPed::kStaminaSprintReady, true, 0, 1},
+        {"stamina not ready", true, 0, false, 0, 0},
+        {"another ped is held to a run", false, cPed::kStaminaSprintReady, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cPed& ped = c.player ? static_cast<cPed&>(EnsurePlayer(0)) : WalkingPed();
+        ped.SetPosition({0, 0, 0});
+        ped.SetStaminaState(c.stamina);
+        ped.SetNoSprint(c.noSprint);
+        sAITarget target;
+        target.SetPosition(0, Units(40), 0);
+        target.SetRadius(Units(1));
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        int32_t taps = 0;
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            mRecord.emplace(3);
+            sTaskContext context;
+            context.ped = &ped;
+            context.task = &task;
+            context.root = &task;
+            context.values[0] = 1;
+            sTaskResult result;
+            result.record = &*mRecord;
+            task.Process(context, result);
+            EXPECT_EQ(result.finished, 0);
+            EXPECT_EQ(mRecord->highestSpeedIndex, c.player ? 3 : 2);
+            EXPECT_EQ(mRecord->sprintRequest, c.sprint);
+            taps += mRecord->sprintTap;
+            AdvanceScriptFrameCounter();
+        }
+        EXPECT_EQ(taps, c.taps);
+        if (c.player) DestroyPlayers();
+    }
+
+    // Close to the target only the player's request keeps him from slowing
+    // to a walk.
+    for (const uint8_t request : {0, 1}) {
+        SCOPED_TRACE(request);
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({0, 0, 0});
+        sAITarget target;
+        target.SetPosition(0, Units(3), 0);
+        target.SetRadius(Units(2));
+        auto& task = Keep(new cGotoTargetOnFootStraightLine(&target, kOptions));
+        mRecord.emplace(3);
+        sTaskContext context;
+        context.ped = &player;
+        context.task = &task;
+        context.root = &task;
+        context.values[0] = request;
+        sTaskResult result;
+        result.record = &*mRecord;
+        task.Process(context, result);
+        EXPECT_EQ(mRecord->lowestSpeedIndex, request != 0 ? 2 : 0);
+        EXPECT_EQ(mRecord->highestSpeedIndex, request != 0 ? 3 : 1);
+        DestroyPlayers();
+    }
+}
+
+TEST_F(GotoTargetOnFootStraightLineTest, AWalkerStepsRoundAPedOnItsWayButNotRoundThePedItWalksTo) {
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-30), Units(-30), 0});
+    cExitPed& ped = WalkingPed();
+    ped.SetVelocity({0, Units(0.1), 0});
+    cExitPed& other = WalkingPed();
+    other.SetPosition({Units(0.2), Units(5), 0});
+    other.SetRadius(Units(0.5));
+    other.SetHeading(-32768);  // coming the other way
+    ped.SetRadius(Units(0.5));
+    player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+    sAITarget point;
+    point.SetPosition(0, Units(20), 0);
+    auto& walk = Keep(new cGotoTargetOnFootStraightLine(&point, kOptions));
+    EXPECT_EQ(Step(walk, ped).finished, 0);
+    const int32_t passing = mRecord->requestedHeading;
+    EXPECT_GT(std::abs(passing), 1000) << "turned off the straight line to pass the ped";
+
+    sAITarget toOther;
+    toOther.SetEntity(&other);
+    auto& approach = Keep(new cGotoTargetOnFootStraightLine(&toOther, kOptions));
+    EXPECT_EQ(Step(approach, ped).finished, 0);
+    // (0.2, 5) lies about 2.3 degrees off the ped's line.
+    EXPECT_LT(std::abs(mRecord->requestedHeading), 500) << "straight at the ped walked to";
+
+    // Style bit 3 of the record: the ped walked to is passed like any other.
+    mRecord.emplace(2);
+    mRecord->drivingStyle = 8;
+    sTaskContext context;
+    context.ped = &ped;
+    context.task = &approach;
+    context.root = &approach;
+    sTaskResult result;
+    result.record = &*mRecord;
+    approach.Process(context, result);
+    EXPECT_GT(std::abs(mRecord->requestedHeading), 1000) << "round the ped walked to";
+
+    // While the player drives fast, the ped keeps to its line.
+    exit_world::cFlammableCar& car = MakeCar();
+    car.SetPosition({Units(-30), Units(-30), 0});
+    SitIn(car, player, 0);
+    car.SetVelocity({0, Units(5), 0});
+    auto& fast = Keep(new cGotoTargetOnFootStraightLine(&point, kOptions));
+    EXPECT_EQ(Step(fast, ped).finished, 0);
+    EXPECT_EQ(mRecord->requestedHeading, 0) << "straight on";
+    car.SetVelocity({0, Units(4), 0});
+    EXPECT_EQ(Step(fast, ped).finished, 0);
+    EXPECT_EQ(mRecord->requestedHeading, passing) << "a slow player: round the ped again";
+    car.LeaveVehicle(player, false, true);
+    DestroyPlayers();
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, AnInvalidTargetOrADeadPedEndsTheWalkFailed) {

@@ -108,8 +108,10 @@ protected:
     std::vector<iAITask*> mTasks;
 };
 
-// Beside door 0 of the car at the origin, on its seat-0 side.
+// Beside door 0 of the car at the origin, on its seat-0 side, and beside
+// door 1 on the other.
 constexpr sFixedVector kBesideDoor0{Units(-4), Units(2), 0};
+constexpr sFixedVector kBesideDoor1{Units(4), Units(2), 0};
 
 TEST_F(NewGetInVehicleTest, ASeatOutsideZeroToThreeFailsAtTheFirstStepAndNoSeatIsTouched) {
     cFlammableCar& car = MakeCar();
@@ -196,13 +198,29 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     EXPECT_EQ(task.SubTask(), nullptr);
     car.LeaveVehicle(player, false, true);
 
-    // Another ped in the seat is no reason to turn back: it is jacked.
-    cExitPed& other = SeatedPed(car, 1);
+    // Another ped that takes the seat on the way is no reason to turn back:
+    // at the door it is pulled out.
+    ped.SetPosition(kBesideDoor1);
     cNewGetInVehicle& walkOn = Given(car, ped, 1, 0, 0);
     StartWalking(walkOn, ped);
+    EXPECT_EQ(walkOn.StepCode(), 2) << "through seat 1's own door";
+    cExitPed& other = SeatedPed(car, 1);
     EXPECT_EQ(Step(walkOn, ped).remove, 0);
     EXPECT_TRUE(Walking(walkOn));
-    car.LeaveVehicle(other, false, true);
+    Arrive(walkOn);
+    Step(walkOn, ped);
+    ASSERT_EQ(walkOn.State(), cNewGetInVehicle::kStateOpenDoor);
+    StepWhile(walkOn, ped, cNewGetInVehicle::kStateOpenDoor);
+    ASSERT_EQ(walkOn.State(), cNewGetInVehicle::kStateEnterSeat);
+    Step(walkOn, ped);
+    EXPECT_EQ(walkOn.State(), cNewGetInVehicle::kStateMonitorJack);
+    ASSERT_NE(walkOn.SubTask(), nullptr);
+    EXPECT_TRUE(walkOn.SubTask()->IsType(&cJackMaster::kTypeTag));
+    EXPECT_TRUE(other.GetTaskList()->FindTask(cTaskManager::kOverrideSlot, &cJackSlave::kTypeTag, true));
+    iAITask::DeleteChain(&walkOn);
+    std::erase(mTasks, static_cast<iAITask*>(&walkOn));
+    if (other.GetVehicle() != nullptr) car.LeaveVehicle(other, false, true);
+    ped.SetPosition(kBesideDoor0);
 
     // A door checked on the way: something standing at the door point.
     cExitPed& stander = MakePed();
