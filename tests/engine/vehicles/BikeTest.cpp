@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/DynamicLights.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -49,6 +50,8 @@ public:
     explicit cTestBike(int32_t model) : cBike(model) {}
     using cBike::BreakHeadlights;
     using cBike::MutableAxle;
+    using cBike::UpdateBrakeLights;
+    using cWheeledVehicle::SetLightFlags;
 };
 
 class BikeTest : public cEntityWorldTest {
@@ -352,6 +355,58 @@ TEST_F(BikeTest, BreakingALampTwiceBreaksItOnce) {
     contact.normal = {static_cast<int16_t>(-kOne), 0, 0};
     other.OnContact(contact);
     EXPECT_EQ(other.GetLightFlags() & both, 0);
+}
+
+TEST_F(BikeTest, TheRearLightShinesWhileTheRiderBrakesAndGoesBackAfter) {
+    cTestBike& bike = MakeBike();
+    const auto light = [&]() -> const cLight* {
+        cListLink<cLight>* bucket = LightMgr().GetLightBucket(bike.GetRearLight());
+        return bucket != nullptr && !bucket->IsEmptyList() ? bucket->mNext->Object() : nullptr;
+    };
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight) << "not braking";
+
+    bike.SetLightFlags(cWheeledVehicle::kLightBrake);
+    bike.UpdateBrakeLights();
+    ASSERT_NE(bike.GetRearLight(), cBike::kNoLight);
+    ASSERT_NE(light(), nullptr);
+    // On the middle line, 0.2 behind the rear-light point, at its height.
+    EXPECT_EQ(light()->position.x, 0);
+    EXPECT_EQ(light()->position.y, mRecord.rear[1] - 819);
+    EXPECT_EQ(light()->position.z, 600 + mRecord.rear[2]);
+    EXPECT_TRUE(light()->lit);
+
+    // It follows the bike, and is asked for once.
+    const int8_t held = bike.GetRearLight();
+    bike.SetPosition({10 * kOne, 0, 600});
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), held);
+    EXPECT_EQ(light()->position.x, 10 * kOne);
+
+    // Off the brake it goes back.
+    bike.SetLightFlags(0);
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight);
+    EXPECT_TRUE(LightMgr().GetLightBucket(held)->IsEmptyList());
+
+    // And without a rider, braking or not.
+    bike.SetLightFlags(cWheeledVehicle::kLightBrake);
+    bike.UpdateBrakeLights();
+    ASSERT_NE(bike.GetRearLight(), cBike::kNoLight);
+    const int8_t again = bike.GetRearLight();
+    bike.Seats().SetVirtual(0, false);
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight);
+    EXPECT_TRUE(LightMgr().GetLightBucket(again)->IsEmptyList());
+
+    // A bike that goes takes its light with it.
+    bike.Seats().SetVirtual(0, true);
+    bike.UpdateBrakeLights();
+    const int8_t last = bike.GetRearLight();
+    ASSERT_NE(last, cBike::kNoLight);
+    delete mBike;
+    mBike = nullptr;
+    EXPECT_TRUE(LightMgr().GetLightBucket(last)->IsEmptyList());
 }
 
 }  // namespace
