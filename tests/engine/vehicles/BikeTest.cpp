@@ -70,7 +70,13 @@ protected:
         mRecord.frontAxle = 4096;
         mRecord.rearAxle = -4096;
         mRecord.mass = 200 * kOne;
-        mRecord.WriteTo(VehicleInfoManager().Record(kBikeModel)->bytes.data());
+        WriteRecord();
+    }
+    // The bike's record, and the one an AI rider's handling comes from.
+    void WriteRecord() {
+        for (const int32_t model : {kBikeModel, cVehicleInfoManager::ObservedModelAt(kBikeModel, 0)}) {
+            mRecord.WriteTo(VehicleInfoManager().Record(model)->bytes.data());
+        }
     }
     void TearDown() override {
         delete mBike;
@@ -192,7 +198,7 @@ TEST_F(BikeTest, ARiderlessBikeLeftMovingFallsOverOnceSlowerThan2AndAStandingOne
 TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
     // A light body, so that the contacts do no damage of their own.
     mRecord.mass = kOne;
-    mRecord.WriteTo(VehicleInfoManager().Record(kBikeModel)->bytes.data());
+    WriteRecord();
     struct sCase {
         bool player;
         uint8_t side;
@@ -204,8 +210,6 @@ TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
                           sCase{true, 1, 600 * kOne, false}, sCase{true, 1, 601 * kOne, true}}) {
         SCOPED_TRACE(::testing::Message() << c.player << " " << int{c.side} << " " << c.strength);
         cTestBike& bike = MakeBike();
-        // Proof against the contact's own damage, which would wreck it.
-        bike.SetProofFlags(0xFFFF);
         bike.Seats().SetVirtual(0, false);
         cPed* rider = nullptr;
         if (c.player) {
@@ -225,6 +229,7 @@ TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
         contact.normal = {kOne, 0, 0};
         bike.OnContact(contact);
         EXPECT_EQ(bike.Seats().GetOccupant(0) == nullptr, c.thrown);
+        EXPECT_TRUE(bike.IsAlive()) << "a soft contact is no wreck";
         if (!c.thrown) bike.Seats().ClearSeat(0);
         if (!c.player) delete rider;
     }
