@@ -10,6 +10,7 @@
 
 #include "engine/ai/HelpPrompts.h"
 #include "engine/ai/PlayerRespawnSequence.h"
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/CheatEntry.h"
@@ -358,6 +359,9 @@ void cGame::Reset(int32_t appId) {
     Pda().ForgetWatchedObject();
     Pda().ClearPendingMessage();
     ResetHelpPrompts();
+    // A feat or takedown series of the last game is not shown in this one.
+    FeatMessages().Reset();
+    SetFeatDisplayEnabled(true);
 
     if (appId != kNoApp) {
         Pda().LoadApp(appId);

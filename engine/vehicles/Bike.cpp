@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/core/DynamicLights.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/foundation/FixedMath.h"
@@ -16,6 +17,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SkidMarks.h"
+#include "engine/renderer/TimeCycle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/StuntRecord.h"
@@ -48,6 +50,15 @@ constexpr int32_t kLyingUpZ = 326;
 constexpr int32_t kUprightUpZ = 4054;
 constexpr int32_t kFlipWindow = 30;
 
+// The rear dynamic light, as the car's: the light manager's steady kind and
+// id 1, radius 0.3, the light level (brighter by day and for a player) as
+// its red.
+constexpr int32_t kRearLightType = kLightSteady;
+constexpr int32_t kRearLightId = 1;
+constexpr int32_t kRearLightSize = 1228;
+constexpr int32_t kDayFrom = 20481;
+constexpr int32_t kDayUntil = 90111;
+
 }  // namespace
 
 cBike::cBike(int32_t model) : cWheeledVehicle(model, kTypeId) {
@@ -57,6 +68,8 @@ cBike::cBike(int32_t model) : cWheeledVehicle(model, kTypeId) {
     RecomputeCollisionSize();
     SetAlive();
 }
+
+cBike::~cBike() { ReleaseRearLight(); }
 
 // --- the rider and the controls ---
 
@@ -530,4 +543,27 @@ void cBike::DrawBrakeLights(sLightSprites& out) const {
     constexpr int32_t kSize = 2867;
     out.Add({kLightSpriteKind, colour, ToWorld({0, r->Field32(kRearLightAt + 4) - 819, r->Field32(kRearLightAt + 8)}),
              kSize, kSize});
+}
+
+void cBike::UpdateBrakeLights() {
+    const sVehicleInfo* r = GetInfo(false);
+    if (!Seats().IsSeatTaken(0) || (GetLightFlags() & kLightBrake) == 0 || r == nullptr) {
+        ReleaseRearLight();
+        return;
+    }
+    if (mRearLight == kNoLight) {
+        const int32_t clock = TimeCycle().GetClock();
+        int32_t level = clock >= kDayFrom && clock <= kDayUntil ? 3 : 2;
+        if (Seats().IsDrivenByPlayer()) level *= 2;
+        const auto colour = static_cast<uint16_t>(std::min(5 * level, 31));
+        const sFixedVector offset{0, r->Field32(kRearLightAt + 4) - 819, r->Field32(kRearLightAt + 8)};
+        mRearLight = static_cast<int8_t>(
+            LightMgr().AddOwnedLight(GetMatrix(), offset, colour, kRearLightSize, kRearLightType, kRearLightId));
+    }
+    if (mRearLight != kNoLight) LightMgr().MoveLightBucket(mRearLight, GetMatrix());
+}
+
+void cBike::ReleaseRearLight() {
+    if (mRearLight != kNoLight) LightMgr().RemoveLightBucket(mRearLight);
+    mRearLight = kNoLight;
 }

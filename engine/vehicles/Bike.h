@@ -29,12 +29,14 @@ public:
     static constexpr int32_t kStandLeanStep = 245;
     static constexpr int32_t kStandLeanFull = 2048;
     static constexpr uint16_t kHeadlightBreakSound = 142;
+    static constexpr int8_t kNoLight = -1;
 
     using tPooledEntity<kVehiclePool>::operator new;
     using tPooledEntity<kVehiclePool>::operator delete;
 
     // Null for a model without an information record or a full pool.
     static cBike* Create(int32_t model) { return CanBuild(model) ? new cBike(model) : nullptr; }
+    ~cBike() override;
 
     void Render(const cBaseCam&) override {}
 
@@ -66,6 +68,9 @@ public:
     // nothing. axes span the pool, lying on the surface.
     bool BuildHeadlightPool(sLightSprite& pool, std::array<sFixedVector, 2>& axes) const;
 
+    // The light manager's bucket of the rear dynamic light, kNoLight while
+    // none is held.
+    int8_t GetRearLight() const { return mRearLight; }
     int32_t GetLean() const { return mLean; }
     int32_t GetPitchTip() const { return mPitchTip; }
     int32_t GetPitchTipRate() const { return mPitchTipRate; }
@@ -87,6 +92,7 @@ protected:
     void BreakHeadlights(int32_t sides) override;
     void AddSkidEffects() override;
     void DrawBrakeLights(sLightSprites& out) const override;
+    void UpdateBrakeLights() override;
 
 private:
     void PitchStep(const sProcessContext& context, int32_t acceleration);
@@ -97,6 +103,7 @@ private:
     void StartRecord(bool wheelie);
     void EndRecord(bool wheelie);
     bool HadHardImpact() const { return WasTouched() && HasHitBody(); }
+    void ReleaseRearLight();
 
     int32_t mLean = 0;
     int32_t mPitchTip = 0;
@@ -110,5 +117,6 @@ private:
     uint8_t mExitRight = 0;
     uint8_t mThrottleHeld = 0;
     uint8_t mCanRest = 1;
+    int8_t mRearLight = kNoLight;
 };
 static_assert(sizeof(cBike) <= kEntityPoolUnits[kVehiclePool]);

@@ -42,10 +42,4 @@ struct sStuntRecord {
     uint8_t flipQuadrant = 0;
     int16_t flipWindow = 0;
     int16_t flipCount = 0;
-    // The distance (whole units) of the stunt notice shown last, 0 before
-    // any; the notice itself belongs to the player's feats.
-    int32_t lastNotice = 0;
 };
-
-// Shows the stunt notice with a distance in whole units for the player.
-void ShowStuntNotice(sStuntRecord& record, int32_t units);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -17,7 +18,6 @@
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
-#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SkidMarks.h"
@@ -95,11 +95,6 @@ constexpr uint32_t kVehicleListMask = 1u << 4;
 constexpr int32_t kBikeTypeId = 46;
 
 }  // namespace
-
-void ShowStuntNotice(sStuntRecord& record, int32_t units) {
-    record.lastNotice = units;
-    Trace("stunt notice %d", units);
-}
 
 
 uint32_t cWheeledVehicle::WheelKey(int32_t wheel) const {
@@ -540,7 +535,7 @@ void cWheeledVehicle::CheckJumpDistance() {
     const int32_t distance = Length(Sub(GetPosition(), r.takeoffPosition));
     if (distance < kLongJump) return;
     PostStunt(kLongJumpStunt);
-    ShowStuntNotice(r, distance / kOne);
+    FeatMessages().ShowJumpDistance(distance / kOne, FrameCounter());
 }
 
 void cWheeledVehicle::CheckJumpEnd() {
@@ -553,7 +548,7 @@ void cWheeledVehicle::CheckJumpEnd() {
     const int32_t distance = HorizontalDistance(at, r.takeoffPosition);
     GameStats().RecordStuntBest(kStuntBestJumpDistance, WholeUnits(distance));
     r.jumpRunning = 0;
-    if (distance > kJumpNotice) ShowStuntNotice(r, distance / kOne);
+    if (distance > kJumpNotice) FeatMessages().ShowJumpDistance(distance / kOne, FrameCounter());
 }
 
 void cWheeledVehicle::CheckNearMiss(sPlayerVehicleState& state, const sProcessContext& /*context*/) {

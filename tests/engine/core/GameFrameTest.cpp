@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityTriggers.h"
@@ -51,6 +52,7 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
+#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/host/MediaClock.h"
@@ -633,6 +635,23 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     EXPECT_EQ(GetPlayerPosition(0)->x, -600 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_EQ(FrameCounter(), 0u);
+}
+
+TEST_F(GameTest, AResetClearsTheFeatMessagesAndEnablesTheirDisplay) {
+    Start();
+    FeatMessages().ShowFeat(916, 0, FrameCounter());
+    FeatMessages().ShowJumpDistance(12, FrameCounter());
+    FeatMessages().RequestTakedown();
+    FeatMessages().Update(FrameCounter());
+    ASSERT_EQ(FeatMessages().TakedownCount(), 1);
+    FeatMessages().SetForced(true);
+    SetFeatDisplayEnabled(false);
+    Game().Reset(cGame::kNoApp);
+    EXPECT_EQ(FeatMessages().Line(0).shown, 0);
+    EXPECT_EQ(FeatMessages().Line(1).shown, 0);
+    EXPECT_EQ(FeatMessages().TakedownCount(), 0);
+    EXPECT_FALSE(FeatMessages().IsForced());
+    EXPECT_TRUE(IsFeatDisplayEnabled());
 }
 
 TEST_F(GameTest, NoCarGeneratorPendsAfterShutdownAndReset) {

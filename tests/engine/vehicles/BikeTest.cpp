@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/DynamicLights.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -49,6 +50,8 @@ public:
     explicit cTestBike(int32_t model) : cBike(model) {}
     using cBike::BreakHeadlights;
     using cBike::MutableAxle;
+    using cBike::UpdateBrakeLights;
+    using cWheeledVehicle::SetLightFlags;
 };
 
 class BikeTest : public cEntityWorldTest {
@@ -67,7 +70,13 @@ protected:
         mRecord.frontAxle = 4096;
         mRecord.rearAxle = -4096;
         mRecord.mass = 200 * kOne;
-        mRecord.WriteTo(VehicleInfoManager().Record(kBikeModel)->bytes.data());
+        WriteRecord();
+    }
+    // The bike's record, and the one an AI rider's handling comes from.
+    void WriteRecord() {
+        for (const int32_t model : {kBikeModel, cVehicleInfoManager::ObservedModelAt(kBikeModel, 0)}) {
+            mRecord.WriteTo(VehicleInfoManager().Record(model)->bytes.data());
+        }
     }
     void TearDown() override {
         delete mBike;
@@ -189,7 +198,7 @@ TEST_F(BikeTest, ARiderlessBikeLeftMovingFallsOverOnceSlowerThan2AndAStandingOne
 TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
     // A light body, so that the contacts do no damage of their own.
     mRecord.mass = kOne;
-    mRecord.WriteTo(VehicleInfoManager().Record(kBikeModel)->bytes.data());
+    WriteRecord();
     struct sCase {
         bool player;
         uint8_t side;
@@ -201,8 +210,6 @@ TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
                           sCase{true, 1, 600 * kOne, false}, sCase{true, 1, 601 * kOne, true}}) {
         SCOPED_TRACE(::testing::Message() << c.player << " " << int{c.side} << " " << c.strength);
         cTestBike& bike = MakeBike();
-        // Proof against the contact's own damage, which would wreck it.
-        bike.SetProofFlags(0xFFFF);
         bike.Seats().SetVirtual(0, false);
         cPed* rider = nullptr;
         if (c.player) {
@@ -222,6 +229,7 @@ TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
         contact.normal = {kOne, 0, 0};
         bike.OnContact(contact);
         EXPECT_EQ(bike.Seats().GetOccupant(0) == nullptr, c.thrown);
+        EXPECT_TRUE(bike.IsAlive()) << "a soft contact is no wreck";
         if (!c.thrown) bike.Seats().ClearSeat(0);
         if (!c.player) delete rider;
     }
@@ -352,6 +360,58 @@ TEST_F(BikeTest, BreakingALampTwiceBreaksItOnce) {
     contact.normal = {static_cast<int16_t>(-kOne), 0, 0};
     other.OnContact(contact);
     EXPECT_EQ(other.GetLightFlags() & both, 0);
+}
+
+TEST_F(BikeTest, TheRearLightShinesWhileTheRiderBrakesAndGoesBackAfter) {
+    cTestBike& bike = MakeBike();
+    const auto light = [&]() -> const cLight* {
+        cListLink<cLight>* bucket = LightMgr().GetLightBucket(bike.GetRearLight());
+        return bucket != nullptr && !bucket->IsEmptyList() ? bucket->mNext->Object() : nullptr;
+    };
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight) << "not braking";
+
+    bike.SetLightFlags(cWheeledVehicle::kLightBrake);
+    bike.UpdateBrakeLights();
+    ASSERT_NE(bike.GetRearLight(), cBike::kNoLight);
+    ASSERT_NE(light(), nullptr);
+    // On the middle line, 0.2 behind the rear-light point, at its height.
+    EXPECT_EQ(light()->position.x, 0);
+    EXPECT_EQ(light()->position.y, mRecord.rear[1] - 819);
+    EXPECT_EQ(light()->position.z, 600 + mRecord.rear[2]);
+    EXPECT_TRUE(light()->lit);
+
+    // It follows the bike, and is asked for once.
+    const int8_t held = bike.GetRearLight();
+    bike.SetPosition({10 * kOne, 0, 600});
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), held);
+    EXPECT_EQ(light()->position.x, 10 * kOne);
+
+    // Off the brake it goes back.
+    bike.SetLightFlags(0);
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight);
+    EXPECT_TRUE(LightMgr().GetLightBucket(held)->IsEmptyList());
+
+    // And without a rider, braking or not.
+    bike.SetLightFlags(cWheeledVehicle::kLightBrake);
+    bike.UpdateBrakeLights();
+    ASSERT_NE(bike.GetRearLight(), cBike::kNoLight);
+    const int8_t again = bike.GetRearLight();
+    bike.Seats().SetVirtual(0, false);
+    bike.UpdateBrakeLights();
+    EXPECT_EQ(bike.GetRearLight(), cBike::kNoLight);
+    EXPECT_TRUE(LightMgr().GetLightBucket(again)->IsEmptyList());
+
+    // A bike that goes takes its light with it.
+    bike.Seats().SetVirtual(0, true);
+    bike.UpdateBrakeLights();
+    const int8_t last = bike.GetRearLight();
+    ASSERT_NE(last, cBike::kNoLight);
+    delete mBike;
+    mBike = nullptr;
+    EXPECT_TRUE(LightMgr().GetLightBucket(last)->IsEmptyList());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/foundation/RandomStreams.h"
@@ -73,6 +74,7 @@ protected:
         ASSERT_TRUE(mRig->IsStarted());
         ASSERT_TRUE(mRig->MakeResident(kCarModel));
         SkidMarks().ResetAll();
+        FeatMessages().Reset();
     }
     void TearDown() override {
         for (cEffectsCar* car : mCars) delete car;
@@ -348,18 +350,25 @@ TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsIts
     ASSERT_EQ(record.jumpRunning, 1);
     for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
     car.SetPosition({0, 10 * kOne, 4 * kOne});
+    const cFeatMessages::sLine& notice = FeatMessages().Line(1);
     car.CheckJumpDistance();
-    EXPECT_EQ(record.lastNotice, 0);
+    EXPECT_EQ(notice.shown, 0);
     car.SetPosition({0, 11 * kOne, 2 * kOne});
+    SetFrameCounter(5);
     car.CheckJumpDistance();
-    EXPECT_EQ(record.lastNotice, 11);
+    EXPECT_EQ(notice.shown, 1);
+    EXPECT_EQ(notice.textId, cFeatMessages::kJumpDistanceText);
+    EXPECT_EQ(notice.value, 11);
 
     // Down 12 units on and 3 below the take-off.
     car.SetPosition({0, 12 * kOne, -kOne});
     for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 1;
+    SetFrameCounter(9);
     car.CheckJumpEnd();
     EXPECT_EQ(record.jumpRunning, 0);
-    EXPECT_EQ(record.lastNotice, 12);
+    // The line already shows: only its value and its timer are refreshed.
+    EXPECT_EQ(notice.value, 12);
+    EXPECT_EQ(notice.shownFrame, 9u);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpDistance), 12u);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpHeight), 3u);
     car.Seats().ClearSeat(0);
