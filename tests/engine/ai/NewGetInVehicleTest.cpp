@@ -222,10 +222,12 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     if (other.GetVehicle() != nullptr) car.LeaveVehicle(other, false, true);
     ped.SetPosition(kBesideDoor0);
 
-    // A door checked on the way: something standing at the door point.
+    // A door checked on the way: something standing at the door point,
+    // while a stranger who sat down meanwhile waits to be pulled out.
     cExitPed& stander = MakePed();
     cNewGetInVehicle& checked = Given(car, ped, 2, 1, 0);
     StartWalking(checked, ped);
+    SeatedPed(car, 2);
     EXPECT_EQ(Step(checked, ped).remove, 0);
     EXPECT_TRUE(Walking(checked)) << "the door is clear";
     const sFixedVector door = car.GetDoorPoint(2);
