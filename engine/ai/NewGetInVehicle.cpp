@@ -449,11 +449,9 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
                     break;
                 }
             } else if (IsSlow(vehicle)) {
-                // The clearance test refuses any seat a ped sits in; such a
-                // seat is the jack step's, so only the door of a seat
-                // nobody sits in is tested here.
-                const bool blocked = mCheckDoor != 0 && seats.GetOccupant(mSeat) == nullptr &&
-                                     !vehicle.CanEnterSeatWithClearance(&ped, mSeat, true);
+                // Tested as for jacking: a stranger sitting there is the jack
+                // step's to pull out, and only the door can block the seat.
+                const bool blocked = mCheckDoor != 0 && !vehicle.CanEnterSeatWithClearance(&ped, mSeat, true);
                 bool playerSits = false;
                 if (mIgnoreOccupant == 0 && IsSeatIndex(mSeat) && mSeat < seats.Count() && seats.IsSeatTaken(mSeat) &&
                     !seats.IsVirtual(mSeat)) {

@@ -1016,8 +1016,8 @@ public:
     // The seat test with the door clearance: room to stand at the door and
     // usable ground at the seat's exit. False for a seat outside 0-3.
     bool CanEnterSeatWithClearance(const cPed* ped, int32_t seat, bool jack) const;
-    // The seat of a bike or a vehicle of at most one seat; a virtual seat
-    // only with allowVirtual.
+    // The seat of a bike or a vehicle of at most one seat; a virtual seat,
+    // or a stranger sitting in it, only with allowVirtual (the route's jack).
     bool CanUseDriverSeat(const cPed* ped, int32_t seat, bool allowVirtual) const;
     // The ped's own vehicle, or one whose seat-0 exit is at least as near to
     // the ped as seat 1's.
@@ -1211,6 +1211,10 @@ private:
     // set does not hold it.
     static bool IsYieldingPed(const cEntity* entity);
     static bool IsFriendOfPed(const cPed* ped, const cEntity* entity);
+    // With jacking a stranger sitting in the seat does not keep ped out:
+    // pulling it out is what jacking is for. A friend still does, and so
+    // does ped itself sitting there.
+    static bool MayPullOut(const cPed* ped, const cEntity* seated, bool jack);
     // Steps 4 to 6 of the full seat test: room at the door and usable
     // ground at the exit.
     bool HasDoorClearance(int32_t seat) const;

@@ -80,6 +80,10 @@ bool cVehicle::IsFriendOfPed(const cPed* ped, const cEntity* entity) {
     return ped != nullptr && entity != nullptr && ped->IsFriend(entity);
 }
 
+bool cVehicle::MayPullOut(const cPed* ped, const cEntity* seated, bool jack) {
+    return jack && seated != nullptr && seated != ped && !IsFriendOfPed(ped, seated);
+}
+
 bool cVehicle::IsOnSeat0Side(const cPed& ped) const {
     if (ped.GetVehicle() == this) return true;
     const sFixedVector& at = ped.GetPosition();
@@ -129,7 +133,9 @@ bool cVehicle::IsSeatEnterable(const cPed* ped, int32_t seat, bool jack) const {
     const bool taken = mSeats.IsSeatTaken(seat);
     const cEntity* seated = mSeats.GetOccupant(seat);
     const cEntity* assigned = mSeats.GetAssigned(seat);
-    const bool free = isVirtual || !taken ||
+    // A seated ped is the seat's assigned ped too: a stranger that may be
+    // pulled out holds the seat in neither role.
+    const bool free = isVirtual || !taken || MayPullOut(ped, seated, jack) ||
                       ((seated == nullptr || IsYieldingPed(seated)) && (assigned == ped || IsYieldingPed(assigned)));
     const bool mayTake = (!taken || jack) && (isVirtual || seated == nullptr || !IsFriendOfPed(ped, seated));
     return free && mayTake;
@@ -141,7 +147,7 @@ bool cVehicle::CanEnterSeatWithClearance(const cPed* ped, int32_t seat, bool jac
     const bool taken = mSeats.IsSeatTaken(seat);
     const cEntity* seated = mSeats.GetOccupant(seat);
     const cEntity* assigned = mSeats.GetAssigned(seat);
-    if (!isVirtual && taken &&
+    if (!isVirtual && taken && !MayPullOut(ped, seated, jack) &&
         ((seated != nullptr && !IsYieldingPed(seated)) || (assigned != ped && !IsYieldingPed(assigned)))) {
         return false;
     }
@@ -188,8 +194,9 @@ bool cVehicle::CanUseDriverSeat(const cPed* ped, int32_t seat, bool allowVirtual
     if (!mSeats.IsSeatTaken(seat)) return true;
     const cEntity* seated = mSeats.GetOccupant(seat);
     const cEntity* assigned = mSeats.GetAssigned(seat);
-    if (seated != nullptr && !IsYieldingPed(seated)) return false;
-    if (assigned != nullptr && assigned != ped && !IsYieldingPed(assigned)) return false;
+    const bool pullOut = MayPullOut(ped, seated, allowVirtual);
+    if (seated != nullptr && !pullOut && !IsYieldingPed(seated)) return false;
+    if (assigned != nullptr && assigned != ped && !pullOut && !IsYieldingPed(assigned)) return false;
     if (seated != nullptr && !allowVirtual) return false;
     if (ped == nullptr || seated == nullptr) return true;
     return !ped->IsFriend(seated);

@@ -222,10 +222,12 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     if (other.GetVehicle() != nullptr) car.LeaveVehicle(other, false, true);
     ped.SetPosition(kBesideDoor0);
 
-    // A door checked on the way: something standing at the door point.
+    // A door checked on the way: something standing at the door point,
+    // while a stranger who sat down meanwhile waits to be pulled out.
     cExitPed& stander = MakePed();
     cNewGetInVehicle& checked = Given(car, ped, 2, 1, 0);
     StartWalking(checked, ped);
+    SeatedPed(car, 2);
     EXPECT_EQ(Step(checked, ped).remove, 0);
     EXPECT_TRUE(Walking(checked)) << "the door is clear";
     const sFixedVector door = car.GetDoorPoint(2);
@@ -346,8 +348,8 @@ TEST_F(NewGetInVehicleTest, APassengerSlidesOverAndTheDriveOffFormHandsTheDriver
 }
 
 TEST_F(NewGetInVehicleTest, APedOpensTheDoorJacksTheDriverClimbsInAndIsSeated) {
-    // A parked car's driver stands for a ped until someone comes for the
-    // seat; a real ped sitting there is never a stranger's to take.
+    // A parked car's driver seat stands for a ped, who comes out only when
+    // someone comes for the seat.
     cFlammableCar& car = MakeCar();
     car.SetDefaultPeds(1, 0);
     car.Seats().SetVirtualSeats(1);
@@ -475,8 +477,9 @@ TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenO
 // The whole road with fake controls: the player presses the enter action
 // beside a parked car whose driver sits in it, walks to the door, pulls the
 // driver out, climbs in and sits at the wheel; each frame runs the player's
-// and the driver's own updates.
-class EnterVehicleScenarioTest : public NewGetInVehicleTest {
+// and the driver's own updates. The parameter makes the driver's seat one
+// that stands for a ped, who comes out only when the player is at the door.
+class EnterVehicleScenarioTest : public NewGetInVehicleTest, public testing::WithParamInterface<bool> {
 protected:
     void TearDown() override {
         mDriver.Assign(nullptr);
@@ -509,11 +512,16 @@ protected:
         }
         return nullptr;
     }
-    // A parked car whose driver seat stands for a ped.
+    // A parked car with a ped at the wheel, or whose driver seat stands for
+    // one.
     cFlammableCar& ParkedCarWithDriver() {
         cFlammableCar& car = MakeCar();
-        car.SetDefaultPeds(1, 0);
-        car.Seats().SetVirtualSeats(1);
+        if (GetParam()) {
+            car.SetDefaultPeds(1, 0);
+            car.Seats().SetVirtualSeats(1);
+        } else {
+            mDriver.Assign(&SeatedPed(car, 0));
+        }
         return car;
     }
     static cPlayer& PlayerAt(const sFixedVector& at) {
@@ -529,6 +537,7 @@ protected:
     uint16_t mHeld = 0;
     cWeakRef mDriver;
     bool mMoved = false;
+    bool mJacked = false;
 };
 
 // The player's run: the enter action beside the car, then frames until he
@@ -548,6 +557,10 @@ void EnterVehicleScenarioTest::RunEntry(cFlammableCar& car, cPlayer& player, boo
             Arrive(*entry);
         }
         Frame(player, {});
+        if (const cNewGetInVehicle* entry = Entry(player);
+            entry != nullptr && entry->State() == cNewGetInVehicle::kStateMonitorJack) {
+            mJacked = true;
+        }
         if (mDriver.Get<cPed>() == nullptr) {
             auto* driver = dynamic_cast<cPed*>(car.GetOccupant(0));
             if (driver != nullptr && driver != &player) {
@@ -562,7 +575,8 @@ void EnterVehicleScenarioTest::RunEntry(cFlammableCar& car, cPlayer& player, boo
 
 void EnterVehicleScenarioTest::ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player) {
     cPed* driver = mDriver.Get<cPed>();
-    ASSERT_NE(driver, nullptr) << "the driver it stood for came out to be jacked";
+    ASSERT_NE(driver, nullptr) << "a driver to jack";
+    EXPECT_TRUE(mJacked) << "pulled out by the jack, not warped out";
     EXPECT_EQ(player.GetVehicle(), &car);
     EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0) << "at the wheel";
     EXPECT_EQ(driver->GetVehicle(), nullptr) << "the victim is outside";
@@ -575,7 +589,7 @@ void EnterVehicleScenarioTest::ExpectSeatedAndVictimOutside(cFlammableCar& car, 
     EXPECT_LE(dx * dx + dy * dy, int64_t{Units(0.5)} * Units(0.5)) << "at the door point";
 }
 
-TEST_F(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsAtTheWheel) {
+TEST_P(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsAtTheWheel) {
     cFlammableCar& car = ParkedCarWithDriver();
     cPlayer& player = PlayerAt({Units(-2), Units(0.5), 0});
     RunEntry(car, player, true);
@@ -583,7 +597,7 @@ TEST_F(EnterVehicleScenarioTest, BesideTheDoorThePlayerPullsTheDriverOutAndSitsA
     car.LeaveVehicle(player, false, true);
 }
 
-TEST_F(EnterVehicleScenarioTest, ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
+TEST_P(EnterVehicleScenarioTest, ThePlayerWalksToAParkedCarPullsTheDriverOutAndSitsAtTheWheel) {
     cFlammableCar& car = ParkedCarWithDriver();
     cPlayer& player = PlayerAt({Units(-5), Units(1), 0});
     RunEntry(car, player, false);
@@ -591,5 +605,10 @@ TEST_F(EnterVehicleScenarioTest, ThePlayerWalksToAParkedCarPullsTheDriverOutAndS
     ExpectSeatedAndVictimOutside(car, player);
     car.LeaveVehicle(player, false, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Driver, EnterVehicleScenarioTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SeatStandsForHim" : "SeatedPed";
+                         });
 
 }  // namespace

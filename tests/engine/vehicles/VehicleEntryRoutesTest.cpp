@@ -157,11 +157,21 @@ TEST_F(VehicleEntryRoutesTest, SeatZeroFromThePassengerSideGoesAcrossSeatOne) {
     EXPECT_FALSE(car.IsOnSeat0Side(ped));
     EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{6, 1}));
 
-    // Seat 1 held: across it only by pulling its occupant out; without
-    // jacking the ped walks round to seat 0's own door.
-    car.Seats().SetVirtual(1, true);
-    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{2, 1}));
-    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{1}));
+    // Seat 1 held, for a ped to come or by a stranger sitting there: across
+    // it only by pulling its occupant out; without jacking the ped walks
+    // round to seat 0's own door.
+    cRoutePed passenger;
+    for (const bool virtualSeat : {true, false}) {
+        SCOPED_TRACE(virtualSeat ? "virtual" : "seated");
+        car.Seats().ClearSeat(1);
+        if (virtualSeat) {
+            car.Seats().SetVirtual(1, true);
+        } else {
+            Seat(car, passenger, 1, false);
+        }
+        EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{2, 1}));
+        EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{1}));
+    }
 
     // From the driver's side the door is the driver's own.
     StandAtSide(ped, true);
@@ -179,11 +189,14 @@ TEST_F(VehicleEntryRoutesTest, ALockedVehicleFailsTheLastRoute) {
     Seat(car, passenger, 1, false);
     cRoutePed ped;
     StandAtSide(ped, true);
-    // Both front seats are held by peds that keep them: only [100] is left.
-    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{100}));
+    // Both front seats are held and the ped may not pull anyone out: only
+    // [100] is left.
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{100}));
     ASSERT_TRUE(car.Seats().Lock());
-    EXPECT_EQ(car.ChooseEntryRoute(&ped, 0, true, true, false, false), nullptr);
+    EXPECT_EQ(car.ChooseEntryRoute(&ped, 0, true, false, false, false), nullptr);
     EXPECT_FALSE(car.TestRouteStep(&ped, cVehicle::kStepUnlocked, true, true));
+    // The lock keeps nobody from pulling the driver out.
+    EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{1}));
     // A free seat of a locked vehicle is still offered.
     car.Seats().ClearSeat(1);
     EXPECT_EQ(Steps(car.ChooseEntryRoute(&ped, 1, true, false, false, false)), (std::vector<int32_t>{2}));
@@ -284,19 +297,26 @@ TEST_F(VehicleEntryRoutesTest, SeatTestsHonourYieldingAndFriends) {
     cRoutePed ped;
     StandAtSide(ped, true);
     cRoutePed occupant;
-    // A seated ped that keeps its seat cannot be pulled out even with
-    // jacking; one that yields can, unless it is a friend.
+    // A stranger seated there, whether it keeps its seat or yields it, is
+    // pulled out only with jacking; a friend never is.
     Seat(car, occupant, 0, false);
-    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, true));
-    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, true));
-    occupant.SetYielding(true);
-    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, false));
-    EXPECT_TRUE(car.IsSeatEnterable(&ped, 0, true));
-    EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 0, true));
-    MakeFriends(ped, occupant, group);
-    ASSERT_TRUE(ped.IsFriend(&occupant));
-    EXPECT_FALSE(car.IsSeatEnterable(&ped, 0, true));
-    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, true));
+    for (const bool friends : {false, true}) {
+        if (friends) MakeFriends(ped, occupant, group);
+        ASSERT_EQ(ped.IsFriend(&occupant), friends);
+        for (const bool yielding : {false, true}) {
+            occupant.SetYielding(yielding);
+            for (const bool jack : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "friends " << friends << " yielding " << yielding << " jack " << jack);
+                EXPECT_EQ(car.IsSeatEnterable(&ped, 0, jack), jack && !friends);
+                EXPECT_EQ(car.CanEnterSeatWithClearance(&ped, 0, jack), jack && !friends);
+            }
+        }
+    }
+    // Nor is the ped ever pulled out of its own seat.
+    occupant.SetYielding(false);
+    EXPECT_FALSE(car.IsSeatEnterable(&occupant, 0, true));
+    EXPECT_FALSE(car.CanEnterSeatWithClearance(&occupant, 0, true));
 
     // The seat the ped itself was assigned to, on its way in: the full test
     // lets it in without jacking, the quick one only with.
@@ -323,10 +343,12 @@ TEST_F(VehicleEntryRoutesTest, ABikesSeatHeldByAFriendIsRefusedAndAStrangersOnly
     EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, false));
     EXPECT_TRUE(bike.CanUseDriverSeat(&ped, 0, true));
     EXPECT_EQ(Steps(bike.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{9}));
-    // A rider that keeps its seat is never pulled off.
+    // A rider that keeps its seat is pulled off only by jacking too.
     rider.SetYielding(false);
-    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, true));
-    rider.SetYielding(true);
+    EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, false));
+    EXPECT_TRUE(bike.CanUseDriverSeat(&ped, 0, true));
+    EXPECT_EQ(Steps(bike.ChooseEntryRoute(&ped, 0, true, true, false, false)), (std::vector<int32_t>{9}));
+    EXPECT_FALSE(bike.CanUseDriverSeat(&rider, 0, true)) << "not out of its own seat";
     MakeFriends(ped, rider, group);
     ASSERT_TRUE(ped.IsFriend(&rider));
     EXPECT_FALSE(bike.CanUseDriverSeat(&ped, 0, true));
