@@ -411,10 +411,11 @@ TEST(WheeledVehicleGearTable, LookupsStayInTheRowAndNonPositivePairsKeepTheClass
     }
 }
 
-// The reposition on the sample city's own road nodes.
-class WheeledVehicleCityTest : public WheeledVehicleTest {
-protected:
-    static void SetUpTestSuite() {
+// The sample city's road nodes, encoded once for a suite and loaded as the
+// static AI nodes for each of its tests.
+class cSampleCityNodes {
+public:
+    static void Encode() {
         std::string plan, error;
         cCityPlan city;
         auto nodes = std::make_unique<std::vector<uint8_t>>();
@@ -423,19 +424,30 @@ protected:
         ASSERT_TRUE(built) << error;
         sNodes = std::move(nodes);
     }
-    static void TearDownTestSuite() { sNodes.reset(); }
+    static void Release() { sNodes.reset(); }
+    static void Load() {
+        ASSERT_NE(sNodes, nullptr);
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+    }
+
+private:
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+};
+
+// The reposition on the sample city's own road nodes.
+class WheeledVehicleCityTest : public WheeledVehicleTest {
+protected:
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         WheeledVehicleTest::SetUp();
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
     }
     void TearDown() override {
         StaticAINodes().Clear();
         WheeledVehicleTest::TearDown();
     }
-
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
 };
 
 TEST_F(WheeledVehicleCityTest, TwentyRequestsDoNothingAndTheTwentyFirstMovesToTheNearestRoadNode) {
@@ -891,21 +903,12 @@ protected:
         int32_t tests = 0;
     };
 
-    static void SetUpTestSuite() {
-        std::string plan, error;
-        cCityPlan city;
-        auto nodes = std::make_unique<std::vector<uint8_t>>();
-        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
-                           EncodeCityAINodes(city, *nodes, &error);
-        ASSERT_TRUE(built) << error;
-        sNodes = std::move(nodes);
-    }
-    static void TearDownTestSuite() { sNodes.reset(); }
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         WheeledDriveStepTest::SetUp();
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
         SetCollisionWorld(&mWorld);
     }
     void TearDown() override {
@@ -950,7 +953,6 @@ protected:
                 at.y + static_cast<int32_t>((int64_t{r.y} * right + int64_t{f.y} * ahead) >> 12), at.z};
     }
 
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
     cTakenPoints mWorld;
     sAITarget mLink;
 };
