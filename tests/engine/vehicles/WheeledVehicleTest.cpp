@@ -953,6 +953,23 @@ protected:
                 at.y + static_cast<int32_t>((int64_t{r.y} * right + int64_t{f.y} * ahead) >> 12), at.z};
     }
 
+    // What the look-ahead adds to the steering of a car at at on the route
+    // link, driving at a target straight ahead so that the target alone does
+    // not steer.
+    int32_t LookAheadSteering(const sFixedVector& at) {
+        int32_t steering[2] = {0, 0};
+        for (const bool lookAhead : {false, true}) {
+            mCar->SetPosition(at);
+            delete mTask;
+            Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
+            sProcessContext record(3);
+            record.routeLink = &mLink;
+            Step(record);
+            steering[lookAhead ? 1 : 0] = record.steering;
+        }
+        return steering[1] - steering[0];
+    }
+
     cTakenPoints mWorld;
     sAITarget mLink;
 };
@@ -978,19 +995,7 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const sFixedVector at = Beside(start, c.carRight, 0);
-        int32_t steering[2] = {0, 0};
-        for (const bool lookAhead : {false, true}) {
-            mCar->SetPosition(at);
-            delete mTask;
-            // Straight ahead of the car, so the target alone does not steer.
-            Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
-            sProcessContext record(3);
-            record.routeLink = &mLink;
-            Step(record);
-            steering[lookAhead ? 1 : 0] = record.steering;
-        }
-        EXPECT_NEAR(steering[1] - steering[0], c.added, 8);
+        EXPECT_NEAR(LookAheadSteering(Beside(start, c.carRight, 0)), c.added, 8);
     }
 }
 
@@ -1006,20 +1011,7 @@ TEST_F(WheeledDriveStepCityTest, TheLookAheadFollowsTheRouteLinksLane) {
         const sFixedVector start = mLink.GetPosition();
         ASSERT_GT(std::abs(int64_t{start.x} - centre.x) + std::abs(int64_t{start.y} - centre.y), Units(1.0))
             << "the lane lies off the road's middle";
-        const auto added = [&](int32_t carRight) {
-            int32_t steering[2] = {0, 0};
-            for (const bool lookAhead : {false, true}) {
-                const sFixedVector at = Beside(start, carRight, 0);
-                mCar->SetPosition(at);
-                delete mTask;
-                Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
-                sProcessContext record(3);
-                record.routeLink = &mLink;
-                Step(record);
-                steering[lookAhead ? 1 : 0] = record.steering;
-            }
-            return steering[1] - steering[0];
-        };
+        const auto added = [&](int32_t carRight) { return LookAheadSteering(Beside(start, carRight, 0)); };
         EXPECT_NEAR(added(0), 0, 8) << "a car in the lane on a straight road";
         EXPECT_NEAR(added(-Units(5.0)), Units(5.0) / 8 - 204, 8) << "5.0 to the lane's left";
     }
