@@ -47,6 +47,13 @@ inline int64_t DotProduct(const sFixedVector& a, const sFixedVector& b) {
     return int64_t{a.x} * b.x + int64_t{a.y} * b.y + int64_t{a.z} * b.z;
 }
 inline int64_t LengthSquared(const sFixedVector& v) { return DotProduct(v, v); }
+// Whole-vector sums with no saturation: callers keep components in range.
+inline sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+// The length rounded down.
+inline int32_t Length(const sFixedVector& v) {
+    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
+}
 int64_t DistanceSquared(const sFixedVector& a, const sFixedVector& b);
 bool IsWithinDistance(const sFixedVector& a, const sFixedVector& b, int32_t r);
 int64_t ClosestPointOnSegment(const sFixedVector& p, const sFixedVector& a,

@@ -18,6 +18,8 @@ struct sShortVector {
     int16_t z;
 };
 
+inline sFixedVector Widen(const sShortVector& v) { return {v.x, v.y, v.z}; }
+
 struct sFixedMatrix {
     int16_t m[9];  // row-major
     sFixedVector t;

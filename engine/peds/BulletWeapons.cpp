@@ -110,9 +110,6 @@ const sGunTraits* FindGunTraits(int32_t type) {
 
 sFixedVector ToFixed(const sShortVector& v) { return {v.x, v.y, v.z}; }
 
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // unit x distance, both 4.12.
 sFixedVector Scaled(const sFixedVector& unit, int64_t distance) {
     return {static_cast<int32_t>(unit.x * distance / kFixedOne), static_cast<int32_t>(unit.y * distance / kFixedOne),
@@ -123,10 +120,6 @@ sFixedVector Normalised(const sFixedVector& v) {
     sFixedVector out{};
     NormaliseVector(out, v);
     return out;
-}
-
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
 }
 
 // The direction's x and y turned by angle.

@@ -46,12 +46,6 @@ constexpr uint8_t kOpaque = 0xFF;
 constexpr uint8_t kWhite = 0xFF;
 
 sFixedVector Times(const sFixedVector& v, int32_t factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
 
 int16_t HeadingOf(const sShortVector& facing) { return static_cast<int16_t>(FixedAtan2(-facing.x, facing.y)); }
 

@@ -19,10 +19,6 @@ int32_t DetourRadius(const cEntity* entity, int32_t radius) {
     return static_cast<const cVehicle*>(entity)->GetRadiusAdjustment();
 }
 
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
-
 // v x 4096 / length per component; v itself for a zero length.
 sFixedVector UnitOf(const sFixedVector& v, int32_t length) {
     if (length == 0) return v;

@@ -37,7 +37,6 @@ constexpr int32_t kAlertKinds = 3;
 constexpr int32_t kPlainPedTypeId = 53;
 
 sFixedVector Minus(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-sFixedVector Widen(const sShortVector& v) { return {v.x, v.y, v.z}; }
 sFixedVector Scale(const sFixedVector& v, int32_t by) { return {v.x * by, v.y * by, v.z * by}; }
 
 int64_t Distance2DSquared(const sFixedVector& a, const sFixedVector& b) {

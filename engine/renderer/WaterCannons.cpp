@@ -63,8 +63,6 @@ constexpr int32_t kSteamPuffScale = kFixedOne;
 
 int32_t RingIndex(int32_t head, int32_t step) { return (head - step) & kRingMask; }
 
-sFixedVector Widen(const sShortVector& v) { return {v.x, v.y, v.z}; }
-
 // 4.12 cross product.
 sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
     return {static_cast<int32_t>((int64_t{a.y} * b.z - int64_t{a.z} * b.y) >> kFixedShift),

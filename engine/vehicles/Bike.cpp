@@ -32,12 +32,7 @@ constexpr int32_t kOne = kFixedOne;
 int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
 sFixedVector Wide(const sShortVector& v) { return {v.x, v.y, v.z}; }
 sFixedVector Scale(const sFixedVector& v, int64_t k) { return {Mul(v.x, k), Mul(v.y, k), Mul(v.z, k)}; }
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
 // 4.12 radians to the 16-bit angle units of the sine table.
 int32_t ToAngle(int32_t radians) { return static_cast<int32_t>(int64_t{radians} * 2670179 >> 20); }
 

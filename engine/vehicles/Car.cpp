@@ -79,8 +79,6 @@ int32_t Dot12(const sShortVector& a, const sShortVector& b) {
     return static_cast<int32_t>((int32_t{a.x} * b.x + int32_t{a.y} * b.y + int32_t{a.z} * b.z) >> 12);
 }
 
-sFixedVector Widen(const sShortVector& v) { return {v.x, v.y, v.z}; }
-
 sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
     return {static_cast<int32_t>((int64_t{a.y} * b.z - int64_t{a.z} * b.y) >> 12),
             static_cast<int32_t>((int64_t{a.z} * b.x - int64_t{a.x} * b.z) >> 12),

@@ -24,10 +24,6 @@ sFixedVector ToFixed(int16_t x, int16_t y, int16_t z) { return {x, y, z}; }
 
 int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
 
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
-
 int32_t Mul12(int32_t a, int32_t b) { return Saturate32((int64_t{a} * b) >> kFixedShift); }
 
 // a / b in 4.12; b is not 0.

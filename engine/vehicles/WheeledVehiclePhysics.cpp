@@ -31,12 +31,8 @@ int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
 // a x b / c, 0 for a zero divisor (the caller's guard decides what that
 // means).
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) { return c == 0 ? 0 : Saturate32(a * b / c); }
-sFixedVector Wide(const sShortVector& v) { return {v.x, v.y, v.z}; }
 sFixedVector Scale(const sFixedVector& v, int64_t k) { return {Mul(v.x, k), Mul(v.y, k), Mul(v.z, k)}; }
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
-int32_t Length(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
 // The 16-bit heading of a direction, as the entity's own heading is taken.
 int32_t HeadingOf(const sFixedVector& v) {
     const int32_t minusX = -v.x;
@@ -137,7 +133,7 @@ void cWheeledVehicle::RockStep(const sProcessContext& context) {
         if (context.throttle != 0 && mRockCount >= kRockPush) {
             int64_t k = int64_t{GetMass()} * 4;
             if (GetRight().z > 0) k = -k;
-            const sFixedVector forward = Wide(GetForward());
+            const sFixedVector forward = Widen(GetForward());
             sFixedVector w = GetAngularVelocity();
             w.x += Saturate32(forward.x * k / kOne * 16 / 65536);
             w.y += Saturate32(forward.y * k / kOne * 16 / 65536);
@@ -234,7 +230,7 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
         sAxle& rear = mAxles[kRearAxle];
         if (context.throttle > 0) {
             PostVehicleEvent(*this, kVehicleEventHopped);
-            SetVelocity(Add(GetVelocity(), Scale(Wide(GetForward()), kLaunchKick)));
+            SetVelocity(Add(GetVelocity(), Scale(Widen(GetForward()), kLaunchKick)));
             PlayVehicleDamage(*this);
             mLaunchState = 3;
             mLaunchCancel = 0;
@@ -310,7 +306,7 @@ void cWheeledVehicle::PhysicsStep(sProcessContext& context, sPlayerVehicleState*
         if (context.stopAssist != 0 && GetSpeedSquared() > kStopAssistSpeedSquared) {
             mAxles[kRearAxle].grip = 0;
             mWobbleBRate += 40;
-            const sFixedVector forward = Wide(GetForward());
+            const sFixedVector forward = Widen(GetForward());
             const int32_t slip = static_cast<int16_t>(HeadingOf({-forward.x, -forward.y, 0}) -
                                                       HeadingOf({-GetVelocity().x, -GetVelocity().y, 0}));
             sFixedVector w = GetAngularVelocity();
@@ -386,7 +382,7 @@ void cWheeledVehicle::UpdateSteering() {
         mSteerAngle = std::clamp(mSteerAngle, -limit, limit);
     }
     if (mSteerAngle != 0 && (mDriveFlags & kDriveSteerWithTravel) != 0 && GetSpeed() >= 41) {
-        const int32_t off = static_cast<int16_t>(HeadingOf(GetVelocity()) - HeadingOf(Wide(GetForward())));
+        const int32_t off = static_cast<int16_t>(HeadingOf(GetVelocity()) - HeadingOf(Widen(GetForward())));
         mSteerAngle = static_cast<int32_t>(int64_t{off} * 25736 / 65536);
     }
 }
@@ -506,14 +502,14 @@ void cWheeledVehicle::ProbeGround(sAxle& axle) {
     axle.contactX = hit.point.x;
     axle.contactY = hit.point.y;
     axle.groundZ = hit.point.z;
-    axle.groundNormal = Wide(hit.normal);
+    axle.groundNormal = Widen(hit.normal);
     const int32_t height = centre.z - axle.groundZ;
     bool on = height > 0 && height < kGroundClearance;
     if (!on) {
         const int32_t side = Mul(GetHalfExtents().x, GetRight().z);
         on = height + side < kGroundClearance || height - side < kGroundClearance;
     }
-    if (DotProduct(axle.groundNormal, Wide(GetUp())) < kSteepGround) on = false;
+    if (DotProduct(axle.groundNormal, Widen(GetUp())) < kSteepGround) on = false;
     axle.onGround = on ? 1 : 0;
 }
 
@@ -522,8 +518,8 @@ void cWheeledVehicle::ComputeTyreForce(sAxle& axle, bool rear) {
     axle.force = {};
     axle.spinFeedback = 0;
     if (axle.onGround == 0) return;
-    sFixedVector forward = Wide(GetForward());
-    sFixedVector right = Wide(GetRight());
+    sFixedVector forward = Widen(GetForward());
+    sFixedVector right = Widen(GetRight());
     if (!rear) {
         const int32_t steer = GetSwerveBias() != 0 ? GetSwerveBias() : mSteerAngle;
         if (steer != 0) {
@@ -583,7 +579,7 @@ void cWheeledVehicle::ComputeTyreForce(sAxle& axle, bool rear) {
 void cWheeledVehicle::IntegrateSpin(sAxle& axle, bool rear) {
     constexpr uint8_t kHandbrake = kDriveHandbrakeTurn | kDriveHandbrakeStraight | kDriveSteerWithTravel;
     const bool braking = (mDriveFlags & kDriveBrake) != 0;
-    const int32_t forwardSpeed = Dot12(GetVelocity(), Wide(GetForward()));
+    const int32_t forwardSpeed = Dot12(GetVelocity(), Widen(GetForward()));
     const int32_t rolling = mWheelRadius != 0 ? MulDiv(forwardSpeed, kOne, mWheelRadius) : axle.wheelSpin;
     if (!rear && (mDriveFlags & kHandbrake) != 0) axle.wheelSpin = rolling;
     int32_t brake = 0;
@@ -647,7 +643,7 @@ void cWheeledVehicle::ApplyGroundForces(sPlayerVehicleState* state) {
     if (!onGround && mWasOnGround != 0) {
         StartJump();
         // Leaving the ground damps the spin, about the right axis apart.
-        const sFixedVector axis = Wide(GetRight());
+        const sFixedVector axis = Widen(GetRight());
         const sFixedVector w = GetAngularVelocity();
         const int32_t about = Mul(Dot12(axis, w), mTakeoffPitchDamp - mTakeoffDamp);
         SetAngularVelocity(Add(Scale(w, mTakeoffDamp), Scale(axis, about)));
@@ -663,12 +659,12 @@ void cWheeledVehicle::BurnoutStep() {
     mLaunchCancel = 2048;
     if (mSteerAngle < -204 || mSteerAngle >= 205) {
         const int32_t side = mSteerAngle < 0 ? 1761 : -1761;
-        const sFixedVector push = Add(Scale(Wide(GetRight()), side), Scale(Wide(GetForward()), 3686));
+        const sFixedVector push = Add(Scale(Widen(GetRight()), side), Scale(Widen(GetForward()), 3686));
         const int32_t halfLength = GetHalfExtents().y;
         int32_t strength = halfLength != 0 ? std::min(MulDiv(mEngine.torque, 2048, halfLength), 0x4B0000) : 0;
         if (GetMass() < 3072) strength = Mul(strength, 1228);
         rear.grip = 0;
-        const sFixedVector at = Sub(GetPosition(), Scale(Wide(GetForward()), 14336));
+        const sFixedVector at = Sub(GetPosition(), Scale(Widen(GetForward()), 14336));
         ApplyForce(at, Scale(push, strength), kForceVehicle, nullptr);
     }
     int32_t speed = kBurnoutEndSpeed;
@@ -722,14 +718,14 @@ void cWheeledVehicle::SettleStep() {
     }
     const sFixedVector position = GetPosition();
     const sContact ground = CollisionWorld().GetGroundAt(position, 0);
-    const sFixedVector normal = Wide(ground.normal);
+    const sFixedVector normal = Widen(ground.normal);
     const sFixedVector half = GetHalfExtents();
     struct sCandidate {
         sFixedVector axis;
         int32_t length;
     };
-    const sFixedVector right = Wide(GetRight());
-    const sFixedVector up = Wide(GetUp());
+    const sFixedVector right = Widen(GetRight());
+    const sFixedVector up = Widen(GetUp());
     const std::array<sCandidate, 4> candidates{{{right, 2 * half.x},
                                                 {Scale(right, -kOne), 2 * half.x},
                                                 {Scale(up, -kOne), 2 * half.z},

@@ -142,8 +142,6 @@ bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 
 int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>(a * b >> kFixedShift); }
 
-int32_t Length(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
-
 sFixedVector Scaled(const sFixedVector& v, int32_t factor) {
     return {Mul12(v.x, factor), Mul12(v.y, factor), Mul12(v.z, factor)};
 }

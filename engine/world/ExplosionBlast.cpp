@@ -57,10 +57,6 @@ private:
     size_t mCount = 0;
 };
 
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
-
 int32_t RandomAround(uint32_t span) { return static_cast<int32_t>(Random64B(span)) - static_cast<int32_t>(span / 2); }
 
 // 1 - d^2 / R^2 in 4.12, with a radius below 1.0 taken as 1.0; never below

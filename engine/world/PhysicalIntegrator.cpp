@@ -90,11 +90,8 @@ constexpr int32_t kPedSideMargin = kFixedOne;
 
 int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>(a * b >> kFixedShift); }
 
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 sFixedVector Scale(const sFixedVector& v, int64_t s) { return {Mul12(v.x, s), Mul12(v.y, s), Mul12(v.z, s)}; }
 sFixedVector Along(const sShortVector& n, int64_t length) { return {Mul12(n.x, length), Mul12(n.y, length), Mul12(n.z, length)}; }
-sFixedVector Widen(const sShortVector& n) { return {n.x, n.y, n.z}; }
 sShortVector Negated(const sShortVector& n) {
     return {static_cast<int16_t>(-n.x), static_cast<int16_t>(-n.y), static_cast<int16_t>(-n.z)};
 }
@@ -102,9 +99,6 @@ bool IsZero(const sFixedVector& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 bool IsZero(const sShortVector& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return static_cast<int32_t>(DotProduct(a, b) >> kFixedShift); }
 int32_t Dot12(const sShortVector& n, const sFixedVector& v) { return Dot12(Widen(n), v); }
-int32_t Length(const sFixedVector& v) {
-    return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v))));
-}
 sFixedVector Cross(const sFixedVector& a, const sFixedVector& b) {
     return {Mul12(a.y, b.z) - Mul12(a.z, b.y), Mul12(a.z, b.x) - Mul12(a.x, b.z), Mul12(a.x, b.y) - Mul12(a.y, b.x)};
 }

@@ -36,7 +36,6 @@ int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 
 // A cosmetic spread of -half..half-1.
 int32_t Spread(int32_t half) { return static_cast<int32_t>(Random64B(static_cast<uint32_t>(2 * half))) - half; }
 
-sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 sFixedVector Scaled(const sFixedVector& v, int32_t factor) {
     return {Mul12(v.x, factor), Mul12(v.y, factor), Mul12(v.z, factor)};
 }

@@ -49,8 +49,6 @@ constexpr uint16_t kBurstLife = 16;
 int16_t Short(int32_t v) { return static_cast<int16_t>(v); }
 sShortVector Short(const sFixedVector& v) { return {Short(v.x), Short(v.y), Short(v.z)}; }
 
-int32_t Length(const sFixedVector& v) { return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(v)))); }
-
 uint16_t Rgb555(int32_t red, int32_t green, int32_t blue) {
     const auto channel = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)) >> 3; };
     return static_cast<uint16_t>(channel(red) | channel(green) << 5 | channel(blue) << 10);

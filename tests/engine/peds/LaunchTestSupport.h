@@ -17,6 +17,7 @@
 #include "engine/world/Projectiles.h"
 #include "tests/engine/peds/WeaponTestSupport.h"
 #include "tests/engine/world/ModelEntityFixture.h"
+#include "tests/engine/world/ProjectileTestSupport.h"
 
 // Open ground; with a wall set, every sweep meets it at wallPoint.
 class cLaunchWorld : public cCollisionWorld {
@@ -90,19 +91,6 @@ protected:
                 made.push_back(projectile);
         }
         return made;
-    }
-
-    // Every projectile, in flight or waiting for its deferred deletion,
-    // goes at once.
-    static void ClearProjectiles() {
-        ProcessLists().RunDeferredDeletes();
-        std::vector<cEntity*> all;
-        cProcessListIterator list;
-        for (cEntity* entity = list.Begin(1u << cBaseProjectile::kProjectileList); entity != nullptr;
-             entity = list.Next()) {
-            all.push_back(entity);
-        }
-        for (cEntity* entity : all) entity->Delete(true);
     }
 
     // Updates until the weapon is ready again; the number of updates, or

@@ -20,9 +20,8 @@
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/Texture.h"
-#include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestPng.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/SpriteSetTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -47,66 +46,24 @@ constexpr uint16_t kNumberShifted = 3;
 constexpr uint16_t kNumberPadding = 4;
 constexpr uint16_t kNumberOutside = 2047;
 
-struct sFileFrame {
-    uint16_t unused, number, u, v, pivotX, pivotY, width, height;
-};
-
-void Put16(tBytes& out, uint16_t value) { out.insert(out.end(), {uint8_t(value), uint8_t(value >> 8)}); }
-
-tBytes SpriteSetBytes(int32_t count, const std::vector<sFileFrame>& frames) {
-    tBytes out;
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i)));
-    for (const sFileFrame& f : frames) {
-        for (uint16_t value : {f.unused, f.number, f.u, f.v, f.pivotX, f.pivotY, f.width, f.height}) {
-            Put16(out, value);
-        }
-    }
-    return out;
-}
-
-tBytes SpriteSetBytes(const std::vector<sFileFrame>& frames) {
-    return SpriteSetBytes(static_cast<int32_t>(frames.size()), frames);
+tBytes SpriteSetBytes(const std::vector<sSpriteFileFrame>& frames) {
+    return SpriteSetFileBytes(static_cast<int32_t>(frames.size()), frames);
 }
 
 tBytes GreyPng(uint32_t width, uint32_t height) {
     return SimplePng(width, height, PNG_FORMAT_GRAY, tBytes(size_t{width} * height, 128));
 }
 
-class SpriteFramesTest : public GlSurfaceTest {
+class SpriteFramesTest : public SpriteSetPackageTest {
 protected:
-    void SetUp() override {
-        GlSurfaceTest::SetUp();
-        CreateTexturePool();
-        TextureManager().Init();
-        PngRegistry().Clear();
-        Init2DHeap(k2DHeapSize);
-
-        std::vector<tBytes> resources(kShifted + 1);
-        resources[0] = tBytes(56, 0);
-        for (uint16_t id : kTable) Put16(resources[1], id);
-        const tBytes texture = TextureFileBytes(2, 2, GL_LUMINANCE, tBytes(4, 200));
-        for (uint16_t id : {kTextureA, kTextureB, kKeepAtlas, kShifted}) resources[id] = texture;
-        mPackage = std::make_unique<cTestResourcePackage>(resources);
-        ASSERT_TRUE(mPackage->IsOpen());
-        ASSERT_TRUE(LoadSpriteTextureTable(1));
-    }
+    void SetUp() override { SetUpPackage(kTable, {kTextureA, kTextureB, kKeepAtlas, kShifted}); }
 
     void TearDown() override {
         mSet.Release();
-        if (mPackage) mPackage->DestroyResources();
-        mPackage.reset();
-        Shutdown2DHeap();
-        PngRegistry().Clear();
-        GlSurfaceTest::TearDown();
+        SpriteSetPackageTest::TearDown();
     }
 
-    // Archive files and loose files go to the package's bundle folder.
-    void WriteArchive(const std::vector<sArchiveFile>& files) {
-        std::string error;
-        ASSERT_TRUE(WriteRomArchive(mPackage->Folders().Bundle(), files, &error)) << error;
-        RomArchive().InitWithoutResourceManager();
-    }
-
+    // Loose files go to the package's bundle folder too.
     void WriteLoose(const std::string& name, const tBytes& bytes) {
         WriteWholeFile(mPackage->Folders().Bundle() / name, bytes);
     }
@@ -125,11 +82,10 @@ protected:
     }
 
     cSpriteFrames mSet;
-    std::unique_ptr<cTestResourcePackage> mPackage;
 };
 
 TEST_F(SpriteFramesTest, FramesResolveToTheirAtlasTexturesWithOneReferenceEach) {
-    std::vector<sFileFrame> frames;
+    std::vector<sSpriteFileFrame> frames;
     for (uint16_t i = 0; i < 10; ++i) {
         const uint16_t number = i < 6 ? kNumberA : kNumberB;
         frames.push_back({0x5A5A, number, uint16_t(4 * i), uint16_t(i + 1), 2, 3, 15, 7});
@@ -222,7 +178,7 @@ TEST_F(SpriteFramesTest, SameNamedPictureReplacesTheAtlasTextures) {
     // off, 119 shifts u by 2 - only on texture 2812. Texture 2807 stays.
     const std::vector<uint16_t> shiftedByOne = {3, 6, 32, 66, 79, 80, 127, 128};
     const uint16_t kFrames = 130;
-    std::vector<sFileFrame> frames;
+    std::vector<sSpriteFileFrame> frames;
     for (uint16_t i = 0; i < kFrames; ++i) {
         uint16_t number = i % 2 == 0 ? kNumberShifted : kNumberA;
         if (i == 119 || i == 41 || i == 3) number = kNumberShifted;
@@ -308,9 +264,9 @@ TEST_F(SpriteFramesTest, PictureMakesAOneFrameSet) {
 }
 
 TEST_F(SpriteFramesTest, MissingOrMalformedSetsStayEmpty) {
-    const sFileFrame frame = {0, kNumberA, 0, 0, 0, 0, 1, 1};
-    WriteArchive({{"SS_Negative.bin", SpriteSetBytes(-1, {frame, frame})},
-                  {"SS_TooMany.bin", SpriteSetBytes(3, {frame, frame})},
+    const sSpriteFileFrame frame = {0, kNumberA, 0, 0, 0, 0, 1, 1};
+    WriteArchive({{"SS_Negative.bin", SpriteSetFileBytes(-1, {frame, frame})},
+                  {"SS_TooMany.bin", SpriteSetFileBytes(3, {frame, frame})},
                   {"SS_Short.bin", {1, 0}},
                   {"SS_Empty.bin", SpriteSetBytes({})},
                   // The count fits once the trailing bytes are left out.

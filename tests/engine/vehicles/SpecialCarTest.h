@@ -23,6 +23,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/world/ProjectileTestSupport.h"
 
 // Level ground at a height; far below, every wheel hangs in the air.
 class cSpecialCarGround : public cCollisionWorld {
@@ -79,18 +80,6 @@ protected:
         rig.reset();
         SetCollisionWorld(nullptr);
         cEntityWorldTest::TearDown();
-    }
-
-    // The shells in flight go before the pools.
-    static void ClearProjectiles() {
-        ProcessLists().RunDeferredDeletes();
-        std::vector<cEntity*> all;
-        cProcessListIterator list;
-        for (cEntity* entity = list.Begin(1u << cBaseProjectile::kProjectileList); entity != nullptr;
-             entity = list.Next()) {
-            all.push_back(entity);
-        }
-        for (cEntity* entity : all) entity->Delete(true);
     }
 
     // Node 1 carries the gun.

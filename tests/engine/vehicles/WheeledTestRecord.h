@@ -1,6 +1,6 @@
 #pragma once
-// Flat ground and the handling fields of a wheeled vehicle's record, written
-// at their offsets, for the tests of the body, effects and bikes.
+// Flat ground and the handling and light fields of a wheeled vehicle's
+// record, for the tests of the body, its motion, effects and bikes.
 
 #include <cstdint>
 
@@ -18,57 +18,86 @@ public:
     }
 };
 
+// The fields a wheeled vehicle's handling and lights read, written at their
+// offsets over a record; the fields these tests leave alone are written 0.
 struct sWheeledRecord {
     static constexpr int32_t kOne = kFixedOne;
     int16_t halfX = kOne;
     int16_t halfY = 2 * kOne;
     int16_t halfZ = 3 * kOne / 4;
+    int16_t comZ = kOne / 4;
+    int16_t driveShare = 2048;
+    int16_t brakeShare = 2048;
+    int16_t wheelRadius = 1228;
     int16_t frontAxle = 6144;
     int16_t rearAxle = -6144;
+    int16_t grip = kOne;
+    int16_t skidGrip = 2048;
+    int16_t engineBraking = 2048;
+    uint8_t gearCount = 5;
+    uint16_t ratedTopSpeed = 120;
     int32_t mass = 1500 * kOne;
+    int32_t brakeForce = 180000 * kOne;
+    int32_t lateralGrip = kOne;
+    int32_t steerRange = 60 * kOne;
+    int32_t steerRate = 10 * kOne;
+    int32_t torque = 150000 * kOne;
+    int32_t maxRpm = 6000 * kOne;
+    uint16_t flags = 1u << 9;  // may launch
     // Light positions (x half spacing, y, z): roof, rear and front.
     int32_t roof[3] = {2048, 0, 6144};
     int32_t rear[3] = {3072, -8192, 2048};
     int32_t front[3] = {3072, 8192, 2048};
     uint8_t soundSet = 0;
 
+    // The handling fields only, for the tests of the motion alone.
+    void WriteHandlingTo(uint8_t* r) const {
+        Put16(r, 40, halfX);
+        Put16(r, 42, halfY);
+        Put16(r, 44, halfZ);
+        Put16(r, 46, 0);
+        Put16(r, 48, 0);
+        Put16(r, 50, comZ);
+        Put16(r, 52, driveShare);
+        Put16(r, 54, brakeShare);
+        Put16(r, 56, wheelRadius);
+        Put16(r, 58, frontAxle);
+        Put16(r, 60, rearAxle);
+        Put16(r, 62, 0);
+        for (uint32_t at = 64; at <= 70; at += 2) Put16(r, at, skidGrip);
+        Put16(r, 72, grip);
+        Put16(r, 74, engineBraking);
+        r[76] = gearCount;
+        Put16(r, 78, ratedTopSpeed);
+        Put32(r, 80, mass);
+        Put32(r, 84, brakeForce);
+        Put32(r, 88, lateralGrip);
+        Put32(r, 92, lateralGrip);
+        Put32(r, 96, steerRange);
+        Put32(r, 100, steerRate);
+        Put32(r, 104, 0);
+        Put32(r, 108, torque);
+        Put32(r, 112, maxRpm);
+        Put16(r, 142, flags);
+    }
+
     void WriteTo(uint8_t* r) const {
-        const auto put16 = [r](uint32_t at, int32_t v) {
-            r[at] = static_cast<uint8_t>(v);
-            r[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
-        };
-        const auto put32 = [&](uint32_t at, int32_t v) {
-            put16(at, v & 0xFFFF);
-            put16(at + 2, static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
-        };
-        put16(40, halfX);
-        put16(42, halfY);
-        put16(44, halfZ);
-        put16(50, kOne / 4);
-        put16(52, 2048);
-        put16(54, 2048);
-        put16(56, 1228);
-        put16(58, frontAxle);
-        put16(60, rearAxle);
-        for (uint32_t at = 64; at <= 70; at += 2) put16(at, 2048);
-        put16(72, kOne);
-        put16(74, 2048);
-        r[76] = 5;
-        put16(78, 120);
-        put32(80, mass);
-        put32(84, 180000 * kOne);
-        put32(88, kOne);
-        put32(92, kOne);
-        put32(96, 60 * kOne);
-        put32(100, 10 * kOne);
-        put32(108, 150000 * kOne);
-        put32(112, 6000 * kOne);
+        WriteHandlingTo(r);
         r[140] = soundSet;
-        put16(142, 1u << 9);
         for (int32_t i = 0; i < 3; ++i) {
-            put32(184 + 4 * static_cast<uint32_t>(i), roof[i]);
-            put32(196 + 4 * static_cast<uint32_t>(i), rear[i]);
-            put32(208 + 4 * static_cast<uint32_t>(i), front[i]);
+            Put32(r, 184 + 4 * static_cast<uint32_t>(i), roof[i]);
+            Put32(r, 196 + 4 * static_cast<uint32_t>(i), rear[i]);
+            Put32(r, 208 + 4 * static_cast<uint32_t>(i), front[i]);
         }
+    }
+
+private:
+    static void Put16(uint8_t* r, uint32_t at, int32_t v) {
+        r[at] = static_cast<uint8_t>(v);
+        r[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+    }
+    static void Put32(uint8_t* r, uint32_t at, int32_t v) {
+        Put16(r, at, v & 0xFFFF);
+        Put16(r, at + 2, static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
     }
 };

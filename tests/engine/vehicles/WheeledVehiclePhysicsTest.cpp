@@ -20,6 +20,7 @@
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/vehicles/OverheadCam.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/vehicles/WheeledTestRecord.h"
 
 namespace {
 
@@ -38,70 +39,6 @@ public:
     bool water = false;
 };
 
-// The handling fields of a car record, at their offsets in the record.
-struct sHandling {
-    int16_t halfX = kOne;
-    int16_t halfY = 2 * kOne;
-    int16_t halfZ = 3 * kOne / 4;
-    int16_t comZ = kOne / 4;
-    int16_t driveShare = 2048;
-    int16_t brakeShare = 2048;
-    int16_t wheelRadius = 1228;
-    int16_t frontAxle = 6144;
-    int16_t rearAxle = -6144;
-    int16_t grip = kOne;
-    int16_t skidGrip = 2048;
-    int16_t engineBraking = 2048;
-    uint8_t gearCount = 5;
-    uint16_t ratedTopSpeed = 120;
-    int32_t mass = 1500 * kOne;
-    int32_t brakeForce = 180000 * kOne;
-    int32_t lateralGrip = kOne;
-    int32_t steerRange = 60 * kOne;
-    int32_t steerRate = 10 * kOne;
-    int32_t torque = 150000 * kOne;
-    int32_t maxRpm = 6000 * kOne;
-    uint16_t flags = 1u << 9;  // may launch
-
-    void WriteTo(uint8_t* r) const {
-        const auto put16 = [r](uint32_t at, int32_t v) {
-            r[at] = static_cast<uint8_t>(v);
-            r[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
-        };
-        const auto put32 = [&](uint32_t at, int32_t v) {
-            put16(at, v & 0xFFFF);
-            put16(at + 2, static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
-        };
-        put16(40, halfX);
-        put16(42, halfY);
-        put16(44, halfZ);
-        put16(46, 0);
-        put16(48, 0);
-        put16(50, comZ);
-        put16(52, driveShare);
-        put16(54, brakeShare);
-        put16(56, wheelRadius);
-        put16(58, frontAxle);
-        put16(60, rearAxle);
-        put16(62, 0);
-        for (uint32_t at = 64; at <= 70; at += 2) put16(at, skidGrip);
-        put16(72, grip);
-        put16(74, engineBraking);
-        r[76] = gearCount;
-        put16(78, ratedTopSpeed);
-        put32(80, mass);
-        put32(84, brakeForce);
-        put32(88, lateralGrip);
-        put32(92, lateralGrip);
-        put32(96, steerRange);
-        put32(100, steerRate);
-        put32(104, 0);
-        put32(108, torque);
-        put32(112, maxRpm);
-        put16(142, flags);
-    }
-};
-
 class WheeledVehiclePhysicsTest : public cEntityWorldTest {
 protected:
     static constexpr int32_t kCarModel = 10;
@@ -113,7 +50,7 @@ protected:
         mRig.emplace(cVehicleModelRig::Records(16));
         ASSERT_TRUE(mRig->IsStarted());
         ASSERT_TRUE(mRig->MakeResident(kCarModel));
-        mHandling.WriteTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        mHandling.WriteHandlingTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
     }
     void TearDown() override {
         delete mCar;
@@ -126,7 +63,7 @@ protected:
     // A car standing at the origin with its engine off, driven (a virtual
     // driver holds seat 0) and under physics control.
     cCar& MakeCar() {
-        mHandling.WriteTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        mHandling.WriteHandlingTo(VehicleInfoManager().Record(kCarModel)->bytes.data());
         mCar = cCar::Create(kCarModel);
         EXPECT_NE(mCar, nullptr);
         mCar->ApplyHandling(true, kCarModel);
@@ -153,7 +90,7 @@ protected:
     int32_t ShiftUpRpm() const { return static_cast<int32_t>(int64_t{mHandling.maxRpm} * 3686 >> 12); }
 
     cTestGround mGround;
-    sHandling mHandling;
+    sWheeledRecord mHandling;
     std::optional<cVehicleModelRig> mRig;
     cCar* mCar = nullptr;
 };

@@ -411,10 +411,11 @@ TEST(WheeledVehicleGearTable, LookupsStayInTheRowAndNonPositivePairsKeepTheClass
     }
 }
 
-// The reposition on the sample city's own road nodes.
-class WheeledVehicleCityTest : public WheeledVehicleTest {
-protected:
-    static void SetUpTestSuite() {
+// The sample city's road nodes, encoded once for a suite and loaded as the
+// static AI nodes for each of its tests.
+class cSampleCityNodes {
+public:
+    static void Encode() {
         std::string plan, error;
         cCityPlan city;
         auto nodes = std::make_unique<std::vector<uint8_t>>();
@@ -423,19 +424,30 @@ protected:
         ASSERT_TRUE(built) << error;
         sNodes = std::move(nodes);
     }
-    static void TearDownTestSuite() { sNodes.reset(); }
+    static void Release() { sNodes.reset(); }
+    static void Load() {
+        ASSERT_NE(sNodes, nullptr);
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+    }
+
+private:
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+};
+
+// The reposition on the sample city's own road nodes.
+class WheeledVehicleCityTest : public WheeledVehicleTest {
+protected:
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         WheeledVehicleTest::SetUp();
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
     }
     void TearDown() override {
         StaticAINodes().Clear();
         WheeledVehicleTest::TearDown();
     }
-
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
 };
 
 TEST_F(WheeledVehicleCityTest, TwentyRequestsDoNothingAndTheTwentyFirstMovesToTheNearestRoadNode) {
@@ -891,21 +903,12 @@ protected:
         int32_t tests = 0;
     };
 
-    static void SetUpTestSuite() {
-        std::string plan, error;
-        cCityPlan city;
-        auto nodes = std::make_unique<std::vector<uint8_t>>();
-        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
-                           EncodeCityAINodes(city, *nodes, &error);
-        ASSERT_TRUE(built) << error;
-        sNodes = std::move(nodes);
-    }
-    static void TearDownTestSuite() { sNodes.reset(); }
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         WheeledDriveStepTest::SetUp();
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
         SetCollisionWorld(&mWorld);
     }
     void TearDown() override {
@@ -950,7 +953,23 @@ protected:
                 at.y + static_cast<int32_t>((int64_t{r.y} * right + int64_t{f.y} * ahead) >> 12), at.z};
     }
 
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+    // What the look-ahead adds to the steering of a car at at on the route
+    // link, driving at a target straight ahead so that the target alone does
+    // not steer.
+    int32_t LookAheadSteering(const sFixedVector& at) {
+        int32_t steering[2] = {0, 0};
+        for (const bool lookAhead : {false, true}) {
+            mCar->SetPosition(at);
+            delete mTask;
+            Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
+            sProcessContext record(3);
+            record.routeLink = &mLink;
+            Step(record);
+            steering[lookAhead ? 1 : 0] = record.steering;
+        }
+        return steering[1] - steering[0];
+    }
+
     cTakenPoints mWorld;
     sAITarget mLink;
 };
@@ -976,19 +995,7 @@ TEST_F(WheeledDriveStepCityTest, TheRouteLinkPullsTheSteeringTowardsItsRunAhead)
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const sFixedVector at = Beside(start, c.carRight, 0);
-        int32_t steering[2] = {0, 0};
-        for (const bool lookAhead : {false, true}) {
-            mCar->SetPosition(at);
-            delete mTask;
-            // Straight ahead of the car, so the target alone does not steer.
-            Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
-            sProcessContext record(3);
-            record.routeLink = &mLink;
-            Step(record);
-            steering[lookAhead ? 1 : 0] = record.steering;
-        }
-        EXPECT_NEAR(steering[1] - steering[0], c.added, 8);
+        EXPECT_NEAR(LookAheadSteering(Beside(start, c.carRight, 0)), c.added, 8);
     }
 }
 
@@ -1004,20 +1011,7 @@ TEST_F(WheeledDriveStepCityTest, TheLookAheadFollowsTheRouteLinksLane) {
         const sFixedVector start = mLink.GetPosition();
         ASSERT_GT(std::abs(int64_t{start.x} - centre.x) + std::abs(int64_t{start.y} - centre.y), Units(1.0))
             << "the lane lies off the road's middle";
-        const auto added = [&](int32_t carRight) {
-            int32_t steering[2] = {0, 0};
-            for (const bool lookAhead : {false, true}) {
-                const sFixedVector at = Beside(start, carRight, 0);
-                mCar->SetPosition(at);
-                delete mTask;
-                Drive(Beside(at, 0, Units(100.0)), kTaskOptionsCommon | (lookAhead ? 1u << 15 : 0u));
-                sProcessContext record(3);
-                record.routeLink = &mLink;
-                Step(record);
-                steering[lookAhead ? 1 : 0] = record.steering;
-            }
-            return steering[1] - steering[0];
-        };
+        const auto added = [&](int32_t carRight) { return LookAheadSteering(Beside(start, carRight, 0)); };
         EXPECT_NEAR(added(0), 0, 8) << "a car in the lane on a straight road";
         EXPECT_NEAR(added(-Units(5.0)), Units(5.0) / 8 - 204, 8) << "5.0 to the lane's left";
     }

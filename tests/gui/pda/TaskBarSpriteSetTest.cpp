@@ -1,4 +1,3 @@
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,17 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/Heap2d.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "engine/renderer/Texture.h"
 #include "gui/pda/TaskBar.h"
-#include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/SpriteSetTestSupport.h"
 #include "tools/sampledata/ArchiveWriter.h"
-#include "tools/sampledata/TextureWriter.h"
 
 namespace {
 
@@ -24,54 +17,20 @@ using tBytes = std::vector<uint8_t>;
 
 constexpr uint16_t kTexture = 10;
 
-void Put16(tBytes& out, uint16_t value) { out.insert(out.end(), {uint8_t(value), uint8_t(value >> 8)}); }
-void Put32(tBytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A set file: the 32-bit frame count, then 16-byte records (unused, texture
-// number, u, v, pivot x, pivot y, width - 1, height - 1); frame i sits at
-// u = i so the frames can be told apart.
+// Frame i sits at u = i so the frames can be told apart; recordsWritten
+// may fall short of count.
 tBytes SetBytes(uint32_t count, uint32_t recordsWritten) {
-    tBytes out;
-    Put32(out, count);
-    for (uint32_t i = 0; i < recordsWritten; ++i) {
-        for (uint16_t value : {uint16_t{0}, uint16_t{0}, static_cast<uint16_t>(i), uint16_t{0}, uint16_t{4},
-                               uint16_t{4}, uint16_t{7}, uint16_t{7}}) {
-            Put16(out, value);
-        }
-    }
-    return out;
+    std::vector<sSpriteFileFrame> frames;
+    for (uint32_t i = 0; i < recordsWritten; ++i) frames.push_back({0, 0, static_cast<uint16_t>(i), 0, 4, 4, 7, 7});
+    return SpriteSetFileBytes(static_cast<int32_t>(count), frames);
 }
 
-class TaskBarSpriteSetTest : public GlSurfaceTest {
+class TaskBarSpriteSetTest : public SpriteSetPackageTest {
 protected:
-    void SetUp() override {
-        GlSurfaceTest::SetUp();
-        CreateTexturePool();
-        TextureManager().Init();
-        PngRegistry().Clear();
-        Init2DHeap(k2DHeapSize);
-        std::vector<tBytes> resources(kTexture + 1);
-        resources[0] = tBytes(56, 0);
-        Put16(resources[1], kTexture);
-        resources[kTexture] = TextureFileBytes(2, 2, GL_LUMINANCE, tBytes(4, 200));
-        mPackage = std::make_unique<cTestResourcePackage>(resources);
-        ASSERT_TRUE(mPackage->IsOpen());
-        ASSERT_TRUE(LoadSpriteTextureTable(1));
-    }
+    void SetUp() override { SetUpPackage({kTexture}, {kTexture}); }
     void TearDown() override {
         mTaskBar.reset();
-        if (mPackage) mPackage->DestroyResources();
-        mPackage.reset();
-        Shutdown2DHeap();
-        PngRegistry().Clear();
-        GlSurfaceTest::TearDown();
-    }
-    void WriteArchive(const std::vector<sArchiveFile>& files) {
-        std::string error;
-        ASSERT_TRUE(WriteRomArchive(mPackage->Folders().Bundle(), files, &error)) << error;
-        RomArchive().InitWithoutResourceManager();
+        SpriteSetPackageTest::TearDown();
     }
     static int32_t LinesNaming(const cTraceCapture& capture, const std::string& name) {
         int32_t count = 0;
@@ -86,7 +45,6 @@ protected:
     }
 
     std::unique_ptr<Gui::cTaskBar> mTaskBar = std::make_unique<Gui::cTaskBar>();
-    std::unique_ptr<cTestResourcePackage> mPackage;
 };
 
 TEST_F(TaskBarSpriteSetTest, InitLendsTheAlwaysLoadedFramesAndNothingBeyondThem) {
