@@ -20,6 +20,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/SaturatingFixedMath.h"
 #include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Fire.h"
@@ -29,10 +30,10 @@ namespace {
 
 constexpr int32_t kOne = kFixedOne;
 
-int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
-sFixedVector Wide(const sShortVector& v) { return {v.x, v.y, v.z}; }
-sFixedVector Scale(const sFixedVector& v, int64_t k) { return {Mul(v.x, k), Mul(v.y, k), Mul(v.z, k)}; }
-int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
+using saturating::Dot12;
+using saturating::Mul;
+using saturating::Scale;
+
 // 4.12 radians to the 16-bit angle units of the sine table.
 int32_t ToAngle(int32_t radians) { return static_cast<int32_t>(int64_t{radians} * 2670179 >> 20); }
 
@@ -96,11 +97,11 @@ void cBike::ApplyControls(sProcessContext& context) {
     }
     const bool ridden = !Seats().IsEmpty();
     if (IsInWater() && ridden && CanThrowRider()) {
-        ThrowBikeRider(nullptr, Scale(Wide(GetForward()), -kOne));
+        ThrowBikeRider(nullptr, Scale(Widen(GetForward()), -kOne));
     }
 
     const sFixedVector velocity = GetVelocity();
-    const int32_t a = Dot12(Wide(GetForward()), Sub(velocity, mPitchPrevVelocity));
+    const int32_t a = Dot12(Widen(GetForward()), Sub(velocity, mPitchPrevVelocity));
     mPitchPrevVelocity = velocity;
     mPrevPitchTip = mPitchTip;
     PitchStep(context, a);
@@ -180,7 +181,7 @@ void cBike::PitchStep(const sProcessContext& context, int32_t a) {
 }
 
 void cBike::BalanceStep(const sProcessContext& context) {
-    const sFixedVector forward = Wide(GetForward());
+    const sFixedVector forward = Widen(GetForward());
     const sShortVector up = GetUp();
     if (Seats().IsEmpty()) {
         if (mAbandoned == 0) {
@@ -208,7 +209,7 @@ void cBike::BalanceStep(const sProcessContext& context) {
         return;
     }
     if (IsOnGroundNow()) return;
-    const sFixedVector right = Wide(GetRight());
+    const sFixedVector right = Widen(GetRight());
     constexpr int32_t kAirPitch = 614;
     if (context.leanForward != 0) {
         SetAngularVelocity(Add(GetAngularVelocity(), Scale(right, kAirPitch)));
@@ -282,7 +283,7 @@ void cBike::OnContact(const sContact& contact) {
     }
     constexpr int32_t kHeadlightHit = 424 * kOne;
     constexpr int64_t kHeadOn = -11743232;
-    if (e > kHeadlightHit && DotProduct(Wide(GetForward()), Wide(contact.normal)) < kHeadOn) BreakHeadlights(3);
+    if (e > kHeadlightHit && DotProduct(Widen(GetForward()), Widen(contact.normal)) < kHeadOn) BreakHeadlights(3);
 }
 
 void cBike::TipOverHook() {
@@ -304,7 +305,7 @@ void cBike::HitReaction(int32_t kind, const sFixedVector& hitVector) {
     SetAwake(true);
     SetSolid(kSolidFullPhysics);
     const int32_t turn = hitVector.x < 0 ? 26624 : -26624;
-    SetAngularVelocity(Sub(GetAngularVelocity(), Scale(Wide(GetForward()), turn)));
+    SetAngularVelocity(Sub(GetAngularVelocity(), Scale(Widen(GetForward()), turn)));
 }
 
 sShortVector cBike::GetSeatExitDirection(int32_t /*seat*/) const {
@@ -341,9 +342,9 @@ void cBike::BurnoutStep() {
     const uint8_t drive = GetDriveFlags();
     if ((drive & (kDriveSteerNegative | kDriveSteerPositive)) != 0) {
         const sFixedVector local{(drive & kDriveSteerNegative) != 0 ? 532 : -532, 3686, 0};
-        const sFixedVector right = Wide(GetRight());
-        const sFixedVector ahead = Wide(GetForward());
-        const sFixedVector up = Wide(GetUp());
+        const sFixedVector right = Widen(GetRight());
+        const sFixedVector ahead = Widen(GetForward());
+        const sFixedVector up = Widen(GetUp());
         sFixedVector push = Add(Add(Scale(right, local.x), Scale(ahead, local.y)), Scale(up, local.z));
         const int32_t halfLength = GetHalfExtents().y;
         int64_t k = halfLength != 0 ? std::min<int64_t>(int64_t{Engine().torque} * 2048 / halfLength, 1200 * kOne) : 0;
@@ -360,8 +361,8 @@ void cBike::AddSkidEffects() {
     if (!IsOnScreen() && ((FrameCounter() + UpdatePhase()) & 1) != 0) return;
     const bool noMarks = (FlagsA() & kFlagANoSkidMarks) != 0;
     sFixedVector side{};
-    NormaliseVector(side, Wide(GetRight()));
-    const sFixedVector ahead = Wide(GetForward());
+    NormaliseVector(side, Widen(GetRight()));
+    const sFixedVector ahead = Widen(GetForward());
     const auto sparks = [this](const sFixedVector& at) {
         EmitWheelEffect(kRimSparks, at,
                         {static_cast<int32_t>(Random16A(408)) - 204, static_cast<int32_t>(Random16A(408)) - 204,
@@ -427,7 +428,7 @@ void cBike::UpdateRenderMatrices() {
         const int32_t angle = ToAngle(mPitchTip);
         const int32_t dy = Mul(Mul(kOne - FixedCos(angle), axleY), kBikeScale);
         const int32_t dz = Mul(Mul(FixedSin(angle), axleY), kBikeScale);
-        m.t = Add(m.t, Add(Scale(Wide(GetForward()), dy), Scale(Wide(GetUp()), dz)));
+        m.t = Add(m.t, Add(Scale(Widen(GetForward()), dy), Scale(Widen(GetUp()), dz)));
     }
     const sFixedVector at = m.t;
     Scale(m, m, kBikeScale);
@@ -444,12 +445,12 @@ bool cBike::BuildHeadlightPool(sLightSprite& pool, std::array<sFixedVector, 2>& 
     if (r == nullptr) return false;
     const sFixedVector lamp =
         ToWorld({r->Field32(kFrontLightAt), r->Field32(kFrontLightAt + 4), r->Field32(kFrontLightAt + 8)});
-    const sFixedVector ahead = Scale(Wide(GetForward()), 3 * kOne);
+    const sFixedVector ahead = Scale(Widen(GetForward()), 3 * kOne);
     const sFixedVector end{lamp.x + ahead.x, lamp.y + ahead.y, lamp.z + ahead.z - 4915};
     constexpr uint32_t kBeamKinds = 0x40000F0Du;
     if (!CollisionWorld().TestSegment(lamp, end, kBeamKinds)) return false;
     const sContact& hit = CollisionWorld().Hit();
-    const sFixedVector normal = Wide(hit.normal);
+    const sFixedVector normal = Widen(hit.normal);
     const sFixedVector at{hit.point.x + normal.x / 4, hit.point.y + normal.y / 4, hit.point.z + normal.z / 4};
     // The pool lies on the surface; a nearly flat one takes the world's x.
     constexpr int64_t kFlatSquared = 1675263;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/peds/AITarget.h"
+#include "engine/vehicles/SaturatingFixedMath.h"
 #include "engine/vehicles/Vehicle.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int64_t kFramesPerSecond = 30;
 
 sFixedVector ToFixed(int16_t x, int16_t y, int16_t z) { return {x, y, z}; }
 
-int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
+using saturating::Dot12;
 
 int32_t Mul12(int32_t a, int32_t b) { return Saturate32((int64_t{a} * b) >> kFixedShift); }
 

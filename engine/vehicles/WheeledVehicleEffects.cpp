@@ -22,6 +22,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SkidMarks.h"
 #include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/SaturatingFixedMath.h"
 #include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -35,10 +36,10 @@ namespace {
 
 constexpr int32_t kOne = kFixedOne;
 
-int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
-sFixedVector Wide(const sShortVector& v) { return {v.x, v.y, v.z}; }
-sFixedVector Scale(const sFixedVector& v, int64_t k) { return {Mul(v.x, k), Mul(v.y, k), Mul(v.z, k)}; }
-int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
+using saturating::Dot12;
+using saturating::Mul;
+using saturating::Scale;
+
 int32_t HorizontalDistance(const sFixedVector& a, const sFixedVector& b) {
     return Length({a.x - b.x, a.y - b.y, 0});
 }
@@ -111,8 +112,8 @@ void cWheeledVehicle::SwayStep() {
     if (IsSolidOff()) {
         const int32_t s = UpdateShift();
         const sFixedVector a = Scale(GetLastAcceleration(), int64_t{136} << s);
-        inLat = (Dot12(a, Wide(GetRight())) * 3276 / kOne) >> s;
-        inLong = (Dot12(a, Wide(GetForward())) * 3276 / kOne) >> s;
+        inLat = (Dot12(a, Widen(GetRight())) * 3276 / kOne) >> s;
+        inLong = (Dot12(a, Widen(GetForward())) * 3276 / kOne) >> s;
     }
     const auto spring = [](int32_t rate, int32_t in, int32_t value, int32_t k, int32_t damp) {
         const int64_t pull = int64_t{k} * value / kOne * 2457 / kOne;
@@ -158,7 +159,7 @@ void cWheeledVehicle::UpdateRenderMatrices() {
             const int32_t angle = static_cast<int32_t>(int64_t{q} * 42722864 >> 24);
             const int32_t dy = Mul(Mul(halfLength, FixedCos(angle)) - halfLength, scale);
             const int32_t dz = Mul(Mul(-halfLength, FixedSin(angle)), scale);
-            m.t = Add(m.t, Add(Scale(Wide(GetForward()), dy), Scale(Wide(GetUp()), dz)));
+            m.t = Add(m.t, Add(Scale(Widen(GetForward()), dy), Scale(Widen(GetUp()), dz)));
         }
     } else {
         Scale(m, body, scale);
@@ -178,7 +179,7 @@ void cWheeledVehicle::UpdateRenderMatrices() {
             // Flat, with the heading of the forward axis (of the right axis
             // when the nose points nearly straight up).
             constexpr int32_t kSteepNose = 4015;
-            const sFixedVector along = GetForward().z >= kSteepNose ? Wide(GetRight()) : Wide(GetForward());
+            const sFixedVector along = GetForward().z >= kSteepNose ? Widen(GetRight()) : Widen(GetForward());
             sFixedMatrix flat{};
             flat.SetRotateZ(HeadingOf(along));
             flat.t = body.t;
@@ -215,9 +216,9 @@ void cWheeledVehicle::Backfire() {
     if (info == nullptr || info->SoundSet() != kBackfiringSet || (mDriveFlags & kDriveDrive) == 0) return;
     if (Random16A(100) != 0) return;
     const sFixedVector half = GetHalfExtents();
-    const sFixedVector at = Sub(Add(GetPosition(), Scale(Wide(GetRight()), half.x / 2)),
-                                Scale(Wide(GetForward()), half.y));
-    const sFixedVector back = Scale(Wide(GetForward()), -kOne);
+    const sFixedVector at = Sub(Add(GetPosition(), Scale(Widen(GetRight()), half.x / 2)),
+                                Scale(Widen(GetForward()), half.y));
+    const sFixedVector back = Scale(Widen(GetForward()), -kOne);
     EmitWheelEffect(kSmokePuff, at, back);
     constexpr int32_t kVolume = 127;
     constexpr int32_t kRange = 200;
@@ -273,12 +274,12 @@ void cWheeledVehicle::EmitWheelEffect(eWheelEffect effect, const sFixedVector& a
 void cWheeledVehicle::AddSkidEffects() {
     if (!IsOnScreen() && ((FrameCounter() + UpdatePhase()) & 1) != 0) return;
     const bool noMarks = (FlagsA() & kFlagANoSkidMarks) != 0;
-    const sFixedVector right = Wide(GetRight());
+    const sFixedVector right = Widen(GetRight());
     sFixedVector side{};
     NormaliseVector(side, {2 * right.x, 2 * right.y, 2 * right.z});
     const int32_t across = Mul(GetHalfExtents().x, 3277);
     const auto wheels = [&](const sAxle& axle) {
-        const sFixedVector centre = Add(GetPosition(), Scale(Wide(GetForward()), axle.axleY));
+        const sFixedVector centre = Add(GetPosition(), Scale(Widen(GetForward()), axle.axleY));
         return std::array<sFixedVector, 2>{Sub(centre, Scale(right, across)), Add(centre, Scale(right, across))};
     };
 
@@ -338,7 +339,7 @@ void cWheeledVehicle::RenderEffects() {
             sLightSprites sprites;
             CollectLightSprites(sprites);
             const std::array<sFixedVector, 2> facing{camera->GetRightAxis(), camera->GetUpAxis()};
-            const int32_t heading = HeadingOf(Wide(GetForward()));
+            const int32_t heading = HeadingOf(Widen(GetForward()));
             const int32_t sine = FixedSin(heading);
             const int32_t cosine = FixedCos(heading);
             const std::array<sFixedVector, 2> flat{sFixedVector{cosine, -sine, 0}, sFixedVector{sine, cosine, 0}};
@@ -468,7 +469,7 @@ void cWheeledVehicle::CheckSpins(sPlayerVehicleState& state) {
     cPlayer* player = StuntPlayer();
     if (player == nullptr) return;
     sStuntRecord& r = player->GetStuntRecord();
-    const int32_t heading = HeadingOf(Wide(GetForward()));
+    const int32_t heading = HeadingOf(Widen(GetForward()));
     const uint8_t d = heading >= 0 ? (heading <= 0x4000 ? 0 : 1) : (heading < -0x4000 ? 2 : 3);
     const int32_t upZ = GetUp().z;
     if (IsOnGroundNow() || upZ <= 2047) {
@@ -569,7 +570,7 @@ void cWheeledVehicle::CheckNearMiss(sPlayerVehicleState& state, const sProcessCo
     }
     if (speed <= 5 * kOne) return;
 
-    const sFixedVector forward = Wide(GetForward());
+    const sFixedVector forward = Widen(GetForward());
     cSectorEntityIterator it;
     for (cEntity* entity = it.Begin(at, GetRadius() + 40 * kOne, kVehicleListMask); entity != nullptr;
          entity = it.Next()) {
@@ -585,10 +586,10 @@ void cWheeledVehicle::CheckNearMiss(sPlayerVehicleState& state, const sProcessCo
             continue;
         }
         if (speed < 15 * kOne || other.GetSpeed() <= 5 * kOne) continue;
-        const sFixedVector sum = Add(forward, Wide(other.GetForward()));
+        const sFixedVector sum = Add(forward, Widen(other.GetForward()));
         if (LengthSquared(sum) > int64_t{818} * kOne) continue;
         const sFixedVector offset = Sub(there, at);
-        const int32_t sideways = std::abs(Dot12(offset, Wide(GetRight())));
+        const int32_t sideways = std::abs(Dot12(offset, Widen(GetRight())));
         const int32_t ahead = Dot12(offset, forward);
         if (sideways <= 10240 && ahead >= 3 * kOne && ahead <= speed * 16 / 25) state.flagJ = 1;
     }

@@ -13,6 +13,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/PlayerVehicleState.h"
+#include "engine/vehicles/SaturatingFixedMath.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
@@ -27,12 +28,13 @@ bool gVehicleImpact = false;
 constexpr int32_t kOne = kFixedOne;
 constexpr int64_t kImpulseCap = int64_t{1} << 28;
 
-int32_t Mul(int64_t a, int64_t b) { return Saturate32((a * b) >> kFixedShift); }
+using saturating::Dot12;
+using saturating::Mul;
+using saturating::Scale;
+
 // a x b / c, 0 for a zero divisor (the caller's guard decides what that
 // means).
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) { return c == 0 ? 0 : Saturate32(a * b / c); }
-sFixedVector Scale(const sFixedVector& v, int64_t k) { return {Mul(v.x, k), Mul(v.y, k), Mul(v.z, k)}; }
-int32_t Dot12(const sFixedVector& a, const sFixedVector& b) { return Saturate32(DotProduct(a, b) >> kFixedShift); }
 // The 16-bit heading of a direction, as the entity's own heading is taken.
 int32_t HeadingOf(const sFixedVector& v) {
     const int32_t minusX = -v.x;
