@@ -179,6 +179,7 @@ void cPdaApp::CreateHeader(const uint16_t* title, const sSpriteFrame* barFrame, 
     }
     if (title != nullptr && mTitle == nullptr) {
         mTitleFont = font;
+        mTitleAlignment = alignment;
         mTitle = sprites.CreateTextSprite(title, font, titleX, kHeaderHiddenY, kSpriteDrawAlways, 0, kTitleMaxWidth,
                                           static_cast<uint64_t>(static_cast<uint32_t>(alignment)), nullptr, nullptr,
                                           0);
@@ -199,8 +200,10 @@ void cPdaApp::SetTitle(const uint16_t* title) {
     const int32_t x = mTitle->x;
     const int32_t y = mTitle->y;
     sprites.DestroySprite(mTitle, true);
-    mTitle = sprites.CreateTextSprite(title, mTitleFont, x, y, kSpriteDrawAlways, 0, kTitleMaxWidth, 0, nullptr,
-                                      nullptr, 0);
+    // The new text keeps the font and the alignment the header was made with.
+    mTitle = sprites.CreateTextSprite(title, mTitleFont, x, y, kSpriteDrawAlways, 0, kTitleMaxWidth,
+                                      static_cast<uint64_t>(static_cast<uint32_t>(mTitleAlignment)), nullptr, nullptr,
+                                      0);
     if (mTitle != nullptr) {
         sprites.DestroyShadows(mTitle);
         sprites.MoveToLayer(*mTitle, kHeaderLayer);

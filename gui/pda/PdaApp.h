@@ -210,6 +210,7 @@ private:
     cSprite* mHeaderBar = nullptr;
     cSprite* mTitle = nullptr;
     int32_t mTitleFont = 0;
+    int32_t mTitleAlignment = 0;
     int32_t mHeaderAnimation = 0;
     int32_t mHeaderShown = 0;
     uint32_t mHeaderCounter = 0;

@@ -7,6 +7,10 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/renderer/Heap2d.h"
+#include "engine/renderer/PrintingText.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudOverlay.h"
@@ -15,6 +19,8 @@
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/renderer/GridFontTest.h"
+#include "tests/gui/window/WindowTestSupport.h"
 
 namespace {
 
@@ -205,6 +211,46 @@ TEST_F(PdaAppTest, TheHeaderTakesFiveFramesEachWayButOnlyOnceTheAppIsInPlace) {
     // Hiding a header that is not shown does nothing.
     app.HideHeader();
     EXPECT_EQ(app.HeaderAnimation(), 0);
+}
+
+// Titles in the grid font (font 7, no drop shadow).
+class PdaAppTitleTest : public GridFontTest {
+protected:
+    static constexpr int32_t kPlainFont = 7;
+
+    void SetUp() override {
+        GridFontTest::SetUp();
+        if (HasFatalFailure()) return;
+        CreateSpritePool();
+        CreatePrintingTextPool();
+        Init2DHeap(k2DHeapSize);
+    }
+    void TearDown() override {
+        EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "the title went with the app";
+        mScope.ExpectGuiHeapBack();
+        Shutdown2DHeap();
+        GridFontTest::TearDown();
+    }
+
+    window_test::cWindowTestScope mScope;
+};
+
+TEST_F(PdaAppTitleTest, ANewTitleKeepsTheAlignmentTheHeaderWasMadeWith) {
+    static const font_test::tText kFirst = u"AB";
+    static const font_test::tText kSecond = u"ABAB";
+    cPdaApp app(33);
+    ASSERT_TRUE(app.Init());
+    app.CreateHeader(font_test::Units(kFirst), nullptr, 0, 1, kPlainFont, 240);
+    ASSERT_NE(app.TitleSprite(), nullptr);
+    ASSERT_NE(app.TitleSprite()->ShownTextBlock(), nullptr);
+    EXPECT_EQ(app.TitleSprite()->ShownTextBlock()->Alignment(), kTextAlignCentre);
+
+    app.SetTitle(font_test::Units(kSecond));
+    ASSERT_NE(app.TitleSprite(), nullptr);
+    ASSERT_NE(app.TitleSprite()->ShownTextBlock(), nullptr);
+    EXPECT_EQ(app.TitleSprite()->ShownTextBlock()->Alignment(), kTextAlignCentre);
+    EXPECT_EQ(app.TitleSprite()->x, 240);
+    app.DeInit();
 }
 
 std::vector<Gui::GuiEvent> gClicks;
