@@ -160,6 +160,20 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     EXPECT_EQ(locale.last, "en");
 }
 
+TEST_F(GameTest, TheRaceSelectKeepsTheWorldInMemoryAndTheOtherMenusReleaseIt) {
+    Start();
+    ASSERT_TRUE(RenderWorld().IsStarted());
+    ShowApp(43);
+    EXPECT_TRUE(Pda().IsMenuOnly());
+    EXPECT_TRUE(RenderWorld().IsStarted()) << "the race select goes straight back to the world";
+    ShowApp(kHudApp);
+    ShowApp(0);
+    EXPECT_FALSE(RenderWorld().IsStarted()) << "the desktop releases the world memory";
+    ShowApp(kHudApp);
+    EXPECT_TRUE(RenderWorld().IsStarted()) << "the HUD rebuilds it";
+    EXPECT_FALSE(Pda().IsMenuOnly());
+}
+
 TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
     Start();
     EXPECT_GT(StaticAINodes().VehicleNodeCount(), 0);
