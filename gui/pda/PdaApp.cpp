@@ -22,7 +22,6 @@ namespace Gui {
 
 namespace {
 
-constexpr int32_t kFirstMiniGameId = 60;
 constexpr int32_t kFirstHudRestoringId = 52;
 constexpr int32_t kWeaponShopId = 36;
 constexpr int32_t kHeaderFrame = 13;
@@ -79,7 +78,7 @@ void cPdaApp::Update() {
 bool cPdaApp::Init() {
     mState = kInitialised;
     const bool made = cContainerWnd::Init();
-    if (Pda().GetCurrentAppId() >= kFirstMiniGameId) {
+    if (Pda().GetCurrentAppId() >= cPda::kFirstMiniGameAppId) {
         HudOverlay().SetVisible(false);
         cHudBar::SetAllVisible(false);
         TheHelpText().ClearAll();
