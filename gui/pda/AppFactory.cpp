@@ -216,6 +216,8 @@ void cPda::UnloadApp() {
     textures.EvictCategory(0);
     textures.EvictCategory(1);
 
+    // The help manager forgets the screen and the task bar's message box
+    // hides here once they exist.
     cPdaApp* app = mCurrentApp;
     mPreviousAppId = mCurrentAppId;
     // A screen shown by its maker stays its maker's to end and delete.

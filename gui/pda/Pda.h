@@ -190,8 +190,8 @@ public:
     // right after an app came up.
     uint32_t InputDelay() const { return mInputDelay; }
     void SetInputDelay(uint32_t frames) { mInputDelay = frames; }
-    // Whether the task bar's shared message box is showing. There is no
-    // message box yet, so it never is.
+    // Whether the task bar's shared message box is showing. The task bar
+    // holds no message box yet, so it never is.
     bool IsMessageBoxShown() const { return false; }
 
     // While off, the PDA's screens take no touch or pad input. Input is
