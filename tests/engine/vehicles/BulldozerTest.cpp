@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "engine/vehicles/Bulldozer.h"
-#include "tests/engine/vehicles/SpecialCarTest.h"
+#include "tests/engine/vehicles/WorkVehicleTest.h"
 
 namespace {
 
-class BulldozerTest : public cSpecialCarTest {
+class BulldozerTest : public cWorkVehicleTest {
 protected:
     static constexpr int32_t kRecords = 34;
 
     void SetUp() override {
-        cSpecialCarTest::SetUp();
+        cWorkVehicleTest::SetUp();
         // Every model of this rig carries a blade node 3.0 ahead, 0.5 up.
         rig.reset();
         model_test::sModel model;

@@ -7,11 +7,11 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/vehicles/FireTruck.h"
-#include "tests/engine/vehicles/SpecialCarTest.h"
+#include "tests/engine/vehicles/WorkVehicleTest.h"
 
 namespace {
 
-class FireTruckTest : public cSpecialCarTest {
+class FireTruckTest : public cWorkVehicleTest {
 protected:
     // One driven frame with the fire button (alternative fire) down or up.
     static void Drive(cFireTruck& truck, bool fire, int32_t turret = 0) {

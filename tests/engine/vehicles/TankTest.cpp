@@ -10,11 +10,11 @@
 #include "engine/vehicles/Tank.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/vehicles/OverheadCam.h"
-#include "tests/engine/vehicles/SpecialCarTest.h"
+#include "tests/engine/vehicles/WorkVehicleTest.h"
 
 namespace {
 
-class TankTest : public cSpecialCarTest {
+class TankTest : public cWorkVehicleTest {
 protected:
     static void Drive(cTank& tank, int32_t turret = 0, int32_t spot = 0, bool fire = false) {
         sProcessContext context(sProcessContext::kTopSpeedIndex);

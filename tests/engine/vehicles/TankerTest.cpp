@@ -9,7 +9,7 @@
 #include "engine/vehicles/FireTruck.h"
 #include "engine/vehicles/Tanker.h"
 #include "engine/world/Fire.h"
-#include "tests/engine/vehicles/SpecialCarTest.h"
+#include "tests/engine/vehicles/WorkVehicleTest.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ sDamageInfo Hit(cEntity* source, int32_t amount, int32_t kind, int32_t reaction 
     return damage;
 }
 
-class TankerTest : public cSpecialCarTest {
+class TankerTest : public cWorkVehicleTest {
 protected:
     static sWaterStream* StreamOf(const cTanker& tanker) {
         return WaterCannons().FindByOwner(VehicleStreamOwnerId(tanker));

@@ -26,7 +26,7 @@
 #include "tests/engine/world/ProjectileTestSupport.h"
 
 // Level ground at a height; far below, every wheel hangs in the air.
-class cSpecialCarGround : public cCollisionWorld {
+class cWorkVehicleGround : public cCollisionWorld {
 public:
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         sContact contact;
@@ -46,7 +46,7 @@ public:
     std::vector<sDamageInfo> records;
 };
 
-class cSpecialCarTest : public cEntityWorldTest {
+class cWorkVehicleTest : public cEntityWorldTest {
 protected:
     static constexpr int32_t kModel = 10;
     // The body model's node tag of a cannon or turret.
@@ -154,7 +154,7 @@ protected:
     }
 
     const sFixedVector at{Units(25), Units(25), 0};
-    cSpecialCarGround ground;
+    cWorkVehicleGround ground;
     std::optional<cVehicleModelRig> rig;
     cPlayer* player = nullptr;
     std::vector<cEntity*> made;
