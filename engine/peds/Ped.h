@@ -801,6 +801,8 @@ public:
     bool IsWaterAhead() const { return mWaterAhead != 0; }
     void SetWaterAhead(bool on) { mWaterAhead = on ? 1 : 0; }
 
+    // --- road driving, rejoining the network, drive-by and aggressive driving ---
+
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
     // every new ped may be.

@@ -1043,6 +1043,8 @@ public:
     // A kind that lights its own fire makes it the vehicle's fire.
     void SetVehicleFire(cEntity* fire) { mFire.Assign(fire); }
 
+    // --- road driving, wandering the roads, drive-by and aggressive driving ---
+
     // --- what the script commands set and read ---
     // 0 is off.
     void SetRadioStation(uint8_t station) { mRadioStation = station; }
@@ -1115,6 +1117,8 @@ private:
     // --- body sway, effects, lights and stunt records ---
 
     // --- the car kinds and the vehicle sounds ---
+
+    // --- road driving, wandering the roads, drive-by and aggressive driving ---
 
     // Steps 1-12 of construction; the record steps only with a record.
     void Construct();

@@ -163,7 +163,7 @@ void cPda::CreateApp(bool resetInput) {
     if (mCurrentApp != nullptr) UnloadApp();
 
     if (mReturnWhenDone != 0 && mNextAppId > kLastMenuId) {
-        const cPlayer* player = PlayerTable().Get(0);
+        const cPlayer* player = PlayerTable().Current();
         if (player == nullptr || iAppTask::GetWaitingAppId(*player, iAppTask::kAnyState) == kNoApp) {
             // The mini-game is no longer wanted: the old screen again.
             mNextAppId = oldId;
@@ -177,7 +177,7 @@ void cPda::CreateApp(bool resetInput) {
     if (id == kDesktopId || id == kHudAppId) taskBar.ClearBackDepth();
     taskBar.UpdatePdaButton(id == kHudAppId);
     if (id == kReplayId) {
-        if (cPlayer* player = PlayerTable().Get(0)) player->StartFollowCamera();
+        if (cPlayer* player = PlayerTable().Current()) player->StartFollowCamera();
     }
 
     SyncHelpManager(oldId);
@@ -200,6 +200,8 @@ void cPda::CreateApp(bool resetInput) {
 
     HudOverlay().SetVisible(HudOverlayShownFor(id));
     if (app != nullptr) app->Init();
+    // The desktop's icon set would scroll to its saved position here; the
+    // bare desktop has no icon set yet.
     taskBar.SetShortcutFlag(false);
     mSwitchPending = 0;
 }

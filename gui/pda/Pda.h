@@ -257,10 +257,14 @@ public:
     void RaiseNewMailNotice() { mNewMailNotice = 1; }
     void ClearNewMailNotice() { mNewMailNotice = 0; }
 
+    // --- screen transitions ---
+
 private:
     // The current app's touches and pad navigation, once the input delay
     // has run out and while the app runs idle.
     void UpdateInput();
+
+    // --- screen transitions ---
 
     PdaBackground mBackground;
     cSprite* mHighlightSprite = nullptr;

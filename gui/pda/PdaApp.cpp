@@ -45,7 +45,7 @@ bool HudComesBack() {
 // covers it, so it is seen sliding.
 bool HeaderMayMove(sWndPoint offset) {
     if (offset.x != 0 || offset.y != 0) return false;
-    const cPlayer* player = PlayerTable().Get(0);
+    const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return true;
     const cScreenFade& fade = player->ScreenFade(0);
     return !fade.IsActive() && !fade.IsCovering();
@@ -112,7 +112,7 @@ void cPdaApp::OnTaskFinished() {
 }
 
 bool cPdaApp::IsQuitPressed() const {
-    const cPlayer* player = PlayerTable().Get(0);
+    const cPlayer* player = PlayerTable().Current();
     return player != nullptr && player->GetControlLayout().IsJustPressed(kQuitAction);
 }
 
