@@ -257,6 +257,13 @@ public:
     void RaiseNewMailNotice() { mNewMailNotice = 1; }
     void ClearNewMailNotice() { mNewMailNotice = 0; }
 
+    // The one pending action on the local player, run and cleared once per
+    // process step; a later call replaces it.
+    void SetDeferredPlayerAction(int32_t kind, int32_t argument) {
+        mDeferredKind = kind;
+        mDeferredArgument = argument;
+    }
+
     // --- screen transitions ---
 
 private:
@@ -264,6 +271,8 @@ private:
     // has run out and while the app runs idle.
     void UpdateInput();
 
+    int32_t mDeferredKind = 0;
+    int32_t mDeferredArgument = 0;
     // --- screen transitions ---
 
     PdaBackground mBackground;
