@@ -440,6 +440,35 @@ TEST_F(CarJackTest, AVictimLeftHalfOutWhenThePairBreaksIsOutOfTheVehicleForGood)
     EXPECT_FALSE(jacker.IsAttached());
 }
 
+// Whatever turned the victim's detail down, the pull and the finish bring
+// it back.
+TEST_F(CarJackTest, TheVictimIsKeptInFullDetailWhilePulledOutAndAtTheEnd) {
+    auto& car = MakeCar();
+    cExitPed& victim = SeatedPed(car, 0);
+    cExitPed& jacker = MakePed();
+    MakeJack(jacker, &car, 0);
+    RunToPull(victim);
+    victim.SetEnabled(false);
+    StepSlave(victim);
+    EXPECT_TRUE(victim.IsEnabled()) << "set again on the pulled-out frame";
+    ASSERT_NE(slave, nullptr);
+
+    bool lowered = false;
+    for (int32_t i = 0; i < 400 && slave != nullptr; ++i) {
+        if (master != nullptr) StepMaster();
+        if (slave == nullptr) break;
+        if (!lowered && slave->Phase() != cJackSlave::kPhasePulledOut) {
+            victim.SetEnabled(false);
+            lowered = true;
+        }
+        StepSlave(victim);
+    }
+    ASSERT_TRUE(lowered);
+    ASSERT_EQ(slave, nullptr);
+    EXPECT_EQ(slaveEnded.outcome, 1);
+    EXPECT_TRUE(victim.IsEnabled()) << "set as the victim leaves the vehicle for good";
+}
+
 TEST_F(CarJackTest, TheMastersSlaveIsAJackSlaveOfIt) {
     cExitPed& jacker = MakePed();
     auto* made = new cJackMaster(&jacker, nullptr, 2);

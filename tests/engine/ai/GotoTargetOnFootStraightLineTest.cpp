@@ -12,11 +12,14 @@
 #include "engine/ai/Animation.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
+#include "engine/audio/PedSounds.h"
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/core/PositionPrimitive.h"
+#include "platform/host/MediaClock.h"
 #include "tests/engine/ai/ExitCarWorld.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 
 namespace {
 
@@ -506,6 +509,72 @@ TEST_F(GotoTargetOnFootStraightLineTest, AWalkerStepsRoundAPedOnItsWayButNotRoun
     EXPECT_EQ(mRecord->requestedHeading, passing) << "a slow player: round the ped again";
     car.LeaveVehicle(player, false, true);
     DestroyPlayers();
+}
+
+// Passing a ped or the player on the way is worth a word; passing a vehicle
+// is not.
+TEST_F(GotoTargetOnFootStraightLineTest, AWalkerPassingAPedSaysSoButPassingAVehicleSaysNothing) {
+    enum class eBlocker { kPed, kPlayer, kBoat };
+    const struct {
+        const char* name;
+        eBlocker blocker;
+    } cases[] = {{"ped", eBlocker::kPed}, {"player", eBlocker::kPlayer}, {"boat", eBlocker::kBoat}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestMediaClock clock{100.0};
+        cFakeVoicesScope sound;
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({Units(-30), Units(-30), 0});
+        cExitPed& ped = WalkingPed();
+        ped.SetVelocity({0, Units(1), 0});
+        ped.SetRadius(Units(0.5));
+        ASSERT_NE(ped.SoundSlot(), cSoundManager::kNoRecord);
+        cEntity* obstacle = nullptr;
+        if (c.blocker == eBlocker::kBoat) {
+            // Coming on, so it lies in the walker's way.
+            cBoat& boat = MakeBoat();
+            boat.SetVelocity({0, -Units(7), 0});
+            boat.SetEnabled(true);
+            boat.SetAlive();
+            obstacle = &boat;
+        } else {
+            cPed& other = c.blocker == eBlocker::kPed ? static_cast<cPed&>(WalkingPed()) : player;
+            other.SetOnScreen(true);
+            other.SetEnabled(true);
+            other.SetRadius(Units(0.5));
+            other.SetHeading(-32768);
+            obstacle = &other;
+        }
+        obstacle->SetPosition({Units(0.2), Units(5), 0});
+        player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+        sAITarget point;
+        point.SetPosition(0, Units(20), 0);
+        auto& walk = Keep(new cGotoTargetOnFootStraightLine(&point, kOptions));
+        EXPECT_EQ(Step(walk, ped).finished, 0);
+        EXPECT_GT(std::abs(mRecord->requestedHeading), 1000) << "turned off the line to pass";
+
+        const cPedSounds::sChannel& channel = SoundManager().PedSounds().Channel(0);
+        if (c.blocker == eBlocker::kBoat) {
+            EXPECT_EQ(channel.active, 0);
+            EXPECT_EQ(FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition), nullptr);
+        } else {
+            EXPECT_EQ(channel.active, 1);
+            EXPECT_EQ(channel.category, 21);
+            EXPECT_EQ(channel.record, ped.SoundSlot()) << "said by the walker";
+            EXPECT_EQ(channel.fromPed, 1);
+            const sSoundSlot* line = FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->volume, 70);
+            EXPECT_EQ(line->maxDistance, 600);
+        }
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        // Out of the next case's way.
+        ped.SetPosition({Units(200), 0, 0});
+        if (c.blocker != eBlocker::kPlayer) obstacle->SetPosition({Units(-200), 0, 0});
+        DestroyPlayers();
+    }
 }
 
 TEST_F(GotoTargetOnFootStraightLineTest, AnInvalidTargetOrADeadPedEndsTheWalkFailed) {
