@@ -15,7 +15,10 @@
 #include "engine/core/Process.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/PadControlMap.h"
@@ -59,6 +62,7 @@ constexpr int32_t kActionDoorLoose = 26;
 constexpr int32_t kActionDoorLooseAlt = 27;
 // Crimes of taking a vehicle, and the emergency models that make it worse.
 constexpr int32_t kCrimeTheft = 13;
+constexpr int32_t kCrimeWitnessedTheft = 14;
 constexpr int32_t kCrimeEmergencyTheft = 15;
 constexpr std::array<int32_t, 6> kEmergencyModels{18, 34, 4, 7, 3, 37};
 // Models whose scripted driving survives the player taking them.
@@ -339,9 +343,14 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* record = result.record;
     if (record != nullptr) record->trackingMask = (Options() & kOptionStyle4) != 0 ? 12 : 10;
     cVehicle* vehicle = VehicleOrNull();
-    if (vehicle == nullptr && mState != kStateFindVehicle) {
+    if ((vehicle == nullptr && mState != kStateFindVehicle) || (vehicle != nullptr && vehicle->IsDying())) {
         End(result, 0);
         return;
+    }
+    // The player's traffic tracker takes the vehicle as what the ped is
+    // after, so the walk does not step round the vehicle it is going to.
+    if (vehicle != nullptr && !ped->IsAttached() && ped->GetVehicle() == nullptr) {
+        if (cPlayer* owner = ped->GetPlayer()) SetTrackerObstacle(&owner->RoadContext(), *ped, vehicle);
     }
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
 
@@ -554,6 +563,7 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
         case kStateTryDoor:
             if (!ended) break;
             Detached(ped);
+            if (auto* bike = dynamic_cast<cBike*>(&vehicle)) bike->SetCanRest(true);
             if (mRetried == 0) {
                 failed = true;
             } else if (IsSlow(vehicle)) {
@@ -818,8 +828,11 @@ bool cNewGetInVehicle::SeatingStep(sTaskContext&, sTaskResult& result, cPed& ped
         vehicle.CloseDoor(mSeat);
     }
     HandOverDriveOff(ped, vehicle);
-    // The wanted record keeps no time of its last crime, so the emergency
-    // model's crime while wanted is left to the theft report.
+    // Getting into an emergency vehicle under the eyes of the police.
+    if (player != nullptr && !vehicle.IsNoWanted() && IsOneOf(vehicle.GetModelIndex(false), kEmergencyModels) &&
+        player->Wanted().WasSeenRecently()) {
+        player->Wanted().ReportCrime(kCrimeWitnessedTheft, ped.GetPosition());
+    }
     End(result, 0);
     return true;
 }
@@ -839,6 +852,8 @@ void cNewGetInVehicle::HandOverDriveOff(cPed& ped, cVehicle& vehicle) const {
         delete harness;
         return;
     }
+    // The vehicle's aggression is drawn here once vehicles carry one; the
+    // road wanderer brings it.
     vehicle.SetAwake(true);
 }
 
@@ -892,7 +907,9 @@ void cNewGetInVehicle::DoorTryStep(sTaskContext& context, sTaskResult& result, c
     }
     ped.AttachTo(vehicle, point, kAttachMode);
     EntityAttachments().SetHeading(ped, 0);
-    if (!bike) {
+    if (bike) {
+        if (auto* stand = dynamic_cast<cBike*>(&vehicle)) stand->SetCanRest(false);
+    } else {
         const bool policeAtPlayers = ped.GetPedType() == kPoliceType && vehicle.IsPlayersVehicle();
         SoundManager().PlayEntitySound(kDoorTrySound, policeAtPlayers ? kPoliceDoorTryVolume : kDoorTryVolume,
                                        ped.SoundSlot(), kDoorTryDistance, cSoundManager::kNoVariant, true, nullptr,
@@ -903,15 +920,16 @@ void cNewGetInVehicle::DoorTryStep(sTaskContext& context, sTaskResult& result, c
     ped.SetAttachMode(kAttachMode);
     SetSubTask(context, animation);
     if ((mSeat & 1) != 0) animation->SetMirrored(result);
+    // The player has no notice of a door tried yet; it would be told here.
     mState = kStateTryDoor;
 }
 
 void cNewGetInVehicle::ReportTheft(cPed& ped, const cVehicle& vehicle) const {
     auto* player = dynamic_cast<cPlayer*>(&ped);
     if (player == nullptr || (vehicle.GetFlagWord() & kNotReportableBit) != 0) return;
-    // The wanted record keeps no time of its last crime, so the theft
-    // right after another crime cannot be told apart: the plain one.
-    int32_t crime = kCrimeTheft;
+    // The wanted record's one short window is its last sighting: a theft
+    // the police saw just now is the worse crime.
+    int32_t crime = player->Wanted().WasSeenRecently() ? kCrimeWitnessedTheft : kCrimeTheft;
     if (IsOneOf(vehicle.GetModelIndex(false), kEmergencyModels)) crime = kCrimeEmergencyTheft;
     player->Wanted().ReportCrime(crime, ped.GetPosition());
 }

@@ -60,6 +60,10 @@ public:
     void UpdateRenderMatrices() override;
     // The script's choice of the side the rider gets off.
     void SetBikeExitSide(bool right) { mExitRight = right ? 1 : 0; }
+    // Off while someone tries to mount: the bike does not settle onto its
+    // stand under them.
+    void SetCanRest(bool on) { mCanRest = on ? 1 : 0; }
+    bool CanRest() const { return mCanRest != 0; }
     // A completed turn head over heels sets the camera record's flip byte.
     void CheckBikeFlips(sPlayerVehicleState& state);
 

@@ -22,6 +22,10 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/TrafficAwareness.h"
+#include "engine/peds/Wanted.h"
+#include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/Pads.h"
@@ -404,21 +408,34 @@ TEST_F(NewGetInVehicleTest, APedOpensTheDoorJacksTheDriverClimbsInAndIsSeated) {
     EXPECT_EQ(car.PartSwing(0).state, kHingeSwingingShut) << "the door is closed behind it";
 }
 
+// The theft's crime: an emergency model's, else the worse one when the
+// police saw the player just now, else the plain one. Model 7 is no theft.
 TEST_F(NewGetInVehicleTest, ThePlayerOpeningTheDoorOfACarWithAnOfficerAboardFailsAndIsReported) {
     mRig->MakeResident(7);
     struct sCase {
+        const char* name;
         int32_t model;
+        bool seen;
         bool reported;
+        // From no points: 15 for the plain theft; the other two raise the
+        // points to the first level's 80.
+        uint32_t points;
     };
-    for (const sCase c : {sCase{kCarModel, true}, sCase{kPoliceModel, true}, sCase{7, false}}) {
-        SCOPED_TRACE(c.model);
+    const sCase cases[] = {
+        {"plain theft", kCarModel, false, true, 15},
+        {"seen by the police", kCarModel, true, true, 80},
+        {"emergency model", kPoliceModel, false, true, 80},
+        {"model 7", 7, true, false, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
         cFlammableCar& car = MakeCar(c.model);
         cExitPed& officer = SeatedPed(car, 1);
         officer.SetPedType(cVehicle::kPoliceOfficerType);
         cPlayer& player = EnsurePlayer(0);
         player.SetPosition({Units(-2), Units(0.5), 0});
-        player.Wanted().SetLevel(0, false, true);
-        const uint32_t points = player.Wanted().Points();
+        player.Wanted() = cWanted(0);
+        if (c.seen) player.Wanted().MarkSeen(false);
         auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
         StartWalking(task, player);
         Arrive(task);
@@ -427,19 +444,92 @@ TEST_F(NewGetInVehicleTest, ThePlayerOpeningTheDoorOfACarWithAnOfficerAboardFail
         Step(task, player);
         ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
         const sTaskResult result = Step(task, player);
-        if (c.reported) {
-            EXPECT_EQ(result.remove, 1);
-            EXPECT_GT(player.Wanted().Points(), points);
-        } else {
-            EXPECT_EQ(result.remove, 0);
-            EXPECT_EQ(player.Wanted().Points(), points);
-        }
+        EXPECT_EQ(result.remove, c.reported ? 1 : 0);
+        EXPECT_EQ(player.Wanted().Points(), c.points);
         iAITask::DeleteChain(&task);
         std::erase(mTasks, static_cast<iAITask*>(&task));
         car.LeaveVehicle(officer, false, true);
         mWorld.entities.clear();
         car.SetPosition({Units(40), Units(40), 0});
     }
+}
+
+// Sitting down at the wheel of an emergency vehicle the police just saw the
+// player near is a crime of its own, unless the vehicle is one to take
+// freely.
+TEST_F(NewGetInVehicleTest, ThePlayerSeatedInAnEmergencyVehicleUnderThePolicesEyesIsReported) {
+    const struct {
+        const char* name;
+        int32_t model;
+        bool seen;
+        bool freeToTake;
+        uint32_t points;
+    } cases[] = {
+        {"seen", kPoliceModel, true, false, 80},
+        {"unseen", kPoliceModel, false, false, 0},
+        {"free to take", kPoliceModel, true, true, 0},
+        {"not an emergency model", kCarModel, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cFlammableCar& car = MakeCar(c.model);
+        if (c.freeToTake) car.SetFlagWord(car.GetFlagWord() | cVehicle::kFlagNoWanted);
+        cPlayer& player = EnsurePlayer(0);
+        SitIn(car, player, 1);
+        player.Wanted() = cWanted(0);
+        if (c.seen) player.Wanted().MarkSeen(false);
+        auto& task = Keep(new cNewGetInVehicle(&car, &player, 0, 0, kTaskOptionsCommon));
+        Step(task, player);
+        EXPECT_TRUE(Ended(Step(task, player), 0));
+        ASSERT_EQ(car.Seats().GetSeatOf(&player, true), 0) << "slid over to the wheel";
+        EXPECT_EQ(player.Wanted().Points(), c.points);
+        car.LeaveVehicle(player, false, true);
+        car.SetPosition({Units(40), Units(40), 0});
+    }
+}
+
+TEST_F(NewGetInVehicleTest, AVehicleBeingRemovedEndsTheEntry) {
+    cFlammableCar& car = MakeCar();
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& task = Given(car, ped, 0);
+    StartWalking(task, ped);
+    car.MarkDying();
+    EXPECT_TRUE(Ended(Step(task, ped), 0));
+}
+
+// A ped on foot on its way tells the player's traffic tracker that the
+// vehicle is what it is after (tested again at its next query); one still
+// sitting in another vehicle does not.
+TEST_F(NewGetInVehicleTest, APedOnFootTellsThePlayersTrafficTrackerItHeadsForTheVehicle) {
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-30), Units(-30), 0});
+    cFlammableCar& car = MakeCar();
+    cFlammableCar& other = MakeCar();
+    other.SetPosition({Units(20), 0, 0});
+    cExitPed& walker = MakePed();
+    walker.SetPosition(kBesideDoor0);
+    cExitPed& seated = SeatedPed(other, 0);
+    const struct {
+        const char* name;
+        cPed* ped;
+        bool told;
+    } cases[] = {{"on foot", &walker, true}, {"in another vehicle", &seated, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ped->SetEnabled(true);
+        player.RoadContext().Trackers().Refresh({0, 0, 0});
+        const sTrafficTracker* tracker = player.RoadContext().Trackers().peds.Find(*c.ped);
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->obstacle.Get<cEntity>(), nullptr);
+        cNewGetInVehicle& task = Given(car, *c.ped, 2);
+        Step(task, *c.ped);
+        EXPECT_EQ(tracker->obstacle.Get<cEntity>(), c.told ? &car : nullptr);
+        if (c.told) {
+            EXPECT_EQ(tracker->tested, 0);
+        }
+    }
+    other.LeaveVehicle(seated, false, true);
 }
 
 TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenOpened) {
@@ -472,6 +562,39 @@ TEST_F(NewGetInVehicleTest, ADoorTriedAtAPlayersCarIsRetriedFiveTimesAtMostThenO
     EXPECT_EQ(task.RetryCount(), cNewGetInVehicle::kMaxRetries);
     EXPECT_GE(tries, 5);
     car.LeaveVehicle(player, false, true);
+}
+
+// A bike tried by the bust approach keeps off its stand while the officer
+// tries it, and may rest on it again once the try is over.
+TEST_F(NewGetInVehicleTest, ABikeTriedByAnOfficerIsKeptOffItsStandDuringTheTry) {
+    cBike* bike = cBike::Create(kCarModel);
+    ASSERT_NE(bike, nullptr);
+    mVehicles.push_back(bike);
+    bike->Seats().SetCount(2);
+    bike->SetPosition({0, 0, 0});
+    bike->SetHeading(0);
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(*bike, player, 0);
+    player.SetVehicle(bike, false);
+    ASSERT_TRUE(bike->IsPlayersVehicle());
+    cExitPed& officer = MakePed();
+    officer.SetPosition({Units(-2), Units(0.5), 0});
+    auto& task = Keep(new cNewGetInVehicle(bike, &officer, 0, 1, 1, 1, 1, kTaskOptionsCommon));
+    StartWalking(task, officer);
+    Arrive(task);
+    Step(task, officer);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateRetryDoor);
+    ASSERT_TRUE(bike->CanRest());
+    Step(task, officer);
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateTryDoor);
+    const auto* tryBike = dynamic_cast<const cOneShotAnimationTask*>(task.SubTask());
+    ASSERT_NE(tryBike, nullptr);
+    EXPECT_EQ(tryBike->AnimA(), 216);
+    EXPECT_FALSE(bike->CanRest());
+    StepWhile(task, officer, cNewGetInVehicle::kStateTryDoor);
+    EXPECT_NE(task.State(), cNewGetInVehicle::kStateTryDoor);
+    EXPECT_TRUE(bike->CanRest());
+    bike->LeaveVehicle(player, false, true);
 }
 
 // The whole road with fake controls: the player presses the enter action
