@@ -1,12 +1,17 @@
-// The bulldozer's blade sphere where its model has a blade, and the hauler's
-// bed spheres placed by the half-length its handling gives it.
+// The bulldozer's blade sphere where its model has a blade, the hauler's
+// bed spheres placed by the half-length its handling gives it, and the car
+// kinds' entries in the process class registry.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ProcessClassRegistry.h"
 #include "engine/vehicles/Bulldozer.h"
+#include "engine/vehicles/FireTruck.h"
+#include "engine/vehicles/Tanker.h"
+#include "engine/world/EntityPools.h"
 #include "tests/engine/vehicles/WorkVehicleTest.h"
 
 namespace {
@@ -94,6 +99,38 @@ TEST_F(BulldozerTest, TheHaulersBedSpheresFollowTheHalfLengthOfItsHandling) {
     // The longer hauler's bed spheres lie further back.
     EXPECT_GT(backs[0], Units(2.0) - 1);
     EXPECT_GT(backs[1], backs[0] + Units(2.0));
+}
+
+}  // namespace
+
+namespace {
+
+// The car and its special kinds are entered in the process class registry
+// under their names, in the vehicle pool, each below its parent.
+TEST(CarClassRegistryTest, TheCarKindsAreRegisteredInTheVehiclePoolUnderTheirParents) {
+    const struct {
+        uint32_t id;
+        const char* name;
+        uint32_t parent;
+    } cases[] = {
+        {47, "cCar", 45}, {48, "cBulldozer", 47}, {49, "cHauler", 47}, {50, "cFireTruck", 47}, {52, "cTanker", 47},
+    };
+    const tProcessClassTable& table = GetProcessClassTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sProcessClassEntry& entry = table[c.id];
+        EXPECT_EQ(entry.id, c.id);
+        ASSERT_NE(entry.name, nullptr);
+        EXPECT_STREQ(entry.name, c.name);
+        EXPECT_EQ(entry.poolIndex, kVehiclePool);
+        EXPECT_EQ(entry.parent, &table[c.parent]);
+    }
+    // The kinds the registry's entries describe are the kinds the cars answer.
+    EXPECT_EQ(cCar::kTypeId, 47);
+    EXPECT_EQ(cBulldozer::kTypeId, 48);
+    EXPECT_EQ(cHauler::kTypeId, 49);
+    EXPECT_EQ(cFireTruck::kTypeId, 50);
+    EXPECT_EQ(cTanker::kTypeId, 52);
 }
 
 }  // namespace
