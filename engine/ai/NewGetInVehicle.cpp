@@ -951,6 +951,10 @@ void cNewGetInVehicle::Undo(bool deleting) {
         EntityAttachments().SetOffset(*ped, vehicle->GetDoorPointBeside(mSeat));
     }
     if (ped != nullptr) Detached(*ped);
+    // A try cut short must not leave the bike unable to rest on its stand.
+    if (auto* bike = dynamic_cast<cBike*>(vehicle); bike != nullptr && mState == kStateTryDoor) {
+        bike->SetCanRest(true);
+    }
     if (vehicle != nullptr && ped != nullptr) {
         cSeats& seats = vehicle->Seats();
         const bool seated = ped->GetVehicle() == vehicle;

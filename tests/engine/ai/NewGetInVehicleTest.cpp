@@ -594,6 +594,16 @@ TEST_F(NewGetInVehicleTest, ABikeTriedByAnOfficerIsKeptOffItsStandDuringTheTry) 
     StepWhile(task, officer, cNewGetInVehicle::kStateTryDoor);
     EXPECT_NE(task.State(), cNewGetInVehicle::kStateTryDoor);
     EXPECT_TRUE(bike->CanRest());
+
+    // A try cut short by the task going away gives the stand back too.
+    for (int32_t i = 0; i < 3000 && task.State() != cNewGetInVehicle::kStateTryDoor; ++i) {
+        ASSERT_EQ(Step(task, officer).remove, 0);
+    }
+    ASSERT_EQ(task.State(), cNewGetInVehicle::kStateTryDoor);
+    EXPECT_FALSE(bike->CanRest());
+    iAITask::DeleteChain(&task);
+    std::erase(mTasks, static_cast<iAITask*>(&task));
+    EXPECT_TRUE(bike->CanRest());
     bike->LeaveVehicle(player, false, true);
 }
 
