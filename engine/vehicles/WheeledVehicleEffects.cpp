@@ -463,6 +463,7 @@ void cWheeledVehicle::StartJump() {
     sStuntRecord& record = player->GetStuntRecord();
     record.takeoffPosition = GetPosition();
     record.jumpRunning = 1;
+    record.longJumpPosted = 0;
 }
 
 void cWheeledVehicle::CheckSpins(sPlayerVehicleState& state) {
@@ -530,7 +531,12 @@ void cWheeledVehicle::CheckJumpDistance() {
     if (r.jumpRunning == 0) return;
     const int32_t distance = Length(Sub(GetPosition(), r.takeoffPosition));
     if (distance < kLongJump) return;
-    PostStunt(kLongJumpStunt);
+    // The notice follows the distance every update; a listener hears of the
+    // jump once, not once an update.
+    if (r.longJumpPosted == 0) {
+        r.longJumpPosted = 1;
+        PostStunt(kLongJumpStunt);
+    }
     FeatMessages().ShowJumpDistance(distance / kOne, FrameCounter());
 }
 
