@@ -167,8 +167,13 @@ void cWheeledVehicle::UpdateRenderMatrices() {
     }
     RenderModel().SetNodeMatrix(m, 0);
 
+    // Under water the body is not drawn at all; it shows again once it is
+    // out, while it is on screen.
     constexpr int32_t kDrownedZ = -kOne / 2;
-    if (!IsInWater() && body.t.z >= kDrownedZ) {
+    if (IsInWater() || body.t.z < kDrownedZ) {
+        if (RenderModel().IsLinked()) RenderModel().Detach();
+    } else {
+        if (!RenderModel().IsLinked() && IsOnScreen()) RenderModel().AttachToList();
         if (mLightPoolZ == -kOne) {
             const sContact ground = CollisionWorld().GetGroundAt({body.t.x, body.t.y, body.t.z + kOne}, 0);
             mLightPoolZ = body.t.z - ground.point.z - kOne / 4;
