@@ -197,7 +197,10 @@ TEST_F(BikeTest, ARiderlessBikeLeftMovingFallsOverOnceSlowerThan2AndAStandingOne
 }
 
 TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
-    // A light body, so that the contacts do no damage of their own.
+    // The damage of a contact grows with the square of mass times impulse:
+    // at a mass of 1.0 these contacts do none, while on a body of 200 the
+    // softest of them would wreck the bike before its rider could be seen
+    // to stay on.
     mRecord.mass = kOne;
     WriteRecord();
     struct sCase {

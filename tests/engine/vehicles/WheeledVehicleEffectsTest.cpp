@@ -597,3 +597,37 @@ TEST_F(WheeledVehicleEffectsTest, TheLampGlowLiesUnderALitCarAndFadesWithHeight)
 }
 
 }  // namespace
+
+namespace {
+
+// The player's own update: the car's control step fills the player-vehicle
+// record, the feats read it, and only then is it cleared for the next frame.
+TEST_F(WheeledVehicleEffectsTest, AnImpactTheCarReportsInThePlayersUpdateSpoilsANearMissFeat) {
+    // A near miss is feat 9, heard on the vehicle's listener as stunt 8.
+    constexpr int32_t kNearMissStunt = 8;
+    for (const bool impact : {false, true}) {
+        SCOPED_TRACE(impact ? "with an impact" : "without");
+        cEffectsCar& car = MakeCar();
+        cPlayer& player = Drive(car);
+        cRecordingHandler listener;
+        ASSERT_TRUE(car.SubscribeStunt(kNearMissStunt, listener.Handle(1)));
+        car.SetPosition({0, 0, kOne});
+        // The near miss the car noticed in the frame before.
+        PlayerVehicleState().flagJ = 1;
+        for (int32_t frame = 0; frame < 15; ++frame) {
+            SetFrameCounter(static_cast<uint32_t>(101 + frame));
+            car.SetTouched(impact);
+            car.SetHitBody(impact);
+            player.Process();
+        }
+        DispatchEvents();
+        EXPECT_EQ(listener.calls.size(), impact ? 0u : 1u);
+        EXPECT_EQ(PlayerVehicleState().flagC, 0) << "cleared after the feats read it";
+        car.Seats().ClearSeat(0);
+        player.SetVehicle(nullptr, false);
+        DestroyPlayers();
+        Discard(car);
+    }
+}
+
+}  // namespace
