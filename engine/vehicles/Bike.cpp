@@ -14,10 +14,12 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SkidMarks.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/vehicles/Car.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/SaturatingFixedMath.h"
@@ -61,6 +63,14 @@ cBike::cBike(int32_t model) : cWheeledVehicle(model, kTypeId) {
     SetDriveBy(true);
     SetOpenTop(true);
     SetTakeoffDamping(204, 409);
+    // The single lamp is the car's one-lamp model.
+    const uint32_t lamp = cCar::LampModel(true);
+    cModelInstance& part = LightPart();
+    if (part.GetModelId() != lamp) {
+        if (part.GetModelId() != cModelInstance::kNoModel) ResourceManager().Release(part.GetModelId());
+        if (lamp != cModelInstance::kNoModel) ResourceManager().AddRef(lamp);
+        part.SetModelId(lamp);
+    }
     RecomputeCollisionSize();
     SetAlive();
 }
@@ -287,7 +297,8 @@ void cBike::OnContact(const sContact& contact) {
 }
 
 void cBike::TipOverHook() {
-    if (GetUp().z > 3275) return;
+    // A script that keeps the rider on keeps it on however far the bike tips.
+    if (!CanThrowRider() || GetUp().z > 3275) return;
     const sShortVector forward = GetForward();
     ThrowBikeRider(nullptr, {-forward.x, -forward.y, 0});
 }

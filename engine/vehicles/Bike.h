@@ -55,6 +55,9 @@ public:
     // The physics' hook for a body that tips over: a rider past about 37
     // degrees comes off backwards.
     void TipOverHook();
+    // A contact the physics resolved may have tipped the bike over; the
+    // landings on its wheels are never reported here.
+    void AfterContactImpulse() override { TipOverHook(); }
     void ApplyGroundForces(sPlayerVehicleState* state) override;
     void BurnoutStep() override;
     void UpdateRenderMatrices() override;

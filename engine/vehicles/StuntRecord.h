@@ -33,6 +33,8 @@ struct sStuntRecord {
     int16_t airWindow = 0;
     sFixedVector takeoffPosition{};
     uint8_t jumpRunning = 0;
+    // The long jump is told to the vehicle's listeners once per jump.
+    uint8_t longJumpPosted = 0;
     sFixedVector twoWheelStart{};
     uint8_t twoWheelRunning = 0;
     sFixedVector wheelieStart{};

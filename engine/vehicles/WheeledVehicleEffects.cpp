@@ -167,8 +167,13 @@ void cWheeledVehicle::UpdateRenderMatrices() {
     }
     RenderModel().SetNodeMatrix(m, 0);
 
+    // Under water the body is not drawn at all; it shows again once it is
+    // out, while it is on screen.
     constexpr int32_t kDrownedZ = -kOne / 2;
-    if (!IsInWater() && body.t.z >= kDrownedZ) {
+    if (IsInWater() || body.t.z < kDrownedZ) {
+        if (RenderModel().IsLinked()) RenderModel().Detach();
+    } else {
+        if (!RenderModel().IsLinked() && IsOnScreen()) RenderModel().AttachToList();
         if (mLightPoolZ == -kOne) {
             const sContact ground = CollisionWorld().GetGroundAt({body.t.x, body.t.y, body.t.z + kOne}, 0);
             mLightPoolZ = body.t.z - ground.point.z - kOne / 4;
@@ -463,6 +468,7 @@ void cWheeledVehicle::StartJump() {
     sStuntRecord& record = player->GetStuntRecord();
     record.takeoffPosition = GetPosition();
     record.jumpRunning = 1;
+    record.longJumpPosted = 0;
 }
 
 void cWheeledVehicle::CheckSpins(sPlayerVehicleState& state) {
@@ -530,7 +536,12 @@ void cWheeledVehicle::CheckJumpDistance() {
     if (r.jumpRunning == 0) return;
     const int32_t distance = Length(Sub(GetPosition(), r.takeoffPosition));
     if (distance < kLongJump) return;
-    PostStunt(kLongJumpStunt);
+    // The notice follows the distance every update; a listener hears of the
+    // jump once, not once an update.
+    if (r.longJumpPosted == 0) {
+        r.longJumpPosted = 1;
+        PostStunt(kLongJumpStunt);
+    }
     FeatMessages().ShowJumpDistance(distance / kOne, FrameCounter());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Bike.h"
+#include "engine/vehicles/Car.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/StuntRecord.h"
 #include "engine/vehicles/VehicleClasses.h"
@@ -196,7 +197,10 @@ TEST_F(BikeTest, ARiderlessBikeLeftMovingFallsOverOnceSlowerThan2AndAStandingOne
 }
 
 TEST_F(BikeTest, APlayerRiderSurvives400AndAnyOtherRiderIsThrownAbove141) {
-    // A light body, so that the contacts do no damage of their own.
+    // The damage of a contact grows with the square of mass times impulse:
+    // at a mass of 1.0 these contacts do none, while on a body of 200 the
+    // softest of them would wreck the bike before its rider could be seen
+    // to stay on.
     mRecord.mass = kOne;
     WriteRecord();
     struct sCase {
@@ -412,6 +416,94 @@ TEST_F(BikeTest, TheRearLightShinesWhileTheRiderBrakesAndGoesBackAfter) {
     delete mBike;
     mBike = nullptr;
     EXPECT_TRUE(LightMgr().GetLightBucket(last)->IsEmptyList());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BikeTest, ABikeTakesTheOneLampModelForItsLampAndGivesItBack) {
+    constexpr int32_t kTwoLamps = 11;
+    constexpr int32_t kOneLamp = 12;
+    ASSERT_TRUE(mRig->MakeResident(kTwoLamps));
+    ASSERT_TRUE(mRig->MakeResident(kOneLamp));
+    cCar::SetLampModels(cVehicleModelRig::ModelId(kTwoLamps), cVehicleModelRig::ModelId(kOneLamp));
+    const uint16_t before = mRig->References(kOneLamp);
+    const uint16_t twoBefore = mRig->References(kTwoLamps);
+    MakeBike();
+    EXPECT_EQ(mBike->LightPart().GetModelId(), cVehicleModelRig::ModelId(kOneLamp));
+    EXPECT_EQ(mRig->References(kOneLamp), before + 1);
+    EXPECT_EQ(mRig->References(kTwoLamps), twoBefore);
+    delete mBike;
+    mBike = nullptr;
+    EXPECT_EQ(mRig->References(kOneLamp), before);
+    cCar::SetLampModels(cModelInstance::kNoModel, cModelInstance::kNoModel);
+    // Without the vehicle models loaded the lamp has no model.
+    MakeBike();
+    EXPECT_EQ(mBike->LightPart().GetModelId(), cModelInstance::kNoModel);
+}
+
+TEST_F(BikeTest, TheBodyIsNotDrawnInWaterOrBelowHalfAUnit) {
+    cTestBike& bike = MakeBike();
+    bike.SetOnScreen(true);
+    struct sStep {
+        const char* name;
+        bool inWater;
+        int32_t z;
+        bool drawn;
+    };
+    const sStep steps[] = {
+        {"on the ground", false, 600, true},
+        {"in water", true, 600, false},
+        {"out again", false, 600, true},
+        {"at -0.5", false, -kOne / 2, true},
+        {"below -0.5", false, -kOne / 2 - 1, false},
+    };
+    for (const sStep& s : steps) {
+        SCOPED_TRACE(s.name);
+        bike.SetInWater(s.inWater);
+        bike.SetPosition({0, 0, s.z});
+        bike.UpdateRenderMatrices();
+        EXPECT_EQ(bike.RenderModel().IsLinked(), s.drawn);
+    }
+    // Off screen it stays out of the render list.
+    bike.SetOnScreen(false);
+    bike.RenderModel().Detach();
+    bike.SetPosition({0, 0, 600});
+    bike.UpdateRenderMatrices();
+    EXPECT_FALSE(bike.RenderModel().IsLinked());
+}
+
+TEST_F(BikeTest, TippingPastAbout37DegreesThrowsTheRiderOffBackwards) {
+    struct sCase {
+        const char* name;
+        int32_t roll;
+        bool canThrow;
+        bool thrown;
+    };
+    // A roll of 0x1C72 is 40 degrees (up z 3138), 0x1555 is 30 (up z 3547).
+    const sCase cases[] = {
+        {"40 degrees", 0x1C72, true, true},
+        {"30 degrees", 0x1555, true, false},
+        {"40 degrees, kept on by a script", 0x1C72, false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestBike& bike = MakeBike();
+        bike.Seats().SetVirtual(0, false);
+        cPed* rider = bike.CreateOccupant(0, 1, 0);
+        ASSERT_NE(rider, nullptr);
+        bike.SetCanThrowRider(c.canThrow);
+        sFixedMatrix m{};
+        m.SetRotateY(c.roll);
+        m.t = {0, 0, 600};
+        bike.SetMatrix(m);
+        // The physics' word after a contact it resolved.
+        bike.AfterContactImpulse();
+        EXPECT_EQ(bike.Seats().GetOccupant(0) == nullptr, c.thrown);
+        if (!c.thrown) bike.Seats().ClearSeat(0);
+        delete rider;
+    }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/ai/PlayerVehicleFeats.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/SkidMarks.h"
+#include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/StuntRecord.h"
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr int32_t kOne = kFixedOne;
+// The long jump's stunt on the entity listener.
+constexpr int32_t kLongJumpStunt = 3;
 
 // A car whose wheel effects are recorded instead of emitted, with the steps
 // under test in reach.
@@ -93,6 +97,12 @@ protected:
         car->SetAwake(true);
         mCars.push_back(car);
         return *car;
+    }
+
+    // Gives the car's pool slot back before the test is over.
+    void Discard(cEffectsCar& car) {
+        mCars.erase(std::find(mCars.begin(), mCars.end(), &car));
+        delete &car;
     }
 
     // Player index at the wheel of the car, with a camera.
@@ -344,6 +354,8 @@ TEST_F(WheeledVehicleEffectsTest, SpinsAreForgotten20UpdatesAfterLanding) {
 TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsItsBests) {
     cEffectsCar& car = MakeCar();
     cPlayer& player = Drive(car);
+    cRecordingHandler listener;
+    ASSERT_TRUE(car.SubscribeStunt(kLongJumpStunt, listener.Handle(1)));
     const sStuntRecord& record = player.GetStuntRecord();
     car.SetPosition({0, 0, 2 * kOne});
     car.StartJump();
@@ -359,6 +371,16 @@ TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsIts
     EXPECT_EQ(notice.shown, 1);
     EXPECT_EQ(notice.textId, cFeatMessages::kJumpDistanceText);
     EXPECT_EQ(notice.value, 11);
+    // Further on in the same jump the notice follows the distance, and the
+    // listener has heard of the jump once.
+    car.SetPosition({0, 11 * kOne + kOne / 2, 2 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(notice.value, 11);
+    car.SetPosition({0, 13 * kOne, 2 * kOne});
+    car.CheckJumpDistance();
+    EXPECT_EQ(notice.value, 13);
+    DispatchEvents();
+    EXPECT_EQ(listener.calls.size(), 1u);
 
     // Down 12 units on and 3 below the take-off.
     car.SetPosition({0, 12 * kOne, -kOne});
@@ -371,6 +393,15 @@ TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsIts
     EXPECT_EQ(notice.shownFrame, 9u);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpDistance), 12u);
     EXPECT_GE(GameStats().StuntBest(kStuntBestJumpHeight), 3u);
+
+    // The next long jump is heard of again.
+    car.StartJump();
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 0;
+    car.SetPosition({0, 24 * kOne, -kOne});
+    car.CheckJumpDistance();
+    car.CheckJumpDistance();
+    DispatchEvents();
+    EXPECT_EQ(listener.calls.size(), 2u);
     car.Seats().ClearSeat(0);
 }
 
@@ -418,6 +449,185 @@ TEST_F(WheeledVehicleEffectsTest, TheSwayAndWobbleSettleBackToRest) {
     car.SetWobble(2000, 0);
     car.SwayStep();
     EXPECT_EQ(car.GetWobbleA(), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Another car at an offset from the player's (x across, y ahead, z up) with
+// a heading and a speed along it.
+struct sOtherCar {
+    const char* name;
+    sFixedVector offset;
+    int32_t heading;
+    int32_t speed;
+};
+
+TEST_F(WheeledVehicleEffectsTest, ANearMissIsAFastCarComingTheOtherWayCloseBesideAndAhead) {
+    constexpr int32_t kAhead = 0x8000;
+    struct sCase {
+        sOtherCar other;
+        int32_t ownSpeed;
+        bool nearMiss;
+    };
+    const sCase cases[] = {
+        {{"head on, 2 across and 8 ahead", {2 * kOne, 8 * kOne, 0}, kAhead, 6 * kOne}, 20 * kOne, true},
+        {{"3 across", {3 * kOne, 8 * kOne, 0}, kAhead, 6 * kOne}, 20 * kOne, false},
+        {{"only 2 ahead", {kOne, 2 * kOne, 0}, kAhead, 6 * kOne}, 20 * kOne, false},
+        // speed x 16 / 25 of 20 is 12.8.
+        {{"13 ahead", {kOne, 13 * kOne, 0}, kAhead, 6 * kOne}, 20 * kOne, false},
+        {{"behind", {kOne, -8 * kOne, 0}, kAhead, 6 * kOne}, 20 * kOne, false},
+        {{"going the same way", {2 * kOne, 8 * kOne, 0}, 0, 6 * kOne}, 20 * kOne, false},
+        {{"crossing", {2 * kOne, 8 * kOne, 0}, 0x4000, 6 * kOne}, 20 * kOne, false},
+        {{"the other at 5", {2 * kOne, 8 * kOne, 0}, kAhead, 5 * kOne}, 20 * kOne, false},
+        {{"ourselves below 15", {2 * kOne, 8 * kOne, 0}, kAhead, 6 * kOne}, 15 * kOne - 1, false},
+    };
+    const sProcessContext context(sProcessContext::kTopSpeedIndex);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.other.name);
+        cEffectsCar& car = MakeCar();
+        Drive(car);
+        car.SetPosition({0, 0, kOne});
+        car.SetVelocity({0, c.ownSpeed, 0});
+        cEffectsCar& other = MakeCar();
+        other.SetPosition(Add(car.GetPosition(), c.other.offset));
+        other.SetHeading(c.other.heading);
+        const sShortVector ahead = other.GetForward();
+        const auto along = [&](int32_t axis) { return static_cast<int32_t>(int64_t{axis} * c.other.speed / kOne); };
+        other.SetVelocity({along(ahead.x), along(ahead.y), along(ahead.z)});
+        sPlayerVehicleState state;
+        car.CheckNearMiss(state, context);
+        EXPECT_EQ(state.flagJ, c.nearMiss ? 1 : 0);
+        EXPECT_EQ(state.flagI, 0);
+        car.Seats().ClearSeat(0);
+        DestroyPlayers();
+        Discard(other);
+        Discard(car);
+    }
+}
+
+TEST_F(WheeledVehicleEffectsTest, AJumpOverIsACarAtLeast2BelowAndCloseUnderneath) {
+    struct sCase {
+        const char* name;
+        sFixedVector offset;
+        bool airborne;
+        bool over;
+    };
+    const sCase cases[] = {
+        {"3 below, 1 across", {kOne, 0, -3 * kOne}, true, true},
+        {"2 below, 1 ahead", {0, kOne, -2 * kOne}, true, true},
+        {"1.5 below", {0, 0, -3 * kOne / 2}, true, false},
+        // A horizontal squared distance of 2.0 at most.
+        {"1.5 across", {3 * kOne / 2, 0, -3 * kOne}, true, false},
+        {"on the ground", {kOne, 0, -3 * kOne}, false, false},
+    };
+    const sProcessContext context(sProcessContext::kTopSpeedIndex);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cEffectsCar& car = MakeCar();
+        Drive(car);
+        car.SetPosition({0, 0, 5 * kOne});
+        car.SetVelocity({0, 8 * kOne, 0});
+        for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = c.airborne ? 0 : 1;
+        cEffectsCar& other = MakeCar();
+        other.SetPosition(Add(car.GetPosition(), c.offset));
+        sPlayerVehicleState state;
+        car.CheckNearMiss(state, context);
+        EXPECT_EQ(state.flagI, c.over ? 1 : 0);
+        car.Seats().ClearSeat(0);
+        DestroyPlayers();
+        Discard(other);
+        Discard(car);
+    }
+}
+
+TEST_F(WheeledVehicleEffectsTest, TheLampGlowLiesUnderALitCarAndFadesWithHeight) {
+    TimeCycle().Reset(0, 22 * cTimeCycle::kHour);
+    struct sCase {
+        const char* name;
+        int32_t z;
+        uint8_t lampKind;
+        uint32_t alpha;
+        int32_t height;
+    };
+    // Alpha a x 255 / 31 with a = 20 - z x 5 / 2048 from a height of 0.1.
+    const sCase cases[] = {
+        {"on the ground", 204, 1, 20 * 255 / 31, 2 * kOne},
+        {"at 0.5", kOne / 2, 1, 15 * 255 / 31, 2 * kOne},
+        {"at 2.0", 2 * kOne, 1, 0, 2 * kOne},
+        {"a wide lamp", kOne / 2, 0x11, 15 * 255 / 31, 6192},
+    };
+    // The default lamp colour, each 5-bit channel widened by 3 bits.
+    constexpr uint16_t kColour = cVehicle::kDefaultLampColour;
+    constexpr uint32_t kRgb = (((kColour >> 10) & 0x1Fu) << 19) | (((kColour >> 5) & 0x1Fu) << 11) |
+                              ((kColour & 0x1Fu) << 3);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cEffectsCar& car = MakeCar();
+        cPlayer& player = Drive(car);
+        car.SetPosition({0, 0, c.z});
+        car.SetLampKind(1);
+        car.SetEngineRunning(true);
+        car.UpdateRenderMatrices();
+        car.Process();
+        ASSERT_EQ(car.GetLightsState(), cVehicle::kLampsLit);
+        car.SetLampKind(c.lampKind);
+        car.SetPosition({0, 0, c.z});
+        const int32_t poolZ = car.GetLightPoolZ();
+        ASSERT_EQ(poolZ, c.z - kOne / 4);
+        std::vector<cWheeledVehicle::sLightSprite> glow;
+        for (const auto& sprite : Sprites(car)) {
+            if (sprite.kind == cWheeledVehicle::kLampGlowKind) glow.push_back(sprite);
+        }
+        ASSERT_EQ(glow.size(), 1u);
+        EXPECT_EQ(glow[0].colour, (c.alpha << 24) | kRgb);
+        EXPECT_EQ(glow[0].position.z, c.z - poolZ);
+        EXPECT_EQ(glow[0].width, 2 * kOne);
+        EXPECT_EQ(glow[0].height, c.height);
+        EXPECT_EQ(glow[0].flat, 1);
+        // Unlit, there is none.
+        car.SetLampKind(0);
+        car.Seats().ClearSeat(0);
+        car.Process();
+        for (const auto& sprite : Sprites(car)) EXPECT_NE(sprite.kind, cWheeledVehicle::kLampGlowKind);
+        player.SetVehicle(nullptr, false);
+        DestroyPlayers();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The player's own update: the car's control step fills the player-vehicle
+// record, the feats read it, and only then is it cleared for the next frame.
+TEST_F(WheeledVehicleEffectsTest, AnImpactTheCarReportsInThePlayersUpdateSpoilsANearMissFeat) {
+    // A near miss is feat 9, heard on the vehicle's listener as stunt 8.
+    constexpr int32_t kNearMissStunt = 8;
+    for (const bool impact : {false, true}) {
+        SCOPED_TRACE(impact ? "with an impact" : "without");
+        cEffectsCar& car = MakeCar();
+        cPlayer& player = Drive(car);
+        cRecordingHandler listener;
+        ASSERT_TRUE(car.SubscribeStunt(kNearMissStunt, listener.Handle(1)));
+        car.SetPosition({0, 0, kOne});
+        // The near miss the car noticed in the frame before.
+        PlayerVehicleState().flagJ = 1;
+        for (int32_t frame = 0; frame < 15; ++frame) {
+            SetFrameCounter(static_cast<uint32_t>(101 + frame));
+            car.SetTouched(impact);
+            car.SetHitBody(impact);
+            player.Process();
+        }
+        DispatchEvents();
+        EXPECT_EQ(listener.calls.size(), impact ? 0u : 1u);
+        EXPECT_EQ(PlayerVehicleState().flagC, 0) << "cleared after the feats read it";
+        car.Seats().ClearSeat(0);
+        player.SetVehicle(nullptr, false);
+        DestroyPlayers();
+        Discard(car);
+    }
 }
 
 }  // namespace
