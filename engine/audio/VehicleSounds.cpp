@@ -221,19 +221,21 @@ void cVehicleSounds::UpdateVehicleRecord(uint16_t record, const sSoundFrame& fra
     const uint16_t seatFlags = vehicle->Seats().Flags();
     const bool player = (seatFlags & kSeatFlagPlayer) != 0 && (seatFlags & kSeatFlagOther) == 0 &&
                         frame.player != nullptr && vehicle->IsDriver(*frame.player);
+    // Bikes are the vehicle records' category 1 and tanks their category 5:
+    // a tank is a road vehicle with an engine loop, and a bike has its own.
     switch (vehicle->GetVehicleCategory()) {
         case 0:
-        case 1:
+        case cVehicle::kCategoryTank:
             UpdateRoadVehicle(record, *vehicle, player);
             return;
-        case 2:
-        case 3:
+        case cVehicle::kCategoryBoat:
+        case cVehicle::kCategoryBoatLarge:
             UpdateBoat(record, *vehicle);
             return;
-        case 4:
+        case cVehicle::kCategoryHeli:
             UpdateHeli(record, *vehicle, frame);
             return;
-        case 5:
+        case cVehicle::kCategoryBike:
             UpdateBike(record, *vehicle);
             return;
         default:

@@ -45,6 +45,8 @@ public:
     static constexpr uint16_t kCategoryBike = 1;
     static constexpr uint16_t kCategoryBoat = 2;
     static constexpr uint16_t kCategoryBoatLarge = 3;
+    static constexpr uint16_t kCategoryHeli = 4;
+    static constexpr uint16_t kCategoryTank = 5;
 
     // --- flag word A ---
     static constexpr uint32_t kFlagAForceOnGround = 1u << 0;

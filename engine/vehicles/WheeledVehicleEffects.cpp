@@ -479,7 +479,10 @@ void cWheeledVehicle::CheckSpins(sPlayerVehicleState& state) {
     const uint8_t d = heading >= 0 ? (heading <= 0x4000 ? 0 : 1) : (heading < -0x4000 ? 2 : 3);
     const int32_t upZ = GetUp().z;
     if (IsOnGroundNow() || upZ <= 2047) {
-        if (--r.airWindow < 0) {
+        // The window stops at -1 on the ground, so a long drive cannot wrap
+        // it round to a fresh grace.
+        if (r.airWindow >= 0) --r.airWindow;
+        if (r.airWindow < 0) {
             r.yawCount = {};
             r.yawQuadrant = {};
         }

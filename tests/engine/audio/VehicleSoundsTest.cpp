@@ -13,6 +13,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/Heli.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -28,6 +29,8 @@ constexpr int32_t kCarModel = 0;
 constexpr int32_t kFarSetModel = 1;
 constexpr int32_t kHeliModel = 2;
 constexpr int32_t kPoliceModel = 3;
+constexpr int32_t kBikeModel = 4;
+constexpr int32_t kTankCategoryModel = 5;
 // Set 1's samples.
 constexpr uint16_t kLowSample = 390;
 constexpr uint16_t kHighSample = 399;
@@ -37,11 +40,13 @@ class VehicleSoundsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        std::vector<vehicle_record_bytes::sRecordFields> records(4);
+        std::vector<vehicle_record_bytes::sRecordFields> records(6);
         records[kCarModel].kind = 1;
         records[kFarSetModel].kind = 25;
         records[kHeliModel].category = 4;
         records[kPoliceModel].kind = 1;
+        records[kBikeModel].category = 1;
+        records[kTankCategoryModel].category = 5;
         for (auto& record : records) record.model = 0xFFFF;
         VehicleInfoManager().Reset();
         std::string error;
@@ -103,6 +108,21 @@ TEST_F(VehicleSoundsTest, ASoundSetBytePastTheTableUsesTheFirstSet) {
     EXPECT_EQ(engine->variant, cVehicleSounds::Set(0).engineLow);
     EXPECT_EQ(GetVehicleHornSample(kFarSetModel), 547);
     EXPECT_EQ(GetVehicleHornSample(kCarModel), 551);
+}
+
+TEST_F(VehicleSoundsTest, ABikeSoundsItsOwnEngineAndATankARoadVehicles) {
+    cBike* bike = cBike::Create(kBikeModel);
+    ASSERT_NE(bike, nullptr);
+    mVehicles.push_back(bike);
+    bike->SetEngineRunning(true);
+    Step(*bike);
+    EXPECT_NE(Playing(bike->SoundSlot(), 16), nullptr) << "the bike engine";
+    EXPECT_EQ(Playing(bike->SoundSlot(), 13), nullptr) << "no road engine loop";
+
+    cCar& tank = MakeCar(kTankCategoryModel);
+    Step(tank);
+    EXPECT_NE(Playing(tank.SoundSlot(), 13), nullptr) << "the road engine loop";
+    EXPECT_EQ(Playing(tank.SoundSlot(), 16), nullptr);
 }
 
 TEST_F(VehicleSoundsTest, TheEngineLoopPlaysTheLowSampleSlowAndBendsTheHighOneWithSpeed) {

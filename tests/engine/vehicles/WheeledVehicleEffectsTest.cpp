@@ -351,6 +351,23 @@ TEST_F(WheeledVehicleEffectsTest, SpinsAreForgotten20UpdatesAfterLanding) {
     car.Seats().ClearSeat(0);
 }
 
+TEST_F(WheeledVehicleEffectsTest, EvenAfterALongDriveATurnOnTheGroundIsNoSpin) {
+    cEffectsCar& car = MakeCar();
+    cPlayer& player = Drive(car);
+    for (int32_t axle = 0; axle < 2; ++axle) car.MutableAxle(axle).onGround = 1;
+    sPlayerVehicleState state;
+    // Longer on the ground than a 16-bit count of updates holds.
+    car.SetHeading(0x1000);
+    for (int32_t i = 0; i < 40000; ++i) car.CheckSpins(state);
+    for (const int32_t heading : {0x6000, -0x6000, -0x2000, 0x1000}) {
+        car.SetHeading(heading);
+        car.CheckSpins(state);
+    }
+    EXPECT_LE(player.GetStuntRecord().yawCount[0], 1);
+    EXPECT_EQ(state.flagK, 0);
+    car.Seats().ClearSeat(0);
+}
+
 TEST_F(WheeledVehicleEffectsTest, AJumpOf11UnitsIsALongJumpAndTheLandingKeepsItsBests) {
     cEffectsCar& car = MakeCar();
     cPlayer& player = Drive(car);
