@@ -1,21 +1,7 @@
 #include "engine/vehicles/Bulldozer.h"
 
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/renderer/ModelInstance.h"
-#include "engine/world/EntityPools.h"
-
-namespace {
-
-struct sBulldozerClassRegistration {
-    sBulldozerClassRegistration() {
-        RegisterProcessClass(cBulldozer::kTypeId, kVehiclePool, cCar::kTypeId, "cBulldozer");
-        RegisterProcessClass(cHauler::kTypeId, kVehiclePool, cCar::kTypeId, "cHauler");
-    }
-};
-const sBulldozerClassRegistration gBulldozerClassRegistration;
-
-}  // namespace
 
 int32_t cBulldozer::GetCollisionSpheres(std::span<sProbeSphere, kMaxCollisionSpheres> out) {
     int32_t count = cCar::GetCollisionSpheres(out);

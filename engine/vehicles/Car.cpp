@@ -7,7 +7,6 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/VehicleSounds.h"
 #include "engine/core/DynamicLights.h"
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
@@ -17,17 +16,9 @@
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
-#include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
 
 namespace {
-
-constexpr uint32_t kWheeledVehicleTypeId = 45;
-
-struct sCarClassRegistration {
-    sCarClassRegistration() { RegisterProcessClass(cCar::kTypeId, kVehiclePool, kWheeledVehicleTypeId, "cCar"); }
-};
-const sCarClassRegistration gCarClassRegistration;
 
 constexpr uint16_t kBroken = cWheeledVehicle::kLightLeftHeadlightBroken | cWheeledVehicle::kLightRightHeadlightBroken;
 constexpr uint16_t kInfoDrift = 1u << 5;

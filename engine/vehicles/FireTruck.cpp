@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/WaterCannons.h"
-#include "engine/world/EntityPools.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
-
-struct sFireTruckClassRegistration {
-    sFireTruckClassRegistration() {
-        RegisterProcessClass(cFireTruck::kTypeId, kVehiclePool, cCar::kTypeId, "cFireTruck");
-    }
-};
-const sFireTruckClassRegistration gFireTruckClassRegistration;
 
 // Fountains count their ids up from 1; vehicles sit at the top of the range,
 // clear of the free (0) and orphan (all ones) markers.

@@ -3,23 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/FrameCounters.h"
-#include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/vehicles/FireTruck.h"
 #include "engine/vehicles/VehicleListener.h"
-#include "engine/world/EntityPools.h"
 #include "engine/world/Fire.h"
 #include "engine/world/FireEmitters.h"
 #include "engine/world/ParticleEmitterBase.h"
 
 namespace {
-
-struct sTankerClassRegistration {
-    sTankerClassRegistration() { RegisterProcessClass(cTanker::kTypeId, kVehiclePool, cCar::kTypeId, "cTanker"); }
-};
-const sTankerClassRegistration gTankerClassRegistration;
 
 // The stream starts 7.0 behind the tanker and 3.0 up.
 constexpr int32_t kSpillBack = 7 * kFixedOne;

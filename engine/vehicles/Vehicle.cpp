@@ -9,6 +9,7 @@
 #include "engine/audio/PedSounds.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/VehicleSounds.h"
+#include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
@@ -22,12 +23,49 @@
 #include "engine/peds/TrafficVehicles.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/RenderWorld.h"
+#include "engine/vehicles/Heli.h"
 #include "engine/vehicles/VehicleClasses.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ProcessContext.h"
+
+namespace {
+
+// Every vehicle kind, with the kind it derives from, freed into the vehicle
+// pool. One table, in the file every vehicle links, so no kind is left out
+// of the registry by the linker.
+struct sVehicleClassRegistration {
+    sVehicleClassRegistration() {
+        const struct {
+            int32_t id;
+            int32_t parent;
+            const char* name;
+        } kinds[] = {
+            {cVehicle::kTypeId, cPhysical::kTypeId, "cVehicle"},
+            {cBoat::kTypeId, cVehicle::kTypeId, "cBoat"},
+            {cJetSki::kTypeId, cBoat::kTypeId, "cJetSki"},
+            {cPoliceBoat::kTypeId, cBoat::kTypeId, "cPoliceBoat"},
+            {cHeli::kTypeId, cVehicle::kTypeId, "cHeli"},
+            {cWheeledVehicle::kFirstTypeId, cVehicle::kTypeId, "cWheeledVehicle"},
+            {cBike::kTypeId, cWheeledVehicle::kFirstTypeId, "cBike"},
+            {cCar::kTypeId, cWheeledVehicle::kFirstTypeId, "cCar"},
+            {cBulldozer::kTypeId, cCar::kTypeId, "cBulldozer"},
+            {cHauler::kTypeId, cCar::kTypeId, "cHauler"},
+            {cFireTruck::kTypeId, cCar::kTypeId, "cFireTruck"},
+            {cTank::kTypeId, cCar::kTypeId, "cTank"},
+            {cTanker::kTypeId, cCar::kTypeId, "cTanker"},
+        };
+        for (const auto& kind : kinds) {
+            RegisterProcessClass(static_cast<uint32_t>(kind.id), kVehiclePool, static_cast<uint32_t>(kind.parent),
+                                 kind.name);
+        }
+    }
+};
+const sVehicleClassRegistration gVehicleClassRegistration;
+
+}  // namespace
 
 namespace {
 

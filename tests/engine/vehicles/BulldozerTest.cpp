@@ -107,13 +107,16 @@ namespace {
 
 // The car and its special kinds are entered in the process class registry
 // under their names, in the vehicle pool, each below its parent.
-TEST(CarClassRegistryTest, TheCarKindsAreRegisteredInTheVehiclePoolUnderTheirParents) {
+TEST(VehicleClassRegistryTest, EveryVehicleKindIsRegisteredInTheVehiclePoolUnderItsParent) {
     const struct {
         uint32_t id;
         const char* name;
         uint32_t parent;
     } cases[] = {
-        {47, "cCar", 45}, {48, "cBulldozer", 47}, {49, "cHauler", 47}, {50, "cFireTruck", 47}, {52, "cTanker", 47},
+        {40, "cVehicle", 34},     {41, "cBoat", 40},      {42, "cJetSki", 41},    {43, "cPoliceBoat", 41},
+        {44, "cHeli", 40},        {45, "cWheeledVehicle", 40}, {46, "cBike", 45}, {47, "cCar", 45},
+        {48, "cBulldozer", 47},   {49, "cHauler", 47},    {50, "cFireTruck", 47}, {51, "cTank", 47},
+        {52, "cTanker", 47},
     };
     const tProcessClassTable& table = GetProcessClassTable();
     for (const auto& c : cases) {
@@ -125,12 +128,6 @@ TEST(CarClassRegistryTest, TheCarKindsAreRegisteredInTheVehiclePoolUnderTheirPar
         EXPECT_EQ(entry.poolIndex, kVehiclePool);
         EXPECT_EQ(entry.parent, &table[c.parent]);
     }
-    // The kinds the registry's entries describe are the kinds the cars answer.
-    EXPECT_EQ(cCar::kTypeId, 47);
-    EXPECT_EQ(cBulldozer::kTypeId, 48);
-    EXPECT_EQ(cHauler::kTypeId, 49);
-    EXPECT_EQ(cFireTruck::kTypeId, 50);
-    EXPECT_EQ(cTanker::kTypeId, 52);
 }
 
 }  // namespace
