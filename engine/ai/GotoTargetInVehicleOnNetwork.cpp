@@ -318,10 +318,10 @@ AINodeRef cGotoTargetInVehicleOnNetwork::ChooseToward(AINodeRef current, AINodeR
             if (!detour) mState = kStateFinalApproach;
             return ContinueOnRoad(current, previous, lane);
         }
-        // Heading for the link's entry end already: on past it. Whether
-        // that suits every road layout is open; it is the way the route
-        // has been going.
-        if (NodeRefsEqual(current, entry)) return previous;
+        // Heading for the link's entry end already: onto the link, towards
+        // its goal end. (Turning back to previous would only bring the
+        // spline here again, round and round.)
+        if (NodeRefsEqual(current, entry)) return exit;
         const AINodeRef next = FindRoute(current, entry);
         if (next != kNoNodeRef) return next;
     }
