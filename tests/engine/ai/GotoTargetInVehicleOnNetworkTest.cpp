@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/ai/GotoTargetInVehicleOnNetwork.h"
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
 #include "engine/peds/RoadQuery.h"
@@ -295,6 +298,39 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, AVehicleThatCannotJoinHasNoRoute) {
             EXPECT_EQ(after.outcome, 1);
         }
     }
+}
+
+// The spline's owner and the leg's waypoint both point into the route's
+// block: a compaction that moves the route takes them along, and the moved
+// route drives on to the target.
+TEST_F(GotoTargetInVehicleOnNetworkTest, ACompactionThatMovesTheRouteKeepsItsSplineAndLegOnIt) {
+    ASSERT_NO_FATAL_FAILURE(LoadCity());
+    cSteppingCar& car = MakeCar(-965, -700);
+    sAITarget target;
+    target.SetPosition(Fixed(-660), Fixed(-400), 0);
+    auto* gap = new cIdle();
+    ASSERT_NE(gap, nullptr);
+    auto* route = new cRoute(&car, &target, kRouteOptions, kFixedOne);
+    ASSERT_NE(route, nullptr);
+    ASSERT_TRUE(car.Tasks().SetTask(route, cTaskManager::kPrimarySlot, true));
+    ASSERT_GE(DriveUntil(*route, car, cRoute::kStateFollow, 100), 0);
+    Step(*route, car);
+    ASSERT_NE(route->SubTask(), nullptr);
+    delete gap;
+
+    AITaskPool().CompactAndRelocate(0);
+    iAITask* root = car.Tasks().PendingRoot(cTaskManager::kPrimarySlot);
+    if (root == nullptr) root = car.Tasks().RunningRoot(cTaskManager::kPrimarySlot);
+    auto* moved = dynamic_cast<cRoute*>(root);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, route);
+    EXPECT_EQ(moved->Spline().Owner(), moved);
+    auto* leg = dynamic_cast<cGotoTargetInVehicleStraightLine*>(moved->SubTask());
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->Target(), &moved->Spline().Waypoint());
+    EXPECT_EQ(moved->Target(), &target);
+    EXPECT_GE(DriveUntil(*moved, car, cRoute::kStateWait, 3000), 0);
+    EXPECT_TRUE(AITaskPool().CheckHeap());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/AITarget.h"
 #include "engine/vehicles/Vehicle.h"
@@ -87,9 +88,17 @@ protected:
         PedTaskTest::TearDown();
     }
 
+    // The nodes, and the city's sectors made resident so that the cars
+    // driven there stay in the world.
     static void LoadCity() {
         ASSERT_NE(sCityNodes, nullptr);
         ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sCityNodes, "ai.bin"));
+        for (int32_t x = -1050; x <= -250; x += 25) {
+            for (int32_t y = -870; y <= -90; y += 25) {
+                const sSectorCell cell = WorldToSector(Fixed(x), Fixed(y));
+                ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded) << x << " " << y;
+            }
+        }
     }
     static void LoadNodes(const std::vector<ai_file_bytes::sNode>& nodes) {
         ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
