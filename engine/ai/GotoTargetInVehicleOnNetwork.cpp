@@ -123,8 +123,9 @@ void cGotoTargetInVehicleOnNetwork::Process(sTaskContext& context, sTaskResult& 
         End(result, 1);
         return;
     }
-    // A vehicle a script holds always drives in police mode.
-    mPoliceDriving = vehicle->ScriptRefs() != 0 || vehicle->GetDriverPedType() == kPoliceDriverType ? 1 : 0;
+    // A vehicle a script holds always drives in police mode (as its rejoin
+    // does).
+    mPoliceDriving = vehicle->IsScriptOwned() || vehicle->GetDriverPedType() == kPoliceDriverType ? 1 : 0;
 
     if (SubTask() == nullptr) {
         StartByState(context, record, *vehicle);
@@ -270,13 +271,12 @@ void cGotoTargetInVehicleOnNetwork::StartLeg(sTaskContext& context, uint32_t ext
 }
 
 void cGotoTargetInVehicleOnNetwork::WriteControl(sProcessContext& record) {
-    if (mState == kStateFollow || mState == kStateFinalApproach || mState == kStateWait) {
-        // The vehicle's drive step looks ahead along the spline and the
-        // link of its waypoint.
-        record.spline = &mSpline;
-        if (mState != kStateWait) record.routeLink = &mSpline.Waypoint();
-    }
-    if (mSpline.Parameter() == cAISpline::kNotStarted) return;
+    // Joining, or without a route, the spline is an old plan's.
+    if (mState != kStateFollow && mState != kStateFinalApproach && mState != kStateWait) return;
+    // The vehicle's drive step looks ahead along the spline and the link of
+    // its waypoint.
+    record.spline = &mSpline;
+    if (mState != kStateWait) record.routeLink = &mSpline.Waypoint();
     sIndicatorRequest request;
     mSpline.UpdateIndicators(request);
     if (request.set == 0) return;

@@ -36,15 +36,32 @@ int32_t DistanceFromRoad(const sFixedVector& at) {
 
 class GotoTargetInVehicleOnNetworkTest : public RoadDrivingTest {
 protected:
+    // What a drive showed along the way.
+    struct sDriveLog {
+        int32_t worstOffRoad = 0;
+        int32_t rightTurns = 0;
+        int32_t leftTurns = 0;
+        int32_t bothSides = 0;
+        int32_t withoutSpline = 0;
+        char firstSide = 0;
+    };
+
     // Runs the route until it reaches the state or the frames run out; the
     // frames it took, or -1.
-    int32_t DriveUntil(cRoute& route, cVehicle& car, uint8_t state, int32_t frames, int32_t* worstOffRoad = nullptr) {
+    int32_t DriveUntil(cRoute& route, cVehicle& car, uint8_t state, int32_t frames, sDriveLog* log = nullptr) {
         for (int32_t frame = 0; frame < frames; ++frame) {
             sProcessContext record(2);
             Step(route, car, record);
             NextFrame();
-            if (route.State() == cRoute::kStateFollow && worstOffRoad != nullptr) {
-                *worstOffRoad = std::max(*worstOffRoad, DistanceFromRoad(car.GetPosition()));
+            if (log != nullptr && route.State() == cRoute::kStateFollow) {
+                log->worstOffRoad = std::max(log->worstOffRoad, DistanceFromRoad(car.GetPosition()));
+                if (record.spline != &route.Spline() || record.routeActive == 0) ++log->withoutSpline;
+                if (record.indicatorsValid != 0) {
+                    if (log->firstSide == 0) log->firstSide = record.indicatorRight != 0 ? 'R' : 'L';
+                    log->rightTurns += record.indicatorRight;
+                    log->leftTurns += record.indicatorLeft;
+                    if (record.indicatorRight != 0 && record.indicatorLeft != 0) ++log->bothSides;
+                }
             }
             if (route.State() == state) return frame;
         }
@@ -61,14 +78,21 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsA
     target.SetPosition(Fixed(-660), Fixed(-400), 0);
     auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
 
-    int32_t worst = 0;
-    const int32_t frames = DriveUntil(route, car, cRoute::kStateWait, 3000, &worst);
+    // North, right onto an eastward street, left to the north, right to
+    // the east and right again into the target's street southwards.
+    sDriveLog log;
+    const int32_t frames = DriveUntil(route, car, cRoute::kStateWait, 3000, &log);
     ASSERT_GE(frames, 0) << "state " << int{route.State()};
     const int64_t dx = car.GetPosition().x - int64_t{Fixed(-660)};
     const int64_t dy = car.GetPosition().y - int64_t{Fixed(-400)};
     EXPECT_LT(dx * dx + dy * dy, int64_t{Fixed(10)} * Fixed(10));
     // Along the streets all the way (corners cut by the curves aside).
-    EXPECT_LT(worst, Fixed(8));
+    EXPECT_LT(log.worstOffRoad, Fixed(8));
+    EXPECT_GT(log.rightTurns, 0);
+    EXPECT_GT(log.leftTurns, 0);
+    EXPECT_EQ(log.bothSides, 0);
+    EXPECT_EQ(log.firstSide, 'R');
+    EXPECT_EQ(log.withoutSpline, 0);
     EXPECT_EQ(car.GetPosition().z, 0);
 }
 
