@@ -1,20 +1,22 @@
 // Driving to a target along the road network: the drive from joining the
-// road to waiting at the target's link on the sample city's streets, the
-// ring detour round the map, the node set that follows the vehicle, the
-// path search's widened retry and midpoint retry, and the re-plan after a
-// hard hit.
+// road to waiting at the target's link on the sample city's streets (and
+// under the dispatcher), the ring detour round the map, the node set that
+// follows the vehicle, the path search's widened retry and midpoint retry,
+// the re-plan after a hard hit, and a compaction that moves the route.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "engine/ai/GotoTargetInVehicleOnNetwork.h"
 #include "engine/ai/AITaskPool.h"
-#include "engine/ai/Idle.h"
-#include "engine/ai/TaskManager.h"
+#include "engine/ai/GotoTargetInVehicle.h"
+#include "engine/ai/GotoTargetInVehicleOnNetwork.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/Idle.h"
 #include "engine/ai/RejoinNetwork.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/world/Contact.h"
 #include "tests/engine/ai/RoadDrivingFixture.h"
@@ -94,6 +96,29 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsA
     EXPECT_EQ(log.firstSide, 'R');
     EXPECT_EQ(log.withoutSpline, 0);
     EXPECT_EQ(car.GetPosition().z, 0);
+}
+
+// The dispatcher routes a far target over the streets and drives the last
+// 40.0 straight, ending on arrival.
+TEST_F(GotoTargetInVehicleOnNetworkTest, TheDispatcherRoutesAFarTargetAndArrives) {
+    ASSERT_NO_FATAL_FAILURE(LoadCity());
+    cSteppingCar& car = MakeCar(-965, -700);
+    sAITarget target;
+    target.SetPosition(Fixed(-660), Fixed(-400), 0);
+    auto& drive = Own(new cGotoTargetInVehicle(&target, kTaskOptionsCommon));
+    bool routed = false;
+    sTaskResult result;
+    for (int32_t frame = 0; frame < 3000 && !Ended(result); ++frame) {
+        result = Step(drive, car);
+        NextFrame();
+        if (dynamic_cast<cRoute*>(drive.SubTask()) != nullptr) routed = true;
+    }
+    EXPECT_TRUE(routed);
+    ASSERT_TRUE(Ended(result));
+    EXPECT_EQ(result.outcome, 1);
+    const int64_t dx = car.GetPosition().x - int64_t{Fixed(-660)};
+    const int64_t dy = car.GetPosition().y - int64_t{Fixed(-400)};
+    EXPECT_LT(dx * dx + dy * dy, int64_t{Fixed(6)} * Fixed(6));
 }
 
 TEST_F(GotoTargetInVehicleOnNetworkTest, TheRingDetoursOnlyFarTargetsWhoseNearestWaypointsDiffer) {
