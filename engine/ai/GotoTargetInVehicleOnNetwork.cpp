@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int32_t kPoliceDriverType = 10;
-// The route search's two tables: the first try, and the widened one after
-// it ran out.
+// The route search's two tables, both on the caller's stack: the first
+// try, and the widened one after it ran out.
 constexpr uint32_t kFirstSearchRecords = 255;
 constexpr uint32_t kWidenedSearchRecords = 850;
 // An entity target's place on its link stops short of the link's end.
@@ -247,6 +247,8 @@ void cGotoTargetInVehicleOnNetwork::MoveWaypointToTarget() {
     sFixedVector pa{};
     sFixedVector pb{};
     if (!NodePosition(a, pa) || !NodePosition(b, pb)) return;
+    // Where the target projects onto the waypoint's link, an entity's a
+    // little short of the far end.
     const bool entity = (mTarget->flags & sAITarget::kFlagEntity) != 0;
     const sFixedVector at = mTarget->GetPosition();
     const int64_t dx = int64_t{pb.x} - pa.x;
@@ -374,6 +376,8 @@ int32_t cGotoTargetInVehicleOnNetwork::ChooseRingWaypoint(const sFixedVector& fr
             s = i;
         }
     }
+    // A target with no waypoint within reach has no side of the ring to
+    // head for either.
     if (s == kNoRingWaypoint || t == kNoRingWaypoint || s == t) return kNoRingWaypoint;
     // The non-negative remainder: (1 - 6) taken modulo 7 is 2.
     const int32_t ahead = ((t - s) % kRingSize + kRingSize) % kRingSize;
