@@ -25,7 +25,9 @@ iAITask::~iAITask() {
     DeleteChain(chain);
 }
 
-int32_t iAITask::ChooseNextNode(AINodeRef, AINodeRef, uint8_t&, int32_t&) { return 0; }
+int32_t iAITask::ChooseNextNode(AINodeRef, AINodeRef, uint8_t&, int32_t&) {
+    return static_cast<int32_t>(kNoNodeRef);
+}
 
 const sAITarget* iAITask::GetMoveTarget() const { return mSubTask ? mSubTask->GetMoveTarget() : nullptr; }
 

@@ -94,7 +94,8 @@ public:
     // Forgets progress so that the task can start again after preemption.
     virtual void Reset(sTaskContext& context) = 0;
     virtual const sTaskTypeTag* GetTypeTag() const = 0;
-    // The next node of a spline the task owns; 0 for none.
+    // The next node of a spline the task owns; kNoNodeRef for none (0 is
+    // a node: the first of ai.bin).
     virtual int32_t ChooseNextNode(AINodeRef current, AINodeRef previous, uint8_t& lane, int32_t& flag);
     // Forwards; null at the end.
     virtual const sAITarget* GetMoveTarget() const;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/ai/RejoinNetwork.h"
+
 namespace {
 
 constexpr int32_t kPlayers = 2;
@@ -34,7 +36,10 @@ void SetScriptedPlayerAction(int32_t record, int32_t action) {
 
 void ClearScriptedPlayerActions() { gScriptedActions.fill(kNoScriptedAction); }
 
-void ResetTaskStatics() { ++gTaskStaticsResets; }
+void ResetTaskStatics() {
+    ClearRejoinCache();
+    ++gTaskStaticsResets;
+}
 
 uint32_t TaskStaticsResets() { return gTaskStaticsResets; }
 

@@ -29,7 +29,7 @@ void SetScriptedPlayerAction(int32_t record, int32_t action);
 // Shutdown: both records empty.
 void ClearScriptedPlayerActions();
 
-// Shutdown: the static state of the task classes. None keeps any yet, so
-// only the call is counted.
+// Shutdown: the static state of the task classes (the vehicles' rejoin
+// cache); the call is counted.
 void ResetTaskStatics();
 uint32_t TaskStaticsResets();

@@ -131,19 +131,13 @@ void cAISpline::RefreshCachedPoints() {
     mStale = 0;
 }
 
-AINodeRef cAISpline::ChooseAfter(AINodeRef a, AINodeRef b, uint32_t& lane, uint32_t chooseFlags) const {
+AINodeRef RoadNextNode(AINodeRef a, AINodeRef b, uint32_t lane, const sLinkInfo& link, uint32_t chooseFlags) {
     AINodeRef next = kNoNodeRef;
-    if (mOwner != nullptr) {
-        auto ownerLane = static_cast<uint8_t>(lane);
-        auto flag = static_cast<int32_t>(chooseFlags);
-        const int32_t chosen = mOwner->ChooseNextNode(b, a, ownerLane, flag);
-        lane = ownerLane;
-        // The task's "none" is 0.
-        if (chosen != 0) next = static_cast<AINodeRef>(chosen);
-    } else if (NodeRefSource(b) == kNodeSourceStatic) {
+    if (NodeRefSource(b) == kNodeSourceStatic) {
         AINodeRef current = b;
-        if (ChooseNextNode(StaticAINodes(), current, a, static_cast<int32_t>(lane), LinkInfoOf(mTargets[2]),
-                           (chooseFlags & kChooseSwitchedOff) != 0, (chooseFlags & kChooseAnything) != 0)) {
+        if (ChooseNextNode(StaticAINodes(), current, a, static_cast<int32_t>(lane), link,
+                           (chooseFlags & cAISpline::kChooseSwitchedOff) != 0,
+                           (chooseFlags & cAISpline::kChooseAnything) != 0)) {
             next = current;
         }
     } else if (NodeRefSource(b) == kNodeSourceSector) {
@@ -159,6 +153,20 @@ AINodeRef cAISpline::ChooseAfter(AINodeRef a, AINodeRef b, uint32_t& lane, uint3
         for (uint32_t i = 0; i < count && next == kNoNodeRef; ++i) {
             if (!NodeRefsEqual(neighbours[i], a)) next = neighbours[i];
         }
+    }
+    return next;
+}
+
+AINodeRef cAISpline::ChooseAfter(AINodeRef a, AINodeRef b, uint32_t& lane, uint32_t chooseFlags) const {
+    AINodeRef next = kNoNodeRef;
+    if (mOwner != nullptr) {
+        auto ownerLane = static_cast<uint8_t>(lane);
+        auto flag = static_cast<int32_t>(chooseFlags);
+        const int32_t chosen = mOwner->ChooseNextNode(b, a, ownerLane, flag);
+        lane = ownerLane;
+        next = static_cast<AINodeRef>(chosen);
+    } else {
+        next = RoadNextNode(a, b, lane, LinkInfoOf(mTargets[2]), chooseFlags);
     }
     // Nothing chosen: back the way it came.
     return next == kNoNodeRef ? a : next;

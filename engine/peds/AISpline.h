@@ -22,6 +22,11 @@ class iAITask;
 inline constexpr uint32_t kImpossibleLane = 9;
 uint32_t MapLaneIndex(uint32_t oldLaneCount, uint32_t oldLane, uint32_t newLaneCount, bool newLinkMarked);
 
+// The network's own continuation after the link a to b, driven in lane on a
+// link described by link: the node after b, or kNoNodeRef when none is
+// usable. chooseFlags as cAISpline takes them.
+AINodeRef RoadNextNode(AINodeRef a, AINodeRef b, uint32_t lane, const sLinkInfo& link, uint32_t chooseFlags);
+
 // What a vehicle's indicators are told at a coming junction.
 struct sIndicatorRequest {
     uint8_t oneWay = 0;
@@ -78,6 +83,14 @@ public:
 
     bool IsStraightPiece() const { return NodeRefsEqual(mTargets[1].a, mTargets[2].a); }
     const sAITarget& Target(uint32_t index) const { return mTargets[index]; }
+    // The end of the current piece, where a driver following the spline
+    // heads next. A route task gives it its arrival radius or moves it along
+    // its link; the cached points are refreshed after such a change.
+    const sAITarget& Waypoint() const { return mTargets[2]; }
+    sAITarget& EditWaypoint() {
+        mStale = 1;
+        return mTargets[2];
+    }
     int32_t Parameter() const { return mT; }
     int32_t Length() const { return mLength; }
     sFixedVector Control() const { return {mControlX, mControlY, 0}; }

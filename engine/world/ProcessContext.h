@@ -242,6 +242,8 @@ struct sProcessContext {
     // The spline the owner follows; routeActive while its route runs.
     cAISpline* spline = nullptr;
     uint8_t routeActive = 0;
+    // The vehicle already stands on the road link it rejoins.
+    uint8_t onNetwork = 0;
     uint8_t driveState[2] = {0, 0};
 
     // ----- Animation channels -----

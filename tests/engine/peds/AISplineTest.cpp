@@ -221,6 +221,21 @@ TEST_F(AISplineTest, ZeroLengthPiecesAreCrossedBeforeMeasuringAndLoopsEnd) {
     EXPECT_EQ(loop.Parameter(), 0);
 }
 
+// The owner's "none" is kNoNodeRef: the first node of ai.bin, whose
+// reference is 0, is a node like any other.
+TEST_F(AISplineTest, AnOwnerMayChooseTheFirstNodeAndItsNoneTurnsBack) {
+    Load({At(0, 0, {1}), At(40, 0, {0, 2, 3}), At(80, 0, {1}), At(40, 40, {1})});
+    cFixedRouteTask first(Static(0));
+    cAISpline spline;
+    spline.Start(Static(2), Static(1), &first, 0, 0, 1, 0, sAITarget::kNoJitter);
+    EXPECT_EQ(spline.Target(3).b, Static(0));
+
+    cFixedRouteTask none(kNoNodeRef);
+    cAISpline back;
+    back.Start(Static(2), Static(1), &none, 0, 0, 1, 0, sAITarget::kNoJitter);
+    EXPECT_EQ(back.Target(3).b, Static(2));
+}
+
 TEST_F(AISplineTest, TheOwnerChoosesTheNextNodeAndNoChoiceTurnsBack) {
     // A junction at 1 with links on to 2 (east) and 3 (north).
     Load({At(0, 0, {1}), At(40, 0, {0, 2, 3}), At(80, 0, {1}), At(40, 40, {1})});
