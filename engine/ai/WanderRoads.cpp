@@ -80,6 +80,10 @@ int16_t HeadingOf(const sFixedVector& direction) {
 
 }  // namespace
 
+void AdoptScriptWander(iAITask& task, const cVehicle& vehicle) {
+    if (vehicle.HasWanderHint()) task.SetOption(kTaskOptionScriptWander, true);
+}
+
 bool IsRoadPoliceVehicle(const cVehicle& vehicle) {
     return vehicle.IsScriptOwned() || vehicle.GetDriverPedType() == kPoliceOfficerType;
 }
@@ -99,7 +103,7 @@ cWanderRoads::cWanderRoads(cVehicle* vehicle, AINodeRef from, AINodeRef to, uint
       mDistance(distance) {
     if (vehicle != nullptr) {
         mPolice = IsRoadPoliceVehicle(*vehicle) ? 1 : 0;
-        SetScriptWanderOption(*this, *vehicle);
+        AdoptScriptWander(*this, *vehicle);
         mScripted = vehicle->HasWanderHint() ? 1 : 0;
     }
     // The distance is along the link; the spline's parameter is a share of
@@ -133,7 +137,7 @@ cWanderRoads::cWanderRoads(cVehicle* vehicle, uint32_t options) : iAITask(option
     if (vehicle == nullptr) return;
     mHeading = static_cast<int16_t>(vehicle->GetHeading());
     mPolice = IsRoadPoliceVehicle(*vehicle) ? 1 : 0;
-    SetScriptWanderOption(*this, *vehicle);
+    AdoptScriptWander(*this, *vehicle);
     mScripted = vehicle->HasWanderHint() ? 1 : 0;
 }
 

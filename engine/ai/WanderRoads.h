@@ -61,6 +61,8 @@ public:
     uint8_t LaneCount() const { return mLaneCount; }
     int32_t Distance() const { return mDistance; }
     uint8_t Mode() const { return mMode; }
+    int16_t StartHeading() const { return mHeading; }
+    bool DrivesToPlayer() const { return mDriveToPlayer != 0; }
     int32_t Speed() const { return mSpeed; }
     uint8_t StartDelay() const { return mStartDelay; }
     uint8_t HornCountdown() const { return mHornCountdown; }
@@ -105,8 +107,8 @@ private:
     uint8_t mScripted = 0;
     uint8_t mJunctionCountdown = 0;
     // Where the full form started.
-    AINodeRef mFrom = kNoNodeRef;
-    AINodeRef mTo = kNoNodeRef;
+    AINodeRef mFrom = 0;
+    AINodeRef mTo = 0;
     uint8_t mLane = 0;
     uint8_t mLaneCount = 0;
     int32_t mDistance = 0;
@@ -121,6 +123,10 @@ int32_t ChooseRoadContinuation(AINodeRef current, AINodeRef previous, uint8_t& l
 // The spline of a vehicle rejoining the road network, on the nearest road
 // link and measured to the vehicle; false when no link is near.
 bool BuildRejoinSpline(cVehicle& vehicle, cAISpline& spline, iAITask* owner, uint32_t chooseFlags);
+
+// The vehicle's script wander request sets the task's option bit 17; a bit
+// the creator gave stays.
+void AdoptScriptWander(iAITask& task, const cVehicle& vehicle);
 
 // The police flag of the road tasks: a flagged vehicle (entity flag bit 0)
 // or one driven by a police officer.

@@ -52,7 +52,7 @@ cWanderRoadsUnderPhysics::cWanderRoadsUnderPhysics(cEntity* vehicle, uint32_t op
 void cWanderRoadsUnderPhysics::Init(cEntity* entity) {
     auto* vehicle = dynamic_cast<cVehicle*>(entity);
     if (vehicle == nullptr) return;
-    SetScriptWanderOption(*this, *vehicle);
+    AdoptScriptWander(*this, *vehicle);
     mScripted = vehicle->HasWanderHint() ? 1 : 0;
 }
 
