@@ -126,9 +126,9 @@ cWanderRoads::cWanderRoads(cVehicle* vehicle, AINodeRef from, AINodeRef to, uint
     mSpline.GetPositionAndTangent(point, direction);
     mHeading = HeadingOf(direction);
     vehicle->SetHeading(mHeading);
-    // The spline gives x and y; the vehicle keeps the height it was placed
-    // at, on the ground below the road.
-    vehicle->SetPosition({point.x, point.y, vehicle->GetPosition().z + mSpline.GetHeightOffset()});
+    // Choice: the spline gives x and y; the vehicle keeps the height it was
+    // placed at, on the road (or the water) below.
+    vehicle->SetPosition({point.x, point.y, vehicle->GetPosition().z});
     vehicle->SetVelocity(Along(direction, mSpeed));
     vehicle->SetEngineRunning(true);
 }

@@ -418,6 +418,48 @@ TEST_F(WanderRoadsTest, OnTheCityStreetsTheSpeedNeverRisesByMoreThanOneStepAFram
     EXPECT_GT(stops, 0) << "lights and junctions hold the vehicle now and then";
 }
 
+// A junction without lights holds the vehicle that comes up to it: 90
+// frames, stopped while more than 50 are left, then it drives on across.
+TEST_F(WanderRoadsTest, AnUnsignalledJunctionHoldsTheVehicleThenLetsItCross) {
+    sRoadLink into;
+    const AINodeData& network = StaticAINodes();
+    for (int32_t i = 0; i < network.VehicleNodeCount() && into.length == 0; ++i) {
+        const AINodeRef junction = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        const sAINode& node = *ResolveNodeRef(junction);
+        if (node.IsWater() || GetLinkCount(junction) < 3 || (node.flags & sAINode::kFlagTrafficLight) != 0) continue;
+        // A two-way street into it: the junction links back to where it
+        // comes from.
+        for (uint32_t link = 0; link < GetLinkCount(junction) && into.length == 0; ++link) {
+            const AINodeRef from = GetLinkedNodeRef(junction, link);
+            for (uint32_t back = 0; back < GetLinkCount(from); ++back) {
+                if (!NodeRefsEqual(GetLinkedNodeRef(from, back), junction)) continue;
+                const auto length = static_cast<int32_t>(Length2D(NodeAt(from), NodeAt(junction)));
+                if (length > 30 * kFixedOne) into = {from, junction, length};
+            }
+        }
+    }
+    ASSERT_GT(into.length, 0) << "the city has a junction without lights";
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, into.a, into.b, 0, 6, into.length / 2);
+    int32_t held = -1;
+    int32_t stoppedFrames = 0;
+    int32_t movedAfter = 0;
+    for (int32_t frame = 0; frame < 600; ++frame) {
+        Step(task, car);
+        if (held < 0 && task.JunctionCountdown() == cWanderRoads::kJunctionHoldFrames) held = frame;
+        if (held < 0) continue;
+        if (task.Speed() == 0) ++stoppedFrames;
+        if (frame - held > cWanderRoads::kJunctionHoldFrames && task.Speed() > 0) ++movedAfter;
+        if (frame - held > 2 * cWanderRoads::kJunctionHoldFrames) break;
+    }
+    ASSERT_GE(held, 0) << "the vehicle came up to the junction";
+    // Braking takes a few of the 40 stopping frames, the start delay adds
+    // up to 8 after them.
+    EXPECT_GE(stoppedFrames, 25);
+    EXPECT_LE(stoppedFrames, 40 + 9);
+    EXPECT_GT(movedAfter, 0) << "and then it crosses";
+}
+
 TEST_F(WanderRoadsTest, AHeldVehicleStartsItsHornCountdownAndLosesPatienceOnScreen) {
     const sRoadLink road = PlainStreet();
     cWanderCar& car = MakeCar();
