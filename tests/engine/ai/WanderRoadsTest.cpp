@@ -460,6 +460,48 @@ TEST_F(WanderRoadsTest, AnUnsignalledJunctionHoldsTheVehicleThenLetsItCross) {
     EXPECT_GT(movedAfter, 0) << "and then it crosses";
 }
 
+// A street that ends: the vehicle brakes to a stand before the end and
+// stays there.
+TEST_F(WanderRoadsTest, AtADeadEndTheVehicleStopsForGood) {
+    sRoadLink into;
+    const AINodeData& network = StaticAINodes();
+    for (int32_t i = 0; i < network.VehicleNodeCount() && into.length == 0; ++i) {
+        const AINodeRef end = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        if (ResolveNodeRef(end)->IsWater() || GetLinkCount(end) != 1) continue;
+        const AINodeRef from = GetLinkedNodeRef(end, 0);
+        for (uint32_t link = 0; link < GetLinkCount(from); ++link) {
+            if (!NodeRefsEqual(GetLinkedNodeRef(from, link), end)) continue;
+            const auto length = static_cast<int32_t>(Length2D(NodeAt(from), NodeAt(end)));
+            if (length > 20 * kFixedOne) into = {from, end, length};
+        }
+    }
+    if (into.length == 0) GTEST_SKIP() << "the city's streets have no dead end";
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, into.a, into.b, 0, 6, into.length / 2);
+    EXPECT_TRUE(task.IsDeadEnd());
+    sProcessContext record(2);
+    for (int32_t frame = 0; frame < 300; ++frame) {
+        record = sProcessContext(2);
+        Step(task, car, record);
+    }
+    EXPECT_EQ(task.Speed(), 0);
+    EXPECT_EQ(record.stop, 1);
+    EXPECT_LT(Length2D(car.GetPosition(), NodeAt(into.b)), into.length / 2) << "on towards the end first";
+}
+
+TEST_F(WanderRoadsTest, DrivingToThePlayerFirstGoesStraightForItThenWanders) {
+    const sRoadLink road = PlainStreet();
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4, true);
+    EXPECT_EQ(task.Mode(), cWanderRoads::kModeDriveToPlayer);
+    Step(task, car);
+    const auto* harness = dynamic_cast<const cTargetHarness*>(task.SubTask());
+    ASSERT_NE(harness, nullptr);
+    EXPECT_EQ(harness->Target().entity.Get<cEntity>(), mPlayer);
+    EXPECT_EQ(harness->Target().GetRadius(), 3 * kFixedOne);
+    EXPECT_NE(dynamic_cast<const cGotoTargetInVehicleStraightLine*>(harness->SubTask()), nullptr);
+}
+
 TEST_F(WanderRoadsTest, AHeldVehicleStartsItsHornCountdownAndLosesPatienceOnScreen) {
     const sRoadLink road = PlainStreet();
     cWanderCar& car = MakeCar();
