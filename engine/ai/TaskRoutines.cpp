@@ -62,7 +62,10 @@ iAITask* CreateRoadWanderer(cVehicle& vehicle, const sWanderRoute& route, uint32
     if (vehicle.IsAwake() && !vehicle.UsesSimplePhysics() && !vehicle.IsImmovable()) {
         return new cWanderRoadsUnderPhysics(&vehicle, physicsOptions, kFixedOne);
     }
-    return new cWanderRoads(route.options, route.from, route.to, route.lane, route.speedClass, route.distance);
+    // A route on one node is no link: the wanderer starts by rejoining.
+    if (NodeRefsEqual(route.from, route.to)) return new cWanderRoads(&vehicle, route.options);
+    return new cWanderRoads(&vehicle, route.from, route.to, route.lane, route.speedClass, route.distance, false,
+                            route.options);
 }
 
 iAITask* CreatePolicePatrol(cVehicle& vehicle) {

@@ -1,14 +1,203 @@
 #include "engine/ai/WanderRoadsUnderPhysics.h"
 
+#include <algorithm>
+
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskRoutines.h"
+#include "engine/ai/WanderRoads.h"
+#include "engine/peds/Ped.h"
+#include "engine/vehicles/Seats.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/ProcessContext.h"
 
-cWanderRoadsUnderPhysics::cWanderRoadsUnderPhysics(cEntity*, uint32_t options, int16_t leadScale)
-    : tTaggedTask(options), mLeadScale(leadScale) {}
+namespace {
 
-cWanderRoadsUnderPhysics::cWanderRoadsUnderPhysics(cEntity*, uint32_t options, const sAITarget* destination)
-    : tTaggedTask(options), mDestination(destination) {}
+constexpr uint8_t kTrackingMask = 4;
+constexpr uint16_t kNodeFlagKeepScripted = 1u << 11;
+constexpr uint8_t kPresenceLowMask = cEntity::kPresenceScriptOwned | cEntity::kPresenceOnScreen;
+
+// Lead distances: below the first speed the short lead, else half the
+// speed up to the cap.
+constexpr int32_t kHeliSlow = 10240;      // 2.5
+constexpr int32_t kHeliShortLead = 5120;  // 1.25
+constexpr int32_t kHeliLeadCap = 20480;   // 5.0
+constexpr int32_t kRoadSlow = 20480;      // 5.0
+constexpr int32_t kRoadShortLead = 10240; // 2.5
+constexpr int32_t kRoadLeadCap = 40960;   // 10.0
+
+uint32_t ChooseFlagsOf(uint32_t options) {
+    return (options & kTaskOptionScriptWander) != 0 ? cAISpline::kChooseSwitchedOff : 0;
+}
+
+cPed* SeatedDriver(cVehicle& vehicle) {
+    cSeats& seats = vehicle.Seats();
+    if (!seats.IsOccupied(0) || seats.IsVirtual(0)) return nullptr;
+    return dynamic_cast<cPed*>(seats.GetOccupant(0));
+}
+
+}  // namespace
+
+cWanderRoadsUnderPhysics::cWanderRoadsUnderPhysics(cEntity* vehicle, uint32_t options, int16_t leadScale)
+    : iAITask(options), mLeadScale(leadScale) {
+    Init(vehicle);
+}
+
+cWanderRoadsUnderPhysics::cWanderRoadsUnderPhysics(cEntity* vehicle, uint32_t options, const sAITarget* destination)
+    : iAITask(options), mDestination(destination) {
+    Init(vehicle);
+}
+
+void cWanderRoadsUnderPhysics::Init(cEntity* entity) {
+    auto* vehicle = dynamic_cast<cVehicle*>(entity);
+    if (vehicle == nullptr) return;
+    AdoptScriptWander(*this, *vehicle);
+    mScripted = vehicle->HasWanderHint() ? 1 : 0;
+}
+
+int32_t cWanderRoadsUnderPhysics::LeadDistance(int32_t speed, bool helicopter) {
+    if (helicopter) return speed < kHeliSlow ? kHeliShortLead : std::min(speed / 2, kHeliLeadCap);
+    return speed < kRoadSlow ? kRoadShortLead : std::min(speed / 2, kRoadLeadCap);
+}
+
+int32_t cWanderRoadsUnderPhysics::ChooseNextNode(AINodeRef current, AINodeRef previous, uint8_t& lane, int32_t& flag) {
+    bool deadEnd = false;
+    const int32_t next = ChooseRoadContinuation(current, previous, lane, flag, deadEnd);
+    if (deadEnd) mDeadEnd = 1;
+    return next;
+}
 
 void cWanderRoadsUnderPhysics::Relocate() {
     AITaskPool().FixupPointer(mDestination);
+    mSpline.FixupOwnerPointer();
     iAITask::Relocate();
+}
+
+void cWanderRoadsUnderPhysics::AdvanceLead(int32_t lead) {
+    mSpline.AdvanceBy(lead, false, ChooseFlagsOf(Options()));
+    sFixedVector point{};
+    sFixedVector direction{};
+    mSpline.GetPositionAndTangent(point, direction);
+    mLeadPoint = {point.x, point.y, point.z + mSpline.GetHeightOffset()};
+}
+
+bool cWanderRoadsUnderPhysics::Rejoin(cVehicle& vehicle, int32_t lead) {
+    mDeadEnd = 0;
+    if (!BuildRejoinSpline(vehicle, mSpline, mPolice != 0 ? this : nullptr, ChooseFlagsOf(Options()))) return false;
+    AdvanceLead(lead);
+    return true;
+}
+
+void cWanderRoadsUnderPhysics::Process(sTaskContext& context, sTaskResult& result) {
+    sProcessContext& out = *result.record;
+    out.trackingMask = kTrackingMask;
+    auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
+    if (vehicle == nullptr || !vehicle->IsAlive()) {
+        result.finished = 1;
+        result.outcome = 0;
+        result.remove = 1;
+        return;
+    }
+    if (mDestination != nullptr) out.hasTarget = 1;
+    mPolice = IsRoadPoliceVehicle(*vehicle) ? 1 : 0;
+
+    const bool helicopter = vehicle->GetTypeId() == cVehicle::kHeliTypeId;
+    const int32_t lead = static_cast<int32_t>(
+        int64_t{LeadDistance(vehicle->GetSpeed(), helicopter)} * mLeadScale >> kFixedShift);
+    if (mRejoinNeeded != 0) {
+        mRejoinNeeded = 0;
+        // Until the network's rejoin task drives the vehicle back, the rejoin
+        // takes the road link nearest to where it stands.
+        if (!Rejoin(*vehicle, lead)) {
+            result.finished = 1;
+            result.outcome = 0;
+            result.remove = 1;
+            return;
+        }
+    }
+    AimFromVehicle(context, result);
+
+    bool arrived = false;
+    if (SubTask() != nullptr) {
+        out.spline = &mSpline;
+        sTaskContext own = ContextFor(context, *this);
+        own.task = this;
+        RunSubTask(own, result);
+        const bool finished = result.finished != 0;
+        const bool failed = finished && result.outcome == 0;
+        FinishSubTaskStep(own, result);
+        if (!finished) return;
+        // The straight-line drive ends where it arrives at the point.
+        arrived = !failed;
+        if (failed) mRejoinNeeded = 1;
+        if (SubTask() != nullptr) return;
+        if (failed) return;
+    }
+
+    if (arrived) {
+        AdvanceLead(lead);
+        const sAINode* node = ResolveNodeRef(mSpline.Target(1).a);
+        if (mScripted != 0 && (node == nullptr || (node->flags & kNodeFlagKeepScripted) == 0)) {
+            SetOption(kTaskOptionScriptWander, false);
+            mScripted = 0;
+        }
+        if (mDeadEnd != 0) {
+            out.spline = nullptr;
+            result.finished = 1;
+            result.outcome = 1;
+            result.remove = 1;
+            return;
+        }
+    }
+
+    const bool straight = mSpline.IsNextJoinGentle();
+    if ((vehicle->PresenceFlags() & kPresenceLowMask) != 0 || !straight || mDestination != nullptr) {
+        StartDrive(context, straight);
+    } else {
+        HandOver(context, *vehicle, out);
+    }
+
+    result.finished = 0;
+    if (!vehicle->IsScriptOwned() && mDestination == nullptr && (Options() & kTaskOptionHurry) == 0) {
+        vehicle->SetCruiseSpeed(static_cast<uint8_t>(GetWanderCruiseSpeed(context, mSpline.Target(2)) / kFixedOne));
+    }
+    sIndicatorRequest indicators;
+    mSpline.UpdateIndicators(indicators);
+    if (indicators.set != 0) {
+        out.indicatorsValid = 1;
+        out.indicatorLeft = indicators.oneWay;
+        out.indicatorRight = indicators.otherWay;
+    }
+    if (mScripted == 0 && vehicle->HasWanderHint()) vehicle->TakeWanderHint();
+}
+
+void cWanderRoadsUnderPhysics::StartDrive(sTaskContext& context, bool straight) {
+    uint32_t options = Options() & ~kTaskOptionPersistent;
+    if (straight) options |= kTaskOptionHurry;
+    auto* harness = new cTargetHarness(options);
+    if (harness == nullptr) return;
+    harness->Target().SetPosition(mLeadPoint);
+    auto* drive = new cGotoTargetInVehicleStraightLine(&harness->Target(), options);
+    if (drive == nullptr) {
+        delete harness;
+        return;
+    }
+    harness->AttachSubTask(drive);
+    sTaskContext own = context;
+    own.task = this;
+    SetSubTask(own, harness);
+}
+
+void cWanderRoadsUnderPhysics::HandOver(sTaskContext& context, cVehicle& vehicle, sProcessContext& out) {
+    const int32_t speed = vehicle.GetSpeed();
+    vehicle.SetAwake(false);
+    out.kinematicDriver = this;
+    iAITask* task = CreateDefaultDrivingTask(vehicle, Options(), false);
+    if (task == nullptr) return;
+    // The kinematic drive goes on at the speed the vehicle had.
+    if (auto* wander = dynamic_cast<cWanderRoads*>(task)) wander->SetSpeed(speed);
+    cPed* ped = context.ped != nullptr ? context.ped : SeatedDriver(vehicle);
+    cEntity& owner = ped != nullptr ? static_cast<cEntity&>(*ped) : static_cast<cEntity&>(vehicle);
+    if (!cPed::GiveTask(owner, task, cTaskManager::kPrimarySlot, true)) delete task;
 }

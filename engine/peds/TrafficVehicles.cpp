@@ -496,8 +496,8 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             player->SetChaseVehicle(&vehicle);
             madeChaseVehicle = true;
         }
-        task = onNodes ? new cWanderRoads(kDrivingOptions, a, b, laneByte, kTrafficSpeedClass, distance)
-                       : new cWanderRoads(kDrivingOptions);
+        task = onNodes ? new cWanderRoads(&vehicle, a, b, laneByte, kTrafficSpeedClass, distance, false, kDrivingOptions)
+                       : new cWanderRoads(&vehicle, kDrivingOptions);
     }
 
     const auto fail = [&]() {

@@ -583,6 +583,15 @@ bool cVehicle::LowerGround(int32_t z, bool wake) {
     return true;
 }
 
+int32_t cVehicle::GetBrakingDistance(int32_t speed) {
+    // speed / 1230 frames at half the speed on average, each frame moving
+    // speed x 136 / 4096.
+    constexpr int64_t kBrakeStep = 1230;
+    constexpr int64_t kFrameNumerator = 136;
+    const int64_t f = speed < 0 ? -int64_t{speed} : speed;
+    return static_cast<int32_t>(std::min<int64_t>(f * f * kFrameNumerator / (2 * kBrakeStep * kFixedOne), INT32_MAX));
+}
+
 bool cVehicle::IsDrivable() const {
     // Lying on its roof: the up axis points down.
     const bool upsideDown = GetUp().z < 0;

@@ -1046,6 +1046,13 @@ public:
     void SetVehicleFire(cEntity* fire) { mFire.Assign(fire); }
 
     // --- road driving, wandering the roads, drive-by and aggressive driving ---
+    // A kinematic road wanderer waits while the hold is set (something
+    // blocks its way).
+    bool IsWanderHeld() const { return mWanderHold != 0; }
+    void SetWanderHeld(bool on) { mWanderHold = on ? 1 : 0; }
+    // How far the vehicle runs on from speed (4.12 per second) braking at
+    // the road wanderer's ordinary step of 1230 a frame (4.12 units).
+    static int32_t GetBrakingDistance(int32_t speed);
 
     // --- what the script commands set and read ---
     // 0 is off.
@@ -1121,6 +1128,7 @@ private:
     // --- the car kinds and the vehicle sounds ---
 
     // --- road driving, wandering the roads, drive-by and aggressive driving ---
+    uint8_t mWanderHold = 0;
 
     // Steps 1-12 of construction; the record steps only with a record.
     void Construct();

@@ -188,7 +188,7 @@ bool Vehicle::DriveWander(bool physics, uint32_t mode, int32_t speed) const {
         vehicle->SetAwake(true);
         task = new cWanderRoadsUnderPhysics(vehicle, mode, ToInt16(speed));
     } else {
-        task = new cWanderRoads(kTaskOptionsCommon);
+        task = new cWanderRoads(vehicle, kTaskOptionsCommon);
     }
     return Give(*vehicle, task, cTaskManager::kPrimarySlot);
 }

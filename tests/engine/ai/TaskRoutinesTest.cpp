@@ -103,7 +103,7 @@ TEST_F(TaskRoutinesTest, DefaultDrivingTaskByKindAndForceCivilian) {
     EXPECT_EQ(wanderer->From(), Static(0));
     EXPECT_EQ(wanderer->To(), Static(1));
     EXPECT_EQ(wanderer->Lane(), 1);
-    EXPECT_EQ(wanderer->SpeedClass(), 2);
+    EXPECT_EQ(wanderer->LaneCount(), 2);
     EXPECT_EQ(wanderer->Distance(), 9);
     iAITask::DeleteChain(task);
 

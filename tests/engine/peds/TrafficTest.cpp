@@ -449,7 +449,7 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
     EXPECT_EQ(traffic->From(), a);
     EXPECT_EQ(traffic->To(), b);
     EXPECT_EQ(traffic->Lane(), 4);
-    EXPECT_EQ(traffic->SpeedClass(), 6);
+    EXPECT_EQ(traffic->LaneCount(), 6);
     EXPECT_EQ(traffic->Distance(), 777);
     EXPECT_EQ(traffic->Options(), kTaskOptionsCommon);
 

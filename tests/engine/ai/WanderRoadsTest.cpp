@@ -1,0 +1,593 @@
+// Wandering the roads of the sample city: the kinematic wanderer's rejoin
+// clearance, its start delays, the stop for a highly wanted player, its
+// speed steps and braking, the horn of a held vehicle; the physics
+// wanderer's lead distance and its hand-over to the kinematic wanderer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/WanderRoads.h"
+#include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/ProcessContext.h"
+#include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tools/sampledata/CityNodes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+constexpr int32_t kCarTypeId = 47;
+constexpr int32_t kCruise = 6 * 4096;
+
+constexpr uint32_t kMoverList = 4;
+
+class cWanderCar : public cVehicle {
+public:
+    cWanderCar() : cVehicle(kMoverList, 0, kCarTypeId) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+struct sRoadLink {
+    AINodeRef a = kNoNodeRef;
+    AINodeRef b = kNoNodeRef;
+    int32_t length = 0;
+};
+
+int64_t Length2D(const sFixedVector& a, const sFixedVector& b) {
+    const int64_t dx = int64_t{b.x} - a.x;
+    const int64_t dy = int64_t{b.y} - a.y;
+    return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(dx * dx + dy * dy)));
+}
+
+sFixedVector NodeAt(AINodeRef ref) { return GetNodePosition(*ResolveNodeRef(ref)); }
+
+class WanderRoadsTest : public PedTaskTest {
+protected:
+    static void SetUpTestSuite() {
+        std::string text, error;
+        cCityPlan plan;
+        auto nodes = std::make_unique<std::vector<uint8_t>>();
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, plan, &error) &&
+                    EncodeCityAINodes(plan, *nodes, &error))
+            << error;
+        sNodes = std::move(nodes);
+    }
+    static void TearDownTestSuite() { sNodes.reset(); }
+
+    void SetUp() override {
+        PedTaskTest::SetUp();
+        ASSERT_NE(sNodes, nullptr);
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        // Ambient vehicles only live in loaded sectors: those of the streets.
+        for (int32_t i = 0; i < StaticAINodes().VehicleNodeCount(); ++i) {
+            const sFixedVector at = GetNodePosition(StaticAINodes().Node(static_cast<uint32_t>(i)));
+            const sSectorCell cell = WorldToSector(at.x, at.y);
+            ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
+        }
+        SetFrameCounter(1000);
+        SeedRandomStreams(0);
+        mPlayer = &EnsurePlayer(0);
+        mPlayer->SetPosition({0, 0, 0});
+    }
+    void TearDown() override {
+        for (cWanderCar* car : mCars) {
+            car->Tasks().AbortAll();
+            delete car;
+        }
+        mCars.clear();
+        mPlayer->Wanted().SetLevel(0, false, true);
+        DestroyPlayers();
+        StaticAINodes().Clear();
+        PedTaskTest::TearDown();
+    }
+
+    cWanderCar& MakeCar(const sFixedVector& at = {0, 0, 0}) {
+        auto* car = new cWanderCar;
+        car->SetPosition(at);
+
+        mCars.push_back(car);
+        return *car;
+    }
+
+    // The longest link of the city's road network between two nodes that
+    // only carry the street on: no lights, no junction at either end.
+    static sRoadLink PlainStreet() {
+        sRoadLink best;
+        const AINodeData& network = StaticAINodes();
+        for (int32_t i = 0; i < network.VehicleNodeCount(); ++i) {
+            const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+            for (uint32_t link = 0; link < GetLinkCount(a); ++link) {
+                const AINodeRef b = GetLinkedNodeRef(a, link);
+                const sAINode* nb = ResolveNodeRef(b);
+                if (nb == nullptr || nb->IsWater() || ResolveNodeRef(a)->IsWater() ||
+                    NodeRefIndex(b) >= static_cast<uint32_t>(network.VehicleNodeCount())) {
+                    continue;
+                }
+                const auto length = static_cast<int32_t>(Length2D(NodeAt(a), NodeAt(b)));
+                if (length > best.length) best = {a, b, length};
+            }
+        }
+        return best;
+    }
+
+    // A place on a street whose rejoin spline, with the draws of seed,
+    // runs straight on at its next join: a quarter along a long link,
+    // facing along it.
+    struct sStraightPlace {
+        sFixedVector at{0, 0, 0};
+        int32_t heading = 0;
+        uint32_t seed = 0;
+    };
+    bool FindStraightPlace(sStraightPlace& out) {
+        const AINodeData& network = StaticAINodes();
+        cWanderCar& probeCar = MakeCar();
+        for (int32_t i = 0; i < network.VehicleNodeCount(); ++i) {
+            const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+            for (uint32_t link = 0; link < GetLinkCount(a); ++link) {
+                const AINodeRef b = GetLinkedNodeRef(a, link);
+                const sFixedVector pa = NodeAt(a);
+                const sFixedVector pb = NodeAt(b);
+                if (ResolveNodeRef(a)->IsWater() || Length2D(pa, pb) < 40 * kFixedOne) continue;
+                const sFixedVector at{pa.x + (pb.x - pa.x) / 4, pa.y + (pb.y - pa.y) / 4, 0};
+                const auto heading = static_cast<int32_t>(-FixedAtan2(-(pb.x - pa.x), pb.y - pa.y));
+                probeCar.SetPosition(at);
+                probeCar.SetHeading(heading);
+                for (uint32_t seed = 1; seed < 8; ++seed) {
+                    SeedRandomStreams(seed);
+                    cAISpline probe;
+                    if (BuildRejoinSpline(probeCar, probe, nullptr, 0) && probe.IsNextJoinGentle()) {
+                        out = {at, heading, seed};
+                        probeCar.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    // One frame later, one step of the task for the car.
+    sTaskResult Step(iAITask& task, cVehicle& car, sProcessContext& record) {
+        SetFrameCounter(FrameCounter() + 1);
+        sTaskContext context;
+        context.vehicle = &car;
+        context.task = &task;
+        context.root = &task;
+        sTaskResult result;
+        result.record = &record;
+        task.Process(context, result);
+        return result;
+    }
+    sTaskResult Step(iAITask& task, cVehicle& car) {
+        sProcessContext record(2);
+        return Step(task, car, record);
+    }
+
+    // A seed whose first Random16A(range) gives value.
+    static uint32_t SeedDrawing(uint32_t range, uint32_t value) {
+        for (uint32_t seed = 1;; ++seed) {
+            SeedRandomStreams(seed);
+            if (Random16A(range) == value) {
+                SeedRandomStreams(seed);
+                return seed;
+            }
+        }
+    }
+
+    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
+    cPlayer* mPlayer = nullptr;
+    std::vector<cWanderCar*> mCars;
+};
+
+TEST_F(WanderRoadsTest, TheFullFormPutsTheVehicleOnItsLinkAtCruiseSpeedAndDrivesAlongIt) {
+    const sRoadLink road = PlainStreet();
+    ASSERT_GT(road.length, 40 * kFixedOne);
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+    EXPECT_EQ(task.Mode(), cWanderRoads::kModeDrive);
+    EXPECT_EQ(task.Speed(), kCruise);
+    EXPECT_EQ(task.StartDelay(), 1);
+    EXPECT_EQ(task.Options(), kTaskOptionsCommon);
+    // On the link a quarter of the way, facing along it and moving at the
+    // speed.
+    const sFixedVector a = NodeAt(road.a);
+    const sFixedVector b = NodeAt(road.b);
+    const int64_t along = Length2D(a, car.GetPosition());
+    EXPECT_NEAR(static_cast<double>(along), road.length / 4.0, 4.0 * kFixedOne);
+    const sShortVector forward = car.GetForward();
+    const int64_t dot = (int64_t{b.x - a.x} * forward.x + int64_t{b.y - a.y} * forward.y) / road.length;
+    EXPECT_GT(dot, 4000) << "facing from a to b";
+    EXPECT_NEAR(car.GetSpeed(), kCruise, 64);
+
+    const sFixedVector start = car.GetPosition();
+    sProcessContext record(2);
+    for (int32_t frame = 0; frame < 30; ++frame) {
+        record = sProcessContext(2);
+        Step(task, car, record);
+    }
+    EXPECT_EQ(record.kinematic, 1);
+    EXPECT_EQ(record.kinematicDriver, &task);
+    EXPECT_EQ(record.physicsOff, 1) << "the body sleeps";
+    // Thirty frames at about the cruise speed: six units or so further on.
+    const int64_t moved = Length2D(start, car.GetPosition());
+    EXPECT_GT(moved, 5 * kFixedOne);
+    EXPECT_LT(moved, 8 * kFixedOne);
+    EXPECT_FALSE(car.IsAwake());
+}
+
+// The rejoin ends where the vehicle stands: the spline is rebuilt at it and
+// its point must be clear of every other mover by the vehicle's radius, its
+// speed and 5.0.
+TEST_F(WanderRoadsTest, ARejoinPointWithAnotherMoverWithinTheClearanceEndsTheWanderInsteadOfPlacingTheVehicle) {
+    const sRoadLink road = PlainStreet();
+    const sFixedVector a = NodeAt(road.a);
+    const sFixedVector b = NodeAt(road.b);
+    const sFixedVector middle{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+    const struct {
+        const char* what;
+        bool other;
+        int32_t offset;  // from the rejoin point, 4.12
+        uint8_t mode;
+    } cases[] = {
+        {"nobody near", false, 0, cWanderRoads::kModeRejoined},
+        {"a mover on the point", true, 0, cWanderRoads::kModeEnded},
+        {"a mover within 5.0 and the radius", true, 6 * kFixedOne, cWanderRoads::kModeEnded},
+        {"a mover beyond the clearance", true, 9 * kFixedOne, cWanderRoads::kModeRejoined},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cWanderCar& car = MakeCar(middle);
+        car.SetRadius(2 * kFixedOne);
+        car.SetHeading(0);
+        // Where the rejoin puts it.
+        cAISpline probe;
+        ASSERT_TRUE(BuildRejoinSpline(car, probe, nullptr, 0));
+        sFixedVector point{};
+        sFixedVector direction{};
+        probe.GetPositionAndTangent(point, direction);
+        cWanderCar* other = nullptr;
+        if (c.other) {
+            other = &MakeCar({point.x - direction.y * c.offset / kFixedOne, point.y + direction.x * c.offset / kFixedOne, 0});
+        }
+        cWanderRoads task(&car, kTaskOptionsCommon);
+        ASSERT_EQ(task.Mode(), cWanderRoads::kModeRejoin);
+        const sFixedVector before = car.GetPosition();
+        sTaskResult result = Step(task, car);
+        EXPECT_EQ(task.Mode(), c.mode);
+        EXPECT_EQ(result.remove, 0);
+        result = Step(task, car);
+        if (c.mode == cWanderRoads::kModeEnded) {
+            EXPECT_EQ(result.remove, 1);
+            EXPECT_EQ(result.finished, 1);
+            EXPECT_EQ(result.outcome, 0);
+            EXPECT_EQ(car.GetPosition().x, before.x) << "not placed";
+            EXPECT_EQ(car.GetPosition().y, before.y);
+        } else {
+            EXPECT_EQ(task.Mode(), cWanderRoads::kModeDrive);
+            EXPECT_EQ(result.remove, 0);
+        }
+        if (other != nullptr) other->SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+        car.SetPosition({-4100 * kFixedOne, -4100 * kFixedOne, 0});
+    }
+}
+
+TEST_F(WanderRoadsTest, AStoppedVehiclePullsAwayAfterTheDrawnDelayOrAfter255WhenTheDrawGivesZero) {
+    const sRoadLink road = PlainStreet();
+    for (uint32_t draw = 0; draw < 10; ++draw) {
+        SCOPED_TRACE(draw);
+        cWanderCar& car = MakeCar();
+        cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+        task.SetSpeed(0);
+        task.SetStartDelay(0);
+        SeedDrawing(10, draw);
+        int32_t further = -1;
+        for (int32_t frame = 0; frame < 300 && further < 0; ++frame) {
+            Step(task, car);
+            if (task.Speed() > 0) further = frame;
+        }
+        EXPECT_EQ(further, draw == 0 ? 255 : static_cast<int32_t>(draw) - 1);
+        EXPECT_EQ(task.Speed(), cWanderRoads::kSpeedStep) << "and rises by one step";
+        car.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+    }
+    // After the full constructor the first stop ends without a draw.
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+    task.SetSpeed(0);
+    Step(task, car);
+    EXPECT_EQ(task.Speed(), cWanderRoads::kSpeedStep);
+}
+
+TEST_F(WanderRoadsTest, AtWantedLevelFourOnScreenVehiclesWithPhaseBelowFiveStop) {
+    const sRoadLink road = PlainStreet();
+    const struct {
+        const char* what;
+        int32_t level;
+        bool onScreen;
+        bool phaseStops;
+    } cases[] = {
+        {"level 4, on screen", 4, true, true},
+        {"level 6, on screen", 6, true, true},
+        {"level 3, on screen", 3, true, false},
+        {"level 4, off screen", 4, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mPlayer->Wanted().SetLevel(c.level, false, true);
+        ASSERT_EQ(mPlayer->Wanted().GetEffectiveLevel(), c.level);
+        int32_t stopped = 0;
+        std::array<bool, 16> phases{};
+        for (int32_t i = 0; i < 24; ++i) {
+            cWanderCar& car = MakeCar();
+            car.SetOnScreen(c.onScreen);
+            cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+            sProcessContext record(2);
+            for (int32_t frame = 0; frame < 30; ++frame) {
+                record = sProcessContext(2);
+                Step(task, car, record);
+            }
+            const uint32_t phase = car.UpdatePhase() & 0xF;
+            phases[phase] = true;
+            const bool expectStop = c.phaseStops && phase < 5;
+            EXPECT_EQ(record.stop, expectStop ? 1 : 0) << "phase " << phase;
+            EXPECT_EQ(task.Speed() == 0, expectStop) << "phase " << phase;
+            stopped += task.Speed() == 0;
+            car.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+        }
+        EXPECT_GE(std::count(phases.begin(), phases.end(), true), 8) << "the cars spread over the phases";
+        if (!c.phaseStops) {
+            EXPECT_EQ(stopped, 0);
+        }
+    }
+}
+
+TEST_F(WanderRoadsTest, TheSpeedStepRisesByAtMost1230AndBrakesWithinTheDistance) {
+    const struct {
+        const char* what;
+        int32_t f;
+        int32_t e;
+        int32_t h;
+        int32_t speed;
+        bool brakes;
+    } cases[] = {
+        {"pulling away", 0, kCruise, 0, 1230, false},
+        {"the last bit up", kCruise - 500, kCruise, 0, kCruise, false},
+        {"far from the stop: the ordinary step", kCruise, 0, 409600, kCruise - 1230, true},
+        {"within a unit: at once", kCruise, 0, 4095, 0, true},
+        {"at once, never below the target", 60000, kCruise, 4095, kCruise, true},
+        // o = -(24576^2) / 40960 = -14745: gentle, the ordinary step.
+        {"gently", kCruise, 0, 40960, kCruise - 1230, true},
+        // o = -(24576^2) / 8192 = -73728: 73728 x 17 / 256 = 4896.
+        {"hard", kCruise, 0, 8192, kCruise - 4896, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sProcessContext record(2);
+        EXPECT_EQ(cWanderRoads::ApproachSpeed(c.f, c.e, c.h, record), c.speed);
+        EXPECT_EQ(record.throttle, c.brakes ? -4096 : 0);
+    }
+    // From the faster stretch's speed down to the slower one's within the
+    // braking distance the vehicle has at the start.
+    int32_t f = 61440;
+    const int32_t e = 24576;
+    const int64_t available = cVehicle::GetBrakingDistance(f);
+    int64_t travelled = 0;
+    for (int32_t frame = 0; frame < 100 && f > e; ++frame) {
+        sProcessContext record(2);
+        f = cWanderRoads::ApproachSpeed(f, e, cVehicle::GetBrakingDistance(f), record);
+        travelled += int64_t{f} * cWanderRoads::kDistanceNumerator / kFixedOne;
+    }
+    EXPECT_EQ(f, e);
+    EXPECT_LE(travelled, available);
+}
+
+// Driving the city's streets for a while, through lights and junctions:
+// the speed never rises by more than one step a frame.
+TEST_F(WanderRoadsTest, OnTheCityStreetsTheSpeedNeverRisesByMoreThanOneStepAFrame) {
+    const sRoadLink road = PlainStreet();
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, road.a, road.b, 0, 6, 0);
+    task.SetSpeed(0);
+    int32_t previous = 0;
+    int32_t stops = 0;
+    int32_t highest = 0;
+    for (int32_t frame = 0; frame < 3000; ++frame) {
+        Step(task, car);
+        ASSERT_LE(task.Speed() - previous, cWanderRoads::kSpeedStep) << "frame " << frame;
+        ASSERT_GE(task.Speed(), 0);
+        if (previous > 0 && task.Speed() == 0) ++stops;
+        highest = std::max(highest, task.Speed());
+        previous = task.Speed();
+    }
+    EXPECT_GT(highest, 20000);
+    EXPECT_GT(stops, 0) << "lights and junctions hold the vehicle now and then";
+}
+
+// A junction without lights holds the vehicle that comes up to it: 90
+// frames, stopped while more than 50 are left, then it drives on across.
+TEST_F(WanderRoadsTest, AnUnsignalledJunctionHoldsTheVehicleThenLetsItCross) {
+    sRoadLink into;
+    const AINodeData& network = StaticAINodes();
+    for (int32_t i = 0; i < network.VehicleNodeCount() && into.length == 0; ++i) {
+        const AINodeRef junction = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        const sAINode& node = *ResolveNodeRef(junction);
+        if (node.IsWater() || GetLinkCount(junction) < 3 || (node.flags & sAINode::kFlagTrafficLight) != 0) continue;
+        // A two-way street into it: the junction links back to where it
+        // comes from.
+        for (uint32_t link = 0; link < GetLinkCount(junction) && into.length == 0; ++link) {
+            const AINodeRef from = GetLinkedNodeRef(junction, link);
+            for (uint32_t back = 0; back < GetLinkCount(from); ++back) {
+                if (!NodeRefsEqual(GetLinkedNodeRef(from, back), junction)) continue;
+                const auto length = static_cast<int32_t>(Length2D(NodeAt(from), NodeAt(junction)));
+                if (length > 30 * kFixedOne) into = {from, junction, length};
+            }
+        }
+    }
+    ASSERT_GT(into.length, 0) << "the city has a junction without lights";
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, into.a, into.b, 0, 6, into.length / 2);
+    int32_t held = -1;
+    int32_t stoppedFrames = 0;
+    int32_t movedAfter = 0;
+    for (int32_t frame = 0; frame < 600; ++frame) {
+        Step(task, car);
+        if (held < 0 && task.JunctionCountdown() == cWanderRoads::kJunctionHoldFrames) held = frame;
+        if (held < 0) continue;
+        if (task.Speed() == 0) ++stoppedFrames;
+        if (frame - held > cWanderRoads::kJunctionHoldFrames && task.Speed() > 0) ++movedAfter;
+        if (frame - held > 2 * cWanderRoads::kJunctionHoldFrames) break;
+    }
+    ASSERT_GE(held, 0) << "the vehicle came up to the junction";
+    // Braking takes a few of the 40 stopping frames, the start delay adds
+    // up to 8 after them.
+    EXPECT_GE(stoppedFrames, 25);
+    EXPECT_LE(stoppedFrames, 40 + 9);
+    EXPECT_GT(movedAfter, 0) << "and then it crosses";
+}
+
+// A street that ends: the vehicle brakes to a stand before the end and
+// stays there.
+TEST_F(WanderRoadsTest, AtADeadEndTheVehicleStopsForGood) {
+    sRoadLink into;
+    const AINodeData& network = StaticAINodes();
+    for (int32_t i = 0; i < network.VehicleNodeCount() && into.length == 0; ++i) {
+        const AINodeRef end = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        if (ResolveNodeRef(end)->IsWater() || GetLinkCount(end) != 1) continue;
+        const AINodeRef from = GetLinkedNodeRef(end, 0);
+        for (uint32_t link = 0; link < GetLinkCount(from); ++link) {
+            if (!NodeRefsEqual(GetLinkedNodeRef(from, link), end)) continue;
+            const auto length = static_cast<int32_t>(Length2D(NodeAt(from), NodeAt(end)));
+            if (length > 20 * kFixedOne) into = {from, end, length};
+        }
+    }
+    if (into.length == 0) GTEST_SKIP() << "the city's streets have no dead end";
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, into.a, into.b, 0, 6, into.length / 2);
+    EXPECT_TRUE(task.IsDeadEnd());
+    sProcessContext record(2);
+    for (int32_t frame = 0; frame < 300; ++frame) {
+        record = sProcessContext(2);
+        Step(task, car, record);
+    }
+    EXPECT_EQ(task.Speed(), 0);
+    EXPECT_EQ(record.stop, 1);
+    EXPECT_LT(Length2D(car.GetPosition(), NodeAt(into.b)), into.length / 2) << "on towards the end first";
+}
+
+TEST_F(WanderRoadsTest, DrivingToThePlayerFirstGoesStraightForItThenWanders) {
+    const sRoadLink road = PlainStreet();
+    cWanderCar& car = MakeCar();
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4, true);
+    EXPECT_EQ(task.Mode(), cWanderRoads::kModeDriveToPlayer);
+    Step(task, car);
+    const auto* harness = dynamic_cast<const cTargetHarness*>(task.SubTask());
+    ASSERT_NE(harness, nullptr);
+    EXPECT_EQ(harness->Target().entity.Get<cEntity>(), mPlayer);
+    EXPECT_EQ(harness->Target().GetRadius(), 3 * kFixedOne);
+    EXPECT_NE(dynamic_cast<const cGotoTargetInVehicleStraightLine*>(harness->SubTask()), nullptr);
+}
+
+TEST_F(WanderRoadsTest, AHeldVehicleStartsItsHornCountdownAndLosesPatienceOnScreen) {
+    const sRoadLink road = PlainStreet();
+    cWanderCar& car = MakeCar();
+    car.SetOnScreen(true);
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+    car.SetWanderHeld(true);
+    Step(task, car);
+    EXPECT_GE(task.HornCountdown(), 5);
+    EXPECT_LE(task.HornCountdown(), 14);
+    // It counts down once in 32 frames.
+    const uint8_t start = task.HornCountdown();
+    for (int32_t frame = 0; frame < 64; ++frame) Step(task, car);
+    EXPECT_EQ(task.HornCountdown(), start - 2);
+    EXPECT_LT(task.Speed(), kCruise);
+
+    // Its last step with a draw below 25: the physics takes over at the
+    // impatient cruise level and the wanderer ends.
+    task.SetHornCountdown(1);
+    SeedDrawing(100, 10);
+    sTaskResult result;
+    for (int32_t frame = 0; frame < 32 && result.remove == 0; ++frame) result = Step(task, car);
+    EXPECT_EQ(result.remove, 1);
+    EXPECT_EQ(result.outcome, 0);
+    EXPECT_TRUE(car.IsAwake());
+    EXPECT_EQ(car.GetCruiseSpeed(), cVehicle::GetCruiseSpeedLevel(3));
+
+    // Free again, the countdown is cleared.
+    car.SetWanderHeld(false);
+    car.SetAwake(false);
+    cWanderRoads free(&car, road.a, road.b, 0, 6, road.length / 4);
+    free.SetHornCountdown(7);
+    Step(free, car);
+    EXPECT_EQ(free.HornCountdown(), 0);
+}
+
+TEST_F(WanderRoadsTest, ThePhysicsWanderersLeadGrowsWithSpeed) {
+    const struct {
+        int32_t speed;
+        bool heli;
+        int32_t lead;
+    } cases[] = {
+        {0, false, 10240},        {20479, false, 10240}, {20480, false, 10240}, {40000, false, 20000},
+        {100000, false, 40960},   {0, true, 5120},       {10240, true, 5120},   {30000, true, 15000},
+        {100000, true, 20480},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cWanderRoadsUnderPhysics::LeadDistance(c.speed, c.heli), c.lead) << c.speed << (c.heli ? " heli" : "");
+    }
+}
+
+TEST_F(WanderRoadsTest, OnAStraightRoadThePhysicsWandererHandsTheVehicleToTheKinematicOne) {
+    sStraightPlace place;
+    ASSERT_TRUE(FindStraightPlace(place));
+    cWanderCar& car = MakeCar(place.at);
+    car.SetHeading(place.heading);
+    car.SetSimplePhysics(false);
+    car.SetAwake(true);
+    SeedRandomStreams(place.seed);
+    auto* task = new cWanderRoadsUnderPhysics(&car, kTaskOptionsCommon);
+    ASSERT_TRUE(cPed::GiveTask(car, task, cTaskManager::kPrimarySlot, true));
+    sProcessContext record(2);
+    car.Tasks().Process(record);
+    // Off screen, on a straight road and without a destination: asleep,
+    // with a kinematic wanderer waiting in the primary slot.
+    EXPECT_FALSE(car.IsAwake());
+    iAITask* pending = car.Tasks().PendingRoot(cTaskManager::kPrimarySlot);
+    ASSERT_NE(pending, nullptr);
+    // The holder may wrap it in the idle routine.
+    EXPECT_NE(pending->FindInChain(&cWanderRoads::kTypeTag), nullptr);
+
+    // On screen it keeps driving under physics, towards a point ahead.
+    cWanderCar& seen = MakeCar(place.at);
+    seen.SetHeading(place.heading);
+    seen.SetOnScreen(true);
+    seen.SetAwake(true);
+    SeedRandomStreams(place.seed);
+    cWanderRoadsUnderPhysics watched(&seen, kTaskOptionsCommon);
+    Step(watched, seen);
+    ASSERT_NE(watched.SubTask(), nullptr);
+    const auto* harness = dynamic_cast<const cTargetHarness*>(watched.SubTask());
+    ASSERT_NE(harness, nullptr);
+    EXPECT_NE(dynamic_cast<const cGotoTargetInVehicleStraightLine*>(harness->SubTask()), nullptr);
+    const int64_t ahead = Length2D(seen.GetPosition(), watched.LeadPoint());
+    EXPECT_GT(ahead, 2 * kFixedOne);
+    EXPECT_LT(ahead, 5 * kFixedOne);
+    EXPECT_TRUE(seen.IsAwake());
+}
+
+}  // namespace
