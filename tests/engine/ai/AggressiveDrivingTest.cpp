@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ai/AITaskPool.h"
 #include "engine/ai/AimTurret.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
@@ -344,6 +348,39 @@ TEST_F(AggressiveDrivingTest, RammingTheTargetMarksItAndAnotherRammedVehicleHand
     task.OnCollision(rammed, contact, proceed);
     EXPECT_EQ(police.GetRamTimer(), rammed.GetRamTimer());
     EXPECT_EQ(police.GetRamPlayerIndex(), 1);
+}
+
+// The chase keeps a pointer into its harness and its leaf one into the
+// chase: a compaction that moves both blocks takes the pointers along (stale
+// ones would read freed heap).
+TEST_F(AggressiveDrivingTest, TheChaseAndItsLeafFollowTheirBlocksThroughACompaction) {
+    cChaseCar& car = MakeCar(AroundQuarry(0, -7));
+    auto* gap = new cIdle();
+    ASSERT_NE(gap, nullptr);
+    auto* harness = new cTargetHarness();
+    ASSERT_NE(harness, nullptr);
+    harness->Target().SetEntity(mQuarry);
+    auto* chase = new cAggressiveDriving(&harness->Target(), kSideTakedowns);
+    ASSERT_NE(chase, nullptr);
+    harness->AttachSubTask(chase);
+    Step(*chase, &car);
+    ASSERT_NE(chase->SubTask(), nullptr);
+    ASSERT_TRUE(car.Tasks().SetTask(harness, cTaskManager::kPrimarySlot, false));
+    delete gap;
+
+    AITaskPool().CompactAndRelocate(0);
+    auto* moved = dynamic_cast<cTargetHarness*>(car.Tasks().PendingRoot(cTaskManager::kPrimarySlot));
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, harness) << "the compaction moved it";
+    const auto* movedChase = dynamic_cast<const cAggressiveDriving*>(moved->SubTask());
+    ASSERT_NE(movedChase, nullptr);
+    EXPECT_EQ(movedChase->Target(), &moved->Target());
+    EXPECT_EQ(movedChase->TargetEntity(), mQuarry);
+    const auto* leaf = dynamic_cast<const cGotoTargetInVehicleStraightLine*>(movedChase->SubTask());
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->Target(), &movedChase->ChasePoint());
+    EXPECT_TRUE(AITaskPool().CheckHeap());
+    car.Tasks().AbortAll();
 }
 
 // --- the tank's gun ---
