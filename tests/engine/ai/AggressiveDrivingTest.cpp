@@ -350,6 +350,40 @@ TEST_F(AggressiveDrivingTest, RammingTheTargetMarksItAndAnotherRammedVehicleHand
     EXPECT_EQ(police.GetRamPlayerIndex(), 1);
 }
 
+// A police car that has stayed close to its chase point for two frames on
+// screen puts itself in the ram state for the wanted player it chases.
+TEST_F(AggressiveDrivingTest, APoliceCarCloseOnScreenForTwoFramesStartsItsRamStateForThePlayer) {
+    mQuarry->Seats().Occupy(mPlayer, 0);
+    mQuarry->Seats().SetSeated(0, true);
+    mPlayer->SetVehicle(mQuarry, false);
+    mPlayer->SetPosition(mQuarry->GetPosition());
+    mPlayer->Wanted().SetLevel(2, false, false);
+    mTarget.SetEntity(mPlayer);
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen);
+        cChaseCar& police = MakeCar(AroundQuarry(0, -7));
+        police.SetDefaultPeds(10, 0);
+        police.SetOnScreen(onScreen);
+        cAggressiveDriving& task = Chase(kSideTakedowns);
+        Step(task, &police);
+        EXPECT_EQ(task.CloseTimer(), onScreen ? 1 : 0);
+        EXPECT_EQ(police.GetRamTimer(), 0);
+        Step(task, &police);
+        EXPECT_EQ(task.CloseTimer(), onScreen ? 2 : 0);
+        EXPECT_EQ(police.GetRamTimer(), onScreen ? cVehicle::kRamFrames : 0);
+        if (onScreen) {
+            EXPECT_EQ(police.GetRamPlayerIndex(), 0);
+        }
+        // Far off the count starts again.
+        police.SetPosition(AroundQuarry(0, -60));
+        Step(task, &police);
+        EXPECT_EQ(task.CloseTimer(), 0);
+    }
+    mPlayer->SetVehicle(nullptr, false);
+    mQuarry->Seats().SetSeated(0, false);
+    mQuarry->Seats().Occupy(nullptr, 0);
+}
+
 // The chase keeps a pointer into its harness and its leaf one into the
 // chase: a compaction that moves both blocks takes the pointers along (stale
 // ones would read freed heap).
