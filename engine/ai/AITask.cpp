@@ -2,6 +2,11 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TargetHarness.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/SensorCone.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 
 void* iAITask::operator new(std::size_t size) noexcept {
@@ -33,6 +38,37 @@ const sAITarget* iAITask::GetMoveTarget() const { return mSubTask ? mSubTask->Ge
 
 void iAITask::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
     if (mSubTask) mSubTask->OnCollision(other, contact, proceed);
+}
+
+void iAITask::AimFromVehicle(sTaskContext& context, sTaskResult& result) {
+    cPed* ped = context.ped;
+    if (ped == nullptr || result.record == nullptr) return;
+    if ((ped->PedFlags() & cPed::kFlagDriveByAllowed) == 0) return;
+    auto* vehicle = dynamic_cast<cVehicle*>(ped->GetVehicle());
+    if (vehicle == nullptr) return;
+    const int32_t seat = vehicle->Seats().GetSeatOf(ped);
+    if (seat == cSeats::kNoSeat) return;
+    sProcessContext& out = *result.record;
+
+    // The range byte's whole units, 40.0 when the ped has none.
+    const int32_t range = GetSensorRange(*ped);
+    const sFixedVector side = RotateVector(vehicle->GetMatrix(), Widen(vehicle->GetSeatExitDirection(seat)));
+    cSensorCone& cone = ped->GetSensorCone();
+    const auto* player = dynamic_cast<const cPlayer*>(ped);
+    const bool playerAims = player != nullptr && player->HasFlag(cPlayer::kFlagVehicleAim);
+    const sFixedVector origin = ped->GetSightPosition();
+    const sFixedVector direction = playerAims && cone.HasTarget() ? GetDirectionToTarget(cone, origin) : side;
+
+    // The shot starts 2.5 behind the sight position, as a ped's cone does.
+    const sConeQuery shot = BuildConeQuery(ped, nullptr, origin, direction, range, sConeQuery::kPedNearOffset);
+    // Any mode but 0 tests against the cosine limit alone.
+    if (IsTargetInCone(cone, 1, shot)) {
+        out.firingPlatform = vehicle;
+        out.vehicleFireHeld = 1;
+        out.firePressed = 1;
+    } else if (playerAims && !cone.HasTarget()) {
+        out.lookHeading = static_cast<int16_t>(-FixedAtan2(-side.x, side.y));
+    }
 }
 
 void iAITask::StopAnimation() {

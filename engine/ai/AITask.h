@@ -113,9 +113,11 @@ public:
     virtual void StopAnimation();
     // The PDA app the task runs; -1 for none.
     virtual int32_t GetAppId() const { return -1; }
-    // The aiming of an AI occupant from its seat, which comes with the
-    // drive-by tasks; until then there is nothing to aim.
-    virtual void AimFromVehicle(sTaskContext&, sTaskResult&) {}
+    // The aiming of a seated occupant allowed to shoot from its vehicle:
+    // out of its seat's side (the player with vehicle aim: at its cone's
+    // target), firing from the vehicle when the cone's target lies in that
+    // shot.
+    virtual void AimFromVehicle(sTaskContext& context, sTaskResult& result);
     // After a compaction of the task heap: the sub-task pointer follows its
     // block, then the sub-task relocates. Overrides rewrite every other
     // pointer they keep into the heap, then call the base.

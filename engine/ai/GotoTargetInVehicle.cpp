@@ -97,7 +97,7 @@ bool cGotoTargetInVehicle::StartSubTask(sTaskContext& context, cVehicle& vehicle
     if (close && TargetVehicle(*mTarget) != nullptr) {
         // A helicopter chases without holding on at the target.
         const uint32_t hold = vehicle.GetTypeId() == cVehicle::kHeliTypeId ? 0 : kTaskOptionPersistent;
-        task = new cAggressiveDriving(mTarget->entity.Get<cEntity>(), Options() | hold, false);
+        task = new cAggressiveDriving(mTarget, Options() | hold);
     } else if (close) {
         task = new cGotoTargetInVehicleStraightLine(mTarget, Options());
     } else {

@@ -802,6 +802,9 @@ public:
     void SetWaterAhead(bool on) { mWaterAhead = on ? 1 : 0; }
 
     // --- road driving, rejoining the network, drive-by and aggressive driving ---
+    // Where the ped's shots start: its position, which follows the seat
+    // while it sits in a vehicle (the muzzle's lift is the shot's own).
+    sFixedVector GetSightPosition() const { return GetPosition(); }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;

@@ -7,6 +7,7 @@
 #include "engine/ai/BoatEnforcerWanderRoads.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
+#include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/core/Zones.h"
@@ -131,6 +132,21 @@ cVehicle* BuildVehicleOfClass(int32_t model, uint8_t playerIndex) {
 }
 
 sFixedVector Minus(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// A pursuit of the player, below the harness that holds the player as its
+// target; null when the task heap has no room.
+iAITask* MakePursuit(cPlayer* player) {
+    auto* harness = new cTargetHarness();
+    if (harness == nullptr) return nullptr;
+    harness->Target().SetEntity(player);
+    auto* chase = new cAggressiveDriving(&harness->Target(), kDrivingOptions);
+    if (chase == nullptr) {
+        delete harness;
+        return nullptr;
+    }
+    harness->AttachSubTask(chase);
+    return harness;
+}
 
 }  // namespace
 
@@ -482,9 +498,8 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             vehicle.SetProofFlags(kHelicopterProofs);
             task = new cHeliEnforcerWanderRoads(player, kDrivingOptions);
         } else {
-            const bool ordinary = vehicle.IsPretendCop() == 0;
             if (vehicle.GetPursuitLevel(player) > 1) {
-                task = new cAggressiveDriving(player, kDrivingOptions, ordinary);
+                task = MakePursuit(player);
             } else {
                 task = onNodes ? new cEnforcerWanderRoads(a, b, kPatrolArgument)
                                : new cEnforcerWanderRoads(&vehicle, kDrivingOptions, kPatrolArgument);

@@ -397,7 +397,7 @@ bool cVehicle::VehicleReacts(int32_t kind, cEntity* attacker) {
     if (kind == kReactChase) {
         harness->Target().SetEntity(target);
         // An answer to an attack, not a police pursuit.
-        task = new cAggressiveDriving(target, kChaseOptions, false);
+        task = new cAggressiveDriving(&harness->Target(), kChaseOptions);
         slot = cTaskManager::kSecondarySlot;
     } else {
         harness->Target().SetPosition(GetPosition());

@@ -342,6 +342,10 @@ struct sProcessContext {
     const sAITarget* routeLink = nullptr;
     // The direct inputs of turrets, helicopters and boats.
     int32_t turretInput = 0;
+    // A vehicle's guns are aimed once a frame, whichever task asks first.
+    uint8_t turretAimed = 0;
+    // Set while a chase task drives the vehicle at its target.
+    uint8_t aggressiveDriving = 0;
     int32_t turnOnTheSpot = 0;
     int32_t liftInput = 0;
     int32_t forwardInput = 0;

@@ -73,7 +73,7 @@ bool BuildDriveSubTask(cTargetHarness& harness, uint32_t flags, bool fast, bool 
         task = new cGotoTargetInVehicle(target, speed, ToInt16(value), control);
     } else if ((target->flags & sAITarget::kFlagEntity) != 0) {
         // A chase the script asked for, not a police pursuit.
-        task = new cAggressiveDriving(target->entity.Get<cEntity>(), control, false);
+        task = new cAggressiveDriving(target, control);
     } else {
         task = new cGotoTargetInVehicleStraightLine(target, control);
     }

@@ -270,7 +270,8 @@ TEST_F(GotoTargetInVehicleTest, VehiclesOnOneLineDriveStraightAtTwiceTheDistance
             EXPECT_EQ(task->Mode(), cGotoTargetInVehicle::kModeStraight);
             auto* chase = dynamic_cast<cAggressiveDriving*>(task->SubTask());
             ASSERT_NE(chase, nullptr);
-            EXPECT_EQ(chase->Target(), &other);
+            EXPECT_EQ(chase->Target(), &target);
+            EXPECT_EQ(chase->TargetEntity(), &other);
             EXPECT_EQ(chase->Options(), kOptions | kTaskOptionPersistent);
         } else {
             EXPECT_EQ(task->Mode(), cGotoTargetInVehicle::kModeRoute);

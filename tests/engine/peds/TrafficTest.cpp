@@ -14,6 +14,7 @@
 #include "engine/ai/DailyRoutine.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
+#include "engine/ai/TargetHarness.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
@@ -468,12 +469,16 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
     EXPECT_NE(dynamic_cast<cHeliEnforcerWanderRoads*>(heli->GetTaskManager()->PendingRoot(0)), nullptr);
     EXPECT_EQ(heli->ProofFlags() & 0x410, 0x410);
 
-    // Above level 1 the police road vehicles pursue the player.
+    // Above level 1 the police road vehicles pursue the player, from a
+    // harness that holds the player as the target.
     player.Wanted().SetLevel(2, false, false);
-    auto* pursuit = dynamic_cast<cAggressiveDriving*>(taskOf(kPoliceCarA, a, b));
+    iAITask* pursuitRoot = taskOf(kPoliceCarA, a, b);
+    auto* harness = dynamic_cast<cTargetHarness*>(pursuitRoot);
+    ASSERT_NE(harness, nullptr);
+    auto* pursuit = dynamic_cast<cAggressiveDriving*>(harness->SubTask());
     ASSERT_NE(pursuit, nullptr);
-    EXPECT_EQ(pursuit->Target(), &player);
-    EXPECT_TRUE(pursuit->IsOrdinaryPolice());
+    EXPECT_EQ(pursuit->Target(), &harness->Target());
+    EXPECT_EQ(pursuit->TargetEntity(), &player);
 }
 
 // ===== The traffic spawn =====

@@ -571,7 +571,8 @@ TEST_F(VehicleOccupantsTest, TheVehicleChasesTheAttackersDriverOrFleesAndOtherwi
     ASSERT_NE(chase, nullptr);
     const auto* aggressive = dynamic_cast<const cAggressiveDriving*>(chase->SubTask());
     ASSERT_NE(aggressive, nullptr);
-    EXPECT_EQ(aggressive->Target(), &attacker) << "the attacking vehicle's driver";
+    EXPECT_EQ(aggressive->Target(), &chase->Target()) << "the harness holds the target";
+    EXPECT_EQ(aggressive->TargetEntity(), &attacker) << "the attacking vehicle's driver";
     EXPECT_EQ(aggressive->Options(), 0x60000021u);
 
     car.SetCruiseSpeed(6);

@@ -259,8 +259,8 @@ TEST_F(VehicleTaskCommandsTest, DriveCommandsGiveTheDriverAHarnessWithTheDriveTa
                 } else if (c.entityTarget) {
                     auto* chase = dynamic_cast<cAggressiveDriving*>(sub);
                     ASSERT_NE(chase, nullptr);
-                    EXPECT_EQ(chase->Target(), &targetPed);
-                    EXPECT_FALSE(chase->IsOrdinaryPolice());
+                    EXPECT_EQ(chase->Target(), &harness.Target());
+                    EXPECT_EQ(chase->TargetEntity(), &targetPed);
                 } else {
                     auto* straight = dynamic_cast<cGotoTargetInVehicleStraightLine*>(sub);
                     ASSERT_NE(straight, nullptr);
