@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchVoices.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/SoundVoices.h"
 
@@ -27,30 +28,6 @@ constexpr int32_t kLoop = 88;
 constexpr int32_t kOnce = 132;
 constexpr int32_t kUnit = 4096;
 
-class cBenchVoices final : public iSoundVoices {
-public:
-    int32_t Play(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*) override {
-        // Every sound gets a voice: the manager never waits for one.
-        return static_cast<int32_t>(mNext++ % 15);
-    }
-    bool IsLoading(int32_t) const override { return false; }
-    eLoad PollLoad(int32_t, int32_t*) override { return eLoad::kStarted; }
-    bool HasEnded(int32_t, const int32_t*) const override { return false; }
-    void Detach(int32_t) override {}
-    void Stop(int32_t, bool) override {}
-    void Update(sSoundSlot& slot, int32_t volume, int32_t pan) override {
-        mSum += static_cast<uint32_t>(volume + pan + slot.definition);
-    }
-    void SetMasterFade(int32_t) override {}
-    void Suspend() override {}
-    void Resume() override {}
-    int32_t GetSampleRate(int32_t) const override { return 0; }
-    uint32_t Sum() const { return mSum; }
-
-private:
-    uint32_t mNext = 0;
-    uint32_t mSum = 0;
-};
 
 // 55 records in use around a listener with a valid camera.
 struct sBenchWorld {

@@ -40,6 +40,8 @@
 #include <cstdlib>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchVoices.h"
+#include "bench/FamilyCarHandling.h"
 #include "bench/SampleCityWorld.h"
 #include "bench/VehicleModelsPackage.h"
 #include "engine/ai/AITaskPool.h"
@@ -80,6 +82,8 @@ constexpr uint16_t kInfoLightsAllowed = 1u << 8;
 // The engine loops' sound definitions, below and above 3000 units of speed.
 constexpr int32_t kEngineLow = 13;
 constexpr int32_t kEngineHigh = 12;
+// The bike's own engine loop.
+constexpr int32_t kBikeEngine = 16;
 
 // A family car's handling, the drift and the lamps; the headlight point
 // 0.8 left, 2.0 ahead and 0.5 up, the rear lights 0.8 across and 2.2 back.
@@ -87,30 +91,7 @@ void WriteRecord(uint8_t* r, uint16_t category) {
     const auto put16 = [r](uint32_t at, int32_t v) { WriteLittleEndian16(r + at, static_cast<uint16_t>(v)); };
     const auto put32 = [r](uint32_t at, int32_t v) { WriteLittleEndian32(r + at, static_cast<uint32_t>(v)); };
     put16(0, category);
-    put16(40, U(1.0));
-    put16(42, U(2.2));
-    put16(44, U(0.75));
-    put16(50, U(0.25));
-    put16(52, 2048);
-    put16(54, 2048);
-    put16(56, U(0.3));
-    put16(58, U(1.4));
-    put16(60, -U(1.4));
-    put16(62, U(0.05));
-    for (uint32_t at = 64; at <= 70; at += 2) put16(at, 2048);
-    put16(72, U(1.0));
-    put16(74, 2048);
-    r[76] = 5;
-    put16(78, 110);
-    put32(80, U(1500));
-    put32(84, U(180000));
-    put32(88, U(1.0));
-    put32(92, U(1.0));
-    put32(96, U(60));
-    put32(100, U(10));
-    put32(104, U(0.2));
-    put32(108, U(150000));
-    put32(112, U(6000));
+    WriteFamilyCarHandling(r);
     // Sound set 1.
     r[140] = 1;
     put16(142, kInfoDrift | kInfoLightsAllowed);
@@ -122,30 +103,6 @@ void WriteRecord(uint8_t* r, uint16_t category) {
     put32(216, U(0.5));
 }
 
-// Every sound gets a voice at once, so that the vehicles' own work is what
-// is measured.
-class cBenchVoices final : public iSoundVoices {
-public:
-    int32_t Play(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*) override {
-        return static_cast<int32_t>(mNext++ % 15);
-    }
-    bool IsLoading(int32_t) const override { return false; }
-    eLoad PollLoad(int32_t, int32_t*) override { return eLoad::kStarted; }
-    bool HasEnded(int32_t, const int32_t*) const override { return false; }
-    void Detach(int32_t) override {}
-    void Stop(int32_t, bool) override {}
-    void Update(sSoundSlot& slot, int32_t volume, int32_t pan) override {
-        mSum += static_cast<uint32_t>(volume + pan + slot.definition);
-    }
-    void SetMasterFade(int32_t) override {}
-    void Suspend() override {}
-    void Resume() override {}
-    int32_t GetSampleRate(int32_t) const override { return 22050; }
-
-private:
-    uint32_t mNext = 0;
-    uint32_t mSum = 0;
-};
 
 // What both kinds' drivers do: the even ones brake, the odd ones drive on
 // and pull the handbrake, sliding (tyre smoke and skid marks), all steering
@@ -203,7 +160,7 @@ void MakeTheNight() {
         cCar::SetLampModels(lamps, lamps);
         sParticleManager::SetUp(ParticleManagerRecord(0), City().Start(), 0);
         TimeCycle().Reset(0, 22 * cTimeCycle::kHour);
-        static cBenchVoices voices;
+        static cBenchVoices voices(22050);
         SoundManager().Reset();
         SoundManager().SetVoices(&voices);
         return true;
@@ -455,12 +412,15 @@ void BM_VehicleSoundsStep(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
     state.counters["frame_budget_ratio"] = seconds / frames / kFrameBudgetSeconds;
     state.SetItemsProcessed(state.iterations() * kPoolVehicles);
-    // The records that hold an engine loop: the step really sounds them.
+    // The records that hold an engine loop, a car's or a bike's: the step
+    // really sounds them.
     int32_t loops = 0;
     for (int32_t i = 0; i < kPoolVehicles; ++i) {
         for (int32_t k = 0; k < cSoundManager::kSlotCount; ++k) {
             const sSoundSlot* slot = SoundManager().Slot(traffic.Vehicle(i).SoundSlot(), k);
-            if (slot != nullptr && (slot->definition == kEngineLow || slot->definition == kEngineHigh)) ++loops;
+            if (slot == nullptr) continue;
+            const int32_t d = slot->definition;
+            if (d == kEngineLow || d == kEngineHigh || d == kBikeEngine) ++loops;
         }
     }
     state.counters["engine_loops"] = loops;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/FamilyCarHandling.h"
 #include "bench/SampleCityWorld.h"
 #include "bench/VehicleModelsPackage.h"
 #include "engine/ai/AITask.h"
@@ -40,36 +41,6 @@ constexpr int32_t kFrames = 300;
 constexpr int32_t kCarModel = 10;
 constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 
-// A family car's handling, written into the streamed record before the
-// cars are made.
-void WriteHandling(uint8_t* r) {
-    const auto put16 = [r](uint32_t at, int32_t v) { WriteLittleEndian16(r + at, static_cast<uint16_t>(v)); };
-    const auto put32 = [r](uint32_t at, int32_t v) { WriteLittleEndian32(r + at, static_cast<uint32_t>(v)); };
-    put16(40, U(1.0));
-    put16(42, U(2.2));
-    put16(44, U(0.75));
-    put16(50, U(0.25));
-    put16(52, 2048);
-    put16(54, 2048);
-    put16(56, U(0.3));
-    put16(58, U(1.4));
-    put16(60, -U(1.4));
-    put16(62, U(0.05));
-    for (uint32_t at = 64; at <= 70; at += 2) put16(at, 2048);
-    put16(72, U(1.0));
-    put16(74, 2048);
-    r[76] = 5;
-    put16(78, 110);
-    put32(80, U(1500));
-    put32(84, U(180000));
-    put32(88, U(1.0));
-    put32(92, U(1.0));
-    put32(96, U(60));
-    put32(100, U(10));
-    put32(104, U(0.2));
-    put32(108, U(150000));
-    put32(112, U(6000));
-}
 
 // The street: the cars in a row along the carriageway east of the start,
 // each with its target 150 units ahead.
@@ -82,7 +53,7 @@ public:
             std::fprintf(stderr, "the street's car model did not come in\n");
             std::abort();
         }
-        WriteHandling(VehicleInfoManager().Record(kCarModel)->bytes.data());
+        WriteFamilyCarHandling(VehicleInfoManager().Record(kCarModel)->bytes.data());
         for (int32_t i = 0; i < kStreetCars; ++i) {
             cCar* car = cCar::Create(kCarModel);
             if (car == nullptr) {
