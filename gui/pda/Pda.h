@@ -265,6 +265,30 @@ public:
     }
 
     // --- screen transitions ---
+    // Set by the replay screen when a replay is chosen, cleared by its Init
+    // and by the game reset: the way out of the safehouse then reloads the
+    // game.
+    bool IsReloadOnExit() const { return mReloadOnExit != 0; }
+    void SetReloadOnExit(bool on) { mReloadOnExit = on ? 1 : 0; }
+    // Set by a script: the next return to the HUD uses a white fade.
+    bool IsWhiteFadeRequested() const { return mWhiteFadeRequest != 0; }
+    void SetWhiteFadeRequest(bool on) { mWhiteFadeRequest = on ? 1 : 0; }
+    // While set, the world picture captured into the off-screen render
+    // target is drawn behind small-screen apps.
+    bool IsCapturedFrameShown() const { return mCapturedFrame != 0; }
+    void SetCapturedFrameShown(bool on) { mCapturedFrame = on ? 1 : 0; }
+    // Which additional element the HUD builds: 0 weapon select, 1 paramedic,
+    // 2 sonar ping, 3 dragon dance.
+    int32_t HudElementMode() const { return mHudElementMode; }
+    void SetHudElementMode(int32_t mode) { mHudElementMode = mode; }
+    // Set when the HUD is asked for: the player's saved control byte is
+    // given back when that transition ends.
+    bool IsRestorePlayerControl() const { return mRestorePlayerControl != 0; }
+    void SetRestorePlayerControl(bool on) { mRestorePlayerControl = on ? 1 : 0; }
+    // The pending action's kind and argument, as the deferred step reads
+    // them.
+    int32_t DeferredActionKind() const { return mDeferredKind; }
+    int32_t DeferredActionArgument() const { return mDeferredArgument; }
 
 private:
     // The current app's touches and pad navigation, once the input delay
@@ -274,6 +298,11 @@ private:
     int32_t mDeferredKind = 0;
     int32_t mDeferredArgument = 0;
     // --- screen transitions ---
+    uint8_t mReloadOnExit = 0;
+    uint8_t mWhiteFadeRequest = 0;
+    uint8_t mCapturedFrame = 0;
+    uint8_t mRestorePlayerControl = 0;
+    int32_t mHudElementMode = 0;
 
     PdaBackground mBackground;
     cSprite* mHighlightSprite = nullptr;
