@@ -600,7 +600,7 @@ void cGame::Process() {
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
-    Pda().ApplyPendingRequest(kFirstPlayer);
+    Pda().RunDeferredPlayerAction(kFirstPlayer, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
 
     NoteStep("Pause");
     UpdatePause();

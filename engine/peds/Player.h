@@ -289,6 +289,9 @@ public:
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
+    // Set by the PDA's deferred action of kind 10 for the player code.
+    uint8_t PdaRequestByte() const { return mPdaRequestByte; }
+    void SetPdaRequestByte(uint8_t value) { mPdaRequestByte = value; }
 
     // ===== What the sound manager reads =====
     // Set while the player flies a helicopter.
@@ -599,6 +602,7 @@ private:
     uint8_t mAimTracking = 0;
     uint8_t mInvulnerabilityFrames = 0;
     uint8_t mInputLocked = 0;
+    uint8_t mPdaRequestByte = 0;
     uint8_t mHelicopterFlag = 0;
     int32_t mMissionAudioWord = 0;
     uint8_t mMissionAudioFlag = 0;
