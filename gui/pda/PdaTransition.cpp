@@ -1,5 +1,7 @@
 #include "gui/pda/PdaTransition.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,10 +22,7 @@
 #include "gui/frontend/LoadingApps.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "gui/pda/ScreenAnchors.h"
 #include "gui/pda/TaskBar.h"
-
-#include <GLES2/gl2.h>
 
 namespace Gui {
 
@@ -43,6 +42,9 @@ constexpr int32_t kUncoverFadeA = 8;
 constexpr int32_t kCoverFrames = 4;
 constexpr int32_t kDeathCoverFrames = 3;
 constexpr uint32_t kFirstColourBit = 0x80000000u;
+
+constexpr float kDesignWidth = 1024.0f;
+constexpr float kDesignHeight = 768.0f;
 
 constexpr int32_t kFadeA = 0;
 constexpr int32_t kFadeB = 1;
@@ -256,7 +258,11 @@ void cPdaTransWhiteFade::Draw(int32_t layer) {
 
     const float progress = 1.0f - mShatterCounter / kShatterFlightFrames;
     const auto texture = static_cast<uint16_t>(Renderer().Target().Texture());
-    const cScreenAnchorScope anchor(kScreenAnchorRealScreen);
+    const int32_t matrixMode = gl.GetMatrixMode();
+    gl.MatrixMode(kGlProjection);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.Ortho(0.0f, kDesignWidth, 0.0f, kDesignHeight, -1.0f, 1.0f);
     std::array<sShatterVertex, kMaxShardVertices> scratch{};
     const int32_t shards = ShatterShardCount(mShatterPattern);
     for (int32_t shard = 0; shard < shards; ++shard) {
@@ -271,6 +277,9 @@ void cPdaTransWhiteFade::Draw(int32_t layer) {
         // to this fan.
         gl.Flush();
     }
+    gl.MatrixMode(kGlProjection);
+    gl.PopMatrix();
+    gl.MatrixMode(matrixMode);
 }
 
 // --- loading animation ------------------------------------------------------
@@ -458,8 +467,8 @@ bool cPdaTransHudToPDA::Update() {
     }
     if (!IsCurrentAppClosed()) return true;
     pda.CreateApp(true);
+    mState = 2;
     mCounter = 0;
-    mState = 0;
     return false;
 }
 
@@ -493,7 +502,7 @@ void Loading(sPdaTransitionChoice& c, int32_t kind, int32_t minimumFrames, int32
 
 void Instant(sPdaTransitionChoice& c) { c.type = sPdaTransitionChoice::kInstant; }
 
-bool IsMenuCoveredByModel(int32_t id) {
+bool IsPlainMenu(int32_t id) {
     return id == 0 || IsBetween(id, 1, 15) || IsBetween(id, 18, 29) || id == 33 || id == 34 ||
            IsBetween(id, 36, 38) || id == 41 || id == 42;
 }
@@ -510,7 +519,7 @@ bool IsInstantReturn(int32_t oldId) {
 
 void ChooseAway(const sPdaTransitionRequest& r, sPdaTransitionChoice& c) {
     const int32_t id = r.newId;
-    if (IsMenuCoveredByModel(id)) {
+    if (IsPlainMenu(id)) {
         if (r.memoryModel == cPda::kMenuModel) {
             WhiteFade(c, true, true, 0, false, true);
         } else {

@@ -199,6 +199,8 @@ public:
     bool IsBlocking() const override { return mState != 0; }
     int32_t GetKind() const override { return kPdaTransitionHudToPda; }
     int32_t State() const { return mState; }
+    // The app switch makes only the straight slide up, variant 0.
+    int32_t Variant() const { return mVariant; }
 
 private:
     int32_t mState = 1;
