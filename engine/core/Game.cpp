@@ -369,6 +369,8 @@ void cGame::Reset(int32_t appId) {
     }
 
     Pda().ClearResetFlags();
+    // A replay chosen before the reset has been dealt with.
+    Pda().SetReloadOnExit(false);
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
     mRealTimerDuration = 0;

@@ -293,6 +293,15 @@ public:
     uint8_t PdaRequestByte() const { return mPdaRequestByte; }
     void SetPdaRequestByte(uint8_t value) { mPdaRequestByte = value; }
 
+    // ===== What the PDA's screen transitions set and read =====
+    // Cleared while a loading screen stands in front of the world.
+    bool IsWorldVisible() const { return mWorldVisible != 0; }
+    void SetWorldVisible(bool on) { mWorldVisible = on ? 1 : 0; }
+    // Set by the death and arrest sequence; the way back to the HUD from its
+    // screen then skips the shattering return.
+    bool IsDeathScreenShown() const { return mDeathScreenShown != 0; }
+    void SetDeathScreenShown(bool on) { mDeathScreenShown = on ? 1 : 0; }
+
     // ===== What the sound manager reads =====
     // Set while the player flies a helicopter.
     bool IsInHelicopter() const { return mHelicopterFlag != 0; }
@@ -629,6 +638,8 @@ private:
     cWeakRef mMissionTriggerVehicle;
     std::array<uint32_t, 2> mTwoWords{};
     uint8_t mInfiniteHealth = 0;
+    uint8_t mWorldVisible = 1;
+    uint8_t mDeathScreenShown = 0;
 
     // --- state kept under its earlier names ---
     uint8_t mCameraFollow = 1;

@@ -14,6 +14,7 @@
 // from the GUI heap.
 
 #include <cstdint>
+#include <span>
 
 namespace Gui {
 
@@ -105,6 +106,21 @@ private:
     int32_t mShatterPattern = 0;
 };
 
+// A vertex of a shatter shard as drawn: design space (y up, 1024 x 768) and
+// texture coordinates of the captured frame in 1/2048.
+struct sShatterVertex {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t u = 0;
+    int16_t v = 0;
+};
+// The shards of shatter pattern n; 0 for a pattern outside 0..8.
+int32_t ShatterShardCount(int32_t pattern);
+// The shard's vertices at progress p (1 flung out to one and a half times
+// its scattered place, 0 at rest, with a sine ease between) into out;
+// answers how many were written (3 to 5; 0 for a shard that does not exist).
+int32_t ShatterShardVertices(int32_t pattern, int32_t shard, float progress, std::span<sShatterVertex> out);
+
 // Covers the screen, puts a loading screen up, builds the new app (starting
 // a new game, a saved one or a replay on the way back to the HUD) behind a
 // second cover, keeps the loading screen a minimum time and reveals the app.
@@ -183,6 +199,8 @@ public:
     bool IsBlocking() const override { return mState != 0; }
     int32_t GetKind() const override { return kPdaTransitionHudToPda; }
     int32_t State() const { return mState; }
+    // The app switch makes only the straight slide up, variant 0.
+    int32_t Variant() const { return mVariant; }
 
 private:
     int32_t mState = 1;
