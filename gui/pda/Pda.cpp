@@ -25,6 +25,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
@@ -136,8 +137,8 @@ cPda::~cPda() {
     cSpriteManager& sprites = SpriteManager();
     sprites.DestroySprite(mClockLabel, true);
     sprites.DestroySprite(mDayLabel, true);
-    sprites.DestroySprite(mSpinner, true);
-    if (mOwnsPointer != 0) sprites.DestroySprite(mHighlightSprite, true);
+    sprites.DestroySprite(mSpinner, false);
+    if (mOwnsPointer != 0) sprites.DestroySprite(mHighlightSprite, false);
 }
 
 void cPda::Init() {
@@ -145,6 +146,9 @@ void cPda::Init() {
     if (mClockLabel == nullptr) {
         const uint16_t zeros[] = {'0', '0', '0', '0', '0', 0};
         mClockLabel = MakeLabel(zeros, HalfExtra() + kClockX, kClockWidth, 0);
+        // Shown by the clock's update once the HUD asks for the clock, so
+        // that its placeholder digits never show.
+        if (mClockLabel != nullptr) mClockLabel->SetVisible(false);
     }
     CreateDayLabel();
     if (mHighlightSprite == nullptr) {
@@ -276,7 +280,8 @@ void cPda::UpdateBusySpinner() {
         if (alpha <= 0.0f) {
             mSpinner->SetAlpha(0.0f);
             mSpinnerState = kSpinnerIdle;
-            SpriteManager().DestroySprite(mSpinner, true);
+            // The frame is the PDA set's: only the sprite goes.
+            SpriteManager().DestroySprite(mSpinner, false);
             mSpinner = nullptr;
         } else {
             mSpinner->SetAlpha(alpha);
@@ -467,7 +472,9 @@ void cPda::RunDeferredPlayerAction(int32_t playerIndex, int32_t kind, int32_t ar
             if (vehicle == nullptr) weapons.SelectNextWeapon(cWeaponInventory::kMainGroup);
             break;
         case kActionSpecialOrAim: {
-            const int32_t vehicleClass = vehicle != nullptr ? vehicle->GetModelIndex(true) : -1;
+            // The vehicle class table is not kept yet; the model index stands
+            // for the class (the touch controls single out the same models).
+            const int32_t vehicleClass = vehicle != nullptr ? vehicle->GetModelIndex(false) : -1;
             if (std::find(std::begin(kSpecialActionClasses), std::end(kSpecialActionClasses), vehicleClass) !=
                 std::end(kSpecialActionClasses)) {
                 vehicle->SpecialAction();
@@ -689,6 +696,14 @@ void cPda::SetResetFlag(int32_t which, bool on) {
 }
 
 }  // namespace Gui
+
+bool IsPhoneDevice() { return IsPhoneIdiom(); }
+
+int32_t GetDeviceUiScale() {
+    constexpr int32_t kPhoneScale = 2949;  // 0.72 x 4096, rounded
+    constexpr int32_t kOne = 4096;
+    return IsPhoneDevice() ? kPhoneScale : kOne;
+}
 
 // Made with new and never deleted, as the sprites and screens it holds may
 // be gone before the end of the run's static objects.

@@ -13,6 +13,7 @@
 
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/PdaTransition.h"
@@ -98,6 +99,15 @@ protected:
         GlSurfaceTest::TearDown();
     }
 };
+
+TEST_F(PdaDrawTest, TheDeviceScaleFollowsTheIdiom) {
+    SetDeviceIdiom(eHostIdiom::Phone);
+    EXPECT_TRUE(IsPhoneDevice());
+    EXPECT_EQ(GetDeviceUiScale(), 2949);
+    SetDeviceIdiom(eHostIdiom::Pad);
+    EXPECT_FALSE(IsPhoneDevice());
+    EXPECT_EQ(GetDeviceUiScale(), 4096);
+}
 
 TEST_F(PdaDrawTest, WindowsDrawWithThePassAndLayersWithSixLessItTheTransitionLast) {
     tLog log;
