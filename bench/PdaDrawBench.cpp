@@ -37,11 +37,19 @@ void DrawApp(benchmark::State& state, int32_t windows) {
     GetGlInterface().Init();
     // A menu: its windows are the app's children, laid out in a grid.
     Gui::cPdaApp app(33, static_cast<uint8_t>(windows + 1));
+    if (!app.Init()) {
+        state.SkipWithError("the GUI heap has no room for the app");
+        return;
+    }
+    app.SetState(Gui::cPdaApp::kRunning);
     std::vector<std::unique_ptr<Gui::cWnd>> children;
     for (int32_t i = 0; i < windows; ++i) {
         children.push_back(std::make_unique<Gui::cWnd>(static_cast<uint8_t>(i + 1), &app, (i % 10) * 100, (i / 10) * 70,
                                                   90, 60, false));
-        app.AddChild(children.back().get());
+        if (!app.AddChild(children.back().get())) {
+            state.SkipWithError("a window found no slot");
+            return;
+        }
     }
     Gui::cPda& pda = Pda();
     pda.SetCurrentApp(&app);

@@ -241,7 +241,7 @@ void cPda::UpdateInput() {
         --mInputDelay;
         return;
     }
-    if (mCurrentApp != nullptr ? !IsAppRunningIdle() || IsTransitionBlocking() : IsTransitionBlocking()) return;
+    if (IsTransitionBlocking() || (mCurrentApp != nullptr && !IsAppRunningIdle())) return;
     cTaskBar& taskBar = TaskBar();
     cPdaApp* const app = mCurrentApp;
     const std::span<const sTouchSlot, cTouchState::kSlotCount> slots = TouchState().Slots();

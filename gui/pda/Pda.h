@@ -176,8 +176,9 @@ public:
     // transition's switch point. source is the window the request came from
     // (null: none); mode is the way back to the HUD the transitions act on;
     // returnWhenDone is set when a player's app task opens a mini-game, so
-    // the screen before it comes back when the task is gone; flags go to
-    // the transition's choice.
+    // the screen before it comes back when the task is gone. flags are
+    // taken from the callers that pass them; no transition's choice reads
+    // them.
     void LoadApp(int32_t id, cWnd* source = nullptr, int32_t mode = 0, int32_t returnWhenDone = 0,
                  int32_t flags = 0);
     // The id the last LoadApp asked for, kept after the switch; -1 before
