@@ -166,4 +166,29 @@ TEST_F(PdaPlayerTest, TheDeferredActionsAskTheVehicleForItsSpecialAndSteerToActi
     EXPECT_EQ(car->steers, 1);
 }
 
+TEST_F(PdaPlayerTest, TheQueuedAppWaitsWhileThePlayerIsInputLockedOrBusy) {
+    struct sCase {
+        const char* name;
+        bool locked;
+        int32_t taskLock;
+        bool issued;
+    };
+    for (const sCase& c : {sCase{"free", false, -1, true}, sCase{"input-locked", true, -1, false},
+                           sCase{"busy", false, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        cTestScreen menu(0);
+        Pda().SetCurrentApp(&menu);
+        mPlayer->SetInputLocked(c.locked);
+        mPlayer->SetTaskLock(c.taskLock);
+        Pda().QueueApp(33, 0);
+        Pda().Update();
+        EXPECT_EQ(Pda().QueuedAppId(), c.issued ? -1 : 33);
+        Pda().QueueApp(-1, 0);
+        mPlayer->SetInputLocked(false);
+        mPlayer->SetTaskLock(-1);
+        Pda().AdoptTransition(nullptr);
+        Pda().SetCurrentApp(nullptr);
+    }
+}
+
 }  // namespace
