@@ -369,6 +369,11 @@ void cGame::Reset(int32_t appId) {
     }
 
     Pda().ClearResetFlags();
+    // A replay chosen before the reset has been dealt with.
+    Pda().SetReloadOnExit(false);
+    // No alarm and the HUD's own element in the new game.
+    Pda().ClearAlarm();
+    Pda().SetHudElementMode(0);
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
     mRealTimerDuration = 0;
@@ -600,7 +605,7 @@ void cGame::Process() {
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
-    Pda().ApplyPendingRequest(kFirstPlayer);
+    Pda().RunDeferredPlayerAction(kFirstPlayer, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
 
     NoteStep("Pause");
     UpdatePause();

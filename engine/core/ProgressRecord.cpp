@@ -650,6 +650,7 @@ void cProgressRecord::SetEmailValue(uint8_t value) { SetByte(kEmailValue, value)
 uint8_t cProgressRecord::GetWeaponShopValue() { return Byte(kWeaponShopValue); }
 void cProgressRecord::SetWeaponShopValue(uint8_t value) { SetByte(kWeaponShopValue, value); }
 uint8_t cProgressRecord::GetMapReplayValue() { return Byte(kMapReplayValue); }
+uint8_t cProgressRecord::GetMapReplayValue(const sSaveGame& record) { return record.Script()[kMapReplayValue]; }
 void cProgressRecord::SetMapReplayValue(uint8_t value) { SetByte(kMapReplayValue, value); }
 uint8_t cProgressRecord::GetSharedScreenValue() { return Byte(kSharedScreenValue); }
 void cProgressRecord::SetSharedScreenValue(uint8_t value) { SetByte(kSharedScreenValue, value); }

@@ -300,6 +300,8 @@ public:
     static uint8_t GetWeaponShopValue();
     static void SetWeaponShopValue(uint8_t value);
     static uint8_t GetMapReplayValue();
+    // The same byte of another record, such as the one a replay keeps aside.
+    static uint8_t GetMapReplayValue(const sSaveGame& record);
     static void SetMapReplayValue(uint8_t value);
     static uint8_t GetSharedScreenValue();
     static void SetSharedScreenValue(uint8_t value);

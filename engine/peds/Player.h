@@ -289,6 +289,18 @@ public:
 
     // ===== Controls state the scripts and cut-scenes set =====
     bool IsInputLocked() const { return mInputLocked != 0; }
+    // Set by the PDA's deferred action of kind 10 for the player code.
+    uint8_t PdaRequestByte() const { return mPdaRequestByte; }
+    void SetPdaRequestByte(uint8_t value) { mPdaRequestByte = value; }
+
+    // ===== What the PDA's screen transitions set and read =====
+    // Cleared while a loading screen stands in front of the world.
+    bool IsWorldVisible() const { return mWorldVisible != 0; }
+    void SetWorldVisible(bool on) { mWorldVisible = on ? 1 : 0; }
+    // Set by the death and arrest sequence; the way back to the HUD from its
+    // screen then skips the shattering return.
+    bool IsDeathScreenShown() const { return mDeathScreenShown != 0; }
+    void SetDeathScreenShown(bool on) { mDeathScreenShown = on ? 1 : 0; }
 
     // ===== What the sound manager reads =====
     // Set while the player flies a helicopter.
@@ -599,6 +611,7 @@ private:
     uint8_t mAimTracking = 0;
     uint8_t mInvulnerabilityFrames = 0;
     uint8_t mInputLocked = 0;
+    uint8_t mPdaRequestByte = 0;
     uint8_t mHelicopterFlag = 0;
     int32_t mMissionAudioWord = 0;
     uint8_t mMissionAudioFlag = 0;
@@ -625,6 +638,8 @@ private:
     cWeakRef mMissionTriggerVehicle;
     std::array<uint32_t, 2> mTwoWords{};
     uint8_t mInfiniteHealth = 0;
+    uint8_t mWorldVisible = 1;
+    uint8_t mDeathScreenShown = 0;
 
     // --- state kept under its earlier names ---
     uint8_t mCameraFollow = 1;

@@ -270,6 +270,12 @@ public:
     // angle: a 16-bit heading for the gun; value: what the kind takes with
     // it (an aim timer, or whether to turn at all).
     virtual void AimGun(int32_t /*angle*/, int32_t /*value*/) {}
+    // What the PDA's deferred player action asks of the player's vehicle:
+    // the special action of the tank, fire-truck and like classes, and
+    // steering towards an angle relative to the heading (int16, 65536 a
+    // turn) with a 4-bit parameter. Nothing in the base.
+    virtual void SpecialAction() {}
+    virtual void SteerTowards(int16_t /*relativeAngle*/, int32_t /*parameter*/) {}
     virtual void StopGun() {}
     // Occupants do not ride backwards.
     virtual bool IsReversing() const { return false; }

@@ -152,8 +152,12 @@ bool cPda::AppAllowsHelp(int32_t id) {
 }
 
 void cPda::CreateAppNow(bool force, bool resetInput) {
+    const bool cutShort = mTransition != nullptr;
     StartTransition(kNoTransition);
     if (mCurrentApp == nullptr || force) CreateApp(resetInput);
+    // A transition cut short still gives the player's control back and lets
+    // the game run again on the HUD, as its end would have.
+    if (cutShort) EndTransitionRules();
 }
 
 void cPda::CreateApp(bool resetInput) {
@@ -173,7 +177,11 @@ void cPda::CreateApp(bool resetInput) {
 
     cTaskBar& taskBar = TaskBar();
     const int32_t id = mNextAppId;
-    if (id == kHudAppId) CreateDayLabel();
+    if (id == kHudAppId) {
+        CreateDayLabel();
+    } else {
+        HideClock();
+    }
     if (id == kDesktopId || id == kHudAppId) taskBar.ClearBackDepth();
     taskBar.UpdatePdaButton(id == kHudAppId);
     if (id == kReplayId) {

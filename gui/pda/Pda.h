@@ -1,11 +1,19 @@
 #pragma once
-// The PDA: the handheld computer whose screens (apps) the game shows.
+// The PDA: the handheld computer whose screens (apps) the game shows. It
+// owns the one app on screen, switches apps through the running transition,
+// routes the touch slots and the pad to the task bar, the help pop-ups and
+// the app, and draws its layer over the world in seven passes. Around that
+// it keeps the game-wide services every screen uses: the clock and day
+// labels with an alarm, input enable and delay, the small-screen mode, the
+// zoom of chosen passes, the busy spinner, the controller pointer and one
+// deferred player action.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/ResourceIdHolder.h"
 #include "engine/foundation/WeakRef.h"
 #include "gui/worldapps/PdaBackground.h"
 
@@ -14,6 +22,7 @@ struct cSprite;
 namespace Gui {
 
 class cPdaApp;
+class cPdaTransitionBase;
 class cWnd;
 
 class cPda {
@@ -22,30 +31,39 @@ public:
     static constexpr int32_t kHudAppId = 16;
     // The touch mini-games count from here.
     static constexpr int32_t kFirstMiniGameAppId = 60;
+    // Design area, and the small-screen apps' area inside it.
+    static constexpr int32_t kDesignWidth = 1024;
+    static constexpr int32_t kDesignHeight = 768;
+    static constexpr int32_t kSmallWidth = 480;
+    static constexpr int32_t kSmallHeight = 320;
+    static constexpr int32_t kDrawPasses = 7;
+    // The alarm's day before any alarm was set: matches no day counter.
+    static constexpr int32_t kNoAlarmDay = 7;
+    // Game-clock units of one hour (the clock runs in 1/4096 hours).
+    static constexpr int32_t kClockUnitsPerHour = 4096;
+    static constexpr int32_t kClockUnitsPerDay = 24 * kClockUnitsPerHour;
 
-    // Once at the game's start-up: the task bar takes its always-loaded
-    // sprite set.
+    cPda();
+    ~cPda();
+    cPda(const cPda&) = delete;
+    cPda& operator=(const cPda&) = delete;
+
+    // Once at the game's start-up: the task bar, the clock and day labels
+    // and the controller pointer.
     void Init();
-    uint32_t InitCount() const { return mInits; }
-    // Once per process step; ends the transition of a request and runs the
-    // e-mail store's step and the background's.
+    // Once per process step: the transition, the app's input and state, the
+    // queued app, the task bar, the background, the e-mail store and the
+    // busy spinner.
     void Update();
-    uint32_t UpdateCount() const { return mUpdates; }
     // The animated background behind the PDA's screens; the help pop-ups
     // and the message box switch its colour set.
     PdaBackground& GetBackground() { return mBackground; }
     const PdaBackground& GetBackground() const { return mBackground; }
-    // Once per process step, for the first player: the one pending request
-    // on the local player.
-    void ApplyPendingRequest(int32_t player) {
-        mLastRequestPlayer = player;
-        ++mRequestsApplied;
-    }
-    uint32_t PendingRequestsApplied() const { return mRequestsApplied; }
-    int32_t LastRequestPlayer() const { return mLastRequestPlayer; }
-    // Once per render step, over the world.
-    void Draw() { ++mDraws; }
-    uint32_t DrawCount() const { return mDraws; }
+
+    // Once per render step, over the world. The passes are drawn at the
+    // projection pre-scale 1, and the pre-scale of the 3D view is worked out
+    // again at the end for the next frame's world passes.
+    void Draw();
 
     // The task bar's shortcut state goes back to its start.
     void ResetShortcutBar() { ++mShortcutBarResets; }
@@ -89,7 +107,7 @@ public:
     // Shows an app that its maker built (null: none); the PDA does not own
     // it: it neither ends nor deletes it, and it is running at once.
     void SetCurrentApp(cPdaApp* app);
-    // The id of the app before the last one unloaded; -1 before the first.
+    // The id of the app unloaded last; 0 before the first.
     int32_t PreviousAppId() const { return mPreviousAppId; }
 
     // The factory. CreateApp builds the app of the next id from the GUI heap
@@ -98,7 +116,8 @@ public:
     // allow flag again. An id without an app leaves no current app.
     void CreateApp(bool resetInput);
     // CreateApp when no app is current, or always with force; the game
-    // reset builds its first app this way.
+    // reset builds its first app this way. A transition still running is
+    // ended first, so that its switch does not build the app a second time.
     void CreateAppNow(bool force = true, bool resetInput = true);
     // De-initialises and deletes the current app the factory built; one
     // shown by its maker is only let go. Nothing without one.
@@ -110,8 +129,9 @@ public:
     // Switches the working set when the model changes.
     void SetMemoryModel(int32_t model);
     // Before a game reset, which releases the world memory: no model is
-    // held, so the reset's first app does its model's whole work.
-    void ReleaseForReload() { SetMemoryModel(kNoModel); }
+    // held, so the reset's first app does its model's whole work; the
+    // small-screen mode and its border go too.
+    void ReleaseForReload();
     int32_t MemoryModel() const { return mMemoryModel; }
     // How often a switch did the work of each side (menu, game).
     uint32_t MenuModelLoads() const { return mMenuModelLoads; }
@@ -127,53 +147,66 @@ public:
     bool HasHelpManager() const { return mHelpManager != 0; }
     static bool AppAllowsHelp(int32_t id);
 
-    // The layers whose post pass the PDA runs; a header bar asks for none.
+    // Bit n: the app's post pass runs in draw layer n.
     uint32_t DrawPostMask() const { return mDrawPostMask; }
     void SetDrawPostMask(uint32_t mask) { mDrawPostMask = mask; }
-    // A black rectangle over the design area; alpha in the top byte. The
-    // PDA's own passes draw it once they exist.
-    void DrawBlackQuad(uint32_t /*colour*/, int32_t /*x0*/, int32_t /*y0*/, int32_t /*x1*/, int32_t /*y1*/) {}
-    // The day label under the clock, made again on every return to the HUD.
-    void CreateDayLabel() {}
+    // Bit n: the app's custom pass runs in draw layer n.
+    uint32_t CustomPassMask() const { return mCustomPassMask; }
+    void SetCustomPassMask(uint32_t mask) { mCustomPassMask = mask; }
+    // The letterbox pass writes depth, and the app passes test it equal.
+    bool IsDepthPass() const { return mDepthPass != 0; }
+    void SetDepthPass(bool on) { mDepthPass = on ? 1 : 0; }
+    // Multiplies the colour of the whole PDA layer and its sprites.
+    float Alpha() const { return mAlpha; }
+    void SetAlpha(float alpha) { mAlpha = alpha; }
+    // One untextured quad of the colour's alpha (top byte) over black, in
+    // design units (y down); apps dim the screen with it.
+    void DrawBlackQuad(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The day name next to the clock, made again on every return to the
+    // HUD.
+    void CreateDayLabel();
     // The menus' skin of the type the progress record keeps, and its end.
     // The themes arrive with their own screens; until then there is none.
     void CreateTheme(int32_t /*type*/) {}
     void DestroyTheme() {}
 
-    // Asks for an app: it becomes the next app, a transition to it starts,
-    // and the sound manager's PDA-exit countdown starts again. source is the
-    // window the request came from (null: none); mode and the last value are
-    // for the transitions to choose by, and no transition reads them yet.
-    // With returnWhenDone a mini-game is built at the switch only while the
-    // player's app task still waits for an app. The app becomes current at
-    // the switch.
+    // Asks for an app. A request that repeats the next app id while a
+    // switch is under way is dropped; any other replaces a running
+    // transition with the one the request picks, and the app comes at that
+    // transition's switch point. source is the window the request came from
+    // (null: none); mode is the way back to the HUD the transitions act on;
+    // returnWhenDone is set when a player's app task opens a mini-game, so
+    // the screen before it comes back when the task is gone. flags are
+    // taken from the callers that pass them; no transition's choice reads
+    // them.
     void LoadApp(int32_t id, cWnd* source = nullptr, int32_t mode = 0, int32_t returnWhenDone = 0,
-                 int32_t option = 0);
+                 int32_t flags = 0);
     // The id the last LoadApp asked for, kept after the switch; -1 before
     // the first.
     int32_t GetNextAppId() const { return mNextAppId; }
     // The app asked for and not yet shown; -1 when none.
     int32_t RequestedAppId() const { return mSwitchPending != 0 ? mNextAppId : -1; }
+    bool IsSwitchPending() const { return mSwitchPending != 0; }
 
-    // Transition kinds: none runs, and the plain switch that LoadApp starts
-    // until the screen transitions choose theirs from the ids (they also run
-    // 2 the white fade, 3 the loading animation, 4 the instant switch, 6 the
-    // HUD-to-PDA slide). A request's plain switch plays no effect, so it has
-    // run its course by the next update even when nobody makes the switch.
+    // Transition kinds: none runs, and the plain switch of the stand-ins
+    // that play a screen change themselves.
     static constexpr int32_t kNoTransition = 0;
     static constexpr int32_t kPlainTransition = 1;
     // The running transition's kind; kNoTransition when none runs.
-    int32_t GetTransitionKind() const { return mTransitionKind; }
+    int32_t GetTransitionKind() const;
+    // The transition object LoadApp made; null when none runs.
+    cPdaTransitionBase* Transition() const { return mTransition; }
+    // Runs the transition in place of the running one (which is deleted);
+    // the PDA owns it from now on. For callers that pick a transition of
+    // their own.
+    void AdoptTransition(cPdaTransitionBase* transition);
     // Starts a transition of the kind in place of the running one, without
     // asking for an app, for the stand-ins that play a screen change
     // themselves: it runs until the switch or until they end it
     // (kNoTransition).
-    void StartTransition(int32_t kind) {
-        mTransitionKind = kind;
-        mTransitionHeld = kind != kNoTransition ? 1 : 0;
-    }
-    // True while a transition runs or the current app is not running yet
-    // (or any more).
+    void StartTransition(int32_t kind);
+    // True while the transition says so or the current app is not running
+    // idle yet (or any more).
     bool IsAppSwitching() const;
     // On starts a plain transition of a stand-in unless one runs; off ends
     // the running one.
@@ -182,30 +215,31 @@ public:
     // The tutorial in force; the trade manager draws new dealer prices only
     // under tutorial 3, and a replay starts tutorial 3 when it ends.
     int32_t TutorialId() const { return mTutorialId; }
-    void StartTutorial(int32_t id) { mTutorialId = id; }
-    // The map screen's hint state; a replay sets 1, 3 or 5 by mission.
+    // Tutorials up to 3 also let the PDA come up again on a suspend.
+    void StartTutorial(int32_t id);
+    uint8_t TutorialStep() const { return mTutorialStep; }
+    // The map screen's tutorial word; a replay sets 1, 3 or 5 by mission.
     int32_t MapHintState() const { return mMapHintState; }
     void SetMapHintState(int32_t state) { mMapHintState = state; }
-    // Frames left during which the screens take no pad navigation; not 0
-    // right after an app came up.
+    // Frames left during which the PDA's touch input is dropped; not 0 right
+    // after an app came up.
     uint32_t InputDelay() const { return mInputDelay; }
     void SetInputDelay(uint32_t frames) { mInputDelay = frames; }
-    // Whether the task bar's shared message box is showing. The task bar
-    // holds no message box yet, so it never is.
-    bool IsMessageBoxShown() const { return false; }
+    // Whether the task bar's shared message box is showing.
+    bool IsMessageBoxShown() const;
 
     // While off, the PDA's screens take no touch or pad input. Input is
     // enabled only while scripts allow it too.
     bool IsInputEnabled() const { return mInputEnabled != 0; }
-    void SetInputEnabled(bool on) { mInputEnabled = on && mInputAllowed != 0 ? 1 : 0; }
+    void SetInputEnabled(bool on);
     // The scripts' allow flag: set from the start, so the screens take input
     // before any script has spoken. Changing it leaves the input as it is
     // until it is next enabled or disabled.
     bool IsInputAllowed() const { return mInputAllowed != 0; }
     void SetInputAllowed(bool allowed) { mInputAllowed = allowed ? 1 : 0; }
 
-    // Follows the current player's controls-enabled byte, so the PDA's
-    // screens know whether the player may act.
+    // The player's control byte, saved when the HUD is left and given back
+    // when the way back to it ends (it follows the player's byte otherwise).
     bool IsControlsEnabled() const { return mControlsEnabled != 0; }
     void SetControlsEnabled(bool on) { mControlsEnabled = on ? 1 : 0; }
     // While set, a vehicle that needs hot-wiring opens its mini-game on its
@@ -229,19 +263,28 @@ public:
     void OnDayChanged() { ++mDayChanges; }
     uint32_t DayChanges() const { return mDayChanges; }
 
-    // The pad-navigation highlight: a sprite of layer 0 drawn after the rest
-    // of that layer; null when none.
+    // The controller pointer: a sprite of layer 0 drawn after the rest of
+    // that layer; null when none.
     cSprite* HighlightSprite() const { return mHighlightSprite; }
     void SetHighlightSprite(cSprite* sprite) { mHighlightSprite = sprite; }
 
-    // While set, the PDA shows its screen small, and full-screen 2D drawing
-    // switches out of that mode around itself.
+    // Small-screen mode: apps laid out in 480 x 320 in the middle of the
+    // screen, with a border image of the variant (0 or 1) on tablets. A
+    // second switch on keeps the first border until the mode goes off.
     bool IsSmallScreenMode() const { return mSmallScreen != 0; }
-    void SetSmallScreenMode(bool on) { mSmallScreen = on ? 1 : 0; }
+    void SetSmallScreenMode(bool on, int32_t variant = 0);
+    // In small-screen mode, the screen's side bands are filled black.
+    bool HasBorderBands() const { return mBorderBands != 0; }
+    void SetBorderBands(bool on) { mBorderBands = on ? 1 : 0; }
+    // The border texture held (kNoBorder: none).
+    static constexpr uint32_t kNoBorder = 0xFFFF;
+    uint32_t BorderResource() const { return mBorder.id; }
     // Leaves (false) and re-enters (true) small-screen drawing; counts the
     // switches until the PDA's drawing does more with them.
     void SwitchSmallScreen(bool on) { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
     uint32_t SmallScreenSwitches() const { return mSmallScreenEnters + mSmallScreenLeaves; }
+    // The black frame around the small screen and its border image.
+    void DrawSmallScreenFrame();
 
     // The paramedic element's patient in arrest: the counter runs while
     // the arrest lasts (0: none), and scripts subscribe to the arrest's
@@ -256,6 +299,7 @@ public:
     bool IsNewMailNoticeRaised() const { return mNewMailNotice != 0; }
     void RaiseNewMailNotice() { mNewMailNotice = 1; }
     void ClearNewMailNotice() { mNewMailNotice = 0; }
+    void AddUnreadMail(int32_t delta);
 
     // The one pending action on the local player, run and cleared once per
     // process step; a later call replaces it.
@@ -263,21 +307,155 @@ public:
         mDeferredKind = kind;
         mDeferredArgument = argument;
     }
+    // Runs the action on the player of the index and clears it; while that
+    // player does not exist the action stays pending. Kinds: 1 select the
+    // weapon type, 2 and 3 the previous and next weapon on foot, 4 the
+    // vehicle's special action or the weapon's aim, 5 the vehicle's
+    // steer-to, 8 and 9 fade A out and in, 10 the kind-10 request byte.
+    void RunDeferredPlayerAction(int32_t player, int32_t kind, int32_t argument);
+
+    // The queued app: opened once the PDA is idle on a menu (or the HUD).
+    // -1: none.
+    int32_t QueuedAppId() const { return mQueuedAppId; }
+    int32_t QueuedAppMode() const { return mQueuedAppMode; }
+    void QueueApp(int32_t id, int32_t mode) {
+        mQueuedAppId = id;
+        mQueuedAppMode = mode;
+    }
+    // A menu opened from the HUD through a shortcut: a later request for
+    // the desktop goes back to the HUD instead.
+    bool IsBackToHud() const { return mBackToHud != 0; }
+    void SetBackToHud(bool on) { mBackToHud = on ? 1 : 0; }
+    bool IsReturnWhenDone() const { return mReturnWhenDone != 0; }
+    // The desktop's icon scroll position, kept while it is not shown.
+    int32_t DesktopPosition() const { return mDesktopPosition; }
+    void SetDesktopPosition(int32_t position) { mDesktopPosition = position; }
+
+    // Clock and alarm. Times are game-clock values (1/4096 hours); the
+    // alarm is due from start on its day (today, or tomorrow when start has
+    // passed) to end (the next day when end is below start). Inside that
+    // window the clock blinks; at end the callback fires once and the alarm
+    // clears. Equal start and end: no alarm.
+    void SetAlarm(int32_t start, int32_t end, const sCallbackHandle& callback);
+    void ClearAlarm();
+    // True while the clock is inside the window; fires at its end.
+    bool UpdateAlarm();
+    bool IsAlarmActive() const { return mAlarmActive != 0; }
+    int32_t AlarmDay() const { return mAlarmDay; }
+    int32_t AlarmStart() const { return mAlarmStart; }
+    int32_t AlarmEnd() const { return mAlarmEnd; }
+    // The clock label's text and blinking from the game clock and alarm.
+    void UpdateClock();
+    void HideClock();
+    void SetClockAlpha(float alpha);
+    cSprite* ClockLabel() const { return mClockLabel; }
+    cSprite* DayLabel() const { return mDayLabel; }
+
+    // Zoom of chosen draw passes: the mask's layers are drawn through a
+    // view scaled about the centre (x low, y high 16 bits), or through the
+    // rectangle while that is on.
+    void SetZoomLayers(uint32_t mask, uint32_t packedCentre);
+    uint32_t ZoomMask() const { return mZoomMask; }
+    void SetZoomFactor(float factor) { mZoomFactor = factor; }
+    float ZoomFactor() const { return mZoomFactor; }
+    void SetZoomRectangle(bool on, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The zoom's view into the projection (after identity).
+    void ApplyZoomProjection();
+    // A touch in the zoomed view back in the app's space.
+    uint32_t ZoomPoint(uint32_t packedPoint) const;
+    // The app's projection mode (after identity): flags of cPdaApp with
+    // the value of its margin zoom; nothing for flags 0.
+    void ApplyAppProjection(int32_t flags, float value);
+
+    // The menus' busy spinner: on fades it in (made, or the one shown kept),
+    // off fades it out and destroys it.
+    void ShowBusySpinner(bool on);
+    int32_t BusySpinnerState() const { return mSpinnerState; }
+    cSprite* BusySpinner() const { return mSpinner; }
+
+    // The task bar's shared message box, with its callbacks bound only when
+    // it was shown. Labels null: the mode's defaults. Answers what the box's
+    // Show answers.
+    using MessageCallback = void (*)(uint64_t);
+    int32_t ShowMessage(int32_t mode, const uint16_t* title, const uint16_t* body, MessageCallback onResult,
+                        uint64_t resultValue);
+    int32_t ShowMessageWithButton(int32_t mode, const uint16_t* title, const uint16_t* body,
+                                  const uint16_t* label, MessageCallback onResult, uint64_t resultValue);
+    int32_t ShowMessageWithButtons(int32_t mode, const uint16_t* title, const uint16_t* body,
+                                   const uint16_t* firstLabel, const uint16_t* secondLabel, MessageCallback onResult,
+                                   uint64_t resultValue, MessageCallback onClosed, uint64_t closedValue);
 
     // --- screen transitions ---
+    // Set by the replay screen when a replay is chosen, cleared by its Init
+    // and by the game reset: the way out of the safehouse then reloads the
+    // game.
+    bool IsReloadOnExit() const { return mReloadOnExit != 0; }
+    void SetReloadOnExit(bool on) { mReloadOnExit = on ? 1 : 0; }
+    // Set by a script: the next return to the HUD uses a white fade.
+    bool IsWhiteFadeRequested() const { return mWhiteFadeRequest != 0; }
+    void SetWhiteFadeRequest(bool on) { mWhiteFadeRequest = on ? 1 : 0; }
+    // While set, the world picture captured into the off-screen render
+    // target is drawn behind small-screen apps.
+    bool IsCapturedFrameShown() const { return mCapturedFrame != 0; }
+    void SetCapturedFrameShown(bool on) { mCapturedFrame = on ? 1 : 0; }
+    // Which additional element the HUD builds: 0 weapon select, 1 paramedic,
+    // 2 sonar ping, 3 dragon dance.
+    int32_t HudElementMode() const { return mHudElementMode; }
+    void SetHudElementMode(int32_t mode) { mHudElementMode = mode; }
+    // Set when the HUD is asked for: the player's saved control byte is
+    // given back when that transition ends.
+    bool IsRestorePlayerControl() const { return mRestorePlayerControl != 0; }
+    void SetRestorePlayerControl(bool on) { mRestorePlayerControl = on ? 1 : 0; }
+    // The pending action's kind and argument, as the deferred step reads
+    // them.
+    int32_t DeferredActionKind() const { return mDeferredKind; }
+    int32_t DeferredActionArgument() const { return mDeferredArgument; }
 
 private:
     // The current app's touches and pad navigation, once the input delay
     // has run out and while the app runs idle.
     void UpdateInput();
+    void UpdatePadNavigation();
+    // Steps the transition; at its end the end rules (player control, the
+    // game resumed on the HUD, the way back from a finished mini-game).
+    void UpdateTransition();
+    // The end of a transition: the player's control back when asked, the
+    // transition deleted, the game resumed on the HUD.
+    void EndTransitionRules();
+    void UpdatePendingApp();
+    void UpdateBusySpinner();
+    void DeleteTransition();
+    // The transition object (slot 4), or a stand-in's plain switch.
+    bool IsTransitionBlocking() const;
+    bool IsAppRunningIdle() const;
+    // Draw's pieces.
+    // The widened full view, or the small screen's view.
+    void ApplyPlainView(bool small);
+    void DrawPass(int32_t pass);
+    void DrawClockAndPointer();
+    void ReleaseBorder();
 
     int32_t mDeferredKind = 0;
     int32_t mDeferredArgument = 0;
     // --- screen transitions ---
+    uint8_t mReloadOnExit = 0;
+    uint8_t mWhiteFadeRequest = 0;
+    uint8_t mCapturedFrame = 0;
+    uint8_t mRestorePlayerControl = 0;
+    int32_t mHudElementMode = 0;
 
     PdaBackground mBackground;
+    cPdaTransitionBase* mTransition = nullptr;
     cSprite* mHighlightSprite = nullptr;
+    uint8_t mOwnsPointer = 0;
+    cSprite* mClockLabel = nullptr;
+    std::array<uint16_t, 8> mClockText{};
+    cSprite* mDayLabel = nullptr;
+    cSprite* mSpinner = nullptr;
+    int32_t mSpinnerState = 0;
     uint8_t mSmallScreen = 0;
+    uint8_t mBorderBands = 0;
+    sResourceIdHolder mBorder;
     uint32_t mSmallScreenEnters = 0;
     uint32_t mSmallScreenLeaves = 0;
     uint8_t mNewMailNotice = 0;
@@ -291,7 +469,8 @@ private:
     int32_t mTransitionKind = kNoTransition;
     uint8_t mTransitionHeld = 0;
     uint32_t mInputDelay = 0;
-    int32_t mTutorialId = 0;
+    int32_t mTutorialId = 3;
+    uint8_t mTutorialStep = 0;
     int32_t mMapHintState = 0;
     uint8_t mInputEnabled = 1;
     uint8_t mInputAllowed = 1;
@@ -302,16 +481,35 @@ private:
     uint32_t mMenuModelLoads = 0;
     uint32_t mGameModelLoads = 0;
     uint8_t mOwnsCurrentApp = 0;
-    int32_t mPreviousAppId = -1;
+    int32_t mPreviousAppId = 0;
     uint8_t mReturnWhenDone = 0;
+    uint8_t mBackToHud = 0;
+    int32_t mDesktopPosition = 2;
+    uint8_t mPadButtonsHeld = 0;
+    int32_t mQueuedAppId = -1;
+    int32_t mQueuedAppMode = 0;
+    // The alarm; its callback is held only while one is set, so the PDA made
+    // on first use takes nothing from the weak-reference bookkeeping.
+    int32_t mAlarmDay = kNoAlarmDay;
+    int32_t mAlarmStart = 0;
+    int32_t mAlarmEnd = 0;
+    uint8_t mAlarmActive = 0;
+    std::optional<sCallbackHandle> mAlarmCallback;
     uint8_t mHelpManager = 0;
     uint32_t mDrawPostMask = 0;
+    uint32_t mCustomPassMask = 0;
+    uint8_t mDepthPass = 0;
+    float mAlpha = 1.0f;
+    uint32_t mZoomMask = 0;
+    int16_t mZoomCentreX = 240;
+    int16_t mZoomCentreY = 160;
+    float mZoomFactor = 1.0f;
+    uint8_t mZoomRectOn = 0;
+    std::array<int32_t, 4> mZoomRect{};
+    // The cached zoom matrices of the app projection's bits 5-8 and 10.
+    std::array<std::array<float, 16>, 5> mAppZoom{};
+    uint8_t mAppZoomBuilt = 0;
     uint32_t mDayChanges = 0;
-    uint32_t mInits = 0;
-    uint32_t mUpdates = 0;
-    uint32_t mRequestsApplied = 0;
-    int32_t mLastRequestPlayer = -1;
-    uint32_t mDraws = 0;
     uint32_t mShortcutBarResets = 0;
     uint8_t mPendingMessage = 0;
     uint8_t mPauseAllowed = 1;

@@ -10,6 +10,7 @@
 // Apps are blocks of the GUI heap: the PDA's factory builds them and deletes
 // them through their deleting destructor.
 
+#include <array>
 #include <cstdint>
 
 #include "gui/window/ContainerWnd.h"
@@ -89,10 +90,16 @@ public:
     // HUD overlay and bars back; the widget bar, header and title go.
     void DeInit() override;
 
-    // Draw hooks the PDA calls around its passes; nothing in the base.
+    // Draw hooks the PDA calls around its passes; nothing in the base. In
+    // small-screen mode the background under the border when no captured
+    // world picture is shown; in the layers of the PDA's custom pass mask
+    // the custom pass with the matrix the app gives for it; in every layer
+    // after the 2D background the extra layer.
     virtual void DrawSmallScreenBackground() {}
-    virtual void DrawMask() {}
-    virtual void DrawLayerUnder(int32_t /*layer*/) {}
+    virtual std::array<float, 16> GetPassMatrix() const {
+        return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    }
+    virtual void DrawCustomPass(int32_t /*layer*/, const std::array<float, 16>& /*matrix*/) {}
     virtual void DrawLayerExtra(int32_t /*layer*/) {}
 
     // The stick turned as a dial: +0.9 when the angle from the stick's

@@ -1,7 +1,11 @@
 #include "gui/pda/TaskBar.h"
 
+#include <algorithm>
+
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/Trace.h"
+#include "gui/window/MessageBox.h"
 
 namespace Gui {
 
@@ -23,7 +27,55 @@ bool LoadSet(cSpriteFrames& set, const char* name, int32_t flags, uint8_t& faile
     return false;
 }
 
+// The message box's id among the task bar's windows.
+constexpr uint8_t kMessageBoxId = 200;
+
 }  // namespace
+
+cTaskBar::cTaskBar() = default;
+cTaskBar::~cTaskBar() = default;
+
+void cTaskBar::PushAppHistory(int32_t id) {
+    if (mHistoryCount == kHistorySize) {
+        std::copy(mHistory.begin() + 1, mHistory.end(), mHistory.begin());
+        --mHistoryCount;
+    }
+    mHistory[static_cast<size_t>(mHistoryCount++)] = id;
+}
+
+int32_t cTaskBar::HistoryEntry(int32_t fromNewest) const {
+    if (fromNewest < 0 || fromNewest >= mHistoryCount) return -1;
+    return mHistory[static_cast<size_t>(mHistoryCount - 1 - fromNewest)];
+}
+
+cMessageBox* cTaskBar::MessageBox() {
+    if (mMessageBox == nullptr && mMessageBoxFailed == 0) {
+        cMessageBox* box = new cMessageBox(kMessageBoxId, nullptr);
+        if (box == nullptr || !box->Init()) {
+            // Tried once: a heap too full for it now stays too full.
+            Trace("Task bar: the message box could not be made");
+            delete box;
+            mMessageBoxFailed = 1;
+            return nullptr;
+        }
+        mMessageBox = box;
+    }
+    return mMessageBox;
+}
+
+bool cTaskBar::IsMessageBoxShown() const { return mMessageBox != nullptr && mMessageBox->mShown != 0; }
+
+void cTaskBar::InputUpdate(int32_t slot) {
+    if (IsMessageBoxShown()) mMessageBox->InputUpdate(slot);
+}
+
+void cTaskBar::Draw(int32_t pass) {
+    if (mMessageBox != nullptr) mMessageBox->Draw(pass);
+}
+
+void cTaskBar::Update() {
+    if (mMessageBox != nullptr) mMessageBox->Update();
+}
 
 void cTaskBar::Init() {
     if (mAlwaysLoaded.Count() == 0) LoadSet(mAlwaysLoaded, kAlwaysLoadedSetName, kAlwaysLoadedSetFlags, mAlwaysLoadedFailed);

@@ -6,11 +6,15 @@
 // touch controls and many screens borrow frames of, and the PDA set that
 // the menus draw from while they are in memory.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/renderer/SpriteFrames.h"
 
 namespace Gui {
+
+class cMessageBox;
+class cWnd;
 
 class cTaskBar {
 public:
@@ -43,6 +47,35 @@ public:
     void RemoveMailIcon() {}
     void AddUnreadMail(int32_t /*delta*/) {}
     void SetBackButtonIconOffset(uint32_t /*packedOffset*/) {}
+    void ResetBackButtonHandlers() { ++mBackHandlerResets; }
+    uint32_t BackHandlerResets() const { return mBackHandlerResets; }
+    // The ids of the apps switched to, the newest last; the oldest goes when
+    // the history is full.
+    static constexpr int32_t kHistorySize = 10;
+    void PushAppHistory(int32_t id);
+    int32_t HistoryCount() const { return mHistoryCount; }
+    // Entry 0 is the newest; -1 past the history.
+    int32_t HistoryEntry(int32_t fromNewest) const;
+    // The task bar's own input, draw and update; its windows arrive with
+    // it, so only the shared message box takes part yet.
+    void InputUpdate(int32_t slot);
+    void InputUpdateSmallScreen(int32_t /*slot*/) {}
+    void Draw(int32_t pass);
+    void Update();
+    // The shared message box, made on first use; null when the GUI heap
+    // could not hold it.
+    cMessageBox* MessageBox();
+    bool IsMessageBoxShown() const;
+    // The windows a request may come from: a shortcut-bar button pauses the
+    // game on its way out of the HUD. Null until the task bar's windows
+    // exist (tests set stand-ins).
+    const cWnd* ShortcutBarWindow() const { return mShortcutBarWindow; }
+    const cWnd* BarWindow() const { return mBarWindow; }
+    void SetWindows(const cWnd* bar, const cWnd* shortcutBar) {
+        mBarWindow = bar;
+        mShortcutBarWindow = shortcutBar;
+    }
+
     // Marks a switch as coming from one of the task bar's shortcuts.
     bool ShortcutFlag() const { return mShortcutFlag != 0; }
     void SetShortcutFlag(bool on) { mShortcutFlag = on ? 1 : 0; }
@@ -62,8 +95,22 @@ public:
     bool IsHidden() const { return mReplayLock != 0; }
     bool IsReplayModeLock() const { return mReplayModeLock != 0; }
 
+    cTaskBar();
+    ~cTaskBar();
+    cTaskBar(const cTaskBar&) = delete;
+    cTaskBar& operator=(const cTaskBar&) = delete;
+
 private:
     cSpriteFrames mAlwaysLoaded;
+    // Lives as long as the game: never deleted, since the GUI heap it comes
+    // from may be gone before the task bar at the end of the run.
+    cMessageBox* mMessageBox = nullptr;
+    uint8_t mMessageBoxFailed = 0;
+    std::array<int32_t, kHistorySize> mHistory{};
+    int32_t mHistoryCount = 0;
+    uint32_t mBackHandlerResets = 0;
+    const cWnd* mBarWindow = nullptr;
+    const cWnd* mShortcutBarWindow = nullptr;
     cSpriteFrames mPdaSprites;
     uint8_t mPdaLoaded = 0;
     uint8_t mShortcutFlag = 0;

@@ -90,6 +90,9 @@ public:
         mClosedUser = user;
     }
     void ClearClosedCallback() { SetClosedCallback(nullptr, 0); }
+    MessageBoxCallback ResultCallback() const { return mResultCallback; }
+    uint64_t ResultUser() const { return mResultUser; }
+    MessageBoxCallback ClosedCallback() const { return mClosedCallback; }
 
     // The dimming quad and the panel over the whole (widened) screen, and
     // the small-screen form.

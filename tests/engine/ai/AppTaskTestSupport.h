@@ -75,6 +75,9 @@ protected:
 
     // No app shown and no switch under way.
     static void ShowNoApp() {
+        // A screen of an earlier case may be gone already: let go of it
+        // before the request looks at it.
+        Pda().SetCurrentApp(nullptr);
         Pda().LoadApp(-1);
         Pda().CreateAppNow();
         Pda().SetCurrentApp(nullptr);

@@ -314,11 +314,12 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     EXPECT_FALSE(frame.appSwitching);
     EXPECT_FALSE(frame.takedownDisplayActive);
 
+    // The first app of a run comes without a transition.
     pda.LoadApp(62);
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.nextAppId, 62);
-    EXPECT_TRUE(frame.appSwitching);
-    EXPECT_EQ(frame.transitionKind, Gui::cPda::kPlainTransition);
+    EXPECT_FALSE(frame.appSwitching);
+    EXPECT_EQ(frame.transitionKind, Gui::cPda::kNoTransition);
     pda.CreateAppNow();
     pda.StartTransition(2);
     takedown.SetState(Gui::cTakedownHud::kAllLit, 0);

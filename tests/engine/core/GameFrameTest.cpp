@@ -351,18 +351,24 @@ TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
     EXPECT_EQ(player->LowerSprite().animation, base + 1) << "standing legs";
     ASSERT_TRUE(player->IsOnScreen());
 
+    // The world alone: the PDA's layer (the HUD's sprites and the blips)
+    // is drawn over it.
+    Pda().SetAlpha(0.0f);
     player->SetCollidable(false);
     RunFrames(1);
     const std::vector<uint8_t> hidden = mSession.Surface().ReadPixels();
     player->SetCollidable(true);
     RunFrames(1);
     const std::vector<uint8_t> shown = mSession.Surface().ReadPixels();
+    Pda().SetAlpha(1.0f);
     ASSERT_EQ(hidden.size(), shown.size());
-    // A unit-sized figure below the centre of a 256 x 192 view; the box is
-    // the same either way up, so the rows' order does not matter.
+    // A unit-sized figure below the centre of a 256 x 192 view, drawn at
+    // the 3D view's pre-scale (2.1 at this shape), which moves it further
+    // from the centre; the box is the same either way up, so the rows'
+    // order does not matter.
     size_t changed = 0;
-    for (int32_t y = kHeight / 2 - 26; y < kHeight / 2 + 26; ++y) {
-        for (int32_t x = kWidth / 2 - 20; x < kWidth / 2 + 20; ++x) {
+    for (int32_t y = kHeight / 2 - 64; y < kHeight / 2 + 64; ++y) {
+        for (int32_t x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
             const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
             const int32_t difference = std::abs(hidden[i] - shown[i]) + std::abs(hidden[i + 1] - shown[i + 1]) +
                                        std::abs(hidden[i + 2] - shown[i + 2]);

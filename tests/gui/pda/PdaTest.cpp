@@ -44,17 +44,17 @@ private:
     int32_t mResult;
 };
 
-TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSwitchEnds) {
+TEST_F(PdaUpdateTest, TheFirstAppRequestIsOnlyRecordedAndTheSwitchBuildsIt) {
     Gui::cPda pda;
     EXPECT_EQ(pda.GetNextAppId(), -1);
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_FALSE(pda.IsAppSwitching());
 
+    // Without an app there is nothing to move away from: no transition.
     pda.LoadApp(62);
     EXPECT_EQ(pda.GetNextAppId(), 62);
     EXPECT_EQ(pda.RequestedAppId(), 62);
-    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
-    EXPECT_TRUE(pda.IsAppSwitching());
+    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_EQ(pda.GetCurrentAppId(), -1) << "the app comes at the switch";
 
     pda.CreateAppNow();
@@ -64,30 +64,17 @@ TEST_F(PdaUpdateTest, AnAppRequestBecomesTheNextAppAndStartsATransitionThatTheSw
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), -1);
     EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
-
-    // A transition whose switch nobody makes is over by the next update, so
-    // a request that is never shown does not hold the PDA switching.
-    pda.LoadApp(0);
-    pda.Update();
-    EXPECT_FALSE(pda.IsAppSwitching());
-    EXPECT_EQ(pda.RequestedAppId(), 0);
-    EXPECT_EQ(pda.GetCurrentAppId(), 62);
     pda.UnloadApp();
 }
 
-TEST_F(PdaTest, EveryAppRequestRestartsTheSoundManagersPdaExitCountdown) {
+TEST_F(PdaTest, AnAppRequestAloneDoesNotStartTheSoundManagersPdaExitCountdown) {
     cSoundManager& sound = SoundManager();
+    for (int32_t frame = 0; frame < 40; ++frame) sound.Process(sSoundFrame{});
+    ASSERT_EQ(sound.PdaExitCountdown(), 0);
     Gui::cPda pda;
     pda.LoadApp(Gui::cPda::kHudAppId);
-    for (int32_t frame = 0; frame < 40; ++frame) sound.Process(sSoundFrame{});
-    EXPECT_EQ(sound.PdaExitCountdown(), 0);
-
     pda.LoadApp(0);
-    EXPECT_EQ(sound.PdaExitCountdown(), 30);
-    for (int32_t frame = 0; frame < 12; ++frame) sound.Process(sSoundFrame{});
-    EXPECT_EQ(sound.PdaExitCountdown(), 18);
-    pda.LoadApp(0);
-    EXPECT_EQ(sound.PdaExitCountdown(), 30) << "a second request for the same app";
+    EXPECT_EQ(sound.PdaExitCountdown(), 0) << "only a return to the HUD with a mode starts it";
 }
 
 TEST_F(PdaTest, TheCurrentAppCountsAsSwitchingUntilItRunsAndOnceItCloses) {
@@ -125,17 +112,10 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_TRUE(pda.IsAppSwitching());
     pda.StartTransition(Gui::cPda::kNoTransition);
     EXPECT_FALSE(pda.IsAppSwitching());
+    // The switch ends a stand-in's transition too.
     pda.StartTransition(6);
     pda.LoadApp(18);
     pda.CreateAppNow();
-    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
-
-    // A request replaces the running one with its own, which the next
-    // update ends.
-    pda.StartTransition(2);
-    pda.LoadApp(Gui::cPda::kHudAppId);
-    EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
-    pda.Update();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 
     pda.SetAppSwitching(true);

@@ -1,0 +1,75 @@
+// The menus' busy spinner, drawn from frame 2 of the PDA sprite set: it
+// fades in to half alpha while turning, fades out and goes, and a second
+// request while one is shown keeps that one.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/renderer/SpriteManager.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "tests/engine/renderer/SpriteSetTestSupport.h"
+
+namespace {
+
+constexpr uint16_t kTexture = 10;
+
+class PdaSpinnerTest : public SpriteSetPackageTest {
+protected:
+    void SetUp() override {
+        SetUpPackage({kTexture}, {kTexture});
+        CreateSpritePool();
+        std::vector<sSpriteFileFrame> frames;
+        for (uint16_t i = 0; i < 3; ++i) frames.push_back({0, 0, i, 0, 4, 4, 7, 7});
+        WriteArchive({{"SS_PdaSprites.bin", SpriteSetFileBytes(3, frames)}});
+        TaskBar().LoadPdaSprites(true);
+        mPackage->Flush();
+        ASSERT_TRUE(TaskBar().IsPdaSpriteSetLoaded());
+    }
+    void TearDown() override {
+        for (int32_t frame = 0; frame < 10 && Pda().BusySpinner() != nullptr; ++frame) {
+            Pda().ShowBusySpinner(false);
+            Pda().Update();
+        }
+        TaskBar().LoadPdaSprites(false);
+        SpriteSetPackageTest::TearDown();
+    }
+};
+
+TEST_F(PdaSpinnerTest, TheSpinnerFadesInTurningAndASecondRequestKeepsIt) {
+    const uint32_t freeBefore = SpritePool().FreeCount();
+    Pda().ShowBusySpinner(true);
+    cSprite* spinner = Pda().BusySpinner();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->frame, TaskBar().GetPdaSpriteFrame(2));
+    EXPECT_EQ(spinner->x, 240);
+    EXPECT_EQ(spinner->y, 160);
+    EXPECT_EQ(spinner->GetAlpha(), 0.0f);
+    EXPECT_EQ(Pda().BusySpinnerState(), 1);
+
+    for (int32_t frame = 0; frame < 3; ++frame) Pda().Update();
+    EXPECT_NEAR(spinner->GetAlpha(), 0.3f, 1e-5);
+    EXPECT_EQ(spinner->rotation, static_cast<uint16_t>(-3 * 1820));
+
+    Pda().ShowBusySpinner(true);
+    EXPECT_EQ(Pda().BusySpinner(), spinner) << "the one shown is kept";
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore - 1);
+
+    for (int32_t frame = 0; frame < 5; ++frame) Pda().Update();
+    EXPECT_NEAR(spinner->GetAlpha(), 0.5f, 1e-5) << "it stays at half";
+    EXPECT_EQ(Pda().BusySpinnerState(), 0);
+
+    Pda().ShowBusySpinner(false);
+    EXPECT_EQ(Pda().BusySpinnerState(), 2);
+    for (int32_t frame = 0; frame < 4; ++frame) Pda().Update();
+    EXPECT_EQ(Pda().BusySpinner(), spinner) << "still fading out";
+    // 0.1 a frame from 0.5: gone on the fifth (or, by rounding, sixth).
+    for (int32_t frame = 0; frame < 2 && Pda().BusySpinner() != nullptr; ++frame) Pda().Update();
+    EXPECT_EQ(Pda().BusySpinner(), nullptr);
+    EXPECT_EQ(Pda().BusySpinnerState(), 0);
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore);
+}
+
+}  // namespace
