@@ -98,6 +98,33 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsA
     EXPECT_EQ(car.GetPosition().z, 0);
 }
 
+// At the target's link the route waits, looking again every 240 frames:
+// a target still on that link keeps it waiting, one moved to another
+// street sends it back to planning.
+TEST_F(GotoTargetInVehicleOnNetworkTest, TheWaitPlansAgainOnlyWhenTheTargetHasMovedToAnotherLink) {
+    ASSERT_NO_FATAL_FAILURE(LoadCity());
+    cSteppingCar& car = MakeCar(-965, -700);
+    sAITarget target;
+    target.SetPosition(Fixed(-660), Fixed(-400), 0);
+    auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
+    ASSERT_GE(DriveUntil(route, car, cRoute::kStateWait, 3000), 0);
+
+    // Two full looks at the link: still waiting, and standing.
+    const sFixedVector parked = car.GetPosition();
+    EXPECT_EQ(DriveUntil(route, car, cRoute::kStateJoin, 2 * 241), -1);
+    EXPECT_EQ(route.State(), cRoute::kStateWait);
+    sProcessContext record(2);
+    Step(route, car, record);
+    EXPECT_EQ(record.wantsToMove, 0);
+    EXPECT_EQ(car.GetPosition().x, parked.x);
+    EXPECT_EQ(car.GetPosition().y, parked.y);
+
+    // Over to the western street: the next look plans again.
+    target.SetPosition(Fixed(-962), Fixed(-690), 0);
+    const int32_t frames = DriveUntil(route, car, cRoute::kStateJoin, 241);
+    EXPECT_GE(frames, 0);
+}
+
 // The dispatcher routes a far target over the streets and drives the last
 // 40.0 straight, ending on arrival.
 TEST_F(GotoTargetInVehicleOnNetworkTest, TheDispatcherRoutesAFarTargetAndArrives) {
