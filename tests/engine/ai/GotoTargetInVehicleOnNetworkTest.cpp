@@ -307,6 +307,38 @@ TEST_F(RouteSearchLimitsTest, SearchesWidenOnceThenTryTheMidpointThenGiveUp) {
     EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 5), MakeNodeRef(0, 3)), MakeNodeRef(0, 4));
 }
 
+// The only way on runs through a switched-off node: police drivers and
+// vehicles a script holds take it, everyone else finds no route.
+TEST_F(GotoTargetInVehicleOnNetworkTest, PoliceAndScriptHeldVehiclesRouteThroughSwitchedOffRoads) {
+    std::vector<ai_file_bytes::sNode> nodes{At(0, 0, {1}), At(10, 0, {0, 2}), At(20, 0, {1})};
+    nodes[1].flags = 1;
+    ASSERT_NO_FATAL_FAILURE(LoadNodes(nodes));
+    struct sCase {
+        const char* name;
+        int32_t driverType;
+        bool scriptHeld;
+        bool police;
+    };
+    const sCase cases[] = {
+        {"ordinary driver", 4, false, false},
+        {"police driver", 10, false, true},
+        {"held by a script", 4, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSteppingCar& car = MakeCar(0, -5);
+        car.SetDefaultPeds(c.driverType, 0);
+        if (c.scriptHeld) car.AddScriptRef();
+        sAITarget target;
+        target.SetPosition(Fixed(20), 0, 0);
+        auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
+        Step(route, car);
+        EXPECT_EQ(route.IsPoliceDriving(), c.police);
+        EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 0), MakeNodeRef(0, 2)), c.police ? MakeNodeRef(0, 1) : kNoNodeRef);
+        if (c.scriptHeld) car.DropScriptRef();
+    }
+}
+
 TEST_F(GotoTargetInVehicleOnNetworkTest, AHardHitByAnotherVehicleReplansFromJoining) {
     ASSERT_NO_FATAL_FAILURE(LoadCity());
     struct sCase {
