@@ -38,6 +38,9 @@ int32_t DistanceFromRoad(const sFixedVector& at) {
 
 class GotoTargetInVehicleOnNetworkTest : public RoadDrivingTest {
 protected:
+    static bool SameLinkEitherWay(AINodeRef a, AINodeRef b, AINodeRef x, AINodeRef y) {
+        return (NodeRefsEqual(a, x) && NodeRefsEqual(b, y)) || (NodeRefsEqual(a, y) && NodeRefsEqual(b, x));
+    }
     // What a drive showed along the way.
     struct sDriveLog {
         int32_t worstOffRoad = 0;
@@ -336,6 +339,34 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, PoliceAndScriptHeldVehiclesRouteThrough
         EXPECT_EQ(route.IsPoliceDriving(), c.police);
         EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 0), MakeNodeRef(0, 2)), c.police ? MakeNodeRef(0, 1) : kNoNodeRef);
         if (c.scriptHeld) car.DropScriptRef();
+    }
+}
+
+// On the target's own link the route goes on as the road does: past either
+// end only a restricted road leads on, which the GPS's road rules allow and
+// everyone else turns back from.
+TEST_F(GotoTargetInVehicleOnNetworkTest, OnTheTargetsLinkOnlyTheGpsRulesTakeARestrictedRoadOn) {
+    std::vector<ai_file_bytes::sNode> nodes{At(-20, 0, {1}), At(-10, 0, {0, 2}), At(10, 0, {1, 3}), At(20, 0, {2})};
+    nodes[0].flags = sAINode::kFlagRestricted;
+    nodes[3].flags = sAINode::kFlagRestricted;
+    ASSERT_NO_FATAL_FAILURE(LoadNodes(nodes));
+    for (const bool gps : {false, true}) {
+        SCOPED_TRACE(gps ? "GPS rules" : "ordinary rules");
+        cSteppingCar& car = MakeCar(0, -5);
+        sAITarget target;
+        target.SetPosition(0, Fixed(0.5), 0);
+        const uint32_t options = kRouteOptions | (gps ? cRoute::kOptionGpsRules : 0);
+        auto& route = Own(new cRoute(&car, &target, options, kFixedOne));
+        AINodeRef entry = kNoNodeRef;
+        AINodeRef exit = kNoNodeRef;
+        ASSERT_TRUE(route.FindLinkNear(target.GetPosition(), entry, exit));
+        ASSERT_TRUE(SameLinkEitherWay(entry, exit, MakeNodeRef(0, 1), MakeNodeRef(0, 2)));
+        const AINodeRef onward = NodeRefsEqual(exit, MakeNodeRef(0, 2)) ? MakeNodeRef(0, 3) : MakeNodeRef(0, 0);
+        uint8_t lane = 0;
+        int32_t flag = 0;
+        const auto next = static_cast<AINodeRef>(route.ChooseNextNode(exit, entry, lane, flag));
+        EXPECT_EQ(route.State(), cRoute::kStateFinalApproach);
+        EXPECT_EQ(next, gps ? onward : entry);
     }
 }
 
