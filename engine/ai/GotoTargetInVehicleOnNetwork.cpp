@@ -352,7 +352,10 @@ AINodeRef cGotoTargetInVehicleOnNetwork::ContinueOnRoad(AINodeRef current, AINod
     on.SetOnLinkInLane(previous, current, start, lane);
     sLinkInfo info{1, 0, 0, 0, 0, 0, 0};
     on.GetLinkInfo(info);
-    return RoadNextNode(previous, current, lane, info, ChooseFlags());
+    // The GPS's road rules let the continuation take any link, restricted
+    // ones too, as the link searches do.
+    const uint32_t anything = (Options() & kOptionGpsRules) != 0 ? cAISpline::kChooseAnything : 0;
+    return RoadNextNode(previous, current, lane, info, ChooseFlags() | anything);
 }
 
 int32_t cGotoTargetInVehicleOnNetwork::ChooseRingWaypoint(const sFixedVector& from, const sFixedVector& goal) {

@@ -38,6 +38,9 @@ int32_t DistanceFromRoad(const sFixedVector& at) {
 
 class GotoTargetInVehicleOnNetworkTest : public RoadDrivingTest {
 protected:
+    static bool SameLinkEitherWay(AINodeRef a, AINodeRef b, AINodeRef x, AINodeRef y) {
+        return (NodeRefsEqual(a, x) && NodeRefsEqual(b, y)) || (NodeRefsEqual(a, y) && NodeRefsEqual(b, x));
+    }
     // What a drive showed along the way.
     struct sDriveLog {
         int32_t worstOffRoad = 0;
@@ -96,6 +99,33 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsA
     EXPECT_EQ(log.firstSide, 'R');
     EXPECT_EQ(log.withoutSpline, 0);
     EXPECT_EQ(car.GetPosition().z, 0);
+}
+
+// At the target's link the route waits, looking again every 240 frames:
+// a target still on that link keeps it waiting, one moved to another
+// street sends it back to planning.
+TEST_F(GotoTargetInVehicleOnNetworkTest, TheWaitPlansAgainOnlyWhenTheTargetHasMovedToAnotherLink) {
+    ASSERT_NO_FATAL_FAILURE(LoadCity());
+    cSteppingCar& car = MakeCar(-965, -700);
+    sAITarget target;
+    target.SetPosition(Fixed(-660), Fixed(-400), 0);
+    auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
+    ASSERT_GE(DriveUntil(route, car, cRoute::kStateWait, 3000), 0);
+
+    // Two full looks at the link: still waiting, and standing.
+    const sFixedVector parked = car.GetPosition();
+    EXPECT_EQ(DriveUntil(route, car, cRoute::kStateJoin, 2 * 241), -1);
+    EXPECT_EQ(route.State(), cRoute::kStateWait);
+    sProcessContext record(2);
+    Step(route, car, record);
+    EXPECT_EQ(record.wantsToMove, 0);
+    EXPECT_EQ(car.GetPosition().x, parked.x);
+    EXPECT_EQ(car.GetPosition().y, parked.y);
+
+    // Over to the western street: the next look plans again.
+    target.SetPosition(Fixed(-962), Fixed(-690), 0);
+    const int32_t frames = DriveUntil(route, car, cRoute::kStateJoin, 241);
+    EXPECT_GE(frames, 0);
 }
 
 // The dispatcher routes a far target over the streets and drives the last
@@ -278,6 +308,66 @@ TEST_F(RouteSearchLimitsTest, SearchesWidenOnceThenTryTheMidpointThenGiveUp) {
     EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 0), MakeNodeRef(0, 300)), MakeNodeRef(0, 1));
     EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 0), MakeNodeRef(0, 895)), kNoNodeRef);
     EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 5), MakeNodeRef(0, 3)), MakeNodeRef(0, 4));
+}
+
+// The only way on runs through a switched-off node: police drivers and
+// vehicles a script holds take it, everyone else finds no route.
+TEST_F(GotoTargetInVehicleOnNetworkTest, PoliceAndScriptHeldVehiclesRouteThroughSwitchedOffRoads) {
+    std::vector<ai_file_bytes::sNode> nodes{At(0, 0, {1}), At(10, 0, {0, 2}), At(20, 0, {1})};
+    nodes[1].flags = 1;
+    ASSERT_NO_FATAL_FAILURE(LoadNodes(nodes));
+    struct sCase {
+        const char* name;
+        int32_t driverType;
+        bool scriptHeld;
+        bool police;
+    };
+    const sCase cases[] = {
+        {"ordinary driver", 4, false, false},
+        {"police driver", 10, false, true},
+        {"held by a script", 4, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSteppingCar& car = MakeCar(0, -5);
+        car.SetDefaultPeds(c.driverType, 0);
+        if (c.scriptHeld) car.AddScriptRef();
+        sAITarget target;
+        target.SetPosition(Fixed(20), 0, 0);
+        auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
+        Step(route, car);
+        EXPECT_EQ(route.IsPoliceDriving(), c.police);
+        EXPECT_EQ(route.FindRoute(MakeNodeRef(0, 0), MakeNodeRef(0, 2)), c.police ? MakeNodeRef(0, 1) : kNoNodeRef);
+        if (c.scriptHeld) car.DropScriptRef();
+    }
+}
+
+// On the target's own link the route goes on as the road does: past either
+// end only a restricted road leads on, which the GPS's road rules allow and
+// everyone else turns back from.
+TEST_F(GotoTargetInVehicleOnNetworkTest, OnTheTargetsLinkOnlyTheGpsRulesTakeARestrictedRoadOn) {
+    std::vector<ai_file_bytes::sNode> nodes{At(-20, 0, {1}), At(-10, 0, {0, 2}), At(10, 0, {1, 3}), At(20, 0, {2})};
+    nodes[0].flags = sAINode::kFlagRestricted;
+    nodes[3].flags = sAINode::kFlagRestricted;
+    ASSERT_NO_FATAL_FAILURE(LoadNodes(nodes));
+    for (const bool gps : {false, true}) {
+        SCOPED_TRACE(gps ? "GPS rules" : "ordinary rules");
+        cSteppingCar& car = MakeCar(0, -5);
+        sAITarget target;
+        target.SetPosition(0, Fixed(0.5), 0);
+        const uint32_t options = kRouteOptions | (gps ? cRoute::kOptionGpsRules : 0);
+        auto& route = Own(new cRoute(&car, &target, options, kFixedOne));
+        AINodeRef entry = kNoNodeRef;
+        AINodeRef exit = kNoNodeRef;
+        ASSERT_TRUE(route.FindLinkNear(target.GetPosition(), entry, exit));
+        ASSERT_TRUE(SameLinkEitherWay(entry, exit, MakeNodeRef(0, 1), MakeNodeRef(0, 2)));
+        const AINodeRef onward = NodeRefsEqual(exit, MakeNodeRef(0, 2)) ? MakeNodeRef(0, 3) : MakeNodeRef(0, 0);
+        uint8_t lane = 0;
+        int32_t flag = 0;
+        const auto next = static_cast<AINodeRef>(route.ChooseNextNode(exit, entry, lane, flag));
+        EXPECT_EQ(route.State(), cRoute::kStateFinalApproach);
+        EXPECT_EQ(next, gps ? onward : entry);
+    }
 }
 
 TEST_F(GotoTargetInVehicleOnNetworkTest, AHardHitByAnotherVehicleReplansFromJoining) {
