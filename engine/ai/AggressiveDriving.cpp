@@ -6,6 +6,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AimTurret.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Process.h"
 #include "engine/foundation/FixedMatrix.h"
@@ -279,14 +280,14 @@ void cAggressiveDriving::UpdateManoeuvre(cVehicle& vehicle, sProcessContext& rec
         mCooldown = 0;
     } else if (arrived && mManoeuvre != mSector) {
         if (!IsWait(mManoeuvre)) mSector = kNextSector[mSector][TakesEntryA(mManoeuvre, mSector) ? 0 : 1];
-        record.taskByte |= 1;
+        record.taskByte |= cTaskManager::kListenForContacts;
         return;
     } else if (!arrived && !(ranOut && IsTakedownOrWait(mManoeuvre))) {
-        record.taskByte |= 1;
+        record.taskByte |= cTaskManager::kListenForContacts;
         return;
     }
     DecideTakedown(vehicle, *target);
-    record.taskByte |= 1;
+    record.taskByte |= cTaskManager::kListenForContacts;
 }
 
 void cAggressiveDriving::MaybeStartRamState(cVehicle& vehicle, cEntity& target) {

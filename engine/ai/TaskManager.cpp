@@ -410,7 +410,6 @@ void cTaskManager::TransferTo(cTaskManager& other) {
     other.mRecordByte = mRecordByte;
     other.mAcceptsAnyTask = mAcceptsAnyTask;
     other.mAbortAllRequested = mAbortAllRequested;
-    other.mListensForContacts = mListensForContacts;
     mSlots = {};
     mCurrentSlot = 0;
     mAcceptsAnyTask = 1;

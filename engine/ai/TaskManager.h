@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kSecondarySlot = 1;
     static constexpr int32_t kOverrideSlot = 2;
     static constexpr int32_t kSlotCount = 3;
+    // The record byte's bit for a holder that listens for its owner's
+    // contacts.
+    static constexpr uint8_t kListenForContacts = 0x1;
 
     explicit cTaskManager(cEntity* owner);
     // Deletes each slot's pending chain, then its running chain.
@@ -70,9 +73,13 @@ public:
     // them may clear proceed to cancel it.
     void BroadcastCollision(cEntity& other, const sContact& contact, uint8_t& proceed);
     void StopAnimations();
-    // Whether the owner's contacts are offered to its tasks first.
-    bool ListensForContacts() const { return mListensForContacts != 0; }
-    void SetListensForContacts(bool listens) { mListensForContacts = listens ? 1 : 0; }
+    // Whether the owner's contacts are offered to its tasks first: bit 0 of
+    // the record byte, which a task sets on every frame it wants them (the
+    // chase does, for its takedowns), so listening ends with the task.
+    bool ListensForContacts() const { return (mRecordByte & kListenForContacts) != 0; }
+    void SetListensForContacts(bool listens) {
+        mRecordByte = static_cast<uint8_t>(listens ? mRecordByte | kListenForContacts : mRecordByte & ~kListenForContacts);
+    }
     // The owner may use attractors: gives it a task that uses the one found.
     void StartAttractorLookup();
     // A ped owner's primary root wrapped in, or freed from, a
@@ -129,7 +136,6 @@ private:
     uint8_t mAbortAllRequested = 0;
     uint8_t mAbortSecondaryRequested = 0;
     uint8_t mWrapping = 0;
-    uint8_t mListensForContacts = 0;
     cEntity* mOwner;
     // The list of every holder, for the relocation pass.
     cTaskManager* mPreviousHolder = nullptr;

@@ -563,11 +563,15 @@ void cPed::ClearWeaponControl() {
 void cPed::ApplyWeaponRequests(sProcessContext& context, cEntity* target) {
     mWeaponControl.projectileTimer = -1;
     mWeaponControl.target.Assign(target);
-    mWeaponControl.SetTrigger(context.aim != 0);
+    // A seated occupant's own shot from its vehicle comes as the in-vehicle
+    // fire bytes with that vehicle as the firing platform, not as aiming.
+    const cEntity* vehicle = GetVehicle();
+    const bool seatFire = vehicle != nullptr && context.firingPlatform == vehicle && context.vehicleFireHeld != 0;
+    mWeaponControl.SetTrigger(context.aim != 0 || seatFire);
     mWeaponControl.ignore.Assign(context.aimedAt.Get<cEntity>());
     mWeaponControl.options = context.aimModeValid != 0 ? context.aimMode : 0;
     mWeaponControl.optionValid = 1;
-    if (GetVehicle() == nullptr) {
+    if (vehicle == nullptr) {
         if (context.nextWeapon != 0) mWeapons.SelectNextWeapon(cWeaponInventory::kMainGroup);
         else if (context.previousWeapon != 0) mWeapons.SelectPreviousWeapon(cWeaponInventory::kMainGroup);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Vehicle.h"
@@ -135,6 +136,32 @@ TEST_F(AIDriveByTest, ThePassengerFiresOnlyAtAConeTargetOutOfItsOwnSideWithinRan
         EXPECT_EQ(record.firePressed, c.fires ? 1 : 0);
         EXPECT_EQ(record.firingPlatform, c.fires ? &Car() : nullptr);
     }
+}
+
+// The task's shot reaches the passenger's gun through its own frame: its
+// holder runs the task, then its seated weapon step pulls the trigger.
+TEST_F(AIDriveByTest, ThePassengersFrameTurnsItsShotFromTheSeatIntoAPulledTrigger) {
+    const struct {
+        const char* name;
+        int32_t x;
+        bool held;
+    } cases[] = {
+        {"a target beside its seat", U(15), true},
+        {"a target across the car", -U(15), false},
+    };
+    cTaskPed& passenger = Passenger();
+    auto* task = new cAIDriveBy();
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(passenger.Tasks().SetTask(task, cTaskManager::kPrimarySlot, false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lock(passenger, TargetAt(c.x, 0));
+        sProcessContext record(2);
+        passenger.ProcessTasks(record);
+        passenger.ProcessControls(record, 0);
+        EXPECT_EQ(passenger.GetWeaponControl().held, c.held ? 1 : 0);
+    }
+    passenger.Tasks().AbortAll();
 }
 
 TEST_F(AIDriveByTest, WithoutTheDriveByFlagTheSeatedPedNeitherAimsNorLooks) {

@@ -21,6 +21,7 @@
 #include "engine/vehicles/Tank.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
+#include "engine/world/PhysicalIntegrator.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/vehicles/OverheadCam.h"
@@ -328,6 +329,49 @@ TEST_F(AggressiveDrivingTest, HittingAWallHeadOnFastTakesTheChaserDownAndAGlanci
         EXPECT_EQ(car.IsTakenDown(), c.takenDown);
         EXPECT_EQ(trace.Contains("-=[ Takedown by static geometry ]=-"), c.takenDown || !c.onScreen);
     }
+}
+
+// The chase in the car's own task holder asks for the car's contacts, so a
+// wall met in the physics' impact step reaches it; the car stops being
+// heard once its holder runs a task that does not ask.
+TEST_F(AggressiveDrivingTest, TheChaseListensForItsCarsContactsAndAWallHitInThePhysicsTakesItDown) {
+    cChaseCar& car = MakeCar(AroundQuarry(0, -30));
+    car.SetPretendCop(1);
+    car.StartRamState(0);
+    car.SetOnScreen(true);
+    SeeFromAbove(*mPlayer, car.GetPosition());
+    cTaskManager* tasks = car.GetTaskList();
+    ASSERT_NE(tasks, nullptr);
+    auto* chase = new cAggressiveDriving(&mTarget, kSideTakedowns);
+    ASSERT_NE(chase, nullptr);
+    ASSERT_TRUE(tasks->SetTask(chase, cTaskManager::kPrimarySlot, false));
+    EXPECT_FALSE(tasks->ListensForContacts());
+    sProcessContext record(2);
+    tasks->Process(record);
+    ASSERT_TRUE(tasks->ListensForContacts());
+
+    car.SetAwake(true);
+    car.SetVelocity({0, cAggressiveDriving::kWallTakedownSpeed + 4096, 0});
+    sContact wall;
+    wall.point = car.GetPosition();
+    wall.point.y += 2 * 4096;
+    wall.normal = {0, -4096, 0};
+    cPhysicalIntegrator integrator;
+    cTraceCapture trace;
+    integrator.ResolveStaticImpact(car, wall, cPhysical::kForceStaticContact, true, false);
+    EXPECT_TRUE(car.IsTakenDown());
+    EXPECT_TRUE(trace.Contains("-=[ Takedown by static geometry ]=-"));
+
+    auto* idle = new cIdle();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_TRUE(tasks->SetTask(idle, cTaskManager::kPrimarySlot, false));
+    // The chase gives way on the first frame; the idle runs alone after.
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        sProcessContext next(2);
+        tasks->Process(next);
+    }
+    EXPECT_FALSE(tasks->ListensForContacts());
+    tasks->AbortAll();
 }
 
 TEST_F(AggressiveDrivingTest, RammingTheTargetMarksItAndAnotherRammedVehicleHandsOnItsRamState) {
