@@ -150,7 +150,8 @@ void cWanderRoads::StartSpline(AINodeRef from, AINodeRef to, int32_t t, uint32_t
 }
 
 uint32_t cWanderRoads::ChooseFlags() const {
-    return (Options() & kTaskOptionScriptWander) != 0 ? cAISpline::kChooseSwitchedOff : 0;
+    // Police and script-held vehicles take switched-off roads too.
+    return mPolice != 0 ? cAISpline::kChooseSwitchedOff : 0;
 }
 
 void cWanderRoads::NoteDeadEnd() {

@@ -27,9 +27,8 @@ constexpr int32_t kRoadSlow = 20480;      // 5.0
 constexpr int32_t kRoadShortLead = 10240; // 2.5
 constexpr int32_t kRoadLeadCap = 40960;   // 10.0
 
-uint32_t ChooseFlagsOf(uint32_t options) {
-    return (options & kTaskOptionScriptWander) != 0 ? cAISpline::kChooseSwitchedOff : 0;
-}
+// Police and script-held vehicles take switched-off roads too.
+uint32_t ChooseFlagsOf(bool police) { return police ? cAISpline::kChooseSwitchedOff : 0; }
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void cWanderRoadsUnderPhysics::Relocate() {
 }
 
 void cWanderRoadsUnderPhysics::AdvanceLead(int32_t lead) {
-    mSpline.AdvanceBy(lead, false, ChooseFlagsOf(Options()));
+    mSpline.AdvanceBy(lead, false, ChooseFlagsOf(mPolice != 0));
     sFixedVector point{};
     sFixedVector direction{};
     mSpline.GetPositionAndTangent(point, direction);

@@ -386,6 +386,35 @@ TEST_F(WanderRoadsTest, WithNoRoadNearTheRejoinFails) {
     EXPECT_EQ(physics.SubTask(), nullptr);
 }
 
+// A street that goes on only onto a switched-off road: a police or
+// script-held vehicle drives on there, traffic does not.
+TEST_F(WanderRoadsTest, OnlyAPoliceFlaggedWandererTakesASwitchedOffRoad) {
+    // a (0, 0) - b (60, 0) - c (120, 0), both ways; c is switched off.
+    std::vector<ai_file_bytes::sNode> nodes(3);
+    nodes[0] = {.x = 0, .y = 0, .links = {1}};
+    nodes[1] = {.x = 60 * 8, .y = 0, .links = {0, 2}};
+    nodes[2] = {.x = 120 * 8, .y = 0, .flags = 1, .links = {1}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+    for (int32_t x = 0; x <= 120; x += 10) ASSERT_TRUE(SectorGrid().MakeResident(WorldToSector(x * kFixedOne, 0)).loaded);
+    const AINodeRef a = MakeNodeRef(kNodeSourceStatic, 0);
+    const AINodeRef b = MakeNodeRef(kNodeSourceStatic, 1);
+    const AINodeRef c = MakeNodeRef(kNodeSourceStatic, 2);
+    for (const bool police : {false, true}) {
+        SCOPED_TRACE(police ? "script-held" : "traffic");
+        cWanderCar& car = MakeCar();
+        if (police) car.AddScriptRef();
+        cWanderRoads task(&car, a, b, 0, 6, 50 * kFixedOne);
+        bool reachedC = false;
+        for (int32_t frame = 0; frame < 120; ++frame) {
+            Step(task, car);
+            reachedC = reachedC || NodeRefsEqual(task.Spline().Target(1).b, c) || NodeRefsEqual(task.Spline().Target(1).a, c);
+        }
+        EXPECT_EQ(reachedC, police);
+        if (police) car.DropScriptRef();
+        car.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+    }
+}
+
 TEST_F(WanderRoadsTest, AStoppedVehiclePullsAwayAfterTheDrawnDelayOrAfter255WhenTheDrawGivesZero) {
     const sRoadLink road = PlainStreet();
     for (uint32_t draw = 0; draw < 10; ++draw) {
