@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/RejoinNetwork.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskRoutines.h"
 #include "engine/audio/VehicleSounds.h"
@@ -10,9 +11,10 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/NodeChoice.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
+#include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 
@@ -21,11 +23,6 @@ namespace {
 constexpr int32_t kCruiseLevel = 2;
 constexpr int32_t kImpatientCruiseLevel = 3;
 constexpr int32_t kPoliceOfficerType = 10;
-// The kinematic vehicle's spline starts in a lane as if it came from a
-// six-lane road, which keeps the lane it was given.
-constexpr uint32_t kSplineLaneCount = 6;
-// Against the link's way the spline starts in the upper lanes.
-constexpr uint32_t kAgainstLinkLane = 5;
 
 // The horn: every 32 frames a step, a honk on steps with bit 2 set.
 constexpr uint32_t kHornPeriodMask = 31;
@@ -67,6 +64,9 @@ constexpr int64_t kClearanceMargin = 20480;
 constexpr uint16_t kNodeFlagKeepScripted = 1u << 11;
 
 constexpr int32_t kDriveToPlayerStandOff = 0x3000;
+
+// The rejoin's own options; the script wander bit is added.
+constexpr uint32_t kRejoinOptions = 7;
 
 // The velocity of speed along a unit direction.
 sFixedVector Along(const sFixedVector& direction, int32_t speed) {
@@ -150,7 +150,8 @@ void cWanderRoads::StartSpline(AINodeRef from, AINodeRef to, int32_t t, uint32_t
 }
 
 uint32_t cWanderRoads::ChooseFlags() const {
-    return (Options() & kTaskOptionScriptWander) != 0 ? cAISpline::kChooseSwitchedOff : 0;
+    // Police and script-held vehicles take switched-off roads too.
+    return mPolice != 0 ? cAISpline::kChooseSwitchedOff : 0;
 }
 
 void cWanderRoads::NoteDeadEnd() {
@@ -434,10 +435,16 @@ int32_t cWanderRoads::ApproachSpeed(int32_t f, int32_t e, int32_t h, sProcessCon
     return static_cast<int32_t>(std::max<int64_t>(int64_t{f} + change, e));
 }
 
-void cWanderRoads::StartRejoin(sTaskContext&, cVehicle& vehicle) {
-    // Until the network's rejoin task drives the vehicle back, the rejoin
-    // ends at once where the vehicle stands.
-    FinishRejoin(vehicle, true);
+void cWanderRoads::StartRejoin(sTaskContext& context, cVehicle& vehicle) {
+    sTaskContext own = context;
+    own.task = this;
+    own.ped = SeatedDriver(vehicle);
+    own.vehicle = &vehicle;
+    auto* rejoin = new cRejoinNetworkInVehicle(&vehicle, kRejoinOptions | (Options() & kTaskOptionScriptWander));
+    if (rejoin == nullptr) return;
+    SetSubTask(own, rejoin);
+    // The rejoin drives the vehicle back under physics.
+    vehicle.SetAwake(true);
 }
 
 void cWanderRoads::FinishRejoin(cVehicle& vehicle, bool succeeded) {
@@ -473,35 +480,15 @@ void cWanderRoads::FinishRejoin(cVehicle& vehicle, bool succeeded) {
     mMode = kModeRejoined;
 }
 
-bool BuildRejoinSpline(cVehicle& vehicle, cAISpline& spline, iAITask* owner, uint32_t chooseFlags) {
-    // Choice: until the network's rejoin task is there, the link is found
-    // as it finds it: ahead of the vehicle first, then any way, then wider.
-    cPlayer* player = vehicle.GetPlayer();
-    cPlayerRoadContext* roads = player != nullptr ? &player->RoadContext() : nullptr;
-    const sShortVector forward = vehicle.GetForward();
-    const sFixedVector& at = vehicle.GetPosition();
-    sRoadQuery query;
-    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
-    sNearestLink link;
-    const bool found = FindNearestNode(StaticAINodes(), roads, at, link, &forward, nullptr, query, false) ||
-                       FindNearestNode(StaticAINodes(), roads, at, link, nullptr, nullptr, query, false) ||
-                       FindNearestNode(StaticAINodes(), roads, at, link, nullptr, nullptr, query, true);
-    if (!found) return false;
-    const sAINode* a = ResolveNodeRef(link.a);
-    const sAINode* b = ResolveNodeRef(link.b);
-    if (a == nullptr || b == nullptr) return false;
-    const sFixedVector pa = GetNodePosition(*a);
-    const sFixedVector pb = GetNodePosition(*b);
-    const int64_t dot = int64_t{pb.x - pa.x} * forward.x + int64_t{pb.y - pa.y} * forward.y;
-    spline.Start(link.a, link.b, owner, link.fraction, dot < 0 ? kAgainstLinkLane : 0, kSplineLaneCount, chooseFlags,
-                 sAITarget::kNoJitter);
-    spline.DistanceTo(vehicle);
-    return true;
+cPed* SeatedDriver(cVehicle& vehicle) {
+    cSeats& seats = vehicle.Seats();
+    if (!seats.IsOccupied(0) || seats.IsVirtual(0)) return nullptr;
+    return dynamic_cast<cPed*>(seats.GetOccupant(0));
 }
 
 bool cWanderRoads::RebuildSplineAt(cVehicle& vehicle) {
     mDeadEnd = 0;
-    if (!BuildRejoinSpline(vehicle, mSpline, mPolice != 0 ? this : nullptr, ChooseFlags())) return false;
+    if (StartSplineOnRejoinLink(mSpline, vehicle, mPolice != 0 ? this : nullptr, Options()) < 0) return false;
     NoteDeadEnd();
     return true;
 }

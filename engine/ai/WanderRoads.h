@@ -9,6 +9,7 @@
 #include "engine/ai/AITask.h"
 #include "engine/peds/AISpline.h"
 
+class cPed;
 class cVehicle;
 struct sProcessContext;
 
@@ -120,9 +121,9 @@ static_assert(sizeof(cWanderRoads) <= iAITask::kMaxTaskBytes);
 // current.
 int32_t ChooseRoadContinuation(AINodeRef current, AINodeRef previous, uint8_t& lane, int32_t flag, bool& deadEnd);
 
-// The spline of a vehicle rejoining the road network, on the nearest road
-// link and measured to the vehicle; false when no link is near.
-bool BuildRejoinSpline(cVehicle& vehicle, cAISpline& spline, iAITask* owner, uint32_t chooseFlags);
+// The occupant of seat 0 when it is a real (not a virtual) driver, else
+// null.
+cPed* SeatedDriver(cVehicle& vehicle);
 
 // The vehicle's script wander request sets the task's option bit 17; a bit
 // the creator gave stays.

@@ -4,11 +4,11 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/RejoinNetwork.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskRoutines.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/peds/Ped.h"
-#include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 
@@ -27,15 +27,8 @@ constexpr int32_t kRoadSlow = 20480;      // 5.0
 constexpr int32_t kRoadShortLead = 10240; // 2.5
 constexpr int32_t kRoadLeadCap = 40960;   // 10.0
 
-uint32_t ChooseFlagsOf(uint32_t options) {
-    return (options & kTaskOptionScriptWander) != 0 ? cAISpline::kChooseSwitchedOff : 0;
-}
-
-cPed* SeatedDriver(cVehicle& vehicle) {
-    cSeats& seats = vehicle.Seats();
-    if (!seats.IsOccupied(0) || seats.IsVirtual(0)) return nullptr;
-    return dynamic_cast<cPed*>(seats.GetOccupant(0));
-}
+// Police and script-held vehicles take switched-off roads too.
+uint32_t ChooseFlagsOf(bool police) { return police ? cAISpline::kChooseSwitchedOff : 0; }
 
 }  // namespace
 
@@ -75,7 +68,7 @@ void cWanderRoadsUnderPhysics::Relocate() {
 }
 
 void cWanderRoadsUnderPhysics::AdvanceLead(int32_t lead) {
-    mSpline.AdvanceBy(lead, false, ChooseFlagsOf(Options()));
+    mSpline.AdvanceBy(lead, false, ChooseFlagsOf(mPolice != 0));
     sFixedVector point{};
     sFixedVector direction{};
     mSpline.GetPositionAndTangent(point, direction);
@@ -84,7 +77,7 @@ void cWanderRoadsUnderPhysics::AdvanceLead(int32_t lead) {
 
 bool cWanderRoadsUnderPhysics::Rejoin(cVehicle& vehicle, int32_t lead) {
     mDeadEnd = 0;
-    if (!BuildRejoinSpline(vehicle, mSpline, mPolice != 0 ? this : nullptr, ChooseFlagsOf(Options()))) return false;
+    if (StartSplineOnRejoinLink(mSpline, vehicle, mPolice != 0 ? this : nullptr, Options()) < 0) return false;
     AdvanceLead(lead);
     return true;
 }
@@ -107,29 +100,25 @@ void cWanderRoadsUnderPhysics::Process(sTaskContext& context, sTaskResult& resul
         int64_t{LeadDistance(vehicle->GetSpeed(), helicopter)} * mLeadScale >> kFixedShift);
     if (mRejoinNeeded != 0) {
         mRejoinNeeded = 0;
-        // Until the network's rejoin task drives the vehicle back, the rejoin
-        // takes the road link nearest to where it stands.
-        if (!Rejoin(*vehicle, lead)) {
-            result.finished = 1;
-            result.outcome = 0;
-            result.remove = 1;
-            return;
-        }
+        StartRejoin(context, *vehicle);
     }
     AimFromVehicle(context, result);
 
     bool arrived = false;
     if (SubTask() != nullptr) {
-        out.spline = &mSpline;
+        const bool rejoining = SubTask()->IsType(&cRejoinNetworkInVehicle::kTypeTag);
+        if (!rejoining) out.spline = &mSpline;
         sTaskContext own = ContextFor(context, *this);
         own.task = this;
         RunSubTask(own, result);
         const bool finished = result.finished != 0;
-        const bool failed = finished && result.outcome == 0;
+        bool failed = finished && result.outcome == 0;
         FinishSubTaskStep(own, result);
         if (!finished) return;
-        // The straight-line drive ends where it arrives at the point.
-        arrived = !failed;
+        if (rejoining && !failed && !Rejoin(*vehicle, lead)) failed = true;
+        // The straight-line drive ends where it arrives at the point; a
+        // finished rejoin has just put the point ahead.
+        arrived = !failed && !rejoining;
         if (failed) mRejoinNeeded = 1;
         if (SubTask() != nullptr) return;
         if (failed) return;
@@ -170,6 +159,16 @@ void cWanderRoadsUnderPhysics::Process(sTaskContext& context, sTaskResult& resul
         out.indicatorRight = indicators.otherWay;
     }
     if (mScripted == 0 && vehicle->HasWanderHint()) vehicle->TakeWanderHint();
+}
+
+void cWanderRoadsUnderPhysics::StartRejoin(sTaskContext& context, cVehicle& vehicle) {
+    sTaskContext own = context;
+    own.task = this;
+    own.ped = SeatedDriver(vehicle);
+    own.vehicle = &vehicle;
+    // A reset may leave the last drive behind.
+    DeleteSubTasks();
+    if (iAITask* rejoin = new cRejoinNetworkInVehicle(&vehicle, Options())) SetSubTask(own, rejoin);
 }
 
 void cWanderRoadsUnderPhysics::StartDrive(sTaskContext& context, bool straight) {

@@ -45,6 +45,8 @@ private:
     // The spline rebuilt at the vehicle, with the point lead ahead.
     bool Rejoin(cVehicle& vehicle, int32_t lead);
     void AdvanceLead(int32_t lead);
+    // The network's rejoin as the sub-task, for the vehicle and its driver.
+    void StartRejoin(sTaskContext& context, cVehicle& vehicle);
     // A straight-line drive to the point, through a harness holding its
     // target.
     void StartDrive(sTaskContext& context, bool straight);

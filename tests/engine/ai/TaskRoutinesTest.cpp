@@ -156,6 +156,9 @@ TEST_F(TaskRoutinesTest, PatrolsCruiseThroughARoadWanderer) {
     }};
     for (const auto& [patrol, from] : patrols) {
         ASSERT_NE(patrol, nullptr);
+        // The last patrol's rejoin woke the car; asleep it cruises
+        // kinematically.
+        police.SetAwake(false);
         sProcessContext record(3);
         sTaskResult result;
         result.record = &record;

@@ -1,18 +1,21 @@
 // Wandering the roads of the sample city: the kinematic wanderer's rejoin
-// clearance, its start delays, the stop for a highly wanted player, its
-// speed steps and braking, the horn of a held vehicle; the physics
-// wanderer's lead distance and its hand-over to the kinematic wanderer.
+// through the network's rejoin task and its clearance, its start delays,
+// the stop for a highly wanted player, its speed steps and braking, the
+// horn of a held vehicle; the physics wanderer's rejoin, its lead distance
+// and its hand-over to the kinematic wanderer.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
+#include "engine/ai/RejoinNetwork.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoads.h"
@@ -25,6 +28,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/ai/RoadDrivingFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
@@ -32,15 +36,13 @@
 
 namespace {
 
-constexpr int32_t kCarTypeId = 47;
 constexpr int32_t kCruise = 6 * 4096;
 
-constexpr uint32_t kMoverList = 4;
-
-class cWanderCar : public cVehicle {
+// Its straight-line drives (the rejoin's) step it at the target by 2.0 a
+// frame.
+class cWanderCar : public cSteppingCar {
 public:
-    cWanderCar() : cVehicle(kMoverList, 0, kCarTypeId) { SetAlive(); }
-    void Render(const cBaseCam&) override {}
+    cWanderCar() : cSteppingCar(2 * kFixedOne) {}
 };
 
 struct sRoadLink {
@@ -80,6 +82,22 @@ protected:
             const sSectorCell cell = WorldToSector(at.x, at.y);
             ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
         }
+        // And along the links between them, with where a car is made before
+        // it is put on a street: an ambient vehicle that enters an unloaded
+        // sector is removed at once, and would not count as a mover.
+        ASSERT_TRUE(SectorGrid().MakeResident(WorldToSector(0, 0)).loaded);
+        for (int32_t i = 0; i < StaticAINodes().VehicleNodeCount(); ++i) {
+            const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+            const sFixedVector pa = GetNodePosition(*ResolveNodeRef(a));
+            for (uint32_t link = 0; link < GetLinkCount(a); ++link) {
+                const sFixedVector pb = GetNodePosition(*ResolveNodeRef(GetLinkedNodeRef(a, link)));
+                for (int64_t part = 1; part < 16; ++part) {
+                    const sSectorCell cell = WorldToSector(static_cast<int32_t>(pa.x + (int64_t{pb.x} - pa.x) * part / 16),
+                                                           static_cast<int32_t>(pa.y + (int64_t{pb.y} - pa.y) * part / 16));
+                    ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
+                }
+            }
+        }
         SetFrameCounter(1000);
         SeedRandomStreams(0);
         mPlayer = &EnsurePlayer(0);
@@ -92,6 +110,7 @@ protected:
         }
         mCars.clear();
         mPlayer->Wanted().SetLevel(0, false, true);
+        ClearRejoinCache();
         DestroyPlayers();
         StaticAINodes().Clear();
         PedTaskTest::TearDown();
@@ -149,9 +168,19 @@ protected:
                 probeCar.SetPosition(at);
                 probeCar.SetHeading(heading);
                 for (uint32_t seed = 1; seed < 8; ++seed) {
+                    // The rejoin's plan, then the spline the wanderer
+                    // rebuilds on the same link when it has rejoined.
                     SeedRandomStreams(seed);
+                    ClearRejoinCache();
+                    cAISpline scratch;
+                    sAITarget target;
+                    sProcessContext record(2);
                     cAISpline probe;
-                    if (BuildRejoinSpline(probeCar, probe, nullptr, 0) && probe.IsNextJoinGentle()) {
+                    const bool straight = PlanRejoinTarget(probeCar, kTaskOptionsCommon, scratch, target, record) &&
+                                          StartSplineOnRejoinLink(probe, probeCar, nullptr, kTaskOptionsCommon) >= 0 &&
+                                          probe.IsNextJoinGentle();
+                    ClearRejoinCache();
+                    if (straight) {
                         out = {at, heading, seed};
                         probeCar.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
                         return true;
@@ -231,8 +260,8 @@ TEST_F(WanderRoadsTest, TheFullFormPutsTheVehicleOnItsLinkAtCruiseSpeedAndDrives
     EXPECT_FALSE(car.IsAwake());
 }
 
-// The rejoin ends where the vehicle stands: the spline is rebuilt at it and
-// its point must be clear of every other mover by the vehicle's radius, its
+// A car on the road rejoins where it stands: the spline is rebuilt at it
+// and its point must be clear of every other mover by the vehicle's radius, its
 // speed and 5.0.
 TEST_F(WanderRoadsTest, ARejoinPointWithAnotherMoverWithinTheClearanceEndsTheWanderInsteadOfPlacingTheVehicle) {
     const sRoadLink road = PlainStreet();
@@ -254,10 +283,11 @@ TEST_F(WanderRoadsTest, ARejoinPointWithAnotherMoverWithinTheClearanceEndsTheWan
         SCOPED_TRACE(c.what);
         cWanderCar& car = MakeCar(middle);
         car.SetRadius(2 * kFixedOne);
-        car.SetHeading(0);
+        // Along the link, on its lanes.
+        car.SetHeading(static_cast<int32_t>(-FixedAtan2(-(b.x - a.x), b.y - a.y)));
         // Where the rejoin puts it.
         cAISpline probe;
-        ASSERT_TRUE(BuildRejoinSpline(car, probe, nullptr, 0));
+        ASSERT_GE(StartSplineOnRejoinLink(probe, car, nullptr, kTaskOptionsCommon), 0);
         sFixedVector point{};
         sFixedVector direction{};
         probe.GetPositionAndTangent(point, direction);
@@ -267,10 +297,15 @@ TEST_F(WanderRoadsTest, ARejoinPointWithAnotherMoverWithinTheClearanceEndsTheWan
         }
         cWanderRoads task(&car, kTaskOptionsCommon);
         ASSERT_EQ(task.Mode(), cWanderRoads::kModeRejoin);
-        const sFixedVector before = car.GetPosition();
-        sTaskResult result = Step(task, car);
+        // The rejoin task finds the car on its link already and ends in a
+        // few frames.
+        sTaskResult result;
+        for (int32_t frame = 0; frame < 10 && task.Mode() == cWanderRoads::kModeRejoin; ++frame) {
+            result = Step(task, car);
+        }
         EXPECT_EQ(task.Mode(), c.mode);
         EXPECT_EQ(result.remove, 0);
+        const sFixedVector before = car.GetPosition();
         result = Step(task, car);
         if (c.mode == cWanderRoads::kModeEnded) {
             EXPECT_EQ(result.remove, 1);
@@ -284,6 +319,99 @@ TEST_F(WanderRoadsTest, ARejoinPointWithAnotherMoverWithinTheClearanceEndsTheWan
         }
         if (other != nullptr) other->SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
         car.SetPosition({-4100 * kFixedOne, -4100 * kFixedOne, 0});
+    }
+}
+
+// Off the road the wanderer first hands the vehicle to the network's rejoin,
+// with its physics awake, and then wanders kinematically from where that
+// brought it.
+TEST_F(WanderRoadsTest, AWandererOffTheRoadRejoinsThroughTheRejoinTaskThenWanders) {
+    const sRoadLink road = PlainStreet();
+    const sFixedVector a = NodeAt(road.a);
+    const sFixedVector b = NodeAt(road.b);
+    // 10 units to the side of the street's middle, facing along it.
+    const int64_t dx = int64_t{b.x} - a.x;
+    const int64_t dy = int64_t{b.y} - a.y;
+    const int64_t side = 10 * kFixedOne;
+    const sFixedVector off{static_cast<int32_t>((a.x + b.x) / 2 - dy * side / road.length),
+                           static_cast<int32_t>((a.y + b.y) / 2 + dx * side / road.length), 0};
+    cWanderCar& car = MakeCar(off);
+    car.SetHeading(static_cast<int32_t>(-FixedAtan2(static_cast<int32_t>(-dx), static_cast<int32_t>(dy))));
+    cWanderRoads task(&car, kTaskOptionsCommon);
+    bool rejoinSeen = false;
+    for (int32_t frame = 0; frame < 100 && task.Mode() == cWanderRoads::kModeRejoin; ++frame) {
+        Step(task, car);
+        if (task.SubTask() != nullptr && task.SubTask()->IsType(&cRejoinNetworkInVehicle::kTypeTag)) {
+            rejoinSeen = true;
+            EXPECT_TRUE(car.IsAwake()) << "the rejoin drives under physics";
+        }
+    }
+    EXPECT_TRUE(rejoinSeen);
+    EXPECT_GT(car.drives, 0) << "it drove back to the road";
+    ASSERT_EQ(task.Mode(), cWanderRoads::kModeRejoined);
+    EXPECT_FALSE(car.IsAwake());
+
+    // Back on the street: the kinematic drive takes it along.
+    const auto toStreet = [&](const sFixedVector& at) {
+        return std::abs(static_cast<double>((int64_t{at.x} - a.x) * dy - (int64_t{at.y} - a.y) * dx) / road.length);
+    };
+    EXPECT_LT(toStreet(car.GetPosition()), 5.0 * kFixedOne);
+    const sFixedVector rejoined = car.GetPosition();
+    sProcessContext record(2);
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        record = sProcessContext(2);
+        Step(task, car, record);
+    }
+    EXPECT_EQ(task.Mode(), cWanderRoads::kModeDrive);
+    EXPECT_EQ(record.kinematicDriver, &task);
+    EXPECT_GT(Length2D(rejoined, car.GetPosition()), 3 * kFixedOne);
+}
+
+// Far from every road the rejoin finds no link: the kinematic wanderer
+// ends, the physics wanderer keeps asking for a rejoin.
+TEST_F(WanderRoadsTest, WithNoRoadNearTheRejoinFails) {
+    cWanderCar& car = MakeCar();
+    car.SetPosition({5000 * kFixedOne, 5000 * kFixedOne, 0});
+    cWanderRoads kinematic(&car, kTaskOptionsCommon);
+    sTaskResult result;
+    for (int32_t frame = 0; frame < 5 && result.remove == 0; ++frame) result = Step(kinematic, car);
+    EXPECT_EQ(result.remove, 1);
+    EXPECT_EQ(result.outcome, 0);
+    EXPECT_EQ(kinematic.Mode(), cWanderRoads::kModeEnded);
+
+    cWanderRoadsUnderPhysics physics(&car, kTaskOptionsCommon);
+    result = Step(physics, car);
+    EXPECT_EQ(result.remove, 0);
+    EXPECT_TRUE(physics.NeedsRejoin());
+    EXPECT_EQ(physics.SubTask(), nullptr);
+}
+
+// A street that goes on only onto a switched-off road: a police or
+// script-held vehicle drives on there, traffic does not.
+TEST_F(WanderRoadsTest, OnlyAPoliceFlaggedWandererTakesASwitchedOffRoad) {
+    // a (0, 0) - b (60, 0) - c (120, 0), both ways; c is switched off.
+    std::vector<ai_file_bytes::sNode> nodes(3);
+    nodes[0] = {.x = 0, .y = 0, .links = {1}};
+    nodes[1] = {.x = 60 * 8, .y = 0, .links = {0, 2}};
+    nodes[2] = {.x = 120 * 8, .y = 0, .flags = 1, .links = {1}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+    for (int32_t x = 0; x <= 120; x += 10) ASSERT_TRUE(SectorGrid().MakeResident(WorldToSector(x * kFixedOne, 0)).loaded);
+    const AINodeRef a = MakeNodeRef(kNodeSourceStatic, 0);
+    const AINodeRef b = MakeNodeRef(kNodeSourceStatic, 1);
+    const AINodeRef c = MakeNodeRef(kNodeSourceStatic, 2);
+    for (const bool police : {false, true}) {
+        SCOPED_TRACE(police ? "script-held" : "traffic");
+        cWanderCar& car = MakeCar();
+        if (police) car.AddScriptRef();
+        cWanderRoads task(&car, a, b, 0, 6, 50 * kFixedOne);
+        bool reachedC = false;
+        for (int32_t frame = 0; frame < 120; ++frame) {
+            Step(task, car);
+            reachedC = reachedC || NodeRefsEqual(task.Spline().Target(1).b, c) || NodeRefsEqual(task.Spline().Target(1).a, c);
+        }
+        EXPECT_EQ(reachedC, police);
+        if (police) car.DropScriptRef();
+        car.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
     }
 }
 
@@ -562,12 +690,20 @@ TEST_F(WanderRoadsTest, OnAStraightRoadThePhysicsWandererHandsTheVehicleToTheKin
     SeedRandomStreams(place.seed);
     auto* task = new cWanderRoadsUnderPhysics(&car, kTaskOptionsCommon);
     ASSERT_TRUE(cPed::GiveTask(car, task, cTaskManager::kPrimarySlot, true));
-    sProcessContext record(2);
-    car.Tasks().Process(record);
+    // First the rejoin, which finds the car on its road.
+    iAITask* pending = nullptr;
+    for (int32_t frame = 0; frame < 10 && pending == nullptr; ++frame) {
+        SetFrameCounter(FrameCounter() + 1);
+        sProcessContext record(2);
+        car.Tasks().Process(record);
+        pending = car.Tasks().PendingRoot(cTaskManager::kPrimarySlot);
+        if (pending == nullptr) {
+            EXPECT_NE(task->FindInChain(&cRejoinNetworkInVehicle::kTypeTag), nullptr);
+        }
+    }
     // Off screen, on a straight road and without a destination: asleep,
     // with a kinematic wanderer waiting in the primary slot.
     EXPECT_FALSE(car.IsAwake());
-    iAITask* pending = car.Tasks().PendingRoot(cTaskManager::kPrimarySlot);
     ASSERT_NE(pending, nullptr);
     // The holder may wrap it in the idle routine.
     EXPECT_NE(pending->FindInChain(&cWanderRoads::kTypeTag), nullptr);
@@ -579,9 +715,12 @@ TEST_F(WanderRoadsTest, OnAStraightRoadThePhysicsWandererHandsTheVehicleToTheKin
     seen.SetAwake(true);
     SeedRandomStreams(place.seed);
     cWanderRoadsUnderPhysics watched(&seen, kTaskOptionsCommon);
-    Step(watched, seen);
-    ASSERT_NE(watched.SubTask(), nullptr);
-    const auto* harness = dynamic_cast<const cTargetHarness*>(watched.SubTask());
+    const cTargetHarness* harness = nullptr;
+    for (int32_t frame = 0; frame < 10 && harness == nullptr; ++frame) {
+        Step(watched, seen);
+        ASSERT_NE(watched.SubTask(), nullptr);
+        harness = dynamic_cast<const cTargetHarness*>(watched.SubTask());
+    }
     ASSERT_NE(harness, nullptr);
     EXPECT_NE(dynamic_cast<const cGotoTargetInVehicleStraightLine*>(harness->SubTask()), nullptr);
     const int64_t ahead = Length2D(seen.GetPosition(), watched.LeadPoint());
