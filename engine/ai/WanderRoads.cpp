@@ -164,24 +164,10 @@ void cWanderRoads::NoteDeadEnd() {
 }
 
 int32_t ChooseRoadContinuation(AINodeRef current, AINodeRef previous, uint8_t& lane, int32_t flag, bool& deadEnd) {
-    AINodeRef next = current;
-    bool found = false;
-    if (NodeRefSource(current) == kNodeSourceStatic) {
-        sLinkInfo link{1, 0, 0, 0, 0, 0, 0};
-        GetNodeLinkInfo(previous, link);
-        found = ChooseNextNode(StaticAINodes(), next, previous, lane, link,
-                               (static_cast<uint32_t>(flag) & cAISpline::kChooseSwitchedOff) != 0,
-                               (static_cast<uint32_t>(flag) & cAISpline::kChooseAnything) != 0);
-    } else {
-        tNodeNeighbours neighbours{};
-        const uint32_t count = GetNodeNeighbours(current, neighbours);
-        for (uint32_t i = 0; i < count && !found; ++i) {
-            if (NodeRefsEqual(neighbours[i], previous)) continue;
-            next = neighbours[i];
-            found = true;
-        }
-    }
-    if (!found) {
+    sLinkInfo link{1, 0, 0, 0, 0, 0, 0};
+    GetNodeLinkInfo(previous, link);
+    const AINodeRef next = RoadNextNode(previous, current, lane, link, static_cast<uint32_t>(flag));
+    if (next == kNoNodeRef) {
         deadEnd = true;
         return static_cast<int32_t>(current);
     }
@@ -251,15 +237,9 @@ void cWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
     }
     switch (mMode) {
         case kModeDriveToPlayer: {
-            auto* harness = new cTargetHarness(Options());
+            cTargetHarness* harness = NewStraightDrive(Options());
             if (harness == nullptr) break;
             harness->Target().SetEntityWithRadius(vehicle->GetPlayer(), kDriveToPlayerStandOff);
-            auto* drive = new cGotoTargetInVehicleStraightLine(&harness->Target(), Options());
-            if (drive == nullptr) {
-                delete harness;
-                break;
-            }
-            harness->AttachSubTask(drive);
             sTaskContext own = context;
             own.task = this;
             SetSubTask(own, harness);
@@ -478,6 +458,18 @@ void cWanderRoads::FinishRejoin(cVehicle& vehicle, bool succeeded) {
     // The kinematic drive takes the body from here.
     vehicle.SetAwake(false);
     mMode = kModeRejoined;
+}
+
+cTargetHarness* NewStraightDrive(uint32_t options) {
+    auto* harness = new cTargetHarness(options);
+    if (harness == nullptr) return nullptr;
+    auto* drive = new cGotoTargetInVehicleStraightLine(&harness->Target(), options);
+    if (drive == nullptr) {
+        delete harness;
+        return nullptr;
+    }
+    harness->AttachSubTask(drive);
+    return harness;
 }
 
 cPed* SeatedDriver(cVehicle& vehicle) {

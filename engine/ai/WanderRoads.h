@@ -10,6 +10,7 @@
 #include "engine/peds/AISpline.h"
 
 class cPed;
+class cTargetHarness;
 class cVehicle;
 struct sProcessContext;
 
@@ -124,6 +125,10 @@ int32_t ChooseRoadContinuation(AINodeRef current, AINodeRef previous, uint8_t& l
 // The occupant of seat 0 when it is a real (not a virtual) driver, else
 // null.
 cPed* SeatedDriver(cVehicle& vehicle);
+
+// A harness holding a straight-line drive to the target it holds, which the
+// caller sets; null when the task pool is full.
+cTargetHarness* NewStraightDrive(uint32_t options);
 
 // The vehicle's script wander request sets the task's option bit 17; a bit
 // the creator gave stays.

@@ -174,15 +174,9 @@ void cWanderRoadsUnderPhysics::StartRejoin(sTaskContext& context, cVehicle& vehi
 void cWanderRoadsUnderPhysics::StartDrive(sTaskContext& context, bool straight) {
     uint32_t options = Options() & ~kTaskOptionPersistent;
     if (straight) options |= kTaskOptionHurry;
-    auto* harness = new cTargetHarness(options);
+    cTargetHarness* harness = NewStraightDrive(options);
     if (harness == nullptr) return;
     harness->Target().SetPosition(mLeadPoint);
-    auto* drive = new cGotoTargetInVehicleStraightLine(&harness->Target(), options);
-    if (drive == nullptr) {
-        delete harness;
-        return;
-    }
-    harness->AttachSubTask(drive);
     sTaskContext own = context;
     own.task = this;
     SetSubTask(own, harness);
