@@ -97,15 +97,7 @@ protected:
 
     // One step of the task for the car, on a record of its own.
     sTaskResult Step(iAITask& task, cVehicle& car, sProcessContext& record, bool mayFinish = true) {
-        sTaskContext context;
-        context.vehicle = &car;
-        context.task = &task;
-        context.root = &task;
-        context.mayFinish = mayFinish ? 1 : 0;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
+        return StepVehicleTask(task, car, record, mayFinish);
     }
     sTaskResult Step(iAITask& task, cVehicle& car) {
         sProcessContext record(2);

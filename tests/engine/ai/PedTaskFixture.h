@@ -27,6 +27,20 @@ inline sTaskResult StepTask(iAITask& task, cPed* ped, sProcessContext& record) {
     return result;
 }
 
+// One step of a task run by hand for a vehicle without a ped, as its own
+// root.
+inline sTaskResult StepVehicleTask(iAITask& task, cEntity& vehicle, sProcessContext& record, bool mayFinish = false) {
+    sTaskContext context;
+    context.vehicle = &vehicle;
+    context.task = &task;
+    context.root = &task;
+    context.mayFinish = mayFinish ? 1 : 0;
+    sTaskResult result;
+    result.record = &record;
+    task.Process(context, result);
+    return result;
+}
+
 class cTaskPed : public cPed {
 public:
     cTaskPed() : cPed(0, 0) { SetAlive(); }

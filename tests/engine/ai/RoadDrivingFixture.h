@@ -22,6 +22,7 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/peds/SampleCityNodes.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -61,16 +62,8 @@ class RoadDrivingTest : public PedTaskTest {
 protected:
     static constexpr int32_t Fixed(double v) { return static_cast<int32_t>(v * 4096.0); }
 
-    static void SetUpTestSuite() {
-        std::string plan, error;
-        cCityPlan city;
-        auto nodes = std::make_unique<std::vector<uint8_t>>();
-        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
-                           EncodeCityAINodes(city, *nodes, &error);
-        ASSERT_TRUE(built) << error;
-        sCityNodes = std::move(nodes);
-    }
-    static void TearDownTestSuite() { sCityNodes.reset(); }
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         PedTaskTest::SetUp();
@@ -91,8 +84,7 @@ protected:
     // The nodes, and the city's sectors made resident so that the cars
     // driven there stay in the world.
     static void LoadCity() {
-        ASSERT_NE(sCityNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sCityNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
         for (int32_t x = -1050; x <= -250; x += 25) {
             for (int32_t y = -870; y <= -90; y += 25) {
                 const sSectorCell cell = WorldToSector(Fixed(x), Fixed(y));
@@ -125,14 +117,7 @@ protected:
 
     // One step of the task for the car, on the record given.
     static sTaskResult Step(iAITask& task, cVehicle& car, sProcessContext& record) {
-        sTaskContext context;
-        context.vehicle = &car;
-        context.task = &task;
-        context.root = &task;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
+        return StepVehicleTask(task, car, record);
     }
     static sTaskResult Step(iAITask& task, cVehicle& car) {
         sProcessContext record(2);
@@ -160,7 +145,6 @@ protected:
         return best != INT64_MAX;
     }
 
-    static inline std::unique_ptr<std::vector<uint8_t>> sCityNodes;
     std::vector<iAITask*> mTasks;
     std::vector<cVehicle*> mCars;
 };

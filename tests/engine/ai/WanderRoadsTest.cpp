@@ -30,6 +30,7 @@
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/ai/RoadDrivingFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/peds/SampleCityNodes.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -61,21 +62,12 @@ sFixedVector NodeAt(AINodeRef ref) { return GetNodePosition(*ResolveNodeRef(ref)
 
 class WanderRoadsTest : public PedTaskTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string text, error;
-        cCityPlan plan;
-        auto nodes = std::make_unique<std::vector<uint8_t>>();
-        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, plan, &error) &&
-                    EncodeCityAINodes(plan, *nodes, &error))
-            << error;
-        sNodes = std::move(nodes);
-    }
-    static void TearDownTestSuite() { sNodes.reset(); }
+    static void SetUpTestSuite() { cSampleCityNodes::Encode(); }
+    static void TearDownTestSuite() { cSampleCityNodes::Release(); }
 
     void SetUp() override {
         PedTaskTest::SetUp();
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
+        ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
         // Ambient vehicles only live in loaded sectors: those of the streets.
         for (int32_t i = 0; i < StaticAINodes().VehicleNodeCount(); ++i) {
             const sFixedVector at = GetNodePosition(StaticAINodes().Node(static_cast<uint32_t>(i)));
@@ -194,14 +186,7 @@ protected:
     // One frame later, one step of the task for the car.
     sTaskResult Step(iAITask& task, cVehicle& car, sProcessContext& record) {
         SetFrameCounter(FrameCounter() + 1);
-        sTaskContext context;
-        context.vehicle = &car;
-        context.task = &task;
-        context.root = &task;
-        sTaskResult result;
-        result.record = &record;
-        task.Process(context, result);
-        return result;
+        return StepVehicleTask(task, car, record);
     }
     sTaskResult Step(iAITask& task, cVehicle& car) {
         sProcessContext record(2);
@@ -219,7 +204,6 @@ protected:
         }
     }
 
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
     cPlayer* mPlayer = nullptr;
     std::vector<cWanderCar*> mCars;
 };

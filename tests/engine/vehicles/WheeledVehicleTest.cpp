@@ -30,6 +30,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/peds/SampleCityNodes.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlan.h"
@@ -410,29 +411,6 @@ TEST(WheeledVehicleGearTable, LookupsStayInTheRowAndNonPositivePairsKeepTheClass
         EXPECT_EQ(limits.deceleration, c.deceleration != 0 ? c.deceleration : kClass);
     }
 }
-
-// The sample city's road nodes, encoded once for a suite and loaded as the
-// static AI nodes for each of its tests.
-class cSampleCityNodes {
-public:
-    static void Encode() {
-        std::string plan, error;
-        cCityPlan city;
-        auto nodes = std::make_unique<std::vector<uint8_t>>();
-        const bool built = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, city, &error) &&
-                           EncodeCityAINodes(city, *nodes, &error);
-        ASSERT_TRUE(built) << error;
-        sNodes = std::move(nodes);
-    }
-    static void Release() { sNodes.reset(); }
-    static void Load() {
-        ASSERT_NE(sNodes, nullptr);
-        ASSERT_TRUE(StaticAINodes().LoadFromBytes(*sNodes, "ai.bin"));
-    }
-
-private:
-    static inline std::unique_ptr<std::vector<uint8_t>> sNodes;
-};
 
 // The reposition on the sample city's own road nodes.
 class WheeledVehicleCityTest : public WheeledVehicleTest {
