@@ -212,7 +212,10 @@ void cPda::EndTransitionRules() {
 }
 
 void cPda::UpdateTransition() {
-    if (mTransition->Update()) return;
+    mSteppingTransition = 1;
+    const bool running = mTransition->Update();
+    mSteppingTransition = 0;
+    if (running) return;
     EndTransitionRules();
     const cPlayer* player = PlayerTable().Current();
     if (mReturnWhenDone != 0 && mCurrentApp != nullptr && mCurrentAppId >= kFirstReturningId &&

@@ -576,6 +576,32 @@ TEST_F(PdaTransitionTest, ALoadingScreenThatCannotBeMadeLeavesTheCoverToTheNextA
     EXPECT_TRUE(mPlayer->IsWorldVisible());
 }
 
+// The way the game runs it: the PDA owns the transition, steps it in its
+// update and deletes it when it ends, so the switch point, which builds the
+// next app from inside the transition's step, must leave it running.
+TEST_F(PdaTransitionTest, TheLoadingAnimationOwnedByThePdaBuildsTheNextAppAndEnds) {
+    Prepare(0, kHud);
+    auto* loading = new Gui::cPdaTransLoadingAnimation(0, 5, 0, true, false);
+    Pda().AdoptTransition(loading);
+    bool built = false;
+    int32_t frames = 0;
+    for (; frames < kFrameLimit && Pda().Transition() != nullptr; ++frames) {
+        Pda().Update();
+        if (Pda().Transition() == nullptr) break;
+        if (Pda().GetCurrentAppId() == 0 && !built) {
+            built = true;
+            EXPECT_EQ(Pda().Transition(), loading) << "the switch point ends nothing";
+            EXPECT_TRUE(Pda().IsAppSwitching());
+        }
+        for (int32_t fade : {0, 1}) mPlayer->ScreenFade(fade).Step();
+    }
+    EXPECT_TRUE(built);
+    EXPECT_EQ(Pda().Transition(), nullptr) << "ended after " << frames << " frames";
+    EXPECT_EQ(Pda().GetCurrentAppId(), 0);
+    EXPECT_TRUE(mPlayer->IsWorldVisible());
+    EXPECT_EQ(FadeB().Level(), 0u);
+}
+
 TEST_F(PdaTransitionTest, DeathAndArrestCoversTheScreenAndLeavesItCovered) {
     Prepare(17, kHud, 1);
     auto& death = Start(new Gui::cPdaTransToDeathArrest());
