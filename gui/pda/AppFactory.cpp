@@ -152,6 +152,11 @@ bool cPda::AppAllowsHelp(int32_t id) {
 }
 
 void cPda::CreateAppNow(bool force, bool resetInput) {
+    // From its own switch point the transition goes on to uncover the app.
+    if (mSteppingTransition != 0) {
+        if (mCurrentApp == nullptr || force) CreateApp(resetInput);
+        return;
+    }
     const bool cutShort = mTransition != nullptr;
     StartTransition(kNoTransition);
     if (mCurrentApp == nullptr || force) CreateApp(resetInput);

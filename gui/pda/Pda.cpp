@@ -212,7 +212,10 @@ void cPda::EndTransitionRules() {
 }
 
 void cPda::UpdateTransition() {
-    if (mTransition->Update()) return;
+    mSteppingTransition = 1;
+    const bool running = mTransition->Update();
+    mSteppingTransition = 0;
+    if (running) return;
     EndTransitionRules();
     const cPlayer* player = PlayerTable().Current();
     if (mReturnWhenDone != 0 && mCurrentApp != nullptr && mCurrentAppId >= kFirstReturningId &&
@@ -494,12 +497,14 @@ void cPda::RunDeferredPlayerAction(int32_t playerIndex, int32_t kind, int32_t ar
                 vehicle->SteerTowards(relative, high & 0xF);
             }
             break;
+        // Fade A in the colour byte the transitions give fade B: bit 31 and
+        // the uncover ask for the same colour as fade B's flag set.
         case kActionFadeOut:
-            if (cPlayer* faded = PlayerTable().Get(high)) faded->ScreenFade(0).FadeOut(low, false, false);
+            if (cPlayer* faded = PlayerTable().Get(high)) faded->ScreenFade(0).FadeOut(low, true, false);
             break;
         case kActionFadeIn:
             if (cPlayer* faded = PlayerTable().Get(high & 0x7FFF)) {
-                faded->ScreenFade(0).FadeIn(low, (static_cast<uint32_t>(argument) & 0x80000000u) == 0, false);
+                faded->ScreenFade(0).FadeIn(low, (static_cast<uint32_t>(argument) & 0x80000000u) != 0, false);
             }
             break;
         case kActionRequestByte:

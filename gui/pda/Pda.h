@@ -117,7 +117,8 @@ public:
     void CreateApp(bool resetInput);
     // CreateApp when no app is current, or always with force; the game
     // reset builds its first app this way. A transition still running is
-    // ended first, so that its switch does not build the app a second time.
+    // ended first, so that its switch does not build the app a second time,
+    // unless it is that transition's own switch point calling.
     void CreateAppNow(bool force = true, bool resetInput = true);
     // De-initialises and deletes the current app the factory built; one
     // shown by its maker is only let go. Nothing without one.
@@ -468,6 +469,8 @@ private:
     uint8_t mSwitchPending = 0;
     int32_t mTransitionKind = kNoTransition;
     uint8_t mTransitionHeld = 0;
+    // Set while the transition's update runs, which must not delete it.
+    uint8_t mSteppingTransition = 0;
     uint32_t mInputDelay = 0;
     int32_t mTutorialId = 3;
     uint8_t mTutorialStep = 0;

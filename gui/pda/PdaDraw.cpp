@@ -414,11 +414,7 @@ void cPda::DrawClockAndPointer() {
             if (mDayLabel != nullptr) mDayLabel->SetVisible(true);
         }
     } else {
-        if (mClockLabel != nullptr) {
-            mClockLabel->SetVisible(false);
-            mClockLabel->SetBlinking(false);
-        }
-        if (mDayLabel != nullptr) mDayLabel->SetVisible(false);
+        HideClock();
     }
 
     if (mHighlightSprite == nullptr || mOwnsPointer == 0) return;

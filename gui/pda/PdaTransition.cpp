@@ -331,6 +331,7 @@ bool cPdaTransLoadingAnimation::Step() {
                 } else {
                     mLoadingScreen = new cLoadingAppRing();
                 }
+                pda.HideClock();
                 if (mLoadingScreen == nullptr) {
                     // Without a loading screen the cover stays up while the
                     // next app is built, as if the screen were done.

@@ -118,21 +118,24 @@ TEST_F(PdaPlayerTest, TheDeferredActionWaitsForItsPlayerAndRunsOnce) {
     Pda().RunDeferredPlayerAction(1, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
     EXPECT_EQ(Pda().DeferredActionKind(), 9) << "no player 1: it stays pending";
 
-    // Kind 9 covers fade A of the player in the argument, white with bit 31.
-    mPlayer->ScreenFade(0).SetLevel(0);
-    Pda().SetDeferredPlayerAction(9, static_cast<int32_t>(0x80000000u | 4u));
-    Pda().RunDeferredPlayerAction(0, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
-    EXPECT_EQ(Pda().DeferredActionKind(), 0);
-    EXPECT_EQ(Pda().DeferredActionArgument(), 0);
-    EXPECT_GT(mPlayer->ScreenFade(0).StepValue(), 0) << "towards full cover";
-    cScreenFade white(0, 0);
-    white.FadeIn(4, false, false);
-    EXPECT_EQ(mPlayer->ScreenFade(0).Colour(), white.Colour()) << "white";
+    // Kind 9 covers fade A of the player in the argument: colour byte 255
+    // with bit 31, 191 without, as the transitions cover fade B.
+    for (const bool firstColour : {true, false}) {
+        SCOPED_TRACE(firstColour ? "bit 31" : "no bit 31");
+        mPlayer->ScreenFade(0).SetLevel(0);
+        Pda().SetDeferredPlayerAction(9, static_cast<int32_t>((firstColour ? 0x80000000u : 0u) | 4u));
+        Pda().RunDeferredPlayerAction(0, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
+        EXPECT_EQ(Pda().DeferredActionKind(), 0);
+        EXPECT_EQ(Pda().DeferredActionArgument(), 0);
+        EXPECT_GT(mPlayer->ScreenFade(0).StepValue(), 0) << "towards full cover";
+        EXPECT_EQ(mPlayer->ScreenFade(0).Colour(), firstColour ? 255 : 191);
+    }
 
-    // Kind 8 uncovers it.
+    // Kind 8 uncovers it, always in colour byte 255.
     mPlayer->ScreenFade(0).SetLevel(cScreenFade::kFullLevel);
     Pda().RunDeferredPlayerAction(0, 8, 4);
     EXPECT_LT(mPlayer->ScreenFade(0).StepValue(), 0);
+    EXPECT_EQ(mPlayer->ScreenFade(0).Colour(), 255);
 
     Pda().RunDeferredPlayerAction(0, 10, 0);
     EXPECT_EQ(mPlayer->PdaRequestByte(), 1);

@@ -418,6 +418,34 @@ TEST_F(PdaTransitionTest, TheWhiteFadeCoversSwitchesHoldsAndUncovers) {
     EXPECT_EQ(FadeB().Level(), 0u);
 }
 
+// Fade A, covered and uncovered a frame after fade B through the deferred
+// action that the game runs after the PDA's update, takes fade B's colour.
+TEST_F(PdaTransitionTest, BothFadesCoverAndUncoverInOneColour) {
+    for (const bool firstColour : {true, false}) {
+        SCOPED_TRACE(firstColour ? "first colour" : "second colour");
+        for (int32_t which : {0, 1}) mPlayer->ScreenFade(which).SetLevel(0);
+        Prepare(52, kHud);
+        Start(new Gui::cPdaTransWhiteFade(true, firstColour, 2));
+        cScreenFade& fadeA = mPlayer->ScreenFade(0);
+        bool covered = false;
+        bool running = true;
+        for (int32_t frames = 0; running && frames < kFrameLimit; ++frames) {
+            running = mTransition->Update();
+            if (cPdaApp* app = Pda().GetCurrentApp()) app->StepState();
+            Pda().RunDeferredPlayerAction(0, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
+            if (fadeA.Level() > 0 || FadeB().Level() > 0) {
+                EXPECT_EQ(fadeA.Colour(), FadeB().Colour()) << "frame " << frames;
+            }
+            covered = covered || (fadeA.IsCovering() && FadeB().IsCovering());
+            for (int32_t which : {0, 1}) mPlayer->ScreenFade(which).Step();
+        }
+        EXPECT_FALSE(running);
+        EXPECT_TRUE(covered);
+        EXPECT_EQ(fadeA.Level(), 0u);
+        EXPECT_EQ(FadeB().Level(), 0u);
+    }
+}
+
 TEST_F(PdaTransitionTest, AWhiteFadeWithoutFadeInEndsAtTheSwitchWithTheScreenCovered) {
     Prepare(kHud, 31);
     Start(new Gui::cPdaTransWhiteFade(false, true, 0));
@@ -574,6 +602,32 @@ TEST_F(PdaTransitionTest, ALoadingScreenThatCannotBeMadeLeavesTheCoverToTheNextA
     EXPECT_EQ(Pda().GetCurrentAppId(), 0);
     EXPECT_EQ(FadeB().Level(), 0u) << "the new app is uncovered";
     EXPECT_TRUE(mPlayer->IsWorldVisible());
+}
+
+// The way the game runs it: the PDA owns the transition, steps it in its
+// update and deletes it when it ends, so the switch point, which builds the
+// next app from inside the transition's step, must leave it running.
+TEST_F(PdaTransitionTest, TheLoadingAnimationOwnedByThePdaBuildsTheNextAppAndEnds) {
+    Prepare(0, kHud);
+    auto* loading = new Gui::cPdaTransLoadingAnimation(0, 5, 0, true, false);
+    Pda().AdoptTransition(loading);
+    bool built = false;
+    int32_t frames = 0;
+    for (; frames < kFrameLimit && Pda().Transition() != nullptr; ++frames) {
+        Pda().Update();
+        if (Pda().Transition() == nullptr) break;
+        if (Pda().GetCurrentAppId() == 0 && !built) {
+            built = true;
+            EXPECT_EQ(Pda().Transition(), loading) << "the switch point ends nothing";
+            EXPECT_TRUE(Pda().IsAppSwitching());
+        }
+        for (int32_t fade : {0, 1}) mPlayer->ScreenFade(fade).Step();
+    }
+    EXPECT_TRUE(built);
+    EXPECT_EQ(Pda().Transition(), nullptr) << "ended after " << frames << " frames";
+    EXPECT_EQ(Pda().GetCurrentAppId(), 0);
+    EXPECT_TRUE(mPlayer->IsWorldVisible());
+    EXPECT_EQ(FadeB().Level(), 0u);
 }
 
 TEST_F(PdaTransitionTest, DeathAndArrestCoversTheScreenAndLeavesItCovered) {
