@@ -806,6 +806,8 @@ public:
     // while it sits in a vehicle (the muzzle's lift is the shot's own).
     sFixedVector GetSightPosition() const { return GetPosition(); }
 
+    // --- attacking, cover, crouching, dazed peds and fleeing on foot ---
+
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
     // every new ped may be.

@@ -386,6 +386,8 @@ public:
                                    const uint16_t* firstLabel, const uint16_t* secondLabel, MessageCallback onResult,
                                    uint64_t resultValue, MessageCallback onClosed, uint64_t closedValue);
 
+    // --- task bar, shortcut bar and themes ---
+
     // --- screen transitions ---
     // Set by the replay screen when a replay is chosen, cleared by its Init
     // and by the game reset: the way out of the safehouse then reloads the
