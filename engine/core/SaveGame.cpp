@@ -26,3 +26,7 @@ uint32_t SavedSettingsWord() {
 int32_t SavedRadioStation() {
     return static_cast<int32_t>(ReadLittleEndian32(GetSaveCodeData() + (savegame::kRadioStation - kSaveCodeOffset)));
 }
+
+int32_t SavedPdaTheme() {
+    return static_cast<int32_t>(ReadLittleEndian32(GetSaveCodeData() + (savegame::kPdaTheme - kSaveCodeOffset)));
+}

@@ -103,3 +103,5 @@ uint32_t SavedSettingsWord();
 uint32_t PlayerDamagePercent();
 void SetPlayerDamagePercent(uint32_t percent);
 int32_t SavedRadioStation();
+// The PDA theme type the settings chose.
+int32_t SavedPdaTheme();

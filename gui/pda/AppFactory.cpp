@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/ai/AppTask.h"
+#include "engine/core/SaveGame.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
@@ -19,6 +20,7 @@
 #include "gui/pda/DesktopEx.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/WorldApps.h"
 
@@ -255,8 +257,10 @@ void cPda::SetMemoryModel(int32_t model) {
         for (uint32_t group = 2; group < kTextureGroups; ++group) textures.SetKeepUnused(group, false);
         // The race select is picked from the world and goes straight back.
         if (mNextAppId != kRaceSelectId) RenderWorld().Stop();
-        // The progress record keeps no theme type yet: the first theme.
-        CreateTheme(0);
+        // A type without a theme (the record was written by hand or by an
+        // older build) gets the first one rather than none.
+        const int32_t savedTheme = SavedPdaTheme();
+        CreateTheme(cPdaTheme::IsType(savedTheme) ? savedTheme : cPdaTheme::kRed);
         LoadPdaSharedText(kPdaTextTable);
         TaskBar().LoadPdaSprites(true);
         ++mMenuModelLoads;

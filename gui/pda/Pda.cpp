@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "engine/ai/AppTask.h"
@@ -27,6 +28,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/MessageBox.h"
@@ -646,6 +648,26 @@ void cPda::SetClockAlpha(float alpha) {
     if (mClockLabel != nullptr) mClockLabel->SetAlpha(alpha);
     if (mDayLabel != nullptr) mDayLabel->SetAlpha(alpha);
 }
+
+// --- themes ---
+
+void cPda::CreateTheme(int32_t type) {
+    // These screens show the theme they came with until they close.
+    constexpr int32_t kKeepingIds[] = {52, 54, 55, kReplayId};
+    if (std::find(std::begin(kKeepingIds), std::end(kKeepingIds), mCurrentAppId) != std::end(kKeepingIds)) return;
+    // The type is checked before the current theme goes, so a bad one
+    // leaves the screens their skin.
+    cPdaTheme* theme = cPdaTheme::Create(type);
+    if (theme == nullptr) {
+        Trace("PDA: no theme of type %d, the current one stays", type);
+        return;
+    }
+    mTheme.reset();
+    mTheme.reset(theme);
+    mTheme->Init();
+}
+
+void cPda::DestroyTheme() { mTheme.reset(); }
 
 // --- small screen ---
 

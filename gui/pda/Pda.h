@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/foundation/EventWord.h"
@@ -22,6 +23,7 @@ struct cSprite;
 namespace Gui {
 
 class cPdaApp;
+class cPdaTheme;
 class cPdaTransitionBase;
 class cWnd;
 
@@ -166,10 +168,6 @@ public:
     // The day name next to the clock, made again on every return to the
     // HUD.
     void CreateDayLabel();
-    // The menus' skin of the type the progress record keeps, and its end.
-    // The themes arrive with their own screens; until then there is none.
-    void CreateTheme(int32_t /*type*/) {}
-    void DestroyTheme() {}
 
     // Asks for an app. A request that repeats the next app id while a
     // switch is under way is dropped; any other replaces a running
@@ -387,6 +385,13 @@ public:
                                    uint64_t resultValue, MessageCallback onClosed, uint64_t closedValue);
 
     // --- task bar, shortcut bar and themes ---
+    // The menus' skin. A new type replaces the current theme, except while
+    // the safehouse, trade, trade storage or replay screen is current,
+    // which keep theirs; a type without a theme keeps the current one.
+    void CreateTheme(int32_t type);
+    void DestroyTheme();
+    // Null while the game side is loaded.
+    cPdaTheme* Theme() const { return mTheme.get(); }
 
     // --- screen transitions ---
     // Set by the replay screen when a replay is chosen, cleared by its Init
@@ -440,6 +445,8 @@ private:
 
     int32_t mDeferredKind = 0;
     int32_t mDeferredArgument = 0;
+    // --- task bar, shortcut bar and themes ---
+    std::unique_ptr<cPdaTheme> mTheme;
     // --- screen transitions ---
     uint8_t mReloadOnExit = 0;
     uint8_t mWhiteFadeRequest = 0;
