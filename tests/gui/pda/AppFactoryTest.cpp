@@ -8,15 +8,24 @@
 #include "gui/pda/DesktopEx.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
+#include "engine/core/SaveGame.h"
 #include "engine/foundation/MemoryManager.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
 using Gui::cPda;
+
+// The theme type of the live record: an int32 at record byte 468, little
+// endian, in the code section that starts at byte 68.
+void SaveThemeType(int32_t type) {
+    uint8_t* at = GetSaveCodeData() + (468 - 68);
+    for (int32_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(static_cast<uint32_t>(type) >> (8 * i));
+}
 
 class AppFactoryTest : public cSystemPoolsTest {
 protected:
@@ -221,6 +230,62 @@ TEST_F(AppFactoryTest, AScreenShownByItsMakerIsNeverDeletedByTheFactory) {
     EXPECT_EQ(Pda().PreviousAppId(), 20);
     EXPECT_EQ(Pda().GetCurrentAppId(), 0);
     EXPECT_EQ(own.AppId(), 20);
+}
+
+TEST_F(AppFactoryTest, TheMenusBringTheSavedThemeTheFirstForATypeWithoutOneAndTheGameSideDropsIt) {
+    struct sCase {
+        int32_t saved;
+        int32_t expectedType;
+    };
+    const sCase cases[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {3, 0}, {5, 0}, {-1, 0}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.saved);
+        SaveThemeType(c.saved);
+        StartRun();
+        EXPECT_EQ(Pda().Theme(), nullptr);
+        Open(0);
+        const Gui::cPdaTheme* theme = Pda().Theme();
+        ASSERT_NE(theme, nullptr);
+        switch (c.expectedType) {
+            case 0: EXPECT_NE(dynamic_cast<const Gui::cThemeOtter*>(theme), nullptr); break;
+            case 1: EXPECT_NE(dynamic_cast<const Gui::cThemeFizzo*>(theme), nullptr); break;
+            case 2: EXPECT_NE(dynamic_cast<const Gui::cThemeNetcafe*>(theme), nullptr); break;
+            default: EXPECT_NE(dynamic_cast<const Gui::cThemeLaptop*>(theme), nullptr); break;
+        }
+        Open(33);
+        EXPECT_EQ(Pda().Theme(), theme) << "a second menu keeps the theme";
+        Open(16);
+        EXPECT_EQ(Pda().Theme(), nullptr);
+    }
+    SaveThemeType(0);
+    StartRun();
+}
+
+TEST_F(AppFactoryTest, ATypeWithoutAThemeAndTheTradeSafehouseAndReplayScreensKeepTheCurrentTheme) {
+    StartRun();
+    SaveThemeType(0);
+    Open(0);
+    const Gui::cPdaTheme* red = Pda().Theme();
+    ASSERT_NE(dynamic_cast<const Gui::cThemeOtter*>(red), nullptr);
+    for (int32_t type : {3, 5, -1, 100}) {
+        Pda().CreateTheme(type);
+        EXPECT_EQ(Pda().Theme(), red) << type;
+    }
+    Pda().CreateTheme(1);
+    const Gui::cPdaTheme* green = Pda().Theme();
+    EXPECT_NE(dynamic_cast<const Gui::cThemeFizzo*>(green), nullptr);
+    for (int32_t id : {52, 54, 55, 35}) {
+        Gui::cPdaApp keeping(id);
+        Pda().SetCurrentApp(&keeping);
+        Pda().CreateTheme(2);
+        EXPECT_EQ(Pda().Theme(), green) << id;
+        Pda().SetCurrentApp(nullptr);
+    }
+    Pda().CreateTheme(4);
+    EXPECT_NE(dynamic_cast<const Gui::cThemeLaptop*>(Pda().Theme()), nullptr);
+    Pda().DestroyTheme();
+    EXPECT_EQ(Pda().Theme(), nullptr);
+    StartRun();
 }
 
 }  // namespace
