@@ -4,6 +4,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaTheme.h"
 
 namespace Gui {
 
@@ -28,9 +29,12 @@ constexpr uint32_t kRepeatPeriod = 20;
 constexpr uint32_t kRepeatsPerStage = 4;
 constexpr uint32_t kLastRepeatStage = 3;
 
-// The colour of a running flash. There are no themes yet, so the no-theme
-// colours hold: grey while the message box shows, white otherwise.
-uint32_t FlashColour() { return Pda().IsMessageBoxShown() ? kOpaqueGrey : kOpaqueWhite; }
+// The colour of a running flash: the theme's button colour, or without a
+// theme grey while the message box shows and white otherwise.
+uint32_t FlashColour() {
+    if (const cPdaTheme* theme = Pda().Theme()) return theme->ColourB();
+    return Pda().IsMessageBoxShown() ? kOpaqueGrey : kOpaqueWhite;
+}
 
 bool ShowsTextBlock(const cSprite& sprite) {
     return sprite.sourceKind == kSpriteSourceTextBlock || sprite.sourceKind == kSpriteSourcePrintedText;

@@ -174,6 +174,21 @@ TEST_F(ButtonTest, TheFlashCountsDownAndLeavesTheImageUntinted) {
     EXPECT_EQ(button.GetSprite()->colour, 0xFFFFFFFFu);
 }
 
+TEST_F(ButtonTest, ARunningFlashTakesTheThemesButtonColour) {
+    cButton& button = AddPlainButton(10);
+    button.SetImage(SpriteManager().CreateSprite(&kImage, nullptr, nullptr, nullptr, 0, 0, 3, 0, nullptr, nullptr),
+                    false);
+    Pda().CreateTheme(1);
+    ASSERT_NE(Pda().Theme(), nullptr);
+    button.mFlashOnPress = 1;
+    button.StartFlash();
+    button.Update();
+    EXPECT_EQ(button.GetSprite()->colour, 0xFF8EBC6Fu);
+    Pda().DestroyTheme();
+    button.Update();
+    EXPECT_EQ(button.GetSprite()->colour, 0xFFFFFFFFu) << "without a theme, white again";
+}
+
 cContainerWnd* gRoot = nullptr;
 
 void RemoveClickedButton(Gui::GuiEvent* event) {
