@@ -13,6 +13,7 @@
 
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
@@ -20,6 +21,7 @@
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -284,6 +286,34 @@ TEST_F(PdaThemeTest, TheGreenLogoRisesByAFiftiethAFrameOnceItsTextureIsLoaded) {
     green.Detach();
     EXPECT_EQ(green.LogoTexture(), cPdaTheme::kNoTexture);
     EXPECT_TRUE(green.IsAttached());
+}
+
+TEST_F(PdaThemeTest, TheGreenLogoWaitsWhilePlayerZerosScreenFadeRunsOrCoversTheScreen) {
+    TouchPlayerWorld();
+    CreatePlayerPools();
+    cScreenFade& fade = PlacePlayer(0, {}).ScreenFade(0);
+    std::unique_ptr<cPdaTheme> theme = Make(cPdaTheme::kGreen);
+    auto& green = static_cast<Gui::cThemeFizzo&>(*theme);
+    green.Attach(mScreen.get(), mFrames, true);
+    mPackage->Flush();
+    ASSERT_TRUE(IsResourceReady(kLogoId));
+
+    fade.SetLevel(cScreenFade::kFullLevel);
+    green.Update();
+    EXPECT_EQ(green.LogoOpacity(), 0.0f) << "covered";
+    fade.SetLevel(cScreenFade::kCoveredLast);
+    green.Update();
+    EXPECT_EQ(green.LogoOpacity(), 0.0f) << "still covered";
+    fade.SetLevel(0);
+    fade.FadeIn(10, true, false);
+    green.Update();
+    EXPECT_EQ(green.LogoOpacity(), 0.0f) << "moving";
+    fade.FadeOut(1, true, false);
+    while (fade.IsActive()) fade.Step();
+    fade.SetLevel(0);
+    green.Update();
+    EXPECT_NEAR(green.LogoOpacity(), 0.05f, 1e-6f) << "clear and at rest";
+    DestroyPlayers();
 }
 
 TEST_F(PdaThemeTest, ThePurplePanelShowsItsGradientUntilTheBackgroundIsLoaded) {
