@@ -1,5 +1,6 @@
 #include "gui/pda/PdaTheme.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/foundation/FixedMath.h"
@@ -400,9 +401,12 @@ void cThemeNetcafe::Draw(int32_t layer) {
     GetGlInterface().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     const cTexture* texture = IsBackgroundLoaded() ? LoadedTexture(mBackground.id) : nullptr;
     if (texture == nullptr || texture->GetWidth() == 0 || texture->Height() == 0) return;
-    // One texel a pixel.
-    const auto u = static_cast<int32_t>(kPanelWidth * 2048 / texture->GetWidth());
-    const auto v = static_cast<int32_t>((kPanelTop - kPanelBottom) * 2048 / texture->Height());
+    // One texel a pixel; a picture too narrow for that repeats only as often
+    // as a vertex's coordinate can count.
+    constexpr int64_t kMaxTexel = 32767;
+    const auto u = static_cast<int32_t>(std::min<int64_t>(int64_t{kPanelWidth} * 2048 / texture->GetWidth(), kMaxTexel));
+    const auto v = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{kPanelTop - kPanelBottom} * 2048 / texture->Height(), kMaxTexel));
     TextureQuad(mBackground.id, 0, kPanelBottom - o, kPanelWidth, kPanelTop - o, u, v);
 }
 
