@@ -281,7 +281,9 @@ void cThemeOtter::Update() {
             mGusting = 1;
         }
     } else {
-        const int32_t wind = (mGustStrength * FixedSin(kQuarterTurn * mGustFramesLeft / mGustDuration)) >> 12;
+        // The strength counts like a spawn's speed: times the sine it is a
+        // velocity in 20.12, of the order of the particles' own.
+        const int32_t wind = mGustStrength * FixedSin(kQuarterTurn * mGustFramesLeft / mGustDuration);
         windX = static_cast<int32_t>(static_cast<float>(wind) * 0.8f);
         windY = static_cast<int32_t>(static_cast<float>(wind) * -0.3f);
         if (--mGustFramesLeft <= 0) mGusting = 0;

@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,49 @@ TEST_F(PdaThemeTest, WithAllParticlesAliveTheRedThemeStartsNoneAndTriesAgainTwoF
     EXPECT_LT(freed.vx, 0);
     EXPECT_LT(freed.vy, 0);
     EXPECT_EQ(freed.window->GetSprite()->GetAlpha(), 0.0f);
+}
+
+TEST_F(PdaThemeTest, ARedGustStartsWithoutWindThenBlowsSidewaysAndDiesAwayOverItsDuration) {
+    std::unique_ptr<cPdaTheme> theme = Make(cPdaTheme::kRed);
+    auto& red = static_cast<Gui::cThemeOtter&>(*theme);
+    red.Attach(mScreen.get(), mFrames, false);
+    // A record at rest in the middle, moved by the wind alone.
+    sThemeParticle& p = red.Particles().back();
+    p.active = 1;
+    p.x = Fixed(240);
+    p.y = Fixed(160);
+    p.vx = p.vy = 0;
+    int32_t frames = 0;
+    while (!red.IsGusting() && frames < 300) {
+        red.Update();
+        ++frames;
+    }
+    ASSERT_TRUE(red.IsGusting()) << "a gust has a chance of one in three a frame";
+    EXPECT_EQ(p.x, Fixed(240)) << "no wind on the frame a gust starts";
+    EXPECT_EQ(p.y, Fixed(160));
+    const int32_t duration = red.GustFramesLeft();
+    EXPECT_GE(duration, 250);
+    EXPECT_LT(duration, 300);
+
+    int32_t x = p.x;
+    int32_t y = p.y;
+    red.Update();
+    const int32_t firstDx = p.x - x;
+    const int32_t firstDy = p.y - y;
+    ASSERT_NE(firstDx, 0) << "this seed's gust has a strength";
+    EXPECT_LE(static_cast<int64_t>(firstDx) * firstDy, 0) << "sideways and against the grain vertically";
+    EXPECT_LT(std::abs(firstDy), std::abs(firstDx));
+    int32_t windyFrames = 1;
+    int32_t lastDx = firstDx;
+    while (red.IsGusting() && windyFrames < 400) {
+        x = p.x;
+        red.Update();
+        lastDx = p.x - x;
+        ++windyFrames;
+    }
+    EXPECT_EQ(windyFrames, duration);
+    EXPECT_LT(std::abs(lastDx), std::abs(firstDx)) << "strongest first";
+    EXPECT_EQ(p.active, 1);
 }
 
 TEST_F(PdaThemeTest, AParticleLeavingItsBoxIsInactiveAtOnceAndItsSpriteStaysWhereItWas) {
