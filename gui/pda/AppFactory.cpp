@@ -257,8 +257,8 @@ void cPda::SetMemoryModel(int32_t model) {
         for (uint32_t group = 2; group < kTextureGroups; ++group) textures.SetKeepUnused(group, false);
         // The race select is picked from the world and goes straight back.
         if (mNextAppId != kRaceSelectId) RenderWorld().Stop();
-        // A type without a theme (the record was written by hand or by an
-        // older build) gets the first one rather than none.
+        // A saved type without a theme gets the first one: the menus are
+        // never left without a skin.
         const int32_t savedTheme = SavedPdaTheme();
         CreateTheme(cPdaTheme::IsType(savedTheme) ? savedTheme : cPdaTheme::kRed);
         LoadPdaSharedText(kPdaTextTable);
