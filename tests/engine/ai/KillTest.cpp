@@ -207,10 +207,10 @@ TEST_F(KillTest, ABumpedPedRepositionsAtMostOncePer120Frames) {
     ASSERT_NE(go, nullptr);
     EXPECT_TRUE(go->IsDetourFirst());
 
-    // The ped gets to its detour point, and from there it is in range: the
-    // reposition ends and the timer starts.
+    // The ped gets to its detour point and back into range: the reposition
+    // ends and the timer starts.
     for (int frame = 0; frame < 8 && task.State() == cKill::kStateReposition; ++frame) {
-        if (go != nullptr && go->IsDetouring()) attacker.SetPosition(go->DetourTarget().GetPosition());
+        attacker.SetPosition(go->IsDetouring() ? go->DetourTarget().GetPosition() : sFixedVector{});
         sProcessContext record(3);
         Step(task, &attacker, record);
     }
