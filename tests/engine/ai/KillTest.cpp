@@ -17,6 +17,7 @@
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Collective.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Contact.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {
@@ -233,6 +234,30 @@ TEST_F(KillTest, ABumpedPedRepositionsAtMostOncePer120Frames) {
         sProcessContext record(3);
         Step(steady, &attacker, record);
         EXPECT_EQ(steady.State(), cKill::kStateAttack);
+    }
+}
+
+TEST_F(KillTest, APedInCoverChasesATargetThatLeavesRangeUnlessItTouchesIt) {
+    for (const bool touching : {false, true}) {
+        SCOPED_TRACE(touching);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cKill task(On(victim), kTaskOptionsCommon);
+        sProcessContext start(3);
+        Step(task, &attacker, start);
+        ASSERT_EQ(task.State(), cKill::kStateCover);
+
+        victim.SetPosition({Beyond(attacker), 0, 0});
+        if (touching) {
+            sContact contact;
+            contact.other.Assign(&victim);
+            attacker.OnContact(contact);
+        }
+        EXPECT_EQ(attacker.IsTouching(), touching);
+        sProcessContext record(3);
+        Step(task, &attacker, record);
+        EXPECT_EQ(task.State(), touching ? cKill::kStateCover : cKill::kStateApproach);
+        EXPECT_EQ(record.aimTarget, &task.Target()) << "the ped fires from cover";
     }
 }
 
