@@ -16,6 +16,7 @@
 #include "engine/ai/TargetHarness.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "tests/engine/ai/PedTaskFixture.h"
@@ -258,6 +259,39 @@ TEST_F(KillTest, APedInCoverChasesATargetThatLeavesRangeUnlessItTouchesIt) {
         Step(task, &attacker, record);
         EXPECT_EQ(task.State(), touching ? cKill::kStateCover : cKill::kStateApproach);
         EXPECT_EQ(record.aimTarget, &task.Target()) << "the ped fires from cover";
+    }
+}
+
+TEST_F(KillTest, ABreakOffBitEndsTheAttackForAnotherEntityInTheSensorCone) {
+    struct sCase {
+        const char* name;
+        bool breakOff;
+        bool coneOnTarget;
+        bool ends;
+    };
+    const sCase cases[] = {
+        {"break off, another entity in the cone", true, false, true},
+        {"break off, the target itself in the cone", true, true, false},
+        {"no break off", false, false, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        if (c.breakOff) attacker.SetPedFlags2(cPed::kFlag2Script8);
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cTaskPed& other = MakePed({0, Within(attacker), 0});
+        auto* cone = dynamic_cast<cAISensorCone*>(&attacker.GetSensorCone());
+        ASSERT_NE(cone, nullptr);
+        cone->LockTarget(c.coneOnTarget ? &victim : &other);
+        cKill task(On(victim), kTaskOptionsCommon);
+        sProcessContext record(3);
+        const sTaskResult result = Step(task, &attacker, record);
+        EXPECT_EQ(result.finished, c.ends ? 1 : 0);
+        if (c.ends) {
+            EXPECT_EQ(result.outcome, 1);
+        }
+        cone->Unlock();
+        cone->ClearTargets();
     }
 }
 
