@@ -295,6 +295,32 @@ TEST_F(KillTest, ABreakOffBitEndsTheAttackForAnotherEntityInTheSensorCone) {
     }
 }
 
+TEST_F(KillTest, AnAttachedPedFiresInPlaceAndAttacksNormallyOnceLetGo) {
+    cTaskPed& attacker = MakePed({0, 0, 0});
+    attacker.SetAttached(1);
+    cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+    cKill task(On(victim), kTaskOptionsCommon | cKill::kOptionNoCover);
+    sProcessContext start(3);
+    Step(task, &attacker, start);
+    ASSERT_EQ(task.State(), cKill::kStateAttached);
+    attacker.SetBumped(true);
+    sProcessContext bumped(3);
+    Step(task, &attacker, bumped);
+    EXPECT_EQ(task.State(), cKill::kStateAttached) << "no reposition while attached";
+    EXPECT_NE(task.SubTask(), nullptr);
+    attacker.SetBumped(false);
+
+    attacker.SetAttached(0);
+    sProcessContext released(3);
+    Step(task, &attacker, released);
+    EXPECT_EQ(task.SubTask(), nullptr) << "the firing in place is aborted";
+    sProcessContext next(3);
+    Step(task, &attacker, next);
+    EXPECT_EQ(task.State(), cKill::kStateAttack);
+    ASSERT_NE(SubTaskAs<cStandStillAndFire>(task), nullptr);
+    EXPECT_EQ(task.SubTask()->Options(), kTaskOptionsCommon | cKill::kOptionNoCover);
+}
+
 TEST_F(KillTest, PoliceNeedTheTargetsPoliceBitAndOthersItsOrdinaryBit) {
     struct sCase {
         const char* name;
