@@ -807,6 +807,10 @@ public:
     sFixedVector GetSightPosition() const { return GetPosition(); }
 
     // --- attacking, cover, crouching, dazed peds and fleeing on foot ---
+    // The other entity of the ped's latest contact, and whether that contact
+    // is this frame's (cleared after the ped's tasks have run).
+    cEntity* GetLastContact() const { return mLastContact.Get<cEntity>(); }
+    bool IsTouching() const { return mTouching != 0; }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
@@ -995,6 +999,8 @@ private:
     uint8_t mStaminaState = 0;
     uint8_t mNoSprint = 0;
     uint8_t mWaterAhead = 0;
+    cWeakRef mLastContact;
+    uint8_t mTouching = 0;
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;

@@ -510,6 +510,8 @@ void cPed::OnContact(const sContact& contact) {
     ResolveContact(mContactSummary, *this, contact);
     cEntity* other = contact.other.Get<cEntity>();
     if (other == nullptr) return;
+    mLastContact.Assign(other);
+    mTouching = 1;
     if (IsVehicleTypeId(other->GetTypeId())) {
         if (mHealth != 0) VehicleImpact(*other, contact);
         CatchFireFrom(*other);

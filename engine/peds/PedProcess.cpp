@@ -189,6 +189,7 @@ void cPed::Process() {
     }
 
     ClearContactHits(mContactSummary);
+    mTouching = 0;
     mHoldFrames[0] = context.holdFrame[0];
     mHoldFrames[1] = context.holdFrame[1];
     if ((mPedFlags & kFlagLootPending) != 0) DropLoot();
