@@ -807,6 +807,15 @@ public:
     sFixedVector GetSightPosition() const { return GetPosition(); }
 
     // --- attacking, cover, crouching, dazed peds and fleeing on foot ---
+    // The cover task's word to the ped: it holds a cover and faces along
+    // facing (the way towards the cover) until it leaves.
+    void EnterCover(const sFixedVector& facing) {
+        mInCover = 1;
+        mCoverFacing = facing;
+    }
+    void LeaveCover() { mInCover = 0; }
+    bool IsInCover() const { return mInCover != 0; }
+    const sFixedVector& CoverFacing() const { return mCoverFacing; }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
@@ -995,6 +1004,10 @@ private:
     uint8_t mStaminaState = 0;
     uint8_t mNoSprint = 0;
     uint8_t mWaterAhead = 0;
+
+    // The cover state.
+    uint8_t mInCover = 0;
+    sFixedVector mCoverFacing{};
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;
