@@ -54,9 +54,10 @@ void cCrouchAndFire::Process(sTaskContext& context, sTaskResult& result) {
         mSwitchTimer.Start(kCoverFireSwitchFrames);
     }
     if (mSync != 0) mSwitchNow = (mFiring != 0) != SyncByte(context) ? 1 : 0;
-    if (SubTask() != nullptr) {
-        RunAndTidy(*this, context, result, mSwitchNow != 0, nullptr);
-    } else {
+    if (SubTask() != nullptr) RunAndTidy(*this, context, result, mSwitchNow != 0, nullptr);
+    // A phase stopped for the switch gives way to the next one in the same
+    // step, so that a reset shows at once.
+    if (SubTask() == nullptr) {
         if (mSwitchNow != 0) {
             mSwitchNow = 0;
             mFiring = mFiring != 0 ? 0 : 1;

@@ -29,7 +29,6 @@ void ResetNodeSlots(DynamicNodeTable& table) {
     for (uint32_t i = 0; i < kDynamicNodeSlotCount; ++i) {
         sDynamicNodeSlot& slot = table.slots[i];
         slot.node = {};
-        table.covers[index] = {};
         slot.prev = kNoNodeSlot;
         slot.next = i + 1 < kDynamicNodeSlotCount ? static_cast<uint8_t>(i + 1) : kNoNodeSlot;
         slot.freeMark = 255;
@@ -186,6 +185,8 @@ cDynamicNodes::~cDynamicNodes() {
         const uint8_t next = slot.next;
         if (slot.prev < kDynamicNodeSlotCount) table.slots[slot.prev].next = next;
         if (next < kDynamicNodeSlotCount) table.slots[next].prev = slot.prev;
+        // A cover the slot carried goes with the group.
+        table.covers[index] = {};
         slot.prev = kNoNodeSlot;
         slot.next = table.freeHead;
         slot.freeMark = 255;
