@@ -115,7 +115,9 @@ const sCoverSide* cFindCover::GetCoverSide() const {
 
 bool cFindCover::IsCoverValid(const cPed&) const {
     if (GetCoverSide() == nullptr || mThreat == nullptr || !mThreat->IsValid()) return false;
-    if (CoverNodeEntity(mCoverNode) != nullptr && CoverEntity() == nullptr) return false;
+    if (mHadCoverEntity != 0 && (CoverEntity() == nullptr || CoverNodeEntity(mCoverNode) != CoverEntity())) {
+        return false;
+    }
     return PassesCoverTest(mCoverNode, mSide, *mThreat, ScaleOfState(mState), mMode);
 }
 
@@ -150,6 +152,7 @@ void cFindCover::ReleaseCover() {
     if (cPed* ped = mPed.Get<cPed>()) ped->LeaveCover();
     cDynamicNodes::FreeCoverSlot(mCoverNode, mSide, mCoverSlot);
     mCoverEntity.Assign(nullptr);
+    mHadCoverEntity = 0;
     mCoverNode = kNoNodeRef;
     mState = kStateSearch;
 }
@@ -162,6 +165,7 @@ bool cFindCover::TakeCover(cPed& ped) {
     mSide = choice.side;
     mCoverSlot = choice.slot;
     mCoverEntity.Assign(CoverNodeEntity(mCoverNode));
+    mHadCoverEntity = CoverEntity() != nullptr ? 1 : 0;
     const sCoverSide* cover = FindCoverSide(mCoverNode, mSide);
     ped.EnterCover({-cover->normal.x, -cover->normal.y, -cover->normal.z});
     mState = kStateGoToCover;

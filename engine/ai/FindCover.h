@@ -106,5 +106,7 @@ private:
     uint8_t mSide = 0;
     uint8_t mMode;
     uint8_t mLongRange;
+    // The chosen node had an entity, so its loss ends the cover.
+    uint8_t mHadCoverEntity = 0;
 };
 static_assert(sizeof(cFindCover) <= iAITask::kMaxTaskBytes);

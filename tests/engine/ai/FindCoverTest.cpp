@@ -20,8 +20,9 @@ protected:
             Step(task, &ped, record);
         }
     }
-    cFindCover* NewTask(const sAITarget& threat, uint32_t options = kTaskOptionsCommon, bool longRange = false) {
-        return new cFindCover(&threat, nullptr, options, cFindCover::kModeNormal, longRange ? 1 : 0);
+    cFindCover* NewTask(const sAITarget& threat, uint32_t options = kTaskOptionsCommon,
+                        uint8_t mode = cFindCover::kModeNormal) {
+        return new cFindCover(&threat, nullptr, options, mode, 0);
     }
 };
 
@@ -146,6 +147,7 @@ TEST_F(FindCoverTest, EveryWayOutOfTheCoverFreesTheSlot) {
         const char* name;
         eWay way;
         uint8_t state;  // the state after the step that lets go
+        uint8_t mode = cFindCover::kModeNormal;
     };
     const sCase cases[] = {
         {"reset", eWay::kReset, cFindCover::kStateSearch},
@@ -154,6 +156,7 @@ TEST_F(FindCoverTest, EveryWayOutOfTheCoverFreesTheSlot) {
         {"the threat comes round", eWay::kThreatOnThePedsSide, cFindCover::kStateSearch},
         {"deleted without a last call", eWay::kDestructor, cFindCover::kStateSearch},
         {"the building goes", eWay::kBuildingGone, cFindCover::kStateSearch},
+        {"the building goes from any cover", eWay::kBuildingGone, cFindCover::kStateSearch, cFindCover::kModeAny},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +165,7 @@ TEST_F(FindCoverTest, EveryWayOutOfTheCoverFreesTheSlot) {
         threat.SetPosition(ThreatAround());
         const sFixedVector slot = SlotPosition(0);
         cTaskPed& ped = PedAt({slot.x + World(1), slot.y, 0});
-        cFindCover* task = NewTask(threat);
+        cFindCover* task = NewTask(threat, kTaskOptionsCommon, c.mode);
         StepUntil(*task, ped, cFindCover::kStateGoToCover);
         ASSERT_EQ(Reserved(node), 0b1);
         sProcessContext record(3);
