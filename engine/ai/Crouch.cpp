@@ -97,6 +97,9 @@ void cCoverFireQueue::Reset(sTaskContext&) {
     mSwitchNow = 1;
 }
 
+// The queue places are the side's slots, 1.5 apart along the side from the
+// front one; the node itself lies where the front ped steps out to fire.
+// Queueing peds face the cover as a hiding ped does.
 void cCoverFireQueue::StartWalk(sTaskContext& context, bool toQueuePlace) {
     const sCoverSide* side = mCover->GetCoverSide();
     if (side == nullptr) return;
@@ -193,7 +196,8 @@ void cCoverFireQueue::Process(sTaskContext& context, sTaskResult& result) {
         }
         if (!started) StartStep(context);
     }
-    // Only the firing stage shoots.
+    // Only the firing stage shoots: no aim target for the weapon code and no
+    // trigger.
     if (out != nullptr && mStage != kStageFiring) {
         out->aimTarget = nullptr;
         out->firePressed = 0;

@@ -22,11 +22,8 @@ constexpr int64_t kMinThreatDistance = 40;
 // direction; low ones let the ped fire over them.
 constexpr int32_t kLowCoverHeight = kFixedOne;
 constexpr int32_t kSlotRadius = kFixedOne;
-constexpr uint32_t kInCoverCrouchOptions = 0x1000041B;
 
-int64_t Dot(const sFixedVector& a, const sFixedVector& b) {
-    return int64_t{a.x} * b.x + int64_t{a.y} * b.y + int64_t{a.z} * b.z;
-}
+int64_t Dot(const sFixedVector& a, const sFixedVector& b) { return DotProduct(a, b); }
 
 sFixedVector Minus(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 

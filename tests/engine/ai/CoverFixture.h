@@ -56,7 +56,6 @@ protected:
         mWallLength = World(corner->area.Depth());
         mHeight = World(corner->height);
         mPavementSouthY = World(mPlan.WorldY(block.land.minY - 1.0));
-        mWestX = World(mPlan.WorldX(corner->area.minX));
     }
     // The building and the slots' references go before the world is
     // cleared and the pools are checked.
@@ -126,5 +125,4 @@ protected:
     int32_t mWallLength = 0;
     int32_t mHeight = 0;
     int32_t mPavementSouthY = 0;
-    int32_t mWestX = 0;
 };

@@ -9,6 +9,9 @@
 
 #include "engine/ai/Crouch.h"
 #include "engine/ai/FindCover.h"
+#include "engine/ai/Idle.h"
+#include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/ai/StandStillAndFire.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/AITarget.h"
@@ -206,6 +209,45 @@ TEST_F(CrouchTest, ACoverThatBecomesUnusableEndsTheQueueNotSucceeded) {
     EXPECT_EQ(Reserved(node), 0b1) << "the cover task lets go of the slot itself";
     iAITask::DeleteChain(cover);
     EXPECT_EQ(Reserved(node), 0);
+}
+
+// The queue keeps pointers to its threat and to the cover task above it:
+// when a compaction moves them, it follows (stale pointers would read freed
+// heap).
+TEST_F(CrouchTest, ACompactionThatMovesTheCoverTaskKeepsTheQueueOnIt) {
+    const AINodeRef node = MakeBuildingCover();
+    cTaskPed& ped = PedAt(SlotPosition(0));
+    ped.PinForScript();
+    auto* gap = new cIdle();
+    auto* harness = new cTargetHarness();
+    ASSERT_NE(harness, nullptr);
+    harness->Target().SetPosition(ThreatAround());
+    auto* cover = new cFindCover(&harness->Target(), nullptr, kTaskOptionsCommon, cFindCover::kModeNormal, 0);
+    ASSERT_NE(cover, nullptr);
+    harness->AttachSubTask(cover);
+    ASSERT_TRUE(ped.GiveTask(harness, cTaskManager::kPrimarySlot, true));
+    for (int frame = 0; frame < 6; ++frame) {
+        sProcessContext record(3);
+        ped.RunTasks(record);
+    }
+    ASSERT_NE(QueueOf(*cover), nullptr);
+    delete gap;
+
+    AITaskPool().CompactAndRelocate(0);
+    auto* moved = static_cast<cTargetHarness*>(ped.Tasks().RunningRoot(cTaskManager::kPrimarySlot));
+    ASSERT_NE(moved, harness);
+    const auto* movedCover = static_cast<const cFindCover*>(moved->SubTask());
+    ASSERT_NE(movedCover, cover);
+    const cCoverFireQueue* queue = QueueOf(*movedCover);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->Cover(), movedCover);
+    EXPECT_EQ(queue->Target(), &moved->Target());
+    EXPECT_EQ(movedCover->Threat(), &moved->Target());
+    sProcessContext next(3);
+    ped.RunTasks(next);
+    EXPECT_EQ(QueueOf(*movedCover), queue);
+    EXPECT_EQ(Reserved(node), 0b1);
+    EXPECT_TRUE(AITaskPool().CheckHeap());
 }
 
 }  // namespace
