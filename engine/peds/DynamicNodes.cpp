@@ -5,6 +5,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/CoverLine.h"
 #include "engine/vehicles/Vehicle.h"
 
 namespace {
@@ -33,6 +34,7 @@ void ResetNodeSlots(DynamicNodeTable& table) {
         slot.freeMark = 255;
         slot.owner.Assign(nullptr);
         slot.group = nullptr;
+        table.covers[i] = {};
     }
     table.freeHead = 0;
     table.usedCount = 0;
@@ -52,6 +54,73 @@ void NextLiveNodeSlot(uint32_t& index) {
 }
 
 AINodeRef NodeRefOfSlot(uint32_t index) { return (kNodeSourceDynamic << 16) + index; }
+
+// --- cover nodes ---
+
+namespace {
+
+sCoverNode* CoverNodeOf(AINodeRef node) {
+    if (NodeRefSource(node) != kNodeSourceDynamic) return nullptr;
+    const uint32_t index = NodeRefIndex(node);
+    DynamicNodeTable& table = DynamicNodeSlots();
+    if (index >= kDynamicNodeSlotCount || table.slots[index].freeMark != 0) return nullptr;
+    sCoverNode& cover = table.covers[index];
+    return cover.isCover ? &cover : nullptr;
+}
+
+sCoverSide* CoverSideOf(AINodeRef node, uint8_t side) {
+    sCoverNode* cover = CoverNodeOf(node);
+    return cover != nullptr && side < cover->sides.size() ? &cover->sides[side] : nullptr;
+}
+
+}  // namespace
+
+sCoverSide MakeCoverSide(const sCoverLine& line, int32_t range, const sFixedVector& second) {
+    sCoverSide side{};
+    for (uint8_t i = 0; i < sCoverSide::kSlotCount; ++i) side.slots[i] = CoverLinePoint(line, i);
+    side.point = side.slots[0];
+    NormaliseVector(side.normal, line.normal);
+    NormaliseVector(side.along, line.step);
+    side.range = range;
+    side.second = second;
+    side.reserved = line.mask & sCoverSide::kAllSlots;
+    return side;
+}
+
+bool SetCoverNode(uint32_t index, const sCoverSide& sideA, const sCoverSide& sideB) {
+    DynamicNodeTable& table = DynamicNodeSlots();
+    if (index >= kDynamicNodeSlotCount || table.slots[index].freeMark != 0) return false;
+    sCoverNode& cover = table.covers[index];
+    cover.isCover = true;
+    cover.sides[1] = sideA;
+    cover.sides[0] = sideB;
+    return true;
+}
+
+const sCoverSide* FindCoverSide(AINodeRef node, uint8_t side) { return CoverSideOf(node, side); }
+
+cEntity* CoverNodeEntity(AINodeRef node) {
+    if (CoverNodeOf(node) == nullptr) return nullptr;
+    return DynamicNodeSlots().slots[NodeRefIndex(node)].owner.Get<cEntity>();
+}
+
+bool cDynamicNodes::ReserveCoverSlot(AINodeRef node, uint8_t side, uint8_t slot) {
+    sCoverSide* cover = CoverSideOf(node, side);
+    if (cover == nullptr || slot >= sCoverSide::kSlotCount) return false;
+    const auto bit = static_cast<uint8_t>(1u << slot);
+    if ((cover->reserved & bit) != 0) return false;
+    cover->reserved |= bit;
+    return true;
+}
+
+bool cDynamicNodes::FreeCoverSlot(AINodeRef node, uint8_t side, uint8_t slot) {
+    sCoverSide* cover = CoverSideOf(node, side);
+    if (cover == nullptr || slot >= sCoverSide::kSlotCount) return false;
+    const auto bit = static_cast<uint8_t>(1u << slot);
+    if ((cover->reserved & bit) == 0) return false;
+    cover->reserved &= static_cast<uint8_t>(~bit);
+    return true;
+}
 
 cPool& DynamicNodesPool() { return gDynamicNodesPool.pool; }
 
@@ -116,6 +185,8 @@ cDynamicNodes::~cDynamicNodes() {
         const uint8_t next = slot.next;
         if (slot.prev < kDynamicNodeSlotCount) table.slots[slot.prev].next = next;
         if (next < kDynamicNodeSlotCount) table.slots[next].prev = slot.prev;
+        // A cover the slot carried goes with the group.
+        table.covers[index] = {};
         slot.prev = kNoNodeSlot;
         slot.next = table.freeHead;
         slot.freeMark = 255;

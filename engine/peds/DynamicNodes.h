@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AINodes.h"
 
 class cDynamicNodes;
+class cEntity;
 class cPool;
 class cVehicle;
 
@@ -32,8 +34,36 @@ struct sDynamicNodeSlot {
     cDynamicNodes* group;
 };
 
+// One face of a cover node. Peds hide at its slots from a threat on the far
+// side of the cover.
+struct sCoverSide {
+    static constexpr uint8_t kSlotCount = 4;
+    static constexpr uint8_t kAllSlots = (1u << kSlotCount) - 1;
+    // Where the side's reach and facing are measured from: slot 0.
+    sFixedVector point;
+    // Unit, pointing from the cover towards the side's slots.
+    sFixedVector normal;
+    // A threat farther than this from the point is not shielded against.
+    int32_t range;
+    // A tall cover shields only from threats in front of this direction.
+    sFixedVector second;
+    // Unit, from one slot to the next.
+    sFixedVector along;
+    std::array<sFixedVector, kSlotCount> slots;
+    // Bit i set: slot i is reserved by a ped, or its stand point does not
+    // fit beside the cover.
+    uint8_t reserved;
+};
+
+struct sCoverNode {
+    bool isCover;
+    // Indexed by the side byte: 1 side A, 0 side B.
+    std::array<sCoverSide, 2> sides;
+};
+
 struct DynamicNodeTable {
     std::array<sDynamicNodeSlot, kDynamicNodeSlotCount> slots;
+    std::array<sCoverNode, kDynamicNodeSlotCount> covers;
     uint8_t freeHead;
     uint8_t usedCount;
 };
@@ -50,6 +80,18 @@ void ReleaseNodeSlotRefs(DynamicNodeTable& table = DynamicNodeSlots());
 // whose node is loaded, or to 64; an index of 64 or more stays as it is.
 void NextLiveNodeSlot(uint32_t& index);
 AINodeRef NodeRefOfSlot(uint32_t index);
+
+struct sCoverLine;
+// A cover side along a cover line: its stand points are the slots, those
+// that do not fit start out taken.
+sCoverSide MakeCoverSide(const sCoverLine& line, int32_t range, const sFixedVector& second);
+// Makes a used slot of the game's table a cover node; false for a free
+// slot. The group that holds the slot clears it when it lets go.
+bool SetCoverNode(uint32_t index, const sCoverSide& sideA, const sCoverSide& sideB);
+// The side of a used cover node of the game's table; null otherwise.
+const sCoverSide* FindCoverSide(AINodeRef node, uint8_t side);
+// The entity that carries a node of the game's table; null for none.
+cEntity* CoverNodeEntity(AINodeRef node);
 
 // The "DynamicNodes" pool.
 constexpr uint16_t kDynamicNodesPoolCount = 32;
@@ -72,6 +114,12 @@ public:
 
     // Gives the four slots back to the table.
     ~cDynamicNodes() override;
+
+    // Takes or gives back one slot of a cover side of the game's table;
+    // false when the node is no cover, the slot does not exist, or it is
+    // already taken (reserve) or not taken (free).
+    static bool ReserveCoverSlot(AINodeRef node, uint8_t side, uint8_t slot);
+    static bool FreeCoverSlot(AINodeRef node, uint8_t side, uint8_t slot);
 
     DynamicNodeTable& Table() const { return *mTable; }
     uint8_t FirstSlot() const { return mFirstSlot; }

@@ -811,6 +811,15 @@ public:
     // is this frame's (cleared after the ped's tasks have run).
     cEntity* GetLastContact() const { return mLastContact.Get<cEntity>(); }
     bool IsTouching() const { return mTouching != 0; }
+    // The cover task's word to the ped: it holds a cover and faces along
+    // facing (the way towards the cover) until it leaves.
+    void EnterCover(const sFixedVector& facing) {
+        mInCover = 1;
+        mCoverFacing = facing;
+    }
+    void LeaveCover() { mInCover = 0; }
+    bool IsInCover() const { return mInCover != 0; }
+    const sFixedVector& CoverFacing() const { return mCoverFacing; }
 
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
@@ -1001,6 +1010,10 @@ private:
     uint8_t mWaterAhead = 0;
     cWeakRef mLastContact;
     uint8_t mTouching = 0;
+
+    // The cover state.
+    uint8_t mInCover = 0;
+    sFixedVector mCoverFacing{};
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;

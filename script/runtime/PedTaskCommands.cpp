@@ -242,7 +242,7 @@ bool Ped::TakeCover(const Entity& threat, uint32_t flags, int32_t mode, const En
     cEntity* filter = nearEntity.GetEntity();
     sAITarget from;
     from.SetEntity(entity);
-    if (!cFindCover::FindPosition(from, *ped, filter, coverMode)) return false;
+    if (!cFindCover::HasCoverNear(from, *ped, filter, coverMode, true)) return false;
     // The harness owns the threat the cover task hides from.
     return GiveHarnessed(
         *ped, kControl, [&](sAITarget& target) { target = from; },

@@ -22,6 +22,7 @@
 #include "engine/ai/Crouch.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
+#include "engine/ai/FindCover.h"
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
@@ -36,6 +37,8 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderPath.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/peds/CoverLine.h"
+#include "engine/peds/DynamicNodes.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Seats.h"
@@ -453,6 +456,45 @@ TEST_F(PedTaskCommandsTest, TakeCoverWithoutCoverBuildsNothing) {
     }
     EXPECT_EQ(UsedTaskBytes(), used);
     EXPECT_TRUE(SlotEmpty(ped, kPrimary));
+}
+
+// A wall between the ped and its enemy, eight units to the ped's north: too
+// far for the short search, so only the scripts' long one finds it.
+TEST_F(PedTaskCommandsTest, TakeCoverSearchesFarAndHarnessesALongRangeCoverTask) {
+    CreateDynamicNodesPool();
+    ResetNodeSlots(DynamicNodeSlots());
+    cScriptPed ped;
+    cScriptPed enemy({Units(10.0), Units(8.0), 0});
+    auto* wall = new cTestEntity(30);
+    wall->SetAlive();
+    cDynamicNodes* group = cDynamicNodes::Create(DynamicNodeSlots());
+    ASSERT_NE(group, nullptr);
+    DynamicNodeSlots().slots[group->FirstSlot()].owner.Assign(wall);
+    sCoverLine line{};
+    const sFixedVector north{0, Units(1.0), 0};
+    PrepareCoverLine(line, north, north, north, {Units(4.5), Units(7.0), 0}, {Units(4.5), Units(20.0), 0}, 0,
+                     false, 0);
+    const sCoverSide side = MakeCoverSide(line, Units(40.0), {Units(1.0), 0, 0});
+    ASSERT_EQ(side.normal.x, -Units(1.0)) << "facing the ped";
+    ASSERT_TRUE(SetCoverNode(group->FirstSlot(), side, side));
+    sAITarget threat;
+    threat.SetEntity(&enemy);
+    EXPECT_FALSE(cFindCover::HasCoverNear(threat, ped, nullptr, cFindCover::kModeNormal, false));
+    threat.Clear();
+
+    const Ped handle(&ped);
+    ASSERT_TRUE(handle.TakeCover(Entity(&enemy), 1u << 20 | 1u << 19, 1, Entity()));
+    const auto* cover = Find<cFindCover>(ped, kPrimary);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->IsLongRange());
+    EXPECT_EQ(cover->Mode(), cFindCover::kModeFacing);
+    EXPECT_EQ(cover->Options(), kControl | 1u << 19);
+    ASSERT_NE(Find<cTargetHarness>(ped, kPrimary), nullptr);
+    EXPECT_EQ(cover->Threat(), &Find<cTargetHarness>(ped, kPrimary)->Target());
+    ped.GetTaskList()->AbortAll();
+    delete group;
+    delete wall;
+    ResetNodeSlots(DynamicNodeSlots());
 }
 
 // --- standing, animations, dives ---
