@@ -246,7 +246,12 @@ void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
         safe = mThreat.DistanceSquaredTo(*ped) > safeSquared;
     }
     if (record != nullptr) {
-        record->NarrowSpeedBand(kSprintPace, kSprintPace);
+        // Set outright rather than narrowed: a ped held by a script starts
+        // its record below the sprint, and narrowing never widens, yet a
+        // fleeing ped sprints whatever it was held to.
+        record->lowestSpeedIndex = kSprintPace;
+        record->highestSpeedIndex = kSprintPace;
+        record->sprintRequest = 1;
         record->fleeing = 1;
     }
 

@@ -65,14 +65,17 @@ protected:
         return *flee;
     }
     // One frame of the flight, with the checks every frame must pass.
-    static sTaskResult Run(cFleeOnFoot& flee, cTaskPed& ped) {
-        sProcessContext record(3);
+    // highest: the fastest pace the ped's record starts with (2 for a ped
+    // held by a script).
+    static sTaskResult Run(cFleeOnFoot& flee, cTaskPed& ped, uint8_t highest = 3) {
+        sProcessContext record(highest);
         const bool pathRun = flee.State() == cFleeOnFoot::kStatePath && flee.SubTask() != nullptr;
         const sTaskResult result = Step(flee, &ped, record);
         NextFrame();
         if (!Ended(result)) {
             EXPECT_EQ(record.lowestSpeedIndex, cFleeOnFoot::kSprintPace) << "the ped always sprints";
             EXPECT_EQ(record.highestSpeedIndex, cFleeOnFoot::kSprintPace);
+            EXPECT_EQ(record.sprintRequest, 1);
             EXPECT_EQ(record.fleeing, 1);
             EXPECT_EQ(record.trackingMask, cFleeOnFoot::kTrackingOrdinary);
             EXPECT_EQ(record.noDetour, pathRun ? 1 : 0);
@@ -154,19 +157,21 @@ TEST_F(FleeOnFootTest, ThePedIsSafeBeyondTheSafeDistanceUnlessBitThirtySaysNever
         int32_t safeDistance;
         double away;
         bool ends;
+        uint8_t highest = 3;
     };
     const sCase cases[] = {
         {"beyond the safe distance", kTaskOptionsCommon, Units(10), 50, true},
         {"within it", kTaskOptionsCommon, Units(100), 50, false},
         {"bit 30", kTaskOptionsCommon | kNeverSafe, Units(10), 50, false},
-        {"a scripted flight", kTaskOptionsCommon, 409600000, 5000, false},
+        // A ped held by a script walks and runs at most, but flees at a sprint.
+        {"a scripted flight", kTaskOptionsCommon, 409600000, 5000, false, 2},
     };
     for (const sCase& c : cases) {
         cTaskPed& ped = PedAt({Units(c.away), 0, 0});
         cTaskPed& threat = PedAt({0, 0, 0});
         cFleeOnFoot& flee = Flee(ped, threat, c.options, c.safeDistance);
         sTaskResult result;
-        for (int32_t frame = 0; frame < 6 && !Ended(result); ++frame) result = Run(flee, ped);
+        for (int32_t frame = 0; frame < 6 && !Ended(result); ++frame) result = Run(flee, ped, c.highest);
         EXPECT_EQ(Ended(result), c.ends) << c.name;
         if (c.ends) {
             EXPECT_EQ(result.outcome, 1) << c.name;
