@@ -103,6 +103,9 @@ TEST_F(DazedTest, APedThatDoesNotBurnStaggersBackFirstNeverRunsAndStopsWhenTheDa
         NextFrame();
         if (Ended(result)) break;
         EXPECT_EQ(dynamic_cast<const cTargetHarness*>(daze.SubTask()), nullptr) << "only burning peds run";
+        // A move that has ended leaves no sub-task; the next block may
+        // reuse the same address.
+        if (daze.SubTask() == nullptr) last = nullptr;
         const auto* move = dynamic_cast<const cAnimation*>(daze.SubTask());
         if (move == nullptr || move == last) continue;
         last = move;
