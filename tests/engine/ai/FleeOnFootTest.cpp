@@ -14,10 +14,14 @@
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/core/WorldImage.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/peds/SampleCityNodes.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 
@@ -286,6 +290,87 @@ TEST_F(FleeOnFootTest, OnTheCityPavementsThePedJoinsTheNearestPathAndRunsNodeAft
         }
     }
     EXPECT_EQ(reached, 4);
+}
+
+// A sector whose node block holds a crossing: a middle node with four arms
+// of five units, north, east, south and west, each leading back only.
+class FleeOnFootSectorTest : public PedTaskTest {
+protected:
+    static constexpr sSectorCell kCell{20, 10};
+    static constexpr uint16_t kNumber = 10 + 140 * 20;
+    // Raw node coordinates are world units times eight.
+    static constexpr int16_t kMiddle = 1000;
+    static constexpr int16_t kArm = 40;
+
+    void SetUp() override {
+        PedTaskTest::SetUp();
+        ASSERT_TRUE(mPackage.IsOpen());
+        SectorGrid().ResetSectors();
+        node_block_bytes::sBlock block;
+        block.sectorNumber = kNumber;
+        const uint16_t four = 4u << sAINode::kFlagLinkCountShift;
+        const uint16_t one = 1u << sAINode::kFlagLinkCountShift;
+        block.nodes = {{0, four, kMiddle, kMiddle, 1, 0},
+                       {4, one, kMiddle, kMiddle + kArm, 1, 0},
+                       {5, one, kMiddle + kArm, kMiddle, 1, 0},
+                       {6, one, kMiddle, kMiddle - kArm, 1, 0},
+                       {7, one, kMiddle - kArm, kMiddle, 1, 0}};
+        block.links = {1, 2, 3, 4, 0, 0, 0, 0};
+        world_image::tBlocks blocks;
+        blocks[kSectorBlockNodes] = node_block_bytes::Encode(block);
+        blocks[kSectorBlockWaterMap] = world_image::tBytes(400, 0x55);
+        world_image::cWorldImage world;
+        world.SetSector(kCell, world_image::SectorData(blocks));
+        world.Install();
+        SectorGrid().LoadSectorNow(kCell.column, kCell.row);
+    }
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        // The peds go before their sectors do.
+        for (cTaskPed* ped : mPeds) delete ped;
+        mPeds.clear();
+        SectorGrid().ResetSectors();
+        SectorGrid().SetWorldData(nullptr, 0);
+        PedTaskTest::TearDown();
+    }
+
+    static sFixedVector Raw(int32_t x, int32_t y) { return {x << 9, y << 9, 0}; }
+
+    std::vector<iAITask*> mTasks;
+    cTestResourcePackage mPackage{{world_image::tBytes(16, 0)}};
+};
+
+TEST_F(FleeOnFootSectorTest, AtASectorNodeTheFlightTakesTheArmThatLeadsAwayFromTheThreat) {
+    const AINodeRef middle = MakeSectorNodeRef(kNumber, 0);
+    ASSERT_TRUE(IsNodeRefLoaded(middle));
+    struct sCase {
+        const char* from;
+        sFixedVector threat;
+        uint32_t expected;
+    };
+    // Nodes 1-4: the north, east, south and west arms.
+    const sCase cases[] = {
+        {"west", Raw(kMiddle - 80, kMiddle), 2},
+        {"south", Raw(kMiddle, kMiddle - 80), 1},
+        {"east", Raw(kMiddle + 80, kMiddle), 4},
+        {"north", Raw(kMiddle, kMiddle + 80), 3},
+    };
+    for (const sCase& c : cases) {
+        cTaskPed& ped = MakeOwnedPed();
+        ped.SetPosition(Raw(kMiddle, kMiddle));
+        cTaskPed& threat = MakeOwnedPed();
+        threat.SetPosition(c.threat);
+        sAITarget target;
+        target.SetEntity(&threat);
+        auto* flee = new cFleeOnFoot(&ped, target, kTaskOptionsCommon, 4096 * 1000);
+        ASSERT_NE(flee, nullptr);
+        mTasks.push_back(flee);
+        uint8_t lane = 0;
+        int32_t flag = 0;
+        const auto next = static_cast<AINodeRef>(flee->ChooseNextNode(middle, kNoNodeRef, lane, flag));
+        EXPECT_TRUE(NodeRefsEqual(next, MakeSectorNodeRef(kNumber, c.expected))) << c.from << " " << std::hex << next;
+    }
 }
 
 }  // namespace
