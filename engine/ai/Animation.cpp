@@ -779,3 +779,8 @@ void cAnimation::OnDelete() {
 }
 
 void cAnimation::Reset(sTaskContext&) { ReleaseCarriedObject(); }
+
+void cAnimation::SetMirrored(sTaskResult& result) {
+    mMirrored = 1;
+    if (result.record != nullptr) result.record->mirror[0] = result.record->mirror[1] = 1;
+}

@@ -69,6 +69,8 @@ public:
     bool IsFromFront() const { return mFromFront != 0; }
     bool HasFallFlag() const { return mFallFlag != 0; }
     bool IsMirrored() const { return mMirrored != 0; }
+    // The ped's animations draw mirrored left to right from now on.
+    void SetMirrored(sTaskResult& result);
     bool Sinks() const { return mSink != 0; }
     uint8_t BounceCount() const { return mBounceCount; }
     const int16_t* Launch() const { return mLaunch; }
