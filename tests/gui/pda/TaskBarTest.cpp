@@ -1,0 +1,305 @@
+// The task bar: its app history on its own, and its mail notice, radar hot
+// spot and back button in the game run through the shell's headless frame
+// on the sample data, whose always-loaded set and fonts it draws from.
+#include "gui/pda/TaskBar.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/renderer/SpriteManager.h"
+#include "gui/hud/Radar.h"
+#include "gui/pda/DeviceIdiom.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
+#include "gui/window/Button.h"
+#include "gui/window/Wnd.h"
+#include "tests/platform/ios/ShellHarness.h"
+
+namespace {
+
+using Gui::cTaskBar;
+
+constexpr int32_t kNewMailSound = 784;
+constexpr uint8_t kBlinkOn = 0x80;
+
+std::vector<int32_t> History(const cTaskBar& taskBar) {
+    std::vector<int32_t> ids;
+    for (int32_t i = taskBar.HistoryCount() - 1; i >= 0; --i) ids.push_back(taskBar.HistoryEntry(i));
+    return ids;
+}
+
+void Push(cTaskBar& taskBar, const std::vector<int32_t>& ids) {
+    for (int32_t id : ids) taskBar.PushAppHistory(id);
+}
+
+TEST(TaskBarHistoryTest, BackReturnsToTheAppBeforeAndOpeningAnAppInTheHistoryCutsItBack) {
+    cTaskBar taskBar;
+    Push(taskBar, {16, 0, 34});
+    const uint32_t sounds = SoundEffectCount();
+    EXPECT_EQ(taskBar.PopAppHistory(), 0);
+    EXPECT_EQ(SoundEffectCount(), sounds + 1);
+    EXPECT_EQ(LastSoundEffect().soundId, 589);
+    EXPECT_EQ(LastSoundEffect().volume, 127);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{16}));
+    // The switch back pushes the app again.
+    taskBar.PushAppHistory(0);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{16, 0}));
+    taskBar.PushAppHistory(16);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{16}));
+    EXPECT_EQ(taskBar.HistoryEntry(1), -1);
+
+    Push(taskBar, {0, 30, 31, 28});
+    taskBar.PushAppHistory(30);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{16, 0, 30}));
+    taskBar.PushAppHistory(34);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{16, 0, 30, 34})) << "the cut entries are gone for good";
+}
+
+TEST(TaskBarHistoryTest, ANewAppOnAFullHistoryPushesTheOldestOutAndAShortPopLandsOnTheHud) {
+    cTaskBar taskBar;
+    Push(taskBar, {16, 0, 26, 27, 28, 29, 30, 31, 32, 33, 34});
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{0, 26, 27, 28, 29, 30, 31, 32, 33, 34}));
+    // A full history still cuts back to an app it holds.
+    taskBar.PushAppHistory(26);
+    EXPECT_EQ(History(taskBar), (std::vector<int32_t>{0, 26}));
+
+    struct sCase {
+        const char* name;
+        std::vector<int32_t> ids;
+    };
+    for (const sCase& c : {sCase{"one entry", {34}}, sCase{"none", {}}}) {
+        SCOPED_TRACE(c.name);
+        cTaskBar shortOne;
+        Push(shortOne, c.ids);
+        const uint32_t sounds = SoundEffectCount();
+        EXPECT_EQ(shortOne.PopAppHistory(), cTaskBar::kHudAppId);
+        EXPECT_EQ(shortOne.HistoryCount(), 0);
+        EXPECT_EQ(shortOne.HistoryEntry(0), -1);
+        EXPECT_EQ(SoundEffectCount(), sounds + 1);
+        // The switch to the HUD starts the history again.
+        shortOne.PushAppHistory(16);
+        EXPECT_EQ(History(shortOne), (std::vector<int32_t>{16}));
+    }
+}
+
+TEST(TaskBarHistoryTest, TheWeaponSelectLockHoldsOnlyInReplayMode) {
+    cTaskBar taskBar;
+    taskBar.SetWeaponSelectLock(true);
+    EXPECT_FALSE(taskBar.IsWeaponSelectLockActive()) << "no replay runs";
+    EXPECT_FALSE(taskBar.IsWeaponSelectLockWanted());
+}
+
+// A 16:9 screen 768 pixels high.
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+
+class TaskBarGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
+        mShell.RunFrames(1);
+        cTaskBar& taskBar = TaskBar();
+        ASSERT_NE(taskBar.MailButton(), nullptr);
+        ASSERT_NE(taskBar.RadarButton(), nullptr);
+        ASSERT_NE(taskBar.ShortcutBar(), nullptr);
+        ASSERT_NE(taskBar.GetSharedSpriteFrame(cTaskBar::kMailAlertIconFrame), nullptr);
+        taskBar.RemoveMailIcon();
+        taskBar.SetMailAlert(false);
+    }
+
+    // One frame of the task bar with the sprites' own step (their blinking)
+    // as the draw of the mail icon's layer makes it; the rest of the game
+    // stands still, so only the task bar's sounds are heard.
+    struct sFrame {
+        bool blinking;
+        bool newMailSound;
+    };
+    sFrame TaskBarFrame() {
+        const uint32_t sounds = SoundEffectCount();
+        TaskBar().Update();
+        SpriteManager().DrawLayer(1, 1.0f);
+        const cSprite* icon = TaskBar().MailIcon();
+        return {icon != nullptr && (icon->blink & kBlinkOn) != 0,
+                SoundEffectCount() != sounds && LastSoundEffect().soundId == kNewMailSound};
+    }
+
+    cShellHarness mShell;
+};
+
+TEST_F(TaskBarGameTest, OneMailShowsTheIconAloneTwoShowTheirCountAndNoneRemovesBoth) {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.AddUnreadMail(1);
+    TaskBarFrame();
+    ASSERT_NE(taskBar.MailIcon(), nullptr);
+    EXPECT_EQ(taskBar.MailIcon()->frame, taskBar.GetSharedSpriteFrame(cTaskBar::kMailIconFrame));
+    EXPECT_EQ(taskBar.MailButton()->GetSprite(), taskBar.MailIcon());
+    EXPECT_EQ(taskBar.MailCountText(), nullptr);
+    EXPECT_EQ(taskBar.CountOnText(), 0);
+
+    taskBar.AddUnreadMail(1);
+    TaskBarFrame();
+    EXPECT_EQ(taskBar.UnreadMail(), 2);
+    ASSERT_NE(taskBar.MailCountText(), nullptr);
+    EXPECT_EQ(taskBar.CountOnText(), 2);
+    const Gui::sWndRect button = taskBar.MailButton()->GetAbsoluteRect();
+    EXPECT_EQ(taskBar.MailCountText()->x, button.x + button.w + (IsPhoneDevice() ? 0 : 2));
+
+    taskBar.AddUnreadMail(1);
+    TaskBarFrame();
+    EXPECT_EQ(taskBar.CountOnText(), 3) << "a new count is printed anew";
+
+    taskBar.AddUnreadMail(-2);
+    TaskBarFrame();
+    EXPECT_EQ(taskBar.MailCountText(), nullptr);
+    EXPECT_NE(taskBar.MailIcon(), nullptr);
+    taskBar.AddUnreadMail(-1);
+    TaskBarFrame();
+    EXPECT_EQ(taskBar.UnreadMail(), 0);
+    EXPECT_EQ(taskBar.MailIcon(), nullptr);
+    EXPECT_EQ(taskBar.MailCountText(), nullptr);
+    EXPECT_EQ(taskBar.MailButton()->Enabled(), 0u);
+}
+
+TEST_F(TaskBarGameTest, ANoticeBlinksForAHundredAndTwentyFramesEveryFiveHundredWithOneSound) {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.AddUnreadMail(1);
+    std::vector<int32_t> soundFrames;
+    std::vector<bool> blinking(1, true);
+    for (int32_t frame = 1; frame <= 640; ++frame) {
+        const sFrame f = TaskBarFrame();
+        blinking.push_back(f.blinking);
+        if (f.newMailSound) soundFrames.push_back(frame);
+    }
+    EXPECT_EQ(soundFrames, (std::vector<int32_t>{12}));
+    for (int32_t frame : {1, 60, 120, 501, 620}) EXPECT_TRUE(blinking[static_cast<size_t>(frame)]) << frame;
+    for (int32_t frame : {121, 300, 500, 621, 640}) EXPECT_FALSE(blinking[static_cast<size_t>(frame)]) << frame;
+    EXPECT_TRUE(taskBar.MailIcon()->visible != 0) << "a notice at rest stays shown";
+}
+
+TEST_F(TaskBarGameTest, AnAlertPlaysTheNewMailSoundFourTimesAndBlinksWithoutPause) {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.AddUnreadMail(1);
+    taskBar.SetMailAlert(true);
+    EXPECT_EQ(taskBar.MailIcon()->frame, taskBar.GetSharedSpriteFrame(cTaskBar::kMailAlertIconFrame));
+    int32_t sounds = 0;
+    bool alwaysBlinking = true;
+    for (int32_t frame = 1; frame <= 900; ++frame) {
+        const sFrame f = TaskBarFrame();
+        alwaysBlinking = alwaysBlinking && f.blinking;
+        if (f.newMailSound) ++sounds;
+    }
+    EXPECT_EQ(sounds, 4);
+    EXPECT_TRUE(alwaysBlinking);
+
+    taskBar.SetMailAlert(false);
+    EXPECT_EQ(taskBar.MailIcon()->frame, taskBar.GetSharedSpriteFrame(cTaskBar::kMailIconFrame));
+    bool stopped = false;
+    for (int32_t frame = 1; frame <= 500 && !stopped; ++frame) stopped = !TaskBarFrame().blinking;
+    EXPECT_TRUE(stopped) << "back to a plain notice";
+}
+
+TEST_F(TaskBarGameTest, MailAddedWhileTheButtonIsHiddenIsAppliedWhenItIsShown) {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.ShowMailButton(false);
+    taskBar.AddUnreadMail(1);
+    taskBar.AddUnreadMail(1);
+    EXPECT_EQ(taskBar.UnreadMail(), 0);
+    EXPECT_EQ(taskBar.QueuedMailDelta(), 2);
+    EXPECT_EQ(taskBar.MailIcon(), nullptr);
+    EXPECT_FALSE(taskBar.MailButton()->IsVisible());
+
+    taskBar.ShowMailButton(true);
+    EXPECT_EQ(taskBar.UnreadMail(), 2);
+    EXPECT_EQ(taskBar.QueuedMailDelta(), 0);
+    ASSERT_NE(taskBar.MailIcon(), nullptr);
+    EXPECT_TRUE(taskBar.MailButton()->IsVisible());
+    EXPECT_EQ(taskBar.MailButton()->Enabled(), 1u);
+}
+
+TEST_F(TaskBarGameTest, OnlyATapInsideTheRadarsCircleOpensTheMap) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cButton& radar = *taskBar.RadarButton();
+    const int32_t size = Radar().GetSize();
+    EXPECT_EQ(radar.Width(), size);
+    EXPECT_EQ(size, IsPhoneDevice() ? 150 : 118);
+    const auto tap = [&](int32_t x, int32_t y) {
+        Gui::GuiEvent event(Gui::kGuiEventClick, &radar);
+        event.touch = {x, y, 0, 0};
+        cTaskBar::OnRadarButton(&event);
+    };
+
+    taskBar.SetShortcutFlag(false);
+    const uint32_t sounds = SoundEffectCount();
+    // The corners of the square, and the circle's edge itself.
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{
+             {2, 2}, {size - 3, 2}, {2, size - 3}, {size - 3, size - 3}, {0, size / 2}}) {
+        tap(x, y);
+        EXPECT_EQ(Pda().RequestedAppId(), -1) << x << ", " << y;
+    }
+    // Inside the circle with the radar off or faded out.
+    Radar().SetOn(false);
+    tap(size / 2, size / 2);
+    Radar().SetOn(true);
+    Radar().SetFade(0.0f);
+    tap(size / 2, size / 2);
+    Radar().SetFade(1.0f);
+    EXPECT_EQ(Pda().RequestedAppId(), -1);
+    EXPECT_FALSE(taskBar.ShortcutFlag());
+    EXPECT_EQ(SoundEffectCount(), sounds);
+
+    tap(size / 2 + 10, size / 2 - 20);
+    EXPECT_EQ(Pda().RequestedAppId(), 18);
+    EXPECT_TRUE(taskBar.ShortcutFlag());
+    EXPECT_EQ(LastSoundEffect().soundId, 325);
+    EXPECT_EQ(LastSoundEffect().volume, 127);
+}
+
+TEST_F(TaskBarGameTest, TheFirstScreenFromTheHudShowsNoBackButtonAndBackReopensTheAppBefore) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    ASSERT_EQ(pda.GetCurrentAppId(), cTaskBar::kHudAppId);
+    pda.LoadApp(18);
+    for (int32_t frame = 0; frame < 300 && (pda.GetCurrentAppId() != 18 || pda.IsAppSwitching()); ++frame) {
+        mShell.RunFrames(1);
+    }
+    ASSERT_EQ(pda.GetCurrentAppId(), 18);
+    ASSERT_EQ(pda.PreviousAppId(), cTaskBar::kHudAppId);
+    const std::vector<int32_t> history = History(taskBar);
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history.back(), 18);
+
+    taskBar.ClearBackDepth();
+    taskBar.PushBackDepth();
+    taskBar.SetBackButtonVisible(true);
+    EXPECT_FALSE(taskBar.IsBackButtonShown()) << "depth 1 from the HUD";
+    taskBar.PushBackDepth();
+    taskBar.SetBackButtonVisible(true);
+    EXPECT_TRUE(taskBar.IsBackButtonShown()) << "a screen deeper";
+    taskBar.PopBackDepth();
+    taskBar.SetBackButtonVisible(true);
+    EXPECT_FALSE(taskBar.IsBackButtonShown());
+    taskBar.PopBackDepth();
+    taskBar.PopBackDepth();
+    EXPECT_EQ(taskBar.BackDepth(), 0);
+    taskBar.SetBackButtonVisible(true);
+    EXPECT_TRUE(taskBar.IsBackButtonShown());
+
+    // Back: the app before the map opens, and its switch puts it last again.
+    const int32_t before = history[history.size() - 2];
+    const uint32_t sounds = SoundEffectCount();
+    Gui::GuiEvent event(Gui::kGuiEventClick, nullptr);
+    event.touch = {0, 0, 0, 0};
+    cTaskBar::OnBackButton(&event);
+    EXPECT_GT(SoundEffectCount(), sounds);
+    EXPECT_EQ(pda.GetNextAppId(), before);
+    std::vector<int32_t> expected(history.begin(), history.end() - 1);
+    EXPECT_EQ(History(taskBar), expected);
+}
+
+}  // namespace
