@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/Radar.h"
@@ -15,6 +18,7 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
+#include "gui/worldapps/WorldApps.h"
 
 namespace Gui {
 
@@ -53,6 +57,21 @@ constexpr int16_t kPressSound = 326;
 constexpr int16_t kOpenSound = 325;
 constexpr int32_t kMapAppId = 18;
 constexpr int32_t kEmailAppId = 34;
+
+constexpr uint8_t kPdaButtonId = 205;
+constexpr int32_t kPdaIconFrame = 77;
+constexpr int32_t kDesktopAppId = 0;
+constexpr int32_t kLockedPdaApp = 43;
+constexpr int32_t kLaptopAppId = 53;
+constexpr int32_t kSafehouseAppId = 52;
+constexpr int32_t kSaveAppId = 28;
+constexpr int32_t kTradeStorageAppId = 54;
+constexpr int32_t kTradeDealAppId = 55;
+// The PDA button and its icon's scale, by device.
+constexpr int32_t kPhonePdaButtonSize = 80;
+constexpr int32_t kTabletPdaButtonSize = 50;
+constexpr int16_t kPhoneIconScale = 512;   // 2.0 in 8.8
+constexpr int16_t kTabletIconScale = 320;  // 1.25
 
 constexpr int32_t kBackIconFrame = 96;
 constexpr int32_t kBackGlowFrame = 97;
@@ -127,6 +146,7 @@ void cTaskBar::ResetBackButtonHandlers() {
     if (mBackButton == nullptr) return;
     mBackButton->ClearCallbacks();
     mBackButton->SetCallback(kGuiEventClick, &cTaskBar::OnBackButton);
+    mBackButton->SetCallback(kGuiEventHold, mPdaButtonHandler);
 }
 
 void cTaskBar::ApplyBackButton(bool show) {
@@ -201,8 +221,67 @@ void cTaskBar::Update() {
         const int32_t size = Radar().GetSize();
         mRadarButton->SetSize(size, size);
     }
+    LayoutPdaButton();
+    UpdatePdaButton(true);
     UpdateMailNotice();
     if (mMessageBox != nullptr) mMessageBox->Update();
+}
+
+void cTaskBar::LayoutPdaButton() {
+    if (mPdaButton == nullptr) return;
+    const bool phone = IsPhoneDevice();
+    const int32_t size = phone ? kPhonePdaButtonSize : kTabletPdaButtonSize;
+    mPdaButton->SetSize(size, size);
+    cSprite* icon = mPdaButton->GetIconSprite();
+    if (icon == nullptr || icon->frame == nullptr) return;
+    const int16_t scale = phone ? kPhoneIconScale : kTabletIconScale;
+    icon->scaleX = scale;
+    icon->scaleY = scale;
+    // Centred: the button's middle less half the scaled icon.
+    const int32_t w = icon->frame->width * scale / 256;
+    const int32_t h = icon->frame->height * scale / 256;
+    mPdaButton->SetSpriteOffset(static_cast<int16_t>((size - w) / 2), static_cast<int16_t>((size - h) / 2));
+}
+
+void cTaskBar::UpdatePdaButton(bool show) {
+    if (mPdaButton == nullptr) return;
+    const cPda& pda = Pda();
+    const cPlayer* player = PlayerTable().Current();
+    const int32_t app = pda.GetCurrentAppId();
+    const bool on = show && !pda.IsSmallScreenMode() && !Game().IsPaused() &&
+                    (player == nullptr || !player->IsInputLocked()) && (app < 0 || app == kHudAppId);
+    mPdaButton->SetVisible(on);
+    mPdaButton->SetEnabled(on ? 1 : 0, false);
+}
+
+void cTaskBar::SetPdaButtonHandler(void (*handler)(GuiEvent* event)) {
+    mPdaButtonHandler = handler;
+    if (mPdaButton != nullptr) mPdaButton->SetCallback(kGuiEventPress, handler);
+    if (mBackButton != nullptr) mBackButton->SetCallback(kGuiEventHold, handler);
+}
+
+int32_t cTaskBar::PdaButtonTarget(int32_t app, uint32_t eventCode) {
+    // The map's destination request waits for the GPS route, which comes
+    // with the map; until then the map goes home like any other app.
+    if (app == kLockedPdaApp) return -1;
+    if (app == kHudAppId) return kDesktopAppId;
+    if (cSafehouseApp::IsLaptopMode()) return kLaptopAppId;
+    if (cSafehouseApp::IsSafehouseMode()) return app == kSaveAppId ? kSafehouseAppId : kTradeStorageAppId;
+    if (TradeMgr().IsDealActive()) return kTradeDealAppId;
+    if (app == kDesktopAppId) return kHudAppId;
+    // Two or more taps on the small-screen PDA button lead to the HUD.
+    return eventCode == kGuiEventDoubleTapPress ? kHudAppId : kDesktopAppId;
+}
+
+void cTaskBar::OnPdaButton(GuiEvent* event) {
+    cPda& pda = Pda();
+    cTaskBar& taskBar = TaskBar();
+    const int32_t app = pda.GetCurrentAppId();
+    const int32_t next = PdaButtonTarget(app, event != nullptr ? event->code : kGuiEventClick);
+    if (next < 0) return;
+    if (app != kHudAppId) PlaySoundEffect(kPressSound, kVolume);
+    if (taskBar.mPdaButton != nullptr) taskBar.mPdaButton->StartFlash();
+    pda.LoadApp(next);
 }
 
 namespace {
@@ -234,6 +313,14 @@ void cTaskBar::MakeWindows() {
         mBar = nullptr;
         return;
     }
+    mPdaButton = Adopt(*mBar, new cButton(kPdaButtonId, mBar, {0, 0, 0, 0}, cButton::kNoSound, kPressSound),
+                       "PDA button");
+    if (mPdaButton != nullptr) {
+        mPdaButton->SetCallback(kGuiEventPress, mPdaButtonHandler);
+        mPdaButton->SetIcon(GetSharedSpriteFrame(kPdaIconFrame), 0, 0, true, cButton::kIconPaletteRow);
+        if (cSprite* icon = mPdaButton->GetIconSprite()) SpriteManager().MoveToLayer(*icon, kMailIconLayer);
+        mPdaButton->mFlashOnPress = 1;
+    }
     mMailButton = Adopt(*mBar, new cButton(kMailButtonId, mBar, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
                         "mail button");
     mShortcutBar = new cShortcutBar(kShortcutBarId, mBar);
@@ -248,7 +335,11 @@ void cTaskBar::MakeWindows() {
         mBackButton->SetIcon(GetSharedSpriteFrame(kBackIconFrame), 0, 0, false, cButton::kIconPaletteRow);
         mBackButton->SetOverlay(GetSharedSpriteFrame(kBackGlowFrame), 0, 0, false);
         mBackButton->SetCallback(kGuiEventClick, &cTaskBar::OnBackButton);
+        mBackButton->SetCallback(kGuiEventHold, mPdaButtonHandler);
         mBackButton->mFlashOnPress = 1;
+        // Apps with somewhere to go back to show it.
+        mBackButton->SetVisible(false);
+        mBackButton->SetEnabled(0, false);
     }
     const int32_t size = Radar().GetSize();
     mRadarButton = Adopt(*mBar,
@@ -271,6 +362,7 @@ void cTaskBar::DeInit() {
     delete mBar;
     mBar = nullptr;
     mMailButton = nullptr;
+    mPdaButton = nullptr;
     mRadarButton = nullptr;
     mBackButton = nullptr;
     mShortcutBar = nullptr;

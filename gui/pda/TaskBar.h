@@ -47,7 +47,19 @@ public:
     const sSpriteFrame* GetPdaSpriteFrame(int32_t n) const;
     const cSpriteFrames& PdaSprites() const { return mPdaSprites; }
 
-    void UpdatePdaButton(bool /*show*/) {}
+    // The PDA button is shown and takes taps only with show set, outside
+    // small-screen mode, while the game runs with the player's input free
+    // and no app but the HUD is current.
+    void UpdatePdaButton(bool show);
+    cButton* PdaButton() const { return mPdaButton; }
+    // The PDA button's press handler; OnPdaButton unless an app sets its own.
+    void SetPdaButtonHandler(void (*handler)(GuiEvent* event));
+    void RestorePdaButtonHandler() { SetPdaButtonHandler(&cTaskBar::OnPdaButton); }
+    // Home from an app, the desktop from the HUD, and back to the
+    // safehouse screens or the trade deal while they are open.
+    static void OnPdaButton(GuiEvent* event);
+    // The app the PDA button opens from the current one; -1 for none.
+    static int32_t PdaButtonTarget(int32_t currentApp, uint32_t eventCode);
     void SetBackButtonIconOffset(uint32_t /*packedOffset*/) {}
     void ResetBackButtonHandlers();
     uint32_t BackHandlerResets() const { return mBackHandlerResets; }
@@ -177,12 +189,15 @@ private:
     void ApplyBackButton(bool show);
 
     void MakeWindows();
+    void LayoutPdaButton();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
     // by DeInit; the bar holds the others.
     cContainerWnd* mBar = nullptr;
     cShortcutBar* mShortcutBar = nullptr;
     cButton* mMailButton = nullptr;
+    cButton* mPdaButton = nullptr;
+    void (*mPdaButtonHandler)(GuiEvent* event) = &cTaskBar::OnPdaButton;
     cButton* mRadarButton = nullptr;
     cButton* mBackButton = nullptr;
     cSprite* mCountText = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/Wnd.h"
+#include "gui/worldapps/WorldApps.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -177,8 +178,10 @@ TEST_F(TaskBarGameTest, ANoticeBlinksForAHundredAndTwentyFramesEveryFiveHundredW
         if (f.newMailSound) soundFrames.push_back(frame);
     }
     EXPECT_EQ(soundFrames, (std::vector<int32_t>{12}));
-    for (int32_t frame : {1, 60, 120, 501, 620}) EXPECT_TRUE(blinking[static_cast<size_t>(frame)]) << frame;
-    for (int32_t frame : {121, 300, 500, 621, 640}) EXPECT_FALSE(blinking[static_cast<size_t>(frame)]) << frame;
+    // The counter starts again at the frame that passes 500, so the second
+    // round's 120 frames end at 621.
+    for (int32_t frame : {1, 60, 120, 501, 621}) EXPECT_TRUE(blinking[static_cast<size_t>(frame)]) << frame;
+    for (int32_t frame : {121, 300, 500, 622, 640}) EXPECT_FALSE(blinking[static_cast<size_t>(frame)]) << frame;
     EXPECT_TRUE(taskBar.MailIcon()->visible != 0) << "a notice at rest stays shown";
 }
 
@@ -301,5 +304,54 @@ TEST_F(TaskBarGameTest, TheFirstScreenFromTheHudShowsNoBackButtonAndBackReopensT
     std::vector<int32_t> expected(history.begin(), history.end() - 1);
     EXPECT_EQ(History(taskBar), expected);
 }
+
+TEST_F(TaskBarGameTest, ThePdaButtonLeadsHomeFromAnAppAndToTheDesktopFromTheHud) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    ASSERT_EQ(pda.GetCurrentAppId(), cTaskBar::kHudAppId);
+    mShell.RunFrames(1);
+    ASSERT_NE(taskBar.PdaButton(), nullptr);
+    EXPECT_TRUE(taskBar.PdaButton()->IsVisible()) << "shown over the HUD";
+    EXPECT_EQ(taskBar.PdaButton()->Width(), IsPhoneDevice() ? 80 : 50);
+
+    struct sCase {
+        const char* name;
+        int32_t current;
+        uint32_t code;
+        bool laptop;
+        bool safehouse;
+        int32_t opened;  // -1: nothing
+    };
+    const std::vector<sCase> cases = {
+        {"from the HUD", 16, Gui::kGuiEventPress, false, false, 0},
+        {"from the desktop", 0, Gui::kGuiEventPress, false, false, 16},
+        {"from an app", 18, Gui::kGuiEventPress, false, false, 0},
+        {"from no app", -1, Gui::kGuiEventPress, false, false, 0},
+        {"two taps from an app", 18, Gui::kGuiEventDoubleTapPress, false, false, 16},
+        {"the locked app", 43, Gui::kGuiEventPress, false, false, -1},
+        {"the laptop open", 18, Gui::kGuiEventPress, true, false, 53},
+        {"the laptop open over the HUD", 16, Gui::kGuiEventPress, true, false, 0},
+        {"in a safehouse, on the save screen", 28, Gui::kGuiEventPress, false, true, 52},
+        {"in a safehouse elsewhere", 0, Gui::kGuiEventPress, false, true, 54},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui::cSafehouseApp::SetLaptopMode(c.laptop);
+        Gui::cSafehouseApp::SetSafehouseMode(c.safehouse);
+        EXPECT_EQ(cTaskBar::PdaButtonTarget(c.current, c.code), c.opened);
+    }
+    Gui::cSafehouseApp::SetLaptopMode(false);
+    Gui::cSafehouseApp::SetSafehouseMode(false);
+
+    // From the HUD, silently: the desktop is asked for.
+    const uint32_t sounds = SoundEffectCount();
+    Gui::GuiEvent event(Gui::kGuiEventPress, taskBar.PdaButton());
+    event.touch = {0, 0, 0, 0};
+    cTaskBar::OnPdaButton(&event);
+    EXPECT_EQ(pda.RequestedAppId(), 0);
+    EXPECT_EQ(SoundEffectCount(), sounds);
+    EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
+}
+
 
 }  // namespace
