@@ -18,6 +18,7 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
+#include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
 
 namespace Gui {
@@ -55,6 +56,7 @@ constexpr int32_t kVolume = 127;
 constexpr int16_t kBackSound = 589;
 constexpr int16_t kPressSound = 326;
 constexpr int16_t kOpenSound = 325;
+constexpr int16_t kNoticeSound = 486;
 constexpr int32_t kMapAppId = 18;
 constexpr int32_t kEmailAppId = 34;
 
@@ -160,6 +162,33 @@ void cTaskBar::ApplyBackButton(bool show) {
 }
 
 void cTaskBar::SetBackButtonVisible(bool show) { ApplyBackButton(show); }
+
+void cTaskBar::SetBackButtonHandler(void (*handler)(GuiEvent* event)) {
+    if (mBackButton != nullptr) {
+        mBackButton->ClearCallbacks();
+        mBackButton->SetCallback(kGuiEventClick, handler != nullptr ? handler : &cTaskBar::OnBackButton);
+        mBackButton->SetCallback(kGuiEventHold, mPdaButtonHandler);
+        mBackButton->SetCallback(kGuiEventPadBack, handler);
+    }
+    ApplyBackButton(true);
+}
+
+void cTaskBar::SetVisible(bool visible) {
+    if (mBar != nullptr) mBar->SetVisible(visible);
+    UpdatePdaButton(visible);
+    ApplyBackButton(visible);
+    ShowMailButton(visible);
+    if (mShortcutBar != nullptr) {
+        mShortcutBar->SetVisible(visible);
+        mShortcutBar->SetEnabled(visible ? 1 : 0, false);
+    }
+    mWeaponLockActive = visible && mWeaponLockWanted != 0 ? 1 : 0;
+}
+
+void cTaskBar::SetEnabled(uint32_t enabled) {
+    if (mBar != nullptr) mBar->SetEnabled(enabled, false);
+    mWeaponLockActive = mWeaponLockWanted;
+}
 
 bool cTaskBar::IsBackButtonShown() const {
     return mBackButton != nullptr && mBackButton->IsVisible() && mBackButton->Enabled() != 0;
@@ -323,6 +352,10 @@ void cTaskBar::MakeWindows() {
     }
     mMailButton = Adopt(*mBar, new cButton(kMailButtonId, mBar, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
                         "mail button");
+    if (mMailButton != nullptr) {
+        mMailButton->SetCallback(kGuiEventPress, &cTaskBar::OnMailButton);
+        mMailButton->mFlashOnPress = 1;
+    }
     mShortcutBar = new cShortcutBar(kShortcutBarId, mBar);
     if (mShortcutBar != nullptr && !mShortcutBar->Init()) {
         delete mShortcutBar;
@@ -579,6 +612,25 @@ void cTaskBar::UpdateMailCountText() {
     mCountText->x = static_cast<int16_t>(rect.x + rect.w + (IsPhoneDevice() ? 0 : 2));
     mCountText->y = static_cast<int16_t>(rect.y + (rect.h - mCountText->height) / 2);
     mCountText->SetVisible(mMailButton->Enabled() != 0);
+}
+
+void cTaskBar::OnMailButton(GuiEvent* event) {
+    cTaskBar& taskBar = TaskBar();
+    if (taskBar.mMailButton != nullptr) taskBar.mMailButton->StartFlash();
+    if (Pda().GetCurrentAppId() == kEmailAppId || taskBar.mUnreadCount == 0) return;
+    PlaySoundEffect(kOpenSound, kVolume);
+    taskBar.mHudBackDepth = 0;
+    taskBar.mShortcutFlag = 1;
+    GetEmailStore().SetOpenedFromTaskBar(true);
+    Pda().LoadApp(kEmailAppId, event != nullptr ? event->sender : nullptr);
+}
+
+void cTaskBar::OpenEmailFromNotice(cWnd* sender) {
+    PlaySoundEffect(kNoticeSound, kVolume);
+    if (mMailButton != nullptr) mMailButton->StartFlash();
+    mHudBackDepth = 0;
+    mShortcutFlag = 1;
+    Pda().LoadApp(kEmailAppId, sender);
 }
 
 // --- radar, weapon-select lock ---------------------------------------------------

@@ -76,6 +76,9 @@ public:
     // Shows or hides the back button; with the depth at 1 on a screen
     // reached from the HUD it stays hidden whatever is asked.
     void SetBackButtonVisible(bool show);
+    // The app's back click (null: the default one); the hold leads where
+    // the PDA button does. Shows the back button under the HUD rule.
+    void SetBackButtonHandler(void (*handler)(GuiEvent* event));
     bool IsBackButtonShown() const;
     // The default back click: back to the app before the current one.
     static void OnBackButton(GuiEvent* event);
@@ -118,9 +121,20 @@ public:
     uint32_t Recounts() const { return mRecounts; }
     cButton* MailButton() const { return mMailButton; }
 
+    // The mail button's press: the e-mail app, unless it is current or no
+    // mail is unread.
+    static void OnMailButton(GuiEvent* event);
+    // A notice's own way into the e-mail app.
+    void OpenEmailFromNotice(cWnd* sender);
+
     // The hot spot over the radar: a tap inside its circle opens the map.
     cButton* RadarButton() const { return mRadarButton; }
     static void OnRadarButton(GuiEvent* event);
+
+    // The whole task bar shown or hidden, with the lock of the weapon
+    // select following it; enabling keeps the message box as it was.
+    void SetVisible(bool visible);
+    void SetEnabled(uint32_t enabled);
 
     // The shortcut bar; null before Init.
     cShortcutBar* ShortcutBar() const { return mShortcutBar; }

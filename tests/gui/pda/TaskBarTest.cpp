@@ -17,6 +17,7 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/Wnd.h"
+#include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
 #include "tests/platform/ios/ShellHarness.h"
 
@@ -209,20 +210,54 @@ TEST_F(TaskBarGameTest, AnAlertPlaysTheNewMailSoundFourTimesAndBlinksWithoutPaus
 
 TEST_F(TaskBarGameTest, MailAddedWhileTheButtonIsHiddenIsAppliedWhenItIsShown) {
     cTaskBar& taskBar = TaskBar();
-    taskBar.ShowMailButton(false);
-    taskBar.AddUnreadMail(1);
-    taskBar.AddUnreadMail(1);
-    EXPECT_EQ(taskBar.UnreadMail(), 0);
-    EXPECT_EQ(taskBar.QueuedMailDelta(), 2);
-    EXPECT_EQ(taskBar.MailIcon(), nullptr);
-    EXPECT_FALSE(taskBar.MailButton()->IsVisible());
+    struct sCase {
+        const char* name;
+        void (*show)(bool);
+    };
+    const std::vector<sCase> cases = {
+        {"the mail button", [](bool on) { TaskBar().ShowMailButton(on); }},
+        {"the whole task bar", [](bool on) { TaskBar().SetVisible(on); }},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        taskBar.RemoveMailIcon();
+        c.show(false);
+        taskBar.AddUnreadMail(1);
+        taskBar.AddUnreadMail(1);
+        EXPECT_EQ(taskBar.UnreadMail(), 0);
+        EXPECT_EQ(taskBar.QueuedMailDelta(), 2);
+        EXPECT_EQ(taskBar.MailIcon(), nullptr);
+        EXPECT_FALSE(taskBar.MailButton()->IsVisible());
 
-    taskBar.ShowMailButton(true);
-    EXPECT_EQ(taskBar.UnreadMail(), 2);
-    EXPECT_EQ(taskBar.QueuedMailDelta(), 0);
-    ASSERT_NE(taskBar.MailIcon(), nullptr);
-    EXPECT_TRUE(taskBar.MailButton()->IsVisible());
-    EXPECT_EQ(taskBar.MailButton()->Enabled(), 1u);
+        c.show(true);
+        EXPECT_EQ(taskBar.UnreadMail(), 2);
+        EXPECT_EQ(taskBar.QueuedMailDelta(), 0);
+        ASSERT_NE(taskBar.MailIcon(), nullptr);
+        EXPECT_TRUE(taskBar.MailButton()->IsVisible());
+        EXPECT_EQ(taskBar.MailButton()->Enabled(), 1u);
+    }
+}
+
+TEST_F(TaskBarGameTest, TheMailButtonOpensTheEmailAppOnlyWithUnreadMail) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cButton& mail = *taskBar.MailButton();
+    Gui::GuiEvent event(Gui::kGuiEventPress, &mail);
+    event.touch = {0, 0, 0, 0};
+    GetEmailStore().SetOpenedFromTaskBar(false);
+    taskBar.SetShortcutFlag(false);
+    cTaskBar::OnMailButton(&event);
+    EXPECT_EQ(Pda().RequestedAppId(), -1) << "no unread mail";
+    EXPECT_FALSE(GetEmailStore().IsOpenedFromTaskBar());
+
+    taskBar.AddUnreadMail(1);
+    taskBar.PushBackDepth();
+    cTaskBar::OnMailButton(&event);
+    EXPECT_EQ(Pda().RequestedAppId(), 34);
+    EXPECT_EQ(LastSoundEffect().soundId, 325);
+    EXPECT_TRUE(taskBar.ShortcutFlag());
+    EXPECT_TRUE(GetEmailStore().IsOpenedFromTaskBar());
+    EXPECT_EQ(taskBar.BackDepth(), 0);
+    GetEmailStore().SetOpenedFromTaskBar(false);
 }
 
 TEST_F(TaskBarGameTest, OnlyATapInsideTheRadarsCircleOpensTheMap) {
