@@ -12,6 +12,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/Pads.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
@@ -20,6 +21,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
+#include "platform/ios/ServicesBridge.h"
 
 namespace Gui {
 
@@ -57,6 +59,8 @@ constexpr int16_t kBackSound = 589;
 constexpr int16_t kPressSound = 326;
 constexpr int16_t kOpenSound = 325;
 constexpr int16_t kNoticeSound = 486;
+// The 13 buttons of the player's pad.
+constexpr uint16_t kPadButtonsMask = 0x1FFF;
 constexpr int32_t kMapAppId = 18;
 constexpr int32_t kEmailAppId = 34;
 
@@ -391,7 +395,11 @@ void cTaskBar::DeInit() {
     mAlwaysLoaded.Release();
     DestroyCountText();
     mUnreadCount = 0;
-    // The bar owns the buttons and the shortcut bar.
+    // The bar owns the buttons and the shortcut bar. The message box goes
+    // too, with the sprite set a showing loaded; it is made again on use.
+    delete mMessageBox;
+    mMessageBox = nullptr;
+    mMessageBoxFailed = 0;
     delete mBar;
     mBar = nullptr;
     mMailButton = nullptr;
@@ -632,6 +640,35 @@ void cTaskBar::OpenEmailFromNotice(cWnd* sender) {
     mShortcutFlag = 1;
     Pda().LoadApp(kEmailAppId, sender);
 }
+
+// --- settings actions -------------------------------------------------------------
+
+void cTaskBar::About_OnClick(GuiEvent* /*event*/) {
+    const cMainPad* pad = cMainPad::Get(0);
+    if (pad != nullptr && (pad->State().activeHeld & kPadButtonsMask) != 0) return;
+    cPda& pda = Pda();
+    if (pda.MemoryModel() != 0) return;
+    cTaskBar& taskBar = TaskBar();
+    std::span<uint16_t> body = taskBar.mAboutBody;
+    WideStrCopy(body, cTextTable::GetEntry(GetMainTextTable(), kAboutBodyText), body.size());
+    std::array<uint16_t, 32> build{};
+    WideFromAscii(kBuildString, build);
+    WideStrAppend(body, build.data(), body.size());
+    cMessageBox* box = taskBar.MessageBox();
+    if (box == nullptr) return;
+    box->mCloseOnAnyInput = 1;
+    box->mKeepPalettes = 1;
+    box->mKeepTopPalette = 1;
+    pda.ShowMessageWithButtons(0, cTextTable::GetEntry(GetMainTextTable(), kAboutTitleText), body.data(), nullptr,
+                               nullptr, nullptr, 0, &cTaskBar::About_OnClosed, 0);
+}
+
+void cTaskBar::About_OnClosed(uint64_t /*value*/) {
+    // The box kept the palettes as they were; the HUD's own palettes are
+    // loaded again here once the HUD loads them itself.
+}
+
+void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { IOS_ZentrikSignIn(); }
 
 // --- radar, weapon-select lock ---------------------------------------------------
 

@@ -34,7 +34,8 @@ public:
     // Loads the always-loaded set unless it is loaded and makes the task
     // bar's windows; the PDA's start-up calls it once.
     void Init();
-    // Releases the always-loaded set and the windows.
+    // Releases the always-loaded set and the windows, the message box
+    // among them.
     void DeInit();
     // Frame n of the always-loaded set; null while the set is missing or n
     // lies beyond it.
@@ -136,6 +137,17 @@ public:
     void SetVisible(bool visible);
     void SetEnabled(uint32_t enabled);
 
+    // The settings screen's about box (ignored while a pad button is held or
+    // outside the menus' memory model) and its account sign-in.
+    static constexpr uint32_t kAboutTitleText = 81;
+    static constexpr uint32_t kAboutBodyText = 82;
+    static constexpr const char* kBuildString = " 3.0 (11:11:11 02/10/15)";
+    static void About_OnClick(GuiEvent* event);
+    static void About_OnClosed(uint64_t value);
+    static void Account_OnClick(GuiEvent* event);
+    // The about box's body while it is shown.
+    const uint16_t* AboutBody() const { return mAboutBody.data(); }
+
     // The shortcut bar; null before Init.
     cShortcutBar* ShortcutBar() const { return mShortcutBar; }
 
@@ -175,8 +187,8 @@ public:
 
 private:
     cSpriteFrames mAlwaysLoaded;
-    // Lives as long as the game: never deleted, since the GUI heap it comes
-    // from may be gone before the task bar at the end of the run.
+    // Lives until DeInit: the destructor leaves it, since the GUI heap it
+    // comes from may be gone before the task bar at the end of the run.
     cMessageBox* mMessageBox = nullptr;
     uint8_t mMessageBoxFailed = 0;
     std::array<int32_t, kHistorySize> mHistory{};
@@ -215,6 +227,7 @@ private:
     cButton* mRadarButton = nullptr;
     cButton* mBackButton = nullptr;
     cSprite* mCountText = nullptr;
+    std::array<uint16_t, 64> mAboutBody{};
     std::array<uint16_t, 8> mCountTextBuffer{};
     uint32_t mBlinkFrames = 0;
     uint32_t mRecounts = 0;

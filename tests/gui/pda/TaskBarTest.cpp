@@ -11,11 +11,14 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextTable.h"
+#include "gui/controls/Pads.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
+#include "gui/window/MessageBox.h"
 #include "gui/window/Wnd.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
@@ -388,5 +391,44 @@ TEST_F(TaskBarGameTest, ThePdaButtonLeadsHomeFromAnAppAndToTheDesktopFromTheHud)
     EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
 }
 
+
+TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNoButtonHeld) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    sPadState& pad = cMainPad::Get(0)->State();
+    struct sCase {
+        const char* name;
+        bool menus;
+        uint16_t held;
+        bool shown;
+    };
+    const std::vector<sCase> cases = {
+        {"in the game", false, 0, false},
+        {"a pad button held", true, 0x0100, false},
+        {"in the menus", true, 0, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pda.SetMenuOnly(c.menus);
+        const uint16_t held = pad.activeHeld;
+        pad.activeHeld = c.held;
+        Gui::GuiEvent event(Gui::kGuiEventClick, nullptr);
+        event.touch = {0, 0, 0, 0};
+        cTaskBar::About_OnClick(&event);
+        pad.activeHeld = held;
+        EXPECT_EQ(taskBar.IsMessageBoxShown(), c.shown);
+    }
+    pda.SetMenuOnly(false);
+
+    std::u16string expected;
+    const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), cTaskBar::kAboutBodyText);
+    for (const uint16_t* p = text; p != nullptr && *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
+    for (const char* p = cTaskBar::kBuildString; *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
+    if (expected.size() > 63) expected.resize(63);
+    std::u16string body;
+    for (const uint16_t* p = taskBar.AboutBody(); *p != 0; ++p) body.push_back(static_cast<char16_t>(*p));
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(taskBar.MessageBox()->mCloseOnAnyInput, 1);
+}
 
 }  // namespace
