@@ -250,11 +250,8 @@ void cTaskBar::Draw(int32_t pass) {
 void cTaskBar::Update() {
     UpdateMailCountText();
     if (mBar != nullptr) mBar->Update();
-    if (mRadarButton != nullptr) {
-        const int32_t size = Radar().GetSize();
-        mRadarButton->SetSize(size, size);
-    }
     LayoutPdaButton();
+    LayoutRadarAndMail();
     UpdatePdaButton(true);
     UpdateMailNotice();
     if (mMessageBox != nullptr) mMessageBox->Update();
@@ -274,6 +271,41 @@ void cTaskBar::LayoutPdaButton() {
     const int32_t w = icon->frame->width * scale / 256;
     const int32_t h = icon->frame->height * scale / 256;
     mPdaButton->SetSpriteOffset(static_cast<int16_t>((size - w) / 2), static_cast<int16_t>((size - h) / 2));
+}
+
+void cTaskBar::LayoutRadarAndMail() {
+    const bool phone = IsPhoneDevice();
+    if (mRadarButton != nullptr) {
+        const int32_t size = Radar().GetSize();
+        mRadarButton->SetSize(size, size);
+        if (mPdaButton != nullptr) {
+            // 5 units at the device's scale (2.0 on a phone, 1.25 on a tablet).
+            const int32_t gap = phone ? 10 : 6;
+            mRadarButton->SetPosition(mPdaButton->X() + mPdaButton->Width() + gap, mRadarButton->Y());
+        }
+    }
+    if (mMailButton == nullptr) return;
+    if (Pda().IsSmallScreenMode()) {
+        mMailButton->SetPosition(0, 0);
+        mMailButton->SetSize(0, 0);
+        return;
+    }
+    const int32_t right = mRadarButton != nullptr ? mRadarButton->X() + mRadarButton->Width() : 0;
+    if (phone) {
+        mMailButton->SetSize(54, 43);
+        mMailButton->SetPosition(right + 15, 14);
+        mMailButton->SetSpriteOffset(17, -17);
+    } else {
+        mMailButton->SetSize(40, 32);
+        mMailButton->SetPosition(right + 9, 10);
+        mMailButton->SetSpriteOffset(12, -12);
+    }
+    if (cSprite* icon = MailIconSprite()) {
+        // 2.25 on a phone, 7578/4096 on a tablet, in 8.8.
+        const int16_t scale = phone ? 576 : 474;
+        icon->scaleX = scale;
+        icon->scaleY = scale;
+    }
 }
 
 void cTaskBar::UpdatePdaButton(bool show) {

@@ -216,6 +216,7 @@ private:
 
     void MakeWindows();
     void LayoutPdaButton();
+    void LayoutRadarAndMail();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
     // by DeInit; the bar holds the others.
