@@ -111,6 +111,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/Clock.h"
@@ -354,7 +355,7 @@ void cGame::Reset(int32_t appId) {
 
     GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
 
-    TaskBar().RecountMail(0);
+    TaskBar().AddUnreadMail(0);
     ShuffleEmailOrder();
     Pda().ForgetWatchedObject();
     Pda().ClearPendingMessage();
@@ -848,7 +849,7 @@ void cGame::LeavePause() {
     if (app >= kFirstMiniGameApp) {
         SetPaused(false, true);
     } else if (app >= 0 && app <= 51 && pda.Mode() != kPdaModeKeepsApp) {
-        pda.ResetShortcutBar();
+        if (Gui::cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Hide();
         pda.LoadApp(Gui::cPda::kHudAppId);
     }
 }

@@ -15,6 +15,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionLauncher.h"
@@ -194,8 +195,9 @@ void cReplayMgr::StartRun() {
         cProgressRecord::SetMapReplayValue(1);
     }
     Pda().SetMapHintState(hint);
-    // The replay starts on the HUD with the shortcut bar of a fresh game.
-    Pda().ResetShortcutBar();
+    // The replay starts on the HUD with the shortcut bar of a fresh game;
+    // no app hands it frames yet.
+    if (Gui::cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Reset({});
 }
 
 void cReplayMgr::CreateTimerDisplay() {
@@ -221,7 +223,7 @@ void cReplayMgr::Process() {
             SetWorldStartRequest(true);
             MissionLauncher().PrepareReplay(mMissionIndex);
             GetEmailStore().Mute(true);
-            TaskBar().SetReplayLock(true);
+            TaskBar().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
             MissionLauncher().LaunchRecord(mMissionIndex);
@@ -263,7 +265,7 @@ void cReplayMgr::Process() {
             if (cPlayer* player = PlayerTable().Get(0)) {
                 if (iAppTask* task = GetPrimaryAppTask(*player->GetTaskList())) task->Cancel();
             }
-            TaskBar().SetReplayLock(false);
+            TaskBar().SetWeaponSelectLock(false);
             Pda().LoadApp(kReplayAppId);
             mEndCountdown = -1;
             mRunActive = 0;
@@ -339,7 +341,7 @@ void cReplayMgr::QuitReplay() {
     EndMission(false, kFailKindReplayQuit, 0);
     SetWorldStartRequest(false);
     HoldPlayerForEnd();
-    TaskBar().SetReplayLock(false);
+    TaskBar().SetWeaponSelectLock(false);
     mElapsedFrames = 0;
     mMedal = 0;
     // Straight back to idle; the run's result goes with it.

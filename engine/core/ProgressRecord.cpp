@@ -167,7 +167,7 @@ void RemoveEmail(uint32_t n) {
     const bool unread = (EmailAt(n)[kMailFlags] & kEmailUnread) != 0;
     RemoveListEntry(kEmails, kEmailSize, kEmailCount, kMaxEmails, n);
     // Recounted once the mail is gone, so the count no longer holds it.
-    if (unread) TaskBar().RecountMail(0);
+    if (unread) TaskBar().AddUnreadMail(0);
 }
 
 uint8_t Byte(uint32_t offset) { return Script()[offset]; }
@@ -353,7 +353,7 @@ void cProgressRecord::QueueEmail(uint8_t delay, uint16_t first, uint16_t second,
                  (mail.flags & kEmailFlagB) != 0, (mail.flags & kEmailFlagC) != 0);
         RemoveQueuedEmailAt(soonest);
         Pda().RaiseNewMailNotice();
-        if ((mail.flags & kEmailFlagB) != 0) TaskBar().RecountMail(0);
+        if ((mail.flags & kEmailFlagB) != 0) TaskBar().AddUnreadMail(0);
         count = GetQueuedEmailCount();
     }
     uint8_t* entry = QueuedAt(count);

@@ -387,7 +387,7 @@ void cSaveGameMgr::ApplyToGame() {
     TimeCycle().SetDayOfWeek(static_cast<int32_t>(Get32(bytes, kDayOfWeek)));
     TradeMgr().RebuildLists();
     if (player != nullptr) ApplySettingsToPlayer(*player);
-    TaskBar().RecountMail(0);
+    TaskBar().AddUnreadMail(0);
 }
 
 void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {

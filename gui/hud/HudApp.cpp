@@ -3,6 +3,8 @@
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
+#include "gui/pda/TaskBar.h"
 
 namespace Gui {
 
@@ -13,6 +15,7 @@ cHudApp::~cHudApp() { SetFeatDisplayEnabled(false); }
 bool cHudApp::Init() {
     const bool made = cPdaApp::Init();
     HudOverlay().SetVisible(true);
+    if (cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Show();
     return made;
 }
 

@@ -1,8 +1,11 @@
 #include "gui/hud/Radar.h"
 
 #include "engine/renderer/SpriteManager.h"
+#include "gui/pda/DeviceIdiom.h"
 
 namespace Gui {
+
+int32_t cRadar::GetSize() const { return IsPhoneDevice() ? kPhoneSize : kTabletSize; }
 
 const sSpriteFrame* cRadar::GetBlipFrame(int32_t icon) const {
     if (icon < 0 || icon >= kBlipFrameCount) return nullptr;

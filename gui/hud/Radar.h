@@ -51,6 +51,17 @@ public:
     const std::vector<sPlacement>& Placements() const { return mPlacements; }
     void ClearPlacements() { mPlacements.clear(); }
 
+    // The radar's width and height on screen: 150 on a phone, 118 on a
+    // tablet.
+    static constexpr int32_t kPhoneSize = 150;
+    static constexpr int32_t kTabletSize = 118;
+    int32_t GetSize() const;
+    bool IsOn() const { return mOn != 0; }
+    void SetOn(bool on) { mOn = on ? 1 : 0; }
+    // 0 (gone) to 1 (shown).
+    float Fade() const { return mFade; }
+    void SetFade(float fade) { mFade = fade; }
+
     // What the radar shows; the game sets 0 at start-up and tear-down.
     int32_t Mode() const { return mMode; }
     void SetMode(int32_t mode) { mMode = mode; }
@@ -71,6 +82,8 @@ private:
     uint8_t mPointerTargetInView = 0;
     std::vector<sPlacement> mPlacements;
     int32_t mMode = 0;
+    uint8_t mOn = 1;
+    float mFade = 1.0f;
     uint32_t mInits = 0;
     uint32_t mResets = 0;
     uint32_t mMapStateClears = 0;

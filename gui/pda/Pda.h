@@ -67,10 +67,6 @@ public:
     // again at the end for the next frame's world passes.
     void Draw();
 
-    // The task bar's shortcut state goes back to its start.
-    void ResetShortcutBar() { ++mShortcutBarResets; }
-    uint32_t ShortcutBarResets() const { return mShortcutBarResets; }
-
     // A message waiting to be shown; the game reset drops it.
     bool HasPendingMessage() const { return mPendingMessage != 0; }
     void SetPendingMessage(bool on) { mPendingMessage = on ? 1 : 0; }
@@ -522,7 +518,6 @@ private:
     std::array<std::array<float, 16>, 5> mAppZoom{};
     uint8_t mAppZoomBuilt = 0;
     uint32_t mDayChanges = 0;
-    uint32_t mShortcutBarResets = 0;
     uint8_t mPendingMessage = 0;
     uint8_t mPauseAllowed = 1;
     uint8_t mBlockingByte = 0;

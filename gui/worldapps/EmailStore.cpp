@@ -121,7 +121,7 @@ bool EmailStore::Deliver(const sEmail& mail) {
     mNewest = cProgressRecord::GetEmail(cProgressRecord::GetEmailCount() - 1);
     mNewMail = 1;
     Pda().RaiseNewMailNotice();
-    TaskBar().RecountMail(0);
+    TaskBar().AddUnreadMail(0);
     return true;
 }
 

@@ -35,6 +35,18 @@ class cSafehouseApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 52;
     cSafehouseApp() : cPdaApp(kAppId) {}
+
+    // Set while the safehouse has the laptop open, and while the player
+    // uses a safehouse: the task bar's PDA button then leads back there.
+    // They outlive the screen, which is rebuilt on every visit.
+    static bool IsLaptopMode() { return sLaptopMode != 0; }
+    static void SetLaptopMode(bool on) { sLaptopMode = on ? 1 : 0; }
+    static bool IsSafehouseMode() { return sSafehouseMode != 0; }
+    static void SetSafehouseMode(bool on) { sSafehouseMode = on ? 1 : 0; }
+
+private:
+    static inline uint8_t sLaptopMode = 0;
+    static inline uint8_t sSafehouseMode = 0;
 };
 
 class cTradeStorageApp final : public cPdaApp {

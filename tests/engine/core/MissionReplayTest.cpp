@@ -127,7 +127,7 @@ protected:
         Pda().SetInputEnabled(true);
         Pda().LoadApp(-1);
         GetEmailStore().Mute(false);
-        TaskBar().SetReplayLock(false);
+        TaskBar().SetWeaponSelectLock(false);
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
@@ -368,8 +368,8 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     EXPECT_TRUE(IsReplayStarted());
     EXPECT_TRUE(IsWorldStartRequested());
     EXPECT_EQ(MissionLauncher().LastPrepared(), kFirstStoryRecord + 5);
-    EXPECT_TRUE(TaskBar().IsHidden());
-    EXPECT_TRUE(TaskBar().IsReplayModeLock());
+    EXPECT_TRUE(TaskBar().IsWeaponSelectLockActive());
+    EXPECT_TRUE(TaskBar().IsWeaponSelectLockWanted());
     const uint32_t launches = MissionLauncher().Launches();
     for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
     EXPECT_EQ(MissionLauncher().Launches(), launches);
@@ -405,15 +405,13 @@ TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
     }
 }
 
-TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettingsAndResetsTheShortcutBar) {
+TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettings) {
     TradeMgr().SetSafehouseValue(9);
     // Bit 17 on, bit 29 on, bit 30 off; control value 6 and switch 0.
     Put32(Live(), kSettings, (1u << 17) | (1u << 29));
     Live()[kControlByte] = 6 << 1;
     ReplayMgr().SetMissionIndex(kFirstStoryRecord);
-    const uint32_t shortcutBarResets = Pda().ShortcutBarResets();
     ReplayMgr().StartRun();
-    EXPECT_EQ(Pda().ShortcutBarResets(), shortcutBarResets + 1);
     EXPECT_EQ(TradeMgr().SafehouseValue(), 0);
     EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagGridSteering, 0u);
     EXPECT_NE(mPlayer->Flags() & cPlayer::kFlagVehicleAim, 0u);
@@ -535,7 +533,7 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     EXPECT_FALSE(ReplayMgr().IsRunActive());
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
     EXPECT_FALSE(GetEmailStore().IsMuted());
-    EXPECT_FALSE(TaskBar().IsHidden());
+    EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_EQ(Pda().TutorialId(), 3);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
     mPlayer->GetTaskList()->AbortAll();
@@ -584,7 +582,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(ReplayMgr().Threshold(n), -1);
     EXPECT_FALSE(GetEmailStore().IsMuted());
-    EXPECT_FALSE(TaskBar().IsHidden());
+    EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_EQ(Pda().TutorialId(), 3);
     EXPECT_FALSE(ScriptPlayer(0).IsControlLocked());
     EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);

@@ -329,7 +329,7 @@ TEST_F(cProgressRecordTest, AFourthQueuedMailFirstDeliversTheSoonestOne) {
     EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
     // Its flag bit 1 highlights the mail button.
     EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
-    EXPECT_TRUE(TaskBar().IsMailHighlighted());
+    EXPECT_TRUE(TaskBar().IsMailAlert());
 
     ASSERT_EQ(Script()[1950], 3);
     EXPECT_EQ(Read16(Script() + 728 + 2), 2);

@@ -312,11 +312,11 @@ protected:
     void SetUp() override {
         PdaUpdateTest::SetUp();
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
-        TaskBar().RecountMail(0);
+        TaskBar().AddUnreadMail(0);
     }
     void TearDown() override {
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
-        TaskBar().RecountMail(0);
+        TaskBar().AddUnreadMail(0);
         Pda().ClearNewMailNotice();
         PdaUpdateTest::TearDown();
     }

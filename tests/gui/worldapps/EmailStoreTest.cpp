@@ -107,7 +107,7 @@ protected:
         ResetPositionList();
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
         Pda().ClearNewMailNotice();
-        TaskBar().RecountMail(0);
+        TaskBar().AddUnreadMail(0);
         TimeCycle().SetClock(ClockAtMinute(600), true);
     }
     void TearDown() override {
@@ -252,7 +252,7 @@ TEST_F(EmailStoreTest, SendPutsTheMailUnreadIntoTheMailboxWithItsDisplayFlags) {
         ++n;
     }
     EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
-    EXPECT_TRUE(TaskBar().IsMailHighlighted());
+    EXPECT_TRUE(TaskBar().IsMailAlert());
 }
 
 TEST_F(EmailStoreTest, AMailThatCannotGoInChangesNothing) {
