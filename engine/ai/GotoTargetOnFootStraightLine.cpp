@@ -119,17 +119,7 @@ void cGotoTargetOnFootStraightLine::Process(sTaskContext& context, sTaskResult& 
         return;
     }
 
-    if (ped->GetVehicle() != nullptr || dynamic_cast<const cExitCar*>(SubTask()) != nullptr) {
-        const auto* vehicle = dynamic_cast<const cVehicle*>(ped->GetVehicle());
-        const int32_t seat = vehicle != nullptr ? vehicle->Seats().GetSeatOf(ped) : cSeats::kNoSeat;
-        // A vehicle that seats the ped nowhere has no seat to leave.
-        if (SubTask() != nullptr || (seat >= 0 && seat < cSeats::kSeatCount)) {
-            const bool out = RunSeatExit(context, result, seat);
-            result.finished = 0;
-            result.remove = 0;
-            if (!out || ped->GetVehicle() != nullptr) return;
-        }
-    }
+    if (IsLeavingVehicleFirst(context, result, *ped)) return;
 
     const bool strict = (Options() & kOptionStrictArrival) != 0;
     if (mDetourCountdown == 0) {

@@ -211,6 +211,21 @@ bool RunSeatExit(sTaskContext& context, sTaskResult& result, int32_t seat) {
     return false;
 }
 
+bool IsLeavingVehicleFirst(sTaskContext& context, sTaskResult& result, const cPed& ped) {
+    const iAITask* task = context.task;
+    const bool exiting = task != nullptr && dynamic_cast<const cExitCar*>(task->SubTask()) != nullptr;
+    if (ped.GetVehicle() == nullptr && !exiting) return false;
+    const auto* vehicle = dynamic_cast<const cVehicle*>(ped.GetVehicle());
+    const int32_t seat = vehicle != nullptr ? vehicle->Seats().GetSeatOf(&ped) : cSeats::kNoSeat;
+    // A vehicle that seats the ped nowhere has no seat to leave.
+    const bool hasSubTask = task != nullptr && task->SubTask() != nullptr;
+    if (!hasSubTask && (seat < 0 || seat >= cSeats::kSeatCount)) return false;
+    const bool out = RunSeatExit(context, result, seat);
+    result.finished = 0;
+    result.remove = 0;
+    return !out || ped.GetVehicle() != nullptr;
+}
+
 int32_t GetWanderCruiseSpeed(const sTaskContext& context, const sAITarget& roadTarget) {
     const cEntity* vehicle = context.vehicle;
     const uint32_t phase = vehicle != nullptr ? (vehicle->UpdatePhase() & kWanderPhaseMask) : 0;

@@ -96,6 +96,11 @@ void FindNearestEnterableVehicle(const sTaskContext& context, bool freeSeat, sEn
 // succeeded, or at once when the seat is empty.
 bool RunSeatExit(sTaskContext& context, sTaskResult& result, int32_t seat);
 
+// A ped in a vehicle leaves it before its task does anything else: true
+// while it is still in it or leaving it (the step's result is then left
+// unfinished), false once it is out or sits in no seat to leave.
+bool IsLeavingVehicleFirst(sTaskContext& context, sTaskResult& result, const cPed& ped);
+
 // The cruise speed of a road wanderer on its road target (4.12 per frame).
 int32_t GetWanderCruiseSpeed(const sTaskContext& context, const sAITarget& roadTarget);
 

@@ -492,14 +492,7 @@ void cTaskBar::Recount() {
         ++mUnreadCount;
         if ((flags & kEmailFlagB) != 0) alert = true;
     }
-    if (alert) {
-        SetMailIconFrame(kMailAlertIconFrame);
-        mMailAlert = 1;
-        mAlertSoundsLeft = kAlertSounds;
-    } else {
-        SetMailIconFrame(kMailIconFrame);
-        mMailAlert = 0;
-    }
+    SetMailAlert(alert);
     ++mRecounts;
 }
 
