@@ -852,8 +852,8 @@ void cNewGetInVehicle::HandOverDriveOff(cPed& ped, cVehicle& vehicle) const {
         delete harness;
         return;
     }
-    // The vehicle's aggression is drawn here once vehicles carry one; the
-    // road wanderer brings it.
+    // The vehicle's aggression value would be drawn here; vehicles carry
+    // none yet.
     vehicle.SetAwake(true);
 }
 
