@@ -141,6 +141,22 @@ cWanderRoads::cWanderRoads(cVehicle* vehicle, uint32_t options) : iAITask(option
     mScripted = vehicle->HasWanderHint() ? 1 : 0;
 }
 
+void cWanderRoads::ContinueOn(const cAISpline& spline, int32_t speed) {
+    mSpline = spline;
+    mSpline.SetOwner(mPolice != 0 ? this : nullptr);
+    uint32_t lane = 0;
+    int32_t t = 0;
+    mSpline.GetState(mFrom, mTo, lane, t);
+    mLane = static_cast<uint8_t>(lane);
+    mDistance = static_cast<int32_t>(int64_t{t} * mSpline.Length() / kFixedOne);
+    mSpeed = speed;
+    mStartDelay = 0;
+    mMode = kModeDrive;
+    mLastUpdate = FrameCounter();
+    mDeadEnd = 0;
+    NoteDeadEnd();
+}
+
 void cWanderRoads::StartSpline(AINodeRef from, AINodeRef to, int32_t t, uint32_t lane, uint32_t laneCount) {
     mDeadEnd = 0;
     // Only in police mode the spline asks this task for the next node; the

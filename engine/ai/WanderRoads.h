@@ -73,6 +73,11 @@ public:
     const cAISpline& Spline() const { return mSpline; }
     cAISpline& Spline() { return mSpline; }
 
+    // Takes over a vehicle the physics wanderer drove: the drive goes on from
+    // where that one's spline stands, at the vehicle's speed, without a
+    // rejoin or a start delay.
+    void ContinueOn(const cAISpline& spline, int32_t speed);
+
     // For tests and the benchmark: the state a running wanderer carries.
     void SetSpeed(int32_t speed) { mSpeed = speed; }
     void SetStartDelay(uint8_t delay) { mStartDelay = delay; }

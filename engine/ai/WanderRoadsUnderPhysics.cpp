@@ -188,8 +188,9 @@ void cWanderRoadsUnderPhysics::HandOver(sTaskContext& context, cVehicle& vehicle
     out.kinematicDriver = this;
     iAITask* task = CreateDefaultDrivingTask(vehicle, Options(), false);
     if (task == nullptr) return;
-    // The kinematic drive goes on at the speed the vehicle had.
-    if (auto* wander = dynamic_cast<cWanderRoads*>(task)) wander->SetSpeed(speed);
+    // The kinematic drive goes on from this spline at the speed the vehicle
+    // had; a wrapping routine holds the wanderer below itself.
+    if (auto* wander = dynamic_cast<cWanderRoads*>(task)) wander->ContinueOn(mSpline, speed);
     cPed* ped = context.ped != nullptr ? context.ped : SeatedDriver(vehicle);
     cEntity& owner = ped != nullptr ? static_cast<cEntity&>(*ped) : static_cast<cEntity&>(vehicle);
     if (!cPed::GiveTask(owner, task, cTaskManager::kPrimarySlot, true)) delete task;

@@ -99,6 +99,9 @@ public:
     uint32_t StartLane() const { return mLane; }
     uint8_t Kind() const { return mKind; }
     iAITask* Owner() const { return mOwner; }
+    // A spline handed to another task asks that one (or, with null, the
+    // network) for its next nodes from now on.
+    void SetOwner(iAITask* owner) { mOwner = owner; }
 
 private:
     static constexpr int32_t kWaterHeightOffset = -30720;

@@ -689,8 +689,29 @@ TEST_F(WanderRoadsTest, OnAStraightRoadThePhysicsWandererHandsTheVehicleToTheKin
     // with a kinematic wanderer waiting in the primary slot.
     EXPECT_FALSE(car.IsAwake());
     ASSERT_NE(pending, nullptr);
-    // The holder may wrap it in the idle routine.
-    EXPECT_NE(pending->FindInChain(&cWanderRoads::kTypeTag), nullptr);
+    // The holder may wrap it in the idle routine. The kinematic drive goes
+    // on from the physics wanderer's spline at the car's speed, with no
+    // second rejoin.
+    auto* kinematic = dynamic_cast<cWanderRoads*>(pending->FindInChain(&cWanderRoads::kTypeTag));
+    ASSERT_NE(kinematic, nullptr);
+    EXPECT_EQ(kinematic->Mode(), cWanderRoads::kModeDrive);
+    EXPECT_EQ(kinematic->Speed(), car.GetSpeed());
+    EXPECT_EQ(kinematic->StartDelay(), 0);
+    AINodeRef a = 0;
+    AINodeRef b = 0;
+    AINodeRef handedA = 0;
+    AINodeRef handedB = 0;
+    uint32_t lane = 0;
+    uint32_t handedLane = 0;
+    int32_t t = 0;
+    int32_t handedT = 0;
+    task->Spline().GetState(a, b, lane, t);
+    kinematic->Spline().GetState(handedA, handedB, handedLane, handedT);
+    EXPECT_TRUE(NodeRefsEqual(a, handedA));
+    EXPECT_TRUE(NodeRefsEqual(b, handedB));
+    EXPECT_EQ(lane, handedLane);
+    EXPECT_EQ(t, handedT);
+    EXPECT_EQ(kinematic->Spline().Owner(), nullptr);
 
     // On screen it keeps driving under physics, towards a point ahead.
     cWanderCar& seen = MakeCar(place.at);
