@@ -821,6 +821,12 @@ public:
     bool IsInCover() const { return mInCover != 0; }
     const sFixedVector& CoverFacing() const { return mCoverFacing; }
 
+    // --- wandering the path network and talking ---
+
+    // --- daily routines and driving as close as possible ---
+
+    // --- attractors, customers and vendors ---
+
     // --- vaulting and taking seats ---
     // Whether a ped entering the vehicle may pull this one out of its seat;
     // every new ped may be.
