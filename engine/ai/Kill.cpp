@@ -16,6 +16,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SensorCone.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
@@ -40,6 +41,9 @@ constexpr int32_t kAttackSpeechDistance = 600;
 
 // Fists and melee weapons.
 constexpr uint8_t kLastCloseCombatSlot = 1;
+
+// A badly damaged vehicle this close may go up: the ped keeps to cover.
+constexpr int32_t kWreckDistance = 10 << kFixedShift;
 
 void End(sTaskResult& result, uint8_t outcome) {
     result.finished = 1;
@@ -93,6 +97,12 @@ cPed* cKill::SeatedTargetPed() const {
     if (entity == nullptr || !IsPedTypeId(entity->GetTypeId())) return nullptr;
     auto* victim = static_cast<cPed*>(entity);
     return victim->GetVehicle() != nullptr ? victim : nullptr;
+}
+
+bool cKill::IsNearWreck(const cPed& ped) {
+    const cEntity* vehicle = GetNearestOtherVehicle(GetPlayerRoadContext(ped.GetPlayerIndex()), ped);
+    return vehicle != nullptr && vehicle->IsBadlyDamaged() &&
+           IsWithinDistance(vehicle->GetPosition(), ped.GetPosition(), kWreckDistance);
 }
 
 bool cKill::IsOutOfRange(const sTaskContext& context, sTaskResult& result) const {
@@ -193,9 +203,7 @@ uint32_t cKill::NextState(const sTaskContext& context, sTaskResult& result, cPed
     const bool out = IsOutOfRange(context, result);
     const bool chase = IsChasingAllowed(ped);
     const bool noCover = (Options() & kOptionNoCover) != 0;
-    // The nearest-wreck test that would also count here needs the ambient
-    // population's nearest-vehicle cache, which is not kept yet.
-    const bool hold = noCover;
+    const bool hold = noCover || (chase && IsNearWreck(ped));
     cEntity* target = EntityOf(mTarget);
     const bool touching = target != nullptr && ped.IsTouching() && ped.GetLastContact() == target;
     switch (mState) {

@@ -69,6 +69,8 @@ public:
 
 private:
     bool IsChasingAllowed(const cPed& ped) const;
+    // The tracked vehicle nearest the ped is a wreck within 10 units.
+    static bool IsNearWreck(const cPed& ped);
     // The entity target as a ped sitting in a vehicle, or null.
     cPed* SeatedTargetPed() const;
     // The current state's sub-task; the state may move on first. Null when

@@ -16,10 +16,13 @@
 #include "engine/ai/TargetHarness.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -260,6 +263,60 @@ TEST_F(KillTest, APedInCoverChasesATargetThatLeavesRangeUnlessItTouchesIt) {
         EXPECT_EQ(task.State(), touching ? cKill::kStateCover : cKill::kStateApproach);
         EXPECT_EQ(record.aimTarget, &task.Target()) << "the ped fires from cover";
     }
+}
+
+// The wreck is found among the vehicles the player's surroundings track, as
+// the game finds it, not handed to the task.
+TEST_F(KillTest, APedInCoverStaysThereWhileABadlyDamagedVehicleIsNearIt) {
+    struct sCase {
+        const char* name;
+        int32_t health;
+        double distance;
+        bool staysInCover;
+    };
+    const sCase cases[] = {
+        {"a wreck beside the ped", 20, 6.0, true},
+        {"a wreck just inside 10 units", 20, 9.9, true},
+        {"a wreck beyond 10 units", 20, 10.5, false},
+        {"a sound car beside the ped", 100, 6.0, false},
+        {"no vehicle about", 0, 0, false},
+    };
+    for (int32_t x = -50; x <= 50; x += 50) {
+        for (int32_t y = -50; y <= 50; y += 50) SectorGrid().MakeResident(WorldToSector(Units(x), Units(y)));
+    }
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(-40), Units(-40), 0});
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        attacker.SetEnabled(true);
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cKillTestCar* car = nullptr;
+        if (c.health != 0) {
+            car = new cKillTestCar;
+            mCars.push_back(car);
+            car->SetEnabled(true);
+            car->SetPosition({0, -Units(c.distance), 0});
+            car->SetHealth(c.health);
+            ASSERT_EQ(car->IsBadlyDamaged(), c.health < cVehicle::kBadlyDamagedHealth);
+        }
+        player.RoadContext().Trackers().Refresh({0, 0, 0});
+
+        cKill task(On(victim), kTaskOptionsCommon);
+        sProcessContext start(3);
+        Step(task, &attacker, start);
+        ASSERT_EQ(task.State(), cKill::kStateCover);
+        victim.SetPosition({Beyond(attacker), 0, 0});
+        sProcessContext record(3);
+        Step(task, &attacker, record);
+        EXPECT_EQ(task.State(), c.staysInCover ? cKill::kStateCover : cKill::kStateApproach);
+
+        // The ped leaves the world's lists before the next case.
+        attacker.SetEnabled(false);
+        if (car != nullptr) car->SetEnabled(false);
+        player.RoadContext().Trackers().Clear();
+    }
+    DestroyPlayers();
 }
 
 TEST_F(KillTest, ABreakOffBitEndsTheAttackForAnotherEntityInTheSensorCone) {
