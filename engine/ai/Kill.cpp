@@ -116,7 +116,7 @@ bool cKill::IsOutOfRange(const sTaskContext& context, sTaskResult& result) const
         auto heading = static_cast<int16_t>(-FixedAtan2(from.x - to.x, to.y - from.y));
         // A heading of 0 reads as no nudge; a step off it pushes the same way.
         if (heading == 0) heading = 1;
-        result.record->nudgeHeading = heading;
+        result.record->sideStepAngle = heading;
     }
     return range * range < distanceSquared;
 }

@@ -58,7 +58,8 @@ public:
     bool IsTargeting(const cEntity& entity) const override;
 
     // Whether the target lies beyond the ped's weapon range. Within 2.0 the
-    // record's nudge heading is set to lead from the target to the ped.
+    // record's side-step heading is set to lead from the target to the ped,
+    // so the ped's movement eases it off.
     bool IsOutOfRange(const sTaskContext& context, sTaskResult& result) const;
 
     const sAITarget& Target() const { return mTarget; }

@@ -498,7 +498,8 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
     };
     const sFixedVector at{Units(3), Units(4), 0};
     for (const sCase c : {sCase{{Units(1.5), 0, 0}, 16384}, sCase{{-Units(1), 0, 0}, -16384},
-                          sCase{{0, -Units(1.9), 0}, -32768}, sCase{{Units(1), Units(1), 0}, 8192}}) {
+                          sCase{{0, -Units(1.9), 0}, -32768}, sCase{{Units(1), Units(1), 0}, 8192},
+                          sCase{{0, Units(1), 0}, 0}}) {
         cTaskPed& attacker = MakePed({at.x + c.offset.x, at.y + c.offset.y, 0});
         sAITarget target;
         target.SetPosition(at);
@@ -509,7 +510,9 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
         sTaskResult result;
         result.record = &record;
         EXPECT_FALSE(task.IsOutOfRange(context, result));
-        EXPECT_LE(std::abs(static_cast<int16_t>(record.nudgeHeading - c.heading)), 1) << c.offset.x << "," << c.offset.y;
+        EXPECT_LE(std::abs(static_cast<int16_t>(record.sideStepAngle - c.heading)), 1) << c.offset.x << "," << c.offset.y;
+        // The movement reads a heading of 0 as no push at all.
+        EXPECT_NE(record.sideStepAngle, 0);
     }
     cTaskPed& far = MakePed({at.x + Units(2.5), at.y, 0});
     sAITarget target;
@@ -521,7 +524,20 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
     sTaskResult result;
     result.record = &record;
     task.IsOutOfRange(context, result);
-    EXPECT_EQ(record.nudgeHeading, 0) << "no nudge beyond 2.0";
+    EXPECT_EQ(record.sideStepAngle, 0) << "no nudge beyond 2.0";
+}
+
+TEST_F(KillTest, AnAttackerRightOnItsTargetIsEasedOffByItsOwnMovement) {
+    cTaskPed& victim = MakePed({Units(5), 0, 0});
+    cTaskPed& attacker = MakePed({Units(6), 0, 0});
+    attacker.SetPedFlags(attacker.PedFlags() | cPed::kFlagOnGround);
+    cKill task(On(victim), kTaskOptionsCommon);
+    sProcessContext record(3);
+    record.stop = 1;
+    Step(task, &attacker, record);
+    attacker.ProcessControls(record, 4000);
+    EXPECT_GT(attacker.GetVelocity().x, 0) << "away from the target, to the east";
+    EXPECT_EQ(attacker.GetVelocity().y, 0);
 }
 
 TEST_F(KillTest, TheWalkWhileAimingHoldsAndFiresUntilItArrives) {
