@@ -96,7 +96,13 @@ cPed* cKill::SeatedTargetPed() const {
     cEntity* entity = EntityOf(mTarget);
     if (entity == nullptr || !IsPedTypeId(entity->GetTypeId())) return nullptr;
     auto* victim = static_cast<cPed*>(entity);
-    return victim->GetVehicle() != nullptr ? victim : nullptr;
+    // Only a vehicle has a seat to pull the target from; anything else the
+    // target rides on is attacked like a target on foot.
+    return dynamic_cast<cVehicle*>(victim->GetVehicle()) != nullptr ? victim : nullptr;
+}
+
+bool cKill::PullsTargetOut(const cPed& ped) const {
+    return SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot;
 }
 
 bool cKill::IsNearWreck(const cPed& ped) {
@@ -143,11 +149,11 @@ iAITask* cKill::StartState(sTaskContext& context, sTaskResult& result, cPed& ped
         switch (mState) {
         case kStateEnterVehicle: {
             cPed* victim = SeatedTargetPed();
-            auto* vehicle = victim != nullptr ? dynamic_cast<cVehicle*>(victim->GetVehicle()) : nullptr;
-            if (vehicle == nullptr) {
+            if (victim == nullptr) {
                 mState = kStateApproach;
                 continue;
             }
+            auto* vehicle = static_cast<cVehicle*>(victim->GetVehicle());
             const int32_t seat = vehicle->Seats().GetSeatOf(victim, true);
             return new cNewGetInVehicle(vehicle, &ped, seat, 1, 1, 1, 0, kEnterVehicleOptions);
         }
@@ -161,9 +167,7 @@ iAITask* cKill::StartState(sTaskContext& context, sTaskResult& result, cPed& ped
                 mState = kStateAttached;
                 continue;
             }
-            // Fists or a melee weapon against a seated target: pull it out
-            // rather than swing at the vehicle.
-            if (SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot) {
+            if (PullsTargetOut(ped)) {
                 mState = kStateEnterVehicle;
                 continue;
             }
@@ -213,9 +217,7 @@ uint32_t cKill::NextState(const sTaskContext& context, sTaskResult& result, cPed
         if (finished) return kStateAttack;
         return chase && out && !hold && !touching ? kStateApproach : kStateCover;
     case kStateApproach:
-        if (SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot) {
-            return kStateEnterVehicle;
-        }
+        if (PullsTargetOut(ped)) return kStateEnterVehicle;
         if (finished) return noCover ? kStateAttack : kStateCover;
         if (out && chase) return kStateApproach;
         if (chase && !noCover) return kStateCover;

@@ -74,6 +74,9 @@ private:
     static bool IsNearWreck(const cPed& ped);
     // The entity target as a ped sitting in a vehicle, or null.
     cPed* SeatedTargetPed() const;
+    // Fists or a melee weapon against a seated target: pull it out rather
+    // than swing at the vehicle.
+    bool PullsTargetOut(const cPed& ped) const;
     // The current state's sub-task; the state may move on first. Null when
     // the state starts none or the task heap had no room.
     iAITask* StartState(sTaskContext& context, sTaskResult& result, cPed& ped);

@@ -111,6 +111,19 @@ TEST_F(KillTest, APedWithFistsPullsASeatedTargetOutOfItsVehicleRatherThanFiring)
     }
 }
 
+TEST_F(KillTest, ATargetRidingOnSomethingOtherThanAVehicleIsAttackedAsOnFoot) {
+    cTaskPed& attacker = MakePed({0, 0, 0});
+    cTaskPed& carrier = MakePed({Within(attacker), 0, 0});
+    cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+    victim.SetVehicle(&carrier, false);
+    cKill task(On(victim), kTaskOptionsCommon);
+    sProcessContext record(3);
+    const sTaskResult result = Step(task, &attacker, record);
+    EXPECT_EQ(result.finished, 0);
+    EXPECT_EQ(task.State(), cKill::kStateCover) << "no door to go for";
+    EXPECT_NE(SubTaskAs<cFindCover>(task), nullptr);
+}
+
 TEST_F(KillTest, TheFirstStateFollowsTheRangeAndTheChasingBits) {
     struct sCase {
         const char* name;
