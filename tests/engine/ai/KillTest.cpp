@@ -65,6 +65,26 @@ protected:
     static int32_t Beyond(const cPed& ped) { return ped.GetWeaponRange() + Units(5); }
     static int32_t Within(const cPed& ped) { return ped.GetWeaponRange() / 2; }
 
+    // The player's surroundings track the peds and vehicles shown around
+    // the origin once Track runs.
+    cPlayer& TrackedWorld() {
+        for (int32_t x = -50; x <= 50; x += 50) {
+            for (int32_t y = -50; y <= 50; y += 50) SectorGrid().MakeResident(WorldToSector(Units(x), Units(y)));
+        }
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({Units(-40), Units(-40), 0});
+        return player;
+    }
+    static void Track(cPlayer& player) { player.RoadContext().Trackers().Refresh({0, 0, 0}); }
+    cKillTestCar& ShownCar(const sFixedVector& at, int32_t health) {
+        auto* car = new cKillTestCar;
+        mCars.push_back(car);
+        car->SetEnabled(true);
+        car->SetPosition(at);
+        car->SetHealth(health);
+        return *car;
+    }
+
     std::vector<cKillTestCar*> mCars;
 };
 
@@ -294,26 +314,17 @@ TEST_F(KillTest, APedInCoverStaysThereWhileABadlyDamagedVehicleIsNearIt) {
         {"a sound car beside the ped", 100, 6.0, false},
         {"no vehicle about", 0, 0, false},
     };
-    for (int32_t x = -50; x <= 50; x += 50) {
-        for (int32_t y = -50; y <= 50; y += 50) SectorGrid().MakeResident(WorldToSector(Units(x), Units(y)));
-    }
-    cPlayer& player = EnsurePlayer(0);
-    player.SetPosition({Units(-40), Units(-40), 0});
+    cPlayer& player = TrackedWorld();
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         cTaskPed& attacker = MakePed({0, 0, 0});
         attacker.SetEnabled(true);
         cTaskPed& victim = MakePed({Within(attacker), 0, 0});
-        cKillTestCar* car = nullptr;
-        if (c.health != 0) {
-            car = new cKillTestCar;
-            mCars.push_back(car);
-            car->SetEnabled(true);
-            car->SetPosition({0, -Units(c.distance), 0});
-            car->SetHealth(c.health);
+        cKillTestCar* car = c.health != 0 ? &ShownCar({0, -Units(c.distance), 0}, c.health) : nullptr;
+        if (car != nullptr) {
             ASSERT_EQ(car->IsBadlyDamaged(), c.health < cVehicle::kBadlyDamagedHealth);
         }
-        player.RoadContext().Trackers().Refresh({0, 0, 0});
+        Track(player);
 
         cKill task(On(victim), kTaskOptionsCommon);
         sProcessContext start(3);
@@ -325,6 +336,55 @@ TEST_F(KillTest, APedInCoverStaysThereWhileABadlyDamagedVehicleIsNearIt) {
         EXPECT_EQ(task.State(), c.staysInCover ? cKill::kStateCover : cKill::kStateApproach);
 
         // The ped leaves the world's lists before the next case.
+        attacker.SetEnabled(false);
+        if (car != nullptr) car->SetEnabled(false);
+        player.RoadContext().Trackers().Clear();
+    }
+    DestroyPlayers();
+}
+
+TEST_F(KillTest, AnAttackerGoesBackToCoverWhenItTouchesItsTargetOrAWreckIsNear) {
+    struct sCase {
+        const char* name;
+        bool touching;
+        bool wreck;
+        uint32_t options;
+        uint32_t state;
+    };
+    const sCase cases[] = {
+        {"neither: it keeps firing", false, false, 0, cKill::kStateAttack},
+        {"touching the target", true, false, 0, cKill::kStateCover},
+        {"a wreck beside it", false, true, 0, cKill::kStateCover},
+        {"a wreck beside it, but it may not chase", false, true, cKill::kOptionNeverChase, cKill::kStateAttack},
+    };
+    cPlayer& player = TrackedWorld();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        attacker.SetEnabled(true);
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cKillTestCar* car = c.wreck ? &ShownCar({Units(4), Units(4), 0}, 20) : nullptr;
+        Track(player);
+
+        // No cover anywhere: the search fails and the ped attacks instead.
+        cKill task(On(victim), kTaskOptionsCommon | c.options);
+        for (int frame = 0; frame < 6 && SubTaskAs<cStandStillAndFire>(task) == nullptr; ++frame) {
+            sProcessContext record(3);
+            Step(task, &attacker, record);
+        }
+        ASSERT_EQ(task.State(), cKill::kStateAttack);
+        ASSERT_NE(SubTaskAs<cStandStillAndFire>(task), nullptr);
+
+        if (c.touching) {
+            sContact contact;
+            contact.other.Assign(&victim);
+            attacker.OnContact(contact);
+        }
+        sProcessContext record(3);
+        Step(task, &attacker, record);
+        EXPECT_EQ(task.State(), c.state);
+        EXPECT_EQ(record.aimTarget, &task.Target()) << "it fires on the way";
+
         attacker.SetEnabled(false);
         if (car != nullptr) car->SetEnabled(false);
         player.RoadContext().Trackers().Clear();
