@@ -16,6 +16,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/SensorCone.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
@@ -40,6 +41,9 @@ constexpr int32_t kAttackSpeechDistance = 600;
 
 // Fists and melee weapons.
 constexpr uint8_t kLastCloseCombatSlot = 1;
+
+// A badly damaged vehicle this close may go up: the ped keeps to cover.
+constexpr int32_t kWreckDistance = 10 << kFixedShift;
 
 void End(sTaskResult& result, uint8_t outcome) {
     result.finished = 1;
@@ -92,7 +96,19 @@ cPed* cKill::SeatedTargetPed() const {
     cEntity* entity = EntityOf(mTarget);
     if (entity == nullptr || !IsPedTypeId(entity->GetTypeId())) return nullptr;
     auto* victim = static_cast<cPed*>(entity);
-    return victim->GetVehicle() != nullptr ? victim : nullptr;
+    // Only a vehicle has a seat to pull the target from; anything else the
+    // target rides on is attacked like a target on foot.
+    return dynamic_cast<cVehicle*>(victim->GetVehicle()) != nullptr ? victim : nullptr;
+}
+
+bool cKill::PullsTargetOut(const cPed& ped) const {
+    return SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot;
+}
+
+bool cKill::IsNearWreck(const cPed& ped) {
+    const cEntity* vehicle = GetNearestOtherVehicle(GetPlayerRoadContext(ped.GetPlayerIndex()), ped);
+    return vehicle != nullptr && vehicle->IsBadlyDamaged() &&
+           IsWithinDistance(vehicle->GetPosition(), ped.GetPosition(), kWreckDistance);
 }
 
 bool cKill::IsOutOfRange(const sTaskContext& context, sTaskResult& result) const {
@@ -106,7 +122,7 @@ bool cKill::IsOutOfRange(const sTaskContext& context, sTaskResult& result) const
         auto heading = static_cast<int16_t>(-FixedAtan2(from.x - to.x, to.y - from.y));
         // A heading of 0 reads as no nudge; a step off it pushes the same way.
         if (heading == 0) heading = 1;
-        result.record->nudgeHeading = heading;
+        result.record->sideStepAngle = heading;
     }
     return range * range < distanceSquared;
 }
@@ -133,11 +149,11 @@ iAITask* cKill::StartState(sTaskContext& context, sTaskResult& result, cPed& ped
         switch (mState) {
         case kStateEnterVehicle: {
             cPed* victim = SeatedTargetPed();
-            auto* vehicle = victim != nullptr ? dynamic_cast<cVehicle*>(victim->GetVehicle()) : nullptr;
-            if (vehicle == nullptr) {
+            if (victim == nullptr) {
                 mState = kStateApproach;
                 continue;
             }
+            auto* vehicle = static_cast<cVehicle*>(victim->GetVehicle());
             const int32_t seat = vehicle->Seats().GetSeatOf(victim, true);
             return new cNewGetInVehicle(vehicle, &ped, seat, 1, 1, 1, 0, kEnterVehicleOptions);
         }
@@ -151,9 +167,7 @@ iAITask* cKill::StartState(sTaskContext& context, sTaskResult& result, cPed& ped
                 mState = kStateAttached;
                 continue;
             }
-            // Fists or a melee weapon against a seated target: pull it out
-            // rather than swing at the vehicle.
-            if (SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot) {
+            if (PullsTargetOut(ped)) {
                 mState = kStateEnterVehicle;
                 continue;
             }
@@ -193,9 +207,7 @@ uint32_t cKill::NextState(const sTaskContext& context, sTaskResult& result, cPed
     const bool out = IsOutOfRange(context, result);
     const bool chase = IsChasingAllowed(ped);
     const bool noCover = (Options() & kOptionNoCover) != 0;
-    // The nearest-wreck test that would also count here needs the ambient
-    // population's nearest-vehicle cache, which is not kept yet.
-    const bool hold = noCover;
+    const bool hold = noCover || (chase && IsNearWreck(ped));
     cEntity* target = EntityOf(mTarget);
     const bool touching = target != nullptr && ped.IsTouching() && ped.GetLastContact() == target;
     switch (mState) {
@@ -205,9 +217,7 @@ uint32_t cKill::NextState(const sTaskContext& context, sTaskResult& result, cPed
         if (finished) return kStateAttack;
         return chase && out && !hold && !touching ? kStateApproach : kStateCover;
     case kStateApproach:
-        if (SeatedTargetPed() != nullptr && ped.GetWeaponInventory().CurrentMainSlot() <= kLastCloseCombatSlot) {
-            return kStateEnterVehicle;
-        }
+        if (PullsTargetOut(ped)) return kStateEnterVehicle;
         if (finished) return noCover ? kStateAttack : kStateCover;
         if (out && chase) return kStateApproach;
         if (chase && !noCover) return kStateCover;

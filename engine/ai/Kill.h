@@ -58,7 +58,8 @@ public:
     bool IsTargeting(const cEntity& entity) const override;
 
     // Whether the target lies beyond the ped's weapon range. Within 2.0 the
-    // record's nudge heading is set to lead from the target to the ped.
+    // record's side-step heading is set to lead from the target to the ped,
+    // so the ped's movement eases it off.
     bool IsOutOfRange(const sTaskContext& context, sTaskResult& result) const;
 
     const sAITarget& Target() const { return mTarget; }
@@ -69,8 +70,13 @@ public:
 
 private:
     bool IsChasingAllowed(const cPed& ped) const;
+    // The tracked vehicle nearest the ped is a wreck within 10 units.
+    static bool IsNearWreck(const cPed& ped);
     // The entity target as a ped sitting in a vehicle, or null.
     cPed* SeatedTargetPed() const;
+    // Fists or a melee weapon against a seated target: pull it out rather
+    // than swing at the vehicle.
+    bool PullsTargetOut(const cPed& ped) const;
     // The current state's sub-task; the state may move on first. Null when
     // the state starts none or the task heap had no room.
     iAITask* StartState(sTaskContext& context, sTaskResult& result, cPed& ped);

@@ -106,6 +106,7 @@ struct sProcessContext {
     uint8_t halfSpeed = 0;
     uint8_t noAnimation[2] = {0, 0};
     uint8_t noVelocity = 0;
+    // When non-zero the movement adds a small push along this heading.
     int16_t sideStepAngle = 0;
     uint8_t extinguish = 0;
     uint8_t aimHeadingValid = 0;
@@ -161,8 +162,6 @@ struct sProcessContext {
     uint8_t sprintReleased = 0;
     uint8_t sprintTap = 0;
     uint8_t jumpRequest = 0;
-    // When non-zero the movement adds a small push along this heading.
-    int16_t nudgeHeading = 0;
     uint8_t waterAhead = 0;
     uint8_t noDetour = 0;
     uint8_t wander = 0;

@@ -16,10 +16,13 @@
 #include "engine/ai/TargetHarness.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -61,6 +64,26 @@ protected:
     // A distance the attacker's weapon does not reach.
     static int32_t Beyond(const cPed& ped) { return ped.GetWeaponRange() + Units(5); }
     static int32_t Within(const cPed& ped) { return ped.GetWeaponRange() / 2; }
+
+    // The player's surroundings track the peds and vehicles shown around
+    // the origin once Track runs.
+    cPlayer& TrackedWorld() {
+        for (int32_t x = -50; x <= 50; x += 50) {
+            for (int32_t y = -50; y <= 50; y += 50) SectorGrid().MakeResident(WorldToSector(Units(x), Units(y)));
+        }
+        cPlayer& player = EnsurePlayer(0);
+        player.SetPosition({Units(-40), Units(-40), 0});
+        return player;
+    }
+    static void Track(cPlayer& player) { player.RoadContext().Trackers().Refresh({0, 0, 0}); }
+    cKillTestCar& ShownCar(const sFixedVector& at, int32_t health) {
+        auto* car = new cKillTestCar;
+        mCars.push_back(car);
+        car->SetEnabled(true);
+        car->SetPosition(at);
+        car->SetHealth(health);
+        return *car;
+    }
 
     std::vector<cKillTestCar*> mCars;
 };
@@ -106,6 +129,19 @@ TEST_F(KillTest, APedWithFistsPullsASeatedTargetOutOfItsVehicleRatherThanFiring)
         EXPECT_NE(SubTaskAs<cNewGetInVehicle>(task), nullptr);
         EXPECT_EQ(third.aimTarget, nullptr);
     }
+}
+
+TEST_F(KillTest, ATargetRidingOnSomethingOtherThanAVehicleIsAttackedAsOnFoot) {
+    cTaskPed& attacker = MakePed({0, 0, 0});
+    cTaskPed& carrier = MakePed({Within(attacker), 0, 0});
+    cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+    victim.SetVehicle(&carrier, false);
+    cKill task(On(victim), kTaskOptionsCommon);
+    sProcessContext record(3);
+    const sTaskResult result = Step(task, &attacker, record);
+    EXPECT_EQ(result.finished, 0);
+    EXPECT_EQ(task.State(), cKill::kStateCover) << "no door to go for";
+    EXPECT_NE(SubTaskAs<cFindCover>(task), nullptr);
 }
 
 TEST_F(KillTest, TheFirstStateFollowsTheRangeAndTheChasingBits) {
@@ -260,6 +296,100 @@ TEST_F(KillTest, APedInCoverChasesATargetThatLeavesRangeUnlessItTouchesIt) {
         EXPECT_EQ(task.State(), touching ? cKill::kStateCover : cKill::kStateApproach);
         EXPECT_EQ(record.aimTarget, &task.Target()) << "the ped fires from cover";
     }
+}
+
+// The wreck is found among the vehicles the player's surroundings track, as
+// the game finds it, not handed to the task.
+TEST_F(KillTest, APedInCoverStaysThereWhileABadlyDamagedVehicleIsNearIt) {
+    struct sCase {
+        const char* name;
+        int32_t health;
+        double distance;
+        bool staysInCover;
+    };
+    const sCase cases[] = {
+        {"a wreck beside the ped", 20, 6.0, true},
+        {"a wreck just inside 10 units", 20, 9.9, true},
+        {"a wreck beyond 10 units", 20, 10.5, false},
+        {"a sound car beside the ped", 100, 6.0, false},
+        {"no vehicle about", 0, 0, false},
+    };
+    cPlayer& player = TrackedWorld();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        attacker.SetEnabled(true);
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cKillTestCar* car = c.health != 0 ? &ShownCar({0, -Units(c.distance), 0}, c.health) : nullptr;
+        if (car != nullptr) {
+            ASSERT_EQ(car->IsBadlyDamaged(), c.health < cVehicle::kBadlyDamagedHealth);
+        }
+        Track(player);
+
+        cKill task(On(victim), kTaskOptionsCommon);
+        sProcessContext start(3);
+        Step(task, &attacker, start);
+        ASSERT_EQ(task.State(), cKill::kStateCover);
+        victim.SetPosition({Beyond(attacker), 0, 0});
+        sProcessContext record(3);
+        Step(task, &attacker, record);
+        EXPECT_EQ(task.State(), c.staysInCover ? cKill::kStateCover : cKill::kStateApproach);
+
+        // The ped leaves the world's lists before the next case.
+        attacker.SetEnabled(false);
+        if (car != nullptr) car->SetEnabled(false);
+        player.RoadContext().Trackers().Clear();
+    }
+    DestroyPlayers();
+}
+
+TEST_F(KillTest, AnAttackerGoesBackToCoverWhenItTouchesItsTargetOrAWreckIsNear) {
+    struct sCase {
+        const char* name;
+        bool touching;
+        bool wreck;
+        uint32_t options;
+        uint32_t state;
+    };
+    const sCase cases[] = {
+        {"neither: it keeps firing", false, false, 0, cKill::kStateAttack},
+        {"touching the target", true, false, 0, cKill::kStateCover},
+        {"a wreck beside it", false, true, 0, cKill::kStateCover},
+        {"a wreck beside it, but it may not chase", false, true, cKill::kOptionNeverChase, cKill::kStateAttack},
+    };
+    cPlayer& player = TrackedWorld();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& attacker = MakePed({0, 0, 0});
+        attacker.SetEnabled(true);
+        cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+        cKillTestCar* car = c.wreck ? &ShownCar({Units(4), Units(4), 0}, 20) : nullptr;
+        Track(player);
+
+        // No cover anywhere: the search fails and the ped attacks instead.
+        cKill task(On(victim), kTaskOptionsCommon | c.options);
+        for (int frame = 0; frame < 6 && SubTaskAs<cStandStillAndFire>(task) == nullptr; ++frame) {
+            sProcessContext record(3);
+            Step(task, &attacker, record);
+        }
+        ASSERT_EQ(task.State(), cKill::kStateAttack);
+        ASSERT_NE(SubTaskAs<cStandStillAndFire>(task), nullptr);
+
+        if (c.touching) {
+            sContact contact;
+            contact.other.Assign(&victim);
+            attacker.OnContact(contact);
+        }
+        sProcessContext record(3);
+        Step(task, &attacker, record);
+        EXPECT_EQ(task.State(), c.state);
+        EXPECT_EQ(record.aimTarget, &task.Target()) << "it fires on the way";
+
+        attacker.SetEnabled(false);
+        if (car != nullptr) car->SetEnabled(false);
+        player.RoadContext().Trackers().Clear();
+    }
+    DestroyPlayers();
 }
 
 TEST_F(KillTest, ABreakOffBitEndsTheAttackForAnotherEntityInTheSensorCone) {
@@ -441,7 +571,8 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
     };
     const sFixedVector at{Units(3), Units(4), 0};
     for (const sCase c : {sCase{{Units(1.5), 0, 0}, 16384}, sCase{{-Units(1), 0, 0}, -16384},
-                          sCase{{0, -Units(1.9), 0}, -32768}, sCase{{Units(1), Units(1), 0}, 8192}}) {
+                          sCase{{0, -Units(1.9), 0}, -32768}, sCase{{Units(1), Units(1), 0}, 8192},
+                          sCase{{0, Units(1), 0}, 0}}) {
         cTaskPed& attacker = MakePed({at.x + c.offset.x, at.y + c.offset.y, 0});
         sAITarget target;
         target.SetPosition(at);
@@ -452,7 +583,9 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
         sTaskResult result;
         result.record = &record;
         EXPECT_FALSE(task.IsOutOfRange(context, result));
-        EXPECT_LE(std::abs(static_cast<int16_t>(record.nudgeHeading - c.heading)), 1) << c.offset.x << "," << c.offset.y;
+        EXPECT_LE(std::abs(static_cast<int16_t>(record.sideStepAngle - c.heading)), 1) << c.offset.x << "," << c.offset.y;
+        // The movement reads a heading of 0 as no push at all.
+        EXPECT_NE(record.sideStepAngle, 0);
     }
     cTaskPed& far = MakePed({at.x + Units(2.5), at.y, 0});
     sAITarget target;
@@ -464,7 +597,20 @@ TEST_F(KillTest, WithinTwoUnitsTheNudgeLeadsFromTheTargetToTheAttacker) {
     sTaskResult result;
     result.record = &record;
     task.IsOutOfRange(context, result);
-    EXPECT_EQ(record.nudgeHeading, 0) << "no nudge beyond 2.0";
+    EXPECT_EQ(record.sideStepAngle, 0) << "no nudge beyond 2.0";
+}
+
+TEST_F(KillTest, AnAttackerRightOnItsTargetIsEasedOffByItsOwnMovement) {
+    cTaskPed& victim = MakePed({Units(5), 0, 0});
+    cTaskPed& attacker = MakePed({Units(6), 0, 0});
+    attacker.SetPedFlags(attacker.PedFlags() | cPed::kFlagOnGround);
+    cKill task(On(victim), kTaskOptionsCommon);
+    sProcessContext record(3);
+    record.stop = 1;
+    Step(task, &attacker, record);
+    attacker.ProcessControls(record, 4000);
+    EXPECT_GT(attacker.GetVelocity().x, 0) << "away from the target, to the east";
+    EXPECT_EQ(attacker.GetVelocity().y, 0);
 }
 
 TEST_F(KillTest, TheWalkWhileAimingHoldsAndFiresUntilItArrives) {
