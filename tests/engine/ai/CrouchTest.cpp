@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "engine/ai/Crouch.h"
 #include "engine/ai/FindCover.h"
@@ -180,6 +181,18 @@ TEST_F(CrouchTest, OfThreePedsAtOneCoverOnlyTheFrontOneStepsOutAndTheOthersMoveU
     stepAll();
     EXPECT_EQ(QueueOf(*covers[1])->Stage(), cCoverFireQueue::kStageHiding);
     EXPECT_EQ(QueueOf(*covers[2])->Stage(), cCoverFireQueue::kStageQueueing);
+    // Waiting behind the new front one, the last ped walks up to its new
+    // place, the next slot towards the corner.
+    const iAITask* walk = QueueOf(*covers[2])->SubTask();
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(walk->GetTypeTag(), &cTargetHarness::kTypeTag);
+    const sFixedVector place = static_cast<const cTargetHarness*>(walk)->Target().GetPosition();
+    EXPECT_EQ(place.x, SlotPosition(1).x);
+    EXPECT_EQ(place.y, SlotPosition(1).y);
+    stepAll();
+    EXPECT_EQ(last[2]->walk, 1);
+    // South, towards the corner.
+    EXPECT_GE(std::abs(int32_t{last[2]->requestedHeading}), 32760);
     iAITask::DeleteChain(covers[1]);
     iAITask::DeleteChain(covers[2]);
     EXPECT_EQ(Reserved(node), 0);
