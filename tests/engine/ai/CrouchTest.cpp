@@ -198,6 +198,48 @@ TEST_F(CrouchTest, OfThreePedsAtOneCoverOnlyTheFrontOneStepsOutAndTheOthersMoveU
     EXPECT_EQ(Reserved(node), 0);
 }
 
+// The player's queue follows the sync byte: hiding while it is clear, out
+// and firing while it is set, and the walk out is never cut short.
+TEST_F(CrouchTest, WithSyncTheQueuesStagesFollowTheSyncByte) {
+    MakeBuildingCover();
+    sAITarget threat;
+    threat.SetPosition(ThreatAround());
+    cTaskPed& ped = PedAt(SlotPosition(0));
+    auto* cover = new cFindCover(&threat, nullptr, kTaskOptionsCommon, cFindCover::kModeNormal, 0);
+    sProcessContext record(3);
+    Step(*cover, &ped, record);
+    ASSERT_EQ(cover->State(), cFindCover::kStateGoToCover);
+    {
+        cCoverFireQueue queue(&threat, cover, true);
+        const auto step = [&](uint8_t sync) {
+            record = sProcessContext(3);
+            EXPECT_EQ(StepWithSync(queue, ped, record, sync).finished, 0);
+        };
+        step(0);
+        SetFrameCounter(FrameCounter() + 200);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageHiding) << "the 90-frame switch gives way to the byte";
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageSteppingOut);
+        step(0);
+        SetFrameCounter(FrameCounter() + 200);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageSteppingOut) << "the walk out runs its course";
+        ped.SetPosition(cover->CoverNodePosition());
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageFiring);
+        SetFrameCounter(FrameCounter() + 200);
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageFiring);
+        EXPECT_EQ(record.aimTarget, &threat);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageHiding);
+        EXPECT_EQ(record.aimTarget, nullptr);
+        EXPECT_EQ(SubTag(queue), &cTargetHarness::kTypeTag);
+    }
+    iAITask::DeleteChain(cover);
+}
+
 TEST_F(CrouchTest, ACoverThatBecomesUnusableEndsTheQueueNotSucceeded) {
     const AINodeRef node = MakeBuildingCover();
     sAITarget threat;
