@@ -153,19 +153,14 @@ void cCoverFireQueue::Process(sTaskContext& context, sTaskResult& result) {
         }
     }
     if (mStage == kStageQueueing) {
-        const uint8_t place = mCover->CoverSlot();
-        bool moved = place == 0;
+        // At the front the ped hides; further back it moves up once the
+        // place in front is free. While that place is taken the ped keeps
+        // walking to, and standing at, its own place.
+        bool moved = mCover->CoverSlot() == 0;
         if (moved) {
             mStage = kStageHiding;
         } else {
-            const sCoverSide* side = mCover->GetCoverSide();
-            const bool frontFree = side != nullptr && (side->reserved & (1u << (place - 1))) == 0;
-            // A taken place in front: wait where the ped is.
-            if (!frontFree || !mCover->MoveToPreviousSlot()) {
-                result.finished = 0;
-                return;
-            }
-            moved = true;
+            moved = mCover->MoveToPreviousSlot();
         }
         if (moved && SubTask() != nullptr && SubTask()->GetTypeTag() == &cTargetHarness::kTypeTag) {
             if (const sCoverSide* side = mCover->GetCoverSide()) {

@@ -105,9 +105,16 @@ bool cFindCover::HasCoverNear(const sAITarget& threat, const cPed& ped, const cE
 
 // --- the held cover ---
 
+const sCoverSide* cFindCover::HeldSide() const {
+    // The vehicle that carried the cover may have gone and its slot may
+    // carry another cover now, under the same reference.
+    if (CoverNodeGeneration(mCoverNode) != mCoverGeneration) return nullptr;
+    return FindCoverSide(mCoverNode, mSide);
+}
+
 const sCoverSide* cFindCover::GetCoverSide() const {
     if (mState != kStateGoToCover && mState != kStateInCover) return nullptr;
-    return FindCoverSide(mCoverNode, mSide);
+    return HeldSide();
 }
 
 bool cFindCover::IsCoverValid(const cPed&) const {
@@ -124,21 +131,19 @@ bool cFindCover::MoveToPreviousSlot() {
     if (cover == nullptr || mCoverSlot == 0) return false;
     const auto previous = static_cast<uint8_t>(mCoverSlot - 1);
     if ((cover->reserved & (1u << previous)) != 0) return false;
-    cDynamicNodes::FreeCoverSlot(mCoverNode, mSide, mCoverSlot);
+    cDynamicNodes::FreeCoverSlot(mCoverNode, mCoverGeneration, mSide, mCoverSlot);
     mCoverSlot = previous;
-    cDynamicNodes::ReserveCoverSlot(mCoverNode, mSide, mCoverSlot);
+    cDynamicNodes::ReserveCoverSlot(mCoverNode, mCoverGeneration, mSide, mCoverSlot);
     return true;
 }
 
 sFixedVector cFindCover::CoverNodePosition() const {
-    if (NodeRefSource(mCoverNode) != kNodeSourceDynamic || NodeRefIndex(mCoverNode) >= kDynamicNodeSlotCount) {
-        return {};
-    }
+    if (HeldSide() == nullptr) return {};
     return GetNodePosition(DynamicNodeSlots().slots[NodeRefIndex(mCoverNode)].node);
 }
 
 int16_t cFindCover::CoverHeading() const {
-    const sCoverSide* cover = FindCoverSide(mCoverNode, mSide);
+    const sCoverSide* cover = HeldSide();
     if (cover == nullptr) return 0;
     // The heading of -normal.
     return static_cast<int16_t>(-FixedAtan2(cover->normal.x, -cover->normal.y));
@@ -147,7 +152,9 @@ int16_t cFindCover::CoverHeading() const {
 void cFindCover::ReleaseCover() {
     if (mState != kStateGoToCover && mState != kStateInCover) return;
     if (cPed* ped = mPed.Get<cPed>()) ped->LeaveCover();
-    cDynamicNodes::FreeCoverSlot(mCoverNode, mSide, mCoverSlot);
+    // Refused for a slot that carries another cover by now: its reservations
+    // are another ped's.
+    cDynamicNodes::FreeCoverSlot(mCoverNode, mCoverGeneration, mSide, mCoverSlot);
     mCoverEntity.Assign(nullptr);
     mHadCoverEntity = 0;
     mCoverNode = kNoNodeRef;
@@ -157,13 +164,15 @@ void cFindCover::ReleaseCover() {
 bool cFindCover::TakeCover(cPed& ped) {
     sCoverChoice choice;
     if (mThreat == nullptr || !Search(*mThreat, ped, Filter(), mMode, mLongRange != 0, choice)) return false;
-    if (!cDynamicNodes::ReserveCoverSlot(choice.node, choice.side, choice.slot)) return false;
+    const uint32_t generation = CoverNodeGeneration(choice.node);
+    if (!cDynamicNodes::ReserveCoverSlot(choice.node, generation, choice.side, choice.slot)) return false;
     mCoverNode = choice.node;
+    mCoverGeneration = generation;
     mSide = choice.side;
     mCoverSlot = choice.slot;
     mCoverEntity.Assign(CoverNodeEntity(mCoverNode));
     mHadCoverEntity = CoverEntity() != nullptr ? 1 : 0;
-    const sCoverSide* cover = FindCoverSide(mCoverNode, mSide);
+    const sCoverSide* cover = HeldSide();
     ped.EnterCover({-cover->normal.x, -cover->normal.y, -cover->normal.z});
     mState = kStateGoToCover;
     return true;

@@ -83,6 +83,8 @@ public:
     cEntity* Filter() const { return mFilter.Get<cEntity>(); }
     cEntity* CoverEntity() const { return mCoverEntity.Get<cEntity>(); }
     AINodeRef CoverNode() const { return mCoverNode; }
+    // The generation of the node's cover when the slot was taken.
+    uint32_t CoverGeneration() const { return mCoverGeneration; }
     uint8_t State() const { return mState; }
     uint8_t CoverSlot() const { return mCoverSlot; }
     uint8_t Side() const { return mSide; }
@@ -90,6 +92,9 @@ public:
     bool IsLongRange() const { return mLongRange != 0; }
 
 private:
+    // The held cover's side while the node still carries the cover the
+    // slot was taken on; null otherwise.
+    const sCoverSide* HeldSide() const;
     void ReleaseCover();
     void Finish(sTaskResult& result, uint8_t outcome);
     bool TakeCover(cPed& ped);
@@ -98,6 +103,7 @@ private:
 
     const sAITarget* mThreat;
     AINodeRef mCoverNode = kNoNodeRef;
+    uint32_t mCoverGeneration = 0;
     cWeakRef mCoverEntity;
     cWeakRef mFilter;
     cWeakRef mPed;

@@ -18,6 +18,14 @@ struct sTableHolder {
 sTableHolder gTable;
 uPermanentPool gDynamicNodesPool;
 
+// The slot's cover goes, its generation moves on: references to it are
+// stale from now on, even once the slot carries a cover again.
+void ClearCoverNode(sCoverNode& cover) {
+    const uint32_t generation = cover.generation + 1;
+    cover = {};
+    cover.generation = generation;
+}
+
 // One unit of margin around the vehicle's extents.
 constexpr int32_t kFootprintMargin = kFixedOne;
 
@@ -34,7 +42,7 @@ void ResetNodeSlots(DynamicNodeTable& table) {
         slot.freeMark = 255;
         slot.owner.Assign(nullptr);
         slot.group = nullptr;
-        table.covers[i] = {};
+        ClearCoverNode(table.covers[i]);
     }
     table.freeHead = 0;
     table.usedCount = 0;
@@ -73,6 +81,12 @@ sCoverSide* CoverSideOf(AINodeRef node, uint8_t side) {
     return cover != nullptr && side < cover->sides.size() ? &cover->sides[side] : nullptr;
 }
 
+sCoverSide* HeldCoverSlot(AINodeRef node, uint32_t generation, uint8_t side, uint8_t slot) {
+    const sCoverNode* cover = CoverNodeOf(node);
+    if (cover == nullptr || cover->generation != generation || slot >= sCoverSide::kSlotCount) return nullptr;
+    return CoverSideOf(node, side);
+}
+
 }  // namespace
 
 sCoverSide MakeCoverSide(const sCoverLine& line, int32_t range, const sFixedVector& second) {
@@ -91,6 +105,8 @@ bool SetCoverNode(uint32_t index, const sCoverSide& sideA, const sCoverSide& sid
     DynamicNodeTable& table = DynamicNodeSlots();
     if (index >= kDynamicNodeSlotCount || table.slots[index].freeMark != 0) return false;
     sCoverNode& cover = table.covers[index];
+    // Reservations on a cover the slot carried before do not carry over.
+    ++cover.generation;
     cover.isCover = true;
     cover.sides[1] = sideA;
     cover.sides[0] = sideB;
@@ -104,18 +120,23 @@ cEntity* CoverNodeEntity(AINodeRef node) {
     return DynamicNodeSlots().slots[NodeRefIndex(node)].owner.Get<cEntity>();
 }
 
-bool cDynamicNodes::ReserveCoverSlot(AINodeRef node, uint8_t side, uint8_t slot) {
-    sCoverSide* cover = CoverSideOf(node, side);
-    if (cover == nullptr || slot >= sCoverSide::kSlotCount) return false;
+uint32_t CoverNodeGeneration(AINodeRef node) {
+    if (NodeRefSource(node) != kNodeSourceDynamic || NodeRefIndex(node) >= kDynamicNodeSlotCount) return 0;
+    return DynamicNodeSlots().covers[NodeRefIndex(node)].generation;
+}
+
+bool cDynamicNodes::ReserveCoverSlot(AINodeRef node, uint32_t generation, uint8_t side, uint8_t slot) {
+    sCoverSide* cover = HeldCoverSlot(node, generation, side, slot);
+    if (cover == nullptr) return false;
     const auto bit = static_cast<uint8_t>(1u << slot);
     if ((cover->reserved & bit) != 0) return false;
     cover->reserved |= bit;
     return true;
 }
 
-bool cDynamicNodes::FreeCoverSlot(AINodeRef node, uint8_t side, uint8_t slot) {
-    sCoverSide* cover = CoverSideOf(node, side);
-    if (cover == nullptr || slot >= sCoverSide::kSlotCount) return false;
+bool cDynamicNodes::FreeCoverSlot(AINodeRef node, uint32_t generation, uint8_t side, uint8_t slot) {
+    sCoverSide* cover = HeldCoverSlot(node, generation, side, slot);
+    if (cover == nullptr) return false;
     const auto bit = static_cast<uint8_t>(1u << slot);
     if ((cover->reserved & bit) == 0) return false;
     cover->reserved &= static_cast<uint8_t>(~bit);
@@ -186,7 +207,7 @@ cDynamicNodes::~cDynamicNodes() {
         if (slot.prev < kDynamicNodeSlotCount) table.slots[slot.prev].next = next;
         if (next < kDynamicNodeSlotCount) table.slots[next].prev = slot.prev;
         // A cover the slot carried goes with the group.
-        table.covers[index] = {};
+        ClearCoverNode(table.covers[index]);
         slot.prev = kNoNodeSlot;
         slot.next = table.freeHead;
         slot.freeMark = 255;

@@ -57,6 +57,10 @@ struct sCoverSide {
 
 struct sCoverNode {
     bool isCover;
+    // Counts the covers the slot has carried. A ped still holding a
+    // reference to an earlier one must not free a slot of the one after it,
+    // which the same reference now names.
+    uint32_t generation;
     // Indexed by the side byte: 1 side A, 0 side B.
     std::array<sCoverSide, 2> sides;
 };
@@ -92,6 +96,9 @@ bool SetCoverNode(uint32_t index, const sCoverSide& sideA, const sCoverSide& sid
 const sCoverSide* FindCoverSide(AINodeRef node, uint8_t side);
 // The entity that carries a node of the game's table; null for none.
 cEntity* CoverNodeEntity(AINodeRef node);
+// The generation of the cover a node of the game's table carries now; 0
+// for a reference that names no slot.
+uint32_t CoverNodeGeneration(AINodeRef node);
 
 // The "DynamicNodes" pool.
 constexpr uint16_t kDynamicNodesPoolCount = 32;
@@ -116,10 +123,11 @@ public:
     ~cDynamicNodes() override;
 
     // Takes or gives back one slot of a cover side of the game's table;
-    // false when the node is no cover, the slot does not exist, or it is
+    // false when the node is no cover, carries another cover than the
+    // generation the caller took it at, the slot does not exist, or it is
     // already taken (reserve) or not taken (free).
-    static bool ReserveCoverSlot(AINodeRef node, uint8_t side, uint8_t slot);
-    static bool FreeCoverSlot(AINodeRef node, uint8_t side, uint8_t slot);
+    static bool ReserveCoverSlot(AINodeRef node, uint32_t generation, uint8_t side, uint8_t slot);
+    static bool FreeCoverSlot(AINodeRef node, uint32_t generation, uint8_t side, uint8_t slot);
 
     DynamicNodeTable& Table() const { return *mTable; }
     uint8_t FirstSlot() const { return mFirstSlot; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "engine/ai/Crouch.h"
 #include "engine/ai/FindCover.h"
@@ -180,9 +181,63 @@ TEST_F(CrouchTest, OfThreePedsAtOneCoverOnlyTheFrontOneStepsOutAndTheOthersMoveU
     stepAll();
     EXPECT_EQ(QueueOf(*covers[1])->Stage(), cCoverFireQueue::kStageHiding);
     EXPECT_EQ(QueueOf(*covers[2])->Stage(), cCoverFireQueue::kStageQueueing);
+    // Waiting behind the new front one, the last ped walks up to its new
+    // place, the next slot towards the corner.
+    const iAITask* walk = QueueOf(*covers[2])->SubTask();
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(walk->GetTypeTag(), &cTargetHarness::kTypeTag);
+    const sFixedVector place = static_cast<const cTargetHarness*>(walk)->Target().GetPosition();
+    EXPECT_EQ(place.x, SlotPosition(1).x);
+    EXPECT_EQ(place.y, SlotPosition(1).y);
+    stepAll();
+    EXPECT_EQ(last[2]->walk, 1);
+    // South, towards the corner.
+    EXPECT_GE(std::abs(int32_t{last[2]->requestedHeading}), 32760);
     iAITask::DeleteChain(covers[1]);
     iAITask::DeleteChain(covers[2]);
     EXPECT_EQ(Reserved(node), 0);
+}
+
+// The player's queue follows the sync byte: hiding while it is clear, out
+// and firing while it is set, and the walk out is never cut short.
+TEST_F(CrouchTest, WithSyncTheQueuesStagesFollowTheSyncByte) {
+    MakeBuildingCover();
+    sAITarget threat;
+    threat.SetPosition(ThreatAround());
+    cTaskPed& ped = PedAt(SlotPosition(0));
+    auto* cover = new cFindCover(&threat, nullptr, kTaskOptionsCommon, cFindCover::kModeNormal, 0);
+    sProcessContext record(3);
+    Step(*cover, &ped, record);
+    ASSERT_EQ(cover->State(), cFindCover::kStateGoToCover);
+    {
+        cCoverFireQueue queue(&threat, cover, true);
+        const auto step = [&](uint8_t sync) {
+            record = sProcessContext(3);
+            EXPECT_EQ(StepWithSync(queue, ped, record, sync).finished, 0);
+        };
+        step(0);
+        SetFrameCounter(FrameCounter() + 200);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageHiding) << "the 90-frame switch gives way to the byte";
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageSteppingOut);
+        step(0);
+        SetFrameCounter(FrameCounter() + 200);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageSteppingOut) << "the walk out runs its course";
+        ped.SetPosition(cover->CoverNodePosition());
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageFiring);
+        SetFrameCounter(FrameCounter() + 200);
+        step(1);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageFiring);
+        EXPECT_EQ(record.aimTarget, &threat);
+        step(0);
+        EXPECT_EQ(queue.Stage(), cCoverFireQueue::kStageHiding);
+        EXPECT_EQ(record.aimTarget, nullptr);
+        EXPECT_EQ(SubTag(queue), &cTargetHarness::kTypeTag);
+    }
+    iAITask::DeleteChain(cover);
 }
 
 TEST_F(CrouchTest, ACoverThatBecomesUnusableEndsTheQueueNotSucceeded) {

@@ -211,6 +211,67 @@ TEST_F(FindCoverTest, EveryWayOutOfTheCoverFreesTheSlot) {
     }
 }
 
+// The vehicle whose nodes carried a cover goes and its slots come back as
+// another cover under the same reference: a ped that still holds the old
+// one lets go of it without touching the new one's reservations.
+TEST_F(FindCoverTest, APedOnACoverThatWentLeavesTheNextCoverOnItsSlotAlone) {
+    struct sCase {
+        const char* name;
+        bool step;  // else the old holder is deleted
+        bool entity;
+        uint8_t mode;
+    };
+    const sCase cases[] = {
+        {"the old holder steps", true, true, cFindCover::kModeNormal},
+        {"the old holder is deleted", false, true, cFindCover::kModeNormal},
+        {"any cover without an entity: the old holder steps", true, false, cFindCover::kModeAny},
+        {"any cover without an entity: the old holder is deleted", false, false, cFindCover::kModeAny},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AINodeRef old = MakeCover(mHeight, c.entity);
+        sAITarget threat;
+        threat.SetPosition(ThreatAround());
+        const sFixedVector slot = SlotPosition(0);
+        cTaskPed& first = PedAt({slot.x + World(1), slot.y, 0});
+        cTaskPed& second = PedAt({slot.x + World(1), slot.y + World(1), 0});
+        cFindCover* a = NewTask(threat, kTaskOptionsCommon, c.mode);
+        StepUntil(*a, first, cFindCover::kStateGoToCover);
+        ASSERT_EQ(a->CoverSlot(), 0);
+
+        const AINodeRef node = MakeCover(mHeight, c.entity);
+        ASSERT_EQ(node, old) << "the new group takes the same slots";
+        EXPECT_EQ(Reserved(node), 0);
+        EXPECT_EQ(a->GetCoverSide(), nullptr);
+        EXPECT_FALSE(a->IsCoverValid(first));
+        EXPECT_FALSE(a->MoveToPreviousSlot());
+        cFindCover* b = NewTask(threat, kTaskOptionsCommon, c.mode);
+        StepUntil(*b, second, cFindCover::kStateGoToCover);
+        ASSERT_EQ(b->CoverSlot(), 0);
+        ASSERT_EQ(Reserved(node), 0b1);
+
+        if (c.step) {
+            sProcessContext record(3);
+            Step(*a, &first, record);
+            EXPECT_EQ(a->State(), cFindCover::kStateSearch);
+            EXPECT_EQ(Reserved(node), 0b1);
+            EXPECT_FALSE(first.IsInCover());
+            // Searching again, it takes a free slot of the new cover (any
+            // cover also offers the inner side's).
+            StepUntil(*a, first, cFindCover::kStateGoToCover);
+            ASSERT_EQ(a->State(), cFindCover::kStateGoToCover);
+            EXPECT_FALSE(a->Side() == b->Side() && a->CoverSlot() == b->CoverSlot());
+            EXPECT_EQ(Reserved(node) & 0b1, 0b1);
+        }
+        iAITask::DeleteChain(a);
+        EXPECT_EQ(Reserved(node), 0b1);
+        EXPECT_NE(b->GetCoverSide(), nullptr);
+        EXPECT_TRUE(second.IsInCover());
+        iAITask::DeleteChain(b);
+        EXPECT_EQ(Reserved(node), 0);
+    }
+}
+
 TEST_F(FindCoverTest, MoveToPreviousSlotIsRefusedAtSlotZeroAndBeforeATakenSlot) {
     const AINodeRef node = MakeBuildingCover();
     sAITarget threat;
