@@ -210,13 +210,21 @@ void StartCornerParticle(sThemeParticle& particle, const sCornerSpawn& spawn) {
     }
 }
 
-void ResetTo(std::span<sThemeParticle> particles, int32_t x, int32_t y) {
+// Particles that move through their windows are parked the same way: a
+// sprite moved on its own would jump back to its window's old place the
+// next time the screen's container moves.
+enum class eParkBy { kSprite, kWindow };
+
+void ResetTo(std::span<sThemeParticle> particles, int32_t x, int32_t y, eParkBy by) {
     for (sThemeParticle& particle : particles) {
         particle.active = 0;
         particle.x = x << 12;
         particle.y = y << 12;
-        if (particle.window != nullptr) {
-            if (cSprite* sprite = particle.window->GetSprite()) sprite->SetPosition(x, y);
+        if (particle.window == nullptr) continue;
+        if (by == eParkBy::kWindow) {
+            particle.window->SetPosition(x, y);
+        } else if (cSprite* sprite = particle.window->GetSprite()) {
+            sprite->SetPosition(x, y);
         }
     }
 }
@@ -309,7 +317,7 @@ void cThemeOtter::Draw(int32_t layer) {
     }
 }
 
-void cThemeOtter::ResetParticles() { ResetTo(mParticles, 480, 370); }
+void cThemeOtter::ResetParticles() { ResetTo(mParticles, 480, 370, eParkBy::kSprite); }
 
 // --- green ---
 
@@ -351,7 +359,7 @@ void cThemeFizzo::Draw(int32_t layer) {
     }
 }
 
-void cThemeFizzo::ResetParticles() { ResetTo(mParticles, 480, 370); }
+void cThemeFizzo::ResetParticles() { ResetTo(mParticles, 480, 370, eParkBy::kSprite); }
 
 // --- purple ---
 
@@ -412,7 +420,7 @@ void cThemeNetcafe::Draw(int32_t layer) {
     TextureQuad(mBackground.id, 0, kPanelBottom - o, kPanelWidth, kPanelTop - o, u, v);
 }
 
-void cThemeNetcafe::ResetParticles() { ResetTo(mParticles, 0, 402); }
+void cThemeNetcafe::ResetParticles() { ResetTo(mParticles, 0, 402, eParkBy::kWindow); }
 
 // --- laptop ---
 

@@ -454,6 +454,12 @@ TEST_F(PdaThemeTest, PurpleParticlesRiseFromTheBottomEdgeEverySixthFrameShownAnd
     purple.ResetParticles();
     EXPECT_EQ(purple.Particles()[0].x, 0);
     EXPECT_EQ(purple.Particles()[0].y, Fixed(402));
+    // Parked through its window, so a move of the screen keeps it parked.
+    EXPECT_EQ(first.window->X(), 0);
+    EXPECT_EQ(first.window->Y(), 402);
+    mScreen->SetPosition(0, 10);
+    EXPECT_EQ(first.window->GetSprite()->x, 0);
+    EXPECT_EQ(first.window->GetSprite()->y, 412);
 }
 
 }  // namespace
