@@ -213,7 +213,8 @@ void cFleeOnFoot::StartSubTask(sTaskContext& context) {
 void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* record = result.record;
     if (record != nullptr) {
-        record->trackingMask = (Options() & kOptionAggressiveStyle) != 0 ? kTrackingAggressive : kTrackingOrdinary;
+        record->drivingStyle = (Options() & kOptionAggressiveStyle) != 0 ? sProcessContext::kDrivingStyleAggressive
+                                                                         : sProcessContext::kDrivingStyleOrdinary;
     }
     cPed* ped = context.ped;
     sTaskContext own = context;

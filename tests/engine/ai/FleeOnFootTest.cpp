@@ -81,7 +81,7 @@ protected:
             EXPECT_EQ(record.highestSpeedIndex, cFleeOnFoot::kSprintPace);
             EXPECT_EQ(record.sprintRequest, 1);
             EXPECT_EQ(record.fleeing, 1);
-            EXPECT_EQ(record.trackingMask, cFleeOnFoot::kTrackingOrdinary);
+            EXPECT_EQ(record.drivingStyle, sProcessContext::kDrivingStyleOrdinary);
             EXPECT_EQ(record.noDetour, pathRun ? 1 : 0);
         }
         return result;
@@ -181,6 +181,27 @@ TEST_F(FleeOnFootTest, ThePedIsSafeBeyondTheSafeDistanceUnlessBitThirtySaysNever
             EXPECT_EQ(result.outcome, 1) << c.name;
         } else {
             EXPECT_NE(flee.SubTask(), nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(FleeOnFootTest, BitTwentySevenGivesTheAggressiveStyleEveryFrame) {
+    const struct {
+        uint32_t options;
+        uint8_t style;
+    } cases[] = {
+        {kTaskOptionsCommon, sProcessContext::kDrivingStyleOrdinary},
+        {kTaskOptionsCommon | (1u << 27), sProcessContext::kDrivingStyleAggressive},
+    };
+    for (const auto& c : cases) {
+        cTaskPed& ped = PedAt({Units(50), 0, 0});
+        cTaskPed& threat = PedAt({0, 0, 0});
+        cFleeOnFoot& flee = Flee(ped, threat, c.options, Units(1000));
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            sProcessContext record(3);
+            EXPECT_FALSE(Ended(Step(flee, &ped, record)));
+            NextFrame();
+            EXPECT_EQ(record.drivingStyle, c.style) << std::hex << c.options << " frame " << frame;
         }
     }
 }
