@@ -13,8 +13,6 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
-#include "engine/vehicles/Seats.h"
-#include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -220,15 +218,13 @@ void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     sTaskContext own = context;
     own.task = this;
 
-    if (ped != nullptr && (ped->GetVehicle() != nullptr || dynamic_cast<const cExitCar*>(SubTask()) != nullptr)) {
-        // Whatever ran before the ped was seated gives way to the exit.
-        if (SubTask() != nullptr && dynamic_cast<const cExitCar*>(SubTask()) == nullptr) DeleteSubTasks();
-        const auto* vehicle = dynamic_cast<const cVehicle*>(ped->GetVehicle());
-        const int32_t seat = vehicle != nullptr ? vehicle->Seats().GetSeatOf(ped) : cSeats::kNoSeat;
-        const bool out = RunSeatExit(own, result, seat);
-        result.finished = 0;
-        result.remove = 0;
-        if (!out || ped->GetVehicle() != nullptr) return;
+    if (ped != nullptr) {
+        // A run that was under way when the ped got seated gives way to the
+        // exit; the leaving step would take its end for the ped being out.
+        if (ped->GetVehicle() != nullptr && SubTask() != nullptr && dynamic_cast<const cExitCar*>(SubTask()) == nullptr) {
+            DeleteSubTasks();
+        }
+        if (IsLeavingVehicleFirst(own, result, *ped)) return;
     }
 
     if (!mThreat.IsValid()) {
