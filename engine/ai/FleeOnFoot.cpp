@@ -59,10 +59,11 @@ cFleeOnFoot::~cFleeOnFoot() { ReleaseSectorHold(mSectorHold); }
 void cFleeOnFoot::StraightFlight(const cPed& ped) {
     const sFixedVector threat = mThreat.GetPosition();
     const sFixedVector& at = ped.GetPosition();
-    // Only the horizontal part counts: a threat above or below the ped
-    // would otherwise put the point up in the air or under the ground,
-    // where the run never arrives. A ped standing on its threat has no way
-    // away at all and picks one at random.
+    // The point lies level with the ped, the leg's full length across the
+    // ground: arrival is judged across the ground, so a ped right under or
+    // over its threat would otherwise be sent straight up or down and never
+    // move on. A ped on its threat's spot has no way away at all and picks
+    // one at random.
     sFixedVector away = HorizontalDirection(threat, at);
     if (away.x == 0 && away.y == 0) {
         const auto heading = static_cast<int32_t>(Random64A(kFullTurn));
