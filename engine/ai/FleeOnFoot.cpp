@@ -13,8 +13,6 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
-#include "engine/vehicles/Seats.h"
-#include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -61,10 +59,11 @@ cFleeOnFoot::~cFleeOnFoot() { ReleaseSectorHold(mSectorHold); }
 void cFleeOnFoot::StraightFlight(const cPed& ped) {
     const sFixedVector threat = mThreat.GetPosition();
     const sFixedVector& at = ped.GetPosition();
-    // Only the horizontal part counts: a threat above or below the ped
-    // would otherwise put the point up in the air or under the ground,
-    // where the run never arrives. A ped standing on its threat has no way
-    // away at all and picks one at random.
+    // The point lies level with the ped, the leg's full length across the
+    // ground: arrival is judged across the ground, so a ped right under or
+    // over its threat would otherwise be sent straight up or down and never
+    // move on. A ped on its threat's spot has no way away at all and picks
+    // one at random.
     sFixedVector away = HorizontalDirection(threat, at);
     if (away.x == 0 && away.y == 0) {
         const auto heading = static_cast<int32_t>(Random64A(kFullTurn));
@@ -213,21 +212,20 @@ void cFleeOnFoot::StartSubTask(sTaskContext& context) {
 void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* record = result.record;
     if (record != nullptr) {
-        record->trackingMask = (Options() & kOptionAggressiveStyle) != 0 ? kTrackingAggressive : kTrackingOrdinary;
+        record->drivingStyle = (Options() & kOptionAggressiveStyle) != 0 ? sProcessContext::kDrivingStyleAggressive
+                                                                         : sProcessContext::kDrivingStyleOrdinary;
     }
     cPed* ped = context.ped;
     sTaskContext own = context;
     own.task = this;
 
-    if (ped != nullptr && (ped->GetVehicle() != nullptr || dynamic_cast<const cExitCar*>(SubTask()) != nullptr)) {
-        // Whatever ran before the ped was seated gives way to the exit.
-        if (SubTask() != nullptr && dynamic_cast<const cExitCar*>(SubTask()) == nullptr) DeleteSubTasks();
-        const auto* vehicle = dynamic_cast<const cVehicle*>(ped->GetVehicle());
-        const int32_t seat = vehicle != nullptr ? vehicle->Seats().GetSeatOf(ped) : cSeats::kNoSeat;
-        const bool out = RunSeatExit(own, result, seat);
-        result.finished = 0;
-        result.remove = 0;
-        if (!out || ped->GetVehicle() != nullptr) return;
+    if (ped != nullptr) {
+        // A run that was under way when the ped got seated gives way to the
+        // exit; the leaving step would take its end for the ped being out.
+        if (ped->GetVehicle() != nullptr && SubTask() != nullptr && dynamic_cast<const cExitCar*>(SubTask()) == nullptr) {
+            DeleteSubTasks();
+        }
+        if (IsLeavingVehicleFirst(own, result, *ped)) return;
     }
 
     if (!mThreat.IsValid()) {

@@ -20,11 +20,9 @@ public:
     };
 
     // Bit 30 (persistent): the ped never counts as safe. Bit 27: the
-    // aggressive tracking mask.
+    // aggressive style in the control record.
     static constexpr uint32_t kOptionNeverSafe = kTaskOptionPersistent;
     static constexpr uint32_t kOptionAggressiveStyle = 1u << 27;
-    static constexpr uint8_t kTrackingOrdinary = 2;
-    static constexpr uint8_t kTrackingAggressive = 4;
     // How far each straight leg leads, and the radius of path destinations.
     static constexpr int32_t kStraightLeg = 200 * 4096;
     static constexpr int32_t kNodeRadius = 2 * 4096;

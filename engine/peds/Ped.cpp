@@ -543,10 +543,11 @@ void cPed::FollowParentRigid(cEntity& parent, const sShortVector& forward, const
 
 // --- the operations the ped adds ---
 
-// A new flash replaces a daze still waiting to start.
-void cPed::FlashScreen(int32_t level, cEntity* attacker, bool) {
-    auto* dazed = new cDazed(kTaskOptionsCommon, this, level, attacker);
-    if (dazed != nullptr && !mTasks.SetTask(dazed, cTaskManager::kOverrideSlot, true)) delete dazed;
+void cPed::FlashScreen(int32_t level, cEntity* attacker, bool) { MakeDazed(level, attacker); }
+
+void cPed::MakeDazed(int32_t frames, cEntity* source) {
+    auto* dazed = new cDazed(kTaskOptionsCommon, this, frames, source);
+    if (dazed != nullptr && !GiveTask(dazed, cTaskManager::kOverrideSlot, true)) delete dazed;
 }
 
 // A daze given this frame counts before the holder starts it.

@@ -373,8 +373,7 @@ public:
     // ===== The operations the ped adds =====
     // (In the table's order with SetHealth, ScaleDamage, Reset and
     // SelectIdleAnim above.)
-    // A ped is dazed instead: a cDazed of level frames in the override
-    // entry.
+    // A ped is dazed instead, for level frames (MakeDazed).
     virtual void FlashScreen(int32_t level, cEntity* attacker, bool burning);
     // The override entry holds a cDazed, running or waiting.
     virtual bool IsDazed() const;
@@ -807,6 +806,11 @@ public:
     sFixedVector GetSightPosition() const { return GetPosition(); }
 
     // --- attacking, cover, crouching, dazed peds and fleeing on foot ---
+    // Stuns the ped for frames frames (source: what caused it, may be null):
+    // a cDazed in the override slot, ahead of whatever the ped was doing. It
+    // takes the place of a daze still waiting to start; a refused one is
+    // deleted.
+    void MakeDazed(int32_t frames, cEntity* source);
     // The other entity of the ped's latest contact, and whether that contact
     // is this frame's (cleared after the ped's tasks have run).
     cEntity* GetLastContact() const { return mLastContact.Get<cEntity>(); }

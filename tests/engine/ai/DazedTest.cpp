@@ -8,7 +8,9 @@
 #include "engine/ai/Animation.h"
 #include "engine/ai/Dazed.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
+#include "engine/ai/Idle.h"
 #include "engine/ai/TargetHarness.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/world/Fire.h"
@@ -193,6 +195,45 @@ TEST_F(DazedTest, APedKilledWhileDazedEndsTheDazeSucceeded) {
     const sTaskResult result = Step(daze, &ped, dead);
     EXPECT_TRUE(Ended(result));
     EXPECT_EQ(result.outcome, 1);
+}
+
+TEST_F(DazedTest, MakeDazedStunsThePedAheadOfWhatItWasDoingUntilTheDazeEnds) {
+    cTaskPed& ped = MakePed();
+    cTaskPed& source = MakeOwnedPed();
+    cTaskManager& tasks = ped.Tasks();
+    ASSERT_TRUE(tasks.SetTask(new cIdle(), cTaskManager::kPrimarySlot, true));
+    {
+        sProcessContext record(3);
+        tasks.Process(record);
+    }
+    const iAITask* idle = tasks.RunningRoot(cTaskManager::kPrimarySlot);
+    ASSERT_NE(idle, nullptr);
+
+    ped.MakeDazed(45, &source);
+    const auto* waiting = dynamic_cast<const cDazed*>(tasks.PendingRoot(cTaskManager::kOverrideSlot));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->Duration(), 45);
+    EXPECT_EQ(waiting->Attacker(), &source);
+    EXPECT_EQ(waiting->Ped(), &ped);
+    EXPECT_EQ(waiting->Options(), kTaskOptionsCommon);
+    EXPECT_TRUE(ped.IsDazed());
+    // A second shock before the first daze starts takes its place.
+    ped.MakeDazed(2, nullptr);
+    const auto* daze = dynamic_cast<const cDazed*>(tasks.PendingRoot(cTaskManager::kOverrideSlot));
+    ASSERT_NE(daze, nullptr);
+    EXPECT_EQ(daze->Duration(), 2);
+    EXPECT_EQ(daze->Attacker(), nullptr);
+
+    // The daze runs instead of the idle, which waits its turn again.
+    for (int32_t frame = 0; frame < 4 && ped.IsDazed(); ++frame) {
+        sProcessContext record(3);
+        tasks.Process(record);
+        NextFrame();
+        EXPECT_EQ(tasks.CurrentSlot(), cTaskManager::kOverrideSlot);
+        EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), idle);
+    }
+    EXPECT_FALSE(ped.IsDazed()) << "a daze of 2 frames";
+    EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), idle);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/ai/ExitCar.h"
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
@@ -17,6 +18,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
+#include "tests/engine/ai/ExitCarWorld.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/WorldImage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
@@ -81,7 +83,7 @@ protected:
             EXPECT_EQ(record.highestSpeedIndex, cFleeOnFoot::kSprintPace);
             EXPECT_EQ(record.sprintRequest, 1);
             EXPECT_EQ(record.fleeing, 1);
-            EXPECT_EQ(record.trackingMask, cFleeOnFoot::kTrackingOrdinary);
+            EXPECT_EQ(record.drivingStyle, sProcessContext::kDrivingStyleOrdinary);
             EXPECT_EQ(record.noDetour, pathRun ? 1 : 0);
         }
         return result;
@@ -181,6 +183,27 @@ TEST_F(FleeOnFootTest, ThePedIsSafeBeyondTheSafeDistanceUnlessBitThirtySaysNever
             EXPECT_EQ(result.outcome, 1) << c.name;
         } else {
             EXPECT_NE(flee.SubTask(), nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(FleeOnFootTest, BitTwentySevenGivesTheAggressiveStyleEveryFrame) {
+    const struct {
+        uint32_t options;
+        uint8_t style;
+    } cases[] = {
+        {kTaskOptionsCommon, sProcessContext::kDrivingStyleOrdinary},
+        {kTaskOptionsCommon | (1u << 27), sProcessContext::kDrivingStyleAggressive},
+    };
+    for (const auto& c : cases) {
+        cTaskPed& ped = PedAt({Units(50), 0, 0});
+        cTaskPed& threat = PedAt({0, 0, 0});
+        cFleeOnFoot& flee = Flee(ped, threat, c.options, Units(1000));
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            sProcessContext record(3);
+            EXPECT_FALSE(Ended(Step(flee, &ped, record)));
+            NextFrame();
+            EXPECT_EQ(record.drivingStyle, c.style) << std::hex << c.options << " frame " << frame;
         }
     }
 }
@@ -371,6 +394,56 @@ TEST_F(FleeOnFootSectorTest, AtASectorNodeTheFlightTakesTheArmThatLeadsAwayFromT
         const auto next = static_cast<AINodeRef>(flee->ChooseNextNode(middle, kNoNodeRef, lane, flag));
         EXPECT_TRUE(NodeRefsEqual(next, MakeSectorNodeRef(kNumber, c.expected))) << c.from << " " << std::hex << next;
     }
+}
+
+// A ped in a car, beside real seats and doors.
+class FleeOnFootVehicleTest : public exit_world::cExitWorldTest {
+protected:
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        cExitWorldTest::TearDown();
+    }
+
+    std::vector<iAITask*> mTasks;
+};
+
+TEST_F(FleeOnFootVehicleTest, APedThatGetsSeatedMidFlightFirstLeavesTheVehicleThenRunsOn) {
+    auto& car = MakeCar();
+    exit_world::cExitPed& ped = MakePed();
+    ped.SetPosition({0, Units(6), 0});
+    exit_world::cExitPed& threat = MakePed();
+    threat.SetPosition({0, Units(-20), 0});
+    sAITarget target;
+    target.SetEntity(&threat);
+    auto* flee = new cFleeOnFoot(&ped, target, kTaskOptionsCommon, Units(1000));
+    ASSERT_NE(flee, nullptr);
+    mTasks.push_back(flee);
+    Step(*flee, ped);
+    Step(*flee, ped);
+    ASSERT_NE(dynamic_cast<const cGotoTargetOnFootStraightLine*>(flee->SubTask()), nullptr);
+
+    // Put in the car under way: the leg gives way to the exit, and nothing
+    // of the flight runs until the ped is out.
+    SitIn(car, ped, 0);
+    sTaskResult result = Step(*flee, ped);
+    EXPECT_EQ(result.finished, 0);
+    EXPECT_NE(dynamic_cast<const cExitCar*>(flee->SubTask()), nullptr);
+    EXPECT_EQ(mRecord->fleeing, 0);
+    int32_t frames = 0;
+    while (frames < 400 && (ped.GetVehicle() != nullptr || dynamic_cast<const cExitCar*>(flee->SubTask()) != nullptr)) {
+        result = Step(*flee, ped);
+        EXPECT_EQ(result.remove, 0);
+        ++frames;
+    }
+    ASSERT_EQ(ped.GetVehicle(), nullptr);
+
+    // Out: the flight goes on, straight away from the threat.
+    for (int32_t frame = 0; frame < 3 && flee->SubTask() == nullptr; ++frame) EXPECT_FALSE(Ended(Step(*flee, ped), 1));
+    EXPECT_EQ(mRecord->fleeing, 1);
+    ASSERT_EQ(flee->State(), cFleeOnFoot::kStateStraight);
+    EXPECT_NE(dynamic_cast<const cGotoTargetOnFootStraightLine*>(flee->SubTask()), nullptr);
+    EXPECT_GT(flee->Destination().GetPosition().y, ped.GetPosition().y);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/Animation.h"
-#include "engine/ai/Dazed.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/peds/WeaponInfo.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
@@ -189,10 +188,11 @@ TEST_F(TazerTest, AVictimBusyWithAnotherTaskCracklesInsteadOfTakingShocks) {
             SCOPED_TRACE(leftBehind ? "left behind" : "let go");
             cTargetPed& victim = *Place<cTargetPed>({Units(2.0), Units(4.0), 0});
             mVictim = &victim;
-            if (c.animation != 0) {
-                iAITask* task = c.animation < 0 ? static_cast<iAITask*>(new cDazed(0, &victim, 30, mShooter))
-                                                : new cAnimation(static_cast<uint16_t>(c.animation), &victim,
-                                                                {0, kFixedOne, 0}, 20, 0);
+            if (c.animation < 0) {
+                victim.MakeDazed(30, mShooter);
+                ASSERT_TRUE(victim.IsDazed());
+            } else if (c.animation != 0) {
+                auto* task = new cAnimation(static_cast<uint16_t>(c.animation), &victim, {0, kFixedOne, 0}, 20, 0);
                 ASSERT_NE(task, nullptr);
                 ASSERT_TRUE(victim.GiveTask(task, cTaskManager::kOverrideSlot, true));
             }
