@@ -49,10 +49,6 @@ constexpr uint8_t kBackButtonId = 201;
 constexpr uint8_t kMailButtonId = 202;
 constexpr uint8_t kShortcutBarId = 203;
 constexpr uint8_t kRadarButtonId = 204;
-constexpr uint8_t kBarId = 37;
-constexpr int32_t kBarWidth = 1024;
-constexpr int32_t kBarHeight = 768;
-constexpr uint8_t kBarCapacity = 64;
 
 constexpr int32_t kVolume = 127;
 constexpr int16_t kBackSound = 589;
@@ -110,7 +106,7 @@ constexpr int16_t kCountTextDy = 3;
 
 }  // namespace
 
-cTaskBar::cTaskBar() = default;
+cTaskBar::cTaskBar() : cPdaApp(kAppId, kChildCapacity) {}
 cTaskBar::~cTaskBar() = default;
 
 void cTaskBar::PushAppHistory(int32_t id) {
@@ -178,7 +174,7 @@ void cTaskBar::SetBackButtonHandler(void (*handler)(GuiEvent* event)) {
 }
 
 void cTaskBar::SetVisible(bool visible) {
-    if (mBar != nullptr) mBar->SetVisible(visible);
+    cPdaApp::SetVisible(visible);
     UpdatePdaButton(visible);
     ApplyBackButton(visible);
     ShowMailButton(visible);
@@ -189,8 +185,8 @@ void cTaskBar::SetVisible(bool visible) {
     mWeaponLockActive = visible && mWeaponLockWanted != 0 ? 1 : 0;
 }
 
-void cTaskBar::SetEnabled(uint32_t enabled) {
-    if (mBar != nullptr) mBar->SetEnabled(enabled, false);
+void cTaskBar::SetEnabled(uint32_t enabled, bool restyle) {
+    cPdaApp::SetEnabled(enabled, restyle);
     mWeaponLockActive = mWeaponLockWanted;
 }
 
@@ -239,17 +235,17 @@ void cTaskBar::InputUpdate(int32_t slot) {
         mMessageBox->InputUpdate(slot);
         return;
     }
-    if (mBar != nullptr) mBar->InputUpdate(slot);
+    cPdaApp::InputUpdate(slot);
 }
 
 void cTaskBar::Draw(int32_t pass) {
-    if (mBar != nullptr) mBar->Draw(pass);
+    cPdaApp::Draw(pass);
     if (mMessageBox != nullptr) mMessageBox->Draw(pass);
 }
 
 void cTaskBar::Update() {
     UpdateMailCountText();
-    if (mBar != nullptr) mBar->Update();
+    cPdaApp::Update();
     LayoutPdaButton();
     LayoutRadarAndMail();
     UpdatePdaButton(true);
@@ -351,10 +347,10 @@ void cTaskBar::OnPdaButton(GuiEvent* event) {
 
 namespace {
 
-// A window the bar owns from now on; null when the heap had no room for it
-// or the bar none for another child (the window is then gone).
+// A window the task bar owns from now on; null when the heap had no room for
+// it or the task bar none for another child (the window is then gone).
 template <class Window>
-Window* Adopt(cContainerWnd& bar, Window* window, const char* name) {
+Window* AdoptChild(cContainerWnd& bar, Window* window, const char* name) {
     if (window != nullptr && bar.AddOwnedChild(window) != 0) return window;
     Trace("Task bar: no room for its %s", name);
     delete window;
@@ -363,22 +359,32 @@ Window* Adopt(cContainerWnd& bar, Window* window, const char* name) {
 
 }  // namespace
 
-void cTaskBar::Init() {
+bool cTaskBar::Init() {
+    const bool made = cPdaApp::Init();
     if (mAlwaysLoaded.Count() == 0) LoadSet(mAlwaysLoaded, kAlwaysLoadedSetName, kAlwaysLoadedSetFlags, mAlwaysLoadedFailed);
-    if (mBar == nullptr) MakeWindows();
+    if (!made) {
+        Trace("Task bar: no room for its windows");
+    } else if (mWindowsMade == 0) {
+        MakeWindows();
+    }
     ShowMailButton(true);
     mShortcutFlag = 0;
+    return made;
 }
 
 void cTaskBar::MakeWindows() {
-    mBar = new cContainerWnd(kBarId, nullptr, 0, 0, kBarWidth, kBarHeight, kBarCapacity, true);
-    if (mBar == nullptr || !mBar->Init()) {
-        Trace("Task bar: no room for its windows");
-        delete mBar;
-        mBar = nullptr;
-        return;
+    mWindowsMade = 1;
+    const int32_t size = Radar().GetSize();
+    mRadarButton = AdoptChild(*this,
+                         new cButton(kRadarButtonId, this, {kRadarButtonX, kRadarButtonY, size, size}, kOpenSound,
+                                     cButton::kNoSound),
+                         "radar button");
+    if (mRadarButton != nullptr) {
+        mRadarButton->SetCallback(kGuiEventClick, &cTaskBar::OnRadarButton);
+        // The map's own sound plays once the tap is inside the circle.
+        mRadarButton->mSoundsOn = 0;
     }
-    mPdaButton = Adopt(*mBar, new cButton(kPdaButtonId, mBar, {0, 0, 0, 0}, cButton::kNoSound, kPressSound),
+    mPdaButton = AdoptChild(*this, new cButton(kPdaButtonId, this, {0, 0, 0, 0}, cButton::kNoSound, kPressSound),
                        "PDA button");
     if (mPdaButton != nullptr) {
         mPdaButton->SetCallback(kGuiEventPress, mPdaButtonHandler);
@@ -386,19 +392,19 @@ void cTaskBar::MakeWindows() {
         if (cSprite* icon = mPdaButton->GetIconSprite()) SpriteManager().MoveToLayer(*icon, kMailIconLayer);
         mPdaButton->mFlashOnPress = 1;
     }
-    mMailButton = Adopt(*mBar, new cButton(kMailButtonId, mBar, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
+    mMailButton = AdoptChild(*this, new cButton(kMailButtonId, this, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
                         "mail button");
     if (mMailButton != nullptr) {
         mMailButton->SetCallback(kGuiEventPress, &cTaskBar::OnMailButton);
         mMailButton->mFlashOnPress = 1;
     }
-    mShortcutBar = new cShortcutBar(kShortcutBarId, mBar);
+    mShortcutBar = new cShortcutBar(kShortcutBarId, this);
     if (mShortcutBar != nullptr && !mShortcutBar->Init()) {
         delete mShortcutBar;
         mShortcutBar = nullptr;
     }
-    mShortcutBar = Adopt(*mBar, mShortcutBar, "shortcut bar");
-    mBackButton = Adopt(*mBar, new cButton(kBackButtonId, mBar, kBackButtonRect, cButton::kNoSound, kPressSound),
+    mShortcutBar = AdoptChild(*this, mShortcutBar, "shortcut bar");
+    mBackButton = AdoptChild(*this, new cButton(kBackButtonId, this, kBackButtonRect, cButton::kNoSound, kPressSound),
                         "back button");
     if (mBackButton != nullptr) {
         mBackButton->SetIcon(GetSharedSpriteFrame(kBackIconFrame), 0, 0, false, cButton::kIconPaletteRow);
@@ -410,30 +416,23 @@ void cTaskBar::MakeWindows() {
         mBackButton->SetVisible(false);
         mBackButton->SetEnabled(0, false);
     }
-    const int32_t size = Radar().GetSize();
-    mRadarButton = Adopt(*mBar,
-                         new cButton(kRadarButtonId, mBar, {kRadarButtonX, kRadarButtonY, size, size}, kOpenSound,
-                                     cButton::kNoSound),
-                         "radar button");
-    if (mRadarButton != nullptr) {
-        mRadarButton->SetCallback(kGuiEventClick, &cTaskBar::OnRadarButton);
-        // The map's own sound plays once the tap is inside the circle.
-        mRadarButton->mSoundsOn = 0;
-    }
 }
 
 void cTaskBar::DeInit() {
+    // The icon is taken off the mail button while the button is still
+    // there; the app base then destroys the task bar's children.
     RemoveMailIconSprite();
+    cPdaApp::DeInit();
     mAlwaysLoaded.Release();
     DestroyCountText();
     mUnreadCount = 0;
-    // The bar owns the buttons and the shortcut bar. The message box goes
-    // too, with the sprite set a showing loaded; it is made again on use.
+    // The app base took the buttons and the shortcut bar with its children.
+    // The message box goes too, with the sprite set a showing loaded; it is
+    // made again on use.
     delete mMessageBox;
     mMessageBox = nullptr;
     mMessageBoxFailed = 0;
-    delete mBar;
-    mBar = nullptr;
+    mWindowsMade = 0;
     mMailButton = nullptr;
     mPdaButton = nullptr;
     mRadarButton = nullptr;
@@ -445,7 +444,7 @@ const cWnd* cTaskBar::ShortcutBarWindow() const {
     return mShortcutBarWindow != nullptr ? mShortcutBarWindow : mShortcutBar;
 }
 
-const cWnd* cTaskBar::BarWindow() const { return mBarWindow != nullptr ? mBarWindow : mBar; }
+const cWnd* cTaskBar::BarWindow() const { return mBarWindow != nullptr ? mBarWindow : this; }
 
 // --- mail notice ---------------------------------------------------------------
 
@@ -718,7 +717,4 @@ void cTaskBar::SetWeaponSelectLock(bool on) {
 
 }  // namespace Gui
 
-Gui::cTaskBar& TaskBar() {
-    static Gui::cTaskBar taskBar;
-    return taskBar;
-}
+Gui::cTaskBar& TaskBar() { return Pda().GetTaskBar(); }

@@ -6,37 +6,42 @@
 // a replay, the PDA's shared message box, and its two sprite sets: the
 // always-loaded set that the HUD, the radar, the touch controls and many
 // screens borrow frames of, and the PDA set that the menus draw from while
-// they are in memory.
+// they are in memory. It lives inside the PDA for the whole run and is
+// an app of its own (id 37) only in that it is initialised and
+// de-initialised like one; the PDA updates, draws and feeds it after the
+// current app.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "engine/renderer/SpriteFrames.h"
+#include "gui/pda/PdaApp.h"
 
 struct cSprite;
 
 namespace Gui {
 
 class cButton;
-class cContainerWnd;
 class cMessageBox;
 class cShortcutBar;
 class cWnd;
 struct GuiEvent;
 
-class cTaskBar {
+class cTaskBar : public cPdaApp {
 public:
+    static constexpr int32_t kAppId = 37;
+    static constexpr uint8_t kChildCapacity = 64;
     static constexpr const char* kAlwaysLoadedSetName = "SS_AlwaysLoaded.bin";
     static constexpr int32_t kAlwaysLoadedSetFlags = 9222;
     static constexpr const char* kPdaSetName = "SS_PdaSprites.bin";
 
     // Loads the always-loaded set unless it is loaded and makes the task
     // bar's windows; the PDA's start-up calls it once.
-    void Init();
+    bool Init() override;
     // Releases the always-loaded set and the windows, the message box
     // among them.
-    void DeInit();
+    void DeInit() override;
     // Frame n of the always-loaded set; null while the set is missing or n
     // lies beyond it.
     const sSpriteFrame* GetSharedSpriteFrame(int32_t n) const;
@@ -134,8 +139,8 @@ public:
 
     // The whole task bar shown or hidden, with the lock of the weapon
     // select following it; enabling keeps the message box as it was.
-    void SetVisible(bool visible);
-    void SetEnabled(uint32_t enabled);
+    void SetVisible(bool visible) override;
+    void SetEnabled(uint32_t enabled, bool restyle) override;
 
     // The settings screen's about box (ignored while a pad button is held or
     // outside the menus' memory model) and its account sign-in.
@@ -158,10 +163,10 @@ public:
 
     // The task bar's own input, draw and update: the shared message box
     // takes every touch while it is shown.
-    void InputUpdate(int32_t slot);
+    void InputUpdate(int32_t slot) override;
     void InputUpdateSmallScreen(int32_t /*slot*/) {}
-    void Draw(int32_t pass);
-    void Update();
+    void Draw(int32_t pass) override;
+    void Update() override;
     // The shared message box, made on first use; null when the GUI heap
     // could not hold it.
     cMessageBox* MessageBox();
@@ -181,7 +186,7 @@ public:
     void SetShortcutFlag(bool on) { mShortcutFlag = on ? 1 : 0; }
 
     cTaskBar();
-    ~cTaskBar();
+    ~cTaskBar() override;
     cTaskBar(const cTaskBar&) = delete;
     cTaskBar& operator=(const cTaskBar&) = delete;
 
@@ -219,8 +224,8 @@ private:
     void LayoutRadarAndMail();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
-    // by DeInit; the bar holds the others.
-    cContainerWnd* mBar = nullptr;
+    // by DeInit with the rest of its children.
+    uint8_t mWindowsMade = 0;
     cShortcutBar* mShortcutBar = nullptr;
     cButton* mMailButton = nullptr;
     cButton* mPdaButton = nullptr;

@@ -137,6 +137,27 @@ protected:
     cShellHarness mShell;
 };
 
+TEST_F(TaskBarGameTest, TheTaskBarIsTheAppOfId37InsideThePdaAndItsButtonsAreItsChildren) {
+    Gui::cPda& pda = Pda();
+    cTaskBar& taskBar = TaskBar();
+    EXPECT_EQ(&taskBar, &pda.GetTaskBar());
+    EXPECT_EQ(taskBar.AppId(), 37);
+    EXPECT_EQ(taskBar.Capacity(), 64);
+    EXPECT_EQ(taskBar.State(), Gui::cPdaApp::kInitialised) << "initialised like an app, never stepped as one";
+    EXPECT_NE(pda.GetCurrentApp(), &taskBar);
+    for (Gui::cWnd* child : std::vector<Gui::cWnd*>{taskBar.MailButton(), taskBar.RadarButton(), taskBar.PdaButton(),
+                                                   taskBar.ShortcutBar()}) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->Parent(), &taskBar);
+        EXPECT_EQ(taskBar.GetChildById(child->Id()), child);
+    }
+
+    // A request from one of its buttons counts as a task-bar shortcut.
+    taskBar.SetShortcutFlag(false);
+    pda.LoadApp(18, taskBar.MailButton());
+    EXPECT_TRUE(taskBar.ShortcutFlag());
+}
+
 TEST_F(TaskBarGameTest, OneMailShowsTheIconAloneTwoShowTheirCountAndNoneRemovesBoth) {
     cTaskBar& taskBar = TaskBar();
     taskBar.AddUnreadMail(1);
