@@ -318,7 +318,13 @@ void cTaskBar::UpdatePdaButton(bool show) {
 void cTaskBar::SetPdaButtonHandler(void (*handler)(GuiEvent* event)) {
     mPdaButtonHandler = handler;
     if (mPdaButton != nullptr) mPdaButton->SetCallback(kGuiEventPress, handler);
-    if (mBackButton != nullptr) mBackButton->SetCallback(kGuiEventHold, handler);
+}
+
+void cTaskBar::RestorePdaButtonHandler() {
+    SetPdaButtonHandler(&cTaskBar::OnPdaButton);
+    // The back button's hold leads where the PDA button does again; an app's
+    // own handler leaves it as the app's back button set it.
+    if (mBackButton != nullptr) mBackButton->SetCallback(kGuiEventHold, &cTaskBar::OnPdaButton);
 }
 
 int32_t cTaskBar::PdaButtonTarget(int32_t app, uint32_t eventCode) {

@@ -60,7 +60,7 @@ public:
     cButton* PdaButton() const { return mPdaButton; }
     // The PDA button's press handler; OnPdaButton unless an app sets its own.
     void SetPdaButtonHandler(void (*handler)(GuiEvent* event));
-    void RestorePdaButtonHandler() { SetPdaButtonHandler(&cTaskBar::OnPdaButton); }
+    void RestorePdaButtonHandler();
     // Home from an app, the desktop from the HUD, and back to the
     // safehouse screens or the trade deal while they are open.
     static void OnPdaButton(GuiEvent* event);
@@ -126,6 +126,7 @@ public:
     const cSprite* MailCountText() const { return mCountText; }
     uint32_t Recounts() const { return mRecounts; }
     cButton* MailButton() const { return mMailButton; }
+    cButton* BackButton() const { return mBackButton; }
 
     // The mail button's press: the e-mail app, unless it is current or no
     // mail is unread.

@@ -410,6 +410,20 @@ TEST_F(TaskBarGameTest, ThePdaButtonLeadsHomeFromAnAppAndToTheDesktopFromTheHud)
     EXPECT_EQ(pda.RequestedAppId(), 0);
     EXPECT_EQ(SoundEffectCount(), sounds);
     EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
+
+    // An app's own PDA-button handler reaches the back button's hold only
+    // through the app's back handler; restoring puts both back.
+    void (*const own)(Gui::GuiEvent*) = +[](Gui::GuiEvent*) {};
+    Gui::cButton& back = *taskBar.BackButton();
+    taskBar.SetPdaButtonHandler(own);
+    EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), own);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), &cTaskBar::OnPdaButton);
+    taskBar.SetBackButtonHandler(nullptr);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), own);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventClick), &cTaskBar::OnBackButton);
+    taskBar.RestorePdaButtonHandler();
+    EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), &cTaskBar::OnPdaButton);
 }
 
 
