@@ -79,6 +79,9 @@ constexpr int32_t kBackIconFrame = 96;
 constexpr int32_t kBackGlowFrame = 97;
 constexpr sWndRect kMailButtonRect{144, 0, 40, 32};
 constexpr sWndRect kBackButtonRect{0, 0, 55, 38};
+constexpr int16_t kBackIconX = 18;
+constexpr int16_t kBackIconY = -6;
+constexpr int16_t kUnitScale = 256;  // 1.0 in 8.8
 // The radar's hot spot lies over the radar: the radar takes its left edge
 // from this button (less half the wide-screen extra, which the button's x
 // adds back), 10 below the top edge.
@@ -244,13 +247,35 @@ void cTaskBar::Draw(int32_t pass) {
 }
 
 void cTaskBar::Update() {
+    // On a wide screen the bar hugs the physical left edge; the small screen
+    // and the message box keep it to the design area.
+    const int32_t x = !Pda().IsSmallScreenMode() && !IsMessageBoxShown() ? -HalfExtraWidth() : 0;
+    if (X() != x || Y() != 0) SetPosition(x, 0);
     UpdateMailCountText();
     cPdaApp::Update();
     LayoutPdaButton();
     LayoutRadarAndMail();
     UpdatePdaButton(true);
+    LayoutBackButton();
     UpdateMailNotice();
-    if (mMessageBox != nullptr) mMessageBox->Update();
+    if (mMessageBox != nullptr) {
+        mMessageBox->Update();
+        // Once the box has its answer it fades out.
+        if (mMessageBox->mShown != 0 && mMessageBox->mResult != cMessageBox::kResultPending) mMessageBox->Hide(false);
+    }
+}
+
+void cTaskBar::LayoutBackButton() {
+    if (mBackButton == nullptr) return;
+    if (mBackButton->X() != 0 || mBackButton->Y() != 0) mBackButton->SetPosition(0, 0);
+    mBackButton->SetSize(kBackButtonRect.w, kBackButtonRect.h);
+    for (cSprite* sprite : {mBackButton->GetIconSprite(), mBackButton->GetOverlaySprite()}) {
+        if (sprite == nullptr) continue;
+        sprite->scaleX = kUnitScale;
+        sprite->scaleY = kUnitScale;
+    }
+    const sWndPoint offset = mBackButton->SpriteOffset();
+    if (offset.x != kBackIconX || offset.y != kBackIconY) mBackButton->SetSpriteOffset(kBackIconX, kBackIconY);
 }
 
 void cTaskBar::LayoutPdaButton() {

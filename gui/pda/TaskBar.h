@@ -223,6 +223,7 @@ private:
     void MakeWindows();
     void LayoutPdaButton();
     void LayoutRadarAndMail();
+    void LayoutBackButton();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
     // by DeInit with the rest of its children.

@@ -466,4 +466,44 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
     EXPECT_EQ(taskBar.MessageBox()->mCloseOnAnyInput, 1);
 }
 
+TEST_F(TaskBarGameTest, TheSharedMessageBoxFadesOutOnceItHasItsAnswer) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    pda.SetMenuOnly(true);
+    cTaskBar::About_OnClick(nullptr);
+    pda.SetMenuOnly(false);
+    ASSERT_TRUE(taskBar.IsMessageBoxShown());
+    Gui::cMessageBox& box = *taskBar.MessageBox();
+    mShell.RunFrames(30);
+    EXPECT_TRUE(taskBar.IsMessageBoxShown()) << "no answer yet";
+
+    pda.SetInputDelay(0);
+    Gui::GuiEvent press(Gui::kGuiEventClick, &box.CentreButton());
+    press.touch = {0, 0, 0, 0};
+    Gui::cMessageBox::Ok_OnClick(&press);
+    for (int32_t frame = 0; frame < 120 && taskBar.IsMessageBoxShown(); ++frame) mShell.RunFrames(1);
+    EXPECT_FALSE(taskBar.IsMessageBoxShown());
+    EXPECT_NE(box.mResult, Gui::cMessageBox::kResultPending);
+}
+
+TEST_F(TaskBarGameTest, OnAWideScreenTheBarHugsTheLeftEdgeAndTheBackButtonKeepsItsShape) {
+    cTaskBar& taskBar = TaskBar();
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), -((kWidth * 768 / kHeight - 1024) / 2));
+    EXPECT_EQ(taskBar.PdaButton()->GetAbsolutePosition().x, taskBar.X());
+    const Gui::sWndRect back = taskBar.BackButton()->GetAbsoluteRect();
+    EXPECT_EQ(back.x, taskBar.X());
+    EXPECT_EQ(back.w, 55);
+    EXPECT_EQ(back.h, 38);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().x, 18);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().y, -6);
+
+    Pda().SetSmallScreenMode(true);
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), 0) << "the small screen keeps to the design area";
+    Pda().SetSmallScreenMode(false);
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), -((kWidth * 768 / kHeight - 1024) / 2));
+}
+
 }  // namespace
