@@ -12,10 +12,13 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
@@ -61,6 +64,20 @@ constexpr int32_t kMapAppId = 18;
 constexpr int32_t kEmailAppId = 34;
 
 constexpr uint8_t kPdaButtonId = 205;
+// The second PDA button of small-screen mode, in a holder over the whole
+// screen of its own, left of the small screen's area.
+constexpr uint8_t kSmallPdaButtonId = 206;
+constexpr uint8_t kSmallHolderId = 61;
+constexpr uint8_t kSmallHolderCapacity = 64;
+constexpr int16_t kSmallPressSound = 413;
+constexpr sWndRect kSmallPdaButtonRect{-82, 130, 55, 55};
+// The GPS tutorial: the back key or the pad's button 3 opens the map.
+constexpr int32_t kGpsTutorial = 4;
+constexpr uint16_t kGpsShortcutButton = 0x0008;
+constexpr int32_t kPadControllerApp = 35;
+// The two safehouse screens the back key leaves through the PDA button.
+constexpr int32_t kFirstBackKeyApp = 56;
+constexpr int32_t kLastBackKeyApp = 57;
 constexpr int32_t kPdaIconFrame = 77;
 constexpr int32_t kDesktopAppId = 0;
 constexpr int32_t kLockedPdaApp = 43;
@@ -241,8 +258,13 @@ void cTaskBar::InputUpdate(int32_t slot) {
     cPdaApp::InputUpdate(slot);
 }
 
+void cTaskBar::InputUpdateSmallScreen(int32_t slot) {
+    if (mSmallHolder != nullptr) mSmallHolder->InputUpdate(slot);
+}
+
 void cTaskBar::Draw(int32_t pass) {
     cPdaApp::Draw(pass);
+    if (mSmallHolder != nullptr) mSmallHolder->Draw(pass);
     if (mMessageBox != nullptr) mMessageBox->Draw(pass);
 }
 
@@ -253,6 +275,7 @@ void cTaskBar::Update() {
     if (X() != x || Y() != 0) SetPosition(x, 0);
     UpdateMailCountText();
     cPdaApp::Update();
+    UpdateSmallPdaButton();
     LayoutPdaButton();
     LayoutRadarAndMail();
     UpdatePdaButton(true);
@@ -263,6 +286,90 @@ void cTaskBar::Update() {
         // Once the box has its answer it fades out.
         if (mMessageBox->mShown != 0 && mMessageBox->mResult != cMessageBox::kResultPending) mMessageBox->Hide(false);
     }
+    UpdateBackGlow();
+    UpdateGpsTutorialShortcut();
+    UpdateBackKey();
+}
+
+void cTaskBar::UpdateSmallPdaButton() {
+    if (mSmallPdaButton == nullptr || mSmallHolder == nullptr) return;
+    const cPda& pda = Pda();
+    const bool enabled = pda.IsSmallScreenMode() && mBackButton != nullptr && mBackButton->Enabled() != 0 &&
+                         pda.TutorialId() != kGpsTutorial;
+    mSmallPdaButton->SetEnabled(enabled ? 1 : 0, false);
+    if (!enabled) {
+        mSmallTapDelay = 0;
+    } else {
+        // Polled rather than dispatched, so that a second tap inside the
+        // delay turns the click into the double tap that leads to the HUD.
+        const cTouchState& touch = TouchState();
+        if (!pda.IsAppSwitching() && touch.GetFrameEvent() != 0) {
+            const sWndRect r = mSmallPdaButton->GetAbsoluteRect();
+            if (touch.X() >= r.x && touch.X() < r.x + r.w && touch.Y() >= r.y && touch.Y() < r.y + r.h) {
+                mSmallTapDelay = 1;
+                ++mSmallTapCount;
+            }
+        }
+        if (mSmallTapDelay != 0 && --mSmallTapDelay == 0) {
+            const int32_t taps = mSmallTapCount;
+            mSmallTapCount = 0;
+            GuiEvent event(taps > 1 ? kGuiEventDoubleTapPress : kGuiEventClick, mSmallPdaButton);
+            event.touch = {0, 0, 0, 0};
+            if (taps > 1) {
+                mSmallPdaButton->OnDoubleTapPress(event);
+            } else {
+                mSmallPdaButton->OnClick(event);
+            }
+        }
+    }
+    mSmallHolder->Update();
+    const sWndRect& r = kSmallPdaButtonRect;
+    if (mSmallPdaButton->X() != r.x || mSmallPdaButton->Y() != r.y) mSmallPdaButton->SetPosition(r.x, r.y);
+    mSmallPdaButton->SetSize(r.w, r.h);
+}
+
+void cTaskBar::UpdateBackGlow() {
+    cSprite* glow = mBackButton != nullptr ? mBackButton->GetOverlaySprite() : nullptr;
+    if (glow == nullptr) return;
+    const cPda& pda = Pda();
+    const cPdaTheme* theme = pda.Theme();
+    if (mBackButton->IsVisible() && !pda.IsAppSwitching() && theme != nullptr) {
+        glow->colour = theme->ColourC();
+        glow->SetVisible(true);
+        if (glow->pulsing == 0) {
+            glow->pulsing = 1;
+            glow->phase = 1.0f;
+        }
+    } else {
+        glow->SetVisible(false);
+        glow->pulsing = 0;
+        glow->phase = 0.0f;
+    }
+}
+
+void cTaskBar::UpdateGpsTutorialShortcut() {
+    cPda& pda = Pda();
+    if (pda.TutorialId() != kGpsTutorial || !cMainPad::IsControllerInUse() || pda.IsSmallScreenMode()) return;
+    const int32_t app = pda.GetCurrentAppId();
+    const cRadar& radar = Radar();
+    if (app == kPadControllerApp || app == kMapAppId || !radar.IsOn() || radar.Fade() == 0.0f) return;
+    const cMainPad* pad = cMainPad::Get(0);
+    const bool button = pad != nullptr && (pad->State().held & kGpsShortcutButton) != 0;
+    if (!button && !IsKeyJustPressed(kBackKey)) return;
+    mShortcutFlag = 1;
+    pda.LoadApp(kMapAppId);
+    PlaySoundEffect(kOpenSound, kVolume);
+}
+
+void cTaskBar::UpdateBackKey() {
+    const cPda& pda = Pda();
+    if (!IsKeyJustPressed(kBackKey) || pda.IsAppSwitching() || pda.TutorialId() == kGpsTutorial) return;
+    const int32_t app = pda.GetCurrentAppId();
+    const bool smallButton = mSmallPdaButton != nullptr && mSmallPdaButton->Enabled() != 0;
+    if (!smallButton && (app < kFirstBackKeyApp || app > kLastBackKeyApp)) return;
+    GuiEvent event(kGuiEventClick, nullptr);
+    event.touch = {0, 0, 0, 0};
+    OnPdaButton(&event);
 }
 
 void cTaskBar::LayoutBackButton() {
@@ -343,6 +450,7 @@ void cTaskBar::UpdatePdaButton(bool show) {
 void cTaskBar::SetPdaButtonHandler(void (*handler)(GuiEvent* event)) {
     mPdaButtonHandler = handler;
     if (mPdaButton != nullptr) mPdaButton->SetCallback(kGuiEventPress, handler);
+    if (mSmallPdaButton != nullptr) mSmallPdaButton->SetCallback(kGuiEventPress, handler);
 }
 
 void cTaskBar::RestorePdaButtonHandler() {
@@ -429,6 +537,7 @@ void cTaskBar::MakeWindows() {
         mMailButton->SetCallback(kGuiEventPress, &cTaskBar::OnMailButton);
         mMailButton->mFlashOnPress = 1;
     }
+    MakeSmallScreenButton();
     mShortcutBar = new cShortcutBar(kShortcutBarId, this);
     if (mShortcutBar != nullptr && !mShortcutBar->Init()) {
         delete mShortcutBar;
@@ -449,6 +558,27 @@ void cTaskBar::MakeWindows() {
     }
 }
 
+void cTaskBar::MakeSmallScreenButton() {
+    const int32_t width = cPda::kDesignWidth + 2 * HalfExtraWidth();
+    mSmallHolder = new cContainerWnd(kSmallHolderId, nullptr, 0, 0, width, cPda::kDesignHeight, kSmallHolderCapacity,
+                                     false);
+    if (mSmallHolder == nullptr || !mSmallHolder->Init()) {
+        Trace("Task bar: no room for its small-screen button");
+        delete mSmallHolder;
+        mSmallHolder = nullptr;
+        return;
+    }
+    mSmallPdaButton = AdoptChild(*mSmallHolder,
+                                 new cButton(kSmallPdaButtonId, mSmallHolder, kSmallPdaButtonRect, cButton::kNoSound,
+                                             kSmallPressSound),
+                                 "small-screen PDA button");
+    if (mSmallPdaButton == nullptr) return;
+    mSmallPdaButton->SetCallback(kGuiEventClick, mPdaButtonHandler);
+    mSmallPdaButton->SetCallback(kGuiEventDoubleTapPress, mPdaButtonHandler);
+    // Only small-screen mode enables it.
+    mSmallPdaButton->SetEnabled(0, false);
+}
+
 void cTaskBar::DeInit() {
     // The icon is taken off the mail button while the button is still
     // there; the app base then destroys the task bar's children.
@@ -464,6 +594,12 @@ void cTaskBar::DeInit() {
     mMessageBox = nullptr;
     mMessageBoxFailed = 0;
     mWindowsMade = 0;
+    // The holder owns the small-screen PDA button.
+    delete mSmallHolder;
+    mSmallHolder = nullptr;
+    mSmallPdaButton = nullptr;
+    mSmallTapDelay = 0;
+    mSmallTapCount = 0;
     mMailButton = nullptr;
     mPdaButton = nullptr;
     mRadarButton = nullptr;

@@ -23,6 +23,7 @@ struct cSprite;
 namespace Gui {
 
 class cButton;
+class cContainerWnd;
 class cMessageBox;
 class cShortcutBar;
 class cWnd;
@@ -165,7 +166,10 @@ public:
     // The task bar's own input, draw and update: the shared message box
     // takes every touch while it is shown.
     void InputUpdate(int32_t slot) override;
-    void InputUpdateSmallScreen(int32_t /*slot*/) {}
+    // Small-screen mode's own PDA button, which the PDA feeds after the help
+    // pop-ups have had the touch.
+    void InputUpdateSmallScreen(int32_t slot);
+    cButton* SmallPdaButton() const { return mSmallPdaButton; }
     void Draw(int32_t pass) override;
     void Update() override;
     // The shared message box, made on first use; null when the GUI heap
@@ -224,6 +228,14 @@ private:
     void LayoutPdaButton();
     void LayoutRadarAndMail();
     void LayoutBackButton();
+    void MakeSmallScreenButton();
+    void UpdateSmallPdaButton();
+    // The theme's glow behind a shown back button, pulsing.
+    void UpdateBackGlow();
+    void UpdateGpsTutorialShortcut();
+    // The back key leaves the two safehouse screens, and small-screen mode,
+    // through the PDA button.
+    void UpdateBackKey();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
     // by DeInit with the rest of its children.
@@ -234,6 +246,10 @@ private:
     void (*mPdaButtonHandler)(GuiEvent* event) = &cTaskBar::OnPdaButton;
     cButton* mRadarButton = nullptr;
     cButton* mBackButton = nullptr;
+    cContainerWnd* mSmallHolder = nullptr;
+    cButton* mSmallPdaButton = nullptr;
+    int32_t mSmallTapDelay = 0;
+    int32_t mSmallTapCount = 0;
     cSprite* mCountText = nullptr;
     std::array<uint16_t, 64> mAboutBody{};
     std::array<uint16_t, 8> mCountTextBuffer{};
