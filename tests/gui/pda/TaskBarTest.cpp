@@ -464,6 +464,7 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), cTaskBar::kAboutBodyText);
     for (const uint16_t* p = text; p != nullptr && *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
     for (const char* p = cTaskBar::kBuildString; *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
+    EXPECT_GT(expected.size(), std::char_traits<char>::length(cTaskBar::kBuildString)) << "the sample's about text";
     if (expected.size() > 63) expected.resize(63);
     std::u16string body;
     for (const uint16_t* p = taskBar.AboutBody(); *p != 0; ++p) body.push_back(static_cast<char16_t>(*p));
