@@ -163,6 +163,12 @@ void cTaskBar::OnBackButton(GuiEvent* /*event*/) {
     Pda().LoadApp(taskBar.PopAppHistory());
 }
 
+void cTaskBar::SetBackButtonIconOffset(uint32_t packedOffset) {
+    cSprite* icon = mBackButton != nullptr ? mBackButton->GetIconSprite() : nullptr;
+    if (icon == nullptr) return;
+    icon->SetOffset(static_cast<int16_t>(packedOffset & 0xFFFFu), static_cast<int16_t>(packedOffset >> 16));
+}
+
 void cTaskBar::ResetBackButtonHandlers() {
     ++mBackHandlerResets;
     if (mBackButton == nullptr) return;

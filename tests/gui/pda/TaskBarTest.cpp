@@ -503,6 +503,12 @@ TEST_F(TaskBarGameTest, OnAWideScreenTheBarHugsTheLeftEdgeAndTheBackButtonKeepsI
     EXPECT_EQ(back.h, 38);
     EXPECT_EQ(taskBar.BackButton()->SpriteOffset().x, 18);
     EXPECT_EQ(taskBar.BackButton()->SpriteOffset().y, -6);
+    // A sliding header takes the icon with it, by the sprite's own offset.
+    taskBar.SetBackButtonIconOffset(Gui::cPdaApp::PackPoint(3, -40));
+    ASSERT_NE(taskBar.BackButton()->GetIconSprite(), nullptr);
+    EXPECT_EQ(taskBar.BackButton()->GetIconSprite()->offsetX, 3);
+    EXPECT_EQ(taskBar.BackButton()->GetIconSprite()->offsetY, -40);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().y, -6) << "the button's own offset stays";
 
     Pda().SetSmallScreenMode(true);
     mShell.RunFrames(1);
