@@ -31,6 +31,7 @@
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
+#include "gui/window/GuiMemory.h"
 #include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/EventHandler.h"
@@ -121,15 +122,19 @@ cSprite* MakeLabel(const uint16_t* text, int32_t x, int32_t width, uint64_t alig
     return sprite;
 }
 
-int32_t HalfExtra() {
+}  // namespace
+
+int32_t HalfExtraWidth() {
     const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1u);
     const int32_t width = static_cast<int32_t>(GetScreenWidth() * 768u / height);
     return (width - cPda::kDesignWidth) / 2;
 }
 
-}  // namespace
-
 cPda::cPda() {
+    // The task bar's windows and sprites go back to these when the PDA goes
+    // at the end of the run, so they are made first and outlive it.
+    GuiMemory();
+    SpriteManager();
     InitEvent(mParamedicArrestStarted);
     InitEvent(mParamedicArrestEnded);
 }
@@ -147,7 +152,7 @@ void cPda::Init() {
     TaskBar().Init();
     if (mClockLabel == nullptr) {
         const uint16_t zeros[] = {'0', '0', '0', '0', '0', 0};
-        mClockLabel = MakeLabel(zeros, HalfExtra() + kClockX, kClockWidth, 0);
+        mClockLabel = MakeLabel(zeros, HalfExtraWidth() + kClockX, kClockWidth, 0);
         // Shown by the clock's update once the HUD asks for the clock, so
         // that its placeholder digits never show.
         if (mClockLabel != nullptr) mClockLabel->SetVisible(false);
@@ -174,7 +179,7 @@ void cPda::CreateDayLabel() {
         cTextTable::GetEntry(GetMainTextTable(), static_cast<uint32_t>(kDayTextBase + TimeCycle().GetDayOfWeek()));
     if (name == nullptr) return;
     constexpr uint64_t kRightAligned = 2;
-    mDayLabel = MakeLabel(name, HalfExtra() + kDayX, kDayWidth, kRightAligned);
+    mDayLabel = MakeLabel(name, HalfExtraWidth() + kDayX, kDayWidth, kRightAligned);
 }
 
 // --- per-frame step ---
@@ -266,9 +271,9 @@ void cPda::UpdatePadNavigation() {
     cTaskBar& taskBar = TaskBar();
     if (taskBar.IsMessageBoxShown()) {
         PadNavigate(*taskBar.MessageBox());
-    } else if (mCurrentApp != nullptr) {
-        // The task bar navigates once it has windows of its own.
-        PadNavigate(*mCurrentApp);
+    } else {
+        if (mCurrentApp != nullptr) PadNavigate(*mCurrentApp);
+        PadNavigate(mTaskBar);
     }
     if (cMainPad::IsControllerInUse() && mHighlightSprite != nullptr) {
         // The controller's virtual touch stands for its first button.

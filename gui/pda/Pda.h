@@ -16,6 +16,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ResourceIdHolder.h"
 #include "engine/foundation/WeakRef.h"
+#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/PdaBackground.h"
 
 struct cSprite;
@@ -381,6 +382,9 @@ public:
                                    uint64_t resultValue, MessageCallback onClosed, uint64_t closedValue);
 
     // --- task bar, shortcut bar and themes ---
+    // The one task bar, over every screen for the whole run.
+    cTaskBar& GetTaskBar() { return mTaskBar; }
+    const cTaskBar& GetTaskBar() const { return mTaskBar; }
     // The menus' skin. A new type replaces the current theme, except while
     // the safehouse, trade, trade storage or replay screen is current,
     // which keep theirs; a type without a theme keeps the current one.
@@ -442,6 +446,7 @@ private:
     int32_t mDeferredKind = 0;
     int32_t mDeferredArgument = 0;
     // --- task bar, shortcut bar and themes ---
+    cTaskBar mTaskBar;
     std::unique_ptr<cPdaTheme> mTheme;
     // --- screen transitions ---
     uint8_t mReloadOnExit = 0;
@@ -525,6 +530,10 @@ private:
     std::optional<cWeakRef> mWatchedObject;
     std::array<uint8_t, kResetFlagCount> mResetFlags{};
 };
+
+// Half of what the virtual screen is wider than the 1024-unit design area,
+// rounded toward zero: where the design area's left edge lies.
+int32_t HalfExtraWidth();
 
 }  // namespace Gui
 

@@ -12,10 +12,13 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
@@ -49,10 +52,6 @@ constexpr uint8_t kBackButtonId = 201;
 constexpr uint8_t kMailButtonId = 202;
 constexpr uint8_t kShortcutBarId = 203;
 constexpr uint8_t kRadarButtonId = 204;
-constexpr uint8_t kBarId = 37;
-constexpr int32_t kBarWidth = 1024;
-constexpr int32_t kBarHeight = 768;
-constexpr uint8_t kBarCapacity = 64;
 
 constexpr int32_t kVolume = 127;
 constexpr int16_t kBackSound = 589;
@@ -65,6 +64,20 @@ constexpr int32_t kMapAppId = 18;
 constexpr int32_t kEmailAppId = 34;
 
 constexpr uint8_t kPdaButtonId = 205;
+// The second PDA button of small-screen mode, in a holder over the whole
+// screen of its own, left of the small screen's area.
+constexpr uint8_t kSmallPdaButtonId = 206;
+constexpr uint8_t kSmallHolderId = 61;
+constexpr uint8_t kSmallHolderCapacity = 64;
+constexpr int16_t kSmallPressSound = 413;
+constexpr sWndRect kSmallPdaButtonRect{-82, 130, 55, 55};
+// The GPS tutorial: the back key or the pad's button 3 opens the map.
+constexpr int32_t kGpsTutorial = 4;
+constexpr uint16_t kGpsShortcutButton = 0x0008;
+constexpr int32_t kPadControllerApp = 35;
+// The two safehouse screens the back key leaves through the PDA button.
+constexpr int32_t kFirstBackKeyApp = 56;
+constexpr int32_t kLastBackKeyApp = 57;
 constexpr int32_t kPdaIconFrame = 77;
 constexpr int32_t kDesktopAppId = 0;
 constexpr int32_t kLockedPdaApp = 43;
@@ -83,6 +96,9 @@ constexpr int32_t kBackIconFrame = 96;
 constexpr int32_t kBackGlowFrame = 97;
 constexpr sWndRect kMailButtonRect{144, 0, 40, 32};
 constexpr sWndRect kBackButtonRect{0, 0, 55, 38};
+constexpr int16_t kBackIconX = 18;
+constexpr int16_t kBackIconY = -6;
+constexpr int16_t kUnitScale = 256;  // 1.0 in 8.8
 // The radar's hot spot lies over the radar: the radar takes its left edge
 // from this button (less half the wide-screen extra, which the button's x
 // adds back), 10 below the top edge.
@@ -110,7 +126,7 @@ constexpr int16_t kCountTextDy = 3;
 
 }  // namespace
 
-cTaskBar::cTaskBar() = default;
+cTaskBar::cTaskBar() : cPdaApp(kAppId, kChildCapacity) {}
 cTaskBar::~cTaskBar() = default;
 
 void cTaskBar::PushAppHistory(int32_t id) {
@@ -147,6 +163,12 @@ void cTaskBar::OnBackButton(GuiEvent* /*event*/) {
     Pda().LoadApp(taskBar.PopAppHistory());
 }
 
+void cTaskBar::SetBackButtonIconOffset(uint32_t packedOffset) {
+    cSprite* icon = mBackButton != nullptr ? mBackButton->GetIconSprite() : nullptr;
+    if (icon == nullptr) return;
+    icon->SetOffset(static_cast<int16_t>(packedOffset & 0xFFFFu), static_cast<int16_t>(packedOffset >> 16));
+}
+
 void cTaskBar::ResetBackButtonHandlers() {
     ++mBackHandlerResets;
     if (mBackButton == nullptr) return;
@@ -178,7 +200,7 @@ void cTaskBar::SetBackButtonHandler(void (*handler)(GuiEvent* event)) {
 }
 
 void cTaskBar::SetVisible(bool visible) {
-    if (mBar != nullptr) mBar->SetVisible(visible);
+    cPdaApp::SetVisible(visible);
     UpdatePdaButton(visible);
     ApplyBackButton(visible);
     ShowMailButton(visible);
@@ -189,8 +211,8 @@ void cTaskBar::SetVisible(bool visible) {
     mWeaponLockActive = visible && mWeaponLockWanted != 0 ? 1 : 0;
 }
 
-void cTaskBar::SetEnabled(uint32_t enabled) {
-    if (mBar != nullptr) mBar->SetEnabled(enabled, false);
+void cTaskBar::SetEnabled(uint32_t enabled, bool restyle) {
+    cPdaApp::SetEnabled(enabled, restyle);
     mWeaponLockActive = mWeaponLockWanted;
 }
 
@@ -239,22 +261,134 @@ void cTaskBar::InputUpdate(int32_t slot) {
         mMessageBox->InputUpdate(slot);
         return;
     }
-    if (mBar != nullptr) mBar->InputUpdate(slot);
+    cPdaApp::InputUpdate(slot);
+}
+
+void cTaskBar::InputUpdateSmallScreen(int32_t slot) {
+    if (mSmallHolder != nullptr) mSmallHolder->InputUpdate(slot);
 }
 
 void cTaskBar::Draw(int32_t pass) {
-    if (mBar != nullptr) mBar->Draw(pass);
+    cPdaApp::Draw(pass);
+    if (mSmallHolder != nullptr) mSmallHolder->Draw(pass);
     if (mMessageBox != nullptr) mMessageBox->Draw(pass);
 }
 
 void cTaskBar::Update() {
+    // On a wide screen the bar hugs the physical left edge; the small screen
+    // and the message box keep it to the design area.
+    const int32_t x = !Pda().IsSmallScreenMode() && !IsMessageBoxShown() ? -HalfExtraWidth() : 0;
+    if (X() != x || Y() != 0) SetPosition(x, 0);
     UpdateMailCountText();
-    if (mBar != nullptr) mBar->Update();
+    cPdaApp::Update();
+    UpdateSmallPdaButton();
     LayoutPdaButton();
     LayoutRadarAndMail();
     UpdatePdaButton(true);
+    LayoutBackButton();
     UpdateMailNotice();
-    if (mMessageBox != nullptr) mMessageBox->Update();
+    if (mMessageBox != nullptr) {
+        mMessageBox->Update();
+        // Once the box has its answer it fades out.
+        if (mMessageBox->mShown != 0 && mMessageBox->mResult != cMessageBox::kResultPending) mMessageBox->Hide(false);
+    }
+    UpdateBackGlow();
+    UpdateGpsTutorialShortcut();
+    UpdateBackKey();
+}
+
+void cTaskBar::UpdateSmallPdaButton() {
+    if (mSmallPdaButton == nullptr || mSmallHolder == nullptr) return;
+    const cPda& pda = Pda();
+    const bool enabled = pda.IsSmallScreenMode() && mBackButton != nullptr && mBackButton->Enabled() != 0 &&
+                         pda.TutorialId() != kGpsTutorial;
+    mSmallPdaButton->SetEnabled(enabled ? 1 : 0, false);
+    if (!enabled) {
+        mSmallTapDelay = 0;
+    } else {
+        // Polled rather than dispatched, so that a second tap inside the
+        // delay turns the click into the double tap that leads to the HUD.
+        const cTouchState& touch = TouchState();
+        if (!pda.IsAppSwitching() && touch.GetFrameEvent() != 0) {
+            const sWndRect r = mSmallPdaButton->GetAbsoluteRect();
+            if (touch.X() >= r.x && touch.X() < r.x + r.w && touch.Y() >= r.y && touch.Y() < r.y + r.h) {
+                mSmallTapDelay = 1;
+                ++mSmallTapCount;
+            }
+        }
+        if (mSmallTapDelay != 0 && --mSmallTapDelay == 0) {
+            const int32_t taps = mSmallTapCount;
+            mSmallTapCount = 0;
+            GuiEvent event(taps > 1 ? kGuiEventDoubleTapPress : kGuiEventClick, mSmallPdaButton);
+            event.touch = {0, 0, 0, 0};
+            if (taps > 1) {
+                mSmallPdaButton->OnDoubleTapPress(event);
+            } else {
+                mSmallPdaButton->OnClick(event);
+            }
+        }
+    }
+    mSmallHolder->Update();
+    const sWndRect& r = kSmallPdaButtonRect;
+    if (mSmallPdaButton->X() != r.x || mSmallPdaButton->Y() != r.y) mSmallPdaButton->SetPosition(r.x, r.y);
+    mSmallPdaButton->SetSize(r.w, r.h);
+}
+
+void cTaskBar::UpdateBackGlow() {
+    cSprite* glow = mBackButton != nullptr ? mBackButton->GetOverlaySprite() : nullptr;
+    if (glow == nullptr) return;
+    const cPda& pda = Pda();
+    const cPdaTheme* theme = pda.Theme();
+    if (mBackButton->IsVisible() && !pda.IsAppSwitching() && theme != nullptr) {
+        glow->colour = theme->ColourC();
+        glow->SetVisible(true);
+        if (glow->pulsing == 0) {
+            glow->pulsing = 1;
+            glow->phase = 1.0f;
+        }
+    } else {
+        glow->SetVisible(false);
+        glow->pulsing = 0;
+        glow->phase = 0.0f;
+    }
+}
+
+void cTaskBar::UpdateGpsTutorialShortcut() {
+    cPda& pda = Pda();
+    if (pda.TutorialId() != kGpsTutorial || !cMainPad::IsControllerInUse() || pda.IsSmallScreenMode()) return;
+    const int32_t app = pda.GetCurrentAppId();
+    const cRadar& radar = Radar();
+    if (app == kPadControllerApp || app == kMapAppId || !radar.IsOn() || radar.Fade() == 0.0f) return;
+    const cMainPad* pad = cMainPad::Get(0);
+    const bool button = pad != nullptr && (pad->State().held & kGpsShortcutButton) != 0;
+    if (!button && !IsKeyJustPressed(kBackKey)) return;
+    mShortcutFlag = 1;
+    pda.LoadApp(kMapAppId);
+    PlaySoundEffect(kOpenSound, kVolume);
+}
+
+void cTaskBar::UpdateBackKey() {
+    const cPda& pda = Pda();
+    if (!IsKeyJustPressed(kBackKey) || pda.IsAppSwitching() || pda.TutorialId() == kGpsTutorial) return;
+    const int32_t app = pda.GetCurrentAppId();
+    const bool smallButton = mSmallPdaButton != nullptr && mSmallPdaButton->Enabled() != 0;
+    if (!smallButton && (app < kFirstBackKeyApp || app > kLastBackKeyApp)) return;
+    GuiEvent event(kGuiEventClick, nullptr);
+    event.touch = {0, 0, 0, 0};
+    OnPdaButton(&event);
+}
+
+void cTaskBar::LayoutBackButton() {
+    if (mBackButton == nullptr) return;
+    if (mBackButton->X() != 0 || mBackButton->Y() != 0) mBackButton->SetPosition(0, 0);
+    mBackButton->SetSize(kBackButtonRect.w, kBackButtonRect.h);
+    for (cSprite* sprite : {mBackButton->GetIconSprite(), mBackButton->GetOverlaySprite()}) {
+        if (sprite == nullptr) continue;
+        sprite->scaleX = kUnitScale;
+        sprite->scaleY = kUnitScale;
+    }
+    const sWndPoint offset = mBackButton->SpriteOffset();
+    if (offset.x != kBackIconX || offset.y != kBackIconY) mBackButton->SetSpriteOffset(kBackIconX, kBackIconY);
 }
 
 void cTaskBar::LayoutPdaButton() {
@@ -322,7 +456,14 @@ void cTaskBar::UpdatePdaButton(bool show) {
 void cTaskBar::SetPdaButtonHandler(void (*handler)(GuiEvent* event)) {
     mPdaButtonHandler = handler;
     if (mPdaButton != nullptr) mPdaButton->SetCallback(kGuiEventPress, handler);
-    if (mBackButton != nullptr) mBackButton->SetCallback(kGuiEventHold, handler);
+    if (mSmallPdaButton != nullptr) mSmallPdaButton->SetCallback(kGuiEventPress, handler);
+}
+
+void cTaskBar::RestorePdaButtonHandler() {
+    SetPdaButtonHandler(&cTaskBar::OnPdaButton);
+    // The back button's hold leads where the PDA button does again; an app's
+    // own handler leaves it as the app's back button set it.
+    if (mBackButton != nullptr) mBackButton->SetCallback(kGuiEventHold, &cTaskBar::OnPdaButton);
 }
 
 int32_t cTaskBar::PdaButtonTarget(int32_t app, uint32_t eventCode) {
@@ -351,10 +492,10 @@ void cTaskBar::OnPdaButton(GuiEvent* event) {
 
 namespace {
 
-// A window the bar owns from now on; null when the heap had no room for it
-// or the bar none for another child (the window is then gone).
+// A window the task bar owns from now on; null when the heap had no room for
+// it or the task bar none for another child (the window is then gone).
 template <class Window>
-Window* Adopt(cContainerWnd& bar, Window* window, const char* name) {
+Window* AdoptChild(cContainerWnd& bar, Window* window, const char* name) {
     if (window != nullptr && bar.AddOwnedChild(window) != 0) return window;
     Trace("Task bar: no room for its %s", name);
     delete window;
@@ -363,22 +504,32 @@ Window* Adopt(cContainerWnd& bar, Window* window, const char* name) {
 
 }  // namespace
 
-void cTaskBar::Init() {
+bool cTaskBar::Init() {
+    const bool made = cPdaApp::Init();
     if (mAlwaysLoaded.Count() == 0) LoadSet(mAlwaysLoaded, kAlwaysLoadedSetName, kAlwaysLoadedSetFlags, mAlwaysLoadedFailed);
-    if (mBar == nullptr) MakeWindows();
+    if (!made) {
+        Trace("Task bar: no room for its windows");
+    } else if (mWindowsMade == 0) {
+        MakeWindows();
+    }
     ShowMailButton(true);
     mShortcutFlag = 0;
+    return made;
 }
 
 void cTaskBar::MakeWindows() {
-    mBar = new cContainerWnd(kBarId, nullptr, 0, 0, kBarWidth, kBarHeight, kBarCapacity, true);
-    if (mBar == nullptr || !mBar->Init()) {
-        Trace("Task bar: no room for its windows");
-        delete mBar;
-        mBar = nullptr;
-        return;
+    mWindowsMade = 1;
+    const int32_t size = Radar().GetSize();
+    mRadarButton = AdoptChild(*this,
+                         new cButton(kRadarButtonId, this, {kRadarButtonX, kRadarButtonY, size, size}, kOpenSound,
+                                     cButton::kNoSound),
+                         "radar button");
+    if (mRadarButton != nullptr) {
+        mRadarButton->SetCallback(kGuiEventClick, &cTaskBar::OnRadarButton);
+        // The map's own sound plays once the tap is inside the circle.
+        mRadarButton->mSoundsOn = 0;
     }
-    mPdaButton = Adopt(*mBar, new cButton(kPdaButtonId, mBar, {0, 0, 0, 0}, cButton::kNoSound, kPressSound),
+    mPdaButton = AdoptChild(*this, new cButton(kPdaButtonId, this, {0, 0, 0, 0}, cButton::kNoSound, kPressSound),
                        "PDA button");
     if (mPdaButton != nullptr) {
         mPdaButton->SetCallback(kGuiEventPress, mPdaButtonHandler);
@@ -386,19 +537,20 @@ void cTaskBar::MakeWindows() {
         if (cSprite* icon = mPdaButton->GetIconSprite()) SpriteManager().MoveToLayer(*icon, kMailIconLayer);
         mPdaButton->mFlashOnPress = 1;
     }
-    mMailButton = Adopt(*mBar, new cButton(kMailButtonId, mBar, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
+    mMailButton = AdoptChild(*this, new cButton(kMailButtonId, this, kMailButtonRect, cButton::kNoSound, cButton::kNoSound),
                         "mail button");
     if (mMailButton != nullptr) {
         mMailButton->SetCallback(kGuiEventPress, &cTaskBar::OnMailButton);
         mMailButton->mFlashOnPress = 1;
     }
-    mShortcutBar = new cShortcutBar(kShortcutBarId, mBar);
+    MakeSmallScreenButton();
+    mShortcutBar = new cShortcutBar(kShortcutBarId, this);
     if (mShortcutBar != nullptr && !mShortcutBar->Init()) {
         delete mShortcutBar;
         mShortcutBar = nullptr;
     }
-    mShortcutBar = Adopt(*mBar, mShortcutBar, "shortcut bar");
-    mBackButton = Adopt(*mBar, new cButton(kBackButtonId, mBar, kBackButtonRect, cButton::kNoSound, kPressSound),
+    mShortcutBar = AdoptChild(*this, mShortcutBar, "shortcut bar");
+    mBackButton = AdoptChild(*this, new cButton(kBackButtonId, this, kBackButtonRect, cButton::kNoSound, kPressSound),
                         "back button");
     if (mBackButton != nullptr) {
         mBackButton->SetIcon(GetSharedSpriteFrame(kBackIconFrame), 0, 0, false, cButton::kIconPaletteRow);
@@ -410,30 +562,50 @@ void cTaskBar::MakeWindows() {
         mBackButton->SetVisible(false);
         mBackButton->SetEnabled(0, false);
     }
-    const int32_t size = Radar().GetSize();
-    mRadarButton = Adopt(*mBar,
-                         new cButton(kRadarButtonId, mBar, {kRadarButtonX, kRadarButtonY, size, size}, kOpenSound,
-                                     cButton::kNoSound),
-                         "radar button");
-    if (mRadarButton != nullptr) {
-        mRadarButton->SetCallback(kGuiEventClick, &cTaskBar::OnRadarButton);
-        // The map's own sound plays once the tap is inside the circle.
-        mRadarButton->mSoundsOn = 0;
+}
+
+void cTaskBar::MakeSmallScreenButton() {
+    const int32_t width = cPda::kDesignWidth + 2 * HalfExtraWidth();
+    mSmallHolder = new cContainerWnd(kSmallHolderId, nullptr, 0, 0, width, cPda::kDesignHeight, kSmallHolderCapacity,
+                                     false);
+    if (mSmallHolder == nullptr || !mSmallHolder->Init()) {
+        Trace("Task bar: no room for its small-screen button");
+        delete mSmallHolder;
+        mSmallHolder = nullptr;
+        return;
     }
+    mSmallPdaButton = AdoptChild(*mSmallHolder,
+                                 new cButton(kSmallPdaButtonId, mSmallHolder, kSmallPdaButtonRect, cButton::kNoSound,
+                                             kSmallPressSound),
+                                 "small-screen PDA button");
+    if (mSmallPdaButton == nullptr) return;
+    mSmallPdaButton->SetCallback(kGuiEventClick, mPdaButtonHandler);
+    mSmallPdaButton->SetCallback(kGuiEventDoubleTapPress, mPdaButtonHandler);
+    // Only small-screen mode enables it.
+    mSmallPdaButton->SetEnabled(0, false);
 }
 
 void cTaskBar::DeInit() {
+    // The icon is taken off the mail button while the button is still
+    // there; the app base then destroys the task bar's children.
     RemoveMailIconSprite();
+    cPdaApp::DeInit();
     mAlwaysLoaded.Release();
     DestroyCountText();
     mUnreadCount = 0;
-    // The bar owns the buttons and the shortcut bar. The message box goes
-    // too, with the sprite set a showing loaded; it is made again on use.
+    // The app base took the buttons and the shortcut bar with its children.
+    // The message box goes too, with the sprite set a showing loaded; it is
+    // made again on use.
     delete mMessageBox;
     mMessageBox = nullptr;
     mMessageBoxFailed = 0;
-    delete mBar;
-    mBar = nullptr;
+    mWindowsMade = 0;
+    // The holder owns the small-screen PDA button.
+    delete mSmallHolder;
+    mSmallHolder = nullptr;
+    mSmallPdaButton = nullptr;
+    mSmallTapDelay = 0;
+    mSmallTapCount = 0;
     mMailButton = nullptr;
     mPdaButton = nullptr;
     mRadarButton = nullptr;
@@ -445,7 +617,7 @@ const cWnd* cTaskBar::ShortcutBarWindow() const {
     return mShortcutBarWindow != nullptr ? mShortcutBarWindow : mShortcutBar;
 }
 
-const cWnd* cTaskBar::BarWindow() const { return mBarWindow != nullptr ? mBarWindow : mBar; }
+const cWnd* cTaskBar::BarWindow() const { return mBarWindow != nullptr ? mBarWindow : this; }
 
 // --- mail notice ---------------------------------------------------------------
 
@@ -718,7 +890,4 @@ void cTaskBar::SetWeaponSelectLock(bool on) {
 
 }  // namespace Gui
 
-Gui::cTaskBar& TaskBar() {
-    static Gui::cTaskBar taskBar;
-    return taskBar;
-}
+Gui::cTaskBar& TaskBar() { return Pda().GetTaskBar(); }

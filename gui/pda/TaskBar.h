@@ -6,13 +6,17 @@
 // a replay, the PDA's shared message box, and its two sprite sets: the
 // always-loaded set that the HUD, the radar, the touch controls and many
 // screens borrow frames of, and the PDA set that the menus draw from while
-// they are in memory.
+// they are in memory. It lives inside the PDA for the whole run and is
+// an app of its own (id 37) only in that it is initialised and
+// de-initialised like one; the PDA updates, draws and feeds it after the
+// current app.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "engine/renderer/SpriteFrames.h"
+#include "gui/pda/PdaApp.h"
 
 struct cSprite;
 
@@ -25,18 +29,20 @@ class cShortcutBar;
 class cWnd;
 struct GuiEvent;
 
-class cTaskBar {
+class cTaskBar : public cPdaApp {
 public:
+    static constexpr int32_t kAppId = 37;
+    static constexpr uint8_t kChildCapacity = 64;
     static constexpr const char* kAlwaysLoadedSetName = "SS_AlwaysLoaded.bin";
     static constexpr int32_t kAlwaysLoadedSetFlags = 9222;
     static constexpr const char* kPdaSetName = "SS_PdaSprites.bin";
 
     // Loads the always-loaded set unless it is loaded and makes the task
     // bar's windows; the PDA's start-up calls it once.
-    void Init();
+    bool Init() override;
     // Releases the always-loaded set and the windows, the message box
     // among them.
-    void DeInit();
+    void DeInit() override;
     // Frame n of the always-loaded set; null while the set is missing or n
     // lies beyond it.
     const sSpriteFrame* GetSharedSpriteFrame(int32_t n) const;
@@ -55,13 +61,16 @@ public:
     cButton* PdaButton() const { return mPdaButton; }
     // The PDA button's press handler; OnPdaButton unless an app sets its own.
     void SetPdaButtonHandler(void (*handler)(GuiEvent* event));
-    void RestorePdaButtonHandler() { SetPdaButtonHandler(&cTaskBar::OnPdaButton); }
+    void RestorePdaButtonHandler();
     // Home from an app, the desktop from the HUD, and back to the
     // safehouse screens or the trade deal while they are open.
     static void OnPdaButton(GuiEvent* event);
     // The app the PDA button opens from the current one; -1 for none.
     static int32_t PdaButtonTarget(int32_t currentApp, uint32_t eventCode);
-    void SetBackButtonIconOffset(uint32_t /*packedOffset*/) {}
+    // The back button's icon follows a sliding header: x in the low 16 bits,
+    // y in the high 16 bits, both signed. The help button that slides with
+    // it comes with the help manager.
+    void SetBackButtonIconOffset(uint32_t packedOffset);
     void ResetBackButtonHandlers();
     uint32_t BackHandlerResets() const { return mBackHandlerResets; }
 
@@ -121,6 +130,7 @@ public:
     const cSprite* MailCountText() const { return mCountText; }
     uint32_t Recounts() const { return mRecounts; }
     cButton* MailButton() const { return mMailButton; }
+    cButton* BackButton() const { return mBackButton; }
 
     // The mail button's press: the e-mail app, unless it is current or no
     // mail is unread.
@@ -134,8 +144,8 @@ public:
 
     // The whole task bar shown or hidden, with the lock of the weapon
     // select following it; enabling keeps the message box as it was.
-    void SetVisible(bool visible);
-    void SetEnabled(uint32_t enabled);
+    void SetVisible(bool visible) override;
+    void SetEnabled(uint32_t enabled, bool restyle) override;
 
     // The settings screen's about box (ignored while a pad button is held or
     // outside the menus' memory model) and its account sign-in.
@@ -158,10 +168,13 @@ public:
 
     // The task bar's own input, draw and update: the shared message box
     // takes every touch while it is shown.
-    void InputUpdate(int32_t slot);
-    void InputUpdateSmallScreen(int32_t /*slot*/) {}
-    void Draw(int32_t pass);
-    void Update();
+    void InputUpdate(int32_t slot) override;
+    // Small-screen mode's own PDA button, which the PDA feeds after the help
+    // pop-ups have had the touch.
+    void InputUpdateSmallScreen(int32_t slot);
+    cButton* SmallPdaButton() const { return mSmallPdaButton; }
+    void Draw(int32_t pass) override;
+    void Update() override;
     // The shared message box, made on first use; null when the GUI heap
     // could not hold it.
     cMessageBox* MessageBox();
@@ -181,7 +194,7 @@ public:
     void SetShortcutFlag(bool on) { mShortcutFlag = on ? 1 : 0; }
 
     cTaskBar();
-    ~cTaskBar();
+    ~cTaskBar() override;
     cTaskBar(const cTaskBar&) = delete;
     cTaskBar& operator=(const cTaskBar&) = delete;
 
@@ -217,16 +230,29 @@ private:
     void MakeWindows();
     void LayoutPdaButton();
     void LayoutRadarAndMail();
+    void LayoutBackButton();
+    void MakeSmallScreenButton();
+    void UpdateSmallPdaButton();
+    // The theme's glow behind a shown back button, pulsing.
+    void UpdateBackGlow();
+    void UpdateGpsTutorialShortcut();
+    // The back key leaves the two safehouse screens, and small-screen mode,
+    // through the PDA button.
+    void UpdateBackKey();
 
     // The task bar's windows, made by Init from the GUI heap and destroyed
-    // by DeInit; the bar holds the others.
-    cContainerWnd* mBar = nullptr;
+    // by DeInit with the rest of its children.
+    uint8_t mWindowsMade = 0;
     cShortcutBar* mShortcutBar = nullptr;
     cButton* mMailButton = nullptr;
     cButton* mPdaButton = nullptr;
     void (*mPdaButtonHandler)(GuiEvent* event) = &cTaskBar::OnPdaButton;
     cButton* mRadarButton = nullptr;
     cButton* mBackButton = nullptr;
+    cContainerWnd* mSmallHolder = nullptr;
+    cButton* mSmallPdaButton = nullptr;
+    int32_t mSmallTapDelay = 0;
+    int32_t mSmallTapCount = 0;
     cSprite* mCountText = nullptr;
     std::array<uint16_t, 64> mAboutBody{};
     std::array<uint16_t, 8> mCountTextBuffer{};

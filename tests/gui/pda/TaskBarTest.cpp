@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaTheme.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
@@ -136,6 +141,27 @@ protected:
 
     cShellHarness mShell;
 };
+
+TEST_F(TaskBarGameTest, TheTaskBarIsTheAppOfId37InsideThePdaAndItsButtonsAreItsChildren) {
+    Gui::cPda& pda = Pda();
+    cTaskBar& taskBar = TaskBar();
+    EXPECT_EQ(&taskBar, &pda.GetTaskBar());
+    EXPECT_EQ(taskBar.AppId(), 37);
+    EXPECT_EQ(taskBar.Capacity(), 64);
+    EXPECT_EQ(taskBar.State(), Gui::cPdaApp::kInitialised) << "initialised like an app, never stepped as one";
+    EXPECT_NE(pda.GetCurrentApp(), &taskBar);
+    for (Gui::cWnd* child : std::vector<Gui::cWnd*>{taskBar.MailButton(), taskBar.RadarButton(), taskBar.PdaButton(),
+                                                   taskBar.ShortcutBar()}) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->Parent(), &taskBar);
+        EXPECT_EQ(taskBar.GetChildById(child->Id()), child);
+    }
+
+    // A request from one of its buttons counts as a task-bar shortcut.
+    taskBar.SetShortcutFlag(false);
+    pda.LoadApp(18, taskBar.MailButton());
+    EXPECT_TRUE(taskBar.ShortcutFlag());
+}
 
 TEST_F(TaskBarGameTest, OneMailShowsTheIconAloneTwoShowTheirCountAndNoneRemovesBoth) {
     cTaskBar& taskBar = TaskBar();
@@ -389,6 +415,20 @@ TEST_F(TaskBarGameTest, ThePdaButtonLeadsHomeFromAnAppAndToTheDesktopFromTheHud)
     EXPECT_EQ(pda.RequestedAppId(), 0);
     EXPECT_EQ(SoundEffectCount(), sounds);
     EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
+
+    // An app's own PDA-button handler reaches the back button's hold only
+    // through the app's back handler; restoring puts both back.
+    void (*const own)(Gui::GuiEvent*) = +[](Gui::GuiEvent*) {};
+    Gui::cButton& back = *taskBar.BackButton();
+    taskBar.SetPdaButtonHandler(own);
+    EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), own);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), &cTaskBar::OnPdaButton);
+    taskBar.SetBackButtonHandler(nullptr);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), own);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventClick), &cTaskBar::OnBackButton);
+    taskBar.RestorePdaButtonHandler();
+    EXPECT_EQ(taskBar.PdaButton()->GetCallback(Gui::kGuiEventPress), &cTaskBar::OnPdaButton);
+    EXPECT_EQ(back.GetCallback(Gui::kGuiEventHold), &cTaskBar::OnPdaButton);
 }
 
 
@@ -424,11 +464,210 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), cTaskBar::kAboutBodyText);
     for (const uint16_t* p = text; p != nullptr && *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
     for (const char* p = cTaskBar::kBuildString; *p != 0; ++p) expected.push_back(static_cast<char16_t>(*p));
+    EXPECT_GT(expected.size(), std::char_traits<char>::length(cTaskBar::kBuildString)) << "the sample's about text";
     if (expected.size() > 63) expected.resize(63);
     std::u16string body;
     for (const uint16_t* p = taskBar.AboutBody(); *p != 0; ++p) body.push_back(static_cast<char16_t>(*p));
     EXPECT_EQ(body, expected);
     EXPECT_EQ(taskBar.MessageBox()->mCloseOnAnyInput, 1);
+}
+
+TEST_F(TaskBarGameTest, TheSharedMessageBoxFadesOutOnceItHasItsAnswer) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    pda.SetMenuOnly(true);
+    cTaskBar::About_OnClick(nullptr);
+    pda.SetMenuOnly(false);
+    ASSERT_TRUE(taskBar.IsMessageBoxShown());
+    Gui::cMessageBox& box = *taskBar.MessageBox();
+    mShell.RunFrames(30);
+    EXPECT_TRUE(taskBar.IsMessageBoxShown()) << "no answer yet";
+
+    pda.SetInputDelay(0);
+    Gui::GuiEvent press(Gui::kGuiEventClick, &box.CentreButton());
+    press.touch = {0, 0, 0, 0};
+    Gui::cMessageBox::Ok_OnClick(&press);
+    for (int32_t frame = 0; frame < 120 && taskBar.IsMessageBoxShown(); ++frame) mShell.RunFrames(1);
+    EXPECT_FALSE(taskBar.IsMessageBoxShown());
+    EXPECT_NE(box.mResult, Gui::cMessageBox::kResultPending);
+}
+
+TEST_F(TaskBarGameTest, OnAWideScreenTheBarHugsTheLeftEdgeAndTheBackButtonKeepsItsShape) {
+    cTaskBar& taskBar = TaskBar();
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), -((kWidth * 768 / kHeight - 1024) / 2));
+    EXPECT_EQ(taskBar.PdaButton()->GetAbsolutePosition().x, taskBar.X());
+    const Gui::sWndRect back = taskBar.BackButton()->GetAbsoluteRect();
+    EXPECT_EQ(back.x, taskBar.X());
+    EXPECT_EQ(back.w, 55);
+    EXPECT_EQ(back.h, 38);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().x, 18);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().y, -6);
+    // A sliding header takes the icon with it, by the sprite's own offset.
+    taskBar.SetBackButtonIconOffset(Gui::cPdaApp::PackPoint(3, -40));
+    ASSERT_NE(taskBar.BackButton()->GetIconSprite(), nullptr);
+    EXPECT_EQ(taskBar.BackButton()->GetIconSprite()->offsetX, 3);
+    EXPECT_EQ(taskBar.BackButton()->GetIconSprite()->offsetY, -40);
+    EXPECT_EQ(taskBar.BackButton()->SpriteOffset().y, -6) << "the button's own offset stays";
+
+    Pda().SetSmallScreenMode(true);
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), 0) << "the small screen keeps to the design area";
+    Pda().SetSmallScreenMode(false);
+    mShell.RunFrames(1);
+    EXPECT_EQ(taskBar.X(), -((kWidth * 768 / kHeight - 1024) / 2));
+}
+
+// Key 0 is the hardware back key; a key-down event makes it just pressed
+// at the next advance.
+void PressBackKey() {
+    InputState::Advance();
+    const sKeyEvent down{0, 0};
+    InputState::OnEvent(kInputKeyDown, &down);
+    InputState::Advance();
+}
+
+TEST_F(TaskBarGameTest, InSmallScreenModeItsOwnPdaButtonFollowsTheBackButtonAndATapOrTheBackKeyPressesIt) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    ASSERT_NE(taskBar.SmallPdaButton(), nullptr);
+    Gui::cButton& small = *taskBar.SmallPdaButton();
+    taskBar.ClearBackDepth();
+    taskBar.SetBackButtonVisible(true);
+    taskBar.Update();
+    EXPECT_EQ(small.Enabled(), 0u) << "outside small-screen mode";
+
+    pda.SetSmallScreenMode(true);
+    taskBar.Update();
+    EXPECT_EQ(small.Enabled(), 1u);
+    EXPECT_FALSE(taskBar.PdaButton()->IsVisible());
+    EXPECT_EQ(small.GetAbsoluteRect().x, -82);
+    EXPECT_EQ(small.GetAbsoluteRect().y, 130);
+    taskBar.SetBackButtonVisible(false);
+    taskBar.Update();
+    EXPECT_EQ(small.Enabled(), 0u) << "it mirrors the back button";
+    taskBar.SetBackButtonVisible(true);
+    taskBar.Update();
+
+    // A touch is moved into the small screen's area: (x - 272, y - 224).
+    struct sCase {
+        const char* name;
+        int32_t x, y;
+        bool opens;
+    };
+    const std::vector<sCase> cases = {
+        {"outside the button", 272 - 10, 224 + 150, false},
+        {"on its right edge", 272 - 82 + 55, 224 + 150, false},
+        {"inside", 272 - 60, 224 + 150, true},
+    };
+    uint64_t id = 7;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pda.AdoptTransition(nullptr);
+        pda.SetAppSwitching(false);
+        ASSERT_EQ(pda.RequestedAppId(), -1);
+        TouchState().OnTouchBegin(++id, c.x, c.y);
+        // A touch counts as begun in the frame after its event.
+        AdvanceFrameCounter();
+        TouchState().Update();
+        taskBar.Update();
+        TouchState().OnTouchEnd(id, c.x, c.y);
+        TouchState().Update();
+        EXPECT_EQ(pda.RequestedAppId(), c.opens ? 0 : -1) << "the HUD's PDA button leads to the desktop";
+    }
+
+    pda.AdoptTransition(nullptr);
+    pda.SetAppSwitching(false);
+    InputState::Reset();
+    PressBackKey();
+    taskBar.Update();
+    EXPECT_EQ(pda.RequestedAppId(), 0) << "the back key presses it";
+    InputState::Reset();
+    pda.SetSmallScreenMode(false);
+}
+
+TEST_F(TaskBarGameTest, OverTheHudTheBackKeyIsLeftToThePause) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    InputState::Reset();
+    PressBackKey();
+    taskBar.Update();
+    EXPECT_EQ(pda.RequestedAppId(), -1);
+    InputState::Reset();
+}
+
+TEST_F(TaskBarGameTest, TheBackGlowPulsesInTheThemesColourOnlyWhileTheBackButtonIsShownUnderATheme) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    cSprite* glow = taskBar.BackButton()->GetOverlaySprite();
+    ASSERT_NE(glow, nullptr);
+    taskBar.ClearBackDepth();
+    taskBar.SetBackButtonVisible(true);
+    ASSERT_EQ(pda.Theme(), nullptr);
+    taskBar.Update();
+    EXPECT_EQ(glow->visible, 0) << "no theme on the game side";
+    EXPECT_EQ(glow->pulsing, 0);
+
+    pda.CreateTheme(0);
+    ASSERT_NE(pda.Theme(), nullptr);
+    taskBar.Update();
+    EXPECT_NE(glow->visible, 0);
+    EXPECT_EQ(glow->pulsing, 1);
+    EXPECT_FLOAT_EQ(glow->phase, 1.0f);
+    EXPECT_EQ(glow->colour, pda.Theme()->ColourC());
+    glow->phase = 2.5f;
+    taskBar.Update();
+    EXPECT_FLOAT_EQ(glow->phase, 2.5f) << "a running pulse goes on";
+
+    taskBar.SetBackButtonVisible(false);
+    taskBar.Update();
+    EXPECT_EQ(glow->visible, 0);
+    EXPECT_EQ(glow->pulsing, 0);
+    EXPECT_FLOAT_EQ(glow->phase, 0.0f);
+    pda.DestroyTheme();
+}
+
+TEST_F(TaskBarGameTest, InTheGpsTutorialTheControllersButtonOrTheBackKeyOpensTheMap) {
+    cTaskBar& taskBar = TaskBar();
+    Gui::cPda& pda = Pda();
+    sPadState& pad = cMainPad::Get(0)->State();
+    GetGameControllerState().inUse = 1;
+    pda.StartTutorial(4);
+    struct sCase {
+        const char* name;
+        uint16_t held;
+        bool backKey;
+        bool radarOn;
+        bool opens;
+    };
+    const std::vector<sCase> cases = {
+        {"nothing pressed", 0, false, true, false},
+        {"the radar off", 0x0008, false, false, false},
+        {"button 3", 0x0008, false, true, true},
+        {"the back key", 0, true, true, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pda.AdoptTransition(nullptr);
+        pda.SetAppSwitching(false);
+        taskBar.SetShortcutFlag(false);
+        InputState::Reset();
+        if (c.backKey) PressBackKey();
+        Radar().SetOn(c.radarOn);
+        const uint16_t held = pad.held;
+        pad.held = c.held;
+        taskBar.Update();
+        pad.held = held;
+        Radar().SetOn(true);
+        EXPECT_EQ(pda.RequestedAppId(), c.opens ? 18 : -1);
+        EXPECT_EQ(taskBar.ShortcutFlag(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(LastSoundEffect().soundId, 325);
+        }
+    }
+    InputState::Reset();
+    GetGameControllerState().inUse = 0;
+    pda.StartTutorial(3);
 }
 
 }  // namespace
