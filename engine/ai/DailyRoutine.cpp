@@ -383,8 +383,10 @@ bool cDailyRoutine::StartUseAttractor(sTaskContext& context, cPed* ped, cEntity*
 
 void cDailyRoutine::StartDriveAround(sTaskContext& context, cEntity& entity, cPed* ped) {
     cVehicle* vehicle = SeatVehicle(entity, ped);
+    // At the wheel: seated in seat 0, not only holding it on the way in
+    // (the busy bit stays set while seated, so it tells nothing here).
     const bool atWheel = ped == nullptr || (vehicle != nullptr && vehicle->Seats().GetOccupant(0) == ped &&
-                                            !vehicle->Seats().IsBusy(0));
+                                            !vehicle->Seats().IsVirtual(0));
     if (vehicle == nullptr || !atWheel) {
         mActivity = vehicle != nullptr ? kStaySeated : kWanderOnFoot;
         return;
@@ -424,7 +426,11 @@ void cDailyRoutine::HandOverFriends() {
     cEntity* leader = group->PromoteNewLeader();
     if (leader != nullptr) {
         auto* routine = new cDailyRoutine(kDecide, nullptr);
-        if (routine != nullptr && cPed::GiveTask(*leader, routine, cTaskManager::kPrimarySlot, false)) {
+        // The new leader's follow task waiting in its slot gives way.
+        if (routine != nullptr && cPed::GiveTask(*leader, routine, cTaskManager::kPrimarySlot, true)) {
+            // Known before its first step, so that it can hand the group
+            // on again should it go before it ever runs.
+            routine->mPed.Assign(dynamic_cast<cPed*>(leader));
             routine->mFriendGroup.Assign(group);
             if (attractor != nullptr) {
                 attractor->Detach();
