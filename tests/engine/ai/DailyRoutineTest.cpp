@@ -279,6 +279,31 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
 }
 
+TEST_F(DailyRoutineTest, ADecisionInAVehicleDrivesAroundAtTheWheelAndStaysSeatedElsewhere) {
+    struct sCase {
+        int32_t seat;
+        uint32_t activity;
+    };
+    const sCase cases[] = {{0, cDailyRoutine::kDriveAround}, {1, cDailyRoutine::kStaySeated}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.seat);
+        cFlammableCar& car = ParkedCar();
+        car.SetCruiseSpeed(0);
+        cExitPed& ped = SeatedPed(car, c.seat);
+        cDailyRoutine& routine = Routine(cDailyRoutine::kDecide, nullptr);
+        Step(routine, ped);
+        EXPECT_EQ(routine.Activity(), c.activity);
+        if (c.activity != cDailyRoutine::kDriveAround) {
+            EXPECT_EQ(routine.SubTask(), nullptr);
+            continue;
+        }
+        EXPECT_NE(routine.SubTask(), nullptr) << "the road wanderer";
+        EXPECT_GE(car.GetCruiseSpeed(), 6) << "between cruise levels 2 and 3";
+        EXPECT_LE(car.GetCruiseSpeed(), 14);
+        EXPECT_TRUE(car.IsAwake());
+    }
+}
+
 TEST_F(DailyRoutineTest, TheRoutineEndsSucceededWithItsPedAndResetDecidesAfresh) {
     cExitPed& ped = StandingPed({0, Units(-30), 0});
     cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
