@@ -12,6 +12,8 @@
 #include "engine/ai/DriveAsCloseAsPossible.h"
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GotoTargetInVehicle.h"
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/FrameCounters.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 
@@ -234,6 +236,28 @@ TEST_F(DriveAsCloseAsPossibleTest, AFollowUpStillOwnedGoesWithTheTaskOnceWhether
         delete task;
         EXPECT_EQ(mLog.deletions, 1);
     }
+}
+
+TEST_F(DriveAsCloseAsPossibleTest, AFollowUpWaitingInItsOwnBlockIsFoundAgainAfterACompaction) {
+    cExitPed& ped = MakePed();
+    iAITask* filler = Probe(1);
+    cFollowUpProbe* followUp = Probe(1);
+    auto* task = new cDriveAsCloseAsPossible(followUp, TargetAt(200, 0, 15), kTaskOptionsCommon);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(ped.GiveTask(task, cTaskManager::kPrimarySlot, true));
+    // A follow-up the holder lets move, behind a hole the compaction closes.
+    iAITask::SetRelocatable(followUp, true);
+    delete filler;
+    AITaskPool().CompactAndRelocate(0);
+    ASSERT_FALSE(cMemoryManager::MovedBlocks().empty());
+
+    const auto* moved = dynamic_cast<const cDriveAsCloseAsPossible*>(ped.GetActiveTask());
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->FollowUp(), nullptr);
+    EXPECT_EQ(moved->FollowUp()->GetTypeTag(), &cFollowUpProbe::kTypeTag);
+    EXPECT_TRUE(AITaskPool().CheckHeap());
+    ped.GetTaskList()->AbortAll();
+    EXPECT_EQ(mLog.deletions, 2) << "the filler, then the follow-up with its task";
 }
 
 }  // namespace
