@@ -14,6 +14,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
@@ -40,6 +41,8 @@ constexpr int32_t kCruiseRolls = 10;
 constexpr int32_t kFastCruiseLevel = 3;
 constexpr int32_t kSlowCruiseLevel = 2;
 constexpr uint8_t kWanderChat = 1;
+// The attractor type that records its user when taken as attractor A.
+constexpr int32_t kDoorAttractorType = 10;
 
 cVehicle* AsVehicle(cEntity* entity) {
     return entity != nullptr && IsVehicleTypeId(entity->GetTypeId()) ? static_cast<cVehicle*>(entity) : nullptr;
@@ -323,7 +326,7 @@ void cDailyRoutine::StartActivity(sTaskContext& context, cEntity& entity, cPed* 
         case kUseAttractorA:
         case kUseAttractorB: {
             cEntity* attractor = mActivity == kUseAttractorA ? found.attractorA : found.attractorB;
-            if (!StartUseAttractor(own, ped, attractor)) {
+            if (!StartUseAttractor(own, ped, attractor, mActivity == kUseAttractorA)) {
                 const size_t option = mActivity == kUseAttractorA ? kOptionAttractorA : kOptionAttractorB;
                 if (mChoiceCounts[option] > 0) --mChoiceCounts[option];
                 mActivity = kDecide;
@@ -359,13 +362,18 @@ void cDailyRoutine::StartActivity(sTaskContext& context, cEntity& entity, cPed* 
     SetSubTask(own, task);
 }
 
-bool cDailyRoutine::StartUseAttractor(sTaskContext& context, cPed* ped, cEntity* attractor) {
+bool cDailyRoutine::StartUseAttractor(sTaskContext& context, cPed* ped, cEntity* attractor, bool recordUser) {
     cVehicle* vehicle = ped != nullptr ? AsVehicle(ped->GetVehicle()) : AsVehicle(context.vehicle);
     cPed* user = ped;
     if (user == nullptr && vehicle != nullptr) user = GetOrCreateDriver(*vehicle);
     if (user == nullptr || attractor == nullptr) return false;
     iAITask* use = new cUseAttractor(attractor, user);
     if (use == nullptr) return false;
+    // A door keeps only one entity as the one that went in: the ped, also
+    // when it comes in a vehicle.
+    if (recordUser && GetAttractorType(*attractor) == kDoorAttractorType) {
+        if (auto* door = dynamic_cast<cDoorAttractor*>(attractor)) door->RecordEnteringPed(user);
+    }
     if (vehicle != nullptr) {
         sAITarget target;
         target.SetPosition(attractor->GetPosition());

@@ -105,7 +105,7 @@ private:
     cVehicle* LookForVehicle(sTaskContext& context, cPed& ped);
     void LookForFriends(cEntity& entity);
     void StartActivity(sTaskContext& context, cEntity& entity, cPed* ped, const sOptions& found);
-    bool StartUseAttractor(sTaskContext& context, cPed* ped, cEntity* attractor);
+    bool StartUseAttractor(sTaskContext& context, cPed* ped, cEntity* attractor, bool recordUser);
     void StartDriveAround(sTaskContext& context, cEntity& entity, cPed* ped);
     void StoreHome(const iAITask& wanderer);
     void Bump(size_t option);

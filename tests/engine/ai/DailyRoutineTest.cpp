@@ -20,6 +20,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
 #include "tests/engine/ai/ExitCarWorld.h"
@@ -32,6 +33,16 @@ using namespace exit_world;
 class cEndlessTask : public tTaggedTask<kTaskTypeOther, 901> {
 public:
     cEndlessTask() : tTaggedTask(kTaskOptionsCommon) {}
+};
+
+// A wrapped wanderer heading for a point.
+class cHeadingTask : public cEndlessTask {
+public:
+    cHeadingTask(int32_t x, int32_t y) { mPoint.SetPosition(x, y, 0); }
+    const sAITarget* GetMoveTarget() const override { return &mPoint; }
+
+private:
+    sAITarget mPoint;
 };
 
 class DailyRoutineTest : public cExitWorldTest {
@@ -277,6 +288,31 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_EQ(drive->Target().GetRadius(), cDailyRoutine::kAttractorStandOff);
     EXPECT_EQ(drive->Target().GetPosition().y, Units(20));
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
+}
+
+TEST_F(DailyRoutineTest, ADoorTakenAsAttractorARecordsThePedThatWentIn) {
+    cExitPed& ped = StandingPed({0, Units(-30), 0});
+    cAttractor* made = CreateAttractorOfType(10);
+    auto* door = dynamic_cast<cDoorAttractor*>(made);
+    ASSERT_NE(door, nullptr);
+    door->SetType(10);
+    door->SetPosition({0, Units(-24), 0});
+    mAttractors.push_back(door);
+    cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
+    EXPECT_EQ(StepUntilActivityChanges(routine, ped), 240);
+    ASSERT_EQ(routine.Activity(), cDailyRoutine::kUseAttractorA);
+    EXPECT_EQ(door->GetEnteredPed(), &ped);
+    EXPECT_EQ(door->GetEnteredState(), cDoorAttractor::kPedEntered);
+}
+
+TEST_F(DailyRoutineTest, AWanderPutAsideForABenchLeavesItsPointAsTheHome) {
+    cExitPed& ped = StandingPed({0, Units(-12), 0});
+    Bench({0, Units(-6), 0});
+    cDailyRoutine& routine = Routine(cDailyRoutine::kWanderOnFoot, new cHeadingTask(Units(5), Units(-7)));
+    EXPECT_EQ(StepUntilActivityChanges(routine, ped), 240);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kUseAttractorA);
+    EXPECT_EQ(routine.HomeX(), Units(5));
+    EXPECT_EQ(routine.HomeY(), Units(-7));
 }
 
 TEST_F(DailyRoutineTest, ADecisionInAVehicleDrivesAroundAtTheWheelAndStaysSeatedElsewhere) {
