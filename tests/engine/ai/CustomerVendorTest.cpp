@@ -9,7 +9,9 @@
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/ai/Vendor.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
+#include "engine/renderer/BaseCam.h"
 #include "tests/engine/ai/AttractorUseFixture.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 
@@ -213,6 +215,28 @@ TEST_F(CustomerVendorTest, AVendorWhoseCustomerPedWentKeepsServingOrdersWithoutT
     StepVendor();
     EXPECT_EQ(mRecord->headingActive, 0);
     EXPECT_EQ(mVendor->State(), cVendor::kServing);
+}
+
+TEST_F(CustomerVendorTest, ThePlayerBuyingHasItsCameraNarrowedTo2730) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    cBaseCam* camera = GetPlayerCamera(player->PadIndex());
+    ASSERT_NE(camera, nullptr);
+    camera->SetHalfFov(cBaseCam::kDefaultHalfFov);
+    MakePair(17);
+    Step(*mCustomer, *player);
+    EXPECT_EQ(camera->GetHalfFov(), cCustomer::kPlayerCameraAngle);
+    EXPECT_EQ(Step(*mCustomer, *player).remove, 0);
+    EXPECT_EQ(camera->GetHalfFov(), 2730);
+    iAITask::DeleteChain(mCustomer);
+    iAITask::DeleteChain(mVendor);
+    mCustomer = nullptr;
+    mVendor = nullptr;
+    // A ped buying leaves the player's camera alone.
+    camera->SetHalfFov(cBaseCam::kDefaultHalfFov);
+    MakePair(17);
+    StepCustomer();
+    EXPECT_EQ(camera->GetHalfFov(), cBaseCam::kDefaultHalfFov);
 }
 
 }  // namespace

@@ -92,6 +92,28 @@ TEST_F(UseAttractorTest, AnUnseenUsePositionWithTheSkipFlagPlacesThePedWithoutWa
     }
 }
 
+TEST_F(UseAttractorTest, APedWalkingUpToABenchMayBrushPastWhatIsInTheWayWithinFiveUnits) {
+    struct sCase {
+        int32_t kind;
+        double away;
+        uint8_t relief;
+    };
+    for (const sCase& c : {sCase{22, 4.5, 1}, sCase{22, 8, 0}, sCase{3, 4.5, 0}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.away << " away");
+        cSingleAttractor& bench = Spot(c.kind);
+        cAnimationTestPed& ped = Ped(Offset(bench.GetPosition(), 0, -c.away));
+        auto* use = new cUseAttractor(&bench, &ped);
+        Step(*use, ped);
+        ASSERT_NE(use->SubTask(), nullptr);
+        EXPECT_EQ(static_cast<const cTargetHarness*>(use->SubTask())->Target().GetRadius(),
+                  c.kind == 22 ? 4096 : 410);
+        EXPECT_EQ(Step(*use, ped).remove, 0);
+        EXPECT_EQ(mRecord->collisionRelief, c.relief);
+        iAITask::DeleteChain(use);
+        ClearWorld();
+    }
+}
+
 TEST_F(UseAttractorTest, AWalkThatFailsOrAnArrivalWhereNoSectorIsLoadedEndsNotSucceededAndFreesThePlace) {
     {
         SCOPED_TRACE("the sector under the use position is not loaded");
