@@ -63,7 +63,8 @@ void cCustomer::Process(sTaskContext& context, sTaskResult& result) {
     if (IsLinked() && Slave()->GetTypeTag() == &cVendor::kTypeTag) static_cast<cVendor*>(Slave())->SetCustomer(ped);
     if (ped != nullptr && IsPlayerTypeId(ped->GetTypeId())) {
         mCameraAngle = std::min(mCameraAngle, kPlayerCameraAngle);
-        if (cBaseCam* camera = GetPlayerCamera(static_cast<cPlayer*>(ped)->PadIndex())) camera->SetHalfFov(mCameraAngle);
+        cBaseCam* camera = GetPlayerCamera(static_cast<cPlayer*>(ped)->PadIndex());
+        if (camera != nullptr) camera->SetHalfFov(mCameraAngle);
     }
 
     switch (mState) {

@@ -119,9 +119,9 @@ private:
         if (keyword == "district") return ParseDistrict(words);
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
-        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" || keyword == "shop" ||
-            keyword == "heli" ||
-            keyword == "track" || keyword == "zone" || keyword == "effect" || keyword == "pickup") {
+        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
+            keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
+            keyword == "pickup") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
@@ -679,7 +679,9 @@ private:
             return FailAt(line.where, usage);
         }
         const sCityLot& target = block.lots[static_cast<size_t>(lot)];
-        const auto here = [&](const auto& other) { return other.block == blockIndex && other.lot == static_cast<size_t>(lot); };
+        const auto here = [&](const auto& other) {
+            return other.block == blockIndex && other.lot == static_cast<size_t>(lot);
+        };
         if (target.parking || target.garageDoor || std::any_of(mPlan.mRespawns.begin(), mPlan.mRespawns.end(), here) ||
             std::any_of(mPlan.mShops.begin(), mPlan.mShops.end(), here)) {
             return FailAt(line.where, "the lot has no building, or a garage, respawn point or shop already");

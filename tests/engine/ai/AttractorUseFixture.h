@@ -91,7 +91,8 @@ protected:
         attractor->SetType(type);
         attractor->SetHeading(Heading(a.degrees));
         attractor->SetPosition(WorldAt(a));
-        if (loadSector) SectorGrid().MakeResident(WorldToSector(attractor->GetPosition().x, attractor->GetPosition().y));
+        const sFixedVector& at = attractor->GetPosition();
+        if (loadSector) SectorGrid().MakeResident(WorldToSector(at.x, at.y));
         mAttractors.push_back(attractor);
         return *attractor;
     }

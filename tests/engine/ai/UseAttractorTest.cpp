@@ -264,7 +264,8 @@ TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlySta
         EXPECT_EQ(use->State(), cUseAttractor::kUsing);
         const iAITask* activity = use->SubTask();
         EXPECT_EQ(activity != nullptr ? activity->GetTypeTag() : nullptr, c.activity);
-        EXPECT_TRUE(Same(ped.GetPosition(), c.kind == 21 ? aside : spot.GetPosition())) << "a body's ring does not warp";
+        EXPECT_TRUE(Same(ped.GetPosition(), c.kind == 21 ? aside : spot.GetPosition()))
+            << "a body's ring does not warp";
         const int16_t facing = static_cast<int16_t>(spot.GetHeading() - (c.kind == 22 ? 16384 : 0));
         EXPECT_EQ(mRecord->requestedHeading, facing);
         EXPECT_EQ(mRecord->topFigureAllowed, c.kind == 2 ? 0 : 1);
