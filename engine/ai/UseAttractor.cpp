@@ -113,12 +113,20 @@ void cUseAttractor::End(sTaskResult& result, bool succeeded) {
     NoteEnd(result, succeeded);
 }
 
+cUseAttractor::~cUseAttractor() { LetGo(); }
+
+void cUseAttractor::LetGo() {
+    cSimpleMover* user = GetUser();
+    if (user == nullptr) return;
+    if (cAttractor* attractor = GetAttractor()) attractor->ReleaseUser(*user);
+    if (!user->HasAttractorCooldown()) user->StartAttractorCooldown(kNoAttractorType, true);
+    user->SetUsingAttractor(false);
+    // Done once: a deletion runs OnDelete and then the destructor.
+    mUser.Assign(nullptr);
+}
+
 void cUseAttractor::OnDelete() {
-    if (cSimpleMover* user = GetUser()) {
-        if (cAttractor* attractor = GetAttractor()) attractor->ReleaseUser(*user);
-        if (!user->HasAttractorCooldown()) user->StartAttractorCooldown(kNoAttractorType, true);
-        user->SetUsingAttractor(false);
-    }
+    LetGo();
     iAITask::OnDelete();
 }
 

@@ -38,7 +38,9 @@ public:
     cUseAttractor(cEntity* attractor, cEntity* user, bool skipApproach, int32_t price, int32_t healthGain);
     // A walk-up use without a price.
     cUseAttractor(cEntity* attractor, cEntity* user) : cUseAttractor(attractor, user, false, 0, 0) {}
-    ~cUseAttractor() override = default;
+    // A task that a holder refused is deleted without OnDelete: the place
+    // it reserved goes back all the same.
+    ~cUseAttractor() override;
 
     void Process(sTaskContext& context, sTaskResult& result) override;
     // Lets the place go (when the user is still there).
@@ -59,6 +61,9 @@ private:
     // The attractor frees the user's place; the user cools down and stops
     // counting as an attractor user.
     void ReleaseUser();
+    // The end of the task's hold on the user: its place is freed, and its
+    // cooldown starts unless one runs.
+    void LetGo();
     // Releases, then finished with the outcome and removed.
     void End(sTaskResult& result, bool succeeded);
     // The user's place, or -1 while it holds none.

@@ -310,6 +310,16 @@ TEST_F(UseAttractorTest, AResetLetsThePlaceGoAndEndsTheTaskAtItsNextStep) {
     iAITask::DeleteChain(use);
 }
 
+TEST_F(UseAttractorTest, ATaskTheHolderRefusedGivesItsPlaceBackWhenItsCallerDeletesIt) {
+    cSingleAttractor& spot = Spot(3);
+    cAnimationTestPed& ped = Ped(spot.GetPosition());
+    auto* use = new cUseAttractor(&spot, &ped);
+    ASSERT_EQ(spot.GetUserPlace(ped), 0);
+    delete use;
+    ExpectReleased(spot, ped);
+    EXPECT_TRUE(spot.HasFreePlace());
+}
+
 TEST_F(UseAttractorTest, AUserThatFindsNoPlaceFreeEndsAtOnce) {
     cSingleAttractor& spot = Spot(3);
     std::vector<cUseAttractor*> uses;
