@@ -93,6 +93,15 @@ bool cQueueAttractor::IsClosed() const {
     return hour < kOpeningHour;
 }
 
+bool cQueueAttractor::CanServe() const {
+    if (!EndsWithoutServer(mMode)) return true;
+    // A stall's vendor runs its serving task only once a customer reached
+    // the head, so users walking up cannot wait for that task: a living
+    // vendor ped is enough.
+    const cEntity* server = GetServer();
+    return server != nullptr && IsPedTypeId(server->GetTypeId()) && server->IsAlive();
+}
+
 void cQueueAttractor::Process() {
     cAttractor::Process();
     if (IsDying()) return;

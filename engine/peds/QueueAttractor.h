@@ -35,6 +35,9 @@ public:
     int32_t GetMode() const { return mMode; }
     void SetServer(cEntity* server) { mServer.Assign(server); }
     cEntity* GetServer() const { return mServer.Get<cEntity>(); }
+    // Whether the queue may go on serving its users: modes 2 and 5 only
+    // while their server is a living ped, the others always.
+    bool CanServe() const;
 
 private:
     int32_t mMode;

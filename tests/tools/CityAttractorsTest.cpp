@@ -1,5 +1,5 @@
 // The sample city's attractors: where its plan puts the queue, the spot,
-// the ring and the door, and the records of block 9 that the sectors under
+// the ring, the door and the shop's queue, and the records of block 9 that the sectors under
 // them keep, decoded from their layout.
 
 #include <gtest/gtest.h>
@@ -25,13 +25,14 @@ sCityPoint Ahead(const sCityAttractor& a, double distance) {
     return {a.x + distance * std::sin(radians), a.y + distance * std::cos(radians)};
 }
 
-TEST(CityAttractorsTest, AQueueASpotARingAndADoorStandWhereTheirUsersCanReachThem) {
+TEST(CityAttractorsTest, QueuesASpotARingAndADoorStandWhereTheirUsersCanReachThem) {
     const cCityPlan plan = SamplePlan();
     const std::vector<sCityAttractor> attractors = CityAttractors(plan);
     const auto find = [&](uint8_t type) {
         return std::find_if(attractors.begin(), attractors.end(), [&](const sCityAttractor& a) { return a.type == type; });
     };
-    ASSERT_EQ(attractors.size(), 4u);
+    ASSERT_EQ(plan.Shops().size(), 1u);
+    ASSERT_EQ(attractors.size(), 5u);
     const auto surface = [&](sCityPoint p) { return plan.SurfaceAt(p.x, p.y).kind; };
 
     const auto queue = find(kCityQueueType);
@@ -56,6 +57,14 @@ TEST(CityAttractorsTest, AQueueASpotARingAndADoorStandWhereTheirUsersCanReachThe
     // Faces out of its building: users walk up on the pavement and go in.
     EXPECT_EQ(surface(Ahead(*door, 2.5)), eSurface::kPavement);
     EXPECT_EQ(surface(Ahead(*door, -2.0)), eSurface::kBuilding);
+
+    // The shop's queuer stands on the pavement facing its door, which is
+    // not the door attractor's.
+    const auto shop = find(kCityShopQueueType);
+    ASSERT_NE(shop, attractors.end());
+    EXPECT_EQ(surface({shop->x, shop->y}), eSurface::kPavement);
+    EXPECT_EQ(surface(Ahead(*shop, 2.0)), eSurface::kBuilding);
+    EXPECT_GT(std::hypot(shop->x - door->x, shop->y - door->y), 5.0);
 }
 
 TEST(CityAttractorsTest, EachAttractorIsARecordOfTheSectorUnderIt) {

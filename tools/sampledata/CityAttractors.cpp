@@ -1,5 +1,6 @@
 #include "tools/sampledata/CityAttractors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -60,17 +61,30 @@ sCityAttractor FountainRing(const cCityPlan& plan, const sCityBlock& park) {
     return {kCityRingType, x, y, Ground(plan, x, y), 0};
 }
 
+bool IsShop(const cCityPlan& plan, size_t block, size_t lot) {
+    return std::any_of(plan.Shops().begin(), plan.Shops().end(),
+                       [&](const sCityShop& shop) { return shop.block == block && shop.lot == lot; });
+}
+
+// Before the door where a respawn point would stand, facing the door.
+sCityAttractor ShopQueue(const cCityPlan& plan, const sCityShop& shop) {
+    const sCityRespawnPlace place = RespawnPlace(plan.Blocks()[shop.block].lots[shop.lot].area, shop.facing);
+    return {kCityShopQueueType, place.at.x, place.at.y, Ground(plan, place.at.x, place.at.y),
+            static_cast<double>((place.degrees + 180) % 360)};
+}
+
 std::optional<sCityAttractor> BuildingDoor(const cCityPlan& plan) {
     if (plan.Starts().empty()) return std::nullopt;
     const sCityPoint& start = plan.Starts().front();
     std::optional<sCityAttractor> best;
     double bestDistance = std::numeric_limits<double>::max();
-    for (const sCityBlock& block : plan.Blocks()) {
+    for (size_t b = 0; b < plan.Blocks().size(); ++b) {
+        const sCityBlock& block = plan.Blocks()[b];
         if (block.use != eBlockUse::kBuildings) continue;
         // The southern row's fronts give onto the street south of the block.
         for (int32_t i = 0; i < block.lotsAcross && i < static_cast<int32_t>(block.lots.size()); ++i) {
             const sCityLot& lot = block.lots[static_cast<size_t>(i)];
-            if (lot.parking || lot.garageDoor) continue;
+            if (lot.parking || lot.garageDoor || IsShop(plan, b, static_cast<size_t>(i))) continue;
             const double x = lot.area.CentreX();
             const double y = lot.area.minY;
             const double distance = std::hypot(x - start.x, y - start.y);
@@ -92,6 +106,7 @@ std::vector<sCityAttractor> CityAttractors(const cCityPlan& plan) {
         attractors.push_back(FountainRing(plan, *park));
     }
     if (const std::optional<sCityAttractor> door = BuildingDoor(plan)) attractors.push_back(*door);
+    for (const sCityShop& shop : plan.Shops()) attractors.push_back(ShopQueue(plan, shop));
     return attractors;
 }
 

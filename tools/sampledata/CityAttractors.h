@@ -1,8 +1,8 @@
 #pragma once
 // The sample city's attractors, from its plan: a queue before the first
 // market stall of a square, a single spot on a park's south path, a ring
-// round the park's fountain and a door in the building front nearest the
-// first start. Each sector keeps those that stand in it in its attractor
+// round the park's fountain, a door in the building front nearest the
+// first start and a queue before each shop's door. Each sector keeps those that stand in it in its attractor
 // block (block 9): a u32 count, then 16-byte records (x, y, z as i32 4.12
 // world units, heading as a 16-bit angle, the type byte, a spare byte).
 
@@ -16,6 +16,8 @@ inline constexpr size_t kWorldAttractorBlock = 9;
 
 // Attractor types the city places.
 inline constexpr uint8_t kCityQueueType = 0;
+// Opens at 08:00.
+inline constexpr uint8_t kCityShopQueueType = 2;
 inline constexpr uint8_t kCitySpotType = 3;
 inline constexpr uint8_t kCityRingType = 7;  // 10 units round
 inline constexpr uint8_t kCityDoorType = 10;
@@ -28,8 +30,8 @@ struct sCityAttractor {
     double degrees = 0;
 };
 
-// The four, those the plan has no place for left out (a plan without a
-// square has no queue).
+// Those the plan has a place for (a plan without a square has no stall
+// queue, one without shops no shop queue).
 std::vector<sCityAttractor> CityAttractors(const cCityPlan& plan);
 
 std::vector<uint8_t> EncodeAttractorBlock(const cCityPlan& plan, std::span<const sCityAttractor> attractors);

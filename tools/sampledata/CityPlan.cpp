@@ -119,8 +119,9 @@ private:
         if (keyword == "district") return ParseDistrict(words);
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
-        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" || keyword == "heli" ||
-            keyword == "track" || keyword == "zone" || keyword == "effect" || keyword == "pickup") {
+        if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
+            keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
+            keyword == "pickup") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
@@ -140,7 +141,7 @@ private:
             return true;
         }
         return Fail("unknown line " + Quoted(keyword) +
-                    " (district, street, block, lots, start, garage, respawn, heli, track or zone)");
+                    " (district, street, block, lots, start, garage, respawn, shop, heli, track or zone)");
     }
 
     bool ParseDistrict(const std::vector<std::string_view>& words) {
@@ -286,6 +287,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["respawn"]) {
             if (!ResolveRespawn(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["shop"]) {
+            if (!ResolveShop(line)) return false;
         }
         for (const sDeferred& line : mDeferred["heli"]) {
             if (!ResolveHeli(line)) return false;
@@ -657,6 +661,37 @@ private:
         const eSurface outside = mPlan.SurfaceAt(at.x, at.y).kind;
         if (outside != eSurface::kPavement) return FailAt(line.where, "the door does not open onto a pavement");
         mPlan.mRespawns.push_back(respawn);
+        return true;
+    }
+
+    bool ResolveShop(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const char* usage = "expected shop <column> <row> <lot of the block> n|e|s|w";
+        if (w.size() != 5) return FailAt(line.where, usage);
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t lot = 0;
+        if (!ParseBlockCell(line, 1, column, row)) return false;
+        const size_t blockIndex = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        const sCityBlock& block = mPlan.mBlocks[blockIndex];
+        const std::optional<eFacing> facing = ParseFacing(w[4]);
+        if (!facing || !ParseNumber(w[3], 0, static_cast<int32_t>(block.lots.size()) - 1, lot)) {
+            return FailAt(line.where, usage);
+        }
+        const sCityLot& target = block.lots[static_cast<size_t>(lot)];
+        const auto here = [&](const auto& other) {
+            return other.block == blockIndex && other.lot == static_cast<size_t>(lot);
+        };
+        if (target.parking || target.garageDoor || std::any_of(mPlan.mRespawns.begin(), mPlan.mRespawns.end(), here) ||
+            std::any_of(mPlan.mShops.begin(), mPlan.mShops.end(), here)) {
+            return FailAt(line.where, "the lot has no building, or a garage, respawn point or shop already");
+        }
+        // The queue stands where a respawn point would.
+        const sCityPoint at = RespawnPlace(target.area, *facing).at;
+        if (mPlan.SurfaceAt(at.x, at.y).kind != eSurface::kPavement) {
+            return FailAt(line.where, "the shop door does not open onto a pavement");
+        }
+        mPlan.mShops.push_back({blockIndex, static_cast<size_t>(lot), *facing});
         return true;
     }
 

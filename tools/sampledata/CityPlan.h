@@ -105,6 +105,13 @@ struct sCityRespawn {
     eFacing facing = eFacing::kNorth;
 };
 
+// A shop: peds queue on the pavement before its door while it is open.
+struct sCityShop {
+    size_t block = 0;
+    size_t lot = 0;
+    eFacing facing = eFacing::kNorth;
+};
+
 struct sCityTrack {
     double sideOffset = 0;
     std::array<size_t, 4> streets{};
@@ -229,6 +236,7 @@ public:
     const std::vector<sCityPoint>& Starts() const { return mStarts; }
     const std::vector<sCityGarage>& Garages() const { return mGarages; }
     const std::vector<sCityRespawn>& Respawns() const { return mRespawns; }
+    const std::vector<sCityShop>& Shops() const { return mShops; }
     const std::vector<size_t>& HeliStreets() const { return mHeliStreets; }
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
@@ -265,6 +273,7 @@ private:
     std::vector<sCityPoint> mStarts;
     std::vector<sCityGarage> mGarages;
     std::vector<sCityRespawn> mRespawns;
+    std::vector<sCityShop> mShops;
     std::vector<size_t> mHeliStreets;
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;

@@ -527,7 +527,7 @@ TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
             const auto* use = static_cast<const cUseAttractor*>(mTask->SubTask());
             EXPECT_EQ(use->Attractor(), vendor);
             EXPECT_EQ(use->Price(), c.type == 14 ? 5 : 3);
-            EXPECT_EQ(use->Value(), c.type == 14 ? 100 : 75);
+            EXPECT_EQ(use->HealthGain(), c.type == 14 ? 100 : 75);
             mTask->DeleteSubTasks();
         }
         SetHelpActionPressedByte(0);

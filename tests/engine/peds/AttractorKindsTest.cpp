@@ -315,7 +315,11 @@ TEST_F(AttractorKindsTest, ADoorIsUsedAtItsOuterPointAndComesOutAtItsInnerOne) {
     EXPECT_EQ(static_cast<cTargetHarness*>(approach)->Target().GetPosition().y, Units(8)) << "the inner point";
     delete approach;
 
+    // The door's one place is the walker's until its use ends.
     cTestPed& leaving = MakePed();
+    EXPECT_FALSE(UseDoor(*door, leaving, true));
+    walker.GetTaskList()->AbortAll();
+    EXPECT_EQ(door->GetUserPlace(walker), cAttractor::kNoPlace);
     ASSERT_TRUE(UseDoor(*door, leaving, true));
     EXPECT_TRUE(leaving.GetActiveTaskList()->FindTask(0, &cDailyRoutine::kTypeTag, true));
     EXPECT_EQ(door->GetState(), cDoorAttractor::kInside);
