@@ -148,25 +148,30 @@ void cHeliEnforcerWanderRoads::BoardGunner(cVehicle& heli) {
     cPed* gunner = CreatePopulationPed(heli.GetPlayerIndex(), kGunnerPedType, kGunnerModel);
     if (gunner == nullptr) return;
     mGunnerMade = 1;
-    gunner->GiveWeapon(kGunnerWeapon, cWeaponInventory::kUnlimitedAmmo, true);
-    gunner->SetPosition(heli.GetPosition());
-    gunner->RemoveCollisionFlags(gunner->CollisionFlags());
-    gunner->AddCollisionFlags(kGunnerCollisionFlags);
+    Board(heli, *gunner);
+}
+
+bool cHeliEnforcerWanderRoads::Board(cVehicle& heli, cPed& gunner) {
+    gunner.GiveWeapon(kGunnerWeapon, cWeaponInventory::kUnlimitedAmmo, true);
+    gunner.SetPosition(heli.GetPosition());
+    gunner.RemoveCollisionFlags(gunner.CollisionFlags());
+    gunner.AddCollisionFlags(kGunnerCollisionFlags);
     // Seen as part of the helicopter, not as a ped of its own.
-    gunner->SetEnabled(false);
-    gunner->SetDropsWeapons(false);
-    gunner->SetHealth(kGunnerHealth);
-    gunner->SetArmourByte(kGunnerArmour);
-    gunner->GetWeaponInventory().SetAccuracyModifier(kGunnerWeaponSkill);
-    gunner->ClearStatusAndCounter();
-    gunner->AttachTo(heli, kGunnerOffset, kGunnerAttachMode);
-    iAITask* kill = gunner->MakeKillTask(mTarget, kGunnerKillOptions, 0);
-    if (kill == nullptr || !cPed::GiveTask(*gunner, kill, cTaskManager::kPrimarySlot, true)) {
+    gunner.SetEnabled(false);
+    gunner.SetDropsWeapons(false);
+    gunner.SetHealth(kGunnerHealth);
+    gunner.SetArmourByte(kGunnerArmour);
+    gunner.GetWeaponInventory().SetAccuracyModifier(kGunnerWeaponSkill);
+    gunner.ClearStatusAndCounter();
+    gunner.AttachTo(heli, kGunnerOffset, kGunnerAttachMode);
+    iAITask* kill = gunner.MakeKillTask(mTarget, kGunnerKillOptions, 0);
+    if (kill == nullptr || !cPed::GiveTask(gunner, kill, cTaskManager::kPrimarySlot, true)) {
         delete kill;
-        gunner->Delete(true);
-        return;
+        gunner.Delete(true);
+        return false;
     }
-    mGunner.Assign(gunner);
+    mGunner.Assign(&gunner);
+    return true;
 }
 
 void cHeliEnforcerWanderRoads::RemoveGunnerFromWorld() {

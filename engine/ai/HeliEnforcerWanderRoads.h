@@ -62,6 +62,11 @@ public:
     void OnDelete() override;
     bool IsTargeting(const cEntity& entity) const override;
 
+    // Puts the gunner on board: armed, attached below the nose and given
+    // its attack on the target. False when its holder refuses the attack;
+    // the gunner is then deleted at once.
+    bool Board(cVehicle& heli, cPed& gunner);
+
     const sAITarget& Target() const { return mTarget; }
     cPed* Gunner() const;
     uint8_t State() const { return mState; }
