@@ -219,6 +219,9 @@ public:
     uint8_t GetSpeedIndex() const { return mSpeedIndex; }
     uint8_t GetMaxSpeedIndex() const { return mMaxSpeedIndex; }
     void SetStatusPercent(int32_t value);
+    // The status and the rolling counter go back to 0; the money class
+    // stays.
+    void ClearStatusAndCounter() { mByteFlags &= static_cast<uint8_t>(~(kStatusMask | kRollingCounterMask)); }
     int32_t GetStatusPercent() const { return (mByteFlags & kStatusMask) * kStatusStep; }
     uint8_t GetMoneyClass() const { return static_cast<uint8_t>(mByteFlags >> kMoneyClassShift); }
     void SetFightBackFlags(bool a, bool b);

@@ -28,9 +28,6 @@
 
 namespace {
 
-// Script angles are whole degrees; the engine's are 16 bits.
-constexpr int32_t kUnitsPerDegree = 182;
-constexpr int32_t kNoHeading = -1;
 // A fast exit's control word: the common one without bit 10.
 constexpr uint32_t kFastExitOptions = 27;
 constexpr uint8_t kPhotosWanted = 1;
@@ -248,14 +245,8 @@ bool Vehicle::RestoreDefaultTask() const {
 
 bool Vehicle::Hover(int32_t height, int32_t degrees) const {
     cVehicle* vehicle = AsVehicle(GetEntity());
-    if (vehicle == nullptr || vehicle->GetTypeId() != cVehicle::kHeliTypeId || !IsDriven()) return false;
-    // The task keeps the height in a signed byte: a larger one is held at
-    // the byte's limit rather than wrapped round to the other sign.
-    const auto units = static_cast<int8_t>(std::clamp<int32_t>(height, std::numeric_limits<int8_t>::min(),
-                                                               std::numeric_limits<int8_t>::max()));
-    const bool turn = degrees != kNoHeading;
-    const auto heading = static_cast<int16_t>(turn ? degrees * kUnitsPerDegree : 0);
-    return Give(*vehicle, new cHeliHover(kTaskOptionsCommon, units, heading, turn), cTaskManager::kPrimarySlot);
+    if (vehicle == nullptr || vehicle->GetTypeId() != cVehicle::kHeliTypeId) return false;
+    return cHeliHover::GiveTo(*vehicle, height, degrees);
 }
 
 bool Vehicle::TakePhotos() const {

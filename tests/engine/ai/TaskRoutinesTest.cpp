@@ -148,11 +148,11 @@ TEST_F(TaskRoutinesTest, PatrolsCruiseThroughARoadWanderer) {
     police.SetModel(kPoliceModel);
     police.SetCruiseSpeed(120);
     // (patrol, the link its cruise starts on)
-    const std::array<std::pair<iAITask*, AINodeRef>, 4> patrols{{
+    // (The police helicopter hunts its target rather than cruising.)
+    const std::array<std::pair<iAITask*, AINodeRef>, 3> patrols{{
         {new cEnforcerWanderRoads(&police, kPoliceDrivingOptions, 1), 0},
         {new cEnforcerWanderRoads(Static(4), Static(5), 1), Static(4)},
         {new cBoatEnforcerWanderRoads(nullptr, kPoliceDrivingOptions, Static(6), Static(7), 1, 2, 3), Static(6)},
-        {new cHeliEnforcerWanderRoads(nullptr, kPoliceDrivingOptions), 0},
     }};
     for (const auto& [patrol, from] : patrols) {
         ASSERT_NE(patrol, nullptr);
