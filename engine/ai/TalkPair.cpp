@@ -103,7 +103,11 @@ void cTalkMaster::Talk(sTaskContext& context, sTaskResult& result, cTalkSlave& s
 
 void cTalkMaster::Process(sTaskContext& context, sTaskResult& result) {
     iMasterTask::Process(context, result);
-    if (result.remove != 0) return;
+    if (result.remove != 0) {
+        // A chat whose partner went is over, not failed.
+        if (IsSlaveGone()) result.outcome = 1;
+        return;
+    }
     sTaskContext own = context;
     own.task = this;
     auto* slave = static_cast<cTalkSlave*>(mSlave);

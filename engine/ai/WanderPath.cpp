@@ -31,7 +31,8 @@ constexpr uint32_t kChatChance = 10;
 constexpr uint32_t kIdleSpotChance = 75;
 constexpr uint32_t kUseSpottedChance = 25;
 constexpr int32_t kAmbientPedType = 1;
-constexpr int32_t kHurryingVariant = 1;
+// The kind of ped type 1 that always hurries and never stops to idle.
+constexpr int32_t kHurryingModel = 1;
 constexpr uint8_t kWalkPace = 1;
 constexpr uint8_t kRunPace = 2;
 constexpr uint8_t kBriskMovementClass = 1;
@@ -174,7 +175,7 @@ int32_t cWanderPath::ChooseNextNode(AINodeRef current, AINodeRef previous, uint8
 void cWanderPath::LimitPace(const cPed& ped, sProcessContext* out) const {
     if (out == nullptr) return;
     const bool lateOrWet = TimeCycle().GetRainLevel() > kHurryLevel && (ped.PedFlags() & cPed::kFlagDaytimeExtras) == 0;
-    const bool hurrier = ped.GetPedType() == kAmbientPedType && ped.GetPedVariant() == kHurryingVariant;
+    const bool hurrier = ped.GetPedType() == kAmbientPedType && ped.GetPedModel() == kHurryingModel;
     if (lateOrWet || hurrier) {
         out->NarrowSpeedBand(sProcessContext::kHurryLowest, sProcessContext::kHurryHighest);
     } else {
@@ -223,7 +224,7 @@ void cWanderPath::ChooseBehaviour(cPed& ped, sFrameChoice& choice) {
         choice.newBehaviour = true;
         return;
     }
-    if (mMode != kModeFollow || ped.GetPedType() != kAmbientPedType || ped.GetPedVariant() == kHurryingVariant) return;
+    if (mMode != kModeFollow || !ped.IsType1NotModel1()) return;
     if (!IsNodeRefLoaded(mCurrent)) return;
     const sAINode* node = Node(mCurrent);
     if (node != nullptr && (node->flags & kNodeFlagIdleSpot) != 0 && Random16A(100) < kIdleSpotChance) {
