@@ -25,8 +25,11 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/core/WorldImage.h"
+#include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/peds/SampleCityNodes.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 
@@ -432,6 +435,83 @@ TEST_F(WanderPathHornTest, OtherDriversSlowCarsAndAFarHornOnlyMakeThePedRunOrNot
         std::erase(mEntities, &car);
         delete &car;
     }
+}
+
+// A sector whose node block holds a crossing: a middle node with four arms
+// of five units, north, east, south and west, each leading back only.
+class WanderPathSectorTest : public PedTaskTest {
+protected:
+    static constexpr sSectorCell kCell{20, 10};
+    static constexpr uint16_t kNumber = 10 + 140 * 20;
+    // Raw node coordinates are world units times eight.
+    static constexpr int16_t kMiddle = 1000;
+    static constexpr int16_t kArm = 40;
+
+    void SetUp() override {
+        PedTaskTest::SetUp();
+        ASSERT_TRUE(mPackage.IsOpen());
+        SectorGrid().ResetSectors();
+        node_block_bytes::sBlock block;
+        block.sectorNumber = kNumber;
+        const uint16_t four = 4u << sAINode::kFlagLinkCountShift;
+        const uint16_t one = 1u << sAINode::kFlagLinkCountShift;
+        block.nodes = {{0, four, kMiddle, kMiddle, 1, 0},
+                       {4, one, kMiddle, kMiddle + kArm, 1, 0},
+                       {5, one, kMiddle + kArm, kMiddle, 1, 0},
+                       {6, one, kMiddle, kMiddle - kArm, 1, 0},
+                       {7, one, kMiddle - kArm, kMiddle, 1, 0}};
+        block.links = {1, 2, 3, 4, 0, 0, 0, 0};
+        world_image::tBlocks blocks;
+        blocks[kSectorBlockNodes] = node_block_bytes::Encode(block);
+        blocks[kSectorBlockWaterMap] = world_image::tBytes(400, 0x55);
+        world_image::cWorldImage world;
+        world.SetSector(kCell, world_image::SectorData(blocks));
+        world.Install();
+        SectorGrid().LoadSectorNow(kCell.column, kCell.row);
+    }
+    void TearDown() override {
+        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
+        mTasks.clear();
+        for (cTaskPed* ped : mPeds) delete ped;
+        mPeds.clear();
+        SectorGrid().ResetSectors();
+        SectorGrid().SetWorldData(nullptr, 0);
+        PedTaskTest::TearDown();
+    }
+
+    static AINodeRef Arm(uint32_t index) { return MakeSectorNodeRef(kNumber, index); }
+
+    std::vector<iAITask*> mTasks;
+    cTestResourcePackage mPackage{{world_image::tBytes(16, 0)}};
+};
+
+TEST_F(WanderPathSectorTest, AtASectorNodeTheNextNodeLeadsOnAwayFromWhereThePedCameFromAndADeadEndTurnsBack) {
+    const AINodeRef middle = Arm(0);
+    ASSERT_TRUE(IsNodeRefLoaded(middle));
+    // Nodes 1-4: the north, east, south and west arms.
+    for (uint32_t from = 1; from <= 4; ++from) {
+        for (uint32_t seed = 0; seed < 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "from arm " << from << ", seed " << seed);
+            SeedRandomStreams(seed);
+            auto* wander = new cWanderPath(Arm(from), middle, kTaskOptionsCommon, 1, 0);
+            ASSERT_NE(wander, nullptr);
+            mTasks.push_back(wander);
+            uint8_t lane = 0;
+            int32_t flag = 0;
+            const auto next = static_cast<AINodeRef>(wander->ChooseNextNode(middle, Arm(from), lane, flag));
+            EXPECT_FALSE(NodeRefsEqual(next, Arm(from))) << "never straight back";
+            EXPECT_TRUE(NodeRefsEqual(next, Arm(1)) || NodeRefsEqual(next, Arm(2)) || NodeRefsEqual(next, Arm(3)) ||
+                        NodeRefsEqual(next, Arm(4)))
+                << std::hex << next;
+        }
+    }
+    // At the end of an arm only the way back is left.
+    auto* wander = new cWanderPath(middle, Arm(2), kTaskOptionsCommon, 1, 0);
+    ASSERT_NE(wander, nullptr);
+    mTasks.push_back(wander);
+    uint8_t lane = 0;
+    int32_t flag = 0;
+    EXPECT_TRUE(NodeRefsEqual(static_cast<AINodeRef>(wander->ChooseNextNode(Arm(2), middle, lane, flag)), middle));
 }
 
 }  // namespace
