@@ -119,6 +119,9 @@ cWanderPath::cWanderPath(const sFixedVector& position, uint32_t options, uint8_t
     mBehaviourTimer.Start(kBehaviourFrames);
 }
 
+cWanderPath::cWanderPath(const cPed* ped, uint32_t options, uint8_t mayChat)
+    : cWanderPath(ped != nullptr ? ped->GetPosition() : sFixedVector{0, 0, 0}, options, mayChat) {}
+
 cWanderPath::cWanderPath(AINodeRef previous, AINodeRef current, uint32_t options, uint8_t mayChat,
                          uint8_t lookForAttractor)
     : iAITask(options), mMode(lookForAttractor != 0 ? kModeLookForAttractor : kModeFollow), mMayChat(mayChat) {

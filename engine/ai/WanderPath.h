@@ -53,6 +53,8 @@ public:
 
     // From where the ped stands: it first rejoins the path network.
     cWanderPath(const sFixedVector& position, uint32_t options, uint8_t mayChat);
+    // The same from where the ped stands now (the origin without one).
+    cWanderPath(const cPed* ped, uint32_t options, uint8_t mayChat);
     // On the way from previous to current; lookForAttractor makes the
     // first frame look for an attractor.
     cWanderPath(AINodeRef previous, AINodeRef current, uint32_t options, uint8_t mayChat, uint8_t lookForAttractor);

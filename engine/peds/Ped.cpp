@@ -662,7 +662,7 @@ iAITask* cPed::MakeCollectiveTask() {
 
 iAITask* cPed::MakeWanderTask() {
     if (mPedType == kPoliceType) return new cEnforcerWanderRoads(this, kTaskOptionsCommon, kWanderChat);
-    return new cWanderPath(GetPosition(), kTaskOptionsCommon, kWanderChat);
+    return new cWanderPath(this, kTaskOptionsCommon, kWanderChat);
 }
 
 iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {

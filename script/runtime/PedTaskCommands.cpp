@@ -229,7 +229,7 @@ bool Ped::Wander(uint32_t flags) const {
     if (ped->GetPedType() == cPed::kPoliceType) {
         task = new cEnforcerWanderRoads(ped, flags | kControl, kWanderArgument);
     } else {
-        task = new cWanderPath(at, flags | kControl, kWanderArgument);
+        task = new cWanderPath(ped, flags | kControl, kWanderArgument);
     }
     return Give(*ped, task, kPrimaryLayer);
 }

@@ -126,12 +126,12 @@ TEST_F(TaskHolderOwnerTest, TheIdleRoutineWrapsThePlainAmbientTasksByClass) {
          [](cPed&) -> iAITask* { return new cWanderRoadsUnderPhysics(nullptr, kTaskOptionsCommon); }, false, false, 4},
         {"wandering the roads", [](cPed&) -> iAITask* { return new cWanderRoads(kTaskOptionsCommon); }, false, false,
          5},
-        {"wandering the paths", [](cPed& p) -> iAITask* { return new cWanderPath(p.GetPosition(), kTaskOptionsCommon, 1); }, false,
+        {"wandering the paths", [](cPed& p) -> iAITask* { return new cWanderPath(&p, kTaskOptionsCommon, 1); }, false,
          false, 6},
         {"idle seated in a vehicle", [](cPed&) -> iAITask* { return new cIdle(4); }, false, true, 7},
         {"idle on foot", [](cPed&) -> iAITask* { return new cIdle(4); }, false, false, 9},
         {"any other task", [](cPed&) -> iAITask* { return new cPlainTask; }, false, false, -1},
-        {"a police officer", [](cPed& p) -> iAITask* { return new cWanderPath(p.GetPosition(), kTaskOptionsCommon, 1); }, true,
+        {"a police officer", [](cPed& p) -> iAITask* { return new cWanderPath(&p, kTaskOptionsCommon, 1); }, true,
          false, -1},
     };
     for (const sCase& c : cases) {
