@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
 
 bool Ended(const sTaskResult& result) { return result.finished != 0 && result.remove != 0; }
 
@@ -205,7 +204,7 @@ TEST_F(TalkPairTest, APartnerThatChattedWithinTheLast840FramesIsNotPicked) {
     }
 }
 
-TEST_F(TalkPairTest, TheMastersTurnLasts61FramesWithOneLineAndTheSlavesAbout60) {
+TEST_F(TalkPairTest, TheMastersTurnLasts61FramesAndTheSlavesAbout60) {
     cTaskPed& talker = MakePed({Units(10), Units(10), 0});
     cTaskPed& partner = MakePed({Units(12), Units(10), 0});
     cTalkMaster& master = Pair(talker, partner);
