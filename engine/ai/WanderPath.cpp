@@ -415,7 +415,8 @@ void cWanderPath::Process(sTaskContext& context, sTaskResult& result) {
                 return;
             }
         }
-        if (SubTask() != nullptr) {
+        if (SubTask() != nullptr || context.abort != 0) {
+            // An aborted chain goes with this step: nothing new is started.
             result.finished = 0;
             result.remove = 0;
             return;
