@@ -829,6 +829,10 @@ public:
     const sFixedVector& CoverFacing() const { return mCoverFacing; }
 
     // --- wandering the path network and talking ---
+    // Whether the ped starts a chat of its own while it wanders; every ped
+    // may until something turns it off.
+    bool MayChat() const { return mMayChat != 0; }
+    void SetMayChat(bool on) { mMayChat = on ? 1 : 0; }
 
     // --- daily routines and driving as close as possible ---
 
@@ -1027,6 +1031,9 @@ private:
     // The cover state.
     uint8_t mInCover = 0;
     sFixedVector mCoverFacing{};
+
+    // --- wandering the path network and talking ---
+    uint8_t mMayChat = 1;
 
     // The vehicle-leaving and vaulting state.
     uint8_t mJackable = 1;

@@ -531,6 +531,7 @@ void cPlayer::Reset() {
 void cPlayer::ProcessTasks(sProcessContext& context) {
     mRoadContext.Update(*this);
     cPed::ProcessTasks(context);
+    mHornOn = context.hornRequest;
 }
 
 // --- lifecycle ---

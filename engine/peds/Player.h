@@ -510,6 +510,10 @@ public:
     // waits.
     uint8_t StoredRequest() const { return mStoredRequest; }
     void SetStoredRequest(uint8_t code) { mStoredRequest = code; }
+    // Set while the player holds the horn: the frame's horn request, kept
+    // once the player's tasks have run, for the peds around to hear.
+    bool IsHornOn() const { return mHornOn != 0; }
+    void SetHornOn(bool on) { mHornOn = on ? 1 : 0; }
 
     // --- vehicle feats ---
     cPlayerVehicleFeats& VehicleFeats() { return mVehicleFeats; }
@@ -640,6 +644,7 @@ private:
     uint8_t mInfiniteHealth = 0;
     uint8_t mWorldVisible = 1;
     uint8_t mDeathScreenShown = 0;
+    uint8_t mHornOn = 0;
 
     // --- state kept under its earlier names ---
     uint8_t mCameraFollow = 1;

@@ -209,7 +209,8 @@ TEST_F(TaskHolderOwnerTest, APedWhoseDefaultTaskIsRefusedRunsNothingThatFrame) {
     ped->Tasks().SetAcceptsAnyTask(true);
     sProcessContext given(3);
     ped->RunTasks(given);
-    EXPECT_TRUE(ped->Tasks().HasAnyTask());
+    // The default wander ran; with no path near it also ended at once.
+    EXPECT_EQ(given.wander, 1);
     EXPECT_EQ(given.taskRun, 1);
     ped->Delete(true);
 }

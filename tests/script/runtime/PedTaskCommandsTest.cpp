@@ -428,8 +428,9 @@ TEST_F(PedTaskCommandsTest, WanderNeedsTheSectorWithItsNodesAndPoliceCruise) {
     ASSERT_TRUE(handle.Wander(1u << 29));
     const auto* path = Find<cWanderPath>(ped, kPrimary);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->Ped(), &ped);
-    EXPECT_EQ(path->Chat(), 1);
+    EXPECT_EQ(path->PreviousX(), ped.GetPosition().x) << "it starts from where the ped stands";
+    EXPECT_EQ(path->PreviousY(), ped.GetPosition().y);
+    EXPECT_EQ(path->MayChat(), 1);
     EXPECT_EQ(path->Options(), kControl | 1u << 29);
 
     ASSERT_TRUE(police.Wander(0));
