@@ -79,10 +79,12 @@ cEntity* FindRoutineAttractor(cPed& ped, int32_t mode) {
     return found;
 }
 
-// The wander task resumes at the home position once the wanderer has a
-// form that starts at a given point; until then it starts where the ped
-// stands.
-iAITask* MakeWanderer(cPed& ped, int32_t, int32_t) { return new cWanderPath(&ped, kTaskOptionsCommon, kWanderChat); }
+// The wander resumes at the home position when one is stored, else where
+// the ped stands.
+iAITask* MakeWanderer(cPed& ped, int32_t homeX, int32_t homeY) {
+    if (homeX == 0 && homeY == 0) return new cWanderPath(&ped, kTaskOptionsCommon, kWanderChat);
+    return new cWanderPath(sFixedVector{homeX, homeY, ped.GetPosition().z}, kTaskOptionsCommon, kWanderChat);
+}
 
 }  // namespace
 

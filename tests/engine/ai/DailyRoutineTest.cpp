@@ -145,28 +145,42 @@ TEST_F(DailyRoutineTest, AnIdlePedTakesTheParkedCarAndTheBenchInTurnLeastTakenFi
     ParkedCar();
 
     // Then each option in turn by its counter: the bench as attractor A,
-    // the bench as attractor B, the car again.
+    // the car (which a finished use looks for first), the bench as
+    // attractor B.
     struct sTurn {
         uint32_t activity;
         uint8_t counts[3];
     };
     const sTurn turns[] = {
         {cDailyRoutine::kUseAttractorA, {1, 1, 0}},
-        {cDailyRoutine::kUseAttractorB, {1, 1, 1}},
-        {cDailyRoutine::kGetIntoVehicle, {2, 1, 1}},
+        {cDailyRoutine::kGetIntoVehicle, {2, 1, 0}},
+        {cDailyRoutine::kUseAttractorB, {2, 1, 1}},
     };
     for (const sTurn& turn : turns) {
         SCOPED_TRACE(turn.activity);
-        while (routine.Activity() != cDailyRoutine::kWanderOnFoot) {
-            ASSERT_LE(StepUntilActivityChanges(routine, ped), 1000);
+        // Off the last option, through wandering (which ends at once on this
+        // ground without a path network) and deciding, to the next option.
+        const auto isOption = [](uint32_t activity) { return activity <= cDailyRoutine::kUseAttractorB; };
+        const uint32_t from = routine.Activity();
+        bool left = !isOption(from);
+        for (int32_t frame = 0; frame < 2000 && !(left && isOption(routine.Activity())); ++frame) {
+            ASSERT_EQ(Step(routine, ped).remove, 0);
+            if (routine.Activity() != from) left = true;
         }
-        ASSERT_LE(StepUntilActivityChanges(routine, ped), 240);
         EXPECT_EQ(routine.Activity(), turn.activity);
         for (size_t option = 0; option < 3; ++option) EXPECT_EQ(routine.ChoiceCount(option), turn.counts[option]);
         if (turn.activity != cDailyRoutine::kGetIntoVehicle) {
             const auto* use = dynamic_cast<const cUseAttractor*>(routine.SubTask());
             ASSERT_NE(use, nullptr) << "on foot the attractor is walked to directly";
             EXPECT_EQ(routine.Timer(), cDailyRoutine::kAttractorTimer);
+        } else if (auto* car = static_cast<cVehicle*>(routine.Vehicle())) {
+            // A finished use looks for a vehicle before anything else; this
+            // one goes before the ped gets in, and another parks there once
+            // the bench's cooldown on the ped has passed.
+            DropCar(*car);
+            const sProcessContext record(2);
+            for (int32_t frame = 0; frame < cUseAttractor::kReleaseCooldown; ++frame) ped.UpdateAttractorTimers(record);
+            ParkedCar();
         }
     }
 }
@@ -266,8 +280,9 @@ TEST_F(DailyRoutineTest, ASeatedPedGetsOutOnceItsVehicleIsSlowAndThenWandersFrom
     EXPECT_EQ(routine.Timer(), cDailyRoutine::kSettleTimer);
     const auto* wander = dynamic_cast<const cWanderPath*>(routine.SubTask());
     ASSERT_NE(wander, nullptr);
-    EXPECT_EQ(wander->Ped(), &ped);
-    EXPECT_EQ(routine.HomeX(), 0) << "no home stored: from where it stands";
+    EXPECT_EQ(wander->PreviousX(), ped.GetPosition().x) << "no home stored: from where it stands";
+    EXPECT_EQ(wander->PreviousY(), ped.GetPosition().y);
+    EXPECT_EQ(routine.HomeX(), 0);
     EXPECT_EQ(routine.HomeY(), 0);
 }
 
@@ -313,6 +328,16 @@ TEST_F(DailyRoutineTest, AWanderPutAsideForABenchLeavesItsPointAsTheHome) {
     EXPECT_EQ(routine.Activity(), cDailyRoutine::kUseAttractorA);
     EXPECT_EQ(routine.HomeX(), Units(5));
     EXPECT_EQ(routine.HomeY(), Units(-7));
+
+    // The next wander on foot starts from the home, not from the bench.
+    for (int32_t round = 0; round < 8 && routine.Activity() != cDailyRoutine::kWanderOnFoot; ++round) {
+        StepUntilActivityChanges(routine, ped, 2000);
+    }
+    ASSERT_EQ(routine.Activity(), cDailyRoutine::kWanderOnFoot);
+    const auto* wander = dynamic_cast<const cWanderPath*>(routine.SubTask());
+    ASSERT_NE(wander, nullptr);
+    EXPECT_EQ(wander->PreviousX(), Units(5));
+    EXPECT_EQ(wander->PreviousY(), Units(-7));
 }
 
 TEST_F(DailyRoutineTest, ADecisionInAVehicleDrivesAroundAtTheWheelAndStaysSeatedElsewhere) {
