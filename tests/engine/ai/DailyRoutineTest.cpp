@@ -98,12 +98,19 @@ protected:
         ped.SetHeading(0);
         return ped;
     }
+    // One frame of the routine and of the ped's attractor timers, which
+    // the ped's own update counts down.
+    sTaskResult RoutineStep(cDailyRoutine& routine, cPed& ped) {
+        const sTaskResult result = Step(routine, ped);
+        ped.UpdateAttractorTimers(*mRecord);
+        return result;
+    }
     // Steps until the routine's activity is not the one it had (at most
     // frames steps); the number of steps taken.
     int32_t StepUntilActivityChanges(cDailyRoutine& routine, cPed& ped, int32_t frames = 1000) {
         const uint32_t from = routine.Activity();
         for (int32_t i = 1; i <= frames; ++i) {
-            EXPECT_EQ(Step(routine, ped).remove, 0);
+            EXPECT_EQ(RoutineStep(routine, ped).remove, 0);
             if (routine.Activity() != from) return i;
         }
         return frames + 1;
@@ -144,30 +151,72 @@ TEST_F(DailyRoutineTest, AnIdlePedTakesTheParkedCarAndTheBenchInTurnLeastTakenFi
     EXPECT_EQ(routine.Activity(), cDailyRoutine::kWanderOnFoot);
     ParkedCar();
 
-    // Then each option in turn by its counter: the bench as attractor A,
-    // the bench as attractor B, the car again.
-    struct sTurn {
-        uint32_t activity;
-        uint8_t counts[3];
-    };
-    const sTurn turns[] = {
-        {cDailyRoutine::kUseAttractorA, {1, 1, 0}},
-        {cDailyRoutine::kUseAttractorB, {1, 1, 1}},
-        {cDailyRoutine::kGetIntoVehicle, {2, 1, 1}},
-    };
-    for (const sTurn& turn : turns) {
-        SCOPED_TRACE(turn.activity);
-        while (routine.Activity() != cDailyRoutine::kWanderOnFoot) {
-            ASSERT_LE(StepUntilActivityChanges(routine, ped), 1000);
+    // Every later decision takes the least taken of what is there (ties:
+    // the car, then the bench as A, then as B); the bench is not there
+    // while the ped's attractor cooldown runs after a use. A car taken is
+    // driven off before the ped gets in, and another parks.
+    uint32_t taken[3] = {1, 0, 0};
+    for (int32_t decision = 0; decision < 8; ++decision) {
+        SCOPED_TRACE(decision);
+        ASSERT_EQ(routine.Activity(), cDailyRoutine::kWanderOnFoot);
+        uint8_t before[3];
+        for (size_t option = 0; option < 3; ++option) before[option] = routine.ChoiceCount(option);
+        ASSERT_LE(StepUntilActivityChanges(routine, ped, cDailyRoutine::kStartTimer), cDailyRoutine::kStartTimer);
+        const bool benchThere = !ped.HasAttractorCooldown();
+        size_t least = cDailyRoutine::kOptionVehicle;
+        for (size_t option = cDailyRoutine::kOptionAttractorA; benchThere && option < 3; ++option) {
+            if (before[option] < before[least]) least = option;
         }
-        ASSERT_LE(StepUntilActivityChanges(routine, ped), 240);
-        EXPECT_EQ(routine.Activity(), turn.activity);
-        for (size_t option = 0; option < 3; ++option) EXPECT_EQ(routine.ChoiceCount(option), turn.counts[option]);
-        if (turn.activity != cDailyRoutine::kGetIntoVehicle) {
-            const auto* use = dynamic_cast<const cUseAttractor*>(routine.SubTask());
-            ASSERT_NE(use, nullptr) << "on foot the attractor is walked to directly";
+        const uint32_t expected[3] = {cDailyRoutine::kGetIntoVehicle, cDailyRoutine::kUseAttractorA,
+                                      cDailyRoutine::kUseAttractorB};
+        ASSERT_EQ(routine.Activity(), expected[least]);
+        EXPECT_EQ(routine.ChoiceCount(least), before[least] + 1);
+        ++taken[least];
+        if (least != cDailyRoutine::kOptionVehicle) {
+            ASSERT_NE(dynamic_cast<const cUseAttractor*>(routine.SubTask()), nullptr)
+                << "on foot the attractor is walked to directly";
             EXPECT_EQ(routine.Timer(), cDailyRoutine::kAttractorTimer);
         }
+        // Back to wandering, through any car the ped goes for after the
+        // bench.
+        for (int32_t frame = 0; frame < 2000 && routine.Activity() != cDailyRoutine::kWanderOnFoot; ++frame) {
+            if (routine.Activity() == cDailyRoutine::kGetIntoVehicle && routine.Vehicle() != nullptr) {
+                DropCar(*static_cast<cVehicle*>(routine.Vehicle()));
+                ParkedCar();
+            }
+            ASSERT_EQ(RoutineStep(routine, ped).remove, 0);
+        }
+    }
+    EXPECT_GE(taken[cDailyRoutine::kOptionAttractorA], 1u);
+    EXPECT_GE(taken[cDailyRoutine::kOptionAttractorB], 1u);
+}
+
+TEST_F(DailyRoutineTest, OnFootTheAttractorsCategoryRowsDecideWhetherItIsTakenAsAOrB) {
+    // On foot attractor A is looked for as category 4 and attractor B as
+    // category 8 (rows 5 and 6).
+    struct sCase {
+        int32_t type;
+        uint32_t activity;
+    };
+    const sCase cases[] = {
+        {4, cDailyRoutine::kUseAttractorB},   // rows 3, 6, 7, 8
+        {1, cDailyRoutine::kUseAttractorA},   // rows 4, 5, 6, 8: both, A first
+        {2, cDailyRoutine::kIdleOnFoot},      // no row: never taken
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        cExitPed& ped = StandingPed({Units(40) * static_cast<int32_t>(mAttractors.size()), Units(-30), 0});
+        cAttractor* spot = CreateAttractorOfType(c.type);
+        ASSERT_NE(spot, nullptr);
+        spot->SetType(c.type);
+        spot->SetPosition({ped.GetPosition().x, Units(-26), 0});
+        mAttractors.push_back(spot);
+        cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
+        for (int32_t i = 0; i < cDailyRoutine::kStartTimer; ++i) RoutineStep(routine, ped);
+        EXPECT_EQ(routine.Activity(), c.activity);
+        if (c.activity == cDailyRoutine::kIdleOnFoot) continue;
+        const auto* use = dynamic_cast<const cUseAttractor*>(routine.SubTask());
+        ASSERT_NE(use, nullptr);
     }
 }
 
