@@ -239,7 +239,9 @@ cVehicle* cDailyRoutine::LookForVehicle(sTaskContext& context, cPed& ped) {
     FindNearestEnterableVehicle(own, false, best, filter);
     cVehicle* vehicle = best.vehicle;
     if (vehicle == nullptr) return nullptr;
-    if (Random16A(100) < kStopForPedPercent) {
+    // A seated ped finds the car it drives by its own type; that car is not
+    // told to stop for it.
+    if (vehicle != ped.GetVehicle() && Random16A(100) < kStopForPedPercent) {
         auto* stop = new cDirectVehicleControl(kStopForPedMode, kStopForPedFrames, kTaskOptionsCommon,
                                                static_cast<uint16_t>(-vehicle->GetHeading()), vehicle->GetPosition());
         if (stop != nullptr && !cPed::GiveTask(*vehicle, stop, cTaskManager::kSecondarySlot, false)) delete stop;

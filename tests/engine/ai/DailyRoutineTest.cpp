@@ -339,6 +339,30 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
 }
 
+TEST_F(DailyRoutineTest, ADriverFindingItsOwnCarDoesNotStopItAndDrivesOn) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    cDailyRoutine& routine = Routine(cDailyRoutine::kDriveAround);
+    // Each decision takes the car the ped drives (the only option); it
+    // cannot be got into from the seat, so the ped decides again and
+    // cruises on.
+    for (int32_t decision = 1; decision <= 4; ++decision) {
+        SCOPED_TRACE(decision);
+        while (routine.Timer() > 1) ASSERT_EQ(Step(routine, ped).remove, 0);
+        ASSERT_EQ(Step(routine, ped).remove, 0);
+        EXPECT_EQ(routine.ChoiceCount(cDailyRoutine::kOptionVehicle), decision);
+        EXPECT_EQ(routine.Vehicle(), &car);
+        for (cTaskManager* tasks : {car.GetTaskList(), ped.GetTaskList()}) {
+            ASSERT_NE(tasks, nullptr);
+            EXPECT_EQ(tasks->PendingRoot(cTaskManager::kSecondarySlot), nullptr) << "no stop for its own driver";
+            EXPECT_EQ(tasks->RunningRoot(cTaskManager::kSecondarySlot), nullptr);
+        }
+        Step(routine, ped);
+        EXPECT_EQ(routine.Activity(), cDailyRoutine::kDriveAround);
+        EXPECT_NE(routine.SubTask(), nullptr) << "the cruise again";
+    }
+}
+
 TEST_F(DailyRoutineTest, ADoorTakenAsAttractorARecordsThePedThatWentIn) {
     cExitPed& ped = StandingPed({0, Units(-30), 0});
     cAttractor* made = CreateAttractorOfType(10);
