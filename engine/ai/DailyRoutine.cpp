@@ -25,10 +25,12 @@
 
 namespace {
 
-// The ped's attractor category the routine searches with.
+// The routine's attractor search kind: it lets the ped search whether or
+// not its may-use byte is set.
 constexpr int32_t kRoutineSearchKind = 2;
-// The ped code's search modes: attractor B in a vehicle and on foot, then
-// attractor A.
+// The ped attractor categories of the searches: attractor B in a vehicle
+// (rows 2 and 3) and on foot (rows 5 and 6), then attractor A (rows 1 and
+// 4).
 constexpr int32_t kModeBSeated = 7;
 constexpr int32_t kModeBOnFoot = 8;
 constexpr int32_t kModeASeated = 1;
@@ -67,13 +69,12 @@ bool UsesOwnVehicle(const cPed& ped) {
     return record != nullptr && record->look1 != 0;
 }
 
-// The meanings of the search modes belong to the ped's attractor search,
-// which takes a category and whether to look all round: the B modes look
-// all round, the A modes ahead only.
-cEntity* FindRoutineAttractor(cPed& ped, int32_t mode) {
+// The ped's search takes the category where its kind would go (the two are
+// one argument there), so the category decides what the routine may use.
+// The routine looks all round, as its vehicle search does.
+cEntity* FindRoutineAttractor(cPed& ped, int32_t category) {
     bool near = false;
-    const bool allRound = mode == kModeBSeated || mode == kModeBOnFoot;
-    cEntity* found = ped.FindAttractor(kRoutineSearchKind, near, allRound);
+    cEntity* found = ped.FindAttractor(category, near, true);
     if (found == nullptr) return nullptr;
     if (!ped.CanUseAttractorKind(kRoutineSearchKind) || !AttractorAdmits(ped, *found)) return nullptr;
     return found;
@@ -240,7 +241,9 @@ cVehicle* cDailyRoutine::LookForVehicle(sTaskContext& context, cPed& ped) {
     FindNearestEnterableVehicle(own, false, best, filter);
     cVehicle* vehicle = best.vehicle;
     if (vehicle == nullptr) return nullptr;
-    if (Random16A(100) < kStopForPedPercent) {
+    // A seated ped finds the car it drives by its own type; that car is not
+    // told to stop for it.
+    if (vehicle != ped.GetVehicle() && Random16A(100) < kStopForPedPercent) {
         auto* stop = new cDirectVehicleControl(kStopForPedMode, kStopForPedFrames, kTaskOptionsCommon,
                                                static_cast<uint16_t>(-vehicle->GetHeading()), vehicle->GetPosition());
         if (stop != nullptr && !cPed::GiveTask(*vehicle, stop, cTaskManager::kSecondarySlot, false)) delete stop;

@@ -98,12 +98,19 @@ protected:
         ped.SetHeading(0);
         return ped;
     }
+    // One frame of the routine and of the ped's attractor timers, which
+    // the ped's own update counts down.
+    sTaskResult RoutineStep(cDailyRoutine& routine, cPed& ped) {
+        const sTaskResult result = Step(routine, ped);
+        ped.UpdateAttractorTimers(*mRecord);
+        return result;
+    }
     // Steps until the routine's activity is not the one it had (at most
     // frames steps); the number of steps taken.
     int32_t StepUntilActivityChanges(cDailyRoutine& routine, cPed& ped, int32_t frames = 1000) {
         const uint32_t from = routine.Activity();
         for (int32_t i = 1; i <= frames; ++i) {
-            EXPECT_EQ(Step(routine, ped).remove, 0);
+            EXPECT_EQ(RoutineStep(routine, ped).remove, 0);
             if (routine.Activity() != from) return i;
         }
         return frames + 1;
@@ -182,6 +189,35 @@ TEST_F(DailyRoutineTest, AnIdlePedTakesTheParkedCarAndTheBenchInTurnLeastTakenFi
             for (int32_t frame = 0; frame < cUseAttractor::kReleaseCooldown; ++frame) ped.UpdateAttractorTimers(record);
             ParkedCar();
         }
+    }
+}
+
+TEST_F(DailyRoutineTest, OnFootTheAttractorsCategoryRowsDecideWhetherItIsTakenAsAOrB) {
+    // On foot attractor A is looked for as category 4 and attractor B as
+    // category 8 (rows 5 and 6).
+    struct sCase {
+        int32_t type;
+        uint32_t activity;
+    };
+    const sCase cases[] = {
+        {4, cDailyRoutine::kUseAttractorB},   // rows 3, 6, 7, 8
+        {1, cDailyRoutine::kUseAttractorA},   // rows 4, 5, 6, 8: both, A first
+        {2, cDailyRoutine::kIdleOnFoot},      // no row: never taken
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        cExitPed& ped = StandingPed({Units(40) * static_cast<int32_t>(mAttractors.size()), Units(-30), 0});
+        cAttractor* spot = CreateAttractorOfType(c.type);
+        ASSERT_NE(spot, nullptr);
+        spot->SetType(c.type);
+        spot->SetPosition({ped.GetPosition().x, Units(-26), 0});
+        mAttractors.push_back(spot);
+        cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
+        for (int32_t i = 0; i < cDailyRoutine::kStartTimer; ++i) RoutineStep(routine, ped);
+        EXPECT_EQ(routine.Activity(), c.activity);
+        if (c.activity == cDailyRoutine::kIdleOnFoot) continue;
+        const auto* use = dynamic_cast<const cUseAttractor*>(routine.SubTask());
+        ASSERT_NE(use, nullptr);
     }
 }
 
@@ -303,6 +339,30 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_EQ(drive->Target().GetRadius(), cDailyRoutine::kAttractorStandOff);
     EXPECT_EQ(drive->Target().GetPosition().y, Units(20));
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
+}
+
+TEST_F(DailyRoutineTest, ADriverFindingItsOwnCarDoesNotStopItAndDrivesOn) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    cDailyRoutine& routine = Routine(cDailyRoutine::kDriveAround);
+    // Each decision takes the car the ped drives (the only option); it
+    // cannot be got into from the seat, so the ped decides again and
+    // cruises on.
+    for (int32_t decision = 1; decision <= 4; ++decision) {
+        SCOPED_TRACE(decision);
+        while (routine.Timer() > 1) ASSERT_EQ(Step(routine, ped).remove, 0);
+        ASSERT_EQ(Step(routine, ped).remove, 0);
+        EXPECT_EQ(routine.ChoiceCount(cDailyRoutine::kOptionVehicle), decision);
+        EXPECT_EQ(routine.Vehicle(), &car);
+        for (cTaskManager* tasks : {car.GetTaskList(), ped.GetTaskList()}) {
+            ASSERT_NE(tasks, nullptr);
+            EXPECT_EQ(tasks->PendingRoot(cTaskManager::kSecondarySlot), nullptr) << "no stop for its own driver";
+            EXPECT_EQ(tasks->RunningRoot(cTaskManager::kSecondarySlot), nullptr);
+        }
+        Step(routine, ped);
+        EXPECT_EQ(routine.Activity(), cDailyRoutine::kDriveAround);
+        EXPECT_NE(routine.SubTask(), nullptr) << "the cruise again";
+    }
 }
 
 TEST_F(DailyRoutineTest, ADoorTakenAsAttractorARecordsThePedThatWentIn) {

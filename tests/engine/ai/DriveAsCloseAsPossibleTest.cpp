@@ -189,19 +189,35 @@ TEST_F(DriveAsCloseAsPossibleTest, AResetDuringTheFollowUpFailsTheTaskAtTheNextS
     cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     cFollowUpProbe* probe = Probe(1000);
-    cDriveAsCloseAsPossible& task = Make(probe, TargetAt(6, 0, 15));
-    for (int32_t i = 0; i < 400 && mLog.steps == 0; ++i) ASSERT_EQ(Step(task, ped).remove, 0);
-    ASSERT_EQ(task.State(), cDriveAsCloseAsPossible::kStateFollowUp);
-    ASSERT_EQ(task.SubTask(), probe);
+    auto* task = new cDriveAsCloseAsPossible(probe, TargetAt(6, 0, 15), kTaskOptionsCommon);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(ped.GiveTask(task, cTaskManager::kPrimarySlot, true));
+    cTaskManager& tasks = *ped.GetTaskList();
+    auto frame = [&tasks] {
+        sProcessContext record(2);
+        tasks.Process(record);
+    };
+    for (int32_t i = 0; i < 400 && mLog.steps == 0; ++i) frame();
+    ASSERT_EQ(task->State(), cDriveAsCloseAsPossible::kStateFollowUp);
+    ASSERT_EQ(task->SubTask(), probe);
 
-    // Put aside as the holder does: the reset, then the chain below goes.
-    sTaskContext context;
-    context.ped = &ped;
-    task.Reset(context);
-    task.DeleteSubTasks();
-    EXPECT_EQ(task.State(), cDriveAsCloseAsPossible::kStateFailed);
-    EXPECT_EQ(mLog.deletions, 1);
-    EXPECT_TRUE(Ended(Step(task, ped), 0));
+    // A task of a higher slot puts the drive aside: the holder resets it
+    // and drops the chain below it.
+    ASSERT_TRUE(ped.GiveTask(Probe(1), cTaskManager::kOverrideSlot, true));
+    frame();
+    EXPECT_EQ(task->State(), cDriveAsCloseAsPossible::kStateFailed);
+    EXPECT_EQ(mLog.deletions, 1) << "the follow-up went with the chain below";
+    EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), task);
+    frame();
+    EXPECT_EQ(mLog.deletions, 2) << "the higher task ended";
+
+    // Back in its slot the drive ends at its first step without running
+    // anything again.
+    const int32_t stepsBefore = mLog.steps;
+    frame();
+    EXPECT_EQ(tasks.RunningRoot(cTaskManager::kPrimarySlot), nullptr);
+    EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), nullptr);
+    EXPECT_EQ(mLog.steps, stepsBefore);
 }
 
 TEST_F(DriveAsCloseAsPossibleTest, ResetKeepsALeavingPedLeavingAndSendsOtherStatesBackToTheCheck) {
