@@ -193,6 +193,42 @@ TEST_F(UseAttractorTest, APlayerPayingAtAKind15StallPaysThePriceAndGainsHealthUp
     iAITask::DeleteChain(use);
 }
 
+TEST_F(UseAttractorTest, APlayerWhoseVendorBreaksOffServingPaysNothingAndLetsTheStallGo) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    const sFixedVector counter = WorldAt(FromPlan(kCityQueueType));
+    cAnimationTestPed& vendorPed = Ped(Offset(counter, 0, 2));
+    auto& stall = Place(new cQueueAttractor(&vendorPed, nullptr, 2), kCityQueueType, 14);
+    player->SetPosition(stall.GetUsePosition(0, player));
+    player->AddMoney(12 - player->Cash());
+    auto* use = new cUseAttractor(&stall, player, true, 5, 20);
+
+    Step(*use, *player);
+    ASSERT_NE(use->SubTask(), nullptr);
+    ASSERT_EQ(use->SubTask()->GetTypeTag(), &cCustomer::kTypeTag);
+    const auto* customer = static_cast<const cCustomer*>(use->SubTask());
+    for (int32_t i = 0; i < 500 && customer->State() != cCustomer::kWaitForVendor; ++i) Step(*use, *player);
+    ASSERT_EQ(customer->State(), cCustomer::kWaitForVendor);
+    ASSERT_TRUE(customer->IsLinked());
+    auto* vendor = static_cast<cVendor*>(customer->Slave());
+    Step(*vendor, vendorPed);
+    ASSERT_EQ(vendor->State(), cVendor::kServing);
+    // The vendor's holder breaks its step off mid-animation.
+    sTaskContext context = ContextFor(vendorPed, *vendor);
+    context.abort = 1;
+    sTaskResult aborted;
+    vendor->Process(context, aborted);
+    ASSERT_EQ(vendor->State(), cVendor::kWaiting);
+
+    const sTaskResult result = Step(*use, *player);
+    EXPECT_EQ(result.remove, 1);
+    EXPECT_EQ(result.outcome, 0);
+    EXPECT_EQ(player->Cash(), 12);
+    ExpectReleased(stall, *player);
+    EXPECT_EQ(Step(*vendor, vendorPed).remove, 1) << "the vendor is left with no sale";
+    iAITask::DeleteChain(use);
+}
+
 TEST_F(UseAttractorTest, ATimedUseEndsWhenItsTimeRunsOutButNotAtKindsThatEndByThemselves) {
     struct sCase {
         int32_t kind;
