@@ -127,15 +127,15 @@ TEST_F(UseAttractorTest, AWalkThatFailsOrAnArrivalWhereNoSectorIsLoadedEndsNotSu
         iAITask::DeleteChain(use);
     }
     {
-        SCOPED_TRACE("the walk fails");
+        SCOPED_TRACE("the walk fails: the ped dies on its way");
         cSingleAttractor& spot = Spot(3);
         cAnimationTestPed& ped = Ped(Offset(spot.GetPosition(), 8, -6));
         auto* use = new cUseAttractor(&spot, &ped);
         Step(*use, ped);
         ASSERT_NE(use->SubTask(), nullptr);
-        sTaskContext context = ContextFor(ped, *use);
-        use->DeleteSubTasks();
-        use->SetSubTask(context, new cEndsAtOnce(false));
+        EXPECT_EQ(Step(*use, ped).remove, 0);
+        ped.Kill();
+        ASSERT_FALSE(ped.IsAlive());
         const sTaskResult result = Step(*use, ped);
         EXPECT_EQ(result.remove, 1);
         EXPECT_EQ(result.finished, 1);
