@@ -15,6 +15,7 @@
 #include "engine/ai/UseAttractor.h"
 #include "engine/ai/UseObjectTask.h"
 #include "engine/ai/Vendor.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
@@ -313,6 +314,39 @@ TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlySta
         }
         iAITask::DeleteChain(use);
         ClearWorld();
+    }
+}
+
+TEST_F(UseAttractorTest, APedAtAFriendGroupsAttractorJoinsTheGroupUnlessItHasOne) {
+    if (CollectivePool().Capacity() == 0) CreateCollectivePool();
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "already in a group" : "in no group");
+        // The friend group's queue as a leader's daily routine makes it.
+        const sFixedVector at = WorldAt(FromPlan(kCityQueueType));
+        cAnimationTestPed& leader = Ped(Offset(at, 0, 2));
+        auto* friends = new cCollective();
+        ASSERT_NE(friends, nullptr);
+        ASSERT_TRUE(friends->AddMember(leader));
+        ASSERT_TRUE(friends->SetLeader(&leader));
+        auto& meeting = Place(new cQueueAttractor(&leader, nullptr, 1), kCityQueueType, 26);
+        cAnimationTestPed& ped = Ped(meeting.GetUsePosition(0, nullptr));
+        cCollective* own = nullptr;
+        if (inGroup) {
+            own = new cCollective();
+            ASSERT_NE(own, nullptr);
+            ASSERT_TRUE(own->AddMember(ped));
+        }
+        auto* use = new cUseAttractor(&meeting, &ped, true, 0, 0);
+        Step(*use, ped);
+        ASSERT_EQ(use->State(), cUseAttractor::kUsing);
+        EXPECT_EQ(use->SubTask(), nullptr);
+        EXPECT_EQ(ped.GetCollective(), inGroup ? own : friends);
+        EXPECT_EQ(friends->GetMemberPlace(ped) != cCollective::kNoPlace, !inGroup) << "the group counts it";
+        EXPECT_EQ(friends->CountMembers(), inGroup ? 1 : 2);
+        iAITask::DeleteChain(use);
+        ClearWorld();
+        delete friends;
+        delete own;
     }
 }
 
