@@ -63,9 +63,11 @@ constexpr int32_t kUseAnimationEnd = 274;
 constexpr int32_t kKind24Animation = 261;
 constexpr uint8_t kPhotoShots = 15;
 
+// A bench gives no stay of its own (its use time is 0, which would end the
+// use the frame after the ped sat down): the sit lasts as long as its idle.
 bool EndsByItself(int32_t kind) {
     return kind == kDoorKind || kind == kDrinkStallKind || kind == kStallKind || kind == kFoodStallKind ||
-           kind == kGroupKind;
+           kind == kGroupKind || kind == kBenchKind;
 }
 
 bool IsPhotoKind(int32_t kind) { return (kind >= 6 && kind <= 8) || (kind >= 11 && kind <= 13); }

@@ -257,6 +257,24 @@ TEST_F(UseAttractorTest, ATimedUseEndsWhenItsTimeRunsOutButNotAtKindsThatEndByTh
     }
 }
 
+TEST_F(UseAttractorTest, APedSitsOnABenchForAsLongAsItsSittingIdle) {
+    cSingleAttractor& bench = Spot(22);
+    cAnimationTestPed& ped = Ped(bench.GetPosition());
+    auto* use = new cUseAttractor(&bench, &ped, true, 0, 0);
+    Step(*use, ped);
+    ASSERT_EQ(use->State(), cUseAttractor::kUsing);
+    ASSERT_NE(use->SubTask(), nullptr);
+    ASSERT_EQ(use->SubTask()->GetTypeTag(), &cIdle::kTypeTag);
+    const uint32_t sitting = static_cast<const cIdle*>(use->SubTask())->Duration();
+    sTaskResult last;
+    const int32_t steps = StepsToEnd(*use, ped, 1000, &last);
+    EXPECT_GE(steps, 400) << "the ped sat for its idle, " << sitting << " frames";
+    EXPECT_LE(steps, static_cast<int32_t>(sitting) + 2);
+    EXPECT_EQ(last.outcome, 1);
+    ExpectReleased(bench, ped);
+    iAITask::DeleteChain(use);
+}
+
 TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlyStand) {
     struct sCase {
         int32_t kind;
