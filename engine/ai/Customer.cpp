@@ -72,6 +72,16 @@ void cCustomer::Process(sTaskContext& context, sTaskResult& result) {
             if (IsLinked()) mState = kStartAnimation;
             break;
         case kWaitForVendor:
+            if (mServingFailed != 0) {
+                if (IsLinked()) {
+                    Slave()->Order(kOrderFinish);
+                    Slave()->SetContinueAlone(false);
+                }
+                result.finished = 1;
+                result.outcome = 0;
+                result.remove = 1;
+                return;
+            }
             if (mSlaveReady != 0) mState = kStartAnimation;
             break;
         case kStartAnimation:

@@ -35,6 +35,10 @@ public:
     const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
     // The vendor's serving animation is over.
     void NotifyDone() override { mSlaveReady = 1; }
+    // The vendor's serving animation broke off: the vendor waits for an
+    // order that would never come, so the sale ends at the next step, not
+    // succeeded (nothing was bought, nothing is paid).
+    void NotifyFailed() override { mServingFailed = 1; }
     iSlaveTask* CreateSlave() override;
 
     // The vendor task names its ped on each of its steps.
@@ -44,11 +48,13 @@ public:
     int32_t Cycles() const { return mCycles; }
     int32_t PurchaseKind() const { return mPurchaseKind; }
     bool IsSlaveReady() const { return mSlaveReady != 0; }
+    bool HasServingFailed() const { return mServingFailed != 0; }
 
 private:
     void RunAnimation(sTaskContext& context, sTaskResult& result);
 
     uint8_t mSlaveReady = 0;
+    uint8_t mServingFailed = 0;
     int32_t mCycles = 0;
     int16_t mCameraAngle = kInitialCameraAngle;
     uint32_t mState = kWaitForSlave;

@@ -80,10 +80,9 @@ const sVendorOffer* FindOffer(int32_t kind) {
     return nullptr;
 }
 
-// A queue attractor serves now while it is open and has a place free.
 bool CanServe(const cEntity* entity) {
     const auto* queue = dynamic_cast<const cQueueAttractor*>(entity);
-    return queue != nullptr && !queue->IsClosed() && queue->HasFreePlace();
+    return queue != nullptr && queue->CanServe();
 }
 
 bool IsSubTask(const iAITask* task, const sTaskTypeTag& tag) { return task != nullptr && task->IsType(&tag); }

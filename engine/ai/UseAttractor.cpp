@@ -19,6 +19,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
+#include "engine/peds/RingAttractor.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/ProcessContext.h"
 
@@ -62,12 +63,22 @@ constexpr int32_t kUseAnimationEnd = 274;
 constexpr int32_t kKind24Animation = 261;
 constexpr uint8_t kPhotoShots = 15;
 
+// A bench gives no stay of its own (its use time is 0, which would end the
+// use the frame after the ped sat down): the sit lasts as long as its idle.
 bool EndsByItself(int32_t kind) {
     return kind == kDoorKind || kind == kDrinkStallKind || kind == kStallKind || kind == kFoodStallKind ||
-           kind == kGroupKind;
+           kind == kGroupKind || kind == kBenchKind;
 }
 
 bool IsPhotoKind(int32_t kind) { return (kind >= 6 && kind <= 8) || (kind >= 11 && kind <= 13); }
+
+// The entity a run-time attractor lives by: a queue's server (a friend
+// group's leader), a ring's centre.
+const cEntity* OwnerOf(const cAttractor& attractor) {
+    if (const auto* queue = dynamic_cast<const cQueueAttractor*>(&attractor)) return queue->GetServer();
+    if (const auto* ring = dynamic_cast<const cRingAttractor*>(&attractor)) return ring->GetCentreEntity();
+    return nullptr;
+}
 
 void NoteEnd(sTaskResult& result, bool succeeded) {
     result.finished = 1;
@@ -330,10 +341,9 @@ void cUseAttractor::RunActivity(sTaskContext& context, sTaskResult& result, cAtt
             break;
         case kGroupKind: {
             if (user.GetCollective() != nullptr) break;
-            // The group forms round the entity the attractor stands for.
-            const cEntity* owner = attractor.GetPartner();
+            const cEntity* owner = OwnerOf(attractor);
             auto* group = owner != nullptr ? dynamic_cast<cCollective*>(owner->GetCollective()) : nullptr;
-            if (group != nullptr && group->HasFreePlace()) user.JoinCollective(group);
+            if (group != nullptr && group->HasFreePlace()) group->AddMember(user);
             break;
         }
         default:

@@ -1,6 +1,6 @@
 // The sample city's attractors: where its plan puts the queue, the spot,
-// the ring, the door and the shop's queue, and the records of block 9 that the sectors under
-// them keep, decoded from their layout.
+// the ring, the door and the shop's queue, and the records of block 9 that
+// the sectors under them keep, decoded from their layout.
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // The sample city's attractors, from its plan: a queue before the first
 // market stall of a square, a single spot on a park's south path, a ring
 // round the park's fountain, a door in the building front nearest the
-// first start and a queue before each shop's door. Each sector keeps those that stand in it in its attractor
-// block (block 9): a u32 count, then 16-byte records (x, y, z as i32 4.12
-// world units, heading as a 16-bit angle, the type byte, a spare byte).
+// first start and a queue before each shop's door. Each sector keeps those
+// that stand in it in its attractor block (block 9): a u32 count, then
+// 16-byte records (x, y, z as i32 4.12 world units, heading as a 16-bit
+// angle, the type byte, a spare byte).
 
 #include <cstdint>
 #include <span>

@@ -25,7 +25,10 @@ public:
         ++done;
         cCustomer::NotifyDone();
     }
-    void NotifyFailed() override { ++failed; }
+    void NotifyFailed() override {
+        ++failed;
+        cCustomer::NotifyFailed();
+    }
     int32_t done = 0;
     int32_t failed = 0;
 };
@@ -177,6 +180,32 @@ TEST_F(CustomerVendorTest, AServingAnimationThatFailsReturnsTheVendorToWaitingWi
     EXPECT_EQ(mCustomer->failed, 1);
     EXPECT_EQ(mCustomer->done, 0);
     EXPECT_FALSE(mCustomer->IsSlaveReady());
+}
+
+TEST_F(CustomerVendorTest, AServingThatBreaksOffEndsTheSaleNotSucceededAndThenTheVendor) {
+    MakePair(17);
+    StepVendor();
+    ASSERT_TRUE(CustomerReaches(cCustomer::kWaitForVendor));
+    StepVendor();
+    ASSERT_EQ(mVendor->State(), cVendor::kServing);
+    // The vendor's holder breaks its step off mid-animation.
+    sTaskContext context;
+    context.ped = mVendorPed;
+    context.task = mVendor;
+    context.root = mVendor;
+    context.abort = 1;
+    sTaskResult aborted;
+    mVendor->Process(context, aborted);
+    ASSERT_EQ(mVendor->State(), cVendor::kWaiting);
+    ASSERT_EQ(mCustomer->failed, 1);
+
+    const sTaskResult customerEnd = StepCustomer();
+    EXPECT_EQ(customerEnd.remove, 1);
+    EXPECT_EQ(customerEnd.finished, 1);
+    EXPECT_EQ(customerEnd.outcome, 0) << "nothing was sold";
+    EXPECT_EQ(mCustomer->Cycles(), 1);
+    EXPECT_EQ(mVendor->State(), cVendor::kFinished) << "told to finish";
+    EXPECT_EQ(StepVendor().remove, 1);
 }
 
 TEST_F(CustomerVendorTest, OrderTwelveOrAResetOrLosingTheCustomerEndsTheVendorAtItsNextStep) {

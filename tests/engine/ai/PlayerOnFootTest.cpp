@@ -539,6 +539,29 @@ TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
     }
 }
 
+TEST_F(PlayerOnFootVendorTest, AStallThatLivesByItsVendorSellsOnlyWhileTheVendorLives) {
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "a living vendor" : "a dead vendor");
+        cTestPed server;
+        if (alive) server.SetAlive();
+        auto* stall = new cQueueAttractor(&server, nullptr, 2);
+        stall->SetType(cPlayerOnFoot::kVendorKindFood);
+        stall->SetPosition({Units(2), Units(4), 0});
+        mPlayer->AddMoney(100);
+        Frame();
+        EXPECT_EQ(mTask->VendorKind(), alive ? cPlayerOnFoot::kVendorKindFood : cPlayerOnFoot::kNoVendor);
+        if (alive) {
+            // The vendor dies while the player stands at the stall.
+            server.Kill();
+            Frame();
+            EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
+            EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+        }
+        delete stall;
+        Frame();
+    }
+}
+
 TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
     cQueueAttractor* other = Vendor(9);
     mPlayer->AddMoney(100);

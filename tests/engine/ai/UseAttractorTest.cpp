@@ -15,6 +15,7 @@
 #include "engine/ai/UseAttractor.h"
 #include "engine/ai/UseObjectTask.h"
 #include "engine/ai/Vendor.h"
+#include "engine/peds/Collective.h"
 #include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
@@ -127,15 +128,15 @@ TEST_F(UseAttractorTest, AWalkThatFailsOrAnArrivalWhereNoSectorIsLoadedEndsNotSu
         iAITask::DeleteChain(use);
     }
     {
-        SCOPED_TRACE("the walk fails");
+        SCOPED_TRACE("the walk fails: the ped dies on its way");
         cSingleAttractor& spot = Spot(3);
         cAnimationTestPed& ped = Ped(Offset(spot.GetPosition(), 8, -6));
         auto* use = new cUseAttractor(&spot, &ped);
         Step(*use, ped);
         ASSERT_NE(use->SubTask(), nullptr);
-        sTaskContext context = ContextFor(ped, *use);
-        use->DeleteSubTasks();
-        use->SetSubTask(context, new cEndsAtOnce(false));
+        EXPECT_EQ(Step(*use, ped).remove, 0);
+        ped.Kill();
+        ASSERT_FALSE(ped.IsAlive());
         const sTaskResult result = Step(*use, ped);
         EXPECT_EQ(result.remove, 1);
         EXPECT_EQ(result.finished, 1);
@@ -193,6 +194,42 @@ TEST_F(UseAttractorTest, APlayerPayingAtAKind15StallPaysThePriceAndGainsHealthUp
     iAITask::DeleteChain(use);
 }
 
+TEST_F(UseAttractorTest, APlayerWhoseVendorBreaksOffServingPaysNothingAndLetsTheStallGo) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    const sFixedVector counter = WorldAt(FromPlan(kCityQueueType));
+    cAnimationTestPed& vendorPed = Ped(Offset(counter, 0, 2));
+    auto& stall = Place(new cQueueAttractor(&vendorPed, nullptr, 2), kCityQueueType, 14);
+    player->SetPosition(stall.GetUsePosition(0, player));
+    player->AddMoney(12 - player->Cash());
+    auto* use = new cUseAttractor(&stall, player, true, 5, 20);
+
+    Step(*use, *player);
+    ASSERT_NE(use->SubTask(), nullptr);
+    ASSERT_EQ(use->SubTask()->GetTypeTag(), &cCustomer::kTypeTag);
+    const auto* customer = static_cast<const cCustomer*>(use->SubTask());
+    for (int32_t i = 0; i < 500 && customer->State() != cCustomer::kWaitForVendor; ++i) Step(*use, *player);
+    ASSERT_EQ(customer->State(), cCustomer::kWaitForVendor);
+    ASSERT_TRUE(customer->IsLinked());
+    auto* vendor = static_cast<cVendor*>(customer->Slave());
+    Step(*vendor, vendorPed);
+    ASSERT_EQ(vendor->State(), cVendor::kServing);
+    // The vendor's holder breaks its step off mid-animation.
+    sTaskContext context = ContextFor(vendorPed, *vendor);
+    context.abort = 1;
+    sTaskResult aborted;
+    vendor->Process(context, aborted);
+    ASSERT_EQ(vendor->State(), cVendor::kWaiting);
+
+    const sTaskResult result = Step(*use, *player);
+    EXPECT_EQ(result.remove, 1);
+    EXPECT_EQ(result.outcome, 0);
+    EXPECT_EQ(player->Cash(), 12);
+    ExpectReleased(stall, *player);
+    EXPECT_EQ(Step(*vendor, vendorPed).remove, 1) << "the vendor is left with no sale";
+    iAITask::DeleteChain(use);
+}
+
 TEST_F(UseAttractorTest, ATimedUseEndsWhenItsTimeRunsOutButNotAtKindsThatEndByThemselves) {
     struct sCase {
         int32_t kind;
@@ -218,6 +255,24 @@ TEST_F(UseAttractorTest, ATimedUseEndsWhenItsTimeRunsOutButNotAtKindsThatEndByTh
         iAITask::DeleteChain(use);
         ClearWorld();
     }
+}
+
+TEST_F(UseAttractorTest, APedSitsOnABenchForAsLongAsItsSittingIdle) {
+    cSingleAttractor& bench = Spot(22);
+    cAnimationTestPed& ped = Ped(bench.GetPosition());
+    auto* use = new cUseAttractor(&bench, &ped, true, 0, 0);
+    Step(*use, ped);
+    ASSERT_EQ(use->State(), cUseAttractor::kUsing);
+    ASSERT_NE(use->SubTask(), nullptr);
+    ASSERT_EQ(use->SubTask()->GetTypeTag(), &cIdle::kTypeTag);
+    const uint32_t sitting = static_cast<const cIdle*>(use->SubTask())->Duration();
+    sTaskResult last;
+    const int32_t steps = StepsToEnd(*use, ped, 1000, &last);
+    EXPECT_GE(steps, 400) << "the ped sat for its idle, " << sitting << " frames";
+    EXPECT_LE(steps, static_cast<int32_t>(sitting) + 2);
+    EXPECT_EQ(last.outcome, 1);
+    ExpectReleased(bench, ped);
+    iAITask::DeleteChain(use);
 }
 
 TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlyStand) {
@@ -277,6 +332,39 @@ TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlySta
         }
         iAITask::DeleteChain(use);
         ClearWorld();
+    }
+}
+
+TEST_F(UseAttractorTest, APedAtAFriendGroupsAttractorJoinsTheGroupUnlessItHasOne) {
+    if (CollectivePool().Capacity() == 0) CreateCollectivePool();
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "already in a group" : "in no group");
+        // The friend group's queue as a leader's daily routine makes it.
+        const sFixedVector at = WorldAt(FromPlan(kCityQueueType));
+        cAnimationTestPed& leader = Ped(Offset(at, 0, 2));
+        auto* friends = new cCollective();
+        ASSERT_NE(friends, nullptr);
+        ASSERT_TRUE(friends->AddMember(leader));
+        ASSERT_TRUE(friends->SetLeader(&leader));
+        auto& meeting = Place(new cQueueAttractor(&leader, nullptr, 1), kCityQueueType, 26);
+        cAnimationTestPed& ped = Ped(meeting.GetUsePosition(0, nullptr));
+        cCollective* own = nullptr;
+        if (inGroup) {
+            own = new cCollective();
+            ASSERT_NE(own, nullptr);
+            ASSERT_TRUE(own->AddMember(ped));
+        }
+        auto* use = new cUseAttractor(&meeting, &ped, true, 0, 0);
+        Step(*use, ped);
+        ASSERT_EQ(use->State(), cUseAttractor::kUsing);
+        EXPECT_EQ(use->SubTask(), nullptr);
+        EXPECT_EQ(ped.GetCollective(), inGroup ? own : friends);
+        EXPECT_EQ(friends->GetMemberPlace(ped) != cCollective::kNoPlace, !inGroup) << "the group counts it";
+        EXPECT_EQ(friends->CountMembers(), inGroup ? 1 : 2);
+        iAITask::DeleteChain(use);
+        ClearWorld();
+        delete friends;
+        delete own;
     }
 }
 
