@@ -421,9 +421,15 @@ TEST_F(HeliTasksTest, HoverTurnsToItsHeadingAndHoldsWithinFiveDegrees) {
     struct sCase {
         int32_t offBy;
         bool held;
+        // Turned against the error at half of it, in full past an eighth
+        // of a turn one way; the other way only the cap limits it.
+        int32_t yaw;
     };
-    const sCase cases[] = {{0, true}, {600, true}, {-600, true}, {1500, false}, {-1500, false},
-                           {9000, false}, {-9000, false}, {30000, false}};
+    const sCase cases[] = {
+        {0, true, 0},         {600, true, -300},    {-600, true, 300},    {880, true, -440},
+        {950, false, -475},   {1500, false, -750},  {-1500, false, 750},  {8000, false, -4000},
+        {8400, false, -4096}, {9000, false, -4096}, {-9000, false, 4096}, {30000, false, -4096},
+    };
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "off by " << c.offBy);
         cTestHeli& heli = MakeHeli({0, 0, U(10)});
@@ -438,6 +444,8 @@ TEST_F(HeliTasksTest, HoverTurnsToItsHeadingAndHoldsWithinFiveDegrees) {
         EXPECT_EQ(Ended(result), c.held);
         const int32_t expected = off > 8192 ? -4096 : std::min(-off / 2, 4096);
         EXPECT_EQ(record.yaw, expected);
+        // SetHeading lands within a few units of the asked heading.
+        EXPECT_NEAR(record.yaw, c.yaw, 4);
         EXPECT_EQ(record.throttle, 0) << "at its height";
     }
 }
