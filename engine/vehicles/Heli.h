@@ -141,6 +141,11 @@ public:
     // Badly damaged: the health byte is 1-30.
     bool IsCrashing() const { return GetHealth() >= 1 && GetHealth() <= kCrashHealth; }
 
+    // The rotor's model resource, which every helicopter's light part
+    // shows; none until the game names one.
+    static void SetRotorModel(uint32_t model);
+    static uint32_t RotorModel();
+
     // --- the owners' helicopter counts ---
     // How many helicopters belong to player index (0 for one outside 0-1).
     static int32_t CountOfPlayer(int32_t playerIndex);
@@ -187,5 +192,7 @@ private:
     // The owner counted for this helicopter, so that a change of owner and
     // the destructor move the right count.
     uint8_t mCountedOwner = 0;
+    // Updates spent in the sea.
+    int32_t mSeaUpdates = 0;
 };
 static_assert(sizeof(cHeli) <= kEntityPoolUnits[kVehiclePool]);
