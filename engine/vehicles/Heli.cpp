@@ -320,7 +320,18 @@ void cHeli::CrashStep() {
     if (health == 0 || (health <= kCrashHealth && GetBurnTimer() <= kCrashBurnFrames)) {
         ApplyForce(GetWorldCentreOfMass(), Scaled(kGravity, mass), kForceOwn, this);
     }
-    if (IsCrashing() && GetPosition().z <= kCrashHeight) Explode();
+    if (IsCrashing() && IsLowOverLand()) Explode();
+}
+
+// Low over the ground, not over water: a helicopter coming down over the
+// sea must reach it and sink, so the height is measured above what lies
+// below, and water does not count.
+bool cHeli::IsLowOverLand() const {
+    const sFixedVector& at = GetPosition();
+    if (at.z < kSeaHeight) return false;
+    const sContact below = CollisionWorld().GetGroundAt(at, 0);
+    if (below.inWater != 0 || below.surface == sContact::kSurfaceWater) return false;
+    return at.z - below.point.z <= kCrashHeight;
 }
 
 void cHeli::Explode() {

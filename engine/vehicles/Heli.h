@@ -42,7 +42,7 @@ public:
     // At and below this health byte the helicopter is badly damaged (or,
     // at 0, dead): it falls, spins and refuses no crash.
     static constexpr uint8_t kCrashHealth = 30;
-    // A badly damaged helicopter this low explodes.
+    // A badly damaged helicopter this low over land explodes.
     static constexpr int32_t kCrashHeight = kFixedOne;
     // Below this height it is in the sea.
     static constexpr int32_t kSeaHeight = -30720;
@@ -162,6 +162,7 @@ private:
     // sea and the dust of one update.
     void CrashStep();
     void SeaStep();
+    bool IsLowOverLand() const;
     void DustStep();
     void DropDustEmitter(bool finish);
     void AvoidBuildings();
