@@ -429,31 +429,37 @@ void cHeli::LateProcess() {
     AvoidBuildings();
 }
 
+bool cHeli::BuildingPush(const sFixedVector& at, const sBoxRecord& box, sFixedVector& force) {
+    if ((box.flags & kBuildingBoxFlag) == 0) return false;
+    const int32_t dx = at.x - box.centre.x;
+    const int32_t dy = at.y - box.centre.y;
+    const int32_t hx = box.halfExtents.x;
+    const int32_t hy = box.halfExtents.y;
+    if (std::abs(dx) >= hx + kAvoidRange || std::abs(dy) >= hy + kAvoidRange) return false;
+    // From the box's nearest point; over the box, straight out of its
+    // narrower side.
+    sFixedVector away{dx - std::clamp(dx, -hx, hx), dy - std::clamp(dy, -hy, hy), 0};
+    if (away.x == 0 && away.y == 0) {
+        if (hx <= hy) away.x = dx < 0 ? -kFixedOne : kFixedOne;
+        else away.y = dy < 0 ? -kFixedOne : kFixedOne;
+    }
+    const int32_t distance = Length(away);
+    sFixedVector unit{};
+    NormaliseVector2D(unit, away);
+    const int64_t push = std::max<int64_t>(0, kAvoidPushBase - kAvoidPushFall * distance);
+    force = {Mul12(unit.x, push), Mul12(unit.y, push), 0};
+    return true;
+}
+
 void cHeli::AvoidBuildings() {
     if (mAvoidEnabled == 0 || IsScriptOwned()) return;
     const sFixedVector& at = GetPosition();
     bool pushed = false;
     CBoxListIterator boxes(at);
     for (const sBoxRecord* box = boxes.Next(); box != nullptr; box = boxes.Next()) {
-        if ((box->flags & kBuildingBoxFlag) == 0) continue;
-        const int32_t dx = at.x - box->centre.x;
-        const int32_t dy = at.y - box->centre.y;
-        const int32_t hx = box->halfExtents.x;
-        const int32_t hy = box->halfExtents.y;
-        if (std::abs(dx) >= hx + kAvoidRange || std::abs(dy) >= hy + kAvoidRange) continue;
-        // From the box's nearest point; over the box, straight out of its
-        // narrower side.
-        sFixedVector away{dx - std::clamp(dx, -hx, hx), dy - std::clamp(dy, -hy, hy), 0};
-        if (away.x == 0 && away.y == 0) {
-            if (hx <= hy) away.x = dx < 0 ? -kFixedOne : kFixedOne;
-            else away.y = dy < 0 ? -kFixedOne : kFixedOne;
-        }
-        const int32_t distance = Length(away);
-        sFixedVector unit;
-        NormaliseVector2D(unit, away);
-        unit.z = 0;
-        const int64_t push = std::max<int64_t>(0, kAvoidPushBase - kAvoidPushFall * distance);
-        ApplyForce(at, {Mul12(unit.x, push), Mul12(unit.y, push), 0}, kForceAtPoint, this);
+        sFixedVector force{};
+        if (!BuildingPush(at, *box, force)) continue;
+        ApplyForce(at, force, kForceAtPoint, this);
         pushed = true;
     }
     if (pushed) RemoveCollisionFlags(kAvoidCollisionFlags);
@@ -478,11 +484,9 @@ void cHeli::UpdateRenderMatrices() {
     sFixedMatrix rotor;
     rotor.SetRotateZ(mRotorAngle);
     const sVehicleInfo* info = GetInfo(false);
-    if (IsAlive() && info != nullptr) {
-        rotor.t = {info->Field32(208), info->Field32(212), info->Field32(216)};
-    } else {
-        rotor.t = LightPart().GetNodeMatrix(0).t;
-    }
+    // A wreck's rotor stays where it was last put.
+    if (IsAlive() && info != nullptr) mRotorPlace = {info->Field32(208), info->Field32(212), info->Field32(216)};
+    rotor.t = mRotorPlace;
     sFixedMatrix placed;
     sFixedMatrix::Multiply(placed, rotor, body);
     LightPart().SetNodeMatrix(placed, 0);

@@ -14,6 +14,8 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
+struct sBoxRecord;
+
 class cHeli : public cVehicle, public tPooledEntity<kVehiclePool> {
 public:
     static constexpr int32_t kTypeId = 44;
@@ -146,6 +148,11 @@ public:
     static void SetRotorModel(uint32_t model);
     static uint32_t RotorModel();
 
+    // The push a building box gives a helicopter at (in raw force units,
+    // horizontal): false when the box is no building or lies 10.0 or more
+    // beyond its half-size in either direction.
+    static bool BuildingPush(const sFixedVector& at, const sBoxRecord& box, sFixedVector& force);
+
     // --- the owners' helicopter counts ---
     // How many helicopters belong to player index (0 for one outside 0-1).
     static int32_t CountOfPlayer(int32_t playerIndex);
@@ -193,6 +200,8 @@ private:
     // The owner counted for this helicopter, so that a change of owner and
     // the destructor move the right count.
     uint8_t mCountedOwner = 0;
+    // The rotor's place on the body.
+    sFixedVector mRotorPlace{};
     // Updates spent in the sea.
     int32_t mSeaUpdates = 0;
 };

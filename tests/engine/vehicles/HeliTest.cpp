@@ -12,6 +12,7 @@
 #include "engine/peds/AITarget.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/AmbientEmitters.h"
+#include "engine/world/CollisionData.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/vehicles/WorkVehicleTest.h"
@@ -373,6 +374,75 @@ TEST_F(HeliTest, AtTheTargetTheAIStopsItsInputsAndArrives) {
     EXPECT_EQ(record.forwardInput, 0);
     EXPECT_EQ(record.yawInput, 0);
     EXPECT_EQ(record.liftInput, 0);
+}
+
+TEST_F(HeliTest, BuildingsPushHelicoptersAwayFromTheirNearestPointUpTo10Out) {
+    // A building box 4.0 x 2.0 half-size at (100, 100).
+    sBoxRecord box{};
+    box.centre = {Units(100), Units(100), Units(10)};
+    box.halfExtents = {Units(4), Units(2), Units(10)};
+    box.flags = cHeli::kBuildingBoxFlag;
+    constexpr int32_t kFull = 16384000;
+    const struct {
+        const char* name;
+        double x;
+        double y;
+        bool pushes;
+        sFixedVector force;
+    } cases[] = {
+        {"0.5 east of the east face", 104.5, 100, true, {kFull - 400 * Units(0.5), 0, 0}},
+        {"5.0 north of the north face", 100, 107, true, {0, kFull - 400 * Units(5), 0}},
+        {"10.0 out", 114, 100, false, {}},
+        // Over the box the offset is 1.0 out of the narrower side.
+        {"over the box, south half", 101, 99.5, true, {0, -(kFull - 400 * Units(1)), 0}},
+        {"over the box, north half", 99, 100.5, true, {0, kFull - 400 * Units(1), 0}},
+        {"on the east face", 104, 100, true, {0, kFull - 400 * Units(1), 0}},
+    };
+    for (const auto& c : cases) {
+        sFixedVector force{};
+        EXPECT_EQ(cHeli::BuildingPush({Units(c.x), Units(c.y), Units(30)}, box, force), c.pushes) << c.name;
+        if (!c.pushes) continue;
+        EXPECT_NEAR(force.x, c.force.x, 8000) << c.name;
+        EXPECT_NEAR(force.y, c.force.y, 8000) << c.name;
+        EXPECT_EQ(force.z, 0) << c.name;
+    }
+    // Only buildings push.
+    box.flags = 0;
+    sFixedVector force{};
+    EXPECT_FALSE(cHeli::BuildingPush({Units(104), Units(100), 0}, box, force));
+}
+
+TEST_F(HeliTest, TheBodyIsDrawnTiltedAndBobbingWithTheRotorTurningAtTheFrontLight) {
+    cHeli* heli = MakeHeli(Units(50));
+    ASSERT_NE(heli, nullptr);
+    // The front-light point 0.5 up and 1.0 ahead.
+    uint8_t* r = VehicleInfoManager().Record(kModel)->bytes.data();
+    const auto put32 = [r](uint32_t offset, int32_t v) {
+        for (uint32_t i = 0; i < 4; ++i) r[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    put32(208, 0);
+    put32(212, Units(1));
+    put32(216, Units(0.5));
+    // Flying forward tilts the nose: a quarter of the way each frame.
+    heli->SetVelocity({0, Units(15), 0});
+    for (uint32_t frame = 1; frame <= 3; ++frame) {
+        SetFrameCounter(frame * 8);
+        Fly(*heli);
+    }
+    EXPECT_EQ(heli->GetTargetPitchTilt(), cHeli::kMaxTilt);
+    EXPECT_GT(heli->GetPitchTiltAngle(), 0);
+    EXPECT_EQ(heli->GetPitchTilt(), heli->GetPitchTiltAngle() * 4096);
+    EXPECT_EQ(heli->GetBobAmplitude(), 3 * cHeli::kBobGrowth);
+    EXPECT_EQ(heli->GetRotorAngle(), 3 * cHeli::kRotorStep);
+    heli->UpdateRenderMatrices();
+    const sFixedMatrix& body = heli->RenderModel().GetNodeMatrix(0);
+    EXPECT_NEAR(body.t.z, heli->GetPosition().z + heli->GetBobHeight(), 8);
+    // Tilted: the body's forward row leaves the horizontal.
+    EXPECT_NE(body.m[5], 0);
+    const sFixedMatrix& rotor = heli->LightPart().GetNodeMatrix(0);
+    // Its place on the body, turned with it: 1.118 from the body's origin.
+    EXPECT_NEAR(Length(Sub(rotor.t, body.t)), Units(1.118), 40);
+    EXPECT_GT(rotor.t.y, body.t.y + Units(0.8));
 }
 
 }  // namespace
