@@ -291,6 +291,15 @@ TEST_F(HeliTest, TheDustEmitterComesNearTheGroundAndIsRemovedAbove20) {
     EXPECT_EQ(heli->GetDustEmitter(), nullptr);
     EXPECT_NE(dust->EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty, 0);
 
+    // The helicopter's removal takes its emitter out of the world.
+    heli->SetPosition({at.x, at.y, Units(10)});
+    heli->Process();
+    auto* second = heli->GetDustEmitter();
+    ASSERT_NE(second, nullptr);
+    heli->Remove();
+    EXPECT_EQ(heli->GetDustEmitter(), nullptr);
+    EXPECT_TRUE(second->IsDying());
+
     // Switched off, none is made.
     heli->SetPosition({at.x, at.y, Units(10)});
     heli->SetDustEnabled(false);
