@@ -258,7 +258,8 @@ public:
     virtual void RepairHeadlights(int32_t /*prepared*/) {}
     virtual bool IsInWater() const { return cEntity::IsInWater(); }
     virtual void SetBobEnabled(bool /*on*/) {}
-    virtual void SetSpinDamping(bool /*on*/) {}
+    // value: the spin kept per frame (4.12).
+    virtual void SetSpinDamping(int32_t /*value*/) {}
     virtual bool IsResting() const { return false; }
     virtual int32_t GetPitchTilt() const { return 0; }
     virtual void SetDustEnabled(bool /*on*/) {}

@@ -154,6 +154,8 @@ public:
         mTorque.x = 0;
         mTorque.y = 0;
     }
+    // Drops the torque about the world x axis gathered so far.
+    void ClearTorqueX() { mTorque.x = 0; }
     const sFixedVector& GetLastAcceleration() const { return mLastAcceleration; }
     const sFixedVector& GetAngularVelocity() const { return mAngularVelocity; }
     void SetAngularVelocity(const sFixedVector& w) { mAngularVelocity = w; }
