@@ -499,7 +499,7 @@ void cBoat::Righting() {
 void cBoat::LiftOverBodies() {
     cNearBodyScan scan(GetPosition());
     scan.ignored = this;
-    SectorGrid().VisitSectorEntities(GetPosition(), kNearBodyRange, ~0u, scan);
+    SectorGrid().VisitSectorEntities(GetPosition(), kNearBodyRange, (1u << kSectorEntityLists) - 1, scan);
     if (scan.found) mNearBody = 1;
     const cEntity* driver = GetDriver();
     const bool playerDrives = driver != nullptr && IsPlayerTypeId(driver->GetTypeId());
