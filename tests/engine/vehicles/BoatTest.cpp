@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/peds/AITarget.h"
 #include "engine/vehicles/JetSki.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "tests/engine/vehicles/BoatTestSupport.h"
@@ -275,6 +278,54 @@ TEST_F(BoatTest, TheEntryPointsLieAtTheSeatAndNoDirectionIsGivenUpsideDown) {
     EXPECT_EQ(forward.x, 0);
     EXPECT_EQ(forward.y, 0);
     EXPECT_EQ(forward.z, 0);
+}
+
+TEST_F(BoatTest, AStuckAIBoatBacksOffTurningAwayThenDrivesOnAndStopsOnArrival) {
+    cBoat* boat = Float<cBoat>();
+    sAITarget goal;
+    goal.SetPosition(at.x - Units(40), at.y + Units(40), kSea);
+    auto* task = new cGotoTargetInVehicleStraightLine(&goal, 0);
+    sTaskContext context;
+    context.vehicle = boat;
+    context.task = task;
+    context.root = task;
+    const auto drive = [&] {
+        sProcessContext record = Controls(0);
+        EXPECT_FALSE(boat->DriveTowardsTarget(context, record, *task));
+        return record;
+    };
+
+    // Open water to a target ahead on the left: the rudder turns to it.
+    sProcessContext record = drive();
+    EXPECT_EQ(record.directRudderRequest, 1);
+    EXPECT_LT(record.steering, 0);
+    EXPECT_GT(record.throttle, 0);
+
+    boat->SetStuck(true);
+    record = drive();
+    boat->SetStuck(false);
+    EXPECT_EQ(record.steering, kOne) << "full rudder away from the target's side, astern";
+    EXPECT_EQ(record.throttle, -kOne);
+    int32_t astern = 1;
+    int32_t ahead = 0;
+    for (int32_t frame = 1; frame < 60; ++frame) {
+        record = drive();
+        if (record.throttle == -kOne && record.steering == kOne) ++astern;
+        if (record.throttle == kOne && record.steering == 0) ++ahead;
+    }
+    EXPECT_EQ(astern, 19);
+    EXPECT_EQ(ahead, 40);
+    EXPECT_EQ(boat->GetBackOffFrames(), 0);
+    record = drive();
+    EXPECT_LT(record.steering, 0) << "normal driving again";
+
+    // At the target: full astern without reversing, and the order ends.
+    goal.SetPosition(boat->GetPosition());
+    sProcessContext arrived = Controls(0);
+    EXPECT_TRUE(boat->DriveTowardsTarget(context, arrived, *task));
+    EXPECT_EQ(arrived.throttle, -kOne);
+    EXPECT_EQ(arrived.noReverse, 1);
+    delete task;
 }
 
 }  // namespace
