@@ -258,6 +258,17 @@ TEST_F(BoatTest, ARecordWithoutRiseTimeOrMassNeitherRevsNorAcceleratesNorDivides
     for (int32_t frame = 0; frame < 30; ++frame) Step(*boat, kOne);
     EXPECT_EQ(boat->GetRevs(), cBoat::kIdleRevs);
     EXPECT_EQ(boat->GetVelocity().y, 0);
+
+    // The AI's acceleration limit comes from the mass too.
+    sAITarget goal;
+    goal.SetPosition(at.x, at.y + Units(50), kSea);
+    auto* task = new cGotoTargetInVehicleStraightLine(&goal, 0);
+    sTaskContext context;
+    context.vehicle = boat;
+    sProcessContext record = Controls(0);
+    EXPECT_FALSE(boat->DriveTowardsTarget(context, record, *task));
+    EXPECT_EQ(record.directRudderRequest, 1);
+    delete task;
 }
 
 TEST_F(BoatTest, TheEntryPointsLieAtTheSeatAndNoDirectionIsGivenUpsideDown) {
