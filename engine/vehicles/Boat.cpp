@@ -480,7 +480,8 @@ void cBoat::Buoyancy(const sFixedVector& local, int32_t phase, int32_t waveFacto
     const int64_t depth = int64_t{corner.z} - surface - swell;
     if (depth >= 0) return;
     const int32_t rise = GetVelocityAtPoint(corner).z;
-    const int64_t lift = int64_t{kBuoyancyScale} * Mul(mBuoyancy, -depth) + int64_t{kBuoyancyScale} * Mul(mDamping, -rise);
+    const int64_t lift = int64_t{kBuoyancyScale} * Mul(mBuoyancy, -depth) +
+                         int64_t{kBuoyancyScale} * Mul(mDamping, -rise);
     ApplyForce(corner, {0, 0, Saturate32(lift)}, kForceAtPoint, nullptr);
 }
 

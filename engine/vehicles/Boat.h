@@ -84,7 +84,8 @@ public:
     bool DriveTowardsTarget(sTaskContext& context, sProcessContext& record,
                             cGotoTargetInVehicleStraightLine& task) override;
     void ApplyHandling(bool forced, int32_t model) override;
-    int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const override;
+    int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward,
+                           std::array<sFixedVector, 2>& points) const override;
     bool IsEngineRunning() const override { return mEngineRunning != 0; }
     void SetEngineRunning(bool on) override { mEngineRunning = on ? 1 : 0; }
 

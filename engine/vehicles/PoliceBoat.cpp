@@ -70,7 +70,8 @@ uint8_t cPoliceBoat::FireInterval() const {
     const cPlayer* player = PlayerTable().Current();
     if (player != nullptr && Gunner() == player) return kPlayerFireInterval;
     const int32_t level = player != nullptr ? player->GetWantedLevel() : 0;
-    return kFireIntervals[static_cast<size_t>(std::clamp<int32_t>(level, 0, kFireIntervals.size() - 1))];
+    const int32_t highest = static_cast<int32_t>(kFireIntervals.size()) - 1;
+    return kFireIntervals[static_cast<size_t>(std::clamp(level, 0, highest))];
 }
 
 void cPoliceBoat::ApplyControls(sProcessContext& context) {
@@ -125,8 +126,9 @@ void cPoliceBoat::Fire(const sProcessContext& context, bool playerDrives) {
             const sFixedVector spread{static_cast<int32_t>((direction.x * c - direction.y * s) >> kFixedShift),
                                       static_cast<int32_t>((direction.x * s + direction.y * c) >> kFixedShift), 0};
 
+            // The shot's record: the target a task forced on the driver, else
+            // the gun's own.
             sWeaponControl control;
-            control.held = context.secondFire;
             control.target.Assign(context.forcedTargetSet != 0 ? context.forcedTarget.Get<cEntity>() : target);
             sBulletShot shot;
             shot.origin = {muzzle.t.x, muzzle.t.y, GetPosition().z};
