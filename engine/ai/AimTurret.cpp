@@ -5,6 +5,7 @@
 #include "engine/ai/AITask.h"
 #include "engine/core/Process.h"
 #include "engine/peds/AITarget.h"
+#include "engine/vehicles/PoliceBoat.h"
 #include "engine/vehicles/Tank.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
@@ -43,8 +44,9 @@ void AimTurret(sTaskContext& context, sProcessContext& record, const sAITarget& 
                const sFixedVector& origin) {
     if (record.turretAimed != 0) return;
     auto* tank = dynamic_cast<cTank*>(context.vehicle);
-    if (tank == nullptr || (target.flags & sAITarget::kFlagEntity) == 0) return;
-    const cEntity* entity = target.entity.Get<cEntity>();
+    auto* boat = tank == nullptr ? dynamic_cast<cPoliceBoat*>(context.vehicle) : nullptr;
+    if ((tank == nullptr && boat == nullptr) || (target.flags & sAITarget::kFlagEntity) == 0) return;
+    cEntity* entity = target.entity.Get<cEntity>();
     if (entity == nullptr) return;
     record.turretAimed = 1;
 
@@ -53,17 +55,25 @@ void AimTurret(sTaskContext& context, sProcessContext& record, const sAITarget& 
     sFixedVector velocity{};
     const auto* mover = dynamic_cast<const cSimpleMover*>(entity);
     if (mover != nullptr && IsMoverTypeId(entity->GetTypeId())) velocity = mover->GetVelocity();
-    sFixedVector lead = TurretLeadPoint(offset, velocity, kTankShellSpeed);
+    sFixedVector lead = TurretLeadPoint(offset, velocity, tank != nullptr ? kTankShellSpeed : kPoliceBoatBulletSpeed);
     if (int64_t{lead.x} * lead.x + int64_t{lead.y} * lead.y < kShortDirection * kShortDirection) {
         lead = {kFixedOne, 0, 0};
     }
 
     // The aim angle is the lead direction's heading negated, so the sum
-    // with the gun's heading is how far the gun is off.
+    // with the gun's heading is how far the gun is off. The police boat's
+    // gun heading points astern of its barrel.
     const int32_t aim = FixedAtan2(-lead.x, lead.y);
-    const auto error = static_cast<int16_t>(-(tank->GetGunHeading() + aim));
+    int16_t error = 0;
+    if (tank != nullptr) {
+        error = static_cast<int16_t>(-(tank->GetGunHeading() + aim));
+    } else {
+        boat->SetGunTarget(entity);
+        error = static_cast<int16_t>(boat->GetGunHeading() + aim - kHalfTurn);
+    }
     if (std::abs(error) / kTurretTurnStep >= 1) record.turretInput = error > 0 ? kFullInput : -kFullInput;
-    if (fireAllowed && std::abs(error) < kTankFireError) {
+    const bool onTarget = tank != nullptr ? std::abs(error) < kTankFireError : std::abs(error) <= kPoliceBoatFireError;
+    if (fireAllowed && onTarget) {
         record.vehicleFireHeld = 1;
         record.firePressed = 1;
     }

@@ -732,12 +732,6 @@ int32_t cVehicle::GetEntryPoints(const cEntity& ped, sShortVector& forward, std:
     if (seat == cSeats::kNoSeat || record == nullptr) return 0;
     const sFixedVector door{record->ExitPosition(seat, 0), record->ExitPosition(seat, 1), record->ExitPosition(seat, 2)};
     std::array<sFixedVector, 2> local{door, door};
-    if (GetTypeId() == cJetSki::kTypeId) {
-        // Astride the jet ski there is no door: one point behind the seat and
-        // one just ahead of it.
-        local[0] = {door.x, door.y - 2048, door.z + 819};
-        local[1] = {door.x, door.y + 512, door.z + 737};
-    }
     TransformPoints(local, points);
     return 1;
 }

@@ -156,6 +156,14 @@ public:
     }
     // Drops the torque about the world x axis gathered so far.
     void ClearTorqueX() { mTorque.x = 0; }
+    // Drops the horizontal force and the torque about the vertical axis
+    // gathered so far, for bodies that brake or hold their heading
+    // themselves.
+    void ClearHorizontalForce() {
+        mForce.x = 0;
+        mForce.y = 0;
+    }
+    void ClearSpinTorque() { mTorque.z = 0; }
     const sFixedVector& GetLastAcceleration() const { return mLastAcceleration; }
     const sFixedVector& GetAngularVelocity() const { return mAngularVelocity; }
     void SetAngularVelocity(const sFixedVector& w) { mAngularVelocity = w; }

@@ -671,22 +671,26 @@ TEST_F(SeatEntryPointsTest, APedNotSeatedHereGetsNoPoints) {
     car.Seats().ClearSeat(1);
 }
 
-TEST_F(SeatEntryPointsTest, AJetSkiMovesItsTwoPointsApart) {
+TEST_F(SeatEntryPointsTest, AJetSkiTakesABoatsTwoPointsAlongItsSeat) {
     auto* jetSki = cJetSki::Create(1);
     ASSERT_NE(jetSki, nullptr);
     Place(*jetSki);
+    jetSki->UpdateRenderMatrices();
     cSeatPed rider;
     SitIn(jetSki->Seats(), rider, 0);
     sShortVector forward{};
     std::array<sFixedVector, 2> points{};
     ASSERT_EQ(jetSki->GetEntryPoints(rider, forward, points), 1);
-    // Door point 0 is the origin: (0, -2048, 819) and (0, 512, 737) locally.
-    EXPECT_EQ(points[0].x, Units(10.0) - 2048);
-    EXPECT_EQ(points[0].y, Units(20.0));
-    EXPECT_EQ(points[0].z, Units(1.0) + 819);
-    EXPECT_EQ(points[1].x, Units(10.0) + 512);
-    EXPECT_EQ(points[1].y, Units(20.0));
-    EXPECT_EQ(points[1].z, Units(1.0) + 737);
+    EXPECT_EQ(forward.x, jetSki->GetForward().x);
+    EXPECT_EQ(forward.y, jetSki->GetForward().y);
+    // Seat 0 lies at the origin: (0, 0, 1.2) and (0, 0.875, 0.75) in the
+    // hull's frame, which faces along x.
+    EXPECT_NEAR(points[0].x, Units(10.0), 2);
+    EXPECT_NEAR(points[0].y, Units(20.0), 2);
+    EXPECT_NEAR(points[0].z, Units(1.0) + 4915, 2);
+    EXPECT_NEAR(points[1].x, Units(10.0) + 3584, 2);
+    EXPECT_NEAR(points[1].y, Units(20.0), 2);
+    EXPECT_NEAR(points[1].z, Units(1.0) + 3072, 2);
     jetSki->Seats().ClearSeat(0);
     delete jetSki;
 }
