@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
@@ -90,3 +92,19 @@ inline cCityWorld& City() {
     return city;
 }
 
+// Beside the nine round the start, every sector under the land nodes
+// first..end-1 of the static network resident, so that movers on the
+// network stay in the world wherever it takes them. Made after the city.
+inline void MakeNetworkSectorsResident(int32_t first, int32_t end) {
+    std::set<std::pair<int32_t, int32_t>> cells;
+    const AINodeData& network = StaticAINodes();
+    for (int32_t i = first; i < end; ++i) {
+        const sAINode& node = network.Node(static_cast<uint32_t>(i));
+        if (node.IsWater()) continue;
+        const sFixedVector at = GetNodePosition(node);
+        const sSectorCell cell = WorldToSector(at.x, at.y);
+        cells.insert({cell.column, cell.row});
+    }
+    for (const auto& [column, row] : cells) SectorGrid().MakeResident(MakeSectorCell(column, row), false);
+    for (const auto& [column, row] : cells) SectorGrid().LoadSectorNow(column, row);
+}

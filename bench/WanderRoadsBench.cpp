@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
@@ -42,17 +41,7 @@ public:
 void MakeStreets() {
     static const bool made = [] {
         City();
-        std::set<std::pair<int32_t, int32_t>> cells;
-        const AINodeData& network = StaticAINodes();
-        for (int32_t i = 0; i < network.VehicleNodeCount(); ++i) {
-            const sAINode& node = network.Node(static_cast<uint32_t>(i));
-            if (node.IsWater()) continue;
-            const sFixedVector at = GetNodePosition(node);
-            const sSectorCell cell = WorldToSector(at.x, at.y);
-            cells.insert({cell.column, cell.row});
-        }
-        for (const auto& [column, row] : cells) SectorGrid().MakeResident(MakeSectorCell(column, row), false);
-        for (const auto& [column, row] : cells) SectorGrid().LoadSectorNow(column, row);
+        MakeNetworkSectorsResident(0, StaticAINodes().VehicleNodeCount());
         AITaskPool().Init();
         return true;
     }();
