@@ -24,6 +24,7 @@
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
+#include "tests/engine/ai/CrossroadsSectorFixture.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/WorldImage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
@@ -438,51 +439,7 @@ TEST_F(WanderPathHornTest, OtherDriversSlowCarsAndAFarHornOnlyMakeThePedRunOrNot
 
 // A sector whose node block holds a crossing: a middle node with four arms
 // of five units, north, east, south and west, each leading back only.
-class WanderPathSectorTest : public PedTaskTest {
-protected:
-    static constexpr sSectorCell kCell{20, 10};
-    static constexpr uint16_t kNumber = 10 + 140 * 20;
-    // Raw node coordinates are world units times eight.
-    static constexpr int16_t kMiddle = 1000;
-    static constexpr int16_t kArm = 40;
-
-    void SetUp() override {
-        PedTaskTest::SetUp();
-        ASSERT_TRUE(mPackage.IsOpen());
-        SectorGrid().ResetSectors();
-        node_block_bytes::sBlock block;
-        block.sectorNumber = kNumber;
-        const uint16_t four = 4u << sAINode::kFlagLinkCountShift;
-        const uint16_t one = 1u << sAINode::kFlagLinkCountShift;
-        block.nodes = {{0, four, kMiddle, kMiddle, 1, 0},
-                       {4, one, kMiddle, kMiddle + kArm, 1, 0},
-                       {5, one, kMiddle + kArm, kMiddle, 1, 0},
-                       {6, one, kMiddle, kMiddle - kArm, 1, 0},
-                       {7, one, kMiddle - kArm, kMiddle, 1, 0}};
-        block.links = {1, 2, 3, 4, 0, 0, 0, 0};
-        world_image::tBlocks blocks;
-        blocks[kSectorBlockNodes] = node_block_bytes::Encode(block);
-        blocks[kSectorBlockWaterMap] = world_image::tBytes(400, 0x55);
-        world_image::cWorldImage world;
-        world.SetSector(kCell, world_image::SectorData(blocks));
-        world.Install();
-        SectorGrid().LoadSectorNow(kCell.column, kCell.row);
-    }
-    void TearDown() override {
-        for (iAITask* task : mTasks) iAITask::DeleteChain(task);
-        mTasks.clear();
-        for (cTaskPed* ped : mPeds) delete ped;
-        mPeds.clear();
-        SectorGrid().ResetSectors();
-        SectorGrid().SetWorldData(nullptr, 0);
-        PedTaskTest::TearDown();
-    }
-
-    static AINodeRef Arm(uint32_t index) { return MakeSectorNodeRef(kNumber, index); }
-
-    std::vector<iAITask*> mTasks;
-    cTestResourcePackage mPackage{{world_image::tBytes(16, 0)}};
-};
+using WanderPathSectorTest = cCrossroadsSectorTest;
 
 TEST_F(WanderPathSectorTest, AtASectorNodeTheNextNodeLeadsOnAwayFromWhereThePedCameFromAndADeadEndTurnsBack) {
     const AINodeRef middle = Arm(0);
