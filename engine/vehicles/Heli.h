@@ -80,8 +80,8 @@ public:
 
     // --- the entity's and the vehicle's operations ---
     void Process() override;
-    // The base's, then the push away from buildings, then the body model's
-    // per-frame marks are cleared.
+    // The base's, then the push away from buildings. The body model's
+    // changed mark stays: the renderer keeps it set on purpose.
     void LateProcess() override;
     // A dust emitter is stopped and taken out of the world first.
     void Remove() override;
