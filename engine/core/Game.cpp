@@ -84,7 +84,6 @@
 #include "engine/renderer/ViewportManager.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/renderer/WorldModelInstance.h"
-#include "engine/vehicles/Heli.h"
 #include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -487,9 +486,6 @@ void cGame::Shutdown() {
     RenderWorld().Stop();
     CollectivePool().Reset();
     ResetEntityPools();
-    // After the pools: the helicopters going with them give back their
-    // counts first.
-    cHeli::ResetCounts();
     CameraPool().Reset();
     ResetPositionList();
     PositionPool().Reset();

@@ -7,6 +7,7 @@
 // and a script-style reference on each, so the population never counts or
 // removes a player.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -306,6 +307,10 @@ public:
     // Set while the player flies a helicopter.
     bool IsInHelicopter() const { return mHelicopterFlag != 0; }
     void SetInHelicopter(bool on) { mHelicopterFlag = on ? 1 : 0; }
+    // The helicopters that belong to the player; each helicopter raises it
+    // while it exists. Never below 0.
+    int32_t GetHeliCount() const { return mHeliCount; }
+    void CountHelis(int32_t by) { mHeliCount = std::max(mHeliCount + by, 0); }
     // Mission code's claim on the audio: a positive word with its flag set
     // silences the world.
     int32_t MissionAudioWord() const { return mMissionAudioWord; }
@@ -617,6 +622,7 @@ private:
     uint8_t mInputLocked = 0;
     uint8_t mPdaRequestByte = 0;
     uint8_t mHelicopterFlag = 0;
+    int32_t mHeliCount = 0;
     int32_t mMissionAudioWord = 0;
     uint8_t mMissionAudioFlag = 0;
     int32_t mStateWord = 0;

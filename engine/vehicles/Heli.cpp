@@ -4,7 +4,6 @@
 #include "engine/vehicles/Heli.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
@@ -24,8 +23,6 @@
 
 namespace {
 
-// The helicopters each player owns, by player index.
-std::array<int32_t, kPlayerCount> gHeliCounts{};
 uint32_t gRotorModel = cModelInstance::kNoModel;
 
 int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>(a * b >> kFixedShift); }
@@ -43,10 +40,10 @@ int32_t Dot12(const sFixedVector& a, const sFixedVector& b) {
 // A velocity (units per second) as the distance of one frame.
 int32_t PerFrame(int32_t speed) { return static_cast<int32_t>(int64_t{speed} * 17 >> 9); }
 
+// An owner that no longer exists (the players go before the vehicles at
+// shutdown) keeps no count.
 void CountOwner(int32_t player, int32_t by) {
-    if (player < 0 || player >= kPlayerCount) return;
-    int32_t& count = gHeliCounts[static_cast<size_t>(player)];
-    count = std::max(count + by, 0);
+    if (cPlayer* owner = PlayerTable().Get(player)) owner->CountHelis(by);
 }
 
 // A tilt moves a quarter of the way to where the speed along its axis
@@ -150,21 +147,12 @@ cHeli::cHeli(int32_t model, uint8_t playerIndex) : cVehicle(model, kTypeId) {
 }
 
 cHeli::~cHeli() {
-    // The count is global, so the helicopter gives back what it added even
-    // when its owner has gone since.
     CountOwner(mCountedOwner, -1);
     DropDustEmitter(true);
 }
 
 void cHeli::SetRotorModel(uint32_t model) { gRotorModel = model; }
 uint32_t cHeli::RotorModel() { return gRotorModel; }
-
-int32_t cHeli::CountOfPlayer(int32_t playerIndex) {
-    if (playerIndex < 0 || playerIndex >= kPlayerCount) return 0;
-    return gHeliCounts[static_cast<size_t>(playerIndex)];
-}
-
-void cHeli::ResetCounts() { gHeliCounts.fill(0); }
 
 void cHeli::SetPlayerIndex(uint8_t index) {
     CountOwner(mCountedOwner, -1);

@@ -80,13 +80,13 @@ public:
 
     // --- the entity's and the vehicle's operations ---
     void Process() override;
-    // The base's, then the push away from buildings, then the body model's
-    // per-frame marks are cleared.
+    // The base's, then the push away from buildings. The body model's
+    // changed mark stays: the renderer keeps it set on purpose.
     void LateProcess() override;
     // A dust emitter is stopped and taken out of the world first.
     void Remove() override;
     // The owner: moves the helicopter from the old owner's count to the
-    // new one's.
+    // new one's (the counts are the players').
     void SetPlayerIndex(uint8_t index) override;
     // Kinds 0, 1, 2, 11 and 12 are ignored once the health byte is 30 or
     // less.
@@ -152,12 +152,6 @@ public:
     // horizontal): false when the box is no building or lies 10.0 or more
     // beyond its half-size in either direction.
     static bool BuildingPush(const sFixedVector& at, const sBoxRecord& box, sFixedVector& force);
-
-    // --- the owners' helicopter counts ---
-    // How many helicopters belong to player index (0 for one outside 0-1).
-    static int32_t CountOfPlayer(int32_t playerIndex);
-    // The game's shutdown forgets every count.
-    static void ResetCounts();
 
 private:
     cHeli(int32_t model, uint8_t playerIndex);

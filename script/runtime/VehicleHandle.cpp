@@ -362,9 +362,9 @@ bool Vehicle::SetHeliValueA(bool on) const {
     });
 }
 
-bool Vehicle::SetHeliValueB(bool on) const {
-    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) {
-        if (vehicle.GetTypeId() == kHeliTypeId) vehicle.SetSpinDamping(on);
+bool Vehicle::SetHeliValueB(int32_t value) const {
+    return WithVehicle(GetEntity(), [value](cVehicle& vehicle) {
+        if (vehicle.GetTypeId() == kHeliTypeId) vehicle.SetSpinDamping(value);
     });
 }
 

@@ -99,7 +99,8 @@ public:
     // Helicopters only.
     bool SetHeliDust(bool on) const;
     bool SetHeliValueA(bool on) const;
-    bool SetHeliValueB(bool on) const;
+    // The spin the helicopter keeps per frame (4.12).
+    bool SetHeliValueB(int32_t value) const;
     // Keeps the damage smoke at any health.
     bool SetForcedSmoke(bool on) const;
     // The density of the damage smoke the vehicle has now (none: nothing

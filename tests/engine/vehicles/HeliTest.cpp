@@ -47,12 +47,7 @@ protected:
     void SetUp() override {
         cWorkVehicleTest::SetUp();
         SetCollisionWorld(&heliGround);
-        cHeli::ResetCounts();
         SetFrameCounter(0);
-    }
-    void TearDown() override {
-        cWorkVehicleTest::TearDown();
-        cHeli::ResetCounts();
     }
 
     // A helicopter of player 0 placed at height z above the ground.
@@ -308,23 +303,30 @@ TEST_F(HeliTest, TheDustEmitterComesNearTheGroundAndIsRemovedAbove20) {
 }
 
 TEST_F(HeliTest, EachOwnerCountsItsHelicoptersWhileTheyExist) {
-    cHeli* first = MakeHeli(Units(50), 0);
-    cHeli* second = MakeHeli(Units(50), 1);
-    ASSERT_NE(first, nullptr);
+    cPlayer* second = CreatePlayer(1);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(cHeli::CountOfPlayer(0), 1);
-    EXPECT_EQ(cHeli::CountOfPlayer(1), 1);
-    second->SetPlayerIndex(0);
-    EXPECT_EQ(cHeli::CountOfPlayer(0), 2);
-    EXPECT_EQ(cHeli::CountOfPlayer(1), 0);
-    Forget(first);
-    EXPECT_EQ(cHeli::CountOfPlayer(0), 1);
-    cHeli::ResetCounts();
-    EXPECT_EQ(cHeli::CountOfPlayer(0), 0);
-    // A count never goes below 0.
-    Forget(second);
-    EXPECT_EQ(cHeli::CountOfPlayer(0), 0);
-    EXPECT_EQ(cHeli::CountOfPlayer(7), 0);
+    cHeli* a = MakeHeli(Units(50), 0);
+    cHeli* b = MakeHeli(Units(50), 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(player->GetHeliCount(), 1);
+    EXPECT_EQ(second->GetHeliCount(), 1);
+    b->SetPlayerIndex(0);
+    EXPECT_EQ(player->GetHeliCount(), 2);
+    EXPECT_EQ(second->GetHeliCount(), 0);
+    Forget(a);
+    EXPECT_EQ(player->GetHeliCount(), 1);
+
+    // Without its owner a helicopter counts nothing, and a player made
+    // later never goes below 0 when that helicopter goes.
+    PlayerTable().Put(1, nullptr);
+    cHeli* orphan = MakeHeli(Units(50), 1);
+    ASSERT_NE(orphan, nullptr);
+    second = CreatePlayer(1);
+    ASSERT_NE(second, nullptr);
+    Forget(orphan);
+    EXPECT_EQ(second->GetHeliCount(), 0);
+    EXPECT_EQ(player->GetHeliCount(), 1);
 }
 
 TEST_F(HeliTest, AHelicopterWithAVirtualDriverFliesItsAIStepTowardsItsTarget) {

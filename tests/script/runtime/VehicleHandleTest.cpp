@@ -119,7 +119,7 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetRiderFallsOff(true) && !v.SetBikeRiderFallsOff(true); },
         [](const Vehicle& v) { return !v.SetPoliceLevel(1) && !v.SetNoDamageEvent(true) && !v.ForceOnGround(true); },
         [](const Vehicle& v) { return !v.SetControlOption(true) && !v.SetHeliDust(true); },
-        [](const Vehicle& v) { return !v.SetHeliValueA(true) && !v.SetHeliValueB(true); },
+        [](const Vehicle& v) { return !v.SetHeliValueA(true) && !v.SetHeliValueB(4096); },
         [](const Vehicle& v) { return !v.SetForcedSmoke(true) && !v.SetFlagB(true) && !v.DisableDriveBy(); },
         [](const Vehicle& v) { return !v.DamageRotors(2); },
         [](const Vehicle& v) { return !v.SetAlarm(3) && !v.IsAlarmSounding() && !v.SetLightPart(true); },
@@ -841,6 +841,20 @@ TEST_F(VehicleHandleModelTest, AColourTheModelDoesNotAllowBecomesItsFirstAllowed
             EXPECT_TRUE(handle.SetColour(c.asked)) << c.asked;
             EXPECT_EQ(handle.GetColour(), c.given) << c.asked;
         }
+    }
+    delete heli;
+}
+
+TEST_F(VehicleHandleModelTest, TheHelicopterValuesAreItsBobSwitchAndTheSpinItKeeps) {
+    cHeli* heli = cHeli::Create(kModel, 0);
+    ASSERT_NE(heli, nullptr);
+    {
+        const Vehicle handle(heli);
+        EXPECT_TRUE(handle.SetHeliValueA(false));
+        EXPECT_FALSE(heli->IsBobEnabled());
+        // A fraction, not a switch: 0.5 of the spin is kept per frame.
+        EXPECT_TRUE(handle.SetHeliValueB(2048));
+        EXPECT_EQ(heli->GetSpinDamping(), 2048);
     }
     delete heli;
 }
