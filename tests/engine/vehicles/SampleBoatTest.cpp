@@ -63,11 +63,12 @@ TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
         ASSERT_NE(boat, nullptr);
 
         // At rest: after the drop onto the water has died down the hull
-        // rides the swell at the sea line, level.
+        // rides the swell at the sea line, upright.
         for (int32_t frame = 0; frame < 300; ++frame) Step(*boat);
         int64_t sum = 0;
         int32_t low = INT32_MAX;
         int32_t high = INT32_MIN;
+        int32_t upLow = 4096;
         constexpr int32_t kWatched = 120;
         for (int32_t frame = 0; frame < kWatched; ++frame) {
             Step(*boat);
@@ -75,11 +76,13 @@ TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
             sum += z;
             low = std::min(low, z);
             high = std::max(high, z);
+            upLow = std::min<int32_t>(upLow, boat->GetUp().z);
         }
         EXPECT_NEAR(sum / kWatched, kSea, kOne / 2) << "rides at the sea line";
         EXPECT_GT(low, kSea - kOne);
         EXPECT_LT(high, kSea + kOne);
-        EXPECT_GT(boat->GetUp().z, 4000) << "level";
+        // The swell rocks the narrow jet skis most, by some 20 degrees.
+        EXPECT_GT(upLow, 3600) << "upright";
         EXPECT_LT(std::abs(boat->GetVelocity().z), kOne);
 
         // Full throttle for five seconds: well under way, still afloat.
