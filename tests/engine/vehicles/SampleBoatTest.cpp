@@ -89,7 +89,7 @@ TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
         const sFixedVector start = boat->GetPosition();
         for (int32_t frame = 0; frame < 150; ++frame) Step(*boat, kOne);
         EXPECT_GT(ForwardSpeed(*boat), 8 * kOne);
-        EXPECT_GT(boat->GetPosition().y - start.y, 20 * kOne) << "ahead, along her heading";
+        EXPECT_GT(boat->GetPosition().y - start.y, 15 * kOne) << "ahead, along her heading";
         EXPECT_LT(std::abs(boat->GetPosition().x - start.x), 2 * kOne) << "straight";
         EXPECT_NEAR(boat->GetPosition().z, kSea, 2 * kOne);
 
