@@ -41,7 +41,7 @@ struct sSlot {
 struct sField {
     std::string_view name;
     uint32_t at;
-    uint32_t width;  // 1, 2 or 4 bytes
+    uint32_t width;  // 1, 2 or 4 bytes; 0 when the values are scattered
     uint32_t count;
     eUnit unit;
     eUse use = eUse::kAny;
