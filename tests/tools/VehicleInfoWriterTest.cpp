@@ -103,6 +103,55 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     EXPECT_EQ(U16(boatModel.data() + 10), 768);
 }
 
+// A boat's handling lands where the boat reads it, the scattered handbrake
+// factors included, and a car's record beside it keeps its wheeled fields.
+TEST(VehicleInfoWriterTest, ABoatsHandlingLandsAtTheBoatsOffsets) {
+    const std::string text = Colours() +
+                             "textures body=7 wheels=8\n"
+                             "vehicle 0 size=1,2,0.5 wheelradius=0.25 driveshare=1 brakeshare=0.5 axles=1.5,-1.5 "
+                             "frontskid=0.75,0.5 grip=1 brakeforce=100 rampgrip=2,3 torque=7 revs=6000 mass=1200\n"
+                             "vehicle 1 size=1.2,3.5,0.8 buoyancy=6 damping=1.25 wakeoffset=3 drag=0.125 "
+                             "sidedrag=0.25,2,0.5,3 handbrake=4,1.5,5,0.75 thrust=0.01 mass=12 rudder=60,3,0.25 "
+                             "risetime=2.5 toprevs=6000 category=2\n";
+    std::vector<tBytes> resources;
+    sVehicleResourceIds ids;
+    std::string error;
+    ASSERT_TRUE(AppendVehicleResources(text, NoTextures, resources, ids, &error)) << error;
+    const tBytes& info = resources[ids.info];
+    ASSERT_EQ(info.size(), 4u + 2 * 312);
+    const uint8_t* car = info.data() + 4;
+    const uint8_t* boat = car + 312;
+
+    struct sAt {
+        uint32_t offset;
+        uint32_t width;
+        int32_t value;
+    };
+    const sAt boatFields[] = {
+        {0, 2, 2},          {40, 2, 4915},      {42, 2, 14336},     {44, 2, 3277},     {52, 2, 6 * 4096},
+        {54, 2, 5120},      {56, 2, 4 * 4096},  {58, 2, 0},         {60, 2, 3 * 4096}, {62, 2, 512},
+        {64, 2, 1024},      {66, 2, 2 * 4096},  {68, 2, 2048},      {70, 2, 3 * 4096}, {72, 2, 3072},
+        {76, 2, 0},         {78, 2, 0},         {80, 4, 12 * 4096}, {84, 4, 6144},     {88, 4, 41},
+        {92, 4, 5 * 4096},  {96, 4, 60 * 4096}, {100, 4, 3 * 4096}, {104, 4, 1024},    {108, 4, 10240},
+        {112, 4, 6000 * 4096}, {116, 4, 0},
+    };
+    for (const sAt& at : boatFields) {
+        const int32_t read = at.width == 2 ? I16(boat + at.offset) : I32(boat + at.offset);
+        EXPECT_EQ(read, at.value) << "boat at " << at.offset;
+    }
+    const sAt carFields[] = {
+        {0, 2, 0},         {52, 2, 4096},   {54, 2, 2048},   {56, 2, 1024},         {58, 2, 6144},
+        {60, 2, -6144},    {64, 2, 3072},   {66, 2, 2048},   {72, 2, 4096},         {80, 4, 1200 * 4096},
+        {84, 4, 100 * 4096}, {88, 4, 8192}, {92, 4, 12288},  {108, 4, 7 * 4096},    {112, 4, 6000 * 4096},
+    };
+    for (const sAt& at : carFields) {
+        const int32_t read = at.width == 2 ? I16(car + at.offset) : I32(car + at.offset);
+        EXPECT_EQ(read, at.value) << "car at " << at.offset;
+    }
+    // No wheels are drawn under the boat.
+    EXPECT_EQ(resources[ids.firstModel + 1][5], 2);
+}
+
 TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
     struct sCase {
         const char* name;
@@ -123,6 +172,16 @@ TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
         {"past its field", Colours() + "textures body=1 wheels=2\nvehicle 0 size=9,1,1 wheels=0\n", "fit"},
         {"an unknown texture", Colours() + "textures body=grey.txt wheels=2\n", "grey.txt"},
         {"104 vehicles", tooMany, "at most 103"},
+        {"a car field on a boat",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 torque=7500 category=3\n", "torque"},
+        {"a boat field on a car",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 buoyancy=2\n", "buoyancy"},
+        {"a boat on wheels", Colours() + "textures body=1 wheels=2\nvehicle 0 category=2 size=1,1,1 wheels=4\n",
+         "no wheels"},
+        {"a handbrake factor past its i16",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 category=2 size=1,1,1 handbrake=9,1,1,1\n", "fit"},
+        {"too few handbrake factors",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 category=2 size=1,1,1 handbrake=1,1,1\n", "4 values"},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +221,24 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     for (const uint32_t n : {18u, 13u, 5u, 2u, 9u}) EXPECT_LE(category(n), 1u) << n;
     for (const uint32_t n : {35u, 44u}) EXPECT_EQ(category(n), 2u) << n;
     for (const uint32_t n : {95u, 45u, 3u}) EXPECT_EQ(category(n), 4u) << n;
+    // Every water craft carries a boat's handling: afloat (four corners of
+    // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of
+    // depth), with thrust, a rise time of seconds and its top revs.
+    for (uint32_t n = 0; n < 103; ++n) {
+        if (category(n) != 2 && category(n) != 3) continue;
+        SCOPED_TRACE(n);
+        const uint8_t* r = info.data() + 4 + 312 * n;
+        const double buoyancy = I16(r + 52) / 4096.0;
+        const double mass = I32(r + 80) / 4096.0;
+        ASSERT_GT(buoyancy, 0);
+        EXPECT_LT(29 * mass / (4 * 30 * buoyancy), 0.6);
+        EXPECT_GT(I16(r + 54), 0) << "damping";
+        EXPECT_GT(I32(r + 88), 0) << "thrust";
+        EXPECT_GT(I32(r + 96), 0) << "rudder";
+        EXPECT_GT(I32(r + 108), 4096 / 2);
+        EXPECT_LT(I32(r + 108), 5 * 4096);
+        EXPECT_EQ(I32(r + 112), 6000 * 4096);
+    }
 }
 
 }  // namespace

@@ -25,36 +25,92 @@ enum class eUnit : uint8_t {
     kInteger,  // a whole number as it stands
 };
 
+// Offsets 52-139 mean one thing to a wheeled vehicle and another to a boat,
+// so each kind takes only its own fields there.
+enum class eUse : uint8_t {
+    kAny,
+    kWheeled,
+    kBoat,
+};
+
+struct sSlot {
+    uint32_t at;
+    uint32_t width;
+};
+
 struct sField {
     std::string_view name;
     uint32_t at;
-    uint32_t width;  // 1, 2 or 4 bytes
+    uint32_t width;  // 1, 2 or 4 bytes; 0 when the values are scattered
     uint32_t count;
     eUnit unit;
+    eUse use = eUse::kAny;
+    // Values that do not lie side by side: where each one goes.
+    std::array<sSlot, 4> scattered{};
 };
 
+constexpr eUse kOnWheels = eUse::kWheeled;
+constexpr eUse kOnWater = eUse::kBoat;
+
 constexpr sField kFields[] = {
-    {"category", 0, 2, 1, eUnit::kInteger},     {"size", 40, 2, 3, eUnit::kFixed},
-    {"centre", 46, 2, 3, eUnit::kFixed},        {"driveshare", 52, 2, 1, eUnit::kFixed},
-    {"brakeshare", 54, 2, 1, eUnit::kFixed},    {"wheelradius", 56, 2, 1, eUnit::kFixed},
-    {"axles", 58, 2, 2, eUnit::kFixed},         {"drag", 62, 2, 1, eUnit::kFixed},
-    {"frontskid", 64, 2, 2, eUnit::kFixed},     {"rearskid", 68, 2, 2, eUnit::kFixed},
-    {"grip", 72, 2, 1, eUnit::kFixed},          {"enginebrake", 74, 2, 1, eUnit::kFixed},
-    {"gears", 76, 1, 1, eUnit::kInteger},       {"topspeed", 78, 2, 1, eUnit::kInteger},
-    {"mass", 80, 4, 1, eUnit::kFixed},          {"brakeforce", 84, 4, 1, eUnit::kFixed},
-    {"rampgrip", 88, 4, 2, eUnit::kFixed},      {"steering", 96, 4, 3, eUnit::kFixed},
-    {"torque", 108, 4, 1, eUnit::kFixed},       {"revs", 112, 4, 1, eUnit::kFixed},
-    {"sway", 116, 4, 6, eUnit::kFixed},         {"sound", 140, 1, 1, eUnit::kInteger},
-    {"radio", 141, 1, 1, eUnit::kInteger},      {"flags", 142, 2, 1, eUnit::kInteger},
-    {"doors", 148, 1, 4, eUnit::kInteger},      {"seat0", 152, 4, 2, eUnit::kFixed},
-    {"seat1", 160, 4, 2, eUnit::kFixed},        {"seat2", 168, 4, 2, eUnit::kFixed},
-    {"seat3", 176, 4, 2, eUnit::kFixed},        {"rooflight", 184, 4, 3, eUnit::kFixed},
-    {"rearlight", 196, 4, 3, eUnit::kFixed},    {"frontlight", 208, 4, 3, eUnit::kFixed},
-    {"exit0", 220, 4, 3, eUnit::kFixed},        {"exit1", 232, 4, 3, eUnit::kFixed},
-    {"exit2", 244, 4, 3, eUnit::kFixed},        {"exit3", 256, 4, 3, eUnit::kFixed},
-    {"seats", 268, 4, 1, eUnit::kInteger},      {"boot", 272, 1, 1, eUnit::kInteger},
+    {"category", 0, 2, 1, eUnit::kInteger},
+    {"size", 40, 2, 3, eUnit::kFixed},
+    {"centre", 46, 2, 3, eUnit::kFixed},
+    {"driveshare", 52, 2, 1, eUnit::kFixed, kOnWheels},
+    {"brakeshare", 54, 2, 1, eUnit::kFixed, kOnWheels},
+    {"wheelradius", 56, 2, 1, eUnit::kFixed, kOnWheels},
+    {"axles", 58, 2, 2, eUnit::kFixed, kOnWheels},
+    {"drag", 62, 2, 1, eUnit::kFixed},
+    {"frontskid", 64, 2, 2, eUnit::kFixed, kOnWheels},
+    {"rearskid", 68, 2, 2, eUnit::kFixed, kOnWheels},
+    {"grip", 72, 2, 1, eUnit::kFixed, kOnWheels},
+    {"enginebrake", 74, 2, 1, eUnit::kFixed, kOnWheels},
+    {"gears", 76, 1, 1, eUnit::kInteger, kOnWheels},
+    {"topspeed", 78, 2, 1, eUnit::kInteger, kOnWheels},
+    {"mass", 80, 4, 1, eUnit::kFixed},
+    {"brakeforce", 84, 4, 1, eUnit::kFixed, kOnWheels},
+    {"rampgrip", 88, 4, 2, eUnit::kFixed, kOnWheels},
+    {"steering", 96, 4, 3, eUnit::kFixed, kOnWheels},
+    {"torque", 108, 4, 1, eUnit::kFixed, kOnWheels},
+    {"revs", 112, 4, 1, eUnit::kFixed, kOnWheels},
+    {"sway", 116, 4, 6, eUnit::kFixed, kOnWheels},
+    {"buoyancy", 52, 2, 1, eUnit::kFixed, kOnWater},
+    {"damping", 54, 2, 1, eUnit::kFixed, kOnWater},
+    {"wakeoffset", 60, 2, 1, eUnit::kFixed, kOnWater},
+    {"sidedrag", 64, 2, 4, eUnit::kFixed, kOnWater},
+    {"handbrake", 0, 0, 4, eUnit::kFixed, kOnWater, {{{56, 2}, {84, 4}, {92, 4}, {72, 2}}}},
+    {"thrust", 88, 4, 1, eUnit::kFixed, kOnWater},
+    {"rudder", 96, 4, 3, eUnit::kFixed, kOnWater},
+    {"risetime", 108, 4, 1, eUnit::kFixed, kOnWater},
+    {"toprevs", 112, 4, 1, eUnit::kFixed, kOnWater},
+    {"sound", 140, 1, 1, eUnit::kInteger},
+    {"radio", 141, 1, 1, eUnit::kInteger},
+    {"flags", 142, 2, 1, eUnit::kInteger},
+    {"doors", 148, 1, 4, eUnit::kInteger},
+    {"seat0", 152, 4, 2, eUnit::kFixed},
+    {"seat1", 160, 4, 2, eUnit::kFixed},
+    {"seat2", 168, 4, 2, eUnit::kFixed},
+    {"seat3", 176, 4, 2, eUnit::kFixed},
+    {"rooflight", 184, 4, 3, eUnit::kFixed},
+    {"rearlight", 196, 4, 3, eUnit::kFixed},
+    {"frontlight", 208, 4, 3, eUnit::kFixed},
+    {"exit0", 220, 4, 3, eUnit::kFixed},
+    {"exit1", 232, 4, 3, eUnit::kFixed},
+    {"exit2", 244, 4, 3, eUnit::kFixed},
+    {"exit3", 256, 4, 3, eUnit::kFixed},
+    {"seats", 268, 4, 1, eUnit::kInteger},
+    {"boot", 272, 1, 1, eUnit::kInteger},
     {"bootcontents", 274, 1, 1, eUnit::kInteger},
 };
+
+sSlot SlotOf(const sField& field, uint32_t value) {
+    if (field.width == 0) return field.scattered[value];
+    return {field.at + field.width * value, field.width};
+}
+
+// The water craft categories.
+constexpr int64_t kFirstBoatCategory = 2;
+constexpr int64_t kLastBoatCategory = 3;
 
 std::vector<std::string_view> SplitList(std::string_view value) {
     std::vector<std::string_view> parts;
@@ -68,10 +124,10 @@ std::vector<std::string_view> SplitList(std::string_view value) {
 
 // The range a field of its width holds, signed unless it is a u8 or u16
 // count field.
-std::pair<int64_t, int64_t> RangeOf(const sField& field) {
+std::pair<int64_t, int64_t> RangeOf(const sField& field, uint32_t width) {
     const bool isUnsigned = field.unit == eUnit::kInteger && field.name != "doors" && field.name != "boot" &&
                             field.name != "bootcontents" && field.name != "seats";
-    const int64_t bits = 8 * field.width;
+    const int64_t bits = 8 * width;
     if (isUnsigned) return {0, (int64_t{1} << bits) - 1};
     return {-(int64_t{1} << (bits - 1)), (int64_t{1} << (bits - 1)) - 1};
 }
@@ -242,7 +298,17 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
         std::vector<uint8_t> record(kVehicleRecordSize, 0);
         // Parts and the boot default to none.
         for (const uint32_t at : {148u, 149u, 150u, 151u, 272u, 274u}) record[at] = 0xFF;
+        // The category, wherever it stands on the line, says which meanings
+        // the handling offsets take.
+        bool boat = false;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const auto [key, value] = SplitOption(words[i]);
+            if (key != "category") continue;
+            const std::optional<int64_t> category = ParseInteger(value, 0, 0xFFFF);
+            boat = category && *category >= kFirstBoatCategory && *category <= kLastBoatCategory;
+        }
         sVehicleShape shape;
+        if (boat) shape.wheels = 0;
         for (size_t i = 2; i < words.size(); ++i) {
             const auto [key, value] = SplitOption(words[i]);
             if (key == "colours") {
@@ -262,12 +328,20 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
                 if (f.name == key) field = &f;
             }
             if (field == nullptr) return fail("no vehicle field " + Quoted(key));
+            if (field->use == kOnWheels && boat) {
+                return fail(std::string(key) + " is a wheeled vehicle's field; a boat (category 2 or 3) takes "
+                            "buoyancy, damping, wakeoffset, sidedrag, handbrake, thrust, rudder, risetime, toprevs");
+            }
+            if (field->use == kOnWater && !boat) {
+                return fail(std::string(key) + " is a boat's field, for category 2 or 3 only");
+            }
             const std::vector<std::string_view> parts = SplitList(value);
             if (parts.size() != field->count) {
                 return fail(std::string(key) + " takes " + std::to_string(field->count) + " values");
             }
-            const auto [low, high] = RangeOf(*field);
             for (size_t p = 0; p < parts.size(); ++p) {
+                const sSlot slot = SlotOf(*field, static_cast<uint32_t>(p));
+                const auto [low, high] = RangeOf(*field, slot.width);
                 std::optional<int64_t> number64;
                 if (field->unit == eUnit::kInteger) {
                     number64 = ParseInteger(parts[p], low, high);
@@ -277,13 +351,16 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
                     number64 = *scaled;
                 }
                 if (!number64) return fail(std::string(key) + " " + Quoted(parts[p]) + " does not fit its field");
-                Put(record.data(), field->at + field->width * static_cast<uint32_t>(p), field->width, *number64);
+                Put(record.data(), slot.at, slot.width, *number64);
             }
         }
         shape.half = {FixedAt(record.data(), 40), FixedAt(record.data(), 42), FixedAt(record.data(), 44)};
-        shape.wheelRadius = FixedAt(record.data(), 56);
-        shape.axles = {FixedAt(record.data(), 58), FixedAt(record.data(), 60)};
         if (shape.half[0] <= 0 || shape.half[1] <= 0 || shape.half[2] <= 0) return fail("size must be positive");
+        if (boat && shape.wheels > 0) return fail("a boat (category 2 or 3) has no wheels");
+        if (!boat) {
+            shape.wheelRadius = FixedAt(record.data(), 56);
+            shape.axles = {FixedAt(record.data(), 58), FixedAt(record.data(), 60)};
+        }
         if (shape.wheels > 0 && shape.wheelRadius <= 0) return fail("a vehicle on wheels needs a wheelradius");
         records.push_back(std::move(record));
         shapes.push_back(shape);

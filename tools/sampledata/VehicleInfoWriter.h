@@ -12,25 +12,43 @@
 // Vehicles are numbered from 0 in order. A field is name=value, a list of
 // values separated by commas where the field has several. Fields and their
 // record offsets (lengths in world units, shares and factors as fractions,
-// angles in degrees; all 4.12 unless said):
+// angles in degrees, times in seconds; all 4.12 unless said). For every
+// vehicle:
 //
 //     category (u16 at 0), colours (u32 at 4: numbers 0..24 and ranges),
 //     size (3 x i16 at 40: the half-sizes x across, y along, z up),
-//     centre (3 x i16 at 46), driveshare (i16 at 52), brakeshare (54),
-//     wheelradius (56), axles (2 x i16 at 58: front and rear y), drag (62),
-//     frontskid (2 x i16 at 64), rearskid (2 x i16 at 68), grip (72),
-//     enginebrake (74), gears (u8 at 76, a count), topspeed (u16 at 78, mph),
-//     mass (i32 at 80), brakeforce (84), rampgrip (2 x i32 at 88),
-//     steering (3 x i32 at 96: range, rate, fade), torque (108), revs (112),
-//     sway (6 x i32 at 116), sound (u8 at 140), radio (u8 at 141),
-//     flags (u16 at 142, a number), doors (4 x i8 at 148, part numbers,
-//     default -1), seat0 .. seat3 (2 x i32 at 152 + 8s), rooflight,
-//     rearlight, frontlight (3 x i32 at 184, 196, 208), exit0 .. exit3
-//     (3 x i32 at 220 + 12i), seats (i32 at 268, a count), boot (i8 at 272,
-//     default -1), bootcontents (i8 at 274, default -1).
+//     centre (3 x i16 at 46), drag (i16 at 62), mass (i32 at 80),
+//     sound (u8 at 140), radio (u8 at 141), flags (u16 at 142, a number),
+//     doors (4 x i8 at 148, part numbers, default -1), seat0 .. seat3
+//     (2 x i32 at 152 + 8s), rooflight, rearlight, frontlight (3 x i32 at
+//     184, 196, 208), exit0 .. exit3 (3 x i32 at 220 + 12i), seats (i32 at
+//     268, a count), boot (i8 at 272, default -1), bootcontents (i8 at 274,
+//     default -1).
 //
-// wheels (0, 2 or 4; default 4) shapes only the model. The record's model
-// id (u16 at 2) is the id its model gets. Numbers may be decimal or 0x hex.
+// The offsets between 52 and 139 mean one thing to a boat (category 2 or
+// 3) and another to a vehicle on wheels, so each takes only its own. On
+// wheels:
+//
+//     driveshare (i16 at 52), brakeshare (54), wheelradius (56), axles
+//     (2 x i16 at 58: front and rear y), frontskid (2 x i16 at 64),
+//     rearskid (2 x i16 at 68), grip (72), enginebrake (74), gears (u8 at
+//     76, a count), topspeed (u16 at 78, mph), brakeforce (i32 at 84),
+//     rampgrip (2 x i32 at 88), steering (3 x i32 at 96: range, rate,
+//     fade), torque (108), revs (112), sway (6 x i32 at 116).
+//
+// A boat:
+//
+//     buoyancy (i16 at 52), damping (i16 at 54: of the rise and fall),
+//     wakeoffset (i16 at 60: the bow wake's distance ahead), sidedrag
+//     (4 x i16 at 64: bow along, bow across, stern along, stern across),
+//     handbrake (the same four's factors while braking: i16 at 56, i32 at
+//     84, i32 at 92, i16 at 72), thrust (i32 at 88, per rev), rudder (3 x
+//     i32 at 96: range, rate per frame, loss per mph), risetime (i32 at
+//     108: from no revs to the top), toprevs (i32 at 112).
+//
+// wheels (0, 2 or 4; default 4, a boat 0) shapes only the model. The
+// record's model id (u16 at 2) is the id its model gets. Numbers may be
+// decimal or 0x hex.
 // Blank lines and everything after '#' are skipped.
 
 #include <cstdint>
