@@ -44,6 +44,8 @@ TEST_F(BoatTest, TheRecordGivesTheBoatItsBodyEngineAndRudder) {
     // The vehicle base's water handling is not for boats.
     EXPECT_FALSE(boat->IsInWater());
     EXPECT_TRUE(boat->cEntity::IsInWater());
+    // Nor does the ground contact under water hold up the hull.
+    EXPECT_FALSE(boat->StopsOnWaterSurface());
 }
 
 TEST_F(BoatTest, TheOpenModelsAreFiredFromEvenWithoutARecord) {
