@@ -564,24 +564,24 @@ void cBoat::Process() {
     if (GetSpeed() > kWakeSpeed) {
         const sVehicleInfo* record = GetInfo(false);
         const sFixedVector& at = GetPosition();
+        // The hull rides its planing bounce above the body: a point is in
+        // the water only where the sea reaches that high.
+        const auto inWater = [this](const sFixedVector& point) {
+            return IsPointInWater({point.x, point.y, Saturate32(int64_t{point.z} + mBounce)});
+        };
         auto* wake = dynamic_cast<cBoatWakeEmitter*>(mWake.Get<cEntity>());
         if (wake == nullptr) {
             if (auto* made = new cBoatWakeEmitter(*this)) {
                 made->AttachTo(*this, {0, 0, 0}, kWakeAttachMode);
                 mWake.Assign(made);
-            }
-        } else if (record != nullptr) {
-            const sFixedVector reach = Scale(Widen(GetForward()), record->Field16(60));
-            const sFixedVector bow = Add(at, reach);
-            int32_t surface = 0;
-            IsPointInWater(bow, &surface);
-            if (int64_t{surface} + kWaterTolerance >= int64_t{bow.z} + mBounce) {
-                wake->EmitTrail(reach, record->HalfSizeX());
+                wake = made;
             }
         }
-        int32_t surface = 0;
-        IsPointInWater(at, &surface);
-        if (int64_t{surface} + kWaterTolerance >= int64_t{at.z} + mBounce) UpdateBoatSpray(mSpray, *this);
+        if (wake != nullptr && record != nullptr) {
+            const sFixedVector reach = Scale(Widen(GetForward()), record->Field16(60));
+            if (inWater(Add(at, reach))) wake->EmitTrail(reach, record->HalfSizeX());
+        }
+        if (inWater(at)) UpdateBoatSpray(mSpray, *this);
     }
     cVehicle::Process();
 }

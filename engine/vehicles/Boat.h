@@ -79,6 +79,9 @@ public:
     void ApplyControls(sProcessContext& context) override;
     // The vehicle base's water handling is not for boats.
     bool IsInWater() const override { return false; }
+    // The hull floats: the ground plane under water and the water surface
+    // never hold it up, its buoyancy does.
+    bool StopsOnWaterSurface() const override { return false; }
     // Keeps the lowest contact but never wakes the body.
     bool LowerGround(int32_t z, bool wake) override;
     bool DriveTowardsTarget(sTaskContext& context, sProcessContext& record,

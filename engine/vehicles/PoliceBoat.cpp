@@ -127,9 +127,11 @@ void cPoliceBoat::Fire(const sProcessContext& context, bool playerDrives) {
                                       static_cast<int32_t>((direction.x * s + direction.y * c) >> kFixedShift), 0};
 
             // The shot's record: the target a task forced on the driver, else
-            // the gun's own.
+            // the gun's own. A mounted gun's tracer runs level from its
+            // raised muzzle.
             sWeaponControl control;
             control.target.Assign(context.forcedTargetSet != 0 ? context.forcedTarget.Get<cEntity>() : target);
+            control.flatTracer = 1;
             sBulletShot shot;
             shot.origin = {muzzle.t.x, muzzle.t.y, GetPosition().z};
             shot.direction = spread;

@@ -12,6 +12,7 @@
 #include "engine/peds/AITarget.h"
 #include "engine/vehicles/JetSki.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/WaterEmitters.h"
 #include "tests/engine/vehicles/BoatTestSupport.h"
 
 namespace {
@@ -44,6 +45,8 @@ TEST_F(BoatTest, TheRecordGivesTheBoatItsBodyEngineAndRudder) {
     // The vehicle base's water handling is not for boats.
     EXPECT_FALSE(boat->IsInWater());
     EXPECT_TRUE(boat->cEntity::IsInWater());
+    // Nor does the ground contact under water hold up the hull.
+    EXPECT_FALSE(boat->StopsOnWaterSurface());
 }
 
 TEST_F(BoatTest, TheOpenModelsAreFiredFromEvenWithoutARecord) {
@@ -224,6 +227,34 @@ TEST_F(BoatTest, OutsideLoadedWaterTheSeaIsFlatAtItsDefaultHeightWithNoBounceBel
         }
         EXPECT_EQ(highest > 0, c.bounces) << c.speed;
         EXPECT_LT(boat->GetWaveIndex(), 4);
+    }
+}
+
+TEST_F(BoatTest, AMovingBoatLeavesAWakeFromItsFirstFrameButOnlyWhereItsBowIsInTheWater) {
+    const struct {
+        const char* what;
+        int32_t z;
+        int32_t speed;
+        bool wake;
+        bool trail;
+    } cases[] = {
+        {"afloat at speed", kSea, 3 * kOne, true, true},
+        {"lifted clear of the sea", 0, 3 * kOne, true, false},
+        {"afloat and slow", kSea, 2 * kOne, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBoat* boat = Make<cBoat>({at.x, at.y, c.z});
+        ASSERT_NE(boat, nullptr);
+        boat->SetVelocity({0, c.speed, 0});
+        boat->Process();
+        auto* wake = dynamic_cast<cBoatWakeEmitter*>(boat->GetWakeEmitter());
+        ASSERT_EQ(wake != nullptr, c.wake);
+        if (wake == nullptr) continue;
+        // A trail point fed (without particle memory here it draws nothing)
+        // leaves the wake to die out once no more come.
+        EXPECT_EQ((wake->EmitterFlags() & cParticleEmitterBase::kDestroyWhenEmpty) != 0, c.trail);
+        wake->Delete(true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/audio/SoundSlot.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/AITarget.h"
+#include "engine/peds/WeaponEffects.h"
 #include "engine/vehicles/PoliceBoat.h"
 #include "tests/engine/vehicles/BoatTestSupport.h"
 
@@ -131,6 +132,25 @@ TEST_F(PoliceBoatTest, WithoutADriverPedTheGunSoundsButFiresNoBullet) {
         EXPECT_EQ(boat->BulletCount(), 0u) << virtualDriver;
         EXPECT_TRUE(PlaysShotSound(*boat)) << virtualDriver;
     }
+}
+
+TEST_F(PoliceBoatTest, TheGunHitsItsTargetWithItsOwnDamageAndAFlatTracer) {
+    SetWanted(6);
+    ResetWeaponEffects();
+    cPoliceBoat* boat = Boat();
+    SeatDriver(*boat);
+    cRecordingPed* quarry = MakePed({at.x, at.y + Units(20), kSea});
+    boat->SetGunTarget(quarry);
+    boat->UpdateRenderMatrices();
+    Fire(*boat);
+    Fire(*boat);
+    ASSERT_EQ(quarry->records.size(), 1u);
+    EXPECT_EQ(quarry->records[0].amount, cPoliceBoat::kShotDamage);
+    // The muzzle stands above the water, the tracer runs level all the same.
+    ASSERT_EQ(ActiveTracerCount(), 1);
+    EXPECT_EQ(GetTracer(0).vector.z, 0);
+    EXPECT_GT(GetTracer(0).vector.y, Units(15));
+    ResetWeaponEffects();
 }
 
 TEST_F(PoliceBoatTest, AimGunTurnsAtMost8192ACallAndKeepsFiringUntilStopGun) {
