@@ -144,11 +144,6 @@ cWanderRoads::cWanderRoads(cVehicle* vehicle, uint32_t options) : iAITask(option
 void cWanderRoads::ContinueOn(const cAISpline& spline, int32_t speed) {
     mSpline = spline;
     mSpline.SetOwner(mPolice != 0 ? this : nullptr);
-    uint32_t lane = 0;
-    int32_t t = 0;
-    mSpline.GetState(mFrom, mTo, lane, t);
-    mLane = static_cast<uint8_t>(lane);
-    mDistance = static_cast<int32_t>(int64_t{t} * mSpline.Length() / kFixedOne);
     mSpeed = speed;
     mStartDelay = 0;
     mMode = kModeDrive;
