@@ -14,13 +14,16 @@
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
+#include "engine/audio/PedSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
+#include "platform/host/MediaClock.h"
 #include "tests/engine/ai/ExitCarWorld.h"
 #include "tests/engine/ai/CrossroadsSectorFixture.h"
 #include "tests/engine/ai/PedTaskFixture.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/WorldImage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/peds/SampleCityNodes.h"
@@ -366,6 +369,32 @@ protected:
 
     std::vector<iAITask*> mTasks;
 };
+
+TEST_F(FleeOnFootVehicleTest, ThePedScreamsAsItsFlightStarts) {
+    cTestMediaClock clock{100.0};
+    cFakeVoicesScope sound;
+    // The scream carries only to a player near enough to hear it.
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition({Units(5), 0, 0});
+    exit_world::cExitPed& ped = MakePed();
+    ped.SetPosition({0, Units(6), 0});
+    exit_world::cExitPed& threat = MakePed();
+    threat.SetPosition({0, Units(-20), 0});
+    ASSERT_NE(ped.SoundSlot(), cSoundManager::kNoRecord);
+    sAITarget target;
+    target.SetEntity(&threat);
+    mTasks.push_back(new cFleeOnFoot(&ped, target, kTaskOptionsCommon, Units(1000)));
+
+    const cPedSounds::sChannel& channel = SoundManager().PedSounds().Channel(0);
+    EXPECT_EQ(channel.active, 1);
+    EXPECT_EQ(channel.category, cFleeOnFoot::kScreamSpeech);
+    EXPECT_EQ(channel.record, ped.SoundSlot()) << "screamed by the fleeing ped";
+    EXPECT_EQ(channel.fromPed, 1);
+    const sSoundSlot* line = FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->volume, 100);
+    EXPECT_EQ(line->maxDistance, 1000);
+}
 
 TEST_F(FleeOnFootVehicleTest, APedThatGetsSeatedMidFlightFirstLeavesTheVehicleThenRunsOn) {
     auto& car = MakeCar();
