@@ -15,6 +15,7 @@
 #include "engine/peds/QueueAttractor.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
+#include "engine/peds/SensorCone.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
@@ -106,6 +107,10 @@ int64_t SpeedTowards(const cEntity& vehicle, const cPed& ped) {
     const sFixedVector velocity = GetEntityVelocity(vehicle);
     return (int64_t{velocity.x} * toPed.x + int64_t{velocity.y} * toPed.y) >> kFixedShift;
 }
+
+// The cone senses an entity when it holds a target or has seen one: the
+// talk looks for its partner among the peds seen as well as the target.
+bool SensesSomeone(const cSensorCone& cone) { return cone.HasTarget() || cone.HasSeen(); }
 
 bool IsPlayerDriverType(int32_t type) {
     return type == cPlayer::kFirstPlayerPedType || type == cPlayer::kSecondPlayerPedType;
@@ -201,10 +206,12 @@ void cWanderPath::CheckAttractor(cPed& ped, sFrameChoice& choice) {
         bool nearFound = false;
         cEntity* found = ped.FindAttractor(kind, nearFound);
         if (found != nullptr && AttractorAdmits(ped, *found)) {
-            // A queue takes the ped only while it serves.
+            // A queue takes the ped only while it can serve (a stall's needs
+            // its vendor); a shop queue before its opening hour is taken and
+            // the use then ends at once, as it does for any user.
             const auto* queue = found->GetTypeId() == cQueueAttractor::kTypeId ? static_cast<const cQueueAttractor*>(found)
                                                                               : nullptr;
-            if (queue == nullptr || !queue->IsClosed()) {
+            if (queue == nullptr || queue->CanServe()) {
                 choice.attractor = found;
                 choice.nearAttractor = nearFound;
                 if (mMode != kModeLookForAttractor) mMode = kModeUseAttractor;
@@ -221,7 +228,7 @@ void cWanderPath::ChooseBehaviour(cPed& ped, sFrameChoice& choice) {
     mBehaviourTimer.Start(kBehaviourFrames);
     if (choice.busy || choice.newBehaviour) return;
     const uint32_t r = Random16A(100);
-    if (r <= kChatChance && ped.IsAvailableForPairing() && ped.GetSensorCone().HasTarget() && mMayChat != 0 &&
+    if (r <= kChatChance && ped.IsAvailableForPairing() && SensesSomeone(ped.GetSensorCone()) && mMayChat != 0 &&
         ped.MayChat()) {
         mMode = kModeChat;
         choice.newBehaviour = true;
