@@ -23,7 +23,9 @@
 namespace {
 
 // What the attractor check asks for while the task looks for one on its
-// first frame, and while it walks.
+// first frame, and while it walks. The wander names no category of its own:
+// its kind serves as the category too, 0 (every type) while it looks and 3
+// (row 3 of the permissions) while it walks.
 constexpr int32_t kLookingAttractorKind = 0;
 constexpr int32_t kWalkingAttractorKind = 3;
 constexpr uint32_t kIdleFrames = 20;
@@ -204,7 +206,7 @@ void cWanderPath::CheckAttractor(cPed& ped, sFrameChoice& choice) {
     const int32_t kind = mMode == kModeLookForAttractor ? kLookingAttractorKind : kWalkingAttractorKind;
     if (!wanted && ped.CanUseAttractorKind(kind)) {
         bool nearFound = false;
-        cEntity* found = ped.FindAttractor(kind, nearFound);
+        cEntity* found = ped.FindAttractor(kind, kind, nearFound);
         if (found != nullptr && AttractorAdmits(ped, *found)) {
             // A queue takes the ped only while it can serve (a stall's needs
             // its vendor); a shop queue before its opening hour is taken and
