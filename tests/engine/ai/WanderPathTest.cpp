@@ -23,6 +23,7 @@
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/QueueAttractor.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
@@ -340,6 +341,48 @@ TEST_F(WanderPathTest, NearAPlayerWantedAtFourOrMoreThePedNeverHeadsForAnAttract
         if (!c.uses) {
             EXPECT_EQ(wander.Mode(), cWanderPath::kModeFollow);
         }
+    }
+}
+
+// A queue on the way is taken only while it can serve: a stall's queue
+// needs its living vendor.
+TEST_F(WanderPathTest, AQueueOnTheWayIsTakenOnlyWhileItCanServe) {
+    struct sCase {
+        const char* name;
+        int32_t mode;
+        bool vendor;
+        bool taken;
+    };
+    const sCase cases[] = {
+        {"a stall's queue without its vendor", 2, false, false},
+        {"a stall's queue with its vendor", 2, true, true},
+        {"an ordinary queue", 1, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& ped = PedAt({Units(2), Units(2), 0});
+        ped.SetMayUseAttractors(true);
+        cTaskPed& vendor = PedAt({Units(4), Units(9), 0});
+        auto* queue = new cQueueAttractor(c.mode);
+        queue->SetType(kNoAttractorType);
+        queue->SetPosition({Units(2), Units(8), 0});
+        if (c.vendor) queue->SetServer(&vendor);
+        mEntities.push_back(queue);
+        ASSERT_EQ(queue->CanServe(), c.taken);
+        cWanderPath& wander = Walking();
+        bool taken = false;
+        for (int32_t frame = 0; frame <= cWanderPath::kAttractorCheckFrames && !taken; ++frame) {
+            ASSERT_FALSE(Ended(Run(wander, ped)));
+            taken = wander.Mode() == cWanderPath::kModeUseAttractor;
+        }
+        EXPECT_EQ(taken, c.taken);
+        ped.Tasks().AbortAll();
+        ped.SetEnabled(false);
+        vendor.SetEnabled(false);
+        std::erase(mTasks, &wander);
+        iAITask::DeleteChain(&wander);
+        std::erase(mEntities, queue);
+        delete queue;
     }
 }
 
