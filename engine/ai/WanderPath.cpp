@@ -208,9 +208,8 @@ void cWanderPath::CheckAttractor(cPed& ped, sFrameChoice& choice) {
         bool nearFound = false;
         cEntity* found = ped.FindAttractor(kind, kind, nearFound);
         if (found != nullptr && AttractorAdmits(ped, *found)) {
-            // A queue takes the ped only while it can serve (a stall's needs
-            // its vendor); a shop queue before its opening hour is taken and
-            // the use then ends at once, as it does for any user.
+            // A queue takes the ped only while it can serve: a stall's queue
+            // needs its living vendor.
             const auto* queue = found->GetTypeId() == cQueueAttractor::kTypeId ? static_cast<const cQueueAttractor*>(found)
                                                                               : nullptr;
             if (queue == nullptr || queue->CanServe()) {
