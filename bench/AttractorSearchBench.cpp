@@ -26,7 +26,8 @@
 
 namespace {
 
-// The searching category: one the rings, queues and spots below admit.
+// The searching kind and category, a walking wanderer's: one the rings,
+// queues and spots below admit.
 constexpr int32_t kCategory = 3;
 
 class cBenchPed : public cPed {
@@ -106,7 +107,7 @@ void RunSearches(benchmark::State& state, sSearchWorld& world) {
     for (auto _ : state) {
         for (cBenchPed* ped : world.peds) {
             bool near = false;
-            found += ped->cSimpleMover::FindAttractor(kCategory, near) != nullptr ? 1 : 0;
+            found += ped->cSimpleMover::FindAttractor(kCategory, kCategory, near) != nullptr ? 1 : 0;
         }
         benchmark::ClobberMemory();
     }

@@ -69,12 +69,12 @@ bool UsesOwnVehicle(const cPed& ped) {
     return record != nullptr && record->look1 != 0;
 }
 
-// The ped's search takes the category where its kind would go (the two are
-// one argument there), so the category decides what the routine may use.
-// The routine looks all round, as its vehicle search does.
+// The routine's searches are of kind 2 (from a vehicle they reach as far
+// for their near distance as for the search), each with its category. The
+// routine looks all round, as its vehicle search does.
 cEntity* FindRoutineAttractor(cPed& ped, int32_t category) {
     bool near = false;
-    cEntity* found = ped.FindAttractor(category, near, true);
+    cEntity* found = ped.FindAttractor(kRoutineSearchKind, category, near, true);
     if (found == nullptr) return nullptr;
     if (!ped.CanUseAttractorKind(kRoutineSearchKind) || !AttractorAdmits(ped, *found)) return nullptr;
     return found;

@@ -121,11 +121,14 @@ void RaiseToGround(sFixedVector& point) {
     if (point.z < ground) point.z = ground;
 }
 
-// Peds whose ped-information byte 25 is 10 never roll out.
+// Peds whose ped-information byte 25 is 10 never roll out. The in-memory
+// record starts with its three pointers, so its byte 25 is the kind
+// entry's byte 13, the ped type: police officers stay in until the vehicle
+// stops (the same reading makes byte 37 the entry's look-1 flag).
 bool MayRollOut(const cPed& ped) {
     const cPedInfo& info = PedInfo();
     const sPedInfoRecord* record = info.IsLoaded() ? info.GetPedInfoRecord(ped.GetPedType(), ped.GetPedModel()) : nullptr;
-    return record == nullptr || record->look1 != cExitCar::kNoRollOutLook;
+    return record == nullptr || record->pedType != cExitCar::kNoRollOutPedType;
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ public:
     static constexpr int32_t kManoeuvreSpeed = 409600;
     static constexpr uint32_t kManoeuvreFrames = 30;
     static constexpr uint32_t kRollOutOptions = 1051;
-    // The ped-information byte 25 value whose peds never roll out.
-    static constexpr uint8_t kNoRollOutLook = 10;
+    // The ped type (byte 25 of the ped information record) whose peds
+    // never roll out: the police.
+    static constexpr uint8_t kNoRollOutPedType = 10;
 
     // delay: wait a random 0-49 frames first; operateDoors: open and close
     // the door it uses.

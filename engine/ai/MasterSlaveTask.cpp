@@ -30,16 +30,19 @@ bool iMasterTask::IsOwnerDead(const sTaskContext& context) {
     return context.ped == nullptr || !context.ped->IsAlive();
 }
 
+cPed* iMasterTask::AsPartner(cEntity* entity) const {
+    if (entity == nullptr || !IsPedTypeId(entity->GetTypeId())) return nullptr;
+    auto* partner = static_cast<cPed*>(entity);
+    if (!partner->IsAvailableForPairing()) return nullptr;
+    if (mAcceptAnyPartner == 0 && partner->GetPedType() == kRefusedPartnerType) return nullptr;
+    return partner;
+}
+
 cPed* iMasterTask::FindPartner(const sTaskContext& context) const {
     if (context.ped == nullptr) return nullptr;
     const cSensorCone& cone = context.ped->GetSensorCone();
     if (!cone.HasTarget()) return nullptr;
-    cEntity* target = cone.GetTarget();
-    if (target == nullptr || !IsPedTypeId(target->GetTypeId())) return nullptr;
-    auto* partner = static_cast<cPed*>(target);
-    if (!partner->IsAvailableForPairing()) return nullptr;
-    if (mAcceptAnyPartner == 0 && partner->GetPedType() == kRefusedPartnerType) return nullptr;
-    return partner;
+    return AsPartner(cone.GetTarget());
 }
 
 void iMasterTask::Process(sTaskContext& context, sTaskResult& result) {

@@ -59,9 +59,14 @@ public:
     void SetAcceptAnyPartner(bool accept) { mAcceptAnyPartner = accept ? 1 : 0; }
 
 protected:
-    // The partner in the owner's sensor cone that may be paired; null for
-    // none.
-    cPed* FindPartner(const sTaskContext& context) const;
+    // The partner in the owner's sensor cone that may be paired: the cone's
+    // target; null for none. A pair that looks for its partner by other
+    // rules gives its own.
+    virtual cPed* FindPartner(const sTaskContext& context) const;
+    // The entity as a partner: a ped or the player that is available for
+    // pairing, and no police officer unless any partner is accepted; null
+    // otherwise.
+    cPed* AsPartner(cEntity* entity) const;
 
     uint8_t mAcceptAnyPartner = 1;
     uint8_t mSlaveGone = 0;

@@ -53,10 +53,12 @@ constexpr int32_t kSpecialSoundDistance = 200;
 constexpr int32_t kWeaponType4 = 4;
 constexpr int32_t kWeaponFiringState = 1;
 
-// The attractor look-up the vendor step asks for: the player searches as
-// ped category 6, which may use both vendor types (category 1 may use
-// neither); the step picks the vendor kinds from what it finds.
-constexpr int32_t kVendorSearchKind = 6;
+// The attractor look-up the vendor step asks for: kind 1 (attached
+// attractors too) as ped category 6, which may use both vendor types
+// (category 1 may use neither); the step picks the vendor kinds from what
+// it finds.
+constexpr int32_t kVendorSearchKind = 1;
+constexpr int32_t kVendorSearchCategory = 6;
 
 // The dive is posted on the task word of the player's listener.
 constexpr uint8_t kDiveEvent = kPlayerEventTask155;
@@ -498,7 +500,7 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
     const uint32_t textOnEntry = mVendorText;
     if (SubTask() == nullptr || IsSubTask(SubTask(), cIdle::kTypeTag)) {
         bool near = false;
-        cEntity* found = player.FindAttractor(kVendorSearchKind, near, true);
+        cEntity* found = player.FindAttractor(kVendorSearchKind, kVendorSearchCategory, near, true);
         auto* attractor = dynamic_cast<cAttractor*>(found);
         bool inReach = false;
         if (attractor != nullptr) {

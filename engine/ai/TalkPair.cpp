@@ -9,6 +9,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/SensorCone.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -71,6 +72,17 @@ cTalkMaster::cTalkMaster(cPed* talker)
 }
 
 iSlaveTask* cTalkMaster::CreateSlave() { return new cTalkSlave(this); }
+
+// The cone's target is only ever a ped the talker is hostile to, which is
+// seldom someone to chat with: the friendly ped it has seen comes first.
+// Both answer only while available for pairing, so a ped that chatted
+// within the cooldown is left alone.
+cPed* cTalkMaster::FindPartner(const sTaskContext& context) const {
+    if (context.ped == nullptr) return nullptr;
+    const cSensorCone& cone = context.ped->GetSensorCone();
+    if (cPed* seen = AsPartner(cone.GetSeen())) return seen;
+    return iMasterTask::FindPartner(context);
+}
 
 void cTalkMaster::NotifyArrived() {
     if (mState == kStateListen && mExchangesDone >= mExchangesWanted) {
@@ -136,6 +148,9 @@ void cTalkMaster::Process(sTaskContext& context, sTaskResult& result) {
 
 cTalkSlave::cTalkSlave(cTalkMaster* master) : iSlaveTask(master) {}
 
+// The walk runs with the context as it comes: with its may-finish flag
+// cleared the walk would stand at the master and never report its arrival,
+// and the master would wait for it for good.
 bool cTalkSlave::WalkUp(sTaskContext& context, sTaskResult& result, cPed& ped) {
     RunSubTask(context, result);
     if (const sAITarget* target = SubTask()->GetMoveTarget()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Two ambient peds chatting. The one that starts (the master) takes the ped
-// in front of it as its partner, has it walk up, and then the two take
+// in front of it as its partner (one its sensor cone has seen near it, not
+// one it is hostile to), has it walk up, and then the two take
 // turns gesturing and saying a line for one to three exchanges.
 
 #include <cstdint>
@@ -48,6 +49,11 @@ public:
     int32_t Timer() const { return mTimer; }
     int32_t ExchangesDone() const { return mExchangesDone; }
     int32_t ExchangesWanted() const { return mExchangesWanted; }
+
+protected:
+    // The ped in front to chat with: the nearest friendly ped that the
+    // sensor cone has seen, else the cone's target.
+    cPed* FindPartner(const sTaskContext& context) const override;
 
 private:
     void Talk(sTaskContext& context, sTaskResult& result, cTalkSlave& slave);

@@ -295,7 +295,7 @@ void cTaskManager::StartAttractorLookup() {
     auto* mover = dynamic_cast<cSimpleMover*>(mOwner);
     if (mover == nullptr || !mover->CanUseAttractors()) return;
     bool near = false;
-    cEntity* attractor = mover->FindAttractor(cUseAttractor::kAnyKind, near);
+    cEntity* attractor = mover->FindAttractor(cUseAttractor::kAnyKind, cUseAttractor::kAnyKind, near);
     if (attractor == nullptr) return;
     iAITask* task = new cUseAttractor(attractor, mOwner);
     if (task != nullptr && !SetTask(task, kPrimarySlot, false)) delete task;

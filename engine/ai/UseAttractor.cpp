@@ -16,6 +16,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Collective.h"
+#include "engine/peds/DoorAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/QueueAttractor.h"
@@ -78,6 +79,23 @@ const cEntity* OwnerOf(const cAttractor& attractor) {
     if (const auto* queue = dynamic_cast<const cQueueAttractor*>(&attractor)) return queue->GetServer();
     if (const auto* ring = dynamic_cast<const cRingAttractor*>(&attractor)) return ring->GetCentreEntity();
     return nullptr;
+}
+
+// The use a door hands out of its own: the walk through it in the door's
+// harness, to its inner point while the user walks up, out to its outer
+// point while the user waits inside. The harness only holds the target, so
+// the walk to it goes inside.
+iAITask* MakeDoorUse(const cDoorAttractor& door) {
+    auto* harness = dynamic_cast<cTargetHarness*>(door.MakeApproachTask());
+    if (harness == nullptr) return nullptr;
+    auto* walk = new cGotoTargetOnFootStraightLine(cGotoTargetOnFootStraightLine::kFacingNone, &harness->Target(),
+                                                   kUseOptions);
+    if (walk == nullptr) {
+        delete harness;
+        return nullptr;
+    }
+    harness->AttachSubTask(walk);
+    return harness;
 }
 
 void NoteEnd(sTaskResult& result, bool succeeded) {
@@ -323,6 +341,13 @@ void cUseAttractor::RunActivity(sTaskContext& context, sTaskResult& result, cAtt
         case kStandKind:
             if (IsAwayFromUsePosition(attractor, user, place)) mState = kGoToUsePosition;
             break;
+        case kDoorKind:
+            // Once the door is told to go, in the states it waits in.
+            if (auto* door = dynamic_cast<cDoorAttractor*>(&attractor); door != nullptr && door->IsWaiting()) {
+                activity = MakeDoorUse(*door);
+                if (activity != nullptr) attractor.MarkUsed();
+            }
+            break;
         case 19:
             activity = new cUseObjectTask(kUseAnimation, kUseAnimationEnd, cUseObjectTask::kModePlayOnce, 0);
             break;
@@ -348,8 +373,8 @@ void cUseAttractor::RunActivity(sTaskContext& context, sTaskResult& result, cAtt
         }
         default:
             if (IsPhotoKind(kind)) activity = new cPaparazziTask(&user, kPhotoShots);
-            // Doors hand out no use task of their own, and every other kind
-            // (3, 4, 9, 21 and those outside 2-26) has the ped stand.
+            // Every other kind (3, 4, 9, 21 and those outside 2-26) has the
+            // ped stand.
             break;
     }
     if (activity != nullptr) SetSubTask(context, activity);

@@ -15,6 +15,7 @@
 #include "engine/peds/QueueAttractor.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/SectorNodeBlock.h"
+#include "engine/peds/SensorCone.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
@@ -22,7 +23,9 @@
 namespace {
 
 // What the attractor check asks for while the task looks for one on its
-// first frame, and while it walks.
+// first frame, and while it walks. The wander names no category of its own:
+// its kind serves as the category too, 0 (every type) while it looks and 3
+// (row 3 of the permissions) while it walks.
 constexpr int32_t kLookingAttractorKind = 0;
 constexpr int32_t kWalkingAttractorKind = 3;
 constexpr uint32_t kIdleFrames = 20;
@@ -106,6 +109,10 @@ int64_t SpeedTowards(const cEntity& vehicle, const cPed& ped) {
     const sFixedVector velocity = GetEntityVelocity(vehicle);
     return (int64_t{velocity.x} * toPed.x + int64_t{velocity.y} * toPed.y) >> kFixedShift;
 }
+
+// The cone senses an entity when it holds a target or has seen one: the
+// talk looks for its partner among the peds seen as well as the target.
+bool SensesSomeone(const cSensorCone& cone) { return cone.HasTarget() || cone.HasSeen(); }
 
 bool IsPlayerDriverType(int32_t type) {
     return type == cPlayer::kFirstPlayerPedType || type == cPlayer::kSecondPlayerPedType;
@@ -199,12 +206,13 @@ void cWanderPath::CheckAttractor(cPed& ped, sFrameChoice& choice) {
     const int32_t kind = mMode == kModeLookForAttractor ? kLookingAttractorKind : kWalkingAttractorKind;
     if (!wanted && ped.CanUseAttractorKind(kind)) {
         bool nearFound = false;
-        cEntity* found = ped.FindAttractor(kind, nearFound);
+        cEntity* found = ped.FindAttractor(kind, kind, nearFound);
         if (found != nullptr && AttractorAdmits(ped, *found)) {
-            // A queue takes the ped only while it serves.
+            // A queue takes the ped only while it can serve: a stall's queue
+            // needs its living vendor.
             const auto* queue = found->GetTypeId() == cQueueAttractor::kTypeId ? static_cast<const cQueueAttractor*>(found)
                                                                               : nullptr;
-            if (queue == nullptr || !queue->IsClosed()) {
+            if (queue == nullptr || queue->CanServe()) {
                 choice.attractor = found;
                 choice.nearAttractor = nearFound;
                 if (mMode != kModeLookForAttractor) mMode = kModeUseAttractor;
@@ -221,7 +229,7 @@ void cWanderPath::ChooseBehaviour(cPed& ped, sFrameChoice& choice) {
     mBehaviourTimer.Start(kBehaviourFrames);
     if (choice.busy || choice.newBehaviour) return;
     const uint32_t r = Random16A(100);
-    if (r <= kChatChance && ped.IsAvailableForPairing() && ped.GetSensorCone().HasTarget() && mMayChat != 0 &&
+    if (r <= kChatChance && ped.IsAvailableForPairing() && SensesSomeone(ped.GetSensorCone()) && mMayChat != 0 &&
         ped.MayChat()) {
         mMode = kModeChat;
         choice.newBehaviour = true;

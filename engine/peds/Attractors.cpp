@@ -309,11 +309,11 @@ bool PlaceSectorAttractors(std::span<const uint8_t> block, uint8_t playerIndex) 
 
 // --- the movers' search ---
 
-bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover&, int32_t kind, sAttractorCandidate& out) {
+bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover&, int32_t category, sAttractorCandidate& out) {
     // An owner's attractor-disabled bit comes with the owners that carry one.
     const auto* attractor = dynamic_cast<const cAttractor*>(&entity);
     if (attractor == nullptr || attractor->IsDying() || !attractor->IsEnabled() || !attractor->HasFreePlace() ||
-        !attractor->MayCategoryUse(kind)) {
+        !attractor->MayCategoryUse(category)) {
         return false;
     }
     out = {};

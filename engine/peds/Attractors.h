@@ -154,10 +154,10 @@ struct sAttractorCandidate {
     int32_t ownRadius = 0;
 };
 
-// True when entity is an attractor that seeker may use for kind (the
-// seeker's attractor category): a free place, a type the category may use,
-// enabled. The movers test attachment and direction themselves.
-bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover& seeker, int32_t kind,
+// True when entity is an attractor that seeker may use with its attractor
+// category: a free place, a type the category may use, enabled. The movers
+// test attachment and direction themselves.
+bool QueryAttractorCandidate(const cEntity& entity, const cSimpleMover& seeker, int32_t category,
                              sAttractorCandidate& out);
 // The attractor's type; kNoAttractorType for an entity that is none.
 int32_t GetAttractorType(const cEntity& attractor);

@@ -575,7 +575,7 @@ public:
     // On foot, pushed back at 2.0 units per second from beyond the box.
     void KeepInsideWorld() override;
     // The held attractor while it still answers, rechecked every 30 frames.
-    cEntity* FindAttractor(int32_t kind, bool& near, bool anyDirection = false) override;
+    cEntity* FindAttractor(int32_t kind, int32_t category, bool& near, bool anyDirection = false) override;
     // The swept-sphere step: moveLength is the frame's move length.
     void StepResolve(int32_t& moveLength, bool& landed, bool& touched);
     void VehicleImpact(cEntity& vehicle, const sContact& contact);

@@ -613,7 +613,7 @@ void cPed::KeepInsideWorld() {
     SetVelocity(velocity);
 }
 
-cEntity* cPed::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
+cEntity* cPed::FindAttractor(int32_t kind, int32_t category, bool& near, bool anyDirection) {
     // Read literally, the recheck would be forced on every call with the
     // widening flag, which leaves no 7-frame cache; the force applies to
     // other kinds only while the flag is clear.
@@ -623,13 +623,13 @@ cEntity* cPed::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
     cEntity* held = mHeldAttractor.Get<cEntity>();
     sAttractorCandidate candidate;
     if (mAttractorRecheck < (widened ? kRecheckFramesWidened : kRecheckFrames) && held != nullptr &&
-        QueryAttractorCandidate(*held, *this, kind, candidate)) {
+        QueryAttractorCandidate(*held, *this, category, candidate)) {
         near = false;
         // Peds never head for a vehicle's attractor, held or fresh.
         return IsVehicleAttractorKind(GetAttractorType(*held)) ? nullptr : held;
     }
     mAttractorRecheck = 0;
-    cEntity* found = cSimpleMover::FindAttractor(kind, near, anyDirection);
+    cEntity* found = cSimpleMover::FindAttractor(kind, category, near, anyDirection);
     mHeldAttractor.Assign(found);
     if (found != nullptr && IsVehicleAttractorKind(GetAttractorType(*found))) return nullptr;
     return found;

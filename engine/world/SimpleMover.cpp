@@ -142,7 +142,7 @@ bool cSimpleMover::CanUseAttractors() const {
     return owner == nullptr || owner->GetWantedLevel() < kMaxUsableWantedLevel;
 }
 
-cEntity* cSimpleMover::FindAttractor(int32_t kind, bool& near, bool anyDirection) {
+cEntity* cSimpleMover::FindAttractor(int32_t kind, int32_t category, bool& near, bool anyDirection) {
     int32_t search = kAttractorSearch;
     int32_t nearReach = kAttractorNear;
     if (CheatImpactFlag(CheatEntry()) != 0) {
@@ -172,7 +172,7 @@ cEntity* cSimpleMover::FindAttractor(int32_t kind, bool& near, bool anyDirection
     for (cEntity* entity = entities.Begin(at, kAttractorSearch, kAttractorList); entity != nullptr;
          entity = entities.Next()) {
         sAttractorCandidate candidate;
-        if (!QueryAttractorCandidate(*entity, *this, kind, candidate)) continue;
+        if (!QueryAttractorCandidate(*entity, *this, category, candidate)) continue;
         if (entity->IsAttached() && kind != 1) continue;
         const sFixedVector& there = entity->GetPosition();
         const sFixedVector offset{there.x - at.x, there.y - at.y, there.z - at.z};

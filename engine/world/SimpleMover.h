@@ -63,10 +63,13 @@ public:
     // True makes the collision pass test the frame's whole movement.
     virtual bool UsesSweptCollision() const { return false; }
     virtual bool CanUseAttractors() const;
-    // The attractor of the kind to use (none when there is none); near:
-    // whether it lies within the near distance. anyDirection also takes
-    // attractors behind the mover.
-    virtual cEntity* FindAttractor(int32_t kind, bool& near, bool anyDirection = false);
+    // The attractor to use (none when there is none): kind is what the
+    // search is for (1 also takes attached attractors, 2 from a vehicle
+    // searches wider), category the attractor category whose permissions
+    // decide which types the mover may use. near: whether it lies within
+    // the near distance. anyDirection also takes attractors behind the
+    // mover.
+    virtual cEntity* FindAttractor(int32_t kind, int32_t category, bool& near, bool anyDirection = false);
     // Rigid bodies: centre of mass; peds: position raised by the radius.
     virtual sFixedVector GetCentre() const { return GetPosition(); }
     // The frame the collision tests turn into: the matrix about the centre.

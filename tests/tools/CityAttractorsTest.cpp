@@ -32,7 +32,7 @@ TEST(CityAttractorsTest, QueuesASpotARingAndADoorStandWhereTheirUsersCanReachThe
         return std::find_if(attractors.begin(), attractors.end(), [&](const sCityAttractor& a) { return a.type == type; });
     };
     ASSERT_EQ(plan.Shops().size(), 1u);
-    ASSERT_EQ(attractors.size(), 5u);
+    ASSERT_EQ(attractors.size(), 5u + plan.Benches().size());
     const auto surface = [&](sCityPoint p) { return plan.SurfaceAt(p.x, p.y).kind; };
 
     const auto queue = find(kCityQueueType);
@@ -65,6 +65,20 @@ TEST(CityAttractorsTest, QueuesASpotARingAndADoorStandWhereTheirUsersCanReachThe
     EXPECT_EQ(surface({shop->x, shop->y}), eSurface::kPavement);
     EXPECT_EQ(surface(Ahead(*shop, 2.0)), eSurface::kBuilding);
     EXPECT_GT(std::hypot(shop->x - door->x, shop->y - door->y), 5.0);
+
+    // The benches stand where the plan puts them, on pavements by the
+    // start, turned their way.
+    ASSERT_FALSE(plan.Benches().empty());
+    size_t benches = 0;
+    for (const sCityAttractor& a : attractors) {
+        if (a.type != kCityBenchType) continue;
+        const sCityBench& bench = plan.Benches()[benches++];
+        EXPECT_EQ(a.x, bench.x);
+        EXPECT_EQ(a.y, bench.y);
+        EXPECT_EQ(a.degrees, bench.degrees);
+        EXPECT_EQ(surface({a.x, a.y}), eSurface::kPavement);
+    }
+    EXPECT_EQ(benches, plan.Benches().size());
 }
 
 TEST(CityAttractorsTest, EachAttractorIsARecordOfTheSectorUnderIt) {

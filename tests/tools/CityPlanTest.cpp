@@ -101,6 +101,18 @@ TEST(CityPlanTest, EachPointOfTheDistrictIsOneSurface) {
     EXPECT_EQ(plan.Zones()[0].area.maxY, 150);
 }
 
+TEST(CityPlanTest, ABenchStandsOnAPavementTurnedTheWayItsLineGives) {
+    cCityPlan plan;
+    std::string error;
+    ASSERT_TRUE(ParseCityPlan(std::string(kPlan) + "bench 54.5 100 e\nbench 54.5 110 s\n", plan, &error)) << error;
+    ASSERT_EQ(plan.Benches().size(), 2u);
+    EXPECT_EQ(plan.Benches()[0].x, 54.5);
+    EXPECT_EQ(plan.Benches()[0].y, 100);
+    EXPECT_EQ(plan.Benches()[0].degrees, 90);
+    EXPECT_EQ(plan.Benches()[1].degrees, 180);
+    EXPECT_EQ(plan.SurfaceAt(54.5, 100).kind, eSurface::kPavement);
+}
+
 TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
     const std::string plan = kPlan;
     const auto replace = [&](const std::string& from, const std::string& to) {
@@ -156,6 +168,10 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"effect in the water", plan + "effect fountain 20 220\n", "line 18: an effect must stand on open ground"},
         {"unknown effect", plan + "effect smoke 65 100\n", "line 18: expected effect steam|fountain"},
         {"effect off the district", plan + "effect steam 65 300\n", "line 18: expected effect steam|fountain"},
+        {"bench in a building", plan + "bench 10 10 s\n", "line 18: a bench must stand on a pavement or a park path"},
+        {"bench on the road", plan + "bench 59 100 s\n", "line 18: a bench must stand on a pavement or a park path"},
+        {"bench without a facing", plan + "bench 54.5 100\n", "line 18: expected bench <x> <y> n|e|s|w"},
+        {"bench off the district", plan + "bench 54.5 300 s\n", "line 18: expected bench <x> <y> n|e|s|w"},
         {"pickup in a building", plan + "pickup health 10 10\n", "line 18: a pickup must lie on open ground"},
         {"pickup of no kind", plan + "pickup 25 65 100\n", "line 18: expected pickup"},
         {"pickup of an unknown word", plan + "pickup money 65 100 hidden\n", "line 18: expected pickup"},

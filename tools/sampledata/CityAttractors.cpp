@@ -107,6 +107,10 @@ std::vector<sCityAttractor> CityAttractors(const cCityPlan& plan) {
     }
     if (const std::optional<sCityAttractor> door = BuildingDoor(plan)) attractors.push_back(*door);
     for (const sCityShop& shop : plan.Shops()) attractors.push_back(ShopQueue(plan, shop));
+    for (const sCityBench& bench : plan.Benches()) {
+        attractors.push_back({kCityBenchType, bench.x, bench.y, Ground(plan, bench.x, bench.y),
+                              static_cast<double>(bench.degrees)});
+    }
     return attractors;
 }
 

@@ -121,7 +121,7 @@ private:
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
             keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
-            keyword == "pickup") {
+            keyword == "pickup" || keyword == "bench") {
             mDeferred[std::string(keyword)].push_back(
                 {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
@@ -302,6 +302,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["effect"]) {
             if (!ResolveEffect(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["bench"]) {
+            if (!ResolveBench(line)) return false;
         }
         for (const sDeferred& line : mDeferred["pickup"]) {
             if (!ResolvePickup(line)) return false;
@@ -488,6 +491,23 @@ private:
             return FailAt(line.where, "an effect must stand on open ground, not in a building or the water");
         }
         mPlan.mEffects.push_back({w[1] == "steam" ? eCityEffect::kSteamVent : eCityEffect::kFountainJet, *x, *y});
+        return true;
+    }
+
+    bool ResolveBench(const sDeferred& line) {
+        const std::vector<std::string>& w = line.words;
+        const std::optional<double> x = w.size() == 4 ? ParseDecimal(w[1]) : std::nullopt;
+        const std::optional<double> y = w.size() == 4 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<eFacing> facing = w.size() == 4 ? ParseFacing(w[3]) : std::nullopt;
+        if (!x || !y || !facing || !mPlan.District().Contains(*x, *y)) {
+            return FailAt(line.where, "expected bench <x> <y> n|e|s|w inside the district");
+        }
+        const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
+        if (kind != eSurface::kPavement && kind != eSurface::kPath) {
+            return FailAt(line.where, "a bench must stand on a pavement or a park path");
+        }
+        static constexpr int32_t kDegrees[] = {0, 90, 180, 270};
+        mPlan.mBenches.push_back({*x, *y, kDegrees[static_cast<size_t>(*facing)]});
         return true;
     }
 

@@ -181,6 +181,13 @@ struct sCityEffect {
     double x = 0, y = 0;
 };
 
+// A bench on a pavement or a park path, its users facing that way
+// (degrees clockwise from north).
+struct sCityBench {
+    double x = 0, y = 0;
+    int32_t degrees = 0;
+};
+
 // A pickup placed on the ground: its kind (0-35, as the game's placement
 // table holds it), amount (money, ammunition, a lion's number), heading and
 // the two flags of the placement record.
@@ -241,6 +248,7 @@ public:
     const std::optional<sCityTrack>& Track() const { return mTrack; }
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
+    const std::vector<sCityBench>& Benches() const { return mBenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
 
@@ -278,6 +286,7 @@ private:
     std::optional<sCityTrack> mTrack;
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
+    std::vector<sCityBench> mBenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
     std::vector<double> mBreaksX, mBreaksY;

@@ -341,6 +341,37 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
 }
 
+// The routine's searches are of kind 2 with the category apart: from a
+// vehicle such a search calls everything it finds near (within 40.0), on
+// foot or for another kind only within 10.0.
+TEST_F(DailyRoutineTest, ASeatedKindTwoSearchCallsAnAttractorNearWithinFortyUnits) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& seated = SeatedPed(car, 0);
+    cExitPed& standing = StandingPed(car.GetPosition());
+    const sFixedVector at = car.GetPosition();
+    cAttractor& bench = Bench({at.x, at.y + Units(20), at.z});
+    struct sCase {
+        const char* name;
+        cPed* ped;
+        int32_t kind;
+        bool near;
+    };
+    const sCase cases[] = {
+        {"seated, kind 2", &seated, 2, true},
+        {"seated, kind 3", &seated, 3, false},
+        {"on foot, kind 2", &standing, 2, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Category 7 (rows 2 and 3) may use the bench's type, category 3
+        // (row 3) may not: the category alone decides.
+        bool near = !c.near;
+        EXPECT_EQ(c.ped->FindAttractor(c.kind, 7, near, true), &bench);
+        EXPECT_EQ(near, c.near);
+        EXPECT_EQ(c.ped->FindAttractor(c.kind, 3, near, true), nullptr);
+    }
+}
+
 TEST_F(DailyRoutineTest, ADriverFindingItsOwnCarDoesNotStopItAndDrivesOn) {
     cFlammableCar& car = ParkedCar();
     cExitPed& ped = SeatedPed(car, 0);

@@ -322,12 +322,22 @@ TEST_F(ExitCarTest, AFastCarIsRolledOutOfIntoTheSecondarySlot) {
     EXPECT_EQ(tooFast.State(), cExitCar::kStateWaitForStop) << "at or above the last bound nothing changes";
 }
 
+// Police officers never roll out of a moving vehicle; the look flag of a
+// kind has no say in it.
 TEST_F(ExitCarTest, APedThatNeverRollsOutWaitsOrWhenForcedOpensTheDoor) {
-    LoadPedInfo(cExitCar::kNoRollOutLook);
+    LoadPedInfo(10);
     cFlammableCar& car = MakeCar();
     cExitPed& ped = SeatedPed(car, 0);
     ASSERT_TRUE(ped.SetPedType(1, 0));
     car.SetVelocity({100000, 0, 0});
+    cExitCar& civilian = Make(car, ped);
+    Step(civilian, ped);
+    Step(civilian, ped);
+    EXPECT_EQ(civilian.State(), cExitCar::kStateRollOut) << "a civilian whose look flag is 10 rolls out";
+    ped.GetTaskList()->AbortAll();
+
+    LoadPedInfo(0);
+    ASSERT_TRUE(ped.SetPedType(kPolicePedType, 0));
     cExitCar& task = Make(car, ped);
     for (int32_t frame = 0; frame < 60; ++frame) {
         Step(task, ped);

@@ -234,11 +234,13 @@ protected:
         return ped;
     }
 
-    // Ped type 1 has 53 kinds; kind 0 (the ped of type 1, model 0) carries
-    // byte25 at its entry's byte 25.
-    static void LoadPedInfo(uint8_t byte25) {
-        std::vector<uint8_t> bytes = ped_info_bytes::PedInfoFile({{1, 53}}, 0);
-        record_bytes::Put8(bytes, ped_info_bytes::EntryAt(0) + 25, byte25);
+    // Ped type 1 has 52 kinds and the police (type 10) one; every kind
+    // carries look1 at its entry's byte 25 (the look-1 flag).
+    static void LoadPedInfo(uint8_t look1) {
+        std::vector<uint8_t> bytes = ped_info_bytes::PedInfoFile({{1, 52}, {kPolicePedType, 1}}, 0);
+        for (int32_t kind = 0; kind < static_cast<int32_t>(ped_info_bytes::kKinds); ++kind) {
+            record_bytes::Put8(bytes, ped_info_bytes::EntryAt(kind) + 25, look1);
+        }
         std::string reason;
         ASSERT_TRUE(PedInfo().Build(bytes, &reason)) << reason;
     }

@@ -1,4 +1,5 @@
-// The talk pair: the master takes the ped in its sensor cone, the partner
+// The talk pair: the master takes the ped in its sensor cone (its target, or
+// a friendly ped it has seen near in front), the partner
 // walks up, and the two take turns until the exchanges are done; partners
 // that chatted lately are left alone; the turns' lengths; either side
 // going ends the other.
@@ -13,6 +14,7 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/SensorCone.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {
@@ -201,6 +203,54 @@ TEST_F(TalkPairTest, APartnerThatChattedWithinTheLast840FramesIsNotPicked) {
         iAITask::DeleteChain(mMaster);
         mMaster = nullptr;
         partner.Tasks().AbortAll();
+    }
+}
+
+// The cone's target is a ped the talker is hostile to; an ambient ped near
+// and in front, whom the talker has only seen, is a partner too.
+TEST_F(TalkPairTest, AFriendlyPedTheSensorConeHasSeenNearInFrontIsTakenAsThePartner) {
+    struct sCase {
+        const char* name;
+        double x, y;
+        uint16_t cooldown;
+        bool pairs;
+    };
+    // The talker at (10, 10) faces +y; bare-handed, its cone reaches 4.5
+    // units ahead.
+    const sCase cases[] = {
+        {"two units ahead", 10, 12, 0, true},
+        {"two units ahead, chatted lately", 10, 12, 1, false},
+        {"beyond the cone's reach", 10, 20, 0, false},
+        {"behind the talker", 10, 2, 0, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& talker = MakePed({Units(10), Units(10), 0});
+        cTaskPed& partner = MakePed({Units(c.x), Units(c.y), 0});
+        talker.SetEnabled(true);
+        partner.SetEnabled(true);
+        talker.SetPosition(talker.GetPosition());
+        partner.SetPosition(partner.GetPosition());
+        if (c.cooldown != 0) partner.SetLongAttractorCooldown();
+        // What the ped's own update lets the cone see.
+        const sShortVector forward = talker.GetForward();
+        sConeQuery query = BuildConeQuery(&talker, nullptr, talker.GetPosition(), {forward.x, forward.y, forward.z},
+                                          talker.GetWeaponRange(), sConeQuery::kPedNearOffset);
+        talker.GetSensorCone().Update(query, false, &talker, 0, true);
+        ASSERT_FALSE(talker.GetSensorCone().HasTarget()) << "nobody hostile";
+        ASSERT_EQ(talker.GetSensorCone().GetSeen() == &partner, c.pairs || c.cooldown != 0);
+
+        mMaster = new cTalkMaster(&talker);
+        ASSERT_NE(mMaster, nullptr);
+        const sTaskResult result = RunMaster(*mMaster, talker);
+        EXPECT_EQ(Ended(result), !c.pairs);
+        EXPECT_EQ(SlaveOf(partner) != nullptr, c.pairs);
+        iAITask::DeleteChain(mMaster);
+        mMaster = nullptr;
+        partner.Tasks().AbortAll();
+        talker.GetSensorCone().ClearTargets();
+        talker.SetEnabled(false);
+        partner.SetEnabled(false);
     }
 }
 

@@ -335,6 +335,36 @@ TEST_F(UseAttractorTest, EachKindStartsItsOwnActivityAndKindsOutside2To26OnlySta
     }
 }
 
+// A door hands out its own use once it is told to go, in the states it
+// waits in: the walk through it to its inner point, and the door is marked
+// used. Until then its user stands before it.
+TEST_F(UseAttractorTest, AtADoorToldToGoTheUserWalksThroughItAndOtherwiseStands) {
+    for (const bool go : {false, true}) {
+        SCOPED_TRACE(go ? "told to go" : "not told");
+        cDoorAttractor& door = Place(new cDoorAttractor(), kCityDoorType, 10);
+        ASSERT_EQ(door.GetState(), cDoorAttractor::kWalkingUp);
+        ASSERT_FALSE(door.IsMarkedUsed());
+        if (go) door.Go();
+        cAnimationTestPed& ped = Ped(Offset(door.GetUsePosition(0, nullptr), 0.5, 0));
+        auto* use = new cUseAttractor(&door, &ped, true, 0, 0);
+        Step(*use, ped);
+        EXPECT_EQ(use->State(), cUseAttractor::kUsing);
+        const auto* harness = dynamic_cast<const cTargetHarness*>(use->SubTask());
+        EXPECT_EQ(harness != nullptr, go);
+        EXPECT_EQ(door.IsMarkedUsed(), go);
+        if (harness != nullptr) {
+            EXPECT_TRUE(Same(harness->Target().GetPosition(), door.InnerPoint()));
+            EXPECT_NE(dynamic_cast<const cGotoTargetOnFootStraightLine*>(harness->SubTask()), nullptr)
+                << "the walk to the door's point goes inside";
+            // The next step walks on; the use lasts until the walk is over.
+            EXPECT_EQ(Step(*use, ped).remove, 0);
+            EXPECT_EQ(use->SubTask(), harness);
+        }
+        iAITask::DeleteChain(use);
+        ClearWorld();
+    }
+}
+
 TEST_F(UseAttractorTest, APedAtAFriendGroupsAttractorJoinsTheGroupUnlessItHasOne) {
     if (CollectivePool().Capacity() == 0) CreateCollectivePool();
     for (const bool inGroup : {false, true}) {

@@ -12,6 +12,7 @@
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
 #include "engine/ai/RollOutOfVehicle.h"
+#include "engine/ai/TalkPair.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/UseAttractor.h"
 #include "engine/ai/WanderPath.h"
@@ -22,6 +23,8 @@
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/QueueAttractor.h"
+#include "engine/peds/SensorCone.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/ai/CrossroadsSectorFixture.h"
@@ -338,6 +341,87 @@ TEST_F(WanderPathTest, NearAPlayerWantedAtFourOrMoreThePedNeverHeadsForAnAttract
         if (!c.uses) {
             EXPECT_EQ(wander.Mode(), cWanderPath::kModeFollow);
         }
+    }
+}
+
+// A queue on the way is taken only while it can serve: a stall's queue
+// needs its living vendor.
+TEST_F(WanderPathTest, AQueueOnTheWayIsTakenOnlyWhileItCanServe) {
+    struct sCase {
+        const char* name;
+        int32_t mode;
+        bool vendor;
+        bool taken;
+    };
+    const sCase cases[] = {
+        {"a stall's queue without its vendor", 2, false, false},
+        {"a stall's queue with its vendor", 2, true, true},
+        {"an ordinary queue", 1, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& ped = PedAt({Units(2), Units(2), 0});
+        ped.SetMayUseAttractors(true);
+        cTaskPed& vendor = PedAt({Units(4), Units(9), 0});
+        auto* queue = new cQueueAttractor(c.mode);
+        queue->SetType(kNoAttractorType);
+        queue->SetPosition({Units(2), Units(8), 0});
+        if (c.vendor) queue->SetServer(&vendor);
+        mEntities.push_back(queue);
+        ASSERT_EQ(queue->CanServe(), c.taken);
+        cWanderPath& wander = Walking();
+        bool taken = false;
+        for (int32_t frame = 0; frame <= cWanderPath::kAttractorCheckFrames && !taken; ++frame) {
+            ASSERT_FALSE(Ended(Run(wander, ped)));
+            taken = wander.Mode() == cWanderPath::kModeUseAttractor;
+        }
+        EXPECT_EQ(taken, c.taken);
+        ped.Tasks().AbortAll();
+        ped.SetEnabled(false);
+        vendor.SetEnabled(false);
+        std::erase(mTasks, &wander);
+        iAITask::DeleteChain(&wander);
+        std::erase(mEntities, queue);
+        delete queue;
+    }
+}
+
+// Now and then a walking ped chats with a friendly ped its sensor cone has
+// seen in front of it; with nobody seen it never starts a chat.
+TEST_F(WanderPathTest, AWalkingPedStartsAChatWithAFriendlyPedItHasSeenAndNeverWithNobodyInView) {
+    for (const bool someoneSeen : {true, false}) {
+        SCOPED_TRACE(someoneSeen ? "a ped in view" : "nobody in view");
+        SeedRandomStreams(0);
+        cTaskPed& ped = PedAt({Units(2), Units(2), 0});
+        cTaskPed& other = PedAt({Units(2), Units(4), 0});
+        if (someoneSeen) {
+            const sShortVector forward = ped.GetForward();
+            sConeQuery query = BuildConeQuery(&ped, nullptr, ped.GetPosition(), {forward.x, forward.y, forward.z},
+                                              ped.GetWeaponRange(), sConeQuery::kPedNearOffset);
+            ped.GetSensorCone().Update(query, false, &ped, 0, true);
+            ASSERT_EQ(ped.GetSensorCone().GetSeen(), &other);
+        }
+        cWanderPath& wander = Walking();
+        bool chatted = false;
+        // Forty behaviour choices, each a chat at one chance in nine.
+        for (int32_t frame = 0; frame < 40 * cWanderPath::kBehaviourFrames && !chatted; ++frame) {
+            ASSERT_FALSE(Ended(Run(wander, ped)));
+            chatted = wander.Mode() == cWanderPath::kModeChat;
+        }
+        EXPECT_EQ(chatted, someoneSeen);
+        if (chatted) {
+            EXPECT_NE(dynamic_cast<const cTalkMaster*>(wander.SubTask()), nullptr);
+            // The master pairs with the ped seen at its first step.
+            ASSERT_FALSE(Ended(Run(wander, ped)));
+            EXPECT_NE(dynamic_cast<const cTalkSlave*>(other.Tasks().PendingRoot(cTaskManager::kSecondarySlot)), nullptr);
+        }
+        ped.Tasks().AbortAll();
+        other.Tasks().AbortAll();
+        ped.GetSensorCone().ClearTargets();
+        ped.SetEnabled(false);
+        other.SetEnabled(false);
+        std::erase(mTasks, &wander);
+        iAITask::DeleteChain(&wander);
     }
 }
 

@@ -676,14 +676,14 @@ TEST_F(PedAttractorTest, TheHeldAttractorIsKeptUntilTheRecheck) {
         ped.SetPosition({Units(2), Units(2), 0});
         cAttractor* far = Attractor(12);
         bool near = true;
-        ASSERT_EQ(ped.FindAttractor(3, near), far);
+        ASSERT_EQ(ped.FindAttractor(3, 3, near), far);
         cAttractor* closer = Attractor(6);
         const int32_t period = widened ? 7 : 30;
         for (int32_t call = 1; call < period; ++call) {
-            EXPECT_EQ(ped.FindAttractor(3, near), far) << widened << " call " << call;
+            EXPECT_EQ(ped.FindAttractor(3, 3, near), far) << widened << " call " << call;
         }
-        EXPECT_EQ(ped.FindAttractor(3, near), closer) << widened << ": searched again";
-        EXPECT_EQ(ped.FindAttractor(3, near), closer) << widened << ": and held";
+        EXPECT_EQ(ped.FindAttractor(3, 3, near), closer) << widened << ": searched again";
+        EXPECT_EQ(ped.FindAttractor(3, 3, near), closer) << widened << ": and held";
         far->Delete(true);
         closer->Delete(true);
     }
@@ -694,16 +694,16 @@ TEST_F(PedAttractorTest, OtherKindsAndAnAttractorThatStopsAnsweringAreSearchedAg
     ped.SetPosition({Units(2), Units(2), 0});
     cAttractor* far = Attractor(12);
     bool near = true;
-    ASSERT_EQ(ped.FindAttractor(3, near), far);
+    ASSERT_EQ(ped.FindAttractor(3, 3, near), far);
     cAttractor* closer = Attractor(6);
     // Category 1 may use a new attractor's type too; every such call searches.
-    EXPECT_EQ(ped.FindAttractor(1, near), closer);
-    EXPECT_EQ(ped.FindAttractor(3, near), closer) << "held";
+    EXPECT_EQ(ped.FindAttractor(1, 1, near), closer);
+    EXPECT_EQ(ped.FindAttractor(3, 3, near), closer) << "held";
 
     // Every place of the held one taken: it no longer answers.
     std::array<cTestPed, cAttractor::kPlaceCount> users;
     for (cTestPed& user : users) closer->ReservePlace(user);
-    EXPECT_EQ(ped.FindAttractor(3, near), far);
+    EXPECT_EQ(ped.FindAttractor(3, 3, near), far);
 }
 
 TEST_F(PedAttractorTest, AVehiclesAttractorIsHeldButNeverGiven) {
@@ -711,10 +711,10 @@ TEST_F(PedAttractorTest, AVehiclesAttractorIsHeldButNeverGiven) {
     ped.SetPosition({Units(2), Units(2), 0});
     Attractor(12, 9);
     bool near = true;
-    EXPECT_EQ(ped.FindAttractor(3, near), nullptr);
+    EXPECT_EQ(ped.FindAttractor(3, 3, near), nullptr);
     // Held: the next calls are answered from it, not by a new search.
     Attractor(6);
-    EXPECT_EQ(ped.FindAttractor(3, near), nullptr);
+    EXPECT_EQ(ped.FindAttractor(3, 3, near), nullptr);
 }
 
 TEST_F(PedAttractorTest, ACategoryMayUseTheTypesOfItsRow) {
