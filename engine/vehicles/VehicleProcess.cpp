@@ -351,11 +351,6 @@ void cVehicle::ApplyOwnControl(sProcessContext& context, bool wake) {
 }
 
 void cVehicle::ApplyDriverContext(sProcessContext& context) {
-    // A driver holding the horn sounds it the way the road wanderers honk:
-    // the horn trackers play their patterns on the vehicle's sound record
-    // while the request is held, and the peds about hear it through the
-    // player's horn byte.
-    if (context.hornRequest != 0) HonkHorn(SoundSlot());
     if (context.driveControlsPresent == 0) {
         ApplyOwnControl(context, false);
         return;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
-#include "engine/audio/SoundManager.h"
 #include "engine/audio/VehicleSounds.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -34,7 +33,7 @@ namespace {
 // A car kind that records what the base hands it.
 class cProcessVehicle : public cVehicle {
 public:
-    explicit cProcessVehicle(int32_t typeId = 47, int32_t model = 4) : cVehicle(model, 0, typeId) {}
+    explicit cProcessVehicle(int32_t typeId = 47) : cVehicle(4, 0, typeId) {}
     void Render(const cBaseCam&) override {}
     void TakeDamage(const sDamageInfo& damage) override {
         hits.push_back(damage);
@@ -476,37 +475,6 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_FALSE(vehicle->IsAwake());
     vehicle->Seats().ReleaseAll();
-}
-
-// The horn request of the driver's record sounds the vehicle's horn, as the
-// road wanderers honk, whether or not the record carries drive controls.
-TEST_F(VehicleProcessTest, TheDriversHornRequestSoundsTheVehiclesHorn) {
-    const auto holdsHorn = [](const cVehicle& vehicle) {
-        const cVehicleSounds& sounds = SoundManager().VehicleSounds();
-        for (int32_t t = 0; t < cVehicleSounds::kTrackerCount; ++t) {
-            if (sounds.Tracker(t).record == vehicle.SoundSlot()) return true;
-        }
-        return false;
-    };
-    for (const bool driveControls : {false, true}) {
-        SCOPED_TRACE(driveControls ? "with drive controls" : "without drive controls");
-        SoundManager().VehicleSounds().Reset();
-        // A model without a police horn of its own.
-        auto* car = new cProcessVehicle(47, 1);
-        mMade.push_back(car);
-        car->SetPosition(mAt);
-        car->SetAlive();
-        ASSERT_NE(car->SoundSlot(), cSoundManager::kNoRecord);
-        sProcessContext quiet(3);
-        quiet.driveControlsPresent = driveControls ? 1 : 0;
-        car->ApplyDriverContext(quiet);
-        EXPECT_FALSE(holdsHorn(*car));
-        sProcessContext horn(3);
-        horn.driveControlsPresent = driveControls ? 1 : 0;
-        horn.hornRequest = 1;
-        car->ApplyDriverContext(horn);
-        EXPECT_TRUE(holdsHorn(*car));
-    }
 }
 
 TEST_F(VehicleProcessTest, TheModelFadesOutByTwoToOneAndInToFull) {
