@@ -14,7 +14,6 @@
 #include "engine/ai/FleeOnFoot.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/ai/RejoinNetwork.h"
-#include "engine/audio/PedSounds.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
@@ -385,15 +384,7 @@ TEST_F(FleeOnFootVehicleTest, ThePedScreamsAsItsFlightStarts) {
     target.SetEntity(&threat);
     mTasks.push_back(new cFleeOnFoot(&ped, target, kTaskOptionsCommon, Units(1000)));
 
-    const cPedSounds::sChannel& channel = SoundManager().PedSounds().Channel(0);
-    EXPECT_EQ(channel.active, 1);
-    EXPECT_EQ(channel.category, cFleeOnFoot::kScreamSpeech);
-    EXPECT_EQ(channel.record, ped.SoundSlot()) << "screamed by the fleeing ped";
-    EXPECT_EQ(channel.fromPed, 1);
-    const sSoundSlot* line = FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->volume, 100);
-    EXPECT_EQ(line->maxDistance, 1000);
+    ExpectPedLine(ped.SoundSlot(), cFleeOnFoot::kScreamSpeech, 100, 1000);
 }
 
 TEST_F(FleeOnFootVehicleTest, APedThatGetsSeatedMidFlightFirstLeavesTheVehicleThenRunsOn) {

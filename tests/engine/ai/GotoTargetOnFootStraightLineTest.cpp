@@ -554,19 +554,11 @@ TEST_F(GotoTargetOnFootStraightLineTest, AWalkerPassingAPedSaysSoButPassingAVehi
         EXPECT_EQ(Step(walk, ped).finished, 0);
         EXPECT_GT(std::abs(mRecord->requestedHeading), 1000) << "turned off the line to pass";
 
-        const cPedSounds::sChannel& channel = SoundManager().PedSounds().Channel(0);
         if (c.blocker == eBlocker::kBoat) {
-            EXPECT_EQ(channel.active, 0);
+            EXPECT_EQ(SoundManager().PedSounds().Channel(0).active, 0);
             EXPECT_EQ(FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition), nullptr);
         } else {
-            EXPECT_EQ(channel.active, 1);
-            EXPECT_EQ(channel.category, 21);
-            EXPECT_EQ(channel.record, ped.SoundSlot()) << "said by the walker";
-            EXPECT_EQ(channel.fromPed, 1);
-            const sSoundSlot* line = FindEntitySound(ped.SoundSlot(), cPedSounds::kSpeechDefinition);
-            ASSERT_NE(line, nullptr);
-            EXPECT_EQ(line->volume, 70);
-            EXPECT_EQ(line->maxDistance, 600);
+            ExpectPedLine(ped.SoundSlot(), 21, 70, 600);
         }
         for (iAITask* task : mTasks) iAITask::DeleteChain(task);
         mTasks.clear();

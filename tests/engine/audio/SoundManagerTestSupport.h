@@ -157,3 +157,17 @@ inline const sSoundSlot* FindEntitySound(uint16_t record, int32_t definition) {
     }
     return nullptr;
 }
+
+// Checks that the ped of record says a line of category on the first speech
+// channel, from the ped, at volume and carrying maxDistance.
+inline void ExpectPedLine(uint16_t record, int32_t category, int32_t volume, int32_t maxDistance) {
+    const cPedSounds::sChannel& channel = SoundManager().PedSounds().Channel(0);
+    EXPECT_EQ(channel.active, 1);
+    EXPECT_EQ(channel.category, category);
+    EXPECT_EQ(channel.record, record) << "said by that ped";
+    EXPECT_EQ(channel.fromPed, 1);
+    const sSoundSlot* line = FindEntitySound(record, cPedSounds::kSpeechDefinition);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->volume, volume);
+    EXPECT_EQ(line->maxDistance, maxDistance);
+}
