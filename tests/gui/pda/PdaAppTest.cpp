@@ -7,6 +7,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/PrintingText.h"
 #include "engine/renderer/SpriteManager.h"
@@ -27,12 +28,14 @@ namespace {
 using Gui::cPdaApp;
 
 // The PDA's update steps the e-mail store, which holds empty callback
-// handles from its first use on: it is made before the fixture counts the
-// null proxy's references.
+// handles from its first use on, and a mini-game's start walks the process
+// lists for their HUD bars, which hold empty weak references: both are made
+// before the fixture counts the null proxy's references.
 class PdaAppTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         GetEmailStore();
+        ProcessLists();
         cSystemPoolsTest::SetUp();
         Pda().SetCurrentApp(nullptr);
         Pda().StartTransition(Gui::cPda::kNoTransition);
@@ -338,21 +341,21 @@ TEST_F(PdaAppTest, AMiniGameHidesTheHudOverlayAndLeavingFrom52OnShowsItAgain) {
         SCOPED_TRACE(c.currentId);
         cPdaApp current(c.currentId);
         Pda().SetCurrentApp(&current);
-        HudOverlay().SetVisible(true);
+        HudOverlay::SetVisible(true);
         cPdaApp app(c.currentId);
         ASSERT_TRUE(app.Init());
-        EXPECT_EQ(HudOverlay().IsVisible(), !c.hiddenByInit);
-        HudOverlay().SetVisible(false);
+        EXPECT_EQ(HudOverlay::IsVisible(), !c.hiddenByInit);
+        HudOverlay::SetVisible(false);
         app.DeInit();
-        EXPECT_EQ(HudOverlay().IsVisible(), c.shownByDeInit);
+        EXPECT_EQ(HudOverlay::IsVisible(), c.shownByDeInit);
         Pda().SetCurrentApp(nullptr);
     }
     // With no app current the HUD overlay comes back too.
     cPdaApp helper(37);
     ASSERT_TRUE(helper.Init());
-    HudOverlay().SetVisible(false);
+    HudOverlay::SetVisible(false);
     helper.DeInit();
-    EXPECT_TRUE(HudOverlay().IsVisible());
+    EXPECT_TRUE(HudOverlay::IsVisible());
 }
 
 }  // namespace
