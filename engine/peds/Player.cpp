@@ -552,7 +552,11 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     SetDriveByAllowed(true);
     GiveDefaultTask(false, false);
     Pda().SetInputEnabled(true);
-    if (IsCurrentPlayer()) HudOverlay::SetVisible(true);
+    if (IsCurrentPlayer()) {
+        HudOverlay::SetVisible(true);
+        // The takedowns of the last life are not shown in this one.
+        HudOverlay::ResetTakedowns();
+    }
 }
 
 void cPlayer::Bust() {

@@ -57,6 +57,9 @@ struct sHudBarRegistration {
 };
 const sHudBarRegistration gRegistration;
 
+// Bars alive: with none, showing or hiding them all has nothing to walk.
+uint32_t gLiveBars = 0;
+
 const uint16_t* LabelText(int32_t id) {
     const uint32_t last = GetLastMainTextId();
     const auto index = static_cast<uint32_t>(id);
@@ -136,9 +139,11 @@ cHudBar::cHudBar(int32_t colourIndex, int32_t secondColour, int32_t x, int32_t y
         }
     }
     ProcessLists().AddToProcessList(2, *this);
+    ++gLiveBars;
 }
 
 cHudBar::~cHudBar() {
+    --gLiveBars;
     if (IsListed()) ProcessLists().RemoveFromProcessList(*this);
     cSpriteManager& sprites = SpriteManager();
     sprites.DestroySprite(mFrame, false);
@@ -241,6 +246,7 @@ void cHudBar::Update() {
 }
 
 void cHudBar::SetAllVisible(bool on) {
+    if (gLiveBars == 0) return;
     cProcessLists::tLink& list = ProcessLists().OtherList();
     for (cProcessLists::tLink* link = list.mNext; link != &list;) {
         cProcess* process = link->Object();

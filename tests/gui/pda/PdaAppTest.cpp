@@ -7,7 +7,6 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/PrintingText.h"
 #include "engine/renderer/SpriteManager.h"
@@ -28,14 +27,12 @@ namespace {
 using Gui::cPdaApp;
 
 // The PDA's update steps the e-mail store, which holds empty callback
-// handles from its first use on, and a mini-game's start walks the process
-// lists for their HUD bars, which hold empty weak references: both are made
-// before the fixture counts the null proxy's references.
+// handles from its first use on: it is made before the fixture counts the
+// null proxy's references.
 class PdaAppTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         GetEmailStore();
-        ProcessLists();
         cSystemPoolsTest::SetUp();
         Pda().SetCurrentApp(nullptr);
         Pda().StartTransition(Gui::cPda::kNoTransition);

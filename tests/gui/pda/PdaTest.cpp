@@ -7,7 +7,6 @@
 
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/PdaApp.h"
@@ -21,14 +20,12 @@ namespace {
 using PdaTest = cSystemPoolsTest;
 
 // The PDA's update steps the e-mail store, which holds empty callback
-// handles from its first use on, and a mini-game's start walks the process
-// lists for their HUD bars, which hold empty weak references: both are made
-// before the fixture counts the null proxy's references.
+// handles from its first use on: it is made before the fixture counts the
+// null proxy's references.
 class PdaUpdateTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         GetEmailStore();
-        ProcessLists();
         cSystemPoolsTest::SetUp();
     }
 };
