@@ -581,6 +581,25 @@ TEST_F(SaveGameMgrTest, IndicatorGoesOffAtThe50thFrameAndTheHudRemovesTheDisplay
     EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
 }
 
+TEST_F(SaveGameMgrTest, TheSaveIconSpinsATwelfthOfATurnAFrameAndShowsWhilePaused) {
+    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
+    const cSprite* icon = HudOverlay::SaveIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->x, 512);
+    EXPECT_EQ(icon->y, 182);
+    EXPECT_EQ(icon->scaleX, 384) << "1.5";
+    EXPECT_EQ(icon->scaleY, 384);
+    EXPECT_EQ(icon->drawWhenPaused, 1);
+    const uint16_t start = icon->rotation;
+    HudOverlay::Update(nullptr);
+    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461));
+    HudOverlay::UpdatePaused();
+    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461)) << "paused, it stands still";
+    // A second save while it shows keeps the one icon.
+    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
+    EXPECT_EQ(HudOverlay::SaveIcon(), icon);
+}
+
 TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     uint8_t* bytes = SaveGameRecord().bytes;
     Put32(bytes, 76, 200000000);  // more than a player may hold
