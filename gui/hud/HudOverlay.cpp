@@ -1,12 +1,13 @@
 #include "gui/hud/HudOverlay.h"
 
 #include <algorithm>
+#include <initializer_list>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/Process.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
-#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Wanted.h"
 #include "engine/renderer/Fonts.h"

@@ -1,7 +1,6 @@
 #include "gui/hud/TakedownHud.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "engine/core/ProcessClassRegistry.h"
