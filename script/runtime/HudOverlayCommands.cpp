@@ -1,6 +1,7 @@
 #include "script/runtime/HudOverlayCommands.h"
 
 #include "engine/peds/Player.h"
+#include "gui/hud/Counter.h"
 #include "gui/hud/HudBar.h"
 #include "gui/hud/HudOverlay.h"
 
@@ -49,6 +50,7 @@ void BeginScriptCameraShot(int32_t playerIndex, bool widescreen) {
     }
     HudOverlay::SetLockMode(0);
     HudOverlay::SetVisible(false);
+    Gui::cCounter::SetAllVisible(false);
     Gui::cHudBar::SetAllVisible(false);
 }
 
@@ -58,6 +60,7 @@ void EndScriptCameraShot(int32_t playerIndex) {
         player->CamManager().SetLetterbox(kLetterboxOut, kLetterboxKeepAmount);
     }
     HudOverlay::SetVisible(true);
+    Gui::cCounter::SetAllVisible(true);
     Gui::cHudBar::SetAllVisible(true);
     SetBarModes(kShow);
 }

@@ -15,7 +15,7 @@ void SetHudOverlayPartVisible(int32_t part, int32_t mode);
 void SetPlayerInputLocked(int32_t playerIndex, bool locked);
 
 // A scripted camera shot: the player's input locked, the widescreen bars
-// brought in when asked, and the overlay and every HUD bar hidden until the
-// shot ends.
+// brought in when asked, and the overlay, every HUD counter and every HUD
+// bar hidden until the shot ends.
 void BeginScriptCameraShot(int32_t playerIndex, bool widescreen);
 void EndScriptCameraShot(int32_t playerIndex);

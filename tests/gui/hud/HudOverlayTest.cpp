@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/peds/Wanted.h"
+#include "gui/hud/Counter.h"
 #include "gui/hud/HudBar.h"
 #include "gui/hud/TakedownHud.h"
 #include "script/runtime/HudOverlayCommands.h"
@@ -278,13 +279,15 @@ TEST_F(HudOverlayTest, ARestartDestroysAndRemakesTheProcessesAndHidesTheStars) {
     EXPECT_EQ(HudOverlay::ArmourBar()->Y(), 20);
 }
 
-TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayAndEveryBarAndItsEndBringsThemBack) {
+TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayTheCountersAndEveryBarAndItsEndBringsThemBack) {
     mPlayer->Wanted().SetLevel(2, false, true);
     HudOverlay::SetVisible(true);
     cPlayer::SetArmour(*mPlayer, 60);
+    Gui::cCounter timer(100, 100, Gui::cCounter::kKindClock, 0, 900);
     Frames(1);
     BeginScriptCameraShot(0, true);
     EXPECT_TRUE(mPlayer->IsInputLocked());
+    EXPECT_FALSE(timer.IsShown());
     Frames(1);
     EXPECT_FALSE(Shown(HudOverlay::Star(0)));
     EXPECT_FALSE(HudOverlay::HealthBar()->IsVisible());
@@ -293,6 +296,7 @@ TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayAndEveryBarAndItsEndBringsThemB
 
     EndScriptCameraShot(0);
     EXPECT_FALSE(mPlayer->IsInputLocked());
+    EXPECT_TRUE(timer.IsShown());
     Frames(1);
     EXPECT_TRUE(Shown(HudOverlay::Star(0)));
     EXPECT_TRUE(HudOverlay::HealthBar()->IsVisible());
