@@ -95,7 +95,7 @@ void Start(int32_t playerIndex, int32_t kind) {
 void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     const bool local = IsLocal(player);
     if (ReplayMgr().IsReplayMode()) sequence.replayReset = 1;
-    if (local) HudOverlay().SetVisible(false);
+    if (local) HudOverlay::SetVisible(false);
     player.SetInputLocked(true);
     const bool wasted = sequence.IsWasted();
     // The camera pool may be empty; the player's camera then stays.

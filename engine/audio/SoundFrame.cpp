@@ -55,7 +55,7 @@ sSoundFrame GatherSoundFrame() {
     frame.appSwitching = pda.IsAppSwitching();
     frame.transitionKind = pda.GetTransitionKind();
     if (const cPlayer* player = PlayerTable().Current()) GatherPlayer(*player, frame);
-    frame.takedownDisplayActive = HudOverlay().TakedownAddsStar();
+    frame.takedownDisplayActive = HudOverlay::TakedownAddsStar();
     frame.focusEntity = Game().GetFocusEntity();
     frame.radioStation = SavedRadioStation();
     frame.framePhase = static_cast<uint8_t>(FrameCounter() & kFramePhaseMask);

@@ -308,7 +308,7 @@ bool cGame::Init(std::string& error) {
     SaveGameMgr().Init();
     Pda().Init();
     InitRadar();
-    InitHudOverlay();
+    HudOverlay::Init();
 
     if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
     ResetTrafficMode();
@@ -345,6 +345,8 @@ bool cGame::Init(std::string& error) {
 void cGame::Reset(int32_t appId) {
     Pda().ReleaseForReload();
     Shutdown();
+    // The overlay's bars and takedown display join the new process lists.
+    HudOverlay::CreateProcesses();
     ResetPopulationCounters();
     LoadGarages();
     StartPlayer();
@@ -435,7 +437,8 @@ void cGame::Shutdown() {
         sParticleManager::Release(ParticleManagerRecord(player));
     }
     ClearCloudStartHeight();
-    StopHudOverlay();
+    HudOverlay::DestroyProcesses();
+    HudOverlay::HideStars();
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
     ClearRespawnPoints();
@@ -492,7 +495,7 @@ void cGame::Shutdown() {
     AreaCallbackPool().Reset();
     VicinityCallbackPool().Reset();
 
-    ResetHudOverlayState();
+    HudOverlay::SetLockMode(0);
     ResetEntityPhaseCounters();
     ReleaseDispatcher();
     ResetHelpPrompts();
@@ -588,7 +591,7 @@ void cGame::Process() {
 
     if (mPaused != 0) {
         NoteStep("UpdateHudPaused");
-        UpdateHudPaused();
+        HudOverlay::UpdatePaused();
     } else {
         ProcessWorld();
     }
@@ -666,7 +669,7 @@ void cGame::ProcessWorld() {
     NoteStep("UpdateSectorStreaming");
     UpdateSectorStreaming();
     NoteStep("UpdateHud");
-    UpdateHud(PlayerTable().CurrentIndex());
+    HudOverlay::Update(PlayerTable().Current());
     NoteStep("RunDeferredDeletes");
     ProcessLists().RunDeferredDeletes();
     NoteStep("SkidMarksUpdate");
@@ -819,7 +822,7 @@ bool cGame::MayPause() const {
     if (pda.IsAppSwitching()) return false;
     const cPlayer* player = PlayerTable().Get(kFirstPlayer);
     if (player == nullptr || player->TaskLock() >= 0) return false;
-    if (player->IsInputLocked() && HudOverlay().DisplayMode() != 1 &&
+    if (player->IsInputLocked() && HudOverlay::LockMode() != HudOverlay::kLockKeepAll &&
         pda.GetCurrentAppId() < kFirstMiniGameApp) {
         return false;
     }

@@ -295,7 +295,7 @@ void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
     }
     ApplyBlipColours();
     // The radar's fade brings them in.
-    if (!HudOverlay().IsVisible() && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
+    if (!HudOverlay::IsVisible() && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
         for (cSprite* sprite : {mRadarSprite, mPointerSprite, mRadarOverlaySprite, mPointerOverlaySprite}) {
             SetSpriteAlpha(sprite, 0.0f);
         }

@@ -545,7 +545,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
         safehouse = previousSafehouse;
         return false;
     }
-    if (indicator) HudOverlay().ShowSaving();
+    if (indicator) HudOverlay::ShowSaveIndicator();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Fire.h"
 #include "engine/world/Pickups.h"
+#include "gui/hud/HudOverlay.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ void cPed::CountKill(const sDamageInfo& damage, int32_t& reaction) {
     if (current == nullptr || attacker == nullptr) return;
     if (attacker != current && attacker != current->GetVehicle()) return;
     GameStats().AddPedKilled();
+    // The takedown display flies an icon from the ped into its next slot.
+    HudOverlay::OnPedKilled(this);
     if (mPedModel == 1) GameStats().AddPoliceKilled();
     const cPedInfo& info = PedInfo();
     const sPedInfoRecord* record = info.IsLoaded() ? info.GetPedInfoRecord(mPedType, mPedModel) : nullptr;

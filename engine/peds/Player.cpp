@@ -27,6 +27,7 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
+#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -124,7 +125,7 @@ int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int6
 
 // The HUD shows the armour from the current player's first gain on.
 void ShowArmourOnFirstGain(const cPed& ped, int32_t after) {
-    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) ShowArmour();
+    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) HudOverlay::SetArmourBarMode(1);
 }
 
 }  // namespace
@@ -551,7 +552,11 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     SetDriveByAllowed(true);
     GiveDefaultTask(false, false);
     Pda().SetInputEnabled(true);
-    if (IsCurrentPlayer()) ShowHud();
+    if (IsCurrentPlayer()) {
+        HudOverlay::SetVisible(true);
+        // The takedowns of the last life are not shown in this one.
+        HudOverlay::ResetTakedowns();
+    }
 }
 
 void cPlayer::Bust() {

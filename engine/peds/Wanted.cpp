@@ -6,7 +6,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/RoadTraps.h"
-#include "gui/hud/HudWantedStars.h"
+#include "gui/hud/HudOverlay.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void cWanted::ReportCrime(int32_t kind, const sFixedVector&) {
     }
     if (mLevel == 1) {
         mEvasion = 0;
-        if (!HudWantedStars().IsShowing() && mMinLevel != 1) RedrawStars();
+        if (!HudOverlay::IsFirstStarShown() && mMinLevel != 1) RedrawStars();
     }
 }
 
@@ -363,10 +363,33 @@ void cWanted::LayRoadTraps(cPlayer& owner) {
     }
 }
 
-// Only the current player's stars are on the HUD.
+// Only the current player's stars are on the HUD. A redraw makes them
+// flash again and starts the takedown display's next tally.
 void cWanted::RedrawStars() {
-    if (IsCurrentPlayers()) HudWantedStars().Redraw(GetShownStars(), mFlashCountdown);
+    if (!IsCurrentPlayers()) return;
+    mFlashCountdown = kFlashFrames;
+    HudOverlay::OnWantedChanged();
 }
+
+int32_t cWanted::PaidLevels() const {
+    int32_t paid = 0;
+    uint32_t left = mTakedowns;
+    while (paid < mLevel) {
+        const uint32_t cost = kTakedownsPerStar[static_cast<size_t>(std::min(mLevel - paid, kTopLevel))];
+        if (left < cost) break;
+        left -= cost;
+        ++paid;
+    }
+    return paid;
+}
+
+int32_t cWanted::GetTakedownsNeeded() const {
+    const int32_t unpaid = mLevel - PaidLevels();
+    if (unpaid <= 0) return 0;
+    return kTakedownsPerStar[static_cast<size_t>(std::min(unpaid, kTopLevel))];
+}
+
+bool cWanted::IsLastStarLeft() const { return mLevel > 0 && mLevel - PaidLevels() <= 1; }
 
 void cWanted::PostEvent(uint8_t word) const {
     if (cPlayer* owner = Owner()) owner->PostPlayerEvent(word);

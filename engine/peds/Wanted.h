@@ -57,6 +57,27 @@ public:
     // The stars the HUD draws: the effective level.
     int32_t GetShownStars() const { return GetEffectiveLevel(); }
     bool IsFlashing() const { return mState == kStateSuspended || mFlashCountdown != 0; }
+
+    // ===== Takedowns =====
+    // Takedowns pay stars off from the top star down, star k costing
+    // kTakedownsPerStar[k]; the HUD's takedown display shows one slot per
+    // takedown that the top unpaid star (the one the player is about to
+    // lose) needs. The costs were ours to choose: one takedown per star
+    // number, at most the display's six.
+    static constexpr std::array<uint8_t, kTopLevel + 1> kTakedownsPerStar = {0, 1, 2, 3, 4, 5, 6, 6};
+    static constexpr uint8_t kTakedownTimerFrames = 90;
+    // The top unpaid star's cost; 0 when nothing is unpaid.
+    int32_t GetTakedownsNeeded() const;
+    // Wanted, with at most one star left unpaid.
+    bool IsLastStarLeft() const;
+    // The takedown countdown starts again at 90.
+    void RestartTakedownTimer() { mTakedownTimer = kTakedownTimerFrames; }
+    uint8_t TakedownTimer() const { return mTakedownTimer; }
+    uint8_t Takedowns() const { return mTakedowns; }
+    // One more takedown on the tally.
+    void AddTakedown() {
+        if (mTakedowns != UINT8_MAX) ++mTakedowns;
+    }
     // Whether the police are after the player: not suspended, wanted, and
     // either two unpaid levels or a sighting in pursuit just now.
     bool IsPoliceActive() const;
@@ -135,6 +156,8 @@ private:
     void RunSuspension(uint32_t step);
     void LayRoadTraps(cPlayer& owner);
     void RedrawStars();
+    // Stars, from the top down, that the takedown tally pays for.
+    int32_t PaidLevels() const;
     void PostEvent(uint8_t word) const;
 
     // --- the record's fields, in their order ---
@@ -152,6 +175,8 @@ private:
     uint8_t mMultiplier = kFullMultiplier;
     uint8_t mPlayerIndex;
     uint8_t mEvasion = 0;
+    uint8_t mTakedowns = 0;
+    uint8_t mTakedownTimer = 0;
 
     uint32_t mDirectChanges = 0;
     uint32_t mPoliceVehicleNotes = 0;

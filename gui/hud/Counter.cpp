@@ -2,6 +2,12 @@
 
 namespace Gui {
 
+namespace {
+
+cCounter* gFirstLive = nullptr;
+
+}  // namespace
+
 cCounter::cCounter(int32_t x, int32_t y, int32_t kind, uint32_t value, uint32_t limit,
                    bool hideWithHud)
     : mX(x),
@@ -11,6 +17,22 @@ cCounter::cCounter(int32_t x, int32_t y, int32_t kind, uint32_t value, uint32_t 
       mLimit(limit),
       mHideWithHud(hideWithHud ? 1 : 0) {
     if (mValue >= mLimit) mState.stopped = 1;
+    mNextLive = gFirstLive;
+    if (gFirstLive != nullptr) gFirstLive->mPreviousLive = this;
+    gFirstLive = this;
+}
+
+cCounter::~cCounter() {
+    if (mPreviousLive != nullptr) {
+        mPreviousLive->mNextLive = mNextLive;
+    } else {
+        gFirstLive = mNextLive;
+    }
+    if (mNextLive != nullptr) mNextLive->mPreviousLive = mPreviousLive;
+}
+
+void cCounter::SetAllVisible(bool on) {
+    for (cCounter* counter = gFirstLive; counter != nullptr; counter = counter->mNextLive) counter->SetShown(on);
 }
 
 void cCounter::Update() {

@@ -24,6 +24,13 @@ public:
     // while the player is in a state that hides the HUD.
     cCounter(int32_t x, int32_t y, int32_t kind, uint32_t value, uint32_t limit,
              bool hideWithHud = false);
+    ~cCounter();
+    cCounter(const cCounter&) = delete;
+    cCounter& operator=(const cCounter&) = delete;
+
+    // Shows or hides every counter there is (a scripted camera shot clears
+    // the screen of them for its length).
+    static void SetAllVisible(bool on);
 
     // Per frame: one more, unless paused or stopped; reaching the limit
     // stops the count there.
@@ -59,6 +66,9 @@ private:
     uint8_t mPaused = 0;
     State mState;
     uint32_t mRebuilds = 0;
+    // The counters alive, newest first.
+    cCounter* mNextLive = nullptr;
+    cCounter* mPreviousLive = nullptr;
 };
 
 }  // namespace Gui

@@ -1,51 +1,22 @@
 #include "gui/hud/Hud.h"
 
-#include "gui/hud/HudOverlay.h"
-
 namespace {
 
-sHudUpdateCounts gCounts;
 uint8_t gKeyboardPadBlock = 0;
 
 struct sHudRequests {
-    uint8_t armourShown = 0;
     uint8_t markerFlag = 0;
     uint8_t messageRemoval = 0;
     uint8_t featDisplay = 1;
-    uint32_t hudShows = 0;
     uint32_t theftNotices = 0;
 };
 sHudRequests gRequests;
 
 }  // namespace
 
-void UpdateHudPaused() {
-    ++gCounts.pausedUpdates;
-    HudOverlay().Update();
-}
-
-void UpdateHud(int32_t player) {
-    gCounts.lastPlayer = player;
-    ++gCounts.updates;
-    HudOverlay().Update();
-}
-
-const sHudUpdateCounts& HudUpdateCounts() { return gCounts; }
-
 bool IsKeyboardPadBlocked() { return gKeyboardPadBlock != 0; }
 
 void SetKeyboardPadBlocked(bool blocked) { gKeyboardPadBlock = blocked ? 1 : 0; }
-
-void ShowArmour() { gRequests.armourShown = 1; }
-
-bool IsArmourShown() { return gRequests.armourShown != 0; }
-
-void ShowHud() {
-    ++gRequests.hudShows;
-    HudOverlay().SetVisible(true);
-}
-
-uint32_t HudShowRequests() { return gRequests.hudShows; }
 
 void ShowVehicleTheftNotice() { ++gRequests.theftNotices; }
 

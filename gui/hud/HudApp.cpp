@@ -14,7 +14,7 @@ cHudApp::~cHudApp() { SetFeatDisplayEnabled(false); }
 
 bool cHudApp::Init() {
     const bool made = cPdaApp::Init();
-    HudOverlay().SetVisible(true);
+    HudOverlay::SetVisible(true);
     if (cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Show();
     return made;
 }

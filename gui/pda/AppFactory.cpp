@@ -213,7 +213,7 @@ void cPda::CreateApp(bool resetInput) {
     mCurrentAppId = app != nullptr ? id : kNoApp;
     mOwnsCurrentApp = app != nullptr ? 1 : 0;
 
-    HudOverlay().SetVisible(HudOverlayShownFor(id));
+    HudOverlay::SetVisible(HudOverlayShownFor(id));
     if (app != nullptr) app->Init();
     // The desktop's icon set would scroll to its saved position here; the
     // bare desktop has no icon set yet.

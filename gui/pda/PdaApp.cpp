@@ -79,7 +79,7 @@ bool cPdaApp::Init() {
     mState = kInitialised;
     const bool made = cContainerWnd::Init();
     if (Pda().GetCurrentAppId() >= cPda::kFirstMiniGameAppId) {
-        HudOverlay().SetVisible(false);
+        HudOverlay::SetVisible(false);
         cHudBar::SetAllVisible(false);
         TheHelpText().ClearAll();
     }
@@ -89,7 +89,7 @@ bool cPdaApp::Init() {
 void cPdaApp::DeInit() {
     cContainerWnd::DeInit();
     if (HudComesBack()) {
-        HudOverlay().SetVisible(true);
+        HudOverlay::SetVisible(true);
         cHudBar::SetAllVisible(true);
     }
     // No widget bar is made yet (CreateWidgetBar), so there is none to end.

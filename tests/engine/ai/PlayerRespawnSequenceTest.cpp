@@ -147,7 +147,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(sequence.timer, -1);
     const uint32_t wasted = GameStats().TimesWasted();
     const uint32_t busted = GameStats().TimesBusted();
-    HudOverlay().SetVisible(true);
+    HudOverlay::SetVisible(true);
 
     StartWasted(0);
     ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
@@ -165,7 +165,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
     Frame();
     EXPECT_EQ(sequence.step, 2);
-    EXPECT_FALSE(HudOverlay().IsVisible());
+    EXPECT_FALSE(HudOverlay::IsVisible());
     EXPECT_TRUE(IsPlayerInputLocked(0));
     EXPECT_EQ(BigMessageCount(), messages + 1);
     EXPECT_EQ(LastBigMessage().textId, kWastedMessage);

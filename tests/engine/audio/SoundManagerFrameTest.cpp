@@ -12,6 +12,7 @@
 #include "engine/audio/SoundFrame.h"
 #include "engine/core/Entity.h"
 #include "gui/hud/HudOverlay.h"
+#include "gui/hud/TakedownHud.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -307,7 +308,9 @@ TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
 
 TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedownStarAsTheyStand) {
     Gui::cPda& pda = Pda();
-    Gui::cTakedownHud& takedown = HudOverlay().Takedown();
+    // A takedown display of its own, without sprites.
+    HudOverlay::CreateProcesses();
+    Gui::cTakedownHud& takedown = *HudOverlay::Takedown();
     sSoundFrame frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, sSoundFrame::kNoApp);
     EXPECT_EQ(frame.transitionKind, sSoundFrame::kNoTransition) << "an idle PDA reads as a default frame";
@@ -322,13 +325,16 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     EXPECT_EQ(frame.transitionKind, Gui::cPda::kNoTransition);
     pda.CreateAppNow();
     pda.StartTransition(2);
-    takedown.SetState(Gui::cTakedownHud::kAllLit, 0);
+    // A kill flying in to light the tally's last (here: no) slot.
+    takedown.OnWantedChanged();
+    takedown.OnPedKilled(nullptr);
+    ASSERT_EQ(takedown.State(), Gui::cTakedownHud::kFlyingIn);
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, 62);
     EXPECT_EQ(frame.transitionKind, 2);
     EXPECT_TRUE(frame.takedownDisplayActive);
 
-    takedown.SetState(Gui::cTakedownHud::kHidden, 0);
+    HudOverlay::DestroyProcesses();
     pda.StartTransition(Gui::cPda::kNoTransition);
     pda.LoadApp(-1);
     pda.CreateAppNow();

@@ -56,7 +56,7 @@ protected:
         radar.SetPointersForEveryBlip(false);
         radar.SetPointerTargetInView(false);
         radar.ClearPlacements();
-        HudOverlay().SetVisible(true);
+        HudOverlay::SetVisible(true);
         ShowHudApp(false);
     }
 
@@ -264,7 +264,7 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
         // The switch sets the overlay for the new screen; the case's
         // overlay comes after it.
         ShowHudApp(c.hudApp);
-        HudOverlay().SetVisible(c.overlayVisible);
+        HudOverlay::SetVisible(c.overlayVisible);
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(3, false);
         Update();

@@ -14,6 +14,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/renderer/SpriteManager.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -96,12 +97,14 @@ class SaveGameMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CreatePlayerPools();
+        // The save indicator's sprites.
+        CreateSpritePool();
         mPlayer = &PlacePlayer(0, {});
         SaveGameMgr().Init();
         TimeCycle().SetClock(0, true);
         TimeCycle().SetDayOfWeek(0);
         ReplayMgr().SetReplayStarted(false);
-        HudOverlay().Update();
+        HudOverlay::UpdatePaused();
         Pda().LoadApp(0);
         Pda().CreateAppNow();
         Safehouses().SetNearestSafehouse(0);
@@ -109,6 +112,7 @@ protected:
     void TearDown() override {
         SetFileFault(eFileFault::None);
         DestroyPlayers();
+        HudOverlay::Shutdown();
     }
 
     fs::path SlotPath(int32_t slot) const {
@@ -483,7 +487,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
 
         EXPECT_EQ(LiveRecord(), before);
         EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-        EXPECT_FALSE(HudOverlay().IsSavingShown());
+        EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
         EXPECT_EQ(ReadSlotBytes(0), previous.bytes);
         EXPECT_FALSE(fs::exists(mFolders.Documents() / "savegame0.new"));
         ASSERT_TRUE(SaveGameMgr().AutoLoad(0));
@@ -541,7 +545,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     // Manual from a PDA screen: no indicator, the game captured.
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_FALSE(HudOverlay().IsSavingShown());
+    EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
     EXPECT_EQ(Live()[kScript + 1953], 7);
     EXPECT_EQ(Get32(Live(), 76), 10u);
 
@@ -551,7 +555,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     Safehouses().SetNearestSafehouse(3);
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_TRUE(HudOverlay().IsSavingShown());
+    EXPECT_TRUE(HudOverlay::IsSaveIndicatorShown());
     EXPECT_EQ(Live()[kScript + 1953], 3);
 
     // Automatic: the record as it is, whatever the player holds now.
@@ -567,14 +571,33 @@ TEST_F(SaveGameMgrTest, IndicatorGoesOffAtThe50thFrameAndTheHudRemovesTheDisplay
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
     for (int frame = 1; frame < 50; ++frame) {
         SaveGameMgr().UpdateIndicator();
-        HudOverlay().Update();
+        HudOverlay::UpdatePaused();
     }
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_TRUE(HudOverlay().IsSavingShown());
+    EXPECT_TRUE(HudOverlay::IsSaveIndicatorShown());
     SaveGameMgr().UpdateIndicator();
-    HudOverlay().Update();
+    HudOverlay::UpdatePaused();
     EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_FALSE(HudOverlay().IsSavingShown());
+    EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
+}
+
+TEST_F(SaveGameMgrTest, TheSaveIconSpinsATwelfthOfATurnAFrameAndShowsWhilePaused) {
+    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
+    const cSprite* icon = HudOverlay::SaveIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->x, 512);
+    EXPECT_EQ(icon->y, 182);
+    EXPECT_EQ(icon->scaleX, 384) << "1.5";
+    EXPECT_EQ(icon->scaleY, 384);
+    EXPECT_EQ(icon->drawWhenPaused, 1);
+    const uint16_t start = icon->rotation;
+    HudOverlay::Update(nullptr);
+    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461));
+    HudOverlay::UpdatePaused();
+    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461)) << "paused, it stands still";
+    // A second save while it shows keeps the one icon.
+    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
+    EXPECT_EQ(HudOverlay::SaveIcon(), icon);
 }
 
 TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {

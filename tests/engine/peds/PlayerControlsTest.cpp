@@ -31,6 +31,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
+#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -1308,13 +1309,10 @@ TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {
 
 // --- what the player tells the HUD ---
 
-TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersArmourRespawnAndVehicleTheft) {
-    cPlayer::AddArmour(*mPlayer, 40);
-    EXPECT_TRUE(IsArmourShown());
-
-    const uint32_t shows = HudShowRequests();
+TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersRespawnAndVehicleTheft) {
+    HudOverlay::SetVisible(false);
     mPlayer->RespawnAt(mStart, true);
-    EXPECT_EQ(HudShowRequests(), shows + 1);
+    EXPECT_TRUE(HudOverlay::IsVisible());
 
     const uint32_t notices = VehicleTheftNotices();
     auto* vehicle = Own(new cTestVehicle);
@@ -1323,10 +1321,12 @@ TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersArmourRespawnAndVehicle
 
     // Not the current player: the HUD is not told.
     PlayerTable().SetCurrentIndex(1);
+    HudOverlay::SetVisible(false);
     mPlayer->OnVehicleTaken(*vehicle);
     mPlayer->RespawnAt(mStart, true);
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);
-    EXPECT_EQ(HudShowRequests(), shows + 1);
+    EXPECT_FALSE(HudOverlay::IsVisible());
+    HudOverlay::SetVisible(true);
     PlayerTable().SetCurrentIndex(0);
 }
 

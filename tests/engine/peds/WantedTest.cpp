@@ -323,6 +323,36 @@ TEST_F(WantedTest, GettingIntoAVehicleUnseenDropsOneUnpaidLevelToTheBottomOfItsB
     car->Delete(true);
 }
 
+// --- takedowns ---
+
+TEST_F(WantedTest, TakedownsPayStarsFromTheTopAndTheDisplayAsksForTheTopUnpaidStar) {
+    cWanted& wanted = Wanted();
+    EXPECT_EQ(wanted.GetTakedownsNeeded(), 0) << "not wanted";
+    EXPECT_FALSE(wanted.IsLastStarLeft());
+    struct sCase {
+        int32_t level;
+        int32_t takedowns;
+        int32_t needed;
+        bool lastStar;
+    };
+    // Star k costs k takedowns, star 7 six.
+    for (const sCase c : {sCase{1, 0, 1, true}, sCase{3, 0, 3, false}, sCase{3, 2, 3, false},
+                          sCase{3, 3, 2, false}, sCase{3, 5, 1, true}, sCase{3, 6, 0, true},
+                          sCase{5, 0, 5, false}, sCase{7, 0, 6, false}, sCase{7, 6, 6, false}}) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.takedowns);
+        cWanted fresh(1);
+        fresh.SetLevel(c.level, false, true);
+        for (int32_t i = 0; i < c.takedowns; ++i) fresh.AddTakedown();
+        EXPECT_EQ(fresh.Takedowns(), c.takedowns);
+        EXPECT_EQ(fresh.GetTakedownsNeeded(), c.needed);
+        EXPECT_EQ(fresh.IsLastStarLeft(), c.lastStar);
+    }
+
+    EXPECT_EQ(wanted.TakedownTimer(), 0);
+    wanted.RestartTakedownTimer();
+    EXPECT_EQ(wanted.TakedownTimer(), 90);
+}
+
 // --- the vehicles' damage curve ---
 
 TEST(BoostSmallDamageTest, SmallAmountsRiseAlongTheCurveAndLargerOnesStay) {

@@ -9,7 +9,6 @@
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/hud/HudWantedStars.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
@@ -122,69 +121,26 @@ TEST(HudAppTest, TheFeatDisplayIsOnWhileTheHudScreenIsUp) {
     SetFeatDisplayEnabled(true);
 }
 
-TEST(HudOverlayTest, TheTakedownDisplayAddsAStarOnceItsLastSlotIsLighting) {
-    struct sCase {
-        int32_t state;
-        uint8_t remaining;
-        bool addsStar;
-    };
-    using Gui::cTakedownHud;
-    for (const sCase c : {sCase{cTakedownHud::kDead, 0, false}, sCase{cTakedownHud::kHidden, 0, false},
-                          sCase{cTakedownHud::kShown, 1, false}, sCase{cTakedownHud::kFlyingIn, 3, false},
-                          sCase{cTakedownHud::kFlyingIn, 2, false}, sCase{cTakedownHud::kFlyingIn, 1, true},
-                          sCase{cTakedownHud::kFlyingIn, 0, true}, sCase{cTakedownHud::kAllLit, 0, true},
-                          sCase{cTakedownHud::kAllLit, 4, true}}) {
-        HudOverlay().Takedown().SetState(c.state, c.remaining);
-        EXPECT_EQ(HudOverlay().TakedownAddsStar(), c.addsStar) << c.state << " " << int{c.remaining};
-    }
-    HudOverlay().Takedown().SetState(cTakedownHud::kHidden, 0);
-}
-
 TEST(HudTest, TheMessageRecordKeepsItsRemovalFlagUntilTheDisplayTakesItDown) {
     ClearHudMessageRemovalFlag();
     EXPECT_FALSE(IsHudMessageFlaggedForRemoval());
     FlagHudMessageForRemoval();
     FlagHudMessageForRemoval();
     EXPECT_TRUE(IsHudMessageFlaggedForRemoval());
-    UpdateHud(0);
+    HudOverlay::Update(nullptr);
     EXPECT_TRUE(IsHudMessageFlaggedForRemoval());
     ClearHudMessageRemovalFlag();
     EXPECT_FALSE(IsHudMessageFlaggedForRemoval());
 }
 
-TEST(HudWantedStarsTest, RedrawShowsTheStarsAndRestartsTheFlashCountdown) {
-    struct sCase {
-        int32_t stars;
-        int32_t drawn;
-        bool showing;
-    };
-    for (const sCase c : {sCase{0, 0, false}, sCase{1, 1, true}, sCase{6, 6, true}, sCase{-1, 0, false}}) {
-        cHudWantedStars hud;
-        uint8_t countdown = 3;
-        hud.Redraw(c.stars, countdown);
-        EXPECT_EQ(hud.Stars(), c.drawn) << c.stars;
-        EXPECT_EQ(hud.IsShowing(), c.showing) << c.stars;
-        EXPECT_EQ(countdown, 90) << c.stars;
-    }
-}
-
-TEST(HudTest, ThePlayersRequestsAreKeptAndShowingTheHudShowsTheOverlay) {
+TEST(HudTest, ThePlayersRequestsAreKept) {
     const uint32_t redraws = HudWeaponSelect().RedrawRequests();
     HudWeaponSelect().RequestRedraw();
     EXPECT_EQ(HudWeaponSelect().RedrawRequests(), redraws + 1);
 
-    ShowArmour();
-    EXPECT_TRUE(IsArmourShown());
-
     const uint32_t notices = VehicleTheftNotices();
     ShowVehicleTheftNotice();
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);
-
-    HudOverlay().SetVisible(false);
-    const uint32_t shows = HudShowRequests();
-    ShowHud();
-    EXPECT_EQ(HudShowRequests(), shows + 1);
-    EXPECT_TRUE(HudOverlay().IsVisible());
 
     SetHudMarkerFlag(true);
     EXPECT_TRUE(IsHudMarkerFlagUp());

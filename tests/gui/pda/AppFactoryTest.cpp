@@ -149,9 +149,9 @@ TEST_F(AppFactoryTest, TheHudOverlayIsSetForTheNewAppAndAMiniGamesInitHidesItAga
                           sCase{57, true}, sCase{58, false}, sCase{60, false}, sCase{62, false}, sCase{64, false},
                           sCase{87, false}, sCase{88, false}, sCase{30, false}}) {
         SCOPED_TRACE(c.id);
-        HudOverlay().SetVisible(!c.shown);
+        HudOverlay::SetVisible(!c.shown);
         Open(c.id);
-        EXPECT_EQ(HudOverlay().IsVisible(), c.shown);
+        EXPECT_EQ(HudOverlay::IsVisible(), c.shown);
     }
     // The factory's own choice for 62 and 88 stands until their Init.
     Pda().SetCurrentApp(nullptr);
@@ -160,14 +160,14 @@ TEST_F(AppFactoryTest, TheHudOverlayIsSetForTheNewAppAndAMiniGamesInitHidesItAga
 TEST_F(AppFactoryTest, LeavingAnAppOfId52OrMoreShowsTheHudOverlayAgain) {
     StartRun();
     Open(55);
-    HudOverlay().SetVisible(false);
+    HudOverlay::SetVisible(false);
     Open(0);
     // The new desktop hides it for the menus, after the old app showed it.
-    EXPECT_FALSE(HudOverlay().IsVisible());
+    EXPECT_FALSE(HudOverlay::IsVisible());
     Open(60);
-    HudOverlay().SetVisible(false);
+    HudOverlay::SetVisible(false);
     Pda().UnloadApp();
-    EXPECT_TRUE(HudOverlay().IsVisible());
+    EXPECT_TRUE(HudOverlay::IsVisible());
 }
 
 TEST_F(AppFactoryTest, TheRaceSelectKeepsTheWorldAndTheMenusReleaseItOtherwise) {

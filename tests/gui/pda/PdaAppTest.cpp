@@ -338,21 +338,21 @@ TEST_F(PdaAppTest, AMiniGameHidesTheHudOverlayAndLeavingFrom52OnShowsItAgain) {
         SCOPED_TRACE(c.currentId);
         cPdaApp current(c.currentId);
         Pda().SetCurrentApp(&current);
-        HudOverlay().SetVisible(true);
+        HudOverlay::SetVisible(true);
         cPdaApp app(c.currentId);
         ASSERT_TRUE(app.Init());
-        EXPECT_EQ(HudOverlay().IsVisible(), !c.hiddenByInit);
-        HudOverlay().SetVisible(false);
+        EXPECT_EQ(HudOverlay::IsVisible(), !c.hiddenByInit);
+        HudOverlay::SetVisible(false);
         app.DeInit();
-        EXPECT_EQ(HudOverlay().IsVisible(), c.shownByDeInit);
+        EXPECT_EQ(HudOverlay::IsVisible(), c.shownByDeInit);
         Pda().SetCurrentApp(nullptr);
     }
     // With no app current the HUD overlay comes back too.
     cPdaApp helper(37);
     ASSERT_TRUE(helper.Init());
-    HudOverlay().SetVisible(false);
+    HudOverlay::SetVisible(false);
     helper.DeInit();
-    EXPECT_TRUE(HudOverlay().IsVisible());
+    EXPECT_TRUE(HudOverlay::IsVisible());
 }
 
 }  // namespace

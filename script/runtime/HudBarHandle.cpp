@@ -1,0 +1,30 @@
+#include "script/runtime/HudBarHandle.h"
+
+#include "gui/hud/HudBar.h"
+
+bool HudBar::Create(int32_t x, int32_t y, int32_t colourIndex, int32_t secondColour, int32_t maximum,
+                    int32_t labelTextId) {
+    Destroy();
+    mBar = new Gui::cHudBar(colourIndex, secondColour, x, y, maximum, labelTextId, kLength, kHeight, nullptr,
+                            kFramePaletteRow, kFillPaletteRow);
+    if (mBar == nullptr) return false;
+    mBar->StartPopIn(kPopInCountdown, kPopInLength);
+    return true;
+}
+
+void HudBar::SetValue(int32_t value, bool deferred) {
+    if (mBar != nullptr) mBar->SetValue(value, deferred);
+}
+
+void HudBar::SetVisible(bool on) {
+    if (mBar != nullptr) mBar->SetVisible(on);
+}
+
+void HudBar::SetHiddenOverride(bool on) {
+    if (mBar != nullptr) mBar->SetHiddenOverride(on);
+}
+
+void HudBar::Destroy() {
+    delete mBar;
+    mBar = nullptr;
+}

@@ -1,0 +1,66 @@
+#include "script/runtime/HudOverlayCommands.h"
+
+#include "engine/peds/Player.h"
+#include "gui/hud/Counter.h"
+#include "gui/hud/HudBar.h"
+#include "gui/hud/HudOverlay.h"
+
+namespace {
+
+constexpr int32_t kHealthPart = 0;
+constexpr int32_t kArmourPart = 1;
+constexpr int32_t kHide = 0;
+constexpr int32_t kShow = 1;
+// The letterbox call's first argument and its "leave the amount" value.
+constexpr int32_t kLetterboxIn = 1;
+constexpr int32_t kLetterboxOut = 0;
+constexpr int32_t kLetterboxKeepAmount = -1;
+
+void SetBarModes(int32_t mode) {
+    HudOverlay::SetHealthBarMode(mode);
+    HudOverlay::SetArmourBarMode(mode);
+}
+
+}  // namespace
+
+void SetHudOverlayPartVisible(int32_t part, int32_t mode) {
+    if (part == kHealthPart) {
+        HudOverlay::SetHealthBarMode(mode);
+    } else if (part == kArmourPart) {
+        HudOverlay::SetArmourBarMode(mode);
+    }
+}
+
+void SetPlayerInputLocked(int32_t playerIndex, bool locked) {
+    cPlayer* player = PlayerTable().Get(playerIndex);
+    if (player == nullptr) return;
+    player->SetInputLocked(locked);
+    if (locked) {
+        SetBarModes(kHide);
+        return;
+    }
+    HudOverlay::SetLockMode(0);
+    SetBarModes(kShow);
+}
+
+void BeginScriptCameraShot(int32_t playerIndex, bool widescreen) {
+    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
+        player->SetInputLocked(true);
+        if (widescreen) player->CamManager().SetLetterbox(kLetterboxIn, kLetterboxKeepAmount);
+    }
+    HudOverlay::SetLockMode(0);
+    HudOverlay::SetVisible(false);
+    Gui::cCounter::SetAllVisible(false);
+    Gui::cHudBar::SetAllVisible(false);
+}
+
+void EndScriptCameraShot(int32_t playerIndex) {
+    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
+        player->SetInputLocked(false);
+        player->CamManager().SetLetterbox(kLetterboxOut, kLetterboxKeepAmount);
+    }
+    HudOverlay::SetVisible(true);
+    Gui::cCounter::SetAllVisible(true);
+    Gui::cHudBar::SetAllVisible(true);
+    SetBarModes(kShow);
+}
