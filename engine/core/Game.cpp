@@ -106,7 +106,6 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
-#include "gui/hud/GpsRoute.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/Radar.h"
@@ -509,7 +508,8 @@ void cGame::Shutdown() {
     Trails().ResetAll();
     SkidMarks().ResetAll();
     Bolts().Reset();
-    ResetGpsRoute();
+    Radar().Route().Clear();
+    Radar().DeleteDestinationBlip();
     ClearRadarMapState();
 
     ResourceManager().Flush();
@@ -741,7 +741,7 @@ void cGame::Render() {
     NoteStep("DrawDebugLine");
     DrawDebugLine();
     NoteStep("DrawGpsRoute");
-    if (IsGpsRouteShown()) DrawGpsRoute();
+    if (Radar().IsStarted()) Radar().Route().Render();
     NoteStep("DrawBuckets8-11");
     renderer.DrawBuckets(8, 11);
     NoteStep("RenderLights");
