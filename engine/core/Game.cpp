@@ -474,6 +474,9 @@ void cGame::Shutdown() {
 
     TradeMgr().Clear();
     ResetRadar();
+    // The destination blip goes before the positions' pool is reset.
+    Radar().Route().Clear();
+    Radar().DeleteDestinationBlip();
     ResetEmailStore();
     SetFrameCounter(0);
 
@@ -508,8 +511,6 @@ void cGame::Shutdown() {
     Trails().ResetAll();
     SkidMarks().ResetAll();
     Bolts().Reset();
-    Radar().Route().Clear();
-    Radar().DeleteDestinationBlip();
     ClearRadarMapState();
 
     ResourceManager().Flush();

@@ -122,6 +122,14 @@ Gui::cRadar& Radar() {
     return radar;
 }
 
+namespace {
+
+// The radar is built before the game starts, with the program, and lives
+// for the whole run.
+[[maybe_unused]] const Gui::cRadar& gRadarAtStart = Radar();
+
+}  // namespace
+
 void InitRadar() { Radar().Init(); }
 
 void ResetRadar() { Radar().Reset(); }

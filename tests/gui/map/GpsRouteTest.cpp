@@ -106,9 +106,7 @@ public:
 class GpsRouteTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
-        // The radar's route and the PDA hold empty references from their
-        // first use on.
-        Radar();
+        // The PDA holds empty references from its first use on.
         Pda();
         cEntityWorldTest::SetUp();
         CreatePositionPool();

@@ -36,7 +36,7 @@ public:
 class GpsRouteCommandsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
-        Radar();
+        // The PDA holds empty references from its first use on.
         Pda();
         cEntityWorldTest::SetUp();
         CreatePositionPool();
