@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "engine/core/PositionPrimitive.h"
@@ -130,6 +132,57 @@ TEST_F(GpsRouteDrawTest, HiddenLinesOrAFadedRouteDrawNothing) {
     mRoute->DrawRadarLines();
     Iface().Flush();
     EXPECT_TRUE(RgbaNear(At(30, kLineHeight), kBackground));
+}
+
+// The arrow on the ground: world x and y from -8 to 8 across the surface,
+// 4 pixels a unit; the shape is drawn a quarter unit a shape unit.
+class GpsArrowDrawTest : public GlSurfaceTest {
+protected:
+    void SetUp() override {
+        GlSurfaceTest::SetUp();
+        Iface().MatrixMode(kGlProjection);
+        Iface().LoadIdentity();
+        Iface().Ortho(-8.0f, 8.0f, -8.0f, 8.0f, -16.0f, 16.0f);
+        Iface().MatrixMode(kGlModelView);
+        Iface().SetBlend(true, false);
+        Iface().SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Iface().SetDepthTest(false);
+        ClearTo(0, 0, 0, 1);
+        mRoute.InitArrowShape();
+    }
+
+    void Draw(int32_t angle) {
+        std::array<cGlVtx2dPC, Gui::kGpsArrowVertices> shape{};
+        std::copy(mRoute.ArrowShape().begin(), mRoute.ArrowShape().end(), shape.begin());
+        for (cGlVtx2dPC& vertex : shape) {
+            vertex.r = 44;
+            vertex.g = 205;
+            vertex.b = 18;
+        }
+        Gui::iGpsArrowPainter& painter = Gui::GlGpsArrowPainter();
+        painter.Begin(shape);
+        painter.DrawArrow({0, 0, 0}, angle);
+        painter.End();
+        Iface().Flush();
+    }
+
+    cGpsRoute mRoute;
+};
+
+TEST_F(GpsArrowDrawTest, TheArrowsCoreLiesAlongItsAngleInTheRouteColour) {
+    // The core's alpha is 216 of 255, blended over opaque black (the
+    // surface keeps 216 x 216/255 + 255 x 39/255 of alpha).
+    const sRgba core{37, 174, 15, 222};
+    Draw(0);
+    EXPECT_TRUE(RgbaNear(Pixel(32, 38), core)) << "1.6 units up, toward the tip";
+    EXPECT_TRUE(RgbaNear(Pixel(32, 28), kBackground)) << "behind the arrow";
+    EXPECT_TRUE(RgbaNear(Pixel(38, 31), kBackground));
+
+    // A quarter turn: the tip runs along +x.
+    ClearTo(0, 0, 0, 1);
+    Draw(16384);
+    EXPECT_TRUE(RgbaNear(Pixel(38, 31), core));
+    EXPECT_TRUE(RgbaNear(Pixel(32, 38), kBackground));
 }
 
 }  // namespace
