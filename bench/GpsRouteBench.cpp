@@ -5,7 +5,7 @@
 //   and 30 north, as a script or the map sets a destination: snapping, the
 //   nearest links, the passes and attempts over the 850 search records and
 //   the route's assembly. A search runs to the end inside one call, so it
-//   must take well under one 30 Hz frame (33.3 ms) and allocate nothing.
+//   must take under half a 30 Hz frame (16.7 ms) and allocate nothing.
 // - One frame of cGpsRoute::Render on a 100-node route with the player on
 //   it half-way: following, the two phases (the segment list one frame,
 //   the radar line points the next) and the ground arrows, handed to a
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,12 @@ namespace {
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 constexpr double kFrameSeconds = 1.0 / 30.0;
+
+// Wall seconds per iteration of the timed loop that ran since start.
+double SecondsPerIteration(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return state.iterations() > 0 ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
+}
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -171,6 +178,7 @@ void BM_GpsSearchAcrossGridCity(benchmark::State& state) {
         return;
     }
     const uint64_t before = AllocationCount();
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         sFixedVector start = from;
         sFixedVector end = to;
@@ -178,13 +186,14 @@ void BM_GpsSearchAcrossGridCity(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         benchmark::DoNotOptimize(nodes.data());
     }
+    const double perSearch = SecondsPerIteration(began, state);
     const uint64_t allocations = AllocationCount() - before;
     if (allocations != 0) state.SkipWithError("the search allocated");
+    if (perSearch > kFrameSeconds / 2) state.SkipWithError("a search takes more than half a frame");
     state.counters["nodes"] = static_cast<double>(StaticAINodes().NodeCount());
     state.counters["routeNodes"] = count;
     state.counters["searches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frameBudgetSearches"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
+    state.counters["frameShare%"] = perSearch / kFrameSeconds * 100.0;
 }
 BENCHMARK(BM_GpsSearchAcrossGridCity)->Unit(benchmark::kMicrosecond);
 
@@ -222,27 +231,27 @@ void BM_GpsRenderFrame(benchmark::State& state) {
     route.Render();
     route.Render();
     if (route.Progress() != 50 || route.LinePoints().empty() || painter.arrows == 0) {
-        std::fprintf(stderr, "progress %d points %zu arrows %llu\n", route.Progress(), route.LinePoints().size(),
-                     static_cast<unsigned long long>(painter.arrows));
         state.SkipWithError("the player is not followed along the route");
         return;
     }
 
     painter.arrows = 0;
     const uint64_t before = AllocationCount();
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         route.Render();
         benchmark::DoNotOptimize(route.LinePoints().data());
     }
+    const double perFrame = SecondsPerIteration(began, state);
     const uint64_t allocations = AllocationCount() - before;
     if (allocations != 0) state.SkipWithError("a frame allocated");
+    if (perFrame > kFrameSeconds / 100) state.SkipWithError("a frame of the route costs more than 1% of a frame");
     if (route.Progress() != 50) state.SkipWithError("following moved the route");
     state.counters["arrows/frame"] = benchmark::Counter(static_cast<double>(painter.arrows),
                                                         benchmark::Counter::kAvgIterations);
     state.counters["linePoints"] = static_cast<double>(route.LinePoints().size());
     state.counters["visibleSegments"] = static_cast<double>(route.VisibleSegments().size());
-    state.counters["frameShare%"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds / 100.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frameShare%"] = perFrame / kFrameSeconds * 100.0;
     for (int i = 0; i < 4; ++i) settings[i] = 0;
 }
 BENCHMARK(BM_GpsRenderFrame)->Unit(benchmark::kMicrosecond);
