@@ -454,14 +454,18 @@ void cGpsRoute::ClearForIconRange() {
     mDestination.iconId = 0;
 }
 
+void cGpsRoute::Hide() {
+    HideLines();
+    mActive = 0;
+    Radar().SetDestinationOnMap(false);
+    mShown = 0;
+    HideDestinationBlip();
+    mDestinationPoint = {0, 0, 0};
+}
+
 void cGpsRoute::SetShown(uint32_t mode) {
     if (mode == 0) {
-        HideLines();
-        mActive = 0;
-        Radar().SetDestinationOnMap(false);
-        mShown = 0;
-        HideDestinationBlip();
-        mDestinationPoint = {0, 0, 0};
+        Hide();
     } else if (mode == 1) {
         ShowLines();
         mActive = 1;

@@ -193,6 +193,8 @@ private:
     void RemoveLoops();
     void SetLinePointsVisible(uint8_t visible);
     void HideDestinationBlip();
+    // Not followed nor drawn, the destination's marks hidden.
+    void Hide();
     // The colour of the route's arrows now.
     void ArrowColour(uint8_t& red, uint8_t& green, uint8_t& blue) const;
     void DrawOneArrow(const sFixedVector& at, int32_t dx, int32_t dy);

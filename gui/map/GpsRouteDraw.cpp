@@ -387,12 +387,8 @@ void cGpsRoute::CheckArrival(const sFixedVector& end) {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
     if (DistanceSquared(player->GetPosition(), end) >= int64_t{kArrivalDistance} * kArrivalDistance) return;
-    HideLines();
-    mActive = 0;
-    Radar().SetDestinationOnMap(false);
-    mShown = 0;
-    HideDestinationBlip();
-    mDestinationPoint = {0, 0, 0};
+    // The nodes and the targets stay.
+    Hide();
 }
 
 void cGpsRoute::DrawRadarLines() {

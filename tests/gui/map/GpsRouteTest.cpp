@@ -158,6 +158,21 @@ protected:
         ASSERT_EQ(mRoute->Progress(), k);
     }
 
+    // What the colours are chosen from: an open taxi request, the current
+    // target's colour (-1: no target), the player's mark and the
+    // destination's colour.
+    void SetColouring(bool request, int32_t target, bool marked, uint8_t destination) {
+        mRoute->ClearTargets();
+        mRoute->SetTaxiRequestOpen(request);
+        mRoute->SetDestinationMarked(marked);
+        mRoute->SetDestination({At(1, 0), destination, 0, -1});
+        if (target >= 0) {
+            mRoute->AddTarget(At(1, 0), 0, static_cast<uint8_t>(target), {0, 0, 0});
+            mRoute->SetCurrentTarget(0);
+        }
+        mRoute->UpdateColour();
+    }
+
     static void ExpectNoRepeats(const cGpsRoute& route) {
         std::set<AINodeRef> seen;
         for (AINodeRef node : route.Nodes()) EXPECT_TRUE(seen.insert(node).second) << "node " << NodeRefIndex(node);
@@ -530,15 +545,7 @@ TEST_F(GpsRouteTest, TheRouteColourFollowsTheRequestTheTargetTheMarkAndTheDestin
         {false, -1, false, 12, 11}, {false, -1, false, 14, 14}, {false, -1, false, 16, 11},
     };
     for (const sCase& c : cases) {
-        mRoute->ClearTargets();
-        mRoute->SetTaxiRequestOpen(c.request);
-        mRoute->SetDestinationMarked(c.marked);
-        mRoute->SetDestination({At(1, 0), c.destination, 0, -1});
-        if (c.target >= 0) {
-            mRoute->AddTarget(At(1, 0), 0, static_cast<uint8_t>(c.target), {0, 0, 0});
-            mRoute->SetCurrentTarget(0);
-        }
-        mRoute->UpdateColour();
+        SetColouring(c.request, c.target, c.marked, c.destination);
         EXPECT_EQ(mRoute->RouteColour(), c.expected)
             << "request " << c.request << " target " << c.target << " destination " << int{c.destination};
     }
@@ -629,15 +636,7 @@ TEST_F(GpsRouteTest, TheArrowColourFollowsTheRequestTheTargetAndTheMark) {
         {false, -1, true, 0, {44, 205, 18}},  {false, -1, false, 3, {205, 203, 18}},
     };
     for (const sCase& c : cases) {
-        mRoute->ClearTargets();
-        mRoute->SetTaxiRequestOpen(c.request);
-        mRoute->SetDestinationMarked(c.marked);
-        mRoute->SetDestination({At(1, 0), c.destination, 0, -1});
-        if (c.target >= 0) {
-            mRoute->AddTarget(At(1, 0), 0, static_cast<uint8_t>(c.target), {0, 0, 0});
-            mRoute->SetCurrentTarget(0);
-        }
-        mRoute->UpdateColour();
+        SetColouring(c.request, c.target, c.marked, c.destination);
         int32_t offset = 0;
         mRoute->DrawArrows(offset, At(0, 0), At(40, 0), 0, cGpsRoute::kArrowsMiddle);
         EXPECT_EQ(mArrows.colour, c.expected) << "target " << c.target;
