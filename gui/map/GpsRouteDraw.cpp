@@ -366,7 +366,7 @@ void cGpsRoute::DrawArrows(int32_t& offset, const sFixedVector& from, const sFix
 
     n -= l;
     if (n >= kMinArrowRun) {
-        auto step = [&direction](int32_t component, int32_t distance) {
+        auto step = [](int32_t component, int32_t distance) {
             return static_cast<int32_t>((int64_t{component} * distance) >> kFixedShift);
         };
         sFixedVector at{from.x + step(direction.x, l), from.y + step(direction.y, l), from.z + kArrowHeight};
