@@ -31,8 +31,14 @@ if(MVK_FUZZ)
                         -fno-sanitize-recover=all -O1)
     add_link_options(-fsanitize=address,undefined)
 elseif(MVK_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-    add_link_options(-fsanitize=address,undefined)
+    # Compressed debug sections: the sanitizers' reports still name files and
+    # lines, and the build takes a third of the disk.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all
+                        -gz=zlib)
+    add_link_options(-fsanitize=address,undefined -gz=zlib)
+    # The undefined-behaviour checks' records are data with pointers in them;
+    # a position-independent program would carry a relocation for each.
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
 
 # mvk_add_library(<name> SOURCES ... [DEPS ...])
@@ -46,6 +52,42 @@ function(mvk_add_library name)
     # The engine's libraries call into each other in cycles; the linker needs
     # each cycle repeated until every reference is resolved.
     set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+    set_property(GLOBAL APPEND PROPERTY MVK_LIBRARIES ${name})
+endfunction()
+
+# mvk_add_test_runtime()
+# A sanitized program that links the engine's static libraries carries a
+# copy of the whole game, a few hundred megabytes with the sanitizers' data;
+# a hundred and more test and benchmark programs would fill the disk. So in
+# sanitized builds the libraries with visible symbols go once into the shared
+# library mvk_test_runtime, placed first on every test and benchmark link
+# line: it resolves what the program needs, and the static libraries after it
+# add nothing. The hidden-visibility libraries (the services' and the UI
+# toolkit's parts) keep no process-wide state and stay static. Called after
+# every library is defined.
+function(mvk_add_test_runtime)
+    if(NOT MVK_SHARED_TEST_RUNTIME)
+        return()
+    endif()
+    get_property(libraries GLOBAL PROPERTY MVK_LIBRARIES)
+    set(members "")
+    foreach(library IN LISTS libraries)
+        get_target_property(visibility ${library} CXX_VISIBILITY_PRESET)
+        if(NOT visibility STREQUAL "hidden")
+            list(APPEND members ${library})
+        endif()
+    endforeach()
+    file(WRITE "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp"
+        "// The engine's libraries, whole, for the test and benchmark programs.\n")
+    add_library(mvk_test_runtime SHARED "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp")
+    set(wholeArchives "")
+    foreach(member IN LISTS members)
+        list(APPEND wholeArchives "$<TARGET_FILE:${member}>")
+    endforeach()
+    # The members' own dependencies follow the archives, so the system
+    # libraries and the hidden static parts they call are linked in too.
+    target_link_libraries(mvk_test_runtime PRIVATE
+        -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
 endfunction()
 
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...])
@@ -53,6 +95,9 @@ endfunction()
 function(mvk_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    if(MVK_SHARED_TEST_RUNTIME)
+        target_link_libraries(${name} PRIVATE mvk_test_runtime)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
@@ -75,6 +120,9 @@ endfunction()
 function(mvk_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    if(MVK_SHARED_TEST_RUNTIME)
+        target_link_libraries(${name} PRIVATE mvk_test_runtime)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
