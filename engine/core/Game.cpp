@@ -106,7 +106,6 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
-#include "gui/hud/GpsRoute.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/Radar.h"
@@ -478,6 +477,9 @@ void cGame::Shutdown() {
 
     TradeMgr().Clear();
     ResetRadar();
+    // The destination blip goes before the positions' pool is reset.
+    Radar().Route().Clear();
+    Radar().DeleteDestinationBlip();
     ResetEmailStore();
     SetFrameCounter(0);
 
@@ -512,7 +514,6 @@ void cGame::Shutdown() {
     Trails().ResetAll();
     SkidMarks().ResetAll();
     Bolts().Reset();
-    ResetGpsRoute();
     ClearRadarMapState();
 
     ResourceManager().Flush();
@@ -744,7 +745,7 @@ void cGame::Render() {
     NoteStep("DrawDebugLine");
     DrawDebugLine();
     NoteStep("DrawGpsRoute");
-    if (IsGpsRouteShown()) DrawGpsRoute();
+    if (Radar().IsStarted()) Radar().Route().Render();
     NoteStep("DrawBuckets8-11");
     renderer.DrawBuckets(8, 11);
     NoteStep("RenderLights");

@@ -78,6 +78,7 @@ constexpr uint32_t kPdaTheme = 468;  // int32, 0-2
 constexpr uint32_t kSettingMusicVolumeShift = 3;  // 4 bits, 0-10
 constexpr uint32_t kSettingEffectsVolumeShift = 7;  // 4 bits, 0-10
 constexpr uint32_t kSettingPlayerSwitch = 1u << 17;
+constexpr uint32_t kSettingGpsArrows = 1u << 24;  // arrows on the road along the GPS route
 constexpr uint32_t kSettingAutoSaveSlot = 1u << 25;
 constexpr uint32_t kSettingAutoSaveOn = 1u << 26;
 constexpr uint32_t kSettingAutoSaveWriting = 1u << 28;

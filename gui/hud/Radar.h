@@ -3,6 +3,11 @@
 // the two placement calls and the pointers-for-every-blip mode. Projecting
 // onto the radar comes with the HUD; until then placement answers a settable
 // result and every call is recorded.
+//
+// It holds the GPS route, and has what the route uses of it: the mode, the
+// destination-on-map flag and the transforms from world points to radar,
+// screen and map pixels. Until the HUD and the map start it, being started
+// is set from outside.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +15,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/SpriteFrames.h"
+#include "gui/map/GpsRoute.h"
 
 struct cSprite;
 
@@ -63,8 +69,45 @@ public:
     void SetFade(float fade) { mFade = fade; }
 
     // What the radar shows; the game sets 0 at start-up and tear-down.
+    static constexpr int32_t kModeHud = 0;
+    static constexpr int32_t kModePdaMap = 1;  // a 480 x 320 pixel view
+    static constexpr int32_t kModeSonar = 3;
     int32_t Mode() const { return mMode; }
     void SetMode(int32_t mode) { mMode = mode; }
+
+    // --- the GPS route's view of the radar ---
+    cGpsRoute& Route() { return mRoute; }
+    const cGpsRoute& Route() const { return mRoute; }
+    // From the game's shutdown.
+    void DeleteDestinationBlip() { mRoute.DeleteDestinationBlip(); }
+
+    // Between the HUD's or the map's start-up and its shutdown; starting
+    // readies the route's drawing.
+    bool IsStarted() const { return mStarted != 0; }
+    void SetStarted(bool started);
+    // Show the destination icon on the PDA map.
+    bool IsDestinationOnMap() const { return mDestinationOnMap != 0; }
+    void SetDestinationOnMap(bool on) { mDestinationOnMap = on ? 1 : 0; }
+    // The world point the HUD radar centres on.
+    const sFixedVector& Centre() const { return mCentre; }
+    void SetCentre(const sFixedVector& centre) { mCentre = centre; }
+    // Map pixel at the top-left of the PDA map view.
+    void SetViewOrigin(int32_t x, int32_t y) {
+        mViewOriginX = x;
+        mViewOriginY = y;
+    }
+
+    // The point in radar pixels (4.12), rotated with the radar; whether it
+    // lies on the radar (on the PDA map: in the view). With clamp a point
+    // off the HUD radar is put on its rim and counts as on it.
+    bool WorldToRadar(const sFixedVector& point, sFixedVector& out, bool clamp) const;
+    // HUD modes: from the radar's centre to the screen; PDA map: unchanged.
+    void RadarToScreen(sFixedVector& point) const;
+    // The map pixel (4.12) of the world point, not rotated; on the PDA map
+    // counted from the view's centre.
+    void WorldToMapPixel(const sFixedVector& point, sFixedVector& out) const;
+    // The HUD radar's left edge on the 1024-wide design screen.
+    int32_t GetHudLeft() const;
 
     // Start-up, level tear-down and the tear-down's clearing of the map the
     // radar draws on; counted until the radar draws.
@@ -81,7 +124,15 @@ private:
     uint32_t mPlaceAnswer = kPlaced;
     uint8_t mPointerTargetInView = 0;
     std::vector<sPlacement> mPlacements;
-    int32_t mMode = 0;
+    int32_t mMode = kModeHud;
+    sFixedVector mCentre{0, 0, 0};
+    // (cos, sin, -sin, cos) in 4.12.
+    std::array<int32_t, 4> mRotation{kFixedOne, 0, 0, kFixedOne};
+    int32_t mViewOriginX = 0;
+    int32_t mViewOriginY = 0;
+    uint8_t mStarted = 0;
+    uint8_t mDestinationOnMap = 0;
+    cGpsRoute mRoute;
     uint8_t mOn = 1;
     float mFade = 1.0f;
     uint32_t mInits = 0;

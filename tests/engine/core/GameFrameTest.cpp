@@ -30,6 +30,8 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/vehicles/Boat.h"
 #include "gui/hud/HudApp.h"
+#include "gui/hud/Radar.h"
+#include "gui/map/GpsRoute.h"
 #include "gui/pda/TaskBar.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -708,6 +710,37 @@ TEST_F(GameTest, ASecondShutdownFindsNothingLeftToTearDown) {
     Game().Reset(kHudApp);
     RunFrames(2);
     EXPECT_NE(PlayerTable().Get(0), nullptr);
+}
+
+TEST_F(GameTest, TheRenderStepFollowsTheGpsRouteOnlyWhileTheRadarIsStarted) {
+    Start();
+    Gui::cGpsRoute& route = Radar().Route();
+    // Shown with nothing found yet: the following step searches again and
+    // waits ten frames.
+    route.SetShown(1);
+    RunFrames(1);
+    EXPECT_EQ(route.WaitFrames(), 0) << "the radar is not started";
+    Radar().SetStarted(true);
+    RunFrames(1);
+    EXPECT_EQ(route.WaitFrames(), 10);
+    Radar().SetStarted(false);
+    route.SetShown(0);
+}
+
+TEST_F(GameTest, TheShutdownClearsTheGpsRouteAndDeletesItsDestinationBlip) {
+    Start();
+    Gui::cGpsRoute& route = Radar().Route();
+    route.CreateDestinationBlip({4096, 4096, 0}, 3, 36, false, 0, 0);
+    ASSERT_NE(route.DestinationBlip(), nullptr);
+    route.SetShown(1);
+    Radar().SetDestinationOnMap(true);
+    Game().Shutdown();
+    EXPECT_EQ(route.DestinationBlip(), nullptr);
+    EXPECT_FALSE(route.IsActive());
+    EXPECT_FALSE(route.IsShown());
+    EXPECT_FALSE(Radar().IsDestinationOnMap());
+    Game().Reset(kHudApp);
+    RunFrames(1);
 }
 
 // Random peds pace their speech by the wall clock, which runs on from one

@@ -1,0 +1,89 @@
+#include "script/runtime/GpsRouteCommands.h"
+
+#include "engine/core/PosPrimitive.h"
+#include "engine/peds/Player.h"
+#include "gui/hud/Radar.h"
+#include "gui/map/MapApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/Location.h"
+
+namespace {
+
+Gui::cGpsRoute& Route() { return Radar().Route(); }
+
+void RouteToTarget(const sFixedVector& destination, int32_t labelTextId, int32_t colour,
+                   const sFixedVector& markerPosition, bool onlyAdd) {
+    Gui::cGpsRoute& route = Route();
+    if (!route.AddTarget(destination, labelTextId, static_cast<uint8_t>(colour), markerPosition)) return;
+    if (onlyAdd) return;
+    route.SetCurrentTarget(static_cast<int32_t>(route.Targets().size()) - 1);
+    // The destination is set before the search so that the new route's
+    // marker point is this destination, not the one before.
+    Gui::sGpsDestination record = route.Destination();
+    record.position = destination;
+    record.itemId = -1;
+    route.SetDestination(record);
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) return;
+    route.SetRoute(player, player->GetPosition(), destination, Gui::cGpsRoute::kModeNew);
+}
+
+// Points and markers have a place of their own; areas and empty handles
+// none.
+sFixedVector MarkerPositionOf(const Location& location) {
+    const iPosition* primitive = location.GetPrimitive();
+    if (dynamic_cast<const sPosPrimitive*>(primitive) == nullptr) return {0, 0, 0};
+    sFixedVector at{0, 0, 0};
+    primitive->GetPosition(at);
+    return at;
+}
+
+}  // namespace
+
+void ClearGpsRoute(bool clearTargets) {
+    Gui::cGpsRoute& route = Route();
+    if (route.CurrentTarget() != Gui::cGpsRoute::kNoTarget) route.Clear();
+    if (clearTargets) route.ClearTargets();
+}
+
+void InitGpsRoute() { Route().ClearTargets(); }
+
+void ClearGpsRouteNow() { Route().Clear(); }
+
+void SetGpsRouteToLocation(const Location& location, int32_t labelTextId, int32_t colour, bool onlyAdd) {
+    if (!location.IsValid()) return;
+    RouteToTarget(location.GetCentre(), labelTextId, colour, MarkerPositionOf(location), onlyAdd);
+}
+
+void SetGpsRouteToLocationDefault(const Location& location, bool onlyAdd) {
+    SetGpsRouteToLocation(location, Gui::cGpsRoute::kDefaultLabelTextId, Gui::cGpsRoute::kDefaultTargetColour,
+                          onlyAdd);
+}
+
+void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t colour, bool onlyAdd) {
+    RouteToTarget(point, labelTextId, colour, {0, 0, 0}, onlyAdd);
+}
+
+void RemoveGpsRouteTarget(const sFixedVector& point) { Route().RemoveTarget(point.x, point.y); }
+
+void RemoveGpsRouteTarget(const Location& location) {
+    if (location.IsValid()) RemoveGpsRouteTarget(location.GetCentre());
+}
+
+void ClearGpsRouteForIconRange() { Route().ClearForIconRange(); }
+
+void RequestGpsTaxiDestination(const sCallbackHandle& handle) {
+    Route().OpenTaxiRequest(handle);
+    Pda().LoadApp(Gui::cMapApp::kAppId);
+}
+
+sFixedVector GetGpsDestination() {
+    const Gui::cGpsRoute& route = Route();
+    return route.IsShown() ? route.Destination().position : sFixedVector{0, 0, 0};
+}
+
+sFixedVector GetGpsDestinationPoint() { return Route().DestinationPoint(); }
+
+bool IsGpsTaxiRequestActive() { return Route().IsTaxiRequestOpen(); }
+
+int32_t GetGpsTaxiFare() { return Route().TaxiFare(); }

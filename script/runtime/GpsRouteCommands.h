@@ -1,0 +1,40 @@
+#pragma once
+// The script commands on the GPS route the radar holds: routes to
+// locations and points (each also a target of the route's list, which the
+// PDA map shows), removing and clearing targets and routes, the taxi
+// destination request, and the getters scripts read back.
+
+#include <cstdint>
+
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/FixedMath.h"
+
+class Location;
+
+// Drops the route when it leads to a script target; the target list too
+// when asked.
+void ClearGpsRoute(bool clearTargets);
+// An empty target list.
+void InitGpsRoute();
+// Drops the route whatever it leads to.
+void ClearGpsRouteNow();
+// Adds the target and, unless only adding, routes the player to it. A
+// sixth target is refused (nothing changes).
+void SetGpsRouteToLocation(const Location& location, int32_t labelTextId, int32_t colour, bool onlyAdd);
+// Label 77 of the main text table and colour 7.
+void SetGpsRouteToLocationDefault(const Location& location, bool onlyAdd);
+void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t colour, bool onlyAdd);
+// The last target at the point's x and y (the location's centre) goes.
+void RemoveGpsRouteTarget(const sFixedVector& point);
+void RemoveGpsRouteTarget(const Location& location);
+// Drops a route to a map icon of the range the PDA map lists as places.
+void ClearGpsRouteForIconRange();
+// The player picks a taxi destination on the PDA map; the handle is
+// called once when the map has it.
+void RequestGpsTaxiDestination(const sCallbackHandle& handle);
+
+// Zeros while no route is shown.
+sFixedVector GetGpsDestination();
+sFixedVector GetGpsDestinationPoint();
+bool IsGpsTaxiRequestActive();
+int32_t GetGpsTaxiFare();

@@ -1,0 +1,142 @@
+#include "script/runtime/GpsRouteCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/PositionPrimitive.h"
+#include "engine/peds/AINodes.h"
+#include "gui/hud/Radar.h"
+#include "gui/map/GpsRoute.h"
+#include "gui/map/MapApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/Location.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+
+namespace {
+
+using Gui::cGpsRoute;
+
+constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
+
+class cRequestLog final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override { calls.push_back(index); }
+    std::vector<uint32_t> calls;
+};
+
+// A road of nodes 0..6 every 30 units along y = 0, the player at its start,
+// and the radar's route emptied.
+class GpsRouteCommandsTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        // The PDA holds empty references from its first use on.
+        Pda();
+        cEntityWorldTest::SetUp();
+        CreatePositionPool();
+        ResetPositionList();
+        std::vector<ai_file_bytes::sNode> nodes;
+        for (int16_t i = 0; i < 7; ++i) {
+            ai_file_bytes::sNode node{.x = static_cast<int16_t>(i * 240), .links = {}};
+            if (i > 0) node.links.push_back(static_cast<uint16_t>(i - 1));
+            if (i < 6) node.links.push_back(static_cast<uint16_t>(i + 1));
+            nodes.push_back(node);
+        }
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes, 0), "ai.bin"));
+        PlayerTable().SetCurrentIndex(0);
+        PlacePlayer(0, {U(5), 0, 0});
+    }
+
+    void TearDown() override {
+        cGpsRoute& route = Radar().Route();
+        route.Clear();
+        route.ClearTargets();
+        route.DeleteDestinationBlip();
+        route.SetDestination({});
+        route.SetTaxiRequestOpen(false);
+        while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
+        StaticAINodes().Clear();
+        cEntityWorldTest::TearDown();
+    }
+
+    static cGpsRoute& Route() { return Radar().Route(); }
+};
+
+TEST_F(GpsRouteCommandsTest, ARouteToAPointIsATargetOfItsOwnAndLeadsThere) {
+    const sFixedVector point{U(170), U(2), 0};
+    EXPECT_EQ(GetGpsDestination().x, 0) << "nothing while no route is shown";
+    SetGpsRouteToPoint(point, 12, 9, false);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    EXPECT_EQ(Route().Targets()[0].labelTextId, 12);
+    EXPECT_EQ(Route().CurrentTarget(), 0);
+    EXPECT_TRUE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u);
+    EXPECT_EQ(Route().RouteColour(), 9);
+    EXPECT_EQ(GetGpsDestination().x, point.x);
+    EXPECT_EQ(GetGpsDestinationPoint().x, point.x) << "the new destination, not the one before";
+
+    // Only adding leaves the route as it is.
+    SetGpsRouteToPoint({U(20), 0, 0}, 13, 5, true);
+    EXPECT_EQ(Route().Targets().size(), 2u);
+    EXPECT_EQ(Route().CurrentTarget(), 0);
+
+    // Clearing drops the route to the script target; the list goes on
+    // request only.
+    ClearGpsRoute(false);
+    EXPECT_FALSE(Route().IsActive());
+    EXPECT_EQ(Route().Targets().size(), 2u);
+    EXPECT_EQ(GetGpsDestination().x, 0);
+    ClearGpsRoute(true);
+    EXPECT_TRUE(Route().Targets().empty());
+    EXPECT_EQ(Route().CurrentTarget(), cGpsRoute::kNoTarget);
+}
+
+TEST_F(GpsRouteCommandsTest, LocationsGiveTheirCentreAndTheirMarkersPlace) {
+    Marker marker;
+    marker.MakeAtPosition(0, {U(100), U(1), 0});
+    ASSERT_TRUE(marker.IsValid());
+    Area area;
+    area.MakeRound({U(130), 0, 0}, U(5), 0, false);
+    ASSERT_TRUE(area.IsValid());
+
+    SetGpsRouteToLocationDefault(marker, true);
+    SetGpsRouteToLocation(area, 20, 3, false);
+    ASSERT_EQ(Route().Targets().size(), 2u);
+    EXPECT_EQ(Route().Targets()[0].labelTextId, cGpsRoute::kDefaultLabelTextId);
+    EXPECT_EQ(Route().Targets()[0].colour, cGpsRoute::kDefaultTargetColour);
+    EXPECT_EQ(Route().Targets()[0].markerPosition.x, U(100));
+    EXPECT_EQ(Route().Targets()[1].markerPosition.x, 0) << "an area has no marker of its own";
+    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_TRUE(Route().IsActive());
+
+    RemoveGpsRouteTarget(area);
+    EXPECT_FALSE(Route().IsActive()) << "it was the current target";
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    RemoveGpsRouteTarget(marker);
+    EXPECT_TRUE(Route().Targets().empty());
+}
+
+TEST_F(GpsRouteCommandsTest, ATaxiRequestOpensTheMapAndCallsBackOnce) {
+    auto log = std::make_unique<cRequestLog>();
+    RequestGpsTaxiDestination(sCallbackHandle(log->WeakProxy(), 7));
+    EXPECT_TRUE(IsGpsTaxiRequestActive());
+    EXPECT_EQ(Pda().GetNextAppId(), Gui::cMapApp::kAppId);
+    Route().UpdateColour();
+    EXPECT_EQ(Route().RouteColour(), 7);
+
+    Route().SetTaxiFare(250);
+    EXPECT_EQ(GetGpsTaxiFare(), 250);
+    Route().CompleteTaxiRequest();
+    Route().CompleteTaxiRequest();
+    EXPECT_EQ(log->calls, (std::vector<uint32_t>{7}));
+    EXPECT_FALSE(IsGpsTaxiRequestActive());
+    Route().SetTaxiFare(0);
+}
+
+}  // namespace
