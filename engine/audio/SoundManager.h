@@ -180,6 +180,8 @@ public:
     int32_t EffectsSwitch() const { return mEffectsSwitch; }
     void SetEffectsSwitch(int32_t value) { mEffectsSwitch = value; }
     int32_t ThreeDSwitch() const { return m3dSwitch; }
+    // The music stream's end sets it back (main thread).
+    void SetThreeDSwitch(int32_t value) { m3dSwitch = value; }
     int32_t Mute() const { return mMute; }
     void SetMute(int32_t value) { mMute = value; }
     int32_t ExtraDistance() const { return mExtraDistance; }
