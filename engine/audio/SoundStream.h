@@ -176,7 +176,9 @@ protected:
 
     cRomArchive* mArchive = nullptr;
     std::atomic<int32_t> mState{kStopped};
-    std::atomic<bool> mShutDown{false};
+    // Until the stream thread starts, the stream does nothing: a stream
+    // never initialised plays nothing.
+    std::atomic<bool> mShutDown{true};
     std::atomic<bool> mLoop{false};
     std::atomic<int32_t> mTargetVolume{0};
     std::atomic<int32_t> mCurrentVolume{0};

@@ -148,6 +148,13 @@ void cSoundStreamOAL::PauseSource() {
     alGetError();
 }
 
+void cSoundStreamOAL::PlaySource() {
+    if (mSource == 0) return;
+    const cStreamLock lock(mLock);
+    alSourcePlay(mSource);
+    alGetError();
+}
+
 void cSoundStreamOAL::OpenStep() {
     const cStreamLock lock(mLock);
     if (mOpenState == kOpenClosed && mDecoder) {

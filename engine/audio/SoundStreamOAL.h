@@ -47,6 +47,8 @@ public:
     bool IsReady() override;
     bool IsUserMusicOn() const override { return mUserMusic.load(std::memory_order_relaxed); }
     void PauseSource() override;
+    // The source plays again after a pause of the game's audio.
+    void PlaySource();
     void OpenStep() override;
     void QueueAndPlay() override;
     void SetVolume(int32_t volume) override;
