@@ -93,6 +93,12 @@ void cSoundStreamOAL::Shutdown() {
     }
     {
         const cStreamLock lock(mLock);
+        // At exit the engine may have closed its context first: the source
+        // went with it.
+        if (mSource != 0 && alcGetCurrentContext() == nullptr) {
+            mSource = 0;
+            mBuffers = {};
+        }
         if (mSource != 0) {
             alSourcePause(mSource);
             alSourceStop(mSource);

@@ -327,16 +327,17 @@ void cWavStream::StartStream(int32_t stream) {
     const uint32_t now = Now();
     sStreamTiming& timing = mStream.Timing();
     const int32_t previous = mStream.CurrentIndex();
+    if (!mStream.Start(stream, StreamVolume(stream), Loops(stream), mOverrideHold != 0)) return;
     if (IsStation(stream)) {
         // A station runs on while it is not heard: it comes back where it
-        // would be by now.
+        // would be by now (the file opens, and seeks there, in the next
+        // frames).
         const auto k = static_cast<size_t>(stream);
         if (timing.lastStop[k] != 0) {
             const uint32_t length = DurationMs(stream);
             timing.playPosition[k] = (timing.playPosition[k] + (now - timing.lastStop[k])) % length;
         }
     }
-    if (!mStream.Start(stream, StreamVolume(stream), Loops(stream), mOverrideHold != 0)) return;
     // The station left is counted as it is left.
     if (IsStation(previous) && previous != stream) {
         AddListening(previous, now - timing.lastStart[static_cast<size_t>(previous)]);
