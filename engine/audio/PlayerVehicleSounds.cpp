@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kNoVariant = cSoundManager::kNoVariant;
 constexpr uint16_t kInfoSiren = 1u << 0;
 constexpr uint16_t kInfoTyreNoise = 1u << 6;
 constexpr uint16_t kInfoShiftNoise = 1u << 7;
