@@ -13,6 +13,7 @@
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "platform/ios/UserMusic.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int32_t kSetOneModel = 0;   // sound set 1: bank row 5
 constexpr int32_t kRadioModel = 1;    // sound set 1, a car radio
+constexpr int32_t kBikeModel = 2;     // sound set 1, category 1 (bikes)
 constexpr int32_t kSetOneRow = 5;
 constexpr int32_t kLayerA = 49;
 constexpr int32_t kLayerB = 50;
@@ -45,7 +47,9 @@ class PlayerVehicleSoundsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
-        std::vector<vehicle_record_bytes::sRecordFields> records(2);
+        std::vector<vehicle_record_bytes::sRecordFields> records(3);
+        records[kBikeModel].kind = 1;
+        records[kBikeModel].category = 1;
         records[kSetOneModel].kind = 1;
         records[kRadioModel].kind = 1;
         records[kRadioModel].radioGroup = 0;
@@ -75,8 +79,8 @@ protected:
     static cPlayerVehicleSounds& Engine() { return SoundManager().PlayerVehicle(); }
 
     // The player at the wheel, the engine running.
-    cCar& Drive(int32_t model, bool engineOn = true) {
-        mCar = cCar::Create(model);
+    cVehicle& Drive(int32_t model, bool engineOn = true) {
+        mCar = model == kBikeModel ? static_cast<cVehicle*>(cBike::Create(model)) : cCar::Create(model);
         EXPECT_NE(mCar, nullptr);
         mCar->SetEngineRunning(engineOn);
         mCar->Seats().Occupy(mPlayer, 0);
@@ -117,7 +121,7 @@ protected:
     sSoundFrame mFrame;
     uint32_t mNow = 100000;
     cPlayer* mPlayer = nullptr;
-    cCar* mCar = nullptr;
+    cVehicle* mCar = nullptr;
 };
 
 TEST_F(PlayerVehicleSoundsTest, ACarOfAnotherSetAsksForItsBankAndSoundsLikeAnyCarMeanwhile) {
@@ -277,7 +281,7 @@ TEST_F(PlayerVehicleSoundsTest, ACarWithARadioTakesTheSavedStationAndTwelveNeeds
         SCOPED_TRACE(testing::Message() << c.saved << " " << c.music);
         mMusic.SetCount(c.music);
         Frame();  // on foot
-        cCar& car = Drive(kRadioModel);
+        cVehicle& car = Drive(kRadioModel);
         car.SetRadioStation(7);
         mFrame.radioStation = c.saved;
         Frame();
@@ -292,7 +296,7 @@ TEST_F(PlayerVehicleSoundsTest, ACarWithARadioTakesTheSavedStationAndTwelveNeeds
 }
 
 TEST_F(PlayerVehicleSoundsTest, ACarWithoutARadioTurnsTheDialOffAndDropsThePendingStation) {
-    cCar& car = Drive(kSetOneModel);
+    cVehicle& car = Drive(kSetOneModel);
     ASSERT_EQ(car.GetRadioStation(), cPlayerVehicleSounds::kNoRadio);
     Engine().SetPendingStation(3);
     mFrame.radioStation = 5;
@@ -303,7 +307,7 @@ TEST_F(PlayerVehicleSoundsTest, ACarWithoutARadioTurnsTheDialOffAndDropsThePendi
 }
 
 TEST_F(PlayerVehicleSoundsTest, ThePendingStationGoesIntoTheCar) {
-    cCar& car = Drive(kRadioModel);
+    cVehicle& car = Drive(kRadioModel);
     car.SetRadioStation(2);
     Frame();
     Engine().SetPendingStation(6);
@@ -315,6 +319,39 @@ TEST_F(PlayerVehicleSoundsTest, ThePendingStationGoesIntoTheCar) {
     Engine().SetPendingStation(11);
     Frame();
     EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 12);
+}
+
+TEST_F(PlayerVehicleSoundsTest, ThePlayersBikeRunsItsOwnLoopFromTheBank) {
+    Drive(kBikeModel);
+    mBank.row = 8;
+    Frame();
+    EXPECT_FALSE(Holds(kLayerA)) << "silent until the bank is in";
+    EXPECT_EQ(mBank.requests, std::vector<int32_t>{kSetOneRow});
+    mBank.row = kSetOneRow;
+    mCar->SetVelocity({5120 * 4, 0, 0});
+    Frame();
+    ASSERT_TRUE(Holds(kLayerA));
+    const sSoundSlot* slot = nullptr;
+    for (int32_t s = 0; s < cSoundManager::kSlotCount; ++s) {
+        const sSoundSlot* candidate = SoundManager().Slot(mCar->SoundSlot(), s);
+        if (candidate != nullptr && candidate->definition == kLayerA) slot = candidate;
+    }
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->wantedFrequency, 22050 + cVehicleSounds::Set(1).frequencyOffset - (20480 >> 9) + 300);
+}
+
+TEST_F(PlayerVehicleSoundsTest, WhilePausedTheCarKeepsItsStationAndEngineFlagButPlaysNothing) {
+    cVehicle& car = Drive(kRadioModel);
+    mBank.row = kSetOneRow;
+    car.SetRadioStation(3);
+    mFrame.gamePaused = true;
+    mFrame.radioStation = 6;
+    Frame();
+    EXPECT_EQ(car.GetRadioStation(), 5);
+    EXPECT_TRUE(SoundManager().IsPlayerInVehicle());
+    EXPECT_TRUE(SoundManager().IsEngineRunning());
+    EXPECT_FALSE(Holds(kLayerA));
+    EXPECT_FALSE(Holds(13));
 }
 
 }  // namespace
