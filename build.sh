@@ -17,7 +17,7 @@ PACKAGES=(
     libpng-dev zlib1g-dev
     nlohmann-json3-dev libsodium-dev
     libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev libssl-dev
-    libsdl2-dev libopenal-dev
+    libsdl2-dev libopenal-dev libmpg123-dev libmp3lame-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
     libfontconfig-dev fonts-ipafont-gothic
     xvfb xauth

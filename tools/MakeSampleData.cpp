@@ -35,6 +35,7 @@
 #include "tools/sampledata/PopulationInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
 #include "tools/sampledata/SoundBankWriter.h"
+#include "tools/sampledata/StreamWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextTableWriter.h"
 #include "tools/sampledata/TimeCycleWriter.h"
@@ -206,6 +207,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddSpriteSetFiles(source, files, error)) return false;
     if (!AddFontFiles(source, files, error)) return false;
     if (!AddSoundBanks(source, files, error)) return false;
+    if (!AddStreamHeaderFiles(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.
     std::sort(files.begin(), files.end(),
@@ -236,6 +238,7 @@ constexpr sStep kSteps[] = {
     {"pictures", WriteLoosePictures},  // loose PNGs beside the archive
     {"font pictures", WriteFontPictures},
     {"movies", WriteSampleMovies},  // loose MP4s beside the archive
+    {"streams", WriteSampleStreams},  // loose MP3s beside the archive
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/ai/PlayerInVehicleHotwire.h"
 
 #include "engine/ai/ExitCar.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -80,6 +81,8 @@ bool cPlayerInVehicleHotwire::OnAppResult(int32_t result, sTaskContext& context)
             vehicle->Unmark();
             vehicle->SetEngineRunning(true);
         }
+        // The player's engine plays its starter in place of the start click.
+        SoundManager().PlayerVehicle().StartHotwire();
         PostPlayerEvent(context.ped, kPlayerEventHotwireSucceeded);
     } else {
         if (vehicle != nullptr) vehicle->SetFlagA10(true);

@@ -34,14 +34,15 @@ void StartAudio(uint32_t settingsWord) {
                               state.vehicleBank.data());
     engine.Init(kVoices, kFirstRampedVoice, kFreeSoundId, cSoundBanks::kBankTable.data());
     engine.CopyVolumeSettings(settingsWord);
+    SoundManager().Radio().Init();
 }
 
 bool IsAudioStarted() { return State().started; }
 
 void StepAudio(uint32_t settingsWord) {
-    // No stream plays yet, so neither stream category is set.
-    AudioEngine().AudioFrameStep(settingsWord, SoundManager().MusicLevel(), SoundManager().EffectsLevel(), false,
-                                 false);
+    const cWavStream& radio = SoundManager().Radio();
+    AudioEngine().AudioFrameStep(settingsWord, SoundManager().MusicLevel(), SoundManager().EffectsLevel(),
+                                 radio.CategoryA(), radio.CategoryB());
 }
 
 void UpdateSoundEffects() { SoundManager().Process(GatherSoundFrame()); }

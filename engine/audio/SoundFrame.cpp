@@ -7,6 +7,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
@@ -38,7 +39,9 @@ void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
         frame.seatFlags = vehicle->Seats().Flags();
         frame.isDriver = vehicle->GetDriver() == &player;
         frame.vehicleModel = vehicle->GetModelIndex(false);
+        frame.playerInWater = vehicle->IsInWater();
     }
+    frame.playerInWater = frame.playerInWater || player.IsInWater();
     const cWanted& wanted = player.Wanted();
     frame.wantedCleared = wanted.State() == cWanted::kStateSuspended;
     frame.effectiveWantedLevel = wanted.GetEffectiveLevel();
@@ -58,6 +61,7 @@ sSoundFrame GatherSoundFrame() {
     frame.takedownDisplayActive = HudOverlay::TakedownAddsStar();
     frame.focusEntity = Game().GetFocusEntity();
     frame.radioStation = SavedRadioStation();
+    frame.raining = TimeCycle().IsRaining();
     frame.framePhase = static_cast<uint8_t>(FrameCounter() & kFramePhaseMask);
     return frame;
 }

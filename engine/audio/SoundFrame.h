@@ -56,6 +56,12 @@ struct sSoundFrame {
     int32_t radioStream = kNoStream;
     // The game's focus entity; null none.
     const cEntity* focusEntity = nullptr;
+    // The radio's facts: the player (or the player's vehicle) is in water,
+    // the weather rains, and the player's phone-call state (no call is ever
+    // taken yet).
+    bool playerInWater = false;
+    bool raining = false;
+    bool phoneCall = false;
     // The save game's radio-station setting.
     int32_t radioStation = 0;
     // 0-15, advanced once per frame.

@@ -23,7 +23,12 @@ bool IsFullySimulated(const cEntity& entity) { return (entity.PresenceFlags() & 
 
 }  // namespace
 
-cSoundManager::cSoundManager() : mPedSounds(*this), mVehicleSounds(*this), mEngineVoices(std::make_unique<cEngineVoices>()) {
+cSoundManager::cSoundManager()
+    : mPedSounds(*this),
+      mVehicleSounds(*this),
+      mPlayerVehicle(*this),
+      mRadio(*this),
+      mEngineVoices(std::make_unique<cEngineVoices>()) {
     mVoices = mEngineVoices.get();
     Reset();
 }
@@ -62,6 +67,7 @@ void cSoundManager::Reset() {
     mFade = kFullFade;
     mPedSounds.Reset();
     mVehicleSounds.Reset();
+    mPlayerVehicle.Reset();
     RegisterScriptRecords();
 }
 

@@ -16,10 +16,12 @@
 #include <memory>
 
 #include "engine/audio/PedSounds.h"
+#include "engine/audio/PlayerVehicleSounds.h"
 #include "engine/audio/SoundDefinitions.h"
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundSlot.h"
 #include "engine/audio/VehicleSounds.h"
+#include "engine/audio/WavStream.h"
 #include "engine/foundation/FixedMath.h"
 
 class cEntity;
@@ -180,6 +182,8 @@ public:
     int32_t EffectsSwitch() const { return mEffectsSwitch; }
     void SetEffectsSwitch(int32_t value) { mEffectsSwitch = value; }
     int32_t ThreeDSwitch() const { return m3dSwitch; }
+    // The music stream's end sets it back (main thread).
+    void SetThreeDSwitch(int32_t value) { m3dSwitch = value; }
     int32_t Mute() const { return mMute; }
     void SetMute(int32_t value) { mMute = value; }
     int32_t ExtraDistance() const { return mExtraDistance; }
@@ -263,6 +267,15 @@ public:
     bool WasPlayerInVehicle() const { return mPlayerInVehiclePrevious != 0; }
     bool IsEngineRunning() const { return mEngineRunning != 0; }
     bool WasEngineRunning() const { return mEngineRunningPrevious != 0; }
+    // The player vehicle step's marks for this frame.
+    void MarkPlayerInVehicle() { mPlayerInVehicle = 1; }
+    void MarkEngineRunning(bool running) { mEngineRunning = running ? 1 : 0; }
+    cPlayerVehicleSounds& PlayerVehicle() { return mPlayerVehicle; }
+    const cPlayerVehicleSounds& PlayerVehicle() const { return mPlayerVehicle; }
+
+    // ===== the radio and the music stream =====
+    cWavStream& Radio() { return mRadio; }
+    const cWavStream& Radio() const { return mRadio; }
 
     // ===== peds =====
     cPedSounds& PedSounds() { return mPedSounds; }
@@ -349,6 +362,8 @@ private:
 
     cPedSounds mPedSounds;
     cVehicleSounds mVehicleSounds;
+    cPlayerVehicleSounds mPlayerVehicle;
+    cWavStream mRadio;
     std::unique_ptr<iSoundVoices> mEngineVoices;
     iSoundVoices* mVoices = nullptr;
 };

@@ -77,8 +77,7 @@ void cSoundManager::Process(const sSoundFrame& frame) {
     if (mClickGuard > 0) --mClickGuard;
     if (mSecondCountdown > 0) --mSecondCountdown;
 
-    // The station recheck of the player's car radio waits for the radio;
-    // the mirror is kept.
+    if (frame.radioStation != mRadioStationMirror) mPlayerVehicle.SetStationRecheck();
     mRadioStationMirror = frame.radioStation;
     mPlayerInVehiclePrevious = mPlayerInVehicle;
     mEngineRunningPrevious = mEngineRunning;
@@ -94,6 +93,7 @@ void cSoundManager::Process(const sSoundFrame& frame) {
             UpdateFires();
             mPedSounds.UpdateSpeechChannels();
             mPedSounds.CountDownAlert();
+            mPlayerVehicle.CountDown();
             mVehicleSounds.UpdateHornTrackers();
         }
         UpdateListener(frame);
@@ -102,7 +102,8 @@ void cSoundManager::Process(const sSoundFrame& frame) {
 
     UpdateLevels(frame);
     mPedSounds.StepCountdowns();
-    // The radio's update has nothing to play yet.
+    mRadio.UpdateRadio(frame);
+    mRadio.CopySettings(GetMusicVolume(), GetEffectsVolume());
 }
 
 void cSoundManager::UpdateFade(const sSoundFrame& frame) {
@@ -119,7 +120,11 @@ void cSoundManager::UpdateMenu(const sSoundFrame& frame) {
     const bool menu = app != sSoundFrame::kNoApp && app < kFirstMiniGameApp && app != kHudApp &&
                       app != kDeathArrestApp && app != kSequenceApp;
     UpdateFade(frame);
-    // The music stream's interrupted mark waits for the radio.
+    if (menu) {
+        if (app != kMenuMusicApp) mRadio.SetInterrupted(true);
+    } else {
+        mRadio.SetInterrupted(false);
+    }
     if (menu) {
         if (m3dSwitch != 0) {
             SaveScriptSounds();
@@ -197,11 +202,13 @@ void cSoundManager::UpdateRecords(const sSoundFrame& frame) {
         const uint16_t index = mRegistered[i];
         sSoundEntity& entity = mRecords[index];
         if (entity.active != 0) UpdateRecord(index);
-        if (frame.gamePaused) continue;
+        // While paused the player's vehicle still keeps its station and
+        // engine flag; nothing plays.
         if (entity.type == kTypeVehicle || entity.type == 5 || entity.type == 7) {
             mVehicleSounds.UpdateVehicleRecord(index, frame);
             continue;
         }
+        if (frame.gamePaused) continue;
         if (entity.type != kTypePed) continue;
         if (entity.owner != nullptr && entity.owner == frame.player) {
             mPedSounds.ProcessPlayer(index, frame);
@@ -209,6 +216,7 @@ void cSoundManager::UpdateRecords(const sSoundFrame& frame) {
             mPedSounds.ProcessPed(index, frame);
         }
     }
+    if (mPlayerInVehicle == 0) mPlayerVehicle.ClearHotwireFlag();
 }
 
 // ===== ambiences =====
@@ -412,7 +420,8 @@ void cSoundManager::UpdateLevels(const sSoundFrame& frame) {
 void cSoundManager::PauseAudio() {
     if (mPaused != 0) return;
     mPaused = 1;
-    // No music stream plays yet, so only the engine is suspended.
+    cSoundStreamOAL& stream = mRadio.Stream();
+    if (!stream.IsShutDown() && stream.State() == cSoundStream::kPlaying) stream.PauseSource();
     mVoices->Suspend();
 }
 
@@ -420,12 +429,16 @@ void cSoundManager::ResumeAudio() {
     if (mPaused == 0) return;
     mPaused = 0;
     mVoices->Resume();
+    cSoundStreamOAL& stream = mRadio.Stream();
+    if (!stream.IsShutDown() && stream.State() == cSoundStream::kPlaying) stream.PlaySource();
 }
 
 void cSoundManager::SetEffectsVolume(int32_t value) { AudioEngine().SetEffectsSetting(value); }
 
-// The radio keeps no copy of its own yet.
-void cSoundManager::SetMusicVolume(int32_t value) { AudioEngine().SetMusicSetting(value); }
+void cSoundManager::SetMusicVolume(int32_t value) {
+    AudioEngine().SetMusicSetting(value);
+    mRadio.CopySettings(value, AudioEngine().EffectsSetting());
+}
 
 int32_t cSoundManager::GetEffectsVolume() const { return AudioEngine().EffectsSetting(); }
 

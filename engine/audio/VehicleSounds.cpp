@@ -166,6 +166,11 @@ int32_t HorizontalSpeedOf(const sFixedVector& v) {
 
 cVehicleSounds::cVehicleSounds(cSoundManager& manager) : mManager(manager) {}
 
+bool cVehicleSounds::IsPlayersVehicle(const cVehicle& vehicle, const cEntity& player) {
+    const uint16_t seatFlags = vehicle.Seats().Flags();
+    return (seatFlags & kSeatFlagPlayer) != 0 && (seatFlags & kSeatFlagOther) == 0 && vehicle.IsDriver(player);
+}
+
 void cVehicleSounds::Reset() {
     mTrackers = {};
     mPlayerGrind = mGrind = 0;
@@ -204,7 +209,14 @@ void cVehicleSounds::SetSlotVolume(uint16_t record, int32_t slot, int32_t volume
 
 void cVehicleSounds::UpdateVehicleRecord(uint16_t record, const sSoundFrame& frame) {
     const sSoundEntity* entity = mManager.Record(record);
-    if (entity == nullptr || frame.gamePaused) return;
+    if (entity == nullptr) return;
+    cVehicle* driven = entity->type == cSoundManager::kTypeVehicle ? VehicleOf(entity) : nullptr;
+    if (driven != nullptr && frame.player != nullptr && IsPlayersVehicle(*driven, *frame.player)) {
+        // The player's own engine and radio; a road vehicle whose bank is
+        // not in yet sounds like any other meanwhile.
+        if (mManager.PlayerVehicle().UpdatePlayerVehicle(record, *driven, frame)) return;
+    }
+    if (frame.gamePaused) return;
     if (entity->type == 5) {
         UpdateWhistle(record);
         return;
@@ -215,12 +227,9 @@ void cVehicleSounds::UpdateVehicleRecord(uint16_t record, const sSoundFrame& fra
     }
     cVehicle* vehicle = entity->type == cSoundManager::kTypeVehicle ? VehicleOf(entity) : nullptr;
     if (vehicle == nullptr) return;
-    // The player's two-layer engine is still to come: until then the
-    // vehicle the player drives sounds like any other, with the player's
-    // own grind level.
-    const uint16_t seatFlags = vehicle->Seats().Flags();
-    const bool player = (seatFlags & kSeatFlagPlayer) != 0 && (seatFlags & kSeatFlagOther) == 0 &&
-                        frame.player != nullptr && vehicle->IsDriver(*frame.player);
+    // The vehicle the player drives sounds like this only while its bank
+    // loads, with the player's own grind level.
+    const bool player = frame.player != nullptr && IsPlayersVehicle(*vehicle, *frame.player);
     // Bikes are the vehicle records' category 1 and tanks their category 5:
     // a tank is a road vehicle with an engine loop, and a bike has its own.
     switch (vehicle->GetVehicleCategory()) {

@@ -82,6 +82,11 @@ public:
     // for the world); strength chooses the table and the volume.
     bool PlayVehicleImpact(uint16_t record, const cEntity* other, int32_t strength);
 
+    // The player drives it (the record goes to the player vehicle step).
+    static bool IsPlayersVehicle(const cVehicle& vehicle, const cEntity& player);
+    // The driver's lines while the gears grind, and the crunch.
+    void DriverLinesAndCrunch(uint16_t record, cVehicle& vehicle, bool player);
+
     const sHornTracker& Tracker(int32_t index) const { return mTrackers[static_cast<std::size_t>(index)]; }
     int32_t GrindLevel(bool player) const { return player ? mPlayerGrind : mGrind; }
     int16_t CrunchCountdown() const { return mCrunchCountdown; }
@@ -100,7 +105,6 @@ private:
     void UpdateBike(uint16_t record, cVehicle& vehicle);
     void UpdateWhistle(uint16_t record);
     void UpdateHum(uint16_t record);
-    void DriverLinesAndCrunch(uint16_t record, cVehicle& vehicle, bool player);
     // The slot's wanted frequency, when the play gave one.
     void SetWanted(uint16_t record, int32_t slot, int32_t frequency);
     void SetSlotVolume(uint16_t record, int32_t slot, int32_t volume);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/SoundSlot.h"
@@ -32,6 +33,7 @@ public:
     int32_t Play(int32_t soundId, int32_t volume, int32_t priority, int32_t loop, int32_t /*mode*/, int32_t pan,
                  int32_t* owner) override {
         ++plays;
+        played.push_back(soundId);
         if (refuse) return kNoVoice;
         for (int32_t v = 0; v < kVoices; ++v) {
             sFakeVoice& voice = voices[static_cast<size_t>(v)];
@@ -93,6 +95,8 @@ public:
     bool refuse = false;
     bool loadSamples = false;
     int32_t plays = 0;
+    // Every sound id asked for, in order.
+    std::vector<int32_t> played;
     int32_t stops = 0;
     int32_t fade = 127;
     int32_t suspends = 0;
