@@ -109,6 +109,7 @@
 #include "gui/hud/GpsRoute.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
+#include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
@@ -332,7 +333,7 @@ bool cGame::Init(std::string& error) {
 
     // Nothing held through the start-up counts as held.
     cMainPad::Get(0)->State().activeHeld = 0;
-    InitTouchLayer();
+    TouchControlLayer::Init();
 
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
@@ -421,6 +422,7 @@ void cGame::Shutdown() {
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
+    WeaponType24Frame() = Gui::cHudWeaponSelect::kType24DefaultFrame;
 
     ResourceManager().Flush();
     FreeGarages();
@@ -598,7 +600,7 @@ void cGame::Process() {
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
-    UpdateTouchLayer();
+    TouchControlLayer::Update();
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
@@ -763,7 +765,7 @@ void cGame::Render() {
     renderer.Begin2D();
     RenderWorld().RenderSecondPass();
     NoteStep("DrawTouchLayer");
-    DrawTouchLayer();
+    TouchControlLayer::Draw();
     NoteStep("DrawScriptHud");
     DrawScriptHud();
 
