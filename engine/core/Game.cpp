@@ -423,6 +423,7 @@ void cGame::Shutdown() {
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
     WeaponType24Frame() = Gui::cHudWeaponSelect::kType24DefaultFrame;
+    TouchControlLayer::Shutdown();
 
     ResourceManager().Flush();
     FreeGarages();

@@ -1024,6 +1024,16 @@ void TouchControlLayer::Update() {
 
 void TouchControlLayer::Draw() { UpdateHint(); }
 
+void TouchControlLayer::Shutdown() {
+    sLayer& layer = Layer();
+    ClearControls();
+    FreeSprite(layer.targetMarker, false);
+    FreeSprite(layer.hint, false);
+    layer.hintFrames.Release();
+    layer.mode = kOff;
+    layer.offLatch = 1;
+}
+
 void TouchControlLayer::AddRawPadBits(uint32_t bits) { Layer().rawPadBits |= bits; }
 
 void TouchControlLayer::ClearRawPadBits() { Layer().rawPadBits = 0; }

@@ -62,6 +62,9 @@ public:
     static void Init();
     static void Update();
     static void Draw();
+    // The game's shutdown: every picture the layer holds goes back to the
+    // sprite manager, which the next start makes anew.
+    static void Shutdown();
 
     // --- called by the platform layer ---
     // ORed into the raw pad word.

@@ -11,6 +11,8 @@
 #include "platform/ios/EnginePlatform.h"
 #include "tests/gui/controls/LayoutFileBytes.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/ButtonConfigWriter.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -166,6 +168,45 @@ TEST_F(LoadButtonConfigTest, AMissingOrShortFileLeavesTheBuiltInTableWithOneLogL
         EXPECT_FLOAT_EQ(table.Entry(0).radius, 104.0f);
         EXPECT_FLOAT_EQ(table.Entry(11).radius, 150.0f);
         EXPECT_FLOAT_EQ(table.Entry(3).radius, 72.9f);
+    }
+}
+
+TEST(ButtonConfigWriterTest, TheReadableTableBecomesTheFileFormat) {
+    std::string text = "first 7\n";
+    std::vector<sLayoutFileEntry> entries;
+    for (int32_t n = 0; n < cButtonConfig::kEntryCount; ++n) {
+        const sLayoutFileEntry entry{n % 14 - 1, static_cast<int16_t>(n * 50 - 100), static_cast<int16_t>(700 - n),
+                                     60.5f};
+        entries.push_back(entry);
+        text += "entry " + std::to_string(entry.control) + " " + std::to_string(entry.x) + " " +
+                std::to_string(entry.y) + " 60.5  # " + std::to_string(n) + "\n";
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ConvertButtonConfigText(text, bytes, &error)) << error;
+    EXPECT_EQ(bytes, LayoutFileBytes(entries, 7));
+    EXPECT_FALSE(ConvertButtonConfigText("entry 0 1 2 3\n", bytes, &error)) << "19 entries missing";
+    EXPECT_FALSE(ConvertButtonConfigText("entry 13 1 2 3\n", bytes, &error)) << "no control 13";
+}
+
+TEST_F(LoadButtonConfigTest, EverySampleLayoutLoadsAndKeepsItsButtonsOnTheScreen) {
+    const std::filesystem::path folder = std::filesystem::path(MVK_SAMPLE_SOURCE) / "controls";
+    std::string error;
+    ASSERT_TRUE(WriteButtonConfigs(std::filesystem::path(MVK_SAMPLE_SOURCE), mFolders.Bundle(), error)) << error;
+    for (uint32_t index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        SetLayoutIndex(index);
+        cButtonConfig table;
+        ASSERT_TRUE(LoadButtonConfig(table));
+        for (const int32_t n : {0, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 17, 18, 19}) {
+            const sButtonConfigEntry& entry = table.Entry(n);
+            EXPECT_GE(entry.x, -171) << n;
+            EXPECT_LE(entry.x, 1024 + 171) << n;
+            EXPECT_GE(entry.y, 0) << n;
+            EXPECT_LE(entry.y, 768) << n;
+        }
+        // The on-foot buttons stand apart from each other.
+        EXPECT_NE(table.Entry(5).y, table.Entry(6).y);
     }
 }
 
