@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
@@ -327,10 +328,17 @@ int32_t FireEntry() { return InVehicleMode() ? kVehicleFireEntry : kFootFireEntr
 
 void SetAmmoText(const char* text) {
     sLayer& layer = Layer();
+    const cSprite* fire = ControlAt(TouchControlLayer::kFireControl).sprite;
+    // The same text under the same button is kept rather than laid out
+    // again every frame.
+    if (text != nullptr && layer.ammoText != nullptr && fire != nullptr &&
+        std::strncmp(text, layer.ammoString.data(), layer.ammoString.size()) == 0 &&
+        layer.ammoText->x == fire->x - 512 && layer.ammoText->y == fire->y + 10) {
+        return;
+    }
     RemoveAmmoText();
     if (text == nullptr || text[0] == '\0') return;
     std::snprintf(layer.ammoString.data(), layer.ammoString.size(), "%s", text);
-    const cSprite* fire = ControlAt(TouchControlLayer::kFireControl).sprite;
     if (fire == nullptr) return;
     std::array<uint16_t, kAmmoTextSize> wide{};
     for (size_t i = 0; i + 1 < wide.size() && layer.ammoString[i] != '\0'; ++i) {
@@ -359,16 +367,18 @@ void SetUnlimitedText() {
 
 void UpdateAmmoText() {
     sLayer& layer = Layer();
-    RemoveAmmoText();
     const cPlayer* player = CurrentPlayer();
     const cWeapon* weapon = MainWeapon(player);
-    if (weapon == nullptr) return;
     const cVehicle* vehicle = PlayerVehicle(player);
-    if (vehicle == nullptr && KindOf(SecondWeapon(player)) == kVehicleBomb) return;
-    if (vehicle != nullptr) {
+    bool none = weapon == nullptr || (vehicle == nullptr && KindOf(SecondWeapon(player)) == kVehicleBomb);
+    if (!none && vehicle != nullptr) {
         const int32_t model = vehicle->GetModelIndex(false);
-        if (model == kSpecialModelD || model == kSpecialModelB || model == kSpecialModelA) return;
-        if (HudElementKind() == Gui::cHudAdditionalElement::kParamedic) return;
+        none = model == kSpecialModelD || model == kSpecialModelB || model == kSpecialModelA ||
+               HudElementKind() == Gui::cHudAdditionalElement::kParamedic;
+    }
+    if (none) {
+        RemoveAmmoText();
+        return;
     }
     const int32_t type = weapon->GetWeaponType();
     const int32_t count = weapon->GetAmmo();
@@ -386,6 +396,8 @@ void UpdateAmmoText() {
         SetAmmoText(text.data());
     } else if (info.maxAmmo > 0) {
         SetUnlimitedText();
+    } else {
+        RemoveAmmoText();
     }
     layer.ammoCount = count;
     layer.ammoClip = clip;
