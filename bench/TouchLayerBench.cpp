@@ -101,6 +101,10 @@ void RunFrames(benchmark::State& state, int32_t fingers) {
         benchmark::DoNotOptimize(TouchControlLayer::OutputBits());
         ++n;
     }
+    if (TouchControlLayer::Mode() != TouchControlLayer::kOnFoot ||
+        (fingers > 1 && !TouchControlLayer::Control(TouchControlLayer::kAction1).IsHeld())) {
+        state.SkipWithError("the layer did not take the fingers");
+    }
     state.counters["allocations per frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     StopLayer();

@@ -68,12 +68,12 @@ void sTouchControl::SetSprite(const sSpriteFrame* frame, const sButtonConfigEntr
     sprite->SetScaleFromFixed(BaseScale());
 }
 
-void sTouchControl::SetSpriteAt(const sSpriteFrame* frame, int32_t x, int32_t y) {
+void sTouchControl::SetSpriteAt(const sSpriteFrame* frame, int32_t x, int32_t y, bool scriptMode) {
     DestroySprite(sprite);
     sprite = MakeSprite(frame, x, y);
     if (sprite == nullptr) return;
     sprite->SetAlpha(alphaScale);
-    settingsAlpha = 1;
+    settingsAlpha = scriptMode ? 0 : 1;
     radius = IsPhoneDevice() ? kPhoneRadiusAt : kTabletRadiusAt;
     touch = nullptr;
     idleAlpha = 0.8f;

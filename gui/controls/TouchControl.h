@@ -91,7 +91,7 @@ struct sTouchControl {
     void SetSprite(const sSpriteFrame* frame, const sButtonConfigEntry& entry, bool scriptMode);
     // The same at an explicit place, with radius 54 on phones and 45 on
     // tablets, alpha = alpha scale, and 0.8, 1.0, 0.1, 0.4.
-    void SetSpriteAt(const sSpriteFrame* frame, int32_t x, int32_t y);
+    void SetSpriteAt(const sSpriteFrame* frame, int32_t x, int32_t y, bool scriptMode);
     // The icon at the picture's place plus (dx, dy) (at (dx, dy) without a
     // picture), alpha 0.
     void SetIcon(int32_t dx, int32_t dy, const sSpriteFrame* frame);

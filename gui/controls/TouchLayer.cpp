@@ -387,12 +387,7 @@ void UpdateAmmoText() {
     (void)kCountedWeapon;  // the counting weapon answers its own count through GetAmmo
     if (count != -1) {
         std::array<char, kAmmoTextSize> text{};
-        // Bounded: a text that does not fit is cut.
-        if ((info.clipSize & 0xFF) != 0) {
-            std::snprintf(text.data(), text.size(), "%d/%d", clip, count - clip);
-        } else {
-            std::snprintf(text.data(), text.size(), "%d", count - clip);
-        }
+        FormatAmmoText(text, count, clip, (info.clipSize & 0xFF) != 0);
         SetAmmoText(text.data());
     } else if (info.maxAmmo > 0) {
         SetUnlimitedText();
@@ -498,11 +493,22 @@ void UpdateIcons() {
         }
     } else {
         layer.weaponButtonState = kButtonStateNormal;
+        // d, e. In a vehicle only the drive-by weapons fire from the button,
+        // and one mission plays without it; b. the dragon dance keeps only
+        // its own buttons.
+        bool fireEmptied = HudMode() == 3;
+        if (vehicle != nullptr && player != nullptr) {
+            const int32_t kind = Ped(const_cast<cPlayer*>(player)).GetCurrentWeaponType();
+            fireEmptied = fireEmptied || (kind != 2 && kind != 4);
+        }
+        const bool hiddenMission =
+            MissionLauncher().CurrentMissionId() == kHiddenControlsMission && IsMissionRunning();
+        fireEmptied = fireEmptied || hiddenMission;
         // a. The current weapon's icon on the fire control.
         const bool useSecond = layer.aiming != 0 || (player != nullptr && player->TouchFlags().aiming != 0);
         const cWeapon* shown = useSecond ? SecondWeapon(player) : MainWeapon(player);
         if (vehicle == nullptr && KindOf(SecondWeapon(player)) == kVehicleBomb) shown = SecondWeapon(player);
-        if (shown != nullptr) {
+        if (shown != nullptr && !fireEmptied) {
             const int32_t frame = Gui::cHudWeaponSelect::GetWeaponFrame(shown->GetWeaponType(), false);
             // A weapon without an icon leaves the picture as it was.
             if (frame >= 0 && (frame != layer.shownFireFrame || fire.sprite == nullptr) &&
@@ -544,18 +550,12 @@ void UpdateIcons() {
         } else {
             item.shown = 0;
         }
-        // d. In a vehicle only the drive-by weapons fire from the button.
-        if (vehicle != nullptr && player != nullptr) {
-            const int32_t kind = Ped(const_cast<cPlayer*>(player)).GetCurrentWeaponType();
-            if (kind != 2 && kind != 4) {
-                EmptyControl(L::kFireControl);
-                layer.shownFireFrame = -1;
-            }
-        }
-        // e. One mission plays without them.
-        if (MissionLauncher().CurrentMissionId() == kHiddenControlsMission && IsMissionRunning()) {
-            for (const int32_t control : {L::kFireControl, L::kAction1, L::kAction2}) EmptyControl(control);
+        if (fireEmptied && (fire.sprite != nullptr || fire.icon != nullptr)) {
+            EmptyControl(L::kFireControl);
             layer.shownFireFrame = -1;
+        }
+        if (hiddenMission) {
+            for (const int32_t control : {L::kAction1, L::kAction2}) EmptyControl(control);
         }
         // f. Hidden while the player is busy.
         const uint8_t show = IsPlayerBusy(player) ? 0 : 1;
@@ -1100,8 +1100,8 @@ void TouchControlLayer::EnterScriptMode(int32_t subMode, int32_t iconFrame) {
     layer.shownFireFrame = layer.shownItemFrame = -1;
     if (subMode == 2) return;
     const int32_t half = Gui::HalfExtraWidth();
-    ControlAt(kAction2).SetSpriteAt(Frame(kScriptAction2Frame), kScriptAction2X + half, kScriptButtonsY);
-    ControlAt(kFireControl).SetSpriteAt(Frame(iconFrame), kScriptFireX - half, kScriptButtonsY);
+    ControlAt(kAction2).SetSpriteAt(Frame(kScriptAction2Frame), kScriptAction2X + half, kScriptButtonsY, true);
+    ControlAt(kFireControl).SetSpriteAt(Frame(iconFrame), kScriptFireX - half, kScriptButtonsY, true);
 }
 
 void TouchControlLayer::LeaveScriptMode() {
@@ -1320,3 +1320,16 @@ float TouchControlLayer::HintAlpha() { return Layer().hint != nullptr ? Layer().
 bool TouchControlLayer::IsHintShown() { return Layer().hint != nullptr; }
 
 void TouchControlLayer::SetFrameSource(tFrameSource source) { Layer().frameSource = source; }
+
+size_t FormatAmmoText(std::span<char> out, int32_t count, int32_t clip, bool clips) {
+    if (out.empty()) return 0;
+    // In 64 bits: the rest of a count near the int32 limits does not wrap.
+    const long long rest = static_cast<long long>(count) - clip;
+    const int written = clips ? std::snprintf(out.data(), out.size(), "%d/%lld", clip, rest)
+                              : std::snprintf(out.data(), out.size(), "%lld", rest);
+    if (written < 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    return std::min(static_cast<size_t>(written), out.size() - 1);
+}

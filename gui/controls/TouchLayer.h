@@ -19,7 +19,9 @@
 // update) and its render step Draw. Game thread only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "gui/controls/ButtonConfig.h"
 #include "gui/controls/TouchControl.h"
@@ -151,3 +153,8 @@ public:
     using tFrameSource = const sSpriteFrame* (*)(int32_t frame);
     static void SetFrameSource(tFrameSource source);
 };
+
+// The ammunition text under the fire control: "clip/rest" for weapons shown
+// with clips, else "rest" (rest = count - clip), always ended within out and
+// cut when it does not fit. Answers the characters written.
+size_t FormatAmmoText(std::span<char> out, int32_t count, int32_t clip, bool clips);

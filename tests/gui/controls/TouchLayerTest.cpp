@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SaveGame.h"
@@ -249,6 +251,62 @@ TEST_F(TouchLayerTest, AReplacedLayoutSkipsEntriesThatNameNoControl) {
     EXPECT_EQ(L::GetElementButtonY(), L::Layout().Entry(19).y);
 }
 
+TEST(AmmoTextTest, TheTextIsCutToItsBufferAndNeverWrittenPastIt) {
+    struct sCase {
+        int32_t count;
+        int32_t clip;
+        bool clips;
+        const char* text;
+    };
+    const sCase cases[] = {
+        {30, 12, true, "12/18"},
+        {30, 12, false, "18"},
+        {0, 0, true, "0/0"},
+        // Cut at 7 characters plus the end.
+        {INT32_MIN, INT32_MAX, true, "2147483"},
+        {INT32_MAX, INT32_MIN, false, "4294967"},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::array<char, 12> buffer;
+        buffer.fill('#');
+        const size_t written = FormatAmmoText(std::span<char>(buffer.data(), 8), c.count, c.clip, c.clips);
+        EXPECT_STREQ(buffer.data(), c.text);
+        EXPECT_EQ(written, std::string(c.text).size());
+        for (size_t i = 8; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '#') << i;
+    }
+}
+
+TEST_F(TouchLayerTest, TheDragonDanceKeepsTheSideButtonsAndThePauseControl) {
+    Pda().SetHudElementMode(3);
+    cLayerHarness::Step();
+    EXPECT_EQ(L::Mode(), L::kDragonDance);
+    EXPECT_EQ(L::Control(L::kStick).sprite, nullptr);
+    EXPECT_EQ(L::StickKnob(), nullptr);
+    EXPECT_NE(L::Control(L::kLeftButton).sprite, nullptr);
+    EXPECT_NE(L::Control(L::kRightButton).sprite, nullptr);
+    EXPECT_NE(L::Control(L::kPauseControl).sprite, nullptr);
+    EXPECT_EQ(L::Control(L::kAction1).sprite, nullptr);
+    // Control 4 (entry 8, 174 x 484) steers right in the dance.
+    mHarness->Down(174, 484);
+    EXPECT_EQ(L::OutputBits() & (kLeft | kRight), kRight);
+}
+
+TEST(WeaponFrameTest, TheWheelAndTheHudIconFramesByType) {
+    using W = Gui::cHudWeaponSelect;
+    EXPECT_EQ(W::GetWeaponFrame(0, true), 13);
+    EXPECT_EQ(W::GetWeaponFrame(0, false), 53);
+    EXPECT_EQ(W::GetWeaponFrame(18, false), 66);
+    EXPECT_EQ(W::GetWeaponFrame(25, true), 10);
+    EXPECT_EQ(W::GetWeaponFrame(25, false), 50);
+    EXPECT_EQ(W::GetWeaponFrame(24, true), 47) << "the frame scripts set, 47 at start";
+    WeaponType24Frame() = -1;
+    EXPECT_EQ(W::GetWeaponFrame(24, false), -1);
+    WeaponType24Frame() = W::kType24DefaultFrame;
+    EXPECT_EQ(W::GetWeaponFrame(26, true), -1);
+    EXPECT_EQ(W::GetWeaponFrame(-1, false), -1);
+}
+
 // ----- with the player -----
 
 class cStandInCar : public cVehicle {
@@ -317,6 +375,20 @@ TEST_F(TouchLayerPlayerTest, WithOptionBit27TheSideButtonsSteerAndBothTogetherGi
     EXPECT_EQ(cLayerHarness::Held() & (kLeft | kRight), kRight);
     mHarness->Down(70, 484, 2);
     EXPECT_EQ(cLayerHarness::Held() & (kLeft | kRight), kLeft);
+}
+
+TEST_F(TouchLayerPlayerTest, ASpecialVehicleChoosesTheWeaponButtonStateOnce) {
+    mCar->SetModel(7);
+    EnterCar();
+    EXPECT_EQ(L::WeaponButtonState(), 0);
+    EXPECT_EQ(L::Control(L::kFireControl).sprite, nullptr);
+    ASSERT_NE(L::Control(L::kItemControl).sprite, nullptr);
+    EXPECT_EQ(L::Control(L::kItemControl).sprite->frame->u, 68);
+    EXPECT_EQ(L::Control(L::kItemControl).sprite->x, L::GetElementButtonX());
+    mPlayer->SetVehicle(nullptr, false);
+    cLayerHarness::Step();
+    EXPECT_EQ(L::Mode(), L::kOnFoot);
+    EXPECT_EQ(L::WeaponButtonState(), 3) << "back on foot";
 }
 
 TEST_F(TouchLayerPlayerTest, TheFireControlShowsTheWeaponsHudIcon) {
