@@ -53,31 +53,24 @@ sTouchControl::~sTouchControl() { Free(); }
 int32_t sTouchControl::BaseScale() const { return ScaleFor(radius); }
 
 void sTouchControl::SetSprite(const sSpriteFrame* frame, const sButtonConfigEntry& entry, bool scriptMode) {
-    DestroySprite(sprite);
-    sprite = MakeSprite(frame, entry.x, entry.y);
-    if (sprite == nullptr) return;
-    sprite->SetAlpha(alphaScale * 0.25f);
-    settingsAlpha = scriptMode ? 0 : 1;
-    radius = static_cast<int32_t>(entry.radius);
-    touch = nullptr;
-    idleAlpha = 0.5f;
-    pressedAlpha = 0.9f;
-    fadeRate = 0.1f;
-    pressFadeRate = 0.4f;
-    shown = 1;
-    sprite->SetScaleFromFixed(BaseScale());
+    Place(frame, entry.x, entry.y, alphaScale * 0.25f, scriptMode, static_cast<int32_t>(entry.radius), 0.5f, 0.9f);
 }
 
 void sTouchControl::SetSpriteAt(const sSpriteFrame* frame, int32_t x, int32_t y, bool scriptMode) {
+    Place(frame, x, y, alphaScale, scriptMode, IsPhoneDevice() ? kPhoneRadiusAt : kTabletRadiusAt, 0.8f, 1.0f);
+}
+
+void sTouchControl::Place(const sSpriteFrame* frame, int32_t x, int32_t y, float alpha, bool scriptMode,
+                          int32_t size, float idle, float pressed) {
     DestroySprite(sprite);
     sprite = MakeSprite(frame, x, y);
     if (sprite == nullptr) return;
-    sprite->SetAlpha(alphaScale);
+    sprite->SetAlpha(alpha);
     settingsAlpha = scriptMode ? 0 : 1;
-    radius = IsPhoneDevice() ? kPhoneRadiusAt : kTabletRadiusAt;
+    radius = size;
     touch = nullptr;
-    idleAlpha = 0.8f;
-    pressedAlpha = 1.0f;
+    idleAlpha = idle;
+    pressedAlpha = pressed;
     fadeRate = 0.1f;
     pressFadeRate = 0.4f;
     shown = 1;

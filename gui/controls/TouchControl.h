@@ -119,5 +119,8 @@ struct sTouchControl {
     void HitArea(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
 
 private:
+    // The picture and the starting values SetSprite and SetSpriteAt share.
+    void Place(const sSpriteFrame* frame, int32_t x, int32_t y, float alpha, bool scriptMode, int32_t size,
+               float idle, float pressed);
     void ApplyAlpha(float target, float rate);
 };
