@@ -115,4 +115,27 @@ TEST_F(TouchLayerShellTest, AnIdleControlSettlesAtHalfOverTheWorldAndVanishesUnd
     EXPECT_TRUE(differs) << "the picture differs from the world under it";
 }
 
+TEST_F(TouchLayerShellTest, AControllerHintFadesInShowsItsBandAndFadesOutAfterItsTime) {
+    Start();
+    L::ShowControllerHint(1, 1.0);
+    EXPECT_FALSE(L::IsHintShown()) << "only while a controller is in use";
+    sControllerReading& controller = mShell.Controllers().Connect(eControllerProfile::Extended);
+    controller.buttons[kControllerB] = 1.0f;
+    mShell.RunFrames(2);
+    controller.buttons[kControllerB] = 0.0f;
+    ASSERT_EQ(GetGameControllerState().inUse, 1);
+    L::ShowControllerHint(1, 1.0);
+    ASSERT_TRUE(L::IsHintShown()) << "Additional.png is in the sample data";
+    mShell.RunFrames(1);
+    EXPECT_NEAR(L::HintAlpha(), 0.1f, 1e-5f);
+    mShell.RunFrames(12);
+    EXPECT_FLOAT_EQ(L::HintAlpha(), 1.0f);
+    // A second past its start it falls twice as fast as time passes: gone
+    // half a second later.
+    mShell.RunFrames(30);
+    EXPECT_LT(L::HintAlpha(), 1.0f);
+    mShell.RunFrames(20);
+    EXPECT_FALSE(L::IsHintShown());
+}
+
 }  // namespace

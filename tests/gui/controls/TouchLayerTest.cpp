@@ -158,6 +158,26 @@ TEST_F(TouchLayerTest, TheStickKeepsClearOfTheScreensLeftAndBottomEdges) {
     EXPECT_EQ(L::Control(L::kStick).sprite->y, 670);
 }
 
+TEST(TouchLayerWideScreenTest, OnAWideScreenAThumbAt500PlacesTheStickAndDrivesIt) {
+    // 2436 x 1125: 1662 units wide, H = 319; the stick zone runs from -319
+    // to 511.
+    std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
+    SetViewSize(2436, 1125);
+    {
+        cLayerHarness harness;
+        harness.Down(500, 400);
+        EXPECT_EQ(L::Control(L::kStick).sprite->x, 500);
+        harness.Move(520, 400);
+        EXPECT_EQ(cLayerHarness::Held() & kDirections, kRight);
+        harness.Up(520, 400);
+        // Beyond the zone no stick is placed.
+        harness.Down(530, 400, 2);
+        EXPECT_FALSE(L::Control(L::kStick).IsHeld());
+        harness.Up(530, 400, 2);
+    }
+    ClearView();
+}
+
 TEST_F(TouchLayerTest, TheFirstActiveFrameAfterThePdaWasOpenCancelsEveryTouch) {
     mHarness->ShowApp(30);
     cLayerHarness::Step();
