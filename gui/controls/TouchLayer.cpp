@@ -57,10 +57,11 @@ constexpr int32_t kActionScriptButton = 36;
 constexpr int32_t kActionPauseTwinStick = 36;
 constexpr int32_t kActionPauseA = 37;
 constexpr int32_t kActionPauseB = 38;
-constexpr int32_t kActionSwipeUp = 38;
-constexpr int32_t kActionSwipeDown = 39;
-constexpr int32_t kActionSwipeLeft = 40;
-constexpr int32_t kActionSwipeRight = 41;
+// A script layout's four directions, by the sign of the drag's x or y.
+constexpr int32_t kActionScriptYMinus = 38;
+constexpr int32_t kActionScriptYPlus = 39;
+constexpr int32_t kActionScriptXMinus = 40;
+constexpr int32_t kActionScriptXPlus = 41;
 constexpr int32_t kActionAccept = 42;
 constexpr int32_t kActionBack = 43;
 
@@ -103,7 +104,6 @@ constexpr int32_t kVehicleFireEntry = 19;
 
 // ----- weapons, vehicles and the HUD -----
 constexpr int32_t kSniperRifle = 18;
-constexpr int32_t kCountedWeapon = 19;
 constexpr int32_t kVehicleBomb = 25;
 constexpr int32_t kNoWeaponKind = 0;
 constexpr int32_t kSpecialModelA = 7;
@@ -236,6 +236,8 @@ uint32_t Action(int32_t action) {
 
 bool RawHolds(int32_t action) { return (Layer().rawPadBits & Action(action)) != 0; }
 
+// The HUD's mode is the PDA's HUD element mode: 1 paramedic, 2 sonar ping,
+// 3 dragon dance, 0 otherwise.
 int32_t HudMode() { return Pda().HudElementMode(); }
 
 bool IsHudCurrent() { return Pda().GetCurrentAppId() == kHudAppId && Pda().GetCurrentApp() != nullptr; }
@@ -384,7 +386,6 @@ void UpdateAmmoText() {
     const int32_t count = weapon->GetAmmo();
     const int32_t clip = weapon->GetClipCount();
     const sWeaponInfo& info = GetWeaponInfo(type);
-    (void)kCountedWeapon;  // the counting weapon answers its own count through GetAmmo
     if (count != -1) {
         std::array<char, kAmmoTextSize> text{};
         FormatAmmoText(text, count, clip, (info.clipSize & 0xFF) != 0);
@@ -648,7 +649,7 @@ uint32_t UpdateStick(uint32_t word) {
 
 // ----- the scope -----
 
-void UpdateScope(uint32_t word) {
+void UpdateScope() {
     using L = TouchControlLayer;
     sLayer& layer = Layer();
     sTouchControl& zoom = ControlAt(L::kZoomToggle);
@@ -660,7 +661,6 @@ void UpdateScope(uint32_t word) {
         layer.outputAngle = -1;
         return;
     }
-    (void)word;
     cTouchState& touches = TouchState();
     // 1. A new touch stops the turning.
     if (layer.scopeDrag == 0 && (touches.GetFrameEvent() != 0 || touches.ActiveCount() != 0)) {
@@ -767,6 +767,7 @@ uint32_t DriveInterplay(uint32_t word, uint32_t previous) {
 void LatchControllerBrake() {
     if (!ControllerInUse()) return;
     const GameControllerState& pad = GetGameControllerState();
+    // The trigger is the left one, the brake of the controller schemes.
     const bool trigger = pad.controllerType != 4 && pad.controllerType != 10 && pad.leftTrigger >= kBrakeTrigger;
     if ((trigger || RawHolds(kActionBrake)) && RawHolds(kActionAccelerate)) Layer().brakeLatch = 1;
 }
@@ -776,6 +777,8 @@ void UpdatePauseButton() {
     sLayer& layer = Layer();
     if (!IsHudCurrent()) return;
     const cPlayer* player = CurrentPlayer();
+    // The bare HUD hosts no element yet: its element mode stands for the
+    // element it will host (0, the weapon select).
     const int32_t kind = HudElementKind() >= 0 ? HudElementKind() : HudMode();
     const bool canAct = player != nullptr && player->TouchFlags().canAct != 0;
     if (!canAct && kind != Gui::cHudAdditionalElement::kDragonDance) return;
@@ -825,13 +828,13 @@ uint32_t UpdateScriptMode() {
             y = direction.y;
         }
         if (x >= kScriptSwipe) {
-            word |= Action(kActionSwipeRight);
+            word |= Action(kActionScriptXPlus);
         } else if (x <= -kScriptSwipe) {
-            word |= Action(kActionSwipeLeft);
+            word |= Action(kActionScriptXMinus);
         } else if (y >= kScriptSwipe) {
-            word |= Action(kActionSwipeDown);
+            word |= Action(kActionScriptYPlus);
         } else if (y <= -kScriptSwipe) {
-            word |= Action(kActionSwipeUp);
+            word |= Action(kActionScriptYMinus);
         }
     }
     if (layer.scriptSubMode == 0 || layer.scriptSubMode == 1) {
@@ -1028,7 +1031,7 @@ void TouchControlLayer::Update() {
     // 10.
     PlaceStick();
     word = UpdateStick(word);
-    UpdateScope(word);
+    UpdateScope();
     layer.outputBits = word;
     // 11.
     UpdateIcons();
