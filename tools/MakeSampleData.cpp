@@ -21,6 +21,7 @@
 #include "tools/sampledata/AppAssetWriter.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
+#include "tools/sampledata/ButtonConfigWriter.h"
 #include "tools/sampledata/CityNodes.h"
 #include "tools/sampledata/CityPlaces.h"
 #include "tools/sampledata/CityPlan.h"
@@ -239,6 +240,7 @@ constexpr sStep kSteps[] = {
     {"font pictures", WriteFontPictures},
     {"movies", WriteSampleMovies},  // loose MP4s beside the archive
     {"streams", WriteSampleStreams},  // loose MP3s beside the archive
+    {"button layouts", WriteButtonConfigs},  // loose layout files beside the archive
 };
 
 }  // namespace

@@ -108,6 +108,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
+#include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
@@ -331,7 +332,7 @@ bool cGame::Init(std::string& error) {
 
     // Nothing held through the start-up counts as held.
     cMainPad::Get(0)->State().activeHeld = 0;
-    InitTouchLayer();
+    TouchControlLayer::Init();
 
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
@@ -422,6 +423,8 @@ void cGame::Shutdown() {
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
+    WeaponType24Frame() = Gui::cHudWeaponSelect::kType24DefaultFrame;
+    TouchControlLayer::Shutdown();
 
     ResourceManager().Flush();
     FreeGarages();
@@ -602,7 +605,7 @@ void cGame::Process() {
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
-    UpdateTouchLayer();
+    TouchControlLayer::Update();
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
@@ -767,7 +770,7 @@ void cGame::Render() {
     renderer.Begin2D();
     RenderWorld().RenderSecondPass();
     NoteStep("DrawTouchLayer");
-    DrawTouchLayer();
+    TouchControlLayer::Draw();
     NoteStep("DrawScriptHud");
     DrawScriptHud();
 

@@ -282,7 +282,7 @@ void cPlayer::Render(const cBaseCam& camera) {
         mVehicleAimTimer = 0;
     }
     if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kHudApp) {
-        DrawTouchLayer();
+        TouchControlLayer::UpdateThrowPreview();
     }
 }
 

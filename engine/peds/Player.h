@@ -371,6 +371,22 @@ public:
     // ===== Controls, camera and aiming =====
     // The pad of the player's pad index and that pad's control map.
     cMainPad& GetPad() const;
+    // What the touch controls read of the player: the aiming flag, the
+    // block of action 18 on the first action button, the can-act flag (the
+    // pause control answers while it is set) and the hands-busy byte (the
+    // fire control then shows the busy icon).
+    struct sTouchFlags {
+        uint8_t aiming = 0;
+        uint8_t action18Blocked = 0;
+        uint8_t canAct = 1;
+        uint8_t handsBusy = 0;
+    };
+    sTouchFlags& TouchFlags() { return mTouchFlags; }
+    const sTouchFlags& TouchFlags() const { return mTouchFlags; }
+    // The controls are blocked: the player's controls are off while it runs
+    // no mini-game of its own (a mini-game's controls count as busy by
+    // themselves).
+    bool IsControlBlocked() const { return !IsControlsEnabled() && !IsInMiniGameTask(); }
     cPadControlMap& GetControlLayout() const;
     // Rebuilds the control map for a scheme (the touch controls ask for
     // scheme 0 when the game controller's type changes).
@@ -671,6 +687,7 @@ private:
     // The sector the camera looks at; kept resident for streaming. The
     // null cell while none is tracked.
     sSectorCell mTrackedSector{};
+    sTouchFlags mTouchFlags;
 };
 
 // The two players and the current-player index. It holds one script-style

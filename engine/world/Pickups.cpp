@@ -282,7 +282,7 @@ void cBasePickup::UpdateContainerPrompt() {
     // Put up once: the prompt stays while the player stands there.
     if (GetCurrentHelpText() == kContainerPromptText) return;
     ShowHelpTextWithCallback(kContainerPromptText, kPromptValue, kPromptFrames, 1, 1, 0, {});
-    TouchControlLayer::ShowActionButton(kActionButtonSeconds);
+    TouchControlLayer::StartControlTimer(TouchControlLayer::kAction1, kActionButtonSeconds);
     SetHelpPromptByte(1);
 }
 

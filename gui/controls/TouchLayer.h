@@ -1,36 +1,74 @@
 #pragma once
-// The on-screen touch control layer: made at start-up, updated in every
-// process step and drawn in every render step. Its buttons come with the
-// control layouts; until then the calls are counted.
+// The on-screen touch control layer: the buttons and the floating stick
+// that stand in for a game pad while the player is in the world. Every
+// process step it turns the claimed touches into a pad word and an angle,
+// which pad 0 then takes as its raw input (Pads.h), so the player, tasks and
+// scripts see touches exactly as pad presses. Which pad bits a control gives
+// is looked up by action in the player's pad control map, never wired in.
 //
 // Its raw pad word is where the hardware keys and the game controller's
-// buttons arrive as pad bits each frame; its mode (5: a script's own
-// layout) keeps the keys from standing in for the touch controls. Each
-// update makes the layer's output, the pad word and angle that pad 0 takes
-// (Pads.h); without on-screen buttons yet, the output word is the raw word
-// and the angle stays none.
+// buttons arrive as pad bits each frame; they are merged into the output.
+//
+// The layer changes its set of controls with the player's situation (mode 1
+// on foot, 2 in a vehicle, 3 the dragon-dance HUD, 4 the sniper scope, 5 a
+// script's own layout; 0 while the controls are off), places them from the
+// layout table (ButtonConfig.h), shows the current weapon on the fire
+// control with the ammunition under it, and shows a controller hint
+// picture. There is one layer for the whole run; the game's start-up calls
+// Init, its process step Update (after the touch update, before the pad
+// update) and its render step Draw. Game thread only.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "gui/controls/ButtonConfig.h"
+#include "gui/controls/TouchControl.h"
 
 class cPadControlMap;
-
-void InitTouchLayer();
-void UpdateTouchLayer();
-void DrawTouchLayer();
-
-struct sTouchLayerCounts {
-    uint32_t inits = 0;
-    uint32_t updates = 0;
-    uint32_t draws = 0;
-};
-const sTouchLayerCounts& TouchLayerCounts();
+struct sSpriteFrame;
 
 class TouchControlLayer {
 public:
-    // 0 controls off, 1 on foot, 2 in a vehicle, 3 dragon dance, 4 sniper
-    // scope, 5 script layout.
+    static constexpr int32_t kControlCount = cButtonConfig::kControlCount;
+
+    // Modes.
+    static constexpr int32_t kOff = 0;
+    static constexpr int32_t kOnFoot = 1;
+    static constexpr int32_t kInVehicle = 2;
+    static constexpr int32_t kDragonDance = 3;
+    static constexpr int32_t kSniperScope = 4;
     static constexpr int32_t kScriptMode = 5;
 
+    // The controls.
+    static constexpr int32_t kStick = 0;
+    static constexpr int32_t kAction1 = 1;
+    static constexpr int32_t kAction2 = 2;
+    static constexpr int32_t kLeftButton = 3;
+    static constexpr int32_t kRightButton = 4;
+    static constexpr int32_t kVehicleButton = 5;
+    static constexpr int32_t kEnterVehicleControl = kVehicleButton;
+    static constexpr int32_t kScriptButton = 6;
+    static constexpr int32_t kItemControl = 7;
+    static constexpr int32_t kPauseControl = 10;
+    static constexpr int32_t kFireControl = 11;
+    static constexpr int32_t kZoomToggle = 12;
+
+    // Claim tags of the item control and the stick.
+    static constexpr uint32_t kItemClaimTag = 1;
+    static constexpr uint32_t kStickClaimTag = 2;
+
+    // --- called by the game ---
+    // Mode 0, the layout read, the stick zone worked out for the screen.
+    static void Init();
+    static void Update();
+    static void Draw();
+    // The game's shutdown: every picture the layer holds goes back to the
+    // sprite manager, which the next start makes anew.
+    static void Shutdown();
+
+    // --- called by the platform layer ---
     // ORed into the raw pad word.
     static void AddRawPadBits(uint32_t bits);
     // The raw word becomes 0.
@@ -39,28 +77,53 @@ public:
 
     // The latest update's output: pad bits, and a 16-bit angle (-1 none).
     static uint32_t OutputBits();
-    static int16_t OutputAngle() { return -1; }
+    static int16_t OutputAngle();
     // True while the touch controls aim with a game controller; they never
     // do until the aiming controls come.
     static bool IsControllerAiming() { return false; }
 
     static int32_t Mode();
-    static void SetMode(int32_t mode);
 
-    // Shows the on-screen action button for that many seconds; the button
-    // itself comes with the control layouts, so the layer keeps the last
-    // duration asked for and counts the requests.
-    static void ShowActionButton(float seconds);
-    static float ActionButtonSeconds();
-    static uint32_t ActionButtonRequests();
-
-    // The on-screen controls' enable bytes (control 5 is the enter-vehicle
-    // button). Answers the byte it replaced; an index outside the table
-    // changes nothing and answers 0.
-    static constexpr int32_t kControlCount = 16;
-    static constexpr int32_t kEnterVehicleControl = 5;
+    // --- scripts and missions ---
+    // Sets the control's shown byte; answers the previous one (0 for an
+    // index outside 0-12, which changes nothing).
     static uint8_t SetControlEnabled(int32_t control, bool enabled);
     static bool IsControlEnabled(int32_t control);
+    // The control pulses for seconds x 30 frames (a press ends it).
+    static void StartControlTimer(int32_t control, float seconds);
+    // The action button put up for a while: the pulse of control 1.
+    static void ShowActionButton(float seconds) { StartControlTimer(kAction1, seconds); }
+    // Frees the script button; with flag 1 shows it again (frame 119 at
+    // entry 10). The flag is kept so that rebuilding keeps the button.
+    static void ShowScriptButton(bool show);
+    // A script's own layout: sub-mode 2 shows nothing, the others control 2
+    // (frame 93) at the right and control 11 with the given frame at the
+    // left. Ignored when already in that sub-mode.
+    static void EnterScriptMode(int32_t subMode, int32_t iconFrame);
+    static void LeaveScriptMode();
+    static int32_t ScriptSubMode();
+    // Hint 0-2 for seconds; only while a game controller is in use.
+    static void ShowControllerHint(int32_t index, double seconds);
+    // The alpha scale of all 13 controls, unless in a script layout.
+    static void SetControlsAlpha(float alpha);
+
+    // --- the layer's own steps, open for the HUD and the layout editor ---
+    // Frees every control's pictures, the stick's knob and the ammunition
+    // text.
+    static void ClearControls();
+    // Every control at every layout entry that names it, in entry order,
+    // then rebuilt for the mode.
+    static void ReplaceControls();
+    static void BuildControls(bool inVehicle);
+    static void SelectMode();
+
+    // Where entry 19 sits: the fire control's place in a vehicle.
+    static int32_t GetElementButtonX();
+    static int32_t GetElementButtonY();
+    // The projectile preview of a throw in progress; nothing until the
+    // aiming controls come.
+    static void UpdateThrowPreview() {}
+
     // Aiming with the controller's right stick: the player is not in a
     // vehicle of model index 6 (kStickAimBlockedModel), all of action 8's
     // buttons are held and the stick is beyond the dead zone. vehicleModel
@@ -68,4 +131,30 @@ public:
     static constexpr int32_t kStickAimBlockedModel = 6;
     static constexpr int32_t kStickAimAction = 8;
     static bool IsStickAiming(const cPadControlMap& layout, int32_t vehicleModel);
+
+    // --- read by the sniper camera, the HUD and tests ---
+    static const sTouchControl& Control(int32_t index);
+    static const cButtonConfig& Layout();
+    static int32_t WeaponButtonState();
+    // 4.12; the sniper camera turns at this speed.
+    static int32_t ScopeAimSpeed();
+    static bool IsScopeZoomed();
+    // The stick's knob and the ammunition text; null while there is none.
+    static const cSprite* StickKnob();
+    static const cSprite* AmmoText();
+    // The ammunition text as last built ("" for none).
+    static const char* AmmoString();
+    // The hint picture's alpha; 0 while none shows.
+    static float HintAlpha();
+    static bool IsHintShown();
+
+    // Where the pictures come from: the task bar's always-loaded set unless
+    // a tool or test gives frames of its own (null restores the set).
+    using tFrameSource = const sSpriteFrame* (*)(int32_t frame);
+    static void SetFrameSource(tFrameSource source);
 };
+
+// The ammunition text under the fire control: "clip/rest" for weapons shown
+// with clips, else "rest" (rest = count - clip), always ended within out and
+// cut when it does not fit. Answers the characters written.
+size_t FormatAmmoText(std::span<char> out, int32_t count, int32_t clip, bool clips);

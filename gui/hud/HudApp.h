@@ -32,8 +32,14 @@ public:
     static bool AcceptsWorldTouch() { return true; }
     // Whether the weapon-select element is open.
     static bool IsWeaponSelectOpen() { return false; }
+    // The HUD's pause menu, toggled by the touch controls' pause control;
+    // the menu comes with the HUD screen, so until then the toggles are
+    // counted.
+    static void TogglePauseMenu() { ++sPauseMenuToggles; }
+    static uint32_t PauseMenuToggles() { return sPauseMenuToggles; }
 
 private:
+    static inline uint32_t sPauseMenuToggles = 0;
     cHudAdditionalElement* mElement = nullptr;
 };
 

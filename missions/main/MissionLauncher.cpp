@@ -33,7 +33,8 @@ bool cMissionLauncher::IsComplete(int32_t missionId) const {
 }
 
 bool cMissionLauncher::IsMissionRunning() const {
-    return mMissionActive != 0 || GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot);
+    return mMissionActive != 0 || IsOverlayRunning(mCurrentModule) ||
+           GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot);
 }
 
 cMissionLauncher& MissionLauncher() {
@@ -42,3 +43,44 @@ cMissionLauncher& MissionLauncher() {
 }
 
 bool IsMissionComplete(int32_t missionId) { return MissionLauncher().IsComplete(missionId); }
+
+int32_t GetContactStoryStage(const cMissionLauncher& /*launcher*/, int32_t /*contactId*/) { return 0; }
+
+int32_t GetGarageIdAt(const sFixedVector& /*point*/) { return -1; }
+
+int32_t GetGarageKindIcon(int32_t kind) {
+    constexpr std::array<int32_t, 3> kIcons = {116, 5, 95};
+    return (kind >= 0 && kind < static_cast<int32_t>(kIcons.size())) ? kIcons[static_cast<size_t>(kind)] : -1;
+}
+
+sFixedVector GetMissionStartPosition(const cMissionLauncher& /*launcher*/, int32_t /*missionTextId*/,
+                                     int32_t variant) {
+    if (variant < 0 || variant > 2) return {0, 0, 0};
+    return {0, 2048, 0};
+}
+
+namespace {
+
+bool EmptyTableEntry(int32_t& textId, sFixedVector& position) {
+    textId = 0;
+    position = {0, 0, 0};
+    return false;
+}
+
+}  // namespace
+
+bool GetTable33Entry(int32_t /*index*/, int32_t& textId, sFixedVector& position) {
+    return EmptyTableEntry(textId, position);
+}
+
+bool GetTable46Entry(int32_t /*index*/, int32_t& textId, sFixedVector& position) {
+    return EmptyTableEntry(textId, position);
+}
+
+int32_t IsMissionHighlighted(const cMissionLauncher& /*launcher*/, int32_t /*missionTextId*/) { return 0; }
+
+int32_t IsMissionStartAvailable(const cMissionLauncher::sStartEntry& entry) {
+    constexpr int32_t kGatedKind = 1006;
+    if (entry.kind == kGatedKind) return 0;
+    return entry.missionTextId > 0 ? 1 : 0;
+}

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
+#include "script/runtime/OverlayManager.h"
+
 // A mission record of 72 bytes; the mission id comes first, the rest
 // belongs to the launcher.
 struct sMissionRecord {
@@ -40,6 +43,31 @@ public:
     bool IsMissionRunning() const;
     void SetMissionActive(bool active) { mMissionActive = active ? 1 : 0; }
 
+    // What the screens and the touch controls read of the launcher until it
+    // fills them itself: the mission-active word, the current mission's
+    // module handle, the current mission id, the activity kind (0-3) and the
+    // quit flag that choose the weapon wheel's button.
+    int32_t MissionActiveWord() const { return mMissionActiveWord; }
+    void SetMissionActiveWord(int32_t word) { mMissionActiveWord = word; }
+    tOverlayHandle CurrentModule() const { return mCurrentModule; }
+    void SetCurrentModule(tOverlayHandle handle) { mCurrentModule = handle; }
+    int32_t CurrentMissionId() const { return mCurrentMissionId; }
+    void SetCurrentMissionId(int32_t id) { mCurrentMissionId = id; }
+    int32_t ActivityKind() const { return mActivityKind; }
+    void SetActivityKind(int32_t kind) { mActivityKind = kind; }
+    bool QuitFlag() const { return mQuitFlag != 0; }
+    void SetQuitFlag(bool on) { mQuitFlag = on ? 1 : 0; }
+
+    // A start entry of the launcher's list: its kind (3 = not listed), the
+    // mission's text id and whether it starts at its alternative position.
+    struct sStartEntry {
+        int32_t kind = 3;
+        int32_t missionTextId = 0;
+        uint8_t alternativePosition = 0;
+    };
+    // The launcher's lists are empty until the mission tables fill them.
+    int32_t StartEntryCount() const { return 0; }
+
     // Starts mission record N; its title follows 15 frames later.
     void LaunchRecord(int32_t index) {
         mLastLaunched = index;
@@ -66,6 +94,11 @@ private:
     std::array<sMissionRecord, kMaxRecords> mRecords{};
     int32_t mRecordCount = 0;
     uint8_t mMissionActive = 0;
+    int32_t mMissionActiveWord = 0;
+    tOverlayHandle mCurrentModule{};
+    int32_t mCurrentMissionId = -1;
+    int32_t mActivityKind = 0;
+    uint8_t mQuitFlag = 0;
     int32_t mLastLaunched = -1;
     uint32_t mLaunches = 0;
     int32_t mLastPrepared = -1;
@@ -79,3 +112,25 @@ cMissionLauncher& MissionLauncher();
 
 // The scripts' form of the launcher's IsComplete.
 bool IsMissionComplete(int32_t missionId);
+
+// The launcher's queries of the screens. Until the mission tables fill the
+// launcher, there are no contact records, start entries, highlights or
+// start positions, and no garage manager to ask.
+// The contact's story stage; 0 for a contact without a record.
+int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId);
+// The id of the garage at the point; -1 for none.
+int32_t GetGarageIdAt(const sFixedVector& point);
+// Radar icon 116, 5 or 95 for garage kinds 0-2; -1 for other kinds.
+int32_t GetGarageKindIcon(int32_t kind);
+// The mission's start position: (0, 2048, 0) when the launcher has no entry
+// for it, (0, 0, 0) for a variant other than 0-2.
+sFixedVector GetMissionStartPosition(const cMissionLauncher& launcher, int32_t missionTextId, int32_t variant);
+// An entry of the tables 33 and 46: its text id and world position; false
+// (text id 0, position 0) for an index the table does not hold.
+bool GetTable33Entry(int32_t index, int32_t& textId, sFixedVector& position);
+bool GetTable46Entry(int32_t index, int32_t& textId, sFixedVector& position);
+// 1 when the launcher's highlight list holds the mission with its flag set.
+int32_t IsMissionHighlighted(const cMissionLauncher& launcher, int32_t missionTextId);
+// 1 when the entry may be offered: kind 1006 needs launcher state 2 and
+// unlock 1468, which nothing grants yet; others need a mission id.
+int32_t IsMissionStartAvailable(const cMissionLauncher::sStartEntry& entry);

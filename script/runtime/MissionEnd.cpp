@@ -1,5 +1,7 @@
 #include "script/runtime/MissionEnd.h"
 
+#include "missions/main/MissionLauncher.h"
+
 namespace {
 
 sMissionEndReport gLastReport;
@@ -15,3 +17,5 @@ void EndMission(bool passed, int32_t failKind, uint16_t failTextId) {
 const sMissionEndReport& LastMissionEnd() { return gLastReport; }
 
 uint32_t MissionEndCount() { return gReportCount; }
+
+bool IsMissionRunning() { return MissionLauncher().IsMissionRunning(); }

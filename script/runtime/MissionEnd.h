@@ -16,5 +16,9 @@ constexpr int32_t kFailKindReplayQuit = 4;
 
 void EndMission(bool passed, int32_t failKind, uint16_t failTextId);
 
+// True while the mission launcher's current mission module runs or its busy
+// byte is set.
+bool IsMissionRunning();
+
 const sMissionEndReport& LastMissionEnd();
 uint32_t MissionEndCount();

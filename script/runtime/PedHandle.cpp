@@ -470,6 +470,11 @@ int32_t Ped::GetCurrentWeaponSlot() const {
     return GetWeaponSlot(type);
 }
 
+cWeapon* Ped::GetWeaponSlotValue(const cWeaponInventory& inventory, int32_t slot) {
+    if (slot == kCurrentSlot) return inventory.GetGroupWeapon(cWeaponInventory::kMainGroup);
+    return inventory.GetWeaponInSlot(slot);
+}
+
 int32_t Ped::GetWeaponAmmo(int32_t slot) const {
     const cPed* ped = AsPed(*this);
     if (!ped) return 0;

@@ -8,6 +8,8 @@
 #include "script/runtime/EntityHandle.h"
 
 class Collective;
+class cWeapon;
+class cWeaponInventory;
 class Location;
 class Vehicle;
 struct sCallbackHandle;
@@ -113,6 +115,13 @@ public:
     int32_t GetWeaponInSlot(int32_t slot) const;
     // 12 while the ped holds only its fists.
     int32_t GetCurrentWeaponSlot() const;
+    // The kind of the ped's current weapon as the touch controls test it:
+    // the inventory slot its type lives in (2 and 4 are the weapons usable
+    // from a vehicle), 12 while it holds none but its fists.
+    int32_t GetCurrentWeaponType() const { return GetCurrentWeaponSlot(); }
+    // The weapon held in the inventory slot (kCurrentSlot: the current main
+    // weapon); null when empty or for a slot outside the inventory.
+    static cWeapon* GetWeaponSlotValue(const cWeaponInventory& inventory, int32_t slot);
     int32_t GetWeaponAmmo(int32_t slot) const;
     int32_t GetWeaponRange(int32_t slot) const;
     bool HasDriveByWeapon() const;

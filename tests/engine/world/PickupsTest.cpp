@@ -487,15 +487,18 @@ TEST_F(PickupContainerTest, AContainerIsOpenedOnATapAndShowsOpenAfterwards) {
     Step(pickup);
     EXPECT_NE(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
     player.SetHeading(18 * 910 + 1000);
-    const uint32_t buttons = TouchControlLayer::ActionButtonRequests();
+    // The action button pulses for 5 seconds.
+    TouchControlLayer::Init();
+    const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
     Step(pickup);
     EXPECT_EQ(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
     EXPECT_EQ(LastHelpText().frames, 10);
-    EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), buttons + 1);
-    EXPECT_FLOAT_EQ(TouchControlLayer::ActionButtonSeconds(), 5.0f);
+    EXPECT_EQ(button.pulse, 1);
+    EXPECT_EQ(button.countdown, 150);
     EXPECT_EQ(HelpPromptByte(), 1);
+    TouchControlLayer::Init();
     Step(pickup);
-    EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), buttons + 1) << "put up once";
+    EXPECT_EQ(button.pulse, 0) << "put up once";
 
     // The tap starts the opening for this player and pickup.
     SetHelpActionPressedByte(1);

@@ -4,12 +4,14 @@
 
 namespace {
 
-TEST(TouchControlLayerTest, TheActionButtonKeepsTheLastDurationAskedFor) {
-    const uint32_t before = TouchControlLayer::ActionButtonRequests();
+TEST(TouchControlLayerTest, TheActionButtonPulsesForTheLastDurationAskedFor) {
+    TouchControlLayer::Init();
     TouchControlLayer::ShowActionButton(5.0f);
     TouchControlLayer::ShowActionButton(2.5f);
-    EXPECT_EQ(TouchControlLayer::ActionButtonRequests(), before + 2);
-    EXPECT_FLOAT_EQ(TouchControlLayer::ActionButtonSeconds(), 2.5f);
+    const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
+    EXPECT_EQ(button.pulse, 1);
+    EXPECT_EQ(button.pulsePhase, 1);
+    EXPECT_EQ(button.countdown, 75);
 }
 
 TEST(TouchControlLayerTest, RawPadBitsAddUpUntilCleared) {

@@ -349,7 +349,7 @@ protected:
     void TearDown() override { Clean(); }
     static void Clean() {
         TouchControlLayer::ClearRawPadBits();
-        UpdateTouchLayer();
+        TouchControlLayer::Update();
         cMainPad::ResetAll();
         cMainPad::Get(0)->SetActive(true);
     }
@@ -376,7 +376,7 @@ TEST_F(MainPadTest, PadZeroTakesTheTouchLayersOutputWhileActive) {
     for (const uint32_t bits : frames) {
         TouchControlLayer::ClearRawPadBits();
         TouchControlLayer::AddRawPadBits(bits);
-        UpdateTouchLayer();
+        TouchControlLayer::Update();
         pad.Update();
         pressed.push_back(pad.ControlMap().IsJustPressed(kPauseControl));
     }
@@ -386,7 +386,7 @@ TEST_F(MainPadTest, PadZeroTakesTheTouchLayersOutputWhileActive) {
 
     pad.SetActive(false);
     TouchControlLayer::ClearRawPadBits();
-    UpdateTouchLayer();
+    TouchControlLayer::Update();
     pad.Update();
     EXPECT_EQ(pad.State().held, kStart) << "an inactive pad is not updated";
 }

@@ -63,6 +63,10 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
         mShell.RunFrames(1);
+        // The box's input runs here after the game's whole frame, by when
+        // the on-screen touch controls have claimed the touches they take;
+        // with no screen current they are off.
+        Pda().SetCurrentApp(nullptr);
         Results().clear();
         Closed().clear();
         mBox.reset(new cMessageBox(200, nullptr));

@@ -88,4 +88,43 @@ TEST_F(MissionLauncherTest, AMissionIsUnderWayWhileItsModuleRunsOrTheMissionByte
     modules.ReapStopped();
 }
 
+TEST_F(MissionLauncherTest, TheScreensQueriesAnswerFromTheEmptyTables) {
+    const cMissionLauncher& launcher = MissionLauncher();
+    struct sIcon {
+        int32_t kind;
+        int32_t icon;
+    };
+    for (const sIcon& c : {sIcon{0, 116}, sIcon{1, 5}, sIcon{2, 95}, sIcon{3, -1}, sIcon{-1, -1}}) {
+        EXPECT_EQ(GetGarageKindIcon(c.kind), c.icon) << c.kind;
+    }
+    EXPECT_EQ(GetContactStoryStage(launcher, 4), 0);
+    EXPECT_EQ(GetGarageIdAt({0, 0, 0}), -1);
+    for (const int32_t variant : {0, 1, 2}) {
+        const sFixedVector at = GetMissionStartPosition(launcher, 900, variant);
+        EXPECT_EQ(at.x, 0);
+        EXPECT_EQ(at.y, 2048) << "no entry for the mission";
+        EXPECT_EQ(at.z, 0);
+    }
+    EXPECT_EQ(GetMissionStartPosition(launcher, 900, 3).y, 0) << "no such variant";
+    int32_t text = 7;
+    sFixedVector position{1, 2, 3};
+    EXPECT_FALSE(GetTable33Entry(0, text, position));
+    EXPECT_EQ(text, 0);
+    EXPECT_EQ(position.x, 0);
+    EXPECT_FALSE(GetTable46Entry(5, text, position));
+    EXPECT_EQ(IsMissionHighlighted(launcher, 900), 0);
+    EXPECT_EQ(IsMissionStartAvailable({1006, 900, 0}), 0);
+    EXPECT_EQ(IsMissionStartAvailable({1, 900, 0}), 1);
+    EXPECT_EQ(IsMissionStartAvailable({1, 0, 0}), 0);
+}
+
+TEST_F(MissionLauncherTest, TheCurrentMissionsModuleHandleKeepsTheMissionRunning) {
+    cMissionLauncher& launcher = MissionLauncher();
+    OverlayDescriptor mission{0, OverlayManager::kMissionSlot, 0, &gMissionModule};
+    launcher.SetCurrentModule(&mission);
+    EXPECT_TRUE(launcher.IsMissionRunning());
+    launcher.SetCurrentModule(nullptr);
+    EXPECT_FALSE(launcher.IsMissionRunning());
+}
+
 }  // namespace

@@ -95,7 +95,11 @@ TEST_F(PadInputTest, TheKeyboardPadModeNeedsTheSettingAndAWorldScreen) {
         SetKeyboardPadSetting(c.setting);
         Pda().SetSmallScreenMode(c.smallScreen);
         SetKeyboardPadBlocked(c.hudBlock);
-        TouchControlLayer::SetMode(c.layerMode);
+        if (c.layerMode == TouchControlLayer::kScriptMode) {
+            TouchControlLayer::EnterScriptMode(0, 0);
+        } else {
+            TouchControlLayer::Init();
+        }
         ShowApp(c.app);
         EXPECT_EQ(IsKeyboardPadMode(), c.mode);
     }
@@ -207,7 +211,7 @@ TEST_F(PadInputTest, TheControllerDrivesPadZerosActionsTapsAndDirection) {
     const cPadControlMap& map = pad.ControlMap();
     const auto padFrame = [&pad] {
         Frame();
-        UpdateTouchLayer();
+        TouchControlLayer::Update();
         pad.Update();
     };
     cMainPad::ResetAll();

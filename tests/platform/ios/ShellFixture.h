@@ -160,7 +160,7 @@ inline void ResetShellState() {
     // The keys stand in for the touch controls only where a test asks.
     SetKeyboardPadSetting(false);
     SetKeyboardPadBlocked(false);
-    TouchControlLayer::SetMode(0);
+    TouchControlLayer::Init();
     TouchControlLayer::ClearRawPadBits();
     ResetGameControllerState();
     ResetPadInput();
