@@ -419,8 +419,10 @@ void HudOverlay::SetVisible(bool on) {
 }
 
 void HudOverlay::SetHealthBarMode(int32_t mode) {
-    if (mode > 2) return;
+    // As for the armour bar, the setting comes first: with it off every
+    // mode, also one above 2, hides the bar.
     if (!AreBarsEnabled()) mode = 0;
+    if (mode > 2) return;
     Gui::cHudBar* health = gOverlay.healthBar;
     if (health == nullptr) return;
     health->SetVisible(mode != 0);
