@@ -170,8 +170,11 @@ TEST_F(HudOverlayTest, APartShownBlinkingStaysHiddenWhileTheHudBarsSettingIsOff)
         SetHudOverlayPartVisible(part, 2);
         EXPECT_TRUE(bar->IsVisible());
         EXPECT_TRUE(bar->IsBlinking());
-        SetHudOverlayPartVisible(part, 3);
-        EXPECT_TRUE(bar->IsBlinking()) << "mode 3 changes nothing";
+        for (int32_t other : {3, -1}) {
+            SetHudOverlayPartVisible(part, other);
+            EXPECT_TRUE(bar->IsVisible()) << other << " changes nothing";
+            EXPECT_TRUE(bar->IsBlinking()) << other << " changes nothing";
+        }
         SetHudOverlayPartVisible(part, 0);
         EXPECT_FALSE(bar->IsVisible());
         // With the setting off a mode above 2 counts as 0 too.
