@@ -62,9 +62,10 @@ public:
     // Takedowns pay stars off from the top star down, star k costing
     // kTakedownsPerStar[k]; the HUD's takedown display shows one slot per
     // takedown that the top unpaid star (the one the player is about to
-    // lose) needs. The costs were ours to choose: one takedown per star
-    // number, at most the display's six.
-    static constexpr std::array<uint8_t, kTopLevel + 1> kTakedownsPerStar = {0, 1, 2, 3, 4, 5, 6, 6};
+    // lose) needs. The costs are the record's own level costs, those of the
+    // evasion: star k costs k, and star 7, which the six stars on screen
+    // never show, costs nothing.
+    static constexpr std::array<uint8_t, kTopLevel + 1> kTakedownsPerStar = {0, 1, 2, 3, 4, 5, 6, 0};
     static constexpr uint8_t kTakedownTimerFrames = 90;
     // The top unpaid star's cost; 0 when nothing is unpaid.
     int32_t GetTakedownsNeeded() const;

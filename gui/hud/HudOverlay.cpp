@@ -146,6 +146,10 @@ void SetStarScale(int32_t i, int32_t scale) {
     if (cSprite* star = gOverlay.stars[static_cast<size_t>(i)]) star->SetScaleXY(scale, scale);
 }
 
+// Modes 0 to 2 hide, show and blink a bar; any other value, a negative one
+// from a script too, leaves the bar as it is.
+bool IsKnownBarMode(int32_t mode) { return mode >= 0 && mode <= 2; }
+
 bool HasExtendedArmour(const cPlayer* player) {
     return player != nullptr && player->HasFlag(cPlayer::kFlagArmourBonus);
 }
@@ -419,8 +423,10 @@ void HudOverlay::SetVisible(bool on) {
 }
 
 void HudOverlay::SetHealthBarMode(int32_t mode) {
-    if (mode > 2) return;
+    // As for the armour bar, the setting comes first: with it off every
+    // mode, also one above 2, hides the bar.
     if (!AreBarsEnabled()) mode = 0;
+    if (!IsKnownBarMode(mode)) return;
     Gui::cHudBar* health = gOverlay.healthBar;
     if (health == nullptr) return;
     health->SetVisible(mode != 0);
@@ -430,7 +436,7 @@ void HudOverlay::SetHealthBarMode(int32_t mode) {
 void HudOverlay::SetArmourBarMode(int32_t mode) {
     if (!AreBarsEnabled()) mode = 0;
     Gui::cHudBar* armour = gOverlay.armourBar;
-    if (mode <= 2 && armour != nullptr) {
+    if (IsKnownBarMode(mode) && armour != nullptr) {
         armour->SetVisible(mode != 0);
         armour->SetBlinking(mode == 2);
     }

@@ -135,6 +135,8 @@ void cTakedownHud::CreateSprites() {
     ScaleTo(mFlyingIcon, mFlyScale);
 }
 
+// A pending hide or quick finish belongs to what the reset ends, so they go
+// with it: a pending hide left over would swallow the next showing.
 void cTakedownHud::Reset() {
     for (cWeakRef& entry : mQueue) entry.Assign(nullptr);
     mFlyingPed.Assign(nullptr);
@@ -289,9 +291,13 @@ void cTakedownHud::SetShown(bool on) {
         return;
     }
     SetSlotsVisible(true);
-    // An icon on its way keeps flying and lands as usual.
-    if (mState != kFlyingIn) mState = kShown;
     Layout(PlayerTable().Current());
+    // Shown during a fly-in (a lock mode that shows the row), the display
+    // stays in its flight: going back to shown would leave the icon on
+    // screen where it is, never landing, and its kill would light nothing.
+    // The queue waits for the landing too, which serves it in order.
+    if (mState == kFlyingIn) return;
+    mState = kShown;
     ServeQueue();
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kHealthPart = 0;
 constexpr int32_t kArmourPart = 1;
-constexpr int32_t kHide = 0;
 constexpr int32_t kShow = 1;
 // The letterbox call's first argument and its "leave the amount" value.
 constexpr int32_t kLetterboxIn = 1;
@@ -31,36 +30,40 @@ void SetHudOverlayPartVisible(int32_t part, int32_t mode) {
     }
 }
 
-void SetPlayerInputLocked(int32_t playerIndex, bool locked) {
+void SetPlayerInputLocked(int32_t playerIndex, bool locked, uint32_t hudPartMode) {
     cPlayer* player = PlayerTable().Get(playerIndex);
     if (player == nullptr) return;
     player->SetInputLocked(locked);
+    // While locked the overlay's update hides what the lock mode asks.
     if (locked) {
-        SetBarModes(kHide);
+        HudOverlay::SetLockMode(hudPartMode);
         return;
     }
     HudOverlay::SetLockMode(0);
     SetBarModes(kShow);
 }
 
-void BeginScriptCameraShot(int32_t playerIndex, bool widescreen) {
-    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
-        player->SetInputLocked(true);
-        if (widescreen) player->CamManager().SetLetterbox(kLetterboxIn, kLetterboxKeepAmount);
+void BeginScriptCameraShot(int32_t playerIndex, bool widescreen, uint32_t hudPartMode) {
+    cPlayer* player = PlayerTable().Get(playerIndex);
+    if (player != nullptr) {
+        player->CamManager().SetLetterbox(widescreen ? kLetterboxIn : kLetterboxOut, kLetterboxKeepAmount);
     }
-    HudOverlay::SetLockMode(0);
     HudOverlay::SetVisible(false);
+    if (player != nullptr) {
+        player->SetInputLocked(true);
+        HudOverlay::SetLockMode(hudPartMode);
+    }
     Gui::cCounter::SetAllVisible(false);
     Gui::cHudBar::SetAllVisible(false);
 }
 
 void EndScriptCameraShot(int32_t playerIndex) {
-    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
-        player->SetInputLocked(false);
-        player->CamManager().SetLetterbox(kLetterboxOut, kLetterboxKeepAmount);
-    }
+    SetPlayerInputLocked(playerIndex, false, 0);
     HudOverlay::SetVisible(true);
     Gui::cCounter::SetAllVisible(true);
     Gui::cHudBar::SetAllVisible(true);
     SetBarModes(kShow);
+    if (cPlayer* player = PlayerTable().Get(playerIndex)) {
+        player->CamManager().SetLetterbox(kLetterboxOut, kLetterboxKeepAmount);
+    }
 }

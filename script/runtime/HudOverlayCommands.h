@@ -9,13 +9,15 @@
 // blinking. Other parts are ignored.
 void SetHudOverlayPartVisible(int32_t part, int32_t mode);
 
-// Locking hides the overlay's bars and unlocking shows them again; the
-// lock mode starts again from 0 (everything hidden while locked). Nothing
-// for a player index without a player.
-void SetPlayerInputLocked(int32_t playerIndex, bool locked);
+// Locking stores hudPartMode as the overlay's lock mode, which says what
+// stays on screen while the input is locked (HudOverlay::SetLockMode);
+// unlocking puts the lock mode back to 0 and shows both overlay parts.
+// Nothing for a player index without a player.
+void SetPlayerInputLocked(int32_t playerIndex, bool locked, uint32_t hudPartMode);
 
-// A scripted camera shot: the player's input locked, the widescreen bars
-// brought in when asked, and the overlay, every HUD counter and every HUD
-// bar hidden until the shot ends.
-void BeginScriptCameraShot(int32_t playerIndex, bool widescreen);
+// A scripted camera shot: the widescreen bars brought in when asked, the
+// overlay hidden, the player's input locked with hudPartMode as the lock
+// mode, and every HUD counter and every HUD bar hidden until the shot ends.
+// Its end unlocks the input and brings all of it back.
+void BeginScriptCameraShot(int32_t playerIndex, bool widescreen, uint32_t hudPartMode);
 void EndScriptCameraShot(int32_t playerIndex);

@@ -335,10 +335,10 @@ TEST_F(WantedTest, TakedownsPayStarsFromTheTopAndTheDisplayAsksForTheTopUnpaidSt
         int32_t needed;
         bool lastStar;
     };
-    // Star k costs k takedowns, star 7 six.
+    // Star k costs k takedowns; star 7, never on screen, nothing.
     for (const sCase c : {sCase{1, 0, 1, true}, sCase{3, 0, 3, false}, sCase{3, 2, 3, false},
                           sCase{3, 3, 2, false}, sCase{3, 5, 1, true}, sCase{3, 6, 0, true},
-                          sCase{5, 0, 5, false}, sCase{7, 0, 6, false}, sCase{7, 6, 6, false}}) {
+                          sCase{5, 0, 5, false}, sCase{7, 0, 6, false}, sCase{7, 6, 5, false}}) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.takedowns);
         cWanted fresh(1);
         fresh.SetLevel(c.level, false, true);

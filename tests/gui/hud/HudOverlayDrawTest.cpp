@@ -12,8 +12,12 @@
 
 #include "engine/peds/Player.h"
 #include "engine/peds/Wanted.h"
+#include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextTable.h"
+#include "gui/hud/HudBar.h"
 #include "gui/pda/TaskBar.h"
+#include "script/runtime/HudBarHandle.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -142,6 +146,60 @@ TEST_F(HudOverlayDrawTest, LockModeTwoLowersTheStarsWhileTheInputIsLocked) {
     EXPECT_NE(At(StarX(0), 37), star) << "mode 0 hides them";
     EXPECT_NE(At(StarX(0), 12), star);
     mPlayer->SetInputLocked(false);
+}
+
+TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
+    // Main text 2, and the first mission text: id 1327 on.
+    ASSERT_TRUE(LoadMissionText("TT_01"));
+    const float oldScale = SetTextScale(1.5f);
+    const int32_t lineHeight = GetFontLineHeight(0);
+    SetTextScale(oldScale);
+
+    struct sCase {
+        int32_t textId;
+        bool labelled;
+    };
+    for (const sCase c : {sCase{2, true}, sCase{1327, true}, sCase{1331, false}, sCase{-1, false}}) {
+        SCOPED_TRACE(c.textId);
+        HudBar bar;
+        ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, c.textId));
+        const cSprite* label = bar.Get()->LabelSprite();
+        ASSERT_EQ(label != nullptr, c.labelled) << "ids past the main table's last are mission texts";
+        if (label == nullptr) continue;
+        EXPECT_EQ(label->x, 100);
+        EXPECT_EQ(label->y, 200 - lineHeight - 8);
+        EXPECT_EQ(label->anchorFlags, 8u);
+        EXPECT_FALSE(label->visible);
+        // Shown or not, the label waits out its hold of 32 frames.
+        bar.SetVisible(true);
+        Frames(30);
+        EXPECT_FALSE(label->visible);
+        Frames(4);
+        EXPECT_TRUE(label->visible);
+        EXPECT_EQ(label->x, bar.Get()->FrameSprite()->x);
+
+        // Its hold over, the label comes and goes with the bar.
+        bar.SetVisible(false);
+        EXPECT_FALSE(label->visible);
+        bar.SetVisible(true);
+        EXPECT_TRUE(label->visible);
+    }
+
+    // A bar hidden during the hold keeps starting it again, so its label
+    // waits the whole hold once the bar shows.
+    HudBar bar;
+    ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, 2));
+    const cSprite* label = bar.Get()->LabelSprite();
+    ASSERT_NE(label, nullptr);
+    bar.SetVisible(false);
+    Frames(40);
+    bar.SetVisible(true);
+    EXPECT_FALSE(label->visible);
+    Frames(25);
+    EXPECT_FALSE(label->visible);
+    Frames(10);
+    EXPECT_TRUE(label->visible);
+    UnloadMissionText();
 }
 
 }  // namespace

@@ -170,10 +170,20 @@ TEST_F(HudOverlayTest, APartShownBlinkingStaysHiddenWhileTheHudBarsSettingIsOff)
         SetHudOverlayPartVisible(part, 2);
         EXPECT_TRUE(bar->IsVisible());
         EXPECT_TRUE(bar->IsBlinking());
-        SetHudOverlayPartVisible(part, 3);
-        EXPECT_TRUE(bar->IsBlinking()) << "mode 3 changes nothing";
+        for (int32_t other : {3, -1}) {
+            SetHudOverlayPartVisible(part, other);
+            EXPECT_TRUE(bar->IsVisible()) << other << " changes nothing";
+            EXPECT_TRUE(bar->IsBlinking()) << other << " changes nothing";
+        }
         SetHudOverlayPartVisible(part, 0);
         EXPECT_FALSE(bar->IsVisible());
+        // With the setting off a mode above 2 counts as 0 too.
+        SetHudOverlayPartVisible(part, 1);
+        ASSERT_TRUE(bar->IsVisible());
+        SetBarsSetting(false);
+        SetHudOverlayPartVisible(part, 3);
+        EXPECT_FALSE(bar->IsVisible());
+        SetBarsSetting(true);
     }
     // Every bar shown at once still leaves the overlay's bars to the setting.
     SetBarsSetting(false);
@@ -285,8 +295,9 @@ TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayTheCountersAndEveryBarAndItsEnd
     cPlayer::SetArmour(*mPlayer, 60);
     Gui::cCounter timer(100, 100, Gui::cCounter::kKindClock, 0, 900);
     Frames(1);
-    BeginScriptCameraShot(0, true);
+    BeginScriptCameraShot(0, true, 0);
     EXPECT_TRUE(mPlayer->IsInputLocked());
+    EXPECT_EQ(HudOverlay::LockMode(), 0u);
     EXPECT_FALSE(timer.IsShown());
     Frames(1);
     EXPECT_FALSE(Shown(HudOverlay::Star(0)));
@@ -302,15 +313,53 @@ TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayTheCountersAndEveryBarAndItsEnd
     EXPECT_TRUE(HudOverlay::HealthBar()->IsVisible());
     EXPECT_TRUE(HudOverlay::ArmourBar()->IsVisible());
 
-    // The input lock alone takes the bars away and brings them back.
-    SetPlayerInputLocked(0, true);
-    EXPECT_TRUE(mPlayer->IsInputLocked());
+    // A shot's HUD-part mode is the lock mode while it runs: 4 keeps the
+    // stars, lowered, and shows the takedown row; the end puts it back to 0.
+    BeginScriptCameraShot(0, false, 4);
+    EXPECT_EQ(HudOverlay::LockMode(), 4u);
+    EXPECT_EQ(HudOverlay::Takedown()->State(), Gui::cTakedownHud::kShown);
+    EXPECT_EQ(mPlayer->CamManager().GetLetterboxDirection(), -1) << "no widescreen: the bars slide out";
+    Frames(1);
+    EXPECT_TRUE(Shown(HudOverlay::Star(0)));
+    EXPECT_EQ(HudOverlay::Star(0)->y, 37);
     EXPECT_FALSE(HudOverlay::HealthBar()->IsVisible());
-    SetPlayerInputLocked(0, false);
-    EXPECT_FALSE(mPlayer->IsInputLocked());
+    EndScriptCameraShot(0);
+    EXPECT_EQ(HudOverlay::LockMode(), 0u);
+    Frames(1);
+    EXPECT_EQ(HudOverlay::Star(0)->y, 12);
     EXPECT_TRUE(HudOverlay::HealthBar()->IsVisible());
-    EXPECT_TRUE(HudOverlay::ArmourBar()->IsVisible());
-    SetPlayerInputLocked(5, true);  // no such player: nothing
+}
+
+TEST_F(HudOverlayTest, TheInputLockKeepsWhatItsHudPartModeAsksAndItsReleaseShowsBothBars) {
+    mPlayer->Wanted().SetLevel(2, false, true);
+    cPlayer::SetArmour(*mPlayer, 60);
+    HudOverlay::SetVisible(true);
+    Frames(1);
+    struct sCase {
+        uint32_t mode;
+        bool starsShown;
+        bool barsShown;
+    };
+    for (const sCase c : {sCase{1, true, true}, sCase{2, true, false}, sCase{0, false, false}}) {
+        SCOPED_TRACE(c.mode);
+        SetPlayerInputLocked(0, true, c.mode);
+        EXPECT_TRUE(mPlayer->IsInputLocked());
+        EXPECT_EQ(HudOverlay::LockMode(), c.mode);
+        Frames(1);
+        EXPECT_EQ(Shown(HudOverlay::Star(0)), c.starsShown);
+        EXPECT_EQ(HudOverlay::HealthBar()->IsVisible(), c.barsShown);
+        EXPECT_EQ(HudOverlay::ArmourBar()->IsVisible(), c.barsShown);
+
+        SetPlayerInputLocked(0, false, 3);
+        EXPECT_FALSE(mPlayer->IsInputLocked());
+        EXPECT_EQ(HudOverlay::LockMode(), 0u) << "unlocking ignores the mode";
+        EXPECT_TRUE(HudOverlay::HealthBar()->IsVisible());
+        EXPECT_TRUE(HudOverlay::ArmourBar()->IsVisible());
+        Frames(1);
+        EXPECT_TRUE(Shown(HudOverlay::Star(0)));
+    }
+    SetPlayerInputLocked(5, true, 2);  // no such player: nothing
+    EXPECT_EQ(HudOverlay::LockMode(), 0u);
 }
 
 }  // namespace

@@ -179,6 +179,38 @@ TEST_F(TakedownHudTest, TheLastSlotBlinksUntilTheLevelChangesWithOneStarLeftAndO
     EXPECT_TRUE(Shown(lit.glow)) << "a shown slot's glow stays on";
 }
 
+TEST_F(TakedownHudTest, ShowingTheRowDuringAFlyInLetsTheIconLandAndKeepsTheQueueInOrder) {
+    SetLevel(3);
+    Frames(1);
+    HudOverlay::OnPedKilled(NewPed());
+    Frames(10);
+    cPed* second = NewPed();
+    HudOverlay::OnPedKilled(second);
+    SetLevel(5);
+    ASSERT_EQ(Display().QueueLength(), 2);
+    ASSERT_EQ(Display().DeferredCount(), 1);
+
+    // A lock mode that shows the row, in the middle of the flight.
+    HudOverlay::SetLockMode(3);
+    EXPECT_EQ(Display().State(), cTakedownHud::kFlyingIn) << "the icon keeps flying";
+    EXPECT_EQ(Display().QueueLength(), 2) << "the queue waits for the landing";
+    EXPECT_EQ(Display().SlotsShown(), 3) << "the deferred tally waits too";
+    EXPECT_EQ(Display().Slot(2).emptyIcon->y, 69) << "the row is lowered at once";
+
+    EXPECT_EQ(FramesUntil([&] { return Display().Slot(2).lit != 0; }) + 10, kLandingFrame);
+    EXPECT_FALSE(Shown(Display().FlyingIcon()));
+    // The landing serves the queue from its oldest entry: the second kill
+    // flies, and the wanted change then waits behind it.
+    EXPECT_EQ(Display().State(), cTakedownHud::kFlyingIn);
+    EXPECT_EQ(Display().QueueLength(), 1);
+    EXPECT_EQ(Display().SlotsShown(), 3);
+    EXPECT_EQ(FramesUntilLanded(), kLandingFrame);
+    EXPECT_EQ(Display().Slot(1).lit, 0) << "the new tally replaced the old";
+    EXPECT_EQ(Display().SlotsShown(), 5);
+    EXPECT_EQ(Display().QueueLength(), 0);
+    HudOverlay::SetLockMode(0);
+}
+
 TEST_F(TakedownHudTest, AKillWhileHiddenEndsOnItsFirstFlightFrameWithoutLightingASlot) {
     SetLevel(3);
     Frames(1);
