@@ -1077,7 +1077,8 @@ void cPhysicalIntegrator::ApplyContactImpulses(cPhysical& a, cPhysical* b, const
     const auto push = [impulse](int32_t extra, int32_t normal, int64_t sign) {
         return Saturate32(extra + sign * ((impulse * normal) >> kFixedShift));
     };
-    const sFixedVector forceA{push(mScratch.extraFirst.x, contact.normal.x, 1), push(mScratch.extraFirst.y, contact.normal.y, 1),
+    const sFixedVector forceA{push(mScratch.extraFirst.x, contact.normal.x, 1),
+                              push(mScratch.extraFirst.y, contact.normal.y, 1),
                               push(mScratch.extraFirst.z, contact.normal.z, 1)};
     const sFixedVector forceB{push(mScratch.extraSecond.x, contact.normal.x, -1),
                               push(mScratch.extraSecond.y, contact.normal.y, -1),
