@@ -595,9 +595,15 @@ void cVehicle::OnContact(const sContact& contact) {
 }
 
 void cVehicle::CollisionResponse(const sContact& contact) {
-    const sFixedVector impulse{contact.force.x * 5 / 512, contact.force.y * 5 / 512, contact.force.z * 5 / 512};
+    // The contact force may use the whole 32-bit range, so the scaling is
+    // taken wide, and the impact is held where the scalings below stay in
+    // 64 bits; far past it the damage is the most there is anyway.
+    const auto scaled = [](int32_t force) { return static_cast<int32_t>(int64_t{force} * 5 / 512); };
+    const sFixedVector impulse{scaled(contact.force.x), scaled(contact.force.y), scaled(contact.force.z)};
     const int64_t mass = GetMass();
-    int64_t impact = static_cast<int64_t>((static_cast<__int128>(mass) * mass * LengthSquared(impulse)) >> 36);
+    constexpr __int128 kImpactLimit = INT64_MAX >> 13;
+    int64_t impact = static_cast<int64_t>(
+        std::min((static_cast<__int128>(mass) * mass * LengthSquared(impulse)) >> 36, kImpactLimit));
     cEntity* other = contact.other.Get<cEntity>();
     auto* otherVehicle = dynamic_cast<cVehicle*>(other);
     if (otherVehicle != nullptr) {

@@ -14,6 +14,8 @@ constexpr int32_t kLastVehicleType = 52;
 constexpr int32_t kBikeType = 46;
 
 int32_t Mul12(int64_t a, int64_t b) { return static_cast<int32_t>(a * b >> 12); }
+// The same product before it is narrowed, for sums that must not wrap.
+int64_t Product12(int64_t a, int64_t b) { return a * b >> 12; }
 
 // 1 / value in 4.12; 0 for 0, never a division by it.
 int32_t Reciprocal(int64_t value) {
@@ -230,14 +232,16 @@ void cPhysical::ApplyForce(const sFixedVector& point, const sFixedVector& force,
     if ((category & mForceCategories) == 0 || mMass == 0 || IsImmovable()) return;
     const sFixedVector c = GetWorldCentreOfMass();
     const sFixedVector r{point.x - c.x, point.y - c.y, point.z - c.z};
+    // A hard hit at a long lever, or many contacts in one frame, can run
+    // past 32 bits: the sums are taken wide and held at the range's ends.
     if (!IsZero(r)) {
-        mTorque.x += Mul12(force.y, r.z) - Mul12(force.z, r.y);
-        mTorque.y += Mul12(force.z, r.x) - Mul12(force.x, r.z);
-        mTorque.z += Mul12(force.x, r.y) - Mul12(force.y, r.x);
+        mTorque.x = Saturate32(int64_t{mTorque.x} + Product12(force.y, r.z) - Product12(force.z, r.y));
+        mTorque.y = Saturate32(int64_t{mTorque.y} + Product12(force.z, r.x) - Product12(force.x, r.z));
+        mTorque.z = Saturate32(int64_t{mTorque.z} + Product12(force.x, r.y) - Product12(force.y, r.x));
     }
-    mForce.x += force.x;
-    mForce.y += force.y;
-    mForce.z += force.z;
+    mForce.x = Saturate32(int64_t{mForce.x} + force.x);
+    mForce.y = Saturate32(int64_t{mForce.y} + force.y);
+    mForce.z = Saturate32(int64_t{mForce.z} + force.z);
 }
 
 void cPhysical::ApplyAccumulatedForces() {
@@ -246,19 +250,20 @@ void cPhysical::ApplyAccumulatedForces() {
         // Row vector times the world inverse inertia.
         const sFixedMatrix& i = mWorldInverseInertia;
         for (int column = 0; column < 3; ++column) {
-            const int32_t dw = Mul12(mTorque.x, i.m[column]) + Mul12(mTorque.y, i.m[3 + column]) +
-                               Mul12(mTorque.z, i.m[6 + column]);
-            Component(mAngularVelocity, column) += PerFrame(dw);
+            const int32_t dw = Saturate32(Product12(mTorque.x, i.m[column]) + Product12(mTorque.y, i.m[3 + column]) +
+                                          Product12(mTorque.z, i.m[6 + column]));
+            int32_t& w = Component(mAngularVelocity, column);
+            w = Saturate32(int64_t{w} + PerFrame(dw));
         }
         mTorque = {};
     }
     if (!IsZero(mForce)) {
-        mLastAcceleration = {Mul12(mForce.x, mInverseMass), Mul12(mForce.y, mInverseMass),
-                             Mul12(mForce.z, mInverseMass)};
+        mLastAcceleration = {Saturate32(Product12(mForce.x, mInverseMass)), Saturate32(Product12(mForce.y, mInverseMass)),
+                             Saturate32(Product12(mForce.z, mInverseMass))};
         mForce = {};
-        mVelocity.x += PerFrame(mLastAcceleration.x);
-        mVelocity.y += PerFrame(mLastAcceleration.y);
-        mVelocity.z += PerFrame(mLastAcceleration.z);
+        mVelocity.x = Saturate32(int64_t{mVelocity.x} + PerFrame(mLastAcceleration.x));
+        mVelocity.y = Saturate32(int64_t{mVelocity.y} + PerFrame(mLastAcceleration.y));
+        mVelocity.z = Saturate32(int64_t{mVelocity.z} + PerFrame(mLastAcceleration.z));
     }
 }
 

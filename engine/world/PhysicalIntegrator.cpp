@@ -1071,9 +1071,18 @@ bool cPhysicalIntegrator::RaiseContactEvent(cPhysical& body, cEntity* other, con
 }
 
 void cPhysicalIntegrator::ApplyContactImpulses(cPhysical& a, cPhysical* b, const sContact& contact) {
-    const sFixedVector impulse = Along(contact.normal, int64_t{kForceFromImpulse} * mScratch.normalImpulse);
-    const sFixedVector forceA = Add(mScratch.extraFirst, impulse);
-    const sFixedVector forceB = Sub(mScratch.extraSecond, impulse);
+    // A hard hit between heavy bodies can ask for more force than 32 bits
+    // hold: the force is held at the range's ends rather than wrapped.
+    const int64_t impulse = int64_t{kForceFromImpulse} * mScratch.normalImpulse;
+    const auto push = [impulse](int32_t extra, int32_t normal, int64_t sign) {
+        return Saturate32(extra + sign * ((impulse * normal) >> kFixedShift));
+    };
+    const sFixedVector forceA{push(mScratch.extraFirst.x, contact.normal.x, 1),
+                              push(mScratch.extraFirst.y, contact.normal.y, 1),
+                              push(mScratch.extraFirst.z, contact.normal.z, 1)};
+    const sFixedVector forceB{push(mScratch.extraSecond.x, contact.normal.x, -1),
+                              push(mScratch.extraSecond.y, contact.normal.y, -1),
+                              push(mScratch.extraSecond.z, contact.normal.z, -1)};
     const bool bIsWorld = b == nullptr || b == WorldBody();
     const uint8_t category = static_cast<uint8_t>(mScratch.category);
 

@@ -446,16 +446,21 @@ TEST_F(VehicleDamageTest, SettingAVehicleAlightByAPlayerIsACrime) {
 }
 
 TEST_F(VehicleDamageTest, AHardCollisionWithTheWorldDamagesTheVehicle) {
-    cDamageVehicle* car = Make();
-    car->SetMass(4096);
+    // The last rows are the most a contact can carry, on a light body and on
+    // the heaviest: the impact is held in range, not wrapped.
     const struct {
+        int32_t mass;
         int32_t impulse;
         bool damaged;
         bool hardImpact;
-    } cases[] = {{0, false, false}, {6764000, true, true}};
+    } cases[] = {{4096, 0, false, false},
+                 {4096, 6764000, true, true},
+                 {4096, INT32_MIN, true, true},
+                 {INT32_MAX, INT32_MAX, true, true}};
     for (const auto& c : cases) {
+        cDamageVehicle* car = Make();
+        car->SetMass(c.mass);
         car->SetHealth(255);
-        car->SetHitBody(false);
         sContact contact;
         contact.force = {0, 0, c.impulse};
         car->OnContact(contact);

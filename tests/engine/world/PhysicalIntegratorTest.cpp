@@ -62,7 +62,10 @@ public:
     bool ShouldRunHeavyUpdate() const override { return true; }
     bool StopsOnWaterSurface() const override { return stopsOnWater; }
     void OnSweepLimitReached() override { ++sweepLimits; }
-    void OnContact(const sContact& contact) override { contacts.push_back(contact.normal); }
+    void OnContact(const sContact& contact) override {
+        contacts.push_back(contact.normal);
+        forces.push_back(contact.force);
+    }
     bool AcceptsBodyContact(cPhysical&, const sContact&) override {
         ++accepted;
         return true;
@@ -86,6 +89,7 @@ public:
     int32_t sweepLimits = 0;
     mutable int32_t accepted = 0;
     std::vector<sShortVector> contacts;
+    std::vector<sFixedVector> forces;
 };
 
 class cTestVehicle : public cVehicle {
@@ -355,6 +359,33 @@ TEST_F(PhysicalIntegratorTest, BodiesMeetOnlyWhenTheyApproachAndAHardHitSpinsThe
         // A hard hit uses the arming up.
         EXPECT_EQ(b.IsSpinArmed(), c.armed && c.speed < 6);
     }
+}
+
+TEST_F(PhysicalIntegratorTest, AHitTooHardForTheForceRangePushesAtItsLimitTheRightWay) {
+    // Two bodies of 1400.0 meeting at 20.0 units a second: the impulse fits,
+    // thirty times it does not.
+    cTestBody a({U(1), U(1), U(1)});
+    cTestBody b({U(1), U(1), U(1)});
+    for (cTestBody* body : {&a, &b}) {
+        body->SetMass(U(1400));
+        body->ComputeMassProperties();
+    }
+    a.Place({U(40), U(5), U(10)}, {U(20), 0, 0});
+    b.Place({U(41), U(5), U(10)});
+    sContact contact;
+    contact.point = {U(40.5), U(5), U(10.5)};
+    contact.normal = {-4096, 0, 0};
+    contact.depth = U(0.1);
+    ASSERT_TRUE(mIntegrator.ResolveBodyBodyImpact(a, b, contact, cPhysical::kForceBodyContact, true));
+    ASSERT_EQ(a.forces.size(), 1u);
+    ASSERT_EQ(b.forces.size(), 1u);
+    EXPECT_EQ(a.forces[0].x, INT32_MIN);
+    EXPECT_EQ(b.forces[0].x, INT32_MAX);
+    // a is slowed and b pushed on, by the largest force there is.
+    EXPECT_LT(a.GetVelocity().x, U(20));
+    EXPECT_GT(a.GetVelocity().x, 0);
+    EXPECT_GT(b.GetVelocity().x, 0);
+    EXPECT_EQ(a.GetVelocity().y, 0);
 }
 
 TEST_F(PhysicalIntegratorTest, SoftPostsRaiseAnEventHardOnesOnlyPush) {

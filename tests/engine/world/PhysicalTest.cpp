@@ -94,6 +94,34 @@ TEST_F(PhysicalBody, ForcesOutsideTheCategoryMaskOrOnMasslessBodiesDoNothing) {
     EXPECT_EQ(massless.GetInverseMass(), 0);
 }
 
+TEST_F(PhysicalBody, ForceAndTorqueSumsHoldAtTheEndsOfTheRangeInsteadOfWrapping) {
+    // Two hard hits in one frame at a lever of two units, each near the
+    // largest force there is: both sums pass 32 bits.
+    cTestBody body;
+    body.SetMass(Units(0.25));
+    body.ComputeMassProperties();
+    for (int hit = 0; hit < 2; ++hit) {
+        body.ApplyForce({Units(2.0), 0, 0}, {0, INT32_MAX - 1, INT32_MIN + 1}, cPhysical::kForceBodyContact, nullptr);
+    }
+    EXPECT_EQ(body.GetForceAccumulator().y, INT32_MAX);
+    EXPECT_EQ(body.GetForceAccumulator().z, INT32_MIN);
+    // (0, Fy, Fz) x (2, 0, 0): y gains 2 Fz, z loses 2 Fy.
+    EXPECT_EQ(body.GetTorqueAccumulator().y, INT32_MIN);
+    EXPECT_EQ(body.GetTorqueAccumulator().z, INT32_MIN);
+    EXPECT_EQ(body.GetTorqueAccumulator().x, 0);
+
+    // The velocity change keeps the push's direction, whatever its size,
+    // and a body already at the speed limit stays there.
+    body.SetVelocity({0, INT32_MAX - 5, INT32_MIN + 5});
+    body.ApplyAccumulatedForces();
+    EXPECT_EQ(body.GetLastAcceleration().y, INT32_MAX);
+    EXPECT_EQ(body.GetLastAcceleration().z, INT32_MIN);
+    EXPECT_EQ(body.GetLinearVelocity().y, INT32_MAX);
+    EXPECT_EQ(body.GetLinearVelocity().z, INT32_MIN);
+    EXPECT_LT(body.GetAngularVelocity().z, 0);
+    EXPECT_LT(body.GetAngularVelocity().y, 0);
+}
+
 }  // namespace
 
 namespace {
