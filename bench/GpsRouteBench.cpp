@@ -5,7 +5,10 @@
 //   and 30 north, as a script or the map sets a destination: snapping, the
 //   nearest links, the passes and attempts over the 850 search records and
 //   the route's assembly. A search runs to the end inside one call, so it
-//   must take under half a 30 Hz frame (16.7 ms) and allocate nothing.
+//   must take under half a 30 Hz frame (16.7 ms) and allocate nothing. On
+//   this grid the heading-aware pass runs out of records on all four of
+//   its attempts and the Manhattan pass finds the route on its first: five
+//   searches and six nearest-link scans, close to the worst case.
 // - One frame of cGpsRoute::Render on a 100-node route with the player on
 //   it half-way: following, the two phases (the segment list one frame,
 //   the radar line points the next) and the ground arrows, handed to a

@@ -190,7 +190,9 @@ int32_t cGpsRoute::FindRoute(tNodeList& nodes, uint32_t& count, cPed* ped, sFixe
             search.InitSearch(pool);
             search.SetPolicy(&policy);
 
-            // Each later attempt takes the next farther end link.
+            // Each later attempt takes the next farther end link. No player
+            // context: its own links lie around the player, not the end, and
+            // would answer the same link whatever the minimum distance.
             const int32_t* minimum = attempt > 0 ? &previousDistance : nullptr;
             sNearestLink endLink;
             if (!FindNearestNode(network, nullptr, end, endLink, nullptr, minimum, query, false) &&
@@ -199,6 +201,8 @@ int32_t cGpsRoute::FindRoute(tNodeList& nodes, uint32_t& count, cPed* ped, sFixe
             }
             previousDistance = endLink.distance;
 
+            // Both targets lie on their link's centre line: a link target
+            // takes no lane word.
             int32_t startFraction = startLink.fraction;
             mStartTarget.SetOnLink(startLink.a, startLink.b, startFraction);
             int32_t endFraction = endLink.fraction;
@@ -249,6 +253,10 @@ int32_t cGpsRoute::FindRoute(tNodeList& nodes, uint32_t& count, cPed* ped, sFixe
                 nodes[n++] = node;
                 search.StepToParent();
             }
+            // A goal that is start node A itself stops the walk before it
+            // stores anything; the route is then that one node, not an empty
+            // list that would draw nothing and be searched for again and again.
+            if (n == 0 && NodeRefsEqual(search.GetCurrentNode(), startLink.a)) nodes[n++] = startLink.a;
             if (n > 0) {
                 // The route begins at B unless the search came back through A.
                 if (!NodeRefsEqual(nodes[n - 1], startLink.a) && n <= kMaxNodes - 1) nodes[n++] = startLink.a;

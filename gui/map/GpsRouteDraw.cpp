@@ -20,7 +20,9 @@ namespace {
 
 // Segments near the player: either end inside this half-size around him.
 constexpr int32_t kNearBox = 150;
-constexpr uint32_t kLastPairStart = cGpsRoute::kMaxLinePoints - 3;  // above 147 no pair fits
+// Pairs are refused once more than 147 points are stored: as points come
+// in pairs the count stops at 148.
+constexpr uint32_t kMostPointsBeforeAPair = cGpsRoute::kMaxLinePoints - 3;
 constexpr int32_t kArrivalDistance = 61440;  // 15.0
 // Arrows every 15 units, the first at least 6 units into a segment; the
 // loop goes on while more than 21 units are left.
@@ -286,7 +288,7 @@ int32_t cGpsRoute::AddRadarLine(const sFixedVector& from, const sFixedVector& to
     if (!aOn && !bOn) return 1;
     radar.RadarToScreen(a);
     radar.RadarToScreen(b);
-    if (mLinePointCount > kLastPairStart) return 1;
+    if (mLinePointCount > kMostPointsBeforeAPair) return 1;
     mLinePoints[mLinePointCount++] = {static_cast<int16_t>(a.x >> kFixedShift), static_cast<int16_t>(a.y >> kFixedShift),
                                       1, static_cast<int16_t>(segmentFrom)};
     mLinePoints[mLinePointCount++] = {static_cast<int16_t>(b.x >> kFixedShift), static_cast<int16_t>(b.y >> kFixedShift),
@@ -413,7 +415,8 @@ void cGpsRoute::DrawRadarLines() {
         const sRadarLinePoint& q = mLinePoints[i + 1];
         const bool joined = std::abs(p.segment - q.segment) < 2 || p.segment == -1 || q.segment == -1;
         if (!joined) {
-            // A gap where segments that left the radar were dropped.
+            // A gap where segments that left the radar were dropped; the
+            // next piece starts afresh, as the first one does.
             previousDrawn = false;
             previous = {0, 0, 0};
             continue;

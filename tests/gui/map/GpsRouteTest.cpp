@@ -292,6 +292,24 @@ TEST_F(GpsRouteTest, ARouteBeginsAtStartNodeAOnlyWhenItPassesBackThroughIt) {
     EXPECT_EQ(RouteOf(*mRoute)[0], Static(1));
 }
 
+TEST_F(GpsRouteTest, AGoalAtStartNodeAMakesARouteOfThatNodeAlone) {
+    // Start on 0-1, the destination on the next link 0-2: the search from
+    // node 1 ends at once at node 0, the start link's own node A.
+    LoadNetwork({Node(0, 0, {1, 2}), Node(20, 0, {0}), Node(-40, 0, {0})});
+    RouteFrom(At(15, 0), At(-30, 0));
+    ASSERT_EQ(mRoute->StartTarget().a, Static(0));
+    ASSERT_EQ(mRoute->EndTarget().a, Static(0));
+    EXPECT_FALSE(mRoute->IsDirect());
+    EXPECT_EQ(RouteOf(*mRoute), Refs({0}));
+
+    // It is followed and drawn, not searched for again.
+    mRoute->Render();
+    mRoute->Render();
+    EXPECT_EQ(mRoute->WaitFrames(), 0);
+    EXPECT_TRUE(mRoute->AreLinesVisible());
+    EXPECT_FALSE(mRoute->LinePoints().empty());
+}
+
 TEST_F(GpsRouteTest, ANewRouteSetsTheArrowRhythmFromTheNodeSpacing) {
     // 40 units: phase (40 x 273 >> 12 & 0xFFF) x 15 is 10 units of the 15,
     // so node 1's first arrow is 5 units in; the next 40 ends 5 units
