@@ -31,8 +31,8 @@ void ScrollMomentum::SetVelocity(int32_t& x, int32_t& y) {
         return;
     }
     const double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
-    x = static_cast<int32_t>(x * kOnePixel / length);
-    y = static_cast<int32_t>(y * kOnePixel / length);
+    x = static_cast<int32_t>(static_cast<double>(x) * kOnePixel / length);
+    y = static_cast<int32_t>(static_cast<double>(y) * kOnePixel / length);
     directionX = x;
     directionY = y;
 }
