@@ -116,7 +116,9 @@ cSpriteFrames& cSpriteFrames::operator=(cSpriteFrames&& other) noexcept {
 void cSpriteFrames::Release() {
     cResourceManagerThread& manager = ResourceManager();
     for (const uint16_t id : mReferences) manager.Release(id);
-    mReferences.clear();
+    // An empty set holds no memory, so a released set kept inside a block of
+    // the GUI heap leaves nothing behind when the heap is reset.
+    std::vector<uint16_t>().swap(mReferences);
     mFrames.reset();
     mCount = 0;
     mAdjusted = false;
