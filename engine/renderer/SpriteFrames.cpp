@@ -116,9 +116,7 @@ cSpriteFrames& cSpriteFrames::operator=(cSpriteFrames&& other) noexcept {
 void cSpriteFrames::Release() {
     cResourceManagerThread& manager = ResourceManager();
     for (const uint16_t id : mReferences) manager.Release(id);
-    // An empty set holds no memory, so a released set kept inside a block of
-    // the GUI heap leaves nothing behind when the heap is reset.
-    std::vector<uint16_t>().swap(mReferences);
+    mReferences.clear();
     mFrames.reset();
     mCount = 0;
     mAdjusted = false;

@@ -146,6 +146,9 @@ public:
     bool HasHelpManager() const { return mHelpManager != nullptr; }
     // Null while the player is not in the menus.
     cPdaHelpManager* HelpManager() const { return mHelpManager; }
+    // The help manager goes at once (its DeInit and delete), as on the way
+    // back to the HUD; for the end of a run.
+    void DeleteHelpManager();
     static bool AppAllowsHelp(int32_t id);
 
     // Bit n: the app's post pass runs in draw layer n.
@@ -431,7 +434,6 @@ private:
     void UpdatePadNavigation();
     // The help pop-ups hold the touches.
     bool IsHelpBlocking() const;
-    void DeleteHelpManager();
     // Steps the transition; at its end the end rules (player control, the
     // game resumed on the HUD, the way back from a finished mini-game).
     void UpdateTransition();

@@ -162,6 +162,13 @@ bool cPdaHelpManager::Init() { return cPdaApp::Init(); }
 
 void cPdaHelpManager::DeInit() {
     cPdaApp::DeInit();
+    // The base destroyed the owned children, the controls among them.
+    mHelpButton = nullptr;
+    mHelpIcon = nullptr;
+    for (sTopicSlot& slot : mSlots) {
+        slot.marker = nullptr;
+        slot.icon = nullptr;
+    }
     Reset();
 }
 

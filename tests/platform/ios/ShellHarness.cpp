@@ -21,7 +21,7 @@ cShellHarness::~cShellHarness() {
         // The screen shown last and the help pop-ups hold sprite sets of
         // this run too.
         Pda().SetCurrentApp(nullptr);
-        Pda().ReleaseForReload();
+        Pda().DeleteHelpManager();
         Game().Shutdown();
     }
     // The programs belong to this harness's context.
