@@ -114,6 +114,13 @@ void ClickButton(cDraggableButton* button) {
 
 bool IsTouchDown() { return TouchState().DownCount() != 0; }
 
+// The last drag step becomes the momentum; a hard one along x is heard.
+void FlingFromDrag(ScrollMomentum& momentum, int32_t& x, int32_t& y) {
+    const int32_t along = x;
+    momentum.SetVelocity(x, y);
+    if (along >= kSoundFlickRight || along <= kSoundFlickLeft) PlaySoundEffect(kFlingSound, kFlingSoundVolume);
+}
+
 }  // namespace
 
 // --- the carousel ---
@@ -582,9 +589,7 @@ void cScrollableButtonSet::OnDragEnd(GuiEvent& event) {
     if (mLocked != 0) return;
     cWnd::OnDragEnd(event);
     if (VectorLength(mDragVectorX, mDragVectorY) > kDragEndFlick) {
-        const int32_t x = mDragVectorX;
-        mMomentum.SetVelocity(mDragVectorX, mDragVectorY);
-        if (x >= kSoundFlickRight || x <= kSoundFlickLeft) PlaySoundEffect(kFlingSound, kFlingSoundVolume);
+        FlingFromDrag(mMomentum, mDragVectorX, mDragVectorY);
         ClearDrag();
     } else {
         const auto outside = [](int32_t x) { return x < kMiddleLeft || x > kMiddleRight; };
@@ -920,9 +925,7 @@ void cScrollableButtonSetReplay::OnDragEnd(GuiEvent& event) {
     if (mLocked != 0) return;
     cWnd::OnDragEnd(event);
     if (VectorLength(mDragVectorX, mDragVectorY) > kFlickLength) {
-        const int32_t x = mDragVectorX;
-        mMomentum.SetVelocity(mDragVectorX, mDragVectorY);
-        if (x >= kSoundFlickRight || x <= kSoundFlickLeft) PlaySoundEffect(kFlingSound, kFlingSoundVolume);
+        FlingFromDrag(mMomentum, mDragVectorX, mDragVectorY);
         ClearDrag();
     }
 }
