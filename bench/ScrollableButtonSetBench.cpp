@@ -5,7 +5,8 @@
 // lays nothing out again; a scrolling one lays out all 24 buttons with their
 // six sprites each, every frame.
 //
-// Goals: a still frame costs under half of a scrolling one; a scrolling
+// Goals: a still frame costs under two thirds of a scrolling one (both
+// draw the same sprites, so only the layout sets them apart); a scrolling
 // frame stays under 2% of a 33,333-microsecond frame; the carousel's own
 // update and window walk allocate nothing (the software GL driver under the
 // sprite draw allocates on its own, so those are counted apart). The empty

@@ -141,6 +141,7 @@ bool cDesktopEx::Init() {
     SetBackgroundStyle(1);
 
     LoadSpriteFrames(mIcons, kIconSetName, 0);
+    mCarousel.SetAdjustedFrames(mIcons.IsAdjusted());
     cShortcutBar* shortcutBar = taskBar.ShortcutBar();
     if (shortcutBar != nullptr) {
         shortcutBar->SetIcons(mIcons.Frames());
