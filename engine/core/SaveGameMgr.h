@@ -43,6 +43,11 @@ public:
     bool AutoLoad(int32_t slot);
     void FixUpTextIds(sSaveGame& record, int32_t slot);
 
+    // When clear, the next start begins a new game instead of loading the
+    // last save; the pause menu's confirmed new game clears it.
+    bool IsContinueGame() const { return mContinueGame != 0; }
+    void SetContinueGame(bool on) { mContinueGame = on ? 1 : 0; }
+
     // The code section to the game and back.
     void ApplyToGame();
     void CaptureFromGame();
@@ -75,6 +80,7 @@ public:
     int32_t EmailTextDelta(int32_t slot) const;
 
 private:
+    uint8_t mContinueGame = 1;
     static constexpr int32_t kSlotCount = 4;
 
     // Opens the slot and reads length bytes of its record into out; true

@@ -24,12 +24,39 @@ class cPauseGameApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 27;
     cPauseGameApp() : cPdaApp(kAppId) {}
+
+    // The carousel's handlers (with the desktop's, gui/pda/DesktopEx.cpp).
+    static void OnSettings(GuiEvent* event);
+    static void OnLoad(GuiEvent* event);
+    static void OnSave(GuiEvent* event);
+    static void OnDelete(GuiEvent* event);
+    static void OnNewGame(GuiEvent* event);
+    static void OnNewGameAnswer(uint64_t value);
+
+    // Set when the new-game button was pressed on the shortcut bar: the
+    // pause menu opens first, and its own delete and new-game buttons wait.
+    static bool IsShortcutPending() { return sShortcutPending != 0; }
+    static void SetShortcutPending(bool on) { sShortcutPending = on ? 1 : 0; }
+
+private:
+    static inline uint8_t sShortcutPending = 0;
 };
 
 class cPauseLoadSaveDelApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 28;
     cPauseLoadSaveDelApp() : cPdaApp(kAppId) {}
+
+    // What the screen does; the pause menu's buttons write it before they
+    // open the screen.
+    static constexpr int32_t kLoad = 0;
+    static constexpr int32_t kSave = 1;
+    static constexpr int32_t kDelete = 2;
+    static int32_t ScreenMode() { return sMode; }
+    static void SetScreenMode(int32_t mode) { sMode = mode; }
+
+private:
+    static inline int32_t sMode = kLoad;
 };
 
 class cPauseStatsApp final : public cPdaApp {

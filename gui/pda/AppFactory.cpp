@@ -20,6 +20,7 @@
 #include "gui/pda/DesktopEx.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/WorldApps.h"
@@ -180,7 +181,10 @@ void cPda::CreateApp(bool resetInput) {
             mNextAppId = oldId;
         }
     }
-    // The help manager's pop-ups and sprite set would be reset here.
+    if (mHelpManager != nullptr) {
+        mHelpManager->Reset();
+        mHelpManager->LoadSprites(false);
+    }
 
     cTaskBar& taskBar = TaskBar();
     const int32_t id = mNextAppId;
@@ -208,6 +212,7 @@ void cPda::CreateApp(bool resetInput) {
         app = BuildApp(id);
     }
 
+    if (mMemoryModel == kMenuModel && mHelpManager != nullptr) mHelpManager->LoadSprites(true);
     taskBar.SetWeaponSelectLock(mMemoryModel != kMenuModel);
     mCurrentApp = app;
     mCurrentAppId = app != nullptr ? id : kNoApp;
@@ -215,9 +220,9 @@ void cPda::CreateApp(bool resetInput) {
 
     HudOverlay::SetVisible(HudOverlayShownFor(id));
     if (app != nullptr) app->Init();
-    // The desktop's icon set would scroll to its saved position here; the
-    // bare desktop has no icon set yet.
     taskBar.SetShortcutFlag(false);
+    if (mHelpManager != nullptr) mHelpManager->DisableMarkers();
+    if (auto* desktop = dynamic_cast<cDesktopEx*>(app)) desktop->SetCarouselPosition(mDesktopPosition);
     mSwitchPending = 0;
 }
 
@@ -277,14 +282,16 @@ void cPda::SetMemoryModel(int32_t model) {
 }
 
 void cPda::SyncHelpManager(int32_t oldId) {
-    if (mHelpManager != 0) {
-        if (mNextAppId == kHudAppId) mHelpManager = 0;
+    if (mHelpManager != nullptr) {
+        if (mNextAppId == kHudAppId) DeleteHelpManager();
         return;
     }
     const bool fromOutsideTheMenus =
         oldId == kNoApp || oldId == kHudAppId || oldId == kDeathArrestId || oldId == kReplayId ||
         (mNextAppId == kReplayId && (oldId == kTwoDSequenceId || oldId == kSinkingCarId));
-    if (fromOutsideTheMenus && AppAllowsHelp(mNextAppId)) mHelpManager = 1;
+    if (!fromOutsideTheMenus || !AppAllowsHelp(mNextAppId)) return;
+    mHelpManager = new cPdaHelpManager();
+    if (mHelpManager != nullptr) mHelpManager->Init();
 }
 
 }  // namespace Gui

@@ -26,8 +26,10 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/pda/DesktopEx.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
@@ -141,6 +143,7 @@ cPda::cPda() {
 
 cPda::~cPda() {
     DeleteTransition();
+    DeleteHelpManager();
     cSpriteManager& sprites = SpriteManager();
     sprites.DestroySprite(mClockLabel, true);
     sprites.DestroySprite(mDayLabel, true);
@@ -201,7 +204,7 @@ void cPda::Update() {
     UpdatePendingApp();
     TaskBar().Update();
     if (mBackground.IsRunning()) mBackground.Update();
-    // The help manager's step comes with its pop-ups.
+    if (mHelpManager != nullptr) mHelpManager->Update();
     GetEmailStore().Update();
     UpdateBusySpinner();
 }
@@ -257,11 +260,17 @@ void cPda::UpdateInput() {
     const std::span<const sTouchSlot, cTouchState::kSlotCount> slots = TouchState().Slots();
     for (int32_t slot = 0; slot < cTouchState::kSlotCount; ++slot) {
         if (slots[static_cast<size_t>(slot)].inUse == 0) continue;
-        // No help pop-up blocks yet: the help manager comes with its screens.
-        taskBar.InputUpdate(slot);
-        if (app != nullptr && !taskBar.IsMessageBoxShown()) app->InputUpdate(slot);
-        // A handler may have switched the app away.
-        if (mCurrentApp != app) return;
+        if (!IsHelpBlocking()) {
+            taskBar.InputUpdate(slot);
+            if (app != nullptr && !taskBar.IsMessageBoxShown()) app->InputUpdate(slot);
+            // A handler may have switched the app away.
+            if (mCurrentApp != app) return;
+        }
+        if (mHelpManager != nullptr) {
+            if (!taskBar.IsMessageBoxShown()) mHelpManager->InputUpdate(slot);
+            if (mCurrentApp != app) return;
+            if (IsHelpBlocking()) continue;
+        }
         if (!taskBar.IsMessageBoxShown()) taskBar.InputUpdateSmallScreen(slot);
     }
     UpdatePadNavigation();
@@ -401,7 +410,11 @@ void cPda::LoadApp(int32_t id, cWnd* source, int32_t mode, int32_t returnWhenDon
         }
         if (id == kHudAppId) mBackToHud = 0;
     }
-    // The desktop keeps its icons' scroll position here once it has icons.
+    if (mCurrentAppId == kDesktopId) {
+        if (const auto* desktop = dynamic_cast<const cDesktopEx*>(mCurrentApp)) {
+            mDesktopPosition = desktop->CarouselPosition();
+        }
+    }
 
     cPlayer* player = PlayerTable().Current();
     bool withTransition = true;
@@ -698,8 +711,25 @@ void cPda::SetSmallScreenMode(bool on, int32_t variant) {
     if (RequestAndReferenceTexture(id, 1)) mBorder = sResourceIdHolder(id);
 }
 
+bool cPda::IsHelpBlocking() const {
+    // While the topic list or a panel is open, touches belong to the help
+    // pop-ups alone, except during the automatic opening.
+    return mHelpManager != nullptr && mHelpManager->Mode() == cPdaHelpManager::kModeOpen &&
+           !mHelpManager->IsAutoOpen();
+}
+
+void cPda::DeleteHelpManager() {
+    if (mHelpManager == nullptr) return;
+    mHelpManager->DeInit();
+    delete mHelpManager;
+    mHelpManager = nullptr;
+}
+
 void cPda::ReleaseForReload() {
-    // The help manager's pop-ups and sprite set go here once it has them.
+    if (mHelpManager != nullptr) {
+        mHelpManager->Reset();
+        mHelpManager->LoadSprites(false);
+    }
     SetMemoryModel(kNoModel);
     ReleaseBorder();
     mSmallScreen = 0;

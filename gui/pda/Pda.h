@@ -24,6 +24,7 @@ struct cSprite;
 namespace Gui {
 
 class cPdaApp;
+class cPdaHelpManager;
 class cPdaTheme;
 class cPdaTransitionBase;
 class cWnd;
@@ -140,11 +141,14 @@ public:
     static int32_t AppMemoryModel(int32_t id);
     // Help pop-ups belong to the menus: the help manager goes on the way
     // back to the HUD and comes with the first menu entered from the HUD,
-    // the death and arrest screen, the replay screen or the start. The help
-    // manager arrives with its own screens; until then this only decides
-    // whether there would be one.
+    // the death and arrest screen, the replay screen or the start.
     void SyncHelpManager(int32_t oldId);
-    bool HasHelpManager() const { return mHelpManager != 0; }
+    bool HasHelpManager() const { return mHelpManager != nullptr; }
+    // Null while the player is not in the menus.
+    cPdaHelpManager* HelpManager() const { return mHelpManager; }
+    // The help manager goes at once (its DeInit and delete), as on the way
+    // back to the HUD; for the end of a run.
+    void DeleteHelpManager();
     static bool AppAllowsHelp(int32_t id);
 
     // Bit n: the app's post pass runs in draw layer n.
@@ -323,6 +327,10 @@ public:
     bool IsBackToHud() const { return mBackToHud != 0; }
     void SetBackToHud(bool on) { mBackToHud = on ? 1 : 0; }
     bool IsReturnWhenDone() const { return mReturnWhenDone != 0; }
+    // Set by the pause menu's confirmed new game: the way back to the HUD
+    // starts the game anew.
+    bool IsRestartRequested() const { return mRestartRequested != 0; }
+    void SetRestartRequested(bool on) { mRestartRequested = on ? 1 : 0; }
     // The desktop's icon scroll position, kept while it is not shown.
     int32_t DesktopPosition() const { return mDesktopPosition; }
     void SetDesktopPosition(int32_t position) { mDesktopPosition = position; }
@@ -424,6 +432,8 @@ private:
     // has run out and while the app runs idle.
     void UpdateInput();
     void UpdatePadNavigation();
+    // The help pop-ups hold the touches.
+    bool IsHelpBlocking() const;
     // Steps the transition; at its end the end rules (player control, the
     // game resumed on the HUD, the way back from a finished mini-game).
     void UpdateTransition();
@@ -508,7 +518,8 @@ private:
     int32_t mAlarmEnd = 0;
     uint8_t mAlarmActive = 0;
     std::optional<sCallbackHandle> mAlarmCallback;
-    uint8_t mHelpManager = 0;
+    cPdaHelpManager* mHelpManager = nullptr;
+    uint8_t mRestartRequested = 0;
     uint32_t mDrawPostMask = 0;
     uint32_t mCustomPassMask = 0;
     uint8_t mDepthPass = 0;

@@ -20,6 +20,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/MessageBox.h"
@@ -365,7 +366,7 @@ void cPda::DrawPass(int32_t pass) {
         mCurrentApp->Draw(pass);
     }
     TaskBar().Draw(pass);
-    // The help manager draws here once it exists.
+    if (mHelpManager != nullptr) mHelpManager->Draw(pass);
     if (mDepthPass != 0) gl.SetDepthFunc(GL_ALWAYS);
     // The camera's colour record is not kept yet: the PDA's own colour.
     gl.SetColor(1.0f, 1.0f, 1.0f, mAlpha);

@@ -18,6 +18,7 @@
 #include "gui/hud/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/Button.h"
@@ -164,6 +165,8 @@ void cTaskBar::OnBackButton(GuiEvent* /*event*/) {
 }
 
 void cTaskBar::SetBackButtonIconOffset(uint32_t packedOffset) {
+    // The help button slides with the back button.
+    if (cPdaHelpManager* help = Pda().HelpManager()) help->SetIconOffset(packedOffset);
     cSprite* icon = mBackButton != nullptr ? mBackButton->GetIconSprite() : nullptr;
     if (icon == nullptr) return;
     icon->SetOffset(static_cast<int16_t>(packedOffset & 0xFFFFu), static_cast<int16_t>(packedOffset >> 16));

@@ -68,8 +68,7 @@ public:
     // The app the PDA button opens from the current one; -1 for none.
     static int32_t PdaButtonTarget(int32_t currentApp, uint32_t eventCode);
     // The back button's icon follows a sliding header: x in the low 16 bits,
-    // y in the high 16 bits, both signed. The help button that slides with
-    // it comes with the help manager.
+    // y in the high 16 bits, both signed; the help button slides with it.
     void SetBackButtonIconOffset(uint32_t packedOffset);
     void ResetBackButtonHandlers();
     uint32_t BackHandlerResets() const { return mBackHandlerResets; }

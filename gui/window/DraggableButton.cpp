@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
 
@@ -191,6 +192,63 @@ void cBaseDraggableButton::FollowFinger() {
     }
     if (mDragSprite != nullptr) mDragSprite->SetPosition(parent.x + x, parent.y + y);
     cButton::SetPosition(x, y);
+}
+
+cDraggableButton::cDraggableButton(uint8_t id, cWnd* parent, int32_t x, int32_t y, const uint16_t* text,
+                                   const sSpriteFrame* image, GuiCallback clickCallback)
+    : cBaseDraggableButton(id, parent, x, y, text, image, clickCallback) {}
+
+cDraggableButton::~cDraggableButton() { DestroySpare(); }
+
+void cDraggableButton::DestroySpare() {
+    SpriteManager().DestroySprite(mSpareSprite, false);
+    mSpareSprite = nullptr;
+}
+
+sWndPoint cDraggableButton::GetAnchorPoint(uint32_t /*anchorType*/) const {
+    const sWndPoint at = GetAbsolutePosition();
+    const cSprite* text = TextSprite();
+    const int32_t textWidth = text != nullptr ? text->GetWidth() : 0;
+    return {static_cast<int16_t>(at.x + Width() / 2 - textWidth / 2),
+            static_cast<int16_t>(at.y + Height() + kTextGap)};
+}
+
+void cDraggableButton::OnTouchBegin(GuiEvent& event) {
+    cWnd::OnTouchBegin(event);
+    if (mDragLocked != 0) return;
+    mTouched = 1;
+    mTouchFrame = FrameCounter();
+}
+
+void cDraggableButton::Update() {
+    cButton::Update();
+    const cTouchState& touch = TouchState();
+    if (touch.IsDragging() && mDragLocked == 0) {
+        TryDrop();
+        DestroySpare();
+        if (IsDragging() || mTouched != 0) {
+            mTouchFrame = 0;
+            ClearDragging();
+            mTouched = 0;
+            cWnd* parent = Parent();
+            if (parent != nullptr && parent->Enabled() != 1) parent->SetEnabled(1, true);
+        }
+    }
+    if (IsDragging() && mSpareSprite != nullptr) {
+        mSpareSprite->SetPosition(touch.X() - 8, touch.Y() - mSpareSprite->height + 8);
+    }
+}
+
+int32_t cDraggableButton::GetScale() const {
+    const cSprite* image = GetSprite();
+    return image != nullptr ? image->scaleX : 256;
+}
+
+void cDraggableButton::SetScale(int32_t scale) {
+    SetReflectionScale(scale * 16);
+    for (cSprite* sprite : {GetSprite(), GetIconSprite(), GetOverlaySprite(), GetDragSprite()}) {
+        if (sprite != nullptr) sprite->SetScale(scale);
+    }
 }
 
 }  // namespace Gui

@@ -70,6 +70,10 @@ public:
     // point where the finger took it is.
     uint8_t mCentreOnFinger = 1;
 
+protected:
+    // For buttons that end a drag of their own.
+    void ClearDragging() { mDragging = 0; }
+
 private:
     // The drag sprite to the point plus the sprite offset, the reflections
     // below it.
@@ -88,6 +92,51 @@ private:
     cSprite* mImageReflection = nullptr;
     uint8_t mDragging = 0;
     int32_t mReflectionGap = 0;
+};
+
+// The big app icons of the desktop and the pause menu. They never follow
+// the finger: the carousel they sit in scrolls under it instead, and a drag
+// lifted over a drop target (the shortcut bar) hands the icon to it.
+class cDraggableButton : public cBaseDraggableButton {
+public:
+    // The scale icons start at in the carousel, 8.8.
+    static constexpr int32_t kStartScale = 230;
+    // The text sits this far under the button.
+    static constexpr int32_t kTextGap = 4;
+
+    cDraggableButton(uint8_t id, cWnd* parent, int32_t x, int32_t y, const uint16_t* text,
+                     const sSpriteFrame* image, GuiCallback clickCallback);
+    ~cDraggableButton() override;
+
+    void Update() override;
+    // The point that centres the text under the button.
+    sWndPoint GetAnchorPoint(uint32_t anchorType) const override;
+    // The window's own slot: no drag starts.
+    void OnTouchBegin(GuiEvent& event) override;
+    void OnDragEnd(GuiEvent& /*event*/) override {}
+    void OnDrag(GuiEvent& event) override { cWnd::OnDrag(event); }
+
+    // The image sprite's scale, 8.8; 256 without an image.
+    int32_t GetScale() const;
+    // The image, icon, overlay and drag sprite take the scale (8.8), the
+    // reflections the same in 4.12.
+    void SetScale(int32_t scale);
+
+    bool IsTouched() const { return mTouched != 0; }
+    uint32_t TouchFrame() const { return mTouchFrame; }
+    // The app behind the icon is not available: its click shows the
+    // not-available message.
+    bool IsLocked() const { return mLocked != 0; }
+    void SetLocked(bool locked) { mLocked = locked ? 1 : 0; }
+
+private:
+    void DestroySpare();
+
+    // Nothing in the game makes it; it goes on a lift and with the button.
+    cSprite* mSpareSprite = nullptr;
+    uint32_t mTouchFrame = 0;
+    uint8_t mTouched = 0;
+    uint8_t mLocked = 0;
 };
 
 }  // namespace Gui

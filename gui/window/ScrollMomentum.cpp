@@ -16,7 +16,7 @@ void ScrollMomentum::Init(uint32_t period) {
     mDirectionX = 4096;
     mDirectionY = 0;
     mVelocityX = mVelocityY = 0;
-    mPeriod = period;
+    mPeriod = period != 0 ? period : 1;
     mMoving = 0;
 }
 
@@ -35,16 +35,18 @@ void ScrollMomentum::SetVelocity(int32_t& x, int32_t& y) {
     mDirectionY = y;
 }
 
-int32_t ScrollMomentum::Speed() const { return Length(sFixedVector{mVelocityX, mVelocityY, 0}); }
+int32_t VectorLength(int32_t x, int32_t y) { return Length(sFixedVector{x, y, 0}); }
+
+int32_t ScrollMomentum::Speed() const { return VectorLength(mVelocityX, mVelocityY); }
 
 void ScrollMomentum::Update(uint32_t frameCounter) {
-    if (Speed() < 4096) {
+    if (Speed() < kOnePixel) {
         mVelocityX = mVelocityY = 0;
         mMoving = 0;
         return;
     }
     mMoving = 1;
-    if (mPeriod != 0 && frameCounter % mPeriod == 0) {
+    if (frameCounter % mPeriod == 0) {
         mVelocityX = ThreeQuarters(mVelocityX);
         mVelocityY = ThreeQuarters(mVelocityY);
     }

@@ -107,6 +107,9 @@ protected:
         HudOverlay::UpdatePaused();
         Pda().LoadApp(0);
         Pda().CreateAppNow();
+        // The desktop's first visit marks its help topic as seen in the
+        // live record; the tests start from the new-game record.
+        SaveGameMgr().ResetToNewGame(false);
         Safehouses().SetNearestSafehouse(0);
     }
     void TearDown() override {

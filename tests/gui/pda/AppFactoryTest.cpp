@@ -37,6 +37,8 @@ protected:
     }
     void TearDown() override {
         Pda().SetCurrentApp(nullptr);
+        // The menus opened on the way brought the help pop-ups.
+        Pda().DeleteHelpManager();
         EXPECT_EQ(GuiMemory().UsedBytes(), mGuiUsed) << "every app went back to the GUI heap";
         cSystemPoolsTest::TearDown();
     }

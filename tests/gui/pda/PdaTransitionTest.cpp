@@ -255,6 +255,8 @@ protected:
     void TearDown() override {
         mTransition.reset();
         Pda().SetCurrentApp(nullptr);
+        // The menus opened on the way brought the help pop-ups.
+        Pda().DeleteHelpManager();
         mOldApp.reset();
         if (Renderer().Target().IsCreated()) Renderer().Target().Destroy();
         EXPECT_EQ(GuiMemory().UsedBytes(), mGuiUsed) << "every screen went back to the GUI heap";

@@ -190,4 +190,52 @@ TEST_F(DraggableButtonTest, HidingHidesTheDragSpriteAndShowingLeavesItHidden) {
     EXPECT_EQ(image->offsetY, 15 + 4);
 }
 
+// The desktop's icons: they never follow the finger, and a drag lifted over
+// a target hands the icon to it and gives the screen back its input.
+TEST_F(DraggableButtonTest, AnIconStaysInPlaceUnderADragAndItsLiftDropsItOnATarget) {
+    auto* icon = new Gui::cDraggableButton(20, mRoot.get(), 300, 300, nullptr, &kImage, nullptr);
+    ASSERT_EQ(mRoot->AddOwnedChild(icon), 20);
+    icon->SetIcon(&kIcon, 0, 0, false, 1);
+    icon->SetDragSprite(&kIcon);
+    AddTarget(30, 500, 500);
+    ASSERT_TRUE(icon->AddDropTarget(mRoot->GetChildById(30)));
+    EXPECT_EQ(icon->GetScale(), 256);
+    icon->SetScale(Gui::cDraggableButton::kStartScale);
+    for (const cSprite* sprite : {icon->GetSprite(), icon->GetIconSprite(), icon->GetDragSprite()}) {
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->scaleX, 230);
+    }
+    EXPECT_EQ(icon->GetScale(), 230);
+
+    Press(1, 310, 310);
+    Frame();
+    EXPECT_TRUE(icon->IsTouched());
+    EXPECT_EQ(icon->TouchFrame(), FrameCounter());
+    EXPECT_FALSE(icon->IsDragging()) << "the touch starts no drag of its own";
+    Move(1, 520, 530);
+    Frame();
+    EXPECT_EQ(ButtonAt(), (sWndPoint{100, 100}));
+    EXPECT_EQ((sWndPoint{static_cast<int16_t>(icon->X()), static_cast<int16_t>(icon->Y())}), (sWndPoint{300, 300}))
+        << "the icon does not follow the finger";
+    mRoot->SetEnabled(0, false);
+    Lift(1, 520, 530);
+    Frame();
+    EXPECT_EQ(Fired(), (std::vector<sFired>{{30, kDrop}}));
+    EXPECT_FALSE(icon->IsTouched());
+    EXPECT_EQ(icon->TouchFrame(), 0u);
+    EXPECT_EQ(mRoot->Enabled(), 1u);
+
+    // A drag-locked icon takes no touch and drops nothing.
+    Fired().clear();
+    icon->mDragLocked = 1;
+    Press(2, 310, 310);
+    Frame();
+    EXPECT_FALSE(icon->IsTouched());
+    Move(2, 520, 530);
+    Frame();
+    Lift(2, 520, 530);
+    Frame();
+    EXPECT_TRUE(Fired().empty());
+}
+
 }  // namespace

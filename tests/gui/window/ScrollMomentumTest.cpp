@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "gui/window/ScrollMomentum.h"
 
@@ -47,6 +49,50 @@ TEST(ScrollMomentumTest, ItLosesAQuarterOnEveryPeriodsFrameUntilBelowAPixelAFram
     momentum.Update(13);
     EXPECT_EQ(momentum.VelocityX(), 0) << "below 4096 it stops";
     EXPECT_FALSE(momentum.IsMoving());
+}
+
+TEST(ScrollMomentumTest, ASpeedOfOnePixelPerFrameKeepsMovingAndLessStops) {
+    struct sCase {
+        const char* name;
+        int32_t x;
+        int32_t y;
+        bool moving;
+    };
+    const std::vector<sCase> cases = {
+        {"exactly 4096 along x", 4096, 0, true},
+        {"exactly 4096 along y", 0, -4096, true},
+        {"4095 along x", 4095, 0, false},
+        {"a diagonal just short of 4096", 2896, 2896, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An odd frame: no decay, only the stop rule.
+        ScrollMomentum momentum;
+        momentum.Init(2);
+        momentum.SetVelocityValue(c.x, c.y);
+        momentum.Update(101);
+        EXPECT_EQ(momentum.IsMoving(), c.moving);
+        EXPECT_EQ(momentum.VelocityX(), c.moving ? c.x : 0);
+        EXPECT_EQ(momentum.VelocityY(), c.moving ? c.y : 0);
+    }
+}
+
+TEST(ScrollMomentumTest, WithPeriodTwoTheVelocityLosesAQuarterOnEvenFramesOnly) {
+    ScrollMomentum momentum;
+    momentum.Init(2);
+    momentum.SetVelocityValue(-40001, 20000);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        // frame 201: kept; 202: 3/4, rounded towards minus infinity.
+        {-40001, 20000},
+        {-30001, 15000},
+        {-30001, 15000},
+        {-22501, 11250},
+    };
+    for (uint32_t i = 0; i < expected.size(); ++i) {
+        momentum.Update(201 + i);
+        EXPECT_EQ(momentum.VelocityX(), expected[i].first) << "frame " << 201 + i;
+        EXPECT_EQ(momentum.VelocityY(), expected[i].second) << "frame " << 201 + i;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "gui/controls/InputState.h"
+#include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
@@ -17,6 +18,10 @@ cShellHarness::~cShellHarness() {
         // references into this harness's resources.
         TaskBar().DeInit();
         TaskBar().LoadPdaSprites(false);
+        // The screen shown last and the help pop-ups hold sprite sets of
+        // this run too.
+        Pda().SetCurrentApp(nullptr);
+        Pda().DeleteHelpManager();
         Game().Shutdown();
     }
     // The programs belong to this harness's context.
