@@ -86,7 +86,9 @@ sPlayerEngineInput GatherPlayerEngineInput(const cVehicle& vehicle, const cPlaye
     if (player != nullptr) {
         const sPlayerVehicleControl& control = const_cast<cPlayer*>(player)->GetVehicleControlState();
         input.throttle = control.throttle > 0;
-        input.horn = control.horn != 0;
+        // The player's horn byte: the horn request the in-vehicle task made
+        // this frame (key or stick), the same the peds around hear.
+        input.horn = player->IsHornOn();
     }
     if (const auto* wheeled = dynamic_cast<const cWheeledVehicle*>(&vehicle)) {
         const sAxle& front = wheeled->Axle(0);
