@@ -249,7 +249,10 @@ void cPlayerVehicleSounds::StartClick(uint16_t record, bool running) {
     ++mEngineEdge;
     if (mEngineEdge <= 2) return;
     mEngineEdge = 0;
-    // A hot-wired start has its own sound.
+    // A hot-wired start has its own sound. The mini-game starts the engine
+    // with the countdown, so the click comes due while the countdown still
+    // runs, frames before the starter sets the hot-wire flag: the running
+    // countdown mutes it too.
     if (mHotwireFlag == 0 && mHotwireCountdown == 0) Play(kClickDefinition, 127, record, 400, kClickSample);
     mHotwireFlag = 0;
 }
