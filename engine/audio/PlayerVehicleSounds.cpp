@@ -86,7 +86,9 @@ sPlayerEngineInput GatherPlayerEngineInput(const cVehicle& vehicle, const cPlaye
     if (player != nullptr) {
         const sPlayerVehicleControl& control = const_cast<cPlayer*>(player)->GetVehicleControlState();
         input.throttle = control.throttle > 0;
-        input.horn = control.horn != 0;
+        // The player's horn byte: the horn request the in-vehicle task made
+        // this frame (key or stick), the same the peds around hear.
+        input.horn = player->IsHornOn();
     }
     if (const auto* wheeled = dynamic_cast<const cWheeledVehicle*>(&vehicle)) {
         const sAxle& front = wheeled->Axle(0);
@@ -247,7 +249,10 @@ void cPlayerVehicleSounds::StartClick(uint16_t record, bool running) {
     ++mEngineEdge;
     if (mEngineEdge <= 2) return;
     mEngineEdge = 0;
-    // A hot-wired start has its own sound.
+    // A hot-wired start has its own sound. The mini-game starts the engine
+    // with the countdown, so the click comes due while the countdown still
+    // runs, frames before the starter sets the hot-wire flag: the running
+    // countdown mutes it too.
     if (mHotwireFlag == 0 && mHotwireCountdown == 0) Play(kClickDefinition, 127, record, 400, kClickSample);
     mHotwireFlag = 0;
 }

@@ -118,6 +118,8 @@ public:
     int32_t HotwireCountdown() const { return mHotwireCountdown; }
     bool HotwireFlag() const { return mHotwireFlag != 0; }
     int32_t StallCountdown() const { return mStallCountdown; }
+    // 255 while the horn is not held.
+    uint8_t HornFlag() const { return mHorn; }
 
     // Null gives the audio engine's bank and the platform clock back.
     void SetBank(iPlayerVehicleBank* bank) { mBank = bank; }

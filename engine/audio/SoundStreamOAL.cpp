@@ -229,7 +229,7 @@ void cSoundStreamOAL::QueueAndPlay() {
     alSourcePlay(mSource);
     alGetError();
     mQueuedBytes = size;
-    if (size > kHalfBytes && mSemaphore != nullptr) IOSSemaphoreSignal(mSemaphore);
+    if (size > kHalfBytes) WakeThread();
 }
 
 void cSoundStreamOAL::SetVolume(int32_t volume) {
@@ -261,6 +261,8 @@ void cSoundStreamOAL::StopUserMusic() {
 bool cSoundStreamOAL::IsUserMusicAvailable() { return GetUserMusicCount() > 0; }
 
 int32_t cSoundStreamOAL::GetPlayingHalf() const {
+    // The thread toggles the half under the lock.
+    const cStreamLock lock(mLock);
     return IsStreamIndex(mCurrentIndex) ? Record(mCurrentIndex).NextHalf() : 0;
 }
 
@@ -278,9 +280,15 @@ bool cSoundStreamOAL::HasOpenDecoder() const {
 
 void cSoundStreamOAL::ThreadEntry(void* self) { static_cast<cSoundStreamOAL*>(self)->ThreadLoop(); }
 
+void cSoundStreamOAL::WakeThread() {
+    if (mSemaphore == nullptr || mWakePending.exchange(true, std::memory_order_acq_rel)) return;
+    IOSSemaphoreSignal(mSemaphore);
+}
+
 void cSoundStreamOAL::ThreadLoop() {
     for (;;) {
         IOSSemaphoreWait(mSemaphore);
+        mWakePending.store(false, std::memory_order_release);
         if (IsWorkerStopRequested()) return;
         SleepMilliseconds(static_cast<int32_t>(kRefillPauseMs));
         if (IsWorkerStopRequested()) return;
@@ -300,7 +308,7 @@ void cSoundStreamOAL::Refill() {
     alGetSourcei(mSource, AL_SOURCE_STATE, &sourceState);
     alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
     if (processed <= 0) {
-        IOSSemaphoreSignal(mSemaphore);
+        WakeThread();
         return;
     }
     mDecoding.store(true, std::memory_order_relaxed);
@@ -320,14 +328,17 @@ void cSoundStreamOAL::Refill() {
     mDecoding.store(false, std::memory_order_relaxed);
     mRefills.fetch_add(1, std::memory_order_relaxed);
     if (!mDecoder->IsEnded()) {
-        IOSSemaphoreSignal(mSemaphore);
+        WakeThread();
         return;
     }
     if (IsLooping()) {
         mDecoder->RestartLoop();
-        IOSSemaphoreSignal(mSemaphore);
+        WakeThread();
         return;
     }
     // Played out: the thread stops polling until the next stream starts.
+    // Polling on would decode nothing and end the stream again every 30 ms,
+    // handing the 3D switch back to 1 each time, also while a menu has
+    // just turned world sounds off.
     MarkEnded();
 }

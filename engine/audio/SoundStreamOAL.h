@@ -79,6 +79,11 @@ public:
 private:
     static void ThreadEntry(void* self);
     void ThreadLoop();
+    // Signals the thread unless a wake is already pending: a new stream
+    // queued while the last one's polling still runs would otherwise add a
+    // second chain of refill attempts, and the thread would poll faster
+    // than once every 30 ms.
+    void WakeThread();
     void CloseDecoder();
     int32_t AlFormat() const;
 
@@ -87,6 +92,7 @@ private:
     std::atomic<bool> mUserMusic{false};
     std::atomic<bool> mDecoding{false};
     std::atomic<uint32_t> mRefills{0};
+    std::atomic<bool> mWakePending{false};
     IOSMutex* mLock = nullptr;
     IOSSemaphore* mSemaphore = nullptr;
     IOSWorkerThread* mThread = nullptr;

@@ -372,6 +372,8 @@ void cWavStream::Select(const sSoundFrame& frame) {
 void cWavStream::UpdateRadio(const sSoundFrame& frame) {
     if (mStream.IsShutDown()) return;
     mRadioMuted = 0;
+    // Also read in frames that choose nothing (an interruption).
+    mRadioAppOpen = frame.appId == kRadioApp ? 1 : 0;
     if (mStream.State() == cSoundStream::kStopped) {
         const int32_t chosen = ChooseStream(frame);
         if (!mStream.IsUserMusicOn()) StartStream(chosen);

@@ -30,6 +30,7 @@ constexpr int32_t kBikeModel = 2;     // sound set 1, category 1 (bikes)
 constexpr int32_t kSetOneRow = 5;
 constexpr int32_t kLayerA = 49;
 constexpr int32_t kLayerB = 50;
+constexpr int32_t kHornDefinition = 71;
 constexpr uint16_t kStartSample = 633;
 constexpr uint16_t kClickSample = 401;
 
@@ -102,6 +103,14 @@ protected:
             if (slot != nullptr && slot->definition == definition) return true;
         }
         return false;
+    }
+
+    const sSoundSlot* SlotOf(int32_t definition) const {
+        for (int32_t s = 0; s < cSoundManager::kSlotCount; ++s) {
+            const sSoundSlot* slot = SoundManager().Slot(mCar->SoundSlot(), s);
+            if (slot != nullptr && slot->definition == definition) return slot;
+        }
+        return nullptr;
     }
 
     int32_t Played(int32_t soundId) const {
@@ -247,6 +256,41 @@ TEST_F(PlayerVehicleSoundsTest, AfterAHotWireTheStarterPlaysOnceWithoutTheStartC
     for (int32_t frame = 0; frame < 5; ++frame) Frame();
     EXPECT_EQ(Played(kClickSample), 1);
     EXPECT_EQ(Played(kStartSample), 1);
+}
+
+TEST_F(PlayerVehicleSoundsTest, TheHornSoundsWhileHeldAndOnceMoreAtHalfVolumeOnRelease) {
+    Frame();
+    Drive(kSetOneModel);
+    mBank.row = kSetOneRow;
+    const sVehicleSoundSet& set = cVehicleSounds::SetOf(*mCar);
+    ASSERT_GT(set.hornVolume, 1);
+    // The player's horn byte, as the in-vehicle task leaves it.
+    mPlayer->SetHornOn(true);
+    for (int32_t frame = 0; frame < 3; ++frame) Frame();
+    const sSoundSlot* horn = SlotOf(kHornDefinition);
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ(horn->variant, set.hornA);
+    EXPECT_EQ(horn->volume, set.hornVolume);
+    EXPECT_EQ(horn->maxDistance, SoundManager().ExtraDistance() + 300);
+    EXPECT_NE(Engine().HornFlag(), cPlayerVehicleSounds::kHornIdle);
+
+    mPlayer->SetHornOn(false);
+    Frame();
+    horn = SlotOf(kHornDefinition);
+    ASSERT_NE(horn, nullptr) << "asked once more on release";
+    EXPECT_EQ(horn->volume, set.hornVolume / 2);
+    EXPECT_EQ(Engine().HornFlag(), cPlayerVehicleSounds::kHornIdle);
+    for (int32_t frame = 0; frame < 3; ++frame) Frame();
+    EXPECT_EQ(SlotOf(kHornDefinition), nullptr) << "not asked again";
+
+    // A vehicle with a siren does not honk.
+    sPlayerEngineInput input;
+    input.engineRunning = true;
+    input.horn = true;
+    input.infoFlags = 1;
+    Step(input);
+    EXPECT_EQ(SlotOf(kHornDefinition), nullptr);
+    EXPECT_EQ(Engine().HornFlag(), cPlayerVehicleSounds::kHornIdle);
 }
 
 TEST_F(PlayerVehicleSoundsTest, MinutesOnFootDoNotJumpTheRevs) {

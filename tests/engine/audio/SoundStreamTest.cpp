@@ -98,6 +98,25 @@ TEST_F(Mp3DecoderTest, AVariableRateOrEmptyFileSeeksToTheStart) {
     EXPECT_EQ(empty.Decode(pcm), 0u);
 }
 
+TEST_F(Mp3DecoderTest, OpeningAtTheStartDoesNotFeedTheFirstBytesTwice) {
+    BuildStream();
+    // Everything a decoder gives from its opening on.
+    const auto decodeAll = [](sMp3Decoder& decoder) {
+        std::vector<uint8_t> pcm(SoundStreamLayout::kBufferBytes);
+        uint64_t total = 0;
+        for (int32_t pass = 0; pass < 8 && !decoder.IsEnded(); ++pass) total += decoder.Decode(pcm);
+        return total;
+    };
+    sMp3Decoder plain;
+    ASSERT_TRUE(plain.Open(StreamFileName(kLoopIndex)));
+    const uint64_t expected = decodeAll(plain);
+    ASSERT_GT(expected, 0u);
+    sMp3Decoder seeked;
+    ASSERT_TRUE(seeked.Open(StreamFileName(kLoopIndex)));
+    seeked.Seek(0);
+    EXPECT_EQ(decodeAll(seeked), expected);
+}
+
 TEST_F(Mp3DecoderTest, AMissingFileIsNeverOpened) {
     BuildStream();
     const cTraceCapture trace;
@@ -167,6 +186,31 @@ TEST_F(SoundStreamTest, ANonLoopingStreamEndsAndTheMainThreadSetsThe3dSwitch) {
     EXPECT_EQ(SoundManager().ThreeDSwitch(), 1);
     EXPECT_EQ(mStream->CurrentVolume(), 0);
     EXPECT_EQ(mStream->State(), cSoundStream::kPlaying);
+}
+
+TEST_F(SoundStreamTest, AnEndedStreamIsNotEndedAgainWhileNothingElseStarts) {
+    BuildStream();
+    StartAndOpen(kLoopIndex, false);
+    ASSERT_TRUE(FramesUntil([&] { return SoundManager().ThreeDSwitch() == 1; }));
+    const uint32_t refills = mStream->RefillCount();
+    // A menu turns world sounds off again: the ended stream leaves it so.
+    SoundManager().SetThreeDSwitch(0);
+    FramesUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(SoundManager().ThreeDSwitch(), 0);
+    EXPECT_EQ(mStream->RefillCount(), refills);
+}
+
+TEST_F(SoundStreamTest, AOneHalfStreamAfterALongerOneIsNeverRefilled) {
+    BuildStream();
+    // The longer stream keeps the thread polling while the next one opens.
+    StartAndOpen(kLongIndex, true);
+    ASSERT_TRUE(FramesUntil([&] { return mStream->RefillCount() >= 1; }));
+    StartAndOpen(kShortIndex, false);
+    ASSERT_EQ(SourceInt(AL_BUFFERS_QUEUED), 1);
+    const uint32_t refills = mStream->RefillCount();
+    FramesUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_EQ(mStream->RefillCount(), refills);
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 1);
 }
 
 TEST_F(SoundStreamTest, StartWhileOpeningIsRefusedAndTheOpeningStreamEndsWithoutPlaying) {
