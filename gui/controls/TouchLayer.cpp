@@ -25,6 +25,7 @@
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
+#include "gui/hud/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"
@@ -141,7 +142,9 @@ constexpr int32_t kHintLeft = 362;
 constexpr int32_t kHintRight = 662;
 constexpr int32_t kHintBottom = 100;
 constexpr int32_t kHintBands = 6;
-constexpr int32_t kHintLayer = 0;
+// The hint goes under every screen of the PDA, which draws over the world
+// after it: the PDA's first sprite layer drawn.
+constexpr int32_t kHintLayer = 6;
 
 constexpr size_t kAmmoTextSize = 16;
 
@@ -872,6 +875,14 @@ void UpdateAllControls(bool withoutTouches = false) {
     for (int32_t i = 0; i < TouchControlLayer::kControlCount; ++i) ControlAt(i).Update(ClaimantOf(i), frame);
 }
 
+// The scope has the whole screen: the task bar (disabled too) and the radar
+// go while it is up.
+void ShowBesideScope(bool shown) {
+    TaskBar().SetEnabled(shown ? 1u : 0u, false);
+    TaskBar().SetVisible(shown);
+    Radar().SetOn(shown);
+}
+
 void RemoveStick() {
     EmptyControl(TouchControlLayer::kStick);
     RemoveKnob();
@@ -1041,6 +1052,9 @@ void TouchControlLayer::Draw() { UpdateHint(); }
 
 void TouchControlLayer::Shutdown() {
     sLayer& layer = Layer();
+    // The task bar and the radar outlive the level: a scope still up gives
+    // them back.
+    if (layer.mode == kSniperScope) ShowBesideScope(true);
     ClearControls();
     FreeSprite(layer.targetMarker, false);
     FreeSprite(layer.hint, false);
@@ -1259,16 +1273,14 @@ void TouchControlLayer::SelectMode() {
             BuildPauseControl();
             PlaceFireAt(kFootFireEntry);
             GiveSprite(kZoomToggle, layer.zoom != 0 ? kZoomOnFrame : kZoomOffFrame, kZoomEntry);
-            TaskBar().SetEnabled(0, false);
-            TaskBar().SetVisible(false);
+            ShowBesideScope(false);
             layer.mode = kSniperScope;
         }
         return;
     }
     // 3.
     if (layer.mode == kSniperScope) {
-        TaskBar().SetEnabled(1, false);
-        TaskBar().SetVisible(true);
+        ShowBesideScope(true);
         EmptyControl(kZoomToggle);
         layer.mode = kOff;
     } else {

@@ -19,8 +19,10 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
+#include "gui/hud/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/TaskBar.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 
@@ -77,6 +79,8 @@ public:
     }
     ~cLayerHarness() {
         ShowApp(-1);
+        // A test that stopped inside the scope leaves no radar off.
+        Radar().SetOn(true);
         L::Init();
         L::ClearControls();
         L::SetFrameSource(nullptr);
@@ -431,6 +435,8 @@ TEST_F(TouchLayerPlayerTest, InTheScopeAFlickKeepsTurningAndSlowsByAQuarterEvery
     ASSERT_EQ(L::Mode(), L::kSniperScope);
     EXPECT_NE(L::Control(L::kZoomToggle).sprite, nullptr);
     EXPECT_EQ(L::OutputAngle(), -1);
+    EXPECT_FALSE(TaskBar().IsVisible()) << "the scope hides the task bar";
+    EXPECT_FALSE(Radar().IsOn()) << "and the radar";
     mHarness->Down(400, 400);
     for (int x = 430; x <= 550; x += 30) mHarness->Move(x, 400);
     mHarness->Up(550, 400);
@@ -445,6 +451,27 @@ TEST_F(TouchLayerPlayerTest, InTheScopeAFlickKeepsTurningAndSlowsByAQuarterEvery
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 40);
     EXPECT_EQ(L::ScopeAimSpeed(), 0);
+
+    // Another weapon leaves the scope and brings both back.
+    ASSERT_EQ(mPlayer->GiveWeapon(5, 30, false), 1);
+    mPlayer->GetWeaponInventory().SelectWeapon(5);
+    cLayerHarness::Step();
+    EXPECT_EQ(L::Mode(), L::kOnFoot);
+    EXPECT_EQ(L::Control(L::kZoomToggle).sprite, nullptr);
+    EXPECT_TRUE(TaskBar().IsVisible());
+    EXPECT_TRUE(Radar().IsOn());
+}
+
+TEST_F(TouchLayerPlayerTest, AShutdownInTheScopeGivesTheTaskBarAndTheRadarBack) {
+    ASSERT_EQ(mPlayer->GiveWeapon(18, 10, false), 1);
+    mPlayer->GetWeaponInventory().SelectWeapon(18);
+    cLayerHarness::Step();
+    ASSERT_EQ(L::Mode(), L::kSniperScope);
+    ASSERT_FALSE(Radar().IsOn());
+    L::Shutdown();
+    EXPECT_EQ(L::Mode(), L::kOff);
+    EXPECT_TRUE(TaskBar().IsVisible());
+    EXPECT_TRUE(Radar().IsOn());
 }
 
 }  // namespace
