@@ -545,8 +545,13 @@ TEST_F(GameTest, ThePauseControlPausesAndLeavesThePause) {
     EXPECT_TRUE(Game().IsPaused());
     EXPECT_EQ(Pda().RequestedAppId(), 0);  // the pause screen
 
-    // In the pause screen the trigger goes back to the HUD screen.
-    ShowApp(0);
+    // In the pause screen the trigger goes back to the HUD screen, once the
+    // screen has come in.
+    for (int32_t frame = 0; frame < 120 && (Pda().GetCurrentAppId() != 0 || Pda().IsAppSwitching()); ++frame) {
+        RunFrames(1);
+    }
+    ASSERT_EQ(Pda().GetCurrentAppId(), 0);
+    ASSERT_FALSE(Pda().IsAppSwitching());
     PressPause();
     EXPECT_EQ(Pda().RequestedAppId(), kHudApp);
     ShowApp(kHudApp);

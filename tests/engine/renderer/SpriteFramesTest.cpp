@@ -375,7 +375,7 @@ TEST_F(SpriteFramesTest, SampleSpriteSetsLoadWithTheirPictures) {
     // SS_Icons shows SS_Icons.png, a 32 x 16 picture of logical size 16 x 8.
     cSpriteFrames icons;
     ASSERT_TRUE(Load(icons, "SS_Icons.bin"));
-    ASSERT_EQ(icons.Count(), 2);
+    ASSERT_EQ(icons.Count(), 30);  // frames 0 to 29, the two icons by turns
     EXPECT_EQ(icons.Frames()[1].textureId, kFirstSpecialResourceId);
     EXPECT_EQ(icons.Frames()[1].u, 8);
     EXPECT_EQ(PngRegistry().Record(kFirstSpecialResourceId)->width, 16);
