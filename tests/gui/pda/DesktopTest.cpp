@@ -245,6 +245,15 @@ TEST_F(DesktopTest, TheDesktopClosesOnlyOnceTheShortcutBarHasSlidAway) {
     Gui::cShortcutBar* bar = TaskBar().ShortcutBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->SlideState(), Gui::cShortcutBar::kShown);
+    EXPECT_NE(Pda().DrawPostMask(), 0u) << "the carousel's depth mask runs";
+    // An app changed the PDA button's picture meanwhile.
+    Gui::cButton* pdaButton = TaskBar().PdaButton();
+    ASSERT_NE(pdaButton, nullptr);
+    cSprite* pdaIcon = pdaButton->GetIconSprite();
+    ASSERT_NE(pdaIcon, nullptr);
+    const sSpriteFrame* ownIcon = TaskBar().GetSharedSpriteFrame(77);
+    ASSERT_NE(ownIcon, nullptr);
+    pdaIcon->SetFrame(TaskBar().GetSharedSpriteFrame(78));
     cDesktopEx::OnHome(nullptr);
     EXPECT_TRUE(desktop->IsLeavingToHud());
     EXPECT_EQ(Pda().RequestedAppId(), 16);
@@ -259,6 +268,9 @@ TEST_F(DesktopTest, TheDesktopClosesOnlyOnceTheShortcutBarHasSlidAway) {
     EXPECT_TRUE(barGone) << "the bar slid away while the desktop was still up";
     EXPECT_FALSE(closedBeforeBar);
     EXPECT_TRUE(RunUntilApp(16));
+    EXPECT_EQ(Pda().DrawPostMask(), 0u) << "no depth mask over the HUD";
+    ASSERT_EQ(pdaButton->GetIconSprite(), pdaIcon);
+    EXPECT_EQ(pdaIcon->frame, ownIcon) << "the PDA button's own icon";
 }
 
 }  // namespace
