@@ -213,7 +213,7 @@ void cDesktopEx::DeInit() {
     }
     mIcons.Release();
     taskBar.SetBackButtonVisible(true);
-    // The PDA button's icon is the task bar's own again once it changes it.
+    taskBar.ResetPdaButtonIcon();
     taskBar.RestorePdaButtonHandler();
     if (cPdaTheme* theme = Pda().Theme()) theme->Detach();
 }

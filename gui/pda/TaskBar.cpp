@@ -462,6 +462,13 @@ void cTaskBar::SetPdaButtonHandler(void (*handler)(GuiEvent* event)) {
     if (mSmallPdaButton != nullptr) mSmallPdaButton->SetCallback(kGuiEventPress, handler);
 }
 
+void cTaskBar::ResetPdaButtonIcon() {
+    if (mPdaButton == nullptr) return;
+    if (cSprite* icon = mPdaButton->GetIconSprite()) {
+        if (const sSpriteFrame* frame = GetSharedSpriteFrame(kPdaIconFrame)) icon->SetFrame(frame);
+    }
+}
+
 void cTaskBar::RestorePdaButtonHandler() {
     SetPdaButtonHandler(&cTaskBar::OnPdaButton);
     // The back button's hold leads where the PDA button does again; an app's

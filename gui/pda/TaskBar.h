@@ -62,6 +62,8 @@ public:
     // The PDA button's press handler; OnPdaButton unless an app sets its own.
     void SetPdaButtonHandler(void (*handler)(GuiEvent* event));
     void RestorePdaButtonHandler();
+    // The PDA button shows its own icon again.
+    void ResetPdaButtonIcon();
     // Home from an app, the desktop from the HUD, and back to the
     // safehouse screens or the trade deal while they are open.
     static void OnPdaButton(GuiEvent* event);

@@ -14,6 +14,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/GameControllerState.h"
+#include "gui/controls/TouchState.h"
 #include "gui/frontend/FrontendApps.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/ShortcutBar.h"
@@ -244,6 +245,15 @@ TEST_F(DesktopTest, TheDesktopClosesOnlyOnceTheShortcutBarHasSlidAway) {
     Gui::cShortcutBar* bar = TaskBar().ShortcutBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->SlideState(), Gui::cShortcutBar::kShown);
+    EXPECT_NE(Pda().DrawPostMask(), 0u) << "the carousel's depth mask runs";
+    // An app changed the PDA button's picture meanwhile.
+    Gui::cButton* pdaButton = TaskBar().PdaButton();
+    ASSERT_NE(pdaButton, nullptr);
+    cSprite* pdaIcon = pdaButton->GetIconSprite();
+    ASSERT_NE(pdaIcon, nullptr);
+    const sSpriteFrame* ownIcon = TaskBar().GetSharedSpriteFrame(77);
+    ASSERT_NE(ownIcon, nullptr);
+    pdaIcon->SetFrame(TaskBar().GetSharedSpriteFrame(78));
     cDesktopEx::OnHome(nullptr);
     EXPECT_TRUE(desktop->IsLeavingToHud());
     EXPECT_EQ(Pda().RequestedAppId(), 16);
@@ -258,6 +268,58 @@ TEST_F(DesktopTest, TheDesktopClosesOnlyOnceTheShortcutBarHasSlidAway) {
     EXPECT_TRUE(barGone) << "the bar slid away while the desktop was still up";
     EXPECT_FALSE(closedBeforeBar);
     EXPECT_TRUE(RunUntilApp(16));
+    EXPECT_EQ(Pda().DrawPostMask(), 0u) << "no depth mask over the HUD";
+    ASSERT_EQ(pdaButton->GetIconSprite(), pdaIcon);
+    EXPECT_EQ(pdaIcon->frame, ownIcon) << "the PDA button's own icon";
+}
+
+}  // namespace
+
+namespace {
+
+// A finger's tap on the carousel's centre icon, in through the shell's touch
+// entry as a press and a release a frame apart.
+class DesktopTapTest : public cDesktopSession {
+protected:
+    // The 4:3 virtual screen sits in the middle of the 16:9 one. Windows
+    // stand in virtual units; only in small-screen mode are touches
+    // re-centred onto the 480 x 320 area in the middle of the screen.
+    static constexpr int32_t kMarginX = (kWidth - 1024) / 2;
+    static constexpr int32_t kSmallX = 512 - 240;
+    static constexpr int32_t kSmallY = 384 - 160;
+
+    void TapMiddleOf(const Gui::cWnd& window) {
+        const Gui::sWndRect rect = window.GetAbsoluteRect();
+        const bool small = Pda().IsSmallScreenMode();
+        const int32_t x = kMarginX + (small ? kSmallX : 0) + rect.x + rect.w / 2;
+        const int32_t y = (small ? kSmallY : 0) + rect.y + rect.h / 2;
+        mShell.PointerDown(0, x, y);
+        mShell.RunFrames(1);
+        mShell.PointerUp(0, x, y);
+    }
+};
+
+TEST_F(DesktopTapTest, AFingerTapOnTheCentreIconPlaysTheOpenSoundAndOpensItsApp) {
+    cDesktopEx* desktop = OpenDesktop();
+    ASSERT_NE(desktop, nullptr);
+    Gui::cScrollableButtonSet& carousel = desktop->Carousel();
+    // The map's icon in the middle, the carousel at rest.
+    carousel.SetCentreButton(4);
+    mShell.RunFrames(30);
+    ASSERT_EQ(carousel.GetCentreIndex(), 4);
+    cDraggableButton* centre = carousel.GetCentreButton();
+    ASSERT_NE(centre, nullptr);
+    ASSERT_NE(centre->Enabled(), 0u) << "a still centre icon takes touches";
+
+    const uint32_t sounds = SoundEffectCount();
+    TapMiddleOf(*centre);
+    bool openSound = false;
+    for (int32_t frame = 0; frame < 5 && !openSound; ++frame) {
+        mShell.RunFrames(1);
+        openSound = SoundEffectCount() > sounds && LastSoundEffect().soundId == 325;
+    }
+    EXPECT_TRUE(openSound) << "the open sound";
+    EXPECT_TRUE(RunUntilApp(18)) << "the map opens";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -232,6 +234,43 @@ TEST_F(ButtonSetTest, OnlyTheFiveButtonsAroundTheCentreAreShownOnTheTrack) {
         const cDraggableButton& centre = *set.Button(c.centre);
         EXPECT_EQ(centre.GetScale(), 256) << "the centre button is full size";
         EXPECT_EQ(centre.Enabled(), 1u) << "and the only one that takes taps";
+    }
+}
+
+TEST_F(ButtonSetTest, AdjustedFramesSitHigherAndLargerWithTurnedReflectionsOnTheSameArc) {
+    cScrollableButtonSet& plain = MakeCarousel(10);
+    cScrollableButtonSet& adjusted = MakeCarousel(10);
+    adjusted.SetAdjustedFrames(true);
+    for (cScrollableButtonSet* set : {&plain, &adjusted}) set->SetCentreButton(5);
+    // A second layout gives the same picture: the factors apply to the arc's
+    // scale, not to the last layout's.
+    adjusted.Layout();
+    adjusted.Layout();
+    const auto near = [](int32_t actual, double expected) { return std::abs(actual - expected) <= 1.0; };
+    for (int32_t index : {5, 6, 4}) {
+        SCOPED_TRACE(index);
+        const cDraggableButton& a = *adjusted.Button(index);
+        const cDraggableButton& p = *plain.Button(index);
+        EXPECT_EQ(a.X(), p.X()) << "the arc is the same";
+        EXPECT_EQ(a.Y(), p.Y());
+        const cSprite& image = *a.GetSprite();
+        EXPECT_EQ(image.offsetX, 0);
+        EXPECT_EQ(image.offsetY, 8);
+        EXPECT_TRUE(near(image.scaleX, p.GetSprite()->scaleX * 0.8)) << image.scaleX;
+        for (const auto& [mine, theirs] : {std::pair{a.GetIconSprite(), p.GetIconSprite()},
+                                           std::pair{a.GetDragSprite(), p.GetDragSprite()},
+                                           std::pair{a.GetOverlaySprite(), p.GetOverlaySprite()}}) {
+            ASSERT_NE(mine, nullptr);
+            EXPECT_TRUE(near(mine->scaleX, theirs->scaleX * 1.1)) << mine->scaleX;
+        }
+        for (const auto& [reflection, scale] : {std::pair{a.GetIconReflection(), 0.6875},
+                                                std::pair{a.GetImageReflection(), 0.859}}) {
+            ASSERT_NE(reflection, nullptr);
+            EXPECT_EQ(reflection->offsetY, 20);
+            EXPECT_TRUE(near(reflection->scaleX, 256 * scale)) << reflection->scaleX;
+            EXPECT_TRUE(near(reflection->scaleY, 256 * scale)) << reflection->scaleY;
+            EXPECT_EQ(reflection->rotation, 32768) << "half a turn";
+        }
     }
 }
 
