@@ -48,20 +48,6 @@ constexpr std::array<sBuiltInEntry, cButtonConfig::kEntryCount> kBuiltIn = {{
 constexpr const char* kFileNames[cButtonConfig::kFileCount] = {"buttonConfig", "buttonConfig2", "buttonConfig3",
                                                                "buttonConfig4"};
 
-// Entries of the fixing up.
-constexpr int32_t kStickEntry = 0;
-constexpr int32_t kVehicleAction1Entry = 3;
-constexpr int32_t kVehicleAction2Entry = 4;
-constexpr int32_t kFootAction1Entry = 5;
-constexpr int32_t kFootAction2Entry = 6;
-constexpr int32_t kFootVehicleButtonEntry = 9;
-constexpr int32_t kItemEntry = 11;
-constexpr int32_t kPauseEntry = 14;
-constexpr int32_t kFootFireEntry = 15;
-constexpr int32_t kZoomEntry = 17;
-constexpr int32_t kVehicleButtonEntry = 18;
-constexpr int32_t kVehicleFireEntry = 19;
-
 int16_t ClampToInt16(int32_t value) {
     return static_cast<int16_t>(
         std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -110,11 +96,11 @@ bool cButtonConfig::ReadFile(std::span<const uint8_t> bytes, const sButtonScreen
     // The layouts were drawn for buttons a little further in than the
     // device shows them.
     const auto moveY = [this](int32_t n, int32_t by) { mEntries[n].y = ClampToInt16(mEntries[n].y + by); };
-    moveY(kVehicleAction1Entry, -50);
-    moveY(kVehicleAction2Entry, -25);
-    mEntries[kFootFireEntry].x = ClampToInt16(mEntries[kFootFireEntry].x - 25);
-    moveY(kFootFireEntry, -25);
-    moveY(kZoomEntry, -25);
+    moveY(button_entry::kVehicleAction1, -50);
+    moveY(button_entry::kVehicleAction2, -25);
+    mEntries[button_entry::kFootFire].x = ClampToInt16(mEntries[button_entry::kFootFire].x - 25);
+    moveY(button_entry::kFootFire, -25);
+    moveY(button_entry::kZoom, -25);
 
     // Each half follows its screen edge; on very wide screens everything
     // moves in by 52 units from the edges, except that the pause control
@@ -124,21 +110,21 @@ bool cButtonConfig::ReadFile(std::span<const uint8_t> bytes, const sButtonScreen
         const bool rightHalf = entry.x >= kRightHalfX;
         int32_t x = rightHalf ? entry.x + screen.halfExtra : entry.x - screen.halfExtra;
         x = ClampToInt16(x);
-        if (screen.over190) x += (rightHalf && n != kPauseEntry) ? -kWideMove : kWideMove;
+        if (screen.over190) x += (rightHalf && n != button_entry::kPause) ? -kWideMove : kWideMove;
         entry.x = ClampToInt16(x);
     }
     SetRadii(screen);
 
     // The layouts give the on-foot buttons the heights of the vehicle ones
     // and the other way round.
-    const int16_t y3 = mEntries[kVehicleAction1Entry].y;
-    const int16_t y4 = mEntries[kVehicleAction2Entry].y;
-    const int16_t y9 = mEntries[kFootVehicleButtonEntry].y;
-    mEntries[kFootVehicleButtonEntry].y = y3;
-    mEntries[kFootAction1Entry].y = y4;
-    mEntries[kVehicleAction1Entry].y = y4;
-    mEntries[kFootAction2Entry].y = y9;
-    mEntries[kVehicleAction2Entry].y = y9;
+    const int16_t y3 = mEntries[button_entry::kVehicleAction1].y;
+    const int16_t y4 = mEntries[button_entry::kVehicleAction2].y;
+    const int16_t y9 = mEntries[button_entry::kFootVehicleButton].y;
+    mEntries[button_entry::kFootVehicleButton].y = y3;
+    mEntries[button_entry::kFootAction1].y = y4;
+    mEntries[button_entry::kVehicleAction1].y = y4;
+    mEntries[button_entry::kFootAction2].y = y9;
+    mEntries[button_entry::kVehicleAction2].y = y9;
 
     CopyVehicleEntries();
     return true;
@@ -152,13 +138,13 @@ void cButtonConfig::SetFallback(const sButtonScreen& screen) {
 
 void cButtonConfig::SetRadii(const sButtonScreen& screen) {
     for (sButtonConfigEntry& entry : mEntries) entry.radius = screen.phone ? kPhoneRadius : kTabletRadius;
-    mEntries[kItemEntry].radius = kItemRadius;
-    mEntries[kStickEntry].radius = kStickRadius;
+    mEntries[button_entry::kItem].radius = kItemRadius;
+    mEntries[button_entry::kStick].radius = kStickRadius;
 }
 
 void cButtonConfig::CopyVehicleEntries() {
-    mEntries[kVehicleButtonEntry] = mEntries[kFootVehicleButtonEntry];
-    mEntries[kVehicleFireEntry] = mEntries[kFootFireEntry];
+    mEntries[button_entry::kVehicleButton] = mEntries[button_entry::kFootVehicleButton];
+    mEntries[button_entry::kVehicleFire] = mEntries[button_entry::kFootFire];
 }
 
 const sButtonConfigEntry& cButtonConfig::Entry(int32_t n) const {

@@ -25,6 +25,26 @@ struct sButtonConfigEntry {
 };
 static_assert(sizeof(sButtonConfigEntry) == 12);
 
+// The entries of the layout table that the fix-ups and the touch layer
+// name; the others hold no control of their own.
+namespace button_entry {
+constexpr int32_t kStick = 0;
+constexpr int32_t kVehicleAction1 = 3;
+constexpr int32_t kVehicleAction2 = 4;
+constexpr int32_t kFootAction1 = 5;
+constexpr int32_t kFootAction2 = 6;
+constexpr int32_t kLeftButton = 7;
+constexpr int32_t kRightButton = 8;
+constexpr int32_t kFootVehicleButton = 9;
+constexpr int32_t kScriptButton = 10;
+constexpr int32_t kItem = 11;
+constexpr int32_t kPause = 14;
+constexpr int32_t kFootFire = 15;
+constexpr int32_t kZoom = 17;
+constexpr int32_t kVehicleButton = 18;
+constexpr int32_t kVehicleFire = 19;
+}  // namespace button_entry
+
 // What the layout depends on of the screen.
 struct sButtonScreen {
     // Half the virtual width beyond 1024, rounded toward zero.

@@ -86,23 +86,6 @@ constexpr int32_t kZoomOffFrame = 127;
 constexpr int32_t kZoomOnFrame = 128;
 constexpr int32_t kScriptAction2Frame = 93;
 
-// ----- layout entries -----
-constexpr int32_t kStickEntry = 0;
-constexpr int32_t kVehicleAction1Entry = 3;
-constexpr int32_t kVehicleAction2Entry = 4;
-constexpr int32_t kFootAction1Entry = 5;
-constexpr int32_t kFootAction2Entry = 6;
-constexpr int32_t kLeftButtonEntry = 7;
-constexpr int32_t kRightButtonEntry = 8;
-constexpr int32_t kFootVehicleButtonEntry = 9;
-constexpr int32_t kScriptButtonEntry = 10;
-constexpr int32_t kItemEntry = 11;
-constexpr int32_t kPauseEntry = 14;
-constexpr int32_t kFootFireEntry = 15;
-constexpr int32_t kZoomEntry = 17;
-constexpr int32_t kVehicleButtonEntry = 18;
-constexpr int32_t kVehicleFireEntry = 19;
-
 // ----- weapons, vehicles and the HUD -----
 constexpr int32_t kSniperRifle = 18;
 constexpr int32_t kVehicleBomb = 25;
@@ -318,7 +301,7 @@ void RemoveAmmoText() {
 }
 
 void BuildPauseControl() {
-    GiveSprite(TouchControlLayer::kPauseControl, kButtonFrame, kPauseEntry);
+    GiveSprite(TouchControlLayer::kPauseControl, kButtonFrame, button_entry::kPause);
     GiveIcon(TouchControlLayer::kPauseControl, kPauseIconX, kPauseIconY, kPauseIconFrame);
 }
 
@@ -327,7 +310,7 @@ void PlaceFireAt(int32_t entry) {
     ControlAt(TouchControlLayer::kFireControl).MoveTo(at.x, at.y);
 }
 
-int32_t FireEntry() { return InVehicleMode() ? kVehicleFireEntry : kFootFireEntry; }
+int32_t FireEntry() { return InVehicleMode() ? button_entry::kVehicleFire : button_entry::kFootFire; }
 
 // ----- ammunition -----
 
@@ -432,9 +415,9 @@ void UpdateTargetAmmoText() {
 void BuildDriveButtons(bool inVehicle) {
     using L = TouchControlLayer;
     GiveSprite(L::kAction2, inVehicle ? kVehicleAction2Frame : kFootAction2Frame,
-               inVehicle ? kVehicleAction2Entry : kFootAction2Entry);
+               inVehicle ? button_entry::kVehicleAction2 : button_entry::kFootAction2);
     GiveSprite(L::kAction1, inVehicle ? kVehicleAction1Frame : kFootAction1Frame,
-               inVehicle ? kVehicleAction1Entry : kFootAction1Entry);
+               inVehicle ? button_entry::kVehicleAction1 : button_entry::kFootAction1);
     for (const int32_t control : {L::kAction1, L::kAction2}) {
         GiveIcon(control, kIconOffset, kIconOffset, kIconFrame);
         // In a vehicle a finger that slides off keeps the pedal held.
@@ -467,12 +450,12 @@ void UpdateIcons() {
             const int32_t element = HudElementKind();
             const int32_t model = vehicle->GetModelIndex(false);
             const auto itemFrame = [&](int32_t frame) {
-                ControlAt(L::kItemControl).SetSprite(Frame(frame), Entry(kVehicleFireEntry), false);
+                ControlAt(L::kItemControl).SetSprite(Frame(frame), Entry(button_entry::kVehicleFire), false);
             };
             if (HudMode() == 2 && element == Gui::cHudAdditionalElement::kSonarPing) {
                 layer.weaponButtonState = 5;
                 // The sonar element's own picture comes with the element.
-                GiveSprite(L::kFireControl, kButtonFrame, kVehicleFireEntry);
+                GiveSprite(L::kFireControl, kButtonFrame, button_entry::kVehicleFire);
                 RemoveAmmoText();
             } else if (HudMode() == 1 && element == Gui::cHudAdditionalElement::kParamedic) {
                 layer.weaponButtonState = 6;
@@ -486,11 +469,11 @@ void UpdateIcons() {
                 itemFrame(52);
             } else if (model == kSpecialModelC) {
                 layer.weaponButtonState = 2;
-                GiveSprite(L::kFireControl, 43, kVehicleFireEntry);
+                GiveSprite(L::kFireControl, 43, button_entry::kVehicleFire);
                 itemFrame(43);
             } else {
                 layer.weaponButtonState = 4;
-                GiveSprite(L::kFireControl, 123, kVehicleFireEntry);
+                GiveSprite(L::kFireControl, 123, button_entry::kVehicleFire);
                 itemFrame(123);
             }
             layer.shownFireFrame = -1;
@@ -539,7 +522,7 @@ void UpdateIcons() {
         if (KindOf(second) != kNoWeaponKind) {
             const int32_t frame = Gui::cHudWeaponSelect::GetWeaponFrame(second->GetWeaponType(), false);
             if (frame != layer.shownItemFrame || item.sprite == nullptr) {
-                item.SetSprite(Frame(frame), Entry(kItemEntry), false);
+                item.SetSprite(Frame(frame), Entry(button_entry::kItem), false);
                 item.settingsAlpha = 0;
                 item.idleAlpha = 0.0f;
                 item.pressedAlpha = 0.0f;
@@ -577,7 +560,7 @@ void PlaceStick() {
     // The stick goes where the thumb lands: also on the frame its touch
     // came down, which the stick's own update has claimed already.
     if (stick.sprite == nullptr || (stick.touch != nullptr && !stick.IsFirstPressFrame())) return;
-    const float r0 = Entry(kStickEntry).radius;
+    const float r0 = Entry(button_entry::kStick).radius;
     const int32_t half = Gui::HalfExtraWidth();
     for (const sTouchSlot& slot : TouchState().Slots()) {
         if (slot.inUse == 0) continue;
@@ -657,7 +640,7 @@ void UpdateScope() {
     sLayer& layer = Layer();
     sTouchControl& zoom = ControlAt(L::kZoomToggle);
     if (zoom.sprite != nullptr) {
-        const double scale = static_cast<double>(Entry(kZoomEntry).radius) / 42.0 * 0.8 * 1.5;
+        const double scale = static_cast<double>(Entry(button_entry::kZoom).radius) / 42.0 * 0.8 * 1.5;
         zoom.sprite->SetScaleFromFixed(static_cast<int32_t>(std::lround(scale * 4096.0)));
     }
     if (layer.mode != L::kSniperScope) {
@@ -718,7 +701,7 @@ void UpdateScope() {
         zoom.ReplaceSprite(Frame(layer.zoom != 0 ? kZoomOnFrame : kZoomOffFrame));
     }
     // 9.
-    PlaceFireAt(kFootFireEntry);
+    PlaceFireAt(button_entry::kFootFire);
 }
 
 // ----- the pedals, the pause control and the script layout -----
@@ -1099,7 +1082,7 @@ void TouchControlLayer::StartControlTimer(int32_t control, float seconds) {
 void TouchControlLayer::ShowScriptButton(bool show) {
     sLayer& layer = Layer();
     EmptyControl(kScriptButton);
-    if (show) GiveSprite(kScriptButton, kButtonFrame, kScriptButtonEntry);
+    if (show) GiveSprite(kScriptButton, kButtonFrame, button_entry::kScriptButton);
     layer.scriptButton = show ? 1 : 0;
 }
 
@@ -1180,7 +1163,7 @@ void TouchControlLayer::ReplaceControls() {
         ControlAt(entry.control).MoveTo(entry.x, entry.y);
     }
     const bool vehicleFire = PlayerVehicle(CurrentPlayer()) != nullptr && layer.mode != kSniperScope;
-    PlaceFireAt(vehicleFire ? kVehicleFireEntry : kFootFireEntry);
+    PlaceFireAt(vehicleFire ? button_entry::kVehicleFire : button_entry::kFootFire);
     BuildControls(layer.mode == kInVehicle);
     UpdateAllControls();
 }
@@ -1190,9 +1173,9 @@ void TouchControlLayer::BuildControls(bool inVehicle) {
     // 1.
     if (SavedButtonConfigIndex() != layer.layout.FileIndex()) LoadButtonConfig(layer.layout);
     // 2.
-    PlaceFireAt(inVehicle ? kVehicleFireEntry : kFootFireEntry);
+    PlaceFireAt(inVehicle ? button_entry::kVehicleFire : button_entry::kFootFire);
     // 3.
-    GiveSprite(kVehicleButton, kVehicleButtonFrame, inVehicle ? kVehicleButtonEntry : kFootVehicleButtonEntry);
+    GiveSprite(kVehicleButton, kVehicleButtonFrame, inVehicle ? button_entry::kVehicleButton : button_entry::kFootVehicleButton);
     GiveIcon(kVehicleButton, kIconOffset, kIconOffset, kIconFrame);
     if (!inVehicle) ControlAt(kVehicleButton).shown = 0;
     // 4.
@@ -1207,9 +1190,9 @@ void TouchControlLayer::BuildControls(bool inVehicle) {
     // 6.
     const bool bit27 = OptionBit27();
     if (bit27) {
-        GiveSprite(kLeftButton, kLeftButtonFrame, kLeftButtonEntry);
+        GiveSprite(kLeftButton, kLeftButtonFrame, button_entry::kLeftButton);
         GiveIcon(kLeftButton, kIconOffset, kIconOffset, kIconFrame);
-        GiveSprite(kRightButton, kRightButtonFrame, kRightButtonEntry);
+        GiveSprite(kRightButton, kRightButtonFrame, button_entry::kRightButton);
         GiveIcon(kRightButton, kIconOffset, kIconOffset, kIconFrame);
     }
     // 7.
@@ -1219,7 +1202,7 @@ void TouchControlLayer::BuildControls(bool inVehicle) {
     // 8.
     if (!inVehicle || !bit27) {
         stick.claimTag = kStickClaimTag;
-        GiveSprite(kStick, kStickFrame, kStickEntry);
+        GiveSprite(kStick, kStickFrame, button_entry::kStick);
         stick.useRect = 1;
         stick.rectX = static_cast<int16_t>(layer.zoneX);
         stick.rectY = static_cast<int16_t>(kStickZoneY);
@@ -1227,7 +1210,7 @@ void TouchControlLayer::BuildControls(bool inVehicle) {
         stick.rectH = static_cast<int16_t>(kStickZoneHeight);
         stick.startOrLatest = 1;
         if (layer.knob == nullptr) {
-            const sButtonConfigEntry& at = Entry(kStickEntry);
+            const sButtonConfigEntry& at = Entry(button_entry::kStick);
             layer.knob = SpriteManager().CreateSprite(Frame(kKnobFrame), nullptr, nullptr, nullptr, at.x, at.y, 1,
                                                       kSpriteStyleNormal, nullptr, nullptr);
             if (layer.knob != nullptr) {
@@ -1256,8 +1239,8 @@ void TouchControlLayer::SelectMode() {
     // 1. The dragon dance.
     if (HudMode() == 3) {
         if (layer.mode != kDragonDance) {
-            GiveSprite(kLeftButton, kLeftButtonFrame, kLeftButtonEntry);
-            GiveSprite(kRightButton, kRightButtonFrame, kRightButtonEntry);
+            GiveSprite(kLeftButton, kLeftButtonFrame, button_entry::kLeftButton);
+            GiveSprite(kRightButton, kRightButtonFrame, button_entry::kRightButton);
             BuildPauseControl();
             layer.mode = kDragonDance;
             RemoveStick();
@@ -1271,8 +1254,8 @@ void TouchControlLayer::SelectMode() {
             RemoveStick();
             for (const int32_t control : {kAction1, kAction2, kVehicleButton}) EmptyControl(control);
             BuildPauseControl();
-            PlaceFireAt(kFootFireEntry);
-            GiveSprite(kZoomToggle, layer.zoom != 0 ? kZoomOnFrame : kZoomOffFrame, kZoomEntry);
+            PlaceFireAt(button_entry::kFootFire);
+            GiveSprite(kZoomToggle, layer.zoom != 0 ? kZoomOnFrame : kZoomOffFrame, button_entry::kZoom);
             ShowBesideScope(false);
             layer.mode = kSniperScope;
         }
@@ -1299,9 +1282,9 @@ void TouchControlLayer::SelectMode() {
     }
 }
 
-int32_t TouchControlLayer::GetElementButtonX() { return Entry(kVehicleFireEntry).x; }
+int32_t TouchControlLayer::GetElementButtonX() { return Entry(button_entry::kVehicleFire).x; }
 
-int32_t TouchControlLayer::GetElementButtonY() { return Entry(kVehicleFireEntry).y; }
+int32_t TouchControlLayer::GetElementButtonY() { return Entry(button_entry::kVehicleFire).y; }
 
 bool TouchControlLayer::IsStickAiming(const cPadControlMap& layout, int32_t vehicleModel) {
     if (vehicleModel == kStickAimBlockedModel) return false;
