@@ -77,8 +77,9 @@ function(mvk_add_test_runtime)
             list(APPEND members ${library})
         endif()
     endforeach()
-    file(WRITE "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp"
-        "// The engine's libraries, whole, for the test and benchmark programs.\n")
+    # Written only when its text changes, so a new configure relinks nothing.
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp"
+        CONTENT "// The engine's libraries, whole, for the test and benchmark programs.\n")
     add_library(mvk_test_runtime SHARED "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp")
     set(wholeArchives "")
     foreach(member IN LISTS members)
