@@ -7,7 +7,7 @@
 // units from it (the pistol reaches 25). The walls are cover as the tests
 // make it: each corner's two walls a cover node of the 64 dynamic node
 // slots, carried by an entity standing for the building. So the attackers
-// take cover, queue and step out to fire from it, chase the target when it
+// take cover, hide and step out to fire from it, chase the target when it
 // walks out of reach and attack it from where they stand; each frame every
 // attacker runs its attack and steps along the heading it asks for, in
 // place of the ped's own movement. Every corner is fought in each run, one
@@ -27,7 +27,10 @@
 // cover finder's short reach (3.0, the attack's) and the scripts' long one
 // (64.0). The slots are filled as the tests fill them (every slot a cover
 // on a wall) or as the game's vehicles fill them when they are registered
-// as road-network nodes (16 parked cars, four slots each, no cover).
+// as road-network nodes (16 parked cars, four slots each, no cover). No
+// code of the game registers a vehicle or makes a cover yet, so that there
+// the table stays empty and every search is the bare scan of the cars'
+// fill, finding nothing.
 //
 // - The 84 searches of one frame must stay under one percent of a 30 Hz
 //   frame ("frame_budget" below 0.01) and allocate nothing.
@@ -53,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -196,7 +200,9 @@ std::vector<sCorner> FindCorners(const cCityPlan& plan) {
         }
     }
     if (found.size() < static_cast<size_t>(kCorners)) Fail("too few building corners on the plan");
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.x, a.second.y) < std::tie(b.first, b.second.x, b.second.y);
+    });
     std::vector<sCorner> corners;
     for (int32_t i = 0; i < kCorners; ++i) corners.push_back(found[static_cast<size_t>(i)].second);
     return corners;
@@ -439,6 +445,7 @@ void BM_AttackFrame(benchmark::State& state) {
     }
 
     int32_t ended = 0;
+    int64_t takingCover = 0;
     int64_t inCover = 0;
     int64_t attacking = 0;
     const uint32_t compactions = AITaskPool().Compactions();
@@ -472,8 +479,14 @@ void BM_AttackFrame(benchmark::State& state) {
                         ++ended;
                         continue;
                     }
-                    inCover += tasks[slot]->State() == cKill::kStateCover ? 1 : 0;
-                    attacking += tasks[slot]->State() == cKill::kStateAttack ? 1 : 0;
+                    const cKill& attack = *tasks[slot];
+                    if (attack.State() == cKill::kStateCover && attack.SubTask() != nullptr) {
+                        ++takingCover;
+                        // The cover state's sub-task is always the cover finder.
+                        const auto& cover = static_cast<const cFindCover&>(*attack.SubTask());
+                        inCover += cover.State() == cFindCover::kStateInCover ? 1 : 0;
+                    }
+                    attacking += attack.State() == cKill::kStateAttack ? 1 : 0;
                 }
             }
             for (int32_t i = 0; i < count; ++i) {
@@ -495,9 +508,11 @@ void BM_AttackFrame(benchmark::State& state) {
     SetRateCounters(state, frames, count);
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
     state.counters["slots_left"] = covers.SlotsTaken();
-    // The shares of the attacker-frames spent taking or holding cover, and
-    // attacking from where the attacker stands.
-    state.counters["cover"] = static_cast<double>(inCover) / (frames * count);
+    // The shares of the attacker-frames spent on the way to cover or in it,
+    // in it (hiding, queueing, stepping out and firing), and attacking from
+    // where the attacker stands.
+    state.counters["cover"] = static_cast<double>(takingCover) / (frames * count);
+    state.counters["in_cover"] = static_cast<double>(inCover) / (frames * count);
     state.counters["attack"] = static_cast<double>(attacking) / (frames * count);
 }
 BENCHMARK(BM_AttackFrame)->Arg(1)->Arg(kCorners)->Unit(benchmark::kMillisecond);
