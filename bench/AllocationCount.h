@@ -23,6 +23,14 @@ void* operator new(std::size_t size) {
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;
     throw std::bad_alloc();
 }
+// The nothrow forms too: left to the runtime, they would hand out blocks that
+// the replaced delete below cannot free (std::stable_sort's buffer is one).
+// The array forms stay the runtime's, which pairs them with its own delete[].
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocation_count::gAllocations;
+    return std::malloc(size != 0 ? size : 1);
+}
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 #pragma GCC diagnostic pop
