@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/FrameTimer.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AINodes.h"
