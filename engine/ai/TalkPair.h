@@ -9,6 +9,7 @@
 #include "engine/ai/MasterSlaveTask.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AITarget.h"
+#include "engine/peds/Ped.h"
 
 class cPed;
 class cTalkSlave;

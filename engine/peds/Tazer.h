@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Entity.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Weapons.h"
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 

@@ -10,6 +10,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/ParticleEmitterBase.h"
+#include "engine/world/SimpleMover.h"
 
 class cSimpleMover;
 
