@@ -143,20 +143,23 @@ void cAdjustableHUDApp::MoveClear(SAdjustableButton& button, sAdjustablePoint wa
     const sAdjustableScreen screen = CurrentAdjustableScreen();
     const float half = button.HalfSize();
     const sAdjustablePoint clamped = ClampAdjustablePosition(wanted, half, screen);
+    // The stored position is whole pixels: the tests see the point it
+    // becomes.
+    const sAdjustablePoint stored{std::trunc(clamped.x), std::trunc(clamped.y)};
     const auto mode = static_cast<uint32_t>(mMode);
     // The nearest button it would sit on.
     const SAdjustableButton* obstacle = nullptr;
     float nearest = 0.0f;
     for (const SAdjustableButton* other : mButtons) {
         if (other == &button || !other->SharesMode(mode)) continue;
-        const float d = Distance(clamped, CentreOf(*other));
+        const float d = Distance(stored, CentreOf(*other));
         if (d < kKeepApart * (half + other->HalfSize()) && (obstacle == nullptr || d < nearest)) {
             obstacle = other;
             nearest = d;
         }
     }
     if (obstacle == nullptr) {
-        button.SetPosition(static_cast<int32_t>(clamped.x), static_cast<int32_t>(clamped.y), mode);
+        button.SetPosition(static_cast<int32_t>(stored.x), static_cast<int32_t>(stored.y), mode);
         return;
     }
     // Out along the line from the obstacle's centre through the wanted
@@ -181,10 +184,9 @@ void cAdjustableHUDApp::MoveClear(SAdjustableButton& button, sAdjustablePoint wa
         const float reach = kPushStep * screen.width * static_cast<float>(i);
         const sAdjustablePoint candidate =
             ClampAdjustablePosition({centre.x + dx * reach, centre.y + dy * reach}, half, screen);
-        // The stored position is whole pixels: test the point it becomes.
-        const sAdjustablePoint stored{std::trunc(candidate.x), std::trunc(candidate.y)};
-        if (!Overlaps(button, stored)) {
-            button.SetPosition(static_cast<int32_t>(stored.x), static_cast<int32_t>(stored.y), mode);
+        const sAdjustablePoint place{std::trunc(candidate.x), std::trunc(candidate.y)};
+        if (!Overlaps(button, place)) {
+            button.SetPosition(static_cast<int32_t>(place.x), static_cast<int32_t>(place.y), mode);
             return;
         }
     }
