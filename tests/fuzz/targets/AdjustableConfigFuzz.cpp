@@ -22,8 +22,9 @@ namespace {
 void ExpectInside(int32_t x, int32_t y, int32_t size, const sAdjustableScreen& screen) {
     const float a = GetAdjustableButtonSize(size, true, screen);
     const float margin = screen.over190 ? 0.04f * screen.width : 0.0f;
-    // The layout keeps whole virtual units: a pixel and a half either way.
-    const float slack = 1.5f;
+    // The file keeps whole pixels and the layout whole virtual units, both
+    // truncated: within one unit and two pixels of the area.
+    const float slack = screen.Scale() + 2.0f;
     const bool inside = x >= 0.8f * a + margin - slack && x <= screen.width - 0.8f * a - margin + slack &&
                         y >= 0.8f * a + 0.2f * screen.height - slack &&
                         y <= screen.height - 0.8f * a - 0.03f * screen.height + slack;

@@ -61,14 +61,16 @@ sAdjustableScreen Screen(float w, float h, bool over190 = false) {
     return screen;
 }
 
-// Inside the area ClampAdjustablePosition keeps, give or take a pixel.
+// Inside the area ClampAdjustablePosition keeps, give or take what the
+// truncations to whole pixels and whole virtual units lose.
 void ExpectInsideUsableArea(int32_t x, int32_t y, int32_t size, const sAdjustableScreen& screen) {
+    const float slack = screen.Scale() + 2.0f;
     const float a = GetAdjustableButtonSize(size, true, screen);
     const float margin = screen.over190 ? 0.04f * screen.width : 0.0f;
-    EXPECT_GE(x, 0.8f * a + margin - 1.5f);
-    EXPECT_LE(x, screen.width - 0.8f * a - margin + 1.5f);
-    EXPECT_GE(y, 0.8f * a + 0.2f * screen.height - 1.5f);
-    EXPECT_LE(y, screen.height - 0.8f * a - 0.03f * screen.height + 1.5f);
+    EXPECT_GE(x, 0.8f * a + margin - slack);
+    EXPECT_LE(x, screen.width - 0.8f * a - margin + slack);
+    EXPECT_GE(y, 0.8f * a + 0.2f * screen.height - slack);
+    EXPECT_LE(y, screen.height - 0.8f * a - 0.03f * screen.height + slack);
 }
 
 class AdjustableLayoutTest : public ::testing::Test {
