@@ -89,6 +89,11 @@ bool cAdjustableHUDApp::Init() {
     return made;
 }
 
+void cAdjustableHUDApp::OnStart() {
+    CoverWholeScreen(*this);
+    cPdaApp::OnStart();
+}
+
 void cAdjustableHUDApp::DeInit() {
     cPdaApp::DeInit();
     LeaveControlScreen();
@@ -241,11 +246,19 @@ void cAdjustableHUDApp::Release(sAdjustablePoint touch, double now) {
     mGrabbed = nullptr;
 }
 
-void cAdjustableHUDApp::OnPress(GuiEvent& /*event*/) { Press(TouchPointInPixels()); }
+// The events' points: a press or release local to the screen, a drag's on
+// the virtual screen.
+void cAdjustableHUDApp::OnPress(GuiEvent& event) {
+    const sWndRect at = GetAbsoluteRect();
+    Press(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
+}
 
-void cAdjustableHUDApp::OnRelease(GuiEvent& /*event*/) { Release(TouchPointInPixels(), GetClockSeconds()); }
+void cAdjustableHUDApp::OnRelease(GuiEvent& event) {
+    const sWndRect at = GetAbsoluteRect();
+    Release(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y), GetClockSeconds());
+}
 
-void cAdjustableHUDApp::OnDrag(GuiEvent& /*event*/) { Drag(TouchPointInPixels()); }
+void cAdjustableHUDApp::OnDrag(GuiEvent& event) { Drag(VirtualToPixels(event.drag.currentX, event.drag.currentY)); }
 
 void cAdjustableHUDApp::Update() {
     if (GetKeyState(kBackKey) == kKeyStateJustPressed) Leave();

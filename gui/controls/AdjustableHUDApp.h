@@ -42,6 +42,8 @@ public:
     void OnPress(GuiEvent& event) override;
     void OnRelease(GuiEvent& event) override;
     void OnDrag(GuiEvent& event) override;
+    // Running once the window covers the whole screen.
+    void OnStart() override;
     bool IsFinished() const override { return mLeaving != 0; }
     bool IsQuitPressed() const override { return mLeaving != 0; }
 

@@ -9,9 +9,9 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
-#include "gui/controls/TouchState.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -45,11 +45,9 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-sAdjustablePoint TouchPointInPixels() {
-    const cTouchState& touches = TouchState();
+sAdjustablePoint VirtualToPixels(int32_t x, int32_t y) {
     const float s = PixelsPerUnit();
-    return {(static_cast<float>(touches.X()) + static_cast<float>(HalfExtraWidth())) * s,
-            static_cast<float>(touches.Y()) * s};
+    return {(static_cast<float>(x) + static_cast<float>(HalfExtraWidth())) * s, static_cast<float>(y) * s};
 }
 
 // ----- the list -----
@@ -182,13 +180,20 @@ void SControlButton::Draw(bool highlighted) const {
 // ----- texts and drawing -----
 
 cSprite* MakePdaTextSprite(int32_t entry, float x, float y, float phoneScale, float tabletScale, float boxUnits,
-                           uint32_t alignment) {
+                           uint32_t alignment, float* textWidth) {
+    if (textWidth != nullptr) *textWidth = 0.0f;
     const uint16_t* text = cTextTable::GetEntry(GetPdaSharedTextTable(), entry);
     if (text == nullptr || text[0] == 0) return nullptr;
     const float before = SetTextScaleByDevice(tabletScale, phoneScale);
     const auto box = static_cast<int32_t>(std::clamp(boxUnits, 1.0f, 4096.0f));
     cSprite* sprite =
         SpriteManager().CreateTextSprite(text, 0, 0, 0, 1, kSpriteStyleNormal, box, alignment, nullptr, nullptr, 0);
+    // The sprite is as wide as its box; the text's own width is its widest
+    // line at the same scale.
+    if (sprite != nullptr && textWidth != nullptr) {
+        const uint32_t measured = MeasureText(text, static_cast<uint32_t>(box) & kTextWidthMask, 0, 0, 0xFFFF);
+        *textWidth = static_cast<float>(measured & kTextWidthMask) * PixelsPerUnit();
+    }
     SetTextScale(before);
     if (sprite == nullptr) return nullptr;
     SpriteManager().MoveToLayer(*sprite, kTextLayer);
@@ -198,10 +203,6 @@ cSprite* MakePdaTextSprite(int32_t entry, float x, float y, float phoneScale, fl
     const float boxLeft = x - static_cast<float>(box) / 2.0f * s;
     PlaceSpriteAtPixels(sprite, boxLeft, y - SpriteHeightInPixels(sprite) / 2.0f + 2.0f * s);
     return sprite;
-}
-
-float SpriteWidthInPixels(const cSprite* sprite) {
-    return sprite != nullptr ? static_cast<float>(sprite->GetWidth()) * PixelsPerUnit() : 0.0f;
 }
 
 float SpriteHeightInPixels(const cSprite* sprite) {

@@ -19,8 +19,8 @@ namespace Gui {
 // Mode mask of a button shown in every mode.
 constexpr uint32_t kAllModes = 0xFFFFFFFFu;
 
-// Where the touch state's touch stands, in screen pixels.
-sAdjustablePoint TouchPointInPixels();
+// A virtual-screen point (touch and window positions) in screen pixels.
+sAdjustablePoint VirtualToPixels(int32_t x, int32_t y);
 
 class SButton {
 public:
@@ -115,10 +115,10 @@ constexpr uint32_t kPdaTextIdBase = 1327;
 // boxUnits virtual units (alignment 0 left, 1 centred, 2 right), the box
 // centred on (x, y) in screen pixels, at the text scale for the device
 // (phone, tablet). Null when the table has no such entry.
+// textWidth, when given, receives the widest line's width in pixels.
 cSprite* MakePdaTextSprite(int32_t entry, float x, float y, float phoneScale, float tabletScale,
-                           float boxUnits = 1024.0f, uint32_t alignment = 1);
-// Sprite measures in screen pixels.
-float SpriteWidthInPixels(const cSprite* sprite);
+                           float boxUnits = 1024.0f, uint32_t alignment = 1, float* textWidth = nullptr);
+// A text sprite's height in screen pixels.
 float SpriteHeightInPixels(const cSprite* sprite);
 // Moves a text sprite so that its top-left corner lies at the pixel point.
 void PlaceSpriteAtPixels(cSprite* sprite, float left, float top);

@@ -36,6 +36,12 @@ void EnterControlScreen(cPdaApp& app) {
     app.SetNoPointerWord(0);
 }
 
+void CoverWholeScreen(cPdaApp& app) {
+    const int32_t half = HalfExtraWidth();
+    if (app.X() != -half || app.Y() != 0) app.SetPosition(-half, 0);
+    app.SetSize(cPda::kDesignWidth + 2 * half, cPda::kDesignHeight);
+}
+
 void LeaveControlScreen() { Pda().SetSmallScreenMode(true, 0); }
 
 void LeaveControlScreenApp() {

@@ -21,6 +21,9 @@ int32_t ControlScreenStartMode();
 // deal ended, the small-screen mode off and the task bar disabled and
 // hidden.
 void EnterControlScreen(cPdaApp& app);
+// The screen's window over the whole screen, also beyond the 1024-wide
+// design area on wide screens, so that touches anywhere reach it.
+void CoverWholeScreen(cPdaApp& app);
 // The screen's DeInit after the base's: the small-screen mode back on.
 void LeaveControlScreen();
 // The way out: the player's mini-game task is ended when it is the top task,

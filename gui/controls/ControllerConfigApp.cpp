@@ -74,8 +74,8 @@ void FreeSprite(cSprite*& sprite) {
 
 // A left-aligned text of the PDA's shared table at the device's label
 // scale (1.25 on phones, 1.125 on tablets).
-cSprite* MakeLabel(int32_t entry) {
-    return MakePdaTextSprite(entry, 0.0f, 0.0f, 1.25f, 1.125f, 1024.0f, 0);
+cSprite* MakeLabel(int32_t entry, float& width) {
+    return MakePdaTextSprite(entry, 0.0f, 0.0f, 1.25f, 1.125f, 1024.0f, 0, &width);
 }
 
 }  // namespace
@@ -146,6 +146,11 @@ bool cControllerConfigApp::Init() {
     return made;
 }
 
+void cControllerConfigApp::OnStart() {
+    CoverWholeScreen(*this);
+    cPdaApp::OnStart();
+}
+
 void cControllerConfigApp::DeInit() {
     cPdaApp::DeInit();
     LeaveControlScreen();
@@ -172,8 +177,14 @@ bool cControllerConfigApp::IsPictureResident() const {
 }
 
 void cControllerConfigApp::FreeLabels() {
-    for (sLabel& label : mLabels) FreeSprite(label.sprite);
-    for (sLabel& label : mLegend) FreeSprite(label.sprite);
+    for (sLabel& label : mLabels) {
+        FreeSprite(label.sprite);
+        label.width = 0.0f;
+    }
+    for (sLabel& label : mLegend) {
+        FreeSprite(label.sprite);
+        label.width = 0.0f;
+    }
     mLabelCount = 0;
     mLegendCount = 0;
 }
@@ -187,8 +198,8 @@ void cControllerConfigApp::BuildLabels() {
     for (size_t i = 0; i < count; ++i) {
         sLabel& label = mLabels[mLabelCount];
         label.id = rows[i].id;
-        label.sprite = MakeLabel(static_cast<int32_t>(rows[i].id - kPdaTextIdBase));
-        label.at = PlaceControllerLabel(rows[i], mPictureX, mPictureY, mPictureSide, SpriteWidthInPixels(label.sprite),
+        label.sprite = MakeLabel(static_cast<int32_t>(rows[i].id - kPdaTextIdBase), label.width);
+        label.at = PlaceControllerLabel(rows[i], mPictureX, mPictureY, mPictureSide, label.width,
                                         SpriteHeightInPixels(label.sprite), screen.width);
         PlaceSpriteAtPixels(label.sprite, label.at.x, label.at.y);
         ++mLabelCount;
@@ -202,10 +213,10 @@ void cControllerConfigApp::BuildLabels() {
     for (size_t i = 0; i < legends; ++i) {
         sLabel& legend = mLegend[i];
         legend.id = static_cast<uint32_t>(kLegendTexts[i]);
-        legend.sprite = MakeLabel(kLegendTexts[i]);
+        legend.sprite = MakeLabel(kLegendTexts[i], legend.width);
         legend.at = {x + k + m, keyCentreY - SpriteHeightInPixels(legend.sprite) / 2.0f};
         PlaceSpriteAtPixels(legend.sprite, legend.at.x, legend.at.y);
-        x = legend.at.x + SpriteWidthInPixels(legend.sprite) + 10.0f * m;
+        x = legend.at.x + legend.width + 10.0f * m;
         ++mLegendCount;
     }
     mPictureChanged = 0;
@@ -261,9 +272,15 @@ void cControllerConfigApp::Release(sAdjustablePoint touch) {
     mPressed = nullptr;
 }
 
-void cControllerConfigApp::OnPress(GuiEvent& /*event*/) { Press(TouchPointInPixels()); }
+void cControllerConfigApp::OnPress(GuiEvent& event) {
+    const sWndRect at = GetAbsoluteRect();
+    Press(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
+}
 
-void cControllerConfigApp::OnRelease(GuiEvent& /*event*/) { Release(TouchPointInPixels()); }
+void cControllerConfigApp::OnRelease(GuiEvent& event) {
+    const sWndRect at = GetAbsoluteRect();
+    Release(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
+}
 
 void cControllerConfigApp::Leave() {
     if (mLeaving != 0) return;
@@ -292,7 +309,7 @@ void cControllerConfigApp::Draw(int32_t pass) {
             const int32_t band = kBands[i];
             DrawPixelTexture(mAdditional.Frames()[0].textureId, x, top, x + k, top + k / 3.0f, 0, band * 2048 / 6,
                              1024, (band + 1) * 2048 / 6, 1.0f);
-            x = mLegend[i].at.x + SpriteWidthInPixels(mLegend[i].sprite) + 10.0f * m;
+            x = mLegend[i].at.x + mLegend[i].width + 10.0f * m;
         }
     }
     FillPixelRect(0.0f, 0.0f, screen.width, screen.height / 8.0f, 0.0f, 0.0f, 0.0f, 0.5f);

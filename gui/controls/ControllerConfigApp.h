@@ -62,6 +62,8 @@ public:
     void Draw(int32_t pass) override;
     void OnPress(GuiEvent& event) override;
     void OnRelease(GuiEvent& event) override;
+    // Running once the window covers the whole screen.
+    void OnStart() override;
     bool IsFinished() const override { return mLeaving != 0; }
     bool IsQuitPressed() const override { return mLeaving != 0; }
 
@@ -84,12 +86,14 @@ public:
     const cSprite* LabelSprite(size_t index) const { return mLabels[index].sprite; }
     uint32_t LabelId(size_t index) const { return mLabels[index].id; }
     sAdjustablePoint LabelPosition(size_t index) const { return mLabels[index].at; }
+    float LabelWidth(size_t index) const { return mLabels[index].width; }
 
 private:
     struct sLabel {
         cSprite* sprite = nullptr;
         uint32_t id = 0;
         sAdjustablePoint at{};
+        float width = 0.0f;  // the text's, in pixels
     };
 
     void LoadPicture();
