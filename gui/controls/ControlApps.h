@@ -1,21 +1,6 @@
 #pragma once
-// The control layout editor and the controller configuration screen.
-// Until a screen is built it is a bare screen of its id.
+// The two control screens the app factory builds: the control layout
+// editor (app 56) and the controller screen (app 57).
 
-#include "gui/pda/PdaApp.h"
-
-namespace Gui {
-
-class cAdjustableHUDApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 56;
-    cAdjustableHUDApp() : cPdaApp(kAppId) {}
-};
-
-class cControllerConfigApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 57;
-    cControllerConfigApp() : cPdaApp(kAppId) {}
-};
-
-}  // namespace Gui
+#include "gui/controls/AdjustableHUDApp.h"
+#include "gui/controls/ControllerConfigApp.h"

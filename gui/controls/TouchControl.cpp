@@ -110,6 +110,7 @@ void sTouchControl::Free() {
     DestroySprite(icon);
     flags = 0;
     touch = nullptr;
+    liftedTouch = nullptr;
 }
 
 void sTouchControl::Clear() {
@@ -151,6 +152,7 @@ void sTouchControl::ApplyAlpha(float target, float rate) {
 void sTouchControl::Update(uint32_t claimant, const sTouchControlFrame& frame) {
     // 1. The frame's flags and the alphas the settings give.
     flags = 0;
+    liftedTouch = nullptr;
     if (settingsAlpha != 0) {
         if (pulse != 0) {
             idleAlpha = kPulseIdleAlpha;
@@ -203,6 +205,7 @@ void sTouchControl::Update(uint32_t claimant, const sTouchControlFrame& frame) {
             const int32_t lw = anywhere ? 2 * frame.halfExtra + 1024 : w;
             const int32_t lh = anywhere ? 768 : h;
             if (const sTouchSlot* lifted = touches.ClaimLiftedTouchIn(lx, ly, lw, lh, claimTag, claimant)) {
+                liftedTouch = lifted;
                 if (touches.IsTripleTap()) flags |= kTripleTap;
                 if (touches.IsDoubleTap()) {
                     flags |= kReleased | kDoubleTap;

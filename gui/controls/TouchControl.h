@@ -47,6 +47,9 @@ struct sTouchControl {
     static constexpr int32_t kTabletRadiusAt = 45;
 
     sTouchSlot* touch = nullptr;
+    // The touch lifted over the control this frame (a click), kept until the
+    // next update so that the aim can read where it ended.
+    const sTouchSlot* liftedTouch = nullptr;
     int32_t radius = 0;
     cSprite* sprite = nullptr;  // owned
     cSprite* icon = nullptr;    // owned

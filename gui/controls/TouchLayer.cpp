@@ -11,6 +11,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/ProjectilePreview.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/Fonts.h"
@@ -18,9 +19,12 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/audio/SoundEffects.h"
+#include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchAim.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
@@ -156,11 +160,7 @@ struct sLayer {
     double hintDuration = 0.0;
     float hintAlpha = 0.0f;
     int32_t hintIndex = 0;
-    // What the aiming controls keep; the aiming itself comes with them.
-    uint8_t aiming = 0;
-    uint8_t throwRequest = 0;
-    int32_t aimingControl = -1;
-    int32_t aimStrength = 64;
+    cTouchAim aim;
     uint8_t specialVehicle = 0;
     uint8_t specialVehicleBefore = 0;
     // The scope.
@@ -492,7 +492,7 @@ void UpdateIcons() {
             MissionLauncher().CurrentMissionId() == kHiddenControlsMission && IsMissionRunning();
         fireEmptied = fireEmptied || hiddenMission;
         // a. The current weapon's icon on the fire control.
-        const bool useSecond = layer.aiming != 0 || (player != nullptr && player->TouchFlags().aiming != 0);
+        const bool useSecond = layer.aim.IsAiming() || (player != nullptr && player->TouchFlags().aiming != 0);
         const cWeapon* shown = useSecond ? SecondWeapon(player) : MainWeapon(player);
         if (vehicle == nullptr && KindOf(SecondWeapon(player)) == kVehicleBomb) shown = SecondWeapon(player);
         if (shown != nullptr && !fireEmptied) {
@@ -587,9 +587,7 @@ uint32_t UpdateStick(uint32_t word) {
     stick.sprite->SetScaleFromFixed(4096);
     if ((stick.flags & sTouchControl::kDoubleTap) != 0) {
         word |= Action(kActionStickDoubleTap);
-        layer.aiming = 0;
-        layer.throwRequest = 0;
-        layer.aimingControl = -1;
+        layer.aim.Clear();
     }
     if (!stick.IsHeld() || stick.touch == nullptr) {
         if (layer.knob != nullptr) layer.knob->SetAlpha(0.0f);
@@ -888,6 +886,108 @@ void UpdateHint() {
     layer.hint->SetAlpha(layer.hintAlpha);
 }
 
+// ----- aiming -----
+
+sAimSituation AimSituation(const cPlayer* player, const cVehicle* vehicle) {
+    const sLayer& layer = Layer();
+    sAimSituation at;
+    at.hudMode = HudMode();
+    at.canAct = player != nullptr && player->TouchFlags().canAct != 0;
+    at.blocked = player != nullptr && player->IsControlBlocked();
+    const cWeapon* second = SecondWeapon(player);
+    at.hasSecondWeapon = second != nullptr;
+    at.secondKind = KindOf(second);
+    at.secondCount = second != nullptr ? second->GetAmmo() : cWeapon::kUnlimitedAmmo;
+    at.weaponButtonState = layer.weaponButtonState;
+    at.specialVehicle = layer.specialVehicle != 0;
+    at.inVehicle = vehicle != nullptr;
+    at.modelFlag4 = vehicle != nullptr && vehicle->HasModelFlag4();
+    const cBaseCam* camera = player != nullptr ? player->CamManager().GetCamera() : nullptr;
+    at.cameraHeading = camera != nullptr ? camera->GetHeading() : 0;
+    if (vehicle != nullptr) {
+        const sShortVector forward = vehicle->GetForward();
+        at.vehicleAngle = FixedAtan2(-int32_t{forward.x}, int32_t{forward.y});
+    }
+    return at;
+}
+
+sAimTouch AimTouchOf(int32_t index) {
+    const sTouchControl& control = ControlAt(index);
+    sAimTouch touch;
+    touch.control = index;
+    const sTouchSlot* slot = control.touch != nullptr ? control.touch : control.liftedTouch;
+    touch.hasTouch = slot != nullptr;
+    touch.held = control.IsHeld();
+    touch.firstPress = control.IsFirstPressFrame();
+    touch.releasedOn = control.IsReleasedOn();
+    touch.tap = (control.flags & sTouchControl::kTap) != 0;
+    if (slot != nullptr) {
+        touch.currentX = slot->currentX;
+        touch.currentY = slot->currentY;
+        touch.latestX = slot->latestX;
+        touch.latestY = slot->latestY;
+        touch.startX = slot->startX;
+        touch.startY = slot->startY;
+    }
+    return touch;
+}
+
+// The aim handling of the frame; answers the word with what it adds.
+uint32_t UpdateAim(uint32_t word, const cPlayer* player, const cVehicle* vehicle) {
+    using L = TouchControlLayer;
+    sLayer& layer = Layer();
+    const sAimSituation at = AimSituation(player, vehicle);
+    sAimEvents events;
+    const bool playerAiming = player != nullptr && player->TouchFlags().aiming != 0;
+    if (ControllerInUse()) {
+        const GameControllerState& state = GetGameControllerState();
+        sAimController pad;
+        pad.aiming = L::IsControllerAiming();
+        pad.weaponReady =
+            playerAiming || (player != nullptr && Ped::GetWeaponSlotValue(player->GetWeaponInventory(), 8) != nullptr);
+        pad.fireHeld = RawHolds(kActionFire);
+        pad.stickX = state.rightStickX;
+        pad.stickY = state.rightStickY;
+        layer.aim.UpdateController(pad, at);
+    } else {
+        // The vehicle bomb aims from the fire control on foot and not at all
+        // in a vehicle; everything else from the stick while the player
+        // aims, else from the item control over the player.
+        int32_t control = L::kItemControl;
+        bool stickMode = false;
+        if (at.secondKind == kVehicleBomb) {
+            control = vehicle == nullptr ? L::kFireControl : -1;
+        } else if (playerAiming) {
+            control = L::kStick;
+            stickMode = true;
+        }
+        if (control >= 0) {
+            const bool fireTapped = (ControlAt(L::kFireControl).flags & sTouchControl::kTap) != 0;
+            layer.aim.UpdateTouch(AimTouchOf(control), stickMode, fireTapped, at, events);
+        }
+    }
+    for (int32_t i = 0; i < events.sounds; ++i) PlaySoundEffect(cTouchAim::kAimSound, 127);
+    if (events.fireNow) word |= Action(kActionFire);
+    return word;
+}
+
+// The aim's requests after the output: the deferred player actions 4 and 5.
+void SendAimRequests(const cPlayer* player) {
+    sLayer& layer = Layer();
+    const sAimSituation at = AimSituation(player, PlayerVehicle(player));
+    const cPadControlMap& map = ControlMap();
+    const bool cancel = map.IsJustPressed(kActionControl2OnFoot) || map.IsJustPressed(kActionVehicleButton) ||
+                        map.IsJustPressed(kActionFire);
+    // The player keeps no aim-permit flag and no state record of its own
+    // yet: it may aim while it can act and its controls are not blocked.
+    const bool canAim = at.canAct && !at.blocked;
+    for (const sAimRequest& request : layer.aim.RequestsAfterOutput(cancel, canAim, at)) {
+        if (request.kind != 0) Pda().SetDeferredPlayerAction(request.kind, static_cast<int32_t>(request.value));
+    }
+}
+
+int16_t ToShort(float v) { return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f)); }
+
 }  // namespace
 
 // ===== the layer =====
@@ -917,7 +1017,8 @@ void TouchControlLayer::Init() {
     if (layer.targetMarker != nullptr) layer.targetMarker->SetVisible(false);
     layer.layout.SetFileIndex(-1);
     LoadButtonConfig(layer.layout);
-    layer.aimStrength = 64;
+    layer.aim.Reset();
+    ApplyAdjustableLayout();
     const int32_t half = Gui::HalfExtraWidth();
     layer.zoneX = -half;
     layer.zoneW = half + kStickZoneRight;
@@ -935,11 +1036,7 @@ void TouchControlLayer::Update() {
     // a script's layout.
     const bool hudCurrent = IsHudCurrent();
     const bool worldTouch = hudCurrent && Gui::cHudApp::AcceptsWorldTouch();
-    if (!worldTouch) {
-        layer.aiming = 0;
-        layer.throwRequest = 0;
-        layer.aimingControl = -1;
-    }
+    if (!worldTouch) layer.aim.Clear();
     if (!worldTouch && layer.mode != kScriptMode) {
         ClearControls();
         layer.outputBits = layer.rawPadBits;
@@ -980,7 +1077,7 @@ void TouchControlLayer::Update() {
     // 6.
     UpdateAllControls(cancelled);
     if (HudMode() != 2) {
-        if (layer.aiming != 0) {
+        if (layer.aim.IsAiming()) {
             UpdateTargetAmmoText();
         } else {
             UpdateAmmoText();
@@ -1007,8 +1104,10 @@ void TouchControlLayer::Update() {
     }
     if (ControlAt(kAction2).IsHeld()) word |= Action(layer.mode == kInVehicle ? kActionBrake : kActionControl2OnFoot);
     if (ControlAt(kLeftButton).IsHeld()) word |= Action(kActionLeftButton);
-    if (layer.aimingControl < 0) {
-        if (ControlAt(kVehicleButton).IsFirstPressFrame()) word |= Action(kActionVehicleButton);
+    if (layer.aim.AimingControl() < 0 && ControlAt(kVehicleButton).IsFirstPressFrame()) {
+        word |= Action(kActionVehicleButton);
+    } else {
+        word = UpdateAim(word, player, vehicle);
     }
     UpdatePauseButton();
     if (ControlAt(kScriptButton).IsReleasedOn()) word |= Action(kActionScriptButton);
@@ -1028,6 +1127,7 @@ void TouchControlLayer::Update() {
     UpdateScope();
     layer.outputBits = word;
     // 11.
+    SendAimRequests(player);
     UpdateIcons();
 }
 
@@ -1171,7 +1271,11 @@ void TouchControlLayer::ReplaceControls() {
 void TouchControlLayer::BuildControls(bool inVehicle) {
     sLayer& layer = Layer();
     // 1.
-    if (SavedButtonConfigIndex() != layer.layout.FileIndex()) LoadButtonConfig(layer.layout);
+    // The player's own arrangement goes over whichever layout file is read.
+    if (SavedButtonConfigIndex() != layer.layout.FileIndex()) {
+        LoadButtonConfig(layer.layout);
+        ApplyAdjustableLayout();
+    }
     // 2.
     PlaceFireAt(inVehicle ? button_entry::kVehicleFire : button_entry::kFootFire);
     // 3.
@@ -1300,6 +1404,104 @@ const sTouchControl& TouchControlLayer::Control(int32_t index) {
 }
 
 const cButtonConfig& TouchControlLayer::Layout() { return Layer().layout; }
+
+bool TouchControlLayer::IsControllerAiming() {
+    const cVehicle* vehicle = PlayerVehicle(CurrentPlayer());
+    if (vehicle != nullptr && vehicle->GetModelIndex(false) == kStickAimBlockedModel) return false;
+    if (!RawHolds(kStickAimAction)) return false;
+    const GameControllerState& pad = GetGameControllerState();
+    const int32_t dead = static_cast<int32_t>(kStickDeadZone * 4096.0f);
+    return std::abs(pad.rightStickX) > dead || std::abs(pad.rightStickY) > dead;
+}
+
+const cTouchAim& TouchControlLayer::Aim() { return Layer().aim; }
+
+void TouchControlLayer::UpdateThrowPreview() {
+    sLayer& layer = Layer();
+    cTouchAim& aim = layer.aim;
+    const cPlayer* player = CurrentPlayer();
+    if (player == nullptr) return;
+    const cVehicle* vehicle = PlayerVehicle(player);
+    const cWeapon* second = SecondWeapon(player);
+    const int32_t kind = KindOf(second);
+    // Fired weapons fly straight; throws arc.
+    const bool straight = !IsAimedThrowWeapon(second);
+    // 1. A vehicle's direct fire shows where it goes along the vehicle.
+    if (layer.weaponButtonState == 0) {
+        if ((ControlAt(kItemControl).IsHeld() || aim.IsAiming()) && aim.IsDirectFire()) {
+            if (vehicle == nullptr) return;
+            const int32_t heading = vehicle->GetHeading();
+            const sFixedVector origin = player->GetPosition();
+            DrawProjectilePathPreview(origin.x, origin.y, origin.z, FixedSin(heading), FixedSin(heading + 16384), 8192,
+                                      straight, aim.PreviewState(), kind);
+            return;
+        }
+        aim.PreviewState() = 0;
+    }
+    // 2.
+    if (TouchState().ActiveCount() == 0 && !aim.IsAiming()) {
+        layer.aim.DropRequest();
+        return;
+    }
+    // 3.
+    if (layer.specialVehicle != 0 || IsAimedThrowWeapon(second)) return;
+    // 4.
+    if (!aim.IsAiming() && (player->TouchFlags().aiming == 0 || !ControlAt(kStick).IsHeld())) {
+        aim.PreviewState() = 0;
+        return;
+    }
+    // 5.
+    if (aim.Strength() == 0) return;
+    const cBaseCam* camera = player->CamManager().GetCamera();
+    const int32_t h = camera != nullptr ? camera->GetHeading() : 0;
+    const int32_t a = FixedAtan2(-aim.VectorX(), aim.VectorY());
+    const int32_t speed = aim.Strength() * (player->TouchFlags().aiming != 0 ? 24 : 32);
+    const sFixedVector origin = player->GetPosition();
+    const uint16_t colour = DrawProjectilePathPreview(origin.x, origin.y, origin.z, FixedSin(h - a),
+                                                      FixedSin(h - a + 16384), speed, straight, aim.PreviewState(), kind);
+    // The marker shows where the finger aims, tinted by where the throw
+    // lands; it is hidden again at the start of the next frame update.
+    if (layer.targetMarker != nullptr && speed < 4096) {
+        const int32_t half = layer.targetMarker->GetWidth() / 2;
+        layer.targetMarker->SetPosition(aim.PointX() + 15 - half, aim.PointY() + 15 - half);
+        const auto channel = [colour](int32_t shift) {
+            return static_cast<uint32_t>(((colour >> shift) & 0x1Fu) * 255u / 32u);
+        };
+        layer.targetMarker->colour = channel(0) | (channel(5) << 8) | (channel(10) << 16) | 0xFF000000u;
+        layer.targetMarker->SetVisible(true);
+    }
+}
+
+bool TouchControlLayer::ApplyAdjustableLayout() {
+    adjustable::tRecords records{};
+    if (!ReadAdjustableConfig(records)) return false;
+    const sAdjustableScreen screen = CurrentAdjustableScreen();
+    const float s = screen.Scale();
+    for (size_t i = 0; i < records.size(); ++i) {
+        sButtonConfigEntry& entry = Layer().layout.Entry(adjustable::kButtons[i].entry);
+        entry.x = ToShort((static_cast<float>(records[i].x) - 0.5f * screen.width) / s + 512.0f);
+        entry.y = ToShort(static_cast<float>(records[i].y) / s);
+        entry.radius = GetAdjustableButtonSize(records[i].size, false, screen);
+    }
+    return true;
+}
+
+void TouchControlLayer::GetAdjustablePositions(std::span<int32_t, 11> x, std::span<int32_t, 11> y) {
+    const sAdjustableScreen screen = CurrentAdjustableScreen();
+    const float s = screen.Scale();
+    for (size_t i = 0; i < adjustable::kButtons.size(); ++i) {
+        const sButtonConfigEntry& entry = Layer().layout.Entry(adjustable::kButtons[i].entry);
+        x[i] = static_cast<int32_t>((static_cast<float>(entry.x) - 512.0f) * s + 0.5f * screen.width);
+        y[i] = static_cast<int32_t>(static_cast<float>(entry.y) * s);
+    }
+}
+
+void TouchControlLayer::ReloadLayout() { LoadButtonConfig(Layer().layout); }
+
+int32_t TouchControlLayer::GetWeaponIconFrame() {
+    const cWeapon* weapon = MainWeapon(CurrentPlayer());
+    return weapon != nullptr ? Gui::cHudWeaponSelect::GetWeaponFrame(weapon->GetWeaponType(), false) : -1;
+}
 
 int32_t TouchControlLayer::WeaponButtonState() { return Layer().weaponButtonState; }
 

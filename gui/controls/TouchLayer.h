@@ -27,6 +27,7 @@
 #include "gui/controls/TouchControl.h"
 
 class cPadControlMap;
+class cTouchAim;
 struct sSpriteFrame;
 
 class TouchControlLayer {
@@ -78,9 +79,10 @@ public:
     // The latest update's output: pad bits, and a 16-bit angle (-1 none).
     static uint32_t OutputBits();
     static int16_t OutputAngle();
-    // True while the touch controls aim with a game controller; they never
-    // do until the aiming controls come.
-    static bool IsControllerAiming() { return false; }
+    // True while the touch controls aim with a game controller: the player
+    // is not in a vehicle of model index 6, the raw pad word holds action 8
+    // and the controller's right stick is beyond 0.15 on either axis.
+    static bool IsControllerAiming();
 
     static int32_t Mode();
 
@@ -120,9 +122,23 @@ public:
     // Where entry 19 sits: the fire control's place in a vehicle.
     static int32_t GetElementButtonX();
     static int32_t GetElementButtonY();
-    // The projectile preview of a throw in progress; nothing until the
-    // aiming controls come.
-    static void UpdateThrowPreview() {}
+    // The projectile preview of an aimed weapon; the player's update calls
+    // it each frame while it is the current player and the HUD is current.
+    static void UpdateThrowPreview();
+    // The aim of the fire, item and stick controls (TouchAim.h).
+    static const cTouchAim& Aim();
+
+    // --- the player's own arrangement (AdjustableLayout.h) ---
+    // "Adjustable.cfg" onto the layout table: the eleven adjustable entries
+    // take its places and sizes. Nothing without a usable file.
+    static bool ApplyAdjustableLayout();
+    // Where the eleven adjustable entries stand on the screen, in pixels.
+    static void GetAdjustablePositions(std::span<int32_t, 11> x, std::span<int32_t, 11> y);
+    // The layout file the settings choose, read again into the table
+    // without the player's arrangement.
+    static void ReloadLayout();
+    // The icon frame of the player's current weapon; -1 for none.
+    static int32_t GetWeaponIconFrame();
 
     // Aiming with the controller's right stick: the player is not in a
     // vehicle of model index 6 (kStickAimBlockedModel), all of action 8's

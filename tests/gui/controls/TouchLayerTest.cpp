@@ -14,6 +14,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/TouchAim.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
@@ -475,3 +476,30 @@ TEST_F(TouchLayerPlayerTest, AShutdownInTheScopeGivesTheTaskBarAndTheRadarBack) 
 }
 
 }  // namespace
+
+TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredAction4) {
+    // A grenade in the second slot: the invisible item control over the
+    // player aims it.
+    ASSERT_EQ(mPlayer->GiveWeapon(23, 3, false), 1);
+    const cWeapon* second = mPlayer->GetWeaponInventory().GetGroupWeapon(cWeaponInventory::kExtraGroup);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetWeaponType(), 23);
+    cLayerHarness::Step();
+    const sTouchControl& item = L::Control(L::kItemControl);
+    ASSERT_NE(item.sprite, nullptr);
+    const int32_t x = item.sprite->x;
+    const int32_t y = item.sprite->y;
+    Pda().SetDeferredPlayerAction(0, 0);
+    mHarness->Down(x, y);
+    EXPECT_TRUE(L::Aim().IsAiming());
+    mHarness->Move(x, y - 100);
+    EXPECT_EQ(Pda().DeferredActionKind(), 0) << "nothing while the finger is down";
+    mHarness->Up(x, y - 100);
+    EXPECT_EQ(Pda().DeferredActionKind(), 4);
+    const auto value = static_cast<uint32_t>(Pda().DeferredActionArgument());
+    // Up the screen is angle 0; a throwable always carries strength 1.
+    EXPECT_EQ(value & 0xFFFFu, 0u);
+    EXPECT_EQ(value >> 16, 1u);
+    EXPECT_FALSE(L::Aim().IsAiming());
+    EXPECT_EQ(L::Aim().Strength(), 64);
+}
