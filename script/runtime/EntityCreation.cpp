@@ -9,6 +9,7 @@
 #include "engine/peds/TrafficVehicles.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Stinger.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
 
@@ -93,6 +94,16 @@ Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, in
         heading = GetHeadingBetweenPoints(GetNodePosition(*first), GetNodePosition(*second));
     }
     PlaceEntity(*vehicle, link.point, heading * 182);
+    return handle;
+}
+
+Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player) {
+    const sShortVector forward{static_cast<int16_t>(direction.x), static_cast<int16_t>(direction.y),
+                               static_cast<int16_t>(direction.z)};
+    auto* stinger = new cStinger(PlayerTable().Get(player), PlayerPosition(player), forward);
+    if (stinger == nullptr || stinger->IsDying()) return Object();
+    Object handle(stinger);
+    stinger->SetPosition(point);
     return handle;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -38,5 +39,8 @@ Vehicle CreateVehicle(const ModelRequest& request, int32_t player, int32_t drive
 // level; empty when no link is that near.
 Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, int32_t player, int32_t driverType,
                             int32_t driverVariant, int32_t roadMode);
+// A stinger strip laid along direction (4.12; its 16-bit parts), owned by
+// the player, at the point; empty when the Object pool is full.
+Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player);
 
 }  // namespace creation
