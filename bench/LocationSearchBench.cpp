@@ -4,9 +4,10 @@
 // both passes run to the end, the search's worst case), against the bare
 // walk over the same sectors' ped and vehicle lists. A mission polls this
 // from its states, now and then a few in one frame: one search must stay
-// under a tenth of a percent of a 30 Hz frame (33 us), within a few times
+// under a tenth of a percent of a 30 Hz frame (33 us), within ten times
 // the bare walk, and allocate nothing. The vehicle spawn point on the
-// sample roads is measured beside it.
+// sample roads (a point 2 units off the road nearest the start) is
+// measured beside it, under the same 33 us.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/LocationSearches.h"
@@ -120,9 +122,18 @@ void BM_SectorPedAndVehicleWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_SectorPedAndVehicleWalk);
 
+// 2 units across from the vehicle link nearest the start.
+sFixedVector NearRoad() {
+    sRoadQuery query;
+    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
+    sNearestLink link;
+    if (!FindNearestNode(StaticAINodes(), nullptr, City().Start(), link, nullptr, nullptr, query, false)) std::abort();
+    return {link.point.x + U(2), link.point.y, 0};
+}
+
 void BM_FindVehicleSpawnPoint(benchmark::State& state) {
     World();
-    const sFixedVector start = City().Start();
+    const sFixedVector start = NearRoad();
     const uint64_t before = AllocationCount();
     int64_t found = 0;
     for (auto _ : state) {

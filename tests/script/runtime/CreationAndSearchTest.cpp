@@ -21,6 +21,7 @@
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/Pickups.h"
 #include "script/runtime/EntityCreation.h"
@@ -233,6 +234,24 @@ TEST_F(CreationAndSearchTest, PedSearchesFilterByTypeAndSkipPlayersAndVehicleOcc
     ASSERT_TRUE(cop.WarpIntoVehicle(vehicle, 0, 0));
     EXPECT_FALSE(search::FindCopInLocation(area, false, true, false, false).IsValid());
     EXPECT_EQ(search::FindCopInLocation(area, false, true, true, false).GetEntity(), cop.GetEntity());
+}
+
+TEST_F(CreationAndSearchTest, FindDynamicPropInLocationSkipsHiddenAndHeldProps) {
+    const Area area = CircleAt({0, 0, 0});
+    auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
+    prop->SetAlive();
+    prop->SetPosition(kInside);
+    EXPECT_EQ(search::FindDynamicPropInLocation(area, false, false).GetEntity(), prop);
+    {
+        const DynamicProp held(prop);
+        EXPECT_FALSE(search::FindDynamicPropInLocation(area, false, false).IsValid());
+        EXPECT_TRUE(search::FindDynamicPropInLocation(area, false, true).IsValid());
+    }
+    prop->SetEnabled(false);
+    EXPECT_FALSE(search::FindDynamicPropInLocation(area, true, true).IsValid()) << "hidden";
+    prop->SetEnabled(true);
+    prop->SetPosition(kOutside);
+    EXPECT_FALSE(search::FindDynamicPropInLocation(area, true, true).IsValid());
 }
 
 // --- respawn lists ---
