@@ -13,8 +13,11 @@ constexpr uint32_t kPlainProbe = 0;
 
 }  // namespace
 
+// A water cell whose water is the topmost surface: a bridge or a deck
+// above the water is not in it, nor is the void beyond the map.
 bool IsPointInWater(const sFixedVector& point) {
-    return CollisionWorld().GetGroundAt(point, kPlainProbe).surface == sContact::kSurfaceWater;
+    const sContact ground = CollisionWorld().GetGroundAt(point, kPlainProbe);
+    return ground.inWater != 0 && ground.surface == sContact::kSurfaceWater;
 }
 
 int32_t GetGroundHeight(const sFixedVector& point) { return CollisionWorld().GetGroundAt(point, kPlainProbe).point.z; }

@@ -310,9 +310,14 @@ public:
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
         sContact contact;
         contact.point = position;
+        // West of x = 0 the sea, east of it land, and north of y = 10 a
+        // bridge over the sea; the void's surface reads as water too.
         const bool sea = position.x < 0;
-        contact.point.z = sea ? kGroundWaterSurface : U(2.0);
-        contact.surface = sea ? sContact::kSurfaceWater : sContact::kSurfaceSolid;
+        const bool bridge = sea && position.y > U(10.0);
+        contact.point.z = sea && !bridge ? kGroundWaterSurface : U(2.0);
+        contact.inWater = sea ? 1 : 0;
+        contact.surface = sea && !bridge ? sContact::kSurfaceWater : sContact::kSurfaceSolid;
+        if (position.x > U(100.0)) contact.surface = sContact::kSurfaceWater;
         return contact;
     }
 };
@@ -322,6 +327,8 @@ TEST_F(CreationAndSearchTest, TheGroundProbesReadTheCollisionWorld) {
     SetCollisionWorld(&world);
     EXPECT_TRUE(IsPointInWater({-Units(5.0), 0, 0}));
     EXPECT_FALSE(IsPointInWater({Units(5.0), 0, 0}));
+    EXPECT_FALSE(IsPointInWater({-Units(5.0), Units(20.0), Units(5.0)})) << "on the bridge";
+    EXPECT_FALSE(IsPointInWater({Units(200.0), 0, 0})) << "the void";
     EXPECT_EQ(GetGroundHeight({Units(5.0), 0, Units(10.0)}), Units(2.0));
     EXPECT_EQ(GetGroundHeight({-Units(5.0), 0, Units(10.0)}), kGroundWaterSurface);
     SetCollisionWorld(nullptr);
