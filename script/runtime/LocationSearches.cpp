@@ -7,6 +7,8 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
 #include "script/runtime/Location.h"
@@ -95,15 +97,24 @@ Ped FindPed(const Location& location, const sPedFilter& filter) {
     });
     if (found != nullptr || !filter.alsoInVehicles) return Ped(found);
 
-    // The drivers of the vehicles inside, by the vehicles' own tests; a
-    // reserved driver's seat is taken by the vehicle's driver type.
+    // The drivers of the vehicles inside, by the vehicles' own tests and
+    // the type filter on the vehicle's driver type. A reserved driver's seat
+    // is filled with its ped first when one can be made and the vehicle's
+    // own tasks pass the task filter; otherwise the seated driver counts.
     cEntity* driver = nullptr;
     FirstInLocation(location, kVehicleLists, [&](cEntity& entity) {
         auto* vehicle = dynamic_cast<cVehicle*>(&entity);
         if (vehicle == nullptr || !Qualifies(entity, location, filter.allowDead, filter.allowHeld)) return false;
-        cEntity* occupant = vehicle->GetOccupant(0);
+        if (filter.pedType != kNoType && vehicle->GetDriverPedType() != filter.pedType) return false;
+        cEntity* occupant = nullptr;
+        if (vehicle->Seats().IsVirtual(0) && CanCreatePed() &&
+            (filter.taskKind == kNoTask || RunsTaskOfKind(entity, filter.taskKind))) {
+            occupant = vehicle->CreateOccupant(0, vehicle->GetDefaultPedType(), vehicle->GetDefaultPedVariant());
+        } else {
+            occupant = vehicle->GetOccupant(0);
+            if (occupant != nullptr && !PedPasses(*occupant, vehicle->GetDriverPedType(), filter)) occupant = nullptr;
+        }
         if (occupant == nullptr || occupant->IsDying()) return false;
-        if (!PedPasses(*occupant, vehicle->GetDriverPedType(), filter)) return false;
         driver = occupant;
         return true;
     });

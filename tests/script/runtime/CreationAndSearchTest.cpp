@@ -236,6 +236,33 @@ TEST_F(CreationAndSearchTest, PedSearchesFilterByTypeAndSkipPlayersAndVehicleOcc
     EXPECT_EQ(search::FindCopInLocation(area, false, true, true, false).GetEntity(), cop.GetEntity());
 }
 
+TEST_F(CreationAndSearchTest, AReservedDriverIsMadeWhenTheSearchTakesHim) {
+    const Area area = CircleAt({0, 0, 0});
+    auto* car = Place(new cSearchCar, kInside);
+    car->SetDefaultPeds(kPolice, 1);
+    car->Seats().SetVirtualSeats(1);
+    ASSERT_EQ(car->GetOccupant(0), nullptr);
+    EXPECT_FALSE(search::FindPedOfTypeInLocation(area, false, true, true, kCivilian, false).IsValid())
+        << "the reserved driver is of another type";
+    EXPECT_FALSE(car->Seats().IsOccupied(0));
+
+    const Ped cop = search::FindCopInLocation(area, false, true, true, false);
+    ASSERT_TRUE(cop.IsValid());
+    EXPECT_EQ(car->GetOccupant(0), cop.GetEntity());
+    EXPECT_EQ(cop.GetPedType(), kPolice);
+
+    // A full ped pool leaves the seat reserved and finds nobody.
+    const sFixedVector elsewhere{U(20.0), U(-20.0), 0};
+    const Area otherArea = CircleAt(elsewhere);
+    auto* other = Place(new cSearchCar, elsewhere);
+    other->SetDefaultPeds(kPolice, 0);
+    other->Seats().SetVirtualSeats(1);
+    TakeAll(kPedPool);
+    EXPECT_FALSE(search::FindCopInLocation(otherArea, false, true, true, false).IsValid());
+    EXPECT_TRUE(other->Seats().IsVirtual(0));
+    EXPECT_EQ(other->GetOccupant(0), nullptr);
+}
+
 TEST_F(CreationAndSearchTest, FindDynamicPropInLocationSkipsHiddenAndHeldProps) {
     const Area area = CircleAt({0, 0, 0});
     auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
