@@ -117,6 +117,8 @@ public:
     int32_t GetLockedHour() const { return mLockedHour; }
     bool IsClockStopped() const { return mClockStopped != 0; }
     bool DigitsChanged() const { return mDigitsChanged != 0; }
+    // A clock set from outside shows new digits until the next update.
+    void MarkDigitsChanged() { mDigitsChanged = 1; }
     // The night flag last handed to the world renderer.
     bool IsNight() const;
     // Whether the world should show its night geometry: night by the clock,

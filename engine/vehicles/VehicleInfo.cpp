@@ -407,6 +407,12 @@ void cVehicleInfoManager::ReleaseScriptModel(int32_t model) {
     --mScriptHolds[model];
 }
 
+int32_t cVehicleInfoManager::FreeUnusedModels() {
+    int32_t freed = 0;
+    while (FreeUnusedModel()) ++freed;
+    return freed;
+}
+
 uint32_t cVehicleInfoManager::ScriptHolds(int32_t model) const { return IsValidModel(model) ? mScriptHolds[model] : 0; }
 
 bool cVehicleInfoManager::IsModelKept(int32_t model) const { return IsValidModel(model) && mKept[model]; }

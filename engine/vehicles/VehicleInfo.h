@@ -202,6 +202,9 @@ public:
     bool RequestScriptModel(int32_t model);
     // Gives back one of the script's holds; ignored without one.
     void ReleaseScriptModel(int32_t model);
+    // Gives back every resident model that only the manager references,
+    // making room for what a script asks for next; answers how many went.
+    int32_t FreeUnusedModels();
     uint32_t ScriptHolds(int32_t model) const;
 
     // kKindLand when no water craft is resident, kKindWater when only

@@ -1,14 +1,19 @@
 #include "script/runtime/RandomInt.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/foundation/RandomStreams.h"
 
-int32_t RandomInt(int32_t lower, int32_t upper) {
-    // An empty range would ask the stream for its raw state instead of a draw.
-    if (upper <= lower) return lower;
+int32_t RandomInt(int32_t a, int32_t b) {
+    const int32_t lower = std::min(a, b);
+    const int32_t upper = std::max(a, b);
+    if (lower == upper) return lower;
     const auto span = static_cast<uint32_t>(static_cast<int64_t>(upper) - lower);
     return static_cast<int32_t>(static_cast<int64_t>(lower) + Random64A(span));
 }
 
-int32_t RandomIntSorted(int32_t a, int32_t b) { return RandomInt(std::min(a, b), std::max(a, b)); }
+int32_t RandomIntSorted(int32_t& a, int32_t& b) {
+    if (b < a) std::swap(a, b);
+    return RandomInt(a, b);
+}

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
-// lower + a draw from 0 .. upper - lower - 1; lower itself when the range is
-// empty (upper <= lower).
-int32_t RandomInt(int32_t lower, int32_t upper);
+// min(a, b) + a draw from 0 .. |b - a| - 1, so (1, 101) gives 1 to 100 and
+// the bounds may come in either order. Equal bounds answer that bound
+// without drawing: a draw below 0 would be the stream's raw 32-bit state.
+int32_t RandomInt(int32_t a, int32_t b);
 
-// The bounds in either order: RandomInt of the smaller and the larger, so
-// the larger bound is excluded as there (and equal bounds give that value).
-int32_t RandomIntSorted(int32_t a, int32_t b);
+// Puts the caller's bounds in order first (swaps them when b < a), then
+// a + a draw below b - a, as RandomInt.
+int32_t RandomIntSorted(int32_t& a, int32_t& b);

@@ -215,13 +215,19 @@ TEST(RandomIntTest, DrawsFromStreamAInsideTheRange) {
     EXPECT_LE(*seen.rbegin(), 14);
 }
 
-TEST(RandomIntTest, EmptyRangeGivesTheLowerBoundWithoutDrawing) {
+TEST(RandomIntTest, EqualBoundsGiveTheBoundWithoutDrawing) {
     SeedRandomStreams(0);
     const uint32_t first = Random64A(1000);
     SeedRandomStreams(0);
     EXPECT_EQ(RandomInt(4, 4), 4);
-    EXPECT_EQ(RandomInt(9, 2), 9);
     EXPECT_EQ(Random64A(1000), first);
+}
+
+TEST(RandomIntTest, ReversedBoundsDrawFromTheSmallerOne) {
+    SeedRandomStreams(0);
+    const uint32_t draw = Random64A(7);
+    SeedRandomStreams(0);
+    EXPECT_EQ(RandomInt(9, 2), 2 + static_cast<int32_t>(draw));
 }
 
 TEST(StockMarketTest, NoTipInForceAtStart) {

@@ -28,8 +28,12 @@ TEST(RandomIntSorted, EitherOrderDrawsTheSameFromTheOrderedRange) {
         SeedRandomStreams(11);
         const int32_t expected = RandomInt(std::min(c.a, c.b), std::max(c.a, c.b));
         SeedRandomStreams(11);
-        const int32_t value = RandomIntSorted(c.a, c.b);
+        int32_t a = c.a;
+        int32_t b = c.b;
+        const int32_t value = RandomIntSorted(a, b);
         EXPECT_EQ(value, expected) << c.a << ", " << c.b;
+        EXPECT_EQ(a, std::min(c.a, c.b));
+        EXPECT_EQ(b, std::max(c.a, c.b));
         EXPECT_GE(value, std::min(c.a, c.b));
         if (c.a != c.b) {
             EXPECT_LT(value, std::max(c.a, c.b));

@@ -1,0 +1,46 @@
+#pragma once
+// The script commands that bring peds and vehicles into the world. Each
+// answers a handle of its class holding the new object's only script
+// reference, or an empty handle when the pool had no room (nothing else
+// changes then). A created ped or vehicle goes back to the population or
+// the traffic when its last handle goes, unless a script deleted it.
+
+#include <cstdint>
+
+#include "script/runtime/EntityHandle.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/VehicleHandle.h"
+
+class ModelRequest;
+
+namespace creation {
+
+// Seat argument of CreatePedInVehicle: the first free seat.
+inline constexpr int32_t kFirstFreeSeat = -1;
+// Road modes of CreateVehicleOnRoad.
+inline constexpr int32_t kOnRoads = 0;
+inline constexpr int32_t kOnPaths = 1;
+
+// A ped of the type and variant for the player's world, at the player's
+// position, standing idle (random idles with pauses).
+Ped CreatePed(int32_t pedType, int32_t variant, int32_t player);
+Ped CreatePedDefault(int32_t pedType, int32_t player);
+// A new ped seated in the vehicle: seat kFirstFreeSeat picks the first free
+// one. No seat free, a seat the vehicle does not have or is taken, or a
+// vehicle handle that holds none: an empty handle and no ped made; a ped
+// that could not be seated is deleted again.
+Ped CreatePedInVehicle(int32_t pedType, const Vehicle& vehicle, int32_t seat, int32_t player, int32_t variant);
+// A vehicle of the request's model (the least valuable vehicle no script
+// holds makes room in a full pool), marked script-created, with the given
+// default driver, at the player's position.
+Vehicle CreateVehicle(const ModelRequest& request, int32_t player, int32_t driverType, int32_t driverVariant);
+// As CreateVehicle, placed on the nearest road (road mode 0) or path (1)
+// link within 5 units of the player, facing along it, with the police
+// level; empty when no link is that near.
+Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, int32_t player, int32_t driverType,
+                            int32_t driverVariant, int32_t roadMode);
+// A stinger strip laid along direction (4.12; its 16-bit parts), owned by
+// the player, at the point; empty when the Object pool is full.
+Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player);
+
+}  // namespace creation

@@ -1,0 +1,75 @@
+#pragma once
+// The script-wide switches: single values that scripts set and the game
+// reads, with no handle. Some are kept here for their readers; the rest
+// forward to the engine switch they steer.
+
+#include <array>
+#include <cstdint>
+
+class cScriptSwitches {
+public:
+    static constexpr int32_t kPlayers = 2;
+
+    // The values of program start.
+    void Reset();
+
+    bool AlwaysArrest() const { return mAlwaysArrest != 0; }
+    void SetAlwaysArrest(bool on) { mAlwaysArrest = on ? 1 : 0; }
+    bool PickupHelpDisabled() const { return mPickupHelpDisabled != 0; }
+    void SetPickupHelpDisabled(bool on) { mPickupHelpDisabled = on ? 1 : 0; }
+    bool CashDropsEnabled() const { return mCashDrops != 0; }
+    void SetCashDropsEnabled(bool on) { mCashDrops = on ? 1 : 0; }
+    uint8_t ExcitementFlag() const { return mExcitement; }
+    void SetExcitementFlag(uint8_t value) { mExcitement = value; }
+    uint8_t PickupFlagB() const { return mPickupFlagB; }
+    void SetPickupFlagB(uint8_t value) { mPickupFlagB = value; }
+
+    // The player record's script bytes: E, F, G and the pair (both bytes
+    // of it take the same value). Players outside 0 and 1 are ignored and
+    // read 0.
+    enum eByte : int32_t { kByteE = 0, kByteF, kByteG, kBytePairLow, kBytePairHigh, kByteCount };
+    uint8_t PlayerByte(int32_t player, eByte which) const;
+    void SetPlayerByte(int32_t player, eByte which, uint8_t value);
+
+private:
+    uint8_t mAlwaysArrest = 0;
+    uint8_t mPickupHelpDisabled = 1;
+    uint8_t mCashDrops = 0;
+    uint8_t mExcitement = 0;
+    uint8_t mPickupFlagB = 1;
+    std::array<std::array<uint8_t, kByteCount>, kPlayers> mPlayerBytes{};
+};
+
+// The one set of switches of the game.
+cScriptSwitches& ScriptSwitches();
+
+// --- the commands ---
+void SetAlwaysArrest(bool on);
+// Vehicle damage credited to the damage's source rather than the vehicle's
+// last damager; the game's shutdown clears it.
+void SetVehicleDamageCredit(bool on);
+void SetPickupHelpDisabled(bool on);
+void SetCashDropsEnabled(bool on);
+void SetPlayerByteE(int32_t player, uint8_t value);
+void SetPlayerByteF(int32_t player, uint8_t value);
+void SetPlayerByteG(int32_t player, uint8_t value);
+void SetPlayerBytePair(int32_t player, uint8_t value);
+void SetExcitementFlag(uint8_t value);
+void SetPickupFlagB(uint8_t value);
+// The player's vehicle has another script's reference besides one; false
+// on foot or for a player that does not exist.
+bool IsPlayerVehicleShared(int32_t player);
+// While off, no bat, sword, chainsaw or nightstick pickup is made.
+void SetMeleePickupsEnabled(bool on);
+// While on, the player's first entry into an emergency vehicle (models 3,
+// 4, 18, 34 and 37) gives its bonus.
+void SetVehicleEntryBonusEnabled(bool on);
+// 0: about half the taxis the traffic makes are free, 1: all, 2: none.
+// Other modes are ignored.
+void SetTaxiSpawnMode(int32_t mode);
+// Free nodes of the random vehicle list less the four kept for the
+// traffic's own use; may be negative.
+int32_t GetSpareRandomVehicles();
+// Every streamed vehicle model that nothing but the vehicle info manager
+// uses is given back, so the next requests find room.
+void ResetVehicleRequestBuffers();

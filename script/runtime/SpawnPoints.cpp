@@ -1,0 +1,129 @@
+#include "script/runtime/SpawnPoints.h"
+
+#include "engine/ai/PlayerRespawnSequence.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/AISpline.h"
+#include "engine/peds/RoadQuery.h"
+#include "script/runtime/Location.h"
+
+namespace {
+
+constexpr int32_t kDegreeToAngle = 182;
+
+// The spawn searches reach 5 units; the nav search 1000, the node search 1.
+constexpr int32_t kSpawnRange = 5 * kFixedOne;
+constexpr int32_t kNavRange = 1000 * kFixedOne;
+constexpr int32_t kNodeRange = kFixedOne;
+// Searched wherever the road is.
+constexpr int32_t kAnyRange = -1;
+
+// The spline a spawn point comes from: started as a vehicle arriving from
+// a six-lane road would, free to choose switched-off nodes, without jitter.
+constexpr uint32_t kSpawnOldLaneCount = 6;
+constexpr uint32_t kSpawnChooseFlags = cAISpline::kChooseSwitchedOff;
+constexpr int32_t kSpawnNoJitter = -1;
+
+int16_t Angle(int32_t degrees) { return static_cast<int16_t>(degrees * kDegreeToAngle); }
+
+sRoadQuery MakeQuery(uint32_t mode, int32_t heightFilter) {
+    sRoadQuery query;
+    InitRoadQuery(query, mode);
+    query.heightFilter = heightFilter;
+    return query;
+}
+
+// The nearest link passing the query whose point lies within range (in
+// the box distance the search measures); any distance for kAnyRange.
+bool FindLink(const sFixedVector& point, const sRoadQuery& query, int32_t range, sNearestLink& link) {
+    if (!FindNearestNode(StaticAINodes(), nullptr, point, link, nullptr, nullptr, query, false)) return false;
+    return range == kAnyRange || link.distance <= range;
+}
+
+// The fraction of the found point along the link from its second node
+// towards its first (12 fraction bits; 0 for a link of no length).
+int32_t FractionFromSecondNode(const sFixedVector& a, const sFixedVector& b, const sFixedVector& p) {
+    const int64_t dx = int64_t{a.x} - b.x;
+    const int64_t dy = int64_t{a.y} - b.y;
+    const int64_t d = IntegerSqrt(static_cast<uint64_t>(dx * dx + dy * dy));
+    if (d == 0) return 0;
+    const int64_t along = (dx * (int64_t{p.x} - b.x) + dy * (int64_t{p.y} - b.y)) / d;
+    return static_cast<int32_t>(along * kFixedOne / d);
+}
+
+bool PlaceOnLink(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
+                 int32_t& outHeading, int32_t splineValue, const sRoadQuery& query, int32_t range) {
+    sNearestLink link;
+    const sAINode* first = nullptr;
+    const sAINode* second = nullptr;
+    if (FindLink(point, query, range, link)) {
+        first = ResolveNodeRef(link.a);
+        second = ResolveNodeRef(link.b);
+    }
+    if (first == nullptr || second == nullptr) {
+        outPosition = point;
+        outHeading = fallbackHeading;
+        return false;
+    }
+    const int32_t fraction = FractionFromSecondNode(GetNodePosition(*first), GetNodePosition(*second), link.point);
+    cAISpline spline;
+    spline.Start(link.b, link.a, nullptr, fraction, static_cast<uint32_t>(splineValue), kSpawnOldLaneCount,
+                 kSpawnChooseFlags, kSpawnNoJitter);
+    sFixedVector position{};
+    sFixedVector tangent{};
+    spline.GetPositionAndTangent(position, tangent);
+    position.z = 0;
+    outPosition = position;
+    const sFixedVector ahead{position.x + tangent.x, position.y + tangent.y, 0};
+    outHeading = GetHeadingBetweenPoints(position, ahead);
+    return true;
+}
+
+void NearestPointOnLink(const sFixedVector& point, sFixedVector& outPosition, int32_t range) {
+    sNearestLink link;
+    const sRoadQuery query = MakeQuery(sRoadQuery::kVehicleNetwork, sRoadQuery::kAnyHeight);
+    outPosition = FindLink(point, query, range, link) ? link.point : point;
+}
+
+}  // namespace
+
+bool AddHospital(const sFixedVector& position, int32_t degrees) {
+    return AddRespawnPoint(RESPAWN_HOSPITALS, position, Angle(degrees));
+}
+
+bool AddPoliceStation(const sFixedVector& position, int32_t degrees) {
+    return AddRespawnPoint(RESPAWN_POLICE_STATIONS, position, Angle(degrees));
+}
+
+// The player argument picks whose node network is searched; there is one
+// network for both players, so it does not change the answer.
+bool FindVehicleSpawnPoint(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
+                           int32_t& outHeading, int32_t /*player*/, int32_t splineValue) {
+    const sRoadQuery query = MakeQuery(sRoadQuery::kVehicleNetwork, sRoadQuery::kLandOnly);
+    return PlaceOnLink(point, fallbackHeading, outPosition, outHeading, splineValue, query, kSpawnRange);
+}
+
+bool FindPedSpawnPoint(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
+                       int32_t& outHeading, int32_t /*player*/, int32_t splineValue) {
+    const sRoadQuery query = MakeQuery(sRoadQuery::kPedNetwork, sRoadQuery::kLandOnly);
+    return PlaceOnLink(point, fallbackHeading, outPosition, outHeading, splineValue, query, kSpawnRange);
+}
+
+bool FindBoatSpawnPoint(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
+                        int32_t& outHeading, int32_t /*player*/, int32_t splineValue) {
+    const sRoadQuery query = MakeQuery(sRoadQuery::kVehicleNetwork, sRoadQuery::kWaterOnly);
+    return PlaceOnLink(point, fallbackHeading, outPosition, outHeading, splineValue, query, kSpawnRange);
+}
+
+bool FindRoadPositionNear(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
+                          int32_t& outHeading, int32_t splineValue, int32_t /*player*/, int32_t heightFilter) {
+    const sRoadQuery query = MakeQuery(sRoadQuery::kVehicleNetwork, heightFilter);
+    return PlaceOnLink(point, fallbackHeading, outPosition, outHeading, splineValue, query, kAnyRange);
+}
+
+void FindNavPositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t /*player*/) {
+    NearestPointOnLink(point, outPosition, kNavRange);
+}
+
+void FindNodePositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t /*player*/) {
+    NearestPointOnLink(point, outPosition, kNodeRange);
+}

@@ -1,0 +1,109 @@
+// The script commands that make vehicles from a model request: the model,
+// the default driver and the script-created mark, the player's position, a
+// full pool that no vehicle can leave answering an empty handle, and the
+// road placement that needs a road within 5 units. Also the request
+// buffers' reset giving back the models nobody uses.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/EntityPools.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/ScriptSwitches.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+
+namespace {
+
+class VehicleCreationTest : public cPedWorldTest {
+protected:
+    void SetUp() override {
+        cPedWorldTest::SetUp();
+        models.emplace();
+        SeedRandomStreams(0);
+        SetFrameCounter(1000);
+    }
+    void TearDown() override {
+        for (void* element : mTaken) FreeVehicleElement(element);
+        mTaken.clear();
+        ProcessLists().ClearProcessLists();
+        ProcessLists().FlushDeferredDeletes();
+        cPedWorldTest::TearDown();
+        models.reset();
+        SetFrameCounter(0);
+    }
+
+    void FillVehiclePool() {
+        while (void* element = AllocEntity(kVehiclePool, 64)) mTaken.push_back(element);
+    }
+
+    std::optional<cVehicleModelRig> models;
+    std::vector<void*> mTaken;
+};
+
+TEST_F(VehicleCreationTest, CreateVehicleMakesTheRequestsModelAtThePlayer) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({5 * kFixedOne, -2 * kFixedOne, 0});
+    ModelRequest request;
+    ASSERT_TRUE(request.Request(12));
+    models->Flush();
+
+    cWeakRef made;
+    {
+        const Vehicle vehicle = creation::CreateVehicle(request, 0, 19, 2);
+        ASSERT_TRUE(vehicle.IsValid());
+        const auto* car = static_cast<const cVehicle*>(vehicle.GetEntity());
+        made.Assign(vehicle.GetEntity());
+        EXPECT_EQ(car->GetModelIndex(false), 12);
+        EXPECT_TRUE(car->IsScriptCreated());
+        EXPECT_EQ(car->GetDefaultPedType(), 19);
+        EXPECT_EQ(car->GetDefaultPedVariant(), 2);
+        EXPECT_EQ(car->GetPosition().x, 5 * kFixedOne);
+        EXPECT_EQ(car->GetPosition().y, -2 * kFixedOne);
+        EXPECT_EQ(car->ScriptRefs(), 1u) << "the handle's only";
+    }
+    ASSERT_NE(made.Get<cEntity>(), nullptr) << "left to the traffic";
+    EXPECT_EQ(made.Get<cEntity>()->ScriptRefs(), 0u);
+}
+
+TEST_F(VehicleCreationTest, AFullPoolThatNoVehicleCanLeaveAnswersEmpty) {
+    ModelRequest request;
+    request.Request(12);
+    models->Flush();
+    FillVehiclePool();
+    EXPECT_FALSE(creation::CreateVehicle(request, 0, 0, 0).IsValid());
+    EXPECT_FALSE(creation::CreateVehicleOnRoad(request, 0, 0, 0, 0, creation::kOnRoads).IsValid());
+}
+
+TEST_F(VehicleCreationTest, OnRoadWithNoRoadNearMakesNoVehicle) {
+    ModelRequest request;
+    request.Request(12);
+    models->Flush();
+    const uint16_t free = EntityPool(kVehiclePool).FreeCount();
+    EXPECT_FALSE(creation::CreateVehicleOnRoad(request, 1, 0, 0, 0, creation::kOnRoads).IsValid());
+    EXPECT_FALSE(creation::CreateVehicleOnRoad(request, 0, 0, 0, 0, creation::kOnPaths).IsValid());
+    EXPECT_EQ(EntityPool(kVehiclePool).FreeCount(), free);
+}
+
+TEST_F(VehicleCreationTest, ResetVehicleRequestBuffersGivesBackWhatNobodyUses) {
+    models->MakeResident({3, 4, 5});
+    ModelRequest held;
+    held.Request(6);
+    models->Flush();
+    ASSERT_EQ(VehicleInfoManager().ResidentCount(), 4);
+    ResetVehicleRequestBuffers();
+    EXPECT_EQ(VehicleInfoManager().ResidentCount(), 1);
+    EXPECT_TRUE(VehicleInfoManager().IsModelResident(6)) << "the script still holds it";
+    EXPECT_FALSE(VehicleInfoManager().IsModelResident(3));
+}
+
+}  // namespace
