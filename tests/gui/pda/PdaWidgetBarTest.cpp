@@ -1,0 +1,112 @@
+// A menu app's widget bar with the PDA around it: the app makes and ends
+// the bar, the help pop-ups hold its idle close and fold it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/FrameCounters.h"
+#include "gui/controls/TouchState.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "gui/pda/PdaHelpManager.h"
+#include "gui/window/GuiMemory.h"
+#include "gui/window/WidgetBar.h"
+#include "gui/worldapps/EmailStore.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
+
+namespace {
+
+using Gui::cPda;
+using Gui::cWidgetBar;
+
+class PdaWidgetBarTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        GetEmailStore();
+        cSystemPoolsTest::SetUp();
+        Pda().SetCurrentApp(nullptr);
+        mGuiUsed = GuiMemory().UsedBytes();
+        Pda().SetMemoryModel(cPda::kNoModel);
+        // A statistics menu entered from the HUD brings the help manager.
+        Pda().LoadApp(16);
+        Pda().CreateAppNow();
+        Pda().LoadApp(kMenuId);
+        Pda().CreateAppNow();
+        ASSERT_NE(Pda().GetCurrentApp(), nullptr);
+        ASSERT_TRUE(Pda().HasHelpManager());
+    }
+    void TearDown() override {
+        Pda().LoadApp(16);
+        Pda().CreateAppNow();
+        Pda().SetCurrentApp(nullptr);
+        Pda().DeleteHelpManager();
+        Pda().SetInputDelay(0);
+        Pda().SetDrawPostMask(0);
+        EXPECT_EQ(GuiMemory().UsedBytes(), mGuiUsed) << "the bar went with its app";
+        cSystemPoolsTest::TearDown();
+    }
+    static cWidgetBar& MakeBar() {
+        Gui::cPdaApp* app = Pda().GetCurrentApp();
+        cWidgetBar* bar = app->CreateWidgetBar(4);
+        EXPECT_NE(bar, nullptr);
+        EXPECT_EQ(app->CreateWidgetBar(4), bar) << "an app has one bar";
+        EXPECT_TRUE(app->AddChild(bar));
+        for (int32_t i = 0; i < 4; ++i) bar->AddTab(nullptr, nullptr, true);
+        return *bar;
+    }
+    static void Frame(cWidgetBar& bar, int32_t frames = 1) {
+        for (int32_t i = 0; i < frames; ++i) {
+            AdvanceFrameCounter();
+            bar.Update();
+        }
+    }
+    static void Open(cWidgetBar& bar) {
+        bar.StartOpen();
+        Frame(bar, 4);
+        ASSERT_EQ(bar.State(), cWidgetBar::kOpen);
+        ASSERT_EQ(bar.Animation(), 0u);
+    }
+
+    static constexpr int32_t kMenuId = 33;
+    int32_t mGuiUsed = 0;
+};
+
+TEST_F(PdaWidgetBarTest, TheAppMakesItsBarWithFourTabsAndEndsItOnTheWayOut) {
+    cWidgetBar& bar = MakeBar();
+    EXPECT_EQ(bar.MaxTabs(), 4u) << "the bar's id is its tab count";
+    EXPECT_EQ(bar.TabCount(), 4u);
+    EXPECT_EQ(bar.Parent(), Pda().GetCurrentApp());
+    EXPECT_EQ(bar.State(), cWidgetBar::kClosed);
+    EXPECT_EQ(bar.Y(), cWidgetBar::kClosedY);
+    // The app's way out takes the bar with it (TearDown checks the heap).
+}
+
+TEST_F(PdaWidgetBarTest, AnOpenBarDoesNotCloseItselfWhileAHelpPopUpIsUp) {
+    cWidgetBar& bar = MakeBar();
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    Open(bar);
+    help->SetListOpen(true);
+    ASSERT_EQ(help->Mode(), Gui::cPdaHelpManager::kModeOpen);
+    const uint32_t timer = bar.IdleTimer();
+    Frame(bar, 400);
+    EXPECT_EQ(bar.State(), cWidgetBar::kOpen);
+    EXPECT_EQ(bar.Animation(), 0u) << "the idle count waits while help is up";
+    EXPECT_EQ(bar.IdleTimer(), timer);
+}
+
+TEST_F(PdaWidgetBarTest, TheHelpButtonFoldsAnOpenBarAndSendsItsTabsHome) {
+    cWidgetBar& bar = MakeBar();
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    ASSERT_TRUE(help->IsListClosed());
+    Open(bar);
+    bar.BringTabToFront(3);
+    ASSERT_EQ(bar.TabAtPlace(0), 3);
+    Gui::cWnd marker(1, help, 0, 0, 1, 1, true);
+    Gui::GuiEvent press(Gui::kGuiEventPress, &marker);
+    Gui::cPdaHelpManager::OnHelpButton(&press);
+    EXPECT_EQ(bar.Animation(), 6u) << "the open bar starts closing";
+    for (uint32_t place = 0; place < 4; ++place) EXPECT_EQ(bar.TabAtPlace(place), static_cast<int32_t>(place));
+    EXPECT_FALSE(help->IsListClosed()) << "then the help list opens";
+}
+
+}  // namespace
