@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/FrameCounters.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -107,6 +108,57 @@ TEST_F(PdaWidgetBarTest, TheHelpButtonFoldsAnOpenBarAndSendsItsTabsHome) {
     EXPECT_EQ(bar.Animation(), 6u) << "the open bar starts closing";
     for (uint32_t place = 0; place < 4; ++place) EXPECT_EQ(bar.TabAtPlace(place), static_cast<int32_t>(place));
     EXPECT_FALSE(help->IsListClosed()) << "then the help list opens";
+}
+
+}  // namespace
+
+namespace {
+
+// The PDA's frames with the pad's bar buttons: the bar toggles on the frame
+// after they are let go, not while they are held.
+TEST_F(PdaWidgetBarTest, ThePadsBarButtonsToggleTheBarOnceLetGo) {
+    cWidgetBar& bar = MakeBar();
+    cMainPad* pad = cMainPad::Get(0);
+    ASSERT_NE(pad, nullptr);
+    Pda().SetInputEnabled(true);
+    // The help manager's own delays are not what this test is about.
+    const auto frame = [] {
+        Pda().SetInputDelay(0);
+        AdvanceFrameCounter();
+        Pda().Update();
+    };
+    // The menu as it stands once it has come in.
+    Pda().GetCurrentApp()->SetState(Gui::cPdaApp::kRunning);
+    // The bar's lists start in their intro, which holds the input as it runs.
+    for (int32_t i = 0; i < 60 && bar.LeftList().AnimState() != Gui::cListBox::kIdle; ++i) frame();
+    ASSERT_EQ(bar.LeftList().AnimState(), Gui::cListBox::kIdle);
+    frame();
+    ASSERT_EQ(Pda().GetCurrentApp()->State(), Gui::cPdaApp::kRunning);
+    ASSERT_EQ(Pda().InputDelay(), 0u);
+    ASSERT_TRUE(Pda().IsInputEnabled());
+    ASSERT_EQ(Pda().GetCurrentApp()->HeaderAnimation(), 0);
+    ASSERT_EQ(Pda().GetTransitionKind(), 0);
+    ASSERT_NE(Pda().HelpManager()->State(), 2);
+    ASSERT_NE(Pda().HelpManager()->State(), 3);
+    pad->State().held = 0x400;
+    frame();
+    frame();
+    EXPECT_EQ(bar.Animation(), 0u) << "nothing while the button is held";
+    pad->State().held = 0;
+    frame();
+    EXPECT_EQ(bar.Animation(), 5u) << "released, the bar opens";
+    while (bar.Animation() != 0) {
+        frame();
+        if (bar.Animation() == 5) {
+            EXPECT_EQ(Pda().InputDelay(), 10u) << "the opening bar holds the input";
+        }
+    }
+    ASSERT_EQ(bar.State(), cWidgetBar::kOpen);
+    pad->State().held = 0x004;
+    frame();
+    pad->State().held = 0;
+    frame();
+    EXPECT_EQ(bar.Animation(), 6u) << "and the next release closes it";
 }
 
 }  // namespace
