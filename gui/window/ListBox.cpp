@@ -674,10 +674,12 @@ int32_t cListBox::VisibilityMargin() const {
 
 void cListBox::MoveItems(int32_t delta) {
     const int32_t margin = VisibilityMargin();
+    // A hidden list shows none of its rows wherever they are.
+    const bool listShown = IsVisible();
     for (int32_t i = 0; i < mItemCount; ++i) {
         cListBoxItem* row = mItems[i];
         const int32_t y = row->Y() + delta;
-        const bool inside = y >= -margin && y <= Height() + margin;
+        const bool inside = listShown && y >= -margin && y <= Height() + margin;
         if (inside != row->IsVisible()) {
             row->SetVisible(inside);
             row->cButton::SetEnabled(inside ? 1 : 0, false);
@@ -911,12 +913,23 @@ void cListBox::ShowItems(bool visible, bool listOnly) {
     mVisible = visible ? 1 : 0;
     if (mHighlight != nullptr && !visible) mHighlight->SetVisible(false);
     if (listOnly) return;
-    for (int32_t i = 0; i < mItemCount; ++i) mItems[i]->SetVisible(visible);
     if (visible) {
+        // Only the rows inside the visibility window come back, with their
+        // texts.
         ApplyVisibilityWindow();
         UpdateArrows();
-    } else {
-        HideArrows();
+        return;
+    }
+    for (int32_t i = 0; i < mItemCount; ++i) mItems[i]->SetVisible(false);
+    HideArrows();
+}
+
+void cListBox::SetEnabled(uint32_t enabled, bool restyle) {
+    cContainerWnd::SetEnabled(enabled, restyle);
+    if (enabled == 0) return;
+    // Rows outside the visibility window stay out of hit-testing.
+    for (int32_t i = 0; i < mItemCount; ++i) {
+        if (!mItems[i]->IsVisible()) mItems[i]->cButton::SetEnabled(0, false);
     }
 }
 

@@ -133,6 +133,8 @@ public:
     void Update() override;
     void SetAlpha(float alpha) override;
     void SetVisible(bool visible) override { ShowItems(visible, false); }
+    // Rows outside the visibility window stay disabled.
+    void SetEnabled(uint32_t enabled, bool restyle) override;
     void OnTouchBegin(GuiEvent& event) override;
     void OnDragEnd(GuiEvent& event) override;
     void OnDrag(GuiEvent& event) override;

@@ -400,6 +400,18 @@ TEST_F(ListBoxTextTest, A150RowListHoldsTextSpritesOnlyInsideItsVisibilityWindow
     list->ScrollTo(-100000);
     EXPECT_EQ(list->ScrollOffset(), list->GetFreeSpace());
     check("at the bottom");
+    list->ShowItems(false, false);
+    EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "a hidden list holds no row texts";
+    const int32_t bottom = list->ScrollOffset();
+    list->Momentum().SetVelocityValue(0, 20 * 4096);
+    for (int32_t i = 0; i < 10; ++i) {
+        AdvanceFrameCounter();
+        list->Update();
+    }
+    EXPECT_GT(list->ScrollOffset(), bottom);
+    EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "nor does its scrolling make any";
+    list->ShowItems(true, false);
+    check("shown again");
     list->ScrollTo(0);
     list->Momentum().SetVelocityValue(0, 60 * 4096);
     for (int32_t i = 0; i < 200; ++i) {
