@@ -740,7 +740,7 @@ void cListBox::UpdateHighlight() {
         const float sy = static_cast<float>(height) / 44.0f + 0.1f;
         mHighlight->SetScaleXY(static_cast<int32_t>(sx * 4096.0f), static_cast<int32_t>(sy * 4096.0f));
     }
-    Sprites().MoveToLayer(*mHighlight, mHighlightLayer);
+    if (mHighlight->layer != mHighlightLayer) Sprites().MoveToLayer(*mHighlight, mHighlightLayer);
     mHighlight->SetVisible(true);
 }
 
@@ -782,7 +782,8 @@ void cListBox::UpdateRemoval() {
     mAnimValue = std::max(mAnimValue - kRemovalStep, kRemovalEnd);
     for (int32_t i = std::max(mRemoveIndex, 0); i < mItemCount; ++i) {
         const int32_t dx = std::clamp(-mAnimValue - 1024 - kRemovalRowSpacing * (i - mRemoveIndex), kOffScreen, 0);
-        mItems[i]->RemovalStep(dx, mStep);
+        // Drawn a step up already, where they end, while they slide in.
+        mItems[i]->RemovalStep(dx, -mStep);
     }
     if (mAnimValue != kRemovalEnd) return;
     for (int32_t i = std::max(mRemoveIndex, 0); i < mItemCount; ++i) {

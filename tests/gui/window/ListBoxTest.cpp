@@ -323,14 +323,25 @@ TEST_F(ListBoxTest, IndexesAtOrBeyondTheRowCountDoNothingAndRemovingTheSelectedR
 TEST_F(ListBoxTest, AnAnimatedRemovalSlidesTheLaterRowsAwayAndThenUpAStep) {
     cListBox& list = MakeList(4);
     cListBoxItem* third = list.GetItem(2);
+    static constexpr sSpriteFrame kMark = {0, 0, 0, 0, 0, 0, 8, 8};
+    cSprite* mark = third->AddSprite(&kMark, 0, 0, 4, 4, 256);
+    ASSERT_NE(mark, nullptr);
     list.RemoveItem(1, true);
     EXPECT_EQ(list.AnimState(), cListBox::kRemoval);
     EXPECT_EQ(third->Y(), 2 * kRowHeight) << "the rows move only at the end";
-    int32_t frames = 0;
+    Frame(list);
+    EXPECT_EQ(mark->offsetX, -(3 - 56) - 1024) << "the later rows start far off to the left";
+    EXPECT_EQ(mark->offsetY, -kRowHeight) << "a step up, where they end";
+    int32_t frames = 1;
     while (list.AnimState() != cListBox::kIdle && frames < 40) {
         Frame(list);
         ++frames;
+        if (list.AnimState() == cListBox::kRemoval && frames == 13) {
+            EXPECT_EQ(mark->offsetX, -(3 - 56 * 13) - 1024) << "sliding in";
+        }
     }
+    EXPECT_EQ(mark->offsetX, 0);
+    EXPECT_EQ(mark->offsetY, 0);
     EXPECT_EQ(list.AnimState(), cListBox::kIdle);
     EXPECT_EQ(frames, 15) << "14 steps of 56 from 3 reach -768, idle the frame after";
     EXPECT_EQ(third->Y(), kRowHeight);
