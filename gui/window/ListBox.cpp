@@ -803,24 +803,35 @@ void cListBox::ScrollTo(int32_t amount) {
 
 // --- pad ---
 
-void cListBox::OnPadUp(GuiEvent* event) {
+cListBox* cListBox::PadStepList(GuiEvent* event, int32_t nudge) {
     cListBox* list = ListOf(event);
-    if (list == nullptr || list->mPadMoveLocked != 0) return;
+    if (list == nullptr || list->mPadMoveLocked != 0) return nullptr;
     list->mIdleFrames = 0;
     if (list->mAutoScrolling != 0) {
+        // The press stops the automatic scroll and does nothing else.
         list->StopAutoScroll();
         list->mScrollDelta = 0;
         list->mPadRepeat = kPadRepeatFrames;
         list->mTouchPending = 1;
-        return;
+        return nullptr;
     }
-    if (list->mPadRepeat != 0) return;
+    if (list->mPadRepeat != 0) return nullptr;
     if (list->mHighlightOn == 0) {
-        list->PadScroll(kPadNudge);
-        return;
+        list->PadScroll(nudge);
+        return nullptr;
     }
+    return list;
+}
+
+bool cListBox::SelectedSpansBoth() const {
+    return mSelected != nullptr && mSelected->Y() < 0 && mSelected->Y() + mSelected->Height() > Height();
+}
+
+void cListBox::OnPadUp(GuiEvent* event) {
+    cListBox* list = PadStepList(event, kPadNudge);
+    if (list == nullptr) return;
     const cListBoxItem* selected = list->mSelected;
-    const bool spansBoth = selected != nullptr && selected->Y() < 0 && selected->Y() + selected->Height() > list->Height();
+    const bool spansBoth = list->SelectedSpansBoth();
     if (cMainPad::IsControllerInUse() || list->mTouchPending == 0 || (selected != nullptr && !spansBoth)) {
         if (list->mSelectedIndex != kNoSelection && list->mSelectedIndex > 0) {
             const int32_t index = list->mSelectedIndex - 1;
@@ -841,23 +852,10 @@ void cListBox::OnPadUp(GuiEvent* event) {
 }
 
 void cListBox::OnPadDown(GuiEvent* event) {
-    cListBox* list = ListOf(event);
-    if (list == nullptr || list->mPadMoveLocked != 0) return;
-    list->mIdleFrames = 0;
-    if (list->mAutoScrolling != 0) {
-        list->StopAutoScroll();
-        list->mScrollDelta = 0;
-        list->mPadRepeat = kPadRepeatFrames;
-        list->mTouchPending = 1;
-        return;
-    }
-    if (list->mPadRepeat != 0) return;
-    if (list->mHighlightOn == 0) {
-        list->PadScroll(-kPadNudge);
-        return;
-    }
+    cListBox* list = PadStepList(event, -kPadNudge);
+    if (list == nullptr) return;
     const cListBoxItem* selected = list->mSelected;
-    const bool spansBoth = selected != nullptr && selected->Y() < 0 && selected->Y() + selected->Height() > list->Height();
+    const bool spansBoth = list->SelectedSpansBoth();
     if (list->mTouchPending != 0 && (selected == nullptr || spansBoth)) {
         for (int32_t i = list->mItemCount - 1; i >= 0; --i) {
             if (list->mItems[i]->Y() + list->mItems[i]->Height() <= list->Height()) {

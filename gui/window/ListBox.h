@@ -246,6 +246,13 @@ private:
     void DestroyArrows();
     cSpriteWindow* ArrowWindow(uint8_t id) const;
     static cListBox* ListOf(GuiEvent* event);
+    // The list of a pad up or down event when the step is to be taken: null
+    // while the pad is locked, when the press only stops the automatic
+    // scroll, during the repeat delay and without a highlight (the rows are
+    // nudged by nudge pixels instead).
+    static cListBox* PadStepList(GuiEvent* event, int32_t nudge);
+    // The selected row reaches beyond both the list's top and its bottom.
+    bool SelectedSpansBoth() const;
 
     uint8_t mItemCount = 0;
     uint8_t mNextItemId = kFirstFreeChildId;
