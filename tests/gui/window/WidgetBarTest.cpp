@@ -295,3 +295,33 @@ TEST_F(WidgetBarMaskTest, ARowScrolledAboveTheLeftListsTopDrawsOnlyInsideTheList
 }
 
 }  // namespace
+
+namespace {
+
+// The lines under a list's rows, on the same surface: 2 pixels high from x
+// 20, their colour's red, green and blue taken down by its alpha.
+TEST_F(WidgetBarMaskTest, SeparatorsRunUnderEveryRowInTheirColourTimesItsAlpha) {
+    auto* list = new Gui::cListBox(92, mRoot.get(), 0, 40, 480, 60, 3, 20, 8, nullptr, 0, 0, 0);
+    ASSERT_NE(mRoot->AddOwnedChild(list), 0);
+    ASSERT_TRUE(list->Init());
+    for (int32_t i = 0; i < 3; ++i) list->AddItem(nullptr, nullptr, 0, 1, 7, 100, 20, 0);
+    ClearTo(0.0f, 0.0f, 0.0f, 1.0f);
+    Iface().SetDepthTest(false);
+    Iface().SetBlend(false, false);
+    list->DrawSeparators(0x800000FFu, 3);
+    Iface().Flush();
+    const sRgba line{128, 0, 0, 128};
+    const sRgba black{0, 0, 0, 255};
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const int32_t y = 40 + 20 * (row + 1) + 3;
+        if (y + 1 >= kViewTop + kSize) break;
+        EXPECT_TRUE(RgbaNear(At(30, y), line));
+        EXPECT_TRUE(RgbaNear(At(30, y + 1), line));
+        EXPECT_TRUE(RgbaNear(At(30, y - 1), black));
+        EXPECT_TRUE(RgbaNear(At(30, y + 2), black));
+        EXPECT_TRUE(RgbaNear(At(19, y), black)) << "the line starts at x 20";
+    }
+}
+
+}  // namespace
