@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/PdaHelpManager.h"
+#include "gui/window/DraggableButton.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -159,6 +161,47 @@ TEST_F(PdaWidgetBarTest, ThePadsBarButtonsToggleTheBarOnceLetGo) {
     pad->State().held = 0;
     frame();
     EXPECT_EQ(bar.Animation(), 6u) << "and the next release closes it";
+}
+
+}  // namespace
+
+namespace {
+
+// The help action on the pad: with the bar open it opens the help list, with
+// the bar showing a list of its own it does nothing at all.
+TEST_F(PdaWidgetBarTest, ThePadsHelpActionOpensHelpOverAnOpenBarButNotOverItsLists) {
+    cWidgetBar& bar = MakeBar();
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    help->BuildControls();
+    ASSERT_TRUE(help->IsBuilt());
+    cMainPad* pad = cMainPad::Get(0);
+    ASSERT_NE(pad, nullptr);
+    const auto pressHelp = [&] {
+        // The help action: its buttons just pressed and held.
+        pad->State().justPressed = pad->State().activeHeld = pad->ControlMap().Mask(3);
+        AdvanceFrameCounter();
+        help->Update();
+        pad->State().justPressed = pad->State().activeHeld = 0;
+    };
+    Open(bar);
+    bar.OnTabPressed(bar.Tab(0));
+    Frame(bar, 10);
+    ASSERT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+    ASSERT_TRUE(help->IsListClosed());
+    const uint32_t sounds = SoundEffectCount();
+    pressHelp();
+    EXPECT_EQ(SoundEffectCount(), sounds) << "over the bar's list the press is not even heard";
+    EXPECT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+    EXPECT_TRUE(help->IsListClosed());
+
+    ASSERT_TRUE(bar.CloseOpenList());
+    Frame(bar, 10);
+    ASSERT_EQ(bar.State(), cWidgetBar::kOpen);
+    const uint32_t before = SoundEffectCount();
+    pressHelp();
+    EXPECT_EQ(SoundEffectCount(), before + 1);
+    EXPECT_EQ(LastSoundEffect().soundId, 413);
+    EXPECT_FALSE(help->IsListClosed()) << "over the open bar the help list opens";
 }
 
 }  // namespace
