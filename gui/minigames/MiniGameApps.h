@@ -53,6 +53,13 @@ class cSearchingBodiesApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 67;
     cSearchingBodiesApp() : cPdaApp(kAppId, 64) {}
+
+    // A wanted item without money was taken out of a pocket.
+    bool IsFound() const { return mFound != 0; }
+    void SetFound(bool found) { mFound = found ? 1 : 0; }
+
+private:
+    uint8_t mFound = 0;
 };
 
 class cLotechGateSmashApp final : public cPdaApp {

@@ -35,6 +35,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/MessageBox.h"
+#include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
@@ -288,7 +289,28 @@ void cPda::UpdatePadNavigation() {
         // The controller's virtual touch stands for its first button.
         mHighlightSprite->colour = GetGameControllerState().cursor.down ? kPointerPressedColour : kPointerColour;
     }
-    // The widget bar's toggle by the pad waits for the widget bar.
+    UpdateWidgetBarToggle();
+}
+
+// The pad's bar buttons toggle the current app's widget bar once they are
+// let go, so that holding them does not open and close it frame by frame.
+void cPda::UpdateWidgetBarToggle() {
+    const cMainPad* pad = cMainPad::Get(0);
+    if (pad != nullptr && (pad->State().held & kWidgetBarButtons) != 0) {
+        mPadButtonsHeld = 1;
+        return;
+    }
+    if (mPadButtonsHeld == 0) return;
+    mPadButtonsHeld = 0;
+    if (mHelpManager == nullptr || mHelpManager->State() == 2 || mHelpManager->State() == 3) return;
+    cWidgetBar* bar = mCurrentApp != nullptr ? mCurrentApp->WidgetBar() : nullptr;
+    if (bar == nullptr || bar->State() >= cWidgetBar::kLeftListOpen || bar->Enabled() == 0) return;
+    if (bar->State() == cWidgetBar::kOpen) {
+        bar->StartClose();
+        return;
+    }
+    bar->ResetTabOrder();
+    bar->StartOpen();
 }
 
 void cPda::UpdateBusySpinner() {

@@ -432,6 +432,7 @@ private:
     // has run out and while the app runs idle.
     void UpdateInput();
     void UpdatePadNavigation();
+    void UpdateWidgetBarToggle();
     // The help pop-ups hold the touches.
     bool IsHelpBlocking() const;
     // Steps the transition; at its end the end rules (player control, the
@@ -508,6 +509,8 @@ private:
     uint8_t mReturnWhenDone = 0;
     uint8_t mBackToHud = 0;
     int32_t mDesktopPosition = 2;
+    // The pad buttons that toggle the widget bar, and whether they are down.
+    static constexpr uint16_t kWidgetBarButtons = 0x404;
     uint8_t mPadButtonsHeld = 0;
     int32_t mQueuedAppId = -1;
     int32_t mQueuedAppMode = 0;

@@ -1,5 +1,6 @@
 #include "gui/pda/PdaApp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/FrameCounters.h"
@@ -17,6 +18,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
+#include "gui/window/WidgetBar.h"
 
 namespace Gui {
 
@@ -63,7 +65,15 @@ cPdaApp::cPdaApp(int32_t appId, uint8_t childCapacity)
       mCreationFrame(FrameCounter()),
       mAppId(appId) {}
 
-cPdaApp::~cPdaApp() = default;
+cPdaApp::~cPdaApp() { DestroyWidgetBar(); }
+
+void cPdaApp::DestroyWidgetBar() {
+    if (mWidgetBar == nullptr) return;
+    RemoveChild(mWidgetBar);
+    mWidgetBar->DeInit();
+    delete mWidgetBar;
+    mWidgetBar = nullptr;
+}
 
 void cPdaApp::Update() {
     cContainerWnd::Update();
@@ -92,8 +102,7 @@ void cPdaApp::DeInit() {
         HudOverlay::SetVisible(true);
         cHudBar::SetAllVisible(true);
     }
-    // No widget bar is made yet (CreateWidgetBar), so there is none to end.
-    mWidgetBar = nullptr;
+    DestroyWidgetBar();
     if (mHeaderBar != nullptr) {
         Pda().SetDrawPostMask(0);
         SpriteManager().DestroySprite(mHeaderBar, false);
@@ -250,9 +259,15 @@ void cPdaApp::UpdateHeaderSlide() {
     ++mHeaderCounter;
 }
 
-cWidgetBar* cPdaApp::CreateWidgetBar(int32_t /*widgetBarId*/) {
+// The id is the number of tabs the bar takes.
+cWidgetBar* cPdaApp::CreateWidgetBar(int32_t widgetBarId) {
     cTaskBar& taskBar = TaskBar();
     if (!taskBar.IsPdaSpriteSetLoaded()) taskBar.LoadPdaSprites(true);
+    if (mWidgetBar != nullptr) return mWidgetBar;
+    auto* bar = new cWidgetBar(GetFreeChildId(), this, 0, 0, static_cast<uint32_t>(std::max(widgetBarId, 0)));
+    if (bar == nullptr) return nullptr;
+    mWidgetBar = bar;
+    bar->Init(taskBar.PdaSprites().Frames());
     return mWidgetBar;
 }
 

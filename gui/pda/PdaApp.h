@@ -156,8 +156,11 @@ public:
     cSprite* HeaderBar() const { return mHeaderBar; }
     cSprite* TitleSprite() const { return mTitle; }
 
-    // The widget bar arrives with its own screens; until then none is made
-    // and the PDA sprite set it would draw from is loaded all the same.
+    // The app's one widget bar from the PDA sprite set (loaded when it is
+    // not); a second call answers the bar there is. Null when the GUI heap
+    // has no room for it. The owner adds it as a child it does not own
+    // (AddChild), so that it updates, draws and takes touches with the
+    // app's windows; the app destroys it at DeInit or with itself.
     cWidgetBar* CreateWidgetBar(int32_t widgetBarId);
     cWidgetBar* WidgetBar() const { return mWidgetBar; }
 
@@ -202,6 +205,7 @@ public:
     void SetHelpTextLine(int32_t y) { mHelpTextLine = y; }
 
 private:
+    void DestroyWidgetBar();
     void UpdateHeaderSlide();
     void MoveToSlide();
 

@@ -15,6 +15,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/Button.h"
+#include "gui/window/WidgetBar.h"
 
 namespace Gui {
 
@@ -93,6 +94,12 @@ struct sPadNavigation {
     uint8_t lastStep = 0;
 };
 sPadNavigation gPad;
+
+// The widget bar of the app on screen; null when it has none.
+cWidgetBar* CurrentWidgetBar() {
+    cPdaApp* app = Pda().GetCurrentApp();
+    return app != nullptr ? app->WidgetBar() : nullptr;
+}
 
 uint32_t ReadWord(uint32_t offset) {
     const uint8_t* code = GetSaveCodeData();
@@ -629,7 +636,16 @@ void cPdaHelpManager::OnHelpButton(GuiEvent* event) {
         manager->SetState(kClosing);
         return;
     }
-    // The screen's widget bar would fold here; none is made yet.
+    if (cWidgetBar* bar = CurrentWidgetBar()) {
+        // Its tabs go home; an open bar closes, one with a list open folds
+        // its lists back first. A closed bar stays where it is.
+        if (bar->State() >= cWidgetBar::kLeftListOpen) {
+            bar->CloseAll();
+        } else if (bar->State() == cWidgetBar::kOpen) {
+            bar->StartClose();
+        }
+        bar->ResetTabOrder();
+    }
     manager->SetListOpen(true);
     manager->mAutoOpen = 0;
 }
@@ -667,9 +683,23 @@ void cPdaHelpManager::UpdatePad() {
                 SetState(kClosing);
             } else {
                 const int32_t tutorial = Pda().TutorialId();
-                // Only the screen's widget bar opens help from the pad, and
-                // no screen has one yet.
-                if (tutorial != 5 && tutorial != 13 && WidgetBar() == nullptr) PlaySoundEffect(kHelpSound, kVolume);
+                cWidgetBar* bar = CurrentWidgetBar();
+                const bool barListOpen = bar != nullptr && (bar->State() == cWidgetBar::kLeftListOpen ||
+                                                            bar->State() == cWidgetBar::kRightListOpen);
+                if (tutorial != 5 && tutorial != 13 && !barListOpen) {
+                    PlaySoundEffect(kHelpSound, kVolume);
+                    if (bar != nullptr && bar->Enabled() != 0) {
+                        if (bar->State() != cWidgetBar::kOpen) {
+                            bar->Close();
+                        } else if (mListClosed != 0) {
+                            // The next help press selects the pad topic.
+                            SetListOpen(true);
+                            gPad.reselectPending = 1;
+                        } else {
+                            SetState(kClosing);
+                        }
+                    }
+                }
             }
         }
         return;
