@@ -1,6 +1,8 @@
 #include "gui/hud/DynamicHudLayout.h"
 
 #include "engine/ai/PromptText.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
@@ -52,8 +54,22 @@ int32_t AlignedX(const cDynamicHudElement& element, int32_t layoutMode, int32_t 
     }
 }
 
+// Vehicle classes whose controls already use the tap's buttons.
+constexpr int32_t kTapBlockingClasses[] = {8, 13};
+
+bool InTapBlockingVehicle() {
+    const cPlayer* player = PlayerTable().Current();
+    const cEntity* entity = player != nullptr ? player->GetVehicle() : nullptr;
+    if (entity == nullptr || !IsVehicleTypeId(entity->GetTypeId())) return false;
+    const int32_t vehicleClass = static_cast<const cVehicle*>(entity)->GetModelIndex(true);
+    for (const int32_t blocking : kTapBlockingClasses) {
+        if (vehicleClass == blocking) return true;
+    }
+    return false;
+}
+
 bool ControllerTaps() {
-    if (!cMainPad::IsControllerInUse()) return false;
+    if (!cMainPad::IsControllerInUse() || InTapBlockingVehicle()) return false;
     const cMainPad* pad = cMainPad::Get(0);
     if (pad == nullptr) return false;
     const cPadControlMap& map = pad->ControlMap();

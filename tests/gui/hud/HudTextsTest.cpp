@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/renderer/SpriteManager.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/DynamicHudElement.h"
 #include "gui/hud/DynamicHudLayout.h"
@@ -477,6 +480,52 @@ TEST_F(DynamicHudLayoutTest, ATapOnTheShownBoxDismissesItButNotWhilePaused) {
     tap(4, 300, 60, false);
     EXPECT_EQ(box.dismissals, 1) << "a box not showing takes no taps";
     TouchState().Reset();
+}
+
+TEST_F(DynamicHudLayoutTest, AControllerTapsWithItsButtonsAndSetsThePlayersDeferredAction) {
+    cFixedElement box(599, 48);
+    box.showing = true;
+    const std::array<Gui::cDynamicHudElement*, 1> elements{&box};
+    Gui::cDynamicHudLayout layout(elements, 40);
+    cMainPad& pad = *cMainPad::Get(0);
+    pad.ControlMap().Setup(cPadControlMap::kStandardScheme);
+    auto hold = [&](std::initializer_list<int32_t> actions) {
+        uint16_t held = 0;
+        for (const int32_t action : actions) held = static_cast<uint16_t>(held | pad.ControlMap().Mask(action));
+        pad.State().activeHeld = held;
+    };
+    struct sCase {
+        int32_t type;
+        int32_t stickY;
+        std::initializer_list<int32_t> held;
+        bool taps;
+    };
+    const sCase cases[] = {
+        {1, 0, {13, 38}, true},      {1, 0, {13}, false},         {4, -3700, {13}, true},
+        {10, -3700, {13}, true},     {4, -3603, {13}, false},     {4, -3700, {}, false},
+    };
+    for (const sCase& c : cases) {
+        ResetGameControllerState();
+        GetGameControllerState().inUse = 1;
+        GetGameControllerState().controllerType = c.type;
+        GetGameControllerState().leftStickY = c.stickY;
+        hold(c.held);
+        Pda().SetDeferredPlayerAction(0, 0);
+        const int32_t before = box.dismissals;
+        layout.Update(false);
+        EXPECT_EQ(box.dismissals - before, c.taps ? 1 : 0) << c.type << " " << c.stickY;
+        if (c.taps) {
+            EXPECT_EQ(Pda().DeferredActionKind(), 4) << c.type;
+        }
+    }
+    // Without a controller in use the buttons tap nothing.
+    ResetGameControllerState();
+    hold({13, 38});
+    const int32_t before = box.dismissals;
+    layout.Update(false);
+    EXPECT_EQ(box.dismissals, before);
+    hold({});
+    Pda().SetDeferredPlayerAction(0, 0);
 }
 
 }  // namespace
