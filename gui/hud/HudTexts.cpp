@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/renderer/SpriteManager.h"
+
 namespace {
 
 // The layout's base y: the top of its fixed placement.
@@ -10,11 +12,16 @@ constexpr int32_t kLayoutBaseY = 40;
 }  // namespace
 
 Gui::cObjectiveText& TheObjectiveText() {
+    static cSpriteManager& sprites = SpriteManager();
+    (void)sprites;
     static Gui::cObjectiveText text;
     return text;
 }
 
 Gui::cHelpText_DynamicHudElement& TheHelpText() {
+    // The sprite manager first, so that it outlives the box's sprites.
+    static cSpriteManager& sprites = SpriteManager();
+    (void)sprites;
     static Gui::cHelpText_DynamicHudElement text;
     return text;
 }
