@@ -76,7 +76,8 @@ std::vector<uint16_t> Units(const char* text) {
     return units;
 }
 
-// Eight countdown clocks of ten minutes with a label each.
+// Eight countdown clocks of ten minutes with a label each; the benchmark
+// loops wind them back before they run out, so they keep counting.
 struct sCounters {
     sCounters() {
         const std::vector<uint16_t> label = Units("Time");
@@ -95,7 +96,10 @@ void BM_CountersStep(benchmark::State& state) {
     MakeServices();
     sCounters set;
     for (auto _ : state) {
-        for (auto& counter : set.counters) counter->Update();
+        for (auto& counter : set.counters) {
+            counter->Update();
+            if (counter->GetValue() < 1) counter->SetSeconds(600);
+        }
         benchmark::DoNotOptimize(set.counters[0]->Text());
     }
     state.SetItemsProcessed(state.iterations() * kCounters);
@@ -109,6 +113,7 @@ void BM_CountersRemakeEveryFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (auto& counter : set.counters) {
             counter->Update();
+            if (counter->GetValue() < 1) counter->SetSeconds(600);
             counter->MakeTextSprite(false);
         }
         benchmark::DoNotOptimize(set.counters[0]->TextSprite());

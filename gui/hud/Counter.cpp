@@ -84,9 +84,10 @@ cCounter::~cCounter() {
 
 void cCounter::BuildText(uint16_t (&out)[kTextLength]) const {
     const char* space = mLabel[0] != 0 ? " " : "";
-    // Cut to what the buffer holds: a number part has no wider room on the
-    // HUD, and the cut keeps the text inside its 64 characters.
-    char number[kNumberBuffer];
+    // Formatted whole, then cut to what the number's 16-character buffer
+    // holds: a number part has no wider room on the HUD, and the cut keeps
+    // the text inside its 64 characters.
+    char number[64];
     int32_t minutes = 0;
     int32_t seconds = 0;
     int32_t hundredths = 0;
@@ -114,7 +115,7 @@ void cCounter::BuildText(uint16_t (&out)[kTextLength]) const {
     WriteColourCode(mColour, out, false);
     int32_t at = 1;
     for (int32_t i = 0; mLabel[i] != 0; ++i) out[at++] = mLabel[i];
-    for (int32_t i = 0; number[i] != 0 && at < kTextLength - 1; ++i) {
+    for (int32_t i = 0; i < kNumberBuffer - 1 && number[i] != 0 && at < kTextLength - 1; ++i) {
         out[at++] = static_cast<uint8_t>(number[i]);
     }
     out[at] = 0;
