@@ -119,6 +119,7 @@
 #include "platform/ios/ServicesBridge.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/EventHandler.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptHud.h"
 #include "script/runtime/ScriptPlayerHandles.h"
@@ -309,6 +310,7 @@ bool cGame::Init(std::string& error) {
     Pda().Init();
     InitRadar();
     HudOverlay::Init();
+    HUDText::Init();
 
     if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
     ResetTrafficMode();
@@ -441,6 +443,7 @@ void cGame::Shutdown() {
     ClearCloudStartHeight();
     HudOverlay::DestroyProcesses();
     HudOverlay::HideStars();
+    HUDText::Shutdown();
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
     ClearRespawnPoints();

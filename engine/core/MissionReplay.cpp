@@ -207,13 +207,14 @@ void cReplayMgr::CreateTimerDisplay() {
         MeasureText(kTimerText, kMeasureAnyWidth, kCurrentFontNumber, 0, 0) & kMeasureAnyWidth;
     SetTextScale(previousScale);
     const int32_t x = kScreenCentreX - static_cast<int32_t>(width / 2);
-    mTimerDisplay = std::make_unique<Gui::cCounter>(x, kTimerY, Gui::cCounter::kKindClock, 0,
-                                                    kLimitFrames, true);
+    mTimerLimit = static_cast<int32_t>(kLimitFrames);
+    mTimerDisplay = std::make_unique<Gui::cCounter>(x, kTimerY, Gui::cCounter::kStyleCountUpHundredths, nullptr,
+                                                    &mTimerLimit, nullptr, false, 0);
 }
 
 void cReplayMgr::DimTimer() {
-    Gui::cCounter::State& state = mTimerDisplay->GetState();
-    if (state.alpha > kDimmedAlpha) state.alpha = std::max(state.alpha - kAlphaStep, kDimmedAlpha);
+    Gui::cCounter& display = *mTimerDisplay;
+    if (display.Opacity() > kDimmedAlpha) display.SetOpacity(std::max(display.Opacity() - kAlphaStep, kDimmedAlpha));
 }
 
 void cReplayMgr::Process() {
@@ -233,25 +234,24 @@ void cReplayMgr::Process() {
 
     if (mReplayMode != 0 && mTimerDisplay) {
         Gui::cCounter& display = *mTimerDisplay;
-        Gui::cCounter::State& state = display.GetState();
-        const uint32_t value = display.GetValue();
-        if (state.stopped != 0 && mExpirySeen == 0) {
+        const auto value = static_cast<uint32_t>(display.GetValue());
+        if (display.IsExpired() && mExpirySeen == 0) {
             mExpirySeen = 1;
             ShowHelp(kExpiryHelpText, kTimerHelpFrames);
             display.Pause();
             mElapsedFrames = value;
-            state.style = Gui::cCounter::kStyleStopped;
+            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
         } else if (mOverTargetSeen != 0 || mTargetFrames == 0) {
             DimTimer();
         } else if (value > mTargetFrames) {
-            state.style = Gui::cCounter::kStyleStopped;
-            display.SetShown(true);
+            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
+            display.SetVisible(true);
             mOverTargetSeen = 1;
             ShowHelp(kOverTargetHelpText, kTimerHelpFrames);
         } else if (value + kFlashFrames >= mTargetFrames) {
             const uint32_t phase = (value + kFlashFrames - mTargetFrames) % kFlashPeriod;
-            display.SetShown(phase > kFlashHiddenFrames);
-            state.alpha = std::min(state.alpha + kAlphaStep, 1.0f);
+            display.SetVisible(phase > kFlashHiddenFrames);
+            display.SetOpacity(std::min(display.Opacity() + kAlphaStep, 1.0f));
         } else {
             DimTimer();
         }
@@ -329,7 +329,7 @@ void cReplayMgr::OnMissionEnded(bool passed) {
     Game().SetPauseBlocked(true);
     if (mTimerDisplay) {
         mTimerDisplay->Pause();
-        mElapsedFrames = mTimerDisplay->GetValue();
+        mElapsedFrames = static_cast<uint32_t>(mTimerDisplay->GetValue());
     } else {
         mElapsedFrames = 0;
     }
@@ -366,10 +366,10 @@ void cReplayMgr::PauseTimer(uint8_t& source, const uint8_t& other, bool pause) {
     if (!mTimerDisplay) return;
     if (pause) {
         mTimerDisplay->Pause();
-        mTimerDisplay->SetShown(false);
-    } else if (mTimerDisplay->GetState().stopped == 0 && mEndCountdown < 0 && other == 0) {
+        mTimerDisplay->SetVisible(false);
+    } else if (!mTimerDisplay->IsExpired() && mEndCountdown < 0 && other == 0) {
         mTimerDisplay->Resume();
-        mTimerDisplay->SetShown(true);
+        mTimerDisplay->SetVisible(true);
     }
 }
 

@@ -124,6 +124,8 @@ private:
     // holds it.
     void PauseTimer(uint8_t& source, const uint8_t& other, bool pause);
 
+    // The clock's end value: the counter reads it through its pointer.
+    int32_t mTimerLimit = static_cast<int32_t>(kLimitFrames);
     std::unique_ptr<Gui::cCounter> mTimerDisplay;
     uint32_t mElapsedFrames = 0;
     uint32_t mTargetFrames = 0;

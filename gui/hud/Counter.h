@@ -1,74 +1,118 @@
 #pragma once
-// An on-screen counter of the HUD. What exists so far is its counting and
-// the state its owner reads and writes: shown or hidden, paused, the style
-// and the alpha it is drawn with. The drawing joins it with the HUD.
+// An on-screen counter or timer that mission scripts put on the HUD: a
+// label followed by a number (3/5) or a clock (1:25). A process of the
+// general list: once a frame it reads the script variables it is bound to,
+// formats its text and remakes its sprite only when the text changed, ticks
+// in the last seconds of a countdown, and calls its owner back for as long
+// as the end of the count or time holds.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/Process.h"
+#include "engine/foundation/EventWord.h"
+
+struct cSprite;
 
 namespace Gui {
 
-class cCounter {
+class cCounter final : public cProcess {
 public:
-    // Kind 3 counts frames and shows them as a clock.
-    static constexpr int32_t kKindClock = 3;
-    // The style a counter takes when its owner marks it as stopped.
-    static constexpr int32_t kStyleStopped = 3;
+    static constexpr int32_t kTypeId = 1;
 
-    struct State {
-        uint8_t stopped = 0;  // the count reached its limit
-        int32_t style = 0;
-        float alpha = 1.0f;
-    };
+    static constexpr int32_t kStyleCount = 0;
+    static constexpr int32_t kStyleCountUp = 1;
+    static constexpr int32_t kStyleCountDown = 2;
+    static constexpr int32_t kStyleCountUpHundredths = 3;
+    static constexpr int32_t kStyleCountDownHundredths = 4;
 
-    // Counts from value up to limit. hideWithHud keeps the counter hidden
-    // while the player is in a state that hides the HUD.
-    cCounter(int32_t x, int32_t y, int32_t kind, uint32_t value, uint32_t limit,
-             bool hideWithHud = false);
-    ~cCounter();
-    cCounter(const cCounter&) = delete;
-    cCounter& operator=(const cCounter&) = delete;
+    static constexpr int32_t kTextLength = 64;
+    static constexpr int32_t kLabelLimit = 31;
+    // The number part with its leading space and its terminator.
+    static constexpr int32_t kNumberBuffer = 16;
+    static constexpr int32_t kTickSound = 820;
 
-    // Shows or hides every counter there is (a scripted camera shot clears
-    // the screen of them for its length).
-    static void SetAllVisible(bool on);
+    // label null for none; at most kLabelLimit characters are taken. The
+    // value source is the count (style 0), the end value of a count-up
+    // clock or the start value of a countdown (read here once). The maximum
+    // source is for counts only and may be null. warningFrames 0 never
+    // ticks.
+    cCounter(int32_t x, int32_t y, int32_t style, const uint16_t* label, const int32_t* valueSource,
+             const int32_t* maximumSource, bool rightAligned, int32_t warningFrames);
+    ~cCounter() override;
 
-    // Per frame: one more, unless paused or stopped; reaching the limit
-    // stops the count there.
+    int32_t GetTypeId() const override { return kTypeId; }
+    void Remove() override {}
+    void Process() override { Update(); }
+
     void Update();
-    // Makes the counter's sprites again from its current state.
-    void Rebuild() { ++mRebuilds; }
 
-    uint32_t GetValue() const { return mValue; }
-    uint32_t Limit() const { return mLimit; }
-    void SetShown(bool on) { mShown = on ? 1 : 0; }
-    bool IsShown() const { return mShown != 0; }
+    // Frames for the clocks.
+    int32_t GetValue() const { return mValue; }
+    int32_t GetSeconds() const { return mValue / 30; }
+    void SetSeconds(int32_t seconds) { mValue = seconds * 30; }
+    void SetVisible(bool on);
+    // The callback's receiver is held weakly; an empty handle unsubscribes.
+    void SetExpiryCallback(const sCallbackHandle& handle);
     void Pause() { mPaused = 1; }
     void Resume() { mPaused = 0; }
+    // Remakes the text sprite from the shown text; measure also takes the
+    // right alignment's offset again.
+    void MakeTextSprite(bool measure);
+
+    // SetVisible on every counter of the process lists.
+    static void SetAllVisible(bool on);
+
+    int32_t Style() const { return mStyle; }
+    void SetStyle(int32_t style) { mStyle = style; }
+    int32_t Font() const { return mFont; }
+    void SetFont(int32_t font) { mFont = font; }
+    float Opacity() const { return mOpacity; }
+    void SetOpacity(float opacity) { mOpacity = opacity; }
+    bool IsVisible() const { return mVisible != 0; }
     bool IsPaused() const { return mPaused != 0; }
-
-    State& GetState() { return mState; }
-    const State& GetState() const { return mState; }
-
+    bool IsExpired() const { return mExpired != 0; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
-    int32_t Kind() const { return mKind; }
-    bool HidesWithHud() const { return mHideWithHud != 0; }
-    uint32_t Rebuilds() const { return mRebuilds; }
+    uint8_t AlignmentOffset() const { return mAlignmentOffset; }
+    const int32_t* ValueSource() const { return mValueSource; }
+    // The text shown, its colour code first.
+    const uint16_t* Text() const { return mText; }
+    const cSprite* TextSprite() const { return mTextSprite; }
 
 private:
-    int32_t mX;
-    int32_t mY;
-    int32_t mKind;
-    uint32_t mValue;
-    uint32_t mLimit;
-    uint8_t mHideWithHud;
-    uint8_t mShown = 1;
+    // Formats the text for the current value into out.
+    void BuildText(uint16_t (&out)[kTextLength]) const;
+    // Shows out when it differs from the text shown.
+    void ShowText(const uint16_t (&out)[kTextLength]);
+    // True when a subscribed receiver was called.
+    bool RunCallback();
+
+    int32_t mStyle;
+    uint16_t mLabel[kTextLength] = {};
+    uint16_t mText[kTextLength] = {};
+    cSprite* mTextSprite = nullptr;
+    int16_t mX;
+    int16_t mY;
+    const int32_t* mValueSource;
+    const int32_t* mMaximumSource;
+    int32_t mWarningLength;
+    int32_t mValue = 0;
+    int32_t mLastMaximum = 0;
+    int32_t mLastTickSecond = -1;
+    sCallbackHandle mExpiryCallback;
+    uint32_t mCallbackArgument = 0;
+    uint8_t mVisible = 1;
     uint8_t mPaused = 0;
-    State mState;
-    uint32_t mRebuilds = 0;
-    // The counters alive, newest first.
-    cCounter* mNextLive = nullptr;
-    cCounter* mPreviousLive = nullptr;
+    uint8_t mExpired = 0;
+    int32_t mFont = 0;
+    uint8_t mAlignmentOffset = 0;
+    uint8_t mRightAligned;
+    int32_t mColour = 0;
+    float mOpacity = 1.0f;
 };
+
+// A time in frames as minutes, seconds and (when asked) hundredths.
+void SplitCounterTime(int32_t frames, int32_t& minutes, int32_t& seconds, int32_t* hundredths = nullptr);
 
 }  // namespace Gui

@@ -14,7 +14,7 @@
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HudBar.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/hud/HudTextQueue.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"

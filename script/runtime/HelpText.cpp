@@ -1,27 +1,49 @@
 #include "script/runtime/HelpText.h"
 
-#include <optional>
-#include <utility>
+#include <memory>
 
+#include "engine/renderer/TextTable.h"
+#include "gui/hud/HudTexts.h"
 #include "script/runtime/EventHandler.h"
+#include "script/runtime/HUDText.h"
 
 namespace {
+
+// A dismissal's call back into a receiver of callback handles.
+class cHandleCallBack final : public cPersistentCallBack_Base {
+public:
+    explicit cHandleCallBack(const sCallbackHandle& handle) : mHandle(handle) {}
+    void Call() override {
+        if (auto* receiver = mHandle.receiver.Get<cEventHandler>()) receiver->HandleEvent(mHandle.Index());
+    }
+    bool IsSet() const override { return true; }
+
+private:
+    sCallbackHandle mHandle;
+};
 
 struct sHelpState {
     sHelpTextRequest lastRequest;
     uint32_t requests = 0;
     uint32_t restarts = 0;
-    int32_t current = kNoHelpText;
-    // Held only while live: an empty handle would run nothing, and holding
-    // none keeps the state free of references while no callback waits.
-    std::optional<sCallbackHandle> callback;
+    // The id of the last text given by id, and that text as the tables
+    // hold it: the box holds only copies.
+    int32_t lastId = kNoHelpText;
+    const uint16_t* lastText = nullptr;
     uint8_t prompt = 0;
     uint8_t actionPressed = 0;
+    uint8_t dismissed = 0;
 };
 
 sHelpState& State() {
     static sHelpState state;
     return state;
+}
+
+const uint16_t* TextById(uint16_t id) {
+    const uint32_t last = GetLastMainTextId();
+    if (id > last) return cTextTable::GetEntry(GetMissionTextTable(), id - last - 1);
+    return cTextTable::GetEntry(GetMainTextTable(), id);
 }
 
 }  // namespace
@@ -31,26 +53,35 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
     sHelpState& state = State();
     state.lastRequest = {textId, value, frames, flagA, flagB, flagC};
     ++state.requests;
-    state.current = textId;
-    state.callback.reset();
-    if (callback.IsLive()) state.callback = callback;
+    const uint16_t* text = TextById(textId);
+    if (text == nullptr) return;
+    state.lastId = textId;
+    state.lastText = text;
+    std::shared_ptr<cPersistentCallBack_Base> call;
+    if (callback.IsLive()) call = std::make_shared<cHandleCallBack>(callback);
+    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), value, flagC);
 }
 
-int32_t GetCurrentHelpText() { return State().current; }
-
-void ClearHelp() {
-    sHelpState& state = State();
-    if (state.current == kNoHelpText) return;
-    // Taken out first: the callback may show the next help.
-    const std::optional<sCallbackHandle> callback = std::move(state.callback);
-    state.current = kNoHelpText;
-    state.callback.reset();
-    if (!callback) return;
-    if (auto* receiver = callback->receiver.Get<cEventHandler>()) receiver->HandleEvent(callback->Index());
+int32_t GetCurrentHelpText() {
+    const sHelpState& state = State();
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    // A shown help flagged to finish is on its way out: the next one counts.
+    const auto* current = help.Current();
+    const uint16_t* shown = current != nullptr && current->timer != Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>::kFinishNow
+                                ? current->text.get()
+                                : help.cEasyClearAndRemoveTextQueue<Gui::HELP_TEXT_PARAMS>::GetNextText();
+    if (shown == nullptr || state.lastText == nullptr) return kNoHelpText;
+    return Gui::SameHudText(shown, state.lastText) ? state.lastId : kNoHelpText;
 }
+
+void ClearHelp() { HUDText::ClearHelp(); }
 
 void RestartCurrentHelp() {
-    if (State().current != kNoHelpText) ++State().restarts;
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    if (auto* current = help.Current()) {
+        current->timer = current->duration;
+        ++State().restarts;
+    }
 }
 
 uint32_t HelpRestartCount() { return State().restarts; }
@@ -67,17 +98,27 @@ void SetHelpAcceptArmed(bool armed) {
     sHelpState& state = State();
     // Armed again while armed (the offer is renewed every frame) keeps the
     // tap; any other change drops it.
-    if (!armed || state.prompt == 0) state.actionPressed = 0;
+    if (!armed || state.prompt == 0) {
+        state.actionPressed = 0;
+        state.dismissed = 0;
+    }
     state.prompt = armed ? 1 : 0;
 }
 
-bool WasHelpAccepted() { return State().prompt != 0 && State().actionPressed != 0; }
+void NoteHelpDismissed(bool dismissed) {
+    sHelpState& state = State();
+    // Kept while armed until the arming takes it: the script HUD update
+    // reports every frame, the task that asked reads it on its own frame.
+    if (dismissed && state.prompt != 0) state.dismissed = 1;
+}
+
+bool WasHelpAccepted() {
+    const sHelpState& state = State();
+    return state.prompt != 0 && (state.actionPressed != 0 || state.dismissed != 0);
+}
 
 const sHelpTextRequest& LastHelpText() { return State().lastRequest; }
 
 uint32_t HelpTextCount() { return State().requests; }
 
-void ClearAllHelp() {
-    State().current = kNoHelpText;
-    State().callback.reset();
-}
+void ClearAllHelp() { TheHelpText().ClearAll(); }

@@ -1,9 +1,10 @@
 #pragma once
-// Help texts that scripts and the world show for some frames, with a
-// callback when they are dismissed. Until the HUD's help box exists there
-// is one help on screen, the last one shown; the last request is kept so
-// callers can be checked. The help system's two bytes live here too: the
-// prompt the world put up and the player's tap on it.
+// Help texts by text id, as the world and the mission replay show them:
+// they go into the HUD's help box (the main text table up to its last id,
+// the mission table above it), with a callback for when the player
+// dismisses the box. The last request is kept so callers can be checked.
+// The help system's two bytes live here too: the prompt the world put up
+// and the player's tap on it.
 
 #include <cstdint>
 
@@ -20,17 +21,22 @@ struct sHelpTextRequest {
 
 inline constexpr int32_t kNoHelpText = -1;
 
-// Puts the text on screen in place of the help shown (whose callback does
-// not run: it was replaced, not dismissed). callback runs when this help
-// is dismissed; an empty one runs nothing.
+// Adds the text to the help box: value and flagC are the horizontal and
+// vertical justification a mini-game's layout takes, flagA puts it in
+// front of the help shown, flagB clears the others first. callback runs
+// when the player dismisses this help (the box then stays until the
+// receiver removes it); an empty one lets the tap dismiss it. Nothing
+// happens when the text's table is not loaded.
 void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, int32_t flagA,
                               int32_t flagB, int32_t flagC, const sCallbackHandle& callback = {});
 
-// The text id of the help on screen, or kNoHelpText.
+// The text id of the help shown, else of the first queued, when it came
+// from ShowHelpTextWithCallback; else kNoHelpText.
 int32_t GetCurrentHelpText();
-// Dismisses the help on screen and runs its callback; nothing without one.
+// The help shown finishes (the next queued one is deleted when none is
+// shown); no callback runs.
 void ClearHelp();
-// Shows the help on screen again from the start of its time; counted.
+// The help shown starts its time again.
 void RestartCurrentHelp();
 uint32_t HelpRestartCount();
 
@@ -42,13 +48,16 @@ uint8_t HelpActionPressedByte();
 void SetHelpActionPressedByte(uint8_t value);
 
 // The help's acceptance, over the same two bytes: arming puts the prompt
-// up, and the help counts as accepted once the player tapped it while
-// armed. A tap from before the arming and one left at the disarming are
-// dropped, so one tap is taken once.
+// up, and the help counts as accepted once the player dismissed the help
+// box (or tapped the prompt) while armed. A tap from before the arming
+// and one left at the disarming are dropped, so one tap is taken once.
 void SetHelpAcceptArmed(bool armed);
 bool WasHelpAccepted();
+// The script HUD update's report of the frame: the help box was dismissed.
+void NoteHelpDismissed(bool dismissed);
 
 const sHelpTextRequest& LastHelpText();
 uint32_t HelpTextCount();
-// Empties the help box without running a callback.
+// Empties the help box: queued texts go, the shown one finishes; no
+// callback runs.
 void ClearAllHelp();

@@ -1,5 +1,8 @@
 #include "script/runtime/ScriptHud.h"
 
+#include "gui/hud/HudTexts.h"
+#include "script/runtime/HelpText.h"
+
 namespace {
 
 sScriptHudCounts gCounts;
@@ -9,6 +12,9 @@ sScriptHudCounts gCounts;
 void UpdateScriptHudMarker(bool paused) {
     gCounts.lastPaused = paused;
     ++gCounts.markerUpdates;
+    // The text boxes move and fade while paused too; only taps wait.
+    DynamicHudLayout().Update(paused);
+    NoteHelpDismissed(TheHelpText().WasDismissed());
 }
 
 void DrawScriptHud() { ++gCounts.draws; }

@@ -1,6 +1,7 @@
 #pragma once
 // The HUD elements that scripts put up: updated in every process step and
-// drawn in every render step. None exists yet; the calls are counted.
+// drawn in every render step. The update lays out the HUD's text boxes;
+// the calls are counted.
 
 #include <cstdint>
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -23,6 +26,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "script/runtime/HelpText.h"
+#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -49,6 +53,8 @@ protected:
         Pad().State() = sPadState{};
         Pad().State().reset = 0;
         Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+        // The vendors' help texts, so the help box takes them.
+        mHelpTexts = std::make_unique<cHelpTextTable>(std::vector<uint16_t>{214, 215, 216, 217});
         ClearAllHelp();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
@@ -64,10 +70,13 @@ protected:
         Pad().State() = sPadState{};
         ClearAllHelp();
         SetHelpAcceptArmed(false);
+        mHelpTexts.reset();
         cEntityWorldTest::TearDown();
     }
 
     static cMainPad& Pad() { return *cMainPad::Get(0); }
+
+    std::unique_ptr<cHelpTextTable> mHelpTexts;
     static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
 
     // One frame of the scripted pad: the actions held this frame (the edges

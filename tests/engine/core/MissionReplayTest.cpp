@@ -381,10 +381,10 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Y(), 10);
     EXPECT_LE(timer->X(), 512);
-    EXPECT_EQ(timer->Kind(), 3);
-    EXPECT_EQ(timer->Limit(), 54000u);
-    EXPECT_EQ(timer->GetValue(), 0u);
-    EXPECT_TRUE(timer->HidesWithHud());
+    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    ASSERT_NE(timer->ValueSource(), nullptr);
+    EXPECT_EQ(*timer->ValueSource(), 54000);
+    EXPECT_EQ(timer->GetValue(), 0);
 }
 
 TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
@@ -429,9 +429,9 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     ASSERT_NE(timer, nullptr);
     // The launch frame dimmed it once already.
     RunFrames(9);
-    EXPECT_NEAR(timer->GetState().alpha, 0.9f, 1e-4);
+    EXPECT_NEAR(timer->Opacity(), 0.9f, 1e-4);
     RunFrames(100);
-    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
+    EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
     ReplayMgr().Reset();
 
     Put16(Live(), kBestTimes, 1000);
@@ -439,29 +439,29 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     RunStartCountdown();
     timer = ReplayMgr().TimerDisplay();
     RunFrames(699);  // value 699: 301 frames before the target
-    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
-    EXPECT_TRUE(timer->IsShown());
+    EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
+    EXPECT_TRUE(timer->IsVisible());
     // In the last 300 frames: 24 of every 30 shown, brightening.
     std::vector<bool> shown;
     for (int32_t frame = 0; frame < 30; ++frame) {
         RunFrames(1);
-        shown.push_back(timer->IsShown());
+        shown.push_back(timer->IsVisible());
     }
     EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 24);
-    EXPECT_NEAR(timer->GetState().alpha, 0.8f, 1e-4);
+    EXPECT_NEAR(timer->Opacity(), 0.8f, 1e-4);
     const uint32_t helps = HelpTextCount();
     RunFrames(271);  // value 1000: not yet past the target
-    EXPECT_EQ(timer->GetState().style, 0);
-    EXPECT_FLOAT_EQ(timer->GetState().alpha, 1.0f);
+    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    EXPECT_FLOAT_EQ(timer->Opacity(), 1.0f);
     RunFrames(1);  // value 1001
-    EXPECT_EQ(timer->GetState().style, 3);
-    EXPECT_TRUE(timer->IsShown());
+    EXPECT_EQ(timer->Style(), 3);
+    EXPECT_TRUE(timer->IsVisible());
     EXPECT_EQ(HelpTextCount(), helps + 1);
     EXPECT_EQ(LastHelpText().textId, 902);
     EXPECT_EQ(LastHelpText().frames, 300);
     RunFrames(100);
     EXPECT_EQ(HelpTextCount(), helps + 1);
-    EXPECT_FLOAT_EQ(timer->GetState().alpha, 0.5f);
+    EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
 }
 
 TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
@@ -469,15 +469,17 @@ TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
     RunStartCountdown();
     Gui::cCounter* timer = ReplayMgr().TimerDisplay();
     const uint32_t helps = HelpTextCount();
-    RunFrames(54000);
-    EXPECT_TRUE(timer->GetState().stopped);
+    // The clock reaches its end value on frame 54000 and finds it there on
+    // the next.
+    RunFrames(54001);
+    EXPECT_TRUE(timer->IsExpired());
     EXPECT_EQ(HelpTextCount(), helps + 1);
     EXPECT_EQ(LastHelpText().textId, 901);
-    EXPECT_EQ(timer->GetState().style, 3);
+    EXPECT_EQ(timer->Style(), 3);
     EXPECT_TRUE(timer->IsPaused());
     EXPECT_EQ(ReplayMgr().ElapsedFrames(), 54000u);
     RunFrames(10);
-    EXPECT_EQ(timer->GetValue(), 54000u);
+    EXPECT_EQ(timer->GetValue(), 54000);
     EXPECT_EQ(HelpTextCount(), helps + 1);
 }
 
@@ -596,16 +598,16 @@ TEST_F(cMissionReplayTest, EitherPauseSourceHoldsTheTimer) {
     ReplayMgr().PauseForPlayer(true);
     ReplayMgr().PauseForMiniGame(true);
     EXPECT_TRUE(timer->IsPaused());
-    EXPECT_FALSE(timer->IsShown());
+    EXPECT_FALSE(timer->IsVisible());
     RunFrames(10);
-    EXPECT_EQ(timer->GetValue(), 10u);
+    EXPECT_EQ(timer->GetValue(), 10);
     ReplayMgr().PauseForPlayer(false);  // the mini-game still holds it
     EXPECT_TRUE(timer->IsPaused());
     ReplayMgr().PauseForMiniGame(false);
     EXPECT_FALSE(timer->IsPaused());
-    EXPECT_TRUE(timer->IsShown());
+    EXPECT_TRUE(timer->IsVisible());
     RunFrames(5);
-    EXPECT_EQ(timer->GetValue(), 15u);
+    EXPECT_EQ(timer->GetValue(), 15);
     // After the mission's end the timer stays stopped.
     ReplayMgr().OnMissionEnded(true);
     ReplayMgr().PauseForPlayer(true);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -32,6 +33,7 @@
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HelpText.h"
+#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -98,6 +100,8 @@ protected:
         std::memset(&SaveGameRecord(), 0, sizeof(sSaveGame));
         ResetPickupManager();
         ContainerController::Reset();
+        // The container's prompt, so the help box takes it.
+        mHelpTexts = std::make_unique<cHelpTextTable>(std::vector<uint16_t>{cBasePickup::kContainerPromptText});
         ClearAllHelp();
         SetHelpPromptByte(0);
         SetHelpActionPressedByte(0);
@@ -113,9 +117,12 @@ protected:
         ContainerController::Reset();
         ClearAllHelp();
         SetHelpActionPressedByte(0);
+        mHelpTexts.reset();
         MissionLauncher().ClearRecords();
         cEntityWorldTest::TearDown();
     }
+
+    std::unique_ptr<cHelpTextTable> mHelpTexts;
 
     cPlayer& Player(int32_t index = 0, const sFixedVector& at = {}) { return PlacePlayer(index, at); }
 

@@ -293,12 +293,13 @@ TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayTheCountersAndEveryBarAndItsEnd
     mPlayer->Wanted().SetLevel(2, false, true);
     HudOverlay::SetVisible(true);
     cPlayer::SetArmour(*mPlayer, 60);
-    Gui::cCounter timer(100, 100, Gui::cCounter::kKindClock, 0, 900);
+    int32_t end = 900;
+    Gui::cCounter timer(100, 100, Gui::cCounter::kStyleCountUpHundredths, nullptr, &end, nullptr, false, 0);
     Frames(1);
     BeginScriptCameraShot(0, true, 0);
     EXPECT_TRUE(mPlayer->IsInputLocked());
     EXPECT_EQ(HudOverlay::LockMode(), 0u);
-    EXPECT_FALSE(timer.IsShown());
+    EXPECT_FALSE(timer.IsVisible());
     Frames(1);
     EXPECT_FALSE(Shown(HudOverlay::Star(0)));
     EXPECT_FALSE(HudOverlay::HealthBar()->IsVisible());
@@ -307,7 +308,7 @@ TEST_F(HudOverlayTest, ACameraShotHidesTheOverlayTheCountersAndEveryBarAndItsEnd
 
     EndScriptCameraShot(0);
     EXPECT_FALSE(mPlayer->IsInputLocked());
-    EXPECT_TRUE(timer.IsShown());
+    EXPECT_TRUE(timer.IsVisible());
     Frames(1);
     EXPECT_TRUE(Shown(HudOverlay::Star(0)));
     EXPECT_TRUE(HudOverlay::HealthBar()->IsVisible());

@@ -10,6 +10,9 @@
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptHud.h"
+#include "gui/hud/HudTexts.h"
+#include "tests/script/runtime/HelpTextTable.h"
 #include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptReports.h"
@@ -122,31 +125,43 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
 using HelpTexts = cScriptStateTest;
 
 TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
+    const cHelpTextTable texts({259, 878});
+    auto frames = [](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) UpdateScriptHudMarker(false);
+    };
     cRecordingHandler handler;
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
     ClearHelp();  // nothing on screen: nothing happens
-    RestartCurrentHelp();
     const uint32_t restarts = HelpRestartCount();
-    EXPECT_EQ(restarts, HelpRestartCount());
+    RestartCurrentHelp();
+    EXPECT_EQ(HelpRestartCount(), restarts) << "nothing shown to restart";
 
-    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0, handler.Handle(5));
+    ShowHelpTextWithCallback(878, 0, 100, 1, 1, 0, handler.Handle(5));
     EXPECT_EQ(GetCurrentHelpText(), 878);
-    EXPECT_EQ(LastHelpText().frames, 10);
+    EXPECT_EQ(LastHelpText().frames, 100);
+    frames(30);
+    ASSERT_TRUE(TheHelpText().IsShowing());
     RestartCurrentHelp();
     EXPECT_EQ(HelpRestartCount(), restarts + 1);
+    EXPECT_EQ(TheHelpText().Current()->timer, 100);
 
-    // Replaced: the first help's callback never runs.
+    // Replaced: the first help's callback never runs; the tap on the new
+    // one runs its own.
     ShowHelpTextWithCallback(259, 0, 0, 1, 1, 0, handler.Handle(7));
     EXPECT_EQ(GetCurrentHelpText(), 259);
-    ClearHelp();
+    frames(60);
+    ASSERT_TRUE(TheHelpText().IsShowing());
+    TheHelpText().Dismiss();
     EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
+    ClearHelp();
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ClearHelp();  // once only
+    ClearHelp();  // clearing runs no callback
     EXPECT_EQ(handler.calls.size(), 1u);
 
     // Emptying the box runs nothing; an empty handle runs nothing either.
     ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0, handler.Handle(9));
     ClearAllHelp();
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
     ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0);
     ClearHelp();
     EXPECT_EQ(handler.calls.size(), 1u);

@@ -1,0 +1,205 @@
+// The script side of the HUD texts: objectives by text id and their lower
+// band while the player's input is locked, help texts by id with their
+// callbacks and acceptance, the tutorial helps, the justification a
+// mini-game's help moves the layout to, and the per-frame update that
+// drives the layout, paused or not.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/peds/Player.h"
+#include "gui/hud/HudTexts.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptHud.h"
+#include "tests/gui/hud/HudTextFixture.h"
+
+namespace {
+
+using hud_text_test::Text;
+
+class cHelpReceiver final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override { events.push_back(index); }
+    sCallbackHandle Handle(uint32_t index) { return sCallbackHandle(WeakProxy(), index); }
+    std::vector<uint32_t> events;
+};
+
+class HudTextCommandsTest : public HudTextTest {
+protected:
+    void SetUp() override {
+        HudTextTest::SetUp();
+        LoadTexts({{218, u"tutorial three"},
+                   {219, u"tutorial two"},
+                   {220, u"tutorial one"},
+                   {300, u"go to the docks"},
+                   {878, u"open the container"},
+                   {889, u"open the map"},
+                   {901, u"time is up"}});
+        HUDText::Init();
+        SetHelpAcceptArmed(false);
+    }
+    void TearDown() override {
+        SetHelpAcceptArmed(false);
+        mPlayer->SetInputLocked(false);
+        Pda().SetCurrentApp(nullptr);
+        HudTextTest::TearDown();
+    }
+    static void HudFrames(int32_t frames, bool paused = false) {
+        for (int32_t i = 0; i < frames; ++i) UpdateScriptHudMarker(paused);
+    }
+};
+
+TEST_F(HudTextCommandsTest, ATutorialHelpShowsItsTextAndIconForItsFramesWithItsSound) {
+    ShowHelpTextWithCallback(901, 0, 0, 0, 0, 0);
+    struct sCase {
+        int32_t kind;
+        const char16_t* text;
+        int32_t icon;
+    };
+    const sCase cases[] = {{1, u"tutorial one", 82}, {2, u"tutorial two", 84}, {3, u"tutorial three", 83}};
+    for (const sCase& c : cases) {
+        const uint32_t sounds = SoundEffectCount();
+        HUDText::ShowTutorialHelp(c.kind);
+        EXPECT_EQ(SoundEffectCount(), sounds + 1);
+        EXPECT_EQ(LastSoundEffect().soundId, 486);
+        EXPECT_EQ(LastSoundEffect().volume, 127);
+        Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+        ASSERT_EQ(help.QueuedCount(), 1) << "what was queued went first";
+        const auto* entry = help.PeekNext();
+        EXPECT_EQ(Text(entry->text.get()), c.text);
+        EXPECT_EQ(entry->font, 0);
+        EXPECT_EQ(entry->timer, 150);
+        EXPECT_EQ(entry->params.icon, c.icon);
+        EXPECT_EQ(entry->params.iconLeft, 1);
+        EXPECT_EQ(entry->noGlobalAlpha, 1);
+        help.ClearAll();
+    }
+    const uint32_t sounds = SoundEffectCount();
+    HUDText::ShowTutorialHelp(0);
+    EXPECT_EQ(SoundEffectCount(), sounds) << "kind 0 does nothing";
+}
+
+TEST_F(HudTextCommandsTest, HelpByIdGoesIntoTheBoxAndItsTapCallsTheGiverBack) {
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ShowHelpTextWithCallback(4000, 0, 30, 1, 1, 0);
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText) << "a text not loaded shows nothing";
+    cHelpReceiver receiver;
+    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0, receiver.Handle(5));
+    EXPECT_EQ(GetCurrentHelpText(), 878);
+    HudFrames(40);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_TRUE(help.IsShowing());
+    help.Dismiss();
+    EXPECT_EQ(receiver.events, std::vector<uint32_t>{5});
+    HudFrames(5);
+    EXPECT_EQ(GetCurrentHelpText(), 878) << "the giver takes it away";
+    ClearHelp();
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    EXPECT_TRUE(receiver.events.size() == 1) << "clearing runs no callback";
+
+    // The timer starts again on a restart.
+    ShowHelpTextWithCallback(901, 0, 60, 0, 0, 0);
+    HudFrames(60);
+    ASSERT_NE(help.Current(), nullptr);
+    EXPECT_LT(help.Current()->timer, 60);
+    RestartCurrentHelp();
+    EXPECT_EQ(help.Current()->timer, 60);
+    ClearAllHelp();
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+}
+
+TEST_F(HudTextCommandsTest, TheHelpIsAcceptedWhenItsBoxIsDismissedWhileArmed) {
+    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    HudFrames(40);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_TRUE(help.IsShowing());
+    help.Dismiss();
+    HudFrames(1);
+    EXPECT_FALSE(WasHelpAccepted()) << "not armed";
+    HudFrames(40);
+    ASSERT_TRUE(help.IsIdle()) << "the dismissed help closed";
+    SetHelpAcceptArmed(true);
+    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    HudFrames(40);
+    ASSERT_TRUE(help.IsShowing());
+    help.Dismiss();
+    EXPECT_FALSE(WasHelpAccepted()) << "the update reports it";
+    NoteHelpDismissed(help.WasDismissed());
+    EXPECT_TRUE(WasHelpAccepted());
+    HudFrames(3);
+    EXPECT_TRUE(WasHelpAccepted()) << "kept until the arming takes it";
+    SetHelpAcceptArmed(false);
+    EXPECT_FALSE(WasHelpAccepted());
+}
+
+TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
+    struct sCase {
+        int32_t horizontal;
+        int32_t vertical;
+        int32_t layoutHorizontal;
+        int32_t layoutVertical;
+    };
+    const sCase cases[] = {{1, 1, 1, 2}, {3, 2, 3, 1}, {2, 3, 2, 4}, {4, 3, 0, 4}, {2, 0, 2, 0}};
+    Gui::cPdaApp miniGame(60);
+    for (const sCase& c : cases) {
+        Pda().SetCurrentApp(&miniGame);
+        DynamicHudLayout().Restart();
+        HUDText::DisplayHelp(hud_text_test::Units(u"aim").data(), 0, false, false, nullptr, c.horizontal,
+                             c.vertical);
+        EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), c.layoutHorizontal) << c.horizontal;
+        EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical) << c.vertical;
+        TheHelpText().Reset();
+    }
+    Gui::cPdaApp menu(59);
+    Pda().SetCurrentApp(&menu);
+    DynamicHudLayout().Restart();
+    HUDText::DisplayHelp(hud_text_test::Units(u"aim").data(), 0, false, false, nullptr, 3, 3);
+    EXPECT_EQ(DynamicHudLayout().State(), Gui::cDynamicHudLayout::kSettled) << "not a mini-game";
+}
+
+TEST_F(HudTextCommandsTest, ObjectivesByIdStackAboveTheHelpAndGoToTheLowerBandWhileInputIsLocked) {
+    PrintObjective(300, 0, false);
+    Gui::cObjectiveText& objective = TheObjectiveText();
+    ASSERT_EQ(objective.QueuedCount(), 1);
+    EXPECT_EQ(Text(objective.PeekNext()->text.get()), u"go to the docks");
+    EXPECT_EQ(objective.PeekNext()->font, 2);
+    EXPECT_EQ(objective.PeekNext()->verticalMode, 0);
+    EXPECT_GT(objective.PeekNext()->height, 0) << "measured when made";
+    ShowHelpTextWithCallback(878, 0, 0, 0, 0, 0);
+    HudFrames(60, true);
+    ASSERT_TRUE(objective.State() == Gui::cObjectiveText::kShowing) << "the layout runs while paused too";
+    ASSERT_TRUE(TheHelpText().IsShowing());
+    EXPECT_EQ(DynamicHudLayout().PlaceOf(0).y, 40);
+    EXPECT_EQ(DynamicHudLayout().PlaceOf(1).y, 40 + DynamicHudLayout().PlaceOf(0).height);
+
+    mPlayer->SetInputLocked(true);
+    PrintObjective(300, 0, true);
+    EXPECT_EQ(objective.QueuedCount(), 1);
+    EXPECT_EQ(objective.Current()->timer, 1) << "the clear flags the shown one";
+    EXPECT_EQ(objective.PeekNext()->horizontalMode, 3);
+    EXPECT_EQ(objective.PeekNext()->verticalMode, 4);
+    EXPECT_EQ(objective.PeekNext()->noGlobalAlpha, 1);
+    mPlayer->SetInputLocked(false);
+
+    ClearObjective();
+    EXPECT_EQ(objective.QueuedCount(), 1) << "the shown one is flagged again, the queued one stays";
+    objective.Reset();
+    PrintObjective(300, 0, false);
+    ClearObjective();
+    EXPECT_EQ(objective.QueuedCount(), 0) << "with none shown, the next queued goes";
+
+    // During PDA tutorial 4 the tutorial's text stands in.
+    const int32_t tutorial = Pda().TutorialId();
+    Pda().StartTutorial(4);
+    PrintObjective(300, 0, false);
+    EXPECT_EQ(Text(objective.PeekNext()->text.get()), u"open the map");
+    Pda().StartTutorial(tutorial);
+}
+
+}  // namespace
