@@ -10,6 +10,8 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/vehicles/Seats.h"
+#include "engine/world/ProcessContext.h"
+#include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/peds/ConeTestSupport.h"
 
 namespace {
