@@ -27,7 +27,7 @@ int32_t WantedLevelOf(const cEntity* entity) {
 }  // namespace
 
 cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, uint32_t options) : iAITask(options) {
-    mTarget.SetEntity(target);
+    mTarget.SetEntityWithRadius(target, kStandOff);
 }
 
 cBoatEnforcerWanderRoads::cBoatEnforcerWanderRoads(cEntity* target, cVehicle* boat, AINodeRef nodeA, AINodeRef nodeB,

@@ -17,6 +17,7 @@
 #include "engine/ai/WanderPath.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/TrafficAwareness.h"
 #include "engine/vehicles/Seats.h"
 #include "tests/engine/ai/RoadDrivingFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -152,21 +153,27 @@ TEST_F(PolicePatrolTest, AFootOfficerWhoSpotsTheWantedPlayerArrestsHim) {
 
 TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
     cTaskPed& officer = Officer(mStreet);
+    officer.SetEnabled(true);
+    officer.SetPosition(mStreet);
     auto& patrol = Own(new cEnforcerWanderRoads(&officer, kTaskOptionsCommon, 1));
     cSteppingCar& car = MakeCar(0, 0);
     car.SetEnabled(true);
-    car.SetPosition({mStreet.x + Units(20), mStreet.y, mStreet.z});
-    car.SetHeading(0x4000);
+    car.SetRadius(Units(2));
+    car.SetPosition({mStreet.x, mStreet.y + Units(15), mStreet.z});
     cTaskPed& driver = MakeOwnedPed();
     car.Seats().Occupy(&driver, 0);
     car.Seats().SetSeated(0, true);
     driver.SetVehicle(&car, false);
-    car.SetVelocity({-Units(12), 0, 0});
+    car.SetVelocity({0, -Units(15), 0});
 
-    mPlayer->SetPosition({mStreet.x - Units(40), mStreet.y, mStreet.z});
+    mPlayer->SetPosition({mStreet.x + Units(10), mStreet.y, mStreet.z});
     mPlayer->RoadContext().Trackers().Refresh(mStreet);
+    // The officer's own update asks for a new look ahead each frame.
+    InvalidateTracker(&mPlayer->RoadContext(), officer, true);
     Run(patrol, officer);
     EXPECT_TRUE(officer.Tasks().FindTask(cTaskManager::kSecondarySlot, &cRollOutOfVehicle::kTypeTag, true));
+    officer.SetEnabled(false);
+    car.SetEnabled(false);
 }
 
 TEST_F(PolicePatrolTest, ThePoliceBoatAlternatesAFrameOfFireWithTheChaseWhileThePlayerIsWanted) {
@@ -182,9 +189,11 @@ TEST_F(PolicePatrolTest, ThePoliceBoatAlternatesAFrameOfFireWithTheChaseWhileThe
     EXPECT_EQ(first.pursuit, 1);
 
     // Within its stand-off the chase has arrived: one frame of fire.
+    NextFrame();
     sProcessContext arrived(2);
     StepVehicleTask(chase, *boat, arrived);
     EXPECT_EQ(chase.State(), cBoatEnforcerWanderRoads::kStateAttack);
+    NextFrame();
     sProcessContext fire(2);
     StepVehicleTask(chase, *boat, fire);
     EXPECT_EQ(fire.fireRequests[0] + fire.fireRequests[1] + fire.fireRequests[2], 3);
