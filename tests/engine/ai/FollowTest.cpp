@@ -126,18 +126,16 @@ TEST_F(FollowTest, WhileTheFollowerBoardsTheLeadersCarIsHeldStill) {
     ASSERT_EQ(follow.State(), cFollow::kStateBoard);
     EXPECT_NE(dynamic_cast<const cNewGetInVehicle*>(follow.SubTask()), nullptr);
     Run(follow, follower, 1);
-    if (follow.State() == cFollow::kStateBoard) {
-        EXPECT_TRUE(leader.Tasks().FindTask(cTaskManager::kSecondarySlot, &cDirectVehicleControl::kTypeTag, true));
-        const iAITask* hold = leader.Tasks().PendingRoot(cTaskManager::kSecondarySlot);
-        // Given once: the next frames keep the same hold.
-        Run(follow, follower, 2);
-        if (follow.State() == cFollow::kStateBoard) {
-            EXPECT_EQ(leader.Tasks().PendingRoot(cTaskManager::kSecondarySlot), hold);
-        }
-    } else {
-        ADD_FAILURE() << "the boarding ended at once";
-    }
-    (void)car;
+    ASSERT_EQ(follow.State(), cFollow::kStateBoard) << "still on the way to the door";
+    EXPECT_TRUE(leader.Tasks().FindTask(cTaskManager::kSecondarySlot, &cDirectVehicleControl::kTypeTag, true));
+    const auto* hold = dynamic_cast<const cDirectVehicleControl*>(leader.Tasks().PendingRoot(cTaskManager::kSecondarySlot));
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->Mode(), cFollow::kHoldMode);
+    EXPECT_EQ(hold->StopPointX(), car.GetPosition().x);
+    // Given once: the next frames keep the same hold.
+    Run(follow, follower, 2);
+    ASSERT_EQ(follow.State(), cFollow::kStateBoard);
+    EXPECT_EQ(leader.Tasks().PendingRoot(cTaskManager::kSecondarySlot), hold);
 }
 
 TEST_F(FollowTest, ALeaderInAFullCarMakesTheFollowerWalkUpInsteadOfBoarding) {
