@@ -1,36 +1,46 @@
 #pragma once
-// The police boat's patrol: chasing and attacking the player's boat.
+// The police boat's patrol: chasing its target across the water and firing
+// at it when close, for as long as the target stays wanted.
+
+#include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/AITarget.h"
 
-class cBoatEnforcerWanderRoads : public tTaggedTask<kTaskTypeOther, 22> {
+class cVehicle;
+
+class cBoatEnforcerWanderRoads : public iAITask {
 public:
+    static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 22};
+
+    enum eState : uint8_t {
+        kStateChase = 0,
+        kStateAttack = 1,
+        kStateFinished = 2,
+    };
+
     // Kept from the target this far.
     static constexpr int32_t kStandOff = 20 * 4096;
+    static constexpr uint32_t kChaseOptions = 1083;
+    // The height a spawned boat is put at (-7.5).
+    static constexpr int32_t kSpawnHeight = -30720;
 
     cBoatEnforcerWanderRoads(cEntity* target, uint32_t options);
-    // Patrolling from the link between two nodes: lane, speed class and the
-    // distance along the link.
-    cBoatEnforcerWanderRoads(cEntity* target, uint32_t options, AINodeRef from, AINodeRef to, uint8_t lane,
-                             uint8_t speedClass, int32_t distance);
+    // Spawned on the link from nodeA to nodeB at fraction (4.12), heading
+    // for node A, its seats locked.
+    cBoatEnforcerWanderRoads(cEntity* target, cVehicle* boat, AINodeRef nodeA, AINodeRef nodeB, int32_t fraction);
+
+    void Process(sTaskContext& context, sTaskResult& result) override;
+    void Reset(sTaskContext&) override {}
+    const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+    bool IsTargeting(const cEntity& entity) const override { return mTarget.entity.Get<cEntity>() == &entity; }
 
     const sAITarget& Target() const { return mTarget; }
-    AINodeRef From() const { return mFrom; }
-    AINodeRef To() const { return mTo; }
-    uint8_t Lane() const { return mLane; }
-    uint8_t SpeedClass() const { return mSpeedClass; }
-    int32_t Distance() const { return mDistance; }
-
-    // Until the patrol and pursuit come, the vehicle cruises the roads.
-    void Process(sTaskContext& context, sTaskResult& result) override;
+    uint8_t State() const { return mState; }
 
 private:
+    uint8_t mState = kStateChase;
     sAITarget mTarget;
-    AINodeRef mFrom = 0;
-    AINodeRef mTo = 0;
-    uint8_t mLane = 0;
-    uint8_t mSpeedClass = 0;
-    int32_t mDistance = 0;
 };
 static_assert(sizeof(cBoatEnforcerWanderRoads) <= iAITask::kMaxTaskBytes);

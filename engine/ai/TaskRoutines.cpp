@@ -1,5 +1,6 @@
 #include "engine/ai/TaskRoutines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
@@ -107,6 +109,19 @@ iAITask* CreateDefaultDrivingTask(cVehicle& vehicle, uint32_t options, bool forc
 
 iAITask* CreateDefaultDrivingTaskOnRoute(cVehicle& vehicle, const sWanderRoute& route, bool forceCivilian) {
     return ChooseDrivingTask(vehicle, route, kRouteWanderOptions, forceCivilian);
+}
+
+int32_t LinkFractionAt(AINodeRef from, AINodeRef to, int32_t distance) {
+    const sAINode* a = ResolveNodeRef(from);
+    const sAINode* b = ResolveNodeRef(to);
+    if (a == nullptr || b == nullptr) return 0;
+    const sFixedVector pa = GetNodePosition2D(*a);
+    const sFixedVector pb = GetNodePosition2D(*b);
+    const int64_t dx = int64_t{pb.x} - pa.x;
+    const int64_t dy = int64_t{pb.y} - pa.y;
+    const auto length = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(dx * dx + dy * dy)));
+    if (length <= 0) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{distance} * kFixedOne / length, 0, kFixedOne));
 }
 
 bool IsEnterableVehicle(const sTaskContext& context, const cVehicle* vehicle, const sEnterableFilter& filter) {

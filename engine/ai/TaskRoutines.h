@@ -43,6 +43,10 @@ struct sWanderRoute {
 // wanderer always with kRouteWanderOptions.
 iAITask* CreateDefaultDrivingTaskOnRoute(cVehicle& vehicle, const sWanderRoute& route, bool forceCivilian);
 
+// The share (4.12, 0 to 1.0) of the link from to to that lies distance
+// (4.12 units) from from; 0 while either node is not loaded.
+int32_t LinkFractionAt(AINodeRef from, AINodeRef to, int32_t distance);
+
 // The vehicle models a search accepts: one bit per model index.
 struct sVehicleModelMask {
     std::array<uint32_t, 4> words{};

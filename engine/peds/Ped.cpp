@@ -308,6 +308,8 @@ void cPed::SetStatusPercent(int32_t value) {
     mByteFlags = static_cast<uint8_t>((mByteFlags & ~kStatusMask) | status);
 }
 
+void cPed::SetBeingArrested(bool on, cPed*) { mBeingArrested = on ? 1 : 0; }
+
 void cPed::SetFightBackFlags(bool a, bool b) {
     SetPedFlag2(kFlag2MayFightBack, !a);
     SetPedFlag2(kFlag2PoliceMayFightBack, !b);

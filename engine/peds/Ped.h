@@ -766,6 +766,13 @@ public:
     // The ambient monitor takes the sensor cone's target as its threat.
     bool TracksConeTarget() const { return mTrackConeTarget != 0; }
     void SetTrackConeTarget(bool on) { mTrackConeTarget = on ? 1 : 0; }
+    // The arrest claim on the ped: the player also keeps who holds it.
+    virtual void SetBeingArrested(bool on, cPed* by);
+    bool IsBeingArrested() const { return mBeingArrested != 0; }
+    // Keeps a seated ped in its seat when the police order their car's
+    // officers out.
+    bool StaysSeated() const { return mStaysSeated != 0; }
+    void SetStaysSeated(bool on) { mStaysSeated = on ? 1 : 0; }
     // Off: a hit gives a living ped no knock-back or impact reaction.
     bool HasHitReactions() const { return mHitReactions != 0; }
     void SetHitReactions(bool on) { mHitReactions = on ? 1 : 0; }
@@ -1016,6 +1023,8 @@ private:
     uint8_t mInjurable = 0;
     uint8_t mUpdateLevel = kFreeUpdateLevel;
     uint8_t mTrackConeTarget = 0;
+    uint8_t mBeingArrested = 0;
+    uint8_t mStaysSeated = 0;
     uint8_t mHitReactions = 1;
     uint8_t mKeepVelocityOnHit = 0;
     uint16_t mHitReactionCountdown = 0;

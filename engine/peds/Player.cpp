@@ -559,6 +559,11 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     }
 }
 
+void cPlayer::SetBeingArrested(bool on, cPed* by) {
+    cPed::SetBeingArrested(on, by);
+    mArrester.Assign(on ? by : nullptr);
+}
+
 void cPlayer::Bust() {
     auto* idle = new cIdle();
     if (!GiveTask(idle, cTaskManager::kPrimarySlot, true)) delete idle;

@@ -553,6 +553,12 @@ public:
     // 4 once respawned, 2 back to the PDA's screen, 1 at the end.
     uint8_t RespawnStage() const { return mRespawnStage; }
     void SetRespawnStage(uint8_t stage) { mRespawnStage = stage; }
+    // The arrest claim and the officer holding it.
+    void SetBeingArrested(bool on, cPed* by) override;
+    cPed* GetArrester() const { return mArrester.Get<cPed>(); }
+    // Out of play while the marker is not negative (-1: in play).
+    bool IsOutOfPlay() const { return mOutOfPlayMarker >= 0; }
+    void SetOutOfPlayMarker(int32_t marker) { mOutOfPlayMarker = marker; }
 
 private:
     // The on-foot and sniper state.
@@ -579,6 +585,8 @@ private:
     // The death and arrest state.
     uint8_t mRespawnFinished = 0;
     uint8_t mRespawnStage = 0;
+    cWeakRef mArrester;
+    int32_t mOutOfPlayMarker = -1;
 
     // The task for where the player is; a vehicle that is not a theft's
     // becomes the player's on the way.

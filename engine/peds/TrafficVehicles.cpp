@@ -491,8 +491,7 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
 
     if (IsPoliceVehicle(vehicle)) {
         if (vehicle.IsBoat()) {
-            task = onNodes ? new cBoatEnforcerWanderRoads(player, kDrivingOptions, a, b, laneByte, kTrafficSpeedClass,
-                                                          distance)
+            task = onNodes ? new cBoatEnforcerWanderRoads(player, &vehicle, a, b, LinkFractionAt(a, b, distance))
                            : new cBoatEnforcerWanderRoads(player, kDrivingOptions);
         } else if (vehicle.GetTypeId() == cHeli::kTypeId) {
             vehicle.SetProofFlags(kHelicopterProofs);
@@ -501,7 +500,13 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             if (vehicle.GetPursuitLevel(player) > 1) {
                 task = MakePursuit(player);
             } else {
-                task = onNodes ? new cEnforcerWanderRoads(a, b, kPatrolArgument)
+                const sWanderRoute route{.options = kDrivingOptions,
+                                         .from = a,
+                                         .to = b,
+                                         .lane = laneByte,
+                                         .speedClass = kTrafficSpeedClass,
+                                         .distance = distance};
+                task = onNodes ? new cEnforcerWanderRoads(&vehicle, route, kPatrolArgument)
                                : new cEnforcerWanderRoads(&vehicle, kDrivingOptions, kPatrolArgument);
             }
         }

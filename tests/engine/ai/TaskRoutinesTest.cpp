@@ -115,13 +115,14 @@ TEST_F(TaskRoutinesTest, DefaultDrivingTaskByKindAndForceCivilian) {
     auto* patrol = dynamic_cast<cEnforcerWanderRoads*>(task);
     ASSERT_NE(patrol, nullptr);
     EXPECT_EQ(patrol->Options(), kPoliceDrivingOptions);
-    EXPECT_EQ(patrol->Owner(), &police);
-    EXPECT_EQ(patrol->Argument(), 1);
+    EXPECT_EQ(patrol->State(), cEnforcerWanderRoads::kStateCruise);
+    EXPECT_NE(patrol->SubTask(), nullptr) << "the cruise starts at once";
+    EXPECT_EQ(patrol->OrderOut(), 1);
     iAITask::DeleteChain(task);
     police.SetPretendCop(2);
     task = CreateDefaultDrivingTask(police, kTaskOptionsCommon, false);
     ASSERT_NE(dynamic_cast<cEnforcerWanderRoads*>(task), nullptr);
-    EXPECT_EQ(static_cast<cEnforcerWanderRoads*>(task)->Argument(), 0);
+    EXPECT_EQ(static_cast<cEnforcerWanderRoads*>(task)->OrderOut(), 0);
     iAITask::DeleteChain(task);
     task = CreateDefaultDrivingTask(police, kTaskOptionsCommon, true);
     EXPECT_NE(dynamic_cast<cWanderRoads*>(task), nullptr);
@@ -148,11 +149,13 @@ TEST_F(TaskRoutinesTest, PatrolsCruiseThroughARoadWanderer) {
     police.SetModel(kPoliceModel);
     police.SetCruiseSpeed(120);
     // (patrol, the link its cruise starts on)
-    // (The police helicopter hunts its target rather than cruising.)
-    const std::array<std::pair<iAITask*, AINodeRef>, 3> patrols{{
+    // (The police helicopter hunts its target and the police boat chases
+    // it rather than cruising.)
+    police.SetAwake(false);
+    const sWanderRoute route{.from = Static(4), .to = Static(5)};
+    const std::array<std::pair<iAITask*, AINodeRef>, 2> patrols{{
         {new cEnforcerWanderRoads(&police, kPoliceDrivingOptions, 1), 0},
-        {new cEnforcerWanderRoads(Static(4), Static(5), 1), Static(4)},
-        {new cBoatEnforcerWanderRoads(nullptr, kPoliceDrivingOptions, Static(6), Static(7), 1, 2, 3), Static(6)},
+        {new cEnforcerWanderRoads(&police, route, 1), Static(4)},
     }};
     for (const auto& [patrol, from] : patrols) {
         ASSERT_NE(patrol, nullptr);

@@ -456,13 +456,16 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
 
     auto* patrol = dynamic_cast<cEnforcerWanderRoads*>(taskOf(kBasicPoliceCar, a, b));
     ASSERT_NE(patrol, nullptr);
-    EXPECT_EQ(patrol->From(), a);
+    EXPECT_EQ(patrol->State(), cEnforcerWanderRoads::kStateCruise);
+    const auto* cruise = dynamic_cast<const cWanderRoads*>(patrol->SubTask());
+    ASSERT_NE(cruise, nullptr) << "the patrol cruises on from the spawn link";
+    EXPECT_EQ(cruise->From(), a);
     ASSERT_NE(dynamic_cast<cEnforcerWanderRoads*>(taskOf(kBasicPoliceCar, kNoNodeRef, kNoNodeRef)), nullptr);
 
     auto* boat = dynamic_cast<cBoatEnforcerWanderRoads*>(taskOf(kPoliceBoat, a, b));
     ASSERT_NE(boat, nullptr);
-    EXPECT_EQ(boat->To(), b);
-    EXPECT_EQ(boat->SpeedClass(), 6);
+    EXPECT_EQ(boat->Target().entity.Get<cEntity>(), &player);
+    EXPECT_EQ(boat->Target().GetRadius(), cBoatEnforcerWanderRoads::kStandOff);
 
     cVehicle* heli = CreateVehicleOfModel(0, kPoliceHelicopter);
     ASSERT_TRUE(GiveTrafficTask(player.Spawner(), *heli, kNoNodeRef, kNoNodeRef, 0, 0, kPoliceHelicopter, false));

@@ -436,8 +436,8 @@ TEST_F(PedTaskCommandsTest, WanderNeedsTheSectorWithItsNodesAndPoliceCruise) {
     ASSERT_TRUE(police.Wander(0));
     const auto* patrol = Find<cEnforcerWanderRoads>(officer, kPrimary);
     ASSERT_NE(patrol, nullptr);
-    EXPECT_EQ(patrol->Owner(), &officer);
-    EXPECT_EQ(patrol->Argument(), 1);
+    EXPECT_NE(dynamic_cast<const cWanderPath*>(patrol->SubTask()), nullptr) << "the officer walks his beat";
+    EXPECT_EQ(patrol->OrderOut(), 1);
     EXPECT_EQ(patrol->Options(), kControl);
 
     officer.SetPosition({Units(-100000.0), 0, 0});

@@ -1,0 +1,209 @@
+// The police patrols on the sample city's road nodes, run by hand with fake
+// physics: a patrol car that spots a wanted player only near enough, its
+// pursuit with the siren and the pursuit cruise speed, the return to the
+// patrol once the player is no longer wanted, a foot officer's dive from a
+// car bearing down on him, and the police boat's chase and fire.
+
+#include <gtest/gtest.h>
+
+#include "engine/ai/ArrestInCar.h"
+#include "engine/ai/ArrestOnFoot.h"
+#include "engine/ai/BoatEnforcerWanderRoads.h"
+#include "engine/ai/EnforcerWanderRoads.h"
+#include "engine/ai/GotoTargetInVehicle.h"
+#include "engine/ai/RollOutOfVehicle.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
+#include "engine/ai/WanderPath.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerRoadContext.h"
+#include "engine/peds/TrafficAwareness.h"
+#include "engine/vehicles/Seats.h"
+#include "tests/engine/ai/RoadDrivingFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+
+namespace {
+
+class cPatrolBoat : public cVehicle {
+public:
+    cPatrolBoat() : cVehicle(4, 0, 43) {
+        SetAlive();
+        SetEnabled(true);
+    }
+    void Render(const cBaseCam&) override {}
+};
+
+class PolicePatrolTest : public RoadDrivingTest {
+protected:
+    void SetUp() override {
+        RoadDrivingTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadCity());
+        AINodeRef node = kNoNodeRef;
+        ASSERT_TRUE(NearestRoadNode(-600, -400, node));
+        mStreet = GetNodePosition(*ResolveNodeRef(node));
+        mPlayer = &EnsurePlayer(0);
+        mPlayer->SetPedFlags2(cPed::kFlag2MayFightBack | cPed::kFlag2PoliceMayFightBack);
+        Away(50);
+    }
+    void TearDown() override {
+        mPlayer->Wanted().SetLevel(0, false, false);
+        mPlayer->GetTaskList()->AbortAll();
+        for (cTaskPed* ped : mPeds) {
+            ped->Tasks().AbortAll();
+            ped->SetVehicle(nullptr, false);
+        }
+        for (cVehicle* car : mCars) car->GetTaskManager()->AbortAll();
+        RoadDrivingTest::TearDown();
+    }
+
+    // The player this far east of the street's node.
+    void Away(int32_t units) { mPlayer->SetPosition({mStreet.x + Units(units), mStreet.y, mStreet.z}); }
+    cTaskPed& Officer(const sFixedVector& at) {
+        cTaskPed& officer = MakeOwnedPed();
+        officer.SetPedType(cPed::kPoliceType);
+        officer.SetPosition(at);
+        return officer;
+    }
+    // A police car on the street with its officer at the wheel.
+    cSteppingCar& PatrolCar(cTaskPed*& driver) {
+        cSteppingCar& car = MakeCar(0, 0);
+        car.SetPosition(mStreet);
+        car.SetModel(3);
+        car.SetAwake(false);
+        driver = &Officer(mStreet);
+        car.Seats().Occupy(driver, 0);
+        car.Seats().SetSeated(0, true);
+        driver->SetVehicle(&car, false);
+        return car;
+    }
+    static sTaskResult Run(iAITask& task, cPed& officer) {
+        sProcessContext record(3);
+        return StepTask(task, &officer, record);
+    }
+
+    sFixedVector mStreet{};
+    cPlayer* mPlayer = nullptr;
+};
+
+TEST_F(PolicePatrolTest, APatrolCarPursuesAWantedLevelOnePlayerOnlyWithinTwentyUnits) {
+    cTaskPed* driver = nullptr;
+    cSteppingCar& car = PatrolCar(driver);
+    auto& patrol = Own(new cEnforcerWanderRoads(&car, kPoliceDrivingOptions, 1));
+    EXPECT_EQ(car.GetCruiseSpeed(), 6);
+    mPlayer->Wanted().SetLevel(1, false, false);
+
+    Away(25);
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        Run(patrol, *driver);
+        NextFrame();
+    }
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStateCruise) << "passed by at 25.0";
+    EXPECT_FALSE(car.IsSirenOn());
+
+    Away(15);
+    Run(patrol, *driver);
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStatePursue);
+    EXPECT_TRUE(car.IsSirenOn());
+    EXPECT_EQ(patrol.Target().entity.Get<cEntity>(), mPlayer);
+    NextFrame();
+    Run(patrol, *driver);
+    EXPECT_NE(dynamic_cast<const cArrestInCar*>(patrol.SubTask()), nullptr);
+    EXPECT_EQ(car.GetCruiseSpeed(), 120);
+
+    // No longer wanted: the pursuit ends and the car cruises, siren off.
+    mPlayer->Wanted().SetLevel(0, false, false);
+    NextFrame();
+    const sTaskResult result = Run(patrol, *driver);
+    EXPECT_EQ(result.remove, 0) << "the patrol itself goes on";
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStateCruise);
+    EXPECT_FALSE(car.IsSirenOn());
+    NextFrame();
+    Run(patrol, *driver);
+    EXPECT_NE(patrol.SubTask(), nullptr);
+    EXPECT_EQ(car.GetCruiseSpeed(), 6);
+    EXPECT_FALSE(car.IsSirenOn());
+}
+
+TEST_F(PolicePatrolTest, TheSilentPoliceModelPursuesWithoutItsSiren) {
+    cTaskPed* driver = nullptr;
+    cSteppingCar& car = PatrolCar(driver);
+    car.SetModel(cEnforcerWanderRoads::kSilentModel);
+    auto& patrol = Own(new cEnforcerWanderRoads(&car, kPoliceDrivingOptions, 1));
+    mPlayer->Wanted().SetLevel(2, false, false);
+    Away(60);
+    Run(patrol, *driver);
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStatePursue) << "from level 2 the distance does not count";
+    EXPECT_FALSE(car.IsSirenOn());
+}
+
+TEST_F(PolicePatrolTest, AFootOfficerWhoSpotsTheWantedPlayerArrestsHim) {
+    cTaskPed& officer = Officer(mStreet);
+    auto& patrol = Own(new cEnforcerWanderRoads(&officer, kTaskOptionsCommon, 1));
+    EXPECT_NE(dynamic_cast<const cWanderPath*>(patrol.SubTask()), nullptr);
+    mPlayer->Wanted().SetLevel(1, false, false);
+    Away(30);
+    Run(patrol, officer);
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStateOnFoot);
+    Away(10);
+    Run(patrol, officer);
+    EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStateArrestOnFoot);
+    Run(patrol, officer);
+    EXPECT_NE(dynamic_cast<const cArrestOnFoot*>(patrol.SubTask()), nullptr);
+}
+
+TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
+    cTaskPed& officer = Officer(mStreet);
+    officer.SetEnabled(true);
+    officer.SetPosition(mStreet);
+    auto& patrol = Own(new cEnforcerWanderRoads(&officer, kTaskOptionsCommon, 1));
+    cSteppingCar& car = MakeCar(0, 0);
+    car.SetEnabled(true);
+    car.SetRadius(Units(2));
+    car.SetPosition({mStreet.x, mStreet.y + Units(15), mStreet.z});
+    cTaskPed& driver = MakeOwnedPed();
+    car.Seats().Occupy(&driver, 0);
+    car.Seats().SetSeated(0, true);
+    driver.SetVehicle(&car, false);
+    car.SetVelocity({0, -Units(15), 0});
+
+    mPlayer->SetPosition({mStreet.x + Units(10), mStreet.y, mStreet.z});
+    mPlayer->RoadContext().Trackers().Refresh(mStreet);
+    // The officer's own update asks for a new look ahead each frame.
+    InvalidateTracker(&mPlayer->RoadContext(), officer, true);
+    Run(patrol, officer);
+    EXPECT_TRUE(officer.Tasks().FindTask(cTaskManager::kSecondarySlot, &cRollOutOfVehicle::kTypeTag, true));
+    officer.SetEnabled(false);
+    car.SetEnabled(false);
+}
+
+TEST_F(PolicePatrolTest, ThePoliceBoatAlternatesAFrameOfFireWithTheChaseWhileThePlayerIsWanted) {
+    auto* boat = new cPatrolBoat;
+    mCars.push_back(boat);
+    boat->SetPosition(mStreet);
+    mPlayer->Wanted().SetLevel(1, false, false);
+    Away(10);
+    auto& chase = Own(new cBoatEnforcerWanderRoads(mPlayer, kPoliceDrivingOptions));
+    sProcessContext first(2);
+    StepVehicleTask(chase, *boat, first);
+    EXPECT_NE(dynamic_cast<const cGotoTargetInVehicle*>(chase.SubTask()), nullptr);
+    EXPECT_EQ(first.pursuit, 1);
+
+    // Within its stand-off the chase has arrived: one frame of fire.
+    NextFrame();
+    sProcessContext arrived(2);
+    StepVehicleTask(chase, *boat, arrived);
+    EXPECT_EQ(chase.State(), cBoatEnforcerWanderRoads::kStateAttack);
+    NextFrame();
+    sProcessContext fire(2);
+    StepVehicleTask(chase, *boat, fire);
+    EXPECT_EQ(fire.fireRequests[0] + fire.fireRequests[1] + fire.fireRequests[2], 3);
+    EXPECT_EQ(chase.State(), cBoatEnforcerWanderRoads::kStateChase);
+
+    mPlayer->Wanted().SetLevel(0, false, false);
+    sProcessContext last(2);
+    const sTaskResult result = StepVehicleTask(chase, *boat, last);
+    EXPECT_EQ(result.remove, 1);
+    EXPECT_EQ(result.outcome, 1);
+}
+
+}  // namespace
