@@ -260,9 +260,10 @@ void cBaseProjectile::SteerTowardsTarget() {
     const int32_t speed = Length(mVelocity);
     const sFixedVector toTarget = Sub(target->GetPosition(), GetPosition());
     if (speed == 0 || LengthSquared(toTarget) == 0) return;
-    sFixedVector current;
+    // The velocity over its length: one square root fewer than normalising.
+    const auto unit = [speed](int32_t v) { return static_cast<int32_t>((int64_t{v} << 12) / speed); };
+    const sFixedVector current{unit(mVelocity.x), unit(mVelocity.y), unit(mVelocity.z)};
     sFixedVector wanted;
-    NormaliseVector(current, mVelocity);
     NormaliseVector(wanted, toTarget);
     const auto blend = [this](int32_t from, int32_t to) {
         return from + static_cast<int32_t>((static_cast<int64_t>(to - from) * mSpeedValue) >> 12);

@@ -16,7 +16,8 @@ sFixedVector PlayerPosition(int32_t player) {
     return position != nullptr ? *position : sFixedVector{0, 0, 0};
 }
 
-uint8_t PlayerByte(int32_t player) { return static_cast<uint8_t>(player & 1); }
+// Players are 0 and 1; any other number is taken as the first.
+uint8_t PlayerByte(int32_t player) { return player == 1 ? 1 : 0; }
 
 // The prop manager's prop, placed at the player.
 cDynamicProp* MakeProp(int32_t definition, int32_t player) {
