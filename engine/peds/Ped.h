@@ -505,6 +505,11 @@ public:
     static uint8_t MoneyClassFor(uint8_t wealth, uint32_t roll, uint8_t moneyClass);
     uint8_t GetMovementStyle() const { return mMovementStyle; }
 
+    // The two population marks (1 after Reset); a ped a script makes
+    // starts with both clear. index 0 or 1.
+    uint8_t PopulationMark(int32_t index) const { return mTwoBytes[index & 1]; }
+    void ClearPopulationMarks() { mTwoBytes[0] = mTwoBytes[1] = 0; }
+
     // --- kinds, hostility and fighting back ---
     // One kind's bit (on or off), or all bits. A pair outside the loaded
     // table is refused (false). The task holder hears when the hostile set

@@ -44,6 +44,13 @@ public:
     void StartClosing(bool autoClose);
     // Counter steps per due frame.
     void SetDoorSpeed(uint8_t speed) { mSpeed = speed; }
+    // The panel's size (4.12) and its hold count, as a script sets them on
+    // a door it made.
+    void SetDoorFields(int16_t width, int16_t height, uint8_t holdCount) {
+        mWidth = width;
+        mHeight = height;
+        mHoldCount = holdCount;
+    }
 
     uint8_t GetDoorState() const { return mState; }
     uint8_t GetMotionCounter() const { return GetSettleDelay(); }

@@ -225,6 +225,7 @@ cBaseProjectile::~cBaseProjectile() {
     SetDestroyWhenEmpty(GetTrailEffect());
     mOwner.Assign(nullptr);
     mOwnerCarrier.Assign(nullptr);
+    mHomingTarget.Assign(nullptr);
     mTrailEffect.Assign(nullptr);
 }
 
@@ -234,6 +235,7 @@ void cBaseProjectile::SetTrailEffect(cParticleEmitterBase* effect) { mTrailEffec
 
 void cBaseProjectile::Process() {
     cObject::Process();
+    SteerTowardsTarget();
     if (cParticleEmitterBase* trail = GetTrailEffect()) {
         trail->SetPosition(GetPosition());
         EmitTrail(*trail);
@@ -246,6 +248,33 @@ void cBaseProjectile::Process() {
         RemoveUnlessPinned();
     }
     if (mInstance) OnTransformChanged();
+}
+
+void cBaseProjectile::SteerTowardsTarget() {
+    const cEntity* target = GetHomingTarget();
+    if (target == nullptr) return;
+    if (!target->IsAlive()) {
+        mHomingTarget.Assign(nullptr);
+        return;
+    }
+    const int32_t speed = Length(mVelocity);
+    const sFixedVector toTarget = Sub(target->GetPosition(), GetPosition());
+    if (speed == 0 || LengthSquared(toTarget) == 0) return;
+    // The velocity over its length: one square root fewer than normalising.
+    const auto unit = [speed](int32_t v) { return static_cast<int32_t>((int64_t{v} << 12) / speed); };
+    const sFixedVector current{unit(mVelocity.x), unit(mVelocity.y), unit(mVelocity.z)};
+    sFixedVector wanted;
+    NormaliseVector(wanted, toTarget);
+    const auto blend = [this](int32_t from, int32_t to) {
+        return from + static_cast<int32_t>((static_cast<int64_t>(to - from) * mSpeedValue) >> 12);
+    };
+    const sFixedVector turned{blend(current.x, wanted.x), blend(current.y, wanted.y), blend(current.z, wanted.z)};
+    // Straight away from the target a half-way blend cancels out: keep on.
+    if (LengthSquared(turned) == 0) return;
+    sFixedVector direction;
+    NormaliseVector(direction, turned);
+    mVelocity = {Scale(direction.x, speed), Scale(direction.y, speed), Scale(direction.z, speed)};
+    SetForward(ToShort(direction));
 }
 
 // The trails read the projectile's velocity for their puffs.

@@ -5,6 +5,7 @@
 // the static world, counts a timer down to its end and, for the exploding
 // kinds, makes its explosion as it is destroyed.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -62,6 +63,19 @@ public:
     uint8_t PlayerFlag() const { return mPlayerFlag; }
     bool HasModel() const { return mInstance != nullptr; }
 
+    // A projectile with a homing target turns its velocity towards the
+    // target at every Process, keeping its speed; it flies straight on once
+    // the target is gone or dead. The speed value is the share (4.12) of the
+    // way from the current direction to the target's that one Process turns:
+    // kFullTurn heads straight for the target, kSlowTurn is a lazy curve.
+    static constexpr int32_t kFullTurn = kFixedOne;
+    static constexpr int32_t kSlowTurn = 409;
+    void SetHomingTarget(cEntity* target) { mHomingTarget.Assign(target); }
+    cEntity* GetHomingTarget() const { return mHomingTarget.Get<cEntity>(); }
+    int32_t GetSpeedValue() const { return mSpeedValue; }
+    // Kept within 0..kFullTurn.
+    void SetSpeedValue(int32_t value) { mSpeedValue = std::clamp(value, 0, kFullTurn); }
+
 protected:
     // The explosion of the kind as the projectile is destroyed; nothing by
     // default.
@@ -93,7 +107,9 @@ protected:
     cWeakRef mTrailEffect;
     cWeakRef mOwner;
     cWeakRef mOwnerCarrier;
+    cWeakRef mHomingTarget;
     std::unique_ptr<cModelInstance> mInstance;
+    int32_t mSpeedValue = kFullTurn;
     int16_t mTimer = 0;
     uint8_t mPlayerFlag = 0;
     // Flash bang, grenade, rocket: the ribbon index; molotov: hit a
@@ -104,6 +120,7 @@ protected:
 private:
     void LinkModel();
     void AlertNearbyPeds();
+    void SteerTowardsTarget();
     void EmitTrail(cParticleEmitterBase& trail) const;
 };
 

@@ -9,6 +9,8 @@
 #include "engine/peds/TrafficVehicles.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Contact.h"
+#include "engine/world/Projectiles.h"
 #include "engine/world/Stinger.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
@@ -30,6 +32,31 @@ cVehicle* MakeVehicle(const ModelRequest& request, int32_t player, int32_t drive
     return vehicle;
 }
 
+// The launch of a fired projectile: speed (4.12 a frame) along from -> to;
+// none when the two points coincide.
+sFixedVector LaunchBetween(const sFixedVector& from, const sFixedVector& to, int32_t speed) {
+    const sFixedVector delta = Sub(to, from);
+    if (LengthSquared(delta) == 0) return {};
+    sFixedVector unit;
+    NormaliseVector(unit, delta);
+    const auto times = [speed](int32_t v) { return static_cast<int32_t>((int64_t{v} * speed) >> 12); };
+    return {times(unit.x), times(unit.y), times(unit.z)};
+}
+
+// The handle of a new projectile, or empty when it could not be made.
+Object HandProjectile(cBaseProjectile* projectile, const sFixedVector& from, const Entity& target) {
+    if (projectile == nullptr || projectile->IsDying()) return Object();
+    Object handle(projectile);
+    projectile->SetHomingTarget(target.GetEntity());
+    projectile->SetPosition(from);
+    return handle;
+}
+
+bool IsWaterCraft(const cEntity& entity) {
+    const int32_t type = entity.GetTypeId();
+    return type >= cVehicle::kFirstBoatTypeId && type <= cVehicle::kLastBoatTypeId;
+}
+
 }  // namespace
 
 namespace creation {
@@ -40,6 +67,12 @@ Ped CreatePed(int32_t pedType, int32_t variant, int32_t player) {
     // The handle's reference is the one that keeps the ped from here on.
     Ped ped(made);
     made->SetPosition(PlayerPosition(player));
+    // A script's ped starts plain: no prop over its head, no kinds it hates
+    // or stands by, neither population mark.
+    made->SetTopFigureAllowed(false, cPed::kTopFigureRandomColour);
+    made->ClearHostileKinds();
+    made->ClearFriendlyKinds();
+    made->ClearPopulationMarks();
     auto* idle = new cIdle(cIdle::kRandomWithPauses);
     if (!cPed::GiveTask(*made, idle, cTaskManager::kPrimarySlot, true)) delete idle;
     return ped;
@@ -56,6 +89,9 @@ Ped CreatePedInVehicle(int32_t pedType, const Vehicle& vehicle, int32_t seat, in
     if (seat < 0 || seat >= seats.Count() || seats.IsSeatTaken(seat)) return Ped();
     Ped ped = CreatePed(pedType, variant, player);
     if (!ped.IsValid()) return ped;
+    // Riders of open seats sit in the other body set; a kind that keeps one
+    // look refuses, and rides as it is.
+    if (car->IsExposedRide()) ped.SetAltAnimations(true);
     if (!ped.WarpIntoVehicle(vehicle, seat, 0)) {
         ped.Delete(0);
         return Ped();
@@ -97,6 +133,21 @@ Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, in
     return handle;
 }
 
+Vehicle SpawnVehicleForPlayer(int32_t kind, int32_t player, const Vehicle& reference) {
+    cPlayer* owner = PlayerTable().Get(player);
+    if (owner == nullptr) return Vehicle();
+    int32_t traffic = kTrafficAny;
+    if (const cEntity* like = reference.GetEntity()) traffic = IsWaterCraft(*like) ? kTrafficWater : kTrafficLand;
+    cVehicle* vehicle = CreateVehicleForScript(owner->Spawner(), kind, traffic);
+    if (vehicle == nullptr) return Vehicle();
+    Vehicle handle(vehicle);
+    // The population's own hold goes: the handle's is the only one.
+    vehicle->DropScriptRef();
+    vehicle->SetScriptCreated(true);
+    vehicle->SetPosition(PlayerPosition(player));
+    return handle;
+}
+
 Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player) {
     const sShortVector forward{static_cast<int16_t>(direction.x), static_cast<int16_t>(direction.y),
                                static_cast<int16_t>(direction.z)};
@@ -105,6 +156,21 @@ Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, i
     Object handle(stinger);
     stinger->SetPosition(point);
     return handle;
+}
+
+Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed) {
+    auto* torpedo = new cTorpedo(PlayerTable().Current(), from, LaunchBetween(from, to, speed), 0);
+    return HandProjectile(torpedo, from, target);
+}
+
+Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed,
+                  bool extraCollision, bool slow) {
+    auto* rocket = new cRocket(PlayerTable().Current(), from, LaunchBetween(from, to, speed), -1, 0);
+    if (rocket != nullptr && !rocket->IsDying()) {
+        if (extraCollision) rocket->AddCollisionFlags(collision::kSkipFlaggedBoxes);
+        if (slow) rocket->SetSpeedValue(cBaseProjectile::kSlowTurn);
+    }
+    return HandProjectile(rocket, from, target);
 }
 
 }  // namespace creation

@@ -39,8 +39,23 @@ Vehicle CreateVehicle(const ModelRequest& request, int32_t player, int32_t drive
 // level; empty when no link is that near.
 Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, int32_t player, int32_t driverType,
                             int32_t driverVariant, int32_t roadMode);
+// A vehicle the population picks for the player's zone at the time of
+// day, of the population category kind, held by the script and marked
+// script-created, at the player's position. The reference vehicle names
+// the water or land traffic: a boat's gives a craft, any other a land
+// vehicle, an empty handle either. Empty when nothing fits or no room.
+Vehicle SpawnVehicleForPlayer(int32_t kind, int32_t player, const Vehicle& reference);
 // A stinger strip laid along direction (4.12; its 16-bit parts), owned by
 // the player, at the point; empty when the Object pool is full.
 Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player);
+
+// A torpedo of the current player's, launched at from towards to at speed
+// (4.12 units a frame), homing on the target when the handle holds one;
+// empty when the Object pool (or the wake's) is full.
+Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed);
+// A rocket likewise. extraCollision: it also sweeps against the flagged
+// boxes; slow: it turns towards the target lazily.
+Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed,
+                  bool extraCollision, bool slow);
 
 }  // namespace creation

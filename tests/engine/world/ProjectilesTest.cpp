@@ -589,6 +589,71 @@ TEST_F(ProjectilesTest, ATorpedoIgnoresTheWaterAndExplodesTwiceInIt) {
     EXPECT_EQ(ScaleOf(LastExplosion()), 2457);
 }
 
+// --- homing ---
+
+TEST_F(ProjectilesTest, AHomingProjectileTurnsTowardsItsTargetKeepingItsSpeed) {
+    const struct {
+        const char* name;
+        bool torpedo;
+        int32_t speedValue;
+        // Least and most x velocity (the target's side) after one Process;
+        // the launch is straight along y.
+        int32_t minX;
+        int32_t maxX;
+    } cases[] = {
+        {"rocket, full turn", false, cBaseProjectile::kFullTurn, 2990, 3000},
+        {"rocket, slow turn", false, cBaseProjectile::kSlowTurn, 250, 400},
+        {"torpedo, full turn", true, cBaseProjectile::kFullTurn, 2990, 3000},
+        {"no turn", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestPed& target = MakePed({static_cast<int32_t>(40 * kUnit), 0, 0});
+        cBaseProjectile* projectile = c.torpedo ? static_cast<cBaseProjectile*>(new cTorpedo(nullptr, {}, {0, 100, 0}, 0))
+                                                : new cRocket(nullptr, {}, {0, 100, 0}, -1, 0);
+        ASSERT_EQ(projectile->GetSpeedValue(), cBaseProjectile::kFullTurn) << "the default";
+        projectile->SetHomingTarget(&target);
+        projectile->SetSpeedValue(c.speedValue);
+        projectile->Process();
+        const sFixedVector& v = projectile->GetVelocity();
+        EXPECT_GE(v.x, c.minX);
+        EXPECT_LE(v.x, c.maxX);
+        EXPECT_NEAR(Length(v), 3000, 8) << "the speed is kept";
+        if (c.speedValue == cBaseProjectile::kFullTurn) {
+            EXPECT_GT(projectile->GetForward().x, 4000) << "the nose follows";
+        }
+        projectile->Delete(true);
+        target.Delete(true);
+    }
+}
+
+TEST_F(ProjectilesTest, AHomingProjectileFliesStraightOnWhenItsTargetDiesOrGoes) {
+    cTestPed& dying = MakePed({static_cast<int32_t>(40 * kUnit), 0, 0});
+    auto* rocket = new cRocket(nullptr, {}, {0, 100, 0}, -1, 0);
+    rocket->SetHomingTarget(&dying);
+    dying.Kill();
+    rocket->Process();
+    EXPECT_EQ(rocket->GetVelocity().x, 0);
+    EXPECT_EQ(rocket->GetVelocity().y, 3000);
+    EXPECT_EQ(rocket->GetHomingTarget(), nullptr) << "a dead target is let go";
+
+    cTestPed& going = MakePed({-static_cast<int32_t>(40 * kUnit), 0, 0});
+    auto* torpedo = new cTorpedo(nullptr, {}, {0, 100, 0}, 0);
+    torpedo->SetHomingTarget(&going);
+    going.Delete(true);
+    torpedo->Process();
+    EXPECT_EQ(torpedo->GetVelocity().x, 0);
+    EXPECT_EQ(torpedo->GetVelocity().y, 3000);
+
+    // The speed value stays a share of the turn.
+    torpedo->SetSpeedValue(-5);
+    EXPECT_EQ(torpedo->GetSpeedValue(), 0);
+    torpedo->SetSpeedValue(9000);
+    EXPECT_EQ(torpedo->GetSpeedValue(), cBaseProjectile::kFullTurn);
+    rocket->Delete(true);
+    torpedo->Delete(true);
+}
+
 // --- launched by their weapons ---
 
 TEST_F(ProjectilesTest, ThrownWeaponsLaunchFromTheHandByTheThrowersStrength) {

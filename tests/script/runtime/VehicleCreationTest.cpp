@@ -23,6 +23,12 @@
 
 namespace {
 
+class cReferenceBoat : public cVehicle {
+public:
+    cReferenceBoat() : cVehicle(4, 0, cVehicle::kFirstBoatTypeId) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
 class VehicleCreationTest : public cPedWorldTest {
 protected:
     void SetUp() override {
@@ -92,6 +98,40 @@ TEST_F(VehicleCreationTest, OnRoadWithNoRoadNearMakesNoVehicle) {
     EXPECT_FALSE(creation::CreateVehicleOnRoad(request, 1, 0, 0, 0, creation::kOnRoads).IsValid());
     EXPECT_FALSE(creation::CreateVehicleOnRoad(request, 0, 0, 0, 0, creation::kOnPaths).IsValid());
     EXPECT_EQ(EntityPool(kVehiclePool).FreeCount(), free);
+}
+
+TEST_F(VehicleCreationTest, SpawnVehicleForPlayerMakesAZoneVehicleOfTheReferencesKindAtThePlayer) {
+    // Category 2's driver is model 0; its vehicle is whatever land model is
+    // resident.
+    constexpr int32_t kCategory = 2;
+    models->MakeResident({12});
+    EXPECT_FALSE(creation::SpawnVehicleForPlayer(kCategory, 0, Vehicle()).IsValid()) << "no player";
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({3 * kFixedOne, 4 * kFixedOne, 0});
+    cWeakRef made;
+    {
+        const Vehicle vehicle = creation::SpawnVehicleForPlayer(kCategory, 0, Vehicle());
+        ASSERT_TRUE(vehicle.IsValid());
+        const auto* car = static_cast<const cVehicle*>(vehicle.GetEntity());
+        made.Assign(vehicle.GetEntity());
+        EXPECT_EQ(car->GetModelIndex(false), 12);
+        EXPECT_TRUE(car->IsScriptCreated());
+        EXPECT_EQ(car->GetPosition().x, 3 * kFixedOne);
+        EXPECT_EQ(car->GetPosition().y, 4 * kFixedOne);
+        EXPECT_EQ(car->ScriptRefs(), 1u) << "the handle's only";
+
+        // A land reference asks for land again; a boat's for a craft, and
+        // none is resident.
+        EXPECT_TRUE(creation::SpawnVehicleForPlayer(kCategory, 0, vehicle).IsValid());
+        auto* boat = new cReferenceBoat;
+        const Vehicle boatHandle(boat);
+        const uint16_t free = EntityPool(kVehiclePool).FreeCount();
+        EXPECT_FALSE(creation::SpawnVehicleForPlayer(kCategory, 0, boatHandle).IsValid());
+        EXPECT_EQ(EntityPool(kVehiclePool).FreeCount(), free);
+    }
+    ASSERT_NE(made.Get<cEntity>(), nullptr) << "left to the traffic";
+    EXPECT_EQ(made.Get<cEntity>()->ScriptRefs(), 0u);
 }
 
 TEST_F(VehicleCreationTest, ResetVehicleRequestBuffersGivesBackWhatNobodyUses) {
