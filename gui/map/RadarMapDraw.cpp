@@ -226,9 +226,10 @@ void cRadar::DrawFan(int32_t segments, float scale, float centreX, float centreY
     gl.Flush();
     gl.MatrixMode(kGlModelView);
     gl.PushMatrix();
-    gl.LoadIdentity();
-    gl.Translate(centreX, centreY, 0.0f);
-    gl.Scale(mirrored ? -scale : scale, scale, 1.0f);
+    // Scaled about the radar's centre.
+    const GlMatrix4 transform = {mirrored ? -scale : scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1, 0,
+                                 centreX, centreY, 0, 1};
+    gl.LoadMatrix(transform);
     gl.UnbindTexture();
     gl.DrawFan2D(mOutline.data(), std::min(segments, kOutlinePoints - 2) + 2);
     gl.PopMatrix();
