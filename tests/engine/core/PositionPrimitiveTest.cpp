@@ -491,14 +491,18 @@ TEST_F(BlipTest, ScaleAppliesToExistingSprites) {
 
 class PointTest : public cEntityWorldTest {
 protected:
+    // A HUD radar centred on the world's origin places the points' blips.
     void SetUp() override {
         cEntityWorldTest::SetUp();
         CreatePositionPool();
         CreateSpritePool();
         ResetPositionList();
+        Radar().StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
+        Radar().SetCentre({0, 0, 0});
     }
 
     void TearDown() override {
+        Radar().ShutdownFromPDA();
         StaticAINodes().Clear();
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
