@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/renderer/SpriteManager.h"
+#include "gui/map/Radar.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -124,6 +125,38 @@ TEST_F(TopScreenMapTest, ASpriteThatIsBothCurrentIconAndEntryIsDestroyedOnce) {
     map.DropCurrentIcon();
     EXPECT_EQ(map.CurrentIcon(), nullptr);
     EXPECT_EQ(map.GetEntry(0).sprite, nullptr) << "the entry no longer points at it";
+}
+
+TEST_F(TopScreenMapTest, TheDestinationGetsAnIconOnlyWhenTheRouteShowsOneOfItsOwn) {
+    Gui::cGpsRoute& route = Radar().Route();
+    route.SetDestination({{Units(3540), Units(-2520), 0}, 9, 36, -1});
+    route.SetShown(1);
+    cTopScreenMap map;
+    map.AddDestinationIcon();
+    ASSERT_NE(map.CurrentIcon(), nullptr);
+    EXPECT_EQ(map.CurrentIcon()->x, 262);
+    EXPECT_EQ(map.CurrentIcon()->y, 191);
+    EXPECT_EQ(map.CurrentIcon()->style, 9);
+    EXPECT_EQ(map.CurrentIcon()->frame, Radar().GetIconFrame(36));
+    cSprite* const first = map.CurrentIcon();
+    map.AddDestinationIcon();
+    EXPECT_EQ(map.CurrentIcon(), first) << "one current icon at a time";
+    map.DropCurrentIcon();
+
+    // A marked destination, a hidden route or a destination of no icon and
+    // no colour get none.
+    route.SetDestinationMarked(true);
+    map.AddDestinationIcon();
+    EXPECT_EQ(map.CurrentIcon(), nullptr);
+    route.SetDestinationMarked(false);
+    route.SetDestination({{0, 0, 0}, 0, 0, -1});
+    map.AddDestinationIcon();
+    EXPECT_EQ(map.CurrentIcon(), nullptr);
+    route.SetDestination({{0, 0, 0}, 9, 36, -1});
+    route.SetShown(0);
+    map.AddDestinationIcon();
+    EXPECT_EQ(map.CurrentIcon(), nullptr);
+    route.SetDestination({});
 }
 
 }  // namespace
