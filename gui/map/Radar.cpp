@@ -615,14 +615,10 @@ void cRadar::Draw(int32_t /*frameTime*/) {
 
 void cRadar::UpdateFlash() {
     auto take = [this] {
-        const bool intoBlue = mFlashRequest == 1 && mFlashMode != 1;
         mFlashMode = mFlashRequest;
         mFlashPeriod = mFlashDefaultPeriod;
         mFlashCountdown = mFlashDefaultPeriod;
         mFlashCount = 0;
-        // The player's radar alert goes out with the switch into blue; the
-        // event itself is the player's listener's to post.
-        (void)intoBlue;
     };
     auto toggle = [this](uint8_t a, uint8_t b) { mFlashPhase = mFlashPhase == a ? b : a; };
     if (mFlashCountdown > 0) --mFlashCountdown;

@@ -151,7 +151,6 @@ void cRadar::DrawMapTiles(int32_t columns, int32_t rows, int32_t centreX, int32_
     cGlInterface& gl = GetGlInterface();
     const bool hud = mMode != kModePdaMap;
     const int32_t left = GetHudLeft();
-    const int32_t size = GetSize();
 
     // Map pixel (x, y) to the y-up screen, turned with the radar.
     const float c = static_cast<float>(mRotation[0]) / kFixedOne;
@@ -213,7 +212,6 @@ void cRadar::DrawMapTiles(int32_t columns, int32_t rows, int32_t centreX, int32_
             mOverlayTexture = kNoTexture;
         }
     }
-    (void)size;
     gl.Flush();
     gl.PopMatrix();
 
