@@ -20,6 +20,8 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/window/SpriteWindow.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void ClearMarks() {
 class RadarIconTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
+        TouchPlayerWorld();
         cSystemPoolsTest::SetUp();
         CreatePositionPool();
         CreateSpritePool();
@@ -61,6 +64,7 @@ protected:
 
     void TearDown() override {
         Radar().ShutdownFromPDA();
+        DestroyPlayers();
         Radar().SetCentre({0, 0, 0});
         Radar().SetFlashMode(0, 20);
         Radar().SetFade(1.0f);
@@ -178,6 +182,55 @@ TEST_F(RadarIconTest, WithTheRadarOffTheHudIconsFadeOutAndTheEdgeArrowsComeIn) {
     EXPECT_EQ(onEdgeLayer, 1);
     // The icon itself is hidden: not forced, and the radar is off.
     EXPECT_EQ(Radar().GetMarkIconSprite(0)->visible, 0);
+}
+
+TEST_F(RadarIconTest, WithTheRadarOffEdgeArrowsLeadToTheOtherPlayerAndNorth) {
+    // Player 0 at the origin, his camera level and looking south; player 1
+    // 100 units west and north 200 units away are out of its view.
+    cPlayer& me = PlacePlayer(0, {0, 0, 0});
+    PlacePlayer(1, {U(-100.0), 0, 0});
+    PlayerTable().SetCurrentIndex(0);
+    auto* camera = new cStillCam;
+    ASSERT_NE(camera, nullptr);
+    camera->PlaceAt({0, 0, U(2.0)}, 0x8000);
+    me.CamManager().SetCamera(nullptr, camera, 0, true);
+    ASSERT_EQ(GetPlayerCamera(0), camera);
+
+    // The icons stay the app's windows after a shutdown: the radar-on pass
+    // goes first.
+    for (const bool radarOff : {false, true}) {
+        SetSettingBit(savegame::kSettingRadarHidden, radarOff);
+        Start(cRadar::kModeHud);
+        Radar().Draw(1);
+        // The edge arrows are the sprites of draw type 0 the radar made.
+        std::vector<const cSprite*> shown;
+        const Gui::cPdaApp& app = *Pda().GetCurrentApp();
+        for (int32_t i = 0; i < app.Capacity(); ++i) {
+            const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+            const cSprite* sprite = window != nullptr ? window->GetSprite() : nullptr;
+            if (sprite != nullptr && sprite->drawMode == kSpriteDrawUnlessPaused && sprite->visible != 0) {
+                shown.push_back(sprite);
+            }
+        }
+        if (!radarOff) {
+            EXPECT_TRUE(shown.empty()) << "with the radar on no edge arrow shows";
+            Radar().ShutdownFromPDA();
+            continue;
+        }
+        EXPECT_EQ(shown.size(), 2u) << "the other player's and north's";
+        bool west = false;
+        bool up = false;
+        for (const cSprite* arrow : shown) {
+            EXPECT_EQ(arrow->layer, cRadar::kEdgeArrowLayer);
+            west = west || (arrow->x < 512 && std::abs(arrow->y - 384) <= 1);
+            up = up || (arrow->y < 384 && std::abs(arrow->x - 512) <= 1);
+        }
+        EXPECT_TRUE(west) << "toward the other player, on the left";
+        EXPECT_TRUE(up) << "toward north, at the top";
+        EXPECT_EQ(Radar().GetPlayerArrowSprite()->visible, 1) << "the player arrow is forced";
+        Radar().ShutdownFromPDA();
+    }
+    DestroyPlayers();
 }
 
 TEST_F(RadarIconTest, OnThePdaMapTheRadarOffSettingChangesNothing) {
