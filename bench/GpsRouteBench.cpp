@@ -30,7 +30,7 @@
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Weapons.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/pda/Pda.h"
 

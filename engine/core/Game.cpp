@@ -109,7 +109,7 @@
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudWeaponSelect.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"

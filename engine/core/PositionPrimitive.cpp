@@ -7,6 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Markers.h"
 #include "engine/core/Process.h"
+#include "engine/core/SaveGame.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
@@ -18,7 +19,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 
 namespace {
@@ -274,7 +275,7 @@ void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
     const bool flag4 = (mBlipFlags & kBlipFlag4) != 0;
     auto make = [&](cSprite*& sprite, uint8_t icon, int32_t drawType, uint8_t style) {
         if (sprite != nullptr) return false;
-        sprite = SpriteManager().CreateSprite(radar.GetBlipFrame(icon), nullptr, nullptr, nullptr, 0, 0,
+        sprite = SpriteManager().CreateSprite(radar.GetIconFrame(icon), nullptr, nullptr, nullptr, 0, 0,
                                               drawType, style, nullptr, nullptr);
         if (sprite == nullptr) return false;
         sprite->SetFlag4(flag4);
@@ -329,7 +330,9 @@ void iPosition::UpdateBlip(Gui::cRadar& radar) {
 
     PopInStep(mRadarPopIn, mScale, mRadarSprite);
     const bool keepAtEdge = (mBlipFlags & kBlipKeepAtEdge) != 0;
-    const uint32_t placed = radar.PlaceBlip(mRadarSprite, position, keepAtEdge, 0);
+    // Forced: with the radar switched off the blip stays placed (the radar's
+    // fade makes it invisible) so that its screen-edge arrow can lead to it.
+    const uint32_t placed = radar.PlaceIcon(mRadarSprite, position, keepAtEdge, true);
     if ((placed & Gui::cRadar::kPlaced) == 0 && !keepAtEdge) {
         // Far-away blips do not hold sprites.
         mBlipRetry = kBlipRetryFrames;
@@ -338,14 +341,15 @@ void iPosition::UpdateBlip(Gui::cRadar& radar) {
     }
     FollowMainSprite(mRadarOverlaySprite, *mRadarSprite);
 
-    if (mShowPointer == 0 && !radar.PointersForEveryBlip()) {
+    // With the radar switched off every blip gets its screen-edge arrow.
+    if (mShowPointer == 0 && (SavedSettingsWord() & savegame::kSettingRadarHidden) == 0) {
         mPointerSprite->SetVisible(false);
         if (mPointerOverlaySprite != nullptr) mPointerOverlaySprite->SetVisible(false);
         return;
     }
     PopInStep(mPointerPopIn, mScale, mPointerSprite);
     mPointerSprite->SetVisible(true);
-    radar.PlacePointer(mPointerSprite, position, 1);
+    radar.PlaceEdgeArrow(mPointerSprite, position, true);
     FollowMainSprite(mPointerOverlaySprite, *mPointerSprite);
 }
 

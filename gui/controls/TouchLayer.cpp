@@ -29,7 +29,7 @@
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"

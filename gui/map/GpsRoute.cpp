@@ -10,7 +10,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "script/runtime/EventHandler.h"
 
 namespace Gui {

@@ -9,7 +9,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "gui/hud/HudApp.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"

@@ -15,7 +15,7 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/PosPrimitive.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/MapApp.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/Location.h"

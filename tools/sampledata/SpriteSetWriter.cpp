@@ -39,14 +39,20 @@ bool ConvertSpriteSetText(std::string_view text, std::vector<uint8_t>& out, std:
     cSourceLines lines(text);
     for (std::vector<std::string_view> words; lines.Next(words);) {
         std::vector<int32_t> f;
+        // A frame may end in "icon <n>": the record's first word, which the
+        // radar reads as the icon's id.
+        int32_t icon = 0;
+        const bool named = words.size() == kFrameFields + 3 && words[kFrameFields + 1] == "icon" &&
+                           ParseNumber(words[kFrameFields + 2], 0, 0xFFFF, icon);
+        if (named) words.resize(kFrameFields + 1);
         if (words[0] != "frame" || !ParseFields(words, kFrameFields, 0, 0xFFFF, f) || f[5] == 0 ||
             f[6] == 0) {
             SetError(error, lines.Where() +
                                 "expected \"frame <texture number> <u> <v> <pivot x> <pivot y> "
-                                "<width> <height>\", numbers 0 to 65535, sizes 1 or more");
+                                "<width> <height> [icon <id>]\", numbers 0 to 65535, sizes 1 or more");
             return false;
         }
-        AppendLittleEndian(frames, 0, 2);
+        AppendLittleEndian(frames, static_cast<uint32_t>(icon), 2);
         for (size_t i = 0; i < 5; ++i) AppendLittleEndian(frames, static_cast<uint32_t>(f[i]), 2);
         AppendLittleEndian(frames, static_cast<uint32_t>(f[5] - 1), 2);
         AppendLittleEndian(frames, static_cast<uint32_t>(f[6] - 1), 2);

@@ -30,7 +30,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/vehicles/Boat.h"
 #include "gui/hud/HudApp.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/pda/TaskBar.h"
 #include "engine/vehicles/Car.h"
@@ -725,10 +725,10 @@ TEST_F(GameTest, TheRenderStepFollowsTheGpsRouteOnlyWhileTheRadarIsStarted) {
     route.SetShown(1);
     RunFrames(1);
     EXPECT_EQ(route.WaitFrames(), 0) << "the radar is not started";
-    Radar().SetStarted(true);
+    Radar().StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
     RunFrames(1);
     EXPECT_EQ(route.WaitFrames(), 10);
-    Radar().SetStarted(false);
+    Radar().ShutdownFromPDA();
     route.SetShown(0);
 }
 

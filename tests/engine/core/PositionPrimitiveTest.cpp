@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/PosPrimitive.h"
+#include "engine/core/SaveGame.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
@@ -18,7 +19,7 @@
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
@@ -42,8 +43,19 @@ void ShowHudApp(bool hud) {
     Pda().CreateAppNow();
 }
 
-// Fresh "Areas", sprite and proxy pools, an empty position list and a radar
-// that places every blip.
+// The settings bit that switches the radar off (every blip then gets its
+// screen-edge arrow).
+void SetRadarHidden(bool hidden) {
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    const uint32_t bit = savegame::kSettingRadarHidden;
+    const uint32_t word = (uint32_t{settings[0]} | uint32_t{settings[1]} << 8 | uint32_t{settings[2]} << 16 |
+                           uint32_t{settings[3]} << 24);
+    const uint32_t next = hidden ? (word | bit) : (word & ~bit);
+    for (int32_t i = 0; i < 4; ++i) settings[i] = static_cast<uint8_t>(next >> (8 * i));
+}
+
+// Fresh "Areas", sprite and proxy pools, an empty position list and a
+// started HUD radar centred on the world origin, where the blips lie.
 class BlipTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
@@ -51,17 +63,19 @@ protected:
         CreatePositionPool();
         CreateSpritePool();
         ResetPositionList();
+        SetRadarHidden(false);
         Gui::cRadar& radar = Radar();
-        radar.SetPlaceAnswer(Gui::cRadar::kPlaced);
-        radar.SetPointersForEveryBlip(false);
-        radar.SetPointerTargetInView(false);
-        radar.ClearPlacements();
+        radar.StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
+        radar.SetCentre({0, 0, 0});
         HudOverlay::SetVisible(true);
         ShowHudApp(false);
     }
 
     void TearDown() override {
         mOwned.clear();
+        Radar().ShutdownFromPDA();
+        Radar().SetCentre({0, 0, 0});
+        SetRadarHidden(false);
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(PositionPool().FreeCount(), kPositionPoolCount);
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
@@ -89,11 +103,8 @@ protected:
         for (int32_t i = 0; i < times; ++i) UpdatePositionBlips(Radar(), false);
     }
 
-    static size_t CountPlacements(bool pointer) {
-        size_t count = 0;
-        for (const auto& placement : Radar().Placements()) count += placement.pointer == pointer ? 1 : 0;
-        return count;
-    }
+    // Far enough from the blips that none of them is on the radar.
+    static void CentreRadarFarAway() { Radar().SetCentre({U(1000.0), 0, 0}); }
 
     std::vector<std::unique_ptr<iPosition>> mOwned;
 };
@@ -218,19 +229,24 @@ TEST_F(BlipTest, CreatedSpritesCarryTheBlipSettings) {
     };
     const sExpect expected[] = {
         {radar, 106, kSpriteDrawAlways, 9, 3},
-        {pointer, 106, kSpriteDrawUnlessPaused, 9, Gui::cRadar::kPointerLayer},
+        {pointer, 106, kSpriteDrawUnlessPaused, 9, -1},
         {radarOverlay, 7, kSpriteDrawAlways, 10, 3},
         {pointerOverlay, 7, kSpriteDrawUnlessPaused, 10, -1},
     };
     for (const sExpect& e : expected) {
-        EXPECT_EQ(e.sprite->frame, Radar().GetBlipFrame(e.icon)) << int{e.style};
+        EXPECT_EQ(e.sprite->frame, Radar().GetIconFrame(e.icon)) << int{e.style};
         EXPECT_EQ(e.sprite->drawMode, e.drawMode) << e.icon;
         EXPECT_EQ(e.sprite->style, e.style) << e.icon;
         if (e.layer >= 0) {
             EXPECT_EQ(e.sprite->layer, e.layer) << e.icon;
         }
         EXPECT_TRUE(e.sprite->transformFlags & kSpriteTransformUserFlag) << e.icon;
-        EXPECT_EQ(e.sprite->visible, 1) << e.icon;
+        // The radar shows what it placed; the edge arrow stays hidden while
+        // there is no camera to put it at the screen's edge.
+        const bool isPointer = e.sprite == pointer || e.sprite == pointerOverlay;
+        if (e.sprite != pointerOverlay) {
+            EXPECT_EQ(e.sprite->visible, isPointer ? 0 : 1) << e.icon;
+        }
         EXPECT_EQ(e.sprite->alpha, 1.0f) << e.icon;
     }
     EXPECT_EQ(pointerOverlay->drawWhenPaused, 1);
@@ -241,12 +257,13 @@ TEST_F(BlipTest, CreatedSpritesCarryTheBlipSettings) {
     EXPECT_EQ(pointerOverlay->x, pointer->x + 7);
     EXPECT_EQ(pointerOverlay->scaleX, pointer->scaleX);
 
-    // The radar's placements used the primitive's position.
-    ASSERT_EQ(Radar().Placements().size(), 2u);
-    EXPECT_EQ(Radar().Placements()[0].sprite, radar);
-    EXPECT_EQ(Radar().Placements()[0].position.y, U(2.0));
-    EXPECT_FALSE(Radar().Placements()[0].keepAtEdge);
-    EXPECT_EQ(Radar().Placements()[1].sprite, pointer);
+    // The radar placed the icon at the primitive's position: 2 units north
+    // of the centre is 0.8 pixels up from it.
+    sFixedVector at{U(1.0), U(2.0), 0};
+    ASSERT_TRUE(Radar().WorldToRadar(at, at, false));
+    Radar().RadarToScreen(at);
+    EXPECT_EQ(radar->x, at.x >> 12);
+    EXPECT_EQ(radar->y, at.y >> 12);
 }
 
 TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
@@ -334,7 +351,7 @@ TEST_F(BlipTest, IconAndColourChangesRemakeTheSprites) {
     EXPECT_EQ(blip.Scale(), 4096);
     Update();
     ASSERT_NE(blip.RadarSprite(), nullptr);
-    EXPECT_EQ(blip.RadarSprite()->frame, Radar().GetBlipFrame(128));
+    EXPECT_EQ(blip.RadarSprite()->frame, Radar().GetIconFrame(128));
 
     blip.SetBlipColour(14, true);
     EXPECT_EQ(blip.RadarSprite(), nullptr);
@@ -344,47 +361,54 @@ TEST_F(BlipTest, IconAndColourChangesRemakeTheSprites) {
 
 TEST_F(BlipTest, AnUnplacedBlipIsFreedAndRetriedAfterThirtyFrames) {
     sPosPrimitive& blip = MakeShown();
-    Radar().SetPlaceAnswer(0);
+    CentreRadarFarAway();
     Update();
-    EXPECT_EQ(CountPlacements(false), 1u);
     EXPECT_EQ(blip.RadarSprite(), nullptr);
     EXPECT_EQ(blip.PointerSprite(), nullptr);
     EXPECT_EQ(blip.BlipRetryCountdown(), 30);
 
     Update(30);
-    EXPECT_EQ(CountPlacements(false), 1u) << "waiting";
-    EXPECT_EQ(blip.BlipRetryCountdown(), 0);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 0) << "waiting";
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
     Update();
-    EXPECT_EQ(CountPlacements(false), 2u);
-    EXPECT_EQ(blip.BlipRetryCountdown(), 30);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 30) << "tried again and freed again";
 
     // A forced pass does not wait.
-    Radar().SetPlaceAnswer(Gui::cRadar::kPlaced);
+    Radar().SetCentre({0, 0, 0});
     UpdatePositionBlips(Radar(), true);
-    EXPECT_EQ(CountPlacements(false), 3u);
     EXPECT_EQ(blip.BlipRetryCountdown(), 0);
-    EXPECT_NE(blip.RadarSprite(), nullptr);
+    ASSERT_NE(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.RadarSprite()->visible, 1);
 
-    // Kept at the edge, an unplaced blip keeps its sprites, hidden.
-    Radar().SetPlaceAnswer(0);
+    // Kept at the edge, a blip off the radar keeps its sprites and sits on
+    // the rim.
+    CentreRadarFarAway();
     blip.SetBlipAtEdge(true);
     Update();
-    EXPECT_TRUE(Radar().Placements().back().keepAtEdge);
     ASSERT_NE(blip.RadarSprite(), nullptr);
-    EXPECT_EQ(blip.RadarSprite()->visible, 0);
+    EXPECT_EQ(blip.RadarSprite()->visible, 1);
+    const int32_t half = Radar().GetSize() / 2;
+    EXPECT_NEAR(blip.RadarSprite()->x, Radar().GetHudLeft() + half - half, 1) << "on the rim toward the blip, west";
     EXPECT_EQ(blip.BlipRetryCountdown(), 0);
+
+    // A radar that has not started places nothing.
+    Radar().ShutdownFromPDA();
+    blip.SetBlipAtEdge(false);
+    Radar().SetCentre({0, 0, 0});
+    Update();
+    EXPECT_EQ(blip.RadarSprite(), nullptr);
+    EXPECT_EQ(blip.BlipRetryCountdown(), 30);
 
     // A hidden blip is left alone.
     blip.HideBlip();
+    Update(31);
     EXPECT_EQ(blip.RadarSprite(), nullptr);
-    Update();
-    EXPECT_EQ(CountPlacements(false), 4u);
 }
 
-TEST_F(BlipTest, PointersShowOnlyWhenAsked) {
+TEST_F(BlipTest, EdgeArrowsArePlacedOnlyForPointerBlipsOrWithTheRadarOff) {
     const struct {
         bool showPointer;
-        bool everyBlip;
+        bool radarOff;
         bool placed;
     } cases[] = {
         {false, false, false},
@@ -393,16 +417,22 @@ TEST_F(BlipTest, PointersShowOnlyWhenAsked) {
         {true, true, true},
     };
     for (const auto& c : cases) {
-        Radar().ClearPlacements();
-        Radar().SetPointersForEveryBlip(c.everyBlip);
+        SetRadarHidden(c.radarOff);
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(2, false);
         blip.SetShowPointer(c.showPointer);
         Update();
-        EXPECT_EQ(CountPlacements(true), c.placed ? 1u : 0u) << c.showPointer << c.everyBlip;
-        EXPECT_EQ(blip.PointerSprite()->visible, c.placed ? 1 : 0) << c.showPointer << c.everyBlip;
-        EXPECT_EQ(blip.PointerOverlaySprite()->visible, c.placed ? 1 : 0) << c.showPointer << c.everyBlip;
-        EXPECT_EQ(blip.PointerSprite()->layer, c.placed ? Gui::cRadar::kPointerLayer : 0);
+        ASSERT_NE(blip.PointerSprite(), nullptr);
+        // The radar takes an arrow it goes on with to the edge-arrow layer;
+        // with the radar on it hides it at once.
+        const bool onEdgeLayer = c.placed && c.radarOff;
+        EXPECT_EQ(blip.PointerSprite()->layer, onEdgeLayer ? Gui::cRadar::kEdgeArrowLayer : 0)
+            << c.showPointer << c.radarOff;
+        // No camera: the arrow has nowhere on the edge to go.
+        EXPECT_EQ(blip.PointerSprite()->visible, 0) << c.showPointer << c.radarOff;
+        if (!c.placed) {
+            EXPECT_EQ(blip.PointerOverlaySprite()->visible, 0);
+        }
         Destroy(blip);
     }
 }
@@ -461,14 +491,18 @@ TEST_F(BlipTest, ScaleAppliesToExistingSprites) {
 
 class PointTest : public cEntityWorldTest {
 protected:
+    // A HUD radar centred on the world's origin places the points' blips.
     void SetUp() override {
         cEntityWorldTest::SetUp();
         CreatePositionPool();
         CreateSpritePool();
         ResetPositionList();
+        Radar().StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
+        Radar().SetCentre({0, 0, 0});
     }
 
     void TearDown() override {
+        Radar().ShutdownFromPDA();
         StaticAINodes().Clear();
         EXPECT_EQ(PositionList().head, nullptr);
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);

@@ -12,7 +12,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/AINodes.h"
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/MapApp.h"
 #include "gui/pda/Pda.h"

@@ -1,7 +1,7 @@
 // What the GPS route uses of the radar: its transforms from world points to
 // radar, screen and map pixels.
 
-#include "gui/hud/Radar.h"
+#include "gui/map/Radar.h"
 
 #include <gtest/gtest.h>
 

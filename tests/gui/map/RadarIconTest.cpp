@@ -1,0 +1,355 @@
+// The radar's icons as the app that starts it holds them: the marks and
+// their removal, the radar-off setting's fade and edge arrows, icon taps on
+// the map, and the flash modes' timing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/core/PositionPrimitive.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "engine/renderer/SpriteManager.h"
+#include "gui/controls/TouchState.h"
+#include "gui/map/MapApp.h"
+#include "gui/map/Radar.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "gui/window/SpriteWindow.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
+
+namespace {
+
+using Gui::cRadar;
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
+
+// The progress record's map-mark list in the save's script section: a count
+// byte at 1954, the 32-bit words after it.
+constexpr uint32_t kMarkCountByte = 1954;
+
+void SetSettingBit(uint32_t bit, bool on) {
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    uint32_t word = 0;
+    for (int32_t i = 0; i < 4; ++i) word |= uint32_t{settings[i]} << (8 * i);
+    word = on ? (word | bit) : (word & ~bit);
+    for (int32_t i = 0; i < 4; ++i) settings[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+void ClearMarks() {
+    while (cProgressRecord::GetMapEntryCount() > 0) cProgressRecord::RemoveMapEntryAt(0);
+}
+
+class RadarIconTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        TouchPlayerWorld();
+        cSystemPoolsTest::SetUp();
+        CreatePositionPool();
+        CreateSpritePool();
+        ResetPositionList();
+        ClearMarks();
+        SetSettingBit(savegame::kSettingRadarHidden, false);
+        SetFrameCounter(100);
+        TouchState().Reset();
+        Pda().SetSmallScreenMode(false);
+        Pda().SetInputEnabled(true);
+        Open(Gui::cPda::kHudAppId);
+    }
+
+    void TearDown() override {
+        Radar().ShutdownFromPDA();
+        DestroyPlayers();
+        Radar().SetCentre({0, 0, 0});
+        Radar().SetFlashMode(0, 20);
+        Radar().SetFade(1.0f);
+        Pda().SetMapHintState(0);
+        Open(0);
+        ClearMarks();
+        SetSettingBit(savegame::kSettingRadarHidden, false);
+        TouchState().Reset();
+        cSystemPoolsTest::TearDown();
+    }
+
+    static Gui::cPdaApp& Open(int32_t app) {
+        Pda().LoadApp(app);
+        Pda().CreateAppNow();
+        return *Pda().GetCurrentApp();
+    }
+
+    static void Start(int32_t mode, bool taps = false) {
+        Radar().StartupFromPDA(Pda().GetCurrentApp(), mode, taps);
+        Radar().SetCentre({0, 0, 0});
+    }
+
+    // A tap of its own, not the next of a series.
+    static void Tap(int32_t x, int32_t y) {
+        for (int32_t i = 0; i < 60; ++i) {
+            AdvanceFrameCounter();
+            TouchState().Update();
+        }
+        TouchState().OnTouchBegin(1, x, y);
+        AdvanceFrameCounter();
+        TouchState().Update();
+        TouchState().OnTouchEnd(1, x, y);
+        AdvanceFrameCounter();
+        TouchState().Update();
+    }
+};
+
+TEST_F(RadarIconTest, StartupMakesAnIconPerMarkAndRemovingTheFirstMovesTheOthersDown) {
+    for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(cProgressRecord::AddMapEntry(0, {U(10.0 * i), 0, 0}));
+    Start(cRadar::kModeHud);
+    ASSERT_NE(Radar().GetPlayerArrowSprite(), nullptr);
+    EXPECT_EQ(Radar().GetPlayerArrowSprite()->frame, Radar().GetIconFrame(cRadar::kIconPlayer));
+    cSprite* first = Radar().GetMarkIconSprite(0);
+    cSprite* second = Radar().GetMarkIconSprite(1);
+    cSprite* third = Radar().GetMarkIconSprite(2);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(Radar().GetMarkIconSprite(3), nullptr);
+    const uint8_t secondId = Radar().MarkIconId(1);
+    const uint8_t thirdId = Radar().MarkIconId(2);
+
+    EXPECT_EQ(Radar().RemoveMarkIcon(first), 0);
+    EXPECT_EQ(Radar().MarkIconId(0), secondId);
+    EXPECT_EQ(Radar().MarkIconId(1), thirdId);
+    EXPECT_EQ(Radar().MarkIconId(2), 0);
+    EXPECT_EQ(Radar().GetMarkIconSprite(0), second);
+    EXPECT_EQ(Radar().GetMarkIconSprite(1), third);
+    EXPECT_EQ(Pda().GetCurrentApp()->GetChildById(Radar().MarkIconId(2)), nullptr);
+    EXPECT_EQ(Radar().RemoveMarkIcon(first), -1) << "gone already";
+}
+
+TEST_F(RadarIconTest, SavedMarksCountAtMostTwentyAndOnlyColoursZeroToThreeAreTinted) {
+    for (int32_t i = 0; i < 20; ++i) {
+        ASSERT_TRUE(cProgressRecord::AddMapEntry(static_cast<uint8_t>(i % 16), {U(i), U(-i), 0}));
+    }
+    // A save that claims more marks than there are slots.
+    GetSaveScriptData()[kMarkCountByte] = 200;
+    Start(cRadar::kModeHud);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_NE(Radar().GetMarkIconSprite(i), nullptr) << i;
+    EXPECT_EQ(Radar().GetMarkIconSprite(20), nullptr);
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->colour, 0xFF0000FFu);
+    EXPECT_EQ(Radar().GetMarkIconSprite(3)->colour, 0xFF00FFFFu);
+    EXPECT_EQ(Radar().GetMarkIconSprite(4)->colour, 0xFFFFFFFFu) << "no tint past index 3";
+    EXPECT_EQ(Radar().GetMarkIconSprite(15)->colour, 0xFFFFFFFFu);
+
+    // The palette row is the colour index.
+    Radar().Draw(1);
+    EXPECT_EQ(Radar().GetMarkIconSprite(15)->style, 15);
+    EXPECT_EQ(Radar().GetMarkIconSprite(5)->style, 5);
+    EXPECT_EQ(Radar().GetMarkIconSprite(5)->visible, 1) << "5 units away: on the radar";
+}
+
+TEST_F(RadarIconTest, WithTheRadarOffTheHudIconsFadeOutAndTheEdgeArrowsComeIn) {
+    SetSettingBit(savegame::kSettingRadarHidden, true);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(1, {U(5.0), 0, 0}));
+    Start(cRadar::kModeHud);
+    Radar().SetFade(1.0f);
+    EXPECT_EQ(Radar().Fade(), 0.0f);
+    EXPECT_EQ(Radar().GetPlayerArrowSprite()->alpha, 0.0f);
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->alpha, 0.0f);
+    EXPECT_EQ(Radar().GetDestinationIconSprite()->alpha, 0.0f);
+    EXPECT_EQ(Radar().Route().Alpha(), 0.0f);
+    // The edge arrows: the other player's, north's and the destination's.
+    const Gui::cPdaApp& app = *Pda().GetCurrentApp();
+    int32_t edgeArrows = 0;
+    for (int32_t i = 0; i < app.Capacity(); ++i) {
+        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+        if (window == nullptr || window->GetSprite() == nullptr) continue;
+        if (window->GetSprite()->drawMode == kSpriteDrawUnlessPaused && window->GetSprite()->alpha == 1.0f) {
+            ++edgeArrows;
+        }
+    }
+    EXPECT_EQ(edgeArrows, 3);
+
+    // North's edge arrow is taken to the edge-arrow layer by the frame: the
+    // radar goes on with it only while the setting is on.
+    Radar().Draw(1);
+    int32_t onEdgeLayer = 0;
+    for (int32_t i = 0; i < app.Capacity(); ++i) {
+        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+        if (window != nullptr && window->GetSprite() != nullptr &&
+            window->GetSprite()->layer == cRadar::kEdgeArrowLayer) {
+            ++onEdgeLayer;
+        }
+    }
+    EXPECT_EQ(onEdgeLayer, 1);
+    // The icon itself is hidden: not forced, and the radar is off.
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->visible, 0);
+}
+
+TEST_F(RadarIconTest, WithTheRadarOffEdgeArrowsLeadToTheOtherPlayerAndNorth) {
+    // Player 0 at the origin, his camera level and looking south; player 1
+    // 100 units west and north 200 units away are out of its view.
+    cPlayer& me = PlacePlayer(0, {0, 0, 0});
+    PlacePlayer(1, {U(-100.0), 0, 0});
+    PlayerTable().SetCurrentIndex(0);
+    auto* camera = new cStillCam;
+    ASSERT_NE(camera, nullptr);
+    camera->PlaceAt({0, 0, U(2.0)}, 0x8000);
+    me.CamManager().SetCamera(nullptr, camera, 0, true);
+    ASSERT_EQ(GetPlayerCamera(0), camera);
+
+    // The icons stay the app's windows after a shutdown: the radar-on pass
+    // goes first.
+    for (const bool radarOff : {false, true}) {
+        SetSettingBit(savegame::kSettingRadarHidden, radarOff);
+        Start(cRadar::kModeHud);
+        Radar().Draw(1);
+        // The edge arrows are the sprites of draw type 0 the radar made.
+        std::vector<const cSprite*> shown;
+        const Gui::cPdaApp& app = *Pda().GetCurrentApp();
+        for (int32_t i = 0; i < app.Capacity(); ++i) {
+            const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+            const cSprite* sprite = window != nullptr ? window->GetSprite() : nullptr;
+            if (sprite != nullptr && sprite->drawMode == kSpriteDrawUnlessPaused && sprite->visible != 0) {
+                shown.push_back(sprite);
+            }
+        }
+        if (!radarOff) {
+            EXPECT_TRUE(shown.empty()) << "with the radar on no edge arrow shows";
+            Radar().ShutdownFromPDA();
+            continue;
+        }
+        EXPECT_EQ(shown.size(), 2u) << "the other player's and north's";
+        bool west = false;
+        bool up = false;
+        for (const cSprite* arrow : shown) {
+            EXPECT_EQ(arrow->layer, cRadar::kEdgeArrowLayer);
+            west = west || (arrow->x < 512 && std::abs(arrow->y - 384) <= 1);
+            up = up || (arrow->y < 384 && std::abs(arrow->x - 512) <= 1);
+        }
+        EXPECT_TRUE(west) << "toward the other player, on the left";
+        EXPECT_TRUE(up) << "toward north, at the top";
+        EXPECT_EQ(Radar().GetPlayerArrowSprite()->visible, 1) << "the player arrow is forced";
+        Radar().ShutdownFromPDA();
+    }
+    DestroyPlayers();
+}
+
+TEST_F(RadarIconTest, OnThePdaMapTheRadarOffSettingChangesNothing) {
+    SetSettingBit(savegame::kSettingRadarHidden, true);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(1, {U(5.0), 0, 0}));
+    Open(Gui::cMapApp::kAppId);
+    Start(cRadar::kModePdaMap);
+    Radar().SetFade(1.0f);
+    EXPECT_EQ(Radar().Fade(), 1.0f);
+    EXPECT_EQ(Radar().GetPlayerArrowSprite()->alpha, 1.0f);
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->alpha, 1.0f);
+    Radar().SetViewOrigin(1415 - 240, 1007 - 160);  // world (0, 0) in the middle
+    Radar().Draw(1);
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->visible, 1);
+}
+
+TEST_F(RadarIconTest, ATapSelectsAnIconOnlyWithinSixteenPixelsAndNeverThePlayerArrow) {
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(2, {0, 0, 0}));
+    auto& map = dynamic_cast<Gui::cMapApp&>(Open(Gui::cMapApp::kAppId));
+    Pda().SetMapHintState(3);
+    Start(cRadar::kModePdaMap, true);
+    Radar().SetViewOrigin(1415 - 240, 1007 - 160);
+    cSprite* mark = Radar().GetMarkIconSprite(0);
+    ASSERT_NE(mark, nullptr);
+    Radar().PlaceIcon(mark, {0, 0, 0}, false, false);
+    ASSERT_EQ(mark->visible, 1);
+    const int32_t x = mark->x;
+    const int32_t y = mark->y;
+
+    const struct {
+        int32_t dx, dy;
+        bool selects;
+    } cases[] = {{0, 0, true}, {15, -15, true}, {16, 0, false}, {0, -16, false}, {-16, 3, false}};
+    for (const auto& c : cases) {
+        map.SelectIcon(nullptr, {0, 0, 0});
+        Tap(x + c.dx, y + c.dy);
+        ASSERT_TRUE(TouchState().IsDownOnFirstTap());
+        Radar().PlaceIcon(mark, {0, 0, 0}, false, false);
+        EXPECT_EQ(map.SelectedIcon(), c.selects ? mark : nullptr) << c.dx << ", " << c.dy;
+    }
+
+    // The player arrow, tapped dead on.
+    cSprite* arrow = Radar().GetPlayerArrowSprite();
+    ASSERT_NE(arrow, nullptr);
+    Radar().PlaceIcon(arrow, {0, 0, 0}, true, true);
+    map.SelectIcon(nullptr, {0, 0, 0});
+    Tap(arrow->x, arrow->y);
+    Radar().PlaceIcon(arrow, {0, 0, 0}, true, true);
+    EXPECT_EQ(map.SelectedIcon(), nullptr);
+
+    // Before the map's tutorial has come far enough nothing is tapped.
+    Pda().SetMapHintState(2);
+    Tap(x, y);
+    Radar().PlaceIcon(mark, {0, 0, 0}, false, false);
+    EXPECT_EQ(map.SelectedIcon(), nullptr);
+}
+
+// Frames at which the phase changed, over so many updates.
+std::vector<int32_t> PhaseChanges(int32_t frames) {
+    std::vector<int32_t> changes;
+    uint8_t phase = Radar().FlashPhase();
+    for (int32_t frame = 1; frame <= frames; ++frame) {
+        Radar().UpdateFlash();
+        if (Radar().FlashPhase() != phase) changes.push_back(frame);
+        phase = Radar().FlashPhase();
+    }
+    return changes;
+}
+
+TEST_F(RadarIconTest, FlashModeSixBlinksFourTimesFiveFramesApartThenRestsSixtyFrames) {
+    Start(cRadar::kModeHud);
+    Radar().SetFlashMode(6, 12);
+    Radar().UpdateFlash();
+    ASSERT_EQ(Radar().FlashMode(), 6);
+    const std::vector<int32_t> changes = PhaseChanges(200);
+    ASSERT_GE(changes.size(), 9u);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(changes[i] - changes[i - 1], 5) << i;
+    EXPECT_EQ(changes[4] - changes[3], 60) << "the rest";
+    for (size_t i = 5; i < 8; ++i) EXPECT_EQ(changes[i] - changes[i - 1], 5) << i;
+    EXPECT_EQ(Radar().FlashPhase() == cRadar::kPhaseWhite || Radar().FlashPhase() == cRadar::kPhaseGrey, true);
+}
+
+TEST_F(RadarIconTest, FlashModesToggleTheirPhasesEveryPeriodAndModeTwoGreysOnceThenStops) {
+    Start(cRadar::kModeHud);
+    const struct {
+        int32_t mode;
+        uint8_t a, b;
+    } toggling[] = {{3, 0, 1}, {4, 0, 3}, {5, 1, 2}};
+    for (const auto& t : toggling) {
+        Radar().SetFlashMode(0, 12);
+        PhaseChanges(40);
+        Radar().SetFlashMode(t.mode, 12);
+        Radar().UpdateFlash();
+        ASSERT_EQ(Radar().FlashMode(), t.mode) << "taken at once from mode 0";
+        std::vector<uint8_t> phases;
+        for (int32_t frame = 0; frame < 48; ++frame) {
+            Radar().UpdateFlash();
+            phases.push_back(Radar().FlashPhase());
+        }
+        // From the first step on (after one period) only the mode's two phases.
+        for (size_t i = 12; i < phases.size(); ++i) EXPECT_TRUE(phases[i] == t.a || phases[i] == t.b) << t.mode;
+        const std::vector<int32_t> changes = PhaseChanges(48);
+        ASSERT_GE(changes.size(), 2u) << t.mode;
+        EXPECT_EQ(changes[1] - changes[0], 12) << t.mode;
+    }
+
+    Radar().SetFlashMode(0, 12);
+    PhaseChanges(40);
+    Radar().SetFlashMode(1, 12);
+    Radar().UpdateFlash();  // the switch
+    Radar().UpdateFlash();
+    EXPECT_EQ(Radar().FlashPhase(), cRadar::kPhaseBlue) << "steady blue";
+    Radar().SetFlashMode(2, 12);
+    Radar().UpdateFlash();
+    ASSERT_EQ(Radar().FlashMode(), 2);
+    const std::vector<int32_t> changes = PhaseChanges(40);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(Radar().FlashMode(), 0) << "back to rest after two periods";
+    EXPECT_EQ(Radar().FlashPhase(), cRadar::kPhaseWhite);
+}
+
+}  // namespace
