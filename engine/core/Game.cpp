@@ -452,8 +452,9 @@ void cGame::Shutdown() {
         dummy->ReleaseScriptRef();
     }
 
-    DestroyPlayers();
+    // The handles let go first: the players go with every reference.
     ResetScriptPlayerHandles();
+    DestroyPlayers();
     ResetEntityRemovals();
 
     ProcessLists().FlushDeferredDeletes();
