@@ -1,5 +1,7 @@
 #include "script/runtime/PdaScriptCommands.h"
 
+#include <optional>
+
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/Pickups.h"
@@ -24,21 +26,26 @@ constexpr int32_t kDanceStateSet = 1;
 constexpr int32_t kDanceStateMoving = 2;
 constexpr int32_t kDanceStateCompleted = 3;
 
+// A slot holds a handle (or the patient's reference) only while one is
+// set, so the state made on first use takes nothing from the weak-reference
+// bookkeeping.
+using tSlot = std::optional<sCallbackHandle>;
+
 struct sPdaScriptCommands {
     uint8_t hotwireSkipCheck = 0;
     int32_t hotwireByteB = 0;
-    cWeakRef patient;
+    std::optional<cWeakRef> patient;
     uint8_t forceFlatline = 0;
     int32_t danceMove = 0;
     int32_t danceState = 0;
-    sCallbackHandle craneLeft;
-    sCallbackHandle craneCentre;
-    sCallbackHandle craneRight;
-    sCallbackHandle craneMagnetOn;
-    sCallbackHandle craneMagnetOff;
-    sCallbackHandle hudAction;
-    sCallbackHandle hudQuit;
-    sCallbackHandle sonarTap;
+    tSlot craneLeft;
+    tSlot craneCentre;
+    tSlot craneRight;
+    tSlot craneMagnetOn;
+    tSlot craneMagnetOff;
+    tSlot hudAction;
+    tSlot hudQuit;
+    tSlot sonarTap;
 };
 
 // Made once and kept to the end: the handles in it must not outlive the
@@ -48,8 +55,9 @@ sPdaScriptCommands& State() {
     return *state;
 }
 
-void Fire(const sCallbackHandle& handle) {
-    if (auto* receiver = handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(handle.Index());
+void Fire(const tSlot& slot) {
+    if (!slot) return;
+    if (auto* receiver = slot->receiver.Get<cEventHandler>()) receiver->HandleEvent(slot->Index());
 }
 
 // The dance panel while the HUD is up in dance mode; null otherwise.
@@ -78,9 +86,15 @@ void EndParamedicHudMode() {
     if (Pda().HudElementMode() == kParamedicMode) Pda().SetHudElementMode(kNormalMode);
 }
 
-void SetPatient(const Ped& ped) { State().patient.Assign(ped.GetEntity()); }
-bool HasPatient() { return State().patient.Target() != nullptr; }
-void ClearPatient() { State().patient.Assign(nullptr); }
+void SetPatient(const Ped& ped) {
+    if (ped.GetEntity() == nullptr) {
+        ClearPatient();
+        return;
+    }
+    State().patient.emplace().Assign(ped.GetEntity());
+}
+bool HasPatient() { return State().patient && State().patient->Target() != nullptr; }
+void ClearPatient() { State().patient.reset(); }
 void ForceFlatline() { State().forceFlatline = 1; }
 bool IsForceFlatline() { return State().forceFlatline != 0; }
 bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
@@ -104,11 +118,11 @@ void ClearHudSonarMode() {
     if (element != nullptr && element->Kind() == Gui::cHudAdditionalElement::kSonarPing) {
         Pda().SetHudElementMode(kNormalMode);
     }
-    State().sonarTap = {};
+    State().sonarTap.reset();
 }
 
 void SetHudSonarTapCallback(const sCallbackHandle& handle) { State().sonarTap = handle; }
-bool HasHudSonarTapCallback() { return State().sonarTap.receiver.Proxy() != &gNullWeakProxy; }
+bool HasHudSonarTapCallback() { return State().sonarTap.has_value(); }
 
 // --- the dance ---
 
@@ -205,4 +219,7 @@ void FireHudQuitCallback() { Fire(State().hudQuit); }
 
 void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway); }
 
-void ResetPdaScriptCommands() { State() = sPdaScriptCommands(); }
+void ResetPdaScriptCommands() {
+    sPdaScriptCommands& state = State();
+    state = sPdaScriptCommands();
+}

@@ -1,5 +1,7 @@
 #include "script/runtime/PickupHandle.h"
 
+#include <optional>
+
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/Pickups.h"
@@ -8,10 +10,11 @@ namespace {
 
 constexpr int32_t kUnitsPerDegree = 182;
 
-// The pickup whose container holds the game's one stash-opened callback.
-cWeakRef& StashPickup() {
-    static cWeakRef pickup;
-    return pickup;
+// The pickup whose container holds the game's one stash-opened callback;
+// no reference is held while none does.
+std::optional<cWeakRef>& StashPickup() {
+    static auto* pickup = new std::optional<cWeakRef>();
+    return *pickup;
 }
 
 }  // namespace
@@ -39,9 +42,11 @@ bool Pickup::OnCollected(const sCallbackHandle& handle) const {
 bool Pickup::OnStashOpened(const sCallbackHandle& handle) const {
     cBasePickup* pickup = GetPickup();
     if (pickup == nullptr || !pickup->IsInContainer()) return false;
-    cWeakRef& previous = StashPickup();
-    if (auto* old = previous.Get<cBasePickup>(); old != nullptr && old != pickup) old->SetContainerCallback({});
-    previous.Assign(pickup);
+    std::optional<cWeakRef>& previous = StashPickup();
+    if (previous) {
+        if (auto* old = previous->Get<cBasePickup>(); old != nullptr && old != pickup) old->SetContainerCallback({});
+    }
+    previous.emplace().Assign(pickup);
     pickup->SetContainerCallback(handle);
     return true;
 }
@@ -69,4 +74,4 @@ bool Pickup::Reset() {
     return last;
 }
 
-void ResetStashCallback() { StashPickup().Assign(nullptr); }
+void ResetStashCallback() { StashPickup().reset(); }
