@@ -52,6 +52,8 @@ private:
                     row.subject = name + ": " + WordName(number);
                     row.owner.Assign(&player);
                     row.word = number;
+                    // A death or an arrest ends a mission: no way forward.
+                    if (number == kPlayerEventBusted) row.outlook = eWaitOutlook::kNoWayForward;
                     if (player.IsDying()) {
                         row.outlook = eWaitOutlook::kCannotFire;
                         row.why = "the player is being deleted";

@@ -338,11 +338,12 @@ TEST_F(ScriptPlayerTest, TheProbeListsThePlayersWaitsAndAnArrestThroughTheEngine
     cScriptProbe& probe = ScriptProbe();
     const std::string name = probe.EntityName(*mPlayer);
     EXPECT_EQ(WaitRows(waiter), (std::vector<std::string>{
-                                    "player event | " + name + ": busted | can fire",
+                                    "player event | " + name + ": busted | cannot fire",
                                     "player event | " + name + ": waits for app 60 | can fire",
                                 }));
     for (const sScriptWait& wait : probe.ListWaits(waiter)) {
         if (wait.word != kPlayerEventBusted) continue;
+        EXPECT_EQ(wait.outlook, eWaitOutlook::kNoWayForward) << "an arrest is no way forward";
         EXPECT_TRUE(probe.IsInjectable(wait));
         EXPECT_EQ(probe.Inject(wait), 1);
     }
