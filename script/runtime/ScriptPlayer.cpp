@@ -67,10 +67,8 @@ constexpr int32_t kLiftGateSmashApp = 69;
 constexpr int32_t kDumpsterStashApp = 65;
 constexpr int32_t kQuickTradingApp = 66;
 
-// The cheat and radar words are the first two of the player's free script
-// words.
-constexpr uint8_t kCheatWord = kPlayerEventScript154;
-constexpr uint8_t kRadarWord = kPlayerEventScript156;
+constexpr uint8_t kCheatWord = kPlayerEventCheatUsed;
+constexpr uint8_t kRadarWord = kPlayerEventRadar;
 
 uint8_t Byte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/CheatEntry.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -211,6 +212,15 @@ TEST_F(ScriptPlayerTest, ThePlayersEventsSubscribeTheirWordsAndTheWantedPairCarr
         EXPECT_EQ(node->index, c.word);
     }
     EXPECT_FALSE((ScriptPlayer().*cases[0].command)(mHandler->Handle(1))) << "empty handle";
+}
+
+TEST_F(ScriptPlayerTest, EveryCheatEnteredPostsTheCheatWord) {
+    ASSERT_TRUE(Player().OnCheatUsed(mHandler->Handle(kPlayerEventCheatUsed)));
+    CheatApply(CheatEntry(), 0, "sunny");
+    CheatApply(CheatEntry(), 0, "armour");
+    DispatchEvents();
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{kPlayerEventCheatUsed, kPlayerEventCheatUsed}));
+    CheatClear(CheatEntry());
 }
 
 // Every mini-game command with what its task must carry.
