@@ -61,7 +61,8 @@ void cGenericPlayerMiniGameTask::Process(sTaskContext& context, sTaskResult& res
     iAppTask::Process(context, result);
     if (result.record != nullptr) result.record->miniGame = 1;
     if (result.remove != 0 || result.finished != 0 || SubTask() != nullptr || mIdleDuringApp == 0) return;
-    auto* idle = mIdleFacing != 0 ? new cIdle(cIdle::sHeading{mIdleHeading}) : new cIdle(static_cast<uint32_t>(mIdleKind));
+    auto* idle = mIdleFacing != 0 ? new cIdle(cIdle::sHeading{mIdleHeading})
+                                  : new cIdle(static_cast<uint32_t>(mIdleKind));
     if (idle != nullptr) SetSubTask(context, idle);
 }
 
