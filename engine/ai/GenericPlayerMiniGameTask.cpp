@@ -14,6 +14,8 @@ namespace {
 using T = cGenericPlayerMiniGameTask;
 
 constexpr int32_t kDumpsterStashApp = 65;
+constexpr int32_t kBombPlantingApp = 80;
+constexpr int32_t kSinkingCarApp = 85;
 
 }  // namespace
 
@@ -59,7 +61,9 @@ void cGenericPlayerMiniGameTask::Process(sTaskContext& context, sTaskResult& res
     iAppTask::Process(context, result);
     if (result.record != nullptr) result.record->miniGame = 1;
     if (result.remove != 0 || result.finished != 0 || SubTask() != nullptr || mIdleDuringApp == 0) return;
-    if (auto* idle = new cIdle(static_cast<uint32_t>(mIdleKind))) SetSubTask(context, idle);
+    auto* idle = mIdleFacing != 0 ? new cIdle(cIdle::sHeading{mIdleHeading})
+                                  : new cIdle(static_cast<uint32_t>(mIdleKind));
+    if (idle != nullptr) SetSubTask(context, idle);
 }
 
 void cGenericPlayerMiniGameTask::OnDelete() {
@@ -103,7 +107,7 @@ int32_t cGenericPlayerMiniGameTask::Param(int32_t index) const {
 }
 
 bool StartPlayerMiniGame(cPed& player, int32_t appId, const sCallbackHandle& callback,
-                         std::span<const int32_t> params, uint16_t idleKind) {
+                         std::span<const int32_t> params, int16_t heading) {
     const sMiniGameKind* kind = FindMiniGameKind(appId);
     if (kind == nullptr) return false;
     std::array<int32_t, T::kParamCount> values{};
@@ -111,7 +115,9 @@ bool StartPlayerMiniGame(cPed& player, int32_t appId, const sCallbackHandle& cal
     std::copy_n(params.begin(), count, values.begin());
     auto* task = new cGenericPlayerMiniGameTask(appId, kind->requiredState, callback, kind->oneShot, values);
     if (task == nullptr) return false;
-    if (appId == kDumpsterStashApp) task->SetIdleDuringApp(idleKind);
+    if (appId == kDumpsterStashApp) task->SetIdleFacing(heading);
+    if (appId == kBombPlantingApp) task->SetStayInApp(true);
+    if (appId == kSinkingCarApp) task->SetReturnToHudOnAbort(false);
     if (!player.GiveTask(task, cTaskManager::kPrimarySlot, true)) {
         delete task;
         return false;

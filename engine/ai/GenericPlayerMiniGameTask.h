@@ -59,8 +59,20 @@ public:
         mIdleDuringApp = 1;
         mIdleKind = kind;
     }
+    // The same, standing and turned to the heading (16-bit angle).
+    void SetIdleFacing(int16_t heading) {
+        mIdleDuringApp = 1;
+        mIdleFacing = 1;
+        mIdleHeading = heading;
+    }
     bool IdlesDuringApp() const { return mIdleDuringApp != 0; }
     uint16_t IdleKind() const { return mIdleKind; }
+    bool IdlesFacing() const { return mIdleFacing != 0; }
+    int16_t IdleHeading() const { return mIdleHeading; }
+    // Cleared, an aborted game leaves the PDA on its screen.
+    void SetReturnToHudOnAbort(bool on) { SetReturnToHud(on); }
+    // The script's handle; empty once a one-shot handle has fired.
+    const sCallbackHandle& Callback() const { return mCallback; }
 
 private:
     int32_t mRequiredState;
@@ -70,6 +82,8 @@ private:
     uint8_t mStayInApp = 0;
     uint8_t mIdleDuringApp = 0;
     uint16_t mIdleKind = 0;
+    uint8_t mIdleFacing = 0;
+    int16_t mIdleHeading = 0;
     int32_t mResult = kResultPass;
 };
 static_assert(sizeof(cGenericPlayerMiniGameTask) <= iAITask::kMaxTaskBytes);
@@ -89,8 +103,10 @@ extern const std::array<sMiniGameKind, kMiniGameKindCount> kMiniGameKinds;
 const sMiniGameKind* FindMiniGameKind(int32_t appId);
 // A script's start of the mini-game of that app: the task with the kind's
 // required state and callback rule and the first parameters given, into
-// the player's primary slot in place of what runs there. idleKind is the
-// dumpster stash's idle while its screen is open. False (nothing given)
+// the player's primary slot in place of what runs there. heading is where
+// the dumpster stash's player stands facing while its screen is open; the
+// bomb planting stays on its screen at the end and the sinking car's abort
+// keeps the PDA where it is. False (nothing given, nothing left allocated)
 // for an app id of no mini-game, no room for the task, or a refusal.
 bool StartPlayerMiniGame(cPed& player, int32_t appId, const sCallbackHandle& callback,
-                         std::span<const int32_t> params, uint16_t idleKind = 0);
+                         std::span<const int32_t> params, int16_t heading = 0);

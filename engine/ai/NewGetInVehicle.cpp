@@ -335,6 +335,12 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         End(result, 0);
         return;
     }
+    // A script that forbids the player to get in makes the steps refuse.
+    if (const auto* player = dynamic_cast<const cPlayer*>(ped);
+        player != nullptr && player->ScriptSettings().canEnterVehicles == 0 && ped->GetVehicle() == nullptr) {
+        End(result, 0);
+        return;
+    }
     // Seat 4 asks for any seat; nothing else outside 0-3 is a seat.
     if (mRequestedSeat != kAnySeat && !IsSeatIndex(mRequestedSeat)) {
         End(result, 0);

@@ -111,7 +111,9 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         out.pedFlagRequest = 0;
         out.pedFlagCompanion = 1;
         out.firePressed = layout.IsJustPressed(kActionFire) ? 1 : 0;
-        out.enterExitPressed = layout.IsJustPressed(kActionExit) ? 1 : 0;
+        // A script may take the vehicle button away: the press is ignored.
+        const bool vehicleButton = player->ScriptSettings().vehicleActionsAllowed != 0;
+        out.enterExitPressed = vehicleButton && layout.IsJustPressed(kActionExit) ? 1 : 0;
         if (out.enterExitPressed != 0) StartSubTask(context, new cExitCarPlayer(context.vehicle, player));
         int32_t steerHold = mSteerHold;
         player->ApplyVehicleControls(out, steerHold);

@@ -9,6 +9,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
@@ -113,6 +114,7 @@ void CheatApply(sCheatEntry& state, int32_t player, std::string_view name) {
     GameStats().AddCheatUsed();
     ReplayMgr().OnCheatUsed();
     PlaySoundEffect(kCheatSound, kCheatVolume);
+    if (cPlayer* object = PlayerTable().Get(player)) object->PostPlayerEvent(kPlayerEventCheatUsed);
     uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
     const uint32_t word = ReadLittleEndian32(settings);
     if ((word & savegame::kSettingAutoSaveOn) != 0) {

@@ -455,8 +455,9 @@ void cGame::Shutdown() {
         dummy->ReleaseScriptRef();
     }
 
-    DestroyPlayers();
+    // The handles let go first: the players go with every reference.
     ResetScriptPlayerHandles();
+    DestroyPlayers();
     ResetEntityRemovals();
 
     ProcessLists().FlushDeferredDeletes();

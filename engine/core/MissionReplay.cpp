@@ -115,8 +115,8 @@ void ShowHelp(uint16_t textId, int32_t frames) {
 
 // The controls come back and a living player stands still for the end.
 void HoldPlayerForEnd() {
-    ScriptPlayer player(0);
-    player.SetControlLock(false, 1);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetControlLock(0, 1);
     const cPlayer* object = PlayerTable().Get(0);
     if (object != nullptr && object->GetHealth() > 0) player.SetCutsceneMode(true);
 }
@@ -333,7 +333,7 @@ void cReplayMgr::OnMissionEnded(bool passed) {
     } else {
         mElapsedFrames = 0;
     }
-    mEndCountdown = ScriptPlayer(0).IsStateWordClear() ? kEndCountdownShort : kEndCountdownLong;
+    mEndCountdown = GetScriptPlayer(0).IsWastedOrBusted() ? kEndCountdownShort : kEndCountdownLong;
     Pda().SetInputEnabled(false);
 }
 

@@ -337,8 +337,11 @@ int32_t cPlayer::GetWeaponRange() const {
 bool cPlayer::Kill() {
     if (IsRespawnSequenceRunning()) return false;
     const bool killed = cPed::Kill();
-    if (killed) StartWasted(PadIndex());
-    return killed;
+    if (!killed) return false;
+    StartWasted(PadIndex());
+    // The scripts' busted word stands for a death as for an arrest.
+    PostPlayerEvent(kPlayerEventBusted);
+    return true;
 }
 
 cEntityListener* cPlayer::CreateListener() { return new cPlayerListener(); }

@@ -368,6 +368,35 @@ public:
     void NoteAutoSaveSwitchedOff() { ++mAutoSaveOffNotices; }
     uint32_t AutoSaveOffNotices() const { return mAutoSaveOffNotices; }
 
+    // ===== What the script commands store in the player =====
+    // Stored values the player's own steps consult; the percentage byte
+    // keeps 0..100.
+    struct sScriptSettings {
+        uint8_t canEnterVehicles = 1;
+        uint8_t vehicleActionsAllowed = 1;
+        uint8_t doorGunner = 0;
+        uint8_t bonus = 0;
+        uint8_t percent = 100;
+        std::array<uint8_t, 4> bytes{};
+        int32_t word = 0;
+        uint8_t pedByte = 0;
+        // Bit 0 and bit 1 of the two control-state switches.
+        uint8_t controlState = 0;
+    };
+    sScriptSettings& ScriptSettings() { return mScriptSettings; }
+    const sScriptSettings& ScriptSettings() const { return mScriptSettings; }
+    // Flag bit 8 (a player reset clears it) and bit 16 (giving control
+    // clears it).
+    void SetScriptFlagA(bool on) { SetFlag(kFlag8, on); }
+    // While set the default in-vehicle task is never the hot-wiring one.
+    void SetNoHotwireFlag(bool on) { SetFlag(kFlagNoHotwire, on); }
+    void SetScriptFlagB(bool on) { SetFlag(kFlagControls16, on); }
+    // The weapon slot kept over a scripted scene; kNoRememberedSlot while
+    // none is kept.
+    static constexpr uint8_t kNoRememberedSlot = 12;
+    uint8_t RememberedWeaponSlot() const { return mByte12; }
+    void SetRememberedWeaponSlot(uint8_t slot) { mByte12 = slot; }
+
     // ===== Controls, camera and aiming =====
     // The pad of the player's pad index and that pad's control map.
     cMainPad& GetPad() const;
@@ -696,6 +725,7 @@ private:
     // null cell while none is tracked.
     sSectorCell mTrackedSector{};
     sTouchFlags mTouchFlags;
+    sScriptSettings mScriptSettings;
 };
 
 // The two players and the current-player index. It holds one script-style

@@ -31,8 +31,10 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventArmourChanged = 152,
     kPlayerEventEnteredArmed = 153,
     kPlayerEventScript154 = 154,
+    kPlayerEventCheatUsed = kPlayerEventScript154,  // a cheat was entered
     kPlayerEventTask155 = 155,
     kPlayerEventScript156 = 156,
+    kPlayerEventRadar = kPlayerEventScript156,  // the radar's state update reports its event
     kPlayerEventScript157 = 157,
     kPlayerEventHotwireSucceeded = 158,
     kPlayerEventHotwireFailed = 159,

@@ -326,6 +326,13 @@ public:
     void SetMeleePickupsAllowed(bool on) { mMeleeAllowed = on ? 1 : 0; }
     static bool IsMeleeKind(int32_t kind) { return kind == 4 || kind == 5 || kind == 6 || kind == kPickupNiteStick; }
 
+    // The world-state byte of the lucky charm: the luck lion sets it to
+    // kLuckyCharmAway while the viewer is 10.0 units or more from it, and
+    // scripts set the same to reset it.
+    static constexpr uint8_t kLuckyCharmAway = 8;
+    uint8_t LuckyCharmState() const { return mLuckyCharmState; }
+    void SetLuckyCharmState(uint8_t state) { mLuckyCharmState = state; }
+
     const std::array<sPickupMemoryEntry, kMemoryEntries>& Memory() const { return mMemory; }
     sLionState& Lions() { return mLions; }
 
@@ -340,6 +347,7 @@ private:
     uint8_t mMeleeAllowed = 1;
     sLionState mLions;
     const cSpriteFrames* mSprites = nullptr;
+    uint8_t mLuckyCharmState = 0;
 };
 
 cPickupManager& PickupManager();

@@ -265,7 +265,10 @@ void cPickupLuckLion::DrawStatueEffects() {
     const int64_t dx = int64_t{viewer->x} - GetPosition().x;
     const int64_t dy = int64_t{viewer->y} - GetPosition().y;
     const int64_t dz = int64_t{viewer->z} - GetPosition().z;
-    if (dx * dx + dy * dy + dz * dz >= int64_t{kNearDistance} * kNearDistance) return;
+    if (dx * dx + dy * dy + dz * dz >= int64_t{kNearDistance} * kNearDistance) {
+        PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway);
+        return;
+    }
     auto* emitter = PickupManager().Lions().emitter.Get<cParticleEmitterEnergy>();
     if (emitter != nullptr && FrameCounter() % 8 == 0 && GetState() != kVanishing) emitter->EmitSwirl(false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The touch mini-games, each a PDA screen of its own id shown in place of
-// the HUD. Until a game is built it is a bare screen that ends at once with
-// a pass.
+// the HUD. Until a game is built, a script mini-game is a bare screen that
+// writes a pass into the player's task and ends at its first update; the
+// other screens end at once with a pass.
 
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
 
 namespace Gui {
@@ -13,16 +15,16 @@ public:
     cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
 };
 
-class cScratchCardApp final : public cPdaApp {
+class cScratchCardApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 60;
-    cScratchCardApp() : cPdaApp(kAppId, 64) {}
+    cScratchCardApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cMolotovApp final : public cPdaApp {
+class cMolotovApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 61;
-    cMolotovApp() : cPdaApp(kAppId, 200) {}
+    cMolotovApp() : cMiniGameApp(kAppId, 200) {}
 };
 
 class cHotWiringApp final : public cPdaApp {
@@ -31,28 +33,28 @@ public:
     cHotWiringApp() : cPdaApp(kAppId, 64) {}
 };
 
-class cBombDisposalApp final : public cPdaApp {
+class cBombDisposalApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 64;
-    cBombDisposalApp() : cPdaApp(kAppId, 64) {}
+    cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cDumpsterWeaponStashApp final : public cPdaApp {
+class cDumpsterWeaponStashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 65;
-    cDumpsterWeaponStashApp() : cPdaApp(kAppId, 64) {}
+    cDumpsterWeaponStashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cQuickTradingApp final : public cPdaApp {
+class cQuickTradingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 66;
-    cQuickTradingApp() : cPdaApp(kAppId, 64) {}
+    cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cSearchingBodiesApp final : public cPdaApp {
+class cSearchingBodiesApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 67;
-    cSearchingBodiesApp() : cPdaApp(kAppId, 64) {}
+    cSearchingBodiesApp() : cMiniGameApp(kAppId, 64) {}
 
     // A wanted item without money was taken out of a pocket.
     bool IsFound() const { return mFound != 0; }
@@ -62,16 +64,16 @@ private:
     uint8_t mFound = 0;
 };
 
-class cLotechGateSmashApp final : public cPdaApp {
+class cLotechGateSmashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 68;
-    cLotechGateSmashApp() : cPdaApp(kAppId, 64) {}
+    cLotechGateSmashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cLiftGateSmashApp final : public cPdaApp {
+class cLiftGateSmashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 69;
-    cLiftGateSmashApp() : cPdaApp(kAppId, 64) {}
+    cLiftGateSmashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cEmptyTheBootApp final : public cPdaApp {
@@ -80,22 +82,22 @@ public:
     cEmptyTheBootApp() : cPdaApp(kAppId, 64) {}
 };
 
-class cVanCuttingApp final : public cPdaApp {
+class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
-    cVanCuttingApp() : cPdaApp(kAppId, 64) {}
+    cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cTattooingApp final : public cPdaApp {
+class cTattooingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 72;
-    cTattooingApp() : cPdaApp(kAppId, 64) {}
+    cTattooingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cDrugVanSlashApp final : public cPdaApp {
+class cDrugVanSlashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 73;
-    cDrugVanSlashApp() : cPdaApp(kAppId, 64) {}
+    cDrugVanSlashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cMagneticCraneApp final : public cPdaApp {
@@ -104,76 +106,76 @@ public:
     cMagneticCraneApp() : cPdaApp(kAppId, 64) {}
 };
 
-class cExplodingPoliceVansApp final : public cPdaApp {
+class cExplodingPoliceVansApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 75;
-    cExplodingPoliceVansApp() : cPdaApp(kAppId, 64) {}
+    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cSmashElectronicLockApp final : public cPdaApp {
+class cSmashElectronicLockApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 76;
-    cSmashElectronicLockApp() : cPdaApp(kAppId, 64) {}
+    cSmashElectronicLockApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cWinchingApp final : public cPdaApp {
+class cWinchingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 77;
-    cWinchingApp() : cPdaApp(kAppId, 64) {}
+    cWinchingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cRifleConstructionApp final : public cPdaApp {
+class cRifleConstructionApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 78;
-    cRifleConstructionApp() : cPdaApp(kAppId, 64) {}
+    cRifleConstructionApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cSafeCrackingApp final : public cPdaApp {
+class cSafeCrackingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 79;
-    cSafeCrackingApp() : cPdaApp(kAppId, 64) {}
+    cSafeCrackingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cBombPlantingApp final : public cPdaApp {
+class cBombPlantingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 80;
-    cBombPlantingApp() : cPdaApp(kAppId, 64) {}
+    cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cRestartEngineApp final : public cPdaApp {
+class cRestartEngineApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 82;
-    cRestartEngineApp() : cPdaApp(kAppId, 64) {}
+    cRestartEngineApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cCarBombFittingApp final : public cPdaApp {
+class cCarBombFittingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 83;
-    cCarBombFittingApp() : cPdaApp(kAppId, 64) {}
+    cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cBugPlantingApp final : public cPdaApp {
+class cBugPlantingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 84;
-    cBugPlantingApp() : cPdaApp(kAppId, 64) {}
+    cBugPlantingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cSinkingCarApp final : public cPdaApp {
+class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
-    cSinkingCarApp() : cPdaApp(kAppId, 64) {}
+    cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cEngineSabotageApp final : public cPdaApp {
+class cEngineSabotageApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 86;
-    cEngineSabotageApp() : cPdaApp(kAppId, 64) {}
+    cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cDeedApp final : public cPdaApp {
+class cDeedApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 87;
-    cDeedApp() : cPdaApp(kAppId, 64) {}
+    cDeedApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 // The screen a mini-game task opens when it only needs the PDA to leave

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gui/pda/Pda.h"
+#include "script/runtime/PdaScriptCommands.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ bool IsScriptSuppressedState() { return State().suppressed != 0; }
 void ResetPdaScriptState() {
     State() = sPdaScriptState{};
     SetPdaInputAllowed(true);
+    ResetPdaScriptCommands();
 }

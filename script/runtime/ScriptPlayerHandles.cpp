@@ -1,22 +1,37 @@
 #include "script/runtime/ScriptPlayerHandles.h"
 
 #include <array>
-#include <cstddef>
+
+#include "engine/peds/Player.h"
+#include "script/runtime/ScriptPlayer.h"
 
 namespace {
 
-std::array<bool, 2> gBound{};
+// Handles 0 and 1, then the empty one that other indices reach. Made once
+// and never destroyed: a handle left bound at exit would otherwise let go
+// of a player that the engine has freed already.
+std::array<ScriptPlayer, 3>& Handles() {
+    static auto* handles = new std::array<ScriptPlayer, 3>();
+    return *handles;
+}
 
 }  // namespace
 
-void BindScriptPlayerHandles() {
-    gBound[0] = true;
-    gBound[1] = false;
+const ScriptPlayer& GetScriptPlayer(int32_t player) {
+    std::array<ScriptPlayer, 3>& handles = Handles();
+    return player == 0 ? handles[0] : player == 1 ? handles[1] : handles[2];
 }
 
-void ResetScriptPlayerHandles() { gBound = {}; }
+void BindScriptPlayerHandles() {
+    std::array<ScriptPlayer, 3>& handles = Handles();
+    handles[0].AssignFromEngine(PlayerTable().Get(0));
+    handles[1].Reset();
+}
+
+void ResetScriptPlayerHandles() {
+    for (ScriptPlayer& handle : Handles()) handle.Reset();
+}
 
 bool IsScriptPlayerHandleBound(int32_t player) {
-    return player >= 0 && player < static_cast<int32_t>(gBound.size()) &&
-           gBound[static_cast<std::size_t>(player)];
+    return (player == 0 || player == 1) && GetScriptPlayer(player).IsValid();
 }

@@ -14,6 +14,7 @@
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedWaitKinds.h"
+#include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -155,4 +156,6 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(EntityAreaWaitKind());
     probe.RegisterWaitKind(VehicleEventWaitKind());
     probe.RegisterWaitKind(PedEventWaitKind());
+    probe.RegisterWaitKind(PlayerEventWaitKind());
+    probe.RegisterWaitKind(PickupEventWaitKind());
 }

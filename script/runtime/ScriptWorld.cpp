@@ -1,5 +1,9 @@
 #include "script/runtime/ScriptWorld.h"
 
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/PickupHandle.h"
+
 namespace {
 
 sScriptWorldResets gResets;
@@ -10,6 +14,12 @@ void ResetScriptAreas() { ++gResets.areas; }
 
 void ResetScriptCommandHandle() { ++gResets.commandHandle; }
 
-void ResetScriptWorldState() { ++gResets.worldState; }
+void ResetScriptWorldState() {
+    ++gResets.worldState;
+    // The PDA's script slots, the scene flag and the stash callback.
+    ResetPdaScriptCommands();
+    ResetMissionControlState();
+    ResetStashCallback();
+}
 
 const sScriptWorldResets& ScriptWorldResets() { return gResets; }

@@ -140,6 +140,21 @@ TEST_F(NewGetInVehicleTest, ASeatOutsideZeroToThreeFailsAtTheFirstStepAndNoSeatI
     EXPECT_EQ(car.Seats().GetAssigned(0), &ped);
 }
 
+TEST_F(NewGetInVehicleTest, APlayerForbiddenToGetInFailsAtTheFirstStepUntilAllowedAgain) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition(kBesideDoor0);
+    player.ScriptSettings().canEnterVehicles = 0;
+    cNewGetInVehicle& refused = Given(car, player, 0);
+    EXPECT_TRUE(Ended(Step(refused, player), 0));
+    EXPECT_EQ(refused.SubTask(), nullptr) << "no walk to the door";
+    EXPECT_EQ(player.GetVehicle(), nullptr);
+    player.ScriptSettings().canEnterVehicles = 1;
+    cNewGetInVehicle& allowed = Given(car, player, 0);
+    EXPECT_EQ(Step(allowed, player).remove, 0);
+    EXPECT_EQ(allowed.State(), cNewGetInVehicle::kStateGotoDoor);
+}
+
 TEST_F(NewGetInVehicleTest, TheGivenFormHoldsAFreeSeatTheDriveOffFormHoldsNone) {
     cFlammableCar& car = MakeCar();
     cExitPed& ped = MakePed();

@@ -157,6 +157,18 @@ TEST_F(PlayerInVehicleTest, TheExitWaitsForTheSubTaskAndStartsOnTheFirstPressWit
     EXPECT_EQ(mOut.enterExitPressed, 1);
 }
 
+TEST_F(PlayerInVehicleTest, WithoutVehicleActionsThePressIsIgnored) {
+    mPlayer->ScriptSettings().vehicleActionsAllowed = 0;
+    Frame({kExit});
+    EXPECT_EQ(mOut.enterExitPressed, 0);
+    EXPECT_EQ(mTask->SubTask(), nullptr) << "no leave task";
+    mPlayer->ScriptSettings().vehicleActionsAllowed = 1;
+    Frame({});
+    Frame({kExit});
+    EXPECT_EQ(mOut.enterExitPressed, 1);
+    EXPECT_TRUE(SubTaskIs(cExitCarPlayer::kTypeTag));
+}
+
 TEST_F(PlayerInVehicleTest, TheTaskEndsOnceThePlayerIsOutWithoutALeaveTask) {
     mPlayer->SetVehicle(nullptr, false);
     const sTaskResult result = Frame({});

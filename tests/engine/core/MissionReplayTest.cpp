@@ -25,7 +25,9 @@
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/WorldStartRequest.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -120,9 +122,9 @@ protected:
         for (int32_t id = 945; id < 945 + 62; ++id) MissionLauncher().AddRecord(id);
         MissionLauncher().AddRecord(kMissionAfter);
         SetWorldStartRequest(false);
-        ScriptPlayer(0).SetStateWord(0);
-        ScriptPlayer(0).SetControlLock(true, 0);
-        ScriptPlayer(0).SetCutsceneMode(false);
+        BindScriptPlayerHandles();
+        GetScriptPlayer(0).SetControlLock(1, 0);
+        GetScriptPlayer(0).SetCutsceneMode(false);
         Pda().StartTutorial(0);
         Pda().SetInputEnabled(true);
         Pda().LoadApp(-1);
@@ -133,6 +135,7 @@ protected:
     void TearDown() override {
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
+        ResetScriptPlayerHandles();
         DestroyPlayers();
         // What the player left in the world (a death leaves a body
         // attractor) goes too, as at the game's shutdown, before the next
@@ -484,6 +487,8 @@ TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
 }
 
 TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
+    // The state word is the death-or-arrest sequence's timer: -1 while no
+    // death or arrest is handled.
     struct sCase {
         int32_t stateWord;
         uint8_t health;
@@ -494,23 +499,23 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         Begin(kFirstStoryRecord);
         RunStartCountdown();
         RunFrames(50);
-        ScriptPlayer(0).SetStateWord(c.stateWord);
-        ScriptPlayer(0).SetControlLock(true, 0);
-        ScriptPlayer(0).SetCutsceneMode(false);
+        mPlayer->RespawnSequence().timer = c.stateWord;
+        GetScriptPlayer(0).SetControlLock(1, 0);
+        GetScriptPlayer(0).SetCutsceneMode(false);
         mPlayer->SetHealth(c.health);
         Pda().SetInputEnabled(true);
         Game().SetPauseBlocked(false);
         ReplayMgr().OnMissionEnded(true);
         EXPECT_EQ(ReplayMgr().EndCountdown(), c.countdown) << c.stateWord;
-        EXPECT_FALSE(ScriptPlayer(0).IsControlLocked());
-        EXPECT_EQ(ScriptPlayer(0).ControlLockFlag(), 1);
-        EXPECT_EQ(ScriptPlayer(0).IsInCutsceneMode(), c.health > 0);
+        EXPECT_FALSE(GetScriptPlayer(0).HasControl()) << "the end takes the control away";
+        EXPECT_EQ(mPlayer->ControlFlag2(), 1);
+        EXPECT_EQ(IsWorldSceneFlagSet(), c.health > 0);
         EXPECT_TRUE(Game().IsPauseBlocked());
         EXPECT_FALSE(Pda().IsInputEnabled());
         EXPECT_TRUE(ReplayMgr().TimerDisplay()->IsPaused());
         EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
         ReplayMgr().Reset();
-        ScriptPlayer(0).SetStateWord(0);
+        mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
     }
 }
 
@@ -525,7 +530,8 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     RunStartCountdown();
     RunFrames(100);
     ReplayMgr().OnMissionEnded(true);
-    for (int32_t frame = 0; frame < 86; ++frame) ReplayMgr().Process();
+    // No death or arrest is being handled: the long countdown.
+    for (int32_t frame = 0; frame < 174; ++frame) ReplayMgr().Process();
     EXPECT_EQ(finishes, 0);
     EXPECT_EQ(Pda().RequestedAppId(), -1);
     ReplayMgr().Process();
@@ -549,9 +555,9 @@ TEST_F(cMissionReplayTest, DeathOrArrestHoldsTheEndCountdown) {
     ReplayMgr().EndOnDeathOrArrest();
     EXPECT_EQ(ReplayMgr().EndCountdown(), 2);
     ReplayMgr().OnMissionEnded(false);
-    EXPECT_EQ(ReplayMgr().EndCountdown(), 87);
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 175);
     ReplayMgr().EndOnDeathOrArrest();
-    EXPECT_EQ(ReplayMgr().EndCountdown(), 87);  // 3 or more runs on
+    EXPECT_EQ(ReplayMgr().EndCountdown(), 175);  // 3 or more runs on
     for (int32_t frame = 0; frame < 200; ++frame) {
         ReplayMgr().Process();
         ReplayMgr().EndOnDeathOrArrest();
@@ -586,7 +592,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_FALSE(GetEmailStore().IsMuted());
     EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_EQ(Pda().TutorialId(), 3);
-    EXPECT_FALSE(ScriptPlayer(0).IsControlLocked());
+    EXPECT_FALSE(GetScriptPlayer(0).HasControl());
     EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);
 }
 

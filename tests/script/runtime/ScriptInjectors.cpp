@@ -15,6 +15,11 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/world/Pickups.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
@@ -131,6 +136,37 @@ int32_t FirePedEvent(const sScriptWait& wait) {
     return 1;
 }
 
+// The player's death and arrest come through the engine's own paths (an
+// arrest, health 0); a mini-game ends by its screen writing the result
+// (pass) and ending, heard once the task sees it; the other words are
+// posted as the player's code posts them.
+int32_t FirePlayerEvent(const sScriptWait& wait) {
+    auto* player = dynamic_cast<cPlayer*>(wait.owner.Get<cEntity>());
+    if (player == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    if (wait.word == kMiniGameWaitWord) {
+        auto* app = dynamic_cast<Gui::cMiniGameApp*>(Pda().GetCurrentApp());
+        if (app == nullptr || app->Task() == nullptr) return -1;
+        app->Finish(Gui::cPdaApp::kResultPass);
+        return 1;
+    }
+    if (wait.word == kPlayerEventBusted) {
+        if (player->IsRespawnSequenceRunning()) return -1;
+        player->Bust();
+        return 1;
+    }
+    player->PostPlayerEvent(wait.word);
+    return 1;
+}
+
+// The player walks onto the pickup; it is taken at its next update.
+int32_t CollectPickup(const sScriptWait& wait) {
+    auto* pickup = dynamic_cast<cBasePickup*>(wait.owner.Get<cEntity>());
+    cPlayer* player = PlayerTable().Get(0);
+    if (pickup == nullptr || player == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    player->SetPosition(pickup->GetPosition());
+    return 2;
+}
+
 void SetInjector(const char* kind, tWaitInjector injector) {
     cScriptProbe& probe = ScriptProbe();
     probe.SetInjector(probe.FindWaitKind(kind), injector);
@@ -147,4 +183,6 @@ void RegisterScriptInjectors() {
     SetInjector("trigger list", MovePlayerToTriggerPoint);
     SetInjector("vehicle event", FireVehicleEvent);
     SetInjector("ped event", FirePedEvent);
+    SetInjector("player event", FirePlayerEvent);
+    SetInjector("pickup event", CollectPickup);
 }

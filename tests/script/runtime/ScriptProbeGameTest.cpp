@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/AreaPrimitive.h"
@@ -15,12 +16,15 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Physical.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "gui/pda/Pda.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -192,7 +196,30 @@ private:
     Location mArea;
 };
 
+// Waits for the player's arrest and plays a scratch card on the PDA.
+class cPlayerWatcher : public cScriptProcess<cPlayerWatcher, 4> {
+public:
+    static inline int32_t result = -1;
+
+    void Begin() {
+        result = -1;
+        SetState(MVK_SCRIPT_FN(cPlayerWatcher::State_Watch));
+    }
+    void State_Watch() {
+        GetScriptPlayer(0).OnBusted(MakeCallback(MVK_SCRIPT_FN(cPlayerWatcher::Event_Busted)));
+        GetScriptPlayer(0).StartMiniGameTask(60, MakeCallback(MVK_SCRIPT_FN(cPlayerWatcher::Callback_GameOver)));
+    }
+    void Event_Busted() { gCalls.emplace_back("cPlayerWatcher::Event_Busted"); }
+    void Callback_GameOver() {
+        // The game's screen is still the PDA's when its task ends.
+        const auto* app = dynamic_cast<const Gui::cMiniGameApp*>(Pda().GetCurrentApp());
+        result = app != nullptr ? app->GetResult() : -2;
+        gCalls.emplace_back("cPlayerWatcher::Callback_GameOver");
+    }
+};
+
 cScriptModule<cProbeMission, &cProbeMission::Begin> gProbeModule("CProbeMission");
+cScriptModule<cPlayerWatcher, &cPlayerWatcher::Begin> gPlayerModule("CPlayerWatcher");
 cScriptModule<cDeathWatcher, &cDeathWatcher::Begin> gDeathModule("CDeathWatcher");
 cScriptModule<cTriggerWatcher, &cTriggerWatcher::Begin> gTriggerModule("CTriggerWatcher");
 cScriptModule<cStrandedMission, &cStrandedMission::Begin> gStrandedModule("CStrandedMission");
@@ -228,6 +255,7 @@ protected:
     OverlayDescriptor mVisible{0, OverlayManager::kMissionSlot, 0, &gVisibleModule};
     OverlayDescriptor mDeath{0, OverlayManager::kMissionSlot, 0, &gDeathModule};
     OverlayDescriptor mTriggers{0, OverlayManager::kMissionSlot, 0, &gTriggerModule};
+    OverlayDescriptor mPlayerWatch{0, OverlayManager::kMissionSlot, 0, &gPlayerModule};
 };
 
 TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
@@ -422,6 +450,34 @@ TEST_F(ScriptProbeGameTest, TriggerWaitsNameTheirTargetsAndFireByMovingTheEntity
         EXPECT_NE(std::ranges::find(gCalls, callback), gCalls.end());
         mRunner.StopModule();
     }
+}
+
+TEST_F(ScriptProbeGameTest, AnArrestThroughTheEngineAndAFinishedMiniGameReachTheWaitingProcess) {
+    ASSERT_TRUE(mRunner.StartModule(mPlayerWatch));
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntil("cPlayerWatcher::State_Watch", 10);
+    ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kStateEntered) << run.report;
+    const cScriptProbe& probe = ScriptProbe();
+    std::vector<std::string> subjects;
+    for (const sScriptWait& wait : probe.ListWaits()) {
+        if (std::string_view(probe.WaitKindName(wait.kind)) == "player event") subjects.push_back(wait.subject);
+    }
+    std::ranges::sort(subjects);
+    EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 60"}));
+
+    // The stand-in screen writes a pass and ends; the task then fires.
+    for (int32_t frame = 0; frame < 60 && cPlayerWatcher::result == -1; ++frame) mRunner.RunFrames(1);
+    EXPECT_EQ(cPlayerWatcher::result, 1) << "the screen's pass, readable when the handle fires";
+
+    bool fired = false;
+    for (const sScriptWait& wait : probe.ListWaits()) {
+        if (std::string_view(probe.WaitKindName(wait.kind)) != "player event") continue;
+        ASSERT_EQ(wait.subject, "the player: busted");
+        ASSERT_TRUE(mRunner.Fire(wait));
+        fired = true;
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_NE(std::ranges::find(gCalls, "cPlayerWatcher::Event_Busted"), gCalls.end());
+    EXPECT_TRUE(GetScriptPlayer(0).IsWastedOrBusted());
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The base of the touch mini-game screens that a player's mini-game task
+// opens: the game reads the task's four parameters and, once decided,
+// writes its result (1 pass, 2 quit, 0 fail) into the task and ends. Until
+// a game is built its screen decides at its first update with a pass; a
+// result given before that (Finish) stands instead.
+
+#include <cstdint>
+
+#include "engine/ai/AppTask.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/peds/Player.h"
+#include "gui/pda/PdaApp.h"
+
+namespace Gui {
+
+class cMiniGameApp : public cPdaApp {
+public:
+    explicit cMiniGameApp(int32_t appId, uint8_t childCapacity = kDefaultChildCapacity)
+        : cPdaApp(appId, childCapacity) {}
+
+    // The base's update; a game still undecided then ends with a pass.
+    void Update() override {
+        cPdaApp::Update();
+        if (mFinished == 0) Finish(kResultPass);
+    }
+
+    // The result goes into the player's task and the game ends. A second
+    // call changes nothing.
+    void Finish(int32_t result) {
+        if (mFinished != 0) return;
+        mFinished = 1;
+        mResult = result;
+        if (cGenericPlayerMiniGameTask* task = Task()) task->SetResult(result);
+    }
+    bool IsFinished() const override { return mFinished != 0; }
+    int32_t GetResult() const override { return mResult; }
+
+    // The task's parameter (index 0-3); 0 without the task.
+    int32_t Param(int32_t index) const {
+        const cGenericPlayerMiniGameTask* task = Task();
+        return task ? task->Param(index) : 0;
+    }
+
+    // The current player's mini-game task for this app; null when none.
+    cGenericPlayerMiniGameTask* Task() const {
+        const cPlayer* player = PlayerTable().Current();
+        iAppTask* task = player != nullptr ? player->GetPrimaryAppTask() : nullptr;
+        auto* game = dynamic_cast<cGenericPlayerMiniGameTask*>(task);
+        return game != nullptr && game->GetAppId() == AppId() ? game : nullptr;
+    }
+
+private:
+    uint8_t mFinished = 0;
+    int32_t mResult = kResultPass;
+};
+
+}  // namespace Gui

@@ -1,0 +1,56 @@
+#pragma once
+// The molotov stations' manager: a world script process of the main script
+// that shows the nine stations, notices the player at one and starts the
+// molotov-making game there. What exists so far is its fields and its two
+// switches; the station check and the purchase states come with the
+// stations' own table.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/ScriptProcess.h"
+
+class cMolotovManager : public cScriptProcess<cMolotovManager, 10> {
+public:
+    static constexpr int32_t kStationCount = 9;
+    // The story mission after which the stations open.
+    static constexpr int32_t kOpeningMission = 948;
+
+    // Told when a molotov game has ended, and when an explosion closed a
+    // station.
+    cHeldCallbackHandle onFinished{*this};
+    cHeldCallbackHandle onExplosion{*this};
+
+    // Stores the switch. On, once the opening mission is done or while it
+    // runs and no game is under way: the station markers come and the
+    // station check begins. Otherwise every marker goes and the stand point
+    // is forgotten.
+    void SetEnabled(bool on);
+    bool IsEnabled() const { return mEnabled != 0; }
+    // The nine station markers shown (true) or removed (false).
+    void SetStationMarkers(bool show);
+    bool AreStationMarkersShown() const { return mMarkersShown != 0; }
+    bool IsCheckingStations() const { return mChecking != 0; }
+
+    // The script commands' fields.
+    void SetMiniGameOption(int32_t option) { mMiniGameOption = option; }
+    int32_t MiniGameOption() const { return mMiniGameOption; }
+    // Setting it also shows the markers.
+    void SetStationZeroFlag(bool on);
+    bool StationZeroFlag() const { return mStationZero != 0; }
+    bool IsStationClosed() const { return mStationClosed != 0; }
+    bool IsMiniGameRunning() const { return mMiniGameRunning != 0; }
+    const sFixedVector& StandPoint() const { return mStandPoint; }
+
+private:
+    uint8_t mEnabled = 0;
+    uint8_t mMarkersShown = 0;
+    uint8_t mChecking = 0;
+    uint8_t mStationZero = 0;
+    uint8_t mStationClosed = 0;
+    uint8_t mMiniGameRunning = 0;
+    int32_t mMiniGameOption = 0;
+    sFixedVector mStandPoint{};
+};

@@ -1,0 +1,40 @@
+#include "gui/minigames/PlayerControl.h"
+
+#include "engine/foundation/FixedMath.h"
+#include "engine/peds/Player.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/HudOverlayCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+
+namespace {
+
+constexpr int32_t kLocalPlayer = 0;
+constexpr int32_t kClearRadius = 5 * kFixedOne;
+
+}  // namespace
+
+void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
+    // The objective texts are cleared here once the HUD keeps them.
+    if (widescreen != 0) ClearAllHelp();
+    const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
+    if (player.IsValid()) {
+        player.SetVisible(false);
+        player.SetControlLock(0, 1);
+        Pda().SetInputEnabled(false);
+        ScriptPlayer::ClearAreaForScene(player.GetPosition(), kClearRadius);
+    }
+    BeginScriptCameraShot(kLocalPlayer, widescreen != 0, static_cast<uint32_t>(hudPartMode));
+}
+
+void RestorePlayerControl(int32_t distance, int32_t rebuild) {
+    static_cast<void>(distance);
+    const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
+    if (cPlayer* engine = player.GetPlayer()) {
+        player.SetVisible(true);
+        player.SetControlLock(1, 1);
+        Pda().SetInputEnabled(true);
+        if (rebuild != 0) engine->CamManager().QueueViewReset(0);
+    }
+    EndScriptCameraShot(kLocalPlayer);
+}

@@ -1,0 +1,225 @@
+#include "script/runtime/PdaScriptCommands.h"
+
+#include <optional>
+
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/world/Pickups.h"
+#include "gui/hud/DragonDanceElement.h"
+#include "gui/hud/HudAdditionalElement.h"
+#include "gui/hud/HudApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/PedHandle.h"
+
+namespace {
+
+constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
+constexpr int32_t kCraneApp = 74;
+constexpr int32_t kNormalMode = Gui::cHudAdditionalElement::kWeaponSelect;
+constexpr int32_t kParamedicMode = Gui::cHudAdditionalElement::kParamedic;
+constexpr int32_t kSonarMode = Gui::cHudAdditionalElement::kSonarPing;
+constexpr int32_t kDanceMode = Gui::cHudAdditionalElement::kDragonDance;
+constexpr int32_t kFullRating = Gui::cDragonDanceElement::kFullMeter;
+constexpr float kCraneTilt = 0.88f;
+constexpr int32_t kDanceStateSet = 1;
+constexpr int32_t kDanceStateMoving = 2;
+constexpr int32_t kDanceStateCompleted = 3;
+
+// A slot holds a handle (or the patient's reference) only while one is
+// set, so the state made on first use takes nothing from the weak-reference
+// bookkeeping.
+using tSlot = std::optional<sCallbackHandle>;
+
+struct sPdaScriptCommands {
+    uint8_t hotwireSkipCheck = 0;
+    int32_t hotwireByteB = 0;
+    std::optional<cWeakRef> patient;
+    uint8_t forceFlatline = 0;
+    int32_t danceMove = 0;
+    int32_t danceState = 0;
+    tSlot craneLeft;
+    tSlot craneCentre;
+    tSlot craneRight;
+    tSlot craneMagnetOn;
+    tSlot craneMagnetOff;
+    tSlot hudAction;
+    tSlot hudQuit;
+    tSlot sonarTap;
+};
+
+// Made once and kept to the end: the handles in it must not outlive the
+// weak-reference bookkeeping at exit.
+sPdaScriptCommands& State() {
+    static auto* state = new sPdaScriptCommands();
+    return *state;
+}
+
+void Fire(const tSlot& slot) {
+    if (!slot) return;
+    if (auto* receiver = slot->receiver.Get<cEventHandler>()) receiver->HandleEvent(slot->Index());
+}
+
+// The dance panel while the HUD is up in dance mode; null otherwise.
+Gui::cDragonDanceElement* ShownDancePanel() {
+    if (Pda().HudElementMode() != kDanceMode) return nullptr;
+    return dynamic_cast<Gui::cDragonDanceElement*>(Gui::CurrentHudElement());
+}
+
+}  // namespace
+
+// --- hot-wiring ---
+
+void SetHotwireSkipCheck(bool on) { State().hotwireSkipCheck = on ? 1 : 0; }
+bool IsHotwireSkipCheck() { return State().hotwireSkipCheck != 0; }
+void SetHotwireByteB(int32_t value) { State().hotwireByteB = static_cast<uint8_t>(value); }
+int32_t HotwireByteB() { return State().hotwireByteB; }
+
+// --- the paramedic's heart monitor ---
+
+void SetParamedicHudMode() {
+    Pda().SetHudElementMode(kParamedicMode);
+    Pda().SetParamedicCounter(0);
+}
+
+void EndParamedicHudMode() {
+    if (Pda().HudElementMode() == kParamedicMode) Pda().SetHudElementMode(kNormalMode);
+}
+
+void SetPatient(const Ped& ped) {
+    if (ped.GetEntity() == nullptr) {
+        ClearPatient();
+        return;
+    }
+    State().patient.emplace().Assign(ped.GetEntity());
+}
+bool HasPatient() { return State().patient && State().patient->Target() != nullptr; }
+void ClearPatient() { State().patient.reset(); }
+void ForceFlatline() { State().forceFlatline = 1; }
+bool IsForceFlatline() { return State().forceFlatline != 0; }
+bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
+
+bool OnPatientFlatlined(const sCallbackHandle& handle) {
+    return SubscribeEvent(Pda().ParamedicArrestStartedEvent(), handle);
+}
+
+bool OnPatientRevived(const sCallbackHandle& handle) {
+    return SubscribeEvent(Pda().ParamedicArrestEndedEvent(), handle);
+}
+
+// --- the sonar ---
+
+void SetHudSonarMode() {
+    if (Pda().GetCurrentAppId() == kHudApp) Pda().SetHudElementMode(kSonarMode);
+}
+
+void ClearHudSonarMode() {
+    const Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
+    if (element != nullptr && element->Kind() == Gui::cHudAdditionalElement::kSonarPing) {
+        Pda().SetHudElementMode(kNormalMode);
+    }
+    State().sonarTap.reset();
+}
+
+void SetHudSonarTapCallback(const sCallbackHandle& handle) { State().sonarTap = handle; }
+bool HasHudSonarTapCallback() { return State().sonarTap.has_value(); }
+
+// --- the dance ---
+
+void SetDanceHudMode() { Pda().SetHudElementMode(kDanceMode); }
+
+void EndDanceHudMode() {
+    if (Pda().HudElementMode() == kDanceMode) Pda().SetHudElementMode(kNormalMode);
+}
+
+void SetDanceMove(int32_t move) {
+    sPdaScriptCommands& state = State();
+    state.danceMove = move;
+    if (move != 0) {
+        state.danceState = kDanceStateMoving;
+    } else if (state.danceState != 0) {
+        state.danceState = kDanceStateSet;
+    }
+}
+
+void ClearDanceMove() {
+    sPdaScriptCommands& state = State();
+    state.danceMove = 0;
+    if (Gui::cDragonDanceElement* panel = ShownDancePanel()) panel->score = 0;
+    if (state.danceState != 0) state.danceState = kDanceStateSet;
+}
+
+int32_t GetDanceMove() { return State().danceMove; }
+
+int32_t GetDanceState() {
+    sPdaScriptCommands& state = State();
+    const int32_t answer = state.danceState;
+    if (answer == kDanceStateCompleted) state.danceState = kDanceStateSet;
+    return answer;
+}
+
+int32_t GetDanceRating() {
+    const Gui::cDragonDanceElement* panel = ShownDancePanel();
+    return panel ? panel->rating : kFullRating;
+}
+
+bool IsDanceMoveDone() {
+    const Gui::cDragonDanceElement* panel = ShownDancePanel();
+    return panel && panel->moveDone != 0;
+}
+
+int32_t FinishDanceMove() {
+    Gui::cDragonDanceElement* panel = ShownDancePanel();
+    if (panel == nullptr) return kFullRating;
+    State().danceState = kDanceStateCompleted;
+    panel->CompleteMove();
+    return panel->meter;
+}
+
+bool IsDanceBeatActive() {
+    const Gui::cDragonDanceElement* panel = ShownDancePanel();
+    return panel && panel->beatCountdown > 0;
+}
+
+// --- the crane ---
+
+void OpenCraneApp() { Pda().LoadApp(kCraneApp); }
+
+void CloseCraneApp() {
+    if (Pda().GetCurrentAppId() == kCraneApp) Pda().LoadApp(kHudApp);
+}
+
+void SetCraneLeftCallback(const sCallbackHandle& handle) { State().craneLeft = handle; }
+void SetCraneCentreCallback(const sCallbackHandle& handle) { State().craneCentre = handle; }
+void SetCraneRightCallback(const sCallbackHandle& handle) { State().craneRight = handle; }
+void SetCraneMagnetOnCallback(const sCallbackHandle& handle) { State().craneMagnetOn = handle; }
+void SetCraneMagnetOffCallback(const sCallbackHandle& handle) { State().craneMagnetOff = handle; }
+
+void FireCraneTiltCallback(float tilt) {
+    const sPdaScriptCommands& state = State();
+    if (tilt <= -kCraneTilt) {
+        Fire(state.craneLeft);
+    } else if (tilt >= kCraneTilt) {
+        Fire(state.craneRight);
+    } else {
+        Fire(state.craneCentre);
+    }
+}
+
+void FireCraneMagnetCallback(bool on) { Fire(on ? State().craneMagnetOn : State().craneMagnetOff); }
+
+// --- the HUD's buttons ---
+
+void SetHudActionCallback(const sCallbackHandle& handle) { State().hudAction = handle; }
+void SetHudQuitCallback(const sCallbackHandle& handle) { State().hudQuit = handle; }
+void FireHudActionCallback() { Fire(State().hudAction); }
+void FireHudQuitCallback() { Fire(State().hudQuit); }
+
+// --- the lucky charm ---
+
+void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway); }
+
+void ResetPdaScriptCommands() {
+    sPdaScriptCommands& state = State();
+    state = sPdaScriptCommands();
+}

@@ -1,0 +1,82 @@
+// The pair round a mini-game or cut-scene, and the molotov stations'
+// switches.
+
+#include "gui/minigames/PlayerControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/ProgressRecord.h"
+#include "engine/peds/Player.h"
+#include "gui/minigames/MolotovManager.h"
+#include "gui/pda/Pda.h"
+#include "missions/main/MissionLauncher.h"
+#include "script/runtime/ScriptPlayerHandles.h"
+#include "tests/engine/ai/AppTaskTestSupport.h"
+
+namespace {
+
+class PlayerControlTest : public AppTaskWorldTest {
+protected:
+    void SetUp() override {
+        AppTaskWorldTest::SetUp();
+        BindScriptPlayerHandles();
+        Pda().SetInputEnabled(true);
+        MissionLauncher().ClearRecords();
+    }
+    void TearDown() override {
+        MissionLauncher().ClearRecords();
+        ResetScriptPlayerHandles();
+        AppTaskWorldTest::TearDown();
+    }
+};
+
+TEST_F(PlayerControlTest, TakingHidesAndHoldsThePlayerAndRestoringGivesEverythingBack) {
+    mPlayer->SetEnabled(true);
+    TakePlayerControl(1, 0);
+    EXPECT_FALSE(mPlayer->IsEnabled()) << "hidden";
+    EXPECT_FALSE(mPlayer->IsControlsEnabled());
+    EXPECT_FALSE(Pda().IsInputEnabled());
+    EXPECT_TRUE(mPlayer->IsInputLocked()) << "the scripted camera shot holds the input";
+    TakePlayerControl(1, 0);
+    EXPECT_FALSE(mPlayer->IsControlsEnabled()) << "twice is harmless";
+
+    RestorePlayerControl(0, 1);
+    EXPECT_TRUE(mPlayer->IsEnabled());
+    EXPECT_TRUE(mPlayer->IsControlsEnabled());
+    EXPECT_TRUE(Pda().IsInputEnabled());
+    EXPECT_FALSE(mPlayer->IsInputLocked());
+    EXPECT_NE(mPlayer->CamManager().GetPendingViewReset(), cPlayerCamManager::kNoViewReset)
+        << "the camera is put behind the player again";
+    mPlayer->GetTaskList()->AbortAll();
+}
+
+TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
+    cMolotovManager manager;
+    manager.SetEnabled(true);
+    EXPECT_TRUE(manager.IsEnabled());
+    EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
+    EXPECT_FALSE(manager.IsCheckingStations());
+
+    MissionLauncher().AddRecord(cMolotovManager::kOpeningMission);
+    const int32_t record = MissionLauncher().FindRecord(cMolotovManager::kOpeningMission);
+    ASSERT_GE(record, 0);
+    const uint8_t status = cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record));
+    cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), kMissionPassed);
+    ASSERT_TRUE(MissionLauncher().IsComplete(cMolotovManager::kOpeningMission));
+    manager.SetEnabled(true);
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    EXPECT_TRUE(manager.IsCheckingStations());
+
+    manager.SetEnabled(false);
+    EXPECT_FALSE(manager.IsEnabled());
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+    EXPECT_FALSE(manager.IsCheckingStations());
+    manager.SetStationZeroFlag(true);
+    EXPECT_TRUE(manager.StationZeroFlag());
+    EXPECT_TRUE(manager.AreStationMarkersShown()) << "the station-0 flag shows the markers";
+    cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), status);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The PDA's script commands: the HUD modes, the patient held weakly, the
+// dance state and panel queries, the sonar ring and its tap handle, the
+// crane's tilt callbacks and the lucky-charm byte.
+
+#include "script/runtime/PdaScriptCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/world/Pickups.h"
+#include "gui/hud/DragonDanceElement.h"
+#include "gui/hud/HudApp.h"
+#include "gui/hud/ParamedicApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/PedHandle.h"
+#include "tests/engine/ai/AppTaskTestSupport.h"
+
+namespace {
+
+class cPatient : public cPed {
+public:
+    cPatient() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+// A stand-in HUD screen the tests put up with the element they give it.
+class cTestHud : public Gui::cHudApp {
+public:
+    cTestHud() = default;
+};
+
+class PdaScriptCommandsTest : public AppTaskWorldTest {
+protected:
+    void SetUp() override {
+        AppTaskWorldTest::SetUp();
+        ResetPdaScriptCommands();
+        Pda().SetHudElementMode(0);
+    }
+    void TearDown() override {
+        ShowNoApp();
+        mHud.reset();
+        ResetPdaScriptCommands();
+        Pda().SetHudElementMode(0);
+        ProcessLists().RunDeferredDeletes();
+        AppTaskWorldTest::TearDown();
+    }
+    // The HUD up with the element.
+    void ShowHud(Gui::cHudAdditionalElement* element) {
+        mHud = std::make_unique<cTestHud>();
+        mHud->SetElement(element);
+        Pda().CreateAppNow();
+        Pda().SetCurrentApp(mHud.get());
+    }
+
+    std::unique_ptr<cTestHud> mHud;
+};
+
+TEST_F(PdaScriptCommandsTest, TheParamedicModeStartsTheFlatlineTimerAtZeroAndEndsOnlyItself) {
+    Pda().SetParamedicCounter(9);
+    SetParamedicHudMode();
+    EXPECT_EQ(Pda().HudElementMode(), 1);
+    EXPECT_FALSE(IsFlatlining());
+    Pda().SetParamedicCounter(3);
+    EXPECT_TRUE(IsFlatlining());
+    EndParamedicHudMode();
+    EXPECT_EQ(Pda().HudElementMode(), 0);
+    SetDanceHudMode();
+    EndParamedicHudMode();
+    EXPECT_EQ(Pda().HudElementMode(), 3) << "another mode is left";
+    EndDanceHudMode();
+    EXPECT_EQ(Pda().HudElementMode(), 0);
+    EXPECT_FALSE(IsForceFlatline());
+    ForceFlatline();
+    EXPECT_TRUE(IsForceFlatline());
+}
+
+TEST_F(PdaScriptCommandsTest, APatientThatDiesAndGoesLeavesNoPatient) {
+    auto* engine = new cPatient;
+    {
+        Ped patient(engine);
+        SetPatient(patient);
+        EXPECT_TRUE(HasPatient());
+        patient.Delete(0);
+    }
+    ProcessLists().RunDeferredDeletes();
+    EXPECT_FALSE(HasPatient()) << "held weakly: nothing points at the freed ped";
+    const Ped again(new cPatient);
+    SetPatient(again);
+    ClearPatient();
+    EXPECT_FALSE(HasPatient());
+}
+
+TEST_F(PdaScriptCommandsTest, TheHeartMonitorsFlatlineStartAndEndReachTheScript) {
+    ASSERT_TRUE(OnPatientFlatlined(mHandler->Handle(1)));
+    ASSERT_TRUE(OnPatientRevived(mHandler->Handle(2)));
+    Gui::cParamedicApp monitor;
+    monitor.SetPatientState(true);
+    monitor.SetArrest(true);
+    DispatchEvents();
+    monitor.SetArrest(false);
+    DispatchEvents();
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2}));
+    ClearEvent(Pda().ParamedicArrestStartedEvent());
+    ClearEvent(Pda().ParamedicArrestEndedEvent());
+}
+
+TEST_F(PdaScriptCommandsTest, TheDanceStateFollowsTheMovesAndACompletedMoveIsAnsweredOnce) {
+    struct sStep {
+        const char* name;
+        void (*action)();
+        int32_t state;
+    };
+    const sStep steps[] = {
+        {"a clear before any move keeps 0", [] { SetDanceMove(0); }, 0},
+        {"a move", [] { SetDanceMove(5); }, 2},
+        {"move 0 after one", [] { SetDanceMove(0); }, 1},
+        {"another move", [] { SetDanceMove(7); }, 2},
+        {"cleared", [] { ClearDanceMove(); }, 1},
+    };
+    for (const sStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(GetDanceState(), step.state);
+    }
+    EXPECT_EQ(GetDanceMove(), 0);
+}
+
+TEST_F(PdaScriptCommandsTest, ThePanelsQueriesNeedTheHudUpInDanceMode) {
+    Gui::cDragonDanceElement panel;
+    panel.rating = 2048;
+    panel.meter = 3000;
+    panel.moveDone = 1;
+    panel.beatCountdown = 4;
+    panel.score = 77;
+    panel.requestedMove = 3;
+    panel.onMoveCompleted = mHandler->Handle(6);
+
+    EXPECT_EQ(GetDanceRating(), 4096) << "no HUD";
+    EXPECT_EQ(FinishDanceMove(), 4096);
+    ShowHud(&panel);
+    EXPECT_EQ(GetDanceRating(), 4096) << "HUD up, not in dance mode";
+    EXPECT_FALSE(IsDanceBeatActive());
+    SetDanceHudMode();
+    EXPECT_EQ(GetDanceRating(), 2048);
+    EXPECT_TRUE(IsDanceMoveDone());
+    EXPECT_TRUE(IsDanceBeatActive());
+    SetDanceMove(3);
+    ClearDanceMove();
+    EXPECT_EQ(panel.score, 0) << "the clear empties the panel's score";
+
+    EXPECT_EQ(FinishDanceMove(), 3000) << "the meter";
+    EXPECT_EQ(panel.requestedMove, 0);
+    EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{6});
+    EXPECT_EQ(GetDanceState(), 3);
+    EXPECT_EQ(GetDanceState(), 1) << "3 once, then 1";
+    panel.beatCountdown = 0;
+    EXPECT_FALSE(IsDanceBeatActive());
+    mHud->SetElement(nullptr);
+}
+
+TEST_F(PdaScriptCommandsTest, TheSonarRingComesOnlyOnTheHudAndItsClearAlwaysEmptiesTheTap) {
+    SetHudSonarTapCallback(mHandler->Handle(1));
+    SetHudSonarMode();
+    EXPECT_EQ(Pda().HudElementMode(), 0) << "no HUD up";
+    ClearHudSonarMode();
+    EXPECT_FALSE(HasHudSonarTapCallback()) << "emptied in every case";
+
+    class cSonar final : public Gui::cHudAdditionalElement {
+    public:
+        int32_t Kind() const override { return kSonarPing; }
+    } sonar;
+    ShowHud(&sonar);
+    SetHudSonarMode();
+    EXPECT_EQ(Pda().HudElementMode(), 2);
+    SetHudSonarTapCallback(mHandler->Handle(1));
+    ClearHudSonarMode();
+    EXPECT_EQ(Pda().HudElementMode(), 0);
+    EXPECT_FALSE(HasHudSonarTapCallback());
+    mHud->SetElement(nullptr);
+}
+
+TEST_F(PdaScriptCommandsTest, TheCraneCallsOneHandleByTiltAndSkipsAnEndedProcess) {
+    SetCraneLeftCallback(mHandler->Handle(1));
+    SetCraneCentreCallback(mHandler->Handle(2));
+    SetCraneRightCallback(mHandler->Handle(3));
+    SetCraneMagnetOnCallback(mHandler->Handle(4));
+    SetCraneMagnetOffCallback(mHandler->Handle(5));
+    for (const float tilt : {-0.95f, -0.88f, -0.5f, 0.0f, 0.87f, 0.88f, 1.0f}) FireCraneTiltCallback(tilt);
+    FireCraneMagnetCallback(true);
+    FireCraneMagnetCallback(false);
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 1, 2, 2, 2, 3, 3, 4, 5}));
+    SetHudActionCallback(mHandler->Handle(8));
+    mHandler.reset();
+    FireHudActionCallback();
+    FireCraneTiltCallback(0.0f);
+    mHandler = std::make_unique<cRecordingHandler>();
+}
+
+TEST_F(PdaScriptCommandsTest, TheCraneAppOpensAndClosesOnlyItself) {
+    ShowNoApp();
+    OpenCraneApp();
+    EXPECT_EQ(Pda().RequestedAppId(), 74);
+    ShowNoApp();
+    CloseCraneApp();
+    EXPECT_EQ(Pda().RequestedAppId(), -1) << "not the current app: nothing";
+}
+
+TEST_F(PdaScriptCommandsTest, TheHotwireBytesAndTheLuckyCharmByte) {
+    SetHotwireSkipCheck(true);
+    SetHotwireByteB(300);
+    EXPECT_TRUE(IsHotwireSkipCheck());
+    EXPECT_EQ(HotwireByteB(), 44) << "a byte";
+    PickupManager().SetLuckyCharmState(0);
+    ResetLuckyCharmState();
+    EXPECT_EQ(PickupManager().LuckyCharmState(), 8);
+    ResetPdaScriptCommands();
+    EXPECT_FALSE(IsHotwireSkipCheck());
+}
+
+}  // namespace
