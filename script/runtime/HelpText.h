@@ -31,7 +31,8 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
                               int32_t flagB, int32_t flagC, const sCallbackHandle& callback = {});
 
 // The text id of the help shown, else of the first queued, when it came
-// from ShowHelpTextWithCallback; else kNoHelpText.
+// from ShowHelpTextWithCallback (any text given by id, not only the
+// latest); else kNoHelpText. A shown help flagged to finish counts as gone.
 int32_t GetCurrentHelpText();
 // The help shown finishes (the next queued one is deleted when none is
 // shown); no callback runs.
