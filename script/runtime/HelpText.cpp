@@ -67,7 +67,7 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
     }
     std::shared_ptr<cPersistentCallBack_Base> call;
     if (callback.IsLive()) call = std::make_shared<cHandleCallBack>(callback);
-    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), value, flagC);
+    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), 0, 0);
 }
 
 int32_t GetCurrentHelpText() {

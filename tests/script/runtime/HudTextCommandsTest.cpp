@@ -192,6 +192,18 @@ TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
         EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical) << c.vertical;
         TheHelpText().Reset();
     }
+    // A help by id gives no justification pair: its value and last flag
+    // do not move the layout.
+    Pda().SetCurrentApp(&miniGame);
+    DynamicHudLayout().Restart();
+    DynamicHudLayout().RequestMode(2, 1);
+    DynamicHudLayout().Update(false);
+    DynamicHudLayout().Update(false);
+    ASSERT_EQ(DynamicHudLayout().State(), Gui::cDynamicHudLayout::kSettled);
+    ShowHelpTextWithCallback(878, 3, 0, 0, 0, 2);
+    EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), 0);
+    EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), 0);
+    TheHelpText().Reset();
     Gui::cPdaApp menu(59);
     Pda().SetCurrentApp(&menu);
     DynamicHudLayout().Restart();
