@@ -144,6 +144,9 @@ bool cDynamicHudLayout::CheckTap(const sPlace& place) const {
     // Tag 0 only looks: the touch stays free for whatever else takes it.
     if (TouchState().ClaimLiftedTouchIn(place.x, place.y, place.width, place.height, 0, 0) != nullptr) return true;
     if (!ControllerTaps()) return false;
+    // The control layout keeps no per-action mode here (the pad control
+    // map holds masks only), so no layout mode holds the deferred action
+    // back: every controller tap on the shown help sets it.
     Pda().SetDeferredPlayerAction(kHelpDeferredAction, 0);
     return true;
 }

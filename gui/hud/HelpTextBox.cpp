@@ -218,7 +218,14 @@ void cHelpText_DynamicHudElement::AddHelp(const uint16_t* text, int32_t duration
         Keep(text);
         ClearAll();
     }
-    if (tEntry* found = Find(text)) {
+    tEntry* found = Find(text);
+    if (found != nullptr && found == Current() && State() == kClosingText) {
+        // The box is closing this text and deletes it once shut: refreshing
+        // it would be lost with it, so the text comes again as an entry of
+        // its own (or refreshes a queued one) and shows after the close.
+        found = cEasyClearAndRemoveTextQueue::Find(text);
+    }
+    if (found != nullptr) {
         found->timer = duration;
         found->params.icon = params.icon;
         found->params.callback = params.callback;

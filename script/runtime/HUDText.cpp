@@ -99,15 +99,17 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
 void HUDText::ShowTutorialHelp(int32_t kind) {
     if (kind < 1 || kind > 3) return;
     const sTutorialHelp& tutorial = kTutorialHelps[kind - 1];
+    // Without the main table there is no text to show: the help box keeps
+    // what it holds rather than being emptied for nothing.
+    const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), tutorial.textId);
+    if (text == nullptr) return;
     Gui::cHelpText_DynamicHudElement& help = TheHelpText();
     help.ClearAll();
-    if (const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), tutorial.textId)) {
-        auto entry = help.MakeEntry(text, kTutorialHelpFont, kTutorialHelpFrames);
-        entry->params.icon = tutorial.icon;
-        entry->params.iconLeft = 1;
-        entry->noGlobalAlpha = 1;
-        help.Append(std::move(entry));
-    }
+    auto entry = help.MakeEntry(text, kTutorialHelpFont, kTutorialHelpFrames);
+    entry->params.icon = tutorial.icon;
+    entry->params.iconLeft = 1;
+    entry->noGlobalAlpha = 1;
+    help.Append(std::move(entry));
     PlaySoundEffect(kTutorialHelpSound, kTutorialHelpVolume);
 }
 

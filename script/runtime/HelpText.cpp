@@ -1,6 +1,8 @@
 #include "script/runtime/HelpText.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
@@ -26,10 +28,12 @@ struct sHelpState {
     sHelpTextRequest lastRequest;
     uint32_t requests = 0;
     uint32_t restarts = 0;
-    // The id of the last text given by id, and that text as the tables
-    // hold it: the box holds only copies.
-    int32_t lastId = kNoHelpText;
-    const uint16_t* lastText = nullptr;
+    // The ids given so far, the latest last. The box holds copies of the
+    // texts, not their ids: the id of a text shown is found by looking its
+    // text up again, and any text given by id can be the one shown, not
+    // only the latest (a prompt stays shown while another help queues).
+    // The list grows only with an id not seen before.
+    std::vector<uint16_t> ids;
     uint8_t prompt = 0;
     uint8_t actionPressed = 0;
     uint8_t dismissed = 0;
@@ -55,11 +59,15 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
     ++state.requests;
     const uint16_t* text = TextById(textId);
     if (text == nullptr) return;
-    state.lastId = textId;
-    state.lastText = text;
+    const auto seen = std::find(state.ids.begin(), state.ids.end(), textId);
+    if (seen != state.ids.end()) {
+        std::rotate(seen, seen + 1, state.ids.end());
+    } else {
+        state.ids.push_back(textId);
+    }
     std::shared_ptr<cPersistentCallBack_Base> call;
     if (callback.IsLive()) call = std::make_shared<cHandleCallBack>(callback);
-    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), value, flagC);
+    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), 0, 0);
 }
 
 int32_t GetCurrentHelpText() {
@@ -70,8 +78,13 @@ int32_t GetCurrentHelpText() {
     const uint16_t* shown = current != nullptr && current->timer != Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>::kFinishNow
                                 ? current->text.get()
                                 : help.cEasyClearAndRemoveTextQueue<Gui::HELP_TEXT_PARAMS>::GetNextText();
-    if (shown == nullptr || state.lastText == nullptr) return kNoHelpText;
-    return Gui::SameHudText(shown, state.lastText) ? state.lastId : kNoHelpText;
+    if (shown == nullptr) return kNoHelpText;
+    // The latest id first: of two ids with one text, the one given last.
+    for (auto id = state.ids.rbegin(); id != state.ids.rend(); ++id) {
+        const uint16_t* text = TextById(*id);
+        if (text != nullptr && Gui::SameHudText(shown, text)) return *id;
+    }
+    return kNoHelpText;
 }
 
 void ClearHelp() { HUDText::ClearHelp(); }

@@ -21,9 +21,10 @@ struct sHelpTextRequest {
 
 inline constexpr int32_t kNoHelpText = -1;
 
-// Adds the text to the help box: value and flagC are the horizontal and
-// vertical justification a mini-game's layout takes, flagA puts it in
-// front of the help shown, flagB clears the others first. callback runs
+// Adds the text to the help box: flagA puts it in front of the help
+// shown, flagB clears the others first; value and flagC are kept with the
+// request only. The justification a mini-game's layout takes is a pair of
+// its own, which these callers do not give: it counts as (0, 0). callback runs
 // when the player dismisses this help (the box then stays until the
 // receiver removes it); an empty one lets the tap dismiss it. Nothing
 // happens when the text's table is not loaded.
@@ -31,7 +32,8 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, in
                               int32_t flagB, int32_t flagC, const sCallbackHandle& callback = {});
 
 // The text id of the help shown, else of the first queued, when it came
-// from ShowHelpTextWithCallback; else kNoHelpText.
+// from ShowHelpTextWithCallback (any text given by id, not only the
+// latest); else kNoHelpText. A shown help flagged to finish counts as gone.
 int32_t GetCurrentHelpText();
 // The help shown finishes (the next queued one is deleted when none is
 // shown); no callback runs.

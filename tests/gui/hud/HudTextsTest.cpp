@@ -229,6 +229,34 @@ TEST_F(HelpTextTest, AddingTheShownTextRefreshesItsTimerIconCallbackAndIconSide)
     EXPECT_EQ(help.Current()->timer, 200);
 }
 
+TEST_F(HelpTextTest, AHelpAddedAgainWhileItsBoxClosesIsShownAgainAfterTheClose) {
+    for (const bool toFront : {false, true}) {
+        cHelpText_DynamicHudElement help;
+        help.CreateSprites();
+        AddHelp(help, u"again", 5, false, false);
+        ASSERT_TRUE(StepUntil(help, cHelpText_DynamicHudElement::kClosingText)) << toFront;
+        ASSERT_NE(help.Current(), nullptr);
+        // Given again while its time is up and the box closes over it.
+        AddHelp(help, u"again", 300, toFront, false);
+        EXPECT_EQ(help.QueuedCount(), 1) << "an entry of its own, not the one closing";
+        ASSERT_TRUE(StepUntil(help, cHelpText_DynamicHudElement::kShrinking)) << toFront;
+        ASSERT_TRUE(StepUntil(help, cHelpText_DynamicHudElement::kShowing)) << toFront;
+        ASSERT_NE(help.Current(), nullptr);
+        EXPECT_EQ(Text(help.Current()->text.get()), u"again");
+        EXPECT_GT(help.Current()->timer, 250) << "the new time, shown after the close";
+        EXPECT_EQ(help.QueuedCount(), 0);
+    }
+
+    // While shown (not closing) it is still only refreshed.
+    cHelpText_DynamicHudElement help;
+    help.CreateSprites();
+    AddHelp(help, u"shown", 0, false, false);
+    ASSERT_TRUE(StepUntil(help, cHelpText_DynamicHudElement::kShowing));
+    AddHelp(help, u"shown", 40, false, false);
+    EXPECT_EQ(help.QueuedCount(), 0);
+    EXPECT_EQ(help.Current()->timer, 40);
+}
+
 TEST_F(HelpTextTest, DismissingCallsTheCallbackAndLeavesTheBoxOrFlagsItWithoutOne) {
     cHelpText_DynamicHudElement help;
     help.CreateSprites();

@@ -114,6 +114,42 @@ TEST_F(HudTextCommandsTest, HelpByIdGoesIntoTheBoxAndItsTapCallsTheGiverBack) {
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
 }
 
+TEST_F(HudTextCommandsTest, TheHelpShownByIdIsKnownWhileOthersAreGivenAfterIt) {
+    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    HudFrames(40);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_TRUE(help.IsShowing());
+    // Another help queues behind the one shown: the shown one still answers.
+    ShowHelpTextWithCallback(901, 0, 0, 0, 0, 0);
+    EXPECT_EQ(GetCurrentHelpText(), 878);
+    // So a caller that puts its help up again only while it is not shown
+    // leaves the queue alone.
+    if (GetCurrentHelpText() != 878) ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    EXPECT_EQ(help.QueuedCount(), 1);
+    ClearHelp();
+    EXPECT_EQ(GetCurrentHelpText(), 901) << "the shown one finishes: the queued one is next";
+    HudFrames(40);
+    ASSERT_TRUE(help.IsShowing());
+    EXPECT_EQ(Text(help.Current()->text.get()), u"time is up");
+    EXPECT_EQ(GetCurrentHelpText(), 901);
+    // A help given as text, not by id, has no id.
+    ClearAllHelp();
+    HudFrames(80);
+    HUDText::DisplayHelp(hud_text_test::Units(u"free text").data(), 0, false, false, nullptr, 0, 0);
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+}
+
+TEST_F(HudTextCommandsTest, ATutorialHelpWithoutTheMainTableLeavesTheHelpBoxAlone) {
+    HUDText::DisplayHelp(hud_text_test::Units(u"waiting").data(), 0, false, false, nullptr, 0, 0);
+    UnloadMainText();
+    const uint32_t sounds = SoundEffectCount();
+    HUDText::ShowTutorialHelp(1);
+    EXPECT_EQ(SoundEffectCount(), sounds);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_EQ(help.QueuedCount(), 1) << "not emptied for a text that is not there";
+    EXPECT_EQ(Text(help.PeekNext()->text.get()), u"waiting");
+}
+
 TEST_F(HudTextCommandsTest, TheHelpIsAcceptedWhenItsBoxIsDismissedWhileArmed) {
     ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
     HudFrames(40);
@@ -156,6 +192,18 @@ TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
         EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical) << c.vertical;
         TheHelpText().Reset();
     }
+    // A help by id gives no justification pair: its value and last flag
+    // do not move the layout.
+    Pda().SetCurrentApp(&miniGame);
+    DynamicHudLayout().Restart();
+    DynamicHudLayout().RequestMode(2, 1);
+    DynamicHudLayout().Update(false);
+    DynamicHudLayout().Update(false);
+    ASSERT_EQ(DynamicHudLayout().State(), Gui::cDynamicHudLayout::kSettled);
+    ShowHelpTextWithCallback(878, 3, 0, 0, 0, 2);
+    EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), 0);
+    EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), 0);
+    TheHelpText().Reset();
     Gui::cPdaApp menu(59);
     Pda().SetCurrentApp(&menu);
     DynamicHudLayout().Restart();
