@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SaveGame.h"
@@ -25,7 +26,16 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/ios/EnginePlatform.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/peds/LaunchedWeapons.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/peds/Weapons.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/Trails.h"
+#include "engine/world/Projectiles.h"
 #include "tests/engine/core/LivePlayerFixture.h"
+#include "tests/engine/world/ModelEntityFixture.h"
+#include "tests/engine/world/ProjectileTestSupport.h"
 
 namespace {
 
@@ -475,8 +485,6 @@ TEST_F(TouchLayerPlayerTest, AShutdownInTheScopeGivesTheTaskBarAndTheRadarBack) 
     EXPECT_TRUE(Radar().IsOn());
 }
 
-}  // namespace
-
 TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredAction4) {
     // A grenade in the second slot: the invisible item control over the
     // player aims it.
@@ -503,3 +511,98 @@ TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredA
     EXPECT_FALSE(L::Aim().IsAiming());
     EXPECT_EQ(L::Aim().Strength(), 64);
 }
+
+// The grenade's projectile carries a model and a ribbon: the stand-in
+// package's model and the ribbon table come before the pools are counted.
+class TouchLayerThrowTest : public TouchLayerPlayerTest {
+protected:
+    void SetUp() override {
+        Trails();
+        TouchLayerPlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
+    }
+    void TearDown() override {
+        ClearProjectiles();
+        mModels.Close();
+        Trails().ResetAll();
+        TouchLayerPlayerTest::TearDown();
+    }
+    static std::vector<cBaseProjectile*> Projectiles() {
+        std::vector<cBaseProjectile*> made;
+        cProcessListIterator list;
+        for (cEntity* entity = list.Begin(1u << cBaseProjectile::kProjectileList); entity != nullptr;
+             entity = list.Next()) {
+            if (auto* projectile = dynamic_cast<cBaseProjectile*>(entity); projectile != nullptr) made.push_back(projectile);
+        }
+        return made;
+    }
+    cModelPackageStandIn mModels;
+};
+
+TEST_F(TouchLayerThrowTest, ADraggedGrenadeLeavesAlongTheDragAsHardAsTheDragAsked) {
+    // A grenade is no throwable of the aim: the drag's length sets the
+    // strength. 100 pixels: 409600 / 4 / 1120 = 91.
+    constexpr int32_t kGrenade = 20;
+    constexpr int32_t kStrength = 91;
+    ASSERT_EQ(mPlayer->GiveWeapon(kGrenade, 3, false), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    ASSERT_EQ(weapons.GetGroupWeaponType(cWeaponInventory::kExtraGroup), kGrenade);
+    weapons.SetThrowStrength(7);  // a script's own value
+    const int32_t slot = weapons.CurrentExtraSlot();
+    const int32_t ammo = weapons.GetWeaponInSlot(slot)->GetAmmo();
+    cLayerHarness::Step();
+    const sTouchControl& item = L::Control(L::kItemControl);
+    ASSERT_NE(item.sprite, nullptr);
+    const int32_t x = item.sprite->x;
+    const int32_t y = item.sprite->y;
+
+    // Dragged to the right of the screen and lifted.
+    Pda().SetDeferredPlayerAction(0, 0);
+    mHarness->Down(x, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    mHarness->Move(x + 100, y);
+    mHarness->Up(x + 100, y);
+    ASSERT_EQ(Pda().DeferredActionKind(), 4);
+    const auto value = static_cast<uint32_t>(Pda().DeferredActionArgument());
+    EXPECT_EQ(value >> 16, static_cast<uint32_t>(kStrength));
+    EXPECT_EQ(value & 0xFFFFu, 0x4000u) << "a quarter turn from up";
+
+    ASSERT_TRUE(Projectiles().empty());
+    Pda().RunDeferredPlayerAction(0, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
+    const std::vector<cBaseProjectile*> thrown = Projectiles();
+    ASSERT_EQ(thrown.size(), 1u) << "the grenade left the hand";
+    EXPECT_EQ(weapons.GetWeaponInSlot(slot)->GetAmmo(), ammo - 1);
+    EXPECT_EQ(weapons.GetThrowStrength(), 7) << "the script's strength is back";
+
+    // Facing the aim's angle (relative to the camera), at the drag's
+    // strength x 32 a frame, climbing at twice that.
+    const cBaseCam* camera = mPlayer->CamManager().GetCamera();
+    const int32_t heading = (0x4000 + (camera != nullptr ? camera->GetHeading() : 0)) & 0xFFFF;
+    EXPECT_EQ(mPlayer->GetHeading() & 0xFFFF, heading);
+    const sShortVector f = mPlayer->GetForward();
+    const int32_t perSecond = 30;
+    const int32_t s = kStrength * 32;
+    const sFixedVector v = thrown.front()->GetVelocity();
+    EXPECT_EQ(v.x, s * f.x / 4096 * perSecond);
+    EXPECT_EQ(v.y, s * f.y / 4096 * perSecond);
+    EXPECT_EQ(v.z, (2 * s + s * f.z / 4096) * perSecond);
+    EXPECT_GT(v.x, 0) << "to the right";
+}
+
+TEST_F(TouchLayerThrowTest, TheStrengthIsNoSlotAndWithoutASecondSlotWeaponNothingGoesOff) {
+    ASSERT_EQ(mPlayer->GiveWeapon(20, 3, false), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    const int32_t slot = weapons.CurrentExtraSlot();
+    ASSERT_NE(slot, 0);
+    const int32_t ammo = weapons.GetWeaponInSlot(slot)->GetAmmo();
+    // The grenade stays in its slot but is not the second-slot weapon; a
+    // strength equal to its slot number must not fire it.
+    weapons.SetExtraSlot(0);
+    EXPECT_FALSE(AimExtraWeapon(*mPlayer, 0, slot));
+    Pda().RunDeferredPlayerAction(0, 4, static_cast<int32_t>(static_cast<uint32_t>(slot) << 16));
+    EXPECT_EQ(Pda().DeferredActionKind(), 0);
+    EXPECT_TRUE(Projectiles().empty());
+    EXPECT_EQ(weapons.GetWeaponInSlot(slot)->GetAmmo(), ammo);
+}
+
+}  // namespace
