@@ -316,6 +316,22 @@ TEST_F(ControllerScreenTest, TheStickHeldRightChangesTheModeOnceUntilItComesBack
     EXPECT_TRUE(mApp->IsPictureChanged());
 }
 
+TEST_F(ControllerScreenTest, ExactlyHalfwayTheStickNeitherTurnsNorDisarms) {
+    Open();
+    Stick(0);
+    // 0.5 is not beyond 0.5 on either side: nothing changes and the latch
+    // stays armed for the next push past it.
+    for (const int32_t x : {2048, -2048}) {
+        Stick(x);
+        EXPECT_EQ(mApp->Mode(), 1u) << x;
+    }
+    Stick(2049);
+    EXPECT_EQ(mApp->Mode(), 2u);
+    Stick(-2048);
+    Stick(-2049);
+    EXPECT_EQ(mApp->Mode(), 2u) << "disarmed until it comes back inside";
+}
+
 TEST_F(ControllerScreenTest, ExtendedControllersShowTheExtendedPicturesWithoutTheGenericOnlyLabel) {
     GetGameControllerState().controllerType = 9;
     Open();
