@@ -1416,6 +1416,8 @@ bool TouchControlLayer::IsControllerAiming() {
 
 const cTouchAim& TouchControlLayer::Aim() { return Layer().aim; }
 
+const cSprite* TouchControlLayer::TargetMarker() { return Layer().targetMarker; }
+
 void TouchControlLayer::UpdateThrowPreview() {
     sLayer& layer = Layer();
     cTouchAim& aim = layer.aim;

@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,19 @@
 #include <vector>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/peds/Weapons.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/Trails.h"
+#include "engine/world/Projectiles.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchAim.h"
@@ -25,15 +35,10 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
+#include "platform/host/HeadlessGlSurface.h"
 #include "platform/ios/EnginePlatform.h"
-#include "engine/core/ProcessLists.h"
-#include "engine/peds/LaunchedWeapons.h"
-#include "engine/peds/WeaponInventory.h"
-#include "engine/peds/Weapons.h"
-#include "engine/renderer/BaseCam.h"
-#include "engine/renderer/Trails.h"
-#include "engine/world/Projectiles.h"
 #include "tests/engine/core/LivePlayerFixture.h"
+#include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/world/ModelEntityFixture.h"
 #include "tests/engine/world/ProjectileTestSupport.h"
 
@@ -603,6 +608,102 @@ TEST_F(TouchLayerThrowTest, TheStrengthIsNoSlotAndWithoutASecondSlotWeaponNothin
     EXPECT_EQ(Pda().DeferredActionKind(), 0);
     EXPECT_TRUE(Projectiles().empty());
     EXPECT_EQ(weapons.GetWeaponInSlot(slot)->GetAmmo(), ammo);
+}
+
+// The preview draws into the world pass: a headless GL surface takes it.
+class TouchLayerPreviewTest : public TouchLayerThrowTest {
+protected:
+    void SetUp() override {
+        TouchLayerThrowTest::SetUp();
+        std::string error;
+        mSurface = cHeadlessGlSurface::Create(64, 64, error);
+        ASSERT_NE(mSurface, nullptr) << error;
+        GetGlInterface().Init();
+        GetGlInterface().SetArrayEnabled(kGlArrayPosition, true);
+    }
+    void TearDown() override {
+        GetGlInterface().Flush();
+        DestroyShaderPrograms();
+        mSurface.reset();
+        TouchLayerThrowTest::TearDown();
+    }
+    // The player's render asks for the preview; the lines it drew.
+    static std::vector<sCapturedDraw> Preview() {
+        cGlDrawCapture capture;
+        L::UpdateThrowPreview();
+        GetGlInterface().Flush();
+        return capture.draws;
+    }
+    // The item control's centre, with the weapon given and the layer run.
+    void Arm(int32_t weapon, int32_t& x, int32_t& y) {
+        ASSERT_EQ(mPlayer->GiveWeapon(weapon, 3, false), 1);
+        cLayerHarness::Step();
+        const sTouchControl& item = L::Control(L::kItemControl);
+        ASSERT_NE(item.sprite, nullptr);
+        x = item.sprite->x;
+        y = item.sprite->y;
+    }
+
+    std::unique_ptr<cHeadlessGlSurface> mSurface;
+};
+
+TEST_F(TouchLayerPreviewTest, AGrenadeDraggedAndHeldShowsItsArcAndTheMarkerWhereTheFingerIs) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(20, x, y));
+    mHarness->Down(x, y);
+    mHarness->Move(x + 100, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    ASSERT_EQ(L::Aim().Strength(), 91);
+
+    const std::vector<sCapturedDraw> draws = Preview();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mode, static_cast<GLenum>(GL_LINES));
+    EXPECT_GT(draws[0].count, 0);
+    EXPECT_NE(L::Aim().PreviewState(), 0u);
+    // Speed 91 x 32 is below 4096: the marker sits 15 - half its width
+    // past the finger, tinted by the landing colour (green: 31 / 32 x 255).
+    const cSprite* marker = L::TargetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE((marker->visible != 0));
+    const int32_t half = marker->GetWidth() / 2;
+    EXPECT_EQ(marker->x, x + 100 + 15 - half);
+    EXPECT_EQ(marker->y, y + 15 - half);
+    EXPECT_EQ(marker->colour, 0xFF00F700u);
+    // The next frame's update hides it again until the preview places it.
+    cLayerHarness::Step();
+    EXPECT_FALSE((marker->visible != 0));
+
+    // Lifted: the throw goes, and with no finger down nothing is drawn.
+    mHarness->Up(x + 100, y);
+    EXPECT_FALSE(L::Aim().IsAiming());
+    EXPECT_TRUE(Preview().empty());
+}
+
+TEST_F(TouchLayerPreviewTest, NoPathForADragTooShort) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(20, x, y));
+    // Eight pixels give no strength: nothing to preview.
+    mHarness->Down(x, y);
+    mHarness->Move(x + 8, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    EXPECT_EQ(L::Aim().Strength(), 0);
+    EXPECT_TRUE(Preview().empty());
+    EXPECT_FALSE((L::TargetMarker()->visible != 0));
+    mHarness->Up(x + 8, y);
+}
+
+TEST_F(TouchLayerPreviewTest, NoPathForAThrowable) {
+    // A mine is a throwable: it is laid with strength 1 and never previewed.
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(23, x, y));
+    mHarness->Down(x, y);
+    mHarness->Move(x + 100, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    EXPECT_TRUE(Preview().empty());
+    mHarness->Up(x + 100, y);
 }
 
 }  // namespace
