@@ -267,6 +267,28 @@ TEST_F(LayoutEditorTest, TheBackKeyAndCancelLeaveWithoutSavingAndLeavingTwiceDoe
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
+TEST_F(LayoutEditorTest, LeavingWithTheBackKeyAfterAResetShowsTheSavedArrangementAgain) {
+    Open(Spread());
+    std::array<int32_t, 11> savedX{};
+    std::array<int32_t, 11> savedY{};
+    TouchControlLayer::GetAdjustablePositions(savedX, savedY);
+    // The reset reads the layout file into the layer; the back key leaves
+    // without saving.
+    Tap(At(*mApp->ResetButton()), mNow += 2.0);
+    std::array<int32_t, 11> x{};
+    std::array<int32_t, 11> y{};
+    TouchControlLayer::GetAdjustablePositions(x, y);
+    ASSERT_NE(x, savedX) << "the reset took the built-in places";
+    PressBackKey();
+    mApp->Update();
+    ASSERT_TRUE(mApp->IsLeaving());
+    TouchControlLayer::GetAdjustablePositions(x, y);
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], savedX[i], 1) << i;
+        EXPECT_NEAR(y[i], savedY[i], 1) << i;
+    }
+}
+
 // ----- the controller screen -----
 
 class ControllerScreenTest : public ControlScreenTest {
