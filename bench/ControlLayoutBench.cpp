@@ -10,14 +10,21 @@
 // against every button of the mode; that must stay under 1 % of the
 // 33,333-microsecond frame (333 microseconds) with no allocation. A drag
 // over free space, which tries one place, is the baseline.
+//
+// While a throw is aimed the preview follows its path every frame: a full
+// arc of 64 steps (one that never comes down) must stay under 2
+// microseconds with no allocation; a straight shot's 16 steps are the
+// baseline.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchFolder.h"
+#include "engine/peds/ProjectilePreview.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/AdjustableHUDApp.h"
 #include "gui/controls/AdjustableLayout.h"
@@ -66,6 +73,30 @@ BENCHMARK(BM_AimIdle);
 
 void BM_AimFollowingADrag(benchmark::State& state) { RunAim(state, true); }
 BENCHMARK(BM_AimFollowingADrag);
+
+void RunThrowPath(benchmark::State& state, bool arc) {
+    std::array<sFixedVector, kPreviewMaxSteps + 1> points{};
+    int32_t n = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        // Fast enough that the arc is still climbing after 64 steps.
+        const int32_t speed = arc ? 40000 + (n & 255) : 8192 + (n & 255);
+        const uint64_t before = AllocationCount();
+        const sProjectilePreview path = ComputeProjectilePath({n & 1023, 0, 0}, 2896, 2896, speed, !arc, 20, points);
+        allocations += AllocationCount() - before;
+        benchmark::DoNotOptimize(path);
+        benchmark::DoNotOptimize(points.data());
+        ++n;
+    }
+    state.counters["allocations per frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ThrowPathStraight(benchmark::State& state) { RunThrowPath(state, false); }
+BENCHMARK(BM_ThrowPathStraight);
+
+void BM_ThrowPathFullArc(benchmark::State& state) { RunThrowPath(state, true); }
+BENCHMARK(BM_ThrowPathFullArc);
 
 void RunEditorDrag(benchmark::State& state, bool ontoAnother) {
     static const bool pool = [] {

@@ -65,6 +65,20 @@ int32_t GetThrowStrength(const cPed& ped) {
     return IsPlayerTypeId(ped.GetTypeId()) ? strength * kPlayerThrowFactor : strength * kPedThrowFactor / kFixedOne;
 }
 
+bool AimExtraWeapon(cPlayer& player, int32_t angle, int32_t parameter) {
+    cWeaponInventory& inventory = player.GetWeaponInventory();
+    // Slot 0 answers the fist: no second-slot weapon to aim.
+    const int32_t slot = inventory.CurrentExtraSlot();
+    if (slot == 0 || inventory.GetWeaponInSlot(slot) == nullptr) return false;
+    const int32_t heading = angle & 0xFFFF;
+    if (player.GetVehicle() == nullptr) player.SetHeading(heading);
+    const uint8_t savedStrength = inventory.GetThrowStrength();
+    inventory.SetThrowStrength(static_cast<uint8_t>(parameter & 0xFF));
+    player.FireWeaponInDirection({FixedSin(heading), FixedSin(heading + 0x4000), 0}, slot);
+    inventory.SetThrowStrength(savedStrength);
+    return true;
+}
+
 sFixedVector GetLaunchDirection(cPed& ped, bool levelNearHeight) {
     sFixedVector direction = FacingOf(ped);
     if (!IsPlayerTypeId(ped.GetTypeId())) return direction;

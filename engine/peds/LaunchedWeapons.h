@@ -14,12 +14,21 @@
 
 class cBaseProjectile;
 class cPed;
+class cPlayer;
 class cProximityMine;
 struct sWeaponControl;
 
 // How hard the ped throws: the inventory's throw strength, 32 a point for
 // the player and 34.72 (142208 / 4096) for anyone else.
 int32_t GetThrowStrength(const cPed& ped);
+
+// For the PDA's deferred throw: the player's second-slot weapon, when it
+// holds one, goes off along the 16-bit angle (0 = +y). The parameter is how
+// hard a thrown weapon leaves the hand: the inventory's throw strength for
+// this one use, the scripts' own value put back after. On foot the player
+// turns to the angle first, since throws leave along the facing. False
+// when there is nothing to aim.
+bool AimExtraWeapon(cPlayer& player, int32_t angle, int32_t parameter);
 
 // Where a rocket or a tazer cartridge flies: the ped's facing, or for the
 // player the unit vector to its cone's current target when that is more

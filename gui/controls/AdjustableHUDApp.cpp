@@ -216,8 +216,6 @@ void cAdjustableHUDApp::Release(sAdjustablePoint touch, double now) {
     SButton* hit = SButton::FindAt(static_cast<uint32_t>(mMode), touch);
     if (hit != nullptr && hit == mGrabbed) {
         if (hit == mCancel) {
-            // The control layer shows the last saved arrangement again.
-            TouchControlLayer::ApplyAdjustableLayout();
             Leave();
         } else if (hit == mSave) {
             PlaySoundEffect(kButtonSound, 127);
@@ -268,6 +266,10 @@ void cAdjustableHUDApp::Update() {
 void cAdjustableHUDApp::Leave() {
     if (mLeaving != 0) return;
     mLeaving = 1;
+    // However the screen is left (cancel, the back key, after a save), the
+    // control layer shows the last saved arrangement: a reset read the
+    // layout file into it without the player's places.
+    TouchControlLayer::ApplyAdjustableLayout();
     LeaveControlScreenApp();
 }
 

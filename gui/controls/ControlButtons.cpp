@@ -135,10 +135,9 @@ void SAdjustableButton::Draw(bool highlighted) const {
     const float h = DrawnHalf();
     const auto x = static_cast<float>(mX);
     const auto y = static_cast<float>(mY);
-    cGlInterface& gl = GetGlInterface();
-    gl.SetColor(1.0f, highlighted ? 0.0f : 1.0f, highlighted ? 0.0f : 1.0f, 1.0f);
-    DrawPixelTexture(frame->textureId, x - h, y - h, x + h, y + h, u0, v0, u1, v1, 1.0f);
-    gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // Red while grabbed, else white.
+    const sPixelTint tint = highlighted ? sPixelTint{1.0f, 0.0f, 0.0f} : sPixelTint{};
+    DrawPixelTexture(frame->textureId, x - h, y - h, x + h, y + h, u0, v0, u1, v1, tint);
 }
 
 // ----- labelled screen buttons -----
@@ -231,20 +230,22 @@ void FillPixelRect(float left, float top, float right, float bottom, float r, fl
 }
 
 void DrawPixelTexture(uint16_t texture, float left, float top, float right, float bottom, int32_t u0, int32_t v0,
-                      int32_t u1, int32_t v1, float grey) {
+                      int32_t u1, int32_t v1, sPixelTint tint) {
     const int16_t l = DesignX(left);
     const int16_t r = DesignX(right);
     const int16_t t = DesignGlY(top);
     const int16_t b = DesignGlY(bottom);
-    const uint8_t c = Byte(grey);
+    const uint8_t cr = Byte(tint.r);
+    const uint8_t cg = Byte(tint.g);
+    const uint8_t cb = Byte(tint.b);
     const auto tu0 = static_cast<int16_t>(u0);
     const auto tv0 = static_cast<int16_t>(v0);
     const auto tu1 = static_cast<int16_t>(u1);
     const auto tv1 = static_cast<int16_t>(v1);
-    const cGlVtx2dPTC quad[4] = {{l, t, tu0, tv0, c, c, c, 255},
-                                 {r, t, tu1, tv0, c, c, c, 255},
-                                 {l, b, tu0, tv1, c, c, c, 255},
-                                 {r, b, tu1, tv1, c, c, c, 255}};
+    const cGlVtx2dPTC quad[4] = {{l, t, tu0, tv0, cr, cg, cb, 255},
+                                 {r, t, tu1, tv0, cr, cg, cb, 255},
+                                 {l, b, tu0, tv1, cr, cg, cb, 255},
+                                 {r, b, tu1, tv1, cr, cg, cb, 255}};
     cGlInterface& gl = GetGlInterface();
     gl.BindTexture(texture, true);
     gl.DrawQuadTEMP(quad, kFormatTexturedColour, texture);
@@ -255,7 +256,7 @@ void DrawBorderBackdrop(float grey) {
     const uint32_t border = Pda().BorderResource();
     if (border != cPda::kNoBorder && LoadedTexture(border) != nullptr) {
         DrawPixelTexture(static_cast<uint16_t>(border), 0.0f, 0.0f, screen.width, screen.height, 0, 0, 2048, 2048,
-                         grey);
+                         {grey, grey, grey});
     } else {
         FillPixelRect(0.0f, 0.0f, screen.width, screen.height, grey * 0.25f, grey * 0.25f, grey * 0.25f, 1.0f);
     }

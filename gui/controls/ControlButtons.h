@@ -125,9 +125,16 @@ void PlaceSpriteAtPixels(cSprite* sprite, float left, float top);
 
 // Screen-pixel quads for the control screens' own drawing, y downward.
 void FillPixelRect(float left, float top, float right, float bottom, float r, float g, float b, float a);
+// The colour of a textured quad, 0-1 a channel: the vertices carry it, so
+// it tints the picture whatever colour the interface holds.
+struct sPixelTint {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+};
 // u and v in 2048ths of the texture.
 void DrawPixelTexture(uint16_t texture, float left, float top, float right, float bottom, int32_t u0, int32_t v0,
-                      int32_t u1, int32_t v1, float grey);
+                      int32_t u1, int32_t v1, sPixelTint tint);
 // The PDA's border image over the whole screen at the grey.
 void DrawBorderBackdrop(float grey);
 

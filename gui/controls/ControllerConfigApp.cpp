@@ -224,9 +224,10 @@ void cControllerConfigApp::BuildLabels() {
 
 void cControllerConfigApp::HandlePad() {
     const int32_t x = GetGameControllerState().leftStickX;
+    // Exactly at half deflection the stick neither arms nor turns.
     if (x > -kStickHalf && x < kStickHalf) {
         mStickArmed = 1;
-    } else if (mStickArmed != 0) {
+    } else if (mStickArmed != 0 && x != -kStickHalf && x != kStickHalf) {
         mStickArmed = 0;
         ChangeMode(x > 0);
     }
@@ -295,7 +296,7 @@ void cControllerConfigApp::Draw(int32_t pass) {
     DrawBorderBackdrop(0.66f);
     if (IsPictureResident()) {
         DrawPixelTexture(mPicture.Frames()[0].textureId, mPictureX, mPictureY, mPictureX + mPictureSide,
-                         mPictureY + mPictureSide, 0, 0, 2048, 2048, 1.0f);
+                         mPictureY + mPictureSide, 0, 0, 2048, 2048, sPixelTint{});
     }
     if (mAdditional.Count() > 0 && LoadedTexture(mAdditional.Frames()[0].textureId) != nullptr) {
         // Band 1 with the first text, band 2 with the second, on foot band 0
@@ -308,7 +309,7 @@ void cControllerConfigApp::Draw(int32_t pass) {
         for (size_t i = 0; i < mLegendCount; ++i) {
             const int32_t band = kBands[i];
             DrawPixelTexture(mAdditional.Frames()[0].textureId, x, top, x + k, top + k / 3.0f, 0, band * 2048 / 6,
-                             1024, (band + 1) * 2048 / 6, 1.0f);
+                             1024, (band + 1) * 2048 / 6, sPixelTint{});
             x = mLegend[i].at.x + mLegend[i].width + 10.0f * m;
         }
     }

@@ -134,6 +134,7 @@ public:
     bool IsFireLatched() const { return mFireLatch != 0; }
     uint32_t HoldCounter() const { return mHoldCounter; }
     uint32_t& PreviewState() { return mPreviewState; }
+    uint32_t PreviewState() const { return mPreviewState; }
     void ClearDirectFire() { mDirectFire = 0; }
 
 private:

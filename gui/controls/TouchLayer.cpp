@@ -1416,6 +1416,8 @@ bool TouchControlLayer::IsControllerAiming() {
 
 const cTouchAim& TouchControlLayer::Aim() { return Layer().aim; }
 
+const cSprite* TouchControlLayer::TargetMarker() { return Layer().targetMarker; }
+
 void TouchControlLayer::UpdateThrowPreview() {
     sLayer& layer = Layer();
     cTouchAim& aim = layer.aim;
@@ -1424,8 +1426,8 @@ void TouchControlLayer::UpdateThrowPreview() {
     const cVehicle* vehicle = PlayerVehicle(player);
     const cWeapon* second = SecondWeapon(player);
     const int32_t kind = KindOf(second);
-    // Fired weapons fly straight; throws arc.
-    const bool straight = !IsAimedThrowWeapon(second);
+    // Thrown weapons arc; what is fired flies straight.
+    const bool straight = IsStraightPathWeapon(kind);
     // 1. A vehicle's direct fire shows where it goes along the vehicle.
     if (layer.weaponButtonState == 0) {
         if ((ControlAt(kItemControl).IsHeld() || aim.IsAiming()) && aim.IsDirectFire()) {

@@ -127,6 +127,8 @@ public:
     static void UpdateThrowPreview();
     // The aim of the fire, item and stick controls (TouchAim.h).
     static const cTouchAim& Aim();
+    // The marker the preview puts where the finger aims; null before Init.
+    static const cSprite* TargetMarker();
 
     // --- the player's own arrangement (AdjustableLayout.h) ---
     // "Adjustable.cfg" onto the layout table: the eleven adjustable entries

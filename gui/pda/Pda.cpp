@@ -11,6 +11,7 @@
 #include "engine/core/Game.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Trace.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/BaseCam.h"
@@ -525,12 +526,10 @@ void cPda::RunDeferredPlayerAction(int32_t playerIndex, int32_t kind, int32_t ar
                 vehicle->SpecialAction();
                 break;
             }
-            // The weapon of the parameter's slot is the one that can aim.
-            const int32_t slot = high & 0xFF;
-            if (weapons.GetWeaponInSlot(slot) == nullptr) break;
-            const int32_t angle = (argument + cameraHeading) & 0xFFFF;
-            const sFixedVector direction{FixedSin(angle), FixedSin(angle + 0x4000), 0};
-            player->FireWeaponInDirection(direction, slot);
+            // The aimed weapon is the player's second-slot one (the one the
+            // touch aim and its preview follow); the parameter is the
+            // strength of the drag, not a slot.
+            AimExtraWeapon(*player, argument + cameraHeading, high & 0xFF);
             break;
         }
         case kActionSteer:

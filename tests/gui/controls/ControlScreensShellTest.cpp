@@ -10,14 +10,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/AdjustableHUDApp.h"
 #include "gui/controls/ControlButtons.h"
+#include "gui/controls/ControlScreen.h"
 #include "gui/controls/ControllerConfigApp.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/pda/Pda.h"
 #include "platform/host/HostFolders.h"
+#include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -54,6 +59,25 @@ protected:
 
     cShellHarness mShell;
 };
+
+// The colours of the textured, coloured vertices of the draws (12 bytes a
+// vertex): how many are pure red and how many white.
+struct sTintCount {
+    int32_t red = 0;
+    int32_t white = 0;
+};
+sTintCount CountTints(const std::vector<sCapturedDraw>& draws) {
+    sTintCount count;
+    for (const sCapturedDraw& draw : draws) {
+        if (draw.count == 0 || draw.vertices.size() != static_cast<size_t>(draw.count) * sizeof(cGlVtx2dPTC)) continue;
+        for (int32_t i = 0; i < draw.count; ++i) {
+            const auto v = draw.Vertex<cGlVtx2dPTC>(i);
+            if (v.r == 255 && v.g == 0 && v.b == 0) ++count.red;
+            if (v.r == 255 && v.g == 255 && v.b == 255) ++count.white;
+        }
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -107,4 +131,26 @@ TEST_F(ControlScreensShellTest, ALayoutSavedInTheEditorMovesTheControlBackInTheG
     ASSERT_NE(action.sprite, nullptr);
     EXPECT_NEAR(action.sprite->x, toX, 1);
     EXPECT_NEAR(action.sprite->y, toY, 1);
+}
+
+TEST_F(ControlScreensShellTest, TheGrabbedButtonsPictureIsDrawnRedAndTheOthersWhite) {
+    Start();
+    auto* editor = Open<Gui::cAdjustableHUDApp>(Gui::cAdjustableHUDApp::kAppId);
+    ASSERT_NE(editor, nullptr);
+    const auto draw = [editor] {
+        cGlDrawCapture capture;
+        editor->Draw(Gui::kControlScreenPass);
+        GetGlInterface().Flush();
+        return CountTints(capture.draws);
+    };
+    // The pictures of the on-foot buttons, six vertices each (the weapon's
+    // only with a weapon icon).
+    const sTintCount idle = draw();
+    EXPECT_EQ(idle.red, 0);
+    EXPECT_GE(idle.white, 4 * 6);
+    const Gui::SAdjustableButton& button = editor->Button(8);
+    editor->Press({static_cast<float>(button.X()), static_cast<float>(button.Y())});
+    const sTintCount grabbed = draw();
+    EXPECT_EQ(grabbed.red, 6) << "the grabbed picture";
+    EXPECT_EQ(grabbed.white, idle.white - 6);
 }

@@ -267,6 +267,28 @@ TEST_F(LayoutEditorTest, TheBackKeyAndCancelLeaveWithoutSavingAndLeavingTwiceDoe
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
+TEST_F(LayoutEditorTest, LeavingWithTheBackKeyAfterAResetShowsTheSavedArrangementAgain) {
+    Open(Spread());
+    std::array<int32_t, 11> savedX{};
+    std::array<int32_t, 11> savedY{};
+    TouchControlLayer::GetAdjustablePositions(savedX, savedY);
+    // The reset reads the layout file into the layer; the back key leaves
+    // without saving.
+    Tap(At(*mApp->ResetButton()), mNow += 2.0);
+    std::array<int32_t, 11> x{};
+    std::array<int32_t, 11> y{};
+    TouchControlLayer::GetAdjustablePositions(x, y);
+    ASSERT_NE(x, savedX) << "the reset took the built-in places";
+    PressBackKey();
+    mApp->Update();
+    ASSERT_TRUE(mApp->IsLeaving());
+    TouchControlLayer::GetAdjustablePositions(x, y);
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], savedX[i], 1) << i;
+        EXPECT_NEAR(y[i], savedY[i], 1) << i;
+    }
+}
+
 // ----- the controller screen -----
 
 class ControllerScreenTest : public ControlScreenTest {
@@ -314,6 +336,22 @@ TEST_F(ControllerScreenTest, TheStickHeldRightChangesTheModeOnceUntilItComesBack
     PadPress(1u << 5);
     EXPECT_EQ(mApp->Mode(), 4u);
     EXPECT_TRUE(mApp->IsPictureChanged());
+}
+
+TEST_F(ControllerScreenTest, ExactlyHalfwayTheStickNeitherTurnsNorDisarms) {
+    Open();
+    Stick(0);
+    // 0.5 is not beyond 0.5 on either side: nothing changes and the latch
+    // stays armed for the next push past it.
+    for (const int32_t x : {2048, -2048}) {
+        Stick(x);
+        EXPECT_EQ(mApp->Mode(), 1u) << x;
+    }
+    Stick(2049);
+    EXPECT_EQ(mApp->Mode(), 2u);
+    Stick(-2048);
+    Stick(-2049);
+    EXPECT_EQ(mApp->Mode(), 2u) << "disarmed until it comes back inside";
 }
 
 TEST_F(ControllerScreenTest, ExtendedControllersShowTheExtendedPicturesWithoutTheGenericOnlyLabel) {

@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,12 +7,22 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/SaveGame.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/peds/Weapons.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/Trails.h"
+#include "engine/world/Projectiles.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchAim.h"
@@ -24,8 +35,12 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
+#include "platform/host/HeadlessGlSurface.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/LivePlayerFixture.h"
+#include "tests/engine/renderer/GlDrawCapture.h"
+#include "tests/engine/world/ModelEntityFixture.h"
+#include "tests/engine/world/ProjectileTestSupport.h"
 
 namespace {
 
@@ -475,8 +490,6 @@ TEST_F(TouchLayerPlayerTest, AShutdownInTheScopeGivesTheTaskBarAndTheRadarBack) 
     EXPECT_TRUE(Radar().IsOn());
 }
 
-}  // namespace
-
 TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredAction4) {
     // A grenade in the second slot: the invisible item control over the
     // player aims it.
@@ -503,3 +516,194 @@ TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredA
     EXPECT_FALSE(L::Aim().IsAiming());
     EXPECT_EQ(L::Aim().Strength(), 64);
 }
+
+// The grenade's projectile carries a model and a ribbon: the stand-in
+// package's model and the ribbon table come before the pools are counted.
+class TouchLayerThrowTest : public TouchLayerPlayerTest {
+protected:
+    void SetUp() override {
+        Trails();
+        TouchLayerPlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mModels.Open());
+    }
+    void TearDown() override {
+        ClearProjectiles();
+        mModels.Close();
+        Trails().ResetAll();
+        TouchLayerPlayerTest::TearDown();
+    }
+    static std::vector<cBaseProjectile*> Projectiles() {
+        std::vector<cBaseProjectile*> made;
+        cProcessListIterator list;
+        for (cEntity* entity = list.Begin(1u << cBaseProjectile::kProjectileList); entity != nullptr;
+             entity = list.Next()) {
+            if (auto* projectile = dynamic_cast<cBaseProjectile*>(entity); projectile != nullptr) made.push_back(projectile);
+        }
+        return made;
+    }
+    cModelPackageStandIn mModels;
+};
+
+TEST_F(TouchLayerThrowTest, ADraggedGrenadeLeavesAlongTheDragAsHardAsTheDragAsked) {
+    // A grenade is no throwable of the aim: the drag's length sets the
+    // strength. 100 pixels: 409600 / 4 / 1120 = 91.
+    constexpr int32_t kGrenade = 20;
+    constexpr int32_t kStrength = 91;
+    ASSERT_EQ(mPlayer->GiveWeapon(kGrenade, 3, false), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    ASSERT_EQ(weapons.GetGroupWeaponType(cWeaponInventory::kExtraGroup), kGrenade);
+    weapons.SetThrowStrength(7);  // a script's own value
+    const int32_t slot = weapons.CurrentExtraSlot();
+    const int32_t ammo = weapons.GetWeaponInSlot(slot)->GetAmmo();
+    cLayerHarness::Step();
+    const sTouchControl& item = L::Control(L::kItemControl);
+    ASSERT_NE(item.sprite, nullptr);
+    const int32_t x = item.sprite->x;
+    const int32_t y = item.sprite->y;
+
+    // Dragged to the right of the screen and lifted.
+    Pda().SetDeferredPlayerAction(0, 0);
+    mHarness->Down(x, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    mHarness->Move(x + 100, y);
+    mHarness->Up(x + 100, y);
+    ASSERT_EQ(Pda().DeferredActionKind(), 4);
+    const auto value = static_cast<uint32_t>(Pda().DeferredActionArgument());
+    EXPECT_EQ(value >> 16, static_cast<uint32_t>(kStrength));
+    EXPECT_EQ(value & 0xFFFFu, 0x4000u) << "a quarter turn from up";
+
+    ASSERT_TRUE(Projectiles().empty());
+    Pda().RunDeferredPlayerAction(0, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
+    const std::vector<cBaseProjectile*> thrown = Projectiles();
+    ASSERT_EQ(thrown.size(), 1u) << "the grenade left the hand";
+    EXPECT_EQ(weapons.GetWeaponInSlot(slot)->GetAmmo(), ammo - 1);
+    EXPECT_EQ(weapons.GetThrowStrength(), 7) << "the script's strength is back";
+
+    // Facing the aim's angle (relative to the camera), at the drag's
+    // strength x 32 a frame, climbing at twice that.
+    const cBaseCam* camera = mPlayer->CamManager().GetCamera();
+    const int32_t heading = (0x4000 + (camera != nullptr ? camera->GetHeading() : 0)) & 0xFFFF;
+    EXPECT_EQ(mPlayer->GetHeading() & 0xFFFF, heading);
+    const sShortVector f = mPlayer->GetForward();
+    const int32_t perSecond = 30;
+    const int32_t s = kStrength * 32;
+    const sFixedVector v = thrown.front()->GetVelocity();
+    EXPECT_EQ(v.x, s * f.x / 4096 * perSecond);
+    EXPECT_EQ(v.y, s * f.y / 4096 * perSecond);
+    EXPECT_EQ(v.z, (2 * s + s * f.z / 4096) * perSecond);
+    EXPECT_GT(v.x, 0) << "to the right";
+}
+
+TEST_F(TouchLayerThrowTest, TheStrengthIsNoSlotAndWithoutASecondSlotWeaponNothingGoesOff) {
+    ASSERT_EQ(mPlayer->GiveWeapon(20, 3, false), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    const int32_t slot = weapons.CurrentExtraSlot();
+    ASSERT_NE(slot, 0);
+    const int32_t ammo = weapons.GetWeaponInSlot(slot)->GetAmmo();
+    // The grenade stays in its slot but is not the second-slot weapon; a
+    // strength equal to its slot number must not fire it.
+    weapons.SetExtraSlot(0);
+    EXPECT_FALSE(AimExtraWeapon(*mPlayer, 0, slot));
+    Pda().RunDeferredPlayerAction(0, 4, static_cast<int32_t>(static_cast<uint32_t>(slot) << 16));
+    EXPECT_EQ(Pda().DeferredActionKind(), 0);
+    EXPECT_TRUE(Projectiles().empty());
+    EXPECT_EQ(weapons.GetWeaponInSlot(slot)->GetAmmo(), ammo);
+}
+
+// The preview draws into the world pass: a headless GL surface takes it.
+class TouchLayerPreviewTest : public TouchLayerThrowTest {
+protected:
+    void SetUp() override {
+        TouchLayerThrowTest::SetUp();
+        std::string error;
+        mSurface = cHeadlessGlSurface::Create(64, 64, error);
+        ASSERT_NE(mSurface, nullptr) << error;
+        GetGlInterface().Init();
+        GetGlInterface().SetArrayEnabled(kGlArrayPosition, true);
+    }
+    void TearDown() override {
+        GetGlInterface().Flush();
+        DestroyShaderPrograms();
+        mSurface.reset();
+        TouchLayerThrowTest::TearDown();
+    }
+    // The player's render asks for the preview; the lines it drew.
+    static std::vector<sCapturedDraw> Preview() {
+        cGlDrawCapture capture;
+        L::UpdateThrowPreview();
+        GetGlInterface().Flush();
+        return capture.draws;
+    }
+    // The item control's centre, with the weapon given and the layer run.
+    void Arm(int32_t weapon, int32_t& x, int32_t& y) {
+        ASSERT_EQ(mPlayer->GiveWeapon(weapon, 3, false), 1);
+        cLayerHarness::Step();
+        const sTouchControl& item = L::Control(L::kItemControl);
+        ASSERT_NE(item.sprite, nullptr);
+        x = item.sprite->x;
+        y = item.sprite->y;
+    }
+
+    std::unique_ptr<cHeadlessGlSurface> mSurface;
+};
+
+TEST_F(TouchLayerPreviewTest, AGrenadeDraggedAndHeldShowsItsArcAndTheMarkerWhereTheFingerIs) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(20, x, y));
+    mHarness->Down(x, y);
+    mHarness->Move(x + 100, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    ASSERT_EQ(L::Aim().Strength(), 91);
+
+    const std::vector<sCapturedDraw> draws = Preview();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mode, static_cast<GLenum>(GL_LINES));
+    EXPECT_GT(draws[0].count, 0);
+    EXPECT_NE(L::Aim().PreviewState(), 0u);
+    // Speed 91 x 32 is below 4096: the marker sits 15 - half its width
+    // past the finger, tinted by the landing colour (green: 31 / 32 x 255).
+    const cSprite* marker = L::TargetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE((marker->visible != 0));
+    const int32_t half = marker->GetWidth() / 2;
+    EXPECT_EQ(marker->x, x + 100 + 15 - half);
+    EXPECT_EQ(marker->y, y + 15 - half);
+    EXPECT_EQ(marker->colour, 0xFF00F700u);
+    // The next frame's update hides it again until the preview places it.
+    cLayerHarness::Step();
+    EXPECT_FALSE((marker->visible != 0));
+
+    // Lifted: the throw goes, and with no finger down nothing is drawn.
+    mHarness->Up(x + 100, y);
+    EXPECT_FALSE(L::Aim().IsAiming());
+    EXPECT_TRUE(Preview().empty());
+}
+
+TEST_F(TouchLayerPreviewTest, NoPathForADragTooShort) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(20, x, y));
+    // Eight pixels give no strength: nothing to preview.
+    mHarness->Down(x, y);
+    mHarness->Move(x + 8, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    EXPECT_EQ(L::Aim().Strength(), 0);
+    EXPECT_TRUE(Preview().empty());
+    EXPECT_FALSE((L::TargetMarker()->visible != 0));
+    mHarness->Up(x + 8, y);
+}
+
+TEST_F(TouchLayerPreviewTest, NoPathForAThrowable) {
+    // A mine is a throwable: it is laid with strength 1 and never previewed.
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(Arm(23, x, y));
+    mHarness->Down(x, y);
+    mHarness->Move(x + 100, y);
+    ASSERT_TRUE(L::Aim().IsAiming());
+    EXPECT_TRUE(Preview().empty());
+    mHarness->Up(x + 100, y);
+}
+
+}  // namespace
