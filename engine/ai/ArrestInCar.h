@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/peds/AITarget.h"
 
 class cVehicle;

@@ -542,8 +542,11 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     Respawn(position, keepWeapons);
     mSpawner.Reset();
     mRoadContext.Reset();
-    // A new life starts with a clean record, not a suspended one.
+    // A new life starts with a clean record, not a suspended one, and with
+    // no officer's claim left over from the last arrest: a stale claim
+    // would keep later officers from taking it.
     mWanted.SetLevel(0, false, true);
+    SetBeingArrested(false, nullptr);
     constexpr uint16_t kRespawnGroups = 4095;
     constexpr uint16_t kRespawnFlags = 3853;
     AddCollisionGroups(kRespawnGroups);

@@ -176,6 +176,63 @@ TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
     car.SetEnabled(false);
 }
 
+TEST_F(PolicePatrolTest, ASpawnedPursuitCarStartsOnTheRoadAndMatchesTheWantedDriversWay) {
+    AINodeRef from = kNoNodeRef;
+    ASSERT_TRUE(NearestRoadNode(-600, -400, from));
+    const AINodeRef to = GetLinkedNodeRef(from, 0);
+    const sAINode* a = ResolveNodeRef(from);
+    const sAINode* b = ResolveNodeRef(to);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const sFixedVector pa = GetNodePosition(*a);
+    const sFixedVector pb = GetNodePosition(*b);
+    const int64_t length = static_cast<int64_t>(
+        IntegerSqrt(static_cast<uint64_t>(DistanceSquared({pa.x, pa.y, 0}, {pb.x, pb.y, 0}))));
+    ASSERT_GT(length, Units(4));
+    const int32_t ux = static_cast<int32_t>((int64_t{pb.x} - pa.x) * kFixedOne / length);
+    const int32_t uy = static_cast<int32_t>((int64_t{pb.y} - pa.y) * kFixedOne / length);
+    const sWanderRoute route{.from = from, .to = to, .lane = 0, .speedClass = 6, .distance = 0};
+    mPlayer->Wanted().SetLevel(2, false, false);
+
+    // (where the wanted driver is along the road, the speed the police car
+    // starts with): behind him it overtakes at his speed plus 10.0, ahead of
+    // him it starts at 10.0.
+    struct sCase {
+        int32_t along;
+        int32_t startSpeed;
+    };
+    for (const sCase& row : {sCase{30, 30}, sCase{-30, 10}}) {
+        cSteppingCar& getaway = MakeCar(0, 0);
+        getaway.SetPosition({pa.x + ux * row.along, pa.y + uy * row.along, pa.z});
+        getaway.SetHeading(FixedAtan2(ux, uy));
+        getaway.SetVelocity({ux * 20, uy * 20, 0});
+        getaway.Seats().Occupy(mPlayer, 0);
+        getaway.Seats().SetSeated(0, true);
+        mPlayer->SetVehicle(&getaway, false);
+        mPlayer->SetPosition(getaway.GetPosition());
+
+        cSteppingCar& police = MakeCar(0, 0);
+        police.SetModel(3);
+        police.SetPosition({pa.x + Units(200), pa.y, pa.z});
+        auto& pursuit = Own(new cEnforcerWanderRoads(&police, route, mPlayer, 1));
+
+        EXPECT_LT(DistanceSquared(police.GetPosition(), pa), int64_t{Units(4)} * Units(4)) << "put on the road";
+        const sShortVector forward = police.GetForward();
+        EXPECT_GT(int64_t{forward.x} * ux + int64_t{forward.y} * uy, int64_t{3} << 22) << "along the road";
+        const auto speed = static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(police.GetVelocity()))));
+        EXPECT_NEAR(speed, Units(row.startSpeed), Units(1)) << row.along;
+        EXPECT_EQ(pursuit.State(), cEnforcerWanderRoads::kStatePursue);
+        EXPECT_EQ(pursuit.Target().entity.Get<cEntity>(), mPlayer);
+        const auto* arrest = dynamic_cast<const cArrestInCar*>(pursuit.SubTask());
+        ASSERT_NE(arrest, nullptr);
+        EXPECT_TRUE(arrest->OrdersOut());
+        EXPECT_TRUE(police.IsSirenOn());
+
+        mPlayer->SetVehicle(nullptr, false);
+        getaway.Seats().Vacate(0);
+    }
+}
+
 TEST_F(PolicePatrolTest, ThePoliceBoatAlternatesAFrameOfFireWithTheChaseWhileThePlayerIsWanted) {
     auto* boat = new cPatrolBoat;
     mCars.push_back(boat);
