@@ -527,6 +527,10 @@ void cPlayer::Reset() {
     mTwoBytes[1] = 0;
     if (GetActivityMedalLevel(kRewardActivity) == kGoldMedal) SetPedFlags(PedFlags() | kFlagFatigueHeld);
     GetTaskList()->AbortAll();
+    // No officer's claim outlives the reset: the officer who held it at the
+    // last bust may still stand by, and a stale claim would keep every
+    // farther officer from the next arrest.
+    SetBeingArrested(false, nullptr);
 }
 
 void cPlayer::ProcessTasks(sProcessContext& context) {
@@ -542,11 +546,8 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     Respawn(position, keepWeapons);
     mSpawner.Reset();
     mRoadContext.Reset();
-    // A new life starts with a clean record, not a suspended one, and with
-    // no officer's claim left over from the last arrest: a stale claim
-    // would keep later officers from taking it.
+    // A new life starts with a clean record, not a suspended one.
     mWanted.SetLevel(0, false, true);
-    SetBeingArrested(false, nullptr);
     constexpr uint16_t kRespawnGroups = 4095;
     constexpr uint16_t kRespawnFlags = 3853;
     AddCollisionGroups(kRespawnGroups);

@@ -231,9 +231,15 @@ TEST_F(PoliceBustTest, TheClaimantCountsTwentyFramesAndBustsThenTheHandsUpPoseIs
         if (root == nullptr) root = tasks.RunningRoot(cTaskManager::kPrimarySlot);
         return root != nullptr && root->GetTypeTag() == &cOneShotAnimationTask::kTypeTag ? root : nullptr;
     };
+    // Some other one-shot the player plays is no reason to leave the hands
+    // down.
+    auto* shrug = new cOneShotAnimationTask(5, 6, true);
+    ASSERT_TRUE(mPlayer->GiveTask(shrug, cTaskManager::kPrimarySlot, true));
     Run(arrest, officer);
     const iAITask* first = handsUp();
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<const cOneShotAnimationTask*>(first)->AnimA(), cArrestOnFoot::kHandsUpUpper);
+    EXPECT_EQ(static_cast<const cOneShotAnimationTask*>(first)->AnimB(), cArrestOnFoot::kHandsUpLower);
     for (int32_t frame = 0; frame < 3; ++frame) {
         sProcessContext record(3);
         StepTask(arrest, &officer, record);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/ai/ArrestInCar.h"
 #include "engine/ai/ArrestOnFoot.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
@@ -149,6 +151,48 @@ TEST_F(PolicePatrolTest, AFootOfficerWhoSpotsTheWantedPlayerArrestsHim) {
     EXPECT_EQ(patrol.State(), cEnforcerWanderRoads::kStateArrestOnFoot);
     Run(patrol, officer);
     EXPECT_NE(dynamic_cast<const cArrestOnFoot*>(patrol.SubTask()), nullptr);
+}
+
+TEST_F(PolicePatrolTest, AnOfficerSpawnedOnFootWalksHisBeatAlongThePathNodesAndNeedsHisOrderOut) {
+    // A path node of the city near the street, and the next one along.
+    const AINodeData& network = StaticAINodes();
+    AINodeRef from = kNoNodeRef;
+    int64_t best = INT64_MAX;
+    for (int32_t i = network.VehicleNodeCount(); i < network.NodeCount(); ++i) {
+        const sAINode& node = network.Node(static_cast<uint32_t>(i));
+        if (node.LinkCount() == 0) continue;
+        const int64_t d = DistanceSquared(GetNodePosition(node), mStreet);
+        if (d < best) {
+            best = d;
+            from = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        }
+    }
+    ASSERT_NE(from, kNoNodeRef) << "the sample city has path nodes";
+    const AINodeRef to = GetLinkedNodeRef(from, 0);
+    const sFixedVector start = GetNodePosition(*ResolveNodeRef(from));
+
+    // (order out, whether the beat goes on): without it an officer with no
+    // car has no business of his own and ends.
+    for (const uint8_t orderOut : {uint8_t{1}, uint8_t{0}}) {
+        cTaskPed& officer = Officer(start);
+        auto& beat = Own(new cEnforcerWanderRoads(from, to, orderOut));
+        EXPECT_EQ(beat.State(), cEnforcerWanderRoads::kStateOnFoot);
+        const auto* walk = dynamic_cast<const cWanderPath*>(beat.SubTask());
+        ASSERT_NE(walk, nullptr);
+        EXPECT_EQ(walk->PreviousNode(), from);
+        EXPECT_EQ(walk->CurrentNode(), to);
+        sProcessContext record(3);
+        const sTaskResult result = StepTask(beat, &officer, record);
+        if (orderOut != 0) {
+            EXPECT_EQ(result.remove, 0);
+            EXPECT_EQ(beat.State(), cEnforcerWanderRoads::kStateOnFoot);
+            EXPECT_EQ(record.lowestSpeedIndex, 1) << "he walks his beat";
+            EXPECT_EQ(record.highestSpeedIndex, 1);
+        } else {
+            EXPECT_EQ(result.remove, 1);
+            EXPECT_EQ(result.outcome, 0);
+        }
+    }
 }
 
 TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
