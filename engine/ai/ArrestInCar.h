@@ -7,12 +7,15 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/peds/AITarget.h"
 
 class cVehicle;
 
 class cArrestInCar : public iAITask {
 public:
+    // The number beside the type is our own choice: look-ups by tag compare
+    // the tag's address.
     static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 32};
 
     enum ePhase : uint32_t {

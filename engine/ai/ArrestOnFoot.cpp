@@ -89,6 +89,24 @@ void Pose(sProcessContext& record, const cPed& ped, int32_t upper, int32_t lower
     }
 }
 
+// The player's primary slot (pending or running) already holds the hands-up
+// pair; another one-shot there does not count.
+bool HoldsHandsUp(cPlayer& player) {
+    const cTaskManager* tasks = player.GetTaskList();
+    if (tasks == nullptr) return false;
+    for (const iAITask* root : {tasks->PendingRoot(cTaskManager::kPrimarySlot),
+                                tasks->RunningRoot(cTaskManager::kPrimarySlot)}) {
+        for (const iAITask* task = root; task != nullptr; task = task->SubTask()) {
+            const auto* pose = dynamic_cast<const cOneShotAnimationTask*>(task);
+            if (pose != nullptr && pose->AnimA() == cArrestOnFoot::kHandsUpUpper &&
+                pose->AnimB() == cArrestOnFoot::kHandsUpLower) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetPoliceArrestAtAnyLevel(bool on) { gArrestAtAnyLevel = on; }
@@ -230,10 +248,7 @@ void cArrestOnFoot::Hold(sTaskContext&, sTaskResult& result, cPed& officer, cPed
         }
         // Once, not every frame: each new task would abort the last and the
         // hands would never reach their held pose.
-        cTaskManager* tasks = player->GetTaskList();
-        const bool playing =
-            tasks != nullptr && tasks->FindTask(cTaskManager::kPrimarySlot, &cOneShotAnimationTask::kTypeTag, true);
-        if (!playing) {
+        if (!HoldsHandsUp(*player)) {
             auto* handsUp = new cOneShotAnimationTask(kHandsUpUpper, kHandsUpLower, true);
             if (handsUp != nullptr && !player->GiveTask(handsUp, cTaskManager::kPrimarySlot, true)) delete handsUp;
         }

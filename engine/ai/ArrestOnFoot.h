@@ -20,6 +20,8 @@ bool IsPoliceArrestAtAnyLevel();
 
 class cArrestOnFoot : public cKill {
 public:
+    // The number beside the type is our own choice: look-ups by tag compare
+    // the tag's address.
     static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 33};
 
     enum eState : uint32_t {

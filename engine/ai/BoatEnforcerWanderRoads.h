@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/AITarget.h"
 

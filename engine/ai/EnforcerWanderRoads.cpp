@@ -136,7 +136,7 @@ void cEnforcerWanderRoads::PlaceOnRoad(cVehicle& vehicle, const sWanderRoute& ro
         }
     }
     mTarget.SetEntity(target);
-    if (auto* pursuit = new cArrestInCar(mTarget, 1)) Adopt(pursuit);
+    if (auto* pursuit = new cArrestInCar(mTarget, mOrderOut)) Adopt(pursuit);
     if (cVehicle::IsEmergencyModelIndex(vehicle.GetModelIndex(false)) && vehicle.GetModelIndex(false) != kSilentModel) {
         vehicle.SetSirenOn(true);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/ai/TaskRoutines.h"
 #include "engine/peds/AITarget.h"
 

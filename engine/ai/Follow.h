@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/ai/AITask.h"
+#include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/AITarget.h"
 #include "engine/renderer/FrameTimer.h"

@@ -530,6 +530,10 @@ void cPlayer::Reset() {
     mTwoBytes[1] = 0;
     if (GetActivityMedalLevel(kRewardActivity) == kGoldMedal) SetPedFlags(PedFlags() | kFlagFatigueHeld);
     GetTaskList()->AbortAll();
+    // No officer's claim outlives the reset: the officer who held it at the
+    // last bust may still stand by, and a stale claim would keep every
+    // farther officer from the next arrest.
+    SetBeingArrested(false, nullptr);
 }
 
 void cPlayer::ProcessTasks(sProcessContext& context) {

@@ -585,9 +585,9 @@ public:
     // The arrest claim and the officer holding it.
     void SetBeingArrested(bool on, cPed* by) override;
     cPed* GetArrester() const { return mArrester.Get<cPed>(); }
-    // Out of play while the marker is not negative (-1: in play).
-    bool IsOutOfPlay() const { return mOutOfPlayMarker >= 0; }
-    void SetOutOfPlayMarker(int32_t marker) { mOutOfPlayMarker = marker; }
+    // Out of play while a death or arrest is being handled: the respawn
+    // sequence's timer is its marker, negative while no sequence runs.
+    bool IsOutOfPlay() const { return IsRespawnSequenceRunning(); }
 
 private:
     // The on-foot and sniper state.
@@ -615,7 +615,6 @@ private:
     uint8_t mRespawnFinished = 0;
     uint8_t mRespawnStage = 0;
     cWeakRef mArrester;
-    int32_t mOutOfPlayMarker = -1;
 
     // The task for where the player is; a vehicle that is not a theft's
     // becomes the player's on the way.

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/ai/AggressiveDriving.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
-#include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/core/Zones.h"
@@ -60,7 +58,6 @@ constexpr int32_t kFirstHelicopterLevel = 3;
 // The driving tasks' option word, also their form without nodes.
 constexpr uint32_t kDrivingOptions = kTaskOptionsCommon;
 constexpr uint8_t kTrafficSpeedClass = 6;
-constexpr int32_t kPatrolArgument = 1;
 // The helicopter takes no damage from non-player attackers nor from
 // vehicle hits and rams.
 constexpr uint16_t kHelicopterProofs = (1u << 4) | (1u << 10);
@@ -132,21 +129,6 @@ cVehicle* BuildVehicleOfClass(int32_t model, uint8_t playerIndex) {
 }
 
 sFixedVector Minus(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-// A pursuit of the player, below the harness that holds the player as its
-// target; null when the task heap has no room.
-iAITask* MakePursuit(cPlayer* player) {
-    auto* harness = new cTargetHarness();
-    if (harness == nullptr) return nullptr;
-    harness->Target().SetEntity(player);
-    auto* chase = new cAggressiveDriving(&harness->Target(), kDrivingOptions);
-    if (chase == nullptr) {
-        delete harness;
-        return nullptr;
-    }
-    harness->AttachSubTask(chase);
-    return harness;
-}
 
 }  // namespace
 
@@ -497,17 +479,23 @@ bool GiveTrafficTask(sPopulationSpawner& spawner, cVehicle& vehicle, AINodeRef a
             vehicle.SetProofFlags(kHelicopterProofs);
             task = new cHeliEnforcerWanderRoads(player, kDrivingOptions);
         } else {
-            if (vehicle.GetPursuitLevel(player) > 1) {
-                task = MakePursuit(player);
+            // Only an ordinary police vehicle (no scripted level) orders its
+            // officers out once it has caught the player.
+            const uint8_t orderOut = vehicle.IsPretendCop() == 0 ? 1 : 0;
+            const sWanderRoute route{.options = kDrivingOptions,
+                                     .from = a,
+                                     .to = b,
+                                     .lane = laneByte,
+                                     .speedClass = kTrafficSpeedClass,
+                                     .distance = distance};
+            if (!onNodes) {
+                // Off the nodes a pursuit car starts as a patrol too: above
+                // level 1 it spots the player at any distance at once.
+                task = new cEnforcerWanderRoads(&vehicle, kDrivingOptions, orderOut);
+            } else if (vehicle.GetPursuitLevel(player) > 1) {
+                task = new cEnforcerWanderRoads(&vehicle, route, player, orderOut);
             } else {
-                const sWanderRoute route{.options = kDrivingOptions,
-                                         .from = a,
-                                         .to = b,
-                                         .lane = laneByte,
-                                         .speedClass = kTrafficSpeedClass,
-                                         .distance = distance};
-                task = onNodes ? new cEnforcerWanderRoads(&vehicle, route, kPatrolArgument)
-                               : new cEnforcerWanderRoads(&vehicle, kDrivingOptions, kPatrolArgument);
+                task = new cEnforcerWanderRoads(&vehicle, route, orderOut);
             }
         }
     } else {

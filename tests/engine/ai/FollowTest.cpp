@@ -12,6 +12,7 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/ai/PedTaskFixture.h"
@@ -152,6 +153,32 @@ TEST_F(FollowTest, ALeaderInAFullCarMakesTheFollowerWalkUpInsteadOfBoarding) {
     const std::vector<uint32_t> states = Run(follow, follower, 2);
     EXPECT_FALSE(Went(states, cFollow::kStateBoard));
     EXPECT_EQ(follow.State(), cFollow::kStateWalk);
+}
+
+TEST_F(FollowTest, ARestingFollowerDecidesAgainOnlyWhenTheRethinkTimerRunsOut) {
+    SetFrameCounter(1000);
+    cTaskPed& leader = PedAt(4);
+    cTaskPed& follower = PedAt(0);
+    cFollow& follow = Follow(leader);
+    Run(follow, follower, 2);
+    ASSERT_EQ(follow.State(), cFollow::kStateWait);
+    ASSERT_NE(dynamic_cast<const cIdle*>(follow.SubTask()), nullptr);
+
+    // The leader walks off: the idle goes on until the timer has run out.
+    leader.SetPosition({Units(12), 0, 0});
+    for (uint32_t frame = 2; frame < cFollow::kRethinkFrames; ++frame) {
+        SetFrameCounter(1000 + frame);
+        Run(follow, follower, 1);
+        ASSERT_EQ(follow.State(), cFollow::kStateWait) << frame;
+    }
+    // Then the idle is cut short, the next frame decides, and it walks.
+    SetFrameCounter(1000 + cFollow::kRethinkFrames + 2);
+    Run(follow, follower, 1);
+    EXPECT_EQ(follow.State(), cFollow::kStateDecide);
+    EXPECT_EQ(follow.SubTask(), nullptr);
+    Run(follow, follower, 2);
+    EXPECT_EQ(follow.State(), cFollow::kStateWalk);
+    EXPECT_NE(dynamic_cast<const cGotoTargetOnFootStraightLine*>(follow.SubTask()), nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -46,9 +47,12 @@ protected:
         mPlayer->SetHealth(cPed::kMaxHealth);
         mPlayer->SetBeingArrested(false, nullptr);
         mPlayer->SetPedFlags2(cPed::kFlag2MayFightBack | cPed::kFlag2PoliceMayFightBack);
+        mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
     }
     void TearDown() override {
         SetPoliceArrestAtAnyLevel(false);
+        // A bust leaves the player out of play for the next test otherwise.
+        mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
         for (iAITask* task : mTasks) iAITask::DeleteChain(task);
         mTasks.clear();
         mPlayer->SetBeingArrested(false, nullptr);
@@ -99,6 +103,18 @@ protected:
     cPlayer* mPlayer = nullptr;
     std::vector<iAITask*> mTasks;
     std::vector<cArrestCar*> mCars;
+};
+
+// Stands in for a step whose own work (the pull from the driver's seat)
+// other tests cover: it succeeds at once.
+class cDoneAtOnce : public tTaggedTask<kTaskTypeOther, 91> {
+public:
+    cDoneAtOnce() : tTaggedTask(kTaskOptionsCommon) {}
+    void Process(sTaskContext&, sTaskResult& result) override {
+        result.finished = 1;
+        result.outcome = 1;
+        result.remove = 1;
+    }
 };
 
 template <class T>
@@ -215,9 +231,15 @@ TEST_F(PoliceBustTest, TheClaimantCountsTwentyFramesAndBustsThenTheHandsUpPoseIs
         if (root == nullptr) root = tasks.RunningRoot(cTaskManager::kPrimarySlot);
         return root != nullptr && root->GetTypeTag() == &cOneShotAnimationTask::kTypeTag ? root : nullptr;
     };
+    // Some other one-shot the player plays is no reason to leave the hands
+    // down.
+    auto* shrug = new cOneShotAnimationTask(5, 6, true);
+    ASSERT_TRUE(mPlayer->GiveTask(shrug, cTaskManager::kPrimarySlot, true));
     Run(arrest, officer);
     const iAITask* first = handsUp();
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<const cOneShotAnimationTask*>(first)->AnimA(), cArrestOnFoot::kHandsUpUpper);
+    EXPECT_EQ(static_cast<const cOneShotAnimationTask*>(first)->AnimB(), cArrestOnFoot::kHandsUpLower);
     for (int32_t frame = 0; frame < 3; ++frame) {
         sProcessContext record(3);
         StepTask(arrest, &officer, record);
@@ -325,6 +347,105 @@ TEST_F(PoliceArrestTest, AStoppedWantedDriverMakesThePoliceCarOrderItsOfficersOu
     EXPECT_TRUE(arrests(driver));
     EXPECT_TRUE(arrests(passenger));
     EXPECT_FALSE(arrests(guard)) << "kept in its seat";
+}
+
+TEST_F(PoliceArrestTest, AStoppedWantedLevelOneDriverIsPulledOutByTheNearestOfficerAndBustedAfterTwentyFrames) {
+    Wanted(1);
+    cArrestCar& getaway = Car({0, 0, 0});
+    Seat(*mPlayer, getaway, 0);
+    cArrestCar& police = Car({Units(6), 0, 0});
+    police.SetModel(3);
+    cTaskPed& driver = Officer(police.GetPosition());
+    cTaskPed& passenger = Officer(police.GetPosition());
+    Seat(driver, police, 0);
+    Seat(passenger, police, 1);
+
+    // The car catches the stopped player and orders both officers out.
+    auto& pursuit = *new cArrestInCar(OnPlayer(), 1);
+    mTasks.push_back(&pursuit);
+    for (int32_t frame = 0; frame < 3; ++frame) Run(pursuit, driver);
+    for (cTaskPed* officer : {&driver, &passenger}) {
+        const iAITask* given = BelowHolderWrappers(officer->Tasks().PendingRoot(cTaskManager::kPrimarySlot));
+        ASSERT_NE(given, nullptr);
+        EXPECT_EQ(given->GetTypeTag(), &cArrestOnFoot::kTypeTag);
+    }
+
+    // Out of the car (the leaving itself is the exit task's) they stand at
+    // their doors, the driver nearer the player, and run their arrests
+    // (here by hand: the holder's own copies may move in the task heap).
+    for (cTaskPed* officer : {&driver, &passenger}) {
+        police.Seats().Vacate(police.Seats().GetSeatOf(officer));
+        officer->SetVehicle(nullptr, false);
+        officer->Tasks().AbortAll();
+    }
+    cArrestOnFoot* nearArrest = &Arrest();
+    cArrestOnFoot* farArrest = &Arrest();
+    driver.SetPosition({Units(3), Units(1), 0});
+    passenger.SetPosition({Units(7), -Units(1), 0});
+    Run(*nearArrest, driver);
+    Run(*farArrest, passenger);
+    EXPECT_EQ(mPlayer->GetArrester(), &driver) << "the nearer officer takes the claim";
+    EXPECT_EQ(farArrest->ArrestState(), cArrestOnFoot::kStateApproach);
+
+    // He goes for the driver's door; once the player is out of the seat the
+    // countdown starts at 20.
+    Run(*nearArrest, driver);
+    ASSERT_NE(SubTaskAs<cNewGetInVehicle>(*nearArrest), nullptr);
+    nearArrest->DeleteSubTasks();
+    sTaskContext context;
+    context.ped = &driver;
+    context.task = nearArrest;
+    context.root = nearArrest;
+    nearArrest->SetSubTask(context, new cDoneAtOnce);
+    Run(*nearArrest, driver);
+    ASSERT_EQ(nearArrest->ArrestState(), cArrestOnFoot::kStateCountdown);
+    EXPECT_EQ(nearArrest->Countdown(), cArrestOnFoot::kCountdownFrames);
+
+    for (uint32_t frame = 1; frame < cArrestOnFoot::kCountdownFrames; ++frame) Run(*nearArrest, driver);
+    EXPECT_TRUE(nearArrest->StopOrderGiven()) << "the stopped car is held while the countdown runs";
+    EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
+    Run(*nearArrest, driver);
+    EXPECT_TRUE(mPlayer->IsRespawnSequenceRunning()) << "busted on the twentieth frame";
+}
+
+TEST_F(PoliceArrestTest, ABustedPlayerIsOutOfPlayAndHisNewLifeStartsWithoutTheOldClaim) {
+    Wanted(1);
+    mPlayer->SetHealth(10);
+    cTaskPed& claimant = Officer({Units(2), 0, 0});
+    cArrestOnFoot& arrest = Arrest();
+    Run(arrest, claimant);
+    ASSERT_EQ(mPlayer->GetArrester(), &claimant);
+    mPlayer->Bust();
+    ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+    EXPECT_TRUE(mPlayer->IsOutOfPlay());
+
+    // While the arrest is being handled no other officer goes on with his.
+    cTaskPed& late = Officer({Units(6), 0, 0});
+    const sTaskResult lateResult = Run(Arrest(), late);
+    EXPECT_EQ(lateResult.remove, 1);
+    EXPECT_EQ(lateResult.outcome, 1);
+    cArrestCar& police = Car({Units(8), 0, 0});
+    cTaskPed& driver = Officer(police.GetPosition());
+    Seat(driver, police, 0);
+    auto& pursuit = *new cArrestInCar(OnPlayer(), 1);
+    mTasks.push_back(&pursuit);
+    const sTaskResult pursuitResult = Run(pursuit, driver);
+    EXPECT_EQ(pursuitResult.remove, 1);
+    EXPECT_EQ(pursuitResult.outcome, 1);
+
+    // The claimant still stands by the player when he is back: the old
+    // claim must not keep a farther officer from the next arrest.
+    mPlayer->RespawnAt({0, 0, 0}, true);
+    EXPECT_FALSE(mPlayer->IsBeingArrested());
+    EXPECT_EQ(mPlayer->GetArrester(), nullptr);
+    mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
+    Wanted(1);
+    mPlayer->SetHealth(10);
+    cTaskPed& next = Officer({Units(5), 0, 0});
+    cArrestOnFoot& nextArrest = Arrest();
+    Run(nextArrest, next);
+    EXPECT_EQ(mPlayer->GetArrester(), &next);
+    EXPECT_EQ(nextArrest.ArrestState(), cArrestOnFoot::kStateReachOnFoot);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/ai/ArrestInCar.h"
 #include "engine/ai/ArrestOnFoot.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
@@ -151,6 +153,48 @@ TEST_F(PolicePatrolTest, AFootOfficerWhoSpotsTheWantedPlayerArrestsHim) {
     EXPECT_NE(dynamic_cast<const cArrestOnFoot*>(patrol.SubTask()), nullptr);
 }
 
+TEST_F(PolicePatrolTest, AnOfficerSpawnedOnFootWalksHisBeatAlongThePathNodesAndNeedsHisOrderOut) {
+    // A path node of the city near the street, and the next one along.
+    const AINodeData& network = StaticAINodes();
+    AINodeRef from = kNoNodeRef;
+    int64_t best = INT64_MAX;
+    for (int32_t i = network.VehicleNodeCount(); i < network.NodeCount(); ++i) {
+        const sAINode& node = network.Node(static_cast<uint32_t>(i));
+        if (node.LinkCount() == 0) continue;
+        const int64_t d = DistanceSquared(GetNodePosition(node), mStreet);
+        if (d < best) {
+            best = d;
+            from = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
+        }
+    }
+    ASSERT_NE(from, kNoNodeRef) << "the sample city has path nodes";
+    const AINodeRef to = GetLinkedNodeRef(from, 0);
+    const sFixedVector start = GetNodePosition(*ResolveNodeRef(from));
+
+    // (order out, whether the beat goes on): without it an officer with no
+    // car has no business of his own and ends.
+    for (const uint8_t orderOut : {uint8_t{1}, uint8_t{0}}) {
+        cTaskPed& officer = Officer(start);
+        auto& beat = Own(new cEnforcerWanderRoads(from, to, orderOut));
+        EXPECT_EQ(beat.State(), cEnforcerWanderRoads::kStateOnFoot);
+        const auto* walk = dynamic_cast<const cWanderPath*>(beat.SubTask());
+        ASSERT_NE(walk, nullptr);
+        EXPECT_EQ(walk->PreviousNode(), from);
+        EXPECT_EQ(walk->CurrentNode(), to);
+        sProcessContext record(3);
+        const sTaskResult result = StepTask(beat, &officer, record);
+        if (orderOut != 0) {
+            EXPECT_EQ(result.remove, 0);
+            EXPECT_EQ(beat.State(), cEnforcerWanderRoads::kStateOnFoot);
+            EXPECT_EQ(record.lowestSpeedIndex, 1) << "he walks his beat";
+            EXPECT_EQ(record.highestSpeedIndex, 1);
+        } else {
+            EXPECT_EQ(result.remove, 1);
+            EXPECT_EQ(result.outcome, 0);
+        }
+    }
+}
+
 TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
     cTaskPed& officer = Officer(mStreet);
     officer.SetEnabled(true);
@@ -174,6 +218,63 @@ TEST_F(PolicePatrolTest, AFootOfficerDivesAsideFromAFastCarComingAtHim) {
     EXPECT_TRUE(officer.Tasks().FindTask(cTaskManager::kSecondarySlot, &cRollOutOfVehicle::kTypeTag, true));
     officer.SetEnabled(false);
     car.SetEnabled(false);
+}
+
+TEST_F(PolicePatrolTest, ASpawnedPursuitCarStartsOnTheRoadAndMatchesTheWantedDriversWay) {
+    AINodeRef from = kNoNodeRef;
+    ASSERT_TRUE(NearestRoadNode(-600, -400, from));
+    const AINodeRef to = GetLinkedNodeRef(from, 0);
+    const sAINode* a = ResolveNodeRef(from);
+    const sAINode* b = ResolveNodeRef(to);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const sFixedVector pa = GetNodePosition(*a);
+    const sFixedVector pb = GetNodePosition(*b);
+    const int64_t length = static_cast<int64_t>(
+        IntegerSqrt(static_cast<uint64_t>(DistanceSquared({pa.x, pa.y, 0}, {pb.x, pb.y, 0}))));
+    ASSERT_GT(length, Units(4));
+    const int32_t ux = static_cast<int32_t>((int64_t{pb.x} - pa.x) * kFixedOne / length);
+    const int32_t uy = static_cast<int32_t>((int64_t{pb.y} - pa.y) * kFixedOne / length);
+    const sWanderRoute route{.from = from, .to = to, .lane = 0, .speedClass = 6, .distance = 0};
+    mPlayer->Wanted().SetLevel(2, false, false);
+
+    // (where the wanted driver is along the road, the speed the police car
+    // starts with): behind him it overtakes at his speed plus 10.0, ahead of
+    // him it starts at 10.0.
+    struct sCase {
+        int32_t along;
+        int32_t startSpeed;
+    };
+    for (const sCase& row : {sCase{30, 30}, sCase{-30, 10}}) {
+        cSteppingCar& getaway = MakeCar(0, 0);
+        getaway.SetPosition({pa.x + ux * row.along, pa.y + uy * row.along, pa.z});
+        getaway.SetHeading(FixedAtan2(ux, uy));
+        getaway.SetVelocity({ux * 20, uy * 20, 0});
+        getaway.Seats().Occupy(mPlayer, 0);
+        getaway.Seats().SetSeated(0, true);
+        mPlayer->SetVehicle(&getaway, false);
+        mPlayer->SetPosition(getaway.GetPosition());
+
+        cSteppingCar& police = MakeCar(0, 0);
+        police.SetModel(3);
+        police.SetPosition({pa.x + Units(200), pa.y, pa.z});
+        auto& pursuit = Own(new cEnforcerWanderRoads(&police, route, mPlayer, 1));
+
+        EXPECT_LT(DistanceSquared(police.GetPosition(), pa), int64_t{Units(4)} * Units(4)) << "put on the road";
+        const sShortVector forward = police.GetForward();
+        EXPECT_GT(int64_t{forward.x} * ux + int64_t{forward.y} * uy, int64_t{3} << 22) << "along the road";
+        const auto speed = static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(police.GetVelocity()))));
+        EXPECT_NEAR(speed, Units(row.startSpeed), Units(1)) << row.along;
+        EXPECT_EQ(pursuit.State(), cEnforcerWanderRoads::kStatePursue);
+        EXPECT_EQ(pursuit.Target().entity.Get<cEntity>(), mPlayer);
+        const auto* arrest = dynamic_cast<const cArrestInCar*>(pursuit.SubTask());
+        ASSERT_NE(arrest, nullptr);
+        EXPECT_TRUE(arrest->OrdersOut());
+        EXPECT_TRUE(police.IsSirenOn());
+
+        mPlayer->SetVehicle(nullptr, false);
+        getaway.Seats().Vacate(0);
+    }
 }
 
 TEST_F(PolicePatrolTest, ThePoliceBoatAlternatesAFrameOfFireWithTheChaseWhileThePlayerIsWanted) {

@@ -21,6 +21,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
@@ -178,6 +179,31 @@ TEST_F(TaskRoutinesTest, PatrolsCruiseThroughARoadWanderer) {
         patrol->Process(onFoot, result);
         EXPECT_EQ(result.remove, 0);
         iAITask::DeleteChain(patrol);
+    }
+}
+
+TEST_F(TaskRoutinesTest, APoliceBoatWithNothingWantedEndsAtOnceInsteadOfCruising) {
+    cRoutineVehicle boat(kBoatTypeId);
+    boat.SetModel(37);
+    boat.SetInWater(true);
+    cPlayer& player = EnsurePlayer(0);
+    player.Wanted().SetLevel(0, false, false);
+    // (target, outcome): a player who is not wanted lets the boat end as
+    // done; without a target to chase it fails.
+    const std::array<std::pair<cEntity*, uint8_t>, 2> cases{{{&player, 1}, {nullptr, 0}}};
+    for (const auto& [target, outcome] : cases) {
+        auto* chase = new cBoatEnforcerWanderRoads(target, kPoliceDrivingOptions);
+        sProcessContext record(3);
+        sTaskResult result;
+        result.record = &record;
+        sTaskContext context = ContextOf(nullptr, &boat, chase);
+        chase->Process(context, result);
+        EXPECT_EQ(result.finished, 1);
+        EXPECT_EQ(result.remove, 1);
+        EXPECT_EQ(result.outcome, outcome);
+        EXPECT_EQ(chase->SubTask(), nullptr) << "no chase and no cruise is started";
+        EXPECT_EQ(record.pursuit, 0);
+        iAITask::DeleteChain(chase);
     }
 }
 

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
-#include "engine/ai/AggressiveDriving.h"
+#include "engine/ai/ArrestInCar.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
 #include "engine/ai/DailyRoutine.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/HeliEnforcerWanderRoads.h"
-#include "engine/ai/TargetHarness.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
@@ -472,16 +471,31 @@ TEST_F(TrafficTest, EachVehicleGetsTheDrivingTaskOfItsKind) {
     EXPECT_NE(dynamic_cast<cHeliEnforcerWanderRoads*>(heli->GetTaskManager()->PendingRoot(0)), nullptr);
     EXPECT_EQ(heli->ProofFlags() & 0x410, 0x410);
 
-    // Above level 1 the police road vehicles pursue the player, from a
-    // harness that holds the player as the target.
+    // Above level 1 the police road vehicles start as a pursuit of the
+    // player: a patrol already pursuing, its officers ordered out once it
+    // has caught him.
     player.Wanted().SetLevel(2, false, false);
-    iAITask* pursuitRoot = taskOf(kPoliceCarA, a, b);
-    auto* harness = dynamic_cast<cTargetHarness*>(pursuitRoot);
-    ASSERT_NE(harness, nullptr);
-    auto* pursuit = dynamic_cast<cAggressiveDriving*>(harness->SubTask());
+    auto* pursuit = dynamic_cast<cEnforcerWanderRoads*>(taskOf(kPoliceCarA, a, b));
     ASSERT_NE(pursuit, nullptr);
-    EXPECT_EQ(pursuit->Target(), &harness->Target());
-    EXPECT_EQ(pursuit->TargetEntity(), &player);
+    EXPECT_EQ(pursuit->State(), cEnforcerWanderRoads::kStatePursue);
+    EXPECT_EQ(pursuit->Target().entity.Get<cEntity>(), &player);
+    const auto* arrest = dynamic_cast<const cArrestInCar*>(pursuit->SubTask());
+    ASSERT_NE(arrest, nullptr);
+    EXPECT_EQ(arrest->Target().entity.Get<cEntity>(), &player);
+    EXPECT_TRUE(arrest->OrdersOut());
+
+    // A car with a scripted police level is no ordinary police car: it
+    // chases but leaves the arrest to others.
+    cVehicle* scripted = CreateVehicleOfModel(0, kRoadModel);
+    ASSERT_NE(scripted, nullptr);
+    scripted->SetPretendCop(3);
+    ASSERT_TRUE(GiveTrafficTask(player.Spawner(), *scripted, a, b, 4, 777, kRoadModel, false));
+    auto* chase = dynamic_cast<cEnforcerWanderRoads*>(BelowHolderWrappers(scripted->GetTaskManager()->PendingRoot(0)));
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(chase->OrderOut(), 0);
+    const auto* chaseArrest = dynamic_cast<const cArrestInCar*>(chase->SubTask());
+    ASSERT_NE(chaseArrest, nullptr);
+    EXPECT_FALSE(chaseArrest->OrdersOut());
 }
 
 // ===== The traffic spawn =====
