@@ -215,7 +215,6 @@ cDraggableButton* cWidgetBar::AddTab(const sSpriteFrame* image, const sSpriteFra
     tab->SetSpriteOffset(kTabSpriteOffset, kTabSpriteOffset);
     if (cSprite* sprite = tab->GetSprite()) SpriteManager().MoveToLayer(*sprite, kDecorationLayer);
     tab->mFlashOnPress = 1;
-    tab->SetCallback(kGuiEventPress, &cWidgetBar::OnTabPress);
     mTabs[n] = tab;
     mHasList[n] = hasList ? 1 : 0;
     mOrder[n] = n;
@@ -273,11 +272,6 @@ bool cWidgetBar::AllTabsFullScale() const {
         if (mTabs[i]->GetScale() != kFullScale) return false;
     }
     return true;
-}
-
-void cWidgetBar::OnTabPress(GuiEvent* event) {
-    if (event == nullptr || event->sender == nullptr) return;
-    if (auto* bar = dynamic_cast<cWidgetBar*>(event->sender->Parent())) bar->OnTabPressed(event->sender);
 }
 
 bool cWidgetBar::IsHeldByTutorial() const {
@@ -534,11 +528,8 @@ void cWidgetBar::Update() {
         touch.GetFrameEvent() != 0 && mOpenButton.ContainsScreenPoint(touch.DragOriginX(), touch.DragOriginY())) {
         StartOpen();
     }
-    if (mAnim == 0 && mState == kOpen && mKeepOpen == 0) {
-        const cPdaHelpManager* help = Pda().HelpManager();
-        const bool helpUp = help != nullptr && help->Mode() != cPdaHelpManager::kModeNone &&
-                            help->Mode() != cPdaHelpManager::kModeDirect;
-        if (!helpUp && mIdleTimer > 0 && --mIdleTimer == 0) StartClose();
+    if (mAnim == 0 && mState == kOpen && mKeepOpen == 0 && !cPdaHelpManager::IsHelpOpen()) {
+        if (mIdleTimer > 0 && --mIdleTimer == 0) StartClose();
     }
 }
 
