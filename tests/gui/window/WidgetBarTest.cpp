@@ -178,6 +178,45 @@ TEST_F(WidgetBarTest, ChoosingTheThirdTabPutsItInFrontAndTheFrontTabAgainOpensIt
     EXPECT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
 }
 
+// The owner's tab handler as the screens have it: it reads the tab's state
+// on the click and, with the bar idle, fills the list and opens the bar on
+// its tab. The press before that click must leave the bar as it is.
+struct sOwner {
+    cWidgetBar* bar = nullptr;
+    std::vector<uint32_t> states;
+};
+sOwner gOwner;
+void OnOwnerTab(GuiEvent* event) {
+    cWidgetBar& bar = *gOwner.bar;
+    uint32_t tab = 0;
+    while (tab < bar.TabCount() && bar.Tab(tab) != event->sender) ++tab;
+    gOwner.states.push_back(bar.GetTabState(tab));
+    if (bar.GetTabState(tab) != 0) return;
+    for (int32_t i = 0; i < 3; ++i) bar.LeftList().AddItem(nullptr, nullptr, 0, 1, 7, 100, 42, 0);
+    bar.OnTabPressed(event->sender);
+}
+
+TEST_F(WidgetBarTest, ATappedTabReachesItsOwnersHandlerWithTheBarIdle) {
+    cWidgetBar& bar = MakeBar(4);
+    for (uint32_t i = 0; i < 4; ++i) bar.Tab(i)->SetCallback(Gui::kGuiEventClick, &OnOwnerTab);
+    gOwner = {&bar, {}};
+    Open(bar);
+    const Gui::sWndPoint at = bar.Tab(2)->GetAbsolutePosition();
+    Press(7, at.x + 30, at.y + 30);
+    Step();
+    DispatchSlots(*mRoot);
+    EXPECT_EQ(bar.Animation(), 0u) << "the press alone starts nothing";
+    Lift(7, at.x + 30, at.y + 30);
+    Step();
+    DispatchSlots(*mRoot);
+    ASSERT_EQ(gOwner.states, (std::vector<uint32_t>{0})) << "the click found the bar idle";
+    EXPECT_EQ(bar.Animation(), 7u);
+    RunAnimations(bar);
+    EXPECT_EQ(Order(bar), (std::vector<int32_t>{2, 0, 1, 3}));
+    EXPECT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+    EXPECT_EQ(bar.LeftList().ItemCount(), 3) << "with the rows its owner gave it";
+}
+
 TEST_F(WidgetBarTest, ATouchOnTheTabRowLeavesAnOpenListOpenATouchElsewhereClosesIt) {
     cWidgetBar& bar = MakeBar(4);
     Open(bar);
