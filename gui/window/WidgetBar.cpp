@@ -456,7 +456,13 @@ void cWidgetBar::LayoutLeftList() {
         cWnd* frame = Decoration(kFirstLeftRow + k);
         if (frame != nullptr) frame->SetVisible(rows > 0 && (k == 0 || rows >= k + 1));
     }
-    if (cWnd* top = Decoration(kLeftTop)) top->SetPosition(16, 273 - kRowHeight * r);
+    // The title and the top piece frame the list with the rows: the fade
+    // that follows brings them in with the list, the fade out hides them.
+    if (cWnd* title = Decoration(kLeftTitle)) title->SetVisible(rows > 0);
+    if (cWnd* top = Decoration(kLeftTop)) {
+        top->SetPosition(16, 273 - kRowHeight * r);
+        top->SetVisible(rows > 0);
+    }
     mLeftList.SetPosition(kLeftListX, 282 - kRowHeight * r);
     mLeftList.SetSize(mLeftList.Width(), kRowHeight * r);
     PlaceArrows(mLeftList, 89);
@@ -473,14 +479,20 @@ void cWidgetBar::LayoutRightList() {
     top = std::max(top, 62);
     mRightList.SetPosition(kRightListX, top + 8);
     mRightList.SetSize(mRightList.Width(), kRowHeight * r2);
-    if (cWnd* piece = Decoration(kRightTop)) piece->SetPosition(213, top + 1);
+    if (cWnd* piece = Decoration(kRightTop)) {
+        piece->SetPosition(213, top + 1);
+        piece->SetVisible(r2 > 0);
+    }
     for (int32_t k = 0; k < kListRows; ++k) {
         cWnd* frame = Decoration(kFirstRightRow + k);
         if (frame == nullptr) continue;
         frame->SetPosition(214, top + kRowHeight + kRowHeight * k);
         frame->SetVisible(k < r2);
     }
-    if (cWnd* title = Decoration(kRightTitle)) title->SetPosition(214, top + kRowHeight * r2 + 1);
+    if (cWnd* title = Decoration(kRightTitle)) {
+        title->SetPosition(214, top + kRowHeight * r2 + 1);
+        title->SetVisible(r2 > 0);
+    }
     PlaceArrows(mRightList, 97);
 }
 
