@@ -348,6 +348,31 @@ TEST_F(ListBoxTest, AnAnimatedRemovalSlidesTheLaterRowsAwayAndThenUpAStep) {
     EXPECT_EQ(third->Y(), kRowHeight);
 }
 
+// A drag that leaves the list while the finger is still down turns into a
+// flick; once the finger is lifted outside, the momentum it gave goes on.
+TEST_F(ListBoxTest, ADragLeavingTheListFlicksButAFingerLiftedOutsideKeepsItsMomentum) {
+    cListBox& list = MakeList(20);
+    Press(7, 150, kListY + 100);
+    Step();
+    Drag(list, 100, -12);
+    Move(7, 150, kListY + kListHeight + 40);
+    Step();
+    Frame(list);
+    EXPECT_EQ(list.Momentum().VelocityY(), -12 * 4096) << "outside the list the drag became a flick";
+
+    Lift(7, 150, kListY + kListHeight + 40);
+    Step();
+    EndDrag(list);
+    ASSERT_EQ(TouchState().DownCount(), 0u);
+    list.Momentum().SetVelocityValue(0, -20 * 4096);
+    int32_t last = list.ScrollOffset();
+    for (int32_t i = 0; i < 4; ++i) {
+        Frame(list);
+        EXPECT_LT(list.ScrollOffset(), last) << "frame " << i;
+        last = list.ScrollOffset();
+    }
+}
+
 // A tall extra sprite widens the visibility window of its own row only.
 TEST_F(ListBoxTest, OnlyTheRowWithATallExtraSpriteStaysShownFiveStepsOut) {
     cListBox& list = MakeList(20);
