@@ -294,6 +294,29 @@ TEST_F(ListBoxTest, AfterMoreThan100IdleFramesABounceListMovesAPixelEverySixFram
     EXPECT_EQ(list.ScrollOffset(), -3) << "a touch stops it";
 }
 
+// A pad step during the automatic scroll only stops it; the next step after
+// the repeat delay moves the selection again.
+TEST_F(ListBoxTest, APadStepStopsTheAutomaticScrollAndDoesNothingElse) {
+    cListBox& list = MakeList(20);
+    list.mHighlightOn = 1;
+    list.mAutoScrollEnabled = 1;
+    list.mBounceMode = 1;
+    Frame(list, 101);
+    ASSERT_TRUE(list.IsAutoScrolling());
+    Frame(list, 8);
+    const int32_t offset = list.ScrollOffset();
+    ASSERT_LT(offset, 0);
+    GuiEvent down(Gui::kGuiEventPadUp + 1, &list);
+    cListBox::OnPadDown(&down);
+    EXPECT_FALSE(list.IsAutoScrolling());
+    EXPECT_EQ(list.GetSelectedIndex(), cListBox::kNoSelection) << "the press selects nothing";
+    EXPECT_EQ(list.PadRepeat(), cListBox::kPadRepeatFrames);
+    EXPECT_EQ(list.IdleFrames(), 0);
+    Frame(list, 30);
+    EXPECT_EQ(list.ScrollOffset(), offset) << "the list stands still";
+    EXPECT_TRUE(list.mAutoScrollEnabled != 0) << "and drifts again once left alone";
+}
+
 TEST_F(ListBoxTest, IndexesAtOrBeyondTheRowCountDoNothingAndRemovingTheSelectedRowClearsTheSelection) {
     cListBox& list = MakeList(4);
     list.SelectIndex(1);
