@@ -637,17 +637,23 @@ void cPdaHelpManager::OnHelpButton(GuiEvent* event) {
         return;
     }
     if (cWidgetBar* bar = CurrentWidgetBar()) {
-        // Its tabs go home; an open bar closes, one with a list open folds
-        // its lists back first. A closed bar stays where it is.
+        // Its tabs go home; an open or opening bar closes, one with a list
+        // open folds its lists back first. A closed bar stays where it is:
+        // its closing slide would first put it back on screen.
         if (bar->State() >= cWidgetBar::kLeftListOpen) {
             bar->CloseAll();
-        } else if (bar->State() == cWidgetBar::kOpen) {
+        } else if (bar->State() == cWidgetBar::kOpen || bar->Animation() == cWidgetBar::kOpening) {
             bar->StartClose();
         }
         bar->ResetTabOrder();
     }
     manager->SetListOpen(true);
     manager->mAutoOpen = 0;
+}
+
+bool cPdaHelpManager::IsHelpOpen() {
+    const cPdaHelpManager* help = Pda().HelpManager();
+    return help != nullptr && help->mMode != kModeNone && help->mMode != kModeDirect;
 }
 
 void cPdaHelpManager::OnTopicMarker(GuiEvent* event) {

@@ -124,6 +124,10 @@ public:
     static void ResetPadNavigation();
 
     int32_t Mode() const { return mMode; }
+    // Whether the PDA has a help manager whose topic list or panel is in use
+    // (a mode other than 0 and 3): the lists' automatic scroll and the widget
+    // bar's idle close wait while it is.
+    static bool IsHelpOpen();
     bool IsAutoOpen() const { return mAutoOpen != 0; }
     bool IsListClosed() const { return mListClosed != 0; }
     bool IsBuilt() const { return mBuilt != 0; }

@@ -36,6 +36,7 @@ constexpr int32_t kArrowDelayAfterMove = 20;
 constexpr int32_t kIntroStep = 16;
 constexpr int32_t kIntroRowSpacing = 80;
 constexpr int32_t kIntroEnd = -639;
+constexpr int32_t kIntroPopLength = 128;
 constexpr int32_t kRemovalStart = 3;
 constexpr int32_t kRemovalStep = 56;
 constexpr int32_t kRemovalEnd = -768;
@@ -57,12 +58,6 @@ constexpr int32_t kFormatColour = 5;
 constexpr float kJapaneseRowTextScale = 0.75f;
 
 cSpriteManager& Sprites() { return SpriteManager(); }
-
-bool IsHelpOpen() {
-    const cPdaHelpManager* help = Pda().HelpManager();
-    return help != nullptr && help->Mode() != cPdaHelpManager::kModeNone &&
-           help->Mode() != cPdaHelpManager::kModeDirect;
-}
 
 cWidgetBar* CurrentWidgetBar() {
     const cPdaApp* app = Pda().GetCurrentApp();
@@ -183,7 +178,13 @@ void cListBoxItem::OnClick(GuiEvent& event) {
 }
 
 void cListBoxItem::SlideInStep(int32_t b) {
-    if (b > 0) return;
+    // A start value off the 16-pixel steps jumps b over 0: the row then
+    // settles at home all the same instead of staying a few pixels left
+    // with its sprites off screen.
+    if (b > 0) {
+        if (X() == 0 && !HasExtraOffset()) return;
+        b = 0;
+    }
     cButton::SetPosition(b, Y());
     PlaceExtras();
     for (int32_t i = 0; i < mExtraCount; ++i) {
@@ -254,6 +255,14 @@ cSprite* cListBoxItem::Extra(int32_t index) const {
 
 int32_t cListBoxItem::ExtraScale(int32_t index) const {
     return index >= 0 && index < mExtraCount ? mExtras[static_cast<size_t>(index)].scale : 0;
+}
+
+bool cListBoxItem::HasExtraOffset() const {
+    for (int32_t i = 0; i < mExtraCount; ++i) {
+        const cSprite* sprite = mExtras[static_cast<size_t>(i)].sprite;
+        if (sprite != nullptr && (sprite->offsetX != 0 || sprite->offsetY != 0)) return true;
+    }
+    return false;
 }
 
 int32_t cListBoxItem::TallestExtra() const {
@@ -349,7 +358,8 @@ cListBoxItem* cListBox::AddItem(const uint16_t* text, GuiCallback callback, uint
     const int32_t index = mItemCount;
     mItems[mItemCount++] = row;
     ++mNextItemId;
-    const bool shown = index <= mVisibleRows;
+    // A hidden list's rows stay hidden (and make no texts) until it shows.
+    const bool shown = IsVisible() && index <= mVisibleRows;
     row->SetVisible(shown);
     row->cButton::SetEnabled(shown ? 1 : 0, false);
     return row;
@@ -597,7 +607,7 @@ void cListBox::UpdateScroll() {
     UpdateScrollBar();
     const int32_t freeSpace = GetFreeSpace();
     if (mAutoScrolling != 0) {
-        if (mScrollBarDragged != 0 || IsHelpOpen()) {
+        if (mScrollBarDragged != 0 || cPdaHelpManager::IsHelpOpen()) {
             StopAutoScroll();
         } else {
             const int32_t period = mBounceMode != 0 ? kBouncePeriod : mAutoPeriod + 1;
@@ -610,7 +620,7 @@ void cListBox::UpdateScroll() {
         }
     } else {
         mScrollDelta += m - mLastMomentum;
-        if (mAutoScrollEnabled != 0 && !IsHelpOpen()) {
+        if (mAutoScrollEnabled != 0 && !cPdaHelpManager::IsHelpOpen()) {
             if (mScrollBarDragged != 0) {
                 mIdleFrames = 0;
                 if (mUserEndsAutoScroll != 0) mAutoScrollEnabled = 0;
@@ -665,19 +675,18 @@ void cListBox::UpdateScroll() {
     }
 }
 
-int32_t cListBox::VisibilityMargin() const {
-    for (int32_t i = 0; i < mItemCount; ++i) {
-        if (mItems[i]->TallestExtra() > mStep) return 5 * mStep;
-    }
-    return 2 * mStep;
+// A row with an extra sprite taller than a step keeps it on screen from
+// further away.
+int32_t cListBox::VisibilityMargin(const cListBoxItem& row) const {
+    return row.TallestExtra() > mStep ? 5 * mStep : 2 * mStep;
 }
 
 void cListBox::MoveItems(int32_t delta) {
-    const int32_t margin = VisibilityMargin();
     // A hidden list shows none of its rows wherever they are.
     const bool listShown = IsVisible();
     for (int32_t i = 0; i < mItemCount; ++i) {
         cListBoxItem* row = mItems[i];
+        const int32_t margin = VisibilityMargin(*row);
         const int32_t y = row->Y() + delta;
         const bool inside = listShown && y >= -margin && y <= Height() + margin;
         if (inside != row->IsVisible()) {
@@ -754,9 +763,16 @@ void cListBox::UpdateIntro() {
         if (row->Enabled() == 0) continue;
         const int32_t b = -mAnimValue - kIntroRowSpacing * j;
         row->SlideInStep(b);
-        if (b >= 0 && b < 128) {
+        if (b >= 0) {
+            // The pop as a row arrives is worked in 4.12, the unit of the
+            // clamped scale: it starts an eighth above the row's own scale
+            // and gives way to it after 128 pixels. Read in 8.8 it would
+            // turn the sprites' scale negative and draw them mirrored.
             for (int32_t e = 0; e < row->ExtraCount(); ++e) {
-                if (cSprite* sprite = row->Extra(e)) sprite->SetScaleClamped((row->ExtraScale(e) + 512 - 16 * b) * 16);
+                cSprite* sprite = row->Extra(e);
+                if (sprite == nullptr) continue;
+                const int32_t own = row->ExtraScale(e) * 16;
+                sprite->SetScaleClamped(b < kIntroPopLength ? own + 512 - 16 * b : own);
             }
         }
         ++j;

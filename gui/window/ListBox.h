@@ -71,6 +71,8 @@ public:
     int32_t ExtraCount() const { return mExtraCount; }
     cSprite* Extra(int32_t index) const;
     int32_t ExtraScale(int32_t index) const;
+    // Whether an extra sprite is shifted at sprite level.
+    bool HasExtraOffset() const;
     // The tallest extra sprite's height; 0 without any.
     int32_t TallestExtra() const;
     const uint16_t* RowText() const { return mText; }
@@ -239,7 +241,7 @@ private:
     void MoveItems(int32_t delta);
     // Show or hide (and enable or disable) each row for its place.
     void ApplyVisibilityWindow();
-    int32_t VisibilityMargin() const;
+    int32_t VisibilityMargin(const cListBoxItem& row) const;
     void Select(int32_t index, bool silent);
     void PadScroll(int32_t delta);
     void HideArrows();

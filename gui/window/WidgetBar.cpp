@@ -215,7 +215,6 @@ cDraggableButton* cWidgetBar::AddTab(const sSpriteFrame* image, const sSpriteFra
     tab->SetSpriteOffset(kTabSpriteOffset, kTabSpriteOffset);
     if (cSprite* sprite = tab->GetSprite()) SpriteManager().MoveToLayer(*sprite, kDecorationLayer);
     tab->mFlashOnPress = 1;
-    tab->SetCallback(kGuiEventPress, &cWidgetBar::OnTabPress);
     mTabs[n] = tab;
     mHasList[n] = hasList ? 1 : 0;
     mOrder[n] = n;
@@ -273,11 +272,6 @@ bool cWidgetBar::AllTabsFullScale() const {
         if (mTabs[i]->GetScale() != kFullScale) return false;
     }
     return true;
-}
-
-void cWidgetBar::OnTabPress(GuiEvent* event) {
-    if (event == nullptr || event->sender == nullptr) return;
-    if (auto* bar = dynamic_cast<cWidgetBar*>(event->sender->Parent())) bar->OnTabPressed(event->sender);
 }
 
 bool cWidgetBar::IsHeldByTutorial() const {
@@ -462,7 +456,13 @@ void cWidgetBar::LayoutLeftList() {
         cWnd* frame = Decoration(kFirstLeftRow + k);
         if (frame != nullptr) frame->SetVisible(rows > 0 && (k == 0 || rows >= k + 1));
     }
-    if (cWnd* top = Decoration(kLeftTop)) top->SetPosition(16, 273 - kRowHeight * r);
+    // The title and the top piece frame the list with the rows: the fade
+    // that follows brings them in with the list, the fade out hides them.
+    if (cWnd* title = Decoration(kLeftTitle)) title->SetVisible(rows > 0);
+    if (cWnd* top = Decoration(kLeftTop)) {
+        top->SetPosition(16, 273 - kRowHeight * r);
+        top->SetVisible(rows > 0);
+    }
     mLeftList.SetPosition(kLeftListX, 282 - kRowHeight * r);
     mLeftList.SetSize(mLeftList.Width(), kRowHeight * r);
     PlaceArrows(mLeftList, 89);
@@ -479,14 +479,20 @@ void cWidgetBar::LayoutRightList() {
     top = std::max(top, 62);
     mRightList.SetPosition(kRightListX, top + 8);
     mRightList.SetSize(mRightList.Width(), kRowHeight * r2);
-    if (cWnd* piece = Decoration(kRightTop)) piece->SetPosition(213, top + 1);
+    if (cWnd* piece = Decoration(kRightTop)) {
+        piece->SetPosition(213, top + 1);
+        piece->SetVisible(r2 > 0);
+    }
     for (int32_t k = 0; k < kListRows; ++k) {
         cWnd* frame = Decoration(kFirstRightRow + k);
         if (frame == nullptr) continue;
         frame->SetPosition(214, top + kRowHeight + kRowHeight * k);
         frame->SetVisible(k < r2);
     }
-    if (cWnd* title = Decoration(kRightTitle)) title->SetPosition(214, top + kRowHeight * r2 + 1);
+    if (cWnd* title = Decoration(kRightTitle)) {
+        title->SetPosition(214, top + kRowHeight * r2 + 1);
+        title->SetVisible(r2 > 0);
+    }
     PlaceArrows(mRightList, 97);
 }
 
@@ -534,11 +540,8 @@ void cWidgetBar::Update() {
         touch.GetFrameEvent() != 0 && mOpenButton.ContainsScreenPoint(touch.DragOriginX(), touch.DragOriginY())) {
         StartOpen();
     }
-    if (mAnim == 0 && mState == kOpen && mKeepOpen == 0) {
-        const cPdaHelpManager* help = Pda().HelpManager();
-        const bool helpUp = help != nullptr && help->Mode() != cPdaHelpManager::kModeNone &&
-                            help->Mode() != cPdaHelpManager::kModeDirect;
-        if (!helpUp && mIdleTimer > 0 && --mIdleTimer == 0) StartClose();
+    if (mAnim == 0 && mState == kOpen && mKeepOpen == 0 && !cPdaHelpManager::IsHelpOpen()) {
+        if (mIdleTimer > 0 && --mIdleTimer == 0) StartClose();
     }
 }
 

@@ -30,6 +30,10 @@ public:
     static constexpr uint32_t kRightListOpen = 4;
     static constexpr uint32_t kClosingLists = 5;
 
+    // The animations that slide the bar in and out.
+    static constexpr uint32_t kOpening = 5;
+    static constexpr uint32_t kClosing = 6;
+
     static constexpr uint32_t kIdleUpdates = 200;
     static constexpr uint32_t kOpeningInputDelay = 10;
     static constexpr int32_t kClosedY = 64;
@@ -72,6 +76,12 @@ public:
     void Close();
     void CloseAll();
     bool CloseOpenList();
+    // The bar installs no handler on its tabs: the owner's tab handlers (the
+    // tabs' click callbacks) read GetTabState and then open the bar on their
+    // tab (OnTabPressed, SelectTab) or switch to it (OnTabClicked). A press
+    // that acted by itself would start the bar's animation before the
+    // owner's click could fill the list, and that click would find the bar
+    // busy.
     void SelectTab(uint32_t tab);
     void BringTabToFront(uint32_t tab);
     void OnTabPressed(cWnd* tab);
@@ -84,9 +94,6 @@ public:
     void LayoutRightList();
     void SetListLayer(cListBox& list, int32_t layer);
     void SetButtonPulse(bool on);
-
-    // The press handler every tab starts with: the bar's OnTabPressed.
-    static void OnTabPress(GuiEvent* event);
 
     uint32_t State() const { return mState; }
     uint32_t Animation() const { return mAnim; }

@@ -112,6 +112,52 @@ TEST_F(PdaWidgetBarTest, TheHelpButtonFoldsAnOpenBarAndSendsItsTabsHome) {
     EXPECT_FALSE(help->IsListClosed()) << "then the help list opens";
 }
 
+TEST_F(PdaWidgetBarTest, TheHelpButtonClosesAnOpeningBarAndLeavesAClosedOneWhereItIs) {
+    cWidgetBar& bar = MakeBar();
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    Gui::cWnd marker(1, help, 0, 0, 1, 1, true);
+    Gui::GuiEvent press(Gui::kGuiEventPress, &marker);
+    Gui::cPdaHelpManager::OnHelpButton(&press);
+    EXPECT_EQ(bar.Animation(), 0u) << "a closed bar does not slide";
+    EXPECT_EQ(bar.Y(), cWidgetBar::kClosedY);
+    help->SetListOpen(false);
+    ASSERT_TRUE(help->IsListClosed());
+
+    bar.StartOpen();
+    Frame(bar);
+    ASSERT_EQ(bar.Animation(), cWidgetBar::kOpening);
+    Gui::cPdaHelpManager::OnHelpButton(&press);
+    EXPECT_EQ(bar.Animation(), cWidgetBar::kClosing) << "an opening bar turns back";
+    Frame(bar, 5);
+    EXPECT_EQ(bar.State(), cWidgetBar::kClosed);
+    EXPECT_EQ(bar.Y(), cWidgetBar::kClosedY);
+}
+
+// The help list holds the automatic scroll of the screen's lists.
+TEST_F(PdaWidgetBarTest, AListCountsNoIdleFramesWhileTheHelpListIsOpen) {
+    cWidgetBar& bar = MakeBar();
+    Gui::cListBox& list = bar.LeftList();
+    for (int32_t i = 0; i < 10; ++i) list.AddItem(nullptr, nullptr, 0, 1, 7, 100, 42, 0);
+    list.mAutoScrollEnabled = 1;
+    const auto frames = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            AdvanceFrameCounter();
+            list.Update();
+        }
+    };
+    frames(60);
+    ASSERT_EQ(list.AnimState(), Gui::cListBox::kIdle);
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    help->SetListOpen(true);
+    const int32_t idle = list.IdleFrames();
+    frames(200);
+    EXPECT_EQ(list.IdleFrames(), idle);
+    EXPECT_FALSE(list.IsAutoScrolling());
+    help->SetListOpen(false);
+    frames(101);
+    EXPECT_TRUE(list.IsAutoScrolling()) << "once help is closed the count goes on";
+}
+
 }  // namespace
 
 namespace {

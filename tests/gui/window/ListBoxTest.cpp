@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -293,6 +294,29 @@ TEST_F(ListBoxTest, AfterMoreThan100IdleFramesABounceListMovesAPixelEverySixFram
     EXPECT_EQ(list.ScrollOffset(), -3) << "a touch stops it";
 }
 
+// A pad step during the automatic scroll only stops it; the next step after
+// the repeat delay moves the selection again.
+TEST_F(ListBoxTest, APadStepStopsTheAutomaticScrollAndDoesNothingElse) {
+    cListBox& list = MakeList(20);
+    list.mHighlightOn = 1;
+    list.mAutoScrollEnabled = 1;
+    list.mBounceMode = 1;
+    Frame(list, 101);
+    ASSERT_TRUE(list.IsAutoScrolling());
+    Frame(list, 8);
+    const int32_t offset = list.ScrollOffset();
+    ASSERT_LT(offset, 0);
+    GuiEvent down(Gui::kGuiEventPadUp + 1, &list);
+    cListBox::OnPadDown(&down);
+    EXPECT_FALSE(list.IsAutoScrolling());
+    EXPECT_EQ(list.GetSelectedIndex(), cListBox::kNoSelection) << "the press selects nothing";
+    EXPECT_EQ(list.PadRepeat(), cListBox::kPadRepeatFrames);
+    EXPECT_EQ(list.IdleFrames(), 0);
+    Frame(list, 30);
+    EXPECT_EQ(list.ScrollOffset(), offset) << "the list stands still";
+    EXPECT_TRUE(list.mAutoScrollEnabled != 0) << "and drifts again once left alone";
+}
+
 TEST_F(ListBoxTest, IndexesAtOrBeyondTheRowCountDoNothingAndRemovingTheSelectedRowClearsTheSelection) {
     cListBox& list = MakeList(4);
     list.SelectIndex(1);
@@ -347,6 +371,81 @@ TEST_F(ListBoxTest, AnAnimatedRemovalSlidesTheLaterRowsAwayAndThenUpAStep) {
     EXPECT_EQ(third->Y(), kRowHeight);
 }
 
+// A drag that leaves the list while the finger is still down turns into a
+// flick; once the finger is lifted outside, the momentum it gave goes on.
+TEST_F(ListBoxTest, ADragLeavingTheListFlicksButAFingerLiftedOutsideKeepsItsMomentum) {
+    cListBox& list = MakeList(20);
+    Press(7, 150, kListY + 100);
+    Step();
+    Drag(list, 100, -12);
+    Move(7, 150, kListY + kListHeight + 40);
+    Step();
+    Frame(list);
+    EXPECT_EQ(list.Momentum().VelocityY(), -12 * 4096) << "outside the list the drag became a flick";
+
+    Lift(7, 150, kListY + kListHeight + 40);
+    Step();
+    EndDrag(list);
+    ASSERT_EQ(TouchState().DownCount(), 0u);
+    list.Momentum().SetVelocityValue(0, -20 * 4096);
+    int32_t last = list.ScrollOffset();
+    for (int32_t i = 0; i < 4; ++i) {
+        Frame(list);
+        EXPECT_LT(list.ScrollOffset(), last) << "frame " << i;
+        last = list.ScrollOffset();
+    }
+}
+
+// A tall extra sprite widens the visibility window of its own row only.
+TEST_F(ListBoxTest, OnlyTheRowWithATallExtraSpriteStaysShownFiveStepsOut) {
+    cListBox& list = MakeList(20);
+    static constexpr sSpriteFrame kTall = {0, 0, 0, 0, 0, 0, 8, 100};
+    ASSERT_NE(list.GetItem(1)->AddSprite(&kTall, 0, 0, 0, 0, 256), nullptr);
+    ASSERT_GT(list.GetItem(1)->TallestExtra(), kRowHeight);
+    list.ScrollTo(-5 * kRowHeight);
+    ASSERT_EQ(list.GetItem(1)->Y(), -4 * kRowHeight);
+    ASSERT_EQ(list.GetItem(2)->Y(), -3 * kRowHeight);
+    EXPECT_TRUE(list.GetItem(1)->IsVisible()) << "four steps up, inside its five-step margin";
+    EXPECT_FALSE(list.GetItem(2)->IsVisible()) << "three steps up is beyond a plain row's two";
+    EXPECT_EQ(list.GetItem(2)->Enabled(), 0u);
+    EXPECT_TRUE(list.GetItem(3)->IsVisible()) << "two steps up is still inside";
+}
+
+// However the owner starts the slide, every row ends at home with its
+// sprites on screen, and the arriving rows' pop never turns a scale
+// negative (which would draw them mirrored).
+TEST_F(ListBoxTest, TheIntroEndsWithEveryRowHomeAndItsSpritesAtTheirOwnScale) {
+    static constexpr sSpriteFrame kMark = {0, 0, 0, 0, 0, 0, 8, 8};
+    for (int32_t start : {0, 8, 5}) {
+        SCOPED_TRACE(start);
+        cListBox& list = MakeList(4);
+        std::vector<cSprite*> marks;
+        for (int32_t i = 0; i < 4; ++i) marks.push_back(list.GetItem(i)->AddSprite(&kMark, 0, 0, 4, 4, 256));
+        list.StartIntro(start);
+        int32_t frames = 0;
+        int32_t smallest = 256;
+        int32_t largest = 256;
+        while (list.AnimState() == cListBox::kIntro && frames < 100) {
+            Frame(list);
+            ++frames;
+            for (const cSprite* mark : marks) {
+                smallest = std::min<int32_t>(smallest, mark->scaleX);
+                largest = std::max<int32_t>(largest, mark->scaleX);
+            }
+        }
+        EXPECT_EQ(list.AnimState(), cListBox::kIdle);
+        EXPECT_GT(smallest, 0) << "no sprite is mirrored on its way in";
+        EXPECT_GT(largest, 256) << "an arriving row pops up a little";
+        for (int32_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list.GetItem(i)->X(), 0);
+            EXPECT_EQ(marks[static_cast<size_t>(i)]->offsetX, 0) << "its sprites are back on screen";
+            EXPECT_EQ(marks[static_cast<size_t>(i)]->scaleX, 256);
+        }
+        mRoot->RemoveChild(&list);
+    }
+}
+
 // --- row texts and the sprite pool ---
 
 class ListBoxTextTest : public GridFontTest {
@@ -371,6 +470,24 @@ protected:
     cWindowTestScope mScope;
     std::unique_ptr<Gui::cContainerWnd> mRoot;
 };
+
+TEST_F(ListBoxTextTest, RowsAddedToAHiddenListStayHiddenWithoutTextsUntilItShows) {
+    auto* list = new cListBox(90, mRoot.get(), kListX, kListY, 300, kListHeight, kVisibleRows, kRowHeight, 8,
+                              nullptr, 0, 0, 0);
+    ASSERT_NE(mRoot->AddOwnedChild(list), 0);
+    ASSERT_TRUE(list->Init());
+    list->ShowItems(false, false);
+    const uint16_t* text = font_test::Units(kTextUnits);
+    for (int32_t i = 0; i < 3; ++i) ASSERT_NE(list->AddItem(text, nullptr, 0, 1, 7, 100, kRowHeight, 0), nullptr);
+    EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "no row text while the list is hidden";
+    for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(list->GetItem(i)->IsVisible()) << i;
+    list->ShowItems(true, false);
+    EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize - 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(list->GetItem(i)->IsVisible()) << i;
+        EXPECT_NE(list->GetItem(i)->TextSprite(), nullptr) << i;
+    }
+}
 
 TEST_F(ListBoxTextTest, A150RowListHoldsTextSpritesOnlyInsideItsVisibilityWindowAndTheyFollowTheScroll) {
     auto* list = new cListBox(90, mRoot.get(), kListX, kListY, 300, kListHeight, kVisibleRows, kRowHeight, 150,

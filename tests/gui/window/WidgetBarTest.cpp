@@ -16,6 +16,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/window/DraggableButton.h"
+#include "gui/window/SpriteWindow.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/gui/window/WindowTestSupport.h"
 
@@ -176,6 +177,90 @@ TEST_F(WidgetBarTest, ChoosingTheThirdTabPutsItInFrontAndTheFrontTabAgainOpensIt
     RunAnimations(bar);
     EXPECT_EQ(Order(bar), (std::vector<int32_t>{2, 0, 1, 3}));
     EXPECT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+}
+
+// The owner's tab handler as the screens have it: it reads the tab's state
+// on the click and, with the bar idle, fills the list and opens the bar on
+// its tab. The press before that click must leave the bar as it is.
+struct sOwner {
+    cWidgetBar* bar = nullptr;
+    std::vector<uint32_t> states;
+};
+sOwner gOwner;
+void OnOwnerTab(GuiEvent* event) {
+    cWidgetBar& bar = *gOwner.bar;
+    uint32_t tab = 0;
+    while (tab < bar.TabCount() && bar.Tab(tab) != event->sender) ++tab;
+    gOwner.states.push_back(bar.GetTabState(tab));
+    if (bar.GetTabState(tab) != 0) return;
+    for (int32_t i = 0; i < 3; ++i) bar.LeftList().AddItem(nullptr, nullptr, 0, 1, 7, 100, 42, 0);
+    bar.OnTabPressed(event->sender);
+}
+
+TEST_F(WidgetBarTest, ATappedTabReachesItsOwnersHandlerWithTheBarIdle) {
+    cWidgetBar& bar = MakeBar(4);
+    for (uint32_t i = 0; i < 4; ++i) bar.Tab(i)->SetCallback(Gui::kGuiEventClick, &OnOwnerTab);
+    gOwner = {&bar, {}};
+    Open(bar);
+    const Gui::sWndPoint at = bar.Tab(2)->GetAbsolutePosition();
+    Press(7, at.x + 30, at.y + 30);
+    Step();
+    DispatchSlots(*mRoot);
+    EXPECT_EQ(bar.Animation(), 0u) << "the press alone starts nothing";
+    Lift(7, at.x + 30, at.y + 30);
+    Step();
+    DispatchSlots(*mRoot);
+    ASSERT_EQ(gOwner.states, (std::vector<uint32_t>{0})) << "the click found the bar idle";
+    EXPECT_EQ(bar.Animation(), 7u);
+    RunAnimations(bar);
+    EXPECT_EQ(Order(bar), (std::vector<int32_t>{2, 0, 1, 3}));
+    EXPECT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+    EXPECT_EQ(bar.LeftList().ItemCount(), 3) << "with the rows its owner gave it";
+}
+
+// Decoration slots: 7 the left list's title, 8 to 12 its row frames, 13
+// its top piece; 14 to 20 the same for the right list.
+TEST_F(WidgetBarTest, AnOpenedListShowsItsTitleRowFramesAndTopPieceAndClosingHidesThem) {
+    cWidgetBar& bar = MakeBar(4);
+    Open(bar);
+    const auto shown = [&](int32_t slot) {
+        const Gui::cWnd* window = bar.Decoration(slot);
+        return window != nullptr && window->IsVisible();
+    };
+    const auto alpha = [&](int32_t slot) {
+        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(bar.Decoration(slot));
+        return window != nullptr ? window->GetAlpha() : -1.0f;
+    };
+    AddRows(bar.LeftList(), 3);
+    bar.OnTabPressed(bar.Tab(0));
+    RunAnimations(bar);
+    ASSERT_EQ(bar.State(), cWidgetBar::kLeftListOpen);
+    struct sSlot {
+        int32_t slot;
+        bool shown;
+    };
+    for (const sSlot& c : {sSlot{7, true}, sSlot{8, true}, sSlot{9, true}, sSlot{10, true}, sSlot{11, false},
+                           sSlot{12, false}, sSlot{13, true}}) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(shown(c.slot), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(alpha(c.slot), 1.0f) << "faded in with the list";
+        }
+    }
+    EXPECT_EQ(bar.Decoration(13)->Y(), 273 - 42 * 3) << "the top piece sits over the third row";
+
+    bar.LeftList().SelectIndex(1);
+    AddRows(bar.RightList(), 2);
+    bar.ShowRightList();
+    RunAnimations(bar);
+    ASSERT_EQ(bar.State(), cWidgetBar::kRightListOpen);
+    for (int32_t slot : {14, 15, 16, 20}) EXPECT_TRUE(shown(slot)) << slot;
+    for (int32_t slot : {17, 18, 19}) EXPECT_FALSE(shown(slot)) << slot;
+
+    bar.CloseAll();
+    RunAnimations(bar);
+    ASSERT_EQ(bar.State(), cWidgetBar::kOpen);
+    for (int32_t slot = 7; slot <= 20; ++slot) EXPECT_FALSE(shown(slot)) << slot;
 }
 
 TEST_F(WidgetBarTest, ATouchOnTheTabRowLeavesAnOpenListOpenATouchElsewhereClosesIt) {
