@@ -34,6 +34,9 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventTask155 = 155,
     kPlayerEventScript156 = 156,
     kPlayerEventScript157 = 157,
+    // The radar's flash turning steady blue (the script's radar event); of
+    // the script words posted elsewhere the radar takes the last.
+    kPlayerEventRadarAlert = kPlayerEventScript157,
     kPlayerEventHotwireSucceeded = 158,
     kPlayerEventHotwireFailed = 159,
 };
