@@ -173,8 +173,8 @@ void cRadar::DrawMapTiles(int32_t columns, int32_t rows, int32_t centreX, int32_
     // they start at that column or, on wide screens, one to the right. The
     // column must not follow the radar's left edge: screenX already holds it,
     // and counting it once more left the disc's left side without tiles as
-    // soon as the left edge grew past about 60 pixels (a 5:4 screen, or the
-    // radar button moved right by the PDA button).
+    // soon as the left edge grew past (256 - size) / 2 pixels (a 5:4
+    // screen, or the radar button laid out right of the PDA button).
     const int32_t w = hud ? ax - (screenX - GetSize() / 2) - kHalfTile - mTiles.X0() : ax - mTiles.X0();
     const int32_t v = hud ? ay - mTiles.Y0() - kTabletSize : ay - mTiles.Y0();
     const int32_t firstColumn = (w >> 8) + (IsAspectOver180() ? 1 : 0);
