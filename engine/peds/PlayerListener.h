@@ -36,6 +36,9 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventScript156 = 156,
     kPlayerEventRadar = kPlayerEventScript156,  // the radar's state update reports its event
     kPlayerEventScript157 = 157,
+    // The radar's flash turning steady blue (the script's radar event); of
+    // the script words posted elsewhere the radar takes the last.
+    kPlayerEventRadarAlert = kPlayerEventScript157,
     kPlayerEventHotwireSucceeded = 158,
     kPlayerEventHotwireFailed = 159,
 };

@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
@@ -615,6 +616,10 @@ void cRadar::Draw(int32_t /*frameTime*/) {
 
 void cRadar::UpdateFlash() {
     auto take = [this] {
+        // Turning steady blue tells the player's listener (the scripts).
+        if (mFlashRequest == 1 && mFlashMode != 1) {
+            if (cPlayer* player = PlayerTable().Current()) player->PostPlayerEvent(kPlayerEventRadarAlert);
+        }
         mFlashMode = mFlashRequest;
         mFlashPeriod = mFlashDefaultPeriod;
         mFlashCountdown = mFlashDefaultPeriod;

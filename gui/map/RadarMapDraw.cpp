@@ -168,7 +168,14 @@ void cRadar::DrawMapTiles(int32_t columns, int32_t rows, int32_t centreX, int32_
 
     const int32_t ax = (centreX + screenX) - columns * kHalfTile;
     const int32_t ay = (centreY + screenY) - rows * kHalfTile;
-    const int32_t w = hud ? ax + left - mTiles.X0() + kHalfTile : ax - mTiles.X0();
+    // HUD: the grid's three columns end just past the disc's right edge
+    // (c + size/2), so the 768 pixels reach back over its left edge whether
+    // they start at that column or, on wide screens, one to the right. The
+    // column must not follow the radar's left edge: screenX already holds it,
+    // and counting it once more left the disc's left side without tiles as
+    // soon as the left edge grew past (256 - size) / 2 pixels (a 5:4
+    // screen, or the radar button laid out right of the PDA button).
+    const int32_t w = hud ? ax - (screenX - GetSize() / 2) - kHalfTile - mTiles.X0() : ax - mTiles.X0();
     const int32_t v = hud ? ay - mTiles.Y0() - kTabletSize : ay - mTiles.Y0();
     const int32_t firstColumn = (w >> 8) + (IsAspectOver180() ? 1 : 0);
     const int32_t firstRow = v >> 8;

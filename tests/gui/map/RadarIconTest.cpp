@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ListenerHeap.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/map/MapApp.h"
@@ -19,7 +23,9 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/window/SpriteWindow.h"
+#include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
 
@@ -233,6 +239,73 @@ TEST_F(RadarIconTest, WithTheRadarOffEdgeArrowsLeadToTheOtherPlayerAndNorth) {
     DestroyPlayers();
 }
 
+// The marked destination of a shown route gets its edge arrow only while
+// the route has nodes and no current target, on the HUD radar, with the
+// radar switched off.
+TEST_F(RadarIconTest, WithTheRadarOffTheEdgeArrowLeadsToTheMarkedDestinationOfAShownRoute) {
+    // A road east from the origin; the player there, his camera level and
+    // looking south, so the destination 300 units east is out of view.
+    const std::vector<ai_file_bytes::sNode> road{
+        {.x = 0, .y = 0, .links = {1}}, {.x = 150 * 8, .y = 0, .links = {0, 2}}, {.x = 300 * 8, .y = 0, .links = {1}}};
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(road, 0), "ai.bin"));
+    cPlayer& me = PlacePlayer(0, {0, 0, 0});
+    PlayerTable().SetCurrentIndex(0);
+    auto* camera = new cStillCam;
+    ASSERT_NE(camera, nullptr);
+    camera->PlaceAt({0, 0, U(2.0)}, 0x8000);
+    me.CamManager().SetCamera(nullptr, camera, 0, true);
+    const sFixedVector destination{U(300.0), 0, 0};
+
+    Gui::cGpsRoute& route = Radar().Route();
+    const struct {
+        bool radarOff, shown, marked, target;
+        int32_t mode;
+        bool arrow;
+        const char* what;
+    } cases[] = {
+        {true, true, true, false, cRadar::kModeHud, true, "the marked destination"},
+        {false, true, true, false, cRadar::kModeHud, false, "radar on"},
+        {true, false, true, false, cRadar::kModeHud, false, "the route hidden"},
+        {true, true, false, false, cRadar::kModeHud, false, "not marked"},
+        {true, true, true, true, cRadar::kModeHud, false, "a current target"},
+        {true, true, true, false, cRadar::kModeSonar, false, "the sonar radar"},
+    };
+    for (const auto& c : cases) {
+        SetSettingBit(savegame::kSettingRadarHidden, c.radarOff);
+        ASSERT_EQ(route.SetRoute(&me, {0, 0, 0}, destination, Gui::cGpsRoute::kModeNew), 1);
+        ASSERT_GT(route.NodeCount(), 0u) << c.what;
+        route.SetDestination({destination, 3, 0, -1});
+        route.SetDestinationMarked(c.marked);
+        route.ClearTargets();
+        if (c.target) {
+            ASSERT_TRUE(route.AddTarget(destination, 0, 3, {0, 0, 0}));
+            route.SetCurrentTarget(0);
+        }
+        route.SetShown(c.shown ? 1 : 0);
+        Start(c.mode);
+        Radar().Draw(1);
+        // The icons sit on the radar in the top-left corner and north's edge
+        // arrow at the top: what shows at the right edge leads east.
+        std::vector<const cSprite*> east;
+        const Gui::cPdaApp& app = *Pda().GetCurrentApp();
+        for (int32_t i = 0; i < app.Capacity(); ++i) {
+            const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+            const cSprite* sprite = window != nullptr ? window->GetSprite() : nullptr;
+            if (sprite != nullptr && sprite->visible != 0 && sprite->x > 512 && std::abs(sprite->y - 384) <= 1) {
+                east.push_back(sprite);
+            }
+        }
+        EXPECT_EQ(east.size(), c.arrow ? 1u : 0u) << c.what;
+        for (const cSprite* arrow : east) EXPECT_EQ(arrow->layer, cRadar::kEdgeArrowLayer) << c.what;
+        Radar().ShutdownFromPDA();
+        Open(Gui::cPda::kHudAppId);
+    }
+    route.ClearTargets();
+    route.Clear();
+    StaticAINodes().Clear();
+    DestroyPlayers();
+}
+
 TEST_F(RadarIconTest, OnThePdaMapTheRadarOffSettingChangesNothing) {
     SetSettingBit(savegame::kSettingRadarHidden, true);
     ASSERT_TRUE(cProgressRecord::AddMapEntry(1, {U(5.0), 0, 0}));
@@ -311,6 +384,41 @@ TEST_F(RadarIconTest, FlashModeSixBlinksFourTimesFiveFramesApartThenRestsSixtyFr
     EXPECT_EQ(changes[4] - changes[3], 60) << "the rest";
     for (size_t i = 5; i < 8; ++i) EXPECT_EQ(changes[i] - changes[i - 1], 5) << i;
     EXPECT_EQ(Radar().FlashPhase() == cRadar::kPhaseWhite || Radar().FlashPhase() == cRadar::kPhaseGrey, true);
+}
+
+// Turning steady blue posts the player's radar alert to its subscribers:
+// once per switch into mode 1, not while it stays there nor for the blue of
+// the blinking modes.
+TEST_F(RadarIconTest, SwitchingIntoSteadyBlueTellsThePlayersListener) {
+    MakeListenerHeap();
+    ResetDispatcher();
+    cPlayer& me = PlacePlayer(0, {0, 0, 0});
+    PlayerTable().SetCurrentIndex(0);
+    cRecordingHandler handler;
+    ASSERT_TRUE(me.SubscribePlayerEvent(kPlayerEventRadarAlert, handler.Handle(7)));
+    Start(cRadar::kModeHud);
+    auto run = [&](int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            Radar().UpdateFlash();
+            DispatchEvents();
+        }
+    };
+    Radar().SetFlashMode(1, 12);
+    run(30);
+    ASSERT_EQ(Radar().FlashMode(), 1);
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{7})) << "once, however long it stays blue";
+    Radar().SetFlashMode(3, 12);
+    run(60);
+    ASSERT_EQ(Radar().FlashMode(), 3);
+    EXPECT_EQ(handler.calls.size(), 1u) << "blinking blue is no alert";
+    Radar().SetFlashMode(1, 12);
+    run(30);
+    ASSERT_EQ(Radar().FlashMode(), 1);
+    EXPECT_EQ(handler.calls.size(), 2u) << "from a blinking mode into steady blue";
+    Radar().SetFlashMode(0, 12);
+    run(5);
+    DestroyPlayers();
+    ReleaseDispatcher();
 }
 
 TEST_F(RadarIconTest, FlashModesToggleTheirPhasesEveryPeriodAndModeTwoGreysOnceThenStops) {

@@ -106,10 +106,9 @@ protected:
     }
 
     // The HUD radar's disc in the middle of the surface, two screen units a
-    // pixel.
-    void ViewHudRadar() {
-        // A 4:3 screen: the radar button's 70 is the radar's left edge.
-        SetViewSize(1024, 768);
+    // pixel. On a 4:3 screen the radar button's 70 is the radar's left edge.
+    void ViewHudRadar(uint32_t width = 1024, uint32_t height = 768) {
+        SetViewSize(width, height);
         const int32_t size = Radar().GetSize();
         mCentreX = static_cast<float>(size / 2 + Radar().GetHudLeft());
         mCentreY = static_cast<float>(310 - size / 2 + 448);
@@ -254,6 +253,40 @@ TEST_F(RadarMapDrawTest, WithoutInterferenceNothingShakesAndTheOverlayIsReleased
         EXPECT_EQ(Radar().ShakeX(), 0);
         EXPECT_EQ(Radar().ShakeY(), 0);
         EXPECT_TRUE(Near(Pixel(40, 40), calm, 0));
+    }
+}
+
+// The disc is covered by tiles wherever the radar's left edge lies and
+// wherever the centre falls within its tile: the four sides of the disc
+// show the tile (black where no tile was drawn).
+TEST_F(RadarMapDrawTest, TheTilesCoverTheDiscForAnyLeftEdge) {
+    std::vector<std::vector<uint16_t>> rows(9, std::vector<uint16_t>(12, kWhiteTile));
+    Radar().LoadTileTable(Table(0, 0, rows));
+    Radar().StartupFromPDA(nullptr, cRadar::kModeHud, false);
+    const sRgba tile{143, 143, 143, 255};  // white at 0.75 x 0.75 over black
+    const struct {
+        uint32_t width, height;
+        const char* screen;
+    } screens[] = {
+        {1024, 768, "4:3, left edge 70"},
+        {1280, 1024, "5:4, left edge 102"},
+        {1366, 768, "16:9, left edge -101"},
+        {2000, 1000, "2:1, left edge -186, one column to the right"},
+    };
+    for (const auto& screen : screens) {
+        ViewHudRadar(screen.width, screen.height);
+        const double side = 0.42 * Radar().GetSize();
+        // One tile is 640 world units: ten centres 64 units apart cross it.
+        for (int32_t step = 0; step < 10; ++step) {
+            const int32_t x = -1000 + 64 * step;
+            Radar().SetCentre({x * kFixedOne, 300 * kFixedOne, 0});
+            DrawLoaded(&cRadar::DrawHudRadar);
+            Frame(&cRadar::DrawHudRadar);
+            for (const double degrees : {0.0, 90.0, 180.0, 270.0}) {
+                EXPECT_TRUE(Near(AtRim(side, degrees), tile, 2))
+                    << screen.screen << ", centre x " << x << " units, at " << degrees << " degrees";
+            }
+        }
     }
 }
 
