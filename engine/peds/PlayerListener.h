@@ -34,11 +34,10 @@ enum ePlayerEvent : uint8_t {
     kPlayerEventCheatUsed = kPlayerEventScript154,  // a cheat was entered
     kPlayerEventTask155 = 155,
     kPlayerEventScript156 = 156,
-    kPlayerEventRadar = kPlayerEventScript156,  // the radar's state update reports its event
+    // The radar's flash turning steady blue: the radar's alert, which the
+    // scripts hear as the radar event.
+    kPlayerEventRadar = kPlayerEventScript156,
     kPlayerEventScript157 = 157,
-    // The radar's flash turning steady blue (the script's radar event); of
-    // the script words posted elsewhere the radar takes the last.
-    kPlayerEventRadarAlert = kPlayerEventScript157,
     kPlayerEventHotwireSucceeded = 158,
     kPlayerEventHotwireFailed = 159,
 };

@@ -618,7 +618,7 @@ void cRadar::UpdateFlash() {
     auto take = [this] {
         // Turning steady blue tells the player's listener (the scripts).
         if (mFlashRequest == 1 && mFlashMode != 1) {
-            if (cPlayer* player = PlayerTable().Current()) player->PostPlayerEvent(kPlayerEventRadarAlert);
+            if (cPlayer* player = PlayerTable().Current()) player->PostPlayerEvent(kPlayerEventRadar);
         }
         mFlashMode = mFlashRequest;
         mFlashPeriod = mFlashDefaultPeriod;

@@ -395,7 +395,7 @@ TEST_F(RadarIconTest, SwitchingIntoSteadyBlueTellsThePlayersListener) {
     cPlayer& me = PlacePlayer(0, {0, 0, 0});
     PlayerTable().SetCurrentIndex(0);
     cRecordingHandler handler;
-    ASSERT_TRUE(me.SubscribePlayerEvent(kPlayerEventRadarAlert, handler.Handle(7)));
+    ASSERT_TRUE(me.SubscribePlayerEvent(kPlayerEventRadar, handler.Handle(7)));
     Start(cRadar::kModeHud);
     auto run = [&](int32_t frames) {
         for (int32_t frame = 0; frame < frames; ++frame) {
