@@ -13,8 +13,9 @@ public:
     // The values of program start.
     void Reset();
 
-    bool AlwaysArrest() const { return mAlwaysArrest != 0; }
-    void SetAlwaysArrest(bool on) { mAlwaysArrest = on ? 1 : 0; }
+    // The police on foot's own switch: arrests at any wanted level.
+    bool AlwaysArrest() const;
+    void SetAlwaysArrest(bool on);
     bool PickupHelpDisabled() const { return mPickupHelpDisabled != 0; }
     void SetPickupHelpDisabled(bool on) { mPickupHelpDisabled = on ? 1 : 0; }
     bool CashDropsEnabled() const { return mCashDrops != 0; }
@@ -32,7 +33,6 @@ public:
     void SetPlayerByte(int32_t player, eByte which, uint8_t value);
 
 private:
-    uint8_t mAlwaysArrest = 0;
     uint8_t mPickupHelpDisabled = 1;
     uint8_t mCashDrops = 0;
     uint8_t mExcitement = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ai/ArrestOnFoot.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/ai/TaskManager.h"
@@ -441,6 +442,25 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
         SetTaxiSpawnMode(c.mode);
         EXPECT_EQ(TaxiPassengerSetting(), c.setting) << c.mode;
     }
+}
+
+// The switch is the police's own: an officer on foot takes a wanted level 3
+// player who cannot fight on only while it is set.
+TEST_F(CreationAndSearchTest, AlwaysArrestLetsOfficersArrestAboveWantedLevelTwo) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->Wanted().SetLevel(3, false, false);
+    player->SetHealth(10);
+    ScriptSwitches().Reset();
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player)) << "off at program start";
+    SetAlwaysArrest(true);
+    EXPECT_TRUE(ScriptSwitches().AlwaysArrest());
+    EXPECT_TRUE(cArrestOnFoot::IsArrestable(*player));
+    SetAlwaysArrest(false);
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player));
+    SetAlwaysArrest(true);
+    ScriptSwitches().Reset();
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player));
 }
 
 TEST_F(CreationAndSearchTest, SpareRandomVehiclesAreTheFreeNodesLessFour) {
