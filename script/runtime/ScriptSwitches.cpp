@@ -29,6 +29,15 @@ void cScriptSwitches::Reset() {
 bool cScriptSwitches::AlwaysArrest() const { return IsPoliceArrestAtAnyLevel(); }
 void cScriptSwitches::SetAlwaysArrest(bool on) { SetPoliceArrestAtAnyLevel(on); }
 
+bool cScriptSwitches::CashDropsEnabled() const {
+    cPlayer* first = PlayerTable().Get(0);
+    return first != nullptr && first->Spawner().dropsMoney != 0;
+}
+
+void cScriptSwitches::SetCashDropsEnabled(bool on) {
+    if (cPlayer* first = PlayerTable().Get(0)) first->Spawner().dropsMoney = on ? 1 : 0;
+}
+
 uint8_t cScriptSwitches::PlayerByte(int32_t player, eByte which) const {
     return IsPlayerIndex(player) ? mPlayerBytes[static_cast<size_t>(player)][which] : 0;
 }

@@ -18,8 +18,10 @@ public:
     void SetAlwaysArrest(bool on);
     bool PickupHelpDisabled() const { return mPickupHelpDisabled != 0; }
     void SetPickupHelpDisabled(bool on) { mPickupHelpDisabled = on ? 1 : 0; }
-    bool CashDropsEnabled() const { return mCashDrops != 0; }
-    void SetCashDropsEnabled(bool on) { mCashDrops = on ? 1 : 0; }
+    // Player 0's population spawner's money-drop byte, which dying peds
+    // read; off without player 0 (and then not stored).
+    bool CashDropsEnabled() const;
+    void SetCashDropsEnabled(bool on);
     uint8_t ExcitementFlag() const { return mExcitement; }
     void SetExcitementFlag(uint8_t value) { mExcitement = value; }
     uint8_t PickupFlagB() const { return mPickupFlagB; }
@@ -34,7 +36,6 @@ public:
 
 private:
     uint8_t mPickupHelpDisabled = 1;
-    uint8_t mCashDrops = 0;
     uint8_t mExcitement = 0;
     uint8_t mPickupFlagB = 1;
     std::array<std::array<uint8_t, kByteCount>, kPlayers> mPlayerBytes{};

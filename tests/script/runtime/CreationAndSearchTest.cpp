@@ -405,12 +405,10 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
 
     SetAlwaysArrest(true);
     SetPickupHelpDisabled(false);
-    SetCashDropsEnabled(true);
     SetExcitementFlag(3);
     SetPickupFlagB(0);
     EXPECT_TRUE(ScriptSwitches().AlwaysArrest());
     EXPECT_FALSE(ScriptSwitches().PickupHelpDisabled());
-    EXPECT_TRUE(ScriptSwitches().CashDropsEnabled());
     EXPECT_EQ(ScriptSwitches().ExcitementFlag(), 3);
     EXPECT_EQ(ScriptSwitches().PickupFlagB(), 0);
 
@@ -461,6 +459,22 @@ TEST_F(CreationAndSearchTest, AlwaysArrestLetsOfficersArrestAboveWantedLevelTwo)
     SetAlwaysArrest(true);
     ScriptSwitches().Reset();
     EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player));
+}
+
+// Cash drops are player 0's: the money-drop byte of its population
+// spawner, which a dying ped reads before it leaves money.
+TEST_F(CreationAndSearchTest, CashDropsAreTheFirstPlayersMoneyDropSwitch) {
+    SetCashDropsEnabled(true);
+    EXPECT_FALSE(ScriptSwitches().CashDropsEnabled()) << "no player 0 to hold it";
+    cPlayer* first = CreatePlayer(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Spawner().dropsMoney, 1) << "peds drop cash from the spawner's reset on";
+    SetCashDropsEnabled(false);
+    EXPECT_EQ(first->Spawner().dropsMoney, 0);
+    EXPECT_FALSE(ScriptSwitches().CashDropsEnabled());
+    SetCashDropsEnabled(true);
+    EXPECT_EQ(first->Spawner().dropsMoney, 1);
+    EXPECT_TRUE(ScriptSwitches().CashDropsEnabled());
 }
 
 TEST_F(CreationAndSearchTest, SpareRandomVehiclesAreTheFreeNodesLessFour) {
