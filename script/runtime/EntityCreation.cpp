@@ -109,10 +109,12 @@ Vehicle CreateVehicle(const ModelRequest& request, int32_t player, int32_t drive
 
 Vehicle CreateVehicleOnRoad(const ModelRequest& request, int32_t policeLevel, int32_t player, int32_t driverType,
                             int32_t driverVariant, int32_t roadMode) {
-    // Roads are the vehicle network, paths the ped network; the police
-    // form may also use the restricted links.
+    // Roads are the vehicle network, paths the ped network, both on land as
+    // the vehicle and ped spawn points are; the police form may also use the
+    // restricted links (which the vehicle network's query allows anyway).
     sRoadQuery query;
     InitRoadQuery(query, roadMode == kOnPaths ? sRoadQuery::kPedNetwork : sRoadQuery::kVehicleNetwork);
+    query.heightFilter = sRoadQuery::kLandOnly;
     if (policeLevel >= 1) query.allowRestricted = 1;
     sNearestLink link;
     if (!FindNearestNode(StaticAINodes(), nullptr, PlayerPosition(player), link, nullptr, nullptr, query, false) ||

@@ -1,5 +1,6 @@
 #include "script/runtime/ScriptSwitches.h"
 
+#include "engine/ai/ArrestOnFoot.h"
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
@@ -20,7 +21,22 @@ bool IsPlayerIndex(int32_t player) { return player >= 0 && player < cScriptSwitc
 
 }  // namespace
 
-void cScriptSwitches::Reset() { *this = cScriptSwitches(); }
+void cScriptSwitches::Reset() {
+    *this = cScriptSwitches();
+    SetAlwaysArrest(false);
+}
+
+bool cScriptSwitches::AlwaysArrest() const { return IsPoliceArrestAtAnyLevel(); }
+void cScriptSwitches::SetAlwaysArrest(bool on) { SetPoliceArrestAtAnyLevel(on); }
+
+bool cScriptSwitches::CashDropsEnabled() const {
+    cPlayer* first = PlayerTable().Get(0);
+    return first != nullptr && first->Spawner().dropsMoney != 0;
+}
+
+void cScriptSwitches::SetCashDropsEnabled(bool on) {
+    if (cPlayer* first = PlayerTable().Get(0)) first->Spawner().dropsMoney = on ? 1 : 0;
+}
 
 uint8_t cScriptSwitches::PlayerByte(int32_t player, eByte which) const {
     return IsPlayerIndex(player) ? mPlayerBytes[static_cast<size_t>(player)][which] : 0;

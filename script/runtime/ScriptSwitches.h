@@ -13,12 +13,15 @@ public:
     // The values of program start.
     void Reset();
 
-    bool AlwaysArrest() const { return mAlwaysArrest != 0; }
-    void SetAlwaysArrest(bool on) { mAlwaysArrest = on ? 1 : 0; }
+    // The police on foot's own switch: arrests at any wanted level.
+    bool AlwaysArrest() const;
+    void SetAlwaysArrest(bool on);
     bool PickupHelpDisabled() const { return mPickupHelpDisabled != 0; }
     void SetPickupHelpDisabled(bool on) { mPickupHelpDisabled = on ? 1 : 0; }
-    bool CashDropsEnabled() const { return mCashDrops != 0; }
-    void SetCashDropsEnabled(bool on) { mCashDrops = on ? 1 : 0; }
+    // Player 0's population spawner's money-drop byte, which dying peds
+    // read; off without player 0 (and then not stored).
+    bool CashDropsEnabled() const;
+    void SetCashDropsEnabled(bool on);
     uint8_t ExcitementFlag() const { return mExcitement; }
     void SetExcitementFlag(uint8_t value) { mExcitement = value; }
     uint8_t PickupFlagB() const { return mPickupFlagB; }
@@ -32,9 +35,7 @@ public:
     void SetPlayerByte(int32_t player, eByte which, uint8_t value);
 
 private:
-    uint8_t mAlwaysArrest = 0;
     uint8_t mPickupHelpDisabled = 1;
-    uint8_t mCashDrops = 0;
     uint8_t mExcitement = 0;
     uint8_t mPickupFlagB = 1;
     std::array<std::array<uint8_t, kByteCount>, kPlayers> mPlayerBytes{};

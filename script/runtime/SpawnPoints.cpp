@@ -1,5 +1,7 @@
 #include "script/runtime/SpawnPoints.h"
 
+#include <utility>
+
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/AISpline.h"
@@ -16,6 +18,9 @@ constexpr int32_t kNavRange = 1000 * kFixedOne;
 constexpr int32_t kNodeRange = kFixedOne;
 // Searched wherever the road is.
 constexpr int32_t kAnyRange = -1;
+// The plain search looks 300 units about the point; a reach beyond that
+// needs the wide one.
+constexpr int32_t kPlainSearchBox = 300 * kFixedOne;
 
 // The spline a spawn point comes from: started as a vehicle arriving from
 // a six-lane road would, free to choose switched-off nodes, without jitter.
@@ -35,7 +40,8 @@ sRoadQuery MakeQuery(uint32_t mode, int32_t heightFilter) {
 // The nearest link passing the query whose point lies within range (in
 // the box distance the search measures); any distance for kAnyRange.
 bool FindLink(const sFixedVector& point, const sRoadQuery& query, int32_t range, sNearestLink& link) {
-    if (!FindNearestNode(StaticAINodes(), nullptr, point, link, nullptr, nullptr, query, false)) return false;
+    const bool wide = range > kPlainSearchBox;
+    if (!FindNearestNode(StaticAINodes(), nullptr, point, link, nullptr, nullptr, query, wide)) return false;
     return range == kAnyRange || link.distance <= range;
 }
 
@@ -64,9 +70,22 @@ bool PlaceOnLink(const sFixedVector& point, int32_t fallbackHeading, sFixedVecto
         outHeading = fallbackHeading;
         return false;
     }
-    const int32_t fraction = FractionFromSecondNode(GetNodePosition(*first), GetNodePosition(*second), link.point);
+    int32_t fraction = FractionFromSecondNode(GetNodePosition(*first), GetNodePosition(*second), link.point);
+    // Past its straight stretch a spline turns through the next junction;
+    // at a dead end that is a U-turn, which would carry the point round to
+    // the far side of the link, away from where it was found. A link that
+    // ends in a dead end is therefore taken the way away from it (a link
+    // dead at both ends, from the end nearer the point).
+    AINodeRef from = link.b;
+    AINodeRef to = link.a;
+    const bool deadAhead = GetLinkCount(link.a) < 2;
+    const bool deadBehind = GetLinkCount(link.b) < 2;
+    if (deadAhead && (!deadBehind || fraction > kFixedOne / 2)) {
+        std::swap(from, to);
+        fraction = kFixedOne - fraction;
+    }
     cAISpline spline;
-    spline.Start(link.b, link.a, nullptr, fraction, static_cast<uint32_t>(splineValue), kSpawnOldLaneCount,
+    spline.Start(from, to, nullptr, fraction, static_cast<uint32_t>(splineValue), kSpawnOldLaneCount,
                  kSpawnChooseFlags, kSpawnNoJitter);
     sFixedVector position{};
     sFixedVector tangent{};

@@ -19,7 +19,8 @@ bool AddPoliceStation(const sFixedVector& position, int32_t degrees);
 // for vehicles, the path network's for peds, the road network's water links
 // for boats. The point comes from a spline through the link's two nodes
 // (height 0) in lane splineValue, with its heading in whole degrees (-180
-// to 180). Nothing within 5 units: the point and the fallback heading, and
+// to 180); on a link that ends in a dead end it faces away from the dead
+// end. Nothing within 5 units: the point and the fallback heading, and
 // false.
 bool FindVehicleSpawnPoint(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
                            int32_t& outHeading, int32_t player, int32_t splineValue);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ai/ArrestOnFoot.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/ai/TaskManager.h"
@@ -404,12 +405,10 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
 
     SetAlwaysArrest(true);
     SetPickupHelpDisabled(false);
-    SetCashDropsEnabled(true);
     SetExcitementFlag(3);
     SetPickupFlagB(0);
     EXPECT_TRUE(ScriptSwitches().AlwaysArrest());
     EXPECT_FALSE(ScriptSwitches().PickupHelpDisabled());
-    EXPECT_TRUE(ScriptSwitches().CashDropsEnabled());
     EXPECT_EQ(ScriptSwitches().ExcitementFlag(), 3);
     EXPECT_EQ(ScriptSwitches().PickupFlagB(), 0);
 
@@ -441,6 +440,41 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
         SetTaxiSpawnMode(c.mode);
         EXPECT_EQ(TaxiPassengerSetting(), c.setting) << c.mode;
     }
+}
+
+// The switch is the police's own: an officer on foot takes a wanted level 3
+// player who cannot fight on only while it is set.
+TEST_F(CreationAndSearchTest, AlwaysArrestLetsOfficersArrestAboveWantedLevelTwo) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->Wanted().SetLevel(3, false, false);
+    player->SetHealth(10);
+    ScriptSwitches().Reset();
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player)) << "off at program start";
+    SetAlwaysArrest(true);
+    EXPECT_TRUE(ScriptSwitches().AlwaysArrest());
+    EXPECT_TRUE(cArrestOnFoot::IsArrestable(*player));
+    SetAlwaysArrest(false);
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player));
+    SetAlwaysArrest(true);
+    ScriptSwitches().Reset();
+    EXPECT_FALSE(cArrestOnFoot::IsArrestable(*player));
+}
+
+// Cash drops are player 0's: the money-drop byte of its population
+// spawner, which a dying ped reads before it leaves money.
+TEST_F(CreationAndSearchTest, CashDropsAreTheFirstPlayersMoneyDropSwitch) {
+    SetCashDropsEnabled(true);
+    EXPECT_FALSE(ScriptSwitches().CashDropsEnabled()) << "no player 0 to hold it";
+    cPlayer* first = CreatePlayer(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Spawner().dropsMoney, 1) << "peds drop cash from the spawner's reset on";
+    SetCashDropsEnabled(false);
+    EXPECT_EQ(first->Spawner().dropsMoney, 0);
+    EXPECT_FALSE(ScriptSwitches().CashDropsEnabled());
+    SetCashDropsEnabled(true);
+    EXPECT_EQ(first->Spawner().dropsMoney, 1);
+    EXPECT_TRUE(ScriptSwitches().CashDropsEnabled());
 }
 
 TEST_F(CreationAndSearchTest, SpareRandomVehiclesAreTheFreeNodesLessFour) {

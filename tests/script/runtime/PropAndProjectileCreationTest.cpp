@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
@@ -270,7 +271,11 @@ TEST_F(PropAndProjectileCreationTest, AScriptsNewPedStartsWithoutPropKindsOrPopu
     EXPECT_EQ(ped->PopulationMark(1), 0);
 }
 
+// A new ped draws its body set at random; a rider of an open seat always
+// ends in the alternate one, a closed car's rider keeps the one it drew
+// (the same draw as a plain CreatePed from the same stream state).
 TEST_F(PropAndProjectileCreationTest, RidersOfOpenSeatsGetTheirAlternateAnimations) {
+    constexpr int32_t kOwnDraw = -1;
     const struct {
         const char* name;
         int32_t typeId;
@@ -279,16 +284,27 @@ TEST_F(PropAndProjectileCreationTest, RidersOfOpenSeatsGetTheirAlternateAnimatio
         {"bike", 46, 1},
         {"boat", 41, 1},
         {"jet-ski", 42, 1},
-        {"car", 47, 0},
+        {"car", 47, kOwnDraw},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* ride = new cRideVehicle(c.typeId, 1);
-        const Vehicle vehicle(ride);
-        const Ped rider = creation::CreatePedInVehicle(kCivilian, vehicle, -1, 0, 0);
-        ASSERT_TRUE(rider.IsValid());
-        EXPECT_EQ(static_cast<const cPed*>(rider.GetEntity())->GetPedVariant(), c.variant);
-        EXPECT_EQ(static_cast<const cPed*>(rider.GetEntity())->GetVehicle(), ride);
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            SeedRandomStreams(seed);
+            int32_t expected = c.variant;
+            if (expected == kOwnDraw) {
+                Ped plain = creation::CreatePed(kCivilian, 0, 0);
+                ASSERT_TRUE(plain.IsValid());
+                expected = static_cast<const cPed*>(plain.GetEntity())->GetPedVariant();
+                plain.Delete(0);
+                SeedRandomStreams(seed);
+            }
+            auto* ride = new cRideVehicle(c.typeId, 1);
+            const Vehicle vehicle(ride);
+            const Ped rider = creation::CreatePedInVehicle(kCivilian, vehicle, -1, 0, 0);
+            ASSERT_TRUE(rider.IsValid());
+            EXPECT_EQ(static_cast<const cPed*>(rider.GetEntity())->GetPedVariant(), expected);
+            EXPECT_EQ(static_cast<const cPed*>(rider.GetEntity())->GetVehicle(), ride);
+        }
     }
 }
 

@@ -86,6 +86,13 @@ TEST_F(SpawnPointsTest, NavAndNodePositionsKeepToTheirReach) {
     FindNavPositionNear({U(10), U(8), 0}, out, 0);
     EXPECT_EQ(out.x, U(10));
     EXPECT_EQ(out.y, 0) << "the road is within 1000 units";
+    // Beyond the plain search's 300 units the nav search still reaches.
+    FindNavPositionNear({U(10), U(-640), 0}, out, 0);
+    EXPECT_EQ(out.y, 0) << "640 units is within 1000";
+    EXPECT_GE(out.x, U(-40));
+    EXPECT_LE(out.x, U(60));
+    FindNavPositionNear({U(10), U(-1100), 0}, out, 0);
+    EXPECT_EQ(out.y, U(-1100)) << "1100 units is not";
     FindNodePositionNear({U(10), U(8), 0}, out, 0);
     EXPECT_EQ(out.y, U(8)) << "but not within 1";
     FindNodePositionNear({U(10), U(0.5), 0}, out, 0);
@@ -100,4 +107,30 @@ TEST_F(SpawnPointsTest, NavAndNodePositionsKeepToTheirReach) {
     EXPECT_FALSE(FindVehicleSpawnPoint({U(10), U(8), 0}, 5, out, heading, 0, 0));
 }
 
+// Near a dead end the spawn point stays where it was found: a spline
+// running into the dead end would carry a point past its straight stretch
+// through the U-turn to the far side of the link. It faces away from the
+// dead end instead.
+TEST_F(SpawnPointsTest, NearADeadEndTheSpawnPointStaysOnTheLinkFacingAwayFromIt) {
+    LoadRoadAndWater();
+    const int32_t awayFromWest = GetHeadingBetweenPoints({U(-40), 0, 0}, {U(-20), 0, 0});
+    const int32_t awayFromEast = GetHeadingBetweenPoints({U(60), 0, 0}, {U(40), 0, 0});
+    const struct {
+        double x;
+        int32_t heading;
+    } cases[] = {{-39.5, awayFromWest}, {-36.0, awayFromWest}, {-31.0, awayFromWest}, {-25.0, awayFromWest},
+                 {59.5, awayFromEast},  {55.0, awayFromEast},  {45.0, awayFromEast}};
+    for (const auto& c : cases) {
+        for (const double y : {-1.0, 1.0}) {
+            sFixedVector out{};
+            int32_t heading = 0;
+            ASSERT_TRUE(FindVehicleSpawnPoint({U(c.x), U(y), 0}, 7, out, heading, 0, 0)) << c.x;
+            EXPECT_NEAR(out.x, U(c.x), U(0.1)) << c.x << ", " << y;
+            EXPECT_NEAR(out.y, 0, U(2)) << c.x << ", " << y;
+            EXPECT_NEAR(heading, c.heading, 1) << c.x << ", " << y;
+        }
+    }
+}
+
 }  // namespace
+
