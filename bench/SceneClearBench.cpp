@@ -15,29 +15,15 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/StreetEntities.h"
 #include "engine/core/SectorGrid.h"
-#include "engine/peds/Ped.h"
-#include "engine/vehicles/Vehicle.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {
 
-constexpr int32_t kCarTypeId = 47;
 constexpr int32_t kPeds = 48;
 constexpr int32_t kCars = 16;
 constexpr uint32_t kSceneLists = 0xB1;
-
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
-class cBenchCar : public cVehicle {
-public:
-    cBenchCar() : cVehicle(4, 0, kCarTypeId) {}
-    void Render(const cBaseCam&) override {}
-};
 
 struct sSceneWorld {
     sSceneWorld() {

@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
@@ -615,6 +616,11 @@ void cRadar::Draw(int32_t /*frameTime*/) {
 
 void cRadar::UpdateFlash() {
     auto take = [this] {
+        // Switching into the alert flash tells the scripts waiting on the
+        // current player's radar word.
+        if (mFlashMode != 1 && mFlashRequest == 1) {
+            if (cPlayer* player = PlayerTable().Current()) player->PostPlayerEvent(kPlayerEventRadar);
+        }
         mFlashMode = mFlashRequest;
         mFlashPeriod = mFlashDefaultPeriod;
         mFlashCountdown = mFlashDefaultPeriod;
