@@ -2,9 +2,9 @@
 // sample city round the first start, with kPeds peds and kCars cars in the
 // area (more than the 50 it handles), against the bare walk over the same
 // sectors' ped, vehicle and projectile lists. Every cut-scene and mini-game
-// start runs it in the frame it begins; one clear must cost at most 50 ns
-// more than the bare walk for each entity it handles, stay under one
-// percent of a 30 Hz frame (333 us), and allocate nothing.
+// start runs it in the frame it begins; one clear must cost at most three
+// times the bare walk, stay under one percent of a 30 Hz frame (333 us),
+// and allocate nothing.
 
 #include <benchmark/benchmark.h>
 
