@@ -641,9 +641,9 @@ bool ScriptPlayer::StartQuickTradingGame(const sCallbackHandle& handle, int32_t 
 
 bool ScriptPlayer::StartMiniGameTask(int32_t appId, const sCallbackHandle& handle) const {
     cPlayer* player = GetPlayer();
-    if (player == nullptr || FindMiniGameKind(appId) == nullptr) return false;
     // The app's own kind, its callback heard once whatever the kind says.
     const sMiniGameKind* kind = FindMiniGameKind(appId);
+    if (player == nullptr || kind == nullptr) return false;
     auto* task = new cGenericPlayerMiniGameTask(appId, kind->requiredState, handle, true);
     if (task == nullptr) return false;
     if (!player->GiveTask(task, cTaskManager::kPrimarySlot, true)) {
