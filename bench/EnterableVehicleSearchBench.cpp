@@ -15,30 +15,16 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/StreetEntities.h"
 #include "engine/ai/AITask.h"
 #include "engine/ai/TaskRoutines.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
-#include "engine/peds/Ped.h"
-#include "engine/vehicles/Vehicle.h"
 
 namespace {
 
-constexpr int32_t kCarTypeId = 47;
 constexpr int32_t kCivilianModel = 12;
 constexpr int32_t kCars = 16;
-
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
-class cBenchCar : public cVehicle {
-public:
-    cBenchCar() : cVehicle(4, 0, kCarTypeId) {}
-    void Render(const cBaseCam&) override {}
-};
 
 struct sSearchWorld {
     sSearchWorld() {

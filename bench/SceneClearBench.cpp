@@ -2,9 +2,9 @@
 // sample city round the first start, with kPeds peds and kCars cars in the
 // area (more than the 50 it handles), against the bare walk over the same
 // sectors' ped, vehicle and projectile lists. Every cut-scene and mini-game
-// start runs it in the frame it begins; one clear must cost at most 50 ns
-// more than the bare walk for each entity it handles, stay under one
-// percent of a 30 Hz frame (333 us), and allocate nothing.
+// start runs it in the frame it begins; one clear must cost at most three
+// times the bare walk, stay under one percent of a 30 Hz frame (333 us),
+// and allocate nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -15,29 +15,15 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/StreetEntities.h"
 #include "engine/core/SectorGrid.h"
-#include "engine/peds/Ped.h"
-#include "engine/vehicles/Vehicle.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {
 
-constexpr int32_t kCarTypeId = 47;
 constexpr int32_t kPeds = 48;
 constexpr int32_t kCars = 16;
 constexpr uint32_t kSceneLists = 0xB1;
-
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
-class cBenchCar : public cVehicle {
-public:
-    cBenchCar() : cVehicle(4, 0, kCarTypeId) {}
-    void Render(const cBaseCam&) override {}
-};
 
 struct sSceneWorld {
     sSceneWorld() {

@@ -783,6 +783,10 @@ public:
     void SetHitReactions(bool on) { mHitReactions = on ? 1 : 0; }
     bool KeepsVelocityOnHit() const { return mKeepVelocityOnHit != 0; }
     void SetKeepVelocityOnHit(bool on) { mKeepVelocityOnHit = on ? 1 : 0; }
+    // A script's bonus mark on the ped, the player or a buddy alike; kept
+    // for the ped's own code to read.
+    bool HasBonusFlag() const { return mBonusFlag != 0; }
+    void SetBonusFlag(bool on) { mBonusFlag = on ? 1 : 0; }
     // The trigger of the main weapon is held.
     bool IsShooting() const { return mWeaponControl.held != 0; }
     // The forced target's lock goes; the target itself stays until the
@@ -1030,6 +1034,7 @@ private:
     uint8_t mTrackConeTarget = 0;
     uint8_t mBeingArrested = 0;
     uint8_t mStaysSeated = 0;
+    uint8_t mBonusFlag = 0;
     uint8_t mHitReactions = 1;
     uint8_t mKeepVelocityOnHit = 0;
     uint16_t mHitReactionCountdown = 0;

@@ -375,7 +375,6 @@ public:
         uint8_t canEnterVehicles = 1;
         uint8_t vehicleActionsAllowed = 1;
         uint8_t doorGunner = 0;
-        uint8_t bonus = 0;
         uint8_t percent = 100;
         std::array<uint8_t, 4> bytes{};
         int32_t word = 0;

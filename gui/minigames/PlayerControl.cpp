@@ -1,7 +1,7 @@
 #include "gui/minigames/PlayerControl.h"
 
 #include "engine/foundation/FixedMath.h"
-#include "engine/peds/Player.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/HudOverlayCommands.h"
@@ -15,7 +15,7 @@ constexpr int32_t kClearRadius = 5 * kFixedOne;
 }  // namespace
 
 void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
-    // The objective texts are cleared here once the HUD keeps them.
+    TheObjectiveText().ClearAll();
     if (widescreen != 0) ClearAllHelp();
     const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
     if (player.IsValid()) {
@@ -28,13 +28,11 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
 }
 
 void RestorePlayerControl(int32_t distance, int32_t rebuild) {
-    static_cast<void>(distance);
     const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
-    if (cPlayer* engine = player.GetPlayer()) {
+    if (player.IsValid()) {
         player.SetVisible(true);
         player.SetControlLock(1, 1);
         Pda().SetInputEnabled(true);
-        if (rebuild != 0) engine->CamManager().QueueViewReset(0);
     }
-    EndScriptCameraShot(kLocalPlayer);
+    EndScriptCameraShot(kLocalPlayer, distance, rebuild);
 }

@@ -12,6 +12,5 @@
 void TakePlayerControl(int32_t widescreen, int32_t hudPartMode);
 // The player shows again with control back and the PDA takes touches; then
 // the camera shot ends. rebuild puts the game camera behind the player
-// again; distance is the blend the camera will take (it snaps until the
-// camera blends).
+// again, taking over over distance frames.
 void RestorePlayerControl(int32_t distance, int32_t rebuild);

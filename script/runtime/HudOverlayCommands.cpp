@@ -57,13 +57,15 @@ void BeginScriptCameraShot(int32_t playerIndex, bool widescreen, uint32_t hudPar
     Gui::cHudBar::SetAllVisible(false);
 }
 
-void EndScriptCameraShot(int32_t playerIndex) {
+void EndScriptCameraShot(int32_t playerIndex, int32_t distance, int32_t rebuild) {
     SetPlayerInputLocked(playerIndex, false, 0);
     HudOverlay::SetVisible(true);
     Gui::cCounter::SetAllVisible(true);
     Gui::cHudBar::SetAllVisible(true);
     SetBarModes(kShow);
     if (cPlayer* player = PlayerTable().Get(playerIndex)) {
+        // The follow camera's distance is the frames it takes over in.
+        if (rebuild != 0) player->CamManager().FollowTarget(player, distance, false, 0, false, false);
         player->CamManager().SetLetterbox(kLetterboxOut, kLetterboxKeepAmount);
     }
 }

@@ -20,4 +20,6 @@ void SetPlayerInputLocked(int32_t playerIndex, bool locked, uint32_t hudPartMode
 // mode, and every HUD counter and every HUD bar hidden until the shot ends.
 // Its end unlocks the input and brings all of it back.
 void BeginScriptCameraShot(int32_t playerIndex, bool widescreen, uint32_t hudPartMode);
-void EndScriptCameraShot(int32_t playerIndex);
+// rebuild non-zero puts the game camera behind the player again, taking
+// over from the script's camera over distance frames.
+void EndScriptCameraShot(int32_t playerIndex, int32_t distance = 0, int32_t rebuild = 0);

@@ -83,33 +83,68 @@ void RepairVehicle(cVehicle& vehicle, int32_t mode) {
     }
 }
 
+// The entity lists' type ids tell the classes, as everywhere in the engine.
 void ClearSceneEntity(cEntity& entity) {
     const int32_t type = entity.GetTypeId();
     if (IsVehicleTypeId(type)) {
-        auto* vehicle = dynamic_cast<cVehicle*>(&entity);
-        if (vehicle == nullptr) return;
-        RepairVehicle(*vehicle, 1);
-        if (vehicle->IsUpsideDownOnGround()) RepairVehicle(*vehicle, 0);
+        auto& vehicle = static_cast<cVehicle&>(entity);
+        RepairVehicle(vehicle, 1);
+        if (vehicle.IsUpsideDownOnGround()) RepairVehicle(vehicle, 0);
         if (type == kTankerType) {
-            if (auto* tanker = dynamic_cast<cTanker*>(vehicle)) {
-                tanker->StopSpill();
-                tanker->ResetSpill();
-            }
+            auto& tanker = static_cast<cTanker&>(vehicle);
+            tanker.StopSpill();
+            tanker.ResetSpill();
         }
-    } else if (type == cPed::kTypeId || IsPlayerTypeId(type)) {
-        auto* ped = dynamic_cast<cPed*>(&entity);
-        if (ped == nullptr) return;
-        if (ped->IsScriptOwned()) {
-            ped->Extinguish();
-        } else if (ped->IsOnFire()) {
-            ped->SetHealth(0);
-            ped->Extinguish();
+    } else if (IsPedTypeId(type)) {
+        auto& ped = static_cast<cPed&>(entity);
+        if (ped.IsScriptOwned()) {
+            ped.Extinguish();
+        } else if (ped.IsOnFire()) {
+            ped.SetHealth(0);
+            ped.Extinguish();
         }
     } else if (type >= kFirstProjectileType && type <= kLastProjectileType) {
         // Taken away at once, before it can explode or leave its effects.
         entity.Delete(true);
     }
 }
+
+// Weak references to the collected entities, each held on the entity's own
+// proxy only (no empty slot touches the shared null proxy), all let go at
+// the end.
+class cSceneEntities {
+public:
+    cSceneEntities() = default;
+    cSceneEntities(const cSceneEntities&) = delete;
+    cSceneEntities& operator=(const cSceneEntities&) = delete;
+    ~cSceneEntities() {
+        for (int32_t i = 0; i < mCount; ++i) ReleaseWeakProxy(mProxies[static_cast<size_t>(i)]);
+    }
+
+    void Collect(const sFixedVector& point, int32_t radius) {
+        std::array<cEntity*, ScriptPlayer::kSceneClearLimit> entities;
+        cSectorEntityIterator iterator;
+        if (iterator.Begin(point, radius, kSceneListMask) == nullptr) return;
+        mCount = iterator.Collect(entities);
+        for (int32_t i = 0; i < mCount; ++i) {
+            sWeakProxy* proxy = entities[static_cast<size_t>(i)]->WeakProxy();
+            ++proxy->refCount;
+            mProxies[static_cast<size_t>(i)] = proxy;
+        }
+    }
+    // Each entity in order; one removed meanwhile is skipped.
+    void ClearEach() const {
+        for (int32_t i = 0; i < mCount; ++i) {
+            if (cWeakPtrTarget* target = mProxies[static_cast<size_t>(i)]->target) {
+                ClearSceneEntity(*static_cast<cEntity*>(target));
+            }
+        }
+    }
+
+private:
+    std::array<sWeakProxy*, ScriptPlayer::kSceneClearLimit> mProxies;
+    int32_t mCount = 0;
+};
 
 }  // namespace
 
@@ -303,10 +338,12 @@ bool ScriptPlayer::SetDoorGunner(bool on) const {
     return true;
 }
 
-bool ScriptPlayer::SetBonusFlag(bool on) const {
-    cPlayer* player = GetPlayer();
-    if (player == nullptr) return false;
-    player->ScriptSettings().bonus = on ? 1 : 0;
+bool ScriptPlayer::SetBonusFlag(bool on) const { return GetPlayer() != nullptr && SetBonusFlag(*this, on); }
+
+bool ScriptPlayer::SetBonusFlag(const Ped& ped, bool on) {
+    auto* engine = dynamic_cast<cPed*>(ped.GetEntity());
+    if (engine == nullptr) return false;
+    engine->SetBonusFlag(on);
     return true;
 }
 
@@ -411,16 +448,9 @@ bool ScriptPlayer::SetCutsceneMode(bool on) const {
 
 void ScriptPlayer::ClearAreaForScene(const sFixedVector& point, int32_t radius) {
     // Weak references: clearing one entity may take another away.
-    std::array<cWeakRef, kSceneClearLimit> found;
-    std::array<cEntity*, kSceneClearLimit> entities{};
-    cSectorEntityIterator iterator;
-    int32_t count = 0;
-    if (iterator.Begin(point, radius, kSceneListMask) != nullptr) count = iterator.Collect(entities);
-    for (int32_t i = 0; i < count; ++i) found[static_cast<size_t>(i)].Assign(entities[static_cast<size_t>(i)]);
-    for (int32_t i = 0; i < count; ++i) {
-        if (auto* entity = found[static_cast<size_t>(i)].Get<cEntity>()) ClearSceneEntity(*entity);
-    }
-    for (cWeakRef& ref : found) ref.Assign(nullptr);
+    cSceneEntities found;
+    found.Collect(point, radius);
+    found.ClearEach();
 }
 
 // --- the player's events ---
@@ -611,9 +641,9 @@ bool ScriptPlayer::StartQuickTradingGame(const sCallbackHandle& handle, int32_t 
 
 bool ScriptPlayer::StartMiniGameTask(int32_t appId, const sCallbackHandle& handle) const {
     cPlayer* player = GetPlayer();
-    if (player == nullptr || FindMiniGameKind(appId) == nullptr) return false;
     // The app's own kind, its callback heard once whatever the kind says.
     const sMiniGameKind* kind = FindMiniGameKind(appId);
+    if (player == nullptr || kind == nullptr) return false;
     auto* task = new cGenericPlayerMiniGameTask(appId, kind->requiredState, handle, true);
     if (task == nullptr) return false;
     if (!player->GiveTask(task, cTaskManager::kPrimarySlot, true)) {

@@ -67,6 +67,8 @@ public:
     bool SetOnFootWeaponFlag(bool on) const;
     bool SetDoorGunner(bool on) const;
     bool SetBonusFlag(bool on) const;
+    // The same mark on any ped's handle (a buddy's too).
+    static bool SetBonusFlag(const Ped& ped, bool on);
     // Stored values; the player's code gives them their meaning.
     bool SetPercentParam(int32_t value) const;
     bool SetPlayerFlagA(bool on) const;

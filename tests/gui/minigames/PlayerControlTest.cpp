@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionLauncher.h"
@@ -47,8 +52,33 @@ TEST_F(PlayerControlTest, TakingHidesAndHoldsThePlayerAndRestoringGivesEverythin
     EXPECT_TRUE(mPlayer->IsControlsEnabled());
     EXPECT_TRUE(Pda().IsInputEnabled());
     EXPECT_FALSE(mPlayer->IsInputLocked());
-    EXPECT_NE(mPlayer->CamManager().GetPendingViewReset(), cPlayerCamManager::kNoViewReset)
-        << "the camera is put behind the player again";
+    mPlayer->GetTaskList()->AbortAll();
+}
+
+TEST_F(PlayerControlTest, TakingClearsTheObjectivesAndRestoringRebuildsTheCameraOverTheDistance) {
+    Gui::cObjectiveText& objective = TheObjectiveText();
+    for (const char16_t* text : {u"reach the docks", u"lose the police"}) {
+        auto entry = std::make_unique<Gui::HudTextEntry<uint32_t>>();
+        const std::u16string copy(text);
+        std::vector<uint16_t> units(copy.begin(), copy.end());
+        units.push_back(0);
+        entry->text = Gui::CopyHudText(units.data());
+        objective.Append(std::move(entry));
+    }
+    ASSERT_EQ(objective.QueuedCount(), 2);
+    TakePlayerControl(0, 0);
+    EXPECT_EQ(objective.QueuedCount(), 0) << "no objective waits for the end of the scene";
+
+    // Without the rebuild the script's camera stays.
+    cPlayerCamManager& cameras = mPlayer->CamManager();
+    const cBaseCam* scripted = cameras.GetCamera();
+    RestorePlayerControl(12, 0);
+    EXPECT_EQ(cameras.GetCamera(), scripted);
+    TakePlayerControl(0, 0);
+    RestorePlayerControl(12, 1);
+    ASSERT_NE(cameras.GetCamera(), nullptr);
+    EXPECT_NE(cameras.GetCamera(), scripted) << "a new follow camera behind the player";
+    EXPECT_EQ(cameras.GetCamera()->GetBlendFrames(), 12) << "taking over over the distance";
     mPlayer->GetTaskList()->AbortAll();
 }
 

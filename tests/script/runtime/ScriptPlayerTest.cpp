@@ -21,6 +21,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/MissionControlState.h"
@@ -181,6 +182,63 @@ TEST_F(ScriptPlayerTest, TheSceneRemembersTheWeaponSlotOnceAndRestoresItWhenOff)
     EXPECT_TRUE(IsWorldSceneFlagSet()) << "kept while the mission controller holds its own";
 }
 
+class cSceneBystander : public cPed {
+public:
+    cSceneBystander() : cPed(0, 0) { SetAlive(); }
+    void Render(const cBaseCam&) override {}
+};
+
+TEST_F(ScriptPlayerTest, TheSceneClearMendsCarsAndPutsOutScriptPedsButKillsBurningAmbientOnes) {
+    const sFixedVector here{Units(20.0), Units(20.0), 0};
+    auto place = [&](cEntity* entity, double dx) {
+        mOwned.push_back(entity);
+        entity->SetPosition({here.x + Units(dx), here.y, 0});
+        return entity;
+    };
+    auto* wreck = static_cast<cHotwireCar*>(place(new cHotwireCar, 2));
+    auto* sound = static_cast<cHotwireCar*>(place(new cHotwireCar, 6));
+    auto* held = static_cast<cSceneBystander*>(place(new cSceneBystander, -2));
+    auto* burning = static_cast<cSceneBystander*>(place(new cSceneBystander, -4));
+    auto* standing = static_cast<cSceneBystander*>(place(new cSceneBystander, -6));
+    auto* far = static_cast<cHotwireCar*>(place(new cHotwireCar, 200));
+    wreck->SetHealth(10);
+    sound->SetHealth(80);
+    far->SetHealth(10);
+    const Ped heldHandle(held);
+    held->SetOnFire(nullptr);
+    burning->SetOnFire(nullptr);
+    ASSERT_TRUE(held->IsOnFire());
+    ASSERT_TRUE(burning->IsOnFire());
+
+    ScriptPlayer::ClearAreaForScene(here, Units(30.0));
+    EXPECT_EQ(wreck->GetHealth(), 35) << "at least 35";
+    EXPECT_EQ(sound->GetHealth(), 80) << "a sounder car keeps its health";
+    EXPECT_EQ(far->GetHealth(), 10) << "outside the area";
+    EXPECT_FALSE(held->IsOnFire());
+    EXPECT_GT(held->GetHealth(), 0) << "a script's ped is only put out";
+    EXPECT_FALSE(burning->IsOnFire());
+    EXPECT_EQ(burning->GetHealth(), 0) << "a burning ambient ped dies";
+    EXPECT_GT(standing->GetHealth(), 0);
+    for (cSceneBystander* ped : {held, burning, standing}) ped->GetTaskList()->AbortAll();
+}
+
+TEST_F(ScriptPlayerTest, TheSceneClearHandlesAtMostFiftyEntities) {
+    const sFixedVector here{Units(40.0), Units(40.0), 0};
+    std::vector<cHotwireCar*> cars;
+    for (int32_t i = 0; i < ScriptPlayer::kSceneClearLimit + 10; ++i) {
+        auto* car = new cHotwireCar;
+        ASSERT_NE(car, nullptr) << i;
+        mOwned.push_back(car);
+        car->SetPosition({here.x + Units(i % 10), here.y + Units(i / 10), 0});
+        car->SetHealth(10);
+        cars.push_back(car);
+    }
+    ScriptPlayer::ClearAreaForScene(here, Units(20.0));
+    int32_t mended = 0;
+    for (const cHotwireCar* car : cars) mended += car->GetHealth() == 35 ? 1 : 0;
+    EXPECT_EQ(mended, ScriptPlayer::kSceneClearLimit) << "the rest are left alone";
+}
+
 TEST_F(ScriptPlayerTest, ThePlayersEventsSubscribeTheirWordsAndTheWantedPairCarriesPriorityOne) {
     using tSubscribe = bool (ScriptPlayer::*)(const sCallbackHandle&) const;
     struct sCase {
@@ -221,6 +279,26 @@ TEST_F(ScriptPlayerTest, EveryCheatEnteredPostsTheCheatWord) {
     DispatchEvents();
     EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{kPlayerEventCheatUsed, kPlayerEventCheatUsed}));
     CheatClear(CheatEntry());
+}
+
+TEST_F(ScriptPlayerTest, TheRadarPostsItsWordWhenItsFlashSwitchesIntoTheAlert) {
+    ASSERT_TRUE(Player().OnRadarEvent(mHandler->Handle(kPlayerEventRadar)));
+    Gui::cRadar& radar = Radar();
+    radar.SetFlashMode(0, 20);
+    radar.UpdateFlash();
+    radar.SetFlashMode(1, 20);
+    radar.UpdateFlash();
+    ASSERT_EQ(radar.FlashMode(), 1);
+    radar.UpdateFlash();
+    DispatchEvents();
+    EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{kPlayerEventRadar}) << "once, at the switch";
+    mHandler->calls.clear();
+    radar.SetFlashMode(3, 20);
+    radar.UpdateFlash();
+    DispatchEvents();
+    EXPECT_TRUE(mHandler->calls.empty()) << "another flash is no alert";
+    radar.SetFlashMode(0, 20);
+    radar.UpdateFlash();
 }
 
 // Every mini-game command with what its task must carry.
@@ -408,6 +486,20 @@ TEST_F(ScriptPlayerTest, StoredSettingsAndEmptyHandles) {
     EXPECT_FALSE(mPlayer->HasFlag(cPlayer::kFlagControls16)) << "giving control clears flag B";
     EXPECT_FALSE(p.SetPlayerByte(4, 1));
     EXPECT_FALSE(p.GetDetonatorVehicle().IsValid());
+    EXPECT_TRUE(p.SetBonusFlag(true));
+    EXPECT_TRUE(mPlayer->HasBonusFlag());
+
+    // A buddy's ped takes the bonus mark through its own handle.
+    auto* buddy = new cSceneBystander;
+    mOwned.push_back(buddy);
+    {
+        const Ped buddyHandle(buddy);
+        EXPECT_TRUE(ScriptPlayer::SetBonusFlag(buddyHandle, true));
+        EXPECT_TRUE(buddy->HasBonusFlag());
+        EXPECT_TRUE(ScriptPlayer::SetBonusFlag(buddyHandle, false));
+        EXPECT_FALSE(buddy->HasBonusFlag());
+    }
+    EXPECT_FALSE(ScriptPlayer::SetBonusFlag(Ped(), true)) << "empty handle";
 
     const ScriptPlayer empty;
     EXPECT_EQ(empty.GetMoney(), 0);
