@@ -46,6 +46,10 @@ TEST_F(ProjectilePreviewTest, TheArcComesDownWhereTheGrenadeThePlayerThrowsComes
         player.GetWeaponInventory().SetThrowStrength(strength);
         cWeapon* launcher = Arm<cGrenadeLauncher>(player, kGrenade, 5);
         ASSERT_NE(launcher, nullptr);
+        // The previous strength's throw left the launcher busy.
+        if (launcher->GetState() != cWeapon::kStateReady) {
+            ASSERT_GT(UpdatesUntilReady(*launcher, player), 0);
+        }
         launcher->Use(player, player.GetWeaponInventory(), mControl);
         ASSERT_EQ(Projectiles().size(), 1u);
         cBaseProjectile& grenade = *Projectiles().back();
