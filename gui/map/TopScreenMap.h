@@ -80,7 +80,6 @@ private:
     std::array<sEntry, kMaxEntries> mEntries{};
     std::array<sFixedVector, kMaxShared> mSharedPositions{};
     cSprite* mSharedIcon = nullptr;
-    sFixedVector mSharedPosition{0, 0, 0};
     uint8_t mEntryCount = 0;
     uint8_t mSharedCount = 0;
     int32_t mSelectedEntry = -1;
