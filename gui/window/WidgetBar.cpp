@@ -64,8 +64,8 @@ constexpr int32_t kHeaderFrame = 5;
 constexpr int32_t kUpArrowFrame = 21;
 constexpr int32_t kDownArrowFrame = 22;
 
-// Where the decorations sit in the bar's id table.
-constexpr int32_t kLeftCap = 0;
+// Where the decorations sit in the bar's id table: the left cap first (0)
+// and the header last (21).
 constexpr int32_t kFirstSegment = 1;
 constexpr int32_t kSegmentCount = 5;
 constexpr int32_t kRightCap = 6;
@@ -75,7 +75,6 @@ constexpr int32_t kLeftTop = 13;
 constexpr int32_t kRightTitle = 14;
 constexpr int32_t kFirstRightRow = 15;
 constexpr int32_t kRightTop = 20;
-constexpr int32_t kHeader = 21;
 
 // Updates of each animation; t = frame / n.
 constexpr uint32_t kAnimLength[11] = {0, 5, 5, 5, 5, 3, 3, 3, 3, 3, 5};
