@@ -274,11 +274,14 @@ TEST_F(GameTest, TheSampleVehiclesTakeTheirCollisionExtentsFromTheirModels) {
 
 TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
     Start();
+    ASSERT_NE(PhysicalIntegrator(), nullptr);
+    // The integrator is made once for the process and counts on from an
+    // earlier game of the same test program.
+    const uint32_t stepsBefore = PhysicalIntegrator()->Steps();
     RunFrames(300);
     EXPECT_EQ(FrameCounter(), 300u);
     EXPECT_EQ(ScriptFrameCounter(), 300u);
-    ASSERT_NE(PhysicalIntegrator(), nullptr);
-    EXPECT_EQ(PhysicalIntegrator()->Steps(), 300u);
+    EXPECT_EQ(PhysicalIntegrator()->Steps() - stepsBefore, 300u);
     EXPECT_TRUE(RenderWorld().IsStarted());
     EXPECT_GT(RenderWorld().PlacementsInUse(), 0u);
     // The reset's HUD is the factory's, running in the game's memory model
@@ -935,6 +938,7 @@ TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
         cSampleGameSession first;
         ASSERT_TRUE(first.Prepare("restart-first", kWidth, kHeight, error)) << error;
         ASSERT_TRUE(first.Start(error)) << error;
+        first.RunFrames(30);
     }
     ASSERT_GT(ModelCache().Unused().Count(), 0) << "the first game leaves no model listed";
 
@@ -953,6 +957,10 @@ TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
     EXPECT_EQ(position->x, -600 * kFixedOne);
     EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    // The PDA and the HUD kept their sprites from the first game; they draw
+    // from the second game's sets.
+    second.RunFrames(30);
+    EXPECT_EQ(FrameCounter(), 30u);
 
     // A reset and a purge walk the cache's lists and release from them.
     Game().Reset(kHudApp);
