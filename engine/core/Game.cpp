@@ -232,8 +232,10 @@ void cGame::CreatePools() {
     CreateCollectivePool();
     CreateDynamicNodesPool();
     CreateWeaponPool();
-    CreateSpritePool();
-    CreatePrintingTextPool();
+    // The PDA and its task bar keep their sprites from one start-up to the
+    // next in the same process: those pools are laid once.
+    if (SpritePool().Capacity() == 0) CreateSpritePool();
+    if (PrintingTextPool().Capacity() == 0) CreatePrintingTextPool();
 }
 
 // --- start-up ---------------------------------------------------------------

@@ -94,8 +94,19 @@ cRomArchive& cResourceManagerThread::Archive() const {
 // Tables and references -------------------------------------------------------
 
 void cResourceManagerThread::SetResourceCount(uint32_t count) {
-    cLock lock(mListLock.get());
-    mTable.assign(count, nullptr);
+    LayTable(count);
+}
+
+void cResourceManagerThread::LayTable(uint32_t count) {
+    {
+        cLock lock(mListLock.get());
+        mTable.assign(count, nullptr);
+    }
+    // The model cache's lists are threaded through the installed manager's
+    // resources by id. Left as they are, they would name ids of the old
+    // table that the new one no longer registers, and the next model to be
+    // listed or released would follow them.
+    if (this == &ResourceManager()) ModelCache().Clear();
 }
 
 cResource* const* cResourceManagerThread::Slot(uint32_t id) const {

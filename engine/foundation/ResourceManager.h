@@ -20,6 +20,7 @@
 
 class cRomArchive;
 class cResourceManagerThread;
+struct IOSFileStream;
 struct IOSMutex;
 struct IOSSemaphore;
 struct IOSWorkerThread;
@@ -271,6 +272,9 @@ private:
         IOSMutex* mMutex;
     };
 
+    // A fresh table of count empty slots. The resources of the old table
+    // are not touched: they went with the game that registered them.
+    void LayTable(uint32_t count);
     cResource* const* Slot(uint32_t id) const;
     cResource** Slot(uint32_t id);
     bool IsPackageId(uint32_t id) const;
@@ -333,6 +337,7 @@ private:
     SemaphorePtr mRequestSemaphore;
     IOSWorkerThread* mThread = nullptr;
     int32_t mPakSlot = -1;
+    IOSFileStream* mPakFile = nullptr;  // the package slot's handle, to know it again
     int32_t mRemainingBudget = 0;  // carried from one ProcessRequests to the next
     int32_t mOutOfMemoryLevel = 0;
 };

@@ -138,15 +138,23 @@ bool cResourceManagerThread::LoadPakIndex(uint32_t heapSize, std::string* error)
         return false;
     }
 
-    // The slot stays open for the life of the process.
+    // The slot stays open for the life of the process. A second start in
+    // the process (a test program's next game) reads its own package: the
+    // slot of the one before is given back, unless the archive has been
+    // laid anew since and the slot belongs to someone else.
+    if (mPakSlot != cRomArchive::kNoSlot && mPakSlot != slot) {
+        const sArchiveSlot& previous = archive.Slot(mPakSlot);
+        if (previous.open && previous.file == mPakFile) archive.Close(mPakSlot);
+    }
     mPakSlot = slot;
+    mPakFile = archive.Slot(slot).file;
     mBase = static_cast<uint32_t>(archive.Slot(slot).nextFreeOrBase);
     mResourceCount = index.count;
     std::copy(std::begin(index.rangeStart), std::end(index.rangeStart), mRangeStart);
     mIndex = std::move(index.words);
+    LayTable(mResourceCount);
     {
         cLock lock(mListLock.get());
-        mTable.assign(mResourceCount, nullptr);
         mSpecialTable.fill(nullptr);
     }
     // The heap lets go of the old memory while it still stands, so that the

@@ -90,7 +90,10 @@ void cRomArchive::ReleaseSlots() {
 }
 
 void cRomArchive::Init() {
-    MakeSlots();
+    // The game's archive opens once per process. A second start (a test
+    // program's next game) keeps the slots still open: the sound stream
+    // lives as long as the process and holds its file's slot by number.
+    if (mSlotSemaphore == nullptr) MakeSlots();
     ResourceManagerInit(ResourceManager());
     LoadTable();
 }
@@ -101,7 +104,7 @@ void cRomArchive::InitWithoutResourceManager() {
 }
 
 void cRomArchive::MakeSlots() {
-    // A second start (tests) begins from closed slots and a fresh lock.
+    // A test's fresh archive begins from closed slots and a fresh lock.
     ReleaseSlots();
     mSlotSemaphore = CreateGameSemaphore(1, 1);
     mFreeSlotHead = kNoSlot;

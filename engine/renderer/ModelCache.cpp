@@ -58,6 +58,11 @@ void cModelCache::Forget(uint16_t id, bool ready) {
     if (list.Contains(id)) list.Remove(id);
 }
 
+void cModelCache::Clear() {
+    mWaiting = {};
+    mUnused = {};
+}
+
 cModelCache& ModelCache() { return *gInstalledCache; }
 
 cModelCache* SetModelCache(cModelCache* cache) {

@@ -34,6 +34,9 @@ public:
     void RemoveUnused(uint16_t id);
     // A model about to be destroyed leaves whichever list holds it.
     void Forget(uint16_t id, bool ready);
+    // Empties both lists without touching a model: the resource table
+    // their ids were threaded through has been laid anew.
+    void Clear();
 
     const cResourceList& Waiting() const { return mWaiting; }
     const cResourceList& Unused() const { return mUnused; }

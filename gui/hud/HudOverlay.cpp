@@ -162,10 +162,9 @@ void DestroySprite(cSprite*& sprite, bool ownsSource) {
 }  // namespace
 
 void HudOverlay::Init() {
-    // Sprites of an earlier start belong to the sprite pool that start-up
-    // has made anew, so they are let go, not destroyed.
-    DestroyProcesses();
-    gOverlay = sOverlay{};
+    // The sprite pool lasts as long as the process: the sprites of an
+    // earlier start in it go back before new ones are made.
+    Shutdown();
     gStarRowX = ComputeStarRowX();
     gOverlay.shownStars = 0;
     for (int32_t i = 0; i < kStarCount; ++i) {

@@ -163,6 +163,11 @@ void cPda::Init() {
         if (mClockLabel != nullptr) mClockLabel->SetVisible(false);
     }
     CreateDayLabel();
+    if (mHighlightSprite != nullptr && mOwnsPointer != 0) {
+        // The task bar loads its sets anew with every start in the process;
+        // the pointer kept from the start before follows its frame there.
+        mHighlightSprite->SetFrame(TaskBar().GetSharedSpriteFrame(kPointerFrame));
+    }
     if (mHighlightSprite == nullptr) {
         if (const sSpriteFrame* frame = TaskBar().GetSharedSpriteFrame(kPointerFrame)) {
             mHighlightSprite = SpriteManager().CreateSprite(frame, nullptr, nullptr, nullptr, 0, 0, kSpriteDrawAlways,

@@ -42,6 +42,7 @@
 #include "engine/peds/SectorNodeBlock.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/MatrixCam.h"
+#include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/PlayerCamManager.h"
@@ -273,11 +274,14 @@ TEST_F(GameTest, TheSampleVehiclesTakeTheirCollisionExtentsFromTheirModels) {
 
 TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
     Start();
+    ASSERT_NE(PhysicalIntegrator(), nullptr);
+    // The integrator is made once for the process and counts on from an
+    // earlier game of the same test program.
+    const uint32_t stepsBefore = PhysicalIntegrator()->Steps();
     RunFrames(300);
     EXPECT_EQ(FrameCounter(), 300u);
     EXPECT_EQ(ScriptFrameCounter(), 300u);
-    ASSERT_NE(PhysicalIntegrator(), nullptr);
-    EXPECT_EQ(PhysicalIntegrator()->Steps(), 300u);
+    EXPECT_EQ(PhysicalIntegrator()->Steps() - stepsBefore, 300u);
     EXPECT_TRUE(RenderWorld().IsStarted());
     EXPECT_GT(RenderWorld().PlacementsInUse(), 0u);
     // The reset's HUD is the factory's, running in the game's memory model
@@ -909,6 +913,60 @@ TEST_F(GameTest, AMissingResourcePackageStopsTheStartNamingIt) {
     std::string error;
     EXPECT_FALSE(StartGame(error));
     EXPECT_NE(error.find("game.pak"), std::string::npos) << error;
+}
+
+// Every id a model cache list names, in list order, with whether the
+// installed manager registers a model there.
+std::vector<std::pair<uint16_t, bool>> ListedModels(const cResourceList& list) {
+    std::vector<std::pair<uint16_t, bool>> listed;
+    for (uint16_t id = list.First(); id != kNoResourceId && listed.size() <= list.Count();) {
+        const cModel* model = ModelResource(id);
+        listed.emplace_back(id, model != nullptr);
+        if (model == nullptr) break;
+        id = model->NextId();
+    }
+    return listed;
+}
+
+// A test program starts the game once per case. What one game leaves
+// resident after its shutdown (the vehicle models it released stay in the
+// model cache as unused) must not reach into the fresh resource table of
+// the next start.
+TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
+    std::string error;
+    {
+        cSampleGameSession first;
+        ASSERT_TRUE(first.Prepare("restart-first", kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(first.Start(error)) << error;
+        first.RunFrames(30);
+    }
+    ASSERT_GT(ModelCache().Unused().Count(), 0) << "the first game leaves no model listed";
+
+    cSampleGameSession second;
+    ASSERT_TRUE(second.Prepare("restart-second", kWidth, kHeight, error)) << error;
+    ASSERT_TRUE(second.Start(error)) << error;
+    for (const cResourceList* list : {&ModelCache().Unused(), &ModelCache().Waiting()}) {
+        const auto listed = ListedModels(*list);
+        EXPECT_EQ(listed.size(), list->Count());
+        for (const auto& [id, registered] : listed) EXPECT_TRUE(registered) << "model " << id;
+    }
+    EXPECT_TRUE(RenderWorld().IsStarted());
+    const sFixedVector* position = GetPlayerPosition(0);
+    ASSERT_NE(position, nullptr);
+    // The first start again: the rotation begins anew with the new game.
+    EXPECT_EQ(position->x, -600 * kFixedOne);
+    EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
+    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    // The PDA and the HUD kept their sprites from the first game; they draw
+    // from the second game's sets.
+    second.RunFrames(30);
+    EXPECT_EQ(FrameCounter(), 30u);
+
+    // A reset and a purge walk the cache's lists and release from them.
+    Game().Reset(kHudApp);
+    ResourceManager().PurgeUnused();
+    EXPECT_FALSE(ModelCache().AnyWaiting());
+    EXPECT_NE(PlayerTable().Get(0), nullptr);
 }
 
 TEST(GameScreenShapeTest, AspectTestsAndTheWideScreenBlend) {

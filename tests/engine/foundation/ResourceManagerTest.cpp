@@ -828,6 +828,40 @@ TEST_F(cResourceListTest, AppendRemoveAndContains) {
     list.Remove(3);
 }
 
+// The model cache's lists run through the installed manager's resources by
+// id: a fresh table (a second start-up in one process) takes them along,
+// and only the installed manager's table does.
+TEST_F(cResourceListTest, AFreshTableLeavesTheModelCacheNoIdOfTheOldOne) {
+    cModelCache cache;
+    cModelCache* previous = SetModelCache(&cache);
+    cache.AddUnused(1);
+    cache.AddUnused(4);
+    cache.AddWaiting(2);
+
+    cResourceManagerThread other;
+    other.SetResourceCount(kCount);
+    EXPECT_EQ(cache.Unused().Count(), 2);
+    EXPECT_EQ(cache.Waiting().Count(), 1);
+
+    ResourceManager().SetResourceCount(kCount);
+    EXPECT_EQ(cache.Unused().Count(), 0);
+    EXPECT_EQ(cache.Unused().First(), kNoResourceId);
+    EXPECT_EQ(cache.Waiting().Count(), 0);
+    EXPECT_EQ(cache.Waiting().Last(), kNoResourceId);
+    EXPECT_FALSE(cache.AnyWaiting());
+    EXPECT_FALSE(cache.ReleaseOneUnused()) << "no id of the old table is followed";
+
+    // The new table's resources are listed as usual.
+    cTestResource fresh;
+    ASSERT_TRUE(ResourceManager().RegisterResource(4, &fresh));
+    cache.AddUnused(4);
+    EXPECT_EQ(cache.Unused().First(), 4);
+    EXPECT_EQ(cache.Unused().Count(), 1);
+    cache.RemoveUnused(4);
+    EXPECT_EQ(cache.Unused().Count(), 0);
+    SetModelCache(previous);
+}
+
 // Purge and the resource heap's exhaustion ----------------------------------------
 
 class cResourcePurgeTest : public cResourceManagerTest {
