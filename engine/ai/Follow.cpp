@@ -204,13 +204,7 @@ void cFollow::Process(sTaskContext& context, sTaskResult& result) {
     if ((mState == kStateDriveBy || mState == kStateWait) && expired) {
         mState = kStateDecide;
         if (SubTask() != nullptr) {
-            sTaskContext aborting = context;
-            aborting.abort = 1;
-            sTaskResult step;
-            step.record = result.record;
-            RunSubTask(aborting, step);
-            FinishSubTaskStep(aborting, step);
-            DeleteSubTasks();
+            AbortSubTask(context, result);
             return;
         }
     }
