@@ -61,7 +61,9 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/PavementWalkers.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/StreetEntities.h"
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/FindCover.h"
 #include "engine/ai/FleeOnFoot.h"
@@ -89,9 +91,6 @@ constexpr int32_t kCorners = 32;
 constexpr int32_t kSearchers = 84;
 constexpr int32_t kMaxFleeing = 48;
 constexpr int32_t kFrames = 1000;
-constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
-// 1.5 units a second at 30 frames a second, for each pace of the band.
-constexpr int32_t kPaceStep = U(1.5) / 30;
 constexpr int32_t kPistol = 5;
 constexpr int32_t kGangType = 2;
 // How far a threat may be from a wall's first slot and still be covered
@@ -104,12 +103,6 @@ constexpr double kFarthest = 28;
 constexpr int32_t kWalkPeriod = 500;
 constexpr int32_t kCars = static_cast<int32_t>(kDynamicNodeSlotCount / cDynamicNodes::kSlotCount);
 
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
 // What carries a wall's cover: the building, as tall as the plan has it.
 class cBenchBuilding : public cEntity {
 public:
@@ -119,13 +112,6 @@ public:
 
 private:
     sFixedVector mHalf;
-};
-
-// A parked car, as the game registers it as a road-network node.
-class cBenchCar : public cVehicle {
-public:
-    cBenchCar() : cVehicle(4, 0, 47) { SetAlive(); }
-    void Render(const cBaseCam&) override {}
 };
 
 [[noreturn]] void Fail(const char* what) {
@@ -292,7 +278,9 @@ class cParkedCars {
 public:
     explicit cParkedCars(const std::vector<sCorner>& corners) {
         for (int32_t i = 0; i < kCars; ++i) {
+            // A parked car, as the game registers it as a road-network node.
             auto* car = new cBenchCar;
+            car->SetAlive();
             const sCorner& c = corners[static_cast<size_t>(i) % corners.size()];
             car->SetPosition(c.Out(-10.0, 3.0));
             if (!car->RegisterNavNode()) Fail("a car found no node slots");
@@ -322,16 +310,10 @@ struct sFlightStart {
 class cCombatCity {
 public:
     cCombatCity() {
-        City();
-        const AINodeData& network = StaticAINodes();
-        MakeNetworkSectorsResident(network.VehicleNodeCount(), network.NodeCount());
-        MakePlayerBenchServices();
+        MakePavementsResident();
         CreateWeaponPool();
         CreateDynamicNodesPool();
-        mPlayer = CreatePlayer(0);
-        if (mPlayer == nullptr) Fail("no player");
-        mPlayer->SetPosition(City().Start());
-        mPlayer->SetAlive();
+        mPlayer = PlacePlayerAtStart();
         // Two whole passes of the surroundings, so that their lists are full.
         for (int32_t frame = 0; frame < 64; ++frame) {
             SetFrameCounter(FrameCounter() + 1);
@@ -350,23 +332,12 @@ public:
 
 private:
     void FindFlightStarts() {
-        const AINodeData& network = StaticAINodes();
-        const sFixedVector start = City().Start();
-        std::vector<std::pair<int64_t, AINodeRef>> nodes;
-        for (int32_t i = network.VehicleNodeCount(); i < network.NodeCount(); ++i) {
-            const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
-            const sAINode& node = *ResolveNodeRef(a);
-            if (node.IsWater() || GetLinkCount(a) == 0) continue;
-            nodes.emplace_back(DistanceSquared(GetNodePosition(node), start), a);
-        }
-        if (nodes.size() < mFlights.size()) Fail("fewer path nodes than fleeing peds");
-        std::sort(nodes.begin(), nodes.end());
+        const std::vector<sPathLinkStart> links = NearestPathLinks(mFlights.size());
         for (size_t i = 0; i < mFlights.size(); ++i) {
-            const AINodeRef a = nodes[i].second;
-            const sFixedVector pa = GetNodePosition(*ResolveNodeRef(a));
-            const sFixedVector pb = GetNodePosition(*ResolveNodeRef(GetLinkedNodeRef(a, 0)));
+            const sFixedVector pa = GetNodePosition(*ResolveNodeRef(links[i].a));
+            const sFixedVector pb = GetNodePosition(*ResolveNodeRef(links[i].b));
             sFlightStart& s = mFlights[i];
-            s.at = {pa.x + (pb.x - pa.x) / 4, pa.y + (pb.y - pa.y) / 4, pa.z};
+            s.at = links[i].at;
             sFixedVector back{pa.x - pb.x, pa.y - pb.y, 0};
             NormaliseVector2D(back, back);
             s.threat = {s.at.x + back.x * 4, s.at.y + back.y * 4, s.at.z};
@@ -383,49 +354,10 @@ cCombatCity& CombatCity() {
     return city;
 }
 
-// Stands in for the ped's movement: a step along the heading the task
-// steers to, longer for each pace the band lets it go.
-void StepAlong(cBenchPed& ped, const sProcessContext& record) {
-    if (record.walk == 0 || record.headingActive == 0) return;
-    ped.SetHeading(record.requestedHeading);
-    const sShortVector forward = ped.GetForward();
-    const int32_t step = kPaceStep * record.highestSpeedIndex;
-    const sFixedVector& at = ped.GetPosition();
-    ped.SetPosition({at.x + forward.x * step / kFixedOne, at.y + forward.y * step / kFixedOne, at.z});
-}
-
-bool Ended(const sTaskResult& result) { return result.finished != 0 && result.remove != 0; }
-
-// One frame of a ped's root task, run by hand as its holder would.
-template <class Task>
-bool RunTask(Task& task, cBenchPed& ped) {
-    sProcessContext record(3);
-    sTaskContext context;
-    context.ped = &ped;
-    context.task = &task;
-    context.root = &task;
-    sTaskResult result;
-    result.record = &record;
-    task.Process(context, result);
-    StepAlong(ped, record);
-    return Ended(result);
-}
-
 cBenchPed* NewPed(int32_t type, uint16_t behaviour) {
-    auto* ped = new cBenchPed;
-    ped->SetAlive();
-    ped->SetEnabled(true);
-    ped->SetPedType(type, 0);
+    cBenchPed* ped = NewWalker(type);
     ped->SetPedFlags2(behaviour);
     return ped;
-}
-
-void SetRateCounters(benchmark::State& state, double frames, int32_t count) {
-    state.counters["ped_frame"] =
-        benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Seconds per frame of the peds together over the frame budget.
-    state.counters["frame_budget"] =
-        benchmark::Counter(frames * kFrameBudgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AttackFrame(benchmark::State& state) {
@@ -473,7 +405,7 @@ void BM_AttackFrame(benchmark::State& state) {
                     const auto slot = static_cast<size_t>(i);
                     if (tasks[slot] == nullptr) continue;
                     targets[slot]->SetPosition(city.Corners()[static_cast<size_t>(group * count + i)].Target(distance));
-                    if (RunTask(*tasks[slot], *attackers[slot])) {
+                    if (RunRootTask(*tasks[slot], *attackers[slot])) {
                         iAITask::DeleteChain(tasks[slot]);
                         tasks[slot] = nullptr;
                         ++ended;
@@ -505,7 +437,7 @@ void BM_AttackFrame(benchmark::State& state) {
     if (ended != 0) state.SkipWithError("an attack ended while its target lived");
     if (AITaskPool().Compactions() != compactions) state.SkipWithError("the task heap ran full");
     const double frames = static_cast<double>(state.iterations()) * groups * kFrames;
-    SetRateCounters(state, frames, count);
+    SetPedFrameCounters(state, frames, count);
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
     state.counters["slots_left"] = covers.SlotsTaken();
     // The shares of the attacker-frames spent on the way to cover or in it,
@@ -566,7 +498,7 @@ void CoverSearch(benchmark::State& state) {
     state.counters["search"] =
         benchmark::Counter(frames * kSearchers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frame_budget"] =
-        benchmark::Counter(frames * kFrameBudgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(frames * kBenchFrameBudgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // The share of the searches that find a free slot.
     state.counters["found"] = static_cast<double>(found) / (frames * kSearchers);
 }
@@ -616,7 +548,7 @@ void BM_FleeFrame(benchmark::State& state) {
                 for (int32_t i = 0; i < count; ++i) {
                     const auto slot = static_cast<size_t>(i);
                     if (ended[slot] != 0) continue;
-                    ended[slot] = RunTask(*tasks[slot], *peds[slot]) ? 1 : 0;
+                    ended[slot] = RunRootTask(*tasks[slot], *peds[slot]) ? 1 : 0;
                     onPath += tasks[slot]->State() == cFleeOnFoot::kStatePath ? 1 : 0;
                 }
             }
@@ -640,7 +572,7 @@ void BM_FleeFrame(benchmark::State& state) {
     if (stopped != 0) state.SkipWithError("a flight ended");
     if (AITaskPool().Compactions() != compactions) state.SkipWithError("the task heap ran full");
     const double frames = static_cast<double>(state.iterations()) * groups * kFrames;
-    SetRateCounters(state, frames, count);
+    SetPedFrameCounters(state, frames, count);
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
     // The share of the flights that end more than 20 units from the threat.
     state.counters["fled"] = static_cast<double>(fled) / kMaxFleeing;

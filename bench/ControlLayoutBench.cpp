@@ -32,6 +32,7 @@
 #include "gui/controls/TouchAim.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/EnginePlatform.h"
+#include "tests/gui/controls/SpreadLayout.h"
 
 namespace {
 
@@ -107,14 +108,7 @@ void RunEditorDrag(benchmark::State& state, bool ontoAnother) {
     const cBenchFolder folder("mvk-control-layout");
     SetDocumentsFolder(folder.Path().string());
     SetViewSize(1024, 768);
-    adjustable::tRecords records{};
-    for (int32_t i = 0; i < 6; ++i) records[static_cast<size_t>(i)] = {150 + 140 * i, 450, 2};
-    records[6] = {300, 400, 2};
-    records[7] = {600, 400, 2};
-    records[8] = {300, 600, 2};
-    records[9] = {600, 600, 2};
-    records[10] = {800, 500, 2};
-    if (!WriteAdjustableConfig(records)) {
+    if (!WriteAdjustableConfig(SpreadAdjustableRecords())) {
         state.SkipWithError("the layout file could not be written");
         return;
     }

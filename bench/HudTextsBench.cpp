@@ -92,34 +92,31 @@ struct sCounters {
     std::array<std::unique_ptr<Gui::cCounter>, kCounters> counters;
 };
 
-void BM_CountersStep(benchmark::State& state) {
+// The counters' frames; with remake their sprites are remade every frame
+// too, as the comparison.
+void RunCounters(benchmark::State& state, bool remake) {
     MakeServices();
     sCounters set;
     for (auto _ : state) {
         for (auto& counter : set.counters) {
             counter->Update();
             if (counter->GetValue() < 1) counter->SetSeconds(600);
+            if (remake) counter->MakeTextSprite(false);
         }
-        benchmark::DoNotOptimize(set.counters[0]->Text());
+        if (remake) {
+            benchmark::DoNotOptimize(set.counters[0]->TextSprite());
+        } else {
+            benchmark::DoNotOptimize(set.counters[0]->Text());
+        }
     }
     state.SetItemsProcessed(state.iterations() * kCounters);
 }
+
+void BM_CountersStep(benchmark::State& state) { RunCounters(state, false); }
 BENCHMARK(BM_CountersStep);
 
 // The comparison: the same counters remaking their sprites every frame.
-void BM_CountersRemakeEveryFrame(benchmark::State& state) {
-    MakeServices();
-    sCounters set;
-    for (auto _ : state) {
-        for (auto& counter : set.counters) {
-            counter->Update();
-            if (counter->GetValue() < 1) counter->SetSeconds(600);
-            counter->MakeTextSprite(false);
-        }
-        benchmark::DoNotOptimize(set.counters[0]->TextSprite());
-    }
-    state.SetItemsProcessed(state.iterations() * kCounters);
-}
+void BM_CountersRemakeEveryFrame(benchmark::State& state) { RunCounters(state, true); }
 BENCHMARK(BM_CountersRemakeEveryFrame);
 
 // The layout with an untimed objective and an untimed help text on screen.

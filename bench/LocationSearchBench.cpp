@@ -18,6 +18,7 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/SampleCityWorld.h"
+#include "bench/StreetEntities.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Ped.h"
@@ -29,22 +30,9 @@
 
 namespace {
 
-constexpr int32_t kCarTypeId = 47;
 constexpr int32_t kCivilianType = 1;
 constexpr int32_t kPeds = 24;
 constexpr int32_t kCars = 16;
-
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
-class cBenchCar : public cVehicle {
-public:
-    cBenchCar() : cVehicle(4, 0, kCarTypeId) {}
-    void Render(const cBaseCam&) override {}
-};
 
 struct sSearchWorld {
     sSearchWorld() {

@@ -17,15 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/PavementWalkers.h"
 #include "bench/SampleCityWorld.h"
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/WanderPath.h"
@@ -41,22 +38,9 @@ namespace {
 
 constexpr int32_t kMaxWanderers = 100;
 constexpr int32_t kFrames = 1000;
-constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
-// 1.5 units a second at 30 frames a second, for each pace of the band.
-constexpr int32_t kPaceStep = U(1.5) / 30;
 
-class cBenchPed : public cPed {
-public:
-    cBenchPed() : cPed(0, 0) {}
-    void Render(const cBaseCam&) override {}
-};
-
-// Where a ped comes out: a quarter of the way along a path link, facing
-// its far node, as the population puts its peds on the links.
-struct sStart {
-    AINodeRef a = kNoNodeRef;
-    AINodeRef b = kNoNodeRef;
-    sFixedVector at{};
+// Where a ped comes out on its path link, facing the link's far node.
+struct sStart : sPathLinkStart {
     int16_t heading = 0;
 };
 
@@ -65,17 +49,8 @@ struct sStart {
 class cPavements {
 public:
     cPavements() {
-        City();
-        const AINodeData& network = StaticAINodes();
-        MakeNetworkSectorsResident(network.VehicleNodeCount(), network.NodeCount());
-        MakePlayerBenchServices();
-        cPlayer* player = CreatePlayer(0);
-        if (player == nullptr) {
-            std::fprintf(stderr, "no player\n");
-            std::abort();
-        }
-        player->SetPosition(City().Start());
-        player->SetAlive();
+        MakePavementsResident();
+        PlacePlayerAtStart();
         FindStarts();
     }
     ~cPavements() { DestroyPlayers(); }
@@ -84,27 +59,11 @@ public:
 
 private:
     void FindStarts() {
-        const AINodeData& network = StaticAINodes();
-        const sFixedVector start = City().Start();
-        std::vector<std::pair<int64_t, AINodeRef>> nodes;
-        for (int32_t i = network.VehicleNodeCount(); i < network.NodeCount(); ++i) {
-            const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
-            const sAINode& node = *ResolveNodeRef(a);
-            if (node.IsWater() || GetLinkCount(a) == 0) continue;
-            nodes.emplace_back(DistanceSquared(GetNodePosition(node), start), a);
-        }
-        if (nodes.size() < mStarts.size()) {
-            std::fprintf(stderr, "%zu path nodes, fewer than the peds\n", nodes.size());
-            std::abort();
-        }
-        std::sort(nodes.begin(), nodes.end());
+        const std::vector<sPathLinkStart> links = NearestPathLinks(mStarts.size());
         for (size_t i = 0; i < mStarts.size(); ++i) {
             sStart& s = mStarts[i];
-            s.a = nodes[i].second;
-            s.b = GetLinkedNodeRef(s.a, 0);
-            const sFixedVector pa = GetNodePosition(*ResolveNodeRef(s.a));
+            static_cast<sPathLinkStart&>(s) = links[i];
             const sFixedVector pb = GetNodePosition(*ResolveNodeRef(s.b));
-            s.at = {pa.x + (pb.x - pa.x) / 4, pa.y + (pb.y - pa.y) / 4, pa.z};
             s.heading = static_cast<int16_t>(-FixedAtan2(s.at.x - pb.x, pb.y - s.at.y));
         }
     }
@@ -117,17 +76,6 @@ cPavements& Pavements() {
     return pavements;
 }
 
-// Stands in for the ped's movement: a step along the heading the walk
-// steers to, longer for each pace the band lets it go.
-void StepAlong(cBenchPed& ped, const sProcessContext& record) {
-    if (record.walk == 0 || record.headingActive == 0) return;
-    ped.SetHeading(record.requestedHeading);
-    const sShortVector forward = ped.GetForward();
-    const int32_t step = kPaceStep * record.highestSpeedIndex;
-    const sFixedVector& at = ped.GetPosition();
-    ped.SetPosition({at.x + forward.x * step / kFixedOne, at.y + forward.y * step / kFixedOne, at.z});
-}
-
 void BM_PathWanderers(benchmark::State& state) {
     const cPavements& pavements = Pavements();
     const auto count = static_cast<int32_t>(state.range(0));
@@ -136,12 +84,8 @@ void BM_PathWanderers(benchmark::State& state) {
     std::array<cWanderPath*, kMaxWanderers> tasks{};
     std::array<uint8_t, kMaxWanderers> ended{};
     for (int32_t i = 0; i < count; ++i) {
-        auto* ped = new cBenchPed;
-        ped->SetAlive();
-        ped->SetEnabled(true);
         // An ambient civilian: it uses attractors and stops at idle spots.
-        ped->SetPedType(kCivilianPedType, 0);
-        peds[static_cast<size_t>(i)] = ped;
+        peds[static_cast<size_t>(i)] = NewWalker(kCivilianPedType);
     }
 
     int32_t stopped = 0;
@@ -171,16 +115,7 @@ void BM_PathWanderers(benchmark::State& state) {
                 for (int32_t i = 0; i < count; ++i) {
                     const auto slot = static_cast<size_t>(i);
                     if (ended[slot] != 0) continue;
-                    sProcessContext record(3);
-                    sTaskContext context;
-                    context.ped = peds[slot];
-                    context.task = tasks[slot];
-                    context.root = context.task;
-                    sTaskResult result;
-                    result.record = &record;
-                    tasks[slot]->Process(context, result);
-                    ended[slot] = result.finished != 0 && result.remove != 0 ? 1 : 0;
-                    StepAlong(*peds[slot], record);
+                    ended[slot] = RunRootTask(*tasks[slot], *peds[slot]) ? 1 : 0;
                 }
             }
             for (int32_t i = 0; i < count; ++i) {
@@ -203,11 +138,7 @@ void BM_PathWanderers(benchmark::State& state) {
     // task heap would leave behind.
     if (AITaskPool().Compactions() != compactions) state.SkipWithError("the task heap ran full");
     const double frames = static_cast<double>(state.iterations()) * groups * kFrames;
-    state.counters["ped_frame"] =
-        benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Seconds per frame of the peds walking together over the frame budget.
-    state.counters["frame_budget"] =
-        benchmark::Counter(frames * kFrameBudgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPedFrameCounters(state, frames, count);
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
     // The share of the walks that end more than five units from their start.
     state.counters["walked"] = static_cast<double>(walked) / kMaxWanderers;

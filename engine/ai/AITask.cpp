@@ -114,6 +114,17 @@ bool iAITask::FinishSubTaskStep(const sTaskContext& context, sTaskResult& result
 
 void iAITask::DeleteSubTasks() { DeleteChain(ReleaseSubTask()); }
 
+void iAITask::AbortSubTask(const sTaskContext& context, const sTaskResult& result) {
+    if (mSubTask == nullptr) return;
+    sTaskContext aborting = context;
+    aborting.abort = 1;
+    sTaskResult step;
+    step.record = result.record;
+    RunSubTask(aborting, step);
+    FinishSubTaskStep(aborting, step);
+    DeleteSubTasks();
+}
+
 iAITask* iAITask::FindInChain(const sTaskQuery& query) {
     for (iAITask* task = this; task != nullptr; task = task->mSubTask) {
         if (task->IsType(query)) return task;

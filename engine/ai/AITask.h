@@ -142,6 +142,9 @@ public:
     // or was aborted, then clears remove and finished; true.
     bool FinishSubTaskStep(const sTaskContext& context, sTaskResult& result);
     void DeleteSubTasks();
+    // Runs the sub-task chain's last step with the abort flag set, so that
+    // it lets go of what it holds, then deletes it; nothing without one.
+    void AbortSubTask(const sTaskContext& context, const sTaskResult& result);
     // The first task of the chain from here down of that class, or type.
     iAITask* FindInChain(const sTaskQuery& query);
     iAITask* FindInChainByType(int32_t type);

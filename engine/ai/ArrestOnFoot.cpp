@@ -178,15 +178,7 @@ void cArrestOnFoot::Speak(const cPed& officer) const {
 }
 
 void cArrestOnFoot::CancelAttack(sTaskContext& context, sTaskResult& result) {
-    if (SubTask() != nullptr) {
-        sTaskContext aborting = context;
-        aborting.abort = 1;
-        sTaskResult step;
-        step.record = result.record;
-        RunSubTask(aborting, step);
-        FinishSubTaskStep(aborting, step);
-        DeleteSubTasks();
-    }
+    AbortSubTask(context, result);
     cKill::Reset(context);
 }
 

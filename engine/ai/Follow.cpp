@@ -53,14 +53,18 @@ void cFollow::Rest(const cPed* ped) {
     mRethinkTimer.Start(kRethinkFrames);
 }
 
+void cFollow::DecideWithoutPed(int64_t distance) {
+    if (distance > kDriveSquared) {
+        mState = kStateDrive;
+    } else {
+        Rest(nullptr);
+    }
+}
+
 void cFollow::DecideForLeaderOnFoot(const sTaskContext& context, int64_t distance) {
     const cPed* ped = context.ped;
     if (ped == nullptr) {
-        if (distance > kDriveSquared) {
-            mState = kStateDrive;
-        } else {
-            Rest(nullptr);
-        }
+        DecideWithoutPed(distance);
         return;
     }
     if (ped->GetVehicle() != nullptr) {
@@ -78,11 +82,7 @@ void cFollow::DecideForLeaderInVehicle(const sTaskContext& context, const cPed& 
     const cPed* ped = context.ped;
     auto* ride = dynamic_cast<cVehicle*>(leader.GetVehicle());
     if (ped == nullptr) {
-        if (distance > kDriveSquared) {
-            mState = kStateDrive;
-        } else {
-            Rest(nullptr);
-        }
+        DecideWithoutPed(distance);
         return;
     }
     const auto* own = dynamic_cast<const cVehicle*>(ped->GetVehicle());
@@ -204,13 +204,7 @@ void cFollow::Process(sTaskContext& context, sTaskResult& result) {
     if ((mState == kStateDriveBy || mState == kStateWait) && expired) {
         mState = kStateDecide;
         if (SubTask() != nullptr) {
-            sTaskContext aborting = context;
-            aborting.abort = 1;
-            sTaskResult step;
-            step.record = result.record;
-            RunSubTask(aborting, step);
-            FinishSubTaskStep(aborting, step);
-            DeleteSubTasks();
+            AbortSubTask(context, result);
             return;
         }
     }

@@ -65,6 +65,8 @@ private:
     bool MayFire(const cPed* ped) const;
     void Decide(const sTaskContext& context);
     void DecideForLeaderInVehicle(const sTaskContext& context, const cPed& leader, int64_t distance);
+    // With no ped in the context: drive when far from the leader, else rest.
+    void DecideWithoutPed(int64_t distance);
     void DecideForLeaderOnFoot(const sTaskContext& context, int64_t distance);
     iAITask* MakeStateTask(sTaskContext& context);
     void HoldLeaderVehicle();

@@ -40,7 +40,7 @@ sAdjustablePoint CentreOf(const SButton& button) {
 
 cAdjustableHUDApp* cAdjustableHUDApp::sCurrent = nullptr;
 
-cAdjustableHUDApp::cAdjustableHUDApp() : cPdaApp(kAppId, kChildCount) {
+cAdjustableHUDApp::cAdjustableHUDApp() : cControlScreenApp(kAppId) {
     sCurrent = this;
     mMode = ControlScreenStartMode();
     const sAdjustableScreen screen = CurrentAdjustableScreen();
@@ -81,22 +81,6 @@ cAdjustableHUDApp::~cAdjustableHUDApp() {
     if (mTitle != nullptr) SpriteManager().DestroySprite(mTitle, true);
     if (mSubtitle != nullptr) SpriteManager().DestroySprite(mSubtitle, true);
     if (sCurrent == this) sCurrent = nullptr;
-}
-
-bool cAdjustableHUDApp::Init() {
-    const bool made = cPdaApp::Init();
-    EnterControlScreen(*this);
-    return made;
-}
-
-void cAdjustableHUDApp::OnStart() {
-    CoverWholeScreen(*this);
-    cPdaApp::OnStart();
-}
-
-void cAdjustableHUDApp::DeInit() {
-    cPdaApp::DeInit();
-    LeaveControlScreen();
 }
 
 void cAdjustableHUDApp::UpdateSubtitle() {
@@ -246,14 +230,10 @@ void cAdjustableHUDApp::Release(sAdjustablePoint touch, double now) {
 
 // The events' points: a press or release local to the screen, a drag's on
 // the virtual screen.
-void cAdjustableHUDApp::OnPress(GuiEvent& event) {
-    const sWndRect at = GetAbsoluteRect();
-    Press(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
-}
+void cAdjustableHUDApp::OnPress(GuiEvent& event) { Press(TouchPixels(event)); }
 
 void cAdjustableHUDApp::OnRelease(GuiEvent& event) {
-    const sWndRect at = GetAbsoluteRect();
-    Release(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y), GetClockSeconds());
+    Release(TouchPixels(event), GetClockSeconds());
 }
 
 void cAdjustableHUDApp::OnDrag(GuiEvent& event) { Drag(VirtualToPixels(event.drag.currentX, event.drag.currentY)); }
@@ -264,8 +244,7 @@ void cAdjustableHUDApp::Update() {
 }
 
 void cAdjustableHUDApp::Leave() {
-    if (mLeaving != 0) return;
-    mLeaving = 1;
+    if (!StartLeaving()) return;
     // However the screen is left (cancel, the back key, after a save), the
     // control layer shows the last saved arrangement: a reset read the
     // layout file into it without the player's places.

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "gui/controls/AdjustableLayout.h"
-#include "gui/pda/PdaApp.h"
+#include "gui/controls/ControlScreen.h"
 
 struct cSprite;
 
@@ -21,11 +21,9 @@ class SAdjustableButton;
 class SButton;
 class SControlButton;
 
-class cAdjustableHUDApp final : public cPdaApp {
+class cAdjustableHUDApp final : public cControlScreenApp {
 public:
     static constexpr int32_t kAppId = 56;
-    static constexpr uint8_t kChildCount = 64;
-    static constexpr int32_t kButtonSound = 413;
     // Two releases closer than this resize; a resize blocks the next for as
     // long.
     static constexpr double kDoubleTapSeconds = 0.5;
@@ -34,18 +32,12 @@ public:
     cAdjustableHUDApp();
     ~cAdjustableHUDApp() override;
 
-    bool Init() override;
-    void DeInit() override;
     // The back key leaves; then the base's update.
     void Update() override;
     void Draw(int32_t pass) override;
     void OnPress(GuiEvent& event) override;
     void OnRelease(GuiEvent& event) override;
     void OnDrag(GuiEvent& event) override;
-    // Running once the window covers the whole screen.
-    void OnStart() override;
-    bool IsFinished() const override { return mLeaving != 0; }
-    bool IsQuitPressed() const override { return mLeaving != 0; }
 
     // The steps the events run, at a point in screen pixels; now is the
     // clock in seconds.
@@ -60,7 +52,6 @@ public:
     void Leave();
 
     int32_t Mode() const { return mMode; }
-    bool IsLeaving() const { return mLeaving != 0; }
     const SAdjustableButton& Button(int32_t index) const;
     SControlButton* CancelButton() const { return mCancel; }
     SControlButton* SaveButton() const { return mSave; }
@@ -82,7 +73,6 @@ private:
 
     cSprite* mTitle = nullptr;
     cSprite* mSubtitle = nullptr;
-    uint8_t mLeaving = 0;
     double mLastRelease = -1000.0;
     double mLastResize = -1000.0;
     int32_t mMode = adjustable::kOnFoot;

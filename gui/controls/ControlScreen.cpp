@@ -7,6 +7,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
+#include "gui/controls/ControlButtons.h"
 
 namespace Gui {
 
@@ -53,6 +54,33 @@ void LeaveControlScreenApp() {
     // With fewer than two entries the pop answers the HUD, which starts the
     // history again.
     Pda().LoadApp(TaskBar().PopAppHistory());
+}
+
+bool cControlScreenApp::Init() {
+    const bool made = cPdaApp::Init();
+    EnterControlScreen(*this);
+    return made;
+}
+
+void cControlScreenApp::OnStart() {
+    CoverWholeScreen(*this);
+    cPdaApp::OnStart();
+}
+
+void cControlScreenApp::DeInit() {
+    cPdaApp::DeInit();
+    LeaveControlScreen();
+}
+
+bool cControlScreenApp::StartLeaving() {
+    if (mLeaving != 0) return false;
+    mLeaving = 1;
+    return true;
+}
+
+sAdjustablePoint cControlScreenApp::TouchPixels(const GuiEvent& event) const {
+    const sWndRect at = GetAbsoluteRect();
+    return VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y);
 }
 
 }  // namespace Gui

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
-namespace Gui {
+#include "gui/controls/AdjustableLayout.h"
+#include "gui/pda/PdaApp.h"
 
-class cPdaApp;
+namespace Gui {
 
 // The draw pass the control screens draw their quads in: the first, under
 // every sprite layer.
@@ -30,5 +31,33 @@ void LeaveControlScreen();
 // else the previous app of the task bar's history is loaded (the HUD when
 // the history holds nothing to go back to).
 void LeaveControlScreenApp();
+
+// The base of the two control screens: their entering and leaving, and
+// the touches' points on the screen.
+class cControlScreenApp : public cPdaApp {
+public:
+    static constexpr uint8_t kChildCount = 64;
+    static constexpr int32_t kButtonSound = 413;
+
+    bool Init() override;
+    void DeInit() override;
+    // Running once the window covers the whole screen.
+    void OnStart() override;
+    bool IsFinished() const override { return mLeaving != 0; }
+    bool IsQuitPressed() const override { return mLeaving != 0; }
+    bool IsLeaving() const { return mLeaving != 0; }
+
+protected:
+    explicit cControlScreenApp(int32_t appId) : cPdaApp(appId, kChildCount) {}
+
+    // The screen is left once: true on the first call, which marks it
+    // leaving; the caller then goes on with LeaveControlScreenApp.
+    bool StartLeaving();
+    // A press's or release's point, local to the screen, in screen pixels.
+    sAdjustablePoint TouchPixels(const GuiEvent& event) const;
+
+private:
+    uint8_t mLeaving = 0;
+};
 
 }  // namespace Gui

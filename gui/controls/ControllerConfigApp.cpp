@@ -119,7 +119,7 @@ sAdjustablePoint PlaceControllerLabel(const sControllerLabel& label, float pictu
     return at;
 }
 
-cControllerConfigApp::cControllerConfigApp() : cPdaApp(kAppId, kChildCount) {
+cControllerConfigApp::cControllerConfigApp() : cControlScreenApp(kAppId) {
     mMode = static_cast<uint32_t>(ControlScreenStartMode());
     LoadSpriteFrames(mAdditional, kAdditionalPicture, kSpriteFramesFromPicture);
     const sAdjustableScreen screen = CurrentAdjustableScreen();
@@ -138,22 +138,6 @@ cControllerConfigApp::~cControllerConfigApp() {
     SButton::DestroyAll();
     FreeLabels();
     FreeSprite(mTitle);
-}
-
-bool cControllerConfigApp::Init() {
-    const bool made = cPdaApp::Init();
-    EnterControlScreen(*this);
-    return made;
-}
-
-void cControllerConfigApp::OnStart() {
-    CoverWholeScreen(*this);
-    cPdaApp::OnStart();
-}
-
-void cControllerConfigApp::DeInit() {
-    cPdaApp::DeInit();
-    LeaveControlScreen();
 }
 
 void cControllerConfigApp::LoadPicture() {
@@ -273,19 +257,12 @@ void cControllerConfigApp::Release(sAdjustablePoint touch) {
     mPressed = nullptr;
 }
 
-void cControllerConfigApp::OnPress(GuiEvent& event) {
-    const sWndRect at = GetAbsoluteRect();
-    Press(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
-}
+void cControllerConfigApp::OnPress(GuiEvent& event) { Press(TouchPixels(event)); }
 
-void cControllerConfigApp::OnRelease(GuiEvent& event) {
-    const sWndRect at = GetAbsoluteRect();
-    Release(VirtualToPixels(event.touch.x + at.x, event.touch.y + at.y));
-}
+void cControllerConfigApp::OnRelease(GuiEvent& event) { Release(TouchPixels(event)); }
 
 void cControllerConfigApp::Leave() {
-    if (mLeaving != 0) return;
-    mLeaving = 1;
+    if (!StartLeaving()) return;
     LeaveControlScreenApp();
 }
 

@@ -11,7 +11,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/controls/AdjustableLayout.h"
-#include "gui/pda/PdaApp.h"
+#include "gui/controls/ControlScreen.h"
 
 struct cSprite;
 
@@ -45,27 +45,19 @@ bool IsExtendedController(int32_t controllerType);
 sAdjustablePoint PlaceControllerLabel(const sControllerLabel& label, float pictureX, float pictureY, float side,
                                       float textWidth, float textHeight, float screenWidth);
 
-class cControllerConfigApp final : public cPdaApp {
+class cControllerConfigApp final : public cControlScreenApp {
 public:
     static constexpr int32_t kAppId = 57;
-    static constexpr uint8_t kChildCount = 64;
-    static constexpr int32_t kButtonSound = 413;
     static constexpr size_t kMaxLabels = 22;
     static constexpr size_t kLegendCount = 3;
 
     cControllerConfigApp();
     ~cControllerConfigApp() override;
 
-    bool Init() override;
-    void DeInit() override;
     void Update() override;
     void Draw(int32_t pass) override;
     void OnPress(GuiEvent& event) override;
     void OnRelease(GuiEvent& event) override;
-    // Running once the window covers the whole screen.
-    void OnStart() override;
-    bool IsFinished() const override { return mLeaving != 0; }
-    bool IsQuitPressed() const override { return mLeaving != 0; }
 
     void Press(sAdjustablePoint touch);
     void Release(sAdjustablePoint touch);
@@ -77,7 +69,6 @@ public:
     void Leave();
 
     uint32_t Mode() const { return mMode; }
-    bool IsLeaving() const { return mLeaving != 0; }
     bool IsPictureChanged() const { return mPictureChanged != 0; }
     const char* PictureName() const { return mPictureName; }
     SControlButton* BackButton() const { return mBack; }
@@ -102,7 +93,6 @@ private:
     bool IsPictureResident() const;
 
     cSprite* mTitle = nullptr;
-    uint8_t mLeaving = 0;
     uint32_t mMode = adjustable::kOnFoot;
     uint8_t mPictureChanged = 0;
     // Armed while the stick is back inside +-0.5.

@@ -23,21 +23,15 @@
 #include "gui/pda/Pda.h"
 #include "platform/host/HostFolders.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
+#include "tests/gui/controls/ShellGameTest.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
 
 using L = TouchControlLayer;
 
-class ControlScreensShellTest : public ::testing::Test {
+class ControlScreensShellTest : public cShellGameTest {
 protected:
-    void Start() {
-        std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), 1024, 768, error)) << error;
-        mShell.RunFrames(3);
-        ASSERT_EQ(L::Mode(), L::kOnFoot);
-    }
     // Asks for the app and runs frames until it is up and settled.
     template <class tApp>
     tApp* Open(int32_t id) {
@@ -56,8 +50,6 @@ protected:
         mShell.PointerUp(0, x, y);
         mShell.RunFrames(2);
     }
-
-    cShellHarness mShell;
 };
 
 // The colours of the textured, coloured vertices of the draws (12 bytes a

@@ -20,6 +20,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/ios/EnginePlatform.h"
+#include "tests/gui/controls/SpreadLayout.h"
 #include "tests/platform/ios/TestFolders.h"
 
 namespace {
@@ -31,18 +32,7 @@ using Gui::sControllerLabel;
 
 constexpr int32_t kFootFirst = 6;
 
-// Foot buttons 6-10 apart from each other and from the corners; the vehicle
-// buttons along the middle row.
-adjustable::tRecords Spread() {
-    adjustable::tRecords records{};
-    for (int32_t i = 0; i < 6; ++i) records[static_cast<size_t>(i)] = {150 + 140 * i, 450, 2};
-    records[6] = {300, 400, 2};
-    records[7] = {600, 400, 2};
-    records[8] = {300, 600, 2};
-    records[9] = {600, 600, 2};
-    records[10] = {800, 500, 2};
-    return records;
-}
+adjustable::tRecords Spread() { return SpreadAdjustableRecords(); }
 
 sAdjustablePoint At(const Gui::SButton& button) {
     return {static_cast<float>(button.X()), static_cast<float>(button.Y())};

@@ -14,6 +14,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
+#include "tests/gui/controls/ShellGameTest.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -24,22 +25,11 @@ constexpr uint16_t kPush = 0x0001;       // action 0
 constexpr uint16_t kRight = 0x0010;      // action 21
 constexpr uint16_t kDirections = 0x00F0;  // actions 20-23
 
-class TouchLayerShellTest : public ::testing::Test {
+class TouchLayerShellTest : public cShellGameTest {
 protected:
-    // The game on a 1024 x 768 screen (device pixels are game units), a few
-    // frames after its start-up.
-    void Start() {
-        std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), 1024, 768, error)) << error;
-        mShell.RunFrames(3);
-        ASSERT_EQ(L::Mode(), L::kOnFoot);
-    }
     // Enough frames for a posted pointer change to reach the pad.
     void Settle() { mShell.RunFrames(2); }
     static uint16_t Held() { return cMainPad::Get(0)->State().held; }
-
-    cShellHarness mShell;
 };
 
 TEST_F(TouchLayerShellTest, OnFootAThumbOnTheStickSteersThePad) {

@@ -373,6 +373,19 @@ protected:
         cLayerHarness::Step();
         ASSERT_EQ(L::Mode(), L::kInVehicle);
     }
+    // The layer run, and the item control's centre.
+    void StepToItemControl(int32_t& x, int32_t& y) {
+        cLayerHarness::Step();
+        const sTouchControl& item = L::Control(L::kItemControl);
+        ASSERT_NE(item.sprite, nullptr);
+        x = item.sprite->x;
+        y = item.sprite->y;
+    }
+    // The item control's centre, with the weapon given and the layer run.
+    void Arm(int32_t weapon, int32_t& x, int32_t& y) {
+        ASSERT_EQ(mPlayer->GiveWeapon(weapon, 3, false), 1);
+        StepToItemControl(x, y);
+    }
 
     std::unique_ptr<cStandInCar> mCar;
     std::unique_ptr<cLayerHarness> mHarness;
@@ -497,11 +510,9 @@ TEST_F(TouchLayerPlayerTest, AThrowFromTheItemControlReachesThePlayerAsDeferredA
     const cWeapon* second = mPlayer->GetWeaponInventory().GetGroupWeapon(cWeaponInventory::kExtraGroup);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->GetWeaponType(), 23);
-    cLayerHarness::Step();
-    const sTouchControl& item = L::Control(L::kItemControl);
-    ASSERT_NE(item.sprite, nullptr);
-    const int32_t x = item.sprite->x;
-    const int32_t y = item.sprite->y;
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(StepToItemControl(x, y));
     Pda().SetDeferredPlayerAction(0, 0);
     mHarness->Down(x, y);
     EXPECT_TRUE(L::Aim().IsAiming());
@@ -555,11 +566,9 @@ TEST_F(TouchLayerThrowTest, ADraggedGrenadeLeavesAlongTheDragAsHardAsTheDragAske
     weapons.SetThrowStrength(7);  // a script's own value
     const int32_t slot = weapons.CurrentExtraSlot();
     const int32_t ammo = weapons.GetWeaponInSlot(slot)->GetAmmo();
-    cLayerHarness::Step();
-    const sTouchControl& item = L::Control(L::kItemControl);
-    ASSERT_NE(item.sprite, nullptr);
-    const int32_t x = item.sprite->x;
-    const int32_t y = item.sprite->y;
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NO_FATAL_FAILURE(StepToItemControl(x, y));
 
     // Dragged to the right of the screen and lifted.
     Pda().SetDeferredPlayerAction(0, 0);
@@ -634,16 +643,6 @@ protected:
         GetGlInterface().Flush();
         return capture.draws;
     }
-    // The item control's centre, with the weapon given and the layer run.
-    void Arm(int32_t weapon, int32_t& x, int32_t& y) {
-        ASSERT_EQ(mPlayer->GiveWeapon(weapon, 3, false), 1);
-        cLayerHarness::Step();
-        const sTouchControl& item = L::Control(L::kItemControl);
-        ASSERT_NE(item.sprite, nullptr);
-        x = item.sprite->x;
-        y = item.sprite->y;
-    }
-
     std::unique_ptr<cHeadlessGlSurface> mSurface;
 };
 
