@@ -65,6 +65,19 @@ struct sTaskResult {
     // 1 success, 0 failure; read together with finished.
     uint8_t outcome = 0;
     uint8_t remove = 0;
+
+    // The task is over and leaves its holder: outcome 1 succeeded, 0 failed.
+    void End(uint8_t endOutcome) {
+        finished = 1;
+        outcome = endOutcome;
+        remove = 1;
+    }
+    // Over and leaving, with the outcome as it stands (what a sub-task's
+    // step left in it).
+    void EndKeepingOutcome() {
+        finished = 1;
+        remove = 1;
+    }
 };
 
 class iAITask {

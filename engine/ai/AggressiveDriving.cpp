@@ -116,12 +116,6 @@ int32_t PlayerIndexIn(const cEntity& vehicle) {
     return -1;
 }
 
-void End(sTaskResult& result) {
-    result.finished = 1;
-    result.outcome = 0;
-    result.remove = 1;
-}
-
 }  // namespace
 
 cAggressiveDriving::cAggressiveDriving(const sAITarget* target, uint32_t options)
@@ -173,7 +167,7 @@ void cAggressiveDriving::Process(sTaskContext& context, sTaskResult& result) {
 
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (mTarget == nullptr || !mTarget->IsValid() || vehicle == nullptr) {
-        End(result);
+        result.End(0);
         return;
     }
     mVehicle.Assign(vehicle);

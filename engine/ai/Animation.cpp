@@ -61,12 +61,6 @@ int16_t HeadingOf(const sFixedVector& direction) {
 
 sFixedVector UnitOf(int32_t heading) { return {FixedSin(heading), FixedCos(heading), 0}; }
 
-void Finish(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 bool IsPlayer(const cPed& ped) { return ped.GetTypeId() == cPlayer::kTypeId; }
 
 bool IsCarrying(const cPed& ped) { return (ped.PedFlags() & cPed::kFlagCarriesObject) != 0; }
@@ -693,7 +687,7 @@ void cAnimation::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* record = result.record;
     cPed* ped = context.ped;
     if (ped == nullptr) {
-        Finish(result, 0);
+        result.End(0);
         return;
     }
     if (record != nullptr) {
@@ -767,7 +761,7 @@ void cAnimation::Process(sTaskContext& context, sTaskResult& result) {
     }
     if (ends) {
         ReleaseCarriedObject();
-        Finish(result, 1);
+        result.End(1);
         return;
     }
     result.finished = 0;

@@ -25,12 +25,6 @@ constexpr int32_t kMaxFactor = 16384;
 // The pursuer's own speed share of the sum: 0.3.
 constexpr int64_t kOwnShare = 1228;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 cPed* AsPed(cEntity* entity) {
     return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<cPed*>(entity) : nullptr;
 }
@@ -99,29 +93,29 @@ void cArrestInCar::Process(sTaskContext& context, sTaskResult& result) {
     result.remove = 0;
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (vehicle == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     cEntity* target = mTarget.IsValid() ? mTarget.entity.Get<cEntity>() : nullptr;
     if (target == nullptr || !target->IsAlive()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     cPed* ped = AsPed(target);
     if (!mTarget.IsEntityTargetUsable(true, false) || (ped != nullptr && ped->IsInWaterWithoutBoat())) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     cPlayer* player = ped != nullptr && IsPlayerTypeId(ped->GetTypeId()) ? static_cast<cPlayer*>(ped) : nullptr;
     const int32_t level = vehicle->GetPursuitLevel(player != nullptr ? player : vehicle->GetPlayer());
     if (level == 0 || (player != nullptr && player->IsOutOfPlay())) {
-        End(result, 1);
+        result.End(1);
         return;
     }
 
     if (mPhase == kPhaseOrderOut) {
         OrderOfficersOut(*vehicle);
-        End(result, 0);
+        result.End(0);
         return;
     }
 

@@ -54,12 +54,6 @@ constexpr uint32_t kStopMode = 11;
 constexpr uint32_t kStopFrames = 120;
 constexpr uint32_t kStopOptions = 0x4000041B;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 const cEntity& VehicleOrSelf(const cPed& ped) {
     const cEntity* vehicle = ped.GetVehicle();
     return vehicle != nullptr ? *vehicle : ped;
@@ -293,7 +287,7 @@ bool cArrestOnFoot::ReachOnFoot(sTaskContext& context, sTaskResult& result, cPed
     }
     if (target.GetVehicle() != nullptr || IsInWaterOrBoat(target)) {
         mArrestState = kStateDecide;
-        End(result, 0);
+        result.End(0);
         return false;
     }
     bool succeeded = false;
@@ -383,11 +377,11 @@ void cArrestOnFoot::Process(sTaskContext& context, sTaskResult& result) {
 
     cPed* target = TargetPed();
     if (officer == nullptr || target == nullptr || !target->IsAlive()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (officer->GetPedType() == cPed::kPoliceType && (target->PedFlags2() & cPed::kFlag2PoliceMayFightBack) == 0) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -397,7 +391,7 @@ void cArrestOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     const cPlayer* player = TargetPlayer();
     const bool holding = mArrestState == kStateHold || mArrestState == kStateApproach;
     if (giveUp || (!holding && player != nullptr && player->IsOutOfPlay())) {
-        End(result, 1);
+        result.End(1);
         return;
     }
 
@@ -407,7 +401,7 @@ void cArrestOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     if (targetInWater) {
         officer->GetWeaponInventory().SelectWeapon(kGunWeapon);
         if (officer->IsInWater() || IsBeyondWeaponRange(*officer, *target)) {
-            End(result, 0);
+            result.End(0);
             return;
         }
     }

@@ -13,12 +13,6 @@
 
 namespace {
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 int32_t WantedLevelOf(const cEntity* entity) {
     return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<const cPed*>(entity)->GetWantedLevel()
                                                                   : 0;
@@ -55,18 +49,18 @@ void cBoatEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& resul
     result.finished = 0;
     result.remove = 0;
     if (boat == nullptr || !boat->IsAlive()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (!mTarget.IsEntityTargetUsable(true, false)) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     if (!mTarget.IsValid() || WantedLevelOf(mTarget.entity.Get<cEntity>()) < 1) mState = kStateFinished;
 
     sProcessContext* record = result.record;
     switch (mState) {
-        case kStateFinished: End(result, 1); return;
+        case kStateFinished: result.End(1); return;
         case kStateChase: {
             if (record != nullptr) record->pursuit = 1;
             if (SubTask() == nullptr) {

@@ -75,12 +75,6 @@ void FollowWithCamera(cPed& ped) {
     player.CamManager().FollowTarget(&player, kCameraBlend, false, 0, false, false);
 }
 
-void EndTask(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.remove = 1;
-    result.outcome = outcome;
-}
-
 }  // namespace
 
 // --- the jacker's side ---
@@ -93,8 +87,6 @@ cJackMaster::cJackMaster(cPed* jacker, cEntity* vehicle, uint32_t seat) : iMaste
 cPed* cJackMaster::Jacker() const { return mJacker.Get<cPed>(); }
 cEntity* cJackMaster::Vehicle() const { return mVehicle.Get<cEntity>(); }
 
-void cJackMaster::End(sTaskResult& result, uint8_t outcome) const { EndTask(result, outcome); }
-
 void cJackMaster::Complete() {
     mPhase = kPhaseDone;
     mReleased = 1;
@@ -105,7 +97,7 @@ void cJackMaster::Process(sTaskContext& context, sTaskResult& result) {
     iMasterTask::Process(context, result);
     if (result.remove != 0) return;
     if (mSlave == nullptr && mPhase != kPhaseStart) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     cPed* jacker = Jacker();
@@ -127,7 +119,7 @@ void cJackMaster::Process(sTaskContext& context, sTaskResult& result) {
             auto* vehicle = dynamic_cast<cVehicle*>(Vehicle());
             if (vehicle == nullptr || jacker == nullptr) {
                 if (jacker != nullptr) jacker->PostEnterFailed();
-                End(result, 0);
+                result.End(0);
                 return;
             }
             PlaceJacker(context, result, *jacker, *vehicle);
@@ -138,7 +130,7 @@ void cJackMaster::Process(sTaskContext& context, sTaskResult& result) {
             return;
         case kPhaseDone:
             if (mReleased == 0 && jacker != nullptr) jacker->PostEnterFailed();
-            End(result, 1);
+            result.End(1);
             return;
         default:
             break;
@@ -211,7 +203,7 @@ void cJackMaster::RunPull(sTaskContext& context, sTaskResult& result, cPed* jack
         // A failed pull leaves nothing to wait for: the jack gives up now
         // rather than hold the jacker at the door.
         if (jacker != nullptr) jacker->PostEnterFailed();
-        End(result, 0);
+        result.End(0);
         return;
     }
     result.finished = 0;
@@ -252,8 +244,6 @@ cPed* cJackSlave::Victim() const { return mVictim.Get<cPed>(); }
 cEntity* cJackSlave::Vehicle() const { return mVehicle.Get<cEntity>(); }
 cPed* cJackSlave::Jacker() const { return mJacker.Get<cPed>(); }
 
-void cJackSlave::End(sTaskResult& result, uint8_t outcome) const { EndTask(result, outcome); }
-
 void cJackSlave::Order(int32_t phase) {
     mPhase = static_cast<uint32_t>(phase);
     if (mPhase == kPhaseGetOut) mWaitFrames = 0;
@@ -265,11 +255,11 @@ void cJackSlave::Process(sTaskContext& context, sTaskResult& result) {
     if (result.remove != 0) return;
     cPed* victim = context.ped;
     if ((mMaster == nullptr && mContinueAlone == 0) || victim == nullptr || !victim->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     if (mPhase == kPhaseGetOut && victim->GetVehicle() == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -281,7 +271,7 @@ void cJackSlave::Process(sTaskContext& context, sTaskResult& result) {
             }
             if (auto* vehicle = dynamic_cast<cVehicle*>(victim->GetVehicle())) {
                 if (!StartGetOut(context, result, *victim, *vehicle)) {
-                    End(result, 0);
+                    result.End(0);
                     return;
                 }
             }
@@ -378,7 +368,7 @@ void cJackSlave::Finish(sTaskResult& result, cPed& victim) {
         mSeatFreed = 1;
     }
     victim.SetEnabled(true);
-    End(result, 1);
+    result.End(1);
 }
 
 bool cJackSlave::CheckDriveAway(sTaskResult& result, cPed& victim) {
@@ -398,7 +388,7 @@ bool cJackSlave::CheckDriveAway(sTaskResult& result, cPed& victim) {
     }
     if (mMaster != nullptr) mMaster->Callpoint2();
     mContinueAlone = 0;
-    End(result, 0);
+    result.End(0);
     return true;
 }
 

@@ -49,7 +49,6 @@ public:
     bool IsReleased() const { return mReleased != 0; }
 
 private:
-    void End(sTaskResult& result, uint8_t outcome) const;
     // Phase 10: the jacker at the door with the pull animation.
     void PlaceJacker(sTaskContext& context, sTaskResult& result, cPed& jacker, cVehicle& vehicle);
     void RunPull(sTaskContext& context, sTaskResult& result, cPed* jacker);
@@ -101,7 +100,6 @@ public:
     bool ContinuesAlone() const { return mContinueAlone != 0; }
 
 private:
-    void End(sTaskResult& result, uint8_t outcome) const;
     // Phase 10 after the wait: the victim out of the seat and its animation;
     // false when the vehicle does not seat the victim.
     bool StartGetOut(sTaskContext& context, sTaskResult& result, cPed& victim, cVehicle& vehicle);

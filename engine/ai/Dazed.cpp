@@ -22,12 +22,6 @@ constexpr uint32_t kBurningMoves = 6;
 constexpr uint32_t kStaggerMoves = 2;
 constexpr uint32_t kFirstRunMove = 2;
 
-void End(sTaskResult& result) {
-    result.finished = 1;
-    result.outcome = 1;
-    result.remove = 1;
-}
-
 sFixedVector Forward(const cPed& ped) {
     const sShortVector forward = ped.GetForward();
     return {forward.x, forward.y, forward.z};
@@ -54,7 +48,7 @@ cEntity* cDazed::Attacker() const { return mSource.Get<cEntity>(); }
 void cDazed::Process(sTaskContext& context, sTaskResult& result) {
     cPed* ped = context.ped;
     if (ped == nullptr || !ped->IsAlive()) {
-        End(result);
+        result.End(1);
         return;
     }
     if (ped->IsOnFire()) mBurning = 1;
@@ -65,14 +59,14 @@ void cDazed::Process(sTaskContext& context, sTaskResult& result) {
         const int16_t before = mFrames--;
         if (SubTask() == nullptr) {
             if (before == 1 || (mBurning != 0 && !ped->IsOnFire())) {
-                End(result);
+                result.End(1);
                 return;
             }
             StartMove(own, result, *ped);
         }
     }
     if (mFrames == 0 && SubTask() == nullptr) {
-        End(result);
+        result.End(1);
         return;
     }
 

@@ -34,12 +34,6 @@ constexpr int64_t kCloseWayDot = 0x800FFF;
 constexpr int32_t kBehindSpeed = 10 * kFixedOne;
 constexpr int32_t kOvertakeSpeed = 10 * kFixedOne;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 const cEntity& VehicleOrSelf(const cPed& ped) {
     const cEntity* vehicle = ped.GetVehicle();
     return vehicle != nullptr ? *vehicle : ped;
@@ -322,12 +316,12 @@ void cEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
     result.finished = 0;
     result.remove = 0;
     if (officer != nullptr && !officer->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     if (vehicle == nullptr) {
         if (mOrderOut == 0) {
-            End(result, 0);
+            result.End(0);
             return;
         }
     } else {
@@ -337,7 +331,7 @@ void cEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
 
     if (mTarget.IsValid()) {
         if (!mTarget.IsEntityTargetUsable(true, false)) {
-            End(result, 0);
+            result.End(0);
             return;
         }
         if (vehicle != nullptr && HasEntityTarget()) AimGuns(context, result, *vehicle);
@@ -378,7 +372,7 @@ void cEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
         }
     }
     if (vehicle != nullptr && kept.Get<cEntity>() == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     if (mState == kStateOnFoot && officer != nullptr) Dodge(*officer);

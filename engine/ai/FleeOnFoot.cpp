@@ -19,12 +19,6 @@ namespace {
 
 constexpr uint32_t kFullTurn = 0x10000;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 bool IsUsableNode(AINodeRef ref) { return IsNodeRefLoaded(ref) && ResolveNodeRef(ref) != nullptr; }
 
 sFixedVector NodePosition(AINodeRef ref) {
@@ -229,11 +223,11 @@ void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     }
 
     if (!mThreat.IsValid()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (ped == nullptr || !ped->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     mPinned = ped->IsScriptOwned() ? 1 : 0;
@@ -277,7 +271,7 @@ void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
         }
         FinishSubTaskStep(own, result);
         if (safe) {
-            End(result, 1);
+            result.End(1);
             return;
         }
         result.finished = 0;
@@ -286,7 +280,7 @@ void cFleeOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     }
 
     if (safe) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (mState == kStateChoose) Choose(*ped);

@@ -18,12 +18,6 @@
 
 namespace {
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 cPed* AsPed(cEntity* entity) {
     return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<cPed*>(entity) : nullptr;
 }
@@ -197,7 +191,7 @@ void cFollow::Process(sTaskContext& context, sTaskResult& result) {
     const bool expired = mRethinkTimer.HasExpired();
     if (expired) mRethinkTimer.Start(kRethinkFrames);
     if (!mLeader.IsValid()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
 

@@ -17,12 +17,6 @@ namespace {
 // they count as driving along one line (45 degrees), 4.12.
 constexpr int64_t kSameLineCosine = 2896;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 // The target's entity when it is a vehicle; entities are their own outer
 // entity until something carries another, so that is the mover asked about.
 const cVehicle* TargetVehicle(const sAITarget& target) {
@@ -47,7 +41,7 @@ void cGotoTargetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     }
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (vehicle == nullptr || !vehicle->IsAlive() || mTarget == nullptr || !mTarget->IsValid()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     // The target is the harness's, kept const for everyone else; only its
@@ -55,7 +49,7 @@ void cGotoTargetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     auto& target = const_cast<sAITarget&>(*mTarget);
     const bool strict = (Options() & kOptionStrictArrival) != 0;
     if ((Options() & kTaskOptionPersistent) == 0 && target.IsReached(*vehicle, strict)) {
-        End(result, 1);
+        result.End(1);
         return;
     }
 

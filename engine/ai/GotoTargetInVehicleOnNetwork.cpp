@@ -25,12 +25,6 @@ constexpr uint32_t kWidenedSearchRecords = 850;
 // An entity target's place on its link stops short of the link's end.
 constexpr int32_t kLastEntityFraction = 4091;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 int64_t Distance2DSquared(const sFixedVector& a, const sFixedVector& b) {
     const int64_t dx = int64_t{a.x} - b.x;
     const int64_t dy = int64_t{a.y} - b.y;
@@ -107,12 +101,12 @@ void cGotoTargetInVehicleOnNetwork::Process(sTaskContext& context, sTaskResult& 
                                                                : sProcessContext::kDrivingStyleOrdinary;
     const bool persistent = (Options() & kTaskOptionPersistent) != 0;
     if (!persistent && (mState == kStateWait || mState == kStateNoRoute)) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (vehicle == nullptr || mTarget == nullptr || !mTarget->IsValid()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     mNodeKind = vehicle->IsInWater() ? kNodeKindWater : kNodeKindRoad;
@@ -120,7 +114,7 @@ void cGotoTargetInVehicleOnNetwork::Process(sTaskContext& context, sTaskResult& 
     // changes here.
     auto& target = const_cast<sAITarget&>(*mTarget);
     if (!persistent && target.IsReached(*vehicle, (Options() & kOptionStrictArrival) != 0)) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     // A vehicle a script holds always drives in police mode (as its rejoin

@@ -29,12 +29,6 @@ constexpr sManoeuvreSteer kManoeuvreSteer[10] = {
     {0, 4096}, {0, 4096}, {4096, 0}, {4096, 0}, {4096, 0}, {4096, 0}, {-4096, 0}, {-4096, 0}, {-4096, 0}, {0, 0},
 };
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 bool IsChasedKind(const cEntity& entity) {
     const int32_t id = entity.GetTypeId();
     return IsPlayerTypeId(id) || IsVehicleTypeId(id);
@@ -50,7 +44,7 @@ void cGotoTargetInVehicleStraightLine::Process(sTaskContext& context, sTaskResul
 
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (mTarget == nullptr || !mTarget->IsValid() || vehicle == nullptr || !vehicle->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     mVehicle.Assign(vehicle);
@@ -70,7 +64,7 @@ void cGotoTargetInVehicleStraightLine::Process(sTaskContext& context, sTaskResul
         if (chased != nullptr && IsChasedKind(*chased)) record.movingTarget = 1;
     }
 
-    if (vehicle->DriveTowardsTarget(context, record, *this)) End(result, 1);
+    if (vehicle->DriveTowardsTarget(context, record, *this)) result.End(1);
 }
 
 void cGotoTargetInVehicleStraightLine::StartManoeuvre(uint32_t count) {

@@ -16,12 +16,6 @@ constexpr uint8_t kFullySimulated = cEntity::kPresenceOnScreen | cEntity::kPrese
 
 bool IsFullySimulated(const cEntity& entity) { return (entity.PresenceFlags() & kFullySimulated) == kFullySimulated; }
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 void StayRunning(sTaskResult& result) {
     result.finished = 0;
     result.remove = 0;
@@ -71,11 +65,11 @@ cPed* cHeliEnforcerWanderRoads::Gunner() const { return mGunner.Get<cPed>(); }
 void cHeliEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
     auto* heli = dynamic_cast<cVehicle*>(context.vehicle);
     if (heli == nullptr || !heli->IsAlive()) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (!mTarget.IsEntityTargetUsable(true, false)) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     const cEntity* target = mTarget.entity.Get<cEntity>();
@@ -96,7 +90,7 @@ void cHeliEnforcerWanderRoads::Process(sTaskContext& context, sTaskResult& resul
             Settle(*heli);
             break;
         case kStateBoardGunner: BoardGunner(*heli); break;
-        case kStateLeave: End(result, 1); return;
+        case kStateLeave: result.End(1); return;
         default: mState = kStatePursue; break;
     }
     StayRunning(result);

@@ -18,12 +18,6 @@ constexpr int64_t kLiftDenominator = 0x1900000;
 // Ten units of height error ask for the whole lift.
 constexpr int32_t kFullLiftError = 10;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 }  // namespace
 
 cHeliHover::cHeliHover(int32_t height, int32_t degrees)
@@ -49,7 +43,7 @@ bool cHeliHover::GiveTo(cVehicle& vehicle, int32_t height, int32_t degrees) {
 void cHeliHover::Process(sTaskContext& context, sTaskResult& result) {
     auto* heli = dynamic_cast<cVehicle*>(context.vehicle);
     if (heli == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     sProcessContext* record = result.record;
@@ -71,5 +65,5 @@ void cHeliHover::Process(sTaskContext& context, sTaskResult& result) {
         headingHeld = std::abs(int32_t{off}) < kHeadingTolerance;
     }
 
-    if (context.mayFinish != 0 && heightHeld && headingHeld) End(result, 1);
+    if (context.mayFinish != 0 && heightHeld && headingHeld) result.End(1);
 }

@@ -45,12 +45,6 @@ constexpr uint8_t kLastCloseCombatSlot = 1;
 // A badly damaged vehicle this close may go up: the ped keeps to cover.
 constexpr int32_t kWreckDistance = 10 << kFixedShift;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.remove = 1;
-    result.outcome = outcome;
-}
-
 cEntity* EntityOf(const sAITarget& target) {
     return target.IsValid() && (target.Kind() & sAITarget::kFlagEntity) != 0 ? target.entity.Get<cEntity>() : nullptr;
 }
@@ -245,7 +239,7 @@ void cKill::Process(sTaskContext& context, sTaskResult& result) {
         if (ped != nullptr) record->waterAhead = ped->IsWaterAhead() ? 1 : 0;
     }
     if (ped == nullptr || !ped->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -257,14 +251,14 @@ void cKill::Process(sTaskContext& context, sTaskResult& result) {
         const uint16_t bit =
             ped->GetPedType() == cPed::kPoliceType ? cPed::kFlag2PoliceMayFightBack : cPed::kFlag2MayFightBack;
         if ((victim->PedFlags2() & bit) == 0) {
-            End(result, 0);
+            result.End(0);
             return;
         }
     }
 
     if (mGiveUpOutOfRange != 0 && alive && (mEngaged != 0 || !IsChasingAllowed(*ped)) &&
         IsOutOfRange(context, result)) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -280,7 +274,7 @@ void cKill::Process(sTaskContext& context, sTaskResult& result) {
                             !(IsPlayerTypeId(next->GetTypeId()) &&
                               static_cast<const cPlayer*>(next)->IsRespawnSequenceRunning());
         if (!usable) {
-            End(result, 1);
+            result.End(1);
             return;
         }
         mTarget.SetEntity(next);
@@ -291,7 +285,7 @@ void cKill::Process(sTaskContext& context, sTaskResult& result) {
         const cCollective* group = CollectiveOf(*ped);
         cEntity* leader = group != nullptr ? group->GetLeader() : nullptr;
         if (leader != nullptr && IsPedTypeId(leader->GetTypeId()) && static_cast<cPed*>(leader)->GetVehicle() != nullptr) {
-            End(result, 1);
+            result.End(1);
             return;
         }
     }
@@ -303,7 +297,7 @@ void cKill::Process(sTaskContext& context, sTaskResult& result) {
     if ((ped->PedFlags2() & cPed::kFlag2Script8) != 0) {
         const cEntity* sensed = ped->GetSensorCone().GetTarget();
         if (sensed != nullptr && sensed != entity) {
-            End(result, 1);
+            result.End(1);
             return;
         }
     }

@@ -16,11 +16,6 @@ void HoldPairFlags(sTaskResult& result) {
     result.record->pedFlagCompanion = 1;
 }
 
-void EndStep(sTaskResult& result) {
-    result.finished = 1;
-    result.remove = 1;
-}
-
 }  // namespace
 
 iMasterTask::iMasterTask(bool findPartner)
@@ -49,14 +44,14 @@ void iMasterTask::Process(sTaskContext& context, sTaskResult& result) {
     if (mPairState == kLinked) {
         if (mSlave == nullptr || IsOwnerDead(context)) {
             Trace("MasterTask Finished %p (1)", static_cast<void*>(this));
-            EndStep(result);
+            result.EndKeepingOutcome();
             return;
         }
     } else {
         cPed* partner = FindPartner(context);
         if (partner == nullptr) {
             Trace("MasterTask Finished %p (0)", static_cast<void*>(this));
-            EndStep(result);
+            result.EndKeepingOutcome();
             return;
         }
         iSlaveTask* slave = CreateSlave();
@@ -109,7 +104,7 @@ void iSlaveTask::Process(sTaskContext& context, sTaskResult& result) {
         Trace("SlaveTask Should come off returned true...");
     }
     Trace("SlaveTask Finished %p (0)", static_cast<void*>(this));
-    EndStep(result);
+    result.EndKeepingOutcome();
 }
 
 void iSlaveTask::OnDelete() {

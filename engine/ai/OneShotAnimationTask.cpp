@@ -11,12 +11,6 @@ namespace {
 
 constexpr int32_t kFramesPerSecond = 30;
 
-void Finish(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 // The channel's player: the control record's when it carries the ped's
 // models, else the ped's own.
 cPedSpriteModel& PlayerOf(cPed& ped, const sProcessContext* record, int32_t channel) {
@@ -42,7 +36,7 @@ void cOneShotAnimationTask::Process(sTaskContext& context, sTaskResult& result) 
     cPed* ped = context.ped;
     if (ped == nullptr) {
         // Only a ped has animation channels to play on.
-        Finish(result, 0);
+        result.End(0);
         return;
     }
 
@@ -53,7 +47,7 @@ void cOneShotAnimationTask::Process(sTaskContext& context, sTaskResult& result) 
     }
 
     if (mStoppable != 0 && mStopRequested != 0) {
-        Finish(result, 1);
+        result.End(1);
         return;
     }
 
@@ -88,7 +82,7 @@ void cOneShotAnimationTask::Process(sTaskContext& context, sTaskResult& result) 
         if (!player.IsFinished()) ended = false;
     }
     if (ended && mHoldAtEnd == 0) {
-        Finish(result, 1);
+        result.End(1);
         return;
     }
 

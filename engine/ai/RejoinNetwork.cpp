@@ -42,12 +42,6 @@ sRejoinCache gRejoinCache;
 
 sRejoinCache& RejoinCache() { return gRejoinCache; }
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 // Script-held vehicles and police drivers take switched-off roads too.
 bool IsPoliceDriven(const cVehicle& vehicle) {
     return vehicle.IsScriptOwned() || vehicle.GetDriverPedType() == kPoliceDriverType;
@@ -153,7 +147,7 @@ void cRejoinNetworkInVehicle::Process(sTaskContext& context, sTaskResult& result
         result.record->trackingMask = (Options() & kOptionAggressiveStyle) ? kTrackingAggressive : kTrackingOrdinary;
     }
     if (mDone != 0) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
@@ -183,7 +177,7 @@ void cRejoinNetworkInVehicle::Process(sTaskContext& context, sTaskResult& result
     }
 
     if (mFailed != 0) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     const uint32_t legOptions = (Options() & ~(kTaskOptionHurry | kTaskOptionPersistent)) | kTaskOptionHurry;
@@ -203,11 +197,11 @@ void cRejoinNetworkOnFoot::Process(sTaskContext& context, sTaskResult& result) {
                                           : cRejoinNetworkInVehicle::kTrackingOrdinary;
     }
     if (mDone != 0) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (!mTarget.IsValid()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     sTaskContext own = context;

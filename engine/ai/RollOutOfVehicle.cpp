@@ -34,12 +34,6 @@ constexpr uint16_t kProofUntargetable = 1u << 8;
 
 int16_t HeadingOfDirection(int32_t x, int32_t y) { return static_cast<int16_t>(-FixedAtan2(-x, y)); }
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 // A ped flagged as a player counts as this player when it plays on the
 // same pad.
 bool IsSelf(const cEntity& entity, const cPlayer& player) {
@@ -68,13 +62,13 @@ void cRollOutOfVehicle::Process(sTaskContext& context, sTaskResult& result) {
     cPed* ped = context.ped;
     if (ped == nullptr) {
         // Only a ped rolls.
-        End(result, 0);
+        result.End(0);
         return;
     }
     switch (mState) {
         case kStateStart:
             if (ped->GetVehicle() != nullptr && !LeaveVehicle(*ped)) {
-                End(result, 0);
+                result.End(0);
                 return;
             }
             StartRoll(context, result, *ped);
@@ -153,7 +147,7 @@ void cRollOutOfVehicle::StartRoll(sTaskContext& context, sTaskResult& result, cP
 
 void cRollOutOfVehicle::StepRoll(sTaskContext& context, sTaskResult& result, cPed& ped, bool withFire) {
     if (SubTask() == nullptr) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     RunSubTask(context, result);
@@ -162,7 +156,7 @@ void cRollOutOfVehicle::StepRoll(sTaskContext& context, sTaskResult& result, cPe
         const uint8_t outcome = result.outcome;
         if (record != nullptr) record->rolling = 1;
         FinishSubTaskStep(context, result);
-        if (outcome == 1) End(result, 1);
+        if (outcome == 1) result.End(1);
         return;
     }
     if (withFire && record != nullptr) {

@@ -14,19 +14,13 @@ constexpr uint32_t kFullTurn = 0x10000;
 // A ped standing on its target runs off at a sprint and nothing slower.
 constexpr uint8_t kRunOffPace = 3;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 }  // namespace
 
 void cStandStillAndFire::Process(sTaskContext& context, sTaskResult& result) {
     const cEntity* entity =
         mTarget != nullptr && (mTarget->Kind() & sAITarget::kFlagEntity) != 0 ? mTarget->entity.Get<cEntity>() : nullptr;
     if (mTarget == nullptr || !mTarget->IsValid() || (entity != nullptr && !entity->IsAlive())) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (entity != nullptr) {
@@ -36,7 +30,7 @@ void cStandStillAndFire::Process(sTaskContext& context, sTaskResult& result) {
             const bool police = context.ped != nullptr && context.ped->GetPedType() == cPed::kPoliceType;
             const uint16_t bit = police ? cPed::kFlag2PoliceMayFightBack : cPed::kFlag2MayFightBack;
             if ((victim->PedFlags2() & bit) == 0) {
-                End(result, 0);
+                result.End(0);
                 return;
             }
         }

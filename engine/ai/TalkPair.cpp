@@ -17,12 +17,6 @@ namespace {
 constexpr int32_t kFacingAway = 0x8000;
 constexpr uint32_t kMostExchangesExtra = 3;
 
-void End(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 int32_t FrameStep(const cPed* ped) { return ped != nullptr ? 1 << ped->UpdateShift() : 1; }
 
 void SayLine(const cPed* ped) {
@@ -124,13 +118,13 @@ void cTalkMaster::Process(sTaskContext& context, sTaskResult& result) {
     own.task = this;
     auto* slave = static_cast<cTalkSlave*>(mSlave);
     if (slave == nullptr) {
-        if (mState != kStateStart) End(result, 1);
+        if (mState != kStateStart) result.End(1);
         return;
     }
     switch (mState) {
         case kStateDone:
             slave->Order(cTalkSlave::kStateDone);
-            End(result, 1);
+            result.End(1);
             return;
         case kStateTalk:
             Talk(own, result, *slave);
@@ -164,7 +158,7 @@ bool cTalkSlave::WalkUp(sTaskContext& context, sTaskResult& result, cPed& ped) {
     const uint8_t outcome = result.outcome;
     FinishSubTaskStep(context, result);
     if (mMaster == nullptr) {
-        End(result, 0);
+        result.End(0);
         return false;
     }
     if (!finished) return true;
@@ -175,7 +169,7 @@ bool cTalkSlave::WalkUp(sTaskContext& context, sTaskResult& result, cPed& ped) {
     }
     // The talk master ignores the notice; the slave gives up with the walk.
     mMaster->NotifyFailed();
-    End(result, outcome);
+    result.End(outcome);
     return false;
 }
 
@@ -199,7 +193,7 @@ void cTalkSlave::Process(sTaskContext& context, sTaskResult& result) {
     if (result.remove != 0) return;
     cPed* ped = context.ped;
     if (mMaster == nullptr || ped == nullptr) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     sTaskContext own = context;
@@ -229,7 +223,7 @@ void cTalkSlave::Process(sTaskContext& context, sTaskResult& result) {
             Face(result.record, mFacing);
             break;
         case kStateDone:
-            End(result, 1);
+            result.End(1);
             return;
         default:
             break;

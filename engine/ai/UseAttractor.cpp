@@ -98,12 +98,6 @@ iAITask* MakeDoorUse(const cDoorAttractor& door) {
     return harness;
 }
 
-void NoteEnd(sTaskResult& result, bool succeeded) {
-    result.finished = 1;
-    result.outcome = succeeded ? 1 : 0;
-    result.remove = 1;
-}
-
 }  // namespace
 
 cUseAttractor::cUseAttractor(cEntity* attractor, cEntity* user, bool skipApproach, int32_t price, int32_t healthGain)
@@ -139,7 +133,7 @@ void cUseAttractor::ReleaseUser() {
 
 void cUseAttractor::End(sTaskResult& result, bool succeeded) {
     ReleaseUser();
-    NoteEnd(result, succeeded);
+    result.End(succeeded);
 }
 
 cUseAttractor::~cUseAttractor() { LetGo(); }
@@ -272,7 +266,7 @@ void cUseAttractor::RunSubTaskStep(sTaskContext& context, sTaskResult& result, c
 bool cUseAttractor::Arrive(sTaskResult& result, cAttractor& attractor, cSimpleMover& user, int32_t place) {
     const sFixedVector at = attractor.GetUsePosition(place, &user);
     if (!SectorGrid().IsSectorLoadedAt(at.x, at.y)) {
-        NoteEnd(result, false);
+        result.End(0);
         return false;
     }
     // A body's ring keeps its onlookers where they stopped.

@@ -5,16 +5,6 @@
 #include "engine/peds/Ped.h"
 #include "engine/world/ProcessContext.h"
 
-namespace {
-
-void EndSucceeded(sTaskResult& result) {
-    result.finished = 1;
-    result.outcome = 1;
-    result.remove = 1;
-}
-
-}  // namespace
-
 cUseObjectTask::cUseObjectTask(int32_t firstAnimation, int32_t secondAnimation, uint8_t mode, uint32_t duration)
     : iAITask(kUseOptions),
       mFirstAnimation(firstAnimation),
@@ -38,7 +28,7 @@ void cUseObjectTask::Process(sTaskContext& context, sTaskResult& result) {
         const uint32_t step = context.ped != nullptr ? 1u << context.ped->UpdateShift() : 1u;
         if (step >= mDuration) {
             mDuration = 0;
-            EndSucceeded(result);
+            result.End(1);
             return;
         }
         mDuration -= step;
@@ -51,7 +41,7 @@ void cUseObjectTask::Process(sTaskContext& context, sTaskResult& result) {
         FinishSubTaskStep(context, result);
         if (finished) {
             if (!succeeded || mMode == kModePlayOnce) {
-                EndSucceeded(result);
+                result.End(1);
                 return;
             }
             if (mMode == kModePlayThenIdle || mMode == kModePlayThenIdleToo) mPhase = kPhaseIdle;

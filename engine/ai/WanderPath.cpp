@@ -42,11 +42,6 @@ constexpr uint8_t kBriskMovementClass = 1;
 constexpr int32_t kOffsetDraws = 101;
 constexpr int32_t kOffsetHalfRange = 204800;
 
-void End(sTaskResult& result) {
-    result.finished = 1;
-    result.remove = 1;
-}
-
 const sAINode* Node(AINodeRef ref) { return NodeRefSource(ref) == kNodeSourceNone ? nullptr : ResolveNodeRef(ref); }
 
 bool IsUsableNode(AINodeRef ref) { return IsNodeRefLoaded(ref) && Node(ref) != nullptr; }
@@ -374,7 +369,7 @@ void cWanderPath::Process(sTaskContext& context, sTaskResult& result) {
     cPed* ped = context.ped;
     if (ped == nullptr || !ped->IsAlive() || ped->GetVehicle() != nullptr) {
         result.outcome = 0;
-        End(result);
+        result.EndKeepingOutcome();
         return;
     }
     LimitPace(*ped, out);
@@ -419,7 +414,7 @@ void cWanderPath::Process(sTaskContext& context, sTaskResult& result) {
             FinishSubTaskStep(own, result);
             if (SubTask() == nullptr && !NextMode(*ped, outcome)) {
                 result.outcome = 0;
-                End(result);
+                result.EndKeepingOutcome();
                 return;
             }
         }
@@ -433,7 +428,7 @@ void cWanderPath::Process(sTaskContext& context, sTaskResult& result) {
 
     if (!StartSubTask(own, result, *ped, choice)) {
         result.outcome = 0;
-        End(result);
+        result.EndKeepingOutcome();
         return;
     }
     result.finished = 0;
