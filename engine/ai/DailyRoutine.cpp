@@ -110,12 +110,6 @@ cCollective* cDailyRoutine::FriendGroup() const {
 
 cAttractor* cDailyRoutine::FriendAttractor() const { return dynamic_cast<cAttractor*>(mFriendAttractor.Get<cEntity>()); }
 
-void cDailyRoutine::End(sTaskResult& result, bool succeeded) {
-    result.finished = 1;
-    result.outcome = succeeded ? 1 : 0;
-    result.remove = 1;
-}
-
 bool cDailyRoutine::CountDown(const cEntity& entity) {
     if (mTimer == 0) return false;
     const uint32_t step = 1u << entity.UpdateShift();
@@ -128,13 +122,13 @@ void cDailyRoutine::Process(sTaskContext& context, sTaskResult& result) {
     cEntity* entity = ped != nullptr ? ped : context.vehicle;
     mPed.Assign(ped);
     if (entity == nullptr || !entity->IsAlive()) {
-        End(result, true);
+        result.End(1);
         return;
     }
     const bool expired = CountDown(*entity);
     if (expired) {
         if (EffectiveWantedLevel(*entity) >= kStopWantedLevel) {
-            End(result, false);
+            result.End(0);
             return;
         }
         mTimer = kStartTimer;

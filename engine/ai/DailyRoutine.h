@@ -96,7 +96,6 @@ private:
         cEntity* attractorB = nullptr;
     };
 
-    static void End(sTaskResult& result, bool succeeded);
     // Counts the timer down; true when it ran out now.
     bool CountDown(const cEntity& entity);
     uint32_t ChooseNext(sTaskContext& context, cEntity& entity, bool expired, sOptions& found);

@@ -17,12 +17,6 @@ void cDriveAsCloseAsPossible::DeleteFollowUp() {
     if (followUp != nullptr) DeleteChain(followUp);
 }
 
-void cDriveAsCloseAsPossible::End(sTaskResult& result, bool succeeded) {
-    result.finished = 1;
-    result.outcome = succeeded ? 1 : 0;
-    result.remove = 1;
-}
-
 bool cDriveAsCloseAsPossible::RunSubTaskStep(sTaskContext& context, sTaskResult& result, bool& succeeded) {
     RunSubTask(context, result);
     const bool done = result.finished != 0;
@@ -35,7 +29,7 @@ bool cDriveAsCloseAsPossible::RunSubTaskStep(sTaskContext& context, sTaskResult&
 
 void cDriveAsCloseAsPossible::Process(sTaskContext& context, sTaskResult& result) {
     if (context.vehicle == nullptr && mState == kStateDrive) {
-        End(result, false);
+        result.End(0);
         return;
     }
     if (SubTask() != nullptr) {
@@ -45,13 +39,13 @@ void cDriveAsCloseAsPossible::Process(sTaskContext& context, sTaskResult& result
             case kStateDrive: mState = succeeded ? kStateLeave : kStateFailed; break;
             case kStateLeave:
                 if (mFollowUp == nullptr) {
-                    End(result, true);
+                    result.End(1);
                     return;
                 }
                 mState = succeeded ? kStateFollowUp : kStateFailed;
                 break;
-            case kStateFollowUp: End(result, succeeded); return;
-            default: End(result, false); return;
+            case kStateFollowUp: result.End(succeeded); return;
+            default: result.End(0); return;
         }
         return;
     }
@@ -74,7 +68,7 @@ void cDriveAsCloseAsPossible::StartStep(sTaskContext& context, sTaskResult& resu
             auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
             cPed* driver = vehicle != nullptr ? GetOrCreateDriver(*vehicle) : nullptr;
             if (driver == nullptr) {
-                End(result, false);
+                result.End(0);
                 return;
             }
             auto* exit = new cExitCar(vehicle, driver, false, Options(), true);
@@ -87,7 +81,7 @@ void cDriveAsCloseAsPossible::StartStep(sTaskContext& context, sTaskResult& resu
             SetSubTask(context, mFollowUp);
             mFollowUp = nullptr;
             break;
-        default: End(result, false); break;
+        default: result.End(0); break;
     }
 }
 

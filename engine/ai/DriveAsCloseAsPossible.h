@@ -43,7 +43,6 @@ public:
     const sAITarget& Target() const { return mTarget; }
 
 private:
-    static void End(sTaskResult& result, bool succeeded);
     void DeleteFollowUp();
     // One step of the sub-task; true when it reported done this step.
     bool RunSubTaskStep(sTaskContext& context, sTaskResult& result, bool& succeeded);

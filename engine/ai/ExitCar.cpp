@@ -149,12 +149,6 @@ cExitCar::cExitCar(cEntity* vehicle, cPed* ped, bool delay, uint32_t options, bo
 
 cPed* cExitCar::Ped() const { return mPed.Get<cPed>(); }
 
-void cExitCar::End(sTaskResult& result, uint8_t outcome) const {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 // --- the exits ---
 
 std::span<const uint32_t> cExitCar::PreferenceList(const cVehicle& vehicle, uint32_t seat) {
@@ -296,23 +290,23 @@ void cExitCar::ChooseExitManner(const cVehicle& vehicle, const cPed& ped, bool f
 void cExitCar::Process(sTaskContext& context, sTaskResult& result) {
     cPed* ped = context.ped;
     if (ped == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     mPed.Assign(ped);
     if (context.vehicle == nullptr && mState >= kStateStopVehicle && mState <= kStateOpenDoor) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     auto* vehicle = dynamic_cast<cVehicle*>(mVehicle.Get<cEntity>());
     if (vehicle == nullptr) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     // A ped with no seat here (as when a script orders out a ped that is
     // not seated) has no door to use: nothing of a seat is read for it.
     if (mSeat >= static_cast<uint32_t>(cSeats::kSeatCount)) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -409,7 +403,7 @@ void cExitCar::WaitForStop(sTaskResult& result, const cPed& ped, const cVehicle&
 
 void cExitCar::SetUpExitAnimation(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle) {
     if (ped.GetVehicle() == nullptr) {
-        End(result, 0);
+        result.End(0);
         return;
     }
     const bool bike = vehicle.GetTypeId() == kBikeTypeId;
@@ -487,7 +481,7 @@ void cExitCar::FinishClimbOut(cPed& ped, cVehicle& vehicle) {
 
 void cExitCar::RollOut(sTaskResult& result, cPed& ped, cVehicle& vehicle) {
     if (ped.GetVehicle() == nullptr) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     ChooseExit(vehicle);
@@ -503,12 +497,12 @@ void cExitCar::RollOut(sTaskResult& result, cPed& ped, cVehicle& vehicle) {
         record->requestFlag = 1;
     }
     if (roll != nullptr && ped.GiveTask(roll, cTaskManager::kSecondarySlot, true)) {
-        End(result, 1);
+        result.End(1);
         if (record != nullptr) record->cameraRequest = kOnFootViewMode;
         return;
     }
     delete roll;
-    End(result, 0);
+    result.End(0);
 }
 
 void cExitCar::CloseAndFinish(sTaskResult& result, cPed& ped, cVehicle& vehicle) {
@@ -516,7 +510,7 @@ void cExitCar::CloseAndFinish(sTaskResult& result, cPed& ped, cVehicle& vehicle)
     // The way out may have closed behind the ped: it is put where it was
     // meant to end up.
     if (mExitKind != kExitUp && !TestExit(vehicle, mExitKind, true)) ped.SetPosition(mExitPosition);
-    End(result, 1);
+    result.End(1);
 }
 
 void cExitCar::ReleaseAtExit(cPed& ped) const {
@@ -551,9 +545,7 @@ void cExitCar::Reset(sTaskContext&) {
 void cExitCarPlayer::Process(sTaskContext& context, sTaskResult& result) {
     const cPlayer* player = dynamic_cast<const cPlayer*>(context.ped);
     if (player != nullptr && player->HasFlag(cPlayer::kFlagKept)) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     if (result.record != nullptr) result.record->playerBusy = 1;

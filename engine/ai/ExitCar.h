@@ -92,7 +92,6 @@ public:
     static sFixedVector EndPoint(const cVehicle& vehicle, uint32_t kind);
 
 private:
-    void End(sTaskResult& result, uint8_t outcome) const;
     void ChooseExitManner(const cVehicle& vehicle, const cPed& ped, bool forced);
     void ChooseExit(const cVehicle& vehicle);
     void ActOnState(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);

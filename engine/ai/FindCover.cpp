@@ -180,12 +180,6 @@ bool cFindCover::TakeCover(cPed& ped) {
 
 // --- the step ---
 
-void cFindCover::Finish(sTaskResult& result, uint8_t outcome) {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
-}
-
 void cFindCover::StartWalk(sTaskContext& context) {
     const sCoverSide* cover = GetCoverSide();
     if (cover == nullptr) return;
@@ -228,7 +222,7 @@ void cFindCover::Process(sTaskContext& context, sTaskResult& result) {
     }
     mPed.Assign(context.ped);
     if (mThreat == nullptr || !mThreat->IsValid()) {
-        Finish(result, 1);
+        result.End(1);
         return;
     }
     const bool hadSubTask = SubTask() != nullptr;
@@ -264,7 +258,7 @@ void cFindCover::Process(sTaskContext& context, sTaskResult& result) {
                 ReleaseCover();
             } else if (subTaskEnded) {
                 ReleaseCover();
-                Finish(result, subOutcome);
+                result.End(subOutcome);
                 return;
             } else {
                 if (SubTask() == nullptr) StartInCoverTask(context, *ped);
@@ -277,7 +271,7 @@ void cFindCover::Process(sTaskContext& context, sTaskResult& result) {
             }
             break;
         default:
-            Finish(result, 0);
+            result.End(0);
             return;
     }
     result.finished = 0;

@@ -97,7 +97,6 @@ private:
     // slot was taken on; null otherwise.
     const sCoverSide* HeldSide() const;
     void ReleaseCover();
-    void Finish(sTaskResult& result, uint8_t outcome);
     bool TakeCover(cPed& ped);
     void StartWalk(sTaskContext& context);
     void StartInCoverTask(sTaskContext& context, const cPed& ped);

@@ -92,12 +92,6 @@ void cGotoTargetOnFootStraightLine::Relocate() {
     iAITask::Relocate();
 }
 
-void cGotoTargetOnFootStraightLine::End(sTaskResult& result, uint8_t outcome) const {
-    result.finished = 1;
-    result.remove = 1;
-    result.outcome = outcome;
-}
-
 bool cGotoTargetOnFootStraightLine::MayFinish(const sTaskContext& context) const {
     return context.mayFinish != 0 && (Options() & kTaskOptionPersistent) == 0;
 }
@@ -106,7 +100,7 @@ void cGotoTargetOnFootStraightLine::Process(sTaskContext& context, sTaskResult& 
     cPed* ped = context.ped;
     sProcessContext* record = result.record;
     if (ped == nullptr || !ped->IsAlive()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -115,7 +109,7 @@ void cGotoTargetOnFootStraightLine::Process(sTaskContext& context, sTaskResult& 
     if (detour != eDetour::kNone) ChooseDetourPoint(*ped, detour);
 
     if (mTarget == nullptr || !mTarget->IsValid()) {
-        End(result, 0);
+        result.End(0);
         return;
     }
 
@@ -125,7 +119,7 @@ void cGotoTargetOnFootStraightLine::Process(sTaskContext& context, sTaskResult& 
     if (mDetourCountdown == 0) {
         if (const_cast<sAITarget*>(mTarget)->IsReached(*ped, strict)) {
             if (MayFinish(context)) {
-                End(result, 1);
+                result.End(1);
                 return;
             }
             if (record != nullptr) {
@@ -283,7 +277,7 @@ void cGotoTargetOnFootStraightLine::Face(const cPed& ped, sProcessContext& recor
 
 void cGotoTargetOnFootStraightLine::Stop(const sTaskContext& context, sTaskResult& result, const cPed& ped) const {
     if (MayFinish(context)) {
-        End(result, 1);
+        result.End(1);
         return;
     }
     if (result.record != nullptr) {

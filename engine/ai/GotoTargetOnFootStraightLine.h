@@ -72,7 +72,6 @@ public:
 private:
     enum class eDetour : uint8_t { kNone, kBlocked, kRandom };
 
-    void End(sTaskResult& result, uint8_t outcome) const;
     // The counters of the frame; which detour starts now, if any.
     eDetour UpdateDetour(const cPed& ped, const sProcessContext* record);
     void ChooseDetourPoint(const cPed& ped, eDetour detour);

@@ -70,12 +70,6 @@ bool cIdle::IsOneShotKind(uint32_t kind) {
     return FixedPair(kind, pair);
 }
 
-void cIdle::EndSucceeded(sTaskResult& result) {
-    result.finished = 1;
-    result.outcome = 1;
-    result.remove = 1;
-}
-
 void cIdle::Process(sTaskContext& context, sTaskResult& result) {
     sProcessContext* out = result.record;
     if (out != nullptr) out->wantsToMove = 0;
@@ -93,7 +87,7 @@ void cIdle::Process(sTaskContext& context, sTaskResult& result) {
         out->NarrowSpeedBand(0, 0);
     }
     if (ped->IsIdleInterrupted() || ped->StopsIdling()) {
-        EndSucceeded(result);
+        result.End(1);
         return;
     }
 
@@ -102,7 +96,7 @@ void cIdle::Process(sTaskContext& context, sTaskResult& result) {
         mDuration = mDuration > step ? mDuration - step : 0;
         if (mDuration == 0) {
             if (IsSittingKind(mKind)) ApplyHoldPose(*ped, result);
-            EndSucceeded(result);
+            result.End(1);
             return;
         }
     }
@@ -113,7 +107,7 @@ void cIdle::Process(sTaskContext& context, sTaskResult& result) {
         if (SubTask() != nullptr) return;
         if (IsOneShotKind(mKind) && mDuration == 0) {
             if (IsSittingKind(mKind)) ApplyHoldPose(*ped, result);
-            EndSucceeded(result);
+            result.End(1);
             return;
         }
         if (IsSittingKind(mKind)) mHoldPose = 1;

@@ -77,7 +77,6 @@ private:
     // True once the pause has run out; the next one is drawn then.
     bool PauseOver(const cPed& ped);
     void ApplyHoldPose(const cPed& ped, sTaskResult& result) const;
-    static void EndSucceeded(sTaskResult& result);
 
     int16_t mHeading;
     uint8_t mHoldHeading;

@@ -233,9 +233,7 @@ void cNewGetInVehicle::SetViewMode(sTaskResult& result, uint8_t mode) const {
 }
 
 void cNewGetInVehicle::End(sTaskResult& result, uint8_t outcome) const {
-    result.finished = 1;
-    result.outcome = outcome;
-    result.remove = 1;
+    result.End(outcome);
     const cPed* ped = Ped();
     if (ped == nullptr || ped->GetVehicle() == nullptr) SetViewMode(result, kOnFootViewMode);
 }
@@ -674,9 +672,7 @@ void cNewGetInVehicle::SeatStep(sTaskContext& context, sTaskResult& result, cPed
     }
     if (code == kDirectEntryCode) {
         const bool entered = DirectEntry(ped, vehicle);
-        result.finished = 1;
-        result.outcome = entered ? 1 : 0;
-        result.remove = 1;
+        result.End(entered ? 1 : 0);
         return;
     }
     mSeat = SeatOfStep(code);
@@ -1029,9 +1025,7 @@ void cGetInVehiclePlayer::Process(sTaskContext& context, sTaskResult& result) {
                 FinishSubTaskStep(aborted, result);
             }
             SetViewMode(result, player->GetVehicle() != nullptr ? kVehicleViewMode : kOnFootViewMode);
-            result.finished = 1;
-            result.outcome = 0;
-            result.remove = 1;
+            result.End(0);
             return;
         }
     }
