@@ -10,9 +10,7 @@ void cAIDriveBy::Process(sTaskContext& context, sTaskResult& result) {
                        ped->GetWeaponInventory().HasDriveByWeapon(false) &&
                        (ped->PedFlags() & cPed::kFlagDriveByAllowed) != 0;
     if (!armed) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
     AimFromVehicle(context, result);

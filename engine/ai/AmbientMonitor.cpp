@@ -96,14 +96,10 @@ void RunWrappedSubTask(iAITask& wrapper, sTaskContext& context, sTaskResult& res
     if (result.finished) {
         const uint8_t succeeded = result.outcome == 1 ? 1 : 0;
         wrapper.FinishSubTaskStep(context, result);
-        result.finished = 1;
-        result.outcome = succeeded;
-        result.remove = 1;
+        result.End(succeeded);
         return;
     }
     wrapper.FinishSubTaskStep(context, result);
     if (wrapper.SubTask() != nullptr) return;
-    result.finished = 1;
-    result.outcome = 0;
-    result.remove = 1;
+    result.End(0);
 }

@@ -34,9 +34,7 @@ iAppTask::~iAppTask() {
 void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
     if (mFinishPending != 0) {
         mFinishPending = 0;
-        result.finished = 1;
-        result.outcome = mSucceeded != 0 ? 1 : 0;
-        result.remove = 1;
+        result.End(mSucceeded != 0 ? 1 : 0);
         return;
     }
     if (!CanRun(context)) {

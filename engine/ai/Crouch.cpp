@@ -131,9 +131,7 @@ void cCoverFireQueue::StartStep(sTaskContext& context) {
 
 void cCoverFireQueue::Process(sTaskContext& context, sTaskResult& result) {
     if (mCover == nullptr || context.ped == nullptr || !mCover->IsCoverValid(*context.ped)) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     sProcessContext* out = result.record;

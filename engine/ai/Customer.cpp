@@ -42,9 +42,7 @@ void cCustomer::Process(sTaskContext& context, sTaskResult& result) {
     iMasterTask::Process(context, result);
     if (!IsLinked() && mState != kWaitForSlave) {
         // The vendor's task went: the exchange is over as far as it got.
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
     if (result.remove != 0) return;
@@ -77,9 +75,7 @@ void cCustomer::Process(sTaskContext& context, sTaskResult& result) {
                     Slave()->Order(kOrderFinish);
                     Slave()->SetContinueAlone(false);
                 }
-                result.finished = 1;
-                result.outcome = 0;
-                result.remove = 1;
+                result.End(0);
                 return;
             }
             if (mSlaveReady != 0) mState = kStartAnimation;
@@ -95,9 +91,7 @@ void cCustomer::Process(sTaskContext& context, sTaskResult& result) {
             RunAnimation(context, result);
             break;
         case kFinished:
-            result.finished = 1;
-            result.outcome = 1;
-            result.remove = 1;
+            result.End(1);
             return;
         default:
             break;

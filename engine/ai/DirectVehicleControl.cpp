@@ -194,9 +194,7 @@ bool cDirectVehicleControl::StepMode(const cVehicle& vehicle, sProcessContext& r
 void cDirectVehicleControl::Process(sTaskContext& context, sTaskResult& result) {
     const auto* vehicle = dynamic_cast<const cVehicle*>(context.vehicle);
     if (vehicle == nullptr) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     // The holder always hands a record; a bare call still runs its count.
@@ -214,8 +212,6 @@ void cDirectVehicleControl::Process(sTaskContext& context, sTaskResult& result) 
     const bool lastUpdate = mFrames <= step;
     mFrames = lastUpdate ? 0 : mFrames - step;
     if ((over || lastUpdate) && context.mayFinish) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
     }
 }

@@ -8,9 +8,7 @@ void cFadeEntity::Process(sTaskContext& context, sTaskResult& result) {
     if (entity == nullptr || mLevel == 0) {
         // Without an owner there is nothing to fade: the task only ends.
         if (entity != nullptr) entity->Delete(false);
-        result.finished = 1;
-        result.outcome = entity != nullptr ? 1 : 0;
-        result.remove = 1;
+        result.End(entity != nullptr ? 1 : 0);
         return;
     }
     mToggle ^= 1;

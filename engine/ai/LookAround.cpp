@@ -49,9 +49,7 @@ void cLookAround::Process(sTaskContext& context, sTaskResult& result) {
             out->headingActive = 1;
             out->targetFlags |= sProcessContext::kTargetFlagNear;
         }
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
 

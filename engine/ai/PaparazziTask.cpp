@@ -34,9 +34,7 @@ void cPaparazziTask::PlayCameraPose(const sTaskContext& context, sTaskResult& re
 
 void cPaparazziTask::Process(sTaskContext& context, sTaskResult& result) {
     if (mNotPed != 0 && context.vehicle == nullptr) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     if (mState == kStateRaising) {
@@ -57,7 +55,5 @@ void cPaparazziTask::Process(sTaskContext& context, sTaskResult& result) {
         result.finished = 0;
         return;
     }
-    result.finished = 1;
-    result.outcome = 1;
-    result.remove = 1;
+    result.End(1);
 }

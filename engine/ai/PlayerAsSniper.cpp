@@ -23,18 +23,14 @@ cPlayerAsSniper::~cPlayerAsSniper() {
 void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
     auto* player = dynamic_cast<cPlayer*>(context.ped);
     if (player == nullptr) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     if (mPlayer.Target() == nullptr) {
         // Without a free camera there is no view to run.
         auto* camera = new cSniperCam(player);
         if (camera == nullptr) {
-            result.finished = 1;
-            result.outcome = 0;
-            result.remove = 1;
+            result.End(0);
             return;
         }
         mPlayer.Assign(player);
@@ -44,9 +40,7 @@ void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
 
     const bool sniping = player->GetWeaponInventory().GetCurrentWeaponType() == kWeaponTypeSniperRifle;
     if (!sniping || player->GetVehicle() != nullptr) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
 

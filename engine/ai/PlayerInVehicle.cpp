@@ -85,9 +85,7 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     }
 
     if (player->GetVehicle() == nullptr && !IsSubTask(SubTask(), cExitCarPlayer::kTypeTag)) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
     if (player->GetVehicle() != nullptr) {
@@ -140,9 +138,7 @@ void cPlayerInVehicle::HoldVehicle(sTaskContext& context, sTaskResult& result, c
     }
     const cEntity* vehicle = player.GetVehicle();
     if (vehicle == nullptr) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
     // The stop mode reads no heading; it is passed negated as every

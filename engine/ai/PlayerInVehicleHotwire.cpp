@@ -57,8 +57,7 @@ void cPlayerInVehicleHotwire::Process(sTaskContext& context, sTaskResult& result
             if (app != nullptr && vehicle != nullptr) vehicle->SetDamageFlash(kAbandonAlarmFrames);
             auto* leave = new cExitCarPlayer(context.vehicle, context.ped);
             if (leave != nullptr && !context.ped->GiveTask(leave, cTaskManager::kSecondarySlot, true)) delete leave;
-            result.finished = 1;
-            result.remove = 1;
+            result.EndKeepingOutcome();
             OnAppResult(app != nullptr ? app->GetResult() : 0, context);
         }
     }

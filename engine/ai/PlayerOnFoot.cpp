@@ -122,9 +122,7 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
     player->GetSensorCone().SetCosineThreshold(kConeCosineLimit);
 
     if (SubTask() == nullptr && player->GetVehicle() != nullptr) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         player->OnFootState().gestureCountdown = 0;
         return;
     }

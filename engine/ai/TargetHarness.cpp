@@ -12,9 +12,7 @@ void cTargetHarness::Process(sTaskContext& context, sTaskResult& result) {
         FinishSubTaskStep(context, result);
         if (SubTask() != nullptr) return;
     }
-    result.finished = 1;
-    result.outcome = outcome == 1 ? 1 : 0;
-    result.remove = 1;
+    result.End(outcome == 1 ? 1 : 0);
 }
 
 void cTargetHarness::AttachSubTask(iAITask* task) {

@@ -24,9 +24,7 @@ void cVendor::Process(sTaskContext& context, sTaskResult& result) {
     iSlaveTask::Process(context, result);
     if (result.finished != 0) return;
     if (!IsLinked()) {
-        result.finished = 1;
-        result.outcome = 1;
-        result.remove = 1;
+        result.End(1);
         return;
     }
 
@@ -55,9 +53,7 @@ void cVendor::Process(sTaskContext& context, sTaskResult& result) {
             Serve(context, result);
             break;
         case kFinished:
-            result.finished = 1;
-            result.outcome = 1;
-            result.remove = 1;
+            result.End(1);
             return;
         default:
             break;

@@ -241,9 +241,7 @@ void cWanderRoads::Process(sTaskContext& context, sTaskResult& result) {
 
     out.pedFlagRequest = 0;
     if (endRequest) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     switch (mMode) {

@@ -87,9 +87,7 @@ void cWanderRoadsUnderPhysics::Process(sTaskContext& context, sTaskResult& resul
     out.trackingMask = kTrackingMask;
     auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
     if (vehicle == nullptr || !vehicle->IsAlive()) {
-        result.finished = 1;
-        result.outcome = 0;
-        result.remove = 1;
+        result.End(0);
         return;
     }
     if (mDestination != nullptr) out.hasTarget = 1;
@@ -133,9 +131,7 @@ void cWanderRoadsUnderPhysics::Process(sTaskContext& context, sTaskResult& resul
         }
         if (mDeadEnd != 0) {
             out.spline = nullptr;
-            result.finished = 1;
-            result.outcome = 1;
-            result.remove = 1;
+            result.End(1);
             return;
         }
     }
