@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr uint8_t kPresenceSimulated =
-    cEntity::kPresenceOnScreen | cEntity::kPresenceAlive | cEntity::kPresenceEnabled;
-
 // A ped walks round other movers unless its player drives faster than
 // about 4.47 (18293 in 4.12): then the traffic it would dodge is the
 // player's.
@@ -52,10 +49,6 @@ constexpr uint8_t kForcedFastest = 4;
 
 int16_t HeadingOf(int64_t x, int64_t y) {
     return static_cast<int16_t>(-FixedAtan2(static_cast<int32_t>(-x), static_cast<int32_t>(y)));
-}
-
-bool IsFullySimulated(const cEntity& entity) {
-    return (entity.PresenceFlags() & kPresenceSimulated) == kPresenceSimulated;
 }
 
 // Once in eight of the ped's own steps (its phase spreads the peds over
@@ -289,7 +282,7 @@ void cGotoTargetOnFootStraightLine::Stop(const sTaskContext& context, sTaskResul
 
 void cGotoTargetOnFootStraightLine::AvoidMovers(cPed& ped, const sProcessContext* record,
                                                 sFixedVector& point) const {
-    if (!IsFullySimulated(ped) || ped.GetVehicle() != nullptr) return;
+    if (!ped.IsFullySimulated() || ped.GetVehicle() != nullptr) return;
     if (const cPlayer* player = ped.GetPlayer(); player != nullptr && ped.GetPedType() != cPed::kPoliceType) {
         const auto* driven = dynamic_cast<const cSimpleMover*>(player->GetVehicle());
         if (driven != nullptr && driven->GetSpeedSquared() >= kPlayerFastSpeedSquared) return;

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kFullySimulated = cEntity::kPresenceOnScreen | cEntity::kPresenceAlive | cEntity::kPresenceEnabled;
-
-bool IsFullySimulated(const cEntity& entity) { return (entity.PresenceFlags() & kFullySimulated) == kFullySimulated; }
-
 void StayRunning(sTaskResult& result) {
     result.finished = 0;
     result.remove = 0;
@@ -128,7 +124,7 @@ void cHeliEnforcerWanderRoads::Settle(const cVehicle& heli) {
         mState = kStateBoardGunner;
         return;
     }
-    if (!IsFullySimulated(heli)) {
+    if (!heli.IsFullySimulated()) {
         mState = kStatePursue;
         return;
     }

@@ -45,8 +45,6 @@ constexpr uint16_t kTaskSoundFirstSample = 117;
 constexpr uint32_t kTaskSoundSamples = 3;
 constexpr int32_t kTaskSoundVolume = 70;
 constexpr int32_t kTaskSoundDistance = 200;
-constexpr uint8_t kFullySimulated =
-    cEntity::kPresenceOnScreen | cEntity::kPresenceAlive | cEntity::kPresenceEnabled;
 constexpr uint8_t kDetailFull = 1;
 constexpr uint8_t kDetailReduced = 2;
 
@@ -56,8 +54,6 @@ int64_t SquaredDistance(const sFixedVector& a, const sFixedVector& b) {
     const int64_t dz = int64_t{a.z} - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
-
-bool IsFullySimulated(const cEntity& entity) { return (entity.PresenceFlags() & kFullySimulated) == kFullySimulated; }
 
 // The wanderer of a vehicle that is not a police unit.
 iAITask* CreateRoadWanderer(cVehicle& vehicle, const sWanderRoute& route, uint32_t physicsOptions) {
@@ -316,12 +312,12 @@ bool IsPlayerNearVehicle(const iAITask& task, const cVehicle& vehicle, bool& alo
 
 void SetDetailRequestForPed(const cPed& ped, sProcessContext& record) {
     record.detailRequest = 1;
-    record.moverMode = IsFullySimulated(ped) ? kDetailFull : kDetailReduced;
+    record.moverMode = ped.IsFullySimulated() ? kDetailFull : kDetailReduced;
 }
 
 void SetDetailRequestForVehicle(const cVehicle& vehicle, sProcessContext& record) {
     record.detailRequest = 1;
-    record.moverMode = IsFullySimulated(vehicle) ? kDetailFull : kDetailReduced;
+    record.moverMode = vehicle.IsFullySimulated() ? kDetailFull : kDetailReduced;
 }
 
 cPed* GetOrCreateDriver(cVehicle& vehicle) {

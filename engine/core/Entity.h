@@ -314,6 +314,12 @@ public:
     bool IsAlive() const { return (mPresenceFlags & kPresenceAlive) != 0; }
     bool IsEnabled() const { return (mPresenceFlags & kPresenceEnabled) != 0; }
     bool IsOnScreen() const { return (mPresenceFlags & kPresenceOnScreen) != 0; }
+    // On screen, alive and enabled all at once: the entity gets its
+    // full-detail step.
+    bool IsFullySimulated() const {
+        constexpr uint8_t kFull = kPresenceOnScreen | kPresenceAlive | kPresenceEnabled;
+        return (mPresenceFlags & kFull) == kFull;
+    }
     bool IsInWater() const { return (mStateBits & kStateInWater) != 0; }
     bool IsReleased() const { return mReleased != 0; }
     // The renderer marks entities a camera saw this frame.

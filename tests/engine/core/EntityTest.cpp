@@ -60,6 +60,22 @@ TEST_F(EntityTest, FreshEntityState) {
     EXPECT_EQ(other->UpdatePhase(), 0);
 }
 
+TEST_F(EntityTest, FullySimulatedOnlyWhenOnScreenAliveAndEnabledTogether) {
+    struct sCase {
+        bool onScreen, alive, enabled;
+    };
+    for (const sCase& c : {sCase{true, true, true}, sCase{false, true, true}, sCase{true, false, true},
+                           sCase{true, true, false}, sCase{false, false, false}}) {
+        auto* entity = new cTestEntity(53, 7, 0);
+        entity->SetOnScreen(c.onScreen);
+        if (c.alive) entity->SetAlive();
+        entity->SetEnabled(c.enabled);
+        EXPECT_EQ(entity->IsFullySimulated(), c.onScreen && c.alive && c.enabled)
+            << c.onScreen << c.alive << c.enabled;
+        delete entity;
+    }
+}
+
 TEST_F(EntityTest, DamageCountdownClearsRecentlyDamagedOnTheSecondFrame) {
     auto* target = new cTestEntity();
     auto* attacker = new cTestEntity();
