@@ -25,10 +25,6 @@ constexpr int32_t kMaxFactor = 16384;
 // The pursuer's own speed share of the sum: 0.3.
 constexpr int64_t kOwnShare = 1228;
 
-cPed* AsPed(cEntity* entity) {
-    return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<cPed*>(entity) : nullptr;
-}
-
 int32_t RatedTopSpeed(const cVehicle& vehicle) {
     const sVehicleInfo* info = vehicle.GetInfo();
     return info != nullptr ? info->RatedTopSpeed() * 4096 : 0;

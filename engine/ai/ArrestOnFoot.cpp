@@ -54,11 +54,6 @@ constexpr uint32_t kStopMode = 11;
 constexpr uint32_t kStopFrames = 120;
 constexpr uint32_t kStopOptions = 0x4000041B;
 
-const cEntity& VehicleOrSelf(const cPed& ped) {
-    const cEntity* vehicle = ped.GetVehicle();
-    return vehicle != nullptr ? *vehicle : ped;
-}
-
 bool IsInWaterOrBoat(const cPed& ped) { return VehicleOrSelf(ped).IsInWater(); }
 
 int64_t SpeedSquared(const cEntity& entity) { return LengthSquared(GetEntityVelocity(entity)); }

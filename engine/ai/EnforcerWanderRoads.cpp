@@ -34,11 +34,6 @@ constexpr int64_t kCloseWayDot = 0x800FFF;
 constexpr int32_t kBehindSpeed = 10 * kFixedOne;
 constexpr int32_t kOvertakeSpeed = 10 * kFixedOne;
 
-const cEntity& VehicleOrSelf(const cPed& ped) {
-    const cEntity* vehicle = ped.GetVehicle();
-    return vehicle != nullptr ? *vehicle : ped;
-}
-
 bool HasWantedMark(const cPed& ped) { return (ped.PedFlags2() & cPed::kFlag2PoliceMayFightBack) != 0; }
 
 int64_t WeaponRangeSquared(const cEntity& officer) {

@@ -18,10 +18,6 @@
 
 namespace {
 
-cPed* AsPed(cEntity* entity) {
-    return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<cPed*>(entity) : nullptr;
-}
-
 bool HasDriver(const cVehicle& vehicle) {
     const cSeats& seats = vehicle.Seats();
     return seats.IsSeated(0) || seats.IsVirtual(0);

@@ -1148,6 +1148,20 @@ void PostKnockedDown(cPed& ped);
 void PostSawTarget(cPed& ped);
 void PostThreatened(cPed& ped);
 
+// The entity as a ped or player (by its type id); null for any other kind,
+// and for a null entity.
+inline const cPed* AsPed(const cEntity& entity) {
+    return IsPedTypeId(entity.GetTypeId()) ? static_cast<const cPed*>(&entity) : nullptr;
+}
+inline cPed* AsPed(cEntity* entity) {
+    return entity != nullptr && IsPedTypeId(entity->GetTypeId()) ? static_cast<cPed*>(entity) : nullptr;
+}
+// The vehicle the ped sits in, else the ped itself.
+inline const cEntity& VehicleOrSelf(const cPed& ped) {
+    const cEntity* vehicle = ped.GetVehicle();
+    return vehicle != nullptr ? *vehicle : ped;
+}
+
 // One static flag per "Ped" pool slot; start-up and shutdown clear them all.
 inline constexpr int32_t kPedStaticSlots = 20;
 void ResetPedStatics();

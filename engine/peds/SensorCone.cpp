@@ -361,10 +361,6 @@ sEntityAimFlags GetEntityAimFlags(const cEntity& entity) {
     return flags;
 }
 
-const cPed* AsPed(const cEntity& entity) {
-    return IsPedTypeId(entity.GetTypeId()) ? static_cast<const cPed*>(&entity) : nullptr;
-}
-
 bool IsFriendOf(const cPed& ped, const cEntity& other) {
     if (ped.GetCollective() != nullptr && ped.GetCollective() == other.GetCollective()) return true;
     if (&other == ped.GetVehicle()) return true;

@@ -196,6 +196,3 @@ sEntityAimFlags GetEntityAimFlags(const cEntity& entity);
 // a vehicle whose driver's kind is in it, the vehicle it sits in, or a
 // member of its own group.
 bool IsFriendOf(const cPed& ped, const cEntity& other);
-
-// The entity as a ped or player (by its type id), or null.
-const cPed* AsPed(const cEntity& entity);

@@ -306,6 +306,24 @@ TEST_F(PedTest, ADriverTakesItsVehiclesRateAndGetsItsOwnBackOnLeaving) {
     delete vehicle;
 }
 
+TEST_F(PedTest, AsPedGoesByTheTypeIdAndVehicleOrSelfBySeat) {
+    auto* ped = new cTestPed;
+    auto* vehicle = new cDrivenVehicle;
+    EXPECT_EQ(AsPed(static_cast<cEntity*>(ped)), ped);
+    EXPECT_EQ(AsPed(static_cast<const cEntity&>(*ped)), ped);
+    EXPECT_EQ(AsPed(static_cast<cEntity*>(vehicle)), nullptr);
+    EXPECT_EQ(AsPed(static_cast<const cEntity&>(*vehicle)), nullptr);
+    EXPECT_EQ(AsPed(static_cast<cEntity*>(nullptr)), nullptr);
+
+    EXPECT_EQ(&VehicleOrSelf(*ped), ped);
+    ped->SetVehicle(vehicle, true);
+    EXPECT_EQ(&VehicleOrSelf(*ped), vehicle);
+    ped->SetVehicle(nullptr, true);
+    EXPECT_EQ(&VehicleOrSelf(*ped), ped);
+    delete ped;
+    delete vehicle;
+}
+
 // --- vehicles, script holds and default tasks ---
 
 // A ped of any type id, its task holder at hand.
