@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ai/OneShotAnimationTask.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/ai/VehicleCollisionCallback.h"
 #include "engine/audio/PedSounds.h"
 #include "engine/audio/SoundManager.h"
@@ -54,10 +55,6 @@ constexpr int32_t kMaxSetUpsPerStep = 8;
 // Two hard landings on vehicles, and the ped stops bouncing.
 constexpr uint8_t kMaxBounces = 2;
 constexpr int32_t kCeilingProbe = 2 * kFixedOne;
-
-int16_t HeadingOf(const sFixedVector& direction) {
-    return static_cast<int16_t>(-FixedAtan2(-direction.x, direction.y));
-}
 
 sFixedVector UnitOf(int32_t heading) { return {FixedSin(heading), FixedCos(heading), 0}; }
 

@@ -41,10 +41,6 @@ int64_t WeaponRangeSquared(const cEntity& officer) {
     return range * range;
 }
 
-int16_t HeadingOf(const sFixedVector& direction) {
-    return static_cast<int16_t>(-FixedAtan2(-direction.x, direction.y));
-}
-
 int64_t Dot2D(const sShortVector& a, const sShortVector& b) { return int64_t{a.x} * b.x + int64_t{a.y} * b.y; }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // nearest vehicle a ped may take, emptying a seat through a leave-vehicle
 // sub-task, the wandering cruise speed, the vault, the player-nearby test of
 // the straight-line driving step, the detail requests, the driver made for
-// a vehicle, the script wander option and the weapon attack test.
+// a vehicle, the script wander option, the weapon attack test and the
+// heading that faces along a direction.
 
 #include <array>
 #include <cstdint>
@@ -147,3 +148,9 @@ bool CanDoWeaponAttack(const iAITask& task, const cPed& ped);
 
 void AttachOwner(cEntity& entity, cEntity& partner, const sFixedVector& offset, uint8_t mode);
 void DetachOwner(cEntity& entity);
+
+// The 16-bit heading that faces along a direction (x and y only), in the
+// entity's convention.
+inline int16_t HeadingOf(const sFixedVector& direction) {
+    return static_cast<int16_t>(-FixedAtan2(-direction.x, direction.y));
+}

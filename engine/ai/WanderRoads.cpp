@@ -74,10 +74,6 @@ sFixedVector Along(const sFixedVector& direction, int32_t speed) {
             static_cast<int32_t>(int64_t{direction.y} * speed >> kFixedShift), 0};
 }
 
-int16_t HeadingOf(const sFixedVector& direction) {
-    return static_cast<int16_t>(-FixedAtan2(-direction.x, direction.y));
-}
-
 }  // namespace
 
 void AdoptScriptWander(iAITask& task, const cVehicle& vehicle) {

@@ -11,6 +11,7 @@
 #include "engine/ai/RollOutOfVehicle.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/ai/TaskRoutines.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -125,11 +126,6 @@ sCrimeRow CrimeRow(int32_t kind) {
         case kDamageChainsaw: return {10, 9};
         default: return {2, 1};
     }
-}
-
-// The 16-bit heading of a direction (x, y), the entity's convention.
-int16_t HeadingOf(const sFixedVector& direction) {
-    return static_cast<int16_t>(-FixedAtan2(-direction.x, direction.y));
 }
 
 sFixedVector FromShort(const sShortVector& v) { return {v.x, v.y, v.z}; }
