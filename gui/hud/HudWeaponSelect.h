@@ -11,12 +11,15 @@
 // button (the HUD icon frames).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/HudAdditionalElement.h"
 
 struct cSprite;
+struct sSpriteFrame;
+class cWeapon;
 class cWeaponInventory;
 
 namespace Gui {
@@ -88,6 +91,9 @@ public:
     // The first position whose tile lies under the element-local point;
     // kNoTile when none does.
     int32_t FindTile(int32_t x, int32_t y) const;
+    // The wheel position a stick direction picks (4.12, y downwards), by
+    // 45-degree sectors counter-clockwise from the right.
+    static int32_t StickPosition(int32_t x, int32_t y);
 
     // The windows of a wheel position (0: none built).
     uint8_t TileId(int32_t position) const;
@@ -104,32 +110,68 @@ public:
     uint8_t SpecialTileId() const { return mSpecialTileId; }
     uint8_t SpecialAmmoId() const { return mSpecialAmmoId; }
     bool HasMissionQuitSprite() const { return mMissionQuitSprite != nullptr; }
+    uint8_t TilePriority(int32_t position) const;
+    bool IsMoved() const { return mMoved != 0; }
 
 private:
+    struct sFrameBox {
+        int32_t x;
+        int32_t y;
+        int32_t w;
+        int32_t h;
+    };
+    static constexpr size_t kTextLength = 24;
+    using tText = std::array<uint16_t, kTextLength>;
+
+    // empty: the open request, which carries no point.
     void OnTouch(int32_t x, int32_t y, bool released, bool empty);
     void TouchTile(int32_t x, int32_t y, bool released);
     void SelectAt(int32_t position);
-    void UpdateController(int32_t touchedTile);
+    void UpdateController();
     void BuildWheel();
     void BuildTile(int32_t slot, int32_t position, bool current);
     void BuildSpecial();
     void BuildButtons();
     void BuildRadioOrSwitch();
+    uint8_t AddCentred(const sSpriteFrame* frame, int32_t x, int32_t y, int32_t layer);
+    uint8_t AddLabel(uint32_t textId, int32_t x, int32_t y);
     void TearDown();
+    void RemoveBuiltWindows();
+    void RemoveWindow(uint8_t& id);
+    void DestroyMissionQuitSprite();
     void ShowWheel(bool visible);
-    void ResetHighlights();
     void MoveHighlight(int32_t position);
+    int32_t PlayingStation() const;
     void ShowStation(int32_t station);
     void StepStation(bool next);
     void CloseWith(bool fadeOwner);
+    void RestoreMarker();
     void PressActivity(bool activity);
+    void AskMissionQuit();
+    static void OnQuitAnswer(uint64_t value);
+    static void OnMissionQuitAnswer(uint64_t value);
     void ToggleVehicleSwitch();
     void StepToUsableSlot(bool next);
     bool IsUsable(int32_t slot) const;
-    int32_t CurrentPosition() const;
+    cWeaponInventory* Inventory() const;
+    const cWeapon* WeaponInSlot(int32_t slot) const;
+    int32_t WeaponTypeOfSlot(int32_t slot) const;
     int32_t WeaponTypeAt(int32_t position) const;
+    int32_t CurrentSlot() const;
+    int32_t CurrentWeaponType() const;
+    int32_t CurrentPosition() const;
+    const sSpriteFrame* HudFrame(int32_t index) const;
+    const sSpriteFrame* WeaponFrame(int32_t type) const;
     cSpriteWindow* SpriteWindow(uint8_t id) const;
-    void RemoveWindow(uint8_t& id);
+    // The window's sprite rectangle widened to 1.25 times, moved by (dx, dy).
+    bool HitsButton(uint8_t id, int32_t x, int32_t y, int32_t dx, int32_t dy) const;
+    static bool HitsSprite(const cSprite* sprite, int32_t x, int32_t y);
+    static sFrameBox BoxOf(const sSpriteFrame* frame, int32_t x, int32_t y);
+    static void SetSpriteLayer(cSpriteWindow* window, int32_t layer);
+    static void SetEnabledOf(cWnd* window, bool on);
+    static const uint16_t* MainText(uint32_t id);
+    static void FormatText(tText& out, int32_t a, int32_t b, bool pair);
+    static uint16_t JustPressedButtons();
     void SetOwnerAlpha(float alpha);
 
     static inline uint8_t sOpenRequested = 0;
@@ -161,7 +203,16 @@ private:
     uint8_t mMoneyId = 0;
     uint8_t mActivityLabelId = 0;
     uint8_t mVehicleLabelId = 0;
+    uint8_t mRadioPanelId = 0;
+    uint8_t mRadioDialId = 0;
     float mDim = 0.0f;
+    // Draw order of each tile (7 in front, 8 behind, 10 left alone). The
+    // sprite layer keeps no order number of its own, so the wheel does.
+    std::array<uint8_t, kPositions> mTilePriorities{};
+    // The texts the windows show; a text window keeps only the pointer.
+    std::array<tText, kPositions> mAmmoTexts{};
+    tText mSpecialText{};
+    tText mMoneyText{};
 };
 
 }  // namespace Gui

@@ -214,6 +214,8 @@ void SetHudActionCallback(const sCallbackHandle& handle) { State().hudAction = h
 void SetHudQuitCallback(const sCallbackHandle& handle) { State().hudQuit = handle; }
 void FireHudActionCallback() { Fire(State().hudAction); }
 void FireHudQuitCallback() { Fire(State().hudQuit); }
+bool HasHudActionCallback() { return State().hudAction.has_value(); }
+bool HasHudQuitCallback() { return State().hudQuit.has_value(); }
 
 // --- the lucky charm ---
 

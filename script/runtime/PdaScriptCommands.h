@@ -89,6 +89,9 @@ void SetHudActionCallback(const sCallbackHandle& handle);
 void SetHudQuitCallback(const sCallbackHandle& handle);
 void FireHudActionCallback();
 void FireHudQuitCallback();
+// Whether a script has set the callback.
+bool HasHudActionCallback();
+bool HasHudQuitCallback();
 
 // --- the lucky charm ---
 // The pickup manager's lucky-charm byte back to 8, as the lion leaves it

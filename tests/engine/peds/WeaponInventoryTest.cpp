@@ -17,6 +17,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/peds/Weapons.h"
 #include "gui/hud/HudApp.h"
+#include "gui/worldapps/EmailStore.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -414,7 +415,17 @@ void OpenWheel(Gui::cHudWeaponSelect& wheel) {
     ASSERT_EQ(wheel.State(), Gui::cHudWeaponSelect::kOpen);
 }
 
-TEST_F(WeaponInventoryTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOnTheHudScreen) {
+// The wheel brings the mail marker back when it closes: the store, which
+// lives for the run, exists before the fixture counts the references.
+class WeaponInventoryHudTest : public WeaponInventoryTest {
+protected:
+    void SetUp() override {
+        GetEmailStore();
+        WeaponInventoryTest::SetUp();
+    }
+};
+
+TEST_F(WeaponInventoryHudTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOnTheHudScreen) {
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
     PlayerTable().SetCurrentIndex(0);
