@@ -539,6 +539,7 @@ void cHudWeaponSelect::BuildWheel() {
     const int32_t current = CurrentSlot();
     for (int32_t slot = 0; slot < kSpecialPosition; ++slot) BuildTile(slot, slot, slot == current);
     BuildTile(current, kCentrePosition, true);
+    mHighlighted = CurrentPosition();
     BuildSpecial();
     BuildButtons();
     BuildRadioOrSwitch();
@@ -736,6 +737,7 @@ void cHudWeaponSelect::RemoveBuiltWindows() {
     mPositionSlots.fill(-1);
     mTilePriorities.fill(kBehind);
     mStation = 255;
+    mHighlighted = kNoTile;
 }
 
 void cHudWeaponSelect::RemoveWindow(uint8_t& id) {
@@ -761,6 +763,7 @@ void cHudWeaponSelect::ShowWheel(bool visible) {
 }
 
 void cHudWeaponSelect::MoveHighlight(int32_t position) {
+    mHighlighted = position;
     for (int32_t p = 0; p < kPositions; ++p) {
         if (cSpriteWindow* highlight = SpriteWindow(HighlightId(p))) {
             highlight->SetAlpha(p == position ? 1.0f : kDimmedAlpha);

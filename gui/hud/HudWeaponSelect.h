@@ -111,6 +111,8 @@ public:
     uint8_t SpecialAmmoId() const { return mSpecialAmmoId; }
     bool HasMissionQuitSprite() const { return mMissionQuitSprite != nullptr; }
     uint8_t TilePriority(int32_t position) const;
+    // The position whose highlight is lit (the others are dimmed).
+    int32_t HighlightedPosition() const { return mHighlighted; }
     bool IsMoved() const { return mMoved != 0; }
 
 private:
@@ -206,6 +208,7 @@ private:
     uint8_t mRadioPanelId = 0;
     uint8_t mRadioDialId = 0;
     float mDim = 0.0f;
+    int32_t mHighlighted = kNoTile;
     // Draw order of each tile (7 in front, 8 behind, 10 left alone). The
     // sprite layer keeps no order number of its own, so the wheel does.
     std::array<uint8_t, kPositions> mTilePriorities{};
