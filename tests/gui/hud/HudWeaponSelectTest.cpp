@@ -25,7 +25,11 @@
 #include "gui/worldapps/EmailStore.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
+#include "gui/controls/Pads.h"
+#include "missions/main/MissionLauncher.h"
 #include "missions/rampages/RampageGames.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "tests/engine/core/EntityTestSupport.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -333,6 +337,51 @@ TEST_F(HudWeaponSelectTest, CloseShutsAtOnceAndGivesEverythingBack) {
     EXPECT_EQ(mHud->UsedCount(), 0);
     EXPECT_EQ(mWheel->TileId(0), 0);
     EXPECT_EQ(GetEmailStore().MarkerDisplay(), EmailStore::kMarkerDisplayShown);
+}
+
+TEST_F(HudWeaponSelectTest, TheControllersCloseButtonClosesAndUnpauses) {
+    Open();
+    GetGameControllerState().inUse = 1;
+    cMainPad* pad = cMainPad::Get(0);
+    ASSERT_NE(pad, nullptr);
+    pad->State().justPressed = 1u << 10;
+    mWheel->Update();
+    pad->State().justPressed = 0;
+    EXPECT_EQ(mWheel->State(), W::kClosing);
+    EXPECT_FALSE(Game().IsPaused());
+}
+
+TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet) {
+    const struct {
+        const char* what;
+        bool callbackSet;
+        uint32_t nextState;
+    } cases[] = {{"no callback", false, W::kOpen}, {"a callback", true, W::kClosing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPdaScriptCommands();
+        MissionLauncher().SetActivityKind(1);
+        cRecordingHandler handler;
+        if (c.callbackSet) SetHudActionCallback(handler.Handle(6));
+        Pda().SetInputDelay(0);
+        Open();
+        ASSERT_NE(mWheel->ActivityId(), 0);
+        EXPECT_EQ(mWheel->QuitId(), 0);
+        // Button 11 of the controller acts as a touch of the button.
+        GetGameControllerState().inUse = 1;
+        cMainPad::Get(0)->State().justPressed = 1u << 11;
+        mWheel->Update();
+        cMainPad::Get(0)->State().justPressed = 0;
+        GetGameControllerState().inUse = 0;
+        EXPECT_EQ(LastSoundEffect().soundId, W::kPickSound);
+        EXPECT_EQ(mWheel->State(), c.nextState);
+        EXPECT_EQ(handler.calls, c.callbackSet ? std::vector<uint32_t>{6} : std::vector<uint32_t>{});
+        EXPECT_EQ(Pda().InputDelay(), c.callbackSet ? 20u : 0u);
+        mWheel->Close();
+        ResetPdaScriptCommands();
+    }
+    MissionLauncher().SetActivityKind(0);
+    if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 
 }  // namespace
