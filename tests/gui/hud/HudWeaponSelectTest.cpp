@@ -22,6 +22,8 @@
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
@@ -68,6 +70,8 @@ protected:
         SetWeaponSelectBlocked(false);
         mPlayer = &PlacePlayer(0, {});
         PlayerTable().SetCurrentIndex(0);
+        // The task bar's shared message box lives for the run once made.
+        TaskBar().MessageBox();
         mGuiUsed = GuiMemory().UsedBytes();
         mHud = std::make_unique<Gui::cPdaApp>(Gui::cPda::kHudAppId, kHudChildren);
         ASSERT_TRUE(mHud->Init());
@@ -381,6 +385,44 @@ TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet)
         ResetPdaScriptCommands();
     }
     MissionLauncher().SetActivityKind(0);
+    if (Game().IsPaused()) Game().SetPaused(false, true);
+}
+
+TEST_F(HudWeaponSelectTest, TheSpecialItemTakesTheSeventhPositionWithItsCount) {
+    ASSERT_EQ(Weapons().GiveObjectThrower(4), 1);
+    ASSERT_NE(Weapons().CurrentExtraSlot(), 0);
+    Open();
+    EXPECT_NE(mWheel->SpecialTileId(), 0);
+    EXPECT_NE(mWheel->SpecialAmmoId(), 0);
+    EXPECT_EQ(mWheel->TileId(W::kSpecialPosition), 0) << "the special item is no wheel tile";
+    mWheel->Close();
+    EXPECT_EQ(mWheel->SpecialTileId(), 0);
+}
+
+TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet) {
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set);
+        ResetPdaScriptCommands();
+        MissionLauncher().SetActivityKind(0);
+        MissionLauncher().SetQuitFlag(true);
+        cRecordingHandler handler;
+        if (set) SetHudQuitCallback(handler.Handle(3));
+        Open();
+        ASSERT_NE(mWheel->QuitId(), 0);
+        EXPECT_EQ(mWheel->ActivityId(), 0);
+        GetGameControllerState().inUse = 1;
+        cMainPad::Get(0)->State().justPressed = 1u << 11;
+        mWheel->Update();
+        cMainPad::Get(0)->State().justPressed = 0;
+        GetGameControllerState().inUse = 0;
+        EXPECT_EQ(Pda().IsMessageBoxShown(), set) << "the question comes first";
+        EXPECT_EQ(mWheel->State(), W::kOpen);
+        EXPECT_TRUE(handler.calls.empty()) << "nothing fires before a yes";
+        if (TaskBar().MessageBox() != nullptr) TaskBar().MessageBox()->Hide(true);
+        mWheel->Close();
+        ResetPdaScriptCommands();
+    }
+    MissionLauncher().SetQuitFlag(false);
     if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 
