@@ -456,11 +456,13 @@ void cHudWeaponSelect::ToggleVehicleSwitch() {
 // ===== The controller =====
 
 void cHudWeaponSelect::UpdateController() {
+    GameControllerState& pad = GetGameControllerState();
+    pad.weaponWheelOpen = 0;
     const bool inUse = cMainPad::IsControllerInUse();
     if (mState == kOpen) {
         if (cSpriteWindow* close = SpriteWindow(mCloseId)) close->SetAlpha(inUse ? 0.0f : 1.0f);
         if (!inUse) return;
-        const GameControllerState& pad = GetGameControllerState();
+        pad.weaponWheelOpen = 1;
         if (std::abs(pad.leftStickX) > kStickDeadZone || std::abs(pad.leftStickY) > kStickDeadZone) {
             const int32_t position = StickPosition(pad.leftStickX, pad.leftStickY);
             if (TileId(position) != 0 && IsUsable(PositionSlot(position))) SelectAt(position);

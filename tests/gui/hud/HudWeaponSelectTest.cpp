@@ -348,11 +348,15 @@ TEST_F(HudWeaponSelectTest, TheControllersCloseButtonClosesAndUnpauses) {
     GetGameControllerState().inUse = 1;
     cMainPad* pad = cMainPad::Get(0);
     ASSERT_NE(pad, nullptr);
+    mWheel->Update();
+    EXPECT_EQ(GetGameControllerState().weaponWheelOpen, 1) << "the shell keeps the controls as they are";
     pad->State().justPressed = 1u << 10;
     mWheel->Update();
     pad->State().justPressed = 0;
     EXPECT_EQ(mWheel->State(), W::kClosing);
     EXPECT_FALSE(Game().IsPaused());
+    mWheel->Update();
+    EXPECT_EQ(GetGameControllerState().weaponWheelOpen, 0);
 }
 
 TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet) {
