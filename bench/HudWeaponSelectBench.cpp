@@ -65,6 +65,7 @@ public:
     }
     ~cBenchWheel() {
         mWheel->Close();
+        mWheel->DeInit();
         mWheel.reset();
         mHud->DeInit();
         mHud.reset();

@@ -182,7 +182,14 @@ cHudWeaponSelect::cHudWeaponSelect(uint8_t id, cPdaApp* owner, int32_t x, int32_
     LoadSpriteFrames(mWeaponFrames, kWeaponSetName, 0);
 }
 
-cHudWeaponSelect::~cHudWeaponSelect() { DeInit(); }
+// The windows the wheel built belong to the owner, which may be destroying
+// its children at this very moment: only what the wheel holds itself goes.
+// The HUD runs DeInit first when it drops the wheel.
+cHudWeaponSelect::~cHudWeaponSelect() {
+    DestroyMissionQuitSprite();
+    mHudFrames.Release();
+    mWeaponFrames.Release();
+}
 
 // ===== The frame =====
 

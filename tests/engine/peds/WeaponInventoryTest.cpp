@@ -454,6 +454,7 @@ TEST_F(WeaponInventoryHudTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOn
         EXPECT_EQ(wheel.State(), c.refreshed ? Gui::cHudWeaponSelect::kClosing : Gui::cHudWeaponSelect::kOpen);
     }
     wheel.Close();
+    wheel.DeInit();
     hud.SetElement(nullptr);
     Pda().SetCurrentApp(nullptr);
 }

@@ -81,6 +81,7 @@ protected:
 
     void TearDown() override {
         mWheel->Close();
+        mWheel->DeInit();
         mWheel.reset();
         mHud->DeInit();
         mHud.reset();
@@ -329,6 +330,16 @@ TEST_F(HudWeaponSelectTest, TheFindAreaIsTheTileWidenedForTheFinger) {
                  {cx + 48, cy, W::kNoTile}, {cx, cy - 39, 0}, {cx, cy - 40, W::kNoTile}, {cx, cy + 45, 0},
                  {cx, cy + 46, W::kNoTile}};
     for (const auto& c : cases) EXPECT_EQ(mWheel->FindTile(c.x, c.y), c.found) << c.x << "," << c.y;
+}
+
+TEST_F(HudWeaponSelectTest, DeInitOfAnOpenWheelGivesItsWindowsBackToTheOwner) {
+    Give(kPistol, 30);
+    Open();
+    ASSERT_GT(mHud->UsedCount(), 0);
+    mWheel->DeInit();
+    EXPECT_EQ(mHud->UsedCount(), 0);
+    EXPECT_EQ(mWheel->TileId(0), 0);
+    mWheel->Close();
 }
 
 TEST_F(HudWeaponSelectTest, CloseShutsAtOnceAndGivesEverythingBack) {
