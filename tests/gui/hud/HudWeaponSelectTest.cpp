@@ -370,6 +370,41 @@ TEST_F(HudWeaponSelectTest, TheControllersCloseButtonClosesAndUnpauses) {
     EXPECT_EQ(GetGameControllerState().weaponWheelOpen, 0);
 }
 
+TEST_F(HudWeaponSelectTest, ClosedTheControllerWalksToTheNextUsableSlotAndWraps) {
+    Give(kPistol, 30);  // slot 2
+    Give(kAk47, 60);
+    const int32_t akSlot = SlotOf(kAk47);
+    ASSERT_GT(akSlot, 2);
+    ASSERT_LT(akSlot, 8);
+    cMainPad* pad = cMainPad::Get(0);
+    ASSERT_NE(pad, nullptr);
+    const uint16_t next = pad->ControlMap().Mask(41);
+    const uint16_t previous = pad->ControlMap().Mask(40);
+    ASSERT_NE(next, 0);
+    ASSERT_NE(previous, 0);
+    GetGameControllerState().inUse = 1;
+    const auto release = [&](uint16_t mask) {
+        pad->State().justReleased = mask;
+        mWheel->Update();
+        pad->State().justReleased = 0;
+    };
+    release(next);
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), kPistol) << "the empty slot 1 is skipped";
+    release(next);
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), kAk47);
+    release(next);
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), cWeaponInventory::kFist) << "past slot 7 the walk wraps";
+    release(previous);
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), kAk47);
+
+    // With switching locked no slot is usable: the walk ends where it began.
+    Weapons().SetSelectionLocked(true);
+    release(next);
+    EXPECT_EQ(Weapons().GetCurrentWeaponType(), kAk47);
+    Weapons().SetSelectionLocked(false);
+    EXPECT_EQ(mWheel->State(), W::kClosed);
+}
+
 TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet) {
     const struct {
         const char* what;
