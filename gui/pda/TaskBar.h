@@ -83,6 +83,10 @@ public:
         if (mHudBackDepth != 0) --mHudBackDepth;
     }
     void ClearBackDepth() { mHudBackDepth = 0; }
+    // The HUD's start forgets a back press latched before it.
+    void ClearBackLatched() { mBackLatched = 0; }
+    // The holder of the small-screen PDA button; null until made.
+    cContainerWnd* SmallHolder() const { return mSmallHolder; }
     uint8_t BackDepth() const { return mHudBackDepth; }
     // Shows or hides the back button; with the depth at 1 on a screen
     // reached from the HUD it stays hidden whatever is asked.
