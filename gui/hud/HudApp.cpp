@@ -497,9 +497,7 @@ void cHudApp::UpdateMoney() {
     if (allowed && player->Cash() != player->ShownCash()) {
         if (mMoneyWindowId != 0) RemoveChildById(mMoneyWindowId);
         uint16_t number[24];
-        FormatMoneyNumber(player->ShownCash(), number);
-        const uint16_t* text = cTextTable::Format(GetMainTextTable(), MoneyChangeDisplay::kMoneyText,
-                                                  {sTextArgument::Text(number)});
+        const uint16_t* text = MoneyFigureText(player->ShownCash(), number);
         mMoneyWindowId = AddTextWindow(text, kMoneyFont, kMoneyX, y, 0, kMoneyBoxWidth, kMoneyBoxHeight, 0, 0);
         if (auto* window = static_cast<cSpriteWindow*>(GetChildById(mMoneyWindowId))) {
             if (cSprite* sprite = window->GetSprite()) SpriteManager().MoveToLayer(*sprite, kMoneyLayer);
@@ -516,10 +514,7 @@ void cHudApp::UpdateMoney() {
         for (int32_t i = 1; i < digits && measured < kLargestMeasured; ++i) measured *= 10;
     }
     uint16_t sample[24];
-    FormatMoneyNumber(measured, sample);
-    const int32_t width = TextWidth(
-        cTextTable::Format(GetMainTextTable(), MoneyChangeDisplay::kMoneyText, {sTextArgument::Text(sample)}),
-        kMoneyFont);
+    const int32_t width = TextWidth(MoneyFigureText(measured, sample), kMoneyFont);
     mMoney.SetX(kMoneyX + width);
     mMoney.Update(allowed && mMoneySlide == 0, mMoneySlide == 0);
     if (auto* window = static_cast<cSpriteWindow*>(GetChildById(mMoneyWindowId))) {

@@ -32,6 +32,14 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The entry with the number as its text; a table without the entry shows
+// the number alone, signed as given, rather than nothing.
+const uint16_t* Entry(uint32_t id, const uint16_t* number, const uint16_t* bare) {
+    const cTextTable* table = GetMainTextTable();
+    if (cTextTable::GetEntry(table, id) == nullptr) return bare;
+    return cTextTable::Format(table, id, {sTextArgument::Text(number)});
+}
+
 int32_t TextWidth(const uint16_t* text, int32_t font) {
     if (text == nullptr) return 0;
     return static_cast<int32_t>(MeasureText(text, kMeasureWidth, font, 0, 0xFFFF) & kTextWidthMask);
@@ -45,6 +53,11 @@ const uint16_t* FormatMoneyNumber(int64_t amount, uint16_t (&out)[24]) {
     const size_t n = WideFromAscii(digits, std::span<uint16_t>(out, std::size(out) - 1));
     out[n] = 0;
     return out;
+}
+
+const uint16_t* MoneyFigureText(int64_t amount, uint16_t (&digits)[24]) {
+    FormatMoneyNumber(amount, digits);
+    return Entry(MoneyChangeDisplay::kMoneyText, digits, digits);
 }
 
 void MoneyChangeDisplay::Init(int32_t font, int32_t x, int32_t y, int32_t mode) {
@@ -100,23 +113,27 @@ void MoneyChangeDisplay::Update(bool draw, bool advance) {
 }
 
 void MoneyChangeDisplay::BuildChangeText(const cPlayer& player, int32_t real, int32_t next, bool rising) {
-    const cTextTable* table = GetMainTextTable();
     uint16_t figure[24];
     uint16_t change[24];
+    uint16_t signedChange[26];
     FormatMoneyNumber(next, figure);
     // The change is printed whole rather than through the table's 16-bit
     // number mark, which would cut amounts above 65535.
     FormatMoneyNumber(std::llabs(int64_t{real} - player.ShownCash()), change);
+    signedChange[0] = rising ? '+' : '-';
+    for (size_t i = 0; i < std::size(change); ++i) {
+        signedChange[i + 1] = change[i];
+        if (change[i] == 0) break;
+    }
 
     int32_t x = mX + kGap;
     const uint32_t changeId = rising ? kGainText : kLossText;
     if (mMode == kModeLeftOfFigure) {
-        const int32_t figureWidth = TextWidth(cTextTable::Format(table, kMoneyText, {sTextArgument::Text(figure)}),
-                                              kFigureFont);
-        const int32_t changeWidth = TextWidth(cTextTable::Format(table, changeId, {sTextArgument::Text(change)}), 3);
+        const int32_t figureWidth = TextWidth(Entry(kMoneyText, figure, figure), kFigureFont);
+        const int32_t changeWidth = TextWidth(Entry(changeId, change, signedChange), 3);
         x = mX - (figureWidth + changeWidth) - kGap;
     }
-    const uint16_t* text = cTextTable::Format(table, changeId, {sTextArgument::Text(change)});
+    const uint16_t* text = Entry(changeId, change, signedChange);
     cSpriteManager& sprites = SpriteManager();
     sprites.DestroySprite(mChangeText, true);
     mChangeText = sprites.CreateTextSprite(text, mFont, x, mY + kTextDrop, kDrawAlways, kPaletteRow, kBoxWidth,

@@ -63,5 +63,9 @@ private:
 
 // "%d" of the amount as a 16-bit text into out (terminated); answers out.
 const uint16_t* FormatMoneyNumber(int64_t amount, uint16_t (&out)[24]);
+// The money figure: the main table's text 256 with the amount, or the
+// amount alone when the table lacks it. digits holds the number; the
+// answer may point into the table's shared format buffer.
+const uint16_t* MoneyFigureText(int64_t amount, uint16_t (&digits)[24]);
 
 }  // namespace Gui

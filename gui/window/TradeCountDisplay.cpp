@@ -55,8 +55,8 @@ void TradeCountDisplay::SetCount(int32_t extra) {
     const int32_t capacity = mTradeList != nullptr ? mTradeList->capacity : 0;
     char ascii[32];
     std::snprintf(ascii, sizeof ascii, "%d/%d", used + extra, capacity);
-    uint16_t text[32];
-    text[WideFromAscii(ascii, std::span<uint16_t>(text, std::size(text) - 1))] = 0;
+    uint16_t* text = mCountString;
+    text[WideFromAscii(ascii, std::span<uint16_t>(text, std::size(mCountString) - 1))] = 0;
     const float old = SetTextScaleByDevice(kTabletScale, kPhoneScale);
     mCountText = sprites.CreateTextSprite(text, kTextFont, Whole(mX) + kTextDx, Whole(mY) + kTextDy, kTextDrawType,
                                           kTextPaletteRow, kTextWidth, kWholeText, nullptr, nullptr, 0);

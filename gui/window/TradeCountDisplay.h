@@ -36,6 +36,8 @@ public:
 
     const cSprite* Icon() const { return mIcon; }
     const cSprite* CountText() const { return mCountText; }
+    // The count's text, kept for the sprite that shows it.
+    const uint16_t* CountString() const { return mCountString; }
     uint32_t StampFrame() const { return mStamp; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
@@ -47,6 +49,7 @@ private:
     uint32_t mStamp = 0;
     int32_t mX = 0;
     int32_t mY = 0;
+    uint16_t mCountString[32] = {};
 };
 
 }  // namespace Gui
