@@ -557,6 +557,12 @@ void cHudApp::SetHudSetAlpha(float alpha) const {
     if (cButton* mail = taskBar.MailButton()) mail->SetAlpha(alpha);
 }
 
+cHudApp::eEntryFade cHudApp::EntryFade(int32_t previousAppId) {
+    if (FadesInWhole(previousAppId)) return kFadeWhole;
+    if (FadesInHudSet(previousAppId)) return kFadeHudSet;
+    return kNoFade;
+}
+
 void cHudApp::OnStart() {
     cPda& pda = Pda();
     const int32_t previous = pda.PreviousAppId();
@@ -578,17 +584,20 @@ void cHudApp::OnStart() {
     cRenderTarget& target = Renderer().Target();
     if (previous != kDeathArrestAppId && target.IsCreated()) target.Destroy();
     const float alpha = static_cast<float>(mFadeFrame) / static_cast<float>(kFadeFrames);
-    if (FadesInWhole(previous)) {
-        if (IsLetterboxUp()) {
+    switch (EntryFade(previous)) {
+        case kFadeWhole:
+            if (IsLetterboxUp()) {
+                SetHudSetAlpha(alpha);
+            } else {
+                SetAlpha(alpha);
+            }
+            break;
+        case kFadeHudSet:
             SetHudSetAlpha(alpha);
-        } else {
-            SetAlpha(alpha);
-        }
-    } else if (FadesInHudSet(previous)) {
-        SetHudSetAlpha(alpha);
-    } else {
-        SetState(kRunning);
-        return;
+            break;
+        case kNoFade:
+            SetState(kRunning);
+            return;
     }
     pda.SetSmallScreenMode(false);
     if (++mFadeFrame > kFadeFrames) {

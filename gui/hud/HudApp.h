@@ -59,6 +59,10 @@ public:
     void OnStart() override;
     void OnClosed() override;
     void PostUpdate() override;
+    // How the HUD comes in after the app of the id: the whole HUD with the
+    // PDA layer, the HUD's own set alone, or at once.
+    enum eEntryFade : int32_t { kFadeWhole, kFadeHudSet, kNoFade };
+    static eEntryFade EntryFade(int32_t previousAppId);
     // Non-zero: fade out; zero: fade in.
     void StartFade(int32_t out) { mFadeDirection = out != 0 ? -1 : 1; }
 
