@@ -146,6 +146,8 @@ public:
     // The hot spot over the radar: a tap inside its circle opens the map.
     cButton* RadarButton() const { return mRadarButton; }
     static void OnRadarButton(GuiEvent* event);
+    // Held: the HUD shows or hides the GPS route.
+    static void OnRadarButtonHold(GuiEvent* event);
 
     // The whole task bar shown or hidden, with the lock of the weapon
     // select following it; enabling keeps the message box as it was.
