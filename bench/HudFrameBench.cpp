@@ -2,9 +2,11 @@
 // the bars' palette rows, the element, the radar's rotation and wanted
 // flash, its windows) and the PDA's seven-pass draw with the radar, the HUD
 // overlay's bars and stars and the touch controls' sprites, against the same
-// seven passes with no screen current. The HUD's own share must stay a small
-// part of a 33,333-microsecond frame and allocate nothing. Drawn on the
-// headless EGL surface the game session sets up.
+// seven passes with no screen current. The HUD's frame must stay a small
+// part of a 33,333-microsecond frame; its update and its own drawing
+// allocate nothing (the allocations counted are the sprite layers' sorts,
+// one a layer that holds sprites). Drawn on the headless EGL surface the
+// game session sets up.
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +56,6 @@ void HudFrame(benchmark::State& state, bool withHud) {
     }
     glFinish();
     state.counters["allocations"] = static_cast<double>(AllocationCount() - allocations);
-    if (!withHud) pda.SetCurrentApp(hud);
 }
 
 void BM_HudFrameOnTheSampleCity(benchmark::State& state) { HudFrame(state, true); }
