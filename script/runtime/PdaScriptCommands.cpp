@@ -95,6 +95,9 @@ void SetPatient(const Ped& ped) {
 }
 bool HasPatient() { return State().patient && State().patient->Target() != nullptr; }
 void ClearPatient() { State().patient.reset(); }
+cEntity* PatientEntity() {
+    return State().patient ? State().patient->Get<cEntity>() : nullptr;
+}
 void ForceFlatline() { State().forceFlatline = 1; }
 bool IsForceFlatline() { return State().forceFlatline != 0; }
 bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
