@@ -92,7 +92,7 @@ void SetHudActionCallback(const sCallbackHandle& handle);
 void SetHudQuitCallback(const sCallbackHandle& handle);
 void FireHudActionCallback();
 void FireHudQuitCallback();
-// Whether a script has set the callback.
+// Whether a script has set each callback.
 bool HasHudActionCallback();
 bool HasHudQuitCallback();
 
