@@ -373,7 +373,9 @@ void cHudApp::DeInit() {
 
     cPda& pda = Pda();
     const int32_t next = pda.GetNextAppId();
-    if (next <= kMenuSideLastId && !IsIn(next, {cPda::kHudAppId, kDeathArrestAppId, kMiniGameSwitchId})) {
+    // An id without an app builds nothing, so it keeps the model too.
+    if (next <= kMenuSideLastId && !IsIn(next, {cPda::kHudAppId, kDeathArrestAppId, kMiniGameSwitchId}) &&
+        cPda::AppMemoryModel(next) >= 0) {
         pda.SetMemoryModel(cPda::kMenuModel);
     }
     taskBar.SetBackButtonVisible(true);
