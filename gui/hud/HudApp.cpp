@@ -140,6 +140,13 @@ public:
 
 int32_t HudMargin() { return HalfExtraWidth(); }
 
+cSpriteFrames& cHudApp::HudFrameSet() {
+    // Made once and kept to the end: its texture references must not be
+    // dropped after the texture manager has gone at exit.
+    static auto* frames = new cSpriteFrames();
+    return *frames;
+}
+
 cHudApp* CurrentHudApp() {
     const cPda& pda = Pda();
     if (pda.GetCurrentAppId() != cPda::kHudAppId) return nullptr;
@@ -254,7 +261,7 @@ bool cHudApp::Init() {
     if (TradeMgr().IsDealActive()) TradeMgr().EndDeal();
 
     // The frames' textures come through the sprite texture table.
-    if (!LoadSpriteFrames(mHudFrames, kHudSpriteSet, 0)) Trace("HUD: %s not loaded", kHudSpriteSet);
+    if (!LoadSpriteFrames(HudFrameSet(), kHudSpriteSet, 0)) Trace("HUD: %s not loaded", kHudSpriteSet);
 
     mHealth.Init(SHudBarPalette::kHealthRow, HudOverlay::HealthBar());
     mArmour.Init(SHudBarPalette::kArmourRow, HudOverlay::ArmourBar());
@@ -355,7 +362,7 @@ void cHudApp::DeInit() {
         shortcut->ClearIcons();
         shortcut->SetEnabled(0, false);
     }
-    mHudFrames.Release();
+    HudFrameSet().Release();
     if (mMoneyWindowId != 0) RemoveChildById(mMoneyWindowId);
     mMoneyWindowId = 0;
     Radar().ShutdownFromPDA();
@@ -366,7 +373,9 @@ void cHudApp::DeInit() {
 
     cPda& pda = Pda();
     const int32_t next = pda.GetNextAppId();
-    if (next <= kMenuSideLastId && !IsIn(next, {cPda::kHudAppId, kDeathArrestAppId, kMiniGameSwitchId})) {
+    // An id without an app builds nothing, so it keeps the model too.
+    if (next <= kMenuSideLastId && !IsIn(next, {cPda::kHudAppId, kDeathArrestAppId, kMiniGameSwitchId}) &&
+        cPda::AppMemoryModel(next) >= 0) {
         pda.SetMemoryModel(cPda::kMenuModel);
     }
     taskBar.SetBackButtonVisible(true);
@@ -778,7 +787,7 @@ void cHudApp::OpenPauseMenu() {
     const int32_t margin = HudMargin();
     const float oldScale = SetTextScale(kMenuTextScale);
     const auto frame = [this](int32_t n) -> const sSpriteFrame* {
-        return n < mHudFrames.Count() ? &mHudFrames.Frames()[static_cast<size_t>(n)] : nullptr;
+        return n < HudFrameSet().Count() ? &HudFrameSet().Frames()[static_cast<size_t>(n)] : nullptr;
     };
     const auto button = [&](int32_t n, int32_t x, int32_t y) -> uint8_t {
         const sSpriteFrame* image = frame(n);
