@@ -209,6 +209,10 @@ public:
     void AddMoney(int32_t amount);
     void SubtractMoney(int32_t amount);
     int32_t Cash() const { return mCash; }
+    // The amount the HUD's money figure shows while it rolls toward the
+    // cash; only the money display moves it.
+    int32_t ShownCash() const { return mShownCash; }
+    void SetShownCash(int32_t amount) { mShownCash = amount; }
     // Only the fist, no cash, and no trade goods.
     void StripWeaponsAndCash();
 
@@ -655,6 +659,7 @@ private:
     cWeakRef mLockOnTarget;
     uint32_t mFrameCounter = 4;
     int32_t mCash = 0;
+    int32_t mShownCash = 0;
     uint32_t mWord0 = 0;
     uint32_t mPadIndex;
     uint32_t mFramesInVehicle = 0;

@@ -14,6 +14,7 @@
 #include "engine/peds/VehicleBomb.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
+#include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
 
@@ -486,6 +487,6 @@ uint8_t cWeaponInventory::SeatWeaponSlot() const {
 void cWeaponInventory::RefreshHud() const {
     const cPlayer* current = PlayerTable().Current();
     if (current == nullptr || static_cast<const cPed*>(current) != mOwner) return;
-    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) return;
-    HudWeaponSelect().RequestRedraw();
+    auto* wheel = dynamic_cast<Gui::cHudWeaponSelect*>(Gui::CurrentHudElement());
+    if (wheel != nullptr) wheel->OnWeaponChanged();
 }

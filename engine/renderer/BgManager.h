@@ -249,6 +249,8 @@ public:
     int32_t LoadPalette(uint32_t screen, std::string_view fileName);
     int32_t LoadDefaultPalette(uint32_t screen);
     const cPalette& Palette(uint32_t screen) const { return mScreens[screen].palette; }
+    // For screens that recolour palette entries in place (the HUD's bars).
+    cPalette& EditPalette(uint32_t screen) { return mScreens[screen].palette; }
 
     // Painting on the bottom screen's bitmap slots; nothing when the slot is
     // empty.

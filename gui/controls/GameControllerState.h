@@ -40,6 +40,10 @@ struct GameControllerState {
     int32_t tiltY = 0;
     int32_t tiltZ = 0;
     sVirtualCursor cursor;
+    // Set by the HUD's weapon wheel while it is open with a controller in
+    // use (cleared at the start of each of its updates): the on-screen
+    // controls are not made transparent meanwhile.
+    uint8_t weaponWheelOpen = 0;
     // The button table: the pad bits of the logical buttons, entry n = 1 << n.
     std::array<uint64_t, kButtonCount> buttonValues = [] {
         std::array<uint64_t, kButtonCount> values{};

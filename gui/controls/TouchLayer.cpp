@@ -783,7 +783,7 @@ void UpdatePauseButton() {
     }
     if (!triggered) return;
     if (kind == Gui::cHudAdditionalElement::kWeaponSelect) {
-        HudWeaponSelect().RequestOpen();
+        Gui::cHudWeaponSelect::RequestOpen();
         TouchState().CancelAllTouches();
     } else if (kind >= 1 && kind <= 3 && Pda().InputDelay() == 0) {
         Gui::cHudApp::TogglePauseMenu();

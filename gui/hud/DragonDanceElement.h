@@ -17,6 +17,11 @@ class cDragonDanceElement final : public cHudAdditionalElement {
 public:
     static constexpr int32_t kFullMeter = 4096;
 
+    // The HUD builds it over the whole design area.
+    explicit cDragonDanceElement(uint8_t id = 0, cPdaApp* owner = nullptr, int32_t x = 0, int32_t y = 0,
+                                 int32_t width = 1024, int32_t height = 768)
+        : cHudAdditionalElement(id, owner, x, y, width, height) {}
+
     int32_t Kind() const override { return kDragonDance; }
 
     int32_t score = 0;

@@ -1,28 +1,44 @@
 #pragma once
 // The HUD's additional element: the one piece of play surface that the HUD
-// screen hosts beside the world, chosen by the PDA's HUD element mode. Each
-// kind answers what it is, so that the HUD and the player's tasks can tell
-// a paramedic monitor from the weapon select.
+// screen hosts beside the world, chosen by the PDA's HUD element mode. It is
+// a window that knows the app owning it and may own a set of sprite frames.
+// Each kind answers what it is, so that the HUD and the player's tasks can
+// tell a paramedic monitor from the weapon select.
 
 #include <cstdint>
 
+#include "engine/renderer/SpriteFrames.h"
+#include "gui/window/Wnd.h"
+
 namespace Gui {
 
-class cHudAdditionalElement {
+class cPdaApp;
+
+class cHudAdditionalElement : public cWnd {
 public:
     static constexpr int32_t kWeaponSelect = 0;
     static constexpr int32_t kParamedic = 1;
     static constexpr int32_t kSonarPing = 2;
     static constexpr int32_t kDragonDance = 3;
 
-    virtual ~cHudAdditionalElement() = default;
-    cHudAdditionalElement(const cHudAdditionalElement&) = delete;
-    cHudAdditionalElement& operator=(const cHudAdditionalElement&) = delete;
+    // A window of the owner at (x, y) with the size; it keeps its text
+    // shadow and owns no frames yet.
+    cHudAdditionalElement(uint8_t id, cPdaApp* owner, int32_t x, int32_t y, int32_t width, int32_t height);
+    ~cHudAdditionalElement() override = 0;
 
     virtual int32_t Kind() const = 0;
+    // Frees the own frames, then the hook OnDeInit.
+    virtual void DeInit();
+    // Called once the own frames are gone; nothing in the base.
+    virtual void OnDeInit() {}
+    cPdaApp* GetOwner() const { return mOwner; }
 
-protected:
-    cHudAdditionalElement() = default;
+    cSpriteFrames& OwnFrames() { return mOwnFrames; }
+    const cSpriteFrames& OwnFrames() const { return mOwnFrames; }
+
+private:
+    cSpriteFrames mOwnFrames;
+    cPdaApp* mOwner;
 };
 
 }  // namespace Gui

@@ -19,7 +19,7 @@ void cParamedicApp::SetArrest(bool on) {
         return;
     }
     cPda& pda = Pda();
-    FireEvent(pda.ParamedicArrestStartedEvent(), kFireCall);
+    ::FireEvent(pda.ParamedicArrestStartedEvent(), kFireCall);
     pda.SetParamedicCounter(1);
     mPresses = 0;
     if (mAlarmVoice != kNoVoice && IsSoundEffectPlaying(kAlarmSound, mAlarmVoice)) return;
@@ -30,7 +30,7 @@ void cParamedicApp::SetArrest(bool on) {
 void cParamedicApp::EndArrest() {
     StopAlarm();
     cPda& pda = Pda();
-    FireEvent(pda.ParamedicArrestEndedEvent(), kFireCall);
+    ::FireEvent(pda.ParamedicArrestEndedEvent(), kFireCall);
     pda.SetParamedicCounter(0);
     mPresses = 0;
 }

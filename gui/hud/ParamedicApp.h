@@ -20,7 +20,10 @@ public:
     static constexpr int32_t kAlarmPan = 64;
     static constexpr int32_t kNoVoice = 255;
 
-    cParamedicApp() = default;
+    // The HUD builds it over the whole design area.
+    explicit cParamedicApp(uint8_t id = 0, cPdaApp* owner = nullptr, int32_t x = 0, int32_t y = 0,
+                           int32_t width = 1024, int32_t height = 768)
+        : cHudAdditionalElement(id, owner, x, y, width, height) {}
     // The alarm does not outlive the monitor.
     ~cParamedicApp() override;
 

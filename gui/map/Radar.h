@@ -91,6 +91,9 @@ public:
     bool IsOn() const { return mRadarOn != 0; }
     void SetOn(bool on) { mRadarOn = on ? 1 : 0; }
     void SetIconsEnabled(bool on) { mIconsEnabled = on ? 1 : 0; }
+    // Taps on the radar's icons; the HUD's pause menu turns them off.
+    void SetTapsEnabled(bool on) { mTapsEnabled = on ? 1 : 0; }
+    bool AreTapsEnabled() const { return mTapsEnabled != 0; }
     void SetTargetIconsShown(bool on) { mTargetIconsShown = on ? 1 : 0; }
     void SetOtherPlayerShown(bool on) { mOtherPlayerShown = on ? 1 : 0; }
     void SetFullTileRange(bool on) { mFullTileRange = on ? 1 : 0; }

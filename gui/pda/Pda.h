@@ -218,6 +218,7 @@ public:
     // Tutorials up to 3 also let the PDA come up again on a suspend.
     void StartTutorial(int32_t id);
     uint8_t TutorialStep() const { return mTutorialStep; }
+    void SetTutorialStep(uint8_t step) { mTutorialStep = step; }
     // The map screen's tutorial word; a replay sets 1, 3 or 5 by mission.
     int32_t MapHintState() const { return mMapHintState; }
     void SetMapHintState(int32_t state) { mMapHintState = state; }
@@ -417,7 +418,14 @@ public:
     // Which additional element the HUD builds: 0 weapon select, 1 paramedic,
     // 2 sonar ping, 3 dragon dance.
     int32_t HudElementMode() const { return mHudElementMode; }
-    void SetHudElementMode(int32_t mode) { mHudElementMode = mode; }
+    // A mode outside 0..3 is refused and the current one kept: the HUD
+    // would have no element of that kind and reload itself every frame.
+    // False when refused.
+    bool SetHudElementMode(int32_t mode) {
+        if (mode < 0 || mode > 3) return false;
+        mHudElementMode = mode;
+        return true;
+    }
     // Set when the HUD is asked for: the player's saved control byte is
     // given back when that transition ends.
     bool IsRestorePlayerControl() const { return mRestorePlayerControl != 0; }

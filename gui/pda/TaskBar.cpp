@@ -15,6 +15,7 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
@@ -536,6 +537,7 @@ void cTaskBar::MakeWindows() {
                          "radar button");
     if (mRadarButton != nullptr) {
         mRadarButton->SetCallback(kGuiEventClick, &cTaskBar::OnRadarButton);
+        mRadarButton->SetCallback(kGuiEventHold, &cTaskBar::OnRadarButtonHold);
         // The map's own sound plays once the tap is inside the circle.
         mRadarButton->mSoundsOn = 0;
     }
@@ -871,8 +873,8 @@ void cTaskBar::About_OnClick(GuiEvent* /*event*/) {
 }
 
 void cTaskBar::About_OnClosed(uint64_t /*value*/) {
-    // The box kept the palettes as they were; the HUD's own palettes are
-    // loaded again here once the HUD loads them itself.
+    // The box loaded its own palettes over the HUD's.
+    if (Pda().GetCurrentAppId() == cPda::kHudAppId) cHudApp::ReloadPalettes();
 }
 
 void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { IOS_ZentrikSignIn(); }
@@ -891,6 +893,8 @@ void cTaskBar::OnRadarButton(GuiEvent* event) {
     Pda().LoadApp(kMapAppId);
     PlaySoundEffect(kOpenSound, kVolume);
 }
+
+void cTaskBar::OnRadarButtonHold(GuiEvent* /*event*/) { cHudApp::ToggleGpsRoute(); }
 
 void cTaskBar::SetWeaponSelectLock(bool on) {
     const uint8_t lock = on && ReplayMgr().IsReplayMode() ? 1 : 0;

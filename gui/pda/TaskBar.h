@@ -83,6 +83,10 @@ public:
         if (mHudBackDepth != 0) --mHudBackDepth;
     }
     void ClearBackDepth() { mHudBackDepth = 0; }
+    // The HUD's start forgets a back press latched before it.
+    void ClearBackLatched() { mBackLatched = 0; }
+    // The holder of the small-screen PDA button; null until made.
+    cContainerWnd* SmallHolder() const { return mSmallHolder; }
     uint8_t BackDepth() const { return mHudBackDepth; }
     // Shows or hides the back button; with the depth at 1 on a screen
     // reached from the HUD it stays hidden whatever is asked.
@@ -142,6 +146,8 @@ public:
     // The hot spot over the radar: a tap inside its circle opens the map.
     cButton* RadarButton() const { return mRadarButton; }
     static void OnRadarButton(GuiEvent* event);
+    // Held: the HUD shows or hides the GPS route.
+    static void OnRadarButtonHold(GuiEvent* event);
 
     // The whole task bar shown or hidden, with the lock of the weapon
     // select following it; enabling keeps the message box as it was.

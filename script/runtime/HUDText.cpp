@@ -153,6 +153,8 @@ void ClearSubtitles() { ++gSubtitleClears; }
 
 uint32_t SubtitleClearCount() { return gSubtitleClears; }
 
+bool IsBigMessageOnScreen() { return false; }
+
 void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t frames, bool showNow, bool clearObjectives) {
     gLastBigMessage = {textId, font, frames, showNow, clearObjectives};
     if (clearObjectives) TheObjectiveText().ClearAll();

@@ -83,3 +83,7 @@ inline constexpr uint16_t kBustedMessage = 99;
 void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t frames, bool showNow, bool clearObjectives);
 const sBigMessageRequest& LastBigMessage();
 uint32_t BigMessageCount();
+// While the queue of big centred messages is not empty; the HUD does not
+// rebuild its money text meanwhile. The requests above are only recorded,
+// so no big message is ever on screen yet.
+bool IsBigMessageOnScreen();

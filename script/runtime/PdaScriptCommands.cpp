@@ -95,6 +95,9 @@ void SetPatient(const Ped& ped) {
 }
 bool HasPatient() { return State().patient && State().patient->Target() != nullptr; }
 void ClearPatient() { State().patient.reset(); }
+cEntity* PatientEntity() {
+    return State().patient ? State().patient->Get<cEntity>() : nullptr;
+}
 void ForceFlatline() { State().forceFlatline = 1; }
 bool IsForceFlatline() { return State().forceFlatline != 0; }
 bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
@@ -214,6 +217,8 @@ void SetHudActionCallback(const sCallbackHandle& handle) { State().hudAction = h
 void SetHudQuitCallback(const sCallbackHandle& handle) { State().hudQuit = handle; }
 void FireHudActionCallback() { Fire(State().hudAction); }
 void FireHudQuitCallback() { Fire(State().hudQuit); }
+bool HasHudActionCallback() { return State().hudAction.has_value(); }
+bool HasHudQuitCallback() { return State().hudQuit.has_value(); }
 
 // --- the lucky charm ---
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Ped;
+class cEntity;
 struct sCallbackHandle;
 
 // --- hot-wiring ---
@@ -29,6 +30,8 @@ void EndParamedicHudMode();
 // dies and goes leaves no patient behind.
 void SetPatient(const Ped& ped);
 bool HasPatient();
+// The patient's entity; null when there is none (or it has gone).
+cEntity* PatientEntity();
 void ClearPatient();
 void ForceFlatline();
 bool IsForceFlatline();
@@ -89,6 +92,9 @@ void SetHudActionCallback(const sCallbackHandle& handle);
 void SetHudQuitCallback(const sCallbackHandle& handle);
 void FireHudActionCallback();
 void FireHudQuitCallback();
+// Whether a script has set each callback.
+bool HasHudActionCallback();
+bool HasHudQuitCallback();
 
 // --- the lucky charm ---
 // The pickup manager's lucky-charm byte back to 8, as the lion leaves it

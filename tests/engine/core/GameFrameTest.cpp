@@ -133,7 +133,11 @@ protected:
         Pda().LoadApp(app);
         Pda().CreateAppNow();
         Gui::cPdaApp* screen = Pda().GetCurrentApp();
-        if (screen != nullptr && screen->State() == Gui::cPdaApp::kInitialised) screen->StepState();
+        // The HUD fades in over frames 0 to 10 before it runs.
+        for (int32_t step = 0; step < 20 && screen != nullptr && screen->State() == Gui::cPdaApp::kInitialised;
+             ++step) {
+            screen->StepState();
+        }
     }
 
     cSampleGameSession mSession;
@@ -544,7 +548,8 @@ TEST_F(GameTest, AFreezeWithCameraCirclesThePlayerUntilItEnds) {
 
 TEST_F(GameTest, ThePauseControlPausesAndLeavesThePause) {
     Start();
-    RunFrames(1);
+    // The start's HUD fades in over frames 0 to 10 and then runs.
+    RunFrames(12);
     PressPause();
     EXPECT_TRUE(Game().IsPaused());
     EXPECT_EQ(Pda().RequestedAppId(), 0);  // the pause screen
@@ -586,7 +591,8 @@ TEST_F(GameTest, ThePauseControlPausesAndLeavesThePause) {
 
 TEST_F(GameTest, ThePauseTriggerIsIgnoredWhileSomethingHoldsIt) {
     Start();
-    RunFrames(1);
+    // The start's HUD fades in over frames 0 to 10 and then runs.
+    RunFrames(12);
     struct sCase {
         const char* what;
         void (*hold)();
@@ -727,6 +733,8 @@ TEST_F(GameTest, TheRenderStepFollowsTheGpsRouteOnlyWhileTheRadarIsStarted) {
     // Shown with nothing found yet: the following step searches again and
     // waits ten frames.
     route.SetShown(1);
+    // The HUD started the radar; without it the route is not followed.
+    Radar().ShutdownFromPDA();
     RunFrames(1);
     EXPECT_EQ(route.WaitFrames(), 0) << "the radar is not started";
     Radar().StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);

@@ -372,6 +372,10 @@ TEST_F(SpriteFramesTest, SampleSpriteSetsLoadWithTheirPictures) {
     EXPECT_EQ(mSet.Frames()[1].textureId, kTextureB);
     EXPECT_EQ(mSet.Frames()[4].textureId, kShifted);
     EXPECT_EQ(mSet.Frames()[1].width, 7);  // 8 texels wide
+    // SS_Weapons has a frame for every wheel picture the weapon types name.
+    cSpriteFrames weapons;
+    ASSERT_TRUE(Load(weapons, "SS_Weapons.bin"));
+    EXPECT_EQ(weapons.Count(), 32);
     // SS_Icons shows SS_Icons.png, a 32 x 16 picture of logical size 16 x 8.
     cSpriteFrames icons;
     ASSERT_TRUE(Load(icons, "SS_Icons.bin"));

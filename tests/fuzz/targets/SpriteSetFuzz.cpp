@@ -38,7 +38,7 @@ void Run(tFuzzInput input) {
     frames.Release();
 }
 
-bool Seeds(cFuzzSeeds& seeds) { return seeds.AddArchiveFiles("sprite_set", {"SS_Hud.bin", "SS_Icons.bin", "SS_PdaHelp.bin"}); }
+bool Seeds(cFuzzSeeds& seeds) { return seeds.AddArchiveFiles("sprite_set", {"SS_Hud.bin", "SS_Icons.bin", "SS_PdaHelp.bin", "SS_Weapons.bin"}); }
 
 const sFuzzTarget kTarget = {"sprite_set", "a sprite-set file (SS_Hud.bin and the others)", Run, Seeds};
 const cFuzzTargetRegistration kRegistration(kTarget);

@@ -275,9 +275,9 @@ TEST_F(TouchLayerTest, AScriptLayoutGivesItsOwnActionsAndLeavesBackToTheWorldCon
 
 TEST_F(TouchLayerTest, ThePauseControlAsksForTheWeaponSelect) {
     // Control 10 sits at entry 14 (450, 20).
-    const uint32_t before = HudWeaponSelect().OpenRequests();
+    const bool before = Gui::cHudWeaponSelect::IsOpenRequested();
     mHarness->Down(450, 20);
-    EXPECT_EQ(HudWeaponSelect().OpenRequests(), before) << "without a player none can act";
+    EXPECT_EQ(Gui::cHudWeaponSelect::IsOpenRequested(), before) << "without a player none can act";
 }
 
 TEST_F(TouchLayerTest, AReplacedLayoutSkipsEntriesThatNameNoControl) {

@@ -134,10 +134,6 @@ TEST(HudTest, TheMessageRecordKeepsItsRemovalFlagUntilTheDisplayTakesItDown) {
 }
 
 TEST(HudTest, ThePlayersRequestsAreKept) {
-    const uint32_t redraws = HudWeaponSelect().RedrawRequests();
-    HudWeaponSelect().RequestRedraw();
-    EXPECT_EQ(HudWeaponSelect().RedrawRequests(), redraws + 1);
-
     const uint32_t notices = VehicleTheftNotices();
     ShowVehicleTheftNotice();
     EXPECT_EQ(VehicleTheftNotices(), notices + 1);

@@ -85,7 +85,7 @@ TEST_F(AppFactoryTest, EveryIdOfTheTableBuildsAnAppOfThatIdFromTheGuiHeap) {
     EXPECT_NE(dynamic_cast<Gui::cEmailApp*>((Open(34), Pda().GetCurrentApp())), nullptr);
 }
 
-TEST_F(AppFactoryTest, TheHudFromTheDesktopIsBuiltInTheGameModelAndRunsAfterOneStep) {
+TEST_F(AppFactoryTest, TheHudFromTheDesktopIsBuiltInTheGameModelAndRunsOnceFadedIn) {
     StartRun();
     Open(0);
     ASSERT_NE(dynamic_cast<Gui::cDesktopEx*>(Pda().GetCurrentApp()), nullptr);
@@ -100,7 +100,13 @@ TEST_F(AppFactoryTest, TheHudFromTheDesktopIsBuiltInTheGameModelAndRunsAfterOneS
     EXPECT_FALSE(Pda().HasHelpManager()) << "the way back to the HUD ends the help manager";
     EXPECT_EQ(Pda().PreviousAppId(), 0);
     EXPECT_TRUE(Pda().IsAppSwitching()) << "initialised, not yet running";
-    Pda().Update();
+    // From the desktop the HUD fades in over frames 0 to 10.
+    int32_t steps = 0;
+    while (hud->State() != Gui::cPdaApp::kRunning && steps < 30) {
+        Pda().Update();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 11);
     EXPECT_EQ(hud->State(), Gui::cPdaApp::kRunning);
     EXPECT_FALSE(Pda().IsAppSwitching());
 }

@@ -483,7 +483,9 @@ TEST_F(PdaTransitionTest, TheShatterDrawsTheCapturedFrameInPiecesThatComeBackTog
     ClearTo(1.0f, 0.0f, 0.0f, 1.0f);
     target.Unbind();
 
-    Prepare(kHud, -1);
+    // The shatter is the way back from the death and arrest screen, whose
+    // HUD leaves the captured frame to the transition.
+    Prepare(kHud, 17);
     auto& fade = Start(new Gui::cPdaTransWhiteFade(true, false, 0, false, false, false, true));
     const auto countPixels = [&](const sRgba& colour) {
         const std::vector<uint8_t> pixels = mSurface->ReadPixels();

@@ -113,7 +113,8 @@ protected:
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
-        mShell.RunFrames(1);
+        // The start's HUD fades in over frames 0 to 10 and then runs.
+        mShell.RunFrames(12);
         cTaskBar& taskBar = TaskBar();
         ASSERT_NE(taskBar.MailButton(), nullptr);
         ASSERT_NE(taskBar.RadarButton(), nullptr);

@@ -172,6 +172,7 @@ TEST_F(PdaScriptCommandsTest, TheSonarRingComesOnlyOnTheHudAndItsClearAlwaysEmpt
 
     class cSonar final : public Gui::cHudAdditionalElement {
     public:
+        cSonar() : cHudAdditionalElement(0, nullptr, 0, 0, 1024, 768) {}
         int32_t Kind() const override { return kSonarPing; }
     } sonar;
     ShowHud(&sonar);

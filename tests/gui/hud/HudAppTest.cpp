@@ -1,0 +1,249 @@
+// The HUD screen in the game started on the sample city: the money figure
+// sliding and counting, the bars' palette rows, the element of the PDA's
+// HUD mode with the reload it brings, the pause menu's buttons and the fade
+// on the way in. Every test runs whole frames.
+
+#include "gui/hud/HudApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/core/Game.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/Fonts.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
+#include "gui/hud/HudAdditionalElement.h"
+#include "gui/map/Radar.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "tests/engine/core/SampleGameSession.h"
+
+namespace {
+
+using Gui::cHudAdditionalElement;
+using Gui::cHudApp;
+using Gui::cPda;
+
+constexpr int32_t kWidth = 256;
+constexpr int32_t kHeight = 192;
+
+class HudAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mSession.Prepare(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mSession.Start(error)) << error;
+        // The start's HUD fades in and settles.
+        RunFrames(30);
+        ASSERT_NE(Hud(), nullptr);
+        ASSERT_EQ(Hud()->State(), Gui::cPdaApp::kRunning);
+        mPlayer = PlayerTable().Get(0);
+        ASSERT_NE(mPlayer, nullptr);
+    }
+    void TearDown() override { Pda().SetHudElementMode(0); }
+
+    void RunFrames(int32_t frames) { mSession.RunFrames(frames); }
+    static cHudApp* Hud() { return Gui::CurrentHudApp(); }
+    // Runs frames until a HUD with an element of the kind runs (a new
+    // build may take the old one's place in the GUI heap); false after the
+    // limit.
+    bool RunUntilHudRunsWith(int32_t kind, int32_t limit) {
+        for (int32_t i = 0; i < limit; ++i) {
+            RunFrames(1);
+            const cHudApp* hud = Hud();
+            if (hud != nullptr && hud->State() == Gui::cPdaApp::kRunning && hud->GetElement() != nullptr &&
+                hud->GetElement()->Kind() == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void SetMoney(int32_t shown, int32_t real) {
+        mPlayer->SubtractMoney(mPlayer->Cash());
+        mPlayer->AddMoney(real);
+        mPlayer->SetShownCash(shown);
+    }
+
+    cSampleGameSession mSession;
+    cPlayer* mPlayer = nullptr;
+};
+
+TEST_F(HudAppTest, AGainSlidesTheFigureInCountsWithTheTickAndSlidesOut) {
+    ASSERT_EQ(mPlayer->ShownCash(), mPlayer->Cash());
+    EXPECT_EQ(Hud()->MoneySlide(), cHudApp::kMoneyHidden) << "shown and real agree: out of view";
+    const int32_t start = mPlayer->Cash();
+    mPlayer->AddMoney(1000);
+
+    // In by 2 a frame; nothing counts until it is fully in.
+    for (int32_t slide = cHudApp::kMoneyHidden - 2; slide > 0; slide -= 2) {
+        RunFrames(1);
+        ASSERT_EQ(Hud()->MoneySlide(), slide);
+        ASSERT_EQ(mPlayer->ShownCash(), start) << "still sliding at " << slide;
+    }
+    const uint32_t ticksBefore = SoundEffectCount();
+    RunFrames(1);
+    ASSERT_EQ(Hud()->MoneySlide(), 0);
+    ASSERT_NE(Hud()->MoneyWindowId(), 0);
+
+    // Counting: the tick on every change, the change text 8 right of the
+    // figure's x.
+    int32_t frames = 0;
+    uint32_t ticks = 0;
+    while (mPlayer->ShownCash() != mPlayer->Cash() && frames < 200) {
+        const uint32_t before = SoundEffectCount();
+        const int32_t shown = mPlayer->ShownCash();
+        RunFrames(1);
+        ++frames;
+        if (mPlayer->ShownCash() != shown) {
+            EXPECT_GT(SoundEffectCount(), before);
+            if (LastSoundEffect().soundId == Gui::MoneyChangeDisplay::kTickSound) {
+                ++ticks;
+                EXPECT_EQ(LastSoundEffect().volume, Gui::MoneyChangeDisplay::kTickVolume);
+            }
+        }
+        if (const cSprite* change = Hud()->MoneyCounter().ChangeText()) {
+            EXPECT_EQ(change->x, Hud()->MoneyCounter().X() + Gui::MoneyChangeDisplay::kGap);
+            EXPECT_EQ(change->layer, 1);
+        }
+    }
+    EXPECT_EQ(mPlayer->ShownCash(), start + 1000);
+    EXPECT_GT(ticks, 0u);
+    EXPECT_GT(SoundEffectCount(), ticksBefore);
+    EXPECT_GT(Hud()->MoneyCounter().X(), cHudApp::kMoneyX);
+
+    // Shown and real agree: out again by 2 a frame.
+    RunFrames(1);
+    EXPECT_EQ(Hud()->MoneySlide(), 2);
+    EXPECT_EQ(Hud()->MoneyCounter().ChangeText(), nullptr);
+    RunFrames(25);
+    EXPECT_EQ(Hud()->MoneySlide(), cHudApp::kMoneyHidden);
+}
+
+TEST_F(HudAppTest, TheChangeTextOfEightDigitsIsPlacedByTheWidthOfTenMillion) {
+    SetMoney(12345600, 12345678);
+    RunFrames(1);
+    uint16_t digits[24];
+    const int32_t width = static_cast<int32_t>(
+        MeasureText(Gui::MoneyFigureText(10000000, digits), 1024, cHudApp::kMoneyFont, 0, 0xFFFF) & kTextWidthMask);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(Hud()->MoneyCounter().X(), cHudApp::kMoneyX + width);
+    SetMoney(5, 7);
+    RunFrames(1);
+    EXPECT_EQ(Hud()->MoneyCounter().X(),
+              cHudApp::kMoneyX + static_cast<int32_t>(MeasureText(Gui::MoneyFigureText(0, digits), 1024,
+                                                                  cHudApp::kMoneyFont, 0, 0xFFFF) &
+                                                      kTextWidthMask))
+        << "one digit is measured on 0";
+}
+
+TEST_F(HudAppTest, FullHealthAndNoArmourRewriteNoPaletteEntryAfterTheFirstDraw) {
+    mPlayer->SetHealth(127);
+    cPlayer::SetArmour(*mPlayer, 0);
+    RunFrames(2);
+    const uint32_t health = Hud()->HealthPalette().redraws;
+    const uint32_t armour = Hud()->ArmourPalette().redraws;
+    RunFrames(40);
+    EXPECT_EQ(Hud()->HealthPalette().redraws, health);
+    EXPECT_EQ(Hud()->ArmourPalette().redraws, armour);
+    EXPECT_EQ(Hud()->HealthPalette().row, Gui::SHudBarPalette::kHealthRow);
+    EXPECT_EQ(Hud()->ArmourPalette().row, Gui::SHudBarPalette::kArmourRow);
+}
+
+TEST_F(HudAppTest, TheModeSetWhileTheHudRunsReloadsItWithTheSonarRadar) {
+    ASSERT_NE(Hud()->GetElement(), nullptr);
+    EXPECT_EQ(Hud()->GetElement()->Kind(), cHudAdditionalElement::kWeaponSelect);
+    EXPECT_EQ(Radar().Mode(), Gui::cRadar::kModeHud);
+
+    ASSERT_TRUE(Pda().SetHudElementMode(2));
+    RunFrames(1);
+    EXPECT_EQ(Pda().GetNextAppId(), cPda::kHudAppId) << "the next update asks for the HUD again";
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kSonarPing, 120));
+    EXPECT_EQ(Radar().Mode(), Gui::cRadar::kModeSonar);
+
+    // The same mode again is no reason to reload.
+    RunFrames(5);
+    EXPECT_EQ(Hud()->State(), Gui::cPdaApp::kRunning);
+    EXPECT_EQ(Pda().RequestedAppId(), -1);
+}
+
+TEST_F(HudAppTest, AModeOutsideTheFourKindsIsRefusedAndTheHudKeepsItsElement) {
+    for (const int32_t mode : {-1, 4, 99}) {
+        EXPECT_FALSE(Pda().SetHudElementMode(mode)) << mode;
+        EXPECT_EQ(Pda().HudElementMode(), 0);
+    }
+    RunFrames(5);
+    EXPECT_EQ(Pda().RequestedAppId(), -1) << "no reload";
+    EXPECT_EQ(Hud()->State(), Gui::cPdaApp::kRunning);
+    EXPECT_EQ(Hud()->GetElement()->Kind(), cHudAdditionalElement::kWeaponSelect);
+}
+
+TEST_F(HudAppTest, ThePauseMenuOfTheSonarHudHasOnlyTheResumeButton) {
+    ASSERT_TRUE(Pda().SetHudElementMode(2));
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kSonarPing, 120));
+    ASSERT_FALSE(TaskBar().IsWeaponSelectLockActive()) << "no mission replay";
+
+    cHudApp::TogglePauseMenu();
+    ASSERT_TRUE(Hud()->IsPauseMenuShown());
+    EXPECT_NE(Hud()->ResumeButtonId(), 0);
+    EXPECT_EQ(Hud()->QuitButtonId(), 0);
+    EXPECT_EQ(Hud()->MissionQuitButtonId(), 0);
+    EXPECT_EQ(Hud()->PauseLabelId(), 0) << "no label";
+    EXPECT_FALSE(cHudApp::AcceptsWorldTouch()) << "the menu holds the touches";
+    EXPECT_TRUE(Game().IsPaused());
+
+    cHudApp::TogglePauseMenu();
+    EXPECT_FALSE(Hud()->IsPauseMenuShown());
+    EXPECT_EQ(Hud()->ResumeButtonId(), 0);
+    EXPECT_TRUE(cHudApp::AcceptsWorldTouch());
+    EXPECT_FALSE(Game().IsPaused());
+}
+
+TEST_F(HudAppTest, ThePauseMenuOfTheParamedicHudHasTheQuitButtonAndTheLabel) {
+    ASSERT_TRUE(Pda().SetHudElementMode(1));
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kParamedic, 120));
+    cHudApp::TogglePauseMenu();
+    EXPECT_NE(Hud()->ResumeButtonId(), 0);
+    EXPECT_NE(Hud()->QuitButtonId(), 0);
+    EXPECT_NE(Hud()->PauseLabelId(), 0);
+    cHudApp::TogglePauseMenu();
+    EXPECT_EQ(Hud()->QuitButtonId(), 0);
+    EXPECT_EQ(Hud()->PauseLabelId(), 0);
+}
+
+TEST_F(HudAppTest, FromThePauseScreenTheHudFadesInOverTenFrames) {
+    Pda().LoadApp(27);
+    Pda().CreateAppNow();
+    ASSERT_EQ(Pda().GetCurrentAppId(), 27);
+    Pda().LoadApp(cPda::kHudAppId);
+    Pda().CreateAppNow();
+    cHudApp* hud = Hud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(Pda().PreviousAppId(), 27);
+    int32_t steps = 0;
+    while (hud->State() == Gui::cPdaApp::kInitialised && steps < 30) {
+        hud->OnStart();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 11) << "frames 0 to 10";
+    EXPECT_EQ(hud->State(), Gui::cPdaApp::kRunning);
+}
+
+TEST(HudEntryFadeTest, TheScreenLeftDecidesHowTheHudComesIn) {
+    for (int32_t id = 1; id <= 15; ++id) EXPECT_EQ(cHudApp::EntryFade(id), cHudApp::kNoFade) << id;
+    for (const int32_t id : {0, 16, 18, 26, 27, 29, 32, 34, 36, 41, 42}) {
+        EXPECT_EQ(cHudApp::EntryFade(id), cHudApp::kFadeHudSet) << id;
+    }
+    for (const int32_t id : {17, 43, 51, 52, 54, 58, 60, 65, 67, 69, 71, 80, 82, 85, 87, 88}) {
+        EXPECT_EQ(cHudApp::EntryFade(id), cHudApp::kFadeWhole) << id;
+    }
+    for (const int32_t id : {30, 31, 35, 53, 59, 66, 70, 81, 86, 89, 200}) {
+        EXPECT_EQ(cHudApp::EntryFade(id), cHudApp::kNoFade) << id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The game run headless on the sample city for 300 frames, as "./build.sh
+// run" does without a display: its last frame shows the HUD over the city.
+// The picture is read back and searched where the HUD's layout puts things
+// on a 1024 x 768 screen: the radar disc (map tiles inside, the health arc
+// along its rim) at the top left, the task bar's PDA button beside it, and
+// around them a 3D view that is not one colour.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/engine/core/SampleGameSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct sPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+
+    struct sRgb {
+        int32_t r, g, b;
+    };
+    // (x, y) in the units of a 1024 x 768 screen.
+    sRgb At(double x, double y) const {
+        const auto px = static_cast<uint32_t>(std::lround(x * width / 1024.0));
+        const auto py = static_cast<uint32_t>(std::lround(y * height / 768.0));
+        const size_t i = (static_cast<size_t>(std::min(py, height - 1)) * width + std::min(px, width - 1)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+bool ReadPng(const fs::path& path, sPicture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+    image.format = PNG_FORMAT_RGBA;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+bool IsGrey(const sPicture::sRgb& c) { return std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 16; }
+bool IsGreen(const sPicture::sRgb& c) { return c.g > c.r + 25 && c.g > c.b + 25; }
+bool IsSaturated(const sPicture::sRgb& c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 100;
+}
+
+// The radar of a 4:3 screen: 150 units across the disc (its rim around
+// it), its left edge at 92 and its top at 10.
+constexpr double kRadarX = 164.5;
+constexpr double kRadarY = 84.5;
+constexpr double kRadarRim = 76.0;
+
+class HudScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(BuildSampleDataFolder("hud-screenshot", mFolder, error)) << error;
+        const fs::path picturePath = mFolder / "last-frame.png";
+        // A player new to the machine: the services library keeps its
+        // settings and caches in the folder.
+        const std::string env = "XDG_CONFIG_HOME=\"" + (mFolder / "config").string() + "\" XDG_DATA_HOME=\"" +
+                                (mFolder / "share").string() + "\" XDG_CACHE_HOME=\"" +
+                                (mFolder / "cache").string() + "\" ";
+        const std::string command = env + "\"" + MVK_GAME + "\" --data \"" + (mFolder / "data").string() +
+                                    "\" --documents \"" + (mFolder / "documents").string() +
+                                    "\" --headless --fixed-clock --frames 300 --screenshot \"" +
+                                    picturePath.string() + "\" > \"" + (mFolder / "stdout").string() + "\" 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(ReadPng(picturePath, mPicture)) << picturePath;
+        ASSERT_GT(mPicture.width, 0u);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+
+    fs::path mFolder;
+    sPicture mPicture;
+};
+
+TEST_F(HudScreenshotTest, TheLastFrameShowsTheRadarThePdaButtonAndTheCity) {
+    // Map tiles fill the disc: grey ground of more than one shade.
+    std::map<int32_t, int32_t> shades;
+    int32_t inside = 0;
+    int32_t grey = 0;
+    for (double y = kRadarY - 55; y <= kRadarY + 55; y += 1) {
+        for (double x = kRadarX - 55; x <= kRadarX + 55; x += 1) {
+            if (std::hypot(x - kRadarX, y - kRadarY) > 55) continue;
+            ++inside;
+            const sPicture::sRgb c = mPicture.At(x, y);
+            if (!IsGrey(c)) continue;
+            ++grey;
+            ++shades[c.r / 6];
+        }
+    }
+    EXPECT_GT(grey, inside * 8 / 10) << "the disc is map ground";
+    int32_t sizeable = 0;
+    for (const auto& [shade, n] : shades) sizeable += n > grey / 20 ? 1 : 0;
+    EXPECT_GE(sizeable, 2) << "more than one tile shade";
+
+    // The health arc runs along the rim over a good part of the circle.
+    std::vector<bool> arc(36, false);
+    int32_t green = 0;
+    for (int32_t degrees = 0; degrees < 360; ++degrees) {
+        const double a = degrees * 3.14159265358979 / 180.0;
+        for (double r = kRadarRim - 8; r <= kRadarRim + 8; r += 1) {
+            if (IsGreen(mPicture.At(kRadarX + r * std::cos(a), kRadarY + r * std::sin(a)))) {
+                ++green;
+                arc[static_cast<size_t>(degrees / 10)] = true;
+            }
+        }
+    }
+    int32_t sectors = 0;
+    for (const bool lit : arc) sectors += lit ? 1 : 0;
+    EXPECT_GE(sectors, 9) << "the arc covers a quarter of the rim at least";
+    EXPECT_GT(green, 200);
+
+    // The PDA button beside the radar, left of it in the top corner.
+    int32_t button = 0;
+    for (double y = 0; y < 90; y += 1) {
+        for (double x = 0; x < 88; x += 1) button += IsSaturated(mPicture.At(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(button, 100) << "the PDA button's picture";
+
+    // The 3D view below the HUD's corner is not one colour.
+    std::map<int32_t, int32_t> colours;
+    int32_t counted = 0;
+    for (double y = 200; y < 768; y += 2) {
+        for (double x = 0; x < 1024; x += 2) {
+            const sPicture::sRgb c = mPicture.At(x, y);
+            ++colours[(c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3)];
+            ++counted;
+        }
+    }
+    int32_t commonest = 0;
+    for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+    EXPECT_LT(commonest, counted / 2);
+    EXPECT_GT(colours.size(), 20u);
+}
+
+}  // namespace
