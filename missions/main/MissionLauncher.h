@@ -65,8 +65,22 @@ public:
         int32_t missionTextId = 0;
         uint8_t alternativePosition = 0;
     };
-    // The launcher's lists are empty until the mission tables fill them.
-    int32_t StartEntryCount() const { return 0; }
+    // The launcher's start list; empty until the mission tables fill it.
+    static constexpr int32_t kMaxStartEntries = 64;
+    int32_t StartEntryCount() const { return mStartEntryCount; }
+    // Null outside 0..count - 1.
+    const sStartEntry* StartEntry(int32_t index) const {
+        return index >= 0 && index < mStartEntryCount ? &mStartEntries[static_cast<size_t>(index)] : nullptr;
+    }
+    // Refused (false) once the list is full.
+    bool AddStartEntry(const sStartEntry& entry) {
+        if (mStartEntryCount >= kMaxStartEntries) return false;
+        mStartEntries[static_cast<size_t>(mStartEntryCount++)] = entry;
+        return true;
+    }
+    void ClearStartEntries() { mStartEntryCount = 0; }
+    // The mission byte: a mission is being launched or its world refreshed.
+    bool IsMissionByteSet() const { return mMissionActive != 0; }
 
     // Starts mission record N; its title follows 15 frames later.
     void LaunchRecord(int32_t index) {
@@ -105,6 +119,8 @@ private:
     uint32_t mReplayPreparations = 0;
     uint32_t mProgressReloads = 0;
     uint32_t mRecordRestores = 0;
+    std::array<sStartEntry, kMaxStartEntries> mStartEntries{};
+    int32_t mStartEntryCount = 0;
 };
 
 // The main script's mission launcher.
