@@ -27,11 +27,6 @@ cDealerNetwork& DealerNetwork() {
 
 sFixedVector GetDealerSitePosition(int32_t site) { return DealerNetwork().SitePosition(site); }
 
-bool IsDealerKnown(int32_t site) {
-    if (!IsSite(site)) return false;
-    return cProgressRecord::GetDealerSite(static_cast<uint32_t>(site)) != 0;
-}
-
 int32_t FindFirstDealerTip(int32_t site) {
     if (!IsSite(site)) return -1;
     const uint32_t count = GetDealerTipCount();

@@ -1,8 +1,8 @@
 #pragma once
 // The dealer network of the environment module. What exists so far is what
 // the map and the turf map read of it: the world positions of its 81 dealer
-// sites, all (0, 0, 0) until the network places them, whether the player
-// knows a site's dealer, and which saved dealer tip names a site.
+// sites, all (0, 0, 0) until the network places them, and which saved
+// dealer tip names a site.
 
 #include <array>
 #include <cstddef>
@@ -29,8 +29,6 @@ cDealerNetwork& DealerNetwork();
 
 // The site's world position (20.12); (0, 0, 0) for a site outside 0-80.
 sFixedVector GetDealerSitePosition(int32_t site);
-// The progress byte of the site is set; false for a site outside 0-80.
-bool IsDealerKnown(int32_t site);
 // The index of the first saved dealer tip whose site index is the site; -1
 // when none is. Tips come from save data: a site index of 81 or more names
 // no site and matches nothing, and a site outside 0-80 has no tip.

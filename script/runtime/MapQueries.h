@@ -11,6 +11,7 @@
 // The navigation zone's id at the world point (20.12); 0 where no zone lies.
 // The zone's name is the main text with that id.
 int32_t GetNavigationZone(int32_t x, int32_t y, int32_t z);
+inline int32_t GetNavigationZone(const sFixedVector& point) { return GetNavigationZone(point.x, point.y, point.z); }
 
 // The number a distance text shows for a place seen from a point, both
 // 20.12: about 1.968 times the straight-line distance in world units.
