@@ -97,6 +97,14 @@ public:
     // Reads each record's state back from the progress record.
     void RestoreRecords() { ++mRecordRestores; }
 
+    // The contact records' story stages until the mission director keeps
+    // them: a contact without a record answers 0; setting a stage makes the
+    // record, refused (false) once 16 contacts have one.
+    static constexpr int32_t kMaxContactRecords = 16;
+    bool SetContactStoryStage(int32_t contactId, int32_t stage);
+    int32_t ContactStoryStage(int32_t contactId) const;
+    void ClearContactRecords() { mContactCount = 0; }
+
     int32_t LastLaunched() const { return mLastLaunched; }
     uint32_t Launches() const { return mLaunches; }
     int32_t LastPrepared() const { return mLastPrepared; }
@@ -113,6 +121,12 @@ private:
     int32_t mCurrentMissionId = -1;
     int32_t mActivityKind = 0;
     uint8_t mQuitFlag = 0;
+    struct sContactRecord {
+        int32_t contactId = 0;
+        int32_t stage = 0;
+    };
+    std::array<sContactRecord, kMaxContactRecords> mContacts{};
+    int32_t mContactCount = 0;
     int32_t mLastLaunched = -1;
     uint32_t mLaunches = 0;
     int32_t mLastPrepared = -1;
@@ -130,8 +144,8 @@ cMissionLauncher& MissionLauncher();
 bool IsMissionComplete(int32_t missionId);
 
 // The launcher's queries of the screens. Until the mission tables fill the
-// launcher, there are no contact records, start entries, highlights or
-// start positions, and no garage manager to ask.
+// launcher, there are no contact records but those set, no start entries,
+// highlights or start positions, and no garage manager to ask.
 // The contact's story stage; 0 for a contact without a record.
 int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId);
 // The id of the garage at the point; -1 for none.
