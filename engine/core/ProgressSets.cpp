@@ -1,6 +1,7 @@
 #include "engine/core/ProgressSets.h"
 
 #include <array>
+#include <cstddef>
 
 #include "engine/core/ProgressRecord.h"
 

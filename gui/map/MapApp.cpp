@@ -14,11 +14,12 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
+#include "gui/pda/PdaTransition.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/WidgetBar.h"
 #include "platform/ios/Clock.h"
-#include "script/runtime/NavigationZones.h"
+#include "script/runtime/MapQueries.h"
 
 namespace Gui {
 
@@ -114,7 +115,7 @@ void cMapApp::OnStart() {
             const cPdaTransitionBase* transition = Pda().Transition();
             const bool blocked = transition != nullptr && transition->IsBlocking();
             if (!blocked && (!HasHeader() || HeaderAnimation() == 0)) {
-                Pda().GetTaskBar().ShowBusySpinner(true);
+                Pda().ShowBusySpinner(true);
                 mStartStep = kStepLoading;
             }
             break;
@@ -126,7 +127,7 @@ void cMapApp::OnStart() {
                 radar.SetFade(0.0f);
                 radar.SetFullTileRange(true);
                 mStartStep = kStepFading;
-                Pda().GetTaskBar().ShowBusySpinner(false);
+                Pda().ShowBusySpinner(false);
             }
             if (mStartDelay > 0) --mStartDelay;
             break;

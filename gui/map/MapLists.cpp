@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/ProgressRecord.h"
+#include "missions/ambient/DealerNetwork.h"
 
 namespace Gui {
 
@@ -75,24 +76,6 @@ uint32_t MapDistance(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<uint32_t>(static_cast<uint64_t>(std::sqrt(squares)));
 }
 
-int32_t MapDistanceNumber(uint32_t distance) {
-    const uint64_t t = (uint64_t{distance} * 6719) >> 11;
-    return static_cast<int32_t>((static_cast<int64_t>(t) * 2457) >> 12) >> 12;
-}
-
-size_t FormatMapDistance(int32_t number, const uint16_t* suffix, std::span<uint16_t> out) {
-    constexpr size_t kMaxUnits = 32;
-    const size_t limit = std::min(out.size(), kMaxUnits);
-    if (limit == 0) return 0;
-    char digits[16];
-    const int written = std::snprintf(digits, sizeof digits, "%d", number);
-    size_t n = 0;
-    for (int i = 0; i < written && n + 1 < limit; ++i) out[n++] = static_cast<uint8_t>(digits[i]);
-    for (const uint16_t* s = suffix; s != nullptr && *s != 0 && n + 1 < limit; ++s) out[n++] = *s;
-    out[n] = 0;
-    return n;
-}
-
 void SortNearestFirst(std::span<sMapPlace> places) {
     // An insertion sort: the lists are short, it needs no memory and, moving
     // a place only past strictly farther ones, it keeps equal distances in
@@ -137,10 +120,9 @@ uint32_t BlipColourTint(int32_t colourId) {
 int32_t GetDealerIcons(int32_t site, sDealerIcons& icons) {
     icons = {};
     if (site < 0 || site >= kDealerSiteCount) return -1;
-    const uint32_t count = GetDealerTipCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        const sDealerTip tip = cProgressRecord::GetDealerTip(i);
-        if (tip.dealerSite != site) continue;
+    const int32_t i = FindFirstDealerTip(site);
+    if (i >= 0) {
+        const sDealerTip tip = cProgressRecord::GetDealerTip(static_cast<uint32_t>(i));
         bool hasGoods = false;
         if (tip.mails == 0 || tip.byte10 != 0) {
             switch (tip.goodsNameId) {
@@ -167,7 +149,7 @@ int32_t GetDealerIcons(int32_t site, sDealerIcons& icons) {
             icons.icon2 = icons.icon1;
             icons.colour2 = 9;
         }
-        return static_cast<int32_t>(i);
+        return i;
     }
     return -1;
 }

@@ -24,12 +24,6 @@ struct sMapPlace {
 // The straight distance between two world points (64-bit squares, double
 // root), truncated to 32 bits.
 uint32_t MapDistance(const sFixedVector& a, const sFixedVector& b);
-// The number the distance text shows: about 1.968 per world unit.
-int32_t MapDistanceNumber(uint32_t distance);
-// "%d" of the number followed by the suffix (at most 32 units with the
-// terminator); answers the units written before it.
-size_t FormatMapDistance(int32_t number, const uint16_t* suffix, std::span<uint16_t> out);
-
 // Nearest first; places at equal distances keep their order.
 void SortNearestFirst(std::span<sMapPlace> places);
 // The same order by repeated passes of adjacent swaps that start over after

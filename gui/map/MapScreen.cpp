@@ -16,16 +16,23 @@
 #include "gui/controls/Pads.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
-#include "gui/map/MapWorld.h"
 #include "gui/map/Radar.h"
-#include "gui/pda/DraggableButton.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
+#include "engine/renderer/TextBlock.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/window/ContactLabels.h"
+#include "gui/worldapps/EmailStore.h"
+#include "gui/worldapps/WorldApps.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionLauncher.h"
+#include "missions/main/Safehouses.h"
+#include "script/runtime/MapQueries.h"
 #include "script/runtime/OverlayManager.h"
 
 namespace Gui {
@@ -122,10 +129,15 @@ struct sPlaceBuffer {
     }
 };
 
-// "1967 m" and the like.
+int32_t TextWidth(const uint16_t* text, int32_t font) {
+    if (text == nullptr) return 0;
+    return static_cast<int32_t>(MeasureText(text, kTextWidthMask, font, 0, 0xFFFF) & kTextWidthMask);
+}
+
+// "1967 m" and the like, from the player.
 void AddDistanceText(cListBoxItem& row, const sMapPlace& place, int32_t x, int32_t y) {
-    std::array<uint16_t, 32> text{};
-    FormatMapDistance(MapDistanceNumber(place.distance), PdaText(90), text);
+    std::array<uint16_t, kDistanceTextUnits> text{};
+    FormatDistance(place.position, PlayerPoint(), text);
     row.AddText(text.data(), kDistanceFont, row.X(), row.Y(), x, y, kDistanceWidth, kDistanceAlignment, kUnitScale);
 }
 
@@ -274,7 +286,7 @@ cWidgetBar* TabBarToFill(GuiEvent* event, uint32_t tab, bool checkPanel) {
         default: break;
     }
     if (Pda().MapHintState() == 1) {
-        Pda().GetTaskBar().ShowMessageWithButton(0, PdaText(83), PdaText(86), nullptr, nullptr, 0);
+        Pda().ShowMessageWithButton(0, PdaText(83), PdaText(86), nullptr, nullptr, 0);
         return nullptr;
     }
     return bar;
@@ -320,7 +332,7 @@ void cMapApp::OnGpsTab(GuiEvent* event) {
         return;
     }
     bar->SetTabHasList(3, false);
-    Pda().GetTaskBar().ShowMessageWithButton(0, PdaText(83), PdaText(86), nullptr, nullptr, 0);
+    Pda().ShowMessageWithButton(0, PdaText(83), PdaText(86), nullptr, nullptr, 0);
 }
 
 void cMapApp::OnGpsRouteRow(GuiEvent* event) {
@@ -681,8 +693,10 @@ void cMapApp::FillMissionStartList() {
             if (iconIndex >= cTopScreenMap::kMaxEntries) break;
             cListBoxItem* row = fill.AddRow(MainText(MissionRowTextId(place.textId)), iconIndex);
             if (row == nullptr) break;
+            // An id without a contact keeps the frame it is given: no icon.
+            int32_t icon = 0;
             int32_t second = 0;
-            const int32_t icon = GetContactPortraitFrame(place.textId, second);
+            GetContactPortraitFrame(place.textId, icon, second);
             const bool highlighted = IsMissionHighlighted(launcher, place.textId) != 0;
             const uint8_t colour = highlighted ? 9 : 7;
             const uint32_t tint = highlighted ? 0xFFCD8D12u : 0xFF12CBCDu;
@@ -734,7 +748,7 @@ void cMapApp::FillLocationCategories() {
     for (const sMapCategory& category : MapCategories()) {
         bool shown = true;
         switch (category.id) {
-            case -5: shown = !IsGarageListHidden(); break;
+            case -5: shown = !GetGarageManager().IsGarageListHidden(); break;
             case -6:
                 shown = IsMissionComplete(kFixedPlacesMission) || GetCurrentMissionId() == kFixedPlacesMission;
                 break;
@@ -786,10 +800,12 @@ void cMapApp::FillLocationCategories() {
         }
     }
     // Part 3: garages listed with the locations.
-    if (!AreGarageLocationRowsHidden()) {
+    if (!GetGarageManager().AreLocationRowsHidden()) {
         sPlaceBuffer garages;
-        for (int32_t i = 0; i < GarageCount(); ++i) {
-            if (GarageState(i) == 1) garages.Add(GaragePosition(i), i);
+        const GarageManager& manager = GetGarageManager();
+        for (int32_t i = 0; i < manager.GarageCount(); ++i) {
+            const sGarageEntry& garage = *manager.Garage(i);
+            if (garage.state == sGarageEntry::kStateLocation) garages.Add(garage.position, i);
         }
         garages.Sort(from);
         for (const sMapPlace& place : garages.Span()) {
@@ -802,8 +818,8 @@ void cMapApp::FillLocationCategories() {
         }
     }
     // Part 4: the e-mail's location.
-    sFixedVector mailPlace{0, 0, 0};
-    if (GetEmailLocation(mailPlace)) {
+    if (const sAITarget* mail = GetEmailStore().LocationTarget()) {
+        const sFixedVector mailPlace = mail->GetPosition();
         const int32_t iconIndex = mTopScreenMap.GetCount();
         if (cListBoxItem* row = fill.AddRow(AppText(45), iconIndex, false, 100)) {
             mTopScreenMap.AddIcon(Radar().GetIconFrame(0), mailPlace, 4, cTopScreenMap::kAppend, false);
@@ -850,8 +866,9 @@ void cMapApp::FillDealerList() {
         fill.AddShared(GpsFrame(kFrameListIcon), place, static_cast<uint8_t>(icons.colour1));
         fill.AddDistance(*row, place);
         if (tip >= 0) {
-            const cSprite* distance = row->Extra(row->ExtraCount() - 1);
-            const int32_t w = distance != nullptr ? MeasureTextWidth(distance, 8) : 0;
+            std::array<uint16_t, kDistanceTextUnits> distanceText{};
+            FormatDistance(place.position, PlayerPoint(), distanceText);
+            const int32_t w = TextWidth(distanceText.data(), 8);
             AddRowIcon(*row, Radar().GetIconFrame(icons.icon1), static_cast<uint8_t>(icons.colour1),
                        BlipColourTint(icons.colour1), 186 - w, kDistanceY);
             AddRowIcon(*row, Radar().GetIconFrame(icons.icon2), static_cast<uint8_t>(icons.colour2),
@@ -880,7 +897,7 @@ void cMapApp::FillMarkerList() {
         const sFixedVector at{(static_cast<int32_t>(word & 0x1FFF) - 3540) * kFixedOne,
                               (static_cast<int32_t>((word >> 13) & 0x1FFF) - 2520) * kFixedOne, 0};
         const uint16_t* name = ZoneName(at);
-        widest = std::max(widest, static_cast<float>(MeasureText(name != nullptr ? name : PdaText(39), kRowFont)));
+        widest = std::max(widest, static_cast<float>(TextWidth(name != nullptr ? name : PdaText(39), kRowFont)));
     }
     float scale = widest > kMarkerTextFit ? 1.0f - (widest - kMarkerTextFit) / kMarkerTextFit : 1.0f;
     scale = std::max(scale, kMarkerMinScale);
@@ -920,8 +937,12 @@ void cMapApp::FillPlaceList() {
     sListFill fill{bar->RightList(), mTopScreenMap, true};
     fill.list.RemoveAllItems(false);
     sPlaceBuffer places;
-    for (int32_t i = 0; i < GarageCount(); ++i) {
-        if (GarageState(i) == 2) places.Add(GaragePosition(i), i, GarageKind(i));
+    const GarageManager& manager = GetGarageManager();
+    for (int32_t i = 0; i < manager.GarageCount(); ++i) {
+        const sGarageEntry& garage = *manager.Garage(i);
+        if (garage.state == sGarageEntry::kStateGarageList) {
+            places.Add(garage.position, i, static_cast<int32_t>(garage.kind));
+        }
     }
     places.Sort(PlayerPoint());
     for (const sMapPlace& place : places.Span()) {
@@ -942,17 +963,19 @@ void cMapApp::FillStoredVehicleList() {
     sListFill fill{bar->RightList(), mTopScreenMap, true};
     fill.list.RemoveAllItems(false);
     sPlaceBuffer places;
-    for (int32_t i = 0; i < SafehouseCount(); ++i) {
-        if (SafehouseState(i) == 2) places.Add(SafehousePosition(i), i);
+    const cSafehouses& safehouses = Safehouses();
+    for (int32_t i = 0; i < safehouses.SafehouseCount(); ++i) {
+        const sSafehouseRecord& safehouse = *safehouses.Safehouse(i);
+        if (safehouse.state == sSafehouseRecord::kStateOwned) places.Add(safehouse.position, i);
     }
     places.Sort(PlayerPoint());
     int32_t rowIndex = 0;
     for (const sMapPlace& place : places.Span()) {
         std::array<uint16_t, 128> text{};
         WideStrCopy(text, ZoneName(place.position), text.size());
-        const int32_t garage = GetGarageIdAt(SafehouseGaragePosition(place.index));
-        for (int32_t slot = 0; slot < kMapStorageSlots; ++slot) {
-            if (GetStorageSlotGarage(slot) != garage || GetStorageSlotVehicle(slot) == kMapNoVehicle) continue;
+        const int32_t garage = GetGarageIdAt(safehouses.Safehouse(place.index)->garagePosition);
+        for (int32_t slot = 0; slot < kStorageSlotCount; ++slot) {
+            if (GetStorageSlotGarage(slot) != garage || GetStorageSlotVehicle(slot) == kStorageNoVehicle) continue;
             const uint16_t lineBreak[] = {kTextLineBreak, 0};
             const uint16_t space[] = {kTextSpace, 0};
             WideStrAppend(text, lineBreak, text.size());
@@ -1157,7 +1180,7 @@ void cMapApp::OnBack(GuiEvent* /*event*/) {
 void cMapApp::OnTaskBarBack(GuiEvent* /*event*/) {
     cTaskBar& taskBar = Pda().GetTaskBar();
     if (cButton* button = taskBar.PdaButton()) button->StartFlash();
-    if (TradeMgr().IsDealActive() || IsPdaOpenedInSafehouse()) {
+    if (TradeMgr().IsDealActive() || cSafehouseApp::IsSafehouseMode()) {
         LoadHistoryApp();
     } else {
         Pda().LoadApp(0);

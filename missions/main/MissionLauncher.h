@@ -5,6 +5,7 @@
 // launcher is built.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
