@@ -103,6 +103,15 @@ void SortNearestFirstBySwaps(std::span<sMapPlace> places) {
     }
 }
 
+float MarkerTextScale(float widest) {
+    constexpr float kFit = 105.0f;
+    // 1 - (m - 105) / 105 reaches 0 at 210 pixels and turns negative past
+    // it: a name that wide would vanish or draw mirrored.
+    constexpr float kMinScale = 0.5f;
+    if (widest <= kFit) return 1.0f;
+    return std::max(1.0f - (widest - kFit) / kFit, kMinScale);
+}
+
 uint32_t BlipColourTint(int32_t colourId) {
     switch (colourId) {
         case 5:

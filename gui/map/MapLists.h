@@ -30,6 +30,11 @@ void SortNearestFirst(std::span<sMapPlace> places);
 // every swap; what SortNearestFirst must match (and beat).
 void SortNearestFirstBySwaps(std::span<sMapPlace> places);
 
+// The one text scale of the marker rows for their widest name in pixels:
+// names up to 105 pixels keep full size, wider ones shrink all rows, to
+// no less than half size.
+float MarkerTextScale(float widest);
+
 // The tint of a blip colour id (the radar's, the lists' and the turf map's).
 uint32_t BlipColourTint(int32_t colourId);
 

@@ -76,12 +76,6 @@ constexpr int32_t kFixedPlacesMission = 948;
 constexpr int32_t kTable46Text = 838;
 constexpr int32_t kTable33Text = 837;
 
-// Marker rows shrink once their widest name passes this many pixels, but
-// never below half size (a very wide name would otherwise draw at no size
-// or mirrored).
-constexpr float kMarkerTextFit = 105.0f;
-constexpr float kMarkerMinScale = 0.5f;
-
 constexpr uint32_t kSwitchInputDelay = 10;
 constexpr uint32_t kHighlightPalette = 4;
 
@@ -548,10 +542,9 @@ void cMapApp::ApplyListRequest() {
     } else if (mListRequested == kListNone) {
         mTopScreenMap.Clear();
     }
-    if (mListRequested != kListNone && tutorial != 4) {
-        FillList(mListRequested);
-        mListCurrent = mListRequested;
-    }
+    // Each list stores its own code as it is built: the safehouse list
+    // stores the garages' 4, so going back from it leads to the locations.
+    if (mListRequested != kListNone && tutorial != 4) FillList(mListRequested);
 }
 
 void cMapApp::RouteToListEntry(int32_t entry) {
@@ -899,8 +892,7 @@ void cMapApp::FillMarkerList() {
         const uint16_t* name = ZoneName(at);
         widest = std::max(widest, static_cast<float>(TextWidth(name != nullptr ? name : PdaText(39), kRowFont)));
     }
-    float scale = widest > kMarkerTextFit ? 1.0f - (widest - kMarkerTextFit) / kMarkerTextFit : 1.0f;
-    scale = std::max(scale, kMarkerMinScale);
+    const float scale = MarkerTextScale(widest);
     SetTextScaleByDevice(scale, scale);
     const bool taxi = Radar().Route().IsTaxiRequestOpen();
     for (int32_t i = 0; i < count; ++i) {
