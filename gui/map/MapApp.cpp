@@ -6,6 +6,8 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/Pads.h"
@@ -67,6 +69,8 @@ constexpr double kCrosshairDelay = 1.5;
 constexpr float kCrosshairFadeRate = 4.0f;
 // The bottom screen starts this far down the PDA's draw space.
 constexpr int32_t kBottomScreenY = 448;
+// The vertex format of position and colour quads.
+constexpr int32_t kFormatColour = 5;
 
 }  // namespace
 
@@ -411,16 +415,26 @@ bool cMapApp::IsCrosshairShown() const {
 }
 
 void cMapApp::DrawCrosshair(float alpha) const {
-    // Bars around the view centre (240, 160), in the bottom screen's space.
-    const int32_t cx = 240;
-    const int32_t cy = 160 + kBottomScreenY;
-    const uint32_t black = static_cast<uint32_t>(alpha * 255.0f) << 24;
-    const uint32_t white = black | 0x00FFFFFFu;
-    cPda& pda = Pda();
-    pda.DrawBlackQuad(black, cx - 8, cy - 2, cx + 8, cy + 2);
-    pda.DrawBlackQuad(black, cx - 2, cy - 8, cx + 2, cy + 8);
-    pda.DrawBlackQuad(white, cx - 7, cy - 1, cx + 7, cy + 1);
-    pda.DrawBlackQuad(white, cx - 1, cy - 7, cx + 1, cy + 7);
+    // An untextured bar in the bottom screen's space (PDA y + 448, y down).
+    const auto bar = [](int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t grey, uint8_t a) {
+        const auto x0 = static_cast<int16_t>(left);
+        const auto x1 = static_cast<int16_t>(right);
+        const auto y0 = static_cast<int16_t>(cPda::kDesignHeight - (top + kBottomScreenY));
+        const auto y1 = static_cast<int16_t>(cPda::kDesignHeight - (bottom + kBottomScreenY));
+        const cGlVtx2dPC quad[4] = {
+            {x0, y0, grey, grey, grey, a}, {x1, y0, grey, grey, grey, a}, {x0, y1, grey, grey, grey, a},
+            {x1, y1, grey, grey, grey, a}};
+        cGlInterface& gl = GetGlInterface();
+        gl.BindTexture(0, true);
+        gl.DrawQuadTEMP(quad, kFormatColour, 0);
+    };
+    // Around the view centre (240, 160): a black cross, a white one inside it.
+    const auto a = static_cast<uint8_t>(alpha * 255.0f);
+    GetGlInterface().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bar(232, 158, 248, 162, 0, a);
+    bar(238, 152, 242, 168, 0, a);
+    bar(233, 159, 247, 161, 255, a);
+    bar(239, 153, 241, 167, 255, a);
 }
 
 void cMapApp::Draw(int32_t pass) {

@@ -12,11 +12,15 @@
 #include "platform/ios/Clock.h"
 #include "platform/ios/PadInput.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
 
 using Gui::cMapApp;
+
+// A resource queued to keep the resource thread busy.
+class cQueuedResource : public cResource {};
 
 class MapAppTest : public cMapAppTest {
 protected:
@@ -76,6 +80,27 @@ TEST_F(MapAppTest, TheScreenIsBuiltOnTheTwentyFirstLoadingStepAndFadesInOverTenF
 
     Open(Gui::cPda::kHudAppId);
     EXPECT_FALSE(IsKeyboardPadBlocked()) << "DeInit gives the block back";
+}
+
+TEST_F(MapAppTest, TheScreenWaitsWhileTheResourceThreadIsBusy) {
+    cTestResourcePackage package({std::vector<uint8_t>(16, 0), std::vector<uint8_t>(64, 7)});
+    ASSERT_TRUE(package.IsOpen());
+    cMapApp& map = OpenMap();
+    map.OnStart();
+    ASSERT_EQ(map.StartStep(), cMapApp::kStepLoading);
+    std::vector<uint8_t> buffer(package.Manager().GetResourceSize(1));
+    // The manager owns the resource from here.
+    ASSERT_TRUE(package.Manager().QueueLoad(1, new cQueuedResource(), buffer.data(),
+                                            static_cast<uint32_t>(buffer.size()), 0));
+    ASSERT_TRUE(ResourceManager().IsBusy());
+    for (int32_t i = 0; i < 40; ++i) map.OnStart();
+    EXPECT_FALSE(map.IsScreenBuilt());
+    EXPECT_EQ(map.StartDelay(), 0);
+    package.Flush();
+    map.OnStart();
+    EXPECT_TRUE(map.IsScreenBuilt()) << "built on the first step the thread is idle";
+    Open(Gui::cPda::kHudAppId);
+    package.DestroyResources();
 }
 
 TEST_F(MapAppTest, WithTheKeyboardPadSettingOnTheOpenMapStillTakesTouches) {
