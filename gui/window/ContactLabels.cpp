@@ -12,7 +12,7 @@ namespace {
 
 struct sContactRow {
     int32_t contactId;
-    int32_t descriptionId;  // an app-table text id, counted from kAppTextBase
+    int32_t descriptionId;  // an app-table text id (entry = id - kAppTextBase)
 };
 
 constexpr std::array<sContactRow, kContactCount> kContacts = {{
@@ -71,7 +71,8 @@ constexpr std::array<sPortrait, 11> kPortraits = {{
 }};
 constexpr sPortrait kLatePortrait = {1005, 15};
 
-// Description ids name app-table entries from this id on.
+// Description ids name app-table entries from this id on (entry = id -
+// kAppTextBase).
 constexpr int32_t kAppTextBase = 1327;
 // The story argument of a contact without a story-stage table.
 constexpr uint32_t kNoStoryEntry = 43;
@@ -138,34 +139,40 @@ int32_t GetContactStageTextId(int32_t contactIndex) {
     return story->stageTextBase + StoryStage(*story);
 }
 
-cSprite* CreateContactDescriptionLabel(int32_t contactIndex, bool generic, int32_t x, int32_t y,
-                                       uint16_t firstLine, uint16_t lastLine) {
+const uint16_t* GetContactDescriptionText(int32_t contactIndex, bool generic) {
     if (!ValidRow(contactIndex, generic)) return nullptr;
-    const uint16_t* text = nullptr;
     if (generic) {
         const auto id = static_cast<uint32_t>(kGenericSenders[static_cast<size_t>(contactIndex)].descriptionId);
-        text = cTextTable::GetEntry(GetMainTextTable(), id);
-    } else {
-        // Contact index 0's description id (0) lies below the app table's
-        // base and names no entry: it gets no label.
-        const int32_t descriptionId = kContacts[static_cast<size_t>(contactIndex)].descriptionId;
-        if (descriptionId < kAppTextBase) return nullptr;
-        const cTextTable* table = GetAppTextTable();
-        const sStoryRow* story = StoryOf(contactIndex);
-        const uint32_t argumentEntry =
-            story != nullptr ? static_cast<uint32_t>(story->descriptionBase + StoryStage(*story)) : kNoStoryEntry;
-        const uint16_t* argument = cTextTable::GetEntry(table, argumentEntry);
-        const auto entry = static_cast<uint32_t>(descriptionId - kAppTextBase);
-        if (cTextTable::GetEntry(table, entry) == nullptr) return nullptr;
-        text = cTextTable::Format(table, entry, {sTextArgument::Text(argument)});
+        return cTextTable::GetEntry(GetMainTextTable(), id);
     }
-    return MakeLabel(text, x, y, kDescriptionWidth, firstLine, lastLine);
+    // Contact index 0's description id (0) lies below the app table's base
+    // and names no entry: it gets no text rather than an unrelated one.
+    const int32_t descriptionId = kContacts[static_cast<size_t>(contactIndex)].descriptionId;
+    if (descriptionId < kAppTextBase) return nullptr;
+    const cTextTable* table = GetAppTextTable();
+    const auto entry = static_cast<uint32_t>(descriptionId - kAppTextBase);
+    if (cTextTable::GetEntry(table, entry) == nullptr) return nullptr;
+    const sStoryRow* story = StoryOf(contactIndex);
+    const uint32_t storyEntry =
+        story != nullptr ? static_cast<uint32_t>(story->descriptionBase + StoryStage(*story)) : kNoStoryEntry;
+    return cTextTable::Format(table, entry, {sTextArgument::Text(cTextTable::GetEntry(table, storyEntry))});
+}
+
+int32_t GetContactNameTextId(int32_t contactIndex, bool generic) {
+    if (!ValidRow(contactIndex, generic)) return -1;
+    return generic ? kGenericSenders[static_cast<size_t>(contactIndex)].nameId
+                   : kContacts[static_cast<size_t>(contactIndex)].contactId;
+}
+
+cSprite* CreateContactDescriptionLabel(int32_t contactIndex, bool generic, int32_t x, int32_t y,
+                                       uint16_t firstLine, uint16_t lastLine) {
+    return MakeLabel(GetContactDescriptionText(contactIndex, generic), x, y, kDescriptionWidth, firstLine,
+                     lastLine);
 }
 
 cSprite* CreateContactNameLabel(int32_t contactIndex, bool generic, int32_t x, int32_t y) {
-    if (!ValidRow(contactIndex, generic)) return nullptr;
-    const int32_t id = generic ? kGenericSenders[static_cast<size_t>(contactIndex)].nameId
-                               : kContacts[static_cast<size_t>(contactIndex)].contactId;
+    const int32_t id = GetContactNameTextId(contactIndex, generic);
+    if (id < 0) return nullptr;
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), static_cast<uint32_t>(id));
     return MakeLabel(text, x, y, kNameWidth, 0, kWholeTextLast);
 }

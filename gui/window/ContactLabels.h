@@ -33,12 +33,23 @@ std::unique_ptr<cSpriteFrames> LoadPortraitSprites();
 // 1370 for any other index.
 int32_t GetContactStageTextId(int32_t contactIndex);
 
+// The text a description label shows: with generic the main text of the
+// generic sender row's description; else the contact's app-table
+// description formatted with its story text (the app-table entry of its
+// description base + story stage for indexes 1-8, entry 43 for index 9).
+// The formatted text lives in the text tables' shared buffer, which the
+// next format overwrites. Null when the index names no row, for contact
+// index 0 (its description id lies below the app table's base), or when
+// the description is missing.
+const uint16_t* GetContactDescriptionText(int32_t contactIndex, bool generic);
+// The main text id a name label shows; -1 when the index names no row.
+int32_t GetContactNameTextId(int32_t contactIndex, bool generic);
+
 // The contact's description as a text sprite (font 0, left-aligned, at most
 // 360 wide, drawn while paused, sprite layer 2) holding the wrapped lines
 // firstLine to lastLine (0 and 65535: the whole text). With generic the
-// index names a generic sender row (0-2). Null when the index names no row
-// (contact index 0, whose description id lies below the app table's base,
-// or beyond 9), when the text is missing, or when no sprite is left.
+// index names a generic sender row (0-2). Null when there is no text (see
+// above) or no sprite is left.
 cSprite* CreateContactDescriptionLabel(int32_t contactIndex, bool generic, int32_t x, int32_t y,
                                        uint16_t firstLine, uint16_t lastLine);
 
