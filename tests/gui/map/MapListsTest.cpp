@@ -220,6 +220,49 @@ TEST_F(MapListsTest, TheGarageAndSafehouseListsBothStoreTheGarageCode) {
     }
 }
 
+TEST_F(MapListsTest, ARowBeyondTheRegistersEntriesChoosesNothing) {
+    // 25 garages among the locations: more rows than the register's 20 icons.
+    for (int32_t i = 0; i < 25; ++i) {
+        ASSERT_TRUE(GetGarageManager().AddGarage({sGarageEntry::kStateLocation, 0, {U(10.0 * (i + 1)), 0, 0}}));
+    }
+    cMapApp& map = OpenRunningMap();
+    map.FillLocationCategories();
+    map.Update();
+    EXPECT_EQ(map.TopMap().GetCount(), Gui::cTopScreenMap::kMaxEntries);
+    const cListBox& list = map.WidgetBar()->LeftList();
+    cListBoxItem* last = list.GetItem(list.ItemCount() - 1);
+    ASSERT_GE(RowIdOf(*last), Gui::cTopScreenMap::kMaxEntries);
+    const sFixedVector before = Radar().Route().Destination().position;
+    Press(*last, Gui::kGuiEventClick, 40);
+    map.Update();
+    EXPECT_EQ(map.ListCurrent(), cMapApp::kListNone) << "the list closes";
+    EXPECT_EQ(Radar().Route().Destination().position.x, before.x) << "no destination from outside the register";
+    EXPECT_EQ(map.SelectedIcon(), nullptr);
+
+    // A row inside the register is chosen as usual.
+    map.FillLocationCategories();
+    map.Update();
+    Press(*RowWithId(map.WidgetBar()->LeftList(), 0), Gui::kGuiEventClick, 40);
+    map.Update();
+    EXPECT_EQ(Radar().Route().Destination().position.x, U(10.0));
+}
+
+TEST_F(MapListsTest, BackLeavesForTheAppBeforeTheMapUnlessAControllerClosesAListFirst) {
+    cMapApp& map = OpenRunningMap();
+    ASSERT_EQ(Pda().GetTaskBar().HistoryEntry(1), Gui::cPda::kHudAppId);
+    GetGameControllerState().inUse = 1;
+    map.FillMarkerList();
+    map.WidgetBar()->StartOpen();
+    for (int32_t i = 0; i < 30 && map.WidgetBar()->State() < Gui::cWidgetBar::kOpen; ++i) map.Update();
+    ASSERT_GT(map.WidgetBar()->State(), 1u);
+    cMapApp::OnBack(nullptr);
+    EXPECT_FALSE(Pda().IsSwitchPending()) << "the first back closes the bar";
+    cMapApp::OnBack(nullptr);
+    EXPECT_TRUE(Pda().IsSwitchPending());
+    EXPECT_EQ(Pda().GetNextAppId(), Gui::cPda::kHudAppId);
+    GetGameControllerState() = {};
+}
+
 TEST_F(MapListsTest, TheMarkerTextScaleShrinksPast105PixelsAndStopsAtHalf) {
     const struct {
         float widest;
