@@ -183,10 +183,8 @@ void cMapApp::BuildScreen() {
     if (destination.itemId != -1 && route.IsShown()) {
         sDealerIcons icons;
         GetDealerIcons(destination.itemId, icons);
-        mTopScreenMap.DropCurrentIcon();
-        mTopScreenMap.AddIcon(Radar().GetIconFrame(icons.icon1), destination.position,
-                              static_cast<uint8_t>(icons.colour1), cTopScreenMap::kAppend, false);
-        mTopScreenMap.SelectEntry(mTopScreenMap.GetCount() - 1);
+        mTopScreenMap.ReplaceCurrentIcon(Radar().GetIconFrame(icons.icon1), destination.position,
+                                         static_cast<uint8_t>(icons.colour1));
         if (tutorial == 12) {
             route.CreateDestinationBlip(destination.position, icons.colour1, icons.icon1, true, icons.icon2,
                                         icons.colour2);
@@ -533,9 +531,14 @@ void cMapApp::ApplyListRequest() {
         }
         StartRecentre();
         if (route.IsTaxiRequestOpen() && mListRequested == kListNone) UpdateTaxiFare();
+        // The chosen icon stays on as the current one; the others go with
+        // the entries below.
+        int32_t others = 0;
         for (int32_t i = 0; i < count; ++i) {
-            if (i != e && mTopScreenMap.GetEntry(i).sprite != nullptr) mTopScreenMap.RemoveLast();
+            if (i != e && mTopScreenMap.GetEntry(i).sprite != nullptr) ++others;
         }
+        mTopScreenMap.ReleaseEntrySprite(e);
+        for (int32_t i = 0; i < others; ++i) mTopScreenMap.RemoveLast();
     }
     if (mListRequested < kListDealers || mListRequested == kListMarkers) {
         mTopScreenMap.ClearEntries();

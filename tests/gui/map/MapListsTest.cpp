@@ -245,6 +245,9 @@ TEST_F(MapListsTest, ARowBeyondTheRegistersEntriesChoosesNothing) {
     Press(*RowWithId(map.WidgetBar()->LeftList(), 0), Gui::kGuiEventClick, 40);
     map.Update();
     EXPECT_EQ(Radar().Route().Destination().position.x, U(10.0));
+    ASSERT_NE(map.TopMap().CurrentIcon(), nullptr) << "the chosen place keeps its icon";
+    EXPECT_EQ(map.SelectedIcon(), map.TopMap().CurrentIcon());
+    EXPECT_EQ(map.TopMap().GetCount(), 0) << "the other icons went with the list";
 }
 
 TEST_F(MapListsTest, BackLeavesForTheAppBeforeTheMapUnlessAControllerClosesAListFirst) {
