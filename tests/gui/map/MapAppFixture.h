@@ -20,6 +20,21 @@
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
+// What a map app needs of the world before it opens: the position and
+// sprite pools, a still touch state and controller, PDA input on and the
+// map's tutorial word finished (5), so its tabs are enabled.
+inline void PrepareMapWorld() {
+    CreatePositionPool();
+    CreateSpritePool();
+    ResetPositionList();
+    SetFrameCounter(100);
+    TouchState().Reset();
+    GetGameControllerState() = {};
+    Pda().SetSmallScreenMode(false);
+    Pda().SetInputEnabled(true);
+    Pda().SetMapHintState(5);
+}
+
 class cMapAppTest : public cSystemPoolsTest {
 protected:
     static constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
@@ -30,15 +45,7 @@ protected:
         // its first use on.
         GetEmailStore();
         cSystemPoolsTest::SetUp();
-        CreatePositionPool();
-        CreateSpritePool();
-        ResetPositionList();
-        SetFrameCounter(100);
-        TouchState().Reset();
-        GetGameControllerState() = {};
-        Pda().SetSmallScreenMode(false);
-        Pda().SetInputEnabled(true);
-        Pda().SetMapHintState(5);
+        PrepareMapWorld();
         Open(Gui::cPda::kHudAppId);
     }
 

@@ -18,6 +18,7 @@
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/gui/map/MapAppFixture.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ protected:
         GetEmailStore();
         if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
         if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
-        CreatePositionPool();
-        CreateSpritePool();
-        ResetPositionList();
-        SetFrameCounter(100);
-        TouchState().Reset();
-        GetGameControllerState() = {};
-        Pda().SetInputEnabled(true);
-        Pda().SetMapHintState(5);
+        PrepareMapWorld();
         // Design units straight onto the surface's pixels.
         GlMatrix4 ortho = kGlIdentity4;
         ortho[0] = 2.0f / 1024.0f;
