@@ -63,7 +63,7 @@ TEST(SampleMapZoneTitlesTest, ATitleThatDoesNotFitIsRefusedWithItsLine) {
         {"zone nav A 0 0 0 0 text=149\n", "line 6: expected text=<main text id 1-1326> <title>"},
         {"zone nav A 0 0 0 0 text=0 Name\n", "line 6: expected text="},
         {"zone nav A 0 0 0 0 text=1327 Name\n", "line 6: expected text="},
-        {"zone nav A 0 0 0 0 peds=50\n", "line 6: expected text="},
+        {"zone nav A 0 0 0 0 peds=50\n", "line 6: expected zone nav|island|info"},
         {"zone nav A 0 0 0 0 text=149 One\nzone nav A 1 0 1 0 text=149 Two\n",
          "line 7: nav zone \"A\" is named differently before"},
         {"zone nav A 0 0 0 0 text=149 One\nzone nav B 1 0 1 0 text=149 One\n",

@@ -780,8 +780,11 @@ private:
     bool ParseZoneTitle(const sDeferred& line, sCityZone& zone) {
         const std::vector<std::string>& w = line.words;
         const auto [key, value] = SplitOption(w[7]);
+        if (key != "text") {
+            return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        }
         int32_t id = 0;
-        if (key != "text" || !ParseNumber(value, 1, 1326, id) || w.size() < 9) {
+        if (!ParseNumber(value, 1, 1326, id) || w.size() < 9) {
             return FailAt(line.where, "expected text=<main text id 1-1326> <title> after a nav zone's blocks");
         }
         zone.textId = id;
