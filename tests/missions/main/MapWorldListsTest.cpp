@@ -10,6 +10,7 @@
 #include "engine/core/SaveGame.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
+#include "missions/main/MissionLauncher.h"
 #include "missions/main/Safehouses.h"
 
 namespace {
@@ -90,6 +91,16 @@ TEST_F(MapWorldListsTest, TheGarageListAndItsTwoFlags) {
     EXPECT_EQ(garages.Garage(26)->position.x, 26);
     EXPECT_EQ(garages.Garage(27), nullptr);
     EXPECT_EQ(garages.Garage(-1), nullptr);
+}
+
+TEST_F(MapWorldListsTest, TheGarageAtAPointIsTheManagersGarageStandingThere) {
+    EXPECT_EQ(GetGarageIdAt({0, 0, 0}), -1) << "no garages";
+    ASSERT_TRUE(GetGarageManager().AddGarage({1, 0, {4096, 8192, 0}}));
+    ASSERT_TRUE(GetGarageManager().AddGarage({2, 1, {-4096, 8192, 0}}));
+    ASSERT_TRUE(GetGarageManager().AddGarage({2, 2, {-4096, 8192, 0}}));
+    EXPECT_EQ(GetGarageIdAt({-4096, 8192, 0}), 1) << "the first of two at one point";
+    EXPECT_EQ(GetGarageIdAt({4096, 8192, 0}), 0);
+    EXPECT_EQ(GetGarageIdAt({4096, 8192, 1}), -1) << "only a garage exactly there";
 }
 
 TEST_F(MapWorldListsTest, StorageSlotsAreReadOnlyBelowTwentyOneAndOthersReadAsEmpty) {
