@@ -2,6 +2,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
+#include "missions/main/GarageManager.h"
 #include "script/runtime/OverlayManager.h"
 
 const sMissionRecord* cMissionLauncher::Record(int32_t index) const {
@@ -70,7 +71,14 @@ int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId
     return launcher.ContactStoryStage(contactId);
 }
 
-int32_t GetGarageIdAt(const sFixedVector& /*point*/) { return -1; }
+int32_t GetGarageIdAt(const sFixedVector& point) {
+    const GarageManager& garages = GetGarageManager();
+    for (int32_t i = 0; i < garages.GarageCount(); ++i) {
+        const sFixedVector& at = garages.Garage(i)->position;
+        if (at.x == point.x && at.y == point.y && at.z == point.z) return i;
+    }
+    return -1;
+}
 
 int32_t GetGarageKindIcon(int32_t kind) {
     constexpr std::array<int32_t, 3> kIcons = {116, 5, 95};

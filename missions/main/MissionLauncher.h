@@ -146,10 +146,11 @@ bool IsMissionComplete(int32_t missionId);
 
 // The launcher's queries of the screens. Until the mission tables fill the
 // launcher, there are no contact records but those set, no start entries,
-// highlights or start positions, and no garage manager to ask.
+// highlights or start positions.
 // The contact's story stage; 0 for a contact without a record.
 int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId);
-// The id of the garage at the point; -1 for none.
+// The id of the garage at the point: the index of the garage manager's
+// garage whose position is the point; -1 for none.
 int32_t GetGarageIdAt(const sFixedVector& point);
 // Radar icon 116, 5 or 95 for garage kinds 0-2; -1 for other kinds.
 int32_t GetGarageKindIcon(int32_t kind);
