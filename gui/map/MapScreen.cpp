@@ -315,8 +315,8 @@ void cMapApp::OnGpsTab(GuiEvent* event) {
         cListBox& list = bar->LeftList();
         list.RemoveAllItems(false);
         const bool shown = route.IsShown();
-        if (cListBoxItem* row =
-                list.AddItem(AppText(shown ? 57 : 56), OnGpsRouteRow, kGuiEventClick, 0, kRowFont, kRowWidth, kRowHeight, 0)) {
+        const uint16_t* text = AppText(shown ? 57 : 56);
+        if (cListBoxItem* row = list.AddItem(text, OnGpsRouteRow, kGuiEventClick, 0, kRowFont, kRowWidth, kRowHeight, 0)) {
             row->SetTextOffset(kTextOffsetX, kTextOffsetY);
             SetRowId(*row, shown ? 0 : 1);
         }
@@ -885,7 +885,8 @@ void cMapApp::FillMarkerList() {
     sListFill fill{bar->LeftList(), mTopScreenMap, false};
     fill.list.RemoveAllItems(false);
     const sFixedVector from = PlayerPoint();
-    const int32_t count = std::min<int32_t>(static_cast<int32_t>(cProgressRecord::GetMapEntryCount()), cRadar::kMaxMarks);
+    const auto saved = static_cast<int32_t>(cProgressRecord::GetMapEntryCount());
+    const int32_t count = std::min<int32_t>(saved, cRadar::kMaxMarks);
     // The one scale of all rows, from the widest name.
     float widest = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
