@@ -467,7 +467,9 @@ void cMapApp::DeInit() {
         SpriteManager().DestroySprite(mTutorialHighlight, false);
         mTutorialHighlight = nullptr;
     }
+    // Some icons show frames of the GPS set, which goes now.
     mTopScreenMap.Clear();
+    mTopScreenMap.DropCurrentIcon();
     mGpsFrames.Release();
     SpriteManager().LoadDefaultPalette(1);
     SpriteManager().LoadDefaultPalette(0);
