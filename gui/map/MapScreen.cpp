@@ -633,7 +633,8 @@ struct sListFill {
 void FillZoneList(sListFill& fill, sPlaceBuffer& places, const sSpriteFrame* icon, uint8_t palette) {
     places.Sort(PlayerPoint());
     for (const sMapPlace& place : places.Span()) {
-        cListBoxItem* row = fill.AddRow(ZoneName(place.position), place.index);
+        // A row names its place's icon: the place's turn in the shared icon.
+        cListBoxItem* row = fill.AddRow(ZoneName(place.position), fill.top.GetCount());
         if (row == nullptr) continue;
         fill.AddShared(icon, place, palette);
         fill.AddDistance(*row, place);
@@ -942,7 +943,7 @@ void cMapApp::FillPlaceList() {
     }
     places.Sort(PlayerPoint());
     for (const sMapPlace& place : places.Span()) {
-        cListBoxItem* row = fill.AddRow(ZoneName(place.position), place.index);
+        cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.GetCount());
         if (row == nullptr) continue;
         fill.AddShared(Radar().GetIconFrame(GetGarageKindIcon(place.textId)), place, 9);
         fill.AddDistance(*row, place);

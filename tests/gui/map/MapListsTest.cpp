@@ -266,6 +266,26 @@ TEST_F(MapListsTest, BackLeavesForTheAppBeforeTheMapUnlessAControllerClosesAList
     GetGameControllerState() = {};
 }
 
+TEST_F(MapListsTest, AChosenPlaceOfASharedIconListGetsTheDestinationBlip) {
+    for (uint32_t n : {0u, 1u, 2u}) cProgressRecord::SetPackageBit(n, true);
+    cMapApp& map = OpenRunningMap();
+    map.FillList(cMapApp::kListSetB);
+    ASSERT_EQ(map.ListCurrent(), cMapApp::kListSetB);
+    EXPECT_TRUE(map.TopMap().IsSharedMode());
+    EXPECT_EQ(map.TopMap().GetCount(), 3);
+    map.Update();
+    // Rows name their icons nearest first: the first row is table B's third
+    // place, about 1,500 units away against about 1,800 and 1,900.
+    Press(*RowWithId(map.WidgetBar()->RightList(), 0), Gui::kGuiEventClick, 40);
+    map.Update();
+    EXPECT_NE(Radar().Route().DestinationBlip(), nullptr);
+    EXPECT_EQ(Radar().Route().Destination().position.x, Gui::PlaceTableB()[2].x);
+    EXPECT_NE(map.TopMap().CurrentIcon(), nullptr);
+    Radar().Route().DeleteDestinationBlip();
+    Open(Gui::cPda::kHudAppId);  // the map goes with the icon it kept
+    for (uint32_t n : {0u, 1u, 2u}) cProgressRecord::SetPackageBit(n, false);
+}
+
 TEST_F(MapListsTest, TheMarkerTextScaleShrinksPast105PixelsAndStopsAtHalf) {
     const struct {
         float widest;
