@@ -163,24 +163,6 @@ int32_t GetDealerIcons(int32_t site, sDealerIcons& icons) {
     return -1;
 }
 
-int32_t MissionContactIcon(int32_t missionTextId) {
-    switch (missionTextId) {
-        case 930: return 12;
-        case 931: return 13;
-        case 932:
-        case 940: return 11;
-        case 933: return 8;
-        case 934: return 16;
-        case 935: return 10;
-        case 936:
-        case 937: return 14;
-        case 938:
-        case 939: return 9;
-        case 1005: return 15;
-        default: return 0;
-    }
-}
-
 int32_t MissionRowTextId(int32_t missionTextId) {
     switch (missionTextId) {
         case 938: return 939;

@@ -51,8 +51,6 @@ inline constexpr int32_t kDealerSiteCount = 81;
 // save data: one of 81 or more names no site.
 int32_t GetDealerIcons(int32_t site, sDealerIcons& icons);
 
-// The mission start list's contact icon of a mission text id (0 for none).
-int32_t MissionContactIcon(int32_t missionTextId);
 // Text ids the mission start list shows in place of another's.
 int32_t MissionRowTextId(int32_t missionTextId);
 
