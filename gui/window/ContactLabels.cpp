@@ -65,11 +65,10 @@ struct sPortrait {
     int32_t frame;
 };
 
-constexpr std::array<sPortrait, 11> kPortraits = {{
+constexpr std::array<sPortrait, 12> kPortraits = {{
     {930, 12}, {931, 13}, {932, 11}, {940, 11}, {933, 8}, {934, 16},
-    {935, 10}, {936, 14}, {937, 14}, {938, 9},  {939, 9},
+    {935, 10}, {936, 14}, {937, 14}, {938, 9},  {939, 9}, {1005, 15},
 }};
-constexpr sPortrait kLatePortrait = {1005, 15};
 
 // Description ids name app-table entries from this id on (entry = id -
 // kAppTextBase).
@@ -115,10 +114,6 @@ bool ValidRow(int32_t index, bool generic) {
 
 void GetContactPortraitFrame(int32_t contactId, int32_t& frame, int32_t& second) {
     second = kPortraitSecondOutput;
-    if (contactId == kLatePortrait.contactId) {
-        frame = kLatePortrait.frame;
-        return;
-    }
     for (const sPortrait& portrait : kPortraits) {
         if (portrait.contactId == contactId) {
             frame = portrait.frame;
