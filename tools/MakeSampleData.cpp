@@ -173,12 +173,28 @@ bool AddConvertedFiles(const fs::path& folder, std::vector<sArchiveFile>& files,
     });
 }
 
-// The text tables: <source>/text/<NAME>.txt becomes "<NAME>.wqt".
+// The text tables: <source>/text/<NAME>.txt becomes "<NAME>.wqt". The main
+// tables ("*_MAIN") also take the district names of the city plan's nav
+// zones, so the names and the zone files come from one source.
 bool AddTextTables(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path planPath = source / "city" / "plan.txt";
+    std::string planText;
+    if (!ReadTextFile(planPath, planText, &error)) return false;
+    cCityPlan city;
+    if (!ParseCityPlan(planText, city, &error)) {
+        error = planPath.string() + ": " + error;
+        return false;
+    }
     return AddConvertedFiles(source / "text", files, error,
                              [&](const fs::path& path, const std::string& text, sArchiveFile& file) {
-                                 file.name = path.stem().string() + ".wqt";
-                                 return ConvertTextTableSource(text, file.bytes, &error);
+                                 const std::string stem = path.stem().string();
+                                 file.name = stem + ".wqt";
+                                 if (!stem.ends_with("_MAIN")) return ConvertTextTableSource(text, file.bytes, &error);
+                                 std::vector<tTextEntry> entries;
+                                 if (!ParseTextTableSource(text, entries, &error)) return false;
+                                 if (!AddCityZoneTitles(city, entries, &error)) return false;
+                                 EncodeTextTable(entries, file.bytes);
+                                 return true;
                              });
 }
 

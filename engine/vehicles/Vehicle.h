@@ -1859,3 +1859,6 @@ private:
     // landing.
     uint8_t mWasOnGround = 1;
 };
+
+// The main text id of the model's name, as a vehicle of that model names it.
+inline int32_t GetVehicleNameTextId(int32_t model) { return model + cVehicle::kNameTextBase; }

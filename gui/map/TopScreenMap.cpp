@@ -96,6 +96,18 @@ void cTopScreenMap::SelectEntry(int32_t index) {
 
 void cTopScreenMap::DropCurrentIcon() { Destroy(mCurrentIcon); }
 
+void cTopScreenMap::ReplaceCurrentIcon(const sSpriteFrame* frame, const sFixedVector& position, uint8_t palette) {
+    Destroy(mCurrentIcon);
+    mCurrentIcon = MakeIcon(frame, position, palette);
+}
+
+void cTopScreenMap::ReleaseEntrySprite(int32_t index) {
+    if (index < 0 || index >= GetCount()) return;
+    // In shared mode every entry's sprite is the shared one.
+    cSprite*& sprite = mSharedMode != 0 ? mSharedIcon : mEntries[static_cast<size_t>(index)].sprite;
+    sprite = nullptr;
+}
+
 void cTopScreenMap::ClearShared() {
     mSharedPositions.fill({0, 0, 0});
     Destroy(mSharedIcon);

@@ -47,6 +47,12 @@ public:
     void RemoveLast();
     void SelectEntry(int32_t index);
     void DropCurrentIcon();
+    // The current icon replaced by a new hidden one of the frame at the
+    // position (null when it cannot be made).
+    void ReplaceCurrentIcon(const sSpriteFrame* frame, const sFixedVector& position, uint8_t palette);
+    // The entry forgets its sprite (in shared mode the shared one), which
+    // lives on as the current icon; the count stays. Nothing beyond the count.
+    void ReleaseEntrySprite(int32_t index);
     void ClearEntries();
     void Clear();
     // The GPS destination's icon, when the route shows one of its own.

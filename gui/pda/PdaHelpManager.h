@@ -129,6 +129,10 @@ public:
     // bar's idle close wait while it is.
     static bool IsHelpOpen();
     bool IsAutoOpen() const { return mAutoOpen != 0; }
+    // A screen's own help texts come from its app table while this is set.
+    void SetUseAppText(bool on) { mUseAppText = on ? 1 : 0; }
+    bool UsesAppText() const { return mUseAppText != 0; }
+    void SetIntroText(int32_t textId) { mIntroText = textId; }
     bool IsListClosed() const { return mListClosed != 0; }
     bool IsBuilt() const { return mBuilt != 0; }
     int32_t TopicCount() const { return mTopicCount; }

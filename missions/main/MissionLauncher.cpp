@@ -2,6 +2,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
+#include "missions/main/GarageManager.h"
 #include "script/runtime/OverlayManager.h"
 
 const sMissionRecord* cMissionLauncher::Record(int32_t index) const {
@@ -37,6 +38,28 @@ bool cMissionLauncher::IsMissionRunning() const {
            GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot);
 }
 
+bool cMissionLauncher::SetContactStoryStage(int32_t contactId, int32_t stage) {
+    for (int32_t i = 0; i < mContactCount; ++i) {
+        sContactRecord& record = mContacts[static_cast<size_t>(i)];
+        if (record.contactId == contactId) {
+            record.stage = stage;
+            return true;
+        }
+    }
+    if (mContactCount >= kMaxContactRecords) return false;
+    mContacts[static_cast<size_t>(mContactCount)] = sContactRecord{contactId, stage};
+    ++mContactCount;
+    return true;
+}
+
+int32_t cMissionLauncher::ContactStoryStage(int32_t contactId) const {
+    for (int32_t i = 0; i < mContactCount; ++i) {
+        const sContactRecord& record = mContacts[static_cast<size_t>(i)];
+        if (record.contactId == contactId) return record.stage;
+    }
+    return 0;
+}
+
 cMissionLauncher& MissionLauncher() {
     static cMissionLauncher launcher;
     return launcher;
@@ -44,9 +67,18 @@ cMissionLauncher& MissionLauncher() {
 
 bool IsMissionComplete(int32_t missionId) { return MissionLauncher().IsComplete(missionId); }
 
-int32_t GetContactStoryStage(const cMissionLauncher& /*launcher*/, int32_t /*contactId*/) { return 0; }
+int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId) {
+    return launcher.ContactStoryStage(contactId);
+}
 
-int32_t GetGarageIdAt(const sFixedVector& /*point*/) { return -1; }
+int32_t GetGarageIdAt(const sFixedVector& point) {
+    const GarageManager& garages = GetGarageManager();
+    for (int32_t i = 0; i < garages.GarageCount(); ++i) {
+        const sFixedVector& at = garages.Garage(i)->position;
+        if (at.x == point.x && at.y == point.y && at.z == point.z) return i;
+    }
+    return -1;
+}
 
 int32_t GetGarageKindIcon(int32_t kind) {
     constexpr std::array<int32_t, 3> kIcons = {116, 5, 95};

@@ -5,6 +5,7 @@
 // launcher is built.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
@@ -65,8 +66,22 @@ public:
         int32_t missionTextId = 0;
         uint8_t alternativePosition = 0;
     };
-    // The launcher's lists are empty until the mission tables fill them.
-    int32_t StartEntryCount() const { return 0; }
+    // The launcher's start list; empty until the mission tables fill it.
+    static constexpr int32_t kMaxStartEntries = 64;
+    int32_t StartEntryCount() const { return mStartEntryCount; }
+    // Null outside 0..count - 1.
+    const sStartEntry* StartEntry(int32_t index) const {
+        return index >= 0 && index < mStartEntryCount ? &mStartEntries[static_cast<size_t>(index)] : nullptr;
+    }
+    // Refused (false) once the list is full.
+    bool AddStartEntry(const sStartEntry& entry) {
+        if (mStartEntryCount >= kMaxStartEntries) return false;
+        mStartEntries[static_cast<size_t>(mStartEntryCount++)] = entry;
+        return true;
+    }
+    void ClearStartEntries() { mStartEntryCount = 0; }
+    // The mission byte: a mission is being launched or its world refreshed.
+    bool IsMissionByteSet() const { return mMissionActive != 0; }
 
     // Starts mission record N; its title follows 15 frames later.
     void LaunchRecord(int32_t index) {
@@ -82,6 +97,14 @@ public:
     void ReloadProgress() { ++mProgressReloads; }
     // Reads each record's state back from the progress record.
     void RestoreRecords() { ++mRecordRestores; }
+
+    // The contact records' story stages until the mission director keeps
+    // them: a contact without a record answers 0; setting a stage makes the
+    // record, refused (false) once 16 contacts have one.
+    static constexpr int32_t kMaxContactRecords = 16;
+    bool SetContactStoryStage(int32_t contactId, int32_t stage);
+    int32_t ContactStoryStage(int32_t contactId) const;
+    void ClearContactRecords() { mContactCount = 0; }
 
     int32_t LastLaunched() const { return mLastLaunched; }
     uint32_t Launches() const { return mLaunches; }
@@ -99,12 +122,20 @@ private:
     int32_t mCurrentMissionId = -1;
     int32_t mActivityKind = 0;
     uint8_t mQuitFlag = 0;
+    struct sContactRecord {
+        int32_t contactId = 0;
+        int32_t stage = 0;
+    };
+    std::array<sContactRecord, kMaxContactRecords> mContacts{};
+    int32_t mContactCount = 0;
     int32_t mLastLaunched = -1;
     uint32_t mLaunches = 0;
     int32_t mLastPrepared = -1;
     uint32_t mReplayPreparations = 0;
     uint32_t mProgressReloads = 0;
     uint32_t mRecordRestores = 0;
+    std::array<sStartEntry, kMaxStartEntries> mStartEntries{};
+    int32_t mStartEntryCount = 0;
 };
 
 // The main script's mission launcher.
@@ -114,11 +145,12 @@ cMissionLauncher& MissionLauncher();
 bool IsMissionComplete(int32_t missionId);
 
 // The launcher's queries of the screens. Until the mission tables fill the
-// launcher, there are no contact records, start entries, highlights or
-// start positions, and no garage manager to ask.
+// launcher, there are no contact records but those set, no start entries,
+// highlights or start positions.
 // The contact's story stage; 0 for a contact without a record.
 int32_t GetContactStoryStage(const cMissionLauncher& launcher, int32_t contactId);
-// The id of the garage at the point; -1 for none.
+// The id of the garage at the point: the index of the garage manager's
+// garage whose position is the point; -1 for none.
 int32_t GetGarageIdAt(const sFixedVector& point);
 // Radar icon 116, 5 or 95 for garage kinds 0-2; -1 for other kinds.
 int32_t GetGarageKindIcon(int32_t kind);

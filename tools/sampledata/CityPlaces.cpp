@@ -11,9 +11,9 @@ namespace {
 
 constexpr double kFixedOne = 4096;
 constexpr double kGarageInset = 10;  // half the depth of a garage's inside
+// Zone bounds are world positions in cells of 5 units counted from the
+// world's origin, as the game finds the cell of a point.
 constexpr double kZoneCell = 5;
-constexpr double kZoneMinX = -3500;
-constexpr double kZoneMinY = -2500;
 
 int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
 
@@ -86,12 +86,32 @@ bool EncodeCityTrack(const cCityPlan& plan, std::vector<uint8_t>& out, std::stri
 
 bool EncodeCityZones(const cCityPlan& plan, eZoneKind kind, std::vector<uint8_t>& out, std::string* error) {
     std::vector<sZoneSource> zones;
-    const auto cellX = [&](double x) { return static_cast<int16_t>(std::lround((plan.WorldX(x) - kZoneMinX) / kZoneCell)); };
-    const auto cellY = [&](double y) { return static_cast<int16_t>(std::lround((plan.WorldY(y) - kZoneMinY) / kZoneCell)); };
+    const auto cellX = [&](double x) { return static_cast<int16_t>(std::lround(plan.WorldX(x) / kZoneCell)); };
+    const auto cellY = [&](double y) { return static_cast<int16_t>(std::lround(plan.WorldY(y) / kZoneCell)); };
     for (const sCityZone& zone : plan.Zones()) {
         if (zone.kind != kind) continue;
         zones.push_back({zone.name, cellX(zone.area.minX), cellY(zone.area.minY), cellX(zone.area.maxX),
                          cellY(zone.area.maxY)});
     }
     return EncodeZoneFile(zones, out, error);
+}
+
+bool AddCityZoneTitles(const cCityPlan& plan, std::vector<std::vector<uint16_t>>& entries, std::string* error) {
+    for (const sCityZone& zone : plan.Zones()) {
+        if (zone.kind != eZoneKind::kNavigation || zone.textId == 0) continue;
+        const auto id = static_cast<size_t>(zone.textId);
+        if (id >= entries.size()) {
+            if (error) *error = "nav zone " + zone.name + ": the table has no text " + std::to_string(id);
+            return false;
+        }
+        const std::vector<uint16_t> title(zone.title.begin(), zone.title.end());
+        std::vector<uint16_t>& entry = entries[id];
+        if (entry.empty()) {
+            entry = title;
+        } else if (entry != title) {
+            if (error) *error = "nav zone " + zone.name + ": text " + std::to_string(id) + " is given another text";
+            return false;
+        }
+    }
+    return true;
 }

@@ -25,3 +25,7 @@ bool EncodeCityHeliRoute(const cCityPlan& plan, std::vector<uint8_t>& out, std::
 bool EncodeCityTrack(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
 // The zones of one kind, in cells of 5 world units.
 bool EncodeCityZones(const cCityPlan& plan, eZoneKind kind, std::vector<uint8_t>& out, std::string* error);
+// The nav zones' titles written into a main text table's entries at their
+// text ids, where the table's source left the entry empty; false when the
+// table is too short for an id or the source gives the id another text.
+bool AddCityZoneTitles(const cCityPlan& plan, std::vector<std::vector<uint16_t>>& entries, std::string* error);

@@ -774,10 +774,37 @@ private:
         return true;
     }
 
+    // "text=<id> <title ...>": the main text id (1..1326) naming the district
+    // and the rest of the line as its text. Zones of one name share them: a
+    // later line of that name may leave them out but not give others.
+    bool ParseZoneTitle(const sDeferred& line, sCityZone& zone) {
+        const std::vector<std::string>& w = line.words;
+        const auto [key, value] = SplitOption(w[7]);
+        if (key != "text") {
+            return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
+        }
+        int32_t id = 0;
+        if (!ParseNumber(value, 1, 1326, id) || w.size() < 9) {
+            return FailAt(line.where, "expected text=<main text id 1-1326> <title> after a nav zone's blocks");
+        }
+        zone.textId = id;
+        for (size_t i = 8; i < w.size(); ++i) zone.title += (i > 8 ? " " : "") + w[i];
+        for (const sCityZone& other : mPlan.mZones) {
+            if (other.kind != eZoneKind::kNavigation || other.textId == 0) continue;
+            if (other.name == zone.name && (other.textId != zone.textId || other.title != zone.title)) {
+                return FailAt(line.where, "nav zone " + Quoted(zone.name) + " is named differently before");
+            }
+            if (other.name != zone.name && other.textId == zone.textId) {
+                return FailAt(line.where, "text " + std::to_string(id) + " already names nav zone " + Quoted(other.name));
+            }
+        }
+        return true;
+    }
+
     bool ResolveZone(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
         sCityZone zone;
-        if (w.size() < 7 || (w.size() > 7 && w[1] != "info")) {
+        if (w.size() < 7 || (w.size() > 7 && w[1] == "island")) {
             return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
         }
         if (w[1] == "nav") {
@@ -796,6 +823,11 @@ private:
         if (c1 < c0 || r1 < r0) return FailAt(line.where, "the second block lies west or south of the first");
         zone.area = {mPlan.BlockAt(c0, r0).bounds.minX, mPlan.BlockAt(c0, r0).bounds.minY,
                      mPlan.BlockAt(c1, r1).bounds.maxX, mPlan.BlockAt(c1, r1).bounds.maxY};
+        if (zone.kind == eZoneKind::kNavigation) {
+            if (w.size() > 7 && !ParseZoneTitle(line, zone)) return false;
+            mPlan.mZones.push_back(zone);
+            return true;
+        }
         for (size_t i = 7; i < w.size(); ++i) {
             if (!ParseZonePopulation(w[i], zone)) {
                 return FailAt(line.where, Quoted(w[i]) +

@@ -132,6 +132,10 @@ struct sCityZone {
     eZoneKind kind = eZoneKind::kNavigation;
     std::string name;
     sPlanRect area;
+    // Navigation zones only: the main text that names the district on the
+    // screens (0 = none given) and that text.
+    int32_t textId = 0;
+    std::string title;
     // Info zones only: the day half and the night half.
     sCityZonePopulation day;
     sCityZonePopulation night;

@@ -114,7 +114,8 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_FALSE(pda.IsAppSwitching());
     // The switch ends a stand-in's transition too.
     pda.StartTransition(6);
-    pda.LoadApp(18);
+    // An app that runs from its first step (the map waits for its screen).
+    pda.LoadApp(33);
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 

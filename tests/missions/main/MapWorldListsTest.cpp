@@ -1,0 +1,165 @@
+// What the map's lists read of the world scripts: the safehouse and garage
+// lists and their flags, the vehicle-storage slots kept in the progress
+// record, and the dealer network's sites with the saved tips that name them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/main/GarageManager.h"
+#include "missions/main/MissionLauncher.h"
+#include "missions/main/Safehouses.h"
+
+namespace {
+
+// The script section of the live record and the fields written here: the
+// storage slots' garage and vehicle bytes, the dealer tips (12 bytes each,
+// byte 11 the site) and their count.
+constexpr uint32_t kScript = 1144;
+constexpr uint32_t kSlotGarages = 1907;
+constexpr uint32_t kSlotVehicles = 1928;
+constexpr uint32_t kTips = 950;
+constexpr uint32_t kTipSize = 12;
+constexpr uint32_t kTipCount = 1955;
+
+uint8_t& ScriptByte(uint32_t offset) { return SaveGameRecord().bytes[kScript + offset]; }
+
+void PutTip(uint32_t index, uint8_t site) {
+    ScriptByte(kTips + index * kTipSize + 0) = 0x48;  // goods text 1096
+    ScriptByte(kTips + index * kTipSize + 1) = 0x04;
+    ScriptByte(kTips + index * kTipSize + 11) = site;
+}
+
+class MapWorldListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
+        Safehouses().ClearSafehouses();
+        GetGarageManager().ClearGarages();
+        GetGarageManager().SetGarageListHidden(false);
+        GetGarageManager().SetLocationRowsHidden(false);
+        DealerNetwork().ClearSites();
+    }
+};
+
+TEST_F(MapWorldListsTest, TheSafehouseListIsEmptyUntilFilledAndHoldsAtMostTwentyOne) {
+    cSafehouses& safehouses = Safehouses();
+    EXPECT_EQ(safehouses.SafehouseCount(), 0);
+    EXPECT_EQ(safehouses.Safehouse(0), nullptr);
+    for (int32_t i = 0; i < cSafehouses::kCount; ++i) {
+        sSafehouseRecord record;
+        record.position = {i * 4096, -i * 4096, 0};
+        record.state = static_cast<uint32_t>(i % 4);
+        record.garagePosition = {i, i, 0};
+        ASSERT_TRUE(safehouses.AddSafehouse(record)) << i;
+    }
+    EXPECT_FALSE(safehouses.AddSafehouse({})) << "a 22nd is refused";
+    ASSERT_EQ(safehouses.SafehouseCount(), 21);
+    const sSafehouseRecord* last = safehouses.Safehouse(20);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->position.x, 20 * 4096);
+    EXPECT_EQ(last->state, 0u);
+    EXPECT_EQ(last->garagePosition.y, 20);
+    EXPECT_EQ(safehouses.Safehouse(21), nullptr);
+    EXPECT_EQ(safehouses.Safehouse(-1), nullptr);
+}
+
+TEST_F(MapWorldListsTest, TheGarageListAndItsTwoFlags) {
+    GarageManager& garages = GetGarageManager();
+    EXPECT_FALSE(garages.IsGarageListHidden());
+    EXPECT_FALSE(garages.AreLocationRowsHidden());
+    garages.SetGarageListHidden(true);
+    EXPECT_TRUE(garages.IsGarageListHidden());
+    EXPECT_FALSE(garages.AreLocationRowsHidden()) << "the flags are apart";
+    garages.SetLocationRowsHidden(true);
+    EXPECT_TRUE(garages.AreLocationRowsHidden());
+
+    EXPECT_EQ(garages.GarageCount(), 0);
+    for (int32_t i = 0; i < GarageManager::kMaxGarages; ++i) {
+        ASSERT_TRUE(garages.AddGarage({static_cast<uint32_t>(1 + i % 2), static_cast<uint32_t>(i % 3), {i, 0, 0}}));
+    }
+    EXPECT_FALSE(garages.AddGarage({})) << "a 28th is refused";
+    ASSERT_EQ(garages.GarageCount(), 27);
+    ASSERT_NE(garages.Garage(26), nullptr);
+    EXPECT_EQ(garages.Garage(26)->state, sGarageEntry::kStateLocation);
+    EXPECT_EQ(garages.Garage(26)->kind, 2u);
+    EXPECT_EQ(garages.Garage(26)->position.x, 26);
+    EXPECT_EQ(garages.Garage(27), nullptr);
+    EXPECT_EQ(garages.Garage(-1), nullptr);
+}
+
+TEST_F(MapWorldListsTest, TheGarageAtAPointIsTheManagersGarageStandingThere) {
+    EXPECT_EQ(GetGarageIdAt({0, 0, 0}), -1) << "no garages";
+    ASSERT_TRUE(GetGarageManager().AddGarage({1, 0, {4096, 8192, 0}}));
+    ASSERT_TRUE(GetGarageManager().AddGarage({2, 1, {-4096, 8192, 0}}));
+    ASSERT_TRUE(GetGarageManager().AddGarage({2, 2, {-4096, 8192, 0}}));
+    EXPECT_EQ(GetGarageIdAt({-4096, 8192, 0}), 1) << "the first of two at one point";
+    EXPECT_EQ(GetGarageIdAt({4096, 8192, 0}), 0);
+    EXPECT_EQ(GetGarageIdAt({4096, 8192, 1}), -1) << "only a garage exactly there";
+}
+
+TEST_F(MapWorldListsTest, StorageSlotsAreReadOnlyBelowTwentyOneAndOthersReadAsEmpty) {
+    for (uint32_t slot = 0; slot < 21; ++slot) {
+        ScriptByte(kSlotGarages + slot) = static_cast<uint8_t>(slot + 3);
+        ScriptByte(kSlotVehicles + slot) = static_cast<uint8_t>(slot + 40);
+    }
+    // The bytes after each run of slots are other fields (the garage run
+    // ends where the vehicle run begins); a slot index past the slots must
+    // not read them as a stored car.
+    ScriptByte(kSlotVehicles + 21) = 9;
+    for (int32_t slot = 0; slot < 21; ++slot) {
+        EXPECT_EQ(GetStorageSlotGarage(slot), slot + 3) << slot;
+        EXPECT_EQ(GetStorageSlotVehicle(slot), slot + 40) << slot;
+    }
+    for (const int32_t slot : {21, 22, 26, 255, -1, -21}) {
+        EXPECT_EQ(GetStorageSlotGarage(slot), 255) << slot;
+        EXPECT_EQ(GetStorageSlotVehicle(slot), 127) << slot;
+    }
+}
+
+TEST_F(MapWorldListsTest, DealerSitesHaveNoPositionUntilPlacedAndOnlyEightyOneExist) {
+    for (const int32_t site : {0, 40, 80}) {
+        const sFixedVector position = GetDealerSitePosition(site);
+        EXPECT_EQ(position.x, 0);
+        EXPECT_EQ(position.y, 0);
+        EXPECT_EQ(position.z, 0);
+    }
+    DealerNetwork().SetSitePosition(80, {-4096, 8192, 12});
+    DealerNetwork().SetSitePosition(81, {1, 1, 1});
+    DealerNetwork().SetSitePosition(-1, {1, 1, 1});
+    EXPECT_EQ(GetDealerSitePosition(80).x, -4096);
+    EXPECT_EQ(GetDealerSitePosition(80).y, 8192);
+    EXPECT_EQ(GetDealerSitePosition(80).z, 12);
+    for (const int32_t site : {81, -1, 1000}) {
+        EXPECT_EQ(GetDealerSitePosition(site).x, 0) << site;
+        EXPECT_EQ(GetDealerSitePosition(site).y, 0) << site;
+    }
+}
+
+TEST_F(MapWorldListsTest, ASiteFindsItsFirstTipAndTipsNamingNoSiteMatchNothing) {
+    PutTip(0, 81);   // past the sites
+    PutTip(1, 7);
+    PutTip(2, 7);
+    ScriptByte(kTipCount) = 3;
+    EXPECT_EQ(FindFirstDealerTip(7), 1) << "the first of two tips";
+    EXPECT_EQ(FindFirstDealerTip(8), -1);
+    EXPECT_EQ(FindFirstDealerTip(81), -1) << "no site 81, whatever a tip holds";
+    EXPECT_EQ(FindFirstDealerTip(-1), -1);
+
+    PutTip(0, 255);
+    PutTip(1, 0);
+    EXPECT_EQ(FindFirstDealerTip(0), 1);
+    EXPECT_EQ(FindFirstDealerTip(255), -1);
+
+    ScriptByte(kTipCount) = 1;
+    EXPECT_EQ(FindFirstDealerTip(0), -1) << "tips past the count are not read";
+    ScriptByte(kTipCount) = 0;
+    EXPECT_EQ(FindFirstDealerTip(7), -1);
+}
+
+}  // namespace
