@@ -90,6 +90,12 @@ const uint16_t* MainText(int32_t id) {
     }
     return cTextTable::GetEntry(GetMainTextTable(), static_cast<uint32_t>(id));
 }
+// A text a row is put together from: a missing one (a point outside every
+// zone, a table without the id) adds nothing.
+const uint16_t* OrEmpty(const uint16_t* text) {
+    static constexpr uint16_t kEmpty[] = {0};
+    return text != nullptr ? text : kEmpty;
+}
 const uint16_t* ZoneName(const sFixedVector& at) {
     const int32_t zone = GetNavigationZone(at);
     return zone != 0 ? MainText(zone) : nullptr;
@@ -133,6 +139,16 @@ void AddDistanceText(cListBoxItem& row, const sMapPlace& place, int32_t x, int32
     std::array<uint16_t, kDistanceTextUnits> text{};
     FormatDistance(place.position, PlayerPoint(), text);
     row.AddText(text.data(), kDistanceFont, row.X(), row.Y(), x, y, kDistanceWidth, kDistanceAlignment, kUnitScale);
+}
+
+// A row's one text besides its own: the distance text. Rows with an icon
+// have it second, the second lists' rows first, the dealer rows before
+// their two goods icons.
+cSprite* DistanceText(const cListBoxItem& row) {
+    for (int32_t i = 0; i < row.ExtraCount(); ++i) {
+        if (row.ExtraIsText(i)) return row.Extra(i);
+    }
+    return nullptr;
 }
 
 cSprite* AddRowIcon(cListBoxItem& row, const sSpriteFrame* frame, uint8_t palette, uint32_t tint, int32_t dx,
@@ -448,7 +464,7 @@ void cMapApp::OnRowPress(GuiEvent* event) {
     }
     if (weight >= 1 && id != kHeaderRow) {
         if (item != nullptr) {
-            if (cSprite* distance = item->Extra(1)) distance->style = kHighlightPalette;
+            if (cSprite* distance = DistanceText(*item)) distance->style = kHighlightPalette;
         }
         map->StartListSwitch();
         Pda().SetInputDelay(kSwitchInputDelay);
@@ -547,7 +563,16 @@ void cMapApp::ApplyListRequest() {
     }
     // Each list stores its own code as it is built: the safehouse list
     // stores the garages' 4, so going back from it leads to the locations.
-    if (mListRequested != kListNone && tutorial != 4) FillList(mListRequested);
+    // A first list asked for by a back step is built anew with its icons:
+    // the register may still hold them (a second list's places go to the
+    // shared icon) or have lost them (an empty second list leaves the
+    // entries to the clearing above), so they go first and come back once.
+    if (mListRequested != kListNone && tutorial != 4) {
+        if (mListRequested == kListMissions || mListRequested == kListLocations || mListRequested == kListMarkers) {
+            mTopScreenMap.Clear();
+        }
+        FillList(mListRequested);
+    }
 }
 
 void cMapApp::RouteToListEntry(int32_t entry) {
@@ -599,7 +624,10 @@ void cMapApp::FillList(int32_t list) {
 namespace {
 
 // A list being filled: which list box, the row layout of its side and the
-// map's top-screen register.
+// map's top-screen register. A second list's row that marks a place takes
+// its place's index in the shared icon as id (the first list's own icons
+// stay in the register's entries beside it), so rows that mark nothing
+// (headers, rows whose icon did not fit) do not shift the ids after them.
 struct sListFill {
     cListBox& list;
     cTopScreenMap& top;
@@ -634,7 +662,7 @@ void FillZoneList(sListFill& fill, sPlaceBuffer& places, const sSpriteFrame* ico
     places.Sort(PlayerPoint());
     for (const sMapPlace& place : places.Span()) {
         // A row names its place's icon: the place's turn in the shared icon.
-        cListBoxItem* row = fill.AddRow(ZoneName(place.position), fill.top.GetCount());
+        cListBoxItem* row = fill.AddRow(ZoneName(place.position), fill.top.SharedCount());
         if (row == nullptr) continue;
         fill.AddShared(icon, place, palette);
         fill.AddDistance(*row, place);
@@ -855,8 +883,8 @@ void cMapApp::FillDealerList() {
         int32_t colour = 0;
         if (tip >= 0 && cProgressRecord::GetDealerTip(static_cast<uint32_t>(tip)).byteA < 2) colour = 3;
         text[0] = static_cast<uint16_t>(kTextColourWhite + colour);
-        WideStrCopy(std::span<uint16_t>(text).subspan(1), MainText(1015 + site), text.size() - 1);
-        cListBoxItem* row = fill.AddRow(text.data(), rowIndex, true);
+        WideStrCopy(std::span<uint16_t>(text).subspan(1), OrEmpty(MainText(1015 + site)), text.size() - 1);
+        cListBoxItem* row = fill.AddRow(text.data(), mTopScreenMap.SharedCount(), true);
         if (row == nullptr) continue;
         sDealerIcons icons;
         GetDealerIcons(site, icons);
@@ -908,6 +936,7 @@ void cMapApp::FillMarkerList() {
         const uint16_t* name = ZoneName(at);
         cListBoxItem* row = fill.AddRow(name != nullptr ? name : PdaText(39), i);
         if (row == nullptr) continue;
+        row->SetRowTextScale(scale);
         uint8_t palette = static_cast<uint8_t>(colourIndex);
         uint32_t tint = 0xFFFFFFFFu;
         switch (colourIndex) {
@@ -943,7 +972,7 @@ void cMapApp::FillPlaceList() {
     }
     places.Sort(PlayerPoint());
     for (const sMapPlace& place : places.Span()) {
-        cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.GetCount());
+        cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.SharedCount());
         if (row == nullptr) continue;
         fill.AddShared(Radar().GetIconFrame(GetGarageKindIcon(place.textId)), place, 9);
         fill.AddDistance(*row, place);
@@ -969,19 +998,19 @@ void cMapApp::FillStoredVehicleList() {
     int32_t rowIndex = 0;
     for (const sMapPlace& place : places.Span()) {
         std::array<uint16_t, 128> text{};
-        WideStrCopy(text, ZoneName(place.position), text.size());
+        WideStrCopy(text, OrEmpty(ZoneName(place.position)), text.size());
         const int32_t garage = GetGarageIdAt(safehouses.Safehouse(place.index)->garagePosition);
         for (int32_t slot = 0; slot < kStorageSlotCount; ++slot) {
             if (GetStorageSlotGarage(slot) != garage || GetStorageSlotVehicle(slot) == kStorageNoVehicle) continue;
             const uint16_t lineBreak[] = {kTextLineBreak, 0};
             const uint16_t space[] = {kTextSpace, 0};
             WideStrAppend(text, lineBreak, text.size());
-            WideStrAppend(text, PdaText(81), text.size());
+            WideStrAppend(text, OrEmpty(PdaText(81)), text.size());
             WideStrAppend(text, space, text.size());
-            WideStrAppend(text, MainText(GetVehicleNameTextId(GetStorageSlotVehicle(slot))), text.size());
+            WideStrAppend(text, OrEmpty(MainText(GetVehicleNameTextId(GetStorageSlotVehicle(slot)))), text.size());
             break;
         }
-        cListBoxItem* row = fill.AddRow(text.data(), rowIndex, true);
+        cListBoxItem* row = fill.AddRow(text.data(), mTopScreenMap.SharedCount(), true);
         if (row == nullptr) continue;
         fill.AddShared(Radar().GetIconFrame(116), place, 11);
         fill.AddDistance(*row, place);
@@ -1071,10 +1100,9 @@ void cMapApp::FillTableEntryList(bool only838) {
         if (GetExtraEntryFlag() != 0) places.Add(kExtraEntryPosition, running++, kExtraEntryTextId);
     }
     places.Sort(PlayerPoint());
-    int32_t rowIndex = 0;
     for (const sMapPlace& place : places.Span()) {
         const uint16_t* text = only838 ? ZoneName(place.position) : MainText(place.textId);
-        cListBoxItem* row = fill.AddRow(text, rowIndex++);
+        cListBoxItem* row = fill.AddRow(text, mTopScreenMap.SharedCount());
         if (row == nullptr) continue;
         fill.AddShared(GpsFrame(kFrameListIcon), place, 11);
         fill.AddDistance(*row, place);
@@ -1096,7 +1124,6 @@ void cMapApp::FillNamedPointList() {
         if (GetProgressByteC(static_cast<uint32_t>(i)) != 0) places.Add(table[i], static_cast<int32_t>(i));
     }
     places.Sort(PlayerPoint());
-    int32_t running = 0;
     for (const sMapPlace& place : places.Span()) {
         // Each line break of the stats text is followed by a colour change.
         std::array<uint16_t, 192> text{};
@@ -1106,7 +1133,7 @@ void cMapApp::FillNamedPointList() {
             text[n++] = *s;
             if (*s == kTextLineBreak) text[n++] = kTextColourYellow;
         }
-        cListBoxItem* row = fill.AddRow(text.data(), running++, true);
+        cListBoxItem* row = fill.AddRow(text.data(), mTopScreenMap.SharedCount(), true);
         if (row == nullptr) continue;
         fill.AddShared(Radar().GetIconFrame(110), place, 4);
         fill.AddDistance(*row, place);
@@ -1123,7 +1150,7 @@ void cMapApp::FillNamedPointList() {
         fill.AddRow(MainText(kTable33Text), kHeaderRow);
         extra.Sort(PlayerPoint());
         for (const sMapPlace& place : extra.Span()) {
-            cListBoxItem* row = fill.AddRow(ZoneName(place.position), running++);
+            cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.SharedCount());
             if (row == nullptr) continue;
             fill.AddShared(Radar().GetIconFrame(110), place, 4);
             fill.AddDistance(*row, place);

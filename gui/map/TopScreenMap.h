@@ -70,6 +70,8 @@ public:
     cSprite* CurrentIcon() const { return mCurrentIcon; }
     cSprite* SharedIcon() const { return mSharedIcon; }
     bool IsSharedMode() const { return mSharedMode != 0; }
+    // Places of the shared icon so far: the next shared place's index.
+    int32_t SharedCount() const { return mSharedCount; }
     int32_t SelectedEntry() const { return mSelectedEntry; }
     void SetSelectedEntry(int32_t entry) { mSelectedEntry = entry; }
 

@@ -140,9 +140,15 @@ void cListBoxItem::MakeText() {
     if (mList.mRowTextColourFromStyle != 0) state.topColour = state.bottomColour = mTextColour;
     // Japanese row texts are made smaller on every device.
     const bool japanese = IsJapaneseLanguage();
-    if (japanese) SetTextScale(kJapaneseRowTextScale);
-    SetText(mText, mFont, mAnchor, mTextWidth, mList.mItemLayer, kSpriteStyleNormal);
-    if (japanese) SetTextScale(1.0f);
+    if (mRowTextScale > 0.0f) {
+        const float old = SetTextScale(japanese ? mRowTextScale * kJapaneseRowTextScale : mRowTextScale);
+        SetText(mText, mFont, mAnchor, mTextWidth, mList.mItemLayer, kSpriteStyleNormal);
+        SetTextScale(old);
+    } else {
+        if (japanese) SetTextScale(kJapaneseRowTextScale);
+        SetText(mText, mFont, mAnchor, mTextWidth, mList.mItemLayer, kSpriteStyleNormal);
+        if (japanese) SetTextScale(1.0f);
+    }
     state.topColour = top;
     state.bottomColour = bottom;
     if (cSprite* sprite = TextSprite()) {
@@ -251,6 +257,10 @@ void cListBoxItem::SetSpriteOffset(int32_t index, int32_t x, int32_t y) {
 
 cSprite* cListBoxItem::Extra(int32_t index) const {
     return index >= 0 && index < mExtraCount ? mExtras[static_cast<size_t>(index)].sprite : nullptr;
+}
+
+bool cListBoxItem::ExtraIsText(int32_t index) const {
+    return index >= 0 && index < mExtraCount && mExtras[static_cast<size_t>(index)].isText != 0;
 }
 
 int32_t cListBoxItem::ExtraScale(int32_t index) const {

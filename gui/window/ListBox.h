@@ -71,6 +71,8 @@ public:
     int32_t ExtraCount() const { return mExtraCount; }
     cSprite* Extra(int32_t index) const;
     int32_t ExtraScale(int32_t index) const;
+    // Whether extra sprite index is a text (AddText) rather than a frame.
+    bool ExtraIsText(int32_t index) const;
     // Whether an extra sprite is shifted at sprite level.
     bool HasExtraOffset() const;
     // The tallest extra sprite's height; 0 without any.
@@ -80,6 +82,12 @@ public:
     void SetNotSelectable(bool on) { mNotSelectable = on ? 1 : 0; }
     uint8_t TextColour() const { return mTextColour; }
     void SetTextColour(uint8_t colour) { mTextColour = colour; }
+    // The text scale the row's text is laid out at each time it is made: the
+    // text is made and destroyed as the row scrolls in and out of view, so a
+    // scale set only around AddItem would reach just the rows shown then.
+    // 0 = the scale in force when the text is made.
+    void SetRowTextScale(float scale) { mRowTextScale = scale; }
+    float RowTextScale() const { return mRowTextScale; }
     cListBox& List() const { return mList; }
 
 private:
@@ -106,6 +114,7 @@ private:
     uint8_t mOwnsText = 0;
     uint8_t mNotSelectable = 0;
     uint8_t mTextColour = 0;
+    float mRowTextScale = 0.0f;
 };
 
 class cListBox : public cContainerWnd {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ProgressSets.h"
 #include "gui/map/MapLists.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/WidgetBar.h"
@@ -284,6 +285,96 @@ TEST_F(MapListsTest, AChosenPlaceOfASharedIconListGetsTheDestinationBlip) {
     Radar().Route().DeleteDestinationBlip();
     Open(Gui::cPda::kHudAppId);  // the map goes with the icon it kept
     for (uint32_t n : {0u, 1u, 2u}) cProgressRecord::SetPackageBit(n, false);
+}
+
+// The locations list leaves its icons in the register's entries when a
+// second list opens from it; the second list's rows name their places in
+// the shared icon from 0, whatever the first list left.
+TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
+    constexpr int32_t kSite = 5;
+    const struct {
+        const char* what;
+        int32_t list;
+        sFixedVector place;
+    } cases[] = {
+        {"dealers", cMapApp::kListDealers, {U(300.0), 0, 0}},
+        {"nine fixed places", cMapApp::kListFixedPlaces, Gui::FixedPlaces()[0]},
+        {"table entries (the extra entry)", cMapApp::kListTableEntries, Gui::kExtraEntryPosition},
+        {"named places", cMapApp::kListNamedPlaces, Gui::PlaceTableC()[0]},
+        {"safehouses", cMapApp::kListSafehouses, {U(250.0), 0, 0}},
+    };
+    DealerNetwork().SetSitePosition(kSite, {U(300.0), 0, 0});
+    cProgressRecord::SetDealerSite(kSite, 1);
+    ASSERT_TRUE(cProgressRecord::AddDealerTip(1098, 0, 0, 0, 0));
+    sDealerTip tip = cProgressRecord::GetDealerTip(0);
+    tip.dealerSite = kSite;
+    cProgressRecord::SetDealerTip(0, tip);
+    SetExtraEntryFlag(1);
+    SetProgressByteC(0, 1);
+    ASSERT_TRUE(Safehouses().AddSafehouse({{U(250.0), 0, 0}, sSafehouseRecord::kStateOwned, {0, 0, 0}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cMapApp& map = OpenRunningMap();
+        ASSERT_TRUE(Radar().Route().AddTarget({U(50.0), 0, 0}, 77, 7, {0, 0, 0}));
+        map.FillLocationCategories();
+        map.Update();
+        ASSERT_EQ(map.TopMap().GetCount(), 1) << "the target's icon";
+        map.FillList(c.list);
+        map.Update();
+        const cListBox& list = map.WidgetBar()->RightList();
+        cListBoxItem* row = nullptr;
+        for (int32_t i = 0; i < list.ItemCount() && row == nullptr; ++i) {
+            if (RowIdOf(*list.GetItem(i)) >= 0) row = list.GetItem(i);
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(RowIdOf(*row), 0) << "the first place of the shared icon";
+        Press(*row, Gui::kGuiEventClick, 40);
+        // The pressed row's distance text lights up; its icons keep their
+        // colours.
+        for (int32_t i = 0; i < row->ExtraCount(); ++i) {
+            if (row->ExtraIsText(i)) {
+                EXPECT_EQ(row->Extra(i)->style, 4u) << "distance text " << i;
+            } else {
+                EXPECT_NE(row->Extra(i)->style, 4u) << "icon " << i;
+            }
+        }
+        map.Update();
+        EXPECT_EQ(Radar().Route().Destination().position.x, c.place.x);
+        EXPECT_EQ(Radar().Route().Destination().position.y, c.place.y);
+        Radar().Route().DeleteDestinationBlip();
+        Radar().Route().ClearTargets();
+        Open(Gui::cPda::kHudAppId);
+    }
+    cProgressRecord::SetDealerSite(kSite, 0);
+    DealerNetwork().ClearSites();
+    ClearProgressSets();
+}
+
+TEST_F(MapListsTest, BackFromASecondListKeepsTheFirstListAsItWas) {
+    cMapApp& map = OpenRunningMap();
+    ASSERT_TRUE(Radar().Route().AddTarget({U(50.0), 0, 0}, 77, 7, {0, 0, 0}));
+    map.FillLocationCategories();
+    map.Update();
+    const cListBox& first = map.WidgetBar()->LeftList();
+    const std::vector<int32_t> rows = RowIds(first);
+    Press(*RowWithId(first, -4), Gui::kGuiEventClick, 40);  // the safehouses: none, a message row
+    map.Update();
+    ASSERT_EQ(map.ListCurrent(), cMapApp::kListGarages);
+    map.Update();
+    Gui::GuiEvent swipe(Gui::kGuiEventSwipeLeft, &map);
+    ASSERT_TRUE(map.OnSwipeLeft(swipe));
+    map.Update();
+    EXPECT_EQ(map.ListCurrent(), cMapApp::kListLocations);
+    EXPECT_NE(map.ListShown(), 0) << "the view stays still under the list";
+    EXPECT_EQ(RowIds(first), rows);
+    EXPECT_FALSE(map.TopMap().IsSharedMode());
+    EXPECT_EQ(map.TopMap().GetCount(), 1) << "the target's icon, once";
+    // Its row still chooses the target, from the frame after the list opens.
+    map.Update();
+    Press(*RowWithId(first, 0), Gui::kGuiEventClick, 40);
+    map.Update();
+    EXPECT_EQ(Radar().Route().CurrentTarget(), 0);
+    EXPECT_EQ(Radar().Route().Destination().position.x, U(50.0));
 }
 
 TEST_F(MapListsTest, TheMarkerTextScaleShrinksPast105PixelsAndStopsAtHalf) {

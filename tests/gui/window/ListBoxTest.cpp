@@ -489,6 +489,40 @@ TEST_F(ListBoxTextTest, RowsAddedToAHiddenListStayHiddenWithoutTextsUntilItShows
     }
 }
 
+TEST_F(ListBoxTextTest, ARowsOwnTextScaleHoldsEachTimeItsTextIsMade) {
+    auto* list = new cListBox(90, mRoot.get(), kListX, kListY, 300, kListHeight, kVisibleRows, kRowHeight, 8,
+                              nullptr, 0, 0, 0);
+    ASSERT_NE(mRoot->AddOwnedChild(list), 0);
+    ASSERT_TRUE(list->Init());
+    const uint16_t* text = font_test::Units(kTextUnits);
+    cListBoxItem* plain = list->AddItem(text, nullptr, 0, 1, 7, 100, kRowHeight, 0);
+    cListBoxItem* scaled = list->AddItem(text, nullptr, 0, 1, 7, 100, kRowHeight, 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(scaled, nullptr);
+    scaled->SetRowTextScale(0.5f);
+    const auto glyphWidth = [](const cListBoxItem& row) {
+        const auto* block = static_cast<const cTextBlock*>(row.TextSprite()->source);
+        return block->glyphs.vertices[2].x - block->glyphs.vertices[0].x;
+    };
+    // Hidden and shown again, as a row that scrolls out and back.
+    for (cListBoxItem* row : {plain, scaled}) {
+        row->SetVisible(false);
+        EXPECT_EQ(row->TextSprite(), nullptr);
+        row->SetVisible(true);
+        ASSERT_NE(row->TextSprite(), nullptr);
+    }
+    EXPECT_EQ(glyphWidth(*scaled), static_cast<int32_t>(static_cast<float>(glyphWidth(*plain)) * 0.5f + 0.5f))
+        << "half the width at half the scale";
+    EXPECT_EQ(TextState().scale, 1.0f) << "the scale in force is put back";
+    // A scale in force when the text is made does not reach a row with its own.
+    SetTextScale(0.5f);
+    scaled->SetRowTextScale(1.0f);
+    scaled->SetVisible(false);
+    scaled->SetVisible(true);
+    SetTextScale(1.0f);
+    EXPECT_EQ(glyphWidth(*scaled), glyphWidth(*plain));
+}
+
 TEST_F(ListBoxTextTest, A150RowListHoldsTextSpritesOnlyInsideItsVisibilityWindowAndTheyFollowTheScroll) {
     auto* list = new cListBox(90, mRoot.get(), kListX, kListY, 300, kListHeight, kVisibleRows, kRowHeight, 150,
                               nullptr, 0, 0, 0);
