@@ -12,12 +12,14 @@ int32_t GetNavigationZone(int32_t x, int32_t y, int32_t z) {
 }
 
 int32_t DistanceTextValue(const sFixedVector& place, const sFixedVector& from) {
-    const int64_t dx = int64_t{place.x} - from.x;
-    const int64_t dy = int64_t{place.y} - from.y;
-    const int64_t dz = int64_t{place.z} - from.z;
-    // The squares of the 20.12 differences can pass 2^63 only for points far
-    // outside the world; the sum is taken in double so that it cannot wrap.
-    const double squared = static_cast<double>(dx * dx) + static_cast<double>(dy * dy) + static_cast<double>(dz * dz);
+    // A difference of two int32 can reach 2^32 - 1, whose square passes
+    // int64 but never uint64; the sum is taken in double so that it cannot
+    // wrap either.
+    const auto square = [](int32_t a, int32_t b) {
+        const auto d = static_cast<uint64_t>(a >= b ? int64_t{a} - b : int64_t{b} - a);
+        return static_cast<double>(d * d);
+    };
+    const double squared = square(place.x, from.x) + square(place.y, from.y) + square(place.z, from.z);
     const double root = std::sqrt(squared);
     const auto distance = root >= 4294967295.0 ? uint32_t{0xFFFFFFFF} : static_cast<uint32_t>(root);
     // 6719 / 2048 x 2457 / 4096 / 4096 of the 20.12 distance.

@@ -178,6 +178,34 @@ TEST_F(SampleMapDataTest, TheZoneUnderEachDistrictsMiddleIsNamedByItsTitle) {
     EXPECT_GE(named, 5);
 }
 
+// The zone files count cells of 5 units from the world's origin, as the
+// game finds the cell of a point: the population and island zone under the
+// middle of each of the plan's zones is that zone.
+TEST_F(SampleMapDataTest, ThePopulationAndIslandZoneUnderEachZonesMiddleIsThatZone) {
+    const cCityPlan plan = SamplePlan();
+    ASSERT_TRUE(PopulationZones().Load("infozones.bin"));
+    ASSERT_TRUE(IslandZones().Load("islzones.bin"));
+    int32_t found = 0;
+    for (const sCityZone& zone : plan.Zones()) {
+        if (zone.kind == eZoneKind::kNavigation) continue;
+        const sFixedVector middle{static_cast<int32_t>(plan.WorldX(zone.area.CentreX()) * 4096),
+                                  static_cast<int32_t>(plan.WorldY(zone.area.CentreY()) * 4096), 0};
+        if (zone.kind == eZoneKind::kInfo) {
+            EXPECT_TRUE(PopulationZones().IsNamedAt(middle, zone.name)) << zone.name;
+        } else {
+            EXPECT_NE(IslandZones().FindAtPoint(middle), -1) << zone.name;
+        }
+        ++found;
+    }
+    EXPECT_GE(found, 6);
+    // Far outside the city no zone lies.
+    const sFixedVector outside{-3000 * 4096, 2400 * 4096, 0};
+    EXPECT_EQ(PopulationZones().FindAtPoint(outside), -1);
+    EXPECT_EQ(IslandZones().FindAtPoint(outside), -1);
+    PopulationZones().Clear();
+    IslandZones().Clear();
+}
+
 TEST_F(SampleMapDataTest, TheMapsTextsAreInTheirTables) {
     ASSERT_TRUE(LoadMainText("E_MAIN.wqt"));
     ASSERT_TRUE(LoadAppText("PDA_MA"));

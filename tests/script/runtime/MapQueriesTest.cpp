@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,12 @@ TEST(DistanceTextValueTest, TheNumberIsAbout1968TimesTheDistanceInWorldUnits) {
         {{100 * 4096, 200 * 4096, 0}, {100 * 4096, 200 * 4096, 0}, 0},
         // Corner to corner of the world: 8690.7 units.
         {{3540 * 4096, 2520 * 4096, 0}, {-3540 * 4096, -2520 * 4096, 0}, 17103},
+        // Points from save data or scripts may lie anywhere: opposite ends of
+        // the 20.12 range give a distance past 32 bits, which stops at
+        // 2^32 - 1 before the scaling (whose 32-bit result then wraps).
+        {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}, -33580},
+        {{INT32_MIN, 0, 0}, {INT32_MAX, 0, 0}, -33580},
+        {{INT32_MAX, 0, 0}, {0, 0, 0}, -16790},
     };
     for (const sCase& c : cases) EXPECT_EQ(DistanceTextValue(c.place, c.from), c.value) << c.place.x << " " << c.place.z;
 }
