@@ -310,6 +310,8 @@ void cHudWeaponSelect::Close() {
     RestoreMarker();
     mState = kClosed;
     mReopen = 0;
+    // No cover left over for the next opening, which darkens from nothing.
+    mDim = 0.0f;
     ShowWheel(false);
     TearDown();
 }

@@ -360,8 +360,10 @@ TEST_F(HudWeaponSelectTest, CloseShutsAtOnceAndGivesEverythingBack) {
     Open();
     const uint8_t used = mHud->UsedCount();
     ASSERT_GT(used, 0);
+    ASSERT_GT(mWheel->Dim(), 0.3f);
     mWheel->Close();
     EXPECT_EQ(mWheel->State(), W::kClosed);
+    EXPECT_EQ(mWheel->Dim(), 0.0f) << "the next opening darkens from nothing";
     EXPECT_EQ(mHud->UsedCount(), 0);
     EXPECT_EQ(mWheel->TileId(0), 0);
     EXPECT_EQ(GetEmailStore().MarkerDisplay(), EmailStore::kMarkerDisplayShown);
