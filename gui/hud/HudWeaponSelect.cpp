@@ -805,7 +805,9 @@ void cHudWeaponSelect::StepStation(bool next) {
     const int32_t station = next ? RadioStationUp() : RadioStationDown();
     if (station >= 0 && station != mStation) {
         ShowStation(station);
-        PlaySoundEffect(kPickSound, kFullVolume);
+        // The click belongs to the open panel; the pad steps a closed
+        // wheel's radio with the radio's own sounds only.
+        if (mState == kOpen) PlaySoundEffect(kPickSound, kFullVolume);
     }
 }
 

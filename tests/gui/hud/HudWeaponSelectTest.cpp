@@ -643,6 +643,21 @@ TEST_F(HudWeaponSelectRadioTest, ThePanelStepsTheCarRadioAndShowsOnlyItsStation)
     Tap(380, 700, false);
     EXPECT_EQ(SoundManager().Radio().SelectedPosition(), cWavStream::kOffPosition);
     EXPECT_EQ(ShownStation(), cWavStream::kOffPosition);
+
+    // Closed, the pad's right and left step the dial without the click.
+    mWheel->Close();
+    SoundManager().Radio().SetSelectedPosition(5);
+    GetGameControllerState().inUse = 1;
+    const uint32_t sounds = SoundEffectCount();
+    cMainPad::Get(0)->State().justReleased = 1u << 4;
+    mWheel->Update();
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 6);
+    cMainPad::Get(0)->State().justReleased = 1u << 5;
+    mWheel->Update();
+    cMainPad::Get(0)->State().justReleased = 0;
+    GetGameControllerState().inUse = 0;
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 5);
+    EXPECT_EQ(SoundEffectCount(), sounds);
 }
 
 }  // namespace
