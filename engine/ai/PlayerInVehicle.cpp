@@ -13,8 +13,6 @@
 #include "gui/controls/Pads.h"
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
-#include "gui/hud/ParamedicApp.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
@@ -219,7 +217,5 @@ void cPlayerInVehicle::SecondAxisStep(const cPlayer& player, sProcessContext& ou
 void cPlayerInVehicle::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
     iAITask::OnCollision(other, contact, proceed);
     if (std::abs(int64_t{contact.normalSpeed}) <= kArrestImpact) return;
-    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) return;
-    auto* paramedic = dynamic_cast<Gui::cParamedicApp*>(Gui::CurrentHudElement());
-    if (paramedic != nullptr && paramedic->HasPatient()) paramedic->SetArrest(true);
+    Gui::cHudApp::OnParamedicEvent();
 }

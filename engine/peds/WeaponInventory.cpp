@@ -15,8 +15,6 @@
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
 #include "gui/hud/HudApp.h"
-#include "gui/hud/HudWeaponSelect.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
@@ -487,6 +485,5 @@ uint8_t cWeaponInventory::SeatWeaponSlot() const {
 void cWeaponInventory::RefreshHud() const {
     const cPlayer* current = PlayerTable().Current();
     if (current == nullptr || static_cast<const cPed*>(current) != mOwner) return;
-    auto* wheel = dynamic_cast<Gui::cHudWeaponSelect*>(Gui::CurrentHudElement());
-    if (wheel != nullptr) wheel->OnWeaponChanged();
+    Gui::cHudApp::OnWeaponChanged();
 }

@@ -195,7 +195,8 @@ void cHudApp::OnWeaponChanged() {
 void cHudApp::OnParamedicEvent() {
     cHudApp* hud = CurrentHudApp();
     if (hud == nullptr || hud->ElementKind() != cHudAdditionalElement::kParamedic) return;
-    static_cast<cParamedicApp*>(hud->mElement)->SetArrest(true);
+    // Without a patient aboard a crash is no cardiac arrest (nor its end).
+    if (auto* monitor = static_cast<cParamedicApp*>(hud->mElement); monitor->HasPatient()) monitor->SetArrest(true);
 }
 
 void cHudApp::ReloadPalettes() {

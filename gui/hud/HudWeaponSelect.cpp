@@ -9,7 +9,9 @@
 #include <numbers>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/audio/VehicleSounds.h"
+#include "engine/audio/WavStream.h"
 #include "engine/core/Game.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
@@ -17,7 +19,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
-#include "engine/vehicles/Vehicle.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
@@ -309,6 +310,8 @@ void cHudWeaponSelect::Close() {
     RestoreMarker();
     mState = kClosed;
     mReopen = 0;
+    // No cover left over for the next opening, which darkens from nothing.
+    mDim = 0.0f;
     ShowWheel(false);
     TearDown();
 }
@@ -447,10 +450,10 @@ void cHudWeaponSelect::OnMissionQuitAnswer(uint64_t value) {
     if (box == nullptr || box->mResult != cMessageBox::kResultLeft) return;
     auto* wheel = dynamic_cast<cHudWeaponSelect*>(CurrentHudElement());
     if (wheel == nullptr || reinterpret_cast<uintptr_t>(wheel) != value) return;
-    // The mission's failure itself is the HUD pause menu's; the wheel goes
-    // at once so the world is not left under it.
+    // The wheel goes at once, then the mission ends as failed exactly as
+    // from the HUD's pause menu (which also brings the HUD back in view).
     wheel->Close();
-    Game().SetPaused(false, true);
+    cHudApp::OnQuitMissionAnswer(value);
 }
 
 void cHudWeaponSelect::ToggleVehicleSwitch() {
@@ -782,10 +785,11 @@ void cHudWeaponSelect::MoveHighlight(int32_t position) {
 
 // ===== The radio =====
 
+// The radio's dial (0..11 stations, 12 off): the vehicle's station byte
+// takes a step only in the next player-vehicle sound step, which would
+// show the station before a step for a frame.
 int32_t cHudWeaponSelect::PlayingStation() const {
-    const cPlayer* player = PlayerTable().Current();
-    const auto* vehicle = player != nullptr ? dynamic_cast<const cVehicle*>(player->GetVehicle()) : nullptr;
-    return vehicle != nullptr ? vehicle->GetRadioStation() : -1;
+    return PlayerVehicleHasRadio() ? SoundManager().Radio().SelectedPosition() : -1;
 }
 
 void cHudWeaponSelect::ShowStation(int32_t station) {
@@ -796,13 +800,14 @@ void cHudWeaponSelect::ShowStation(int32_t station) {
     }
 }
 
-void cHudWeaponSelect::StepStation(bool /*next*/) {
-    // The radio's station stepping belongs to the vehicle radio, which has
-    // no stepping yet: the wheel shows what plays and follows it.
-    const int32_t station = PlayingStation();
+void cHudWeaponSelect::StepStation(bool next) {
+    if (!PlayerVehicleHasRadio()) return;
+    const int32_t station = next ? RadioStationUp() : RadioStationDown();
     if (station >= 0 && station != mStation) {
         ShowStation(station);
-        PlaySoundEffect(kPickSound, kFullVolume);
+        // The click belongs to the open panel; the pad steps a closed
+        // wheel's radio with the radio's own sounds only.
+        if (mState == kOpen) PlaySoundEffect(kPickSound, kFullVolume);
     }
 }
 

@@ -16,7 +16,11 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
+#include "gui/controls/TouchControl.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/HudAdditionalElement.h"
+#include "gui/hud/HudWeaponSelect.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -231,6 +235,51 @@ TEST_F(HudAppTest, FromThePauseScreenTheHudFadesInOverTenFrames) {
     }
     EXPECT_EQ(steps, 11) << "frames 0 to 10";
     EXPECT_EQ(hud->State(), Gui::cPdaApp::kRunning);
+}
+
+TEST_F(HudAppTest, ThePauseControlOpensTheWeaponWheelOverThePausedWorldAndItsCloseBringsTheHudBack) {
+    ASSERT_NE(Hud()->GetElement(), nullptr);
+    auto* wheel = dynamic_cast<Gui::cHudWeaponSelect*>(Hud()->GetElement());
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_EQ(wheel->State(), Gui::cHudWeaponSelect::kClosed);
+
+    // A tap of the on-screen weapon / pause control.
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    TouchControlLayer::Control(10).HitArea(x, y, w, h);
+    ASSERT_GT(w, 0);
+    TouchState().OnTouchBegin(7, x + w / 2, y + h / 2);
+    RunFrames(1);
+    TouchState().OnTouchEnd(7, x + w / 2, y + h / 2);
+    for (int32_t frame = 0; frame < 20 && wheel->State() != Gui::cHudWeaponSelect::kOpen; ++frame) RunFrames(1);
+    ASSERT_EQ(wheel->State(), Gui::cHudWeaponSelect::kOpen);
+    EXPECT_TRUE(Game().IsPaused());
+    EXPECT_FLOAT_EQ(Hud()->HudAlpha(), 0.0f) << "the HUD faded out";
+    EXPECT_NEAR(wheel->Dim(), 0.35f, 1e-4f);
+    EXPECT_NE(wheel->CloseId(), 0);
+    EXPECT_NE(wheel->MoneyId(), 0);
+    EXPECT_FALSE(cHudApp::AcceptsWorldTouch());
+    EXPECT_FALSE(TaskBar().IsVisible());
+
+    // The weapon changing under it closes and builds it again.
+    cHudApp::OnWeaponChanged();
+    EXPECT_EQ(wheel->State(), Gui::cHudWeaponSelect::kClosing);
+    for (int32_t frame = 0; frame < 8 && wheel->State() != Gui::cHudWeaponSelect::kOpen; ++frame) RunFrames(1);
+    ASSERT_EQ(wheel->State(), Gui::cHudWeaponSelect::kOpen);
+    EXPECT_NE(wheel->CloseId(), 0);
+
+    // The HUD's close shuts it at once and gives the task bar back.
+    wheel->Close();
+    EXPECT_EQ(wheel->State(), Gui::cHudWeaponSelect::kClosed);
+    EXPECT_EQ(wheel->CloseId(), 0);
+    EXPECT_TRUE(TaskBar().IsVisible());
+    Game().SetPaused(false, true);
+    Hud()->SetAlpha(1.0f);
+    RunFrames(2);
+    EXPECT_TRUE(cHudApp::AcceptsWorldTouch());
+    EXPECT_EQ(Hud()->GetElement(), wheel) << "the same wheel";
 }
 
 TEST(HudEntryFadeTest, TheScreenLeftDecidesHowTheHudComesIn) {

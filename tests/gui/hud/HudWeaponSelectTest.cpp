@@ -10,11 +10,16 @@
 #include <memory>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/WavStream.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/core/Game.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/hud/HudApp.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
@@ -30,6 +35,7 @@
 #include "gui/controls/Pads.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/rampages/RampageGames.h"
+#include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "platform/ios/EnginePlatform.h"
@@ -49,6 +55,13 @@ constexpr int32_t kBat = 2;
 class cSeat final : public cPed {
 public:
     cSeat() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+// A car with a radio: its station byte is a dial position, 32 none.
+class cRadioCar final : public cVehicle {
+public:
+    cRadioCar() : cVehicle(4, 0, 47) {}
     void Render(const cBaseCam&) override {}
 };
 
@@ -347,8 +360,10 @@ TEST_F(HudWeaponSelectTest, CloseShutsAtOnceAndGivesEverythingBack) {
     Open();
     const uint8_t used = mHud->UsedCount();
     ASSERT_GT(used, 0);
+    ASSERT_GT(mWheel->Dim(), 0.3f);
     mWheel->Close();
     EXPECT_EQ(mWheel->State(), W::kClosed);
+    EXPECT_EQ(mWheel->Dim(), 0.0f) << "the next opening darkens from nothing";
     EXPECT_EQ(mHud->UsedCount(), 0);
     EXPECT_EQ(mWheel->TileId(0), 0);
     EXPECT_EQ(GetEmailStore().MarkerDisplay(), EmailStore::kMarkerDisplayShown);
@@ -474,6 +489,175 @@ TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet
     }
     MissionLauncher().SetQuitFlag(false);
     if (Game().IsPaused()) Game().SetPaused(false, true);
+}
+
+// The wheel answers a question through the HUD, which must be current with
+// the wheel as its element.
+class HudWeaponSelectInHudTest : public HudWeaponSelectTest {
+protected:
+    void SetUp() override {
+        HudWeaponSelectTest::SetUp();
+        mHudApp.SetElement(mWheel.get());
+        Pda().SetCurrentApp(&mHudApp);
+    }
+    void TearDown() override {
+        if (TaskBar().MessageBox() != nullptr) TaskBar().MessageBox()->Hide(true);
+        Pda().SetCurrentApp(nullptr);
+        mHudApp.SetElement(nullptr);
+        ReplayMgr().SetReplayMode(false);
+        Pda().SetInputEnabled(true);
+        Game().SetNoPdaOnSuspend(false);
+        HudWeaponSelectTest::TearDown();
+    }
+    // Button 11 of the controller asks the mission quit question.
+    void PressButton(int32_t button) {
+        GetGameControllerState().inUse = 1;
+        cMainPad::Get(0)->State().justPressed = static_cast<uint16_t>(1u << button);
+        mWheel->Update();
+        cMainPad::Get(0)->State().justPressed = 0;
+        GetGameControllerState().inUse = 0;
+    }
+    static void Answer(int32_t result) {
+        Gui::cMessageBox* box = TaskBar().MessageBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->ResultCallback(), nullptr);
+        box->mResult = result;
+        box->ResultCallback()(box->ResultUser());
+    }
+    Gui::cHudApp mHudApp;
+};
+
+TEST_F(HudWeaponSelectInHudTest, AYesToTheMissionQuitQuestionFailsTheMissionAndShutsTheWheel) {
+    ReplayMgr().SetReplayMode(true);
+    Give(kPistol, 30);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        if (mWheel->State() != W::kOpen) Open();
+        ASSERT_TRUE(TaskBar().IsWeaponSelectLockActive()) << "a mission replay";
+        ASSERT_TRUE(mWheel->HasMissionQuitSprite());
+        const uint32_t ends = MissionEndCount();
+        // The wheel's opening faded the HUD out.
+        mHudApp.SetAlpha(0.0f);
+        PressButton(11);
+        ASSERT_TRUE(Pda().IsMessageBoxShown());
+        Answer(yes ? Gui::cMessageBox::kResultLeft : Gui::cMessageBox::kResultLeft + 1);
+        if (!yes) {
+            EXPECT_EQ(MissionEndCount(), ends);
+            EXPECT_EQ(mWheel->State(), W::kOpen);
+            EXPECT_TRUE(Game().IsPaused());
+            TaskBar().MessageBox()->Hide(true);
+            continue;
+        }
+        EXPECT_EQ(MissionEndCount(), ends + 1);
+        EXPECT_FALSE(LastMissionEnd().passed);
+        EXPECT_EQ(LastMissionEnd().failKind, 1);
+        EXPECT_EQ(mWheel->State(), W::kClosed) << "at once, without the fade";
+        EXPECT_FALSE(mWheel->HasMissionQuitSprite());
+        EXPECT_EQ(mHud->UsedCount(), 0);
+        EXPECT_FALSE(Game().IsPaused());
+        EXPECT_FLOAT_EQ(mHudApp.HudAlpha(), 1.0f) << "the HUD it faded out is back";
+        EXPECT_FALSE(Pda().IsInputEnabled()) << "as from the pause menu";
+    }
+}
+
+// The radio panel in a car: the touch areas and the controller's buttons
+// step the car radio's dial, and only the dial's indicator shows.
+class HudWeaponSelectRadioTest : public HudWeaponSelectTest {
+protected:
+    void SetUp() override {
+        HudWeaponSelectTest::SetUp();
+        SoundManager().Reset();
+        mCar = std::make_unique<cRadioCar>();
+        mCar->SetRadioStation(3);
+        mPlayer->SetVehicle(mCar.get(), false);
+        SoundManager().MarkPlayerInVehicle();
+        SoundManager().Radio().SetSelectedPosition(3);
+    }
+    void TearDown() override {
+        mPlayer->SetVehicle(nullptr, false);
+        SoundManager().Reset();
+        HudWeaponSelectTest::TearDown();
+        mCar.reset();
+    }
+    // The one indicator shown; -1 when none or more than one.
+    int32_t ShownStation() const {
+        int32_t shown = -1;
+        for (int32_t station = 0; station < W::kStations; ++station) {
+            auto* indicator = dynamic_cast<Gui::cSpriteWindow*>(mHud->GetChildById(mWheel->StationId(station)));
+            if (indicator == nullptr || !indicator->IsVisible()) continue;
+            if (shown != -1) return -1;
+            shown = station;
+        }
+        return shown;
+    }
+    std::unique_ptr<cRadioCar> mCar;
+};
+
+TEST_F(HudWeaponSelectRadioTest, ThePanelStepsTheCarRadioAndShowsOnlyItsStation) {
+    Open();
+    for (int32_t station = 0; station < W::kStations; ++station) ASSERT_NE(mWheel->StationId(station), 0);
+    EXPECT_EQ(ShownStation(), 3);
+
+    const struct {
+        const char* what;
+        int32_t x;
+        bool controller;
+        int32_t button;
+        int32_t station;
+    } cases[] = {
+        {"the right half of the panel: next", 470, false, 0, 4},
+        {"the left half: previous", 380, false, 0, 3},
+        {"the controller's button 9: previous", 0, true, 9, 2},
+        {"the controller's button 8: next", 0, true, 8, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t sounds = SoundEffectCount();
+        if (c.controller) {
+            GetGameControllerState().inUse = 1;
+            cMainPad::Get(0)->State().justPressed = static_cast<uint16_t>(1u << c.button);
+            mWheel->Update();
+            cMainPad::Get(0)->State().justPressed = 0;
+            GetGameControllerState().inUse = 0;
+        } else {
+            Tap(c.x, 700, false);
+        }
+        EXPECT_EQ(SoundManager().Radio().SelectedPosition(), c.station);
+        EXPECT_EQ(SoundManager().PlayerVehicle().PendingStation(), c.station) << "the car keeps it";
+        EXPECT_EQ(ShownStation(), c.station);
+        EXPECT_GT(SoundEffectCount(), sounds);
+        EXPECT_EQ(LastSoundEffect().soundId, W::kPickSound);
+        mWheel->Update();
+        EXPECT_EQ(ShownStation(), c.station) << "no step back before the car takes it";
+        EXPECT_EQ(mWheel->State(), W::kOpen);
+    }
+
+    // Below the dial's top edge the panel takes no touch.
+    Tap(470, 630, false);
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 3);
+
+    // Stepping down from 0 wraps to 12, the radio off.
+    SoundManager().Radio().SetSelectedPosition(0);
+    mWheel->Update();
+    ASSERT_EQ(ShownStation(), 0);
+    Tap(380, 700, false);
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), cWavStream::kOffPosition);
+    EXPECT_EQ(ShownStation(), cWavStream::kOffPosition);
+
+    // Closed, the pad's right and left step the dial without the click.
+    mWheel->Close();
+    SoundManager().Radio().SetSelectedPosition(5);
+    GetGameControllerState().inUse = 1;
+    const uint32_t sounds = SoundEffectCount();
+    cMainPad::Get(0)->State().justReleased = 1u << 4;
+    mWheel->Update();
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 6);
+    cMainPad::Get(0)->State().justReleased = 1u << 5;
+    mWheel->Update();
+    cMainPad::Get(0)->State().justReleased = 0;
+    GetGameControllerState().inUse = 0;
+    EXPECT_EQ(SoundManager().Radio().SelectedPosition(), 5);
+    EXPECT_EQ(SoundEffectCount(), sounds);
 }
 
 }  // namespace
