@@ -3,10 +3,9 @@
 // flash, its windows) and the PDA's seven-pass draw with the radar, the HUD
 // overlay's bars and stars and the touch controls' sprites, against the same
 // seven passes with no screen current. The HUD's frame must stay a small
-// part of a 33,333-microsecond frame; its update and its own drawing
-// allocate nothing (the allocations counted are the sprite layers' sorts,
-// one a layer that holds sprites). Drawn on the headless EGL surface the
-// game session sets up.
+// part of a 33,333-microsecond frame, and the whole frame, the sprite
+// layers' texture sorts included, allocates nothing. Drawn on the headless
+// EGL surface the game session sets up.
 
 #include <benchmark/benchmark.h>
 

@@ -630,14 +630,22 @@ void cSpriteManager::DrawLayer(int32_t layer, float layerAlpha) {
     if (!IsValidLayer(layer)) return;
     cSprite& head = mLayers[layer];
     if (Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
-        cSprite* sorted[kMaxSortedSprites];
+        // The link order breaks ties: the key carries the sprite's place in the walk below
+        // its sort key, so a plain sort keeps equal keys in link order without the buffer
+        // a stable sort takes from the heap every frame.
+        struct sKeyed {
+            int64_t key;
+            cSprite* sprite;
+        };
+        sKeyed sorted[kMaxSortedSprites];
         int32_t count = 0;
         cSprite* s = head.previous;
-        for (; s != &head && count < kMaxSortedSprites; s = s->previous) sorted[count++] = s;
-        std::stable_sort(sorted, sorted + count, [](const cSprite* a, const cSprite* b) {
-            return a->GetSortKey() < b->GetSortKey();
-        });
-        for (int32_t i = 0; i < count; ++i) sorted[i]->Draw(layerAlpha);
+        for (; s != &head && count < kMaxSortedSprites; s = s->previous) {
+            const int64_t key = (static_cast<int64_t>(s->GetSortKey()) << 32) | static_cast<int64_t>(count);
+            sorted[count++] = sKeyed{key, s};
+        }
+        std::sort(sorted, sorted + count, [](const sKeyed& a, const sKeyed& b) { return a.key < b.key; });
+        for (int32_t i = 0; i < count; ++i) sorted[i].sprite->Draw(layerAlpha);
         for (; s != &head; s = s->previous) s->Draw(layerAlpha);
         return;
     }

@@ -26,6 +26,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/ParamedicApp.h"
+#include "gui/hud/SonarPingElement.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
@@ -130,22 +131,9 @@ int32_t CountDigits(int32_t value) {
 bool IsQuitCallbackSet() { return HasHudQuitCallback(); }
 void FireQuitCallback() { FireHudQuitCallback(); }
 
-class cBareSonarPing final : public cHudAdditionalElement {
-public:
-    using cHudAdditionalElement::cHudAdditionalElement;
-    int32_t Kind() const override { return kSonarPing; }
-};
-
 }  // namespace
 
 int32_t HudMargin() { return HalfExtraWidth(); }
-
-cSpriteFrames& cHudApp::HudFrameSet() {
-    // Made once and kept to the end: its texture references must not be
-    // dropped after the texture manager has gone at exit.
-    static auto* frames = new cSpriteFrames();
-    return *frames;
-}
 
 cHudApp* CurrentHudApp() {
     const cPda& pda = Pda();
@@ -262,7 +250,7 @@ bool cHudApp::Init() {
     if (TradeMgr().IsDealActive()) TradeMgr().EndDeal();
 
     // The frames' textures come through the sprite texture table.
-    if (!LoadSpriteFrames(HudFrameSet(), kHudSpriteSet, 0)) Trace("HUD: %s not loaded", kHudSpriteSet);
+    if (!LoadSpriteFrames(mHudFrames, kHudSpriteSet, 0)) Trace("HUD: %s not loaded", kHudSpriteSet);
 
     mHealth.Init(SHudBarPalette::kHealthRow, HudOverlay::HealthBar());
     mArmour.Init(SHudBarPalette::kArmourRow, HudOverlay::ArmourBar());
@@ -290,6 +278,7 @@ bool cHudApp::Init() {
                            true);
 
     mMoneyWindowId = 0;
+    mMoney.Init(kMoneyChangeFont, kMoneyX, kMoneyY, MoneyChangeDisplay::kModeRightOfFigure);
     UpdateMoney();
 
     BuildElement();
@@ -322,7 +311,7 @@ void cHudApp::BuildElement() {
             made = new cParamedicApp(id, this, 0, 0, 100, 50);
             break;
         case cHudAdditionalElement::kSonarPing:
-            made = new cBareSonarPing(id, this, 148, 96, 96, 40);
+            made = new cSonarPingElement(id, this, 148, 96, 96, 40);
             break;
         case cHudAdditionalElement::kDragonDance:
             DestroyElement();
@@ -363,7 +352,7 @@ void cHudApp::DeInit() {
         shortcut->ClearIcons();
         shortcut->SetEnabled(0, false);
     }
-    HudFrameSet().Release();
+    mHudFrames.Release();
     if (mMoneyWindowId != 0) RemoveChildById(mMoneyWindowId);
     mMoneyWindowId = 0;
     Radar().ShutdownFromPDA();
@@ -788,7 +777,7 @@ void cHudApp::OpenPauseMenu() {
     const int32_t margin = HudMargin();
     const float oldScale = SetTextScale(kMenuTextScale);
     const auto frame = [this](int32_t n) -> const sSpriteFrame* {
-        return n < HudFrameSet().Count() ? &HudFrameSet().Frames()[static_cast<size_t>(n)] : nullptr;
+        return n < mHudFrames.Count() ? &mHudFrames.Frames()[static_cast<size_t>(n)] : nullptr;
     };
     const auto button = [&](int32_t n, int32_t x, int32_t y) -> uint8_t {
         const sSpriteFrame* image = frame(n);

@@ -103,14 +103,9 @@ public:
     uint8_t QuitButtonId() const { return mQuitButtonId; }
     uint8_t MissionQuitButtonId() const { return mMissionQuitButtonId; }
     uint8_t PauseLabelId() const { return mPauseLabelId; }
-    const cSpriteFrames& HudFrames() const { return HudFrameSet(); }
+    const cSpriteFrames& HudFrames() const { return mHudFrames; }
 
     void UpdateMoney();
-
-    // The HUD's frames ("SS_Hud.bin"): loaded by its Init, released by its
-    // DeInit. Kept apart from the app, which is a block of the GUI heap
-    // that the end of a run may leave without running its destructor.
-    static cSpriteFrames& HudFrameSet();
 
 private:
     void BuildElement();
@@ -130,6 +125,8 @@ private:
     MoneyChangeDisplay mMoney;
     SHudBarPalette mHealth;
     SHudBarPalette mArmour;
+    // "SS_Hud.bin": loaded by Init, released by DeInit.
+    cSpriteFrames mHudFrames;
     cHudAdditionalElement* mElement = nullptr;
     uint8_t mOwnsElement = 0;
     uint8_t mMoneyWindowId = 0;

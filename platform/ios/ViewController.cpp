@@ -8,6 +8,7 @@
 #include "engine/core/Game.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/InputState.h"
+#include "gui/pda/Pda.h"
 #include "platform/host/HostLanguage.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
@@ -64,6 +65,9 @@ IOSViewController::~IOSViewController() {
     if (mContext != nullptr) mContext->MakeCurrent();
     mSplashView.reset();
     if (gViewController == this) {
+        // The screen still up (the HUD, mostly) ends as a switch would end
+        // it: what it loaded goes back while the resources are alive.
+        Pda().UnloadApp();
         CloseMovieRequests();
         MoviePlayer().Release();
         ShutdownGameControllers();

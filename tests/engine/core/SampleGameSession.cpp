@@ -7,6 +7,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
+#include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
@@ -19,6 +20,9 @@ cSampleGameSession::~cSampleGameSession() {
     // The next start in this process builds its pools anew; nothing of this
     // game may still point into the old ones.
     if (mStarted) {
+        // The screen still up (the HUD, mostly) ends the way a switch ends
+        // it, giving back what it loaded while the resources it holds live.
+        Pda().UnloadApp();
         // The task bar's sprite sets live for a whole run and hold
         // references into this session's resources.
         TaskBar().DeInit();

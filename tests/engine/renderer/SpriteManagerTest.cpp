@@ -724,6 +724,9 @@ protected:
     }
 
     void TearDown() override {
+        // A screen shown here destroys its own windows' sprites first; the
+        // loose ones go after.
+        Pda().UnloadApp();
         ClearLayers();
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
         Pda().SetHighlightSprite(nullptr);
@@ -823,6 +826,29 @@ TEST_F(SpriteDrawTest, TheHudSortsALayerByTexture) {
     EXPECT_TRUE(RgbaNear(At(2, 2), {0, 0, 255, 255}));
     EXPECT_TRUE(RgbaNear(At(10, 2), {0, 255, 0, 255}));
     EXPECT_TRUE(RgbaNear(At(2, 10), {255, 255, 255, 255}));
+}
+
+TEST_F(SpriteDrawTest, TheHudsSortKeepsSpritesOfOneKeyInLinkOrder) {
+    LoadTexture();
+    mPackage->Flush();
+    // Three of key 0 round a picture of key 1 in the link order, so the sort
+    // moves them past it; among themselves the oldest stays on top.
+    cSprite* oldest = Make(&mSolid, 8, 8);
+    oldest->colour = kRed;
+    const sSpriteFrame picture = Frame(kTexture, 0, 0, 0, 0, 1, 1);
+    cSprite* textured = Make(&picture, 32, 32);
+    textured->SetScale(8 * 256);
+    cSprite* middle = Make(&mSolid, 16, 16);
+    middle->colour = kGreen;
+    cSprite* newest = Make(&mSolid, 24, 24);
+    newest->colour = 0xFF00FFFFu;  // yellow
+    ShowApp(16);
+    DrawLayer0();
+    EXPECT_TRUE(RgbaNear(At(20, 20), {255, 0, 0, 255})) << "the oldest over the middle one";
+    EXPECT_TRUE(RgbaNear(At(28, 28), {0, 255, 0, 255})) << "the middle one over the newest";
+    EXPECT_TRUE(RgbaNear(At(36, 26), {255, 255, 0, 255}));
+    EXPECT_TRUE(RgbaNear(At(36, 36), {0, 0, 255, 255})) << "the picture over them all";
+    EXPECT_TRUE(RgbaNear(At(44, 36), {0, 255, 0, 255}));
 }
 
 TEST_F(SpriteDrawTest, AFrameWaitsForItsTextureThenDrawsPremultiplied) {

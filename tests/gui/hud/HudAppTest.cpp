@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Game.h"
@@ -16,6 +17,7 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchControl.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
@@ -23,7 +25,12 @@
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
+#include "gui/window/MessageBox.h"
+#include "gui/window/SpriteWindow.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "tests/engine/core/SampleGameSession.h"
 
 namespace {
@@ -34,6 +41,15 @@ using Gui::cPda;
 
 constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 192;
+constexpr uint16_t kQuitPadButton = 1u << 11;
+
+// Records the callback indices it is called with.
+class cQuitReceiver : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override { calls.push_back(index); }
+    sCallbackHandle Handle(uint32_t index) const { return sCallbackHandle(WeakProxy(), index); }
+    std::vector<uint32_t> calls;
+};
 
 class HudAppTest : public ::testing::Test {
 protected:
@@ -112,6 +128,10 @@ TEST_F(HudAppTest, AGainSlidesTheFigureInCountsWithTheTickAndSlidesOut) {
         }
         if (const cSprite* change = Hud()->MoneyCounter().ChangeText()) {
             EXPECT_EQ(change->x, Hud()->MoneyCounter().X() + Gui::MoneyChangeDisplay::kGap);
+            // The counter's own place: font 3, 4 below its y of 8.
+            EXPECT_EQ(change->y, cHudApp::kMoneyY + 4);
+            ASSERT_NE(change->ShownTextBlock(), nullptr);
+            EXPECT_EQ(change->ShownTextBlock()->font, cHudApp::kMoneyChangeFont);
             EXPECT_EQ(change->layer, 1);
         }
     }
@@ -217,6 +237,104 @@ TEST_F(HudAppTest, ThePauseMenuOfTheParamedicHudHasTheQuitButtonAndTheLabel) {
     cHudApp::TogglePauseMenu();
     EXPECT_EQ(Hud()->QuitButtonId(), 0);
     EXPECT_EQ(Hud()->PauseLabelId(), 0);
+}
+
+TEST_F(HudAppTest, ThePauseMenusQuitAsksFirstAndOnlyAYesFiresTheScriptsQuit) {
+    struct sCase {
+        const char* name;
+        bool callbackSet;
+        int32_t answer;
+        bool yes;
+    };
+    // The pad asks without looking at the callback.
+    const sCase cases[] = {
+        {"yes without a quit callback", false, Gui::cMessageBox::kResultLeft, true},
+        {"no", true, Gui::cMessageBox::kResultRight, false},
+        {"yes", true, Gui::cMessageBox::kResultLeft, true},
+    };
+    ASSERT_TRUE(Pda().SetHudElementMode(1));
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kParamedic, 120));
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPdaScriptCommands();
+        cQuitReceiver receiver;
+        if (c.callbackSet) SetHudQuitCallback(receiver.Handle(7));
+        cHudApp::TogglePauseMenu();
+        ASSERT_TRUE(Hud()->IsPauseMenuShown());
+        ASSERT_NE(Hud()->QuitButtonId(), 0);
+        // The frame that opened the menu leaves the pad alone.
+        Hud()->Update();
+        cMainPad::Get(0)->State().justPressed = kQuitPadButton;
+        Hud()->Update();
+        cMainPad::Get(0)->State().justPressed = 0;
+        ASSERT_TRUE(Pda().IsMessageBoxShown());
+        Gui::cMessageBox* box = TaskBar().MessageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->ResultCallback(), &cHudApp::OnQuitAnswer) << "the game's quit, not the mission's";
+        EXPECT_TRUE(Hud()->IsPauseMenuShown()) << "the question comes over the menu";
+        EXPECT_TRUE(receiver.calls.empty()) << "nothing fires before the answer";
+
+        box->mResult = c.answer;
+        cHudApp::OnQuitAnswer(box->ResultUser());
+        box->Hide(true);
+        EXPECT_EQ(receiver.calls, c.yes && c.callbackSet ? std::vector<uint32_t>{7} : std::vector<uint32_t>{});
+        EXPECT_EQ(Hud()->IsPauseMenuShown(), !c.yes) << "any other answer leaves the menu open";
+        EXPECT_EQ(Game().IsPaused(), !c.yes);
+        if (Hud()->IsPauseMenuShown()) cHudApp::TogglePauseMenu();
+        EXPECT_FALSE(Game().IsPaused());
+        ResetPdaScriptCommands();
+    }
+}
+
+TEST_F(HudAppTest, AClickOnTheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet) {
+    ASSERT_TRUE(Pda().SetHudElementMode(1));
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kParamedic, 120));
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set);
+        ResetPdaScriptCommands();
+        cQuitReceiver receiver;
+        if (set) SetHudQuitCallback(receiver.Handle(2));
+        cHudApp::TogglePauseMenu();
+        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(Hud()->GetChildById(Hud()->QuitButtonId()));
+        ASSERT_NE(window, nullptr);
+        const cSprite* sprite = window->GetSprite();
+        ASSERT_NE(sprite, nullptr);
+        const Gui::sWndPoint origin = Hud()->GetAbsolutePosition();
+        Gui::GuiEvent click(Gui::kGuiEventClick, Hud());
+        click.touch = {sprite->x - origin.x, sprite->y - origin.y, 0, 0};
+        Hud()->OnClick(click);
+        EXPECT_EQ(Pda().IsMessageBoxShown(), set);
+        if (Gui::cMessageBox* box = TaskBar().MessageBox(); box != nullptr && set) {
+            EXPECT_EQ(box->ResultCallback(), &cHudApp::OnQuitAnswer);
+            box->Hide(true);
+        }
+        EXPECT_TRUE(receiver.calls.empty());
+        EXPECT_TRUE(Hud()->IsPauseMenuShown());
+        cHudApp::TogglePauseMenu();
+        ResetPdaScriptCommands();
+    }
+}
+
+TEST_F(HudAppTest, ClosingTowardsTheDeathScreenFadesTheWholeHudOutOverTenFrames) {
+    cHudApp* hud = Hud();
+    ASSERT_FLOAT_EQ(hud->HudAlpha(), 1.0f);
+    Pda().LoadApp(17);
+    ASSERT_EQ(Pda().GetNextAppId(), 17);
+    hud->RequestClose();
+    ASSERT_EQ(hud->State(), Gui::cPdaApp::kClosing);
+    Gui::cShortcutBar* shortcut = TaskBar().ShortcutBar();
+    std::vector<float> alphas;
+    while (hud->State() != Gui::cPdaApp::kClosed && alphas.size() < 60) {
+        hud->OnClosed();
+        if (shortcut != nullptr) shortcut->Update();
+        alphas.push_back(hud->HudAlpha());
+    }
+    ASSERT_EQ(hud->State(), Gui::cPdaApp::kClosed);
+    ASSERT_GE(alphas.size(), 11u) << "frames 0 to 10 at least";
+    for (size_t i = 0; i <= 10; ++i) {
+        EXPECT_NEAR(alphas[i], 1.0f - static_cast<float>(i) / 10.0f, 1e-4f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(alphas.back(), 0.0f);
 }
 
 TEST_F(HudAppTest, FromThePauseScreenTheHudFadesInOverTenFrames) {

@@ -64,6 +64,8 @@ TEST_F(ShellHarnessTest, KeysPostedTogetherChangeOnceAShellFrame) {
 
 TEST_F(ShellHarnessTest, TheBackKeyOpensThePause) {
     Start();
+    // The HUD takes the back key once its fade-in has run.
+    mShell.RunFrames(12);
     ASSERT_FALSE(Game().IsPaused());
     mShell.KeyDown(0);
     mShell.KeyUp(0);
