@@ -89,7 +89,6 @@ constexpr int32_t kTexelSpan = 2048;
 constexpr int32_t kGlBlendOne = 1;
 constexpr int32_t kGlSrcAlpha = 0x0302;
 constexpr int32_t kGlOneMinusSrcAlpha = 0x0303;
-constexpr uint32_t kNoVoice = 0;
 
 bool IsIn(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 bool InRange(int32_t id, int32_t lo, int32_t hi) { return id >= lo && id <= hi; }
