@@ -137,8 +137,8 @@ protected:
         Pda().SetAppSwitching(false);
         Pda().LoadApp(16);
         Pda().CreateAppNow();
-        // The HUD's first step starts it.
-        Pda().GetCurrentApp()->StepState();
+        // The HUD's steps start it; an entry fade takes a few of them.
+        for (int32_t step = 0; step < 20 && Pda().IsAppSwitching(); ++step) Pda().GetCurrentApp()->StepState();
     }
     static void SetCarried(uint32_t slot, uint16_t units, uint16_t average) {
         TradeMgr().AdjustCarried(kIds[slot], units, average);

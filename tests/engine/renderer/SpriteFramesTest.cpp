@@ -367,7 +367,7 @@ TEST_F(SpriteFramesTest, SampleSpriteSetsLoadWithTheirPictures) {
 
     // SS_Hud has no picture: its frames keep the table's textures.
     ASSERT_TRUE(Load(mSet, "SS_Hud.bin"));
-    ASSERT_EQ(mSet.Count(), 5);
+    ASSERT_EQ(mSet.Count(), 32);
     EXPECT_EQ(mSet.Frames()[0].textureId, kTextureA);
     EXPECT_EQ(mSet.Frames()[1].textureId, kTextureB);
     EXPECT_EQ(mSet.Frames()[4].textureId, kShifted);
