@@ -115,9 +115,9 @@ protected:
     bool Frame() {
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
-        if (Pda().RequestedAppId() != -1) {
-            Pda().CreateAppNow();
-            // The new screen's first step starts it.
+        if (Pda().RequestedAppId() != -1) Pda().CreateAppNow();
+        // A screen steps once a frame until it runs (the HUD fades in).
+        if (Pda().IsAppSwitching()) {
             if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) screen->StepState();
         }
         return running;

@@ -41,6 +41,13 @@ constexpr uint32_t Tint(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8
 void ShowHudApp(bool hud) {
     Pda().LoadApp(hud ? 16 : 0);
     Pda().CreateAppNow();
+    // Leaving the HUD shuts its radar down; the blips here need one started
+    // on the world origin.
+    Gui::cRadar& radar = Radar();
+    if (!radar.IsStarted()) {
+        radar.StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
+        radar.SetCentre({0, 0, 0});
+    }
 }
 
 // The settings bit that switches the radar off (every blip then gets its
@@ -73,6 +80,8 @@ protected:
 
     void TearDown() override {
         mOwned.clear();
+        // The HUD's own sprites go with it.
+        ShowHudApp(false);
         Radar().ShutdownFromPDA();
         Radar().SetCentre({0, 0, 0});
         SetRadarHidden(false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -65,7 +66,14 @@ protected:
         TouchState().Reset();
         Pda().SetSmallScreenMode(false);
         Pda().SetInputEnabled(true);
-        Open(Gui::cPda::kHudAppId);
+        Gui::cPdaApp& hud = Open(Gui::cPda::kHudAppId);
+        // The HUD starts its radar; each test starts it in its own mode. The
+        // windows the HUD has by then, its own and its radar's, are not the
+        // test's.
+        Radar().ShutdownFromPDA();
+        for (int32_t i = 0; i < hud.Capacity(); ++i) {
+            if (const Gui::cWnd* window = hud.ChildAt(i)) mHudWindows.push_back(window);
+        }
     }
 
     void TearDown() override {
@@ -81,6 +89,15 @@ protected:
         TouchState().Reset();
         cSystemPoolsTest::TearDown();
     }
+
+    // A sprite window of the HUD that the test's own radar start made.
+    const Gui::cSpriteWindow* TestSpriteWindow(const Gui::cPdaApp& hud, int32_t i) const {
+        const Gui::cWnd* window = hud.ChildAt(i);
+        if (std::find(mHudWindows.begin(), mHudWindows.end(), window) != mHudWindows.end()) return nullptr;
+        return dynamic_cast<const Gui::cSpriteWindow*>(window);
+    }
+
+    std::vector<const Gui::cWnd*> mHudWindows;
 
     static Gui::cPdaApp& Open(int32_t app) {
         Pda().LoadApp(app);
@@ -166,7 +183,7 @@ TEST_F(RadarIconTest, WithTheRadarOffTheHudIconsFadeOutAndTheEdgeArrowsComeIn) {
     const Gui::cPdaApp& app = *Pda().GetCurrentApp();
     int32_t edgeArrows = 0;
     for (int32_t i = 0; i < app.Capacity(); ++i) {
-        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+        const auto* window = TestSpriteWindow(app, i);
         if (window == nullptr || window->GetSprite() == nullptr) continue;
         if (window->GetSprite()->drawMode == kSpriteDrawUnlessPaused && window->GetSprite()->alpha == 1.0f) {
             ++edgeArrows;
@@ -179,7 +196,7 @@ TEST_F(RadarIconTest, WithTheRadarOffTheHudIconsFadeOutAndTheEdgeArrowsComeIn) {
     Radar().Draw(1);
     int32_t onEdgeLayer = 0;
     for (int32_t i = 0; i < app.Capacity(); ++i) {
-        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+        const auto* window = TestSpriteWindow(app, i);
         if (window != nullptr && window->GetSprite() != nullptr &&
             window->GetSprite()->layer == cRadar::kEdgeArrowLayer) {
             ++onEdgeLayer;
@@ -212,7 +229,7 @@ TEST_F(RadarIconTest, WithTheRadarOffEdgeArrowsLeadToTheOtherPlayerAndNorth) {
         std::vector<const cSprite*> shown;
         const Gui::cPdaApp& app = *Pda().GetCurrentApp();
         for (int32_t i = 0; i < app.Capacity(); ++i) {
-            const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(app.ChildAt(i));
+            const auto* window = TestSpriteWindow(app, i);
             const cSprite* sprite = window != nullptr ? window->GetSprite() : nullptr;
             if (sprite != nullptr && sprite->drawMode == kSpriteDrawUnlessPaused && sprite->visible != 0) {
                 shown.push_back(sprite);
