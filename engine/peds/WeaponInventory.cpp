@@ -31,9 +31,6 @@ int32_t ClipSizeOf(int32_t type) { return GetWeaponInfo(type).clipSize & 0xFF; }
 // weapon of the class takes a lesser one's ammunition.
 bool IsFirearmClassSlot(int32_t slot) { return slot >= 2 && slot <= 5; }
 
-// The pistol and submachine-gun slots, the weapons used from a seat.
-bool IsSeatSlot(int32_t slot) { return slot == kDriveBySlotAlt || slot == kDriveBySlot; }
-
 // The extra group cycles 0, 8, 9, 0; slot 10 is only ever reached by
 // selecting its type and steps on as 9 does.
 int32_t NextExtraSlot(int32_t slot) {

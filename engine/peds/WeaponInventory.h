@@ -20,6 +20,9 @@ class cWeaponInventory {
 public:
     static constexpr int32_t kSlotCount = 11;
     static constexpr int32_t kFirstExtraSlot = 8;
+    // The pistol and submachine-gun slots, whose weapons a ped may use from
+    // a seat.
+    static bool IsSeatSlot(int32_t slot) { return slot == 2 || slot == 4; }
     static constexpr int32_t kFist = 0;
     static constexpr int32_t kRocketLauncher = 17;
     static constexpr int32_t kTazer = 19;

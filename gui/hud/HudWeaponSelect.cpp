@@ -155,10 +155,6 @@ constexpr int32_t kRadioNextRight = 511;
 constexpr int32_t kSwitchSlackX = 30;
 constexpr int32_t kSwitchSlackY = 20;
 
-// Weapons a driver may hold have these inventory slots.
-constexpr int32_t kDriveBySlotA = 2;
-constexpr int32_t kDriveBySlotB = 4;
-
 // 0.69 in 4.12.
 constexpr int32_t kStickDeadZone = 2826;
 constexpr uint16_t kPadRight = 1u << 4;
@@ -860,8 +856,7 @@ bool cHudWeaponSelect::IsUsable(int32_t slot) const {
     if (inventory == nullptr || weapon == nullptr || inventory->IsSelectionLocked()) return false;
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr || player->GetVehicle() == nullptr) return true;
-    const int32_t kind = GetWeaponInfo(weapon->GetWeaponType()).inventorySlot & 0xFF;
-    return kind == kDriveBySlotA || kind == kDriveBySlotB;
+    return cWeaponInventory::IsSeatSlot(GetWeaponInfo(weapon->GetWeaponType()).inventorySlot & 0xFF);
 }
 
 const sSpriteFrame* cHudWeaponSelect::HudFrame(int32_t index) const {
