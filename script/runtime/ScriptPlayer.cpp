@@ -169,9 +169,14 @@ bool ScriptPlayer::AddMoney(int32_t amount) const {
     return true;
 }
 
-// The HUD draws the cash itself until its cash counter comes; then the
-// counter is set to the cash here.
-bool ScriptPlayer::SyncDisplayedMoney() const { return GetPlayer() != nullptr; }
+// The HUD's money figure rolls the shown cash toward the real cash; a
+// script that sets the money outright stops the roll at once.
+bool ScriptPlayer::SyncDisplayedMoney() const {
+    cPlayer* player = GetPlayer();
+    if (player == nullptr) return false;
+    player->SetShownCash(player->Cash());
+    return true;
+}
 
 int32_t ScriptPlayer::GetArmour() const {
     const cPlayer* player = GetPlayer();

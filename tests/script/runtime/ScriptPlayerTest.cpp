@@ -104,6 +104,16 @@ TEST_F(ScriptPlayerTest, MoneyAddsAboveNothingAndOtherwiseSubtractsTheMagnitude)
     }
 }
 
+TEST_F(ScriptPlayerTest, SyncDisplayedMoneyStopsTheRollAtTheRealCash) {
+    mPlayer->SubtractMoney(mPlayer->Cash());
+    mPlayer->SetShownCash(0);
+    mPlayer->AddMoney(1234);
+    ASSERT_NE(mPlayer->ShownCash(), mPlayer->Cash());
+    EXPECT_TRUE(Player().SyncDisplayedMoney());
+    EXPECT_EQ(mPlayer->ShownCash(), 1234);
+    EXPECT_FALSE(ScriptPlayer().SyncDisplayedMoney());
+}
+
 TEST_F(ScriptPlayerTest, ArmourKeepsAtMost127AndAPositiveValuePostsTheArmourWord) {
     Subscribe(kPlayerEventArmourChanged);
     EXPECT_TRUE(Player().SetArmour(200));
