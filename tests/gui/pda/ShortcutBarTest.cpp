@@ -31,14 +31,18 @@ int32_t Packed(int32_t x, int32_t y) { return static_cast<int32_t>((static_cast<
 class ShortcutBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateSpritePool();
+        // The task bar tests in this program run a whole game first, whose
+        // PDA keeps its sprites in the pool for the rest of the process, as
+        // the game itself does from one start to the next.
+        if (SpritePool().Capacity() == 0) CreateSpritePool();
+        mFreeSprites = SpritePool().FreeCount();
         mBar.reset(new cShortcutBar(7, nullptr));
         ASSERT_NE(mBar, nullptr);
         ASSERT_TRUE(mBar->Init());
     }
     void TearDown() override {
         mBar.reset();
-        EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
+        EXPECT_EQ(SpritePool().FreeCount(), mFreeSprites);
         mScope.ExpectGuiHeapBack();
     }
 
@@ -49,6 +53,7 @@ protected:
 
     window_test::cWindowTestScope mScope;
     std::unique_ptr<cShortcutBar> mBar;
+    uint16_t mFreeSprites = 0;
 };
 
 TEST_F(ShortcutBarTest, ShowAndHideSlideBySixAndStopExactlyAtTheirEnds) {
