@@ -84,8 +84,8 @@ TEST_F(PlayerControlTest, TakingClearsTheObjectivesAndRestoringRebuildsTheCamera
 
 TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     cMolotovManager manager;
-    manager.SetEnabled(true);
-    EXPECT_TRUE(manager.IsEnabled());
+    manager.SetActive(true);
+    EXPECT_TRUE(manager.IsActive());
     EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
     EXPECT_FALSE(manager.IsCheckingStations());
 
@@ -95,12 +95,12 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     const uint8_t status = cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record));
     cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), kMissionPassed);
     ASSERT_TRUE(MissionLauncher().IsComplete(cMolotovManager::kOpeningMission));
-    manager.SetEnabled(true);
+    manager.SetActive(true);
     EXPECT_TRUE(manager.AreStationMarkersShown());
     EXPECT_TRUE(manager.IsCheckingStations());
 
-    manager.SetEnabled(false);
-    EXPECT_FALSE(manager.IsEnabled());
+    manager.SetActive(false);
+    EXPECT_FALSE(manager.IsActive());
     EXPECT_FALSE(manager.AreStationMarkersShown());
     EXPECT_FALSE(manager.IsCheckingStations());
     manager.SetStationZeroFlag(true);

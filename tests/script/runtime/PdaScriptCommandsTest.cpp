@@ -131,35 +131,36 @@ TEST_F(PdaScriptCommandsTest, TheDanceStateFollowsTheMovesAndACompletedMoveIsAns
 }
 
 TEST_F(PdaScriptCommandsTest, ThePanelsQueriesNeedTheHudUpInDanceMode) {
-    Gui::cDragonDanceElement panel;
+    Gui::cDragonDanceApp panel;
     panel.rating = 2048;
-    panel.meter = 3000;
     panel.moveDone = 1;
-    panel.beatCountdown = 4;
     panel.score = 77;
-    panel.requestedMove = 3;
-    panel.onMoveCompleted = mHandler->Handle(6);
+    Pda().SetDragonDanceCallback(mHandler->Handle(6));
 
     EXPECT_EQ(GetDanceRating(), 4096) << "no HUD";
     EXPECT_EQ(FinishDanceMove(), 4096);
     ShowHud(&panel);
     EXPECT_EQ(GetDanceRating(), 4096) << "HUD up, not in dance mode";
+    panel.HitDrum();
     EXPECT_FALSE(IsDanceBeatActive());
     SetDanceHudMode();
     EXPECT_EQ(GetDanceRating(), 2048);
     EXPECT_TRUE(IsDanceMoveDone());
-    EXPECT_TRUE(IsDanceBeatActive());
+    EXPECT_TRUE(IsDanceBeatActive()) << "the drum was just hit";
     SetDanceMove(3);
     ClearDanceMove();
     EXPECT_EQ(panel.score, 0) << "the clear empties the panel's score";
 
-    EXPECT_EQ(FinishDanceMove(), 3000) << "the meter";
-    EXPECT_EQ(panel.requestedMove, 0);
+    SetDanceMove(1);
+    for (int32_t frame = 0; frame < 3; ++frame) panel.Update();
+    ASSERT_GT(panel.BarScale(), 0);
+    mHandler->calls.clear();
+    EXPECT_EQ(FinishDanceMove(), panel.BarScale() * 16) << "the drum bar, 4.12";
+    EXPECT_EQ(GetDanceMove(), 0);
     EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{6});
     EXPECT_EQ(GetDanceState(), 3);
     EXPECT_EQ(GetDanceState(), 1) << "3 once, then 1";
-    panel.beatCountdown = 0;
-    EXPECT_FALSE(IsDanceBeatActive());
+    Pda().ClearDragonDanceCallback();
     mHud->SetElement(nullptr);
 }
 
