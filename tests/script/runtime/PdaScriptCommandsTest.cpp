@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/world/Pickups.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/DragonDanceElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/ParamedicApp.h"
@@ -77,6 +79,50 @@ TEST_F(PdaScriptCommandsTest, TheParamedicModeStartsTheFlatlineTimerAtZeroAndEnd
     EXPECT_FALSE(IsForceFlatline());
     ForceFlatline();
     EXPECT_TRUE(IsForceFlatline());
+}
+
+TEST_F(PdaScriptCommandsTest, TheHudLetsThePatientDieAt301UnlessTenTapsReviveIt) {
+    SetParamedicHudMode();
+    auto* engine = new cPatient;
+    const Ped patient(engine);
+    SetPatient(patient);
+    Gui::cParamedicApp monitor;
+    ShowHud(&monitor);
+    for (const int32_t taps : {0, 9, 10}) {
+        SCOPED_TRACE(taps);
+        engine->SetHealth(100);
+        mHud->Update();
+        ASSERT_TRUE(monitor.HasPatient()) << "the HUD marks the patient aboard";
+        monitor.SetArrest(true);
+        int32_t given = 0;
+        for (int32_t frame = 0; frame < 320 && engine->GetHealth() > 0 && Pda().ParamedicCounter() != 0; ++frame) {
+            AdvanceFrameCounter();
+            if (given < taps && frame % 20 == 10) {
+                sTouchSlot slot;
+                slot.isDown = 1;
+                slot.latestX = static_cast<int16_t>(monitor.X() + 10);
+                slot.latestY = static_cast<int16_t>(monitor.Y() + 10);
+                monitor.OnTouchSlot(slot);
+                Gui::GuiEvent press(Gui::kGuiEventPress, &monitor);
+                press.touch = {10, 10, 0, 0};
+                monitor.OnPress(press);
+                ++given;
+            }
+            monitor.Update();
+            mHud->Update();
+        }
+        if (taps == 10) {
+            EXPECT_EQ(Pda().ParamedicCounter(), 0) << "revived";
+            EXPECT_GT(engine->GetHealth(), 0);
+        } else {
+            EXPECT_EQ(engine->GetHealth(), 0) << "the patient dies at the deadline";
+            EXPECT_GE(Pda().ParamedicCounter(), 301);
+        }
+        monitor.SetArrest(false);
+    }
+    mHud->SetElement(nullptr);
+    monitor.DeInit();
+    ClearPatient();
 }
 
 TEST_F(PdaScriptCommandsTest, APatientThatDiesAndGoesLeavesNoPatient) {
