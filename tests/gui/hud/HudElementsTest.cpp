@@ -16,6 +16,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Heap2d.h"
+#include "engine/renderer/Palette.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
@@ -277,6 +278,25 @@ TEST_F(ParamedicAppTest, TheHudCallsTheHookBeforeItsDispatch) {
     Pda().SetCurrentApp(nullptr);
     monitor->DeInit();
     delete monitor;
+}
+
+TEST_F(ParamedicAppTest, TheGreenRampComesBackWhenTheAboutBoxCloses) {
+    const uint16_t ramp[] = {22517, 15342, 8071, 832, 768, 704, 640, 576, 512};
+    Gui::cHudApp hud;
+    Pda().SetCurrentApp(&hud);
+    ASSERT_TRUE(Pda().SetHudElementMode(Gui::cHudAdditionalElement::kParamedic));
+    Gui::cParamedicApp monitor;
+    hud.SetElement(&monitor);
+    Gfx2d::cPalette* palette = SpriteManager().GetBottomPalette();
+    ASSERT_NE(palette, nullptr);
+    for (uint32_t i = 1; i <= 9; ++i) EXPECT_EQ(palette->Entry(13 * 16 + i), ramp[i - 1]) << i;
+    for (uint32_t i = 1; i <= 9; ++i) palette->SetEntry(13, i, 0);
+    Gui::cTaskBar::About_OnClosed(0);
+    for (uint32_t i = 1; i <= 9; ++i) EXPECT_EQ(palette->Entry(13 * 16 + i), ramp[i - 1]) << i;
+    hud.SetElement(nullptr);
+    Pda().SetHudElementMode(0);
+    Pda().SetCurrentApp(nullptr);
+    monitor.DeInit();
 }
 
 // --- the sonar ping ---
