@@ -1,9 +1,9 @@
 // The paramedic monitor's frame: its update moves the five trace columns,
 // wraps them with their beats, places the 32 trail pieces and runs the
 // arrest counter, every frame while the HUD is in paramedic mode. Measured
-// with a beating trace and during an arrest (red, flat, counting); both must
-// allocate nothing and stay far inside a 33,333-microsecond frame, the
-// arrest no dearer than the beating trace by more than its colour pass.
+// with a beating trace and during an arrest (red, flat, counting): both must
+// allocate nothing and take a negligible share of a 33,333-microsecond
+// frame.
 
 #include <benchmark/benchmark.h>
 
