@@ -1,5 +1,6 @@
 #include "gui/window/DraggableButtonBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
