@@ -13,6 +13,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
@@ -79,6 +80,22 @@ TEST_F(PlayerControlTest, TakingClearsTheObjectivesAndRestoringRebuildsTheCamera
     ASSERT_NE(cameras.GetCamera(), nullptr);
     EXPECT_NE(cameras.GetCamera(), scripted) << "a new follow camera behind the player";
     EXPECT_EQ(cameras.GetCamera()->GetBlendFrames(), 12) << "taking over over the distance";
+    mPlayer->GetTaskList()->AbortAll();
+}
+
+TEST_F(PlayerControlTest, TakingAndRestoringAskTheHudTextsForTheirPlainLayout) {
+    Gui::cDynamicHudLayout& layout = DynamicHudLayout();
+    for (const bool taking : {true, false}) {
+        layout.RequestMode(2, 4);
+        ASSERT_EQ(layout.RequestedHorizontalMode(), 2);
+        if (taking) {
+            TakePlayerControl(0, 0);
+        } else {
+            RestorePlayerControl(0, 0);
+        }
+        EXPECT_EQ(layout.RequestedHorizontalMode(), 0) << taking;
+        EXPECT_EQ(layout.RequestedVerticalMode(), 0) << taking;
+    }
     mPlayer->GetTaskList()->AbortAll();
 }
 
