@@ -20,6 +20,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/DragonDanceElement.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudAdditionalElement.h"
@@ -307,14 +308,15 @@ void cHudApp::BuildElement() {
             break;
         case cHudAdditionalElement::kParamedic:
             // It places itself.
-            made = new cParamedicApp(id, this, 0, 0, 100, 50);
+            made = new cParamedicApp(id, this, 100, 50);
             break;
         case cHudAdditionalElement::kSonarPing:
-            made = new cSonarPingElement(id, this, 148, 96, 96, 40);
+            made = new cSonarPingApp(id, this, 148, 96, 96, 40);
             break;
         case cHudAdditionalElement::kDragonDance:
             DestroyElement();
-            made = new cDragonDanceElement(id, this, 148, 96, 96, 40);
+            // It spans the whole screen itself.
+            made = new cDragonDanceApp(id, this);
             break;
         default:
             // The PDA refuses any other mode, so an element from before
@@ -632,8 +634,10 @@ void cHudApp::OnClosed() {
 // --- input ---
 
 void cHudApp::InputUpdate(int32_t slot) {
-    // The paramedic monitor takes its touch slot first once it reads
-    // touches; the bare monitor has none to read.
+    // The paramedic monitor takes its touch slot first.
+    if (ElementKind() == cHudAdditionalElement::kParamedic && slot >= 0 && slot < cTouchState::kSlotCount) {
+        static_cast<cParamedicApp*>(mElement)->OnTouchSlot(TouchState().Slot(slot));
+    }
     cContainerWnd::InputUpdate(slot);
 }
 

@@ -4,7 +4,11 @@
 // writes a pass into the player's task and ends at its first update; the
 // other screens end at once with a pass.
 
+#include <cstdint>
+
+#include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/PadlockSmash.h"
 #include "gui/pda/PdaApp.h"
 
 namespace Gui {
@@ -13,6 +17,10 @@ class cTwoDSequenceApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 58;
     cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
+
+    // Drawn by the PDA after all its passes while this screen is current;
+    // the sequence's own drawing comes with its player.
+    void DrawTop() {}
 };
 
 class cScratchCardApp final : public cMiniGameApp {
@@ -39,10 +47,33 @@ public:
     cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
 };
 
+class cThrowableItem;
+
+// The pile of rubbish the player throws aside. The screen ends as the bare
+// screens do until the search itself is built; while open it hosts its
+// throwable items.
 class cDumpsterWeaponStashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 65;
     cDumpsterWeaponStashApp() : cMiniGameApp(kAppId, 64) {}
+
+    // A throwable item on top of the pile (the next item index), with the
+    // wobble sound and one of the three throw sounds; null when the screen
+    // has no room for it.
+    cThrowableItem* AddItem(int32_t x, int32_t y, const sSpriteFrame* image);
+    // The touched item highest in the pile is the one the current touch
+    // may throw; once the touch has ended every touched byte is cleared.
+    void Update() override;
+    int32_t ThrownCount() const { return mThrown; }
+    int32_t ItemCount() const { return mItemCount; }
+    cThrowableItem* Item(int32_t index) const;
+
+private:
+    static void OnItemThrown(GuiEvent* event);
+    void SelectTouchedItem();
+
+    int32_t mItemCount = 0;
+    int32_t mThrown = 0;
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
@@ -64,16 +95,43 @@ private:
     uint8_t mFound = 0;
 };
 
-class cLotechGateSmashApp final : public cMiniGameApp {
+// The two gate-smash screens: a padlock to smash. It breaking is the
+// success and it leaving the screen ends the game with a pass; the
+// screens' own art and success effects come with the games.
+class cGateSmashApp : public cMiniGameApp {
 public:
-    static constexpr int32_t kAppId = 68;
-    cLotechGateSmashApp() : cMiniGameApp(kAppId, 64) {}
+    cGateSmashApp(int32_t appId, int32_t padlockX, int32_t padlockY, int32_t variant)
+        : cMiniGameApp(appId, 64), mPadlock(padlockX, padlockY), mVariant(variant) {}
+
+    // The base's, then the padlock is built in the screen.
+    bool Init() override;
+    void Update() override;
+
+    const cPadlockSmash& Padlock() const { return mPadlock; }
+    cPadlockSmash& Padlock() { return mPadlock; }
+    bool HasSucceeded() const { return mSucceeded != 0; }
+    // The screen's sprite set; empty until the game's art is loaded.
+    cSpriteFrames& SpriteSet() { return mSprites; }
+
+private:
+    cPadlockSmash mPadlock;
+    cSpriteFrames mSprites;
+    int32_t mVariant;
+    uint8_t mSucceeded = 0;
 };
 
-class cLiftGateSmashApp final : public cMiniGameApp {
+// Which of the two padlock placements belongs to which screen is the art's
+// choice: the lift gate's padlock hangs on the right.
+class cLotechGateSmashApp final : public cGateSmashApp {
+public:
+    static constexpr int32_t kAppId = 68;
+    cLotechGateSmashApp() : cGateSmashApp(kAppId, 210, 122, 0) {}
+};
+
+class cLiftGateSmashApp final : public cGateSmashApp {
 public:
     static constexpr int32_t kAppId = 69;
-    cLiftGateSmashApp() : cMiniGameApp(kAppId, 64) {}
+    cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
 };
 
 class cEmptyTheBootApp final : public cPdaApp {
@@ -104,6 +162,12 @@ class cMagneticCraneApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 74;
     cMagneticCraneApp() : cPdaApp(kAppId, 64) {}
+
+    // The crane's controls reach the script through the PDA's five crane
+    // handles: the tilt (left at or below -0.88, right at or above 0.88,
+    // centred between) and the magnet's switch.
+    void Tilt(float tilt);
+    void SetMagnet(bool on);
 };
 
 class cExplodingPoliceVansApp final : public cMiniGameApp {

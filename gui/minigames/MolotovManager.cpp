@@ -2,9 +2,19 @@
 
 #include "missions/main/MissionLauncher.h"
 
-void cMolotovManager::SetEnabled(bool on) {
+cMolotovManager::cMolotovManager() {
+    // A second manager (a test's) takes over; the first one's end leaves
+    // the newer in place.
+    sCurrent = this;
+}
+
+cMolotovManager::~cMolotovManager() {
+    if (sCurrent == this) sCurrent = nullptr;
+}
+
+void cMolotovManager::SetActive(bool on) {
     if (mMiniGameRunning == 0) ClearCallbacks();
-    mEnabled = on ? 1 : 0;
+    mActive = on ? 1 : 0;
     const cMissionLauncher& launcher = MissionLauncher();
     const bool opened = launcher.IsComplete(kOpeningMission) ||
                         (launcher.IsMissionRunning() && launcher.CurrentMissionId() == kOpeningMission);

@@ -23,12 +23,20 @@ public:
     cHeldCallbackHandle onFinished{*this};
     cHeldCallbackHandle onExplosion{*this};
 
+    // The main script makes the one manager with the world; the sonar ping
+    // and the scripts reach it here. Null while none lives.
+    static cMolotovManager* Current() { return sCurrent; }
+    cMolotovManager();
+    ~cMolotovManager() override;
+    cMolotovManager(const cMolotovManager&) = delete;
+    cMolotovManager& operator=(const cMolotovManager&) = delete;
+
     // Stores the switch. On, once the opening mission is done or while it
     // runs and no game is under way: the station markers come and the
     // station check begins. Otherwise every marker goes and the stand point
     // is forgotten.
-    void SetEnabled(bool on);
-    bool IsEnabled() const { return mEnabled != 0; }
+    void SetActive(bool on);
+    bool IsActive() const { return mActive != 0; }
     // The nine station markers shown (true) or removed (false).
     void SetStationMarkers(bool show);
     bool AreStationMarkersShown() const { return mMarkersShown != 0; }
@@ -45,7 +53,8 @@ public:
     const sFixedVector& StandPoint() const { return mStandPoint; }
 
 private:
-    uint8_t mEnabled = 0;
+    static inline cMolotovManager* sCurrent = nullptr;
+    uint8_t mActive = 0;
     uint8_t mMarkersShown = 0;
     uint8_t mChecking = 0;
     uint8_t mStationZero = 0;

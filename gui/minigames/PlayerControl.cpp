@@ -1,6 +1,7 @@
 #include "gui/minigames/PlayerControl.h"
 
 #include "engine/foundation/FixedMath.h"
+#include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/HelpText.h"
@@ -25,6 +26,9 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
         ScriptPlayer::ClearAreaForScene(player.GetPosition(), kClearRadius);
     }
     BeginScriptCameraShot(kLocalPlayer, widescreen != 0, static_cast<uint32_t>(hudPartMode));
+    // The texts a mini-game or scene prints start from the plain layout;
+    // a mini-game's help texts ask for their own modes as they come.
+    DynamicHudLayout().ResetMode();
 }
 
 void RestorePlayerControl(int32_t distance, int32_t rebuild) {
@@ -35,4 +39,5 @@ void RestorePlayerControl(int32_t distance, int32_t rebuild) {
         Pda().SetInputEnabled(true);
     }
     EndScriptCameraShot(kLocalPlayer, distance, rebuild);
+    DynamicHudLayout().ResetMode();
 }

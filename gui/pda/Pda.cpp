@@ -649,6 +649,12 @@ bool cPda::UpdateAlarm() {
     return false;
 }
 
+void cPda::FireDragonDanceCallback() {
+    if (!mDanceCallback) return;
+    // The handle stays set: the dance calls it again at every move.
+    if (auto* receiver = mDanceCallback->receiver.Get<cEventHandler>()) receiver->HandleEvent(mDanceCallback->Index());
+}
+
 void cPda::UpdateClock() {
     if (mClockLabel == nullptr) return;
     if (mMemoryModel == kMenuModel && mNextAppId != kHudAppId) {

@@ -295,6 +295,28 @@ public:
     void SetParamedicCounter(int16_t value) { mParamedicCounter = value; }
     sEvent& ParamedicArrestStartedEvent() { return mParamedicArrestStarted; }
     sEvent& ParamedicArrestEndedEvent() { return mParamedicArrestEnded; }
+    // A script's request that the patient go into arrest; the paramedic
+    // element takes it down at its next update.
+    bool IsParamedicRequested() const { return mParamedicRequest != 0; }
+    void SetParamedicRequest(bool on) { mParamedicRequest = on ? 1 : 0; }
+
+    // The dragon dance: the state (0 off, 1 started, 2 running, 3 move
+    // done), the value (the move asked for: 0 none, 1 and 2 the two turns, 3
+    // the drum) and the callback the dance element fires when it starts, at
+    // a move's first drum hit and when a move is done. The callback fires
+    // only while its script process lives.
+    static constexpr uint8_t kDanceOff = 0;
+    static constexpr uint8_t kDanceStarted = 1;
+    static constexpr uint8_t kDanceRunning = 2;
+    static constexpr uint8_t kDanceMoveDone = 3;
+    uint8_t DragonDanceState() const { return mDanceState; }
+    void SetDragonDanceState(uint8_t state) { mDanceState = state; }
+    int32_t DragonDanceValue() const { return mDanceValue; }
+    void SetDragonDanceValue(int32_t value) { mDanceValue = value; }
+    void SetDragonDanceCallback(const sCallbackHandle& handle) { mDanceCallback = handle; }
+    void ClearDragonDanceCallback() { mDanceCallback.reset(); }
+    bool HasDragonDanceCallback() const { return mDanceCallback.has_value(); }
+    void FireDragonDanceCallback();
 
     // Raised when a queued e-mail is delivered; the mail app takes it down.
     bool IsNewMailNoticeRaised() const { return mNewMailNotice != 0; }
@@ -492,6 +514,12 @@ private:
     int16_t mParamedicCounter = 0;
     sEvent mParamedicArrestStarted;
     sEvent mParamedicArrestEnded;
+    uint8_t mParamedicRequest = 0;
+    uint8_t mDanceState = kDanceOff;
+    int32_t mDanceValue = 0;
+    // Held only while set, so that the PDA, which lives for the whole run,
+    // keeps no reference at exit once a script cleared it.
+    std::optional<sCallbackHandle> mDanceCallback;
     cPdaApp* mCurrentApp = nullptr;
     int32_t mCurrentAppId = -1;
     int32_t mNextAppId = -1;

@@ -18,6 +18,7 @@
 #include "engine/renderer/Texture.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/PdaHelpManager.h"
@@ -341,6 +342,9 @@ void cPda::Draw() {
 
     if (mTransition != nullptr && mSmallScreen == 0) gl.SetScissorTest(false);
     gl.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mCurrentAppId == kTwoDSequenceId) {
+        if (auto* sequence = dynamic_cast<cTwoDSequenceApp*>(mCurrentApp)) sequence->DrawTop();
+    }
     DrawClockAndPointer();
     if (mSmallScreen != 0) gl.SetScissorTest(false);
     // The next frame's world passes at the 3D view's pre-scale.

@@ -15,7 +15,9 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
+#include "gui/hud/ParamedicApp.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
@@ -874,7 +876,11 @@ void cTaskBar::About_OnClick(GuiEvent* /*event*/) {
 
 void cTaskBar::About_OnClosed(uint64_t /*value*/) {
     // The box loaded its own palettes over the HUD's.
-    if (Pda().GetCurrentAppId() == cPda::kHudAppId) cHudApp::ReloadPalettes();
+    if (Pda().GetCurrentAppId() != cPda::kHudAppId) return;
+    cHudApp::ReloadPalettes();
+    // The paramedic monitor's palette with its green ramp lies over the HUD's.
+    if (Pda().HudElementMode() != cHudAdditionalElement::kParamedic) return;
+    if (auto* monitor = dynamic_cast<cParamedicApp*>(CurrentHudElement())) monitor->ReloadPalette();
 }
 
 void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { IOS_ZentrikSignIn(); }

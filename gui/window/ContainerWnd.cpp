@@ -127,6 +127,14 @@ bool cContainerWnd::AddChild(cWnd* window) {
     return false;
 }
 
+bool cContainerWnd::PutChildAt(int32_t index, cWnd* window) {
+    if (window == nullptr || mChildren == nullptr || index < 0 || index >= mCapacity) return false;
+    if (mChildren[index] != nullptr) return false;
+    mChildren[index] = window;
+    ++mUsedCount;
+    return true;
+}
+
 uint8_t cContainerWnd::AddOwnedChild(cWnd* window) {
     if (!AddChild(window)) return 0;
     window->SetOwnedByParent(true);

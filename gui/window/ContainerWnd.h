@@ -60,6 +60,9 @@ public:
     // Into the first empty entry; nothing when the array is full or missing.
     // False when it was not entered.
     bool AddChild(cWnd* window);
+    // Into that entry when it is empty; false (nothing entered) when it is
+    // taken, beyond the capacity or the array is missing.
+    bool PutChildAt(int32_t index, cWnd* window);
     // As AddChild, and the container owns the window: it destroys it on
     // removal and DeInit. Answers its id, or 0 when it could not be entered:
     // the window then stays the caller's to destroy.

@@ -20,11 +20,11 @@ constexpr int32_t kNormalMode = Gui::cHudAdditionalElement::kWeaponSelect;
 constexpr int32_t kParamedicMode = Gui::cHudAdditionalElement::kParamedic;
 constexpr int32_t kSonarMode = Gui::cHudAdditionalElement::kSonarPing;
 constexpr int32_t kDanceMode = Gui::cHudAdditionalElement::kDragonDance;
-constexpr int32_t kFullRating = Gui::cDragonDanceElement::kFullMeter;
+constexpr int32_t kFullRating = Gui::cDragonDanceApp::kFullMeter;
 constexpr float kCraneTilt = 0.88f;
-constexpr int32_t kDanceStateSet = 1;
-constexpr int32_t kDanceStateMoving = 2;
-constexpr int32_t kDanceStateCompleted = 3;
+constexpr uint8_t kDanceStateSet = Gui::cPda::kDanceStarted;
+constexpr uint8_t kDanceStateMoving = Gui::cPda::kDanceRunning;
+constexpr uint8_t kDanceStateCompleted = Gui::cPda::kDanceMoveDone;
 
 // A slot holds a handle (or the patient's reference) only while one is
 // set, so the state made on first use takes nothing from the weak-reference
@@ -35,9 +35,6 @@ struct sPdaScriptCommands {
     uint8_t hotwireSkipCheck = 0;
     int32_t hotwireByteB = 0;
     std::optional<cWeakRef> patient;
-    uint8_t forceFlatline = 0;
-    int32_t danceMove = 0;
-    int32_t danceState = 0;
     tSlot craneLeft;
     tSlot craneCentre;
     tSlot craneRight;
@@ -61,9 +58,9 @@ void Fire(const tSlot& slot) {
 }
 
 // The dance panel while the HUD is up in dance mode; null otherwise.
-Gui::cDragonDanceElement* ShownDancePanel() {
+Gui::cDragonDanceApp* ShownDancePanel() {
     if (Pda().HudElementMode() != kDanceMode) return nullptr;
-    return dynamic_cast<Gui::cDragonDanceElement*>(Gui::CurrentHudElement());
+    return dynamic_cast<Gui::cDragonDanceApp*>(Gui::CurrentHudElement());
 }
 
 }  // namespace
@@ -98,8 +95,9 @@ void ClearPatient() { State().patient.reset(); }
 cEntity* PatientEntity() {
     return State().patient ? State().patient->Get<cEntity>() : nullptr;
 }
-void ForceFlatline() { State().forceFlatline = 1; }
-bool IsForceFlatline() { return State().forceFlatline != 0; }
+// The monitor takes the request down when it starts the arrest.
+void ForceFlatline() { Pda().SetParamedicRequest(true); }
+bool IsForceFlatline() { return Pda().IsParamedicRequested(); }
 bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
 
 bool OnPatientFlatlined(const sCallbackHandle& handle) {
@@ -135,53 +133,53 @@ void EndDanceHudMode() {
     if (Pda().HudElementMode() == kDanceMode) Pda().SetHudElementMode(kNormalMode);
 }
 
+// The move and the state are the PDA's, which the dance element reads and
+// completes.
 void SetDanceMove(int32_t move) {
-    sPdaScriptCommands& state = State();
-    state.danceMove = move;
+    Gui::cPda& pda = Pda();
+    pda.SetDragonDanceValue(move);
     if (move != 0) {
-        state.danceState = kDanceStateMoving;
-    } else if (state.danceState != 0) {
-        state.danceState = kDanceStateSet;
+        pda.SetDragonDanceState(kDanceStateMoving);
+    } else if (pda.DragonDanceState() != 0) {
+        pda.SetDragonDanceState(kDanceStateSet);
     }
 }
 
 void ClearDanceMove() {
-    sPdaScriptCommands& state = State();
-    state.danceMove = 0;
-    if (Gui::cDragonDanceElement* panel = ShownDancePanel()) panel->score = 0;
-    if (state.danceState != 0) state.danceState = kDanceStateSet;
+    Gui::cPda& pda = Pda();
+    pda.SetDragonDanceValue(0);
+    if (Gui::cDragonDanceApp* panel = ShownDancePanel()) panel->score = 0;
+    if (pda.DragonDanceState() != 0) pda.SetDragonDanceState(kDanceStateSet);
 }
 
-int32_t GetDanceMove() { return State().danceMove; }
+int32_t GetDanceMove() { return Pda().DragonDanceValue(); }
 
 int32_t GetDanceState() {
-    sPdaScriptCommands& state = State();
-    const int32_t answer = state.danceState;
-    if (answer == kDanceStateCompleted) state.danceState = kDanceStateSet;
+    Gui::cPda& pda = Pda();
+    const int32_t answer = pda.DragonDanceState();
+    if (answer == kDanceStateCompleted) pda.SetDragonDanceState(kDanceStateSet);
     return answer;
 }
 
 int32_t GetDanceRating() {
-    const Gui::cDragonDanceElement* panel = ShownDancePanel();
+    const Gui::cDragonDanceApp* panel = ShownDancePanel();
     return panel ? panel->rating : kFullRating;
 }
 
 bool IsDanceMoveDone() {
-    const Gui::cDragonDanceElement* panel = ShownDancePanel();
+    const Gui::cDragonDanceApp* panel = ShownDancePanel();
     return panel && panel->moveDone != 0;
 }
 
 int32_t FinishDanceMove() {
-    Gui::cDragonDanceElement* panel = ShownDancePanel();
+    Gui::cDragonDanceApp* panel = ShownDancePanel();
     if (panel == nullptr) return kFullRating;
-    State().danceState = kDanceStateCompleted;
-    panel->CompleteMove();
-    return panel->meter;
+    return panel->FinishMove();
 }
 
 bool IsDanceBeatActive() {
-    const Gui::cDragonDanceElement* panel = ShownDancePanel();
-    return panel && panel->beatCountdown > 0;
+    const Gui::cDragonDanceApp* panel = ShownDancePanel();
+    return panel && panel->HitTimer() > 0;
 }
 
 // --- the crane ---
@@ -227,4 +225,8 @@ void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager:
 void ResetPdaScriptCommands() {
     sPdaScriptCommands& state = State();
     state = sPdaScriptCommands();
+    Gui::cPda& pda = Pda();
+    pda.SetParamedicRequest(false);
+    pda.SetDragonDanceValue(0);
+    pda.SetDragonDanceState(0);
 }

@@ -66,11 +66,11 @@ int32_t GetDanceState();
 // The panel's rating (4096 = 1.0) while the HUD shows it, else 4096.
 int32_t GetDanceRating();
 bool IsDanceMoveDone();
-// While the HUD shows the panel: the move completes (state 3, the panel's
-// callback called, no move asked for) and the answer is the panel's meter;
-// otherwise 4096.
+// While the HUD shows the panel: the move completes (state 3, the PDA's
+// dance callback called, no move asked for) and the answer is the panel's
+// drum bar (4096 full); otherwise 4096.
 int32_t FinishDanceMove();
-// The HUD shows the panel and its beat countdown runs.
+// The HUD shows the panel and its drum is being beaten.
 bool IsDanceBeatActive();
 
 // --- the crane ---

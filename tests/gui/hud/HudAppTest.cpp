@@ -195,6 +195,27 @@ TEST_F(HudAppTest, TheModeSetWhileTheHudRunsReloadsItWithTheSonarRadar) {
     EXPECT_EQ(Pda().RequestedAppId(), -1);
 }
 
+TEST_F(HudAppTest, ModesOneToThreeBuildTheirElementsWithTheSampleSets) {
+    struct sCase {
+        int32_t mode;
+        int32_t frames;  // the frames the element's sample set holds at least
+    };
+    for (const sCase c : {sCase{1, 39}, sCase{2, 4}, sCase{3, 6}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Pda().SetHudElementMode(c.mode));
+        ASSERT_TRUE(RunUntilHudRunsWith(c.mode, 120));
+        const cHudAdditionalElement* element = Hud()->GetElement();
+        EXPECT_GE(element->OwnFrames().Count(), c.frames) << "its sprite set loaded";
+        if (c.mode == 3) {
+            EXPECT_EQ(element->X(), -Gui::HudMargin()) << "the dance spans the screen";
+            EXPECT_EQ(Pda().DragonDanceState(), cPda::kDanceStarted);
+        }
+    }
+    Pda().SetDragonDanceState(0);
+    ASSERT_TRUE(Pda().SetHudElementMode(0));
+    ASSERT_TRUE(RunUntilHudRunsWith(cHudAdditionalElement::kWeaponSelect, 120));
+}
+
 TEST_F(HudAppTest, AModeOutsideTheFourKindsIsRefusedAndTheHudKeepsItsElement) {
     for (const int32_t mode : {-1, 4, 99}) {
         EXPECT_FALSE(Pda().SetHudElementMode(mode)) << mode;

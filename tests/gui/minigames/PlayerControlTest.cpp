@@ -13,6 +13,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
@@ -82,10 +83,26 @@ TEST_F(PlayerControlTest, TakingClearsTheObjectivesAndRestoringRebuildsTheCamera
     mPlayer->GetTaskList()->AbortAll();
 }
 
+TEST_F(PlayerControlTest, TakingAndRestoringAskTheHudTextsForTheirPlainLayout) {
+    Gui::cDynamicHudLayout& layout = DynamicHudLayout();
+    for (const bool taking : {true, false}) {
+        layout.RequestMode(2, 4);
+        ASSERT_EQ(layout.RequestedHorizontalMode(), 2);
+        if (taking) {
+            TakePlayerControl(0, 0);
+        } else {
+            RestorePlayerControl(0, 0);
+        }
+        EXPECT_EQ(layout.RequestedHorizontalMode(), 0) << taking;
+        EXPECT_EQ(layout.RequestedVerticalMode(), 0) << taking;
+    }
+    mPlayer->GetTaskList()->AbortAll();
+}
+
 TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     cMolotovManager manager;
-    manager.SetEnabled(true);
-    EXPECT_TRUE(manager.IsEnabled());
+    manager.SetActive(true);
+    EXPECT_TRUE(manager.IsActive());
     EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
     EXPECT_FALSE(manager.IsCheckingStations());
 
@@ -95,12 +112,12 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     const uint8_t status = cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record));
     cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), kMissionPassed);
     ASSERT_TRUE(MissionLauncher().IsComplete(cMolotovManager::kOpeningMission));
-    manager.SetEnabled(true);
+    manager.SetActive(true);
     EXPECT_TRUE(manager.AreStationMarkersShown());
     EXPECT_TRUE(manager.IsCheckingStations());
 
-    manager.SetEnabled(false);
-    EXPECT_FALSE(manager.IsEnabled());
+    manager.SetActive(false);
+    EXPECT_FALSE(manager.IsActive());
     EXPECT_FALSE(manager.AreStationMarkersShown());
     EXPECT_FALSE(manager.IsCheckingStations());
     manager.SetStationZeroFlag(true);

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/world/Pickups.h"
+#include "gui/controls/TouchState.h"
 #include "gui/hud/DragonDanceElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/ParamedicApp.h"
@@ -79,6 +81,50 @@ TEST_F(PdaScriptCommandsTest, TheParamedicModeStartsTheFlatlineTimerAtZeroAndEnd
     EXPECT_TRUE(IsForceFlatline());
 }
 
+TEST_F(PdaScriptCommandsTest, TheHudLetsThePatientDieAt301UnlessTenTapsReviveIt) {
+    SetParamedicHudMode();
+    auto* engine = new cPatient;
+    const Ped patient(engine);
+    SetPatient(patient);
+    Gui::cParamedicApp monitor;
+    ShowHud(&monitor);
+    for (const int32_t taps : {0, 9, 10}) {
+        SCOPED_TRACE(taps);
+        engine->SetHealth(100);
+        mHud->Update();
+        ASSERT_TRUE(monitor.HasPatient()) << "the HUD marks the patient aboard";
+        monitor.SetArrest(true);
+        int32_t given = 0;
+        for (int32_t frame = 0; frame < 320 && engine->GetHealth() > 0 && Pda().ParamedicCounter() != 0; ++frame) {
+            AdvanceFrameCounter();
+            if (given < taps && frame % 20 == 10) {
+                sTouchSlot slot;
+                slot.isDown = 1;
+                slot.latestX = static_cast<int16_t>(monitor.X() + 10);
+                slot.latestY = static_cast<int16_t>(monitor.Y() + 10);
+                monitor.OnTouchSlot(slot);
+                Gui::GuiEvent press(Gui::kGuiEventPress, &monitor);
+                press.touch = {10, 10, 0, 0};
+                monitor.OnPress(press);
+                ++given;
+            }
+            monitor.Update();
+            mHud->Update();
+        }
+        if (taps == 10) {
+            EXPECT_EQ(Pda().ParamedicCounter(), 0) << "revived";
+            EXPECT_GT(engine->GetHealth(), 0);
+        } else {
+            EXPECT_EQ(engine->GetHealth(), 0) << "the patient dies at the deadline";
+            EXPECT_GE(Pda().ParamedicCounter(), 301);
+        }
+        monitor.SetArrest(false);
+    }
+    mHud->SetElement(nullptr);
+    monitor.DeInit();
+    ClearPatient();
+}
+
 TEST_F(PdaScriptCommandsTest, APatientThatDiesAndGoesLeavesNoPatient) {
     auto* engine = new cPatient;
     {
@@ -131,35 +177,36 @@ TEST_F(PdaScriptCommandsTest, TheDanceStateFollowsTheMovesAndACompletedMoveIsAns
 }
 
 TEST_F(PdaScriptCommandsTest, ThePanelsQueriesNeedTheHudUpInDanceMode) {
-    Gui::cDragonDanceElement panel;
+    Gui::cDragonDanceApp panel;
     panel.rating = 2048;
-    panel.meter = 3000;
     panel.moveDone = 1;
-    panel.beatCountdown = 4;
     panel.score = 77;
-    panel.requestedMove = 3;
-    panel.onMoveCompleted = mHandler->Handle(6);
+    Pda().SetDragonDanceCallback(mHandler->Handle(6));
 
     EXPECT_EQ(GetDanceRating(), 4096) << "no HUD";
     EXPECT_EQ(FinishDanceMove(), 4096);
     ShowHud(&panel);
     EXPECT_EQ(GetDanceRating(), 4096) << "HUD up, not in dance mode";
+    panel.HitDrum();
     EXPECT_FALSE(IsDanceBeatActive());
     SetDanceHudMode();
     EXPECT_EQ(GetDanceRating(), 2048);
     EXPECT_TRUE(IsDanceMoveDone());
-    EXPECT_TRUE(IsDanceBeatActive());
+    EXPECT_TRUE(IsDanceBeatActive()) << "the drum was just hit";
     SetDanceMove(3);
     ClearDanceMove();
     EXPECT_EQ(panel.score, 0) << "the clear empties the panel's score";
 
-    EXPECT_EQ(FinishDanceMove(), 3000) << "the meter";
-    EXPECT_EQ(panel.requestedMove, 0);
+    SetDanceMove(1);
+    for (int32_t frame = 0; frame < 3; ++frame) panel.Update();
+    ASSERT_GT(panel.BarScale(), 0);
+    mHandler->calls.clear();
+    EXPECT_EQ(FinishDanceMove(), panel.BarScale() * 16) << "the drum bar, 4.12";
+    EXPECT_EQ(GetDanceMove(), 0);
     EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{6});
     EXPECT_EQ(GetDanceState(), 3);
     EXPECT_EQ(GetDanceState(), 1) << "3 once, then 1";
-    panel.beatCountdown = 0;
-    EXPECT_FALSE(IsDanceBeatActive());
+    Pda().ClearDragonDanceCallback();
     mHud->SetElement(nullptr);
 }
 

@@ -1,0 +1,136 @@
+// The mini-game screens as far as they are built: the gate-smash screens
+// driving their padlock to the end of the game, the dumpster stash hosting
+// throwable items, and the crane's handles.
+
+#include "gui/minigames/MiniGameApps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/renderer/SpriteManager.h"
+#include "gui/window/SpriteWindow.h"
+#include "gui/window/ThrowableItem.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/window/WindowTestSupport.h"
+
+namespace {
+
+constexpr sSpriteFrame kImage = {0, 0, 0, 0, 0, 0, 80, 120};
+
+class MiniGameAppsTest : public AppTaskWorldTest {
+protected:
+    void SetUp() override {
+        AppTaskWorldTest::SetUp();
+        CreateSpritePool();
+        TouchState().Reset();
+        TouchState().CancelAllTouches();
+    }
+    void TearDown() override {
+        TouchState().Reset();
+        AppTaskWorldTest::TearDown();
+    }
+    void PadUpdate(Gui::cPdaApp& app, uint16_t button) {
+        window_test::Step();
+        sPadState& pad = mPlayer->GetPad().State();
+        pad.justPressed = button;
+        pad.activeHeld = button;
+        app.Update();
+        pad.justPressed = 0;
+        pad.activeHeld = 0;
+    }
+};
+
+TEST_F(MiniGameAppsTest, TheGateSmashScreensHangTheirPadlocksWhereTheirArtHasThem) {
+    struct sCase {
+        std::unique_ptr<Gui::cGateSmashApp> app;
+        int32_t x;
+        int32_t y;
+    };
+    std::vector<sCase> cases;
+    cases.push_back({std::make_unique<Gui::cLotechGateSmashApp>(), 210, 122});
+    cases.push_back({std::make_unique<Gui::cLiftGateSmashApp>(), 837, 127});
+    for (sCase& c : cases) {
+        ASSERT_TRUE(c.app->Init());
+        EXPECT_EQ(c.app->Padlock().X(), c.x);
+        EXPECT_EQ(c.app->Padlock().Y(), c.y);
+        const Gui::cSpriteWindow* padlock = c.app->Padlock().PadlockWindow();
+        ASSERT_NE(padlock, nullptr);
+        EXPECT_EQ(padlock->X(), c.x);
+        EXPECT_EQ(c.app->UsedCount(), 1 + cPadlockSmash::kDebrisCount);
+        c.app->DeInit();
+    }
+}
+
+TEST_F(MiniGameAppsTest, AGateSmashGameRunsUntilThePadlockHasBrokenAndLeftThenPasses) {
+    Gui::cLiftGateSmashApp app;
+    ASSERT_TRUE(app.Init());
+    PadUpdate(app, 0);
+    EXPECT_FALSE(app.IsFinished()) << "the padlock decides, not the first update";
+    for (uint16_t button : {cPadlockSmash::kPadButtonB, cPadlockSmash::kPadButtonA, cPadlockSmash::kPadButtonB}) {
+        PadUpdate(app, button);
+    }
+    EXPECT_FALSE(app.HasSucceeded());
+    PadUpdate(app, cPadlockSmash::kPadButtonA);
+    EXPECT_TRUE(app.HasSucceeded());
+    for (int32_t i = 0; i < 100 && !app.IsFinished(); ++i) PadUpdate(app, 0);
+    EXPECT_TRUE(app.IsFinished());
+    EXPECT_EQ(app.GetResult(), Gui::cPdaApp::kResultPass);
+    app.DeInit();
+}
+
+TEST_F(MiniGameAppsTest, TheStashSelectsTheTopTouchedItemClearsTouchesAfterATouchAndCountsThrows) {
+    Gui::cDumpsterWeaponStashApp app;
+    ASSERT_TRUE(app.Init());
+    Gui::cThrowableItem* bottom = app.AddItem(300, 300, &kImage);
+    Gui::cThrowableItem* top = app.AddItem(320, 320, &kImage);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->ItemIndex(), 1);
+    EXPECT_GE(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound);
+    EXPECT_LT(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound + Gui::cThrowableItem::kThrowSoundCount);
+    EXPECT_EQ(top->WobbleSound(), Gui::cThrowableItem::kWobbleSound);
+
+    const auto frame = [&] {
+        window_test::Step();
+        window_test::DispatchSlots(app);
+        app.Update();
+    };
+    window_test::Press(1, 340, 360);
+    frame();
+    EXPECT_EQ(bottom->mTouched, 1);
+    EXPECT_EQ(top->mTouched, 1);
+    frame();
+    EXPECT_EQ(top->mSelected, 1);
+    EXPECT_EQ(bottom->mSelected, 0);
+    window_test::Move(1, 370, 360);
+    frame();
+    EXPECT_EQ(top->State(), Gui::cThrowableItem::kThrown);
+    EXPECT_NE(bottom->State(), Gui::cThrowableItem::kThrown);
+    EXPECT_EQ(app.ThrownCount(), 1);
+    window_test::Lift(1, 370, 360);
+    frame();
+    EXPECT_EQ(bottom->mTouched, 0);
+    EXPECT_EQ(top->mTouched, 0);
+    app.DeInit();
+}
+
+TEST_F(MiniGameAppsTest, TheCraneFiresThePdaCraneHandles) {
+    SetCraneLeftCallback(mHandler->Handle(1));
+    SetCraneCentreCallback(mHandler->Handle(2));
+    SetCraneRightCallback(mHandler->Handle(3));
+    SetCraneMagnetOnCallback(mHandler->Handle(4));
+    SetCraneMagnetOffCallback(mHandler->Handle(5));
+    Gui::cMagneticCraneApp crane;
+    crane.Tilt(-1.0f);
+    crane.Tilt(0.0f);
+    crane.Tilt(0.9f);
+    crane.SetMagnet(true);
+    crane.SetMagnet(false);
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    ResetPdaScriptCommands();
+}
+
+}  // namespace
