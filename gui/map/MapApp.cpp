@@ -273,13 +273,14 @@ void cMapApp::UpdateView() {
         bool touchUsed = false;
         if (barState < cWidgetBar::kLeftListOpen && PlayerTable().Current() != nullptr) {
             HandlePadSelection();
-            // The stand-in's 1 means the menu left the touch to the view.
             touchUsed = HandleMarkerMenuTouch() == 0;
         }
         if (!touchUsed) {
             if (tapped && mViewRect.Contains(tx, ty) && mWaypointLocked == 0 &&
                 !(Radar().Route().IsTaxiRequestOpen() && IsOnTaxiConfirmRing(tx, ty))) {
-                PlaceWaypoint(tx - mViewRect.x, ty - mViewRect.y);
+                // The view's pixels are the PDA's: the rect only bounds the touches.
+                PlaceWaypoint(tx, ty);
+                if (Pda().TutorialId() == 4 && Pda().TutorialStep() == 4) Pda().SetTutorialStep(5);
             }
             if (touch.GetFrameEvent() != 0 && mDragging == 0 && mViewRect.Contains(tx, ty)) {
                 mMomentum.Stop();
