@@ -222,6 +222,10 @@ void cMapApp::StepPadTabs() {
     }
     mHelpReset = 0;
     if (!nextFires && !prevFires) return;
+    // The tutorial's choice of a row holds the bar where it is.
+    if (Pda().TutorialId() == cWidgetBar::kHeldTutorial && Pda().TutorialStep() == cWidgetBar::kHeldTutorialStep) {
+        return;
+    }
     if (nextFires) mPadTab = mPadTab == 0 ? 3 : mPadTab - 1;
     if (prevFires) mPadTab = mPadTab == 3 ? 0 : mPadTab + 1;
     if (bar->State() == cWidgetBar::kRightListOpen) bar->Close();

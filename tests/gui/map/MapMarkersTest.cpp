@@ -349,6 +349,42 @@ TEST_F(MapMarkersTest, ATapOnTheRingsMiddleLineBelongsToNeitherHalf) {
     EXPECT_EQ(cProgressRecord::GetMapEntryCount(), 0u) << "the upper half: removed";
 }
 
+TEST_F(MapMarkersTest, OnlyTheDealerTutorialKeepsTheDestinationBlipWhenAWaypointIsPlaced) {
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    Gui::cGpsRoute& route = Radar().Route();
+    for (const int32_t tutorial : {12, 3}) {
+        SCOPED_TRACE(tutorial);
+        Pda().StartTutorial(tutorial);
+        route.CreateDestinationBlip({U(50), U(50), 0}, 9, 21, true, 26, 11);
+        ASSERT_NE(route.DestinationBlip(), nullptr);
+        map.PlaceWaypoint(300, 200);
+        EXPECT_EQ(route.DestinationBlip() != nullptr, tutorial == 12);
+    }
+    route.DeleteDestinationBlip();
+}
+
+TEST_F(MapMarkersTest, InTheMapTutorialIconsAreNotChosenAndTheMenuStaysShut) {
+    const sFixedVector at = WorldAt(kOriginX, kOriginY, 240, 160);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(1, at));
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    map.SnapToNearestIcon();
+    cSprite* marker = Radar().GetMarkIconSprite(0);
+    ASSERT_EQ(map.SelectedIcon(), marker);
+    Pda().StartTutorial(4);
+    Pda().SetMapHintState(3);
+    map.SelectIcon(marker, at);
+    EXPECT_NE(Radar().Route().Destination().iconId, cRadar::kIconMark);
+    EXPECT_EQ(map.HandleMarkerMenuTouch(), 1);
+    EXPECT_FALSE(map.IsMarkerMenuOpen());
+
+    // Outside it, the same icon routes there under its kind.
+    Pda().StartTutorial(3);
+    map.SelectIcon(marker, at);
+    EXPECT_EQ(Radar().Route().Destination().iconId, cRadar::kIconMark);
+    EXPECT_EQ(Radar().Route().Destination().position.x, at.x);
+    EXPECT_FALSE(Radar().Route().IsDestinationMarked());
+}
+
 TEST(MarkerWordTest, PositionsPackToWholeUnitsFromTheCitysCorner) {
     const struct {
         double x, y;
