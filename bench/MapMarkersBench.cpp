@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "bench/AllocationCount.h"
+#include "bench/MapBenchWorld.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/PositionPrimitive.h"
@@ -32,25 +33,9 @@ namespace {
 
 constexpr int32_t kMarkers = 20;
 
-void SetUpWorld() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    SetViewSize(1024, 768);
-    if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
-    if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
-    CreatePositionPool();
-    CreateSpritePool();
-    ResetPositionList();
-    SetFrameCounter(100);
-    TouchState().Reset();
-    Pda().SetInputEnabled(true);
-    Pda().SetMapHintState(5);
-}
-
 // A running map with 20 markers scattered round the view centre.
 Gui::cMapApp& OpenMapWithMarkers() {
-    SetUpWorld();
+    SetUpMapBenchWorld();
     while (cProgressRecord::GetMapEntryCount() != 0) cProgressRecord::RemoveMapEntryAt(0);
     Radar().SetViewOrigin(1000, 800);
     for (int32_t i = 0; i < kMarkers; ++i) {

@@ -408,6 +408,11 @@ void cMapApp::AnimateMarkerMenu() {
 // Input
 
 void cMapApp::StartPadRecentre() {
+    // An open menu closes, and only then the selection goes.
+    if (mMarkerMenuOpen != 0) {
+        CloseMarkerMenu();
+        mSelection = nullptr;
+    }
     const bool toPlayer = mCentredOnDestination != 0 || !Radar().Route().IsActive();
     StartRecentre();
     if (mKeepView != 0 || !toPlayer) return;
@@ -456,13 +461,7 @@ void cMapApp::HandlePadSelection() {
             }
         }
     }
-    if (pad.IsJustPressed(kActionRecentre)) {
-        if (mMarkerMenuOpen != 0) {
-            CloseMarkerMenu();
-            mSelection = nullptr;
-        }
-        StartPadRecentre();
-    }
+    if (pad.IsJustPressed(kActionRecentre)) StartPadRecentre();
     if (mSelection == nullptr && mMarkerMenuOpen != 0 && mMenuAnimation == kMenuIdle && !tutorial4) {
         CloseMarkerMenu();
     }
@@ -495,13 +494,7 @@ void cMapApp::HandleTaxiPadSelection() {
     } else {
         HideTaxiPanel();
     }
-    if (pad.IsJustPressed(kActionRecentre)) {
-        if (mMarkerMenuOpen != 0) {
-            CloseMarkerMenu();
-            mSelection = nullptr;
-        }
-        StartPadRecentre();
-    }
+    if (pad.IsJustPressed(kActionRecentre)) StartPadRecentre();
 }
 
 int32_t cMapApp::HandleMarkerMenuTouch() {
