@@ -13,6 +13,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
+#include "missions/ambient/DealerNetwork.h"
 #include "script/runtime/MapPosition.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/gui/map/MapAppFixture.h"
@@ -383,6 +384,33 @@ TEST_F(MapMarkersTest, InTheMapTutorialIconsAreNotChosenAndTheMenuStaysShut) {
     EXPECT_EQ(Radar().Route().Destination().iconId, cRadar::kIconMark);
     EXPECT_EQ(Radar().Route().Destination().position.x, at.x);
     EXPECT_FALSE(Radar().Route().IsDestinationMarked());
+}
+
+TEST_F(MapMarkersTest, ADealerGoodsIconNamesTheDealerWithinFiveUnitsOfIt) {
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    constexpr int32_t kSite = 7;
+    DealerNetwork().SetSitePosition(kSite, {U(300.0), U(-20.0), 0});
+    const struct {
+        uint16_t icon;
+        double dx;
+        int32_t item;
+    } cases[] = {{21, 4.9, kSite}, {27, -4.9, kSite}, {21, 5.0, -1}, {23, 0.0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.icon << " at " << c.dx);
+        const sSpriteFrame frame{c.icon, 0, 0, 0, 4, 4, 7, 7};
+        cSprite* icon = SpriteManager().CreateSprite(&frame, nullptr, nullptr, nullptr, 100, 100, 1, 9, nullptr,
+                                                     nullptr);
+        ASSERT_NE(icon, nullptr);
+        Gui::sGpsDestination destination = Radar().Route().Destination();
+        destination.itemId = -1;
+        Radar().Route().SetDestination(destination);
+        map.SelectIcon(icon, {U(300.0 + c.dx), U(-20.0), 0});
+        EXPECT_EQ(Radar().Route().Destination().itemId, c.item);
+        EXPECT_EQ(Radar().Route().Destination().iconId, c.icon);
+        EXPECT_EQ(Radar().Route().Destination().colour, 9) << "the icon's palette";
+        SpriteManager().DestroySprite(icon, false);
+    }
+    DealerNetwork().ClearSites();
 }
 
 TEST(MarkerWordTest, PositionsPackToWholeUnitsFromTheCitysCorner) {
