@@ -14,6 +14,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/hud/Hud.h"
 #include "gui/map/Radar.h"
+#include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTransition.h"

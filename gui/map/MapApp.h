@@ -10,6 +10,7 @@
 // top-left corner is the radar's view origin.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -156,15 +157,24 @@ public:
     static void OnGpsTutorialMessageClosed(uint64_t user);
     void UpdateTutorial();
 
-    // --- the taxi destination panel ---
-    void OpenTaxiPanel() {}
-    void UpdateTaxiPanel() {}
-    void HideTaxiPanel() {}
-    void UpdateTaxiFare() {}
-    void DeleteTaxiPanel() {}
-    bool IsOnTaxiConfirmRing(int32_t /*x*/, int32_t /*y*/) const { return false; }
-    // The panel's input step; true when it used the touch.
-    bool TaxiPanelInput() { return false; }
+    // --- the taxi panel of destination-request mode (TaxiDestinationPanel.cpp) ---
+    void OpenTaxiPanel();
+    void BuildTaxiPanel();
+    void UpdateTaxiPanel();
+    void HideTaxiPanel();
+    // For the route's destination, or for a point.
+    void UpdateTaxiFare();
+    void UpdateTaxiFare(const sFixedVector& point);
+    void DeleteTaxiPanel();
+    bool IsOnTaxiConfirmRing(int32_t x, int32_t y) const;
+    // The panel's input step for the pad and touch handling: 0 when the
+    // panel used the input (the view stops for this frame), else 1 (also
+    // without a panel).
+    int32_t StepTaxiPanelInput();
+    cTaxiDestinationPanel* TaxiPanel() const { return mTaxiPanel.get(); }
+    // The panel's input step as the selection handlers read it: true when
+    // the panel used the input.
+    bool TaxiPanelInput();
 
     cSprite* SelectedIcon() const { return mSelection; }
     cSprite* PreviousSelection() const { return mPreviousSelection; }
@@ -262,7 +272,7 @@ private:
     uint16_t mTapY = 0;
     uint32_t mTutorialFrame = 0;
     cSprite* mTutorialHighlight = nullptr;
-    cTaxiDestinationPanel* mTaxiPanel = nullptr;
+    std::unique_ptr<cTaxiDestinationPanel> mTaxiPanel;
     uint8_t mSnapPending = 0;
     cSprite* mSelection = nullptr;
     cSprite* mPreviousSelection = nullptr;

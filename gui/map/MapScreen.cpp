@@ -193,7 +193,7 @@ void cMapApp::BuildScreen() {
     cGpsRoute& route = Radar().Route();
     if (route.IsTaxiRequestOpen()) {
         pda.SetInputEnabled(true);
-        OpenTaxiPanel();
+        BuildTaxiPanel();
     }
     mTopScreenMap.SetLayer(1);
     const sGpsDestination& destination = route.Destination();
