@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/MapBenchWorld.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/PositionPrimitive.h"
@@ -60,24 +61,8 @@ void RunSort(benchmark::State& state) {
     }
 }
 
-void SetUpWorld() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    SetViewSize(1024, 768);
-    if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
-    if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
-    CreatePositionPool();
-    CreateSpritePool();
-    ResetPositionList();
-    SetFrameCounter(100);
-    TouchState().Reset();
-    Pda().SetInputEnabled(true);
-    Pda().SetMapHintState(5);
-}
-
 Gui::cMapApp& OpenRunningMap() {
-    SetUpWorld();
+    SetUpMapBenchWorld();
     Pda().LoadApp(Gui::cMapApp::kAppId);
     Pda().CreateAppNow();
     auto& map = dynamic_cast<Gui::cMapApp&>(*Pda().GetCurrentApp());

@@ -456,6 +456,9 @@ void cProgressRecord::RemoveMapEntryAt(uint32_t n) {
 uint32_t cProgressRecord::GetMapEntry(uint32_t n) {
     return n < GetMapEntryCount() ? ReadLittleEndian32(Script() + kMapEntries + 4 * n) : 0;
 }
+void cProgressRecord::SetMapEntry(uint32_t n, uint32_t entry) {
+    if (n < GetMapEntryCount()) WriteLittleEndian32(Script() + kMapEntries + 4 * n, entry);
+}
 uint32_t cProgressRecord::GetMapEntryCount() { return ListCount(Script(), kMapEntryCount, kMaxMapEntries); }
 
 // ---------------------------------------------------------------------------

@@ -219,6 +219,8 @@ public:
     static bool AddMapEntry(uint8_t kind, const sFixedVector& position);
     static void RemoveMapEntryAt(uint32_t n);
     static uint32_t GetMapEntry(uint32_t n);
+    // An entry past the count is not written.
+    static void SetMapEntry(uint32_t n, uint32_t entry);
     static uint32_t GetMapEntryCount();
 
     // Dealer tips. AddDealerTip returns false when three are held. A tip past

@@ -14,6 +14,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/hud/Hud.h"
 #include "gui/map/Radar.h"
+#include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTransition.h"
@@ -222,6 +223,10 @@ void cMapApp::StepPadTabs() {
     }
     mHelpReset = 0;
     if (!nextFires && !prevFires) return;
+    // The tutorial's choice of a row holds the bar where it is.
+    if (Pda().TutorialId() == cWidgetBar::kHeldTutorial && Pda().TutorialStep() == cWidgetBar::kHeldTutorialStep) {
+        return;
+    }
     if (nextFires) mPadTab = mPadTab == 0 ? 3 : mPadTab - 1;
     if (prevFires) mPadTab = mPadTab == 3 ? 0 : mPadTab + 1;
     if (bar->State() == cWidgetBar::kRightListOpen) bar->Close();
@@ -273,13 +278,14 @@ void cMapApp::UpdateView() {
         bool touchUsed = false;
         if (barState < cWidgetBar::kLeftListOpen && PlayerTable().Current() != nullptr) {
             HandlePadSelection();
-            // The stand-in's 1 means the menu left the touch to the view.
             touchUsed = HandleMarkerMenuTouch() == 0;
         }
         if (!touchUsed) {
             if (tapped && mViewRect.Contains(tx, ty) && mWaypointLocked == 0 &&
                 !(Radar().Route().IsTaxiRequestOpen() && IsOnTaxiConfirmRing(tx, ty))) {
-                PlaceWaypoint(tx - mViewRect.x, ty - mViewRect.y);
+                // The view's pixels are the PDA's: the rect only bounds the touches.
+                PlaceWaypoint(tx, ty);
+                if (Pda().TutorialId() == 4 && Pda().TutorialStep() == 4) Pda().SetTutorialStep(5);
             }
             if (touch.GetFrameEvent() != 0 && mDragging == 0 && mViewRect.Contains(tx, ty)) {
                 mMomentum.Stop();

@@ -10,6 +10,7 @@
 // top-left corner is the radar's view origin.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -131,31 +132,61 @@ public:
     static void OnBack(GuiEvent* event);
     static void OnTaskBarBack(GuiEvent* event);
 
-    // --- waypoint, selection, markers, taxi panel and tutorials ---
-    // These come with their own screens; until then they do nothing.
-    void PlaceWaypoint(int32_t /*viewX*/, int32_t /*viewY*/) {}
-    void SnapToNearestIcon() { mSnapPending = 0; }
-    void HandlePadSelection() {}
-    // 1: the marker menu used the touch. Without the menu it never does,
-    // so the stand-in answers that the view may go on.
-    int32_t HandleMarkerMenuTouch() { return 1; }
-    void AnimateMarkerMenu() {}
-    void ShowGpsTutorialMessage() {}
-    void UpdateTutorial() {}
-    void OpenTaxiPanel() {}
-    void UpdateTaxiPanel() {}
-    void HideTaxiPanel() {}
-    void UpdateTaxiFare() {}
-    void DeleteTaxiPanel() {}
-    bool IsOnTaxiConfirmRing(int32_t /*x*/, int32_t /*y*/) const { return false; }
+    // --- waypoint, selection and markers (MapMarkers.cpp) ---
+    // The waypoint at the view position (map pixels from the origin).
+    void PlaceWaypoint(int32_t viewX, int32_t viewY);
+    // The radar's icon tap on the map, and the controller's select.
+    void SelectIcon(cSprite* icon, const sFixedVector& position);
+    void SnapToNearestIcon();
+    void HandlePadSelection();
+    // 0: the marker menu (or the taxi panel) used the touch and the view
+    // leaves it this frame; 1: the view goes on.
+    int32_t HandleMarkerMenuTouch();
+    void AddMarker();
+    void RemoveMarker();
+    void CycleMarkerColour(bool up);
+    void AnimateMarkerMenu();
+    // The radar icon a sprite shows (34 a marker, 35 the waypoint, 120 the
+    // taxi destination, ...).
+    static int32_t IconKind(const cSprite& icon);
+    // The world point under a view position, whole map pixels.
+    static sFixedVector ViewToWorld(int32_t viewX, int32_t viewY);
 
-    // The radar's icon tap on the map.
-    void SelectIcon(cSprite* sprite, const sFixedVector& position) {
-        mSelection = sprite;
-        mSelectedPosition = position;
-    }
+    // --- tutorials (MapTutorial.cpp) ---
+    void ShowGpsTutorialMessage();
+    static void OnGpsTutorialMessageClosed(uint64_t user);
+    void UpdateTutorial();
+
+    // --- the taxi panel of destination-request mode (TaxiDestinationPanel.cpp) ---
+    void OpenTaxiPanel();
+    void BuildTaxiPanel();
+    void UpdateTaxiPanel();
+    void HideTaxiPanel();
+    // For the route's destination, or for a point.
+    void UpdateTaxiFare();
+    void UpdateTaxiFare(const sFixedVector& point);
+    void DeleteTaxiPanel();
+    bool IsOnTaxiConfirmRing(int32_t x, int32_t y) const;
+    // The panel's input step for the pad and touch handling: 0 when the
+    // panel used the input (the view stops for this frame), else 1 (also
+    // without a panel).
+    int32_t StepTaxiPanelInput();
+    cTaxiDestinationPanel* TaxiPanel() const { return mTaxiPanel.get(); }
+    // The panel's input step as the selection handlers read it: true when
+    // the panel used the input.
+    bool TaxiPanelInput();
+
     cSprite* SelectedIcon() const { return mSelection; }
-    const sFixedVector& SelectedPosition() const { return mSelectedPosition; }
+    cSprite* PreviousSelection() const { return mPreviousSelection; }
+    bool IsSnapPending() const { return mSnapPending != 0; }
+    bool IsMarkerMenuOpen() const { return mMarkerMenuOpen != 0; }
+    int32_t MenuAnimation() const { return mMenuAnimation; }
+    uint8_t MenuRingId() const { return mMenuRingId; }
+    uint8_t MenuText1Id() const { return mMenuText1Id; }
+    uint8_t MenuText2Id() const { return mMenuText2Id; }
+    int32_t TutorialScrolled() const { return mTutorialScrolled; }
+    uint32_t TutorialFrame() const { return mTutorialFrame; }
+    cSprite* TutorialHighlight() const { return mTutorialHighlight; }
 
     // --- state ---
     int32_t StartStep() const { return mStartStep; }
@@ -196,6 +227,20 @@ public:
     uint8_t mTutorialCounter = 0;
 
 private:
+    // The marker menu (MapMarkers.cpp).
+    struct sRingRect {
+        int32_t x, y, w, h;  // y is the lower edge
+    };
+    cSprite* ChildSprite(uint8_t id) const;
+    bool RingRect(sRingRect& out) const;
+    bool IsOverIcon(const cSprite& icon, int32_t x, int32_t y) const;
+    void OpenMarkerMenu(bool marker);
+    void CloseMarkerMenu();
+    void SetMenuText1(int32_t pdaTextId);
+    void StartPadRecentre();
+    void HandleTaxiPadSelection();
+    // PDA tutorial 4 (MapTutorial.cpp).
+    void RunPdaTutorialStep(uint8_t step);
     void HandleController();
     void StepPadTabs();
     void PlaceLocator(int32_t ox, int32_t oy);
@@ -227,11 +272,10 @@ private:
     uint16_t mTapY = 0;
     uint32_t mTutorialFrame = 0;
     cSprite* mTutorialHighlight = nullptr;
-    cTaxiDestinationPanel* mTaxiPanel = nullptr;
+    std::unique_ptr<cTaxiDestinationPanel> mTaxiPanel;
     uint8_t mSnapPending = 0;
     cSprite* mSelection = nullptr;
     cSprite* mPreviousSelection = nullptr;
-    sFixedVector mSelectedPosition{0, 0, 0};
     uint8_t mMenuRingId = 0;
     uint8_t mMenuText1Id = 0;
     uint8_t mMenuText2Id = 0;
@@ -239,6 +283,10 @@ private:
     uint8_t mLocatorId = 0;
     uint8_t mMarkerMenuOpen = 0;
     int32_t mMenuAnimation = 0;
+    int32_t mMenuFrame = 0;
+    int32_t mTutorialOriginX = 0;
+    int32_t mTutorialOriginY = 0;
+    int32_t mTutorialScrolled = 0;
     sFixedVector mViewCentre{0, 0, 0};
     uint8_t mRecentreDone = 0;
     int32_t mStartDelay = kStartDelayFrames;

@@ -32,6 +32,7 @@
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/Safehouses.h"
+#include "script/runtime/MapPosition.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/OverlayManager.h"
 
@@ -192,7 +193,7 @@ void cMapApp::BuildScreen() {
     cGpsRoute& route = Radar().Route();
     if (route.IsTaxiRequestOpen()) {
         pda.SetInputEnabled(true);
-        OpenTaxiPanel();
+        BuildTaxiPanel();
     }
     mTopScreenMap.SetLayer(1);
     const sGpsDestination& destination = route.Destination();
@@ -523,7 +524,8 @@ void cMapApp::ApplyListRequest() {
     const uint8_t step = Pda().TutorialStep();
     if (e != -1) {
         if ((tutorial == 4 && step == 8) || (tutorial == 11 && step == 7)) {
-            if (cWidgetBar* bar = WidgetBar()) bar->mKeepOpen = 0;
+            // The lock that held the bar through the step.
+            if (cWidgetBar* bar = WidgetBar()) bar->mBusy = 0;
             if (tutorial == 4) ++mTutorialCounter;
         }
         mTopScreenMap.DropCurrentIcon();
@@ -919,9 +921,7 @@ void cMapApp::FillMarkerList() {
     // The one scale of all rows, from the widest name.
     float widest = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t word = cProgressRecord::GetMapEntry(static_cast<uint32_t>(i));
-        const sFixedVector at{(static_cast<int32_t>(word & 0x1FFF) - 3540) * kFixedOne,
-                              (static_cast<int32_t>((word >> 13) & 0x1FFF) - 2520) * kFixedOne, 0};
+        const sFixedVector at = UnpackMarkerPosition(cProgressRecord::GetMapEntry(static_cast<uint32_t>(i)));
         const uint16_t* name = ZoneName(at);
         widest = std::max(widest, static_cast<float>(TextWidth(name != nullptr ? name : PdaText(39), kRowFont)));
     }
@@ -930,21 +930,18 @@ void cMapApp::FillMarkerList() {
     const bool taxi = Radar().Route().IsTaxiRequestOpen();
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t word = cProgressRecord::GetMapEntry(static_cast<uint32_t>(i));
-        const sFixedVector at{(static_cast<int32_t>(word & 0x1FFF) - 3540) * kFixedOne,
-                              (static_cast<int32_t>((word >> 13) & 0x1FFF) - 2520) * kFixedOne, 0};
-        const uint32_t colourIndex = (word >> 26) & 0xF;
+        const sFixedVector at = UnpackMarkerPosition(word);
+        // A saved colour past 3 shows as colour 0.
+        const uint32_t colourIndex = MarkerColour(word);
         const uint16_t* name = ZoneName(at);
         cListBoxItem* row = fill.AddRow(name != nullptr ? name : PdaText(39), i);
         if (row == nullptr) continue;
         row->SetRowTextScale(scale);
         uint8_t palette = static_cast<uint8_t>(colourIndex);
-        uint32_t tint = 0xFFFFFFFFu;
-        switch (colourIndex) {
-            case 0: tint = 0xFF0000FFu; break;
-            case 1: tint = 0xFF00FF00u; palette = taxi ? 4 : 1; break;
-            case 2: tint = 0xFFFF0000u; palette = taxi ? 2 : 2; break;
-            case 3: tint = 0xFF00FFFFu; palette = taxi ? 15 : 3; break;
-            default: break;
+        const uint32_t tint = MarkerColourTint(colourIndex);
+        if (taxi) {
+            constexpr std::array<uint8_t, kMarkerColourCount> kTaxiPalettes{0, 4, 2, 15};
+            palette = kTaxiPalettes[colourIndex];
         }
         mTopScreenMap.AddIcon(Radar().GetIconFrame(cRadar::kIconMark), at, static_cast<uint8_t>(colourIndex), i, false);
         AddRowIcon(*row, Radar().GetIconFrame(cRadar::kIconMark), palette, tint, 12, 10);

@@ -24,6 +24,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
+#include "script/runtime/MapPosition.h"
 
 namespace Gui {
 
@@ -54,21 +55,15 @@ constexpr uint8_t kMode6Blinks = 4;
 constexpr uint8_t kMode6Period = 5;
 constexpr uint8_t kMode6Rest = 60;
 
-// Mark icon tints by colour index 0..3; taxi palettes for indices 1..4.
-constexpr uint32_t kMarkTints[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
+// Taxi palettes for mark colours 1..4 (a saved colour past 3 shows as 0).
 constexpr uint8_t kTaxiMarkPalettes[4] = {4, 2, 15, 1};
-constexpr uint32_t kMarkColourIndices = 16;
 
 struct sMark {
     sFixedVector position;
     uint32_t colour;
 };
 
-sMark DecodeMark(uint32_t word) {
-    const int32_t x = static_cast<int32_t>(word & 0x1FFF) - 3540;
-    const int32_t y = static_cast<int32_t>((word >> 13) & 0x1FFF) - 2520;
-    return {{x * kFixedOne, y * kFixedOne, 0}, (word >> 26) & 0xF};
-}
+sMark DecodeMark(uint32_t word) { return {UnpackMarkerPosition(word), MarkerColour(word)}; }
 
 // Saved data may claim any count; at most 20 marks are ever used.
 int32_t MarkCount() {
@@ -77,7 +72,7 @@ int32_t MarkCount() {
 
 uint8_t MarkPalette(uint32_t colour, bool taxi) {
     if (taxi && colour >= 1 && colour <= 4) return kTaxiMarkPalettes[colour - 1];
-    return static_cast<uint8_t>(colour % kMarkColourIndices);
+    return static_cast<uint8_t>(colour);
 }
 
 bool IsUntappableIcon(uint8_t icon) {
@@ -179,8 +174,7 @@ cSprite* cRadar::CreateMarkIcon(int32_t mark) {
     if (sprite == nullptr) return nullptr;
     sprite->SetLayer(kMarkLayer, true);
     const uint32_t colour = DecodeMark(cProgressRecord::GetMapEntry(static_cast<uint32_t>(mark))).colour;
-    // Only the first four colour indices have a tint of their own.
-    if (colour < std::size(kMarkTints)) sprite->colour = kMarkTints[colour];
+    sprite->colour = MarkerColourTint(colour);
     return sprite;
 }
 
@@ -446,8 +440,9 @@ void cRadar::CheckIconTap(cSprite& sprite, const sFixedVector& point) const {
     if (std::abs(touches.X() - sprite.x) >= kTapReach || std::abs(touches.Y() - sprite.y) >= kTapReach) return;
     const uint8_t icon = sprite.frame != nullptr ? static_cast<uint8_t>(sprite.frame->unused & 0xFF) : 0;
     if (IsUntappableIcon(icon)) return;
-    // The player arrow is never a choice, whatever its frame says.
-    if (&sprite == GetPlayerArrowSprite()) return;
+    // The player arrow and the destination's own icon are never a choice,
+    // whatever their frames say.
+    if (&sprite == GetPlayerArrowSprite() || &sprite == GetDestinationIconSprite()) return;
     if (auto* map = dynamic_cast<cMapApp*>(Pda().GetCurrentApp())) map->SelectIcon(&sprite, point);
 }
 

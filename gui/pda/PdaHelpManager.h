@@ -124,6 +124,8 @@ public:
     static void ResetPadNavigation();
 
     int32_t Mode() const { return mMode; }
+    // The text id of the latest direct text.
+    int32_t DirectText() const { return mDirectText; }
     // Whether the PDA has a help manager whose topic list or panel is in use
     // (a mode other than 0 and 3): the lists' automatic scroll and the widget
     // bar's idle close wait while it is.

@@ -218,6 +218,10 @@ void FireHudQuitCallback() { Fire(State().hudQuit); }
 bool HasHudActionCallback() { return State().hudAction.has_value(); }
 bool HasHudQuitCallback() { return State().hudQuit.has_value(); }
 
+// --- the map's GPS tutorial ---
+
+void SetMapTutorialStep(int32_t word) { Pda().SetMapHintState(word); }
+
 // --- the lucky charm ---
 
 void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway); }

@@ -96,6 +96,12 @@ void FireHudQuitCallback();
 bool HasHudActionCallback();
 bool HasHudQuitCallback();
 
+// --- the map's GPS tutorial ---
+// The map tutorial word the map reads and steps: 0 and 1 a limited map
+// (no waypoint, no tabs), 2 and 4 its GPS message on the next visit, 3 the
+// full map, 5 the tutorial done.
+void SetMapTutorialStep(int32_t word);
+
 // --- the lucky charm ---
 // The pickup manager's lucky-charm byte back to 8, as the lion leaves it
 // when the player walks away.

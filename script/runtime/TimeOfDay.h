@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
+
 // Hours since midnight in 4.12 (4096 an hour), 0 up to 24 hours.
 int32_t GetTimeOfDay();
 // 0 .. 6.
@@ -28,3 +30,12 @@ void ResetClockSpeedTarget();
 // Shows the whole hour until RestoreClockSpeed.
 void LockClockToHour(int32_t hours);
 void RestoreClockSpeed();
+
+// The straight distance between two world points (20.12), truncated to
+// 32 bits.
+uint32_t TripDistance(const sFixedVector& a, const sFixedVector& b);
+// A ride to the destination: the clock moves on by the straight distance
+// from the player divided by 1000 hours (4.12, 1000 units an hour), then
+// SetTimeOfDay. Whole days of a trip drop out first, so the clock lands on
+// the right hour whatever the distance. Answers the hours added.
+int32_t AdvanceClockForTrip(const sFixedVector& destination, const sFixedVector& player);

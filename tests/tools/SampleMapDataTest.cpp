@@ -230,6 +230,29 @@ TEST_F(SampleMapDataTest, TheMapsTextsAreInTheirTables) {
     EXPECT_EQ(distance[4], GetPdaSharedTextTable()->mStrings[90][0]) << "the unit follows the number";
 }
 
+TEST_F(SampleMapDataTest, TheTaxiPanelsTextsAreInTheirTables) {
+    ASSERT_TRUE(LoadMainText("E_MAIN.wqt"));
+    ASSERT_TRUE(LoadAppText("PDA_MA"));
+    ASSERT_TRUE(LoadPdaSharedText("PDA"));
+    // The title, money label and hint, and help texts 1376 and 1388.
+    for (const uint32_t id : {53u, 54u, 59u, 49u, 61u}) {
+        EXPECT_FALSE(Text(GetAppTextTable(), id).empty()) << "PDA_MA " << id;
+    }
+    EXPECT_FALSE(Text(GetPdaSharedTextTable(), 97).empty());
+    EXPECT_FALSE(Text(GetPdaSharedTextTable(), 100).empty());
+    // The fare and the money are figures put into their texts.
+    const uint16_t fare = 57;
+    const uint16_t* fareText = cTextTable::Format(GetPdaSharedTextTable(), 0, {sTextArgument::Number(&fare)});
+    ASSERT_NE(fareText, nullptr);
+    EXPECT_EQ(fareText[0], '$');
+    EXPECT_EQ(fareText[1], '5');
+    EXPECT_EQ(fareText[2], '7');
+    const uint16_t money[] = {'1', '2', 0};
+    const uint16_t* moneyText = cTextTable::Format(GetMainTextTable(), 256, {sTextArgument::Text(money)});
+    ASSERT_NE(moneyText, nullptr);
+    EXPECT_EQ(moneyText[1], '1');
+}
+
 TEST_F(SampleMapDataTest, TheMapAndPortraitSpriteSetsHoldEveryFrameTheScreensName) {
     EXPECT_GE(FirstWord("SS_GPS.bin"), 36) << "frames up to 35";
     EXPECT_GE(FirstWord("SS_Portraits.bin"), 17) << "portraits up to 16";

@@ -148,7 +148,7 @@ TEST_F(RadarIconTest, StartupMakesAnIconPerMarkAndRemovingTheFirstMovesTheOthers
     EXPECT_EQ(Radar().RemoveMarkIcon(first), -1) << "gone already";
 }
 
-TEST_F(RadarIconTest, SavedMarksCountAtMostTwentyAndOnlyColoursZeroToThreeAreTinted) {
+TEST_F(RadarIconTest, SavedMarksCountAtMostTwentyAndColoursPastThreeShowAsColourZero) {
     for (int32_t i = 0; i < 20; ++i) {
         ASSERT_TRUE(cProgressRecord::AddMapEntry(static_cast<uint8_t>(i % 16), {U(i), U(-i), 0}));
     }
@@ -159,13 +159,15 @@ TEST_F(RadarIconTest, SavedMarksCountAtMostTwentyAndOnlyColoursZeroToThreeAreTin
     EXPECT_EQ(Radar().GetMarkIconSprite(20), nullptr);
     EXPECT_EQ(Radar().GetMarkIconSprite(0)->colour, 0xFF0000FFu);
     EXPECT_EQ(Radar().GetMarkIconSprite(3)->colour, 0xFF00FFFFu);
-    EXPECT_EQ(Radar().GetMarkIconSprite(4)->colour, 0xFFFFFFFFu) << "no tint past index 3";
-    EXPECT_EQ(Radar().GetMarkIconSprite(15)->colour, 0xFFFFFFFFu);
+    // Save data may hold colours 4 to 15; the table has four: they show as 0.
+    EXPECT_EQ(Radar().GetMarkIconSprite(4)->colour, 0xFF0000FFu) << "no tint read past index 3";
+    EXPECT_EQ(Radar().GetMarkIconSprite(15)->colour, 0xFF0000FFu);
 
-    // The palette row is the colour index.
+    // The palette row is the colour index, 0 for those past 3.
     Radar().Draw(1);
-    EXPECT_EQ(Radar().GetMarkIconSprite(15)->style, 15);
-    EXPECT_EQ(Radar().GetMarkIconSprite(5)->style, 5);
+    EXPECT_EQ(Radar().GetMarkIconSprite(2)->style, 2);
+    EXPECT_EQ(Radar().GetMarkIconSprite(15)->style, 0);
+    EXPECT_EQ(Radar().GetMarkIconSprite(5)->style, 0);
     EXPECT_EQ(Radar().GetMarkIconSprite(5)->visible, 1) << "5 units away: on the radar";
 }
 
@@ -350,32 +352,41 @@ TEST_F(RadarIconTest, ATapSelectsAnIconOnlyWithinSixteenPixelsAndNeverThePlayerA
     const int32_t x = mark->x;
     const int32_t y = mark->y;
 
+    // What the map does with a tapped icon: it routes to it under the icon's kind.
+    Gui::cGpsRoute& route = Radar().Route();
+    const auto chosen = [&route] { return route.Destination().iconId; };
+    const auto forget = [&route] {
+        Gui::sGpsDestination destination = route.Destination();
+        destination.iconId = 0;
+        route.SetDestination(destination);
+    };
     const struct {
         int32_t dx, dy;
         bool selects;
     } cases[] = {{0, 0, true}, {15, -15, true}, {16, 0, false}, {0, -16, false}, {-16, 3, false}};
     for (const auto& c : cases) {
-        map.SelectIcon(nullptr, {0, 0, 0});
+        forget();
         Tap(x + c.dx, y + c.dy);
         ASSERT_TRUE(TouchState().IsDownOnFirstTap());
         Radar().PlaceIcon(mark, {0, 0, 0}, false, false);
-        EXPECT_EQ(map.SelectedIcon(), c.selects ? mark : nullptr) << c.dx << ", " << c.dy;
+        EXPECT_EQ(chosen(), c.selects ? cRadar::kIconMark : 0) << c.dx << ", " << c.dy;
     }
 
     // The player arrow, tapped dead on.
     cSprite* arrow = Radar().GetPlayerArrowSprite();
     ASSERT_NE(arrow, nullptr);
     Radar().PlaceIcon(arrow, {0, 0, 0}, true, true);
-    map.SelectIcon(nullptr, {0, 0, 0});
+    forget();
     Tap(arrow->x, arrow->y);
     Radar().PlaceIcon(arrow, {0, 0, 0}, true, true);
-    EXPECT_EQ(map.SelectedIcon(), nullptr);
+    EXPECT_EQ(chosen(), 0);
 
     // Before the map's tutorial has come far enough nothing is tapped.
     Pda().SetMapHintState(2);
     Tap(x, y);
     Radar().PlaceIcon(mark, {0, 0, 0}, false, false);
-    EXPECT_EQ(map.SelectedIcon(), nullptr);
+    EXPECT_EQ(chosen(), 0);
+    EXPECT_EQ(map.SelectedIcon(), nullptr) << "a tap routes; it does not select";
 }
 
 // Frames at which the phase changed, over so many updates.

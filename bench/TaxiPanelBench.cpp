@@ -1,0 +1,138 @@
+// The map's taxi panel:
+//
+// - One map frame in taxi mode with the fare part shown and a finger held
+//   on the confirm ring (the panel's update, its input step and the ring
+//   test the view makes): under 1 % of a 30 Hz frame, allocating nothing.
+// - A fare update when the player picks a point (the distance, the fare,
+//   the fare text made again): under 1 % of a 30 Hz frame.
+// - The fare's integer formula against the same figure in doubles: the
+//   integer form must not be slower.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "bench/AllocationCount.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/Game.h"
+#include "engine/core/PositionPrimitive.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/renderer/SpriteManager.h"
+#include "gui/controls/TouchState.h"
+#include "gui/map/MapApp.h"
+#include "gui/map/Radar.h"
+#include "gui/map/TaxiDestinationPanel.h"
+#include "gui/pda/Pda.h"
+#include "platform/ios/EnginePlatform.h"
+#include "script/runtime/EventHandler.h"
+
+namespace {
+
+class cQuietScript final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t /*index*/) override {}
+};
+
+void SetUpWorld() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SetViewSize(1024, 768);
+    if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
+    if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
+    CreatePositionPool();
+    CreateSpritePool();
+    ResetPositionList();
+    SetFrameCounter(100);
+    TouchState().Reset();
+    Pda().SetInputEnabled(true);
+    Pda().SetMapHintState(5);
+}
+
+// The map in taxi mode, its build animation over.
+Gui::cMapApp& OpenTaxiMap(cQuietScript& script) {
+    SetUpWorld();
+    Radar().Route().OpenTaxiRequest(sCallbackHandle(script.WeakProxy(), 1));
+    Pda().LoadApp(Gui::cMapApp::kAppId);
+    Pda().CreateAppNow();
+    auto& map = dynamic_cast<Gui::cMapApp&>(*Pda().GetCurrentApp());
+    while (map.State() != Gui::cPdaApp::kRunning) map.OnStart();
+    for (int32_t i = 0; i < 80 && map.TaxiPanel()->State() != 0; ++i) {
+        AdvanceFrameCounter();
+        map.Update();
+    }
+    return map;
+}
+
+void CloseMap() {
+    Pda().LoadApp(0);
+    Pda().CreateAppNow();
+    Radar().Route().SetTaxiFare(0);
+    Game().SetPaused(false, false);
+}
+
+void RunTaxiMapFrame(benchmark::State& state) {
+    SetUpWorld();
+    cQuietScript script;
+    Gui::cMapApp& map = OpenTaxiMap(script);
+    map.UpdateTaxiFare({1000 * 4096, 0, 0});
+    map.StepTaxiPanelInput();
+    for (int32_t i = 0; i < 10; ++i) {
+        AdvanceFrameCounter();
+        map.Update();
+    }
+    TouchState().OnTouchBegin(1, 240, 160);
+    const uint64_t allocations = AllocationCount();
+    for (auto _ : state) {
+        AdvanceFrameCounter();
+        TouchState().Update();
+        map.Update();
+        benchmark::DoNotOptimize(map.StepTaxiPanelInput());
+        benchmark::DoNotOptimize(map.IsOnTaxiConfirmRing(240, 160));
+    }
+    state.counters["allocations"] = static_cast<double>(AllocationCount() - allocations);
+    TouchState().Reset();
+    CloseMap();
+}
+
+void RunFareUpdate(benchmark::State& state) {
+    SetUpWorld();
+    cQuietScript script;
+    Gui::cMapApp& map = OpenTaxiMap(script);
+    int32_t x = 0;
+    for (auto _ : state) {
+        // A fare is known from the first pick on: the help text stays shut.
+        x = (x + 97) % 4000;
+        map.UpdateTaxiFare({x * 4096, 2000 * 4096, 0});
+        benchmark::DoNotOptimize(Radar().Route().TaxiFare());
+    }
+    CloseMap();
+}
+
+int32_t FareInDoubles(uint32_t distance) {
+    const double units = static_cast<double>(distance) / 4096.0;
+    return static_cast<int32_t>(std::min(std::floor(units * 100.0 / 3500.0), 100.0));
+}
+
+template <int32_t (*Fare)(uint32_t)>
+void RunFare(benchmark::State& state) {
+    uint32_t d = 12345;
+    int32_t sum = 0;
+    for (auto _ : state) {
+        d = d * 1664525u + 1013904223u;
+        sum += Fare(d >> 6);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(RunTaxiMapFrame)->Name("BM_TaxiMapFrame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunFareUpdate)->Name("BM_TaxiFareUpdate")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunFare<Gui::TaxiFareForDistance>)->Name("BM_FareInteger");
+BENCHMARK(RunFare<FareInDoubles>)->Name("BM_FareDoubles");
+
+}  // namespace
+
+BENCHMARK_MAIN();
