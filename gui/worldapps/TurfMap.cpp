@@ -15,7 +15,6 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteManager.h"
-#include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "gui/controls/Pads.h"
@@ -360,13 +359,12 @@ void cTurfMap::CreateDealerDots() {
 void cTurfMap::SetPanelText(eWindow window, const uint16_t* text, int32_t font, int32_t x, int32_t y,
                             int32_t maxWidth, int32_t h, uint32_t alignment) {
     uint8_t& id = mWindowIds[window];
+    // A text block holds glyphs for the text it was made for; a longer one
+    // set into it would lose its end, so a new text gets a window of its own
+    // where it stood.
     if (id != 0) {
-        if (cSprite* sprite = SpriteOf(id)) {
-            if (cTextBlock* block = sprite->ShownTextBlock(); block != nullptr && text != nullptr) {
-                block->SetText(text, 0, -1);
-            }
-        }
-        return;
+        RemoveChildById(id);
+        id = 0;
     }
     id = AddTextWindow(text, font, x, y, kDrawType, maxWidth, h, alignment, 0);
     if (cSprite* sprite = SpriteOf(id)) {
@@ -510,7 +508,6 @@ void cTurfMap::HandleInput(bool widgetBarOpen) {
                 break;
             }
         }
-        if (mZoomed != 0) return;
         if (pressed(kPreviousAction) || pressed(kNextAction)) {
             mSelectedTurf = NextKnownTurf(mSelectedTurf, pressed(kPreviousAction) ? -1 : 1);
             ShowTurfInfo(mSelectedTurf);
@@ -618,14 +615,10 @@ void cTurfMap::ShowDealerInfo(int32_t select, int32_t slotIndex) {
     MoveTo(mWindowIds[kInfoPanel], x, y);
     Show(mWindowIds[kInfoPanel], true);
     const uint16_t* name = MainText(kDealerNameBase + slot.site);
-    if (mWindowIds[kDealerName] == 0) {
-        mWindowIds[kDealerName] = AddTextWindow(name, 0, x + 10, y - 58, kDrawType, 160, 768, 0, 0);
-        if (cSprite* sprite = SpriteOf(mWindowIds[kDealerName])) sprite->SetLayer(kPanelLayer, true);
-    } else if (cSprite* sprite = SpriteOf(mWindowIds[kDealerName])) {
-        if (cTextBlock* block = sprite->ShownTextBlock(); block != nullptr && name != nullptr) {
-            block->SetText(name, 0, -1);
-        }
-    }
+    // Made anew for each dealer, as the panel's texts are.
+    if (mWindowIds[kDealerName] != 0) RemoveChildById(mWindowIds[kDealerName]);
+    mWindowIds[kDealerName] = AddTextWindow(name, 0, x + 10, y - 58, kDrawType, 160, 768, 0, 0);
+    if (cSprite* sprite = SpriteOf(mWindowIds[kDealerName])) sprite->SetLayer(kPanelLayer, true);
     MoveTo(mWindowIds[kDealerName], x + 10, y - 58);
     Show(mWindowIds[kDealerName], true);
     if (mWindowIds[kRouteHint] == 0) {
