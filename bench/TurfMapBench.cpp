@@ -149,6 +149,11 @@ void TurfMapFrame(benchmark::State& state) {
         return;
     }
 
+    // The first frames make the GL's programs for the map's draws.
+    for (int32_t frame = 0; frame < 4; ++frame) {
+        map->Draw(0);
+        gl.Flush();
+    }
     const uint64_t allocations = AllocationCount();
     const double began = ThreadSeconds();
     for (auto _ : state) {
@@ -180,3 +185,4 @@ void TurfMapFrame(benchmark::State& state) {
 BENCHMARK(TurfMapFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
