@@ -441,3 +441,51 @@ TEST_F(TurfMapTest, TipsNamingNoSiteMatchNothingAndTheCycleIndexIsBroughtIntoThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TurfMapTest, LeavingTheTabUnzoomsAndDarkensAndTheNextVisitBuildsAfresh) {
+    Know({0, 2});
+    Open();
+    Press(42);
+    mHost->Settle();
+    ASSERT_TRUE(Map().IsZoomed());
+    ASSERT_EQ(Pda().ZoomMask(), 128u);
+    mHost->LeaveTab();
+    EXPECT_FALSE(Map().IsZoomed());
+    EXPECT_EQ(Pda().ZoomMask(), 0u);
+    EXPECT_FLOAT_EQ(Pda().ZoomFactor(), 1.0f);
+    for (int32_t t = 0; t < cTurfMap::kTurfCount; ++t) EXPECT_EQ(Map().Turf(t).brightness, 0u) << t;
+    EXPECT_EQ(Map().UsedCount(), 0);
+    mHost->OpenTab();
+    mHost->Settle();
+    EXPECT_NE(Map().WindowId(cTurfMap::kTitle), 0);
+    EXPECT_NE(Map().WindowId(cTurfMap::kGangName), 0);
+    EXPECT_EQ(Map().Turf(5).brightness, cTurfMap::kFullBrightness);
+}
+
+// The turf-map pixel of a world point, floored after rounding to 1/4096.
+TEST(TurfMapPixelTest, WorldPointsMapToWholePixelsRoundedDown) {
+    struct sCase {
+        int32_t x, y;  // world units
+        int16_t px, py;
+    };
+    for (const sCase& c : {sCase{0, 0, 170, 190}, sCase{-3540, 2520, -70, 10}, sCase{3540, -2520, 410, 370},
+                           sCase{-3541, 2521, -71, 9}}) {
+        SCOPED_TRACE(c.x);
+        const uint32_t packed = cTurfMap::MapPixel({c.x * 4096, c.y * 4096, 0});
+        EXPECT_EQ(static_cast<int16_t>(packed & 0xFFFF), c.px);
+        EXPECT_EQ(static_cast<int16_t>(packed >> 16), c.py);
+    }
+}
+
+TEST(TurfMapGangTest, OnlyTheNineGangsHaveKnownBytes) {
+    SetGangKnown(8, true);
+    SetGangKnown(9, true);
+    EXPECT_TRUE(IsGangKnown(8));
+    EXPECT_FALSE(IsGangKnown(9));
+    SetGangKnown(8, false);
+    EXPECT_FALSE(IsGangKnown(8));
+}
+
+}  // namespace
