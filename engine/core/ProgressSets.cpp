@@ -43,3 +43,7 @@ uint8_t GetExtraEntryFlag() { return Held().extra; }
 void SetExtraEntryFlag(uint8_t value) { Held().extra = value; }
 void ClearProgressSets() { Held() = {}; }
 bool IsDealerKnown(uint32_t site) { return cProgressRecord::GetDealerSite(site) != 0; }
+// The progress record keeps one byte per gang; the story scripts set it to 1
+// once the player has met the gang.
+bool IsGangKnown(uint32_t gang) { return cProgressRecord::GetTurfState(gang) != 0; }
+void SetGangKnown(uint32_t gang, bool known) { cProgressRecord::SetTurfState(gang, known ? 1 : 0); }

@@ -31,3 +31,6 @@ void SetExtraEntryFlag(uint8_t value);
 // Clears set C, T46, T33 and the extra flag (a new game).
 void ClearProgressSets();
 bool IsDealerKnown(uint32_t site);
+// Gangs 0 to 8; another index reads as unknown and writes nothing.
+bool IsGangKnown(uint32_t gang);
+void SetGangKnown(uint32_t gang, bool known);
