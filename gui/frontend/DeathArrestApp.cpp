@@ -12,7 +12,10 @@ constexpr int32_t kCoverFade = 1;
 }  // namespace
 
 void cDeathArrestApp::OnStart() {
-    if (mUncovered == 0) {
+    // The first step builds the screen under the cover and lets it be drawn
+    // once; the cover lifts from the second, so no half-built frame shows.
+    if (mStartSteps < 2) ++mStartSteps;
+    if (mUncovered == 0 && mStartSteps >= 2) {
         mUncovered = 1;
         if (cPlayer* player = PlayerTable().Current()) {
             if (player->ScreenFade(kCoverFade).IsCovering() || player->ScreenFade(kCoverFade).IsActive()) {
@@ -20,7 +23,7 @@ void cDeathArrestApp::OnStart() {
             }
         }
     }
-    cFrontendScreen::OnStart();
+    if (mUncovered != 0) cFrontendScreen::OnStart();
 }
 
 }  // namespace Gui

@@ -21,12 +21,13 @@ public:
         PlaceOnScreen();
         return made;
     }
-    // Uncovers once, then runs.
+    // Uncovers once on its second step, then runs.
     void OnStart() override;
     bool HasUncovered() const { return mUncovered != 0; }
 
 private:
     uint8_t mUncovered = 0;
+    uint8_t mStartSteps = 0;
 };
 
 }  // namespace Gui
