@@ -44,6 +44,10 @@ public:
     // The mode the screen was built in.
     int32_t Mode() const { return mMode; }
 
+    uint8_t SlotWindowId(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? mSlotButtons[static_cast<size_t>(slot)] : 0;
+    }
+
     static void OnSlot(GuiEvent* event);
 
 private:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/SaveGame.h"
 #include "gui/frontend/FrontendScreen.h"
 
 namespace Gui {
@@ -18,10 +19,10 @@ public:
     // The switches of the settings word.
     static constexpr uint32_t kLayoutShift = 14;  // two bits, layout file 0-3
     static constexpr uint32_t kLayoutMask = 3u << kLayoutShift;
-    static constexpr uint32_t kRadarRotates = 1u << 19;
-    static constexpr uint32_t kRadarOff = 1u << 22;
+    static constexpr uint32_t kRadarRotates = savegame::kSettingRadarRotates;
+    static constexpr uint32_t kRadarOff = savegame::kSettingRadarHidden;
     static constexpr uint32_t kHudBars = 1u << 23;
-    static constexpr uint32_t kGpsArrows = 1u << 24;
+    static constexpr uint32_t kGpsArrows = savegame::kSettingGpsArrows;
     static constexpr uint32_t kOptionButtons = 1u << 27;
     static constexpr uint32_t kSwitchBits = kRadarRotates | kRadarOff | kHudBars | kGpsArrows | kOptionButtons;
     static constexpr int32_t kLayoutCount = 4;
@@ -47,6 +48,13 @@ public:
     static int32_t ThemeType();
     static void SetKeyboardPad(bool on);
     static bool IsKeyboardPad();
+
+    // The option lines in the screen's order: the five switches (bits 19,
+    // 22, 23, 24, 27), layout, opacity, theme, keyboard pad, about,
+    // account. 0 past them.
+    uint8_t OptionWindowId(int32_t option) const {
+        return option >= 0 && option < kOptionCount ? mOptionIds[static_cast<size_t>(option)] : 0;
+    }
 
     static void OnOption(GuiEvent* event);
 

@@ -153,7 +153,9 @@ TEST_F(FrontendScreensTest, SavingInModeOneWritesSlotZeroAndLoadingItGoesThrough
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->TitleTextId(), Gui::cPauseLoadSaveDelApp::kSaveTitle);
     EXPECT_FALSE(save->ChooseSlot(2)) << "only slots 0 and 1";
-    ASSERT_TRUE(save->ChooseSlot(0));
+    Gui::cWnd* slotZero = save->GetChildById(save->SlotWindowId(0));
+    ASSERT_NE(slotZero, nullptr);
+    Click(slotZero);
     EXPECT_TRUE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
     EXPECT_EQ(FollowRequest(), 0) << "back to where the screen was opened from";
 
@@ -335,6 +337,32 @@ TEST_F(FrontendScreensTest, SettingsSwitchTheSavedWordTheOpacityAndTheThemeAtOnc
     EXPECT_EQ(Pda().Theme(), kept);
     EXPECT_EQ(SavedPdaTheme(), 1);
     ASSERT_TRUE(cSettingsApp::SetThemeType(0));
+}
+
+TEST_F(FrontendScreensTest, TappingTheSettingsLinesSwitchesAndStepsThem) {
+    using Gui::cSettingsApp;
+    auto* settings = dynamic_cast<cSettingsApp*>(OpenFromDesktop(41));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(cSettingsApp::SetSwitch(cSettingsApp::kRadarOff, false));
+    ASSERT_TRUE(cSettingsApp::SetOpacity(5));
+    const auto tap = [&](int32_t option) {
+        Gui::cWnd* line = settings->GetChildById(settings->OptionWindowId(option));
+        ASSERT_NE(line, nullptr);
+        Click(line);
+    };
+    tap(1);
+    EXPECT_NE(SavedSettingsWord() & (1u << 22), 0u) << "radar off";
+    tap(1);
+    EXPECT_EQ(SavedSettingsWord() & (1u << 22), 0u);
+    tap(6);
+    EXPECT_EQ(cSettingsApp::Opacity(), 0) << "past 5 the opacity starts again at 0";
+    const bool pad = IsKeyboardPadSettingOn();
+    tap(8);
+    EXPECT_NE(IsKeyboardPadSettingOn(), pad);
+    ASSERT_TRUE(cSettingsApp::SetThemeType(2));
+    tap(7);
+    EXPECT_EQ(SavedPdaTheme(), 0) << "the colours in turn";
+    EXPECT_NE(dynamic_cast<Gui::cThemeOtter*>(Pda().Theme()), nullptr);
 }
 
 TEST_F(FrontendScreensTest, TheAboutBoxShowsTheVersionText) {
