@@ -27,6 +27,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/frontend/VigilanteApp.h"
 #include "gui/pda/DesktopEx.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/PdaApp.h"
@@ -214,6 +215,8 @@ void cPda::Update() {
     if (mHelpManager != nullptr) mHelpManager->Update();
     GetEmailStore().Update();
     UpdateBusySpinner();
+    // The vigilante job's callback waits for the game to run again.
+    if (!Game().IsPaused()) cVigilanteApp::UpdateStartRecord();
 }
 
 void cPda::EndTransitionRules() {

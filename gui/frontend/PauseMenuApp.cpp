@@ -1,0 +1,115 @@
+#include "gui/frontend/PauseMenuApp.h"
+
+#include "engine/renderer/TextTable.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
+#include "gui/pda/TaskBar.h"
+#include "script/runtime/FrontendBridges.h"
+
+namespace Gui {
+
+namespace {
+
+constexpr int32_t kNewGameLabel = 28;  // PDA shared text, the new-game question's title
+constexpr int32_t kBriefLineFont = 0;
+constexpr int32_t kBriefLineX = 40;
+constexpr int32_t kBriefLineWidth = 400;
+
+struct sPauseButton {
+    uint32_t label;  // main text
+    int32_t frame;   // of the icon set
+    GuiCallback handler;
+};
+
+// The icon set has no pictures of its own for these; the frames chosen are
+// the set's spare ones.
+constexpr sPauseButton kButtons[cPauseGameApp::kButtonCount] = {
+    {72, 16, &cPauseGameApp::OnSettings},
+    {65, 12, &cPauseGameApp::OnLoad},
+    {69, 13, &cPauseGameApp::OnSave},
+    {71, 14, &cPauseGameApp::OnDelete},
+    {0, 9, &cPauseGameApp::OnNewGame},
+};
+
+}  // namespace
+
+// --- the brief ---
+
+bool cPauseBriefApp::Init() {
+    const bool made = cFrontendScreen::Init();
+    const std::span<const int32_t> log = GetBriefLog();
+    // The newest lines when there are more than fit.
+    const size_t shown = std::min(log.size(), static_cast<size_t>(kMaxLines));
+    const std::span<const int32_t> lines = log.subspan(log.size() - shown);
+    mLineCount = 0;
+    for (const int32_t id : lines) {
+        const uint16_t* text = MainText(static_cast<uint32_t>(id));
+        if (text == nullptr) continue;
+        AddTextWindow(text, kBriefLineFont, kBriefLineX, kFirstLineY + mLineCount * kLineHeight, 0, kBriefLineWidth,
+                      kLineHeight, 0, 0);
+        ++mLineCount;
+    }
+    return made;
+}
+
+// --- the pause menu ---
+
+cPauseGameApp::cPauseGameApp()
+    : cFrontendScreen(kAppId, kTitleText, kChildCapacity), mCarousel(mNextChildId++, this, kButtonCount, this) {}
+
+cPauseGameApp::~cPauseGameApp() {
+    // The carousel is a member: it leaves the child array before it goes.
+    RemoveChild(&mCarousel);
+}
+
+bool cPauseGameApp::Init() {
+    const bool made = cFrontendScreen::Init();
+    mCarousel.Init();
+    LoadSpriteFrames(mIcons, kIconSetName, 0);
+    mCarousel.SetAdjustedFrames(mIcons.IsAdjusted());
+    cTaskBar& taskBar = TaskBar();
+    cShortcutBar* shortcutBar = taskBar.ShortcutBar();
+    if (shortcutBar != nullptr) {
+        shortcutBar->SetIcons(mIcons.Frames());
+        shortcutBar->Show();
+    }
+    for (const sPauseButton& button : kButtons) {
+        const uint16_t* label = button.label != 0 ? MainText(button.label)
+                                                  : cTextTable::GetEntry(GetPdaSharedTextTable(), kNewGameLabel);
+        mCarousel.AddButton(mIcons.Frames(), button.frame, button.handler, label, shortcutBar, 0, nullptr);
+    }
+    AddChild(&mCarousel);
+    return made;
+}
+
+void cPauseGameApp::DeInit() {
+    cFrontendScreen::DeInit();
+    if (cShortcutBar* shortcutBar = TaskBar().ShortcutBar()) shortcutBar->ClearIcons();
+    mIcons.Release();
+}
+
+void cPauseGameApp::RequestClose() {
+    cFrontendScreen::RequestClose();
+    if (cShortcutBar* shortcutBar = TaskBar().ShortcutBar()) shortcutBar->Hide();
+    mCarousel.StartPopOut(false);
+    ++mPopOuts;
+}
+
+void cPauseGameApp::OnStart() {
+    if (mStarted == 0) {
+        mCarousel.StartPopIn();
+        ++mPopIns;
+        mStarted = 1;
+    }
+    Update();
+    if (!mCarousel.IsPopOut() && !mCarousel.IsPopIn()) SetState(kRunning);
+}
+
+void cPauseGameApp::OnClosed() {
+    Update();
+    const cShortcutBar* shortcutBar = TaskBar().ShortcutBar();
+    const bool barGone = shortcutBar == nullptr || shortcutBar->SlideState() == cShortcutBar::kHidden;
+    if (barGone && !mCarousel.IsPopOut() && !mCarousel.IsPopIn()) SetState(kClosed);
+}
+
+}  // namespace Gui

@@ -1,0 +1,428 @@
+// The front-end screens in the game run by the shell's headless frame on
+// the sample data: every screen opens with its title and leaves by its
+// quit button, the back key and the task bar's back button; the pause
+// menu's carousel; loading and saving; the race selection and vigilante
+// answers; the settings' switches; the laptop's skin and the death
+// screen's uncover.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/SaveGame.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/foundation/ByteOrder.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/ScreenFade.h"
+#include "engine/renderer/TextTable.h"
+#include "gui/frontend/FrontendApps.h"
+#include "gui/frontend/Settings.h"
+#include "gui/pda/PdaTheme.h"
+#include "gui/pda/ShortcutBar.h"
+#include "gui/window/DraggableButton.h"
+#include "gui/pda/PdaTransition.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/FrontendBridges.h"
+#include "tests/gui/pda/DesktopSession.h"
+
+namespace {
+
+using Gui::cPdaApp;
+
+class cReceiver final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override { events.push_back(index); }
+    sCallbackHandle Handle(uint32_t index) { return sCallbackHandle(WeakProxy(), index); }
+    std::vector<uint32_t> events;
+};
+
+class FrontendScreensTest : public cDesktopSession {
+protected:
+    void TearDown() override {
+        ResetRaceSelectMenu(0, 0);
+        CloseVigilanteComputer(-1);
+        VigilanteComputer().callback.reset();
+        VigilanteComputer().callbackPending = 0;
+        SetKeyboardPadSetting(true);
+    }
+
+    // From the desktop to the screen by a plain request.
+    cPdaApp* OpenFromDesktop(int32_t id) {
+        if (OpenDesktop() == nullptr) return nullptr;
+        Pda().LoadApp(id);
+        if (!RunUntilApp(id)) return nullptr;
+        return Pda().GetCurrentApp();
+    }
+
+    // The request the screen's way out made, followed to its end.
+    int32_t FollowRequest() {
+        const int32_t next = Pda().RequestedAppId();
+        if (next < 0 || !RunUntilApp(next)) return -1;
+        return next;
+    }
+
+    // Where the PDA stands, for the messages of failed waits.
+    static std::string Where() {
+        return testing::PrintToString(std::vector<int32_t>{Pda().GetCurrentAppId(), Pda().RequestedAppId(),
+                                                           Pda().GetTransitionKind(), Pda().IsAppSwitching() ? 1 : 0});
+    }
+
+    static void Click(Gui::cWnd* window) {
+        Gui::GuiEvent event(Gui::kGuiEventClick, window);
+        event.touch = {10, 10, 0, 0};
+        window->OnClick(event);
+    }
+
+    static bool SameText(const uint16_t* a, const uint16_t* b) {
+        return a != nullptr && b != nullptr && WideStrEqual(a, b);
+    }
+};
+
+TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
+    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
+    struct sCase {
+        int32_t id;
+        int32_t leadsTo;  // 0: back in the history, to the desktop
+    };
+    const std::vector<sCase> cases = {{26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0}, {41, 0},
+                                      {42, 0}, {43, 16}, {51, 16}, {53, 0}};
+    for (const sCase& c : cases) {
+        for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
+            SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
+            cPdaApp* app = OpenFromDesktop(c.id);
+            ASSERT_NE(app, nullptr);
+            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(app->HasHeader());
+            ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
+            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
+            ASSERT_NE(app->BackButtonId(), 0);
+            switch (way) {
+                case kQuitButton: Click(app->GetChildById(app->BackButtonId())); break;
+                case kBackKey:
+                    mShell.KeyDown(0);
+                    mShell.KeyUp(0);
+                    mShell.RunFrames(2);
+                    break;
+                case kTaskBarBack:
+                    ASSERT_NE(TaskBar().BackButton(), nullptr);
+                    Click(TaskBar().BackButton());
+                    break;
+            }
+            EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
+            if (Pda().GetCurrentAppId() != 16) {
+                Pda().LoadApp(16);
+                ASSERT_TRUE(RunUntilApp(16));
+            }
+        }
+    }
+}
+
+TEST_F(FrontendScreensTest, ThePauseMenuPopsItsCarouselInOnceAndOutWhenClosed) {
+    auto* menu = dynamic_cast<Gui::cPauseGameApp*>(OpenFromDesktop(27));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->PopInCount(), 1u);
+    EXPECT_EQ(menu->PopOutCount(), 0u);
+    EXPECT_EQ(menu->Carousel().ButtonCount(), 5);
+    EXPECT_EQ(menu->Carousel().Dots().size(), 5u) << "one page dot per button";
+    mShell.RunFrames(5);
+    EXPECT_EQ(menu->PopInCount(), 1u) << "once only";
+    ASSERT_NE(TaskBar().ShortcutBar(), nullptr);
+    EXPECT_NE(TaskBar().ShortcutBar()->SlideState(), Gui::cShortcutBar::kHidden);
+
+    // The load button writes mode 0 before the screen is asked for.
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kSave);
+    Gui::GuiEvent event(Gui::kGuiEventClick, menu->Carousel().Button(1));
+    Gui::cPauseGameApp::OnLoad(&event);
+    EXPECT_EQ(Gui::cPauseLoadSaveDelApp::ScreenMode(), Gui::cPauseLoadSaveDelApp::kLoad);
+    EXPECT_EQ(Pda().RequestedAppId(), 28);
+    mShell.RunFrames(1);
+    EXPECT_EQ(menu->PopOutCount(), 1u) << "asked to close";
+    ASSERT_TRUE(RunUntilApp(28));
+    EXPECT_EQ(dynamic_cast<Gui::cPauseLoadSaveDelApp*>(Pda().GetCurrentApp())->Mode(), 0);
+}
+
+TEST_F(FrontendScreensTest, SavingInModeOneWritesSlotZeroAndLoadingItGoesThroughTheLoadingAnimation) {
+    SaveGameMgr().DeleteSlot(0);
+    ASSERT_FALSE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kSave);
+    auto* save = dynamic_cast<Gui::cPauseLoadSaveDelApp*>(OpenFromDesktop(28));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->TitleTextId(), Gui::cPauseLoadSaveDelApp::kSaveTitle);
+    EXPECT_FALSE(save->ChooseSlot(2)) << "only slots 0 and 1";
+    Gui::cWnd* slotZero = save->GetChildById(save->SlotWindowId(0));
+    ASSERT_NE(slotZero, nullptr);
+    Click(slotZero);
+    EXPECT_TRUE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
+    EXPECT_EQ(FollowRequest(), 0) << "back to where the screen was opened from";
+
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kLoad);
+    Pda().LoadApp(28);
+    ASSERT_TRUE(RunUntilApp(28));
+    auto* load = dynamic_cast<Gui::cPauseLoadSaveDelApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(load, nullptr);
+    SaveGameMgr().DeleteSlot(1);
+    EXPECT_FALSE(load->ChooseSlot(1)) << "an empty slot is not loaded";
+    EXPECT_FALSE(Pda().IsSwitchPending());
+    ASSERT_TRUE(load->ChooseSlot(0));
+    EXPECT_EQ(Pda().RequestedAppId(), 16);
+    mShell.RunFrames(1);
+    auto* loading = dynamic_cast<Gui::cPdaTransLoadingAnimation*>(Pda().Transition());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->ReturnMode(), Gui::kAppReturnLoadSlot0);
+    EXPECT_TRUE(RunUntilApp(16));
+
+    // Deleting empties the slot.
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kDelete);
+    auto* erase = dynamic_cast<Gui::cPauseLoadSaveDelApp*>(OpenFromDesktop(28));
+    ASSERT_NE(erase, nullptr);
+    ASSERT_TRUE(erase->ChooseSlot(0));
+    EXPECT_FALSE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
+}
+
+TEST_F(FrontendScreensTest, RaceSelectionPreselectsTheStoredIndexAndFiresTheSelectHandleOnce) {
+    cReceiver receiver;
+    const std::array<sFixedVector, 2> preview = {sFixedVector{0, 0, 0}, sFixedVector{4096, 0, 0}};
+    ResetRaceSelectMenu(7, 2);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(AddRaceSelectEntry(100 + i, 62 + i, 2 + i, preview.data(), 2));
+    EXPECT_FALSE(AddRaceSelectEntry(103, 66, 1, preview.data(), 2)) << "a fourth entry is refused";
+    EXPECT_EQ(RaceSelectMenu().entryCount, 3);
+    OpenRaceSelectMenu(1, receiver.Handle(5), receiver.Handle(6));
+    ASSERT_TRUE(RunUntilApp(43)) << Where();
+    auto* screen = dynamic_cast<Gui::cSinglePlayerRaceSelectApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->EntryCount(), 3);
+    EXPECT_EQ(screen->Selection(), 1);
+    EXPECT_EQ(screen->PreviewPointCount(), 2);
+    ASSERT_NE(screen->EntryLine(1), nullptr);
+    screen->MoveSelection(1);
+    EXPECT_EQ(screen->Selection(), 2);
+    screen->MoveSelection(1);
+    EXPECT_EQ(screen->Selection(), 0) << "wraps round";
+    EXPECT_TRUE(screen->Confirm());
+    EXPECT_FALSE(screen->Confirm()) << "answered once";
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{5}));
+    EXPECT_EQ(RaceSelectMenu().selectedIndex, 0);
+    EXPECT_EQ(FollowRequest(), 16);
+    EXPECT_EQ(receiver.events.size(), 1u);
+}
+
+TEST_F(FrontendScreensTest, RaceSelectionCancelAndOutOfRangeIndexes) {
+    cReceiver receiver;
+    ResetRaceSelectMenu(7, 2);
+    ASSERT_TRUE(AddRaceSelectEntry(100, 62, 3, nullptr, 0));
+    EXPECT_FALSE(AddRaceSelectEntry(101, 63, 3, nullptr, -1)) << "a negative point count";
+    // An index that names no entry preselects the first.
+    OpenRaceSelectMenu(5, receiver.Handle(5), receiver.Handle(6));
+    EXPECT_EQ(RaceSelectMenu().selectedIndex, 0);
+    EXPECT_FALSE(SelectRaceSelectEntry(1));
+    EXPECT_FALSE(SelectRaceSelectEntry(-1));
+    EXPECT_TRUE(receiver.events.empty());
+    ASSERT_TRUE(RunUntilApp(43)) << Where();
+    cPdaApp* screen = Pda().GetCurrentApp();
+    Click(screen->GetChildById(screen->BackButtonId()));
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{6})) << "the cancel handle";
+    EXPECT_EQ(FollowRequest(), 16);
+}
+
+TEST_F(FrontendScreensTest, VigilanteClosedWithoutAChoiceLeavesMinusOneAndAnEmptyListAndCallsBackOnce) {
+    cReceiver receiver;
+    // Offer 0 in a vehicle with 5 criminals, offer 1 on foot with 7.
+    EXPECT_TRUE(AddVigilanteOffer(1335, 16, 1346, (5u << 26) | 100u));
+    EXPECT_TRUE(AddVigilanteOffer(1342, kVigilanteOnFootModel, 1347, (7u << 26) | 200u));
+    EXPECT_TRUE(AddVigilanteOffer(1338, 1, 1345, 3u << 26));
+    EXPECT_FALSE(AddVigilanteOffer(1339, 1, 1347, 0)) << "a fourth offer is refused";
+    OpenVigilanteComputer(receiver.Handle(9));
+    ASSERT_TRUE(RunUntilApp(51)) << Where();
+    auto* screen = dynamic_cast<Gui::cVigilanteApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->OfferCount(), 3);
+    EXPECT_EQ(screen->Selection(), 0);
+    const std::array<uint16_t, 2> five = {'5', 0};
+    EXPECT_TRUE(SameText(screen->CriminalsText(), five.data()));
+    EXPECT_GT(WideStrLength(screen->DistanceText()), 0u);
+    screen->MoveSelection(1);
+    const std::array<uint16_t, 2> seven = {'7', 0};
+    const std::array<uint16_t, 2> dash = {'-', 0};
+    EXPECT_TRUE(SameText(screen->CriminalsText(), seven.data()));
+    EXPECT_TRUE(SameText(screen->VehicleText(), dash.data())) << "on foot";
+    screen->MoveSelection(-2);
+    EXPECT_EQ(screen->Selection(), 2) << "wraps round";
+
+    Click(screen->GetChildById(screen->BackButtonId()));
+    EXPECT_TRUE(receiver.events.empty()) << "not before the PDA has closed";
+    ASSERT_EQ(FollowRequest(), 16);
+    mShell.RunFrames(2);
+    EXPECT_EQ(GetVigilanteChoice(), -1);
+    EXPECT_EQ(VigilanteComputer().offerCount, 0);
+    EXPECT_TRUE(IsVigilanteComputerDone());
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{9}));
+    mShell.RunFrames(3);
+    EXPECT_EQ(receiver.events.size(), 1u) << "once";
+}
+
+TEST_F(FrontendScreensTest, VigilanteConfirmedOfferIsTheChoiceAndChoicesAreAlwaysListedIndexes) {
+    cReceiver receiver;
+    ASSERT_TRUE(AddVigilanteOffer(1335, 16, 1346, 2u << 26));
+    ASSERT_TRUE(AddVigilanteOffer(1336, 57, 1347, 4u << 26));
+    OpenVigilanteComputer(receiver.Handle(3));
+    EXPECT_EQ(GetVigilanteChoice(), -1) << "opening forgets the last choice";
+    ASSERT_TRUE(RunUntilApp(51)) << Where();
+    auto* screen = dynamic_cast<Gui::cVigilanteApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    screen->MoveSelection(1);
+    ASSERT_TRUE(screen->Confirm());
+    ASSERT_EQ(FollowRequest(), 16);
+    mShell.RunFrames(2);
+    EXPECT_EQ(GetVigilanteChoice(), 1);
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{3}));
+
+    // The close takes only -1 or a listed index.
+    for (const int32_t choice : {3, -5, 0}) {
+        SCOPED_TRACE(choice);
+        VigilanteComputer().offerCount = 0;
+        ASSERT_TRUE(AddVigilanteOffer(1335, 16, 1346, 0));
+        CloseVigilanteComputer(choice);
+        EXPECT_EQ(GetVigilanteChoice(), choice == 0 ? 0 : -1);
+    }
+}
+
+TEST_F(FrontendScreensTest, SettingsSwitchTheSavedWordTheOpacityAndTheThemeAtOnce) {
+    using Gui::cSettingsApp;
+    ASSERT_NE(OpenFromDesktop(41), nullptr);
+    const auto word = [] { return ReadLittleEndian32(GetSaveCodeData() + (80 - 68)); };
+    struct sCase {
+        uint32_t bit;
+    };
+    for (const uint32_t bit : {1u << 19, 1u << 22, 1u << 23, 1u << 24, 1u << 27}) {
+        SCOPED_TRACE(bit);
+        ASSERT_TRUE(cSettingsApp::SetSwitch(bit, true));
+        EXPECT_EQ(word() & bit, bit);
+        ASSERT_TRUE(cSettingsApp::SetSwitch(bit, false));
+        EXPECT_EQ(word() & bit, 0u);
+    }
+    const uint32_t before = word();
+    EXPECT_FALSE(cSettingsApp::SetSwitch(1u << 3, true)) << "a volume bit is not a switch";
+    EXPECT_FALSE(cSettingsApp::SetSwitch((1u << 22) | (1u << 24), true)) << "one bit at a time";
+    EXPECT_EQ(word(), before);
+
+    ASSERT_TRUE(cSettingsApp::SetLayoutIndex(3));
+    EXPECT_EQ((word() >> 14) & 3u, 3u);
+    EXPECT_FALSE(cSettingsApp::SetLayoutIndex(4));
+    EXPECT_EQ(cSettingsApp::LayoutIndex(), 3);
+
+    const auto opacity = [] { return ReadLittleEndian32(GetSaveCodeData() + (88 - 68)); };
+    for (const int32_t value : {0, 5}) {
+        ASSERT_TRUE(cSettingsApp::SetOpacity(value));
+        EXPECT_EQ(opacity(), static_cast<uint32_t>(value));
+    }
+    EXPECT_FALSE(cSettingsApp::SetOpacity(6));
+    EXPECT_FALSE(cSettingsApp::SetOpacity(-1));
+    EXPECT_EQ(opacity(), 5u);
+
+    cSettingsApp::SetKeyboardPad(false);
+    EXPECT_FALSE(IsKeyboardPadSettingOn());
+    cSettingsApp::SetKeyboardPad(true);
+    EXPECT_TRUE(cSettingsApp::IsKeyboardPad());
+
+    ASSERT_TRUE(cSettingsApp::SetThemeType(1));
+    EXPECT_NE(dynamic_cast<Gui::cThemeFizzo*>(Pda().Theme()), nullptr) << "created at once";
+    EXPECT_EQ(SavedPdaTheme(), 1);
+    const Gui::cPdaTheme* kept = Pda().Theme();
+    EXPECT_FALSE(cSettingsApp::SetThemeType(3));
+    EXPECT_FALSE(cSettingsApp::SetThemeType(Gui::cPdaTheme::kLaptop));
+    EXPECT_EQ(Pda().Theme(), kept);
+    EXPECT_EQ(SavedPdaTheme(), 1);
+    ASSERT_TRUE(cSettingsApp::SetThemeType(0));
+}
+
+TEST_F(FrontendScreensTest, TappingTheSettingsLinesSwitchesAndStepsThem) {
+    using Gui::cSettingsApp;
+    auto* settings = dynamic_cast<cSettingsApp*>(OpenFromDesktop(41));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(cSettingsApp::SetSwitch(cSettingsApp::kRadarOff, false));
+    ASSERT_TRUE(cSettingsApp::SetOpacity(5));
+    const auto tap = [&](int32_t option) {
+        Gui::cWnd* line = settings->GetChildById(settings->OptionWindowId(option));
+        ASSERT_NE(line, nullptr);
+        Click(line);
+    };
+    tap(1);
+    EXPECT_NE(SavedSettingsWord() & (1u << 22), 0u) << "radar off";
+    tap(1);
+    EXPECT_EQ(SavedSettingsWord() & (1u << 22), 0u);
+    tap(6);
+    EXPECT_EQ(cSettingsApp::Opacity(), 0) << "past 5 the opacity starts again at 0";
+    const bool pad = IsKeyboardPadSettingOn();
+    tap(8);
+    EXPECT_NE(IsKeyboardPadSettingOn(), pad);
+    ASSERT_TRUE(cSettingsApp::SetThemeType(2));
+    tap(7);
+    EXPECT_EQ(SavedPdaTheme(), 0) << "the colours in turn";
+    EXPECT_NE(dynamic_cast<Gui::cThemeOtter*>(Pda().Theme()), nullptr);
+}
+
+TEST_F(FrontendScreensTest, TheAboutBoxShowsTheVersionText) {
+    ASSERT_NE(OpenFromDesktop(41), nullptr);
+    Gui::cTaskBar::About_OnClick(nullptr);
+    std::array<uint16_t, 64> expected{};
+    WideStrCopy(expected, cTextTable::GetEntry(GetMainTextTable(), 82), expected.size());
+    std::array<uint16_t, 32> build{};
+    WideFromAscii(" 3.0 (11:11:11 02/10/15)", build);
+    WideStrAppend(expected, build.data(), expected.size());
+    EXPECT_TRUE(SameText(TaskBar().AboutBody(), expected.data()));
+    HideMessage();
+}
+
+TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReloadsOnExit) {
+    ASSERT_NE(OpenFromDesktop(53), nullptr);
+    EXPECT_NE(dynamic_cast<Gui::cThemeLaptop*>(Pda().Theme()), nullptr);
+
+    Pda().SetReloadOnExit(true);
+    Pda().LoadApp(35);
+    ASSERT_TRUE(RunUntilApp(35));
+    auto* replay = dynamic_cast<Gui::cReplayLevelApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(replay, nullptr);
+    EXPECT_FALSE(Pda().IsReloadOnExit()) << "cleared by the screen's start";
+    replay->SetEntries(0, 3);
+    Gui::cScrollableButtonSetReplay::sGate gate = Gui::cReplayLevelApp::Gate(replay);
+    EXPECT_TRUE(gate.atFirst);
+    EXPECT_FALSE(gate.atLast);
+    replay->SetBusy(true, false);
+    EXPECT_TRUE(Gui::cReplayLevelApp::Gate(replay).busy);
+    Gui::cReplayLevelApp::Back(replay);
+    EXPECT_FALSE(Pda().IsSwitchPending()) << "no way back while busy";
+    replay->SetBusy(false, false);
+    ASSERT_TRUE(replay->ChooseReplay());
+    EXPECT_TRUE(Pda().IsReloadOnExit());
+    EXPECT_EQ(Pda().RequestedAppId(), 16);
+    mShell.RunFrames(1);
+    auto* loading = dynamic_cast<Gui::cPdaTransLoadingAnimation*>(Pda().Transition());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->ReturnMode(), Gui::kAppReturnReplay);
+}
+
+TEST_F(FrontendScreensTest, TheDeathScreenLiftsTheCoverItsTransitionLeft) {
+    Pda().LoadApp(Gui::cDeathArrestApp::kAppId);
+    ASSERT_TRUE(RunUntilApp(Gui::cDeathArrestApp::kAppId)) << Where();
+    auto* screen = dynamic_cast<Gui::cDeathArrestApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->HasUncovered());
+    ASSERT_NE(screen->TitleSprite(), nullptr);
+    mShell.RunFrames(10);
+    const cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->ScreenFade(1).IsCovering());
+}
+
+TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
+    EXPECT_TRUE(GetBriefLog().empty());
+    auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
+    ASSERT_NE(brief, nullptr);
+    EXPECT_EQ(brief->LineCount(), 0);
+}
+
+}  // namespace
