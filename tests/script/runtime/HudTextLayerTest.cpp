@@ -333,6 +333,32 @@ TEST_F(HudTextLayerTest, AHelpsPersistentCallbackIsAWaitHeldByTheBoxThatFiresOnD
     EXPECT_TRUE(rows().empty()) << "gone with the box's entry";
 }
 
+TEST_F(HudTextLayerTest, HelpsAreClearedByIdAndTheHelpCheckAnswersOnlyWhileEnabled) {
+    ShowHelpTextWithCallback(878, 0, false, false);
+    ShowHelpTextWithCallback(300, 0, false, false);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_EQ(help.QueuedCount(), 2);
+    ClearHelpById(300);
+    EXPECT_EQ(help.QueuedCount(), 1) << "the queued one goes";
+    Frames(40);
+    ASSERT_TRUE(help.IsShowing());
+    ClearHelpById(878);
+    EXPECT_EQ(help.Current()->timer, Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>::kFinishNow)
+        << "the shown one is marked";
+
+    ShowHelpTextWithCallback(878, 0, true, true);
+    Frames(40);
+    ASSERT_TRUE(help.IsShowing());
+    Frames(1);
+    EXPECT_EQ(HUDText::GetHelpCheckResult(), 0) << "disabled";
+    HUDText::SetHelpCheck(true);
+    Frames(1);
+    EXPECT_EQ(HUDText::GetHelpCheckResult(), 1) << "the box's state of the frame before";
+    HUDText::SetHelpCheck(false);
+    Frames(1);
+    EXPECT_EQ(HUDText::GetHelpCheckResult(), 0);
+}
+
 TEST_F(HudTextLayerTest, ResetAllEmptiesEveryListAndTheBrief) {
     ShowBigMessage(300, 301, 1, 0, false, false, false);
     ShowSubtitle(304);
