@@ -60,14 +60,20 @@ protected:
 
 TEST_F(GarageCommandsTest, TheNearestDoorwayWinsAndTheFirstWithoutAnyNearer) {
     EXPECT_EQ(&GetGarageNear({0, 0, 0}).Get(), &EmptyGarage()) << "no table yet";
-    // Heading 90 degrees (0x4000) for the second, so its heading reads 90.
+    // The entrance lies 4.8 units in front of the inside: along +y at
+    // heading 0, along +x at heading 90 degrees (0x4000).
     ASSERT_TRUE(LoadGaragesFromBytes(GarageFile({{U(0), U(0), 0, 0, kDoorType},
                                                  {U(100), U(0), 0, 0x4000, kDoorType},
-                                                 {U(100), U(0), 0, 0, kDoorType}})));
+                                                 {U(100), U(0), 0, 0x4000, kDoorType},
+                                                 {U(200), U(0), 0, 0, kDoorType},
+                                                 {U(200), U(9), 0, 0, kDoorType}})));
     const Garage far = GetGarageNear({U(95), U(0), 0});
     EXPECT_EQ(&far.Get(), &GarageMgr()->Garage(1)) << "the first of two equals";
     EXPECT_EQ(far.GetHeading(), 0x4000 / 182);
     EXPECT_EQ(&GetGarageNear({U(-5), U(0), 0}).Get(), &GarageMgr()->Garage(0));
+    // Nearer the fifth garage's inside but the fourth's doorway.
+    EXPECT_EQ(&GetGarageNear({U(200), U(6), 0}).Get(), &GarageMgr()->Garage(3));
+    EXPECT_EQ(&GetGarageNear({U(520000), 0, 0}).Get(), &GarageMgr()->Garage(0)) << "none near enough";
 
     // The doorway and the interior are the garage's own areas.
     const Location doorway = far.GetDoorwayLocation();

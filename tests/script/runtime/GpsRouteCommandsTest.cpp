@@ -139,4 +139,54 @@ TEST_F(GpsRouteCommandsTest, ATaxiRequestOpensTheMapAndCallsBackOnce) {
     Route().SetTaxiFare(0);
 }
 
+TEST_F(GpsRouteCommandsTest, TheTargetReadsZeroWithoutAnActiveRoute) {
+    const sFixedVector none = GetGpsTarget();
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+    EXPECT_EQ(none.z, 0);
+    SetGpsRouteToPoint({U(90), U(1), 0}, 12, 9, true);
+    EXPECT_EQ(GetGpsTarget().x, 0) << "only added: no route";
+    EXPECT_FALSE(Route().IsActive());
+    SetGpsRouteToPoint({U(120), U(1), 0}, 12, 9, false);
+    EXPECT_EQ(GetGpsTarget().x, U(120));
+    ClearGpsRouteNow();
+    EXPECT_EQ(GetGpsTarget().x, 0);
+}
+
+TEST_F(GpsRouteCommandsTest, TheMapDestinationsFareIsZeroUntilTheMapSetsIt) {
+    auto log = std::make_unique<cRequestLog>();
+    Route().SetTaxiFare(40);
+    PlayerTable().Current()->CamManager().SetLetterbox(1, 1);
+    SelectDestinationOnMap(sCallbackHandle(log->WeakProxy(), 3));
+    EXPECT_TRUE(IsSelectingDestination());
+    EXPECT_EQ(GetDestinationFare(), 0) << "an earlier choice's fare is forgotten";
+    EXPECT_EQ(Pda().GetNextAppId(), Gui::cMapApp::kAppId);
+    EXPECT_EQ(PlayerTable().Current()->CamManager().GetLetterboxAmount(), 0.0f) << "the bars go at once";
+
+    Route().SetTaxiFare(125);
+    Route().CompleteTaxiRequest();
+    EXPECT_EQ(log->calls, (std::vector<uint32_t>{3}));
+    EXPECT_FALSE(IsSelectingDestination());
+    EXPECT_EQ(GetDestinationFare(), 125);
+    Route().SetTaxiFare(0);
+}
+
+TEST_F(GpsRouteCommandsTest, RadarScrambleOffsetsStartAtZeroAndStayInRange) {
+    SetRadarScramble(0);
+    for (const int8_t offset : Radar().InterferenceOffsets()) EXPECT_EQ(offset, 0);
+    SetRadarScramble(0);
+    for (const int8_t offset : Radar().InterferenceOffsets()) EXPECT_EQ(offset, 0) << "a second draw as well";
+
+    for (const int32_t amount : {1, 5, 127}) {
+        SetRadarScramble(amount);
+        const auto offsets = Radar().InterferenceOffsets();
+        EXPECT_EQ(offsets[0], 0) << amount;
+        for (size_t i = 1; i < offsets.size(); ++i) {
+            EXPECT_GE(offsets[i], -amount) << amount;
+            EXPECT_LT(offsets[i], amount) << amount;
+        }
+    }
+    SetRadarScramble(0);
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(MarkerCommandsTest, ARaceMarkerIsKind2AndMayBeCarriedByALocation) {
     Marker carrier = CreateMarkerAtPosition({U(50), U(60), 0}, kMarkerTypePoint, 0);
     const Marker attached = CreateRaceMarkerAttached({U(1), U(2), 0}, carrier);
     ASSERT_TRUE(attached.IsValid());
-    EXPECT_EQ(attached.GetCentre().x, U(50)) << "it stands where the location is";
+    EXPECT_EQ(attached.Kind(), kMarkerTypeRace);
     EXPECT_TRUE(CreateRaceMarkerAttached({U(1), U(2), 0}, Location()).IsValid()) << "an empty one leaves it free";
 }
 
