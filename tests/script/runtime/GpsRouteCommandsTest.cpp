@@ -15,6 +15,8 @@
 #include "gui/pda/Pda.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -187,6 +189,35 @@ TEST_F(GpsRouteCommandsTest, RadarScrambleOffsetsStartAtZeroAndStayInRange) {
         }
     }
     SetRadarScramble(0);
+}
+
+class cFareScript : public cScriptProcess<cFareScript, 2> {
+public:
+    void State_Choosing() {}
+    void Chosen() { ++chosen; }
+    sCallbackHandle OnChosen() { return MakeCallback(MVK_SCRIPT_FN(cFareScript::Chosen)); }
+    int32_t chosen = 0;
+};
+
+TEST_F(GpsRouteCommandsTest, TheMapsDestinationCallbackIsAWaitWhileTheMapIsOpenForIt) {
+    const auto mapRows = [](const cScriptProcessBase& process) {
+        std::vector<sScriptWait> rows;
+        const uint32_t kind = ScriptProbe().FindWaitKind("HUD element");
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.kind == kind) rows.push_back(wait);
+        }
+        return rows;
+    };
+    cFareScript script;
+    script.SetState(MVK_SCRIPT_FN(cFareScript::State_Choosing));
+    SelectDestinationOnMap(script.OnChosen());
+    const std::vector<sScriptWait> rows = mapRows(script);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].subject, "the map: destination chosen");
+    EXPECT_EQ(rows[0].outlook, eWaitOutlook::kCanFire);
+    Route().CompleteTaxiRequest();
+    EXPECT_EQ(script.chosen, 1);
+    EXPECT_TRUE(mapRows(script).empty()) << "answered: nothing is held";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/hud/HudBar.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/HudCounterHandle.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
@@ -189,6 +190,31 @@ TEST_F(HudCounterHandlesTest, ABarFallsFourAFrameAndAZeroMaximumDrawsEmpty) {
     EXPECT_EQ(empty.Get()->FillLength(), 0);
     empty.Destroy();
     EXPECT_FALSE(empty.IsValid());
+}
+
+TEST_F(HudCounterHandlesTest, TheExpiryHandleIsAWaitTheCounterHoldsWhileItLives) {
+    const auto hudRows = [](const cScriptProcessBase& process) {
+        std::vector<sScriptWait> rows;
+        const uint32_t kind = ScriptProbe().FindWaitKind("HUD element");
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.kind == kind) rows.push_back(wait);
+        }
+        return rows;
+    };
+    cTimerScript script;
+    script.SetState(MVK_SCRIPT_FN(cTimerScript::State_Racing));
+    int32_t start = 90;
+    HudCounter handle;
+    handle.Create(10, 10, cCounter::kStyleCountDown, -1, &start, nullptr, 0);
+    EXPECT_TRUE(hudRows(script).empty()) << "no handle yet";
+    handle.OnExpired(script.OnExpired());
+    const std::vector<sScriptWait> rows = hudRows(script);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].outlook, eWaitOutlook::kCanFire);
+    EXPECT_EQ(rows[0].subject, "HUD counter 1: expires");
+    EXPECT_EQ(std::string(rows[0].callback), "cTimerScript::Expired");
+    handle.Destroy();
+    EXPECT_TRUE(hudRows(script).empty()) << "gone with its counter";
 }
 
 }  // namespace
