@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "bench/AllocationCount.h"
+#include "bench/WorldMemory.h"
 #include "engine/core/Markers.h"
 #include "engine/core/PositionPrimitive.h"
 #include "script/runtime/MarkerCommands.h"
@@ -26,6 +27,7 @@ constexpr int32_t U(int32_t units) { return units * 4096; }
 
 struct sMarkerWorld {
     sMarkerWorld() {
+        static cBenchWorldMemory memory;
         CreatePositionPool();
         ResetPositionList();
         for (int32_t i = 0; i < kMarkers; ++i) {
