@@ -14,6 +14,7 @@
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudWaitKinds.h"
 #include "script/runtime/PedWaitKinds.h"
 #include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
@@ -160,4 +161,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(PlayerEventWaitKind());
     probe.RegisterWaitKind(PickupEventWaitKind());
     probe.RegisterWaitKind(HelpBoxWaitKind());
+    probe.RegisterWaitKind(HudElementWaitKind());
 }
