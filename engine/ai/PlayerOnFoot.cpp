@@ -543,7 +543,7 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
         }
     }
     if (mVendorKind != kNoVendor && (kindOnEntry == kNoVendor || mVendorText != textOnEntry)) {
-        ShowHelpTextWithCallback(static_cast<uint16_t>(mVendorText), 0, 0, 1, 1, 0);
+        ShowHelpTextWithCallback(static_cast<uint16_t>(mVendorText), 0, true, true);
     }
     if (mVendorKind == kNoVendor && kindOnEntry != kNoVendor) ClearAllHelp();
 }

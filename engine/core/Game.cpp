@@ -121,7 +121,6 @@
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/OverlayManager.h"
-#include "script/runtime/ScriptHud.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptWorld.h"
@@ -606,8 +605,8 @@ void cGame::Process() {
         ProcessWorld();
     }
 
-    NoteStep("UpdateScriptHudMarker");
-    UpdateScriptHudMarker(mPaused != 0);
+    NoteStep("UpdateHudText");
+    UpdateHudText(mPaused != 0);
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
@@ -777,8 +776,8 @@ void cGame::Render() {
     RenderWorld().RenderSecondPass();
     NoteStep("DrawTouchLayer");
     TouchControlLayer::Draw();
-    NoteStep("DrawScriptHud");
-    DrawScriptHud();
+    NoteStep("RenderHudText");
+    RenderHudText();
 
     NoteStep("PdaDraw");
     if (toTarget && !renderer.Target().KeepBound()) gl.BindFramebuffer(GetDefaultFramebuffer());

@@ -110,7 +110,7 @@ void CopySettings(const sSaveGame& from, sSaveGame& to, uint32_t settingsMask, u
 }
 
 void ShowHelp(uint16_t textId, int32_t frames) {
-    ShowHelpTextWithCallback(textId, 0, frames, 1, 1, 0);
+    ShowHelpTextWithCallback(textId, frames, true, true);
 }
 
 // The controls come back and a living player stands still for the end.

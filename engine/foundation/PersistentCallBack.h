@@ -2,12 +2,18 @@
 // A long-lived call back into a script process: a process and one of its
 // member functions, called only while the process still exists.
 
+#include "engine/foundation/EventWord.h"
 #include "script/runtime/ScriptProcessBase.h"
 
 class cPersistentCallBack_Base {
 public:
     virtual void Call() = 0;
     virtual bool IsSet() const = 0;
+    // What the probe tells of a held callback: the process and member it
+    // calls, or the callback handle it fires; null when not of that form.
+    virtual const cScriptProcessBase* Process() const { return nullptr; }
+    virtual const char* Name() const { return nullptr; }
+    virtual const sCallbackHandle* Handle() const { return nullptr; }
 
 protected:
     ~cPersistentCallBack_Base() = default;
@@ -31,8 +37,8 @@ public:
     bool IsSet() const override { return mFunction != nullptr; }
 
     // The process as given, which may have died: compare it, never use it.
-    const cScriptProcessBase* Process() const { return mProcess; }
-    const char* Name() const { return mName; }
+    const cScriptProcessBase* Process() const override { return mProcess; }
+    const char* Name() const override { return mName; }
 
 private:
     cScriptProcessBase* mProcess = nullptr;

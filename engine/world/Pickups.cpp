@@ -65,7 +65,6 @@ constexpr int32_t kPistolIconHeight = kFixedOne;
 constexpr uint8_t kPistolKind = 7;
 
 // The prompt's display values.
-constexpr int32_t kPromptValue = 0;
 constexpr int32_t kPromptFrames = 10;
 
 bool InBox(const sFixedVector& a, const sFixedVector& b, const sFixedVector& box) {
@@ -281,7 +280,7 @@ void cBasePickup::UpdateContainerPrompt() {
     }
     // Put up once: the prompt stays while the player stands there.
     if (GetCurrentHelpText() == kContainerPromptText) return;
-    ShowHelpTextWithCallback(kContainerPromptText, kPromptValue, kPromptFrames, 1, 1, 0, {});
+    ShowHelpTextWithCallback(kContainerPromptText, kPromptFrames, true, true);
     TouchControlLayer::StartControlTimer(TouchControlLayer::kAction1, kActionButtonSeconds);
     SetHelpPromptByte(1);
 }

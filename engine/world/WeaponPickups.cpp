@@ -305,10 +305,10 @@ void cPickupLuckLion::FinishCollection() {
     PlaySoundEffectScaled(kCollectedSound, kSoundVolume, kSoundPriority, 0, 0, 0);
     GameStats().AddLuckyLion();
     if (collected > 1) {
-        ShowHelpTextWithCallback(kLaterLionText, 0, kTextFrames, 0, 0, 0);
+        ShowHelpTextWithCallback(kLaterLionText, kTextFrames, false, false);
         NotifyLionCollected();
     } else {
-        ShowHelpTextWithCallback(kFirstLionText, 0, kTextFrames, 0, 0, 0);
+        ShowHelpTextWithCallback(kFirstLionText, kTextFrames, false, false);
     }
 }
 

@@ -124,6 +124,8 @@ void cCounter::BuildText(uint16_t (&out)[kTextLength]) const {
 void cCounter::MakeTextSprite(bool measure) {
     cSpriteManager& sprites = SpriteManager();
     sprites.DestroySprite(mTextSprite, true);
+    mTextSprite = nullptr;
+    if (ShowsNothing()) return;
     const float oldScale = SetTextScale(kTextScale);
     mTextSprite = sprites.CreateTextSprite(mText, mFont, mX - mAlignmentOffset, mY, kDrawType, kPaletteRow,
                                            kWidthLimit, kWholeText, nullptr, nullptr, kProjectionFlags);
@@ -140,6 +142,20 @@ void cCounter::ShowText(const uint16_t (&out)[kTextLength]) {
     if (SameText(out, mText)) return;
     for (int32_t i = 0; i < kTextLength; ++i) mText[i] = out[i];
     MakeTextSprite(false);
+}
+
+void cCounter::SetValue(int32_t value) {
+    mValue = value;
+    uint16_t text[kTextLength];
+    BuildText(text);
+    ShowText(text);
+}
+
+void cCounter::SetDisplayMode(int32_t style) {
+    mStyle = style;
+    uint16_t text[kTextLength];
+    BuildText(text);
+    ShowText(text);
 }
 
 void cCounter::SetVisible(bool on) {
@@ -163,8 +179,9 @@ void cCounter::Update() {
     uint16_t text[kTextLength];
     switch (mStyle) {
         case kStyleCount: {
+            if (mValueSource == nullptr) return;
             bool changed = false;
-            if (mValueSource != nullptr && *mValueSource != mValue) {
+            if (*mValueSource != mValue) {
                 mValue = *mValueSource;
                 changed = true;
             }

@@ -51,6 +51,11 @@ public:
     int32_t GetValue() const { return mValue; }
     int32_t GetSeconds() const { return mValue / 30; }
     void SetSeconds(int32_t seconds) { mValue = seconds * 30; }
+    // The count (frames for the clocks) and the text at once. A count's
+    // bound word is read again next frame.
+    void SetValue(int32_t value);
+    // Another kind after creation; the text follows at once.
+    void SetDisplayMode(int32_t style);
     void SetVisible(bool on);
     // The callback's receiver is held weakly; an empty handle unsubscribes.
     void SetExpiryCallback(const sCallbackHandle& handle);
@@ -72,6 +77,9 @@ public:
     bool IsVisible() const { return mVisible != 0; }
     bool IsPaused() const { return mPaused != 0; }
     bool IsExpired() const { return mExpired != 0; }
+    // The expiry handle as stored (the receiver weakly).
+    const sCallbackHandle& ExpiryCallback() const { return mExpiryCallback; }
+    uint32_t ExpiryCallbackIndex() const { return mCallbackArgument & sCallbackHandle::kIndexMask; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
     uint8_t AlignmentOffset() const { return mAlignmentOffset; }
@@ -81,6 +89,8 @@ public:
     const cSprite* TextSprite() const { return mTextSprite; }
 
 private:
+    // A count with no word to read shows nothing at all.
+    bool ShowsNothing() const { return mStyle == kStyleCount && mValueSource == nullptr; }
     // Formats the text for the current value into out.
     void BuildText(uint16_t (&out)[kTextLength]) const;
     // Shows out when it differs from the text shown.

@@ -89,6 +89,11 @@ public:
     void Append(std::unique_ptr<tEntry> entry) { mQueue.push_back(std::move(entry)); }
     void InsertFront(std::unique_ptr<tEntry> entry) { mQueue.push_front(std::move(entry)); }
     int32_t QueuedCount() const { return static_cast<int32_t>(mQueue.size()); }
+    // The queued entries, next first.
+    template <class tVisit>
+    void ForEachQueued(tVisit visit) const {
+        for (const std::unique_ptr<tEntry>& entry : mQueue) visit(*entry);
+    }
 
 protected:
     tEntry* FindQueued(const uint16_t* text) const {

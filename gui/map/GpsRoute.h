@@ -184,6 +184,8 @@ public:
     int32_t TaxiFare() const { return mTaxiFare; }
     void SetTaxiFare(int32_t fare) { mTaxiFare = fare; }
     sBlipMarker* DestinationBlip() const { return mDestinationBlip; }
+    // The handle of the open destination request (empty once answered).
+    const sCallbackHandle& DestinationRequestHandle() const { return mDestinationRequest; }
     std::span<const cGlVtx2dPC, kArrowVertices> ArrowShape() const { return mArrowShape; }
     float Alpha() const { return mAlpha; }
     void SetAlpha(float alpha) { mAlpha = alpha; }

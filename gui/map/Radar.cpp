@@ -351,8 +351,13 @@ void cRadar::SetFlashMode(int32_t mode, int32_t period) {
 
 void cRadar::SetInterference(int32_t level) {
     mInterference = static_cast<uint8_t>(std::clamp(level, 0, 127));
-    for (int8_t& value : mJitter) {
-        value = static_cast<int8_t>(static_cast<int32_t>(Random64B(2u * mInterference)) - mInterference);
+    // The first offset stays 0. A draw below 0 would answer the stream's
+    // raw state, so no interference draws nothing and leaves every offset 0.
+    mJitter[0] = 0;
+    for (size_t i = 1; i < mJitter.size(); ++i) {
+        mJitter[i] = mInterference == 0
+                         ? int8_t{0}
+                         : static_cast<int8_t>(static_cast<int32_t>(Random64B(2u * mInterference)) - mInterference);
     }
 }
 

@@ -88,6 +88,8 @@ public:
     void SetFlashMode(int32_t mode, int32_t period);
     void SetInterference(int32_t level);
     uint8_t Interference() const { return mInterference; }
+    // The 16 offsets the interference last drew; the first is always 0.
+    std::span<const int8_t, 16> InterferenceOffsets() const { return mJitter; }
     bool IsOn() const { return mRadarOn != 0; }
     void SetOn(bool on) { mRadarOn = on ? 1 : 0; }
     void SetIconsEnabled(bool on) { mIconsEnabled = on ? 1 : 0; }

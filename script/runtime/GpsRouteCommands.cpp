@@ -87,3 +87,26 @@ sFixedVector GetGpsDestinationPoint() { return Route().DestinationPoint(); }
 bool IsGpsTaxiRequestActive() { return Route().IsTaxiRequestOpen(); }
 
 int32_t GetGpsTaxiFare() { return Route().TaxiFare(); }
+
+sFixedVector GetGpsTarget() {
+    const Gui::cGpsRoute& route = Route();
+    return route.IsActive() ? route.Destination().position : sFixedVector{0, 0, 0};
+}
+
+void SetRadarScramble(int32_t amount) { Radar().SetInterference(amount); }
+
+void SelectDestinationOnMap(const sCallbackHandle& handle) {
+    Route().SetTaxiFare(0);
+    RequestGpsTaxiDestination(handle);
+    // The bars would cover the map's edges: they go at once, not sliding.
+    if (cPlayer* player = PlayerTable().Current()) player->CamManager().SetLetterbox(0, 0);
+}
+
+bool IsSelectingDestination() { return IsGpsTaxiRequestActive(); }
+
+sFixedVector GetSelectedDestination() {
+    const sFixedVector& point = Route().DestinationPoint();
+    return {point.x, point.y, 0};
+}
+
+int32_t GetDestinationFare() { return Route().TaxiFare(); }

@@ -38,3 +38,21 @@ sFixedVector GetGpsDestination();
 sFixedVector GetGpsDestinationPoint();
 bool IsGpsTaxiRequestActive();
 int32_t GetGpsTaxiFare();
+
+// The point the active route leads to; zeros while no route is active.
+sFixedVector GetGpsTarget();
+// The radar's interference: its 16 offsets are drawn again, the first 0
+// and the others from -amount to amount - 1 (all 0 for amount 0).
+void SetRadarScramble(int32_t amount);
+
+// --- map destination (taxi fares) ---
+// The map opens for the player to choose a destination; the handle is
+// called when the choice is made, and the letterbox goes at once. The
+// fare of an earlier choice is forgotten.
+void SelectDestinationOnMap(const sCallbackHandle& handle);
+// True while the map is open for the choice.
+bool IsSelectingDestination();
+// The chosen point (x, y).
+sFixedVector GetSelectedDestination();
+// The fare of the destination chosen on the map: 0 until the map sets one.
+int32_t GetDestinationFare();

@@ -1,11 +1,22 @@
 #include "script/runtime/HUDText.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/Fonts.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
+#include "platform/ios/EnginePlatform.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptWorld.h"
 
 namespace {
 
@@ -13,8 +24,29 @@ constexpr int32_t kLastMenuAppId = 59;
 // The objective's lower band while the player's input is locked.
 constexpr int32_t kLockedHorizontalMode = 3;
 constexpr int32_t kLockedVerticalMode = 4;
+constexpr int32_t kLowerBandDisplayType = 4;
 constexpr int32_t kTutorialObjectiveTutorial = 4;
 constexpr uint16_t kTutorialObjectiveText = 889;
+
+constexpr uint8_t kLogColourById = 0;
+constexpr uint8_t kLogColourByText = 1;
+
+constexpr int32_t kTopCentredY = 40;
+constexpr int32_t kScreenMiddle = 384;
+constexpr int32_t kSecondLineGap = 2;
+constexpr int32_t kSmallSecondLineFont = 3;
+constexpr int32_t kSecondLineFont = 0;
+
+constexpr int32_t kSubtitleY = 720;
+constexpr int32_t kSubtitleMargin = 20;
+constexpr int32_t kSubtitleFrames = 100;
+constexpr uint8_t kSubtitleFont = 5;
+
+constexpr int32_t kTitleFrames = 240;
+constexpr uint8_t kTitleFont = 5;
+constexpr float kTitleFadeIn = 0.02f;
+constexpr float kTitleFadeOut = 0.01f;
+constexpr std::array<uint16_t, 4> kCentredTitleJobs = {822, 823, 824, 842};
 
 struct sTutorialHelp {
     uint16_t textId;
@@ -22,17 +54,140 @@ struct sTutorialHelp {
 };
 constexpr sTutorialHelp kTutorialHelps[] = {{220, 82}, {219, 84}, {218, 83}};
 
+struct sLayerState {
+    std::array<TextList, HUDText::kListCount> lists;
+    MessageLog log;
+    uint8_t helpCheckEnabled = 0;
+    uint8_t helpCheckResult = 0;
+    uint8_t helpBoxState = 0;
+    uint8_t logGroupOpen = 0;
+    uint8_t titleFade = HUDText::kTitleDone;
+    float titleAlpha = 0.0f;
+    int32_t missionNumber = 0;
+};
+
+sLayerState& Layer() {
+    static sLayerState state;
+    return state;
+}
+
 uint32_t gResets = 0;
 int32_t gLastMarkerText = -1;
 uint32_t gMarkerTexts = 0;
-uint32_t gSubtitleClears = 0;
-sBigMessageRequest gLastBigMessage;
-uint32_t gBigMessages = 0;
 
-const uint16_t* TextById(uint16_t id) {
+// A headless run reports a screen height of 0: it counts as 1.
+float ScreenAspect() {
+    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1);
+    return static_cast<float>(GetScreenWidth()) / static_cast<float>(height);
+}
+
+float TitleAspectFactor() { return (std::clamp(ScreenAspect(), 1.8f, 2.25f) - 1.8f) / 0.45f; }
+
+// A text by id for the log: the id's table and entry.
+cScriptText* LogTextForId(uint16_t id, uint8_t font) {
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return nullptr;
     const uint32_t last = GetLastMainTextId();
-    if (id > last) return cTextTable::GetEntry(GetMissionTextTable(), id - last - 1);
-    return cTextTable::GetEntry(GetMainTextTable(), id);
+    if (id > last) {
+        text->SetTextId(cScriptText::kMissionId, static_cast<uint16_t>(id - last - 1), font);
+    } else {
+        text->SetTextId(cScriptText::kMainId, id, font);
+    }
+    return text;
+}
+
+cScriptText* LogTextCopy(const uint16_t* string, int32_t duration, uint8_t font) {
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return nullptr;
+    text->SetText(true, string, 0, 0, duration, font, false, false);
+    return text;
+}
+
+// Close the open group, add the heading, open a group under it. The layer
+// keeps its own byte for the group: the log's flag only lasts until the
+// group's first entry.
+void LogHeading(cScriptText* text, uint8_t kind) {
+    if (text == nullptr) return;
+    sLayerState& layer = Layer();
+    if (layer.logGroupOpen != 0) layer.log.CloseGroup();
+    layer.log.Add(text, false, kind);
+    layer.log.OpenGroup();
+    layer.logGroupOpen = 1;
+}
+
+// Objectives and helps go into the brief under the objectives heading when
+// no group is open; a text that heads the log already is not added again.
+void LogMessage(const uint16_t* string, cScriptText* text) {
+    MessageLog& log = Layer().log;
+    if (text == nullptr) return;
+    if (log.IsHeadText(string)) {
+        delete text;
+        return;
+    }
+    if (Layer().logGroupOpen == 0) LogHeading(LogTextForId(HUDText::kObjectiveHeading, 0), kLogColourById);
+    log.Add(text, false, text->Kind() == cScriptText::kOwnedString ? kLogColourByText : kLogColourById);
+}
+
+// The lists keep copies of their strings: a mission's table may be unloaded
+// (and a formatter's buffer reused) while its text is still on screen.
+cScriptText* MakeListText(const uint16_t* string, int32_t x, int32_t y, int32_t duration, uint8_t font) {
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return nullptr;
+    text->SetText(true, string, x, y, duration, font, true, false);
+    if (text->GetString() == nullptr) {
+        delete text;
+        return nullptr;
+    }
+    return text;
+}
+
+// Lays a new list text out at the 1.5 scale of the large texts.
+cScriptText* MakeLargeText(const uint16_t* string, int32_t duration, uint8_t font) {
+    const float old = SetTextScale(HUDText::kLargeTextScale);
+    cScriptText* text = MakeListText(string, 0, 0, duration, font);
+    SetTextScale(old);
+    return text;
+}
+
+void AddLarge(HUDText::eList list, cScriptText* text, bool showNow) {
+    const float old = SetTextScale(HUDText::kLargeTextScale);
+    Layer().lists[list].Add(text, showNow);
+    SetTextScale(old);
+}
+
+int32_t CentredX(const cScriptText& text) { return (HUDText::kVirtualWidth - text.Width()) / 2; }
+
+bool IsBigMessageShowing() { return !Layer().lists[HUDText::kBigFirstLine].IsEmpty(); }
+
+// The player's controls are taken while a scripted scene holds either of the
+// two control-state switches.
+bool ControlsTaken() {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr && player->ScriptSettings().controlState != 0;
+}
+
+std::array<uint16_t, cTextTable::kMaxFormatArguments> gFormatNumbers{};
+
+const uint16_t* FormatById(uint16_t id, std::span<const int32_t> values) {
+    std::array<sTextArgument, cTextTable::kMaxFormatArguments> args{};
+    const size_t count = std::min(values.size(), args.size());
+    for (size_t i = 0; i < count; ++i) {
+        gFormatNumbers[i] = static_cast<uint16_t>(values[i]);
+        args[i] = sTextArgument::Number(&gFormatNumbers[i]);
+    }
+    const uint32_t last = GetLastMainTextId();
+    const std::span<const sTextArgument> given(args.data(), count);
+    if (id > last) {
+        if (GetMissionTextTable() == nullptr) return nullptr;
+        return cTextTable::Format(GetMissionTextTable(), id - last - 1, given);
+    }
+    if (GetMainTextTable() == nullptr) return nullptr;
+    return cTextTable::Format(GetMainTextTable(), id, given);
+}
+
+uint32_t Measure(int32_t font, const uint16_t* text) {
+    if (text == nullptr) return 0;
+    return MeasureText(text, cScriptText::kWrapWidth, font, 0, 0);
 }
 
 // The layout's vertical mode for a help text's vertical justification.
@@ -49,25 +204,89 @@ int32_t VerticalModeFor(int32_t justification) {
     }
 }
 
+void PlaceTopCentred(cScriptText& text) {
+    text.SetPosition(CentredX(text), kTopCentredY - text.Height() / 2);
+}
+
+void StepTitleFade(bool paused) {
+    sLayerState& layer = Layer();
+    if (paused || layer.titleFade == HUDText::kTitleDone) return;
+    cScriptText* title = layer.lists[HUDText::kMissionTitle].First();
+    cSprite* sprite = title != nullptr ? title->Sprite() : nullptr;
+    switch (layer.titleFade) {
+        case HUDText::kTitleMakeTransparent:
+            layer.titleAlpha = 0.0f;
+            layer.titleFade = HUDText::kTitleFadingIn;
+            break;
+        case HUDText::kTitleFadingIn:
+            layer.titleAlpha += kTitleFadeIn;
+            if (layer.titleAlpha >= 1.0f - 1e-4f) {
+                layer.titleAlpha = 1.0f;
+                layer.titleFade = HUDText::kTitleFadingOut;
+            }
+            break;
+        default:
+            layer.titleAlpha -= kTitleFadeOut;
+            if (layer.titleAlpha <= 1e-4f) {
+                layer.titleAlpha = 0.0f;
+                layer.titleFade = HUDText::kTitleDone;
+            }
+            break;
+    }
+    if (sprite != nullptr) sprite->SetAlpha(layer.titleAlpha);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The layer
 
 void HUDText::Init() {
     TheObjectiveText();
     TheHelpText();
     DynamicHudLayout();
+    Layer();
 }
 
 void HUDText::Shutdown() {
+    sLayerState& layer = Layer();
+    for (TextList& list : layer.lists) list.Clear();
+    layer.log.Clear();
+    layer.logGroupOpen = 0;
     TheObjectiveText().Reset();
     TheHelpText().Reset();
     DynamicHudLayout().Restart();
 }
 
-void HUDText::ResetAll() { ++gResets; }
+void HUDText::ResetAll() {
+    ++gResets;
+    sLayerState& layer = Layer();
+    for (TextList& list : layer.lists) list.Clear();
+    layer.log.Clear();
+    layer.helpCheckEnabled = 0;
+    layer.helpCheckResult = 0;
+    layer.helpBoxState = 0;
+    layer.logGroupOpen = 0;
+    layer.titleFade = kTitleDone;
+    layer.missionNumber = 0;
+}
 
 uint32_t HUDText::ResetCount() { return gResets; }
 
-void HUDText::AddObjective(const uint16_t* text, int32_t duration, bool clearFirst, bool, int32_t) {
+TextList& HUDText::List(eList list) { return Layer().lists[list]; }
+
+MessageLog& HUDText::Log() { return Layer().log; }
+
+uint8_t HUDText::TitleFadeStep() { return Layer().titleFade; }
+
+int32_t HUDText::MissionNumber() { return Layer().missionNumber; }
+
+void HUDText::SetHelpCheck(bool enabled) { Layer().helpCheckEnabled = enabled ? 1 : 0; }
+
+uint8_t HUDText::GetHelpCheckResult() { return Layer().helpCheckResult; }
+
+void HUDText::AddObjective(const uint16_t* text, int32_t duration, bool clearFirst, bool log, int32_t logColour) {
+    if (text == nullptr) return;
     Gui::cObjectiveText& objective = TheObjectiveText();
     if (clearFirst) objective.ClearAll();
     auto entry = objective.MakeEntry(text, kObjectiveFont, duration);
@@ -81,19 +300,26 @@ void HUDText::AddObjective(const uint16_t* text, int32_t duration, bool clearFir
         entry->noGlobalAlpha = 1;
     }
     objective.Append(std::move(entry));
+    if (!log) return;
+    cScriptText* logged = LogTextCopy(text, duration, kObjectiveFont);
+    if (logged == nullptr) return;
+    LogMessage(text, logged);
+    (void)logColour;
 }
 
 void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, bool replace,
                           std::shared_ptr<cPersistentCallBack_Base> callback, int32_t horizontal,
                           int32_t vertical) {
+    if (text == nullptr) return;
     if (Pda().GetCurrentAppId() > kLastMenuAppId) {
         const bool inRange = horizontal >= 1 && horizontal <= 3 && vertical >= 1 && vertical <= 3;
-        if (!inRange) Trace("HUDText::DisplayHelp()....Mini game running..Get bollocks help text justification!");
+        if (!inRange) Trace("HUDText::DisplayHelp: a mini-game's help without a justification");
         DynamicHudLayout().RequestMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0, VerticalModeFor(vertical));
     }
     Gui::HELP_TEXT_PARAMS params;
     params.callback = std::move(callback);
     TheHelpText().AddHelp(text, duration, toFront, replace, params);
+    LogMessage(text, LogTextCopy(text, duration, kHelpFont));
 }
 
 void HUDText::ShowTutorialHelp(int32_t kind) {
@@ -131,14 +357,391 @@ void HUDText::ClearObjective() {
     }
 }
 
-void PrintObjective(uint16_t textId, int32_t duration, bool clearFirst) {
+void HUDText::Update(bool paused) {
+    sLayerState& layer = Layer();
+    for (size_t i = 0; i < layer.lists.size(); ++i) {
+        // The subtitles wait while the player's controls are taken.
+        if (i == kSubtitles) continue;
+        layer.lists[i].Update(paused);
+    }
+    if (cScriptText* top = layer.lists[kTopCentred].First(); top != nullptr && top->IsShown()) PlaceTopCentred(*top);
+    StepTitleFade(paused);
+    // The mini-game help justifier is the HUD layout's mode request; the
+    // text boxes move and fade while paused too, only taps wait.
+    DynamicHudLayout().Update(paused);
+    TextList& subtitles = layer.lists[kSubtitles];
+    cScriptText* subtitle = subtitles.First();
+    cSprite* sprite = subtitle != nullptr ? subtitle->Sprite() : nullptr;
+    if (ControlsTaken()) {
+        if (sprite != nullptr) sprite->SetVisible(false);
+    } else {
+        if (sprite != nullptr) {
+            sprite->SetVisible(true);
+            sprite->SetAlpha(1.0f);
+        }
+        subtitles.Update(paused);
+    }
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    if (layer.helpCheckEnabled != 0) {
+        // The player's control words are not kept yet: the help button is
+        // the dismissal of the help box, for the container's help 878 too.
+        const uint8_t pressed = help.WasDismissed() ? 1 : 0;
+        layer.helpCheckResult = static_cast<uint8_t>(layer.helpBoxState | pressed);
+    } else {
+        layer.helpCheckResult = 0;
+    }
+    layer.helpBoxState = static_cast<uint8_t>(help.IsShowing() ? 1 : 0);
+    NoteHelpDismissed(help.WasDismissed());
+}
+
+void UpdateHudText(bool paused) { HUDText::Update(paused); }
+
+// ---------------------------------------------------------------------------
+// Objectives
+
+void PrintObjectiveText(const uint16_t* text, int32_t duration, bool clearQueue, bool log) {
+    HUDText::AddObjective(text, duration, clearQueue, log, kLogColourByText);
+}
+
+void PrintObjective(uint16_t textId, int32_t duration, bool clearQueue, bool log) {
     const uint16_t id = Pda().TutorialId() == kTutorialObjectiveTutorial ? kTutorialObjectiveText : textId;
-    const uint16_t* text = TextById(id);
+    const uint16_t* text = ScriptTextById(id);
     if (text == nullptr) return;
-    HUDText::AddObjective(text, duration, clearFirst);
+    HUDText::AddObjective(text, duration, clearQueue, false);
+    if (log) LogMessage(text, LogTextForId(id, HUDText::kObjectiveFont));
+}
+
+void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, uint64_t packed) {
+    const uint16_t* text = FormatById(textId, values);
+    if (text == nullptr) return;
+    const auto duration = static_cast<int32_t>(static_cast<uint32_t>(packed));
+    const bool clear = ((packed >> 40) & 0xFF) != 0;
+    const bool log = ((packed >> 48) & 0xFF) != 0;
+    HUDText::AddObjective(text, duration, clear, log, kLogColourById);
 }
 
 void ClearObjective() { HUDText::ClearObjective(); }
+
+void RemoveObjectiveText(const uint16_t* text) {
+    if (text == nullptr) {
+        TheObjectiveText().ClearAll();
+        return;
+    }
+    TheObjectiveText().Remove(text);
+}
+
+void ClearAllObjectives() { TheObjectiveText().ClearAll(); }
+
+const uint16_t* GetCurrentObjectiveText() {
+    Gui::cObjectiveText& objective = TheObjectiveText();
+    if (const auto* current = objective.Current()) return current->text.get();
+    return objective.GetNextText();
+}
+
+// Display type 4 is the lower band the box shows in during scripted scenes.
+bool IsObjectiveTextType4() { return TheObjectiveText().GetVerticalMode() == kLowerBandDisplayType; }
+
+// ---------------------------------------------------------------------------
+// Help
+
+void ShowHelpText(const uint16_t* text, int32_t duration, bool atFront, bool replace, int32_t horizontal,
+                  int32_t vertical, std::shared_ptr<cPersistentCallBack_Base> callback) {
+    HUDText::DisplayHelp(text, duration, atFront, replace, std::move(callback), horizontal, vertical);
+}
+
+void AwardActivityMedal(uint32_t activity, int32_t level) {
+    // A level above 3 would spill into the next activity's two bits.
+    if (level < 1 || level > 3) return;
+    cProgressRecord::RaiseActivityLevel(activity, static_cast<uint8_t>(level));
+    HUDText::ShowTutorialHelp(level);
+}
+
+void ClearHelpById(uint16_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    if (text == nullptr) return;
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    const auto* current = help.Current();
+    if (current != nullptr && Gui::SameHudText(current->text.get(), text)) {
+        help.FlagCurrentForRemoval();
+        return;
+    }
+    help.cEasyClearAndRemoveTextQueue<Gui::HELP_TEXT_PARAMS>::Remove(text);
+}
+
+// ---------------------------------------------------------------------------
+// Big and centred messages
+
+namespace {
+
+// Both lines centred at the large scale; a centred message showing makes
+// room above the middle. False when a text could not be made.
+bool PlaceBigMessage(const uint16_t* first, const uint16_t* second, int32_t font, int32_t duration, bool showNow,
+                     bool clearObjectives, bool smallSecondLine) {
+    if (clearObjectives) TheObjectiveText().ClearAll();
+    sLayerState& layer = Layer();
+    cScriptText* line1 = MakeLargeText(first, duration, static_cast<uint8_t>(font));
+    if (line1 == nullptr) return false;
+    cScriptText* line2 = nullptr;
+    if (second != nullptr) {
+        const int32_t secondFont = smallSecondLine ? kSmallSecondLineFont : kSecondLineFont;
+        line2 = MakeLargeText(second, duration, static_cast<uint8_t>(secondFont));
+        if (line2 == nullptr) {
+            delete line1;
+            return false;
+        }
+    }
+    int32_t y = (HUDText::kVirtualHeight - line1->Height()) / 2;
+    if (cScriptText* centred = layer.lists[HUDText::kCentredMessage].First(); centred != nullptr) {
+        centred->SetPosition(CentredX(*centred), kScreenMiddle - centred->Height());
+        y = kScreenMiddle;
+    }
+    line1->SetPosition(CentredX(*line1), y);
+    AddLarge(HUDText::kBigFirstLine, line1, showNow);
+    if (line2 != nullptr) {
+        line2->SetPosition(CentredX(*line2), y + line1->Height() + kSecondLineGap);
+        AddLarge(HUDText::kBigSecondLine, line2, showNow);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ShowBigMessageText(const uint16_t* first, const uint16_t* second, int32_t font, int32_t duration,
+                        bool showNow, bool clearObjectives, bool smallSecondLine) {
+    if (first == nullptr) return;
+    if (!PlaceBigMessage(first, second, font, duration, showNow, clearObjectives, smallSecondLine)) return;
+    LogHeading(LogTextCopy(first, duration, static_cast<uint8_t>(font)), kLogColourByText);
+    if (second != nullptr) {
+        Layer().log.Add(LogTextCopy(second, duration, static_cast<uint8_t>(font)), false, kLogColourByText);
+    }
+}
+
+void ShowBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t duration, bool showNow,
+                    bool clearObjectives, bool smallSecondLine) {
+    const uint16_t* first = ScriptTextById(firstId);
+    if (first == nullptr) return;
+    const uint16_t* second = secondId != 0 ? ScriptTextById(secondId) : nullptr;
+    if (!PlaceBigMessage(first, second, font, duration, showNow, clearObjectives, smallSecondLine)) return;
+    LogHeading(LogTextForId(firstId, static_cast<uint8_t>(font)), kLogColourById);
+    if (second != nullptr) Layer().log.Add(LogTextForId(secondId, static_cast<uint8_t>(font)), false, kLogColourById);
+}
+
+namespace {
+
+sBigMessageRequest gLastBigMessage;
+uint32_t gBigMessages = 0;
+
+}  // namespace
+
+const sBigMessageRequest& LastBigMessage() { return gLastBigMessage; }
+
+uint32_t BigMessageCount() { return gBigMessages; }
+
+void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives) {
+    gLastBigMessage = {textId, font, duration, showNow, clearObjectives};
+    ++gBigMessages;
+    ShowBigMessage(textId, 0, font, duration, showNow, clearObjectives, false);
+}
+
+void ShowCentredMessage(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives) {
+    const uint16_t* string = ScriptTextById(textId);
+    if (string == nullptr) return;
+    if (clearObjectives) TheObjectiveText().ClearAll();
+    sLayerState& layer = Layer();
+    cScriptText* text = MakeLargeText(string, duration, static_cast<uint8_t>(font));
+    if (text == nullptr) return;
+    int32_t y = (HUDText::kVirtualHeight - text->Height()) / 2;
+    if (cScriptText* first = layer.lists[HUDText::kBigFirstLine].First(); first != nullptr) {
+        first->SetPosition(CentredX(*first), kScreenMiddle);
+        if (cScriptText* second = layer.lists[HUDText::kBigSecondLine].First(); second != nullptr) {
+            second->SetPosition(CentredX(*second), kScreenMiddle + first->Height() + kSecondLineGap);
+        }
+        y = kScreenMiddle - text->Height();
+    }
+    text->SetPosition(CentredX(*text), y);
+    AddLarge(HUDText::kCentredMessage, text, showNow);
+}
+
+void ClearCentredMessage() { Layer().lists[HUDText::kCentredMessage].Clear(); }
+
+void ClearBigMessageLines() {
+    Layer().lists[HUDText::kBigFirstLine].Clear();
+    Layer().lists[HUDText::kBigSecondLine].Clear();
+}
+
+bool IsBigMessageOnScreen() { return IsBigMessageShowing(); }
+
+// ---------------------------------------------------------------------------
+// Other texts
+
+namespace {
+
+void AddTopCentred(const uint16_t* string, uint16_t logId, int32_t font, int32_t duration) {
+    cScriptText* text = MakeListText(string, 0, 0, duration, static_cast<uint8_t>(font));
+    if (text == nullptr) return;
+    PlaceTopCentred(*text);
+    Layer().lists[HUDText::kTopCentred].Add(text, false);
+    LogHeading(logId != 0 ? LogTextForId(logId, static_cast<uint8_t>(font))
+                          : LogTextCopy(string, duration, static_cast<uint8_t>(font)),
+               logId != 0 ? kLogColourById : kLogColourByText);
+}
+
+}  // namespace
+
+// The colour is that of the brief's entry; the text keeps its own codes.
+void PrintCentredText(uint16_t textId, int32_t font, int32_t duration, int32_t) {
+    const uint16_t* string = ScriptTextById(textId);
+    if (string == nullptr) return;
+    AddTopCentred(string, textId, font, duration);
+}
+
+void PrintCentredTextFormatted(uint16_t textId, std::span<const int32_t> values, int32_t font, int32_t duration,
+                               int32_t) {
+    const uint16_t* string = FormatById(textId, values);
+    if (string == nullptr) return;
+    AddTopCentred(string, 0, font, duration);
+}
+
+void ClearCentredText() { Layer().lists[HUDText::kTopCentred].Clear(); }
+
+void ShowSubtitle(uint16_t textId) {
+    if (AreSubtitlesSuppressed()) return;
+    const uint16_t* string = ScriptTextById(textId);
+    if (string == nullptr) return;
+    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1);
+    const auto width = static_cast<int32_t>(GetScreenWidth() * 768u / height);
+    // Kept within the text's 16-bit position (a headless screen is very wide).
+    const int32_t x = std::max<int32_t>(kSubtitleMargin - (width - HUDText::kVirtualWidth) / 2, INT16_MIN);
+    cScriptText* text = MakeListText(string, x, kSubtitleY, kSubtitleFrames, kSubtitleFont);
+    if (text == nullptr) return;
+    Layer().lists[HUDText::kSubtitles].Add(text, true);
+    if (ControlsTaken() && text->Sprite() != nullptr) text->Sprite()->SetVisible(false);
+}
+
+void ClearSubtitles() { Layer().lists[HUDText::kSubtitles].Clear(); }
+
+void ShowMissionTitle(int32_t missionNumber, uint16_t textId) {
+    sLayerState& layer = Layer();
+    layer.missionNumber = missionNumber;
+    if (AreMissionTitlesSuppressed()) return;
+    // The title is the global entry of the mission id, never a mission text.
+    const uint16_t* string = cTextTable::GetEntry(GetMainTextTable(), textId);
+    if (string == nullptr) return;
+    cScriptText* text = MakeListText(string, 0, 0, kTitleFrames, kTitleFont);
+    if (text == nullptr) return;
+    const float aspect = ScreenAspect();
+    int32_t x = 8;
+    int32_t y = 133;
+    if (std::find(kCentredTitleJobs.begin(), kCentredTitleJobs.end(), textId) != kCentredTitleJobs.end()) {
+        x = 512 - text->Width() / 2;
+        y = aspect > 1.34f ? static_cast<int32_t>(95.0f + 66.0f * TitleAspectFactor()) : 8;
+    } else if (aspect > 1.8f) {
+        x = 28;
+        y = 144;
+    }
+    text->SetPosition(x, y);
+    layer.lists[HUDText::kMissionTitle].Add(text, false);
+    if (text->Sprite() != nullptr) text->Sprite()->SetAlpha(0.0f);
+    layer.titleAlpha = 0.0f;
+    layer.titleFade = HUDText::kTitleMakeTransparent;
+}
+
+void ClearMissionTitle() { Layer().lists[HUDText::kMissionTitle].Clear(); }
+
+bool IsMissionTitleShown() { return !Layer().lists[HUDText::kMissionTitle].IsEmpty(); }
+
+MessageLog& GetBriefLog() { return Layer().log; }
+
+void StartBrief(int32_t missionNumber, uint16_t titleId) {
+    sLayerState& layer = Layer();
+    layer.log.Clear();
+    layer.logGroupOpen = 0;
+    layer.missionNumber = missionNumber;
+    LogHeading(LogTextForId(titleId, 0), kLogColourById);
+}
+
+void ClearBrief() {
+    Layer().log.Clear();
+    Layer().logGroupOpen = 0;
+}
+
+MessageLog::sNode* FindBriefEntry(const uint16_t* text) { return Layer().log.FindByText(text); }
+
+void LogSequenceText(uint16_t textId, uint8_t font) {
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return;
+    text->SetTextId(cScriptText::kSequenceId, textId, font);
+    Layer().log.Add(text, false, kLogColourById);
+}
+
+void LogSequenceHeading(uint16_t missionTextId, uint8_t kind, uint8_t font) {
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return;
+    const uint32_t last = GetLastMainTextId();
+    text->SetTextId(kind, static_cast<uint16_t>(missionTextId > last ? missionTextId - last - 1 : missionTextId),
+                    font);
+    LogHeading(text, kLogColourById);
+}
+
+ScriptTextRef ShowScriptText(const uint16_t* string, int32_t x, int32_t y, int32_t font, int32_t width,
+                             int32_t duration, bool shadow) {
+    if (string == nullptr) return {};
+    cScriptText* text = cScriptText::Create();
+    if (text == nullptr) return {};
+    if (width > 0) text->SetWrapWidth(static_cast<uint16_t>(std::min<int32_t>(width, cScriptText::kWrapWidth)));
+    // Free texts keep a copy: the caller's string may be a shared buffer.
+    text->SetText(true, string, x, y, duration, static_cast<uint8_t>(font), shadow, false);
+    // Every free text shows at once, each at its own place: the list only
+    // holds and times them.
+    Layer().lists[HUDText::kFreeTexts].Add(text, false);
+    text->Show();
+    return ScriptTextRef(text);
+}
+
+ScriptTextRef ShowCountdownText(uint16_t textId, int32_t x, int32_t y, int32_t font, int32_t width,
+                                int32_t duration) {
+    return ShowScriptText(ScriptTextById(textId), x, y, font, width, duration, true);
+}
+
+void RemoveScriptText(ScriptTextRef& text) {
+    if (cScriptText* live = text.Get()) Layer().lists[HUDText::kFreeTexts].Remove(live);
+    text.Reset();
+}
+
+void ClearScriptTexts() { Layer().lists[HUDText::kFreeTexts].Clear(); }
+
+void RemoveScriptTextById(uint16_t textId) { Layer().lists[HUDText::kFreeTexts].RemoveById(textId); }
+
+// ---------------------------------------------------------------------------
+// Text lookup and measuring
+
+const uint16_t* GetText(uint16_t textId) { return ScriptTextById(textId); }
+
+int32_t GetTextLength(uint16_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr ? static_cast<int32_t>(WideStrLength(text)) : 0;
+}
+
+const uint16_t* FormatText(uint16_t textId, std::span<const int32_t> values) { return FormatById(textId, values); }
+
+int32_t GetTextWidth(int32_t font, uint16_t textId) {
+    return static_cast<int32_t>(Measure(font, ScriptTextById(textId)) & kTextWidthMask);
+}
+
+int32_t GetFormattedTextWidth(int32_t font, uint16_t textId, std::span<const int32_t> values) {
+    return static_cast<int32_t>(Measure(font, FormatById(textId, values)) & kTextWidthMask);
+}
+
+int32_t GetTextHeight(int32_t font, uint16_t textId) {
+    return static_cast<int32_t>(Measure(font, ScriptTextById(textId)) >> 16);
+}
+
+int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const int32_t> values) {
+    return static_cast<int32_t>(Measure(font, FormatById(textId, values)) >> 16);
+}
+
+// ---------------------------------------------------------------------------
+// The marker text
 
 void ShowMarkerText(uint16_t textId) {
     gLastMarkerText = textId;
@@ -148,19 +751,3 @@ void ShowMarkerText(uint16_t textId) {
 int32_t LastMarkerText() { return gLastMarkerText; }
 
 uint32_t MarkerTextCount() { return gMarkerTexts; }
-
-void ClearSubtitles() { ++gSubtitleClears; }
-
-uint32_t SubtitleClearCount() { return gSubtitleClears; }
-
-bool IsBigMessageOnScreen() { return false; }
-
-void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t frames, bool showNow, bool clearObjectives) {
-    gLastBigMessage = {textId, font, frames, showNow, clearObjectives};
-    if (clearObjectives) TheObjectiveText().ClearAll();
-    ++gBigMessages;
-}
-
-const sBigMessageRequest& LastBigMessage() { return gLastBigMessage; }
-
-uint32_t BigMessageCount() { return gBigMessages; }

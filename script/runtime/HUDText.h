@@ -1,38 +1,62 @@
 #pragma once
-// The HUD text layer of scripts: the objective and help texts in the HUD's
-// two text boxes, the layout's mode during mini-games, and the reset the
-// module manager runs when it stops every module. The marker text, the
-// subtitle clearing and the big messages are recorded until the script
-// text lists exist.
+// The HUD text layer of scripts: every word a mission puts on screen. The
+// objective and help texts go into the HUD's two text boxes; big and centred
+// messages, the top-centred text, subtitles, the mission title and free
+// texts are script texts in seven lists; what was said during a mission is
+// kept in the message log that the pause menu's brief lists.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/foundation/PersistentCallBack.h"
+#include "script/runtime/ScriptText.h"
 
 class HUDText {
 public:
+    enum eList : uint8_t {
+        kTopCentred = 0,
+        kBigFirstLine = 1,
+        kBigSecondLine = 2,
+        kCentredMessage = 3,
+        kSubtitles = 4,
+        kMissionTitle = 5,
+        kFreeTexts = 6,
+        kListCount = 7,
+    };
+    enum eTitleFade : uint8_t { kTitleMakeTransparent = 0, kTitleFadingIn = 1, kTitleFadingOut = 2, kTitleDone = 3 };
+
     static constexpr int32_t kObjectiveFont = 2;
+    static constexpr int32_t kHelpFont = 2;
     static constexpr int32_t kTutorialHelpFont = 0;
     static constexpr int32_t kTutorialHelpFrames = 150;
     static constexpr int32_t kTutorialHelpSound = 486;
     static constexpr int32_t kTutorialHelpVolume = 127;
+    static constexpr uint16_t kObjectiveHeading = 286;
+    static constexpr int32_t kVirtualWidth = 1024;
+    static constexpr int32_t kVirtualHeight = 768;
+    static constexpr float kLargeTextScale = 1.5f;
 
     // Builds the objective text, the help text and the layout over them.
     static void Init();
     // The game's shutdown: every text goes with its sprites; the layout
     // starts afresh.
     static void Shutdown();
+    // Every module stops: the lists, the log and the layer's state go.
     static void ResetAll();
     static uint32_t ResetCount();
 
-    // Appends an objective; clearFirst empties the objectives first. The
-    // log flag and colour are for the mission brief, which does not exist.
+    static TextList& List(eList list);
+    static MessageLog& Log();
+
+    // Appends an objective; clearFirst empties the objectives first. With
+    // log the text goes into the brief unless it heads it already.
     static void AddObjective(const uint16_t* text, int32_t duration, bool clearFirst, bool log = false,
                              int32_t logColour = 0);
     // Adds or refreshes a help text; during a mini-game the justification
     // (horizontal 1-3; vertical 1, 2, 3 as the bottom, top and lower band)
-    // moves the layout.
+    // moves the layout. The help goes into the brief as objectives do.
     static void DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, bool replace,
                             std::shared_ptr<cPersistentCallBack_Base> callback, int32_t horizontal,
                             int32_t vertical);
@@ -43,33 +67,56 @@ public:
         if (callback.IsSet()) call = std::make_shared<cPersistentCallBack<T>>(callback);
         DisplayHelp(text, duration, toFront, replace, std::move(call), horizontal, vertical);
     }
-    // Kinds 1 to 3; 0 does nothing.
+    // The medal help of levels 1 to 3; anything else does nothing.
     static void ShowTutorialHelp(int32_t kind);
     static void ClearHelp();
     static void ClearObjective();
+
+    static void SetHelpCheck(bool enabled);
+    static uint8_t GetHelpCheckResult();
+
+    // The once-a-frame step of the game's process step.
+    static void Update(bool paused);
+    static uint8_t TitleFadeStep();
+    static int32_t MissionNumber();
 };
 
-// Shows the text by id (the main table up to its last id, the mission
-// table above it) as the objective for the frames; clearFirst empties the
-// objectives first. During PDA tutorial 4 the tutorial's own text shows.
-void PrintObjective(uint16_t textId, int32_t duration, bool clearFirst);
-// ClearHelp is in HelpText.h.
+// ---- Objectives ----
+void PrintObjectiveText(const uint16_t* text, int32_t duration, bool clearQueue, bool log);
+// During PDA tutorial 4 the tutorial's own text shows.
+void PrintObjective(uint16_t textId, int32_t duration, bool clearQueue, bool log = false);
+// packed: the duration in bits 0-31, the clear flag in bits 40-47 and the log
+// flag in bits 48-55.
+void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, uint64_t packed);
 void ClearObjective();
+// Null empties the queue.
+void RemoveObjectiveText(const uint16_t* text);
+void ClearAllObjectives();
+const uint16_t* GetCurrentObjectiveText();
+bool IsObjectiveTextType4();
 
-// Shows the text by id as the HUD's marker text (zone and vehicle names).
-void ShowMarkerText(uint16_t textId);
-// The last marker text asked for, or -1 for none, and how many were.
-int32_t LastMarkerText();
-uint32_t MarkerTextCount();
+// ---- Help texts (the id forms are in HelpText.h) ----
+void ShowHelpText(const uint16_t* text, int32_t duration, bool atFront, bool replace, int32_t horizontal,
+                  int32_t vertical, std::shared_ptr<cPersistentCallBack_Base> callback = {});
+// Levels 1 to 3 raise the activity's medal and show its help; 0 and levels
+// above 3 do nothing.
+void AwardActivityMedal(uint32_t activity, int32_t level);
+void ClearHelpById(uint16_t textId);
 
-// Deletes every script text of the subtitle list.
-void ClearSubtitles();
-uint32_t SubtitleClearCount();
-
-// Big centred messages of one line: the text by id in the font for the
-// frames; showNow makes it replace the message shown at once rather than
-// wait its turn, clearObjectives empties the objective box first. Recorded
-// until the script text lists exist.
+// ---- Big and centred messages ----
+// secondId 0 shows one line.
+void ShowBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t duration, bool showNow,
+                    bool clearObjectives, bool smallSecondLine);
+void ShowBigMessageText(const uint16_t* first, const uint16_t* second, int32_t font, int32_t duration,
+                        bool showNow, bool clearObjectives, bool smallSecondLine);
+void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
+void ShowCentredMessage(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
+void ClearCentredMessage();
+void ClearBigMessageLines();
+// A big message is queued or shown; the HUD skips its money text meanwhile.
+bool IsBigMessageOnScreen();
+// The last one-line big message asked for and how many were, shown or not
+// (its table may not be loaded), so callers can be checked.
 struct sBigMessageRequest {
     uint16_t textId = 0;
     int32_t font = 0;
@@ -77,13 +124,63 @@ struct sBigMessageRequest {
     bool showNow = false;
     bool clearObjectives = false;
 };
+const sBigMessageRequest& LastBigMessage();
+uint32_t BigMessageCount();
 // The messages of the local player's death and arrest.
 inline constexpr uint16_t kWastedMessage = 98;
 inline constexpr uint16_t kBustedMessage = 99;
-void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t frames, bool showNow, bool clearObjectives);
-const sBigMessageRequest& LastBigMessage();
-uint32_t BigMessageCount();
-// While the queue of big centred messages is not empty; the HUD does not
-// rebuild its money text meanwhile. The requests above are only recorded,
-// so no big message is ever on screen yet.
-bool IsBigMessageOnScreen();
+
+// ---- Other texts ----
+void PrintCentredText(uint16_t textId, int32_t font, int32_t duration, int32_t colour);
+void PrintCentredTextFormatted(uint16_t textId, std::span<const int32_t> values, int32_t font, int32_t duration,
+                               int32_t colour);
+// Empties the top-centred texts that PrintCentredText shows.
+void ClearCentredText();
+void ShowSubtitle(uint16_t textId);
+void ClearSubtitles();
+void ShowMissionTitle(int32_t missionNumber, uint16_t textId);
+void ClearMissionTitle();
+bool IsMissionTitleShown();
+MessageLog& GetBriefLog();
+void StartBrief(int32_t missionNumber, uint16_t titleId);
+void ClearBrief();
+MessageLog::sNode* FindBriefEntry(const uint16_t* text);
+void LogSequenceText(uint16_t textId, uint8_t font);
+void LogSequenceHeading(uint16_t missionTextId, uint8_t kind, uint8_t font);
+
+// Free texts in list 6; the answer refers to the new text (empty when there
+// was no text or no room).
+ScriptTextRef ShowScriptText(const uint16_t* text, int32_t x, int32_t y, int32_t font, int32_t width,
+                             int32_t duration = 0, bool shadow = true);
+ScriptTextRef ShowCountdownText(uint16_t textId, int32_t x, int32_t y, int32_t font, int32_t width,
+                                int32_t duration = 0);
+// The text goes when it still lives; the reference is emptied either way.
+void RemoveScriptText(ScriptTextRef& text);
+void ClearScriptTexts();
+void RemoveScriptTextById(uint16_t textId);
+
+// ---- Text lookup and measuring ----
+const uint16_t* GetText(uint16_t textId);
+int32_t GetTextLength(uint16_t textId);
+const uint16_t* FormatText(uint16_t textId, std::span<const int32_t> values);
+int32_t GetTextWidth(int32_t font, uint16_t textId);
+int32_t GetFormattedTextWidth(int32_t font, uint16_t textId, std::span<const int32_t> values);
+int32_t GetTextHeight(int32_t font, uint16_t textId);
+int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const int32_t> values);
+
+// Returns its argument and does nothing else.
+template <class T>
+T EmptyCommandStub(T value) {
+    return value;
+}
+
+// ---- Per-frame hooks ----
+void UpdateHudText(bool paused);
+// The texts are sprites and are drawn with them.
+inline void RenderHudText() {}
+
+// Shows the text by id as the HUD's marker text (zone and vehicle names).
+void ShowMarkerText(uint16_t textId);
+// The last marker text asked for, or -1 for none, and how many were.
+int32_t LastMarkerText();
+uint32_t MarkerTextCount();

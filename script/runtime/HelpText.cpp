@@ -8,6 +8,8 @@
 #include "gui/hud/HudTexts.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ public:
         if (auto* receiver = mHandle.receiver.Get<cEventHandler>()) receiver->HandleEvent(mHandle.Index());
     }
     bool IsSet() const override { return true; }
+    const sCallbackHandle* Handle() const override { return &mHandle; }
 
 private:
     sCallbackHandle mHandle;
@@ -44,30 +47,38 @@ sHelpState& State() {
     return state;
 }
 
-const uint16_t* TextById(uint16_t id) {
-    const uint32_t last = GetLastMainTextId();
-    if (id > last) return cTextTable::GetEntry(GetMissionTextTable(), id - last - 1);
-    return cTextTable::GetEntry(GetMainTextTable(), id);
-}
-
 }  // namespace
 
-void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, int32_t flagA,
-                              int32_t flagB, int32_t flagC, const sCallbackHandle& callback) {
+namespace {
+
+void NoteHelpId(uint16_t textId) {
     sHelpState& state = State();
-    state.lastRequest = {textId, value, frames, flagA, flagB, flagC};
-    ++state.requests;
-    const uint16_t* text = TextById(textId);
-    if (text == nullptr) return;
     const auto seen = std::find(state.ids.begin(), state.ids.end(), textId);
     if (seen != state.ids.end()) {
         std::rotate(seen, seen + 1, state.ids.end());
     } else {
         state.ids.push_back(textId);
     }
+}
+
+}  // namespace
+
+void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, bool replace, int32_t horizontal,
+                              int32_t vertical, std::shared_ptr<cPersistentCallBack_Base> callback) {
+    sHelpState& state = State();
+    state.lastRequest = {textId, frames, atFront, replace, horizontal, vertical};
+    ++state.requests;
+    const uint16_t* text = ScriptTextById(textId);
+    if (text == nullptr) return;
+    NoteHelpId(textId);
+    HUDText::DisplayHelp(text, frames, atFront, replace, std::move(callback), horizontal, vertical);
+}
+
+void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, bool replace, int32_t horizontal,
+                              int32_t vertical, const sCallbackHandle& callback) {
     std::shared_ptr<cPersistentCallBack_Base> call;
     if (callback.IsLive()) call = std::make_shared<cHandleCallBack>(callback);
-    HUDText::DisplayHelp(text, frames, flagA != 0, flagB != 0, std::move(call), 0, 0);
+    ShowHelpTextWithCallback(textId, frames, atFront, replace, horizontal, vertical, std::move(call));
 }
 
 int32_t GetCurrentHelpText() {
@@ -81,7 +92,7 @@ int32_t GetCurrentHelpText() {
     if (shown == nullptr) return kNoHelpText;
     // The latest id first: of two ids with one text, the one given last.
     for (auto id = state.ids.rbegin(); id != state.ids.rend(); ++id) {
-        const uint16_t* text = TextById(*id);
+        const uint16_t* text = ScriptTextById(*id);
         if (text != nullptr && Gui::SameHudText(shown, text)) return *id;
     }
     return kNoHelpText;
@@ -135,3 +146,40 @@ const sHelpTextRequest& LastHelpText() { return State().lastRequest; }
 uint32_t HelpTextCount() { return State().requests; }
 
 void ClearAllHelp() { TheHelpText().ClearAll(); }
+
+namespace {
+
+// A help's callback waits for the player to dismiss the help; the box holds
+// it, and it can fire while the box holds the help.
+void AddHelpCallback(cScriptWaitList& list, const Gui::HELP_TEXT_PARAMS& params, const char* when) {
+    const cPersistentCallBack_Base* callback = params.callback.get();
+    if (callback == nullptr || !callback->IsSet()) return;
+    sScriptWait* row = nullptr;
+    if (const sCallbackHandle* handle = callback->Handle()) {
+        row = list.Add(handle->receiver.Proxy(), handle->Index());
+    } else {
+        row = list.AddPersistent(callback->Process(), callback->Name());
+    }
+    if (row == nullptr) return;
+    row->subject = "the help box: dismissed";
+    row->when = when;
+    row->outlook = eWaitOutlook::kCanFire;
+}
+
+class cHelpBoxWaitKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "help box callback"; }
+    void ListWaits(cScriptWaitList& list) const override {
+        const Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+        if (const auto* current = help.Current()) AddHelpCallback(list, current->params, "while the help is shown");
+        help.ForEachQueued([&list](const Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>& entry) {
+            AddHelpCallback(list, entry.params, "once the queued help shows");
+        });
+    }
+};
+
+constinit cHelpBoxWaitKind gHelpBoxWaits;
+
+}  // namespace
+
+const iScriptWaitKind& HelpBoxWaitKind() { return gHelpBoxWaits; }

@@ -1,35 +1,47 @@
 #pragma once
-// Help texts by text id, as the world and the mission replay show them:
-// they go into the HUD's help box (the main text table up to its last id,
-// the mission table above it), with a callback for when the player
+// Help texts by text id, as scripts, the world and the mission replay show
+// them: they go into the HUD's help box (the main text table up to its last
+// id, the mission table above it), with a callback for when the player
 // dismisses the box. The last request is kept so callers can be checked.
 // The help system's two bytes live here too: the prompt the world put up
 // and the player's tap on it.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/PersistentCallBack.h"
 
 struct sHelpTextRequest {
     uint16_t textId = 0;
-    int32_t value = 0;
     int32_t frames = 0;
-    int32_t flagA = 0;
-    int32_t flagB = 0;
-    int32_t flagC = 0;
+    bool atFront = false;
+    bool replace = false;
+    int32_t horizontal = 0;
+    int32_t vertical = 0;
 };
 
 inline constexpr int32_t kNoHelpText = -1;
 
-// Adds the text to the help box: flagA puts it in front of the help
-// shown, flagB clears the others first; value and flagC are kept with the
-// request only. The justification a mini-game's layout takes is a pair of
-// its own, which these callers do not give: it counts as (0, 0). callback runs
-// when the player dismisses this help (the box then stays until the
-// receiver removes it); an empty one lets the tap dismiss it. Nothing
-// happens when the text's table is not loaded.
-void ShowHelpTextWithCallback(uint16_t textId, int32_t value, int32_t frames, int32_t flagA,
-                              int32_t flagB, int32_t flagC, const sCallbackHandle& callback = {});
+// Adds the text to the help box: atFront shows it at once in front of the
+// help shown, replace empties the box first; a text already in the box is
+// refreshed instead of queued twice. During a mini-game the justification
+// pair (horizontal 1-3; vertical 1, 2, 3 as the bottom, top and lower band)
+// moves the layout. callback runs when the player dismisses this help (the
+// box then stays until the receiver removes it); an empty one lets the tap
+// dismiss it. Nothing happens when the text's table is not loaded.
+void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, bool replace, int32_t horizontal = 0,
+                              int32_t vertical = 0, const sCallbackHandle& callback = {});
+// The same with a persistent callback into a script process.
+void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, bool replace, int32_t horizontal,
+                              int32_t vertical, std::shared_ptr<cPersistentCallBack_Base> callback);
+template <class T>
+void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, bool replace, int32_t horizontal,
+                              int32_t vertical, const cPersistentCallBack<T>& callback) {
+    std::shared_ptr<cPersistentCallBack_Base> call;
+    if (callback.IsSet()) call = std::make_shared<cPersistentCallBack<T>>(callback);
+    ShowHelpTextWithCallback(textId, frames, atFront, replace, horizontal, vertical, std::move(call));
+}
 
 // The text id of the help shown, else of the first queued, when it came
 // from ShowHelpTextWithCallback (any text given by id, not only the
@@ -63,3 +75,8 @@ uint32_t HelpTextCount();
 // Empties the help box: queued texts go, the shown one finishes; no
 // callback runs.
 void ClearAllHelp();
+
+// The wait kind of the help box: the callbacks of its shown and queued
+// helps wait for the player's dismissal while the box holds them.
+class iScriptWaitKind;
+const iScriptWaitKind& HelpBoxWaitKind();

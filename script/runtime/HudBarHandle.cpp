@@ -2,25 +2,25 @@
 
 #include "gui/hud/HudBar.h"
 
-bool HudBar::Create(int32_t x, int32_t y, int32_t colourIndex, int32_t secondColour, int32_t maximum,
+bool HudBar::Create(int32_t x, int32_t y, int32_t colourIndex, int32_t style, int32_t maximum,
                     int32_t labelTextId) {
     Destroy();
-    mBar = new Gui::cHudBar(colourIndex, secondColour, x, y, maximum, labelTextId, kLength, kHeight, nullptr,
+    mBar = new Gui::cHudBar(colourIndex, style, x, y, maximum, labelTextId, kLength, kHeight, nullptr,
                             kFramePaletteRow, kFillPaletteRow);
     if (mBar == nullptr) return false;
     mBar->StartPopIn(kPopInCountdown, kPopInLength);
     return true;
 }
 
-void HudBar::SetValue(int32_t value, bool deferred) {
-    if (mBar != nullptr) mBar->SetValue(value, deferred);
+void HudBar::SetValue(int32_t value, bool animate) {
+    if (mBar != nullptr) mBar->SetValue(value, animate);
 }
 
 void HudBar::SetVisible(bool on) {
     if (mBar != nullptr) mBar->SetVisible(on);
 }
 
-void HudBar::SetHiddenOverride(bool on) {
+void HudBar::SetHidden(bool on) {
     if (mBar != nullptr) mBar->SetHiddenOverride(on);
 }
 

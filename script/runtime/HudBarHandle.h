@@ -1,6 +1,7 @@
 #pragma once
-// A script's owning handle of one HUD bar: a meter such as a vehicle's
-// damage or a timer. The bar goes when the handle is released or destroyed.
+// A script's owning handle of one HUD bar: a meter such as a victim's
+// health or a bomb's fuse. The bar goes when the handle is destroyed;
+// handles are not copied.
 
 #include <cstdint>
 
@@ -23,17 +24,23 @@ public:
     HudBar(const HudBar&) = delete;
     HudBar& operator=(const HudBar&) = delete;
 
-    // Replaces a bar the handle holds. labelTextId -1 for none; false when
-    // the GUI heap has no room for it.
-    bool Create(int32_t x, int32_t y, int32_t colourIndex, int32_t secondColour, int32_t maximum,
-                int32_t labelTextId);
+    // Shown, target and maximum all start at maximum; a maximum of 0 draws
+    // an empty bar. A label id of 0 or more (main or mission table as for
+    // counters) is drawn above the bar, a negative one means none. A bar
+    // the handle still holds is destroyed first. False when the GUI heap
+    // has no room (the handle stays empty).
+    bool Create(int32_t x, int32_t y, int32_t colourIndex, int32_t style, int32_t maximum, int32_t labelTextId);
     // An empty handle ignores these.
-    void SetValue(int32_t value, bool deferred);
+    // Unless animated the bar shows the value at once; animated, a fall of
+    // more than 4 a frame is drawn 4 a frame, anything else at once.
+    void SetValue(int32_t value, bool animate);
+    // Shown only while the script-hidden flag is clear.
     void SetVisible(bool on);
-    void SetHiddenOverride(bool on);
+    // Takes effect at the next SetVisible.
+    void SetHidden(bool on);
     void Destroy();
 
-    bool Exists() const { return mBar != nullptr; }
+    bool IsValid() const { return mBar != nullptr; }
     Gui::cHudBar* Get() const { return mBar; }
 
 private:

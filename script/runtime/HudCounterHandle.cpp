@@ -2,6 +2,7 @@
 
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/Counter.h"
+#include "gui/hud/HudBar.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ const uint16_t* LabelText(int32_t id) {
 
 }  // namespace
 
-void HudCounter::Create(int32_t x, int32_t y, int32_t labelTextId, const int32_t* value, const int32_t* maximum,
-                        int32_t style, int32_t warningFrames) {
+void HudCounter::Create(int32_t x, int32_t y, int32_t kind, int32_t textId, const int32_t* value,
+                        const int32_t* limit, int32_t warningFrames) {
     Destroy();
-    mCounter = new Gui::cCounter(x, y, style, LabelText(labelTextId), value, maximum, false, warningFrames);
+    mCounter = new Gui::cCounter(x, y, kind, LabelText(textId), value, limit, false, warningFrames);
 }
 
 bool HudCounter::Destroy() {
@@ -26,10 +27,6 @@ bool HudCounter::Destroy() {
     delete mCounter;
     mCounter = nullptr;
     return true;
-}
-
-void HudCounter::SetVisible(bool on) {
-    if (mCounter != nullptr) mCounter->SetVisible(on);
 }
 
 void HudCounter::OnExpired(const sCallbackHandle& callback) {
@@ -42,7 +39,21 @@ void HudCounter::SetSeconds(int32_t seconds) {
     if (mCounter != nullptr) mCounter->SetSeconds(seconds);
 }
 
-int32_t HudCounter::GetValue() const { return mCounter != nullptr ? mCounter->GetValue() : 0; }
+int32_t HudCounter::GetFrames() const { return mCounter != nullptr ? mCounter->GetValue() : 0; }
+
+void HudCounter::GetMinutesSeconds(int32_t& minutes, int32_t& seconds) const {
+    Gui::SplitCounterTime(GetFrames(), minutes, seconds);
+}
+
+int32_t HudCounter::GetValue() const { return GetFrames(); }
+
+void HudCounter::SetValue(int32_t value) {
+    if (mCounter != nullptr) mCounter->SetValue(value);
+}
+
+void HudCounter::SetDisplayMode(int32_t kind) {
+    if (mCounter != nullptr) mCounter->SetDisplayMode(kind);
+}
 
 void HudCounter::Pause() {
     if (mCounter != nullptr) mCounter->Pause();
@@ -51,3 +62,17 @@ void HudCounter::Pause() {
 void HudCounter::Resume() {
     if (mCounter != nullptr) mCounter->Resume();
 }
+
+void HudCounter::SetVisible(bool on) {
+    if (mCounter != nullptr) mCounter->SetVisible(on);
+}
+
+void HudCounter::SetFont(int32_t font) {
+    if (mCounter == nullptr) return;
+    mCounter->SetFont(font);
+    mCounter->MakeTextSprite(false);
+}
+
+void ShowHudCounters(bool on) { Gui::cCounter::SetAllVisible(on); }
+
+void ShowHudBars(bool on) { Gui::cHudBar::SetAllVisible(on); }

@@ -1,7 +1,7 @@
 #pragma once
-// The script commands that show and hide the HUD overlay and the HUD bars:
-// the overlay's parts one by one, a player's input lock, and the scripted
-// camera shots that clear the screen for their length.
+// The script commands that show and hide the HUD overlay's parts one by
+// one, and the forms of the input lock and the script camera shots that
+// name their player by number (CameraCommands.h has them in full).
 
 #include <cstdint>
 

@@ -270,6 +270,11 @@ void Marker::MakeOnEntity(int32_t kind, cEntity* entity) {
     Make(kind, CreateMarker(kind, target));
 }
 
+void Marker::ShowBlipIcon(int32_t icon) {
+    SetIcon(icon, true);
+    SetScale(kFixedOne);
+}
+
 void Marker::SetRadius(int32_t radius) {
     if (sPosPrimitive* point = PointPrimitive()) point->radius = radius;
 }

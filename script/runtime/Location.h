@@ -174,6 +174,10 @@ public:
     void SetRadius(int32_t radius);
     // Chevron markers: the style byte.
     void SetChevronFlag(uint8_t flag);
+    // The main display's icon (0 to 128), drawn at scale 1.0 again.
+    void ShowBlipIcon(int32_t icon);
+    // Out of the radar's range the blip is drawn on its edge.
+    void SetShowOnRadarEdge(bool on) { SetOptionFlag(on); }
 
     int32_t Kind() const { return mKind; }
 

@@ -13,6 +13,8 @@
 #include "engine/core/ProcessLists.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/HudWaitKinds.h"
 #include "script/runtime/PedWaitKinds.h"
 #include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
@@ -158,4 +160,6 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(PedEventWaitKind());
     probe.RegisterWaitKind(PlayerEventWaitKind());
     probe.RegisterWaitKind(PickupEventWaitKind());
+    probe.RegisterWaitKind(HelpBoxWaitKind());
+    probe.RegisterWaitKind(HudElementWaitKind());
 }

@@ -7,6 +7,8 @@
 namespace {
 
 sScriptWorldResets gResets;
+bool gSubtitlesSuppressed = false;
+bool gMissionTitlesSuppressed = false;
 
 }  // namespace
 
@@ -23,3 +25,11 @@ void ResetScriptWorldState() {
 }
 
 const sScriptWorldResets& ScriptWorldResets() { return gResets; }
+
+void SetSubtitlesSuppressed(bool on) { gSubtitlesSuppressed = on; }
+
+bool AreSubtitlesSuppressed() { return gSubtitlesSuppressed; }
+
+void SetMissionTitlesSuppressed(bool on) { gMissionTitlesSuppressed = on; }
+
+bool AreMissionTitlesSuppressed() { return gMissionTitlesSuppressed; }

@@ -15,3 +15,10 @@ struct sScriptWorldResets {
     uint32_t worldState = 0;
 };
 const sScriptWorldResets& ScriptWorldResets();
+
+// The world's two text switches that scripts set: while on, subtitles and
+// mission titles are not put up.
+void SetSubtitlesSuppressed(bool on);
+bool AreSubtitlesSuppressed();
+void SetMissionTitlesSuppressed(bool on);
+bool AreMissionTitlesSuppressed();

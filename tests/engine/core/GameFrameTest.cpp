@@ -461,7 +461,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "Spawners", "UpdateRunwayPlane", "UpdatePickupManager", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",
         "WaterCannonsUpdate", "BoltsUpdate",
-        "UpdateScriptHudMarker", "ReplayProcess", "UpdateTouchLayer", "UpdateGestureRecognizer", "PadUpdate",
+        "UpdateHudText", "ReplayProcess", "UpdateTouchLayer", "UpdateGestureRecognizer", "PadUpdate",
         "CheatEntry", "PdaPendingRequest", "Pause", "ViewportUpdate", "ResourceRequests",
         // render
         "BeginFrame", "ApplyCamera", "UpdateWorldStreaming", "BeginWorld", "ResetSirenLight",
@@ -469,7 +469,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         "DrawSectorEntities", "DrawWaterPass", "FlushPedDrawList", "DrawLockOnMarker", "DrawBuckets2-7", "DrawEffectPass",
         "DrawCollisionDebug", "DrawPlayerWeapon", "DrawDebugLine", "DrawGpsRoute", "DrawBuckets8-11",
         "RenderLights", "PhysicsStep", "EndWorld", "EvictUnreferencedSectors", "Begin2D", "DrawTouchLayer",
-        "DrawScriptHud", "PdaDraw", "DrawScreenFade",
+        "RenderHudText", "PdaDraw", "DrawScreenFade",
     };
     EXPECT_EQ(StepsOfOneFrame(), expected);
     EXPECT_FALSE(Game().IsDebugLinePending());

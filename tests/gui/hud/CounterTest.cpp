@@ -201,7 +201,7 @@ TEST_F(CounterTest, TheScriptHandleOwnsItsCounterAndAnswersWhenEmpty) {
     EXPECT_EQ(handle.GetSeconds(), 0);
     int32_t kills = 2;
     int32_t goal = 8;
-    handle.Create(400, 20, 12, &kills, &goal, cCounter::kStyleCount, 0);
+    handle.Create(400, 20, cCounter::kStyleCount, 12, &kills, &goal, 0);
     ASSERT_TRUE(handle.Exists());
     handle.Get()->Update();
     EXPECT_EQ(ShownText(*handle.Get()), u"Kills 2/8");

@@ -87,7 +87,7 @@ TEST_F(HudBarTest, TheHiddenOverrideKeepsTheBarHiddenAndHidingStopsTheBlinking) 
     EXPECT_TRUE(Blinking(bar.FillSprite()));
     EXPECT_EQ(bar.FrameSprite()->blinkPeriod, cHudBar::kBlinkPeriod);
 
-    handle.SetHiddenOverride(true);
+    handle.SetHidden(true);
     EXPECT_TRUE(bar.IsVisible()) << "the override waits for the next SetVisible";
     handle.SetVisible(true);
     EXPECT_FALSE(bar.IsVisible());
@@ -96,7 +96,7 @@ TEST_F(HudBarTest, TheHiddenOverrideKeepsTheBarHiddenAndHidingStopsTheBlinking) 
     EXPECT_FALSE(bar.IsBlinking());
     EXPECT_FALSE(Blinking(bar.FrameSprite()));
 
-    handle.SetHiddenOverride(false);
+    handle.SetHidden(false);
     handle.SetVisible(true);
     EXPECT_TRUE(Shown(bar.FrameSprite()));
     EXPECT_TRUE(Shown(bar.FillSprite()));
@@ -142,7 +142,7 @@ TEST_F(HudBarTest, SetAllVisibleReachesEveryBarAndNothingElse) {
 
     // A released handle takes its bar out of the lists.
     first.Destroy();
-    EXPECT_FALSE(first.Exists());
+    EXPECT_FALSE(first.IsValid());
     first.SetVisible(true);
     cHudBar::SetAllVisible(false);
     EXPECT_FALSE(second.Get()->IsVisible());

@@ -15,6 +15,8 @@
 #include "gui/pda/Pda.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -137,6 +139,85 @@ TEST_F(GpsRouteCommandsTest, ATaxiRequestOpensTheMapAndCallsBackOnce) {
     EXPECT_EQ(log->calls, (std::vector<uint32_t>{7}));
     EXPECT_FALSE(IsGpsTaxiRequestActive());
     Route().SetTaxiFare(0);
+}
+
+TEST_F(GpsRouteCommandsTest, TheTargetReadsZeroWithoutAnActiveRoute) {
+    const sFixedVector none = GetGpsTarget();
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+    EXPECT_EQ(none.z, 0);
+    SetGpsRouteToPoint({U(90), U(1), 0}, 12, 9, true);
+    EXPECT_EQ(GetGpsTarget().x, 0) << "only added: no route";
+    EXPECT_FALSE(Route().IsActive());
+    SetGpsRouteToPoint({U(120), U(1), 0}, 12, 9, false);
+    EXPECT_EQ(GetGpsTarget().x, U(120));
+    ClearGpsRouteNow();
+    EXPECT_EQ(GetGpsTarget().x, 0);
+}
+
+TEST_F(GpsRouteCommandsTest, TheMapDestinationsFareIsZeroUntilTheMapSetsIt) {
+    auto log = std::make_unique<cRequestLog>();
+    Route().SetTaxiFare(40);
+    PlayerTable().Current()->CamManager().SetLetterbox(1, 1);
+    SelectDestinationOnMap(sCallbackHandle(log->WeakProxy(), 3));
+    EXPECT_TRUE(IsSelectingDestination());
+    EXPECT_EQ(GetDestinationFare(), 0) << "an earlier choice's fare is forgotten";
+    EXPECT_EQ(Pda().GetNextAppId(), Gui::cMapApp::kAppId);
+    EXPECT_EQ(PlayerTable().Current()->CamManager().GetLetterboxAmount(), 0.0f) << "the bars go at once";
+
+    Route().SetTaxiFare(125);
+    Route().CompleteTaxiRequest();
+    EXPECT_EQ(log->calls, (std::vector<uint32_t>{3}));
+    EXPECT_FALSE(IsSelectingDestination());
+    EXPECT_EQ(GetDestinationFare(), 125);
+    Route().SetTaxiFare(0);
+}
+
+TEST_F(GpsRouteCommandsTest, RadarScrambleOffsetsStartAtZeroAndStayInRange) {
+    SetRadarScramble(0);
+    for (const int8_t offset : Radar().InterferenceOffsets()) EXPECT_EQ(offset, 0);
+    SetRadarScramble(0);
+    for (const int8_t offset : Radar().InterferenceOffsets()) EXPECT_EQ(offset, 0) << "a second draw as well";
+
+    for (const int32_t amount : {1, 5, 127}) {
+        SetRadarScramble(amount);
+        const auto offsets = Radar().InterferenceOffsets();
+        EXPECT_EQ(offsets[0], 0) << amount;
+        for (size_t i = 1; i < offsets.size(); ++i) {
+            EXPECT_GE(offsets[i], -amount) << amount;
+            EXPECT_LT(offsets[i], amount) << amount;
+        }
+    }
+    SetRadarScramble(0);
+}
+
+class cFareScript : public cScriptProcess<cFareScript, 2> {
+public:
+    void State_Choosing() {}
+    void Chosen() { ++chosen; }
+    sCallbackHandle OnChosen() { return MakeCallback(MVK_SCRIPT_FN(cFareScript::Chosen)); }
+    int32_t chosen = 0;
+};
+
+TEST_F(GpsRouteCommandsTest, TheMapsDestinationCallbackIsAWaitWhileTheMapIsOpenForIt) {
+    const auto mapRows = [](const cScriptProcessBase& process) {
+        std::vector<sScriptWait> rows;
+        const uint32_t kind = ScriptProbe().FindWaitKind("HUD element");
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.kind == kind) rows.push_back(wait);
+        }
+        return rows;
+    };
+    cFareScript script;
+    script.SetState(MVK_SCRIPT_FN(cFareScript::State_Choosing));
+    SelectDestinationOnMap(script.OnChosen());
+    const std::vector<sScriptWait> rows = mapRows(script);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].subject, "the map: destination chosen");
+    EXPECT_EQ(rows[0].outlook, eWaitOutlook::kCanFire);
+    Route().CompleteTaxiRequest();
+    EXPECT_EQ(script.chosen, 1);
+    EXPECT_TRUE(mapRows(script).empty()) << "answered: nothing is held";
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
-#include "script/runtime/ScriptHud.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
@@ -51,12 +50,12 @@ protected:
         HudTextTest::TearDown();
     }
     static void HudFrames(int32_t frames, bool paused = false) {
-        for (int32_t i = 0; i < frames; ++i) UpdateScriptHudMarker(paused);
+        for (int32_t i = 0; i < frames; ++i) UpdateHudText(paused);
     }
 };
 
 TEST_F(HudTextCommandsTest, ATutorialHelpShowsItsTextAndIconForItsFramesWithItsSound) {
-    ShowHelpTextWithCallback(901, 0, 0, 0, 0, 0);
+    ShowHelpTextWithCallback(901, 0, false, false);
     struct sCase {
         int32_t kind;
         const char16_t* text;
@@ -87,10 +86,10 @@ TEST_F(HudTextCommandsTest, ATutorialHelpShowsItsTextAndIconForItsFramesWithItsS
 
 TEST_F(HudTextCommandsTest, HelpByIdGoesIntoTheBoxAndItsTapCallsTheGiverBack) {
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ShowHelpTextWithCallback(4000, 0, 30, 1, 1, 0);
+    ShowHelpTextWithCallback(4000, 30, true, true);
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText) << "a text not loaded shows nothing";
     cHelpReceiver receiver;
-    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0, receiver.Handle(5));
+    ShowHelpTextWithCallback(878, 0, true, true, 0, 0, receiver.Handle(5));
     EXPECT_EQ(GetCurrentHelpText(), 878);
     HudFrames(40);
     Gui::cHelpText_DynamicHudElement& help = TheHelpText();
@@ -104,7 +103,7 @@ TEST_F(HudTextCommandsTest, HelpByIdGoesIntoTheBoxAndItsTapCallsTheGiverBack) {
     EXPECT_TRUE(receiver.events.size() == 1) << "clearing runs no callback";
 
     // The timer starts again on a restart.
-    ShowHelpTextWithCallback(901, 0, 60, 0, 0, 0);
+    ShowHelpTextWithCallback(901, 60, false, false);
     HudFrames(60);
     ASSERT_NE(help.Current(), nullptr);
     EXPECT_LT(help.Current()->timer, 60);
@@ -115,16 +114,16 @@ TEST_F(HudTextCommandsTest, HelpByIdGoesIntoTheBoxAndItsTapCallsTheGiverBack) {
 }
 
 TEST_F(HudTextCommandsTest, TheHelpShownByIdIsKnownWhileOthersAreGivenAfterIt) {
-    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    ShowHelpTextWithCallback(878, 0, true, true);
     HudFrames(40);
     Gui::cHelpText_DynamicHudElement& help = TheHelpText();
     ASSERT_TRUE(help.IsShowing());
     // Another help queues behind the one shown: the shown one still answers.
-    ShowHelpTextWithCallback(901, 0, 0, 0, 0, 0);
+    ShowHelpTextWithCallback(901, 0, false, false);
     EXPECT_EQ(GetCurrentHelpText(), 878);
     // So a caller that puts its help up again only while it is not shown
     // leaves the queue alone.
-    if (GetCurrentHelpText() != 878) ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    if (GetCurrentHelpText() != 878) ShowHelpTextWithCallback(878, 0, true, true);
     EXPECT_EQ(help.QueuedCount(), 1);
     ClearHelp();
     EXPECT_EQ(GetCurrentHelpText(), 901) << "the shown one finishes: the queued one is next";
@@ -151,7 +150,7 @@ TEST_F(HudTextCommandsTest, ATutorialHelpWithoutTheMainTableLeavesTheHelpBoxAlon
 }
 
 TEST_F(HudTextCommandsTest, TheHelpIsAcceptedWhenItsBoxIsDismissedWhileArmed) {
-    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    ShowHelpTextWithCallback(878, 0, true, true);
     HudFrames(40);
     Gui::cHelpText_DynamicHudElement& help = TheHelpText();
     ASSERT_TRUE(help.IsShowing());
@@ -161,7 +160,7 @@ TEST_F(HudTextCommandsTest, TheHelpIsAcceptedWhenItsBoxIsDismissedWhileArmed) {
     HudFrames(40);
     ASSERT_TRUE(help.IsIdle()) << "the dismissed help closed";
     SetHelpAcceptArmed(true);
-    ShowHelpTextWithCallback(878, 0, 0, 1, 1, 0);
+    ShowHelpTextWithCallback(878, 0, true, true);
     HudFrames(40);
     ASSERT_TRUE(help.IsShowing());
     help.Dismiss();
@@ -192,17 +191,12 @@ TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
         EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical) << c.vertical;
         TheHelpText().Reset();
     }
-    // A help by id gives no justification pair: its value and last flag
-    // do not move the layout.
+    // A help by id passes its justification pair on as the text form does.
     Pda().SetCurrentApp(&miniGame);
     DynamicHudLayout().Restart();
-    DynamicHudLayout().RequestMode(2, 1);
-    DynamicHudLayout().Update(false);
-    DynamicHudLayout().Update(false);
-    ASSERT_EQ(DynamicHudLayout().State(), Gui::cDynamicHudLayout::kSettled);
-    ShowHelpTextWithCallback(878, 3, 0, 0, 0, 2);
-    EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), 0);
-    EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), 0);
+    ShowHelpTextWithCallback(878, 0, false, false, 3, 2);
+    EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), 3);
+    EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), 1);
     TheHelpText().Reset();
     Gui::cPdaApp menu(59);
     Pda().SetCurrentApp(&menu);
@@ -219,7 +213,7 @@ TEST_F(HudTextCommandsTest, ObjectivesByIdStackAboveTheHelpAndGoToTheLowerBandWh
     EXPECT_EQ(objective.PeekNext()->font, 2);
     EXPECT_EQ(objective.PeekNext()->verticalMode, 0);
     EXPECT_GT(objective.PeekNext()->height, 0) << "measured when made";
-    ShowHelpTextWithCallback(878, 0, 0, 0, 0, 0);
+    ShowHelpTextWithCallback(878, 0, false, false);
     HudFrames(60, true);
     ASSERT_TRUE(objective.State() == Gui::cObjectiveText::kShowing) << "the layout runs while paused too";
     ASSERT_TRUE(TheHelpText().IsShowing());

@@ -10,7 +10,6 @@
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
-#include "script/runtime/ScriptHud.h"
 #include "gui/hud/HudTexts.h"
 #include "tests/script/runtime/HelpTextTable.h"
 #include "script/runtime/RandomInt.h"
@@ -127,7 +126,7 @@ using HelpTexts = cScriptStateTest;
 TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
     const cHelpTextTable texts({259, 878});
     auto frames = [](int32_t count) {
-        for (int32_t i = 0; i < count; ++i) UpdateScriptHudMarker(false);
+        for (int32_t i = 0; i < count; ++i) UpdateHudText(false);
     };
     cRecordingHandler handler;
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
@@ -136,7 +135,7 @@ TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCal
     RestartCurrentHelp();
     EXPECT_EQ(HelpRestartCount(), restarts) << "nothing shown to restart";
 
-    ShowHelpTextWithCallback(878, 0, 100, 1, 1, 0, handler.Handle(5));
+    ShowHelpTextWithCallback(878, 100, true, true, 0, 0, handler.Handle(5));
     EXPECT_EQ(GetCurrentHelpText(), 878);
     EXPECT_EQ(LastHelpText().frames, 100);
     frames(30);
@@ -147,7 +146,7 @@ TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCal
 
     // Replaced: the first help's callback never runs; the tap on the new
     // one runs its own.
-    ShowHelpTextWithCallback(259, 0, 0, 1, 1, 0, handler.Handle(7));
+    ShowHelpTextWithCallback(259, 0, true, true, 0, 0, handler.Handle(7));
     EXPECT_EQ(GetCurrentHelpText(), 259);
     frames(60);
     ASSERT_TRUE(TheHelpText().IsShowing());
@@ -159,10 +158,10 @@ TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCal
     EXPECT_EQ(handler.calls.size(), 1u);
 
     // Emptying the box runs nothing; an empty handle runs nothing either.
-    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0, handler.Handle(9));
+    ShowHelpTextWithCallback(878, 10, true, true, 0, 0, handler.Handle(9));
     ClearAllHelp();
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ShowHelpTextWithCallback(878, 0, 10, 1, 1, 0);
+    ShowHelpTextWithCallback(878, 10, true, true);
     ClearHelp();
     EXPECT_EQ(handler.calls.size(), 1u);
 
@@ -198,30 +197,12 @@ TEST(HelpAcceptance, OnlyATapWhileArmedAcceptsAndDisarmingForgetsIt) {
     SetHelpAcceptArmed(false);
 }
 
-TEST(HudTexts, BigMessageLinesAreTakenAsAsked) {
-    const uint32_t count = BigMessageCount();
-    ShowBigMessageLine(kWastedMessage, 5, 125, true, true);
-    EXPECT_EQ(BigMessageCount(), count + 1);
-    EXPECT_EQ(LastBigMessage().textId, 98);
-    ShowBigMessageLine(kBustedMessage, 3, 50, false, true);
-    const sBigMessageRequest& last = LastBigMessage();
-    EXPECT_EQ(last.textId, 99);
-    EXPECT_EQ(last.font, 3);
-    EXPECT_EQ(last.frames, 50);
-    EXPECT_FALSE(last.showNow);
-    EXPECT_TRUE(last.clearObjectives);
-    EXPECT_EQ(BigMessageCount(), count + 2);
-}
-
-TEST(HudTexts, MarkerTextsAndSubtitleClearsAreTakenAsAsked) {
+TEST(HudTexts, MarkerTextsAreTakenAsAsked) {
     const uint32_t markers = MarkerTextCount();
-    const uint32_t clears = SubtitleClearCount();
     ShowMarkerText(412);
     ShowMarkerText(1400);
     EXPECT_EQ(LastMarkerText(), 1400);
     EXPECT_EQ(MarkerTextCount(), markers + 2);
-    ClearSubtitles();
-    EXPECT_EQ(SubtitleClearCount(), clears + 1);
 }
 
 using ContainerOpening = cScriptStateTest;

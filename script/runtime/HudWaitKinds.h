@@ -1,0 +1,10 @@
+#pragma once
+// The probe's wait kind of the HUD elements that keep a script's handle
+// themselves, "HUD element": a row for each live HUD counter's expiry
+// handle ("HUD counter n: expires", called every frame the counter is
+// expired) and one for the map's destination request ("the map:
+// destination chosen"). Each can fire while its element lives.
+
+class iScriptWaitKind;
+
+const iScriptWaitKind& HudElementWaitKind();
