@@ -5,6 +5,8 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/FrontendBridges.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptText.h"
 
 namespace Gui {
 
@@ -37,16 +39,22 @@ constexpr sPauseButton kButtons[cPauseGameApp::kButtonCount] = {
 
 bool cPauseBriefApp::Init() {
     const bool made = cFrontendScreen::Init();
-    const std::span<const int32_t> log = GetBriefLog();
-    // The newest lines when there are more than fit.
-    const size_t shown = std::min(log.size(), static_cast<size_t>(kMaxLines));
-    const std::span<const int32_t> lines = log.subspan(log.size() - shown);
+    // The newest lines when there are more than fit: the log is walked in
+    // order and the last kMaxLines texts kept in a ring.
+    const uint16_t* ring[kMaxLines] = {};
+    uint32_t seen = 0;
+    for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr; node = MessageLog::Next(node, true)) {
+        const cScriptText* text = node->Text();
+        const uint16_t* string = text != nullptr ? text->GetString() : nullptr;
+        if (string == nullptr) continue;
+        ring[seen % kMaxLines] = string;
+        ++seen;
+    }
+    const uint32_t shown = std::min(seen, static_cast<uint32_t>(kMaxLines));
     mLineCount = 0;
-    for (const int32_t id : lines) {
-        const uint16_t* text = MainText(static_cast<uint32_t>(id));
-        if (text == nullptr) continue;
-        AddTextWindow(text, kBriefLineFont, kBriefLineX, kFirstLineY + mLineCount * kLineHeight, 0, kBriefLineWidth,
-                      kLineHeight, 0, 0);
+    for (uint32_t i = seen - shown; i < seen; ++i) {
+        AddTextWindow(ring[i % kMaxLines], kBriefLineFont, kBriefLineX, kFirstLineY + mLineCount * kLineHeight, 0,
+                      kBriefLineWidth, kLineHeight, 0, 0);
         ++mLineCount;
     }
     return made;

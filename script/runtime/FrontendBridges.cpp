@@ -114,4 +114,3 @@ void StepVigilanteComputer() {
 
 // --- the brief screen ---
 
-std::span<const int32_t> GetBriefLog() { return {}; }

@@ -97,9 +97,3 @@ void CloseVigilanteComputer(int32_t choice);
 // HUD behind the screen, the callback fires once and is forgotten.
 void StepVigilanteComputer();
 
-// --- the brief screen ---
-
-// The lines of the script layer's message log that the pause menu's brief
-// screen lists: text ids, newest last. The layer keeps no log yet, so it is
-// empty.
-std::span<const int32_t> GetBriefLog();

@@ -26,6 +26,7 @@
 #include "gui/window/Button.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/FrontendBridges.h"
+#include "script/runtime/HUDText.h"
 #include "tests/gui/pda/DesktopSession.h"
 
 namespace {
@@ -419,7 +420,7 @@ TEST_F(FrontendScreensTest, TheDeathScreenLiftsTheCoverItsTransitionLeft) {
 }
 
 TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
-    EXPECT_TRUE(GetBriefLog().empty());
+    EXPECT_EQ(GetBriefLog().Root(), nullptr);
     auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
     ASSERT_NE(brief, nullptr);
     EXPECT_EQ(brief->LineCount(), 0);
