@@ -468,6 +468,21 @@ TEST_F(DragonDanceAppTest, ItsInitStartsTheDanceOnceWithTheCallback) {
     dance.DeInit();
 }
 
+TEST_F(DragonDanceAppTest, InitAgainDuringAMoveKeepsNoSpriteOfTheOldFrames) {
+    Gui::cDragonDanceApp dance;
+    AskFor(Gui::cDragonDanceApp::kMoveTurn);
+    Step(dance);
+    ASSERT_NE(dance.Indicator(), nullptr);
+    const auto freeBefore = SpritePool().FreeCount();
+    dance.Init();
+    EXPECT_EQ(dance.Indicator(), nullptr) << "it showed a frame of the set Init loads anew";
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore + 1);
+    Step(dance);
+    EXPECT_NE(dance.Indicator(), nullptr) << "the move's indicator is made again";
+    EXPECT_EQ(Pda().DragonDanceState(), Gui::cPda::kDanceRunning);
+    dance.DeInit();
+}
+
 TEST_F(DragonDanceAppTest, MoveTwoNeedsOneUpwardCrossingAndMoveOneTwoDownward) {
     struct sCase {
         int32_t move;
