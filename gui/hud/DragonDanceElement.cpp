@@ -117,8 +117,10 @@ void cDragonDanceApp::Init() {
     if (cShortcutBar* shortcut = taskBar.ShortcutBar()) shortcut->SetEnabled(0, false);
     taskBar.SetEnabled(0, false);
     taskBar.SetVisible(false);
-    // Again: the old sprites go before the frames they show.
-    for (cSprite** sprite : {&mDrum, &mGlow, &mBar, &mBarFrame}) Destroy(*sprite);
+    // Again: the old sprites go before the frames they show; a move's
+    // indicator comes back with the next update.
+    for (cSprite** sprite : {&mIndicator, &mDrum, &mGlow, &mBar, &mBarFrame}) Destroy(*sprite);
+    mShownMove = 0;
     LoadSpriteFrames(OwnFrames(), kSpriteSet, 0);
 
     // The drum sits at the screen's right, but never past the design area.

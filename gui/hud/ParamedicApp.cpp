@@ -134,11 +134,10 @@ cSprite* cParamedicApp::MakeSprite(int32_t frame, int32_t x, int32_t y, int32_t 
 void cParamedicApp::BuildSprites() {
     const int32_t x = X();
     const int32_t y = Y();
-    // The sprite manager has no priorities within a layer; the monitor's
-    // pieces share layer 4 and are made back to front.
-    mMonitor = MakeSprite(kMonitorFrame, x + kMonitorDx, y + kMonitorDy, kSpriteLayer);
-    mHeart = MakeSprite(kHeartFrame, x + kHeartDx, y + kHeartDy, kSpriteLayer);
-    mShockIcon = MakeSprite(kShockFrame, x + kShockDx, y + kShockDy, kSpriteLayer);
+    // The sprite manager has no priorities within a layer: among sprites of
+    // one texture the newest draws first, so the pieces are made front to
+    // back: the trace and its trail over the monitor and the heart (priority
+    // 5), and the shock icon (priority 8) behind them.
     for (int32_t c = 0; c < kColumns; ++c) {
         const auto i = static_cast<size_t>(c);
         mColumnX[i] = x + kFirstColumnDx + c * kColumnSpacing;
@@ -151,6 +150,9 @@ void cParamedicApp::BuildSprites() {
         mTrailA[i] = MakeSprite(kTrailAFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
         mTrailB[i] = MakeSprite(kTrailBFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
     }
+    mMonitor = MakeSprite(kMonitorFrame, x + kMonitorDx, y + kMonitorDy, kSpriteLayer);
+    mHeart = MakeSprite(kHeartFrame, x + kHeartDx, y + kHeartDy, kSpriteLayer);
+    mShockIcon = MakeSprite(kShockFrame, x + kShockDx, y + kShockDy, kSpriteLayer);
 }
 
 void cParamedicApp::DestroySprites() {
@@ -311,12 +313,14 @@ void cParamedicApp::UpdateTrace(bool arrest) {
             sprite->SetAlpha(1.0f);
         }
         int32_t& x = mColumnX[i];
-        x -= kColumnStep;
-        if (x >= left) {
+        if (x - kColumnStep >= left) {
+            x -= kColumnStep;
             Place(mSpikes[i], x, y);
             Place(mBaselines[i], x, y);
             continue;
         }
+        // The wrapping column jumps instead of stepping, so every column runs
+        // a cycle of 80 units and the five stay 16 apart for good.
         x += kWrapJump;
         mPreviousColumn = mCurrentColumn;
         mCurrentColumn = c;

@@ -87,7 +87,7 @@ public:
     int32_t AlarmVoice() const { return mAlarmVoice; }
     // 2, 3 or 4 column wraps per beat; every 128 frames it drifts.
     int32_t BeatRate() const { return mBeatRate; }
-    // For the job's set-up and tests; a rate outside 2..4 is refused.
+    // For tests, which need a rate that keeps still; outside 2..4 refused.
     bool SetBeatRate(int32_t rate);
     int32_t CurrentColumn() const { return mCurrentColumn; }
     int32_t TrailStep() const { return mTrailStep; }

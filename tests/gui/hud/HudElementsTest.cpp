@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -280,6 +281,90 @@ TEST_F(ParamedicAppTest, TheHudCallsTheHookBeforeItsDispatch) {
     delete monitor;
 }
 
+// Taps as the player makes them: the touch state sees the finger go down
+// and come up, and the HUD runs its input hook and its dispatch each frame.
+TEST_F(ParamedicAppTest, TenRealTapsOnTheHudReviveThePatientAndNineDoNot) {
+    for (const int32_t taps : {9, 10}) {
+        SCOPED_TRACE(taps);
+        Calls().clear();
+        Gui::cHudApp hud;
+        Pda().SetCurrentApp(&hud);
+        auto* monitor = new Gui::cParamedicApp(hud.GetFreeChildId(), &hud, 100, 50);
+        hud.SetElement(monitor);
+        // Only the child array of the HUD's Init, with none of its screen.
+        ASSERT_TRUE(hud.Gui::cContainerWnd::Init());
+        ASSERT_TRUE(hud.AddChild(monitor)) << "in the HUD's dispatch, as the HUD builds it";
+        // Without a touch layout its place would lie off the screen, where
+        // the HUD's dispatch sends no press.
+        monitor->SetPosition(400, 300);
+        monitor->SetPatientState(true);
+        monitor->SetArrest(true);
+        TouchState().Reset();
+        const auto frame = [&] {
+            AdvanceFrameCounter();
+            TouchState().Update();
+            // As the PDA routes them: every slot in use.
+            for (int32_t slot = 0; slot < cTouchState::kSlotCount; ++slot) {
+                if (TouchState().Slot(slot).inUse != 0) hud.InputUpdate(slot);
+            }
+            monitor->Update();
+        };
+        const int32_t x = monitor->X() + monitor->Width() / 2;
+        const int32_t y = monitor->Y() + monitor->Height() / 2;
+        // A touch elsewhere on the screen is no tap on the monitor.
+        const int32_t elsewhere = y > 384 ? y - 300 : y + 300;
+        TouchState().OnTouchBegin(99, x, elsewhere);
+        frame();
+        TouchState().OnTouchEnd(99, x, elsewhere);
+        frame();
+        frame();
+        EXPECT_EQ(monitor->Presses(), 0);
+        for (int32_t t = 0; t < taps; ++t) {
+            const uint64_t id = 100 + static_cast<uint64_t>(t);
+            TouchState().OnTouchBegin(id, x, y);
+            frame();
+            const uint8_t pressed = monitor->Presses();
+            TouchState().OnTouchEnd(id, x, y);
+            frame();
+            if (t < 9) {
+                EXPECT_EQ(pressed, t + 1) << "hook and press of the touch-down count once";
+                EXPECT_EQ(monitor->Presses(), pressed) << "the click that ends it counts nothing";
+            }
+            frame();
+        }
+        EXPECT_LT(Pda().ParamedicCounter(), 301);
+        EXPECT_EQ(CountCalls(kArrestEnded), taps == 10 ? 1u : 0u);
+        EXPECT_EQ(Pda().ParamedicCounter() == 0, taps == 10);
+        TouchState().Reset();
+        hud.RemoveChild(monitor);
+        hud.SetElement(nullptr);
+        Pda().SetCurrentApp(nullptr);
+        monitor->DeInit();
+        delete monitor;
+    }
+}
+
+TEST_F(ParamedicAppTest, TheTraceColumnsStaySixteenApartThroughTheirWraps) {
+    Gui::cParamedicApp monitor;
+    monitor.SetPatientState(true);
+    SetFrameCounter(1);
+    for (int32_t frame = 0; frame < 200; ++frame) {
+        Step(monitor);
+        std::vector<int32_t> phases;
+        for (int32_t c = 0; c < Gui::cParamedicApp::kColumns; ++c) {
+            const int32_t x = monitor.Baseline(c)->x - monitor.X();
+            ASSERT_GE(x, 4) << "frame " << frame << " column " << c;
+            ASSERT_LE(x, 100) << "frame " << frame << " column " << c;
+            phases.push_back(x % 80);
+        }
+        std::sort(phases.begin(), phases.end());
+        for (size_t i = 0; i + 1 < phases.size(); ++i) {
+            ASSERT_EQ(phases[i + 1] - phases[i], 16) << "frame " << frame;
+        }
+    }
+    monitor.DeInit();
+}
+
 TEST_F(ParamedicAppTest, TheGreenRampComesBackWhenTheAboutBoxCloses) {
     const uint16_t ramp[] = {22517, 15342, 8071, 832, 768, 704, 640, 576, 512};
     Gui::cHudApp hud;
@@ -380,6 +465,21 @@ TEST_F(DragonDanceAppTest, ItsInitStartsTheDanceOnceWithTheCallback) {
     EXPECT_EQ(dance.Width(), 1024 + 2 * Gui::HudMargin());
     dance.Init();
     EXPECT_EQ(Calls().size(), 1u) << "only from state 0";
+    dance.DeInit();
+}
+
+TEST_F(DragonDanceAppTest, InitAgainDuringAMoveKeepsNoSpriteOfTheOldFrames) {
+    Gui::cDragonDanceApp dance;
+    AskFor(Gui::cDragonDanceApp::kMoveTurn);
+    Step(dance);
+    ASSERT_NE(dance.Indicator(), nullptr);
+    const auto freeBefore = SpritePool().FreeCount();
+    dance.Init();
+    EXPECT_EQ(dance.Indicator(), nullptr) << "it showed a frame of the set Init loads anew";
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore + 1);
+    Step(dance);
+    EXPECT_NE(dance.Indicator(), nullptr) << "the move's indicator is made again";
+    EXPECT_EQ(Pda().DragonDanceState(), Gui::cPda::kDanceRunning);
     dance.DeInit();
 }
 
