@@ -18,7 +18,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
-#include "gui/minigames/PadlockSmash.h"
+#include "gui/hud/PadlockSmash.h"
 #include "gui/window/ContainerWnd.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
-#include "gui/minigames/PadlockSmash.h"
+#include "gui/hud/PadlockSmash.h"
 #include "gui/pda/PdaApp.h"
 
 namespace Gui {

@@ -47,9 +47,7 @@ cDraggableButtonBox::cDraggableButtonBox(uint8_t id, cWnd* parent, int32_t x, in
       mCellHeight(cellHeight),
       mCellWidth(cellWidth),
       mColumns(columns),
-      mRows(rows),
-      mFirstLabels(new cSprite*[static_cast<size_t>(columns * rows)]()),
-      mSecondLabels(new cSprite*[static_cast<size_t>(columns * rows)]()) {
+      mRows(rows) {
     mNextChildId = kFirstFreeChildId;
     for (int32_t i = 0; i < kPoolSize; ++i) {
         auto* button = new cBaseDraggableButton(static_cast<uint8_t>(kFirstPoolId + i), this, 0, 0, nullptr, nullptr,
@@ -69,18 +67,18 @@ cDraggableButtonBox::~cDraggableButtonBox() {
         delete button;
         button = nullptr;
     }
-    for (int32_t cell = 0; cell < CellCount(); ++cell) {
-        DestroyLabel(mFirstLabels[static_cast<size_t>(cell)]);
-        DestroyLabel(mSecondLabels[static_cast<size_t>(cell)]);
+    for (size_t cell = 0; cell < mFirstLabels.size(); ++cell) {
+        DestroyLabel(mFirstLabels[cell]);
+        DestroyLabel(mSecondLabels[cell]);
     }
 }
 
 cSprite* cDraggableButtonBox::FirstLabel(int32_t cell) const {
-    return IsCell(cell) ? mFirstLabels[static_cast<size_t>(cell)] : nullptr;
+    return IsUsableCell(cell) ? mFirstLabels[static_cast<size_t>(cell)] : nullptr;
 }
 
 cSprite* cDraggableButtonBox::SecondLabel(int32_t cell) const {
-    return IsCell(cell) ? mSecondLabels[static_cast<size_t>(cell)] : nullptr;
+    return IsUsableCell(cell) ? mSecondLabels[static_cast<size_t>(cell)] : nullptr;
 }
 
 int32_t cDraggableButtonBox::NearestFreeCell(const sWndPoint& position) const {
@@ -89,7 +87,7 @@ int32_t cDraggableButtonBox::NearestFreeCell(const sWndPoint& position) const {
     for (int32_t r = 0; r < mRows; ++r) {
         for (int32_t c = 0; c < mColumns; ++c) {
             const int32_t cell = c + r * mColumns;
-            if (ChildAt(cell) != nullptr) continue;
+            if (!IsUsableCell(cell) || ChildAt(cell) != nullptr) continue;
             const int32_t centreX = X() + mCellWidth / 2 + c * mCellWidth;
             const int32_t centreY = Y() + mCellHeight / 2 + r * mCellHeight;
             const int32_t distance = std::abs(centreX - position.x) + std::abs(centreY - position.y);
@@ -101,8 +99,6 @@ int32_t cDraggableButtonBox::NearestFreeCell(const sWndPoint& position) const {
     }
     return best;
 }
-
-bool cDraggableButtonBox::PutInCell(int32_t cell, cWnd* item) { return PutChildAt(cell, item); }
 
 cBaseDraggableButton* cDraggableButtonBox::AddItem(const sSpriteFrame* image, const sWndPoint* position) {
     cBaseDraggableButton* button = nullptr;
@@ -118,7 +114,7 @@ cBaseDraggableButton* cDraggableButtonBox::AddItem(const sSpriteFrame* image, co
     if (position != nullptr) {
         cell = NearestFreeCell(*position);
     } else {
-        for (int32_t i = 0; i < CellCount() && cell < 0; ++i) {
+        for (int32_t i = 0; i < UsableCells() && cell < 0; ++i) {
             if (ChildAt(i) == nullptr) cell = i;
         }
     }
@@ -135,11 +131,9 @@ cBaseDraggableButton* cDraggableButtonBox::AddItem(const sSpriteFrame* image, co
     }
     if (!IsVisible()) button->SetVisible(false);
     button->SetParent(this);
-    if (position != nullptr) {
-        PutInCell(cell, button);
-    } else {
-        AddChild(button);
-    }
+    // Without a position this is the first empty entry, as AddChild would
+    // take, but never one beyond the sixth cell.
+    PutChildAt(cell, button);
     return button;
 }
 
@@ -169,6 +163,7 @@ void cDraggableButtonBox::Layout() {
             const int32_t x = mOriginX + c * mStepX;
             const int32_t y = mOriginY + r * mStepY;
             if (cWnd* item = ChildAt(cell)) item->SetPosition(x - kItemDx, y - kItemDy);
+            if (!IsUsableCell(cell)) continue;
             if (cSprite* label = mFirstLabels[static_cast<size_t>(cell)]) {
                 label->SetOffset(x + X(), kFirstLabelY - y - Y());
             }
@@ -207,7 +202,7 @@ void cDraggableButtonBox::ShowFirstLabel(cSprite* label, bool visible) {
 
 void cDraggableButtonBox::ApplyLabelsShown() {
     const bool shown = mLabelsShown != 0;
-    for (int32_t cell = 0; cell < CellCount(); ++cell) {
+    for (int32_t cell = 0; cell < UsableCells(); ++cell) {
         if (auto* item = static_cast<cButton*>(ChildAt(cell))) {
             item->SetTextVisible(shown);
             Show(item->GetSprite(), shown);
@@ -219,7 +214,7 @@ void cDraggableButtonBox::ApplyLabelsShown() {
 }
 
 void cDraggableButtonBox::SetLabelsVisible(bool visible) {
-    for (int32_t cell = 0; cell < CellCount(); ++cell) {
+    for (int32_t cell = 0; cell < UsableCells(); ++cell) {
         ShowFirstLabel(mFirstLabels[static_cast<size_t>(cell)], visible);
         Show(mSecondLabels[static_cast<size_t>(cell)], visible);
     }
@@ -229,7 +224,7 @@ void cDraggableButtonBox::SetLabelsVisible(bool visible) {
 }
 
 void cDraggableButtonBox::SetCellText(int32_t cell, const uint16_t* text) {
-    if (!IsCell(cell)) return;
+    if (!IsUsableCell(cell)) return;
     cSprite*& label = mFirstLabels[static_cast<size_t>(cell)];
     DestroyLabel(label);
     label = nullptr;
@@ -245,7 +240,7 @@ void cDraggableButtonBox::SetCellText(int32_t cell, const uint16_t* text) {
 }
 
 void cDraggableButtonBox::SetSecondLabel(int32_t cell, cSprite* label) {
-    if (!IsCell(cell)) {
+    if (!IsUsableCell(cell)) {
         DestroyLabel(label);
         return;
     }
@@ -254,10 +249,10 @@ void cDraggableButtonBox::SetSecondLabel(int32_t cell, cSprite* label) {
     holder = label;
 }
 
-// Every cell that holds an item, by its own cell index (grids of more than
-// six cells included).
+// Every cell that holds an item, by its own cell index; only the first six
+// cells ever hold one.
 void cDraggableButtonBox::ShowCellExtras(bool visible) {
-    for (int32_t cell = 0; cell < CellCount(); ++cell) {
+    for (int32_t cell = 0; cell < UsableCells(); ++cell) {
         auto* item = static_cast<cBaseDraggableButton*>(ChildAt(cell));
         if (item == nullptr) continue;
         Show(item->GetDragSprite(), visible);

@@ -5,10 +5,11 @@
 // cluster to its full layout. The box owns a pool of six item buttons that
 // its owner fills and empties; the owner answers their clicks and drops.
 // The cells are the child entries in row-major order, null when empty.
+// The pool and both label arrays hold six entries indexed by cell, so a
+// larger grid keeps its cells beyond the sixth empty: no item, no label.
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "gui/window/ContainerWnd.h"
 
@@ -35,8 +36,8 @@ public:
     // A free pool button, enabled and shown, with a sprite of the image
     // (when given) sized to the cell. With a position it goes into the
     // free cell whose centre is nearest (the earlier cell on a tie),
-    // otherwise into the first free cell. Null when all six buttons are in
-    // use or no cell is free.
+    // otherwise into the first free cell; only the first six cells take
+    // items. Null when all six buttons are in use or no cell is free.
     cBaseDraggableButton* AddItem(const sSpriteFrame* image, const sWndPoint* position);
     // Out of its cell; with hide it is hidden and disabled, which frees it.
     void RemoveItem(cBaseDraggableButton* item, bool hide);
@@ -50,11 +51,12 @@ public:
     void ApplyLabelsShown();
     void SetLabelsVisible(bool visible);
     // The cell's first label becomes a centred text sprite, hidden, in
-    // sprite layer 0. Nothing for a cell outside the grid.
+    // sprite layer 0. Nothing for a cell outside the grid or beyond the
+    // sixth.
     void SetCellText(int32_t cell, const uint16_t* text);
     // The owner's second label of the cell; the box owns it from now on and
     // places, shows and hides it. Nothing (the sprite destroyed) for a cell
-    // outside the grid.
+    // outside the grid or beyond the sixth.
     void SetSecondLabel(int32_t cell, cSprite* label);
 
     cSprite* FirstLabel(int32_t cell) const;
@@ -71,9 +73,10 @@ public:
     uint8_t mLabelsShown = 0;
 
 private:
-    bool IsCell(int32_t cell) const { return cell >= 0 && cell < CellCount(); }
+    // The cells that can hold an item and labels: the first six at most.
+    int32_t UsableCells() const { return CellCount() < kPoolSize ? CellCount() : kPoolSize; }
+    bool IsUsableCell(int32_t cell) const { return cell >= 0 && cell < UsableCells(); }
     int32_t NearestFreeCell(const sWndPoint& position) const;
-    bool PutInCell(int32_t cell, cWnd* item);
     void SpreadStep();
     void ShowCellExtras(bool visible);
     static void ShowFirstLabel(cSprite* label, bool visible);
@@ -89,9 +92,9 @@ private:
     int32_t mOriginY = 0;
     int32_t mStepX = 0;
     int32_t mStepY = 0;
-    // By cell index, as many as the grid has cells.
-    std::unique_ptr<cSprite*[]> mFirstLabels;
-    std::unique_ptr<cSprite*[]> mSecondLabels;
+    // By cell index.
+    std::array<cSprite*, kPoolSize> mFirstLabels{};
+    std::array<cSprite*, kPoolSize> mSecondLabels{};
 };
 
 }  // namespace Gui

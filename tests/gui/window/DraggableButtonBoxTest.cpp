@@ -141,26 +141,42 @@ TEST_F(DraggableButtonBoxTest, WithNoCellFreeAPositionedAddLeavesTheButtonInTheP
     EXPECT_EQ(mBox->PoolButton(2)->Enabled(), 0u) << "still free";
 }
 
-TEST_F(DraggableButtonBoxTest, CellsBeyondTheSixthHoldItemsAndLabels) {
+// The pool and the labels are indexed by cell and hold six: in a larger
+// grid the cells beyond the sixth stay empty.
+TEST_F(DraggableButtonBoxTest, CellsBeyondTheSixthStayWithoutItemsAndLabels) {
     Build(4, 2);
-    cBaseDraggableButton* seventh = AddAt(2, 1);
-    cBaseDraggableButton* eighth = AddAt(3, 1);
-    ASSERT_NE(seventh, nullptr);
-    ASSERT_NE(eighth, nullptr);
-    EXPECT_EQ(CellOf(seventh), 6);
-    EXPECT_EQ(CellOf(eighth), 7);
+    // Nearest to cell 7 (3, 1) among the cells that take items is cell 3.
+    cBaseDraggableButton* atSeventh = AddAt(2, 1);
+    cBaseDraggableButton* atEighth = AddAt(3, 1);
+    ASSERT_NE(atSeventh, nullptr);
+    ASSERT_NE(atEighth, nullptr);
+    EXPECT_EQ(CellOf(atSeventh), 2);
+    EXPECT_EQ(CellOf(atEighth), 3);
+    for (int32_t i = 0; i < 4; ++i) ASSERT_NE(mBox->AddItem(&kImage, nullptr), nullptr) << i;
+    for (int32_t cell = 0; cell < 6; ++cell) EXPECT_NE(mBox->ChildAt(cell), nullptr) << cell;
+    EXPECT_EQ(mBox->ChildAt(6), nullptr);
+    EXPECT_EQ(mBox->ChildAt(7), nullptr);
+
+    // With cell 5 freed, a drop on cell 7 lands there and not in 6 or 7.
+    cBaseDraggableButton* inFifth = static_cast<cBaseDraggableButton*>(mBox->ChildAt(5));
+    mBox->RemoveItem(inFifth, true);
+    cBaseDraggableButton* dropped = AddAt(3, 1);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(CellOf(dropped), 5);
+    EXPECT_EQ(mBox->UsedCount(), 6);
+
+    // A second label for a cell beyond the sixth is not kept (and not
+    // leaked: the pool count is checked at the end).
+    const auto freeBefore = SpritePool().FreeCount();
     cSprite* label = PlainSprite();
     mBox->SetSecondLabel(7, label);
-    EXPECT_EQ(mBox->SecondLabel(7), label);
+    EXPECT_EQ(mBox->SecondLabel(7), nullptr);
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore);
     mBox->mLabelsShown = 1;
     mBox->StartSettle();
     RunUntilIdle();
-    // Cell (3, 1) of the full layout.
-    EXPECT_EQ(eighth->X(), 3 * kCellW - 36);
-    EXPECT_EQ(eighth->Y(), 1 * kCellH - 40);
-    EXPECT_EQ(label->offsetX, 3 * kCellW + kBoxX + kCellH - 303);
-    EXPECT_EQ(label->offsetY, kBoxY + kCellH + kCellH);
-    EXPECT_NE(label->visible, 0);
+    EXPECT_EQ(mBox->ChildAt(6), nullptr);
+    EXPECT_EQ(mBox->ChildAt(7), nullptr);
 }
 
 TEST_F(DraggableButtonBoxTest, OpeningWaitsHiddenThenSpreadsOutToTheCellsWithInputDelayed) {
@@ -248,11 +264,11 @@ protected:
     }
 };
 
-TEST_F(DraggableButtonBoxTextTest, SetCellTextMakesAHiddenLabelInEveryCellOfTheGridAndIgnoresOthers) {
+TEST_F(DraggableButtonBoxTextTest, SetCellTextMakesAHiddenLabelInTheFirstSixCellsOnly) {
     auto box = std::make_unique<cDraggableButtonBox>(5, nullptr, kBoxX, kBoxY, 4, 2, kCellW, kCellH);
     ASSERT_TRUE(box->Init());
     static constexpr uint16_t kText[] = {'G', 'U', 'N', 'S', 0};
-    for (int32_t cell : {0, 5, 7}) {
+    for (int32_t cell : {0, 5}) {
         box->SetCellText(cell, kText);
         cSprite* label = box->FirstLabel(cell);
         ASSERT_NE(label, nullptr) << cell;
@@ -260,18 +276,26 @@ TEST_F(DraggableButtonBoxTextTest, SetCellTextMakesAHiddenLabelInEveryCellOfTheG
         EXPECT_EQ(label->layer, 0);
         EXPECT_NE(label->drawWhenPaused, 0);
     }
-    box->SetCellText(8, kText);
-    EXPECT_EQ(box->FirstLabel(8), nullptr);
-    box->SetCellText(7, kText);
-    EXPECT_NE(box->FirstLabel(7), nullptr) << "replaced";
-    const Gui::sWndPoint at{static_cast<int16_t>(kBoxX + 350), static_cast<int16_t>(kBoxY + 120)};
+    box->SetCellText(5, kText);
+    EXPECT_NE(box->FirstLabel(5), nullptr) << "replaced";
+    // Cells 6 and 7 are in the grid but beyond the sixth; 8 is outside it.
+    const auto freeBefore = SpritePool().FreeCount();
+    for (int32_t cell : {6, 7, 8, -1}) {
+        box->SetCellText(cell, kText);
+        EXPECT_EQ(box->FirstLabel(cell), nullptr) << cell;
+    }
+    EXPECT_EQ(SpritePool().FreeCount(), freeBefore) << "no label made";
+
+    // An item dropped in cell 5 shows its label at the cell's layout point.
+    const Gui::sWndPoint at{static_cast<int16_t>(kBoxX + 150), static_cast<int16_t>(kBoxY + 120)};
     ASSERT_NE(box->AddItem(nullptr, &at), nullptr);
+    ASSERT_EQ(box->GetItem(0), box->ChildAt(5));
     box->mLabelsShown = 1;
     box->StartSettle();
     for (int32_t i = 0; i < 10 && !box->IsIdle(); ++i) box->Update();
-    EXPECT_NE(box->FirstLabel(7)->visible, 0) << "the eighth cell's label shows";
-    EXPECT_EQ(box->FirstLabel(7)->offsetX, 3 * kCellW + kBoxX);
-    EXPECT_EQ(box->FirstLabel(7)->offsetY, 28 - kCellH - kBoxY);
+    EXPECT_NE(box->FirstLabel(5)->visible, 0);
+    EXPECT_EQ(box->FirstLabel(5)->offsetX, 1 * kCellW + kBoxX);
+    EXPECT_EQ(box->FirstLabel(5)->offsetY, 28 - kCellH - kBoxY);
     box.reset();
 }
 

@@ -1,7 +1,7 @@
 // The gate-smash padlock: controller and swipe hits, damage stages, the
 // pendulum's limit, debris and the fall after the break.
 
-#include "gui/minigames/PadlockSmash.h"
+#include "gui/hud/PadlockSmash.h"
 
 #include <gtest/gtest.h>
 

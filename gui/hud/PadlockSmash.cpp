@@ -1,4 +1,4 @@
-#include "gui/minigames/PadlockSmash.h"
+#include "gui/hud/PadlockSmash.h"
 
 #include <cstdlib>
 
