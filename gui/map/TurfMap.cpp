@@ -490,7 +490,9 @@ void cTurfMap::HandleInput(bool widgetBarOpen) {
     if (const cPdaApp* app = Pda().GetCurrentApp()) {
         if (const cWidgetBar* bar = app->WidgetBar(); bar != nullptr && bar->State() > cWidgetBar::kOpen) return;
     }
-    if (const cPdaHelpManager* help = Pda().HelpManager(); help != nullptr && help->Mode() != 0 && help->Mode() != 3) {
+    // The help pop-up's animation state: idle (0) and the markers' reveal
+    // (3) leave the map its input.
+    if (const cPdaHelpManager* help = Pda().HelpManager(); help != nullptr && help->State() != 0 && help->State() != 3) {
         return;
     }
     if (mKnownTurfCount < 2) return;

@@ -27,6 +27,8 @@
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaHelpManager.h"
+#include "gui/worldapps/WorldApps.h"
 #include "gui/window/SpriteWindow.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "tests/gui/map/MapAppFixture.h"
@@ -300,6 +302,29 @@ TEST_F(TurfMapTest, WithFewerThanTwoKnownTurfsAllInputIsIgnored) {
     EXPECT_FALSE(Map().IsZoomed());
 }
 
+TEST_F(TurfMapTest, InputWaitsWhileTheHelpPopUpAnimates) {
+    Know({0, 2});
+    PlayerAt(W(-1869), W(1154));
+    // A menu screen brings the help manager.
+    cMapAppTest::Open(Gui::cTradeStatsApp::kAppId);
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    ASSERT_NE(help, nullptr);
+    Open();
+    ASSERT_EQ(Map().SelectedTurf(), 0);
+    struct sCase {
+        int32_t state;
+        bool input;
+    };
+    for (const sCase c : {sCase{5, false}, sCase{2, false}, sCase{3, true}, sCase{0, true}}) {
+        SCOPED_TRACE(c.state);
+        help->SetState(c.state);
+        const int32_t before = Map().SelectedTurf();
+        Press(41);
+        EXPECT_EQ(Map().SelectedTurf() != before, c.input);
+    }
+    help->SetState(0);
+}
+
 TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     Know({2, 0});
     // Turf 5 holds sites 1 and 75; turf 0 holds 37.
@@ -409,6 +434,12 @@ TEST_F(TurfMapTest, RoutesGoToTheSelectedDealerOrElseToTheTurf) {
     DealerNetwork().SetSitePosition(1, {W(1090), W(430), 0});
     DealerNetwork().SetSitePosition(75, {W(1110), W(445), 0});
     Open();
+    // Pad accept routes only while zoomed.
+    Radar().Route().SetDestinationMarked(false);
+    Gui::GuiEvent early(Gui::kGuiEventPadAccept, &Map());
+    Map().FireEvent(early);
+    EXPECT_FALSE(Radar().Route().IsDestinationMarked());
+    EXPECT_NE(Pda().RequestedAppId(), 18);
     Press(42);
     mHost->Settle();
     // The pad selects the dealer, a tap on the info panel routes to it.
