@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -96,7 +97,7 @@ std::vector<uint8_t> Table(size_t size) {
 
 class TurfMapDrawTest : public GlSurfaceTest {
 protected:
-    TurfMapDrawTest() : GlSurfaceTest(1024, 768) {}
+    explicit TurfMapDrawTest(int32_t width = 1024) : GlSurfaceTest(width, 768) {}
 
     void SetUp() override {
         GlSurfaceTest::SetUp();
@@ -204,6 +205,30 @@ TEST_F(TurfMapDrawTest, NothingIsDrawnWhileTheFadeIsZero) {
     map.SetFade(0.0f);
     DrawFrame();
     EXPECT_TRUE(Near(Pixel(kOpenX, kOpenY), {0, 0, 0, 255}));
+}
+
+// A screen one pixel narrower than the view: the view's left edge lies
+// half a pixel off it and is taken a whole pixel further left.
+class TurfMapNarrowDrawTest : public TurfMapDrawTest {
+protected:
+    static constexpr int32_t kNarrow = 1023;
+    TurfMapNarrowDrawTest() : TurfMapDrawTest(kNarrow) {}
+};
+
+TEST_F(TurfMapNarrowDrawTest, TheViewIsPlacedRoundedDown) {
+    Package(400);
+    LoadedMap(1.0f);
+    DrawFrame();
+    const int32_t w = ViewportWidth();
+    const int32_t spare = kNarrow - w;
+    const int32_t left = spare >= 0 ? spare / 2 : -((1 - spare) / 2);
+    ASSERT_NE(left, spare / 2) << "the case where rounding down and toward zero differ";
+    // The picture's right edge, x 315 on phones and 325 otherwise, and the
+    // last column whose centre lies inside it.
+    const double edge = left + (IsPhoneDevice() ? 315.0 : 325.0) * w / 1024.0;
+    const auto last = static_cast<int32_t>(std::floor(edge - 0.5));
+    EXPECT_TRUE(Near(Pixel(last, kOpenY), kPicture));
+    EXPECT_TRUE(Near(Pixel(last + 1, kOpenY), kBackdrop)) << "the view one pixel further right";
 }
 
 // A text table file: "DS_WQT", u16 count, then per text u16 length and the
