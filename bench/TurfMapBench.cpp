@@ -31,7 +31,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "gui/pda/Pda.h"
-#include "gui/worldapps/TurfMap.h"
+#include "gui/map/TurfMap.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"

@@ -6,7 +6,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/renderer/Texture.h"
-#include "gui/worldapps/TurfMap.h"
+#include "gui/map/TurfMap.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTarget.h"

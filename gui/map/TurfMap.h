@@ -175,6 +175,8 @@ private:
     // new text.
     void SetPanelText(eWindow window, const uint16_t* text, int32_t font, int32_t x, int32_t y, int32_t maxWidth,
                       int32_t h, uint32_t alignment);
+    // Label 1 or 2: made once, in the labels' colour pair.
+    void SetLabel(eWindow window, int32_t text, int32_t y);
     void SetPanelIcon(eWindow window, int32_t frame, int32_t x, int32_t y);
     // Moves a child so that its sprite stands at the screen point.
     void MoveTo(uint8_t id, int32_t screenX, int32_t screenY);

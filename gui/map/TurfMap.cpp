@@ -1,4 +1,4 @@
-#include "gui/worldapps/TurfMap.h"
+#include "gui/map/TurfMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/Fonts.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteManager.h"
@@ -39,7 +40,7 @@ constexpr int32_t kWidth = 480;
 constexpr int32_t kHeight = 320;
 constexpr uint8_t kCapacity = 64;
 constexpr int32_t kFormatColour = 5;
-constexpr int32_t kFormatTexturedColour = 7;
+constexpr int32_t kFormatTextured = 1;
 constexpr int32_t kScreenHeight = 768;
 constexpr int32_t kPanelLayer = 5;
 constexpr int32_t kMapLayer = 6;
@@ -65,6 +66,7 @@ constexpr int32_t kNoDealerText = 128;
 constexpr int32_t kRouteHintText = 127;
 constexpr int32_t kLabel1Text = 102;
 constexpr int32_t kLabel2Text = 103;
+constexpr uint8_t kLabelColour = 6;
 constexpr int32_t kDealerNameBase = 1015;
 constexpr uint8_t kBackdropR = 139;
 constexpr uint8_t kBackdropG = 168;
@@ -373,6 +375,16 @@ void cTurfMap::SetPanelText(eWindow window, const uint16_t* text, int32_t font, 
     }
 }
 
+void cTurfMap::SetLabel(eWindow window, int32_t text, int32_t y) {
+    // The two labels stand out from the panel's texts in colour pair 6.
+    sTextState& state = TextState();
+    state.topColour = kLabelColour;
+    state.bottomColour = kLabelColour;
+    SetPanelText(window, PdaText(text), 1, 0, y, 475, 272, 2);
+    state.topColour = 0;
+    state.bottomColour = 0;
+}
+
 void cTurfMap::SetPanelIcon(eWindow window, int32_t frame, int32_t x, int32_t y) {
     uint8_t& id = mWindowIds[window];
     if (id != 0) {
@@ -388,10 +400,10 @@ void cTurfMap::ShowTurfInfo(int32_t turfIndex) {
     const sTurf& turf = mTurfs[static_cast<size_t>(turfIndex)];
     const sTurfGang& gang = mGangs[turf.gang % kGangCount];
     SetPanelText(kGangName, MainText(gang.nameText), 0, 0, 40, 475, 272, 2);
-    if (mWindowIds[kLabel1] == 0) SetPanelText(kLabel1, PdaText(kLabel1Text), 1, 0, 70, 475, 272, 2);
+    if (mWindowIds[kLabel1] == 0) SetLabel(kLabel1, kLabel1Text, 70);
     SetPanelText(kGoodsBText, MainText(gang.goodsBText), 1, -50, 100, 480, 272, 2);
     SetPanelIcon(kGoodsBIcon, gang.goodsB, 440, 84);
-    if (mWindowIds[kLabel2] == 0) SetPanelText(kLabel2, PdaText(kLabel2Text), 1, 0, 130, 475, 272, 2);
+    if (mWindowIds[kLabel2] == 0) SetLabel(kLabel2, kLabel2Text, 130);
     SetPanelText(kGoodsAText, MainText(gang.goodsAText), 1, -50, 160, 480, 272, 2);
     SetPanelIcon(kGoodsAIcon, gang.goodsA, 440, 146);
     const int32_t zone = GetNavigationZone(turf.worldX, turf.worldY, turf.worldZ);
@@ -478,7 +490,9 @@ void cTurfMap::HandleInput(bool widgetBarOpen) {
     if (const cPdaApp* app = Pda().GetCurrentApp()) {
         if (const cWidgetBar* bar = app->WidgetBar(); bar != nullptr && bar->State() > cWidgetBar::kOpen) return;
     }
-    if (const cPdaHelpManager* help = Pda().HelpManager(); help != nullptr && help->Mode() != 0 && help->Mode() != 3) {
+    // The help pop-up's animation state: idle (0) and the markers' reveal
+    // (3) leave the map its input.
+    if (const cPdaHelpManager* help = Pda().HelpManager(); help != nullptr && help->State() != 0 && help->State() != 3) {
         return;
     }
     if (mKnownTurfCount < 2) return;
@@ -802,19 +816,22 @@ void cTurfMap::Draw(int32_t pass) {
     const int32_t screenHeight = static_cast<int32_t>(GetScreenHeight());
     int32_t w = static_cast<int32_t>(static_cast<float>(screenHeight) * 4.0f / 3.0f);
     if (phone) w = static_cast<int32_t>(static_cast<float>(w) * kPhoneWidening);
-    gl.Viewport((screenWidth - w) / 2, 0, w, screenHeight);
+    // Rounded down, also for a screen narrower than the view.
+    const int32_t spare = screenWidth - w;
+    gl.Viewport(spare >= 0 ? spare / 2 : -((1 - spare) / 2), 0, w, screenHeight);
 
     SetColourBytes(mFade, mFade, mFade, mFade);
     const int16_t left = phone ? 25 : 5;
     const int16_t right = phone ? 315 : 325;
     const auto top = static_cast<int16_t>(kScreenHeight - (o + 10));
     const auto bottom = static_cast<int16_t>(kScreenHeight - (o + 330));
-    const cGlVtx2dPTC picture[4] = {{left, top, 0, 0, 255, 255, 255, 255},
-                                    {right, top, 2048, 0, 255, 255, 255, 255},
-                                    {left, bottom, 0, 2048, 255, 255, 255, 255},
-                                    {right, bottom, 2048, 2048, 255, 255, 255, 255}};
+    // No vertex colours: the current colour, the fade, tints the picture.
+    const cGlVtx2dPT picture[4] = {{left, top, 0, 0},
+                                   {right, top, 2048, 0},
+                                   {left, bottom, 0, 2048},
+                                   {right, bottom, 2048, 2048}};
     gl.BindTexture(mBackgroundTexture, true);
-    gl.DrawQuadTEMP(picture, kFormatTexturedColour, mBackgroundTexture);
+    gl.DrawQuadTEMP(picture, kFormatTextured, mBackgroundTexture);
     gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     gl.Flush();
     gl.UnbindTexture();

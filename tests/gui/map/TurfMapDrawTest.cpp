@@ -1,23 +1,31 @@
 // The turf map as it is drawn, read back from a headless GL surface of a
 // 1024 x 768 screen: the backdrop alone without the picture (also when the
 // background table is too short to name one), and with it the picture and
-// the discs of known turfs in their gangs' colours.
+// the discs of known turfs in their gangs' colours; and the side panel's
+// texts as they are laid out in the grid font.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/ProgressSets.h"
 #include "engine/foundation/FixedResourceIds.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextBlock.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/DeviceIdiom.h"
-#include "gui/worldapps/TurfMap.h"
+#include "gui/map/TurfMap.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
@@ -89,7 +97,7 @@ std::vector<uint8_t> Table(size_t size) {
 
 class TurfMapDrawTest : public GlSurfaceTest {
 protected:
-    TurfMapDrawTest() : GlSurfaceTest(1024, 768) {}
+    explicit TurfMapDrawTest(int32_t width = 1024) : GlSurfaceTest(width, 768) {}
 
     void SetUp() override {
         GlSurfaceTest::SetUp();
@@ -172,12 +180,23 @@ TEST_F(TurfMapDrawTest, AKnownTurfsDiscCoversItsMapPointInItsGangsColour) {
     EXPECT_TRUE(Near(Pixel(kOpenX, kOpenY), kPicture));
     EXPECT_TRUE(Near(Pixel(BesideX(), kOpenY), kBackdrop)) << "beside the picture";
 
-    // At the disc's own brightness the colour is darker, by the same measure.
+    // At the disc's own brightness, 180 of 255, the colour is darker by that
+    // measure: the disc is drawn in the colour scaled by it.
     map.SetAlpha(1.0f);
     DrawFrame();
-    const sRgba dim = Pixel(DiscX(), kDiscY);
-    EXPECT_LT(dim.r, kGang2.r);
-    EXPECT_GT(dim.r, kPicture.r);
+    const auto scaled = [](int32_t c) { return c * 180 / 255; };
+    EXPECT_TRUE(Near(Pixel(DiscX(), kDiscY), {scaled(kGang2.r), scaled(kGang2.g), scaled(kGang2.b), 255}));
+}
+
+TEST_F(TurfMapDrawTest, ThePictureFollowsTheTabFade) {
+    Package(400);
+    cTurfMap& map = LoadedMap(1.0f);
+    ASSERT_EQ(map.BackgroundTexture(), kPictureId);
+    map.SetFade(0.5f);
+    DrawFrame();
+    // The fade is the colour the picture is drawn in.
+    const sRgba half{kPicture.r / 2, kPicture.g / 2, kPicture.b / 2, 255};
+    EXPECT_TRUE(Near(Pixel(kOpenX, kOpenY), half));
 }
 
 TEST_F(TurfMapDrawTest, NothingIsDrawnWhileTheFadeIsZero) {
@@ -186,6 +205,95 @@ TEST_F(TurfMapDrawTest, NothingIsDrawnWhileTheFadeIsZero) {
     map.SetFade(0.0f);
     DrawFrame();
     EXPECT_TRUE(Near(Pixel(kOpenX, kOpenY), {0, 0, 0, 255}));
+}
+
+// A screen one pixel narrower than the view: the view's left edge lies
+// half a pixel off it and is taken a whole pixel further left.
+class TurfMapNarrowDrawTest : public TurfMapDrawTest {
+protected:
+    static constexpr int32_t kNarrow = 1023;
+    TurfMapNarrowDrawTest() : TurfMapDrawTest(kNarrow) {}
+};
+
+TEST_F(TurfMapNarrowDrawTest, TheViewIsPlacedRoundedDown) {
+    Package(400);
+    LoadedMap(1.0f);
+    DrawFrame();
+    const int32_t w = ViewportWidth();
+    const int32_t spare = kNarrow - w;
+    const int32_t left = spare >= 0 ? spare / 2 : -((1 - spare) / 2);
+    ASSERT_NE(left, spare / 2) << "the case where rounding down and toward zero differ";
+    // The picture's right edge, x 315 on phones and 325 otherwise, and the
+    // last column whose centre lies inside it.
+    const double edge = left + (IsPhoneDevice() ? 315.0 : 325.0) * w / 1024.0;
+    const auto last = static_cast<int32_t>(std::floor(edge - 0.5));
+    EXPECT_TRUE(Near(Pixel(last, kOpenY), kPicture));
+    EXPECT_TRUE(Near(Pixel(last + 1, kOpenY), kBackdrop)) << "the view one pixel further right";
+}
+
+// A text table file: "DS_WQT", u16 count, then per text u16 length and the
+// 16-bit units.
+std::vector<uint8_t> TextTableBytes(const std::vector<std::string>& texts) {
+    std::vector<uint8_t> bytes = {'D', 'S', '_', 'W', 'Q', 'T'};
+    const auto put16 = [&bytes](size_t value) {
+        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    };
+    put16(texts.size());
+    for (const std::string& text : texts) {
+        put16(text.size());
+        for (const char c : text) put16(static_cast<uint8_t>(c));
+    }
+    return bytes;
+}
+
+// The panel with the grid font as fonts 0 and 1 and a PDA shared table of
+// texts "p".
+class TurfMapPanelTest : public GridFontTest {
+protected:
+    void SetUp() override {
+        GridFontTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(LoadFont(0, "grid.bin", kGridSlot, kLineHeight, 0));
+        ASSERT_TRUE(LoadFont(1, "grid.bin", kGridSlot, kLineHeight, 0));
+        MakeTextHeap();
+        font_test::WriteFontArchive(mPackage->Folders().Bundle(),
+                                    {{"grid.bin", font_test::GridFontFile()},
+                                     {"E_PDA.wqt", TextTableBytes(std::vector<std::string>(200, "p"))}});
+        ASSERT_TRUE(LoadPdaSharedText("PDA"));
+        CreateSpritePool();
+        mMap = std::make_unique<cTurfMap>(nullptr);
+        ASSERT_TRUE(mMap->Init());
+        mMap->Load({});
+    }
+    void TearDown() override {
+        mMap.reset();
+        UnloadPdaSharedText();
+        GridFontTest::TearDown();
+    }
+
+    // The colour pair a text window's block was made with; -1 without one.
+    int32_t PairOf(cTurfMap::eWindow window) const {
+        const cSprite* sprite = mMap->SpriteOf(mMap->WindowId(window));
+        const cTextBlock* block = sprite != nullptr ? sprite->ShownTextBlock() : nullptr;
+        return block != nullptr ? block->topColour << 8 | block->bottomColour : -1;
+    }
+
+    std::unique_ptr<cTurfMap> mMap;
+};
+
+TEST_F(TurfMapPanelTest, TheTwoLabelsAreMadeInColourPairSixAndTheOtherTextsInThePlainPair) {
+    mMap->ShowTurfInfo(0);
+    EXPECT_EQ(PairOf(cTurfMap::kLabel1), 0x0606);
+    EXPECT_EQ(PairOf(cTurfMap::kLabel2), 0x0606);
+    EXPECT_EQ(TextState().topColour, 0) << "the pair is cleared after the labels";
+    EXPECT_EQ(TextState().bottomColour, 0);
+    // Another turf's info keeps the labels; the note of a turf without
+    // dealers, a PDA text in the same font, is in the plain pair.
+    mMap->ShowTurfInfo(5);
+    EXPECT_EQ(PairOf(cTurfMap::kLabel1), 0x0606);
+    mMap->ShowDealerInfo(1, -1);
+    EXPECT_EQ(PairOf(cTurfMap::kNoDealerNote), 0);
 }
 
 }  // namespace

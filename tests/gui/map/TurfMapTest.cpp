@@ -5,7 +5,7 @@
 // the turf selection by touch and pad, the double-tap zoom with the dealer
 // dots, routing, the sweeps, and dealer tips that name no site.
 
-#include "gui/worldapps/TurfMap.h"
+#include "gui/map/TurfMap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,27 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/RomArchive.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/PdaHelpManager.h"
+#include "gui/worldapps/WorldApps.h"
 #include "gui/window/SpriteWindow.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "tests/gui/map/MapAppFixture.h"
+#include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
 
@@ -49,6 +57,50 @@ void PutTip(uint32_t index, uint8_t site, bool byte4, uint16_t goods = 1100) {
     ScriptByte(at + 11) = site;
     ScriptByte(kTipCount) = static_cast<uint8_t>(std::max<uint32_t>(ScriptByte(kTipCount), index + 1));
 }
+
+// The task bar's always-loaded set, from which the radar lends its icons,
+// in an archive of its own: 129 solid frames, frame n at u = n, so that a
+// sprite's frame tells which icon it shows.
+class cAlwaysLoadedSet {
+public:
+    static constexpr uint16_t kFrames = 129;
+
+    cAlwaysLoadedSet() : mFolders(std::make_unique<cTestFolders>()) {
+        // The file: a 32-bit frame count, then 16-byte records (unused,
+        // texture number, u, v, pivot x, y, width and height minus one).
+        std::vector<uint8_t> bytes = {kFrames, 0, 0, 0};
+        for (uint16_t n = 0; n < kFrames; ++n) {
+            for (const uint16_t value : {uint16_t{0}, uint16_t{0}, n, uint16_t{0}, uint16_t{4}, uint16_t{4},
+                                         uint16_t{7}, uint16_t{7}}) {
+                bytes.push_back(static_cast<uint8_t>(value));
+                bytes.push_back(static_cast<uint8_t>(value >> 8));
+            }
+        }
+        const std::vector<sArchiveFile> files = {{Gui::cTaskBar::kAlwaysLoadedSetName, bytes}};
+        std::string error;
+        EXPECT_TRUE(WriteRomArchive(mFolders->Bundle(), files, &error)) << error;
+        RomArchive().InitWithoutResourceManager();
+        Pda().GetTaskBar().Init();
+    }
+    ~cAlwaysLoadedSet() {
+        Pda().GetTaskBar().DeInit();
+        mFolders.reset();
+        RomArchive().InitWithoutResourceManager();
+    }
+    cAlwaysLoadedSet(const cAlwaysLoadedSet&) = delete;
+    cAlwaysLoadedSet& operator=(const cAlwaysLoadedSet&) = delete;
+
+    // The icon a sprite shows; -1 for another frame.
+    static int32_t IconOf(const cSprite* sprite) {
+        const sSpriteFrame* frame = sprite != nullptr ? sprite->frame : nullptr;
+        const sSpriteFrame* first = Pda().GetTaskBar().GetSharedSpriteFrame(0);
+        if (frame == nullptr || first == nullptr || frame < first || frame >= first + kFrames) return -1;
+        return frame->u;
+    }
+
+private:
+    std::unique_ptr<cTestFolders> mFolders;
+};
 
 // World units to 20.12.
 constexpr int32_t W(int32_t units) { return units * 4096; }
@@ -113,6 +165,7 @@ protected:
     }
     void TearDown() override {
         mHost.reset();
+        mIcons.reset();
         ClearProgress();
         Pda().SetZoomFactor(1.0f);
         Pda().SetZoomLayers(0, Gui::cPdaApp::PackPoint(240, 160));
@@ -188,12 +241,16 @@ protected:
     }
 
     std::unique_ptr<cTurfHost> mHost;
+    std::unique_ptr<cAlwaysLoadedSet> mIcons;
 };
 
 TEST_F(TurfMapTest, BuildScreenSelectsTheNearestTurfEvenWhenItsGangIsUnknown) {
     Know({0, 6});
     PlayerAt(W(360) + 5, W(1710));  // turf 3, gang 5 unknown
+    mIcons = std::make_unique<cAlwaysLoadedSet>();
     cTurfHost& host = Open();
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(host.Map().WindowId(cTurfMap::kArrow))), 108);
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(host.Map().Turf(3).iconWindow)), 35);
     EXPECT_EQ(host.Map().SelectedTurf(), 3);
     EXPECT_EQ(host.Map().KnownTurfCount(), 4) << "turfs 0, 1, 2 and 8";
     EXPECT_NE(host.Map().WindowId(cTurfMap::kGangName), 0) << "its info is shown";
@@ -245,6 +302,29 @@ TEST_F(TurfMapTest, WithFewerThanTwoKnownTurfsAllInputIsIgnored) {
     EXPECT_FALSE(Map().IsZoomed());
 }
 
+TEST_F(TurfMapTest, InputWaitsWhileTheHelpPopUpAnimates) {
+    Know({0, 2});
+    PlayerAt(W(-1869), W(1154));
+    // A menu screen brings the help manager.
+    cMapAppTest::Open(Gui::cTradeStatsApp::kAppId);
+    Gui::cPdaHelpManager* help = Pda().HelpManager();
+    ASSERT_NE(help, nullptr);
+    Open();
+    ASSERT_EQ(Map().SelectedTurf(), 0);
+    struct sCase {
+        int32_t state;
+        bool input;
+    };
+    for (const sCase c : {sCase{5, false}, sCase{2, false}, sCase{3, true}, sCase{0, true}}) {
+        SCOPED_TRACE(c.state);
+        help->SetState(c.state);
+        const int32_t before = Map().SelectedTurf();
+        Press(41);
+        EXPECT_EQ(Map().SelectedTurf() != before, c.input);
+    }
+    help->SetState(0);
+}
+
 TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     Know({2, 0});
     // Turf 5 holds sites 1 and 75; turf 0 holds 37.
@@ -254,6 +334,8 @@ TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     DealerNetwork().SetSitePosition(37, {W(-1860), W(1150), 0});
     PutTip(0, 75, true, 1100);
     PutTip(1, 37, false);
+    mIcons = std::make_unique<cAlwaysLoadedSet>();
+    ASSERT_TRUE(Pda().GetTaskBar().IsAlwaysLoadedSetLoaded());
     Open();
     const Gui::sTurfDealerSlot& plain = Map().Slot(SlotOfSite(1));
     const Gui::sTurfDealerSlot& buying = Map().Slot(SlotOfSite(75));
@@ -264,11 +346,11 @@ TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     ASSERT_NE(buying.goodsWindow, 0);
     EXPECT_EQ(Sprite(buying.dotWindow)->colour, cTurfMap::kBuyTint);
     EXPECT_EQ(Sprite(buying.goodsWindow)->colour, cTurfMap::kBuyTint);
-    EXPECT_EQ(Sprite(buying.goodsWindow)->frame, Radar().GetIconFrame(cTurfMap::kBuyIcon));
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(buying.goodsWindow)), 26);
     EXPECT_FALSE(Visible(buying.goodsWindow));
     ASSERT_NE(selling.goodsWindow, 0);
     EXPECT_EQ(Sprite(selling.dotWindow)->colour, cTurfMap::kSellTint);
-    EXPECT_EQ(Sprite(selling.goodsWindow)->frame, Radar().GetIconFrame(cTurfMap::kSellIcon));
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(selling.goodsWindow)), 29);
     EXPECT_EQ(Map().Slot(SlotOfSite(38)).dotWindow, 0) << "an unknown site without a tip has no dot";
 
     // A double tap on turf 5 zooms in; the zoom ends after its 17th step.
@@ -284,7 +366,9 @@ TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     EXPECT_EQ(Sprite(plain.dotWindow)->frame, mHost->Frame(cTurfMap::kPlainDealerFrame));
     Gui::sDealerIcons icons;
     Gui::GetDealerIcons(75, icons);
-    EXPECT_EQ(Sprite(buying.dotWindow)->frame, Radar().GetIconFrame(icons.icon1));
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(buying.dotWindow)), icons.icon1);
+    EXPECT_EQ(icons.icon1, 25) << "the tip's goods, text 1100";
+    EXPECT_EQ(cAlwaysLoadedSet::IconOf(Sprite(buying.goodsWindow)), 26);
     EXPECT_EQ(Sprite(buying.dotWindow)->colour, cTurfMap::kPlainDealerTint);
     EXPECT_TRUE(Visible(buying.goodsWindow));
     EXPECT_EQ(Sprite(buying.goodsWindow)->x, Sprite(buying.dotWindow)->x + 4);
@@ -350,6 +434,12 @@ TEST_F(TurfMapTest, RoutesGoToTheSelectedDealerOrElseToTheTurf) {
     DealerNetwork().SetSitePosition(1, {W(1090), W(430), 0});
     DealerNetwork().SetSitePosition(75, {W(1110), W(445), 0});
     Open();
+    // Pad accept routes only while zoomed.
+    Radar().Route().SetDestinationMarked(false);
+    Gui::GuiEvent early(Gui::kGuiEventPadAccept, &Map());
+    Map().FireEvent(early);
+    EXPECT_FALSE(Radar().Route().IsDestinationMarked());
+    EXPECT_NE(Pda().RequestedAppId(), 18);
     Press(42);
     mHost->Settle();
     // The pad selects the dealer, a tap on the info panel routes to it.
@@ -364,7 +454,13 @@ TEST_F(TurfMapTest, RoutesGoToTheSelectedDealerOrElseToTheTurf) {
     route.SetDestinationMarked(false);
     route.SetCentreMapOnRoute(false);
     const int32_t site = Map().Slot(slot).site;
+    const uint32_t sounds = SoundEffectCount();
     Tap(panel->x + 1, panel->y - 1);
+    EXPECT_EQ(route.RequestedEnd().x, GetDealerSitePosition(site).x) << "the route is searched to the dealer";
+    EXPECT_EQ(route.RequestedEnd().y, GetDealerSitePosition(site).y);
+    EXPECT_EQ(SoundEffectCount(), sounds + 1);
+    EXPECT_EQ(LastSoundEffect().soundId, 413);
+    EXPECT_EQ(LastSoundEffect().volume, 127);
     EXPECT_EQ(route.Destination().colour, 9);
     EXPECT_EQ(route.Destination().itemId, site);
     EXPECT_EQ(route.Destination().position.x, GetDealerSitePosition(site).x);
@@ -381,7 +477,9 @@ TEST_F(TurfMapTest, RoutesGoToTheSelectedDealerOrElseToTheTurf) {
     EXPECT_EQ(route.Destination().colour, 11);
     EXPECT_EQ(route.Destination().itemId, -1);
     EXPECT_EQ(route.Destination().position.x, Map().Turf(5).worldX);
+    EXPECT_EQ(route.RequestedEnd().y, Map().Turf(5).worldY);
     EXPECT_TRUE(route.IsDestinationMarked());
+    EXPECT_EQ(LastSoundEffect().soundId, 413);
 }
 
 TEST_F(TurfMapTest, TheSweepsLightThenDarkenOneKnownTurfPerUpdate) {
