@@ -469,6 +469,41 @@ TEST_F(MapMarkersTest, TheMenuGrowsAndFadesInThenFadesOutAndShrinksThreeFramesEa
     EXPECT_FALSE(map.GetChildById(map.MenuRingId())->IsVisible());
 }
 
+TEST_F(MapMarkersTest, AnIconUnderTheOpenMenuIsNoChoiceButOneBesideTheRingIs) {
+    const sFixedVector at = WorldAt(kOriginX, kOriginY, 240, 160);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(1, at));
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    ASSERT_NO_FATAL_FAILURE(GiveRingAFrame(map));
+    map.SnapToNearestIcon();
+    cSprite* marker = Radar().GetMarkIconSprite(0);
+    ASSERT_EQ(map.SelectedIcon(), marker);
+    Tap(map, marker->x, marker->y);
+    ASSERT_TRUE(map.IsMarkerMenuOpen());
+    Step(map, 8);
+    Gui::cGpsRoute& route = Radar().Route();
+    Gui::sGpsDestination destination = route.Destination();
+    destination.iconId = 0;
+    route.SetDestination(destination);
+
+    // The ring spans x 192..288 and y 112..208 around the view centre.
+    const sSpriteFrame frame{23, 0, 0, 0, 4, 4, 7, 7};
+    const struct {
+        int32_t x, y;
+        bool chosen;
+    } cases[] = {{240, 160, false}, {200, 120, false}, {192, 160, true}, {240, 208, true}, {300, 160, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        cSprite* icon =
+            SpriteManager().CreateSprite(&frame, nullptr, nullptr, nullptr, c.x, c.y, 1, 9, nullptr, nullptr);
+        ASSERT_NE(icon, nullptr);
+        destination.iconId = 0;
+        route.SetDestination(destination);
+        map.SelectIcon(icon, cMapApp::ViewToWorld(c.x, c.y));
+        EXPECT_EQ(route.Destination().iconId, c.chosen ? 23 : 0);
+        SpriteManager().DestroySprite(icon, false);
+    }
+}
+
 TEST_F(MapMarkersTest, OnlyTheDealerTutorialKeepsTheDestinationBlipWhenAWaypointIsPlaced) {
     cMapApp& map = OpenAt(kOriginX, kOriginY);
     Gui::cGpsRoute& route = Radar().Route();
