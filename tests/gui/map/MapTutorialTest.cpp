@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
@@ -264,6 +265,51 @@ TEST_F(MapTutorialTest, ChoosingTheTutorialsRowUnlocksTheBarAndKeepsItsStayOpenF
         route.ClearTargets();
         Open(Gui::cPda::kHudAppId);
     }
+}
+
+// The steps between the waypoint and the way back: the bar is handed to the
+// player with its stay-open flag, locked for the row choice, and let go with
+// the PDA button when the highlight comes.
+TEST_F(MapTutorialTest, TheLaterStepsHandTheBarOverLockItForTheRowAndLetItGo) {
+    SetMapTutorialStep(3);
+    cMapApp& map = OpenRunningMap();
+    Gui::cWidgetBar* bar = map.WidgetBar();
+    ASSERT_NE(bar, nullptr);
+    Pda().StartTutorial(4);
+    Game().SetNoPdaOnSuspend(true);
+
+    // Step 5 after the waypoint (step 3 left the counter at 1).
+    bar->SetEnabled(0, false);
+    Pda().SetTutorialStep(5);
+    map.mTutorialCounter = 1;
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 5) << "waits for the bar to open";
+    EXPECT_EQ(bar->Enabled(), 1u);
+    EXPECT_EQ(bar->mKeepOpen, 1);
+    EXPECT_EQ(map.mTutorialCounter, 0);
+
+    // Step 7: the lock for the row choice.
+    Pda().SetTutorialStep(7);
+    map.mKeepView = 1;
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 8);
+    EXPECT_EQ(bar->mBusy, 1);
+    EXPECT_EQ(map.mWaypointLocked, 1);
+    EXPECT_EQ(map.mKeepView, 0);
+    EXPECT_FALSE(map.IsCentredOnDestination());
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 8) << "waits for the row";
+
+    // Step 9: the highlight, and the bar may close again.
+    Pda().SetTutorialStep(9);
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 10);
+    EXPECT_EQ(bar->mKeepOpen, 0);
+    EXPECT_EQ(map.mKeepView, 1);
+    EXPECT_FALSE(Game().IsNoPdaOnSuspend());
+    ASSERT_NE(map.TutorialHighlight(), nullptr);
+    EXPECT_EQ(map.TutorialHighlight()->colour, 0xFF12CBCDu);
+    EXPECT_EQ(map.TutorialHighlight()->style, 7);
 }
 
 }  // namespace
