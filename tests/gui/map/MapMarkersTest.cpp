@@ -564,6 +564,17 @@ TEST_F(MapMarkersTest, ADealerGoodsIconNamesTheDealerWithinFiveUnitsOfIt) {
         EXPECT_EQ(Radar().Route().Destination().colour, 9) << "the icon's palette";
         SpriteManager().DestroySprite(icon, false);
     }
+
+    // A dealer's icon, then another: the dealer is no longer the destination.
+    for (const uint16_t kind : {uint16_t{21}, uint16_t{23}}) {
+        const sSpriteFrame frame{kind, 0, 0, 0, 4, 4, 7, 7};
+        cSprite* icon = SpriteManager().CreateSprite(&frame, nullptr, nullptr, nullptr, 100, 100, 1, 9, nullptr,
+                                                     nullptr);
+        ASSERT_NE(icon, nullptr);
+        map.SelectIcon(icon, {U(300.0), U(-20.0), 0});
+        EXPECT_EQ(Radar().Route().Destination().itemId, kind == 21 ? kSite : -1) << kind;
+        SpriteManager().DestroySprite(icon, false);
+    }
     DealerNetwork().ClearSites();
 }
 
