@@ -655,6 +655,7 @@ void cProgressRecord::SetWeaponShopValue(uint8_t value) { SetByte(kWeaponShopVal
 uint8_t cProgressRecord::GetMapReplayValue() { return Byte(kMapReplayValue); }
 uint8_t cProgressRecord::GetMapReplayValue(const sSaveGame& record) { return record.Script()[kMapReplayValue]; }
 void cProgressRecord::SetMapReplayValue(uint8_t value) { SetByte(kMapReplayValue, value); }
+void cProgressRecord::SetGpsTutorialDone() { SetByte(kMapReplayValue, 1); }
 uint8_t cProgressRecord::GetSharedScreenValue() { return Byte(kSharedScreenValue); }
 void cProgressRecord::SetSharedScreenValue(uint8_t value) { SetByte(kSharedScreenValue, value); }
 uint8_t cProgressRecord::GetVigilanteValue(uint32_t n) { return Byte(kVigilanteValues + n); }

@@ -305,6 +305,9 @@ public:
     // The same byte of another record, such as the one a replay keeps aside.
     static uint8_t GetMapReplayValue(const sSaveGame& record);
     static void SetMapReplayValue(uint8_t value);
+    // The map's GPS tutorial finished: the map-replay byte, which the replay
+    // also sets for missions that need no GPS tutorial.
+    static void SetGpsTutorialDone();
     static uint8_t GetSharedScreenValue();
     static void SetSharedScreenValue(uint8_t value);
     // Job values: vigilante 0-2 (the byte at 2316 is 2), taxi, fire

@@ -199,6 +199,9 @@ void cMapApp::SelectIcon(cSprite* icon, const sFixedVector& position) {
     destination.position = position;
     destination.colour = icon->style;
     destination.iconId = static_cast<uint16_t>(kind);
+    // The item names a dealer only while a dealer's icon is the destination:
+    // the next map shows the dealer's icon wherever an item is named.
+    destination.itemId = -1;
     route.SetDestination(destination);
     route.SetRoute(nullptr, PlayerPoint(), position, cGpsRoute::kModeNew);
     if (mTaxiPanel != nullptr) UpdateTaxiFare();

@@ -126,7 +126,7 @@ void cMapApp::OnGpsTutorialMessageClosed(uint64_t /*user*/) {
     if (cMessageBox* box = pda.GetTaskBar().MessageBox()) box->SetResultCallback(nullptr, 0);
     const int32_t word = pda.MapHintState() + 1;
     pda.SetMapHintState(word);
-    if (word == kWordDone) cProgressRecord::SetMapReplayValue(1);
+    if (word == kWordDone) cProgressRecord::SetGpsTutorialDone();
 }
 
 void cMapApp::UpdateTutorial() {
@@ -163,10 +163,13 @@ void cMapApp::RunPdaTutorialStep(uint8_t step) {
             mTutorialOriginX = radar.ViewOriginX() * kFixedOne;
             mTutorialOriginY = radar.ViewOriginY() * kFixedOne;
             if (bar != nullptr) {
+                // The bar's own switch reaches all its windows; the locations
+                // tab is the one the tutorial leads to, so it is switched back.
+                bar->SetEnabled(0, false);
                 for (uint32_t tab : {0u, 2u, 3u}) {
                     if (cDraggableButton* button = bar->Tab(tab)) button->SetEnabled(0, true);
                 }
-                bar->SetEnabled(0, false);
+                if (cDraggableButton* locations = bar->Tab(kLocationsTab)) locations->SetEnabled(1, false);
             }
             break;
         case 2: {

@@ -4,6 +4,7 @@
 // the marker words themselves.
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
@@ -117,6 +118,25 @@ protected:
         state.justPressed = 0;
         state.justReleased = 0;
         state.activeHeld = 0;
+    }
+
+    // Several actions pressed together for one frame.
+    static void PadActions(cMapApp& map, std::initializer_list<int32_t> actions) {
+        cMainPad* pad = cMainPad::Get(0);
+        ASSERT_NE(pad, nullptr);
+        uint16_t mask = 0;
+        for (const int32_t action : actions) mask = static_cast<uint16_t>(mask | pad->ControlMap().Mask(action));
+        sPadState& state = pad->State();
+        state.justPressed = mask;
+        state.activeHeld = mask;
+        Step(map);
+        state.justPressed = 0;
+        state.activeHeld = 0;
+    }
+
+    static cSprite* RingSprite(cMapApp& map) {
+        auto* ring = dynamic_cast<Gui::cSpriteWindow*>(map.GetChildById(map.MenuRingId()));
+        return ring != nullptr ? ring->GetSprite() : nullptr;
     }
 
     // The waypoint placed at the view centre, recentred and snapped to.
@@ -350,6 +370,140 @@ TEST_F(MapMarkersTest, ATapOnTheRingsMiddleLineBelongsToNeitherHalf) {
     EXPECT_EQ(cProgressRecord::GetMapEntryCount(), 0u) << "the upper half: removed";
 }
 
+TEST_F(MapMarkersTest, TheControllerOpensTheMenuAndAddsRecoloursAndRemovesAMarker) {
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    ASSERT_NO_FATAL_FAILURE(GiveMenuTextsSprites(map));
+    ASSERT_NO_FATAL_FAILURE(SelectWaypointAtCentre(map));
+    const sFixedVector destination = Radar().Route().Destination().position;
+
+    // The select press opens the waypoint's menu; its release over the open
+    // menu places no new waypoint.
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 42, true));
+    EXPECT_TRUE(map.IsMarkerMenuOpen());
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 42, false));
+    EXPECT_EQ(Radar().Route().Destination().position.x, destination.x);
+    Step(map, 8);
+    ASSERT_EQ(map.MenuAnimation(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 38, true));
+    ASSERT_EQ(cProgressRecord::GetMapEntryCount(), 1u);
+    EXPECT_EQ(map.SelectedIcon(), Radar().GetMarkIconSprite(0));
+    EXPECT_EQ(ColourBits(Word(0)), 0u);
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 41, true));
+    EXPECT_EQ(ColourBits(Word(0)), 1u) << "up";
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 40, true));
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 40, true));
+    EXPECT_EQ(ColourBits(Word(0)), 3u) << "down past 0 wraps to 3";
+    ASSERT_NO_FATAL_FAILURE(PadActions(map, {39, 40}));
+    EXPECT_EQ(ColourBits(Word(0)), 3u) << "action 39 holds the colour";
+    EXPECT_TRUE(map.IsMarkerMenuOpen());
+
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 38, true));
+    EXPECT_EQ(cProgressRecord::GetMapEntryCount(), 0u);
+    EXPECT_EQ(map.SelectedIcon(), Radar().GetDestinationIconSprite());
+    EXPECT_TRUE(Radar().IsDestinationOnMap()) << "the marker stood on the destination";
+
+    // The recentre action closes the menu and only then lets the selection go.
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 1, true));
+    EXPECT_FALSE(map.IsMarkerMenuOpen());
+    EXPECT_EQ(map.SelectedIcon(), nullptr);
+}
+
+TEST_F(MapMarkersTest, TheMenuGrowsAndFadesInThenFadesOutAndShrinksThreeFramesEach) {
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    ASSERT_NO_FATAL_FAILURE(GiveRingAFrame(map));
+    ASSERT_NO_FATAL_FAILURE(GiveMenuTextsSprites(map));
+    ASSERT_NO_FATAL_FAILURE(SelectWaypointAtCentre(map));
+    const cSprite* ring = RingSprite(map);
+    ASSERT_NE(ring, nullptr);
+
+    // The opening frame runs the growth's frame 0; the frames after it are
+    // stepped here one by one.
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 42, true));
+    ASSERT_EQ(map.MenuAnimation(), 1);
+    EXPECT_EQ(ring->scaleX, 0);
+    // 4.12 scales of a third and two thirds; the sprite keeps 8.8.
+    for (const int16_t scale : {1365 / 16, 2730 / 16}) {
+        map.AnimateMarkerMenu();
+        EXPECT_EQ(ring->scaleX, scale);
+        EXPECT_EQ(map.MenuAnimation(), 1);
+    }
+    map.AnimateMarkerMenu();
+    EXPECT_EQ(ring->scaleX, 256);
+    EXPECT_EQ(map.MenuAnimation(), 4) << "grown: the texts fade in";
+    const struct {
+        float text1, text2;
+        int32_t state;
+    } fadeIn[] = {{0.0f, 0.0f, 4}, {1.0f / 3, 1.0f / 3, 4}, {2.0f / 3, 0.5f, 4}, {1.0f, 0.5f, 0}};
+    for (const auto& f : fadeIn) {
+        map.AnimateMarkerMenu();
+        EXPECT_FLOAT_EQ(Alpha(map, map.MenuText1Id()), f.text1);
+        EXPECT_FLOAT_EQ(Alpha(map, map.MenuText2Id()), f.text2);
+        EXPECT_EQ(map.MenuAnimation(), f.state);
+    }
+
+    // The close, from the half-transparent colour option: its frame 0 runs
+    // in the frame of the recentre action.
+    ASSERT_NO_FATAL_FAILURE(PadAction(map, 1, true));
+    ASSERT_EQ(map.MenuAnimation(), 7);
+    EXPECT_FLOAT_EQ(Alpha(map, map.MenuText1Id()), 1.0f);
+    EXPECT_FLOAT_EQ(Alpha(map, map.MenuText2Id()), 0.5f);
+    const struct {
+        float text1, text2;
+        int32_t state;
+    } fadeOut[] = {{2.0f / 3, 0.5f - 0.5f / 3, 7}, {1.0f / 3, 0.5f - 1.0f / 3, 7}, {0.0f, 0.0f, 3}};
+    for (const auto& f : fadeOut) {
+        map.AnimateMarkerMenu();
+        EXPECT_FLOAT_EQ(Alpha(map, map.MenuText1Id()), f.text1);
+        EXPECT_NEAR(Alpha(map, map.MenuText2Id()), f.text2, 1e-6);
+        EXPECT_EQ(map.MenuAnimation(), f.state);
+    }
+    for (const int16_t scale : {256, (4096 - 1365) / 16, (4096 - 2730) / 16}) {
+        map.AnimateMarkerMenu();
+        EXPECT_EQ(ring->scaleX, scale);
+        EXPECT_EQ(map.MenuAnimation(), 3);
+    }
+    map.AnimateMarkerMenu();
+    EXPECT_EQ(map.MenuAnimation(), 0);
+    EXPECT_EQ(ring->scaleX, 0);
+    EXPECT_FALSE(map.GetChildById(map.MenuRingId())->IsVisible());
+}
+
+TEST_F(MapMarkersTest, AnIconUnderTheOpenMenuIsNoChoiceButOneBesideTheRingIs) {
+    const sFixedVector at = WorldAt(kOriginX, kOriginY, 240, 160);
+    ASSERT_TRUE(cProgressRecord::AddMapEntry(1, at));
+    cMapApp& map = OpenAt(kOriginX, kOriginY);
+    ASSERT_NO_FATAL_FAILURE(GiveRingAFrame(map));
+    map.SnapToNearestIcon();
+    cSprite* marker = Radar().GetMarkIconSprite(0);
+    ASSERT_EQ(map.SelectedIcon(), marker);
+    Tap(map, marker->x, marker->y);
+    ASSERT_TRUE(map.IsMarkerMenuOpen());
+    Step(map, 8);
+    Gui::cGpsRoute& route = Radar().Route();
+    Gui::sGpsDestination destination = route.Destination();
+    destination.iconId = 0;
+    route.SetDestination(destination);
+
+    // The ring spans x 192..288 and y 112..208 around the view centre.
+    const sSpriteFrame frame{23, 0, 0, 0, 4, 4, 7, 7};
+    const struct {
+        int32_t x, y;
+        bool chosen;
+    } cases[] = {{240, 160, false}, {200, 120, false}, {192, 160, true}, {240, 208, true}, {300, 160, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        cSprite* icon =
+            SpriteManager().CreateSprite(&frame, nullptr, nullptr, nullptr, c.x, c.y, 1, 9, nullptr, nullptr);
+        ASSERT_NE(icon, nullptr);
+        destination.iconId = 0;
+        route.SetDestination(destination);
+        map.SelectIcon(icon, cMapApp::ViewToWorld(c.x, c.y));
+        EXPECT_EQ(route.Destination().iconId, c.chosen ? 23 : 0);
+        SpriteManager().DestroySprite(icon, false);
+    }
+}
+
 TEST_F(MapMarkersTest, OnlyTheDealerTutorialKeepsTheDestinationBlipWhenAWaypointIsPlaced) {
     cMapApp& map = OpenAt(kOriginX, kOriginY);
     Gui::cGpsRoute& route = Radar().Route();
@@ -408,6 +562,17 @@ TEST_F(MapMarkersTest, ADealerGoodsIconNamesTheDealerWithinFiveUnitsOfIt) {
         EXPECT_EQ(Radar().Route().Destination().itemId, c.item);
         EXPECT_EQ(Radar().Route().Destination().iconId, c.icon);
         EXPECT_EQ(Radar().Route().Destination().colour, 9) << "the icon's palette";
+        SpriteManager().DestroySprite(icon, false);
+    }
+
+    // A dealer's icon, then another: the dealer is no longer the destination.
+    for (const uint16_t kind : {uint16_t{21}, uint16_t{23}}) {
+        const sSpriteFrame frame{kind, 0, 0, 0, 4, 4, 7, 7};
+        cSprite* icon = SpriteManager().CreateSprite(&frame, nullptr, nullptr, nullptr, 100, 100, 1, 9, nullptr,
+                                                     nullptr);
+        ASSERT_NE(icon, nullptr);
+        map.SelectIcon(icon, {U(300.0), U(-20.0), 0});
+        EXPECT_EQ(Radar().Route().Destination().itemId, kind == 21 ? kSite : -1) << kind;
         SpriteManager().DestroySprite(icon, false);
     }
     DealerNetwork().ClearSites();

@@ -4,16 +4,28 @@
 
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
+#include "gui/window/DraggableButton.h"
+#include "gui/window/ListBox.h"
 #include "gui/window/MessageBox.h"
+#include "gui/window/WidgetBar.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
 
 using Gui::cMapApp;
+
+Gui::cListBoxItem* RowWithId(const Gui::cListBox& list, int32_t id) {
+    for (int32_t i = 0; i < list.ItemCount(); ++i) {
+        Gui::cListBoxItem* row = list.GetItem(i);
+        if (static_cast<int32_t>(static_cast<intptr_t>(row->UserValue())) == id) return row;
+    }
+    return nullptr;
+}
 
 class MapTutorialTest : public cMapAppTest {
 protected:
@@ -25,6 +37,9 @@ protected:
 
     void TearDown() override {
         if (Gui::cMessageBox* box = Pda().GetTaskBar().MessageBox()) box->Remove();
+        // A test's icon on the PDA button lives in this test's sprite pool;
+        // the task bar outlives it.
+        if (Gui::cButton* button = Pda().GetTaskBar().PdaButton()) button->SetIcon(nullptr, 0, 0, false, 0);
         Pda().StartTutorial(3);
         Radar().Route().Clear();
         cProgressRecord::SetMapReplayValue(0);
@@ -120,6 +135,14 @@ TEST_F(MapTutorialTest, StepTwoWaitsForTwoHundredPixelsOfViewMovementMomentumInc
     ASSERT_EQ(Pda().TutorialStep(), 2);
     EXPECT_EQ(map.mWaypointLocked, 1);
     EXPECT_EQ(map.mKeepView, 1);
+    // The bar is off but for the locations tab the tutorial leads to.
+    const Gui::cWidgetBar* bar = map.WidgetBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Enabled(), 0u);
+    for (const uint32_t tab : {0u, 1u, 2u, 3u}) {
+        ASSERT_NE(bar->Tab(tab), nullptr) << tab;
+        EXPECT_EQ(bar->Tab(tab)->Enabled(), tab == 1 ? 1u : 0u) << tab;
+    }
 
     // A drag of 60 pixels, then a flick: the coasting counts too.
     TouchState().OnTouchBegin(1, 300, 150);
@@ -201,6 +224,92 @@ TEST_F(MapTutorialTest, InStepTenThePdaButtonAlternatesPaletteRowsOneAndFourEver
     // Row 1 for the frames before the fifteenth, row 4 for the rest of the 31.
     EXPECT_EQ(ones, 14);
     EXPECT_EQ(fours, 17);
+}
+
+// The tutorial's row choice gives the bar back: it clears the lock byte that
+// held the bar through the step and leaves the bar's stay-open flag alone.
+TEST_F(MapTutorialTest, ChoosingTheTutorialsRowUnlocksTheBarAndKeepsItsStayOpenFlag) {
+    const struct {
+        int32_t tutorial;
+        uint8_t step;
+        int32_t word;
+        uint8_t counter;
+    } cases[] = {{4, 8, 3, 1}, {11, 7, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tutorial);
+        SetMapTutorialStep(c.word);
+        cMapApp& map = OpenRunningMap();
+        Gui::cGpsRoute& route = Radar().Route();
+        route.ClearTargets();
+        ASSERT_TRUE(route.AddTarget({U(50.0), 0, 0}, 77, 7, {0, 0, 0}));
+        Pda().StartTutorial(c.tutorial);
+        Pda().SetTutorialStep(c.step);
+        Gui::cWidgetBar* bar = map.WidgetBar();
+        ASSERT_NE(bar, nullptr);
+        map.FillLocationCategories();
+        map.Update();
+        bar->mBusy = 1;
+        bar->mKeepOpen = 1;
+        map.mTutorialCounter = 0;
+        Gui::cListBoxItem* row = RowWithId(bar->LeftList(), 0);
+        ASSERT_NE(row, nullptr);
+        Gui::GuiEvent event(Gui::kGuiEventClick, row);
+        event.touch = {40, 10, 0, 0};
+        cMapApp::OnRowPress(&event);
+        // The frame that applies the choice.
+        map.Update();
+        ASSERT_EQ(map.ListCurrent(), cMapApp::kListNone) << "the row was chosen";
+        EXPECT_EQ(bar->mBusy, 0) << "the lock is off";
+        EXPECT_EQ(bar->mKeepOpen, 1) << "the stay-open flag is the tutorial's own";
+        EXPECT_EQ(map.mTutorialCounter, c.counter);
+        route.ClearTargets();
+        Open(Gui::cPda::kHudAppId);
+    }
+}
+
+// The steps between the waypoint and the way back: the bar is handed to the
+// player with its stay-open flag, locked for the row choice, and let go with
+// the PDA button when the highlight comes.
+TEST_F(MapTutorialTest, TheLaterStepsHandTheBarOverLockItForTheRowAndLetItGo) {
+    SetMapTutorialStep(3);
+    cMapApp& map = OpenRunningMap();
+    Gui::cWidgetBar* bar = map.WidgetBar();
+    ASSERT_NE(bar, nullptr);
+    Pda().StartTutorial(4);
+    Game().SetNoPdaOnSuspend(true);
+
+    // Step 5 after the waypoint (step 3 left the counter at 1).
+    bar->SetEnabled(0, false);
+    Pda().SetTutorialStep(5);
+    map.mTutorialCounter = 1;
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 5) << "waits for the bar to open";
+    EXPECT_EQ(bar->Enabled(), 1u);
+    EXPECT_EQ(bar->mKeepOpen, 1);
+    EXPECT_EQ(map.mTutorialCounter, 0);
+
+    // Step 7: the lock for the row choice.
+    Pda().SetTutorialStep(7);
+    map.mKeepView = 1;
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 8);
+    EXPECT_EQ(bar->mBusy, 1);
+    EXPECT_EQ(map.mWaypointLocked, 1);
+    EXPECT_EQ(map.mKeepView, 0);
+    EXPECT_FALSE(map.IsCentredOnDestination());
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 8) << "waits for the row";
+
+    // Step 9: the highlight, and the bar may close again.
+    Pda().SetTutorialStep(9);
+    Frame(map);
+    EXPECT_EQ(Pda().TutorialStep(), 10);
+    EXPECT_EQ(bar->mKeepOpen, 0);
+    EXPECT_EQ(map.mKeepView, 1);
+    EXPECT_FALSE(Game().IsNoPdaOnSuspend());
+    ASSERT_NE(map.TutorialHighlight(), nullptr);
+    EXPECT_EQ(map.TutorialHighlight()->colour, 0xFF12CBCDu);
+    EXPECT_EQ(map.TutorialHighlight()->style, 7);
 }
 
 }  // namespace

@@ -381,6 +381,17 @@ TEST_F(RadarIconTest, ATapSelectsAnIconOnlyWithinSixteenPixelsAndNeverThePlayerA
     Radar().PlaceIcon(arrow, {0, 0, 0}, true, true);
     EXPECT_EQ(chosen(), 0);
 
+    // The waypoint's own icon, tapped dead on: it is where the route already
+    // leads, so it is no choice.
+    cSprite* waypoint = Radar().GetDestinationIconSprite();
+    ASSERT_NE(waypoint, nullptr);
+    Radar().PlaceIcon(waypoint, {U(20.0), U(20.0), 0}, true, true);
+    ASSERT_EQ(waypoint->visible, 1);
+    forget();
+    Tap(waypoint->x, waypoint->y);
+    Radar().PlaceIcon(waypoint, {U(20.0), U(20.0), 0}, true, true);
+    EXPECT_EQ(chosen(), 0);
+
     // Before the map's tutorial has come far enough nothing is tapped.
     Pda().SetMapHintState(2);
     Tap(x, y);
