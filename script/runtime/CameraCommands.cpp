@@ -33,6 +33,7 @@ constexpr uint8_t kGameControlFlag = 0;
 constexpr int32_t kPedFollowDistance = 143360;  // 35 units
 constexpr int32_t kLevelPerUnit = 4096;
 constexpr int32_t kClearUnits = 16;
+constexpr int32_t kDegreeUnits = 182;
 
 enum eCameraType : int32_t {
     kBoatFollow = 2,
@@ -227,6 +228,39 @@ int32_t SetCameraTypeOnEntity(PlayerIndexHandle handle, int32_t type, const Enti
             break;
     }
     return Install(*player, camera, blend);
+}
+
+int32_t SetCameraTarget(PlayerIndexHandle handle, const Entity& target) {
+    cEntity* entity = target.GetEntity();
+    if (cPlayer* player = handle.Player(); player != nullptr && entity != nullptr) {
+        player->CamManager().SetCameraTarget(entity);
+    }
+    return 1;
+}
+
+int32_t RestoreGameCamera(PlayerIndexHandle handle, int32_t distance, int32_t offset, int32_t heading,
+                          int32_t mode) {
+    cPlayer* player = handle.Player();
+    if (player == nullptr) return 1;
+    cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* old = cameras.GetCamera();
+    const int32_t zoom = old != nullptr ? old->GetZoom() : cBaseCam::kDefaultZoom;
+    cameras.FollowTarget(player, distance, offset != 0, heading * kDegreeUnits, mode != 0, true);
+    if (cBaseCam* camera = cameras.GetCamera()) camera->SetZoom(zoom);
+    return 1;
+}
+
+int32_t SetCameraAngle(PlayerIndexHandle handle, int32_t degrees) {
+    if (cPlayer* player = handle.Player()) player->CamManager().SetCameraHalfFov(degrees * kDegreeUnits);
+    return 1;
+}
+
+// The manager has no switch of its own for being active: one without a
+// camera has nothing to reset.
+int32_t QueuePlayerCameraMode(PlayerIndexHandle handle, int32_t mode) {
+    cPlayer* player = handle.Player();
+    if (player != nullptr && player->CamManager().GetCamera() != nullptr) player->CamManager().QueueViewReset(mode);
+    return 1;
 }
 
 int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay) {

@@ -51,6 +51,21 @@ int32_t SetSequenceCameraOnEntity(PlayerIndexHandle handle, const sFixedVector& 
 // type 2 boat follow, 3 ped follow at 35 units, 4 top-down cinematic,
 // 5 lamp-post, 6 dolly, 7 stunt jump, any other the car follow camera.
 int32_t SetCameraTypeOnEntity(PlayerIndexHandle handle, int32_t type, const Entity& target, int32_t blend);
+// The current camera looks at the entity (nothing without a camera).
+int32_t SetCameraTarget(PlayerIndexHandle handle, const Entity& target);
+// The game camera behind the player again, taking over over distance
+// frames: at heading degrees when offset is non-zero, added to the
+// player's own heading when mode is non-zero. The zoom of the camera it
+// replaces is kept. It goes in even while the input is locked, as the
+// garage and safehouse scenes rebuild it under their own lock.
+int32_t RestoreGameCamera(PlayerIndexHandle handle, int32_t distance, int32_t offset, int32_t heading,
+                          int32_t mode);
+// The current camera's half field of view, in whole degrees.
+int32_t SetCameraAngle(PlayerIndexHandle handle, int32_t degrees);
+// mode 0 snaps the camera behind its target on the manager's next
+// update, 1 turns it back when it is far off; nothing while the manager
+// holds no camera.
+int32_t QueuePlayerCameraMode(PlayerIndexHandle handle, int32_t mode);
 // Amplitude 0 stops the shake.
 int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay);
 // The origin without a camera.

@@ -20,6 +20,7 @@
 #include "engine/renderer/FollowCarCam2.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/LampostCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SequenceCameras.h"
 #include "engine/renderer/StaticCam.h"
@@ -271,6 +272,45 @@ TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheS
     EndScriptCameraShot(mHandle, 20, 1);
     ASSERT_NE(Current(), nullptr);
     EXPECT_NE(Current()->GetType(), CAM_TYPE_STATIC) << "rebuild puts the game camera behind the player";
+}
+
+TEST_F(CameraCommandsTest, TheGameCameraComesBackUnderTheLockWithTheOldZoom) {
+    SetPlayerInputLocked(mHandle, true, 0);
+    SetStaticCamera(mHandle, {U(10), 0, U(2)}, {0, 0, 0}, 0, 0);
+    ASSERT_NE(Current(), nullptr);
+    Current()->SetZoom(U(2));
+    RestoreGameCamera(mHandle, 30, 1, 90, 0);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_NE(Current()->GetType(), CAM_TYPE_STATIC) << "rebuilt although the input is locked";
+    EXPECT_EQ(Current()->GetZoom(), U(2)) << "the replaced camera's zoom";
+    EXPECT_EQ(GetCameraBackVector(mHandle).z, Current()->GetBackAxis().z);
+
+    mPlayer->CamManager().Init();
+    RestoreGameCamera(mHandle, 0, 0, 0, 1);
+    ASSERT_NE(Current(), nullptr) << "without an old camera";
+    EXPECT_EQ(Current()->GetZoom(), cBaseCam::kDefaultZoom);
+    SetPlayerInputLocked(mHandle, false, 0);
+}
+
+TEST_F(CameraCommandsTest, TargetAngleAndQueuedModeGoToTheCurrentCamera) {
+    QueuePlayerCameraMode(mHandle, 1);
+    EXPECT_EQ(mPlayer->CamManager().GetPendingViewReset(), cPlayerCamManager::kNoViewReset)
+        << "a manager without a camera is not active";
+    SetCameraAngle(mHandle, 20);
+    SetCameraTarget(mHandle, Entity(mPlayer));
+
+    SetStaticCamera(mHandle, {U(10), 0, U(2)}, {0, 0, 0}, 0, 0);
+    ASSERT_NE(Current(), nullptr);
+    SetCameraAngle(mHandle, 20);
+    EXPECT_EQ(Current()->GetHalfFov(), 20 * 182);
+    SetCameraTarget(mHandle, Entity(mPlayer));
+    EXPECT_EQ(Current()->GetTarget(), mPlayer);
+    SetCameraTarget(mHandle, Entity());
+    EXPECT_EQ(Current()->GetTarget(), mPlayer) << "an empty handle changes nothing";
+    for (const int32_t mode : {0, 1}) {
+        QueuePlayerCameraMode(mHandle, mode);
+        EXPECT_EQ(mPlayer->CamManager().GetPendingViewReset(), mode + 1);
+    }
 }
 
 TEST_F(CameraCommandsTest, TheLockWidescreenShakeAndSplitScreen) {
