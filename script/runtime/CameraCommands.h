@@ -25,6 +25,7 @@ int32_t BeginScriptCameraShot(PlayerIndexHandle handle, bool widescreen, uint32_
 // player over distance frames, else the script's camera stays current.
 // The letterbox slides out last.
 int32_t EndScriptCameraShot(PlayerIndexHandle handle, int32_t distance, int32_t rebuild);
+// A follow camera on the player holds still while the input is locked.
 int32_t SetPlayerInputLocked(PlayerIndexHandle handle, bool locked, uint32_t hudPartMode);
 bool IsPlayerInputLocked(PlayerIndexHandle handle);
 // The speed goes to the camera manager unchanged.
@@ -35,7 +36,9 @@ int32_t UnsplitScreen();
 
 // --- cameras ---
 // Each builds its camera from the camera pool and makes it current over
-// blend frames (nothing when the pool is empty). The engine's camera
+// blend frames (nothing when the pool is empty). The entity cameras also stop
+// a follow camera on the player from moving; RestoreGameCamera lets it
+// follow again. The engine's camera
 // manager takes no smoothing argument, so the smooth values are accepted
 // and have no effect.
 int32_t SetStaticCamera(PlayerIndexHandle handle, const sFixedVector& position, const sFixedVector& lookAt,
