@@ -143,6 +143,11 @@ public:
     int32_t GetNear() const { return mNear; }
     int32_t GetFar() const { return mFar; }
     int32_t GetZoom() const { return mZoom; }
+    // 4.12; the projection is rebuilt before the next view.
+    void SetZoom(int32_t zoom) {
+        mZoom = zoom;
+        mProjectionDirty = 1;
+    }
     bool IsProjectionDirty() const { return mProjectionDirty != 0; }
     // Column-major, element (column c, row r) at 4c + r.
     std::span<const int32_t, 16> GetProjection() const { return mProjection; }

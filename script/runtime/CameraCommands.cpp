@@ -33,6 +33,11 @@ constexpr uint8_t kGameControlFlag = 0;
 constexpr int32_t kPedFollowDistance = 143360;  // 35 units
 constexpr int32_t kLevelPerUnit = 4096;
 constexpr int32_t kClearUnits = 16;
+constexpr int32_t kDegreeUnits = 182;
+// The player's camera-follow byte: while 0 a follow camera on the player
+// holds still.
+constexpr uint8_t kFollowPlayer = 1;
+constexpr uint8_t kHoldStill = 0;
 
 enum eCameraType : int32_t {
     kBoatFollow = 2,
@@ -107,6 +112,7 @@ int32_t BeginScriptCameraShot(PlayerIndexHandle handle, bool widescreen, uint32_
     player->SetInputLocked(true);
     // While locked the overlay's update hides what the lock mode asks.
     HudOverlay::SetLockMode(hudPartMode);
+    player->SetCameraFollow(kHoldStill);
     ShowHudCounters(false);
     ShowHudBars(false);
     return 1;
@@ -132,6 +138,7 @@ int32_t SetPlayerInputLocked(PlayerIndexHandle handle, bool locked, uint32_t hud
     cPlayer* player = handle.Player();
     if (player == nullptr) return 1;
     player->SetInputLocked(locked);
+    player->SetCameraFollow(locked ? kHoldStill : kFollowPlayer);
     if (locked) {
         HudOverlay::SetLockMode(hudPartMode);
         return 1;
@@ -163,6 +170,8 @@ int32_t UnsplitScreen() {
     return 1;
 }
 
+// A camera at fixed points does not follow anything, so the fixed and the
+// sequence cameras leave the camera-follow byte as the shot set it.
 int32_t SetStaticCamera(PlayerIndexHandle handle, const sFixedVector& position, const sFixedVector& lookAt,
                         int32_t blend, int32_t /*smooth*/) {
     cPlayer* player = handle.Player();
@@ -175,6 +184,7 @@ int32_t SetStaticCameraOnEntity(PlayerIndexHandle handle, const sFixedVector& po
     cPlayer* player = handle.Player();
     cEntity* entity = target.GetEntity();
     if (player == nullptr || entity == nullptr) return 1;
+    player->SetCameraFollow(kHoldStill);
     return Install(*player, new cStaticCam(position, *entity, false, 0, 0), blend);
 }
 
@@ -226,7 +236,42 @@ int32_t SetCameraTypeOnEntity(PlayerIndexHandle handle, int32_t type, const Enti
             camera = new cFollowCarCam2(entity);
             break;
     }
+    player->SetCameraFollow(kHoldStill);
     return Install(*player, camera, blend);
+}
+
+int32_t SetCameraTarget(PlayerIndexHandle handle, const Entity& target) {
+    cEntity* entity = target.GetEntity();
+    if (cPlayer* player = handle.Player(); player != nullptr && entity != nullptr) {
+        player->CamManager().SetCameraTarget(entity);
+    }
+    return 1;
+}
+
+int32_t RestoreGameCamera(PlayerIndexHandle handle, int32_t distance, int32_t offset, int32_t heading,
+                          int32_t mode) {
+    cPlayer* player = handle.Player();
+    if (player == nullptr) return 1;
+    cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* old = cameras.GetCamera();
+    const int32_t zoom = old != nullptr ? old->GetZoom() : cBaseCam::kDefaultZoom;
+    cameras.FollowTarget(player, distance, offset != 0, heading * kDegreeUnits, mode != 0, true);
+    player->SetCameraFollow(kFollowPlayer);
+    if (cBaseCam* camera = cameras.GetCamera()) camera->SetZoom(zoom);
+    return 1;
+}
+
+int32_t SetCameraAngle(PlayerIndexHandle handle, int32_t degrees) {
+    if (cPlayer* player = handle.Player()) player->CamManager().SetCameraHalfFov(degrees * kDegreeUnits);
+    return 1;
+}
+
+// The manager has no switch of its own for being active: one without a
+// camera has nothing to reset.
+int32_t QueuePlayerCameraMode(PlayerIndexHandle handle, int32_t mode) {
+    cPlayer* player = handle.Player();
+    if (player != nullptr && player->CamManager().GetCamera() != nullptr) player->CamManager().QueueViewReset(mode);
+    return 1;
 }
 
 int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay) {

@@ -25,6 +25,7 @@ int32_t BeginScriptCameraShot(PlayerIndexHandle handle, bool widescreen, uint32_
 // player over distance frames, else the script's camera stays current.
 // The letterbox slides out last.
 int32_t EndScriptCameraShot(PlayerIndexHandle handle, int32_t distance, int32_t rebuild);
+// A follow camera on the player holds still while the input is locked.
 int32_t SetPlayerInputLocked(PlayerIndexHandle handle, bool locked, uint32_t hudPartMode);
 bool IsPlayerInputLocked(PlayerIndexHandle handle);
 // The speed goes to the camera manager unchanged.
@@ -35,7 +36,9 @@ int32_t UnsplitScreen();
 
 // --- cameras ---
 // Each builds its camera from the camera pool and makes it current over
-// blend frames (nothing when the pool is empty). The engine's camera
+// blend frames (nothing when the pool is empty). The entity cameras also stop
+// a follow camera on the player from moving; RestoreGameCamera lets it
+// follow again. The engine's camera
 // manager takes no smoothing argument, so the smooth values are accepted
 // and have no effect.
 int32_t SetStaticCamera(PlayerIndexHandle handle, const sFixedVector& position, const sFixedVector& lookAt,
@@ -51,6 +54,21 @@ int32_t SetSequenceCameraOnEntity(PlayerIndexHandle handle, const sFixedVector& 
 // type 2 boat follow, 3 ped follow at 35 units, 4 top-down cinematic,
 // 5 lamp-post, 6 dolly, 7 stunt jump, any other the car follow camera.
 int32_t SetCameraTypeOnEntity(PlayerIndexHandle handle, int32_t type, const Entity& target, int32_t blend);
+// The current camera looks at the entity (nothing without a camera).
+int32_t SetCameraTarget(PlayerIndexHandle handle, const Entity& target);
+// The game camera behind the player again, taking over over distance
+// frames: at heading degrees when offset is non-zero, added to the
+// player's own heading when mode is non-zero. The zoom of the camera it
+// replaces is kept. It goes in even while the input is locked, as the
+// garage and safehouse scenes rebuild it under their own lock.
+int32_t RestoreGameCamera(PlayerIndexHandle handle, int32_t distance, int32_t offset, int32_t heading,
+                          int32_t mode);
+// The current camera's half field of view, in whole degrees.
+int32_t SetCameraAngle(PlayerIndexHandle handle, int32_t degrees);
+// mode 0 snaps the camera behind its target on the manager's next
+// update, 1 turns it back when it is far off; nothing while the manager
+// holds no camera.
+int32_t QueuePlayerCameraMode(PlayerIndexHandle handle, int32_t mode);
 // Amplitude 0 stops the shake.
 int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay);
 // The origin without a camera.

@@ -20,6 +20,7 @@
 #include "engine/renderer/FollowCarCam2.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/LampostCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SequenceCameras.h"
 #include "engine/renderer/StaticCam.h"
@@ -218,9 +219,11 @@ TEST_F(CameraCommandsTest, EntityCameraTypesAndTheStaticCameras) {
     };
     for (const sCase c : {sCase{2, CAM_TYPE_IN_BOAT}, sCase{3, CAM_TYPE_FOLLOW_PED}, sCase{4, CAM_TYPE_CINEMATIC},
                           sCase{5, CAM_TYPE_LAMPPOST}, sCase{6, CAM_TYPE_DOLLY}, sCase{7, CAM_TYPE_USJ}}) {
+        mPlayer->SetCameraFollow(1);
         SetCameraTypeOnEntity(mHandle, c.type, target, 0);
         ASSERT_NE(Current(), nullptr) << c.type;
         EXPECT_EQ(Current()->GetType(), c.kind) << c.type;
+        EXPECT_EQ(mPlayer->CameraFollow(), 0) << "stops following the player: " << c.type;
     }
     SetCameraTypeOnEntity(mHandle, 0, target, 0);
     EXPECT_NE(dynamic_cast<const cFollowCarCam2*>(Current()), nullptr) << "any other type";
@@ -233,7 +236,9 @@ TEST_F(CameraCommandsTest, EntityCameraTypesAndTheStaticCameras) {
     const sFixedVector back = GetCameraBackVector(mHandle);
     EXPECT_EQ(back.x, Current()->GetBackAxis().x);
 
+    mPlayer->SetCameraFollow(1);
     SetStaticCameraOnEntity(mHandle, {U(4), U(4), U(4)}, target, 0, 0);
+    EXPECT_EQ(mPlayer->CameraFollow(), 0);
     fixed = dynamic_cast<const cStaticCam*>(Current());
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->GetAnchor().y, U(4)) << "its stored position is the position";
@@ -253,6 +258,7 @@ TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheS
     EXPECT_FALSE(counter.Get()->IsVisible());
     EXPECT_FALSE(bar.Get()->IsVisible());
     EXPECT_GT(mPlayer->CamManager().GetLetterboxDirection(), 0);
+    EXPECT_EQ(mPlayer->CameraFollow(), 0) << "the camera stops following the player";
 
     SetStaticCamera(mHandle, {U(10), 0, U(2)}, {0, 0, 0}, 0, 0);
     const cBaseCam* script = Current();
@@ -266,6 +272,7 @@ TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheS
     EXPECT_TRUE(bar.Get()->IsVisible());
     EXPECT_EQ(HudOverlay::LockMode(), 0u);
     EXPECT_LT(mPlayer->CamManager().GetLetterboxDirection(), 0);
+    EXPECT_EQ(mPlayer->CameraFollow(), 1);
 
     BeginScriptCameraShot(mHandle, false, 0);
     EndScriptCameraShot(mHandle, 20, 1);
@@ -273,12 +280,55 @@ TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheS
     EXPECT_NE(Current()->GetType(), CAM_TYPE_STATIC) << "rebuild puts the game camera behind the player";
 }
 
+TEST_F(CameraCommandsTest, TheGameCameraComesBackUnderTheLockWithTheOldZoom) {
+    SetPlayerInputLocked(mHandle, true, 0);
+    SetStaticCamera(mHandle, {U(10), 0, U(2)}, {0, 0, 0}, 0, 0);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(mPlayer->CameraFollow(), 0) << "a fixed camera leaves the lock's hold";
+    Current()->SetZoom(U(2));
+    RestoreGameCamera(mHandle, 30, 1, 90, 0);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_NE(Current()->GetType(), CAM_TYPE_STATIC) << "rebuilt although the input is locked";
+    EXPECT_EQ(Current()->GetZoom(), U(2)) << "the replaced camera's zoom";
+    EXPECT_EQ(mPlayer->CameraFollow(), 1) << "the game camera follows the player again";
+    EXPECT_EQ(GetCameraBackVector(mHandle).z, Current()->GetBackAxis().z);
+
+    mPlayer->CamManager().Init();
+    RestoreGameCamera(mHandle, 0, 0, 0, 1);
+    ASSERT_NE(Current(), nullptr) << "without an old camera";
+    EXPECT_EQ(Current()->GetZoom(), cBaseCam::kDefaultZoom);
+    SetPlayerInputLocked(mHandle, false, 0);
+}
+
+TEST_F(CameraCommandsTest, TargetAngleAndQueuedModeGoToTheCurrentCamera) {
+    QueuePlayerCameraMode(mHandle, 1);
+    EXPECT_EQ(mPlayer->CamManager().GetPendingViewReset(), cPlayerCamManager::kNoViewReset)
+        << "a manager without a camera is not active";
+    SetCameraAngle(mHandle, 20);
+    SetCameraTarget(mHandle, Entity(mPlayer));
+
+    SetStaticCamera(mHandle, {U(10), 0, U(2)}, {0, 0, 0}, 0, 0);
+    ASSERT_NE(Current(), nullptr);
+    SetCameraAngle(mHandle, 20);
+    EXPECT_EQ(Current()->GetHalfFov(), 20 * 182);
+    SetCameraTarget(mHandle, Entity(mPlayer));
+    EXPECT_EQ(Current()->GetTarget(), mPlayer);
+    SetCameraTarget(mHandle, Entity());
+    EXPECT_EQ(Current()->GetTarget(), mPlayer) << "an empty handle changes nothing";
+    for (const int32_t mode : {0, 1}) {
+        QueuePlayerCameraMode(mHandle, mode);
+        EXPECT_EQ(mPlayer->CamManager().GetPendingViewReset(), mode + 1);
+    }
+}
+
 TEST_F(CameraCommandsTest, TheLockWidescreenShakeAndSplitScreen) {
     SetPlayerInputLocked(mHandle, true, 2);
     EXPECT_TRUE(IsPlayerInputLocked(mHandle));
     EXPECT_EQ(HudOverlay::LockMode(), 2u);
+    EXPECT_EQ(mPlayer->CameraFollow(), 0);
     SetPlayerInputLocked(mHandle, false, 3);
     EXPECT_EQ(HudOverlay::LockMode(), 0u) << "unlocking stores mode 0";
+    EXPECT_EQ(mPlayer->CameraFollow(), 1) << "following again once unlocked";
 
     SetWidescreen(mHandle, true, 1);
     EXPECT_GT(mPlayer->CamManager().GetLetterboxDirection(), 0);
