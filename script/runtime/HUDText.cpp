@@ -8,14 +8,17 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
+#include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptWorld.h"
 
 namespace {
@@ -117,7 +120,7 @@ void LogHeading(cScriptText* text, uint8_t kind) {
 
 // Objectives and helps go into the brief under the objectives heading when
 // no group is open; a text that heads the log already is not added again.
-void LogMessage(const uint16_t* string, cScriptText* text) {
+void LogMessage(const uint16_t* string, cScriptText* text, uint8_t colour) {
     MessageLog& log = Layer().log;
     if (text == nullptr) return;
     if (log.IsHeadText(string)) {
@@ -125,15 +128,16 @@ void LogMessage(const uint16_t* string, cScriptText* text) {
         return;
     }
     if (Layer().logGroupOpen == 0) LogHeading(LogTextForId(HUDText::kObjectiveHeading, 0), kLogColourById);
-    log.Add(text, false, text->Kind() == cScriptText::kOwnedString ? kLogColourByText : kLogColourById);
+    log.Add(text, false, colour);
 }
 
 // The lists keep copies of their strings: a mission's table may be unloaded
 // (and a formatter's buffer reused) while its text is still on screen.
-cScriptText* MakeListText(const uint16_t* string, int32_t x, int32_t y, int32_t duration, uint8_t font) {
+cScriptText* MakeListText(const uint16_t* string, int32_t x, int32_t y, int32_t duration, uint8_t font,
+                          bool largeScale = false) {
     cScriptText* text = cScriptText::Create();
     if (text == nullptr) return nullptr;
-    text->SetText(true, string, x, y, duration, font, true, false);
+    text->SetText(true, string, x, y, duration, font, true, largeScale);
     if (text->GetString() == nullptr) {
         delete text;
         return nullptr;
@@ -141,19 +145,13 @@ cScriptText* MakeListText(const uint16_t* string, int32_t x, int32_t y, int32_t 
     return text;
 }
 
-// Lays a new list text out at the 1.5 scale of the large texts.
+// A list text measured and laid out at the 1.5 scale of the large texts;
+// the text keeps the scale, so a queued one shows at it later too.
 cScriptText* MakeLargeText(const uint16_t* string, int32_t duration, uint8_t font) {
-    const float old = SetTextScale(HUDText::kLargeTextScale);
-    cScriptText* text = MakeListText(string, 0, 0, duration, font);
-    SetTextScale(old);
-    return text;
+    return MakeListText(string, 0, 0, duration, font, true);
 }
 
-void AddLarge(HUDText::eList list, cScriptText* text, bool showNow) {
-    const float old = SetTextScale(HUDText::kLargeTextScale);
-    Layer().lists[list].Add(text, showNow);
-    SetTextScale(old);
-}
+void AddLarge(HUDText::eList list, cScriptText* text, bool showNow) { Layer().lists[list].Add(text, showNow); }
 
 int32_t CentredX(const cScriptText& text) { return (HUDText::kVirtualWidth - text.Width()) / 2; }
 
@@ -187,7 +185,8 @@ const uint16_t* FormatById(uint16_t id, std::span<const int32_t> values) {
 
 uint32_t Measure(int32_t font, const uint16_t* text) {
     if (text == nullptr) return 0;
-    return MeasureText(text, cScriptText::kWrapWidth, font, 0, 0);
+    // Every line: a text that wraps is as high as all of its lines.
+    return MeasureText(text, cScriptText::kWrapWidth, font, 0, 0xFFFF);
 }
 
 // The layout's vertical mode for a help text's vertical justification.
@@ -253,6 +252,7 @@ void HUDText::Shutdown() {
     for (TextList& list : layer.lists) list.Clear();
     layer.log.Clear();
     layer.logGroupOpen = 0;
+    cScriptSprite::DeleteAll();
     TheObjectiveText().Reset();
     TheHelpText().Reset();
     DynamicHudLayout().Restart();
@@ -263,6 +263,8 @@ void HUDText::ResetAll() {
     sLayerState& layer = Layer();
     for (TextList& list : layer.lists) list.Clear();
     layer.log.Clear();
+    // The scripts' sprites go with them; their handles only go empty.
+    cScriptSprite::DeleteAll();
     layer.helpCheckEnabled = 0;
     layer.helpCheckResult = 0;
     layer.helpBoxState = 0;
@@ -303,8 +305,7 @@ void HUDText::AddObjective(const uint16_t* text, int32_t duration, bool clearFir
     if (!log) return;
     cScriptText* logged = LogTextCopy(text, duration, kObjectiveFont);
     if (logged == nullptr) return;
-    LogMessage(text, logged);
-    (void)logColour;
+    LogMessage(text, logged, static_cast<uint8_t>(logColour));
 }
 
 void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, bool replace,
@@ -319,7 +320,7 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
     Gui::HELP_TEXT_PARAMS params;
     params.callback = std::move(callback);
     TheHelpText().AddHelp(text, duration, toFront, replace, params);
-    LogMessage(text, LogTextCopy(text, duration, kHelpFont));
+    LogMessage(text, LogTextCopy(text, duration, kHelpFont), kLogColourByText);
 }
 
 void HUDText::ShowTutorialHelp(int32_t kind) {
@@ -408,7 +409,7 @@ void PrintObjective(uint16_t textId, int32_t duration, bool clearQueue, bool log
     const uint16_t* text = ScriptTextById(id);
     if (text == nullptr) return;
     HUDText::AddObjective(text, duration, clearQueue, false);
-    if (log) LogMessage(text, LogTextForId(id, HUDText::kObjectiveFont));
+    if (log) LogMessage(text, LogTextForId(id, HUDText::kObjectiveFont), kLogColourById);
 }
 
 void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, uint64_t packed) {
@@ -739,6 +740,10 @@ int32_t GetTextHeight(int32_t font, uint16_t textId) {
 int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const int32_t> values) {
     return static_cast<int32_t>(Measure(font, FormatById(textId, values)) >> 16);
 }
+
+int32_t GetWeaponNameTextId(int32_t weapon) { return GetWeaponInfo(weapon).textId; }
+
+void SetHudSpecialWeaponIcon(int32_t frame) { WeaponType24Frame() = frame; }
 
 // ---------------------------------------------------------------------------
 // The marker text

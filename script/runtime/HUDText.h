@@ -36,14 +36,15 @@ public:
     static constexpr uint16_t kObjectiveHeading = 286;
     static constexpr int32_t kVirtualWidth = 1024;
     static constexpr int32_t kVirtualHeight = 768;
-    static constexpr float kLargeTextScale = 1.5f;
+    static constexpr float kLargeTextScale = cScriptText::kLargeScale;
 
     // Builds the objective text, the help text and the layout over them.
     static void Init();
     // The game's shutdown: every text goes with its sprites; the layout
     // starts afresh.
     static void Shutdown();
-    // Every module stops: the lists, the log and the layer's state go.
+    // Every module stops: the lists, the log, the scripts' sprites and the
+    // layer's state go.
     static void ResetAll();
     static uint32_t ResetCount();
 
@@ -167,6 +168,12 @@ int32_t GetTextWidth(int32_t font, uint16_t textId);
 int32_t GetFormattedTextWidth(int32_t font, uint16_t textId, std::span<const int32_t> values);
 int32_t GetTextHeight(int32_t font, uint16_t textId);
 int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const int32_t> values);
+
+// The text id of the weapon's name; 0 for a type outside the weapon table.
+int32_t GetWeaponNameTextId(int32_t weapon);
+// The icon frame the HUD's weapon selector shows for weapon type 24 (-1 for
+// none).
+void SetHudSpecialWeaponIcon(int32_t frame);
 
 // Returns its argument and does nothing else.
 template <class T>

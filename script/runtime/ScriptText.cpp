@@ -18,6 +18,10 @@ uint32_t gLiveNodes = 0;
 
 constexpr int32_t kTextDrawType = 0;
 constexpr uint32_t kTextProjectionFlags = 8;
+// Every line of a text, measured and laid out: the last line asked for is
+// the highest there is.
+constexpr int32_t kLastLine = 0xFFFF;
+constexpr uint64_t kWholeText = uint64_t{kLastLine} << 48;
 
 const cTextTable* TableForKind(uint8_t kind) {
     switch (kind) {
@@ -111,7 +115,10 @@ void cScriptText::SetText(bool ownCopy, const uint16_t* string, int32_t x, int32
     mFont = font;
     mShadow = shadow ? 1 : 0;
     if (mString != nullptr) {
-        const uint32_t measured = MeasureText(mString, mWidth & kTextWidthMask, font, 0, 0);
+        // Measured at the scale the sprite is laid out at, whenever it shows.
+        const float oldScale = largeScale ? SetTextScale(kLargeScale) : 0.0f;
+        const uint32_t measured = MeasureText(mString, mWrapWidth & kTextWidthMask, font, 0, kLastLine);
+        if (largeScale) SetTextScale(oldScale);
         mWidth = static_cast<uint16_t>(measured & 0xFFFF & kTextWidthMask);
         mHeight = static_cast<uint8_t>(std::min<uint32_t>(measured >> 16, 0xFF));
     } else {
@@ -144,7 +151,7 @@ void cScriptText::Show() {
     // The sprite manager has no priorities within a layer: the texts go
     // into the HUD's own layer, drawn above the world as priority 10 asks.
     mSprite = SpriteManager().CreateTextSprite(mString, mFont, mX, mY, kTextDrawType, kSpriteStyleNormal,
-                                               kWrapWidth, 0, nullptr, nullptr, kTextProjectionFlags);
+                                               mWrapWidth, kWholeText, nullptr, nullptr, kTextProjectionFlags);
     if (mLargeScale != 0) SetTextScale(oldScale);
     if (mSprite == nullptr) return;
     if (mShadow == 0) SpriteManager().DestroyShadows(mSprite);

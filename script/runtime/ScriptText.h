@@ -44,7 +44,9 @@ public:
         kNoText = 8,
     };
     static constexpr uint16_t kWrapWidth = 1016;
-    static constexpr float kLargeScale = 4.0f;
+    // The engine's text scale is a plain factor: large texts are laid out
+    // at the 1.5 that the HUD's big and centred messages are measured at.
+    static constexpr float kLargeScale = 1.5f;
 
     // Null when the heap has no room (or there is no heap).
     static cScriptText* Create();
@@ -56,7 +58,8 @@ public:
     cScriptText& operator=(const cScriptText&) = delete;
 
     // ownCopy keeps a copy of the string; the text is measured with the
-    // font within the wrap width at the text scale in force.
+    // font within the wrap width, at the large scale with largeScale, else
+    // at the text scale in force.
     void SetText(bool ownCopy, const uint16_t* string, int32_t x, int32_t y, int32_t duration, uint8_t font,
                  bool shadow, bool largeScale);
     // A text by table id, for the log only: it is never shown.
@@ -78,7 +81,10 @@ public:
     int32_t FramesLeft() const { return mFramesLeft; }
     int32_t Duration() const { return mDuration; }
     uint16_t Width() const { return mWidth; }
-    void SetWrapWidth(uint16_t width) { mWidth = width; }
+    // The width the text wraps within, when measured and when shown.
+    void SetWrapWidth(uint16_t width) { mWidth = mWrapWidth = width; }
+    uint16_t WrapWidth() const { return mWrapWidth; }
+    bool IsLargeScale() const { return mLargeScale != 0; }
     uint8_t Height() const { return mHeight; }
     uint8_t Font() const { return mFont; }
     uint8_t Kind() const { return mKind; }
@@ -100,6 +106,9 @@ private:
     int16_t mFramesLeft = 0;
     int16_t mDuration = 0;
     uint16_t mWidth = kWrapWidth;
+    // Kept apart from the measured width, so that the sprite breaks its
+    // lines where the measure did.
+    uint16_t mWrapWidth = kWrapWidth;
     uint8_t mHeight = 0;
     uint8_t mShadow = 0;
     uint8_t mFont = 0;

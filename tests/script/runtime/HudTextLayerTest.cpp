@@ -128,6 +128,48 @@ TEST_F(HudTextLayerTest, ABigMessageOfOneOrTwoLinesIsCentredLoggedAndCountsAsOnS
     EXPECT_TRUE(IsBigMessageOnScreen());
 }
 
+TEST_F(HudTextLayerTest, AQueuedBigMessageShowsLaterAtTheLargeScaleItWasLaidOutFor) {
+    ShowBigMessage(300, 0, 1, 5, false, false, false);
+    ShowBigMessage(301, 0, 1, 60, false, false, false);
+    ASSERT_EQ(HUDText::List(HUDText::kBigFirstLine).Count(), 2u);
+    Frames(5);
+    cScriptText* later = First(HUDText::kBigFirstLine);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(Text(later->GetString()), u"reward");
+    ASSERT_TRUE(later->IsShown());
+    EXPECT_GT(later->Height(), GetTextHeight(1, 301)) << "measured at 1.5";
+    EXPECT_EQ(later->Sprite()->height, later->Height()) << "and laid out at 1.5 when it shows";
+    EXPECT_EQ(later->X(), (1024 - later->Width()) / 2);
+}
+
+TEST_F(HudTextLayerTest, AFreeTextWrapsWithinTheWidthItIsGiven) {
+    const std::vector<uint16_t> words = Units(u"aaaa bbbb cccc dddd eeee");
+    ScriptTextRef wide = ShowScriptText(words.data(), 40, 20, 1, 0);
+    ASSERT_TRUE(wide.IsAlive());
+    const int32_t half = wide.Get()->Width() / 2;
+    ScriptTextRef text = ShowScriptText(words.data(), 40, 60, 1, half);
+    ASSERT_TRUE(text.IsAlive());
+    ASSERT_TRUE(text.Get()->IsShown());
+    EXPECT_LE(text.Get()->Width(), half);
+    EXPECT_EQ(text.Get()->Sprite()->height, text.Get()->Height());
+    EXPECT_GE(text.Get()->Height(), 3 * GetFontLineHeight(1)) << "all its lines";
+}
+
+TEST_F(HudTextLayerTest, TheBriefTakesEachObjectiveFormsColourByte) {
+    const std::array<int32_t, 0> none{};
+    PrintObjectiveText(Units(u"by text").data(), 0, false, true);
+    PrintObjective(300, 0, false, true);
+    PrintObjectiveFormatted(301, none, (uint64_t{1} << 48) | 30);
+    std::vector<uint8_t> colours;
+    for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr;
+         node = MessageLog::Next(node, true)) {
+        colours.push_back(node->kind);
+    }
+    // The objectives heading first (the root's byte is 0), then text 1, by
+    // id 0, formatted from an id 0.
+    EXPECT_EQ(colours, (std::vector<uint8_t>{0, 1, 0, 0}));
+}
+
 TEST_F(HudTextLayerTest, TopCentredTextsStayCentredAndClearCentredTextEmptiesThem) {
     PrintCentredText(303, 0, 0, 0);
     cScriptText* top = First(HUDText::kTopCentred);

@@ -197,6 +197,21 @@ TEST(HelpAcceptance, OnlyATapWhileArmedAcceptsAndDisarmingForgetsIt) {
     SetHelpAcceptArmed(false);
 }
 
+TEST(HudTexts, BigMessageLinesAreTakenAsAsked) {
+    const uint32_t count = BigMessageCount();
+    ShowBigMessageLine(kWastedMessage, 5, 125, true, true);
+    EXPECT_EQ(BigMessageCount(), count + 1);
+    EXPECT_EQ(LastBigMessage().textId, 98);
+    ShowBigMessageLine(kBustedMessage, 3, 50, false, true);
+    const sBigMessageRequest& last = LastBigMessage();
+    EXPECT_EQ(last.textId, 99);
+    EXPECT_EQ(last.font, 3);
+    EXPECT_EQ(last.frames, 50);
+    EXPECT_FALSE(last.showNow);
+    EXPECT_TRUE(last.clearObjectives);
+    EXPECT_EQ(BigMessageCount(), count + 2);
+}
+
 TEST(HudTexts, MarkerTextsAreTakenAsAsked) {
     const uint32_t markers = MarkerTextCount();
     ShowMarkerText(412);

@@ -134,6 +134,40 @@ TEST_F(ScriptTextTest, ATextIsMeasuredCopiedWhenOwnedAndShownOnlyWithAString) {
     delete empty;
 }
 
+TEST_F(ScriptTextTest, TheSpriteBreaksItsLinesAndScalesItsGlyphsAsTheMeasureDid) {
+    // Within half its width on one line the text wraps onto three.
+    const std::vector<uint16_t> words = Units(u"aaaa bbbb cccc dddd eeee");
+    cScriptText* oneLine = cScriptText::Create();
+    oneLine->SetText(true, words.data(), 0, 0, 0, 0, false, false);
+    EXPECT_EQ(oneLine->Height(), GetFontLineHeight(0));
+    const auto half = static_cast<uint16_t>(oneLine->Width() / 2);
+    delete oneLine;
+    cScriptText* narrow = cScriptText::Create();
+    narrow->SetWrapWidth(half);
+    narrow->SetText(true, words.data(), 0, 0, 0, 0, false, false);
+    EXPECT_LE(narrow->Width(), half);
+    EXPECT_GE(narrow->Height(), 3 * GetFontLineHeight(0)) << "every line counts";
+    narrow->Show();
+    ASSERT_TRUE(narrow->IsShown());
+    EXPECT_EQ(narrow->Sprite()->height, narrow->Height()) << "laid out within the width it was measured in";
+
+    // A large text keeps its scale: shown later, at another scale in force,
+    // it is laid out as it was measured.
+    cScriptText* large = cScriptText::Create();
+    large->SetText(true, words.data(), 0, 0, 0, 0, false, true);
+    EXPECT_TRUE(large->IsLargeScale());
+    cScriptText* plain = cScriptText::Create();
+    plain->SetText(true, words.data(), 0, 0, 0, 0, false, false);
+    EXPECT_GT(large->Height(), plain->Height());
+    large->Show();
+    ASSERT_TRUE(large->IsShown());
+    EXPECT_EQ(large->Sprite()->height, large->Height());
+    EXPECT_FLOAT_EQ(SetTextScale(1.0f), 1.0f) << "the scale in force is put back";
+    delete narrow;
+    delete large;
+    delete plain;
+}
+
 TEST_F(ScriptTextTest, ShowNowTakesTheSpriteAndTheOldTextShowsAgainWhenTheNewOneRunsOut) {
     cScriptText* first = NewText(u"first", 0);
     mList.Add(first, false);
