@@ -394,12 +394,15 @@ TEST_F(FrontendScreensTest, TheAboutBoxShowsTheVersionText) {
 }
 
 TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReloadsOnExit) {
+    ASSERT_TRUE(Gui::cSettingsApp::SetThemeType(Gui::cPdaTheme::kGreen));
     ASSERT_NE(OpenFromDesktop(53), nullptr);
     EXPECT_NE(dynamic_cast<Gui::cThemeLaptop*>(Pda().Theme()), nullptr);
 
     Pda().SetReloadOnExit(true);
     Pda().LoadApp(35);
     ASSERT_TRUE(RunUntilApp(35));
+    EXPECT_EQ(dynamic_cast<Gui::cThemeLaptop*>(Pda().Theme()), nullptr) << "the laptop's skin stays on the laptop";
+    EXPECT_NE(dynamic_cast<Gui::cThemeFizzo*>(Pda().Theme()), nullptr) << "the saved choice is back";
     auto* replay = dynamic_cast<Gui::cReplayLevelApp*>(Pda().GetCurrentApp());
     ASSERT_NE(replay, nullptr);
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "cleared by the screen's start";
