@@ -504,7 +504,6 @@ TEST_F(FrontendScreensTest, OpenedFromTheHudTheRaceSelectionLeavesByTheBackKeyTh
     ASSERT_TRUE(AddRaceSelectEntry(101, 63, 2, nullptr, 0));
     OpenRaceSelectMenu(0, receiver.Handle(5), receiver.Handle(6));
     ASSERT_TRUE(RunUntilApp(43)) << Where();
-    mShell.RunFrames(2);
     mShell.KeyDown(0);
     mShell.KeyUp(0);
     mShell.RunFrames(2);
