@@ -16,6 +16,8 @@ public:
 
     // The laptop theme, then the screen.
     bool Init() override;
+    // The saved theme comes back.
+    void DeInit() override;
 };
 
 }  // namespace Gui

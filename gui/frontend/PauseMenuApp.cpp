@@ -1,9 +1,12 @@
 #include "gui/frontend/PauseMenuApp.h"
 
+#include "engine/peds/Player.h"
+#include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
+#include "gui/window/DraggableButton.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
@@ -91,6 +94,8 @@ bool cPauseGameApp::Init() {
 }
 
 void cPauseGameApp::DeInit() {
+    // Left before the question could come: nothing waits any more.
+    SetShortcutPending(false);
     cFrontendScreen::DeInit();
     if (cShortcutBar* shortcutBar = TaskBar().ShortcutBar()) shortcutBar->ClearIcons();
     mIcons.Release();
@@ -104,13 +109,28 @@ void cPauseGameApp::RequestClose() {
 }
 
 void cPauseGameApp::OnStart() {
+    // As on the desktop, the buttons pop in once the screen can be seen:
+    // under the transition's cover the animation would be lost.
     if (mStarted == 0) {
-        mCarousel.StartPopIn();
-        ++mPopIns;
-        mStarted = 1;
+        const cPlayer* player = PlayerTable().Get(0);
+        const bool visible =
+            player == nullptr || (!player->ScreenFade(0).IsActive() && !player->ScreenFade(0).IsCovering());
+        if (visible) {
+            mCarousel.StartPopIn();
+            ++mPopIns;
+            mStarted = 1;
+        }
     }
     Update();
-    if (!mCarousel.IsPopOut() && !mCarousel.IsPopIn()) SetState(kRunning);
+    if (mStarted == 0 || mCarousel.IsPopOut() || mCarousel.IsPopIn()) return;
+    SetState(kRunning);
+    // The new-game button of the shortcut bar brought the menu up: its
+    // question comes now, and the menu's own buttons work again.
+    if (IsShortcutPending()) {
+        SetShortcutPending(false);
+        GuiEvent event(kGuiEventClick, mCarousel.Button(kNewGameButton));
+        OnNewGame(&event);
+    }
 }
 
 void cPauseGameApp::OnClosed() {

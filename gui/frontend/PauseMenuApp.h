@@ -34,6 +34,7 @@ public:
     static constexpr uint32_t kTitleText = 66;
     static constexpr uint8_t kChildCapacity = 64;
     static constexpr uint32_t kButtonCount = 5;
+    static constexpr int32_t kNewGameButton = 4;
     static constexpr const char* kIconSetName = "SS_Icons.bin";
 
     cPauseGameApp();
@@ -61,7 +62,8 @@ public:
     static void OnNewGameAnswer(uint64_t value);
 
     // Set when the new-game button was pressed on the shortcut bar: the
-    // pause menu opens first, and its own delete and new-game buttons wait.
+    // pause menu opens first, and its own delete and new-game buttons wait
+    // until it runs and asks the question itself.
     static bool IsShortcutPending() { return sShortcutPending != 0; }
     static void SetShortcutPending(bool on) { sShortcutPending = on ? 1 : 0; }
 

@@ -44,8 +44,12 @@ bool cSinglePlayerRaceSelectApp::Init() {
         std::array<uint16_t, 24> lapsText{};
         WideFromAscii(laps, lapsText);
         WideStrAppend(line, lapsText.data(), line.size());
-        mLineIds[static_cast<size_t>(i)] = AddTextWindow(line.data(), kFont, kListX, kListY + i * kLineHeight, 0,
-                                                         kLineWidth, kLineHeight, 0, 0);
+        const uint8_t id = AddTextWindow(line.data(), kFont, kListX, kListY + i * kLineHeight, 0, kLineWidth,
+                                         kLineHeight, 0, 0);
+        mLineIds[static_cast<size_t>(i)] = id;
+        if (cWnd* window = id != 0 ? GetChildById(id) : nullptr) {
+            window->SetCallback(kGuiEventClick, &cSinglePlayerRaceSelectApp::OnLine);
+        }
     }
     SetCallback(kGuiEventPadUp, &cSinglePlayerRaceSelectApp::OnUp);
     SetCallback(kGuiEventPadUp + 1, &cSinglePlayerRaceSelectApp::OnDown);
@@ -71,6 +75,18 @@ void cSinglePlayerRaceSelectApp::HighlightSelection() {
             sprite->SetAlpha(i == mSelection ? kSelectedAlpha : kPlainAlpha);
         }
     }
+}
+
+void cSinglePlayerRaceSelectApp::TapLine(int32_t index) {
+    if (index < 0 || index >= mEntryCount) return;
+    // On the touch screen a first tap picks the course, a second one on it
+    // takes it, as the pad's up, down and accept do.
+    if (index == mSelection) {
+        Confirm();
+        return;
+    }
+    mSelection = index;
+    HighlightSelection();
 }
 
 void cSinglePlayerRaceSelectApp::MoveSelection(int32_t step) {
@@ -104,6 +120,18 @@ void cSinglePlayerRaceSelectApp::OnUp(GuiEvent* /*event*/) {
 
 void cSinglePlayerRaceSelectApp::OnDown(GuiEvent* /*event*/) {
     if (auto* screen = dynamic_cast<cSinglePlayerRaceSelectApp*>(Pda().GetCurrentApp())) screen->MoveSelection(1);
+}
+
+void cSinglePlayerRaceSelectApp::OnLine(GuiEvent* event) {
+    auto* screen = dynamic_cast<cSinglePlayerRaceSelectApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr || event == nullptr || event->sender == nullptr) return;
+    for (int32_t i = 0; i < screen->mEntryCount; ++i) {
+        const uint8_t id = screen->mLineIds[static_cast<size_t>(i)];
+        if (id != 0 && screen->GetChildById(id) == event->sender) {
+            screen->TapLine(i);
+            return;
+        }
+    }
 }
 
 void cSinglePlayerRaceSelectApp::OnAccept(GuiEvent* /*event*/) {

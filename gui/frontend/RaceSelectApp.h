@@ -30,6 +30,12 @@ public:
 
     // Wraps round the listed entries.
     void MoveSelection(int32_t step);
+    // A tap on the entry's line: selects it, or takes it when it is the
+    // selected one.
+    void TapLine(int32_t index);
+    uint8_t LineWindowId(int32_t index) const {
+        return index >= 0 && index < mEntryCount ? mLineIds[static_cast<size_t>(index)] : 0;
+    }
     // Stores the selection, fires the select handle and goes to the HUD;
     // false with nothing listed.
     bool Confirm();
@@ -39,6 +45,7 @@ public:
     static void OnUp(GuiEvent* event);
     static void OnDown(GuiEvent* event);
     static void OnAccept(GuiEvent* event);
+    static void OnLine(GuiEvent* event);
 
 private:
     using tLine = std::array<uint16_t, kLineUnits>;

@@ -1,6 +1,8 @@
 #include "gui/frontend/ReplayApp.h"
 
+#include "engine/core/MissionReplay.h"
 #include "gui/pda/Pda.h"
+#include "missions/main/MissionLauncher.h"
 #include "gui/pda/PdaTransition.h"
 
 namespace Gui {
@@ -23,9 +25,12 @@ bool cReplayLevelApp::Init() {
     return made;
 }
 
-bool cReplayLevelApp::ChooseReplay() {
+bool cReplayLevelApp::ChooseReplay(int32_t missionRecord) {
     cPda& pda = Pda();
-    if (pda.IsSwitchPending()) return false;
+    // The loading screen starts the replay of the mission named here: a
+    // choice that names no mission record would start a replay of nothing.
+    if (pda.IsSwitchPending() || MissionLauncher().Record(missionRecord) == nullptr) return false;
+    ReplayMgr().SetMissionIndex(missionRecord);
     pda.SetReloadOnExit(true);
     pda.LoadApp(cPda::kHudAppId, nullptr, kAppReturnReplay);
     return true;

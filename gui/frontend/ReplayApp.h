@@ -38,9 +38,10 @@ public:
     int32_t CurrentEntry() const { return mCurrentEntry; }
     int32_t TotalEntries() const { return mTotalEntries; }
 
-    // The chosen mission is replayed: false (nothing done) while a switch
-    // is under way.
-    bool ChooseReplay();
+    // The mission of the launcher's record is replayed: false (nothing
+    // done) while a switch is under way or for an index that names no
+    // record.
+    bool ChooseReplay(int32_t missionRecord);
 
     static cScrollableButtonSetReplay::sGate Gate(void* owner);
     // The row's pad back (event 13).

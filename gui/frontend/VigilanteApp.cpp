@@ -72,8 +72,12 @@ bool cVigilanteApp::Init() {
             WideStrAppend(line, kSeparator, line.size());
             WideStrAppend(line, name, line.size());
         }
-        mLineIds[static_cast<size_t>(i)] = AddTextWindow(line.data(), kFont, kListX, kListY + i * kLineHeight, 0,
-                                                         kLineWidth, kLineHeight, 0, 0);
+        const uint8_t id = AddTextWindow(line.data(), kFont, kListX, kListY + i * kLineHeight, 0, kLineWidth,
+                                         kLineHeight, 0, 0);
+        mLineIds[static_cast<size_t>(i)] = id;
+        if (cWnd* window = id != 0 ? GetChildById(id) : nullptr) {
+            window->SetCallback(kGuiEventClick, &cVigilanteApp::OnLine);
+        }
     }
     SetCallback(kGuiEventPadUp, &cVigilanteApp::OnUp);
     SetCallback(kGuiEventPadUp + 1, &cVigilanteApp::OnDown);
@@ -100,6 +104,17 @@ const uint16_t* cVigilanteApp::OfferLine(int32_t index) const {
 void cVigilanteApp::MoveSelection(int32_t step) {
     if (mOfferCount == 0) return;
     mSelection = ((mSelection + step) % mOfferCount + mOfferCount) % mOfferCount;
+    ShowDetails();
+}
+
+void cVigilanteApp::TapLine(int32_t index) {
+    if (index < 0 || index >= mOfferCount) return;
+    // A first tap shows the offer's details, a second one on it takes it.
+    if (index == mSelection) {
+        Confirm();
+        return;
+    }
+    mSelection = index;
     ShowDetails();
 }
 
@@ -160,6 +175,18 @@ void cVigilanteApp::OnUp(GuiEvent* /*event*/) {
 
 void cVigilanteApp::OnDown(GuiEvent* /*event*/) {
     if (auto* screen = dynamic_cast<cVigilanteApp*>(Pda().GetCurrentApp())) screen->MoveSelection(1);
+}
+
+void cVigilanteApp::OnLine(GuiEvent* event) {
+    auto* screen = dynamic_cast<cVigilanteApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr || event == nullptr || event->sender == nullptr) return;
+    for (int32_t i = 0; i < screen->mOfferCount; ++i) {
+        const uint8_t id = screen->mLineIds[static_cast<size_t>(i)];
+        if (id != 0 && screen->GetChildById(id) == event->sender) {
+            screen->TapLine(i);
+            return;
+        }
+    }
 }
 
 void cVigilanteApp::OnAccept(GuiEvent* /*event*/) {

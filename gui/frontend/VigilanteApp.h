@@ -33,6 +33,12 @@ public:
     // Takes the selected offer and leaves for the HUD; false with nothing
     // listed.
     bool Confirm();
+    // A tap on the offer's line: selects it, or takes it when it is the
+    // selected one.
+    void TapLine(int32_t index);
+    uint8_t LineWindowId(int32_t index) const {
+        return index >= 0 && index < mOfferCount ? mLineIds[static_cast<size_t>(index)] : 0;
+    }
     int32_t Selection() const { return mSelection; }
     int32_t OfferCount() const { return mOfferCount; }
     int32_t ConfirmedChoice() const { return mConfirmed; }
@@ -56,6 +62,7 @@ public:
     static void OnUp(GuiEvent* event);
     static void OnDown(GuiEvent* event);
     static void OnAccept(GuiEvent* event);
+    static void OnLine(GuiEvent* event);
 
 private:
     using tLine = std::array<uint16_t, kLineUnits>;

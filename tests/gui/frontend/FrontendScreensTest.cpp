@@ -11,22 +11,29 @@
 #include <vector>
 
 #include "engine/core/SaveGame.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/frontend/FrontendApps.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/frontend/Settings.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
+#include "gui/window/SpriteWindow.h"
+#include "missions/main/MissionLauncher.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
+#include "tests/engine/renderer/StillCam.h"
 #include "tests/gui/pda/DesktopSession.h"
 
 namespace {
@@ -88,8 +95,8 @@ TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
         int32_t id;
         int32_t leadsTo;  // 0: back in the history, to the desktop
     };
-    const std::vector<sCase> cases = {{26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0}, {41, 0},
-                                      {42, 0}, {43, 16}, {51, 16}, {53, 0}};
+    const std::vector<sCase> cases = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0},
+                                      {41, 0}, {42, 0}, {43, 16}, {51, 16}, {53, 0}};
     for (const sCase& c : cases) {
         for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
             SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
@@ -123,8 +130,17 @@ TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
 }
 
 TEST_F(FrontendScreensTest, ThePauseMenuPopsItsCarouselInOnceAndOutWhenClosed) {
-    auto* menu = dynamic_cast<Gui::cPauseGameApp*>(OpenFromDesktop(27));
+    ASSERT_NE(OpenDesktop(), nullptr);
+    Pda().LoadApp(27);
+    for (int32_t frame = 0; frame < kFrameLimit && Pda().GetCurrentAppId() != 27; ++frame) mShell.RunFrames(1);
+    auto* menu = dynamic_cast<Gui::cPauseGameApp*>(Pda().GetCurrentApp());
     ASSERT_NE(menu, nullptr);
+    const cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    if (player->ScreenFade(0).IsCovering()) {
+        EXPECT_EQ(menu->PopInCount(), 0u) << "not under the cover";
+    }
+    ASSERT_TRUE(RunUntilApp(27));
     EXPECT_EQ(menu->PopInCount(), 1u);
     EXPECT_EQ(menu->PopOutCount(), 0u);
     EXPECT_EQ(menu->Carousel().ButtonCount(), 5);
@@ -379,12 +395,15 @@ TEST_F(FrontendScreensTest, TheAboutBoxShowsTheVersionText) {
 }
 
 TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReloadsOnExit) {
+    ASSERT_TRUE(Gui::cSettingsApp::SetThemeType(Gui::cPdaTheme::kGreen));
     ASSERT_NE(OpenFromDesktop(53), nullptr);
     EXPECT_NE(dynamic_cast<Gui::cThemeLaptop*>(Pda().Theme()), nullptr);
 
     Pda().SetReloadOnExit(true);
     Pda().LoadApp(35);
     ASSERT_TRUE(RunUntilApp(35));
+    EXPECT_EQ(dynamic_cast<Gui::cThemeLaptop*>(Pda().Theme()), nullptr) << "the laptop's skin stays on the laptop";
+    EXPECT_NE(dynamic_cast<Gui::cThemeFizzo*>(Pda().Theme()), nullptr) << "the saved choice is back";
     auto* replay = dynamic_cast<Gui::cReplayLevelApp*>(Pda().GetCurrentApp());
     ASSERT_NE(replay, nullptr);
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "cleared by the screen's start";
@@ -397,7 +416,20 @@ TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReload
     Gui::cReplayLevelApp::Back(replay);
     EXPECT_FALSE(Pda().IsSwitchPending()) << "no way back while busy";
     replay->SetBusy(false, false);
-    ASSERT_TRUE(replay->ChooseReplay());
+    // The choice names the launcher's record of the mission to replay.
+    EXPECT_FALSE(replay->ChooseReplay(-1));
+    EXPECT_FALSE(replay->ChooseReplay(MissionLauncher().RecordCount()));
+    EXPECT_FALSE(Pda().IsReloadOnExit()) << "a refused choice changes nothing";
+    EXPECT_FALSE(Pda().IsSwitchPending());
+    // The sample game's launcher lists no missions: the first story
+    // mission's record is added.
+    if (MissionLauncher().FindRecord(cReplayMgr::kFirstStoryMission) < 0) {
+        ASSERT_TRUE(MissionLauncher().AddRecord(cReplayMgr::kFirstStoryMission));
+    }
+    const int32_t record = MissionLauncher().FindRecord(cReplayMgr::kFirstStoryMission);
+    ASSERT_GE(record, 0);
+    ASSERT_TRUE(replay->ChooseReplay(record));
+    EXPECT_EQ(ReplayMgr().MissionIndex(), record);
     EXPECT_TRUE(Pda().IsReloadOnExit());
     EXPECT_EQ(Pda().RequestedAppId(), 16);
     mShell.RunFrames(1);
@@ -424,6 +456,174 @@ TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
     auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
     ASSERT_NE(brief, nullptr);
     EXPECT_EQ(brief->LineCount(), 0);
+}
+
+TEST_F(FrontendScreensTest, ANewGamePressOnTheShortcutBarGetsItsQuestionOnThePauseMenuWhoseButtonsThenWork) {
+    ASSERT_NE(OpenDesktop(), nullptr);
+    Gui::cShortcutBar* bar = TaskBar().ShortcutBar();
+    ASSERT_NE(bar, nullptr);
+    Gui::GuiEvent press(Gui::kGuiEventClick, &bar->Button(0));
+    Gui::cPauseGameApp::OnNewGame(&press);
+    EXPECT_TRUE(Gui::cPauseGameApp::IsShortcutPending());
+    ASSERT_TRUE(RunUntilApp(27)) << Where();
+    auto* menu = dynamic_cast<Gui::cPauseGameApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(menu, nullptr);
+    for (int32_t frame = 0; frame < kFrameLimit && menu->State() != cPdaApp::kRunning; ++frame) mShell.RunFrames(1);
+    ASSERT_EQ(menu->State(), cPdaApp::kRunning);
+    EXPECT_FALSE(Gui::cPauseGameApp::IsShortcutPending());
+    ASSERT_TRUE(Pda().IsMessageBoxShown()) << "the question the press asked for";
+    EXPECT_EQ(TaskBar().MessageBox()->Mode(), 1);
+    HideMessage();
+    mShell.RunFrames(30);
+
+    // The menu's own new-game and delete buttons are no longer dead.
+    Gui::GuiEvent newGame(Gui::kGuiEventClick, menu->Carousel().Button(Gui::cPauseGameApp::kNewGameButton));
+    Gui::cPauseGameApp::OnNewGame(&newGame);
+    EXPECT_TRUE(Pda().IsMessageBoxShown());
+    HideMessage();
+    mShell.RunFrames(30);
+    Gui::GuiEvent erase(Gui::kGuiEventClick, menu->Carousel().Button(3));
+    Gui::cPauseGameApp::OnDelete(&erase);
+    EXPECT_EQ(Gui::cPauseLoadSaveDelApp::ScreenMode(), Gui::cPauseLoadSaveDelApp::kDelete);
+    EXPECT_EQ(Pda().RequestedAppId(), 28);
+    ASSERT_TRUE(RunUntilApp(28));
+
+    // A press whose menu is left before it could ask leaves nothing waiting.
+    Gui::cPauseGameApp::SetShortcutPending(true);
+    Pda().LoadApp(27);
+    ASSERT_TRUE(RunUntilApp(27));
+    Pda().LoadApp(16);
+    ASSERT_TRUE(RunUntilApp(16));
+    EXPECT_FALSE(Gui::cPauseGameApp::IsShortcutPending());
+    HideMessage();
+}
+
+TEST_F(FrontendScreensTest, OpenedFromTheHudTheRaceSelectionLeavesByTheBackKeyThroughTheCancelHandle) {
+    cReceiver receiver;
+    ResetRaceSelectMenu(7, 2);
+    ASSERT_TRUE(AddRaceSelectEntry(100, 62, 3, nullptr, 0));
+    ASSERT_TRUE(AddRaceSelectEntry(101, 63, 2, nullptr, 0));
+    OpenRaceSelectMenu(0, receiver.Handle(5), receiver.Handle(6));
+    ASSERT_TRUE(RunUntilApp(43)) << Where();
+    mShell.KeyDown(0);
+    mShell.KeyUp(0);
+    mShell.RunFrames(2);
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{6})) << Where();
+    EXPECT_EQ(FollowRequest(), 16);
+}
+
+TEST_F(FrontendScreensTest, TappingALineSelectsItAndTappingItAgainTakesIt) {
+    {
+        SCOPED_TRACE("race selection");
+        cReceiver receiver;
+        ResetRaceSelectMenu(7, 2);
+        for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(AddRaceSelectEntry(100 + i, 62 + i, 2, nullptr, 0));
+        OpenRaceSelectMenu(0, receiver.Handle(5), receiver.Handle(6));
+        ASSERT_TRUE(RunUntilApp(43)) << Where();
+        auto* screen = dynamic_cast<Gui::cSinglePlayerRaceSelectApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(screen, nullptr);
+        Gui::cWnd* line = screen->GetChildById(screen->LineWindowId(2));
+        ASSERT_NE(line, nullptr);
+        Click(line);
+        EXPECT_EQ(screen->Selection(), 2);
+        EXPECT_TRUE(receiver.events.empty()) << "the first tap only selects";
+        Click(line);
+        EXPECT_EQ(receiver.events, (std::vector<uint32_t>{5}));
+        EXPECT_EQ(RaceSelectMenu().selectedIndex, 2);
+        EXPECT_EQ(FollowRequest(), 16);
+    }
+    {
+        SCOPED_TRACE("vigilante");
+        cReceiver receiver;
+        ASSERT_TRUE(AddVigilanteOffer(1335, 16, 1346, 2u << 26));
+        ASSERT_TRUE(AddVigilanteOffer(1336, kVigilanteOnFootModel, 1347, 4u << 26));
+        OpenVigilanteComputer(receiver.Handle(3));
+        ASSERT_TRUE(RunUntilApp(51)) << Where();
+        auto* screen = dynamic_cast<Gui::cVigilanteApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(screen, nullptr);
+        Gui::cWnd* line = screen->GetChildById(screen->LineWindowId(1));
+        ASSERT_NE(line, nullptr);
+        Click(line);
+        EXPECT_EQ(screen->Selection(), 1);
+        const std::array<uint16_t, 2> four = {'4', 0};
+        EXPECT_TRUE(SameText(screen->CriminalsText(), four.data())) << "its details show";
+        EXPECT_FALSE(Pda().IsSwitchPending());
+        Click(line);
+        ASSERT_EQ(FollowRequest(), 16);
+        mShell.RunFrames(2);
+        EXPECT_EQ(GetVigilanteChoice(), 1);
+        EXPECT_EQ(receiver.events, (std::vector<uint32_t>{3}));
+    }
+}
+
+// The sprites of the HUD's windows that stand on the radar's edge-arrow
+// layer and show.
+int32_t ShownEdgeArrows() {
+    const cPdaApp* hud = Pda().GetCurrentApp();
+    if (hud == nullptr) return 0;
+    int32_t shown = 0;
+    for (int32_t i = 0; i < hud->Capacity(); ++i) {
+        const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(hud->ChildAt(i));
+        const cSprite* sprite = window != nullptr ? window->GetSprite() : nullptr;
+        if (sprite != nullptr && sprite->layer == Gui::cRadar::kEdgeArrowLayer && sprite->visible != 0 &&
+            sprite->alpha > 0.0f) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+// The player looks south over the sample city, so north, 200 units behind
+// him, is out of view: with the radar off its edge arrow shows.
+void LookSouth() {
+    cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    auto* camera = new cStillCam;
+    ASSERT_NE(camera, nullptr);
+    const sFixedVector at = player->GetPosition();
+    camera->PlaceAt({at.x, at.y, at.z + 2 * 4096}, 0x8000);
+    player->CamManager().SetCamera(nullptr, camera, 0, true);
+}
+
+TEST_F(FrontendScreensTest, TheRadarSwitchedOffOnTheSettingsScreenLeavesEdgeArrowsOnTheHud) {
+    LookSouth();
+    mShell.RunFrames(30);
+    ASSERT_NE(GetPlayerCamera(PlayerTable().CurrentIndex()), nullptr);
+    ASSERT_EQ(SavedSettingsWord() & (1u << 22), 0u);
+    EXPECT_EQ(ShownEdgeArrows(), 0) << "with the radar on";
+    EXPECT_GT(Radar().Fade(), 0.0f);
+    auto* settings = dynamic_cast<Gui::cSettingsApp*>(OpenFromDesktop(41));
+    ASSERT_NE(settings, nullptr);
+    Click(settings->GetChildById(settings->OptionWindowId(1)));
+    EXPECT_NE(SavedSettingsWord() & (1u << 22), 0u) << "bit 22";
+    Pda().LoadApp(16);
+    ASSERT_TRUE(RunUntilApp(16));
+    LookSouth();
+    mShell.RunFrames(30);
+    ASSERT_NE(GetPlayerCamera(PlayerTable().CurrentIndex()), nullptr);
+    EXPECT_EQ(Radar().Fade(), 0.0f) << "the radar itself fades away";
+    EXPECT_GT(ShownEdgeArrows(), 0) << "and the screen's edges point the way";
+    ASSERT_TRUE(Gui::cSettingsApp::SetSwitch(Gui::cSettingsApp::kRadarOff, false));
+}
+
+TEST_F(FrontendScreensTest, OpacityZeroOnTheSettingsScreenMakesTheIdleControlsInvisible) {
+    using L = TouchControlLayer;
+    ASSERT_TRUE(Gui::cSettingsApp::SetOpacity(5));
+    mShell.RunFrames(60);
+    ASSERT_EQ(L::Mode(), L::kOnFoot);
+    const sTouchControl& button = L::Control(L::kAction1);
+    ASSERT_NE(button.sprite, nullptr);
+    EXPECT_GT(button.sprite->GetAlpha(), 0.5f) << "idle at the highest opacity";
+    auto* settings = dynamic_cast<Gui::cSettingsApp*>(OpenFromDesktop(41));
+    ASSERT_NE(settings, nullptr);
+    Click(settings->GetChildById(settings->OptionWindowId(6)));
+    ASSERT_EQ(Gui::cSettingsApp::Opacity(), 0);
+    Pda().LoadApp(16);
+    ASSERT_TRUE(RunUntilApp(16));
+    mShell.RunFrames(60);
+    ASSERT_EQ(L::Mode(), L::kOnFoot);
+    ASSERT_NE(L::Control(L::kAction1).sprite, nullptr);
+    EXPECT_EQ(L::Control(L::kAction1).sprite->GetAlpha(), 0.0f);
 }
 
 }  // namespace

@@ -177,7 +177,6 @@ TEST_F(DesktopTest, NewGameAsksOnlyOnThePauseMenuAndAYesStartsANewGameOnTheWayTo
     EXPECT_FALSE(Pda().IsMessageBoxShown());
     EXPECT_TRUE(Gui::cPauseGameApp::IsShortcutPending());
     EXPECT_EQ(Pda().RequestedAppId(), 27);
-    ASSERT_TRUE(RunUntilApp(27));
 
     // While the press waits for the pause menu, its buttons do nothing.
     const uint32_t sounds = SoundEffectCount();
@@ -186,6 +185,15 @@ TEST_F(DesktopTest, NewGameAsksOnlyOnThePauseMenuAndAYesStartsANewGameOnTheWayTo
     Gui::cPauseGameApp::OnDelete(&waiting);
     EXPECT_EQ(SoundEffectCount(), sounds);
     EXPECT_FALSE(Pda().IsMessageBoxShown());
+    ASSERT_TRUE(RunUntilApp(27));
+    // Once its buttons are in, the menu asks the press's question itself.
+    for (int32_t frame = 0; frame < kFrameLimit && Pda().GetCurrentApp()->State() != Gui::cPdaApp::kRunning; ++frame) {
+        mShell.RunFrames(1);
+    }
+    EXPECT_FALSE(Gui::cPauseGameApp::IsShortcutPending());
+    EXPECT_TRUE(Pda().IsMessageBoxShown());
+    HideMessage();
+    mShell.RunFrames(30);
 
     Gui::cPauseGameApp::SetShortcutPending(false);
     cDraggableButton button(200, Pda().GetCurrentApp(), 0, 0, nullptr, nullptr, nullptr);
