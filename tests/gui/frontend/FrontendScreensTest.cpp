@@ -33,6 +33,7 @@
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/gui/pda/DesktopSession.h"
 
@@ -456,6 +457,22 @@ TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
     auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
     ASSERT_NE(brief, nullptr);
     EXPECT_EQ(brief->LineCount(), 0);
+}
+
+TEST_F(FrontendScreensTest, TheBriefListsTheLinesTheScriptLayerLogged) {
+    const uint16_t first[] = {'G', 'o', ' ', 'n', 'o', 'r', 't', 'h', 0};
+    const uint16_t second[] = {'F', 'i', 'n', 'd', ' ', 'i', 't', 0};
+    PrintObjectiveText(first, 0, false, true);
+    PrintObjectiveText(second, 0, false, true);
+    int32_t logged = 0;
+    for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr; node = MessageLog::Next(node, true)) {
+        if (node->Text() != nullptr && node->Text()->GetString() != nullptr) ++logged;
+    }
+    ASSERT_GE(logged, 2) << "both objectives, under the heading when its text exists";
+    auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
+    ASSERT_NE(brief, nullptr);
+    EXPECT_EQ(brief->LineCount(), logged);
+    HUDText::ResetAll();
 }
 
 TEST_F(FrontendScreensTest, ANewGamePressOnTheShortcutBarGetsItsQuestionOnThePauseMenuWhoseButtonsThenWork) {
