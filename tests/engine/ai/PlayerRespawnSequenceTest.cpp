@@ -116,9 +116,14 @@ protected:
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
         if (Pda().RequestedAppId() != -1) Pda().CreateAppNow();
-        // A screen steps once a frame until it runs (the HUD fades in).
+        // A screen steps once a frame until it runs (the HUD fades in). No
+        // transition runs here, so the screen stands where a transition's
+        // end would put it, and a menu's header can slide in.
         if (Pda().IsAppSwitching()) {
-            if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) screen->StepState();
+            if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) {
+                screen->SetOffset(0);
+                screen->StepState();
+            }
         }
         return running;
     }
