@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kHealthPart = 0;
-constexpr int32_t kArmourPart = 1;
 constexpr int32_t kShow = 1;
 // The letterbox call's first argument and its "leave the amount" value.
 constexpr int32_t kLetterboxIn = 1;
