@@ -463,6 +463,9 @@ void cTaxiDestinationPanel::Hide() {
 
 void cTaxiDestinationPanel::Confirm() {
     cGpsRoute& route = Route();
+    // One ride a request: a second confirm before the HUD takes over would
+    // move the clock on again.
+    if (mConfirmed != 0) return;
     if (static_cast<uint32_t>(route.TaxiFare()) > PlayerMoney()) return;
     mConfirmed = 1;
     // Called back while the request is still open; it ends with the call.
