@@ -79,7 +79,9 @@ void CloseMap() {
 void RunTaxiMapFrame(benchmark::State& state) {
     SetUpWorld();
     // A marker under the view centre: the snap selects it, and the map's
-    // selection handlers then hand the panel its input every frame.
+    // touch handler then hands the panel its input every frame. The bench
+    // world has no player, for whom the map frame calls that handler
+    // itself, so the bench calls it after each frame.
     while (cProgressRecord::GetMapEntryCount() != 0) cProgressRecord::RemoveMapEntryAt(0);
     Radar().SetViewOrigin(1000, 800);
     cProgressRecord::AddMapEntry(0, Gui::cMapApp::ViewToWorld(240, 160));
@@ -92,6 +94,7 @@ void RunTaxiMapFrame(benchmark::State& state) {
     for (int32_t i = 0; i < 10; ++i) {
         AdvanceFrameCounter();
         map.Update();
+        map.HandleMarkerMenuTouch();
         Radar().Draw(1);
     }
     if (map.SelectedIcon() == nullptr || !map.TaxiPanel()->IsShown()) {
@@ -105,7 +108,7 @@ void RunTaxiMapFrame(benchmark::State& state) {
         AdvanceFrameCounter();
         TouchState().Update();
         map.Update();
-        benchmark::DoNotOptimize(map.StepTaxiPanelInput());
+        benchmark::DoNotOptimize(map.HandleMarkerMenuTouch());
         benchmark::DoNotOptimize(map.IsOnTaxiConfirmRing(240, 160));
     }
     state.counters["allocations"] = static_cast<double>(AllocationCount() - allocations);
