@@ -19,6 +19,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
@@ -59,7 +60,7 @@ Gui::cMapApp& OpenTaxiMap(cQuietScript& script) {
     Pda().LoadApp(Gui::cMapApp::kAppId);
     Pda().CreateAppNow();
     auto& map = dynamic_cast<Gui::cMapApp&>(*Pda().GetCurrentApp());
-    while (map.State() != Gui::cPdaApp::kRunning) map.OnStart();
+    for (int32_t i = 0; i < 200 && map.State() != Gui::cPdaApp::kRunning; ++i) map.OnStart();
     for (int32_t i = 0; i < 80 && map.TaxiPanel()->State() != 0; ++i) {
         AdvanceFrameCounter();
         map.Update();
@@ -72,17 +73,34 @@ void CloseMap() {
     Pda().CreateAppNow();
     Radar().Route().SetTaxiFare(0);
     Game().SetPaused(false, false);
+    while (cProgressRecord::GetMapEntryCount() != 0) cProgressRecord::RemoveMapEntryAt(0);
 }
 
 void RunTaxiMapFrame(benchmark::State& state) {
     SetUpWorld();
+    // A marker under the view centre: the snap selects it, and the map's
+    // touch handler then hands the panel its input every frame. The bench
+    // world has no player, for whom the map frame calls that handler
+    // itself, so the bench calls it after each frame.
+    while (cProgressRecord::GetMapEntryCount() != 0) cProgressRecord::RemoveMapEntryAt(0);
+    Radar().SetViewOrigin(1000, 800);
+    cProgressRecord::AddMapEntry(0, Gui::cMapApp::ViewToWorld(240, 160));
     cQuietScript script;
     Gui::cMapApp& map = OpenTaxiMap(script);
+    Radar().SetViewOrigin(1000, 800);
+    Radar().Draw(1);
+    map.SnapToNearestIcon();
     map.UpdateTaxiFare({1000 * 4096, 0, 0});
-    map.StepTaxiPanelInput();
     for (int32_t i = 0; i < 10; ++i) {
         AdvanceFrameCounter();
         map.Update();
+        map.HandleMarkerMenuTouch();
+        Radar().Draw(1);
+    }
+    if (map.SelectedIcon() == nullptr || !map.TaxiPanel()->IsShown()) {
+        state.SkipWithError("the fare part is not shown");
+        CloseMap();
+        return;
     }
     TouchState().OnTouchBegin(1, 240, 160);
     const uint64_t allocations = AllocationCount();
@@ -90,7 +108,7 @@ void RunTaxiMapFrame(benchmark::State& state) {
         AdvanceFrameCounter();
         TouchState().Update();
         map.Update();
-        benchmark::DoNotOptimize(map.StepTaxiPanelInput());
+        benchmark::DoNotOptimize(map.HandleMarkerMenuTouch());
         benchmark::DoNotOptimize(map.IsOnTaxiConfirmRing(240, 160));
     }
     state.counters["allocations"] = static_cast<double>(AllocationCount() - allocations);

@@ -80,6 +80,12 @@ int32_t TextWidth(const uint16_t* text) {
 
 cPlayer* Player() { return PlayerTable().Current(); }
 
+// The player's pad; pad 0 while there is no player.
+const cMainPad* PlayerPad() {
+    const cPlayer* player = Player();
+    return player != nullptr ? &player->GetPad() : cMainPad::Get(0);
+}
+
 // Unsigned 32-bit, as the fare is compared with it.
 uint32_t PlayerMoney() {
     const cPlayer* player = Player();
@@ -94,20 +100,24 @@ sFixedVector PlayerPoint() {
 cGpsRoute& Route() { return Radar().Route(); }
 
 // The panel's texts take the panel colour while they are made. The text
-// state is the whole PDA's: it goes back to the default afterwards, so
+// state is the whole PDA's: it goes back to what it was afterwards, so
 // that no other screen's texts inherit it.
 class cPanelTextColour {
 public:
-    explicit cPanelTextColour(uint8_t colour) {
+    explicit cPanelTextColour(uint8_t colour) : mTop(TextState().topColour), mBottom(TextState().bottomColour) {
         TextState().topColour = colour;
         TextState().bottomColour = colour;
     }
     ~cPanelTextColour() {
-        TextState().topColour = 0;
-        TextState().bottomColour = 0;
+        TextState().topColour = mTop;
+        TextState().bottomColour = mBottom;
     }
     cPanelTextColour(const cPanelTextColour&) = delete;
     cPanelTextColour& operator=(const cPanelTextColour&) = delete;
+
+private:
+    uint8_t mTop;
+    uint8_t mBottom;
 };
 
 // A text window of the panel: font 1, layer 5, transparent; outlined
@@ -232,8 +242,6 @@ void cTaxiDestinationPanel::Build() {
                                                           {sTextArgument::Number(&fare)});
             mFareId = AddPanelText(app, fareText, w1 + kTitleX + kFareGap, kFareY, kWidthLimit, 0, false, true);
         }
-        TextState().topColour = kPanelColour;
-        TextState().bottomColour = kPanelColour;
         mMoneyIconId = app.AddSpriteWindow(GpsFrame(kFrameMoneyIcon), kMoneyIconX, kMoneyIconY, kDrawType, 0, 0, 0);
         if (cSprite* icon = SpriteOf(mMoneyIconId)) {
             SpriteManager().MoveToLayer(*icon, kLayer);
@@ -285,7 +293,7 @@ void cTaxiDestinationPanel::Update() {
     }
     // A short press of cancel leaves; the request stays open and the map's
     // DeInit completes it.
-    const cMainPad* pad = cMainPad::Get(0);
+    const cMainPad* pad = PlayerPad();
     if (pad != nullptr && (pad->State().tap & kPadCancelBit) != 0) Pda().LoadApp(cPda::kHudAppId);
 }
 
@@ -463,6 +471,9 @@ void cTaxiDestinationPanel::Hide() {
 
 void cTaxiDestinationPanel::Confirm() {
     cGpsRoute& route = Route();
+    // One ride a request: a second confirm before the HUD takes over would
+    // move the clock on again.
+    if (mConfirmed != 0) return;
     if (static_cast<uint32_t>(route.TaxiFare()) > PlayerMoney()) return;
     mConfirmed = 1;
     // Called back while the request is still open; it ends with the call.
@@ -507,7 +518,8 @@ bool cMapApp::IsOnTaxiConfirmRing(int32_t /*x*/, int32_t /*y*/) const {
 }
 
 int32_t cMapApp::StepTaxiPanelInput() {
-    const cMainPad* pad = cMainPad::Get(0);
+    // The player's control map, as the selection handlers read it.
+    const cMainPad* pad = PlayerPad();
     if (mTaxiPanel == nullptr || pad == nullptr) return cTaxiDestinationPanel::kInputLeft;
     return mTaxiPanel->HandleInput(pad->ControlMap());
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/TimeCycle.h"
+#include "engine/peds/AINodes.h"
 #include "gui/controls/Pads.h"
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/PdaHelpManager.h"
@@ -16,6 +17,7 @@
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/renderer/FontTestSupport.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 
@@ -69,6 +71,7 @@ protected:
         if (Route().IsTaxiRequestOpen()) Route().CompleteTaxiRequest();
         Route().SetTaxiFare(0);
         Route().Clear();
+        StaticAINodes().Clear();
         cMainPad::Get(0)->State().tap = 0;
         Game().SetPaused(false, false);
         mScript.reset();
@@ -89,30 +92,68 @@ protected:
         return map;
     }
 
-    // A destination, its fare, and the fare part shown with its ring grown.
-    static cTaxiDestinationPanel& Select(cMapApp& map, const sFixedVector& point) {
-        Gui::sGpsDestination destination = Route().Destination();
-        destination.position = point;
-        Route().SetDestination(destination);
-        map.UpdateTaxiFare();
+    // A frame with the radar's pass, which places the icons.
+    static void Step(cMapApp& map, int32_t frames = 1) {
+        for (int32_t i = 0; i < frames; ++i) {
+            Frame(map);
+            Radar().Draw(1);
+        }
+    }
+
+    // A road along y 0 from the player (at the origin) to a point west of
+    // him: the route to the point is direct and ends exactly there, so the
+    // waypoint's icon stands where the player put it.
+    static void RoadTo(const sFixedVector& point) {
+        const auto x = static_cast<int16_t>(point.x / 512);  // road files count eighths of a unit
+        const std::vector<ai_file_bytes::sNode> road{{.x = static_cast<int16_t>(x - 4000), .y = 0, .links = {1}},
+                                                     {.x = 4000, .y = 0, .links = {0}}};
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(road, 0), "ai.bin"));
+    }
+
+    // The player's way to a destination: the view put so that the point
+    // lies under its centre, a tap there places the waypoint, the view
+    // recentres on it, the snap selects its icon and the selection shows the
+    // fare part with its ring grown.
+    cTaxiDestinationPanel& Choose(cMapApp& map, const sFixedVector& point) {
+        RoadTo(point);
+        // Map pixels: 0.4 a unit from the city's corner at (-3540, 2520).
+        const int32_t px = (point.x / kUnit + 3540) * 2 / 5;
+        const int32_t py = (2520 - point.y / kUnit) * 2 / 5;
+        Radar().SetViewOrigin(px - 240, py - 160);
+        EXPECT_EQ(cMapApp::ViewToWorld(240, 160).x, point.x) << "the view is put where the map can show it";
+        Tap(map, 240, 160);
+        EXPECT_EQ(Route().Destination().position.x, point.x);
+        Step(map, 40);
         cTaxiDestinationPanel& panel = *map.TaxiPanel();
-        EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputLeft);
+        EXPECT_EQ(map.SelectedIcon(), Radar().GetDestinationIconSprite());
         EXPECT_TRUE(panel.IsShown());
-        for (int32_t i = 0; i < 20 && panel.State() != 0; ++i) Frame(map);
+        EXPECT_EQ(panel.State(), 0);
         return panel;
+    }
+
+    // A tap that completes in this frame; the touch state wants a quiet
+    // spell before a new first tap.
+    static void Tap(cMapApp& map, int32_t x, int32_t y) {
+        Step(map, 20);
+        TouchState().OnTouchBegin(1, x, y);
+        Step(map);
+        TouchState().OnTouchEnd(1, x, y);
+        Step(map);
     }
 
     static void Touch(cMapApp& map, int32_t x, int32_t y) {
         TouchState().OnTouchBegin(1, x, y);
-        Frame(map);
+        Step(map);
+    }
+    static void Move(cMapApp& map, int32_t x, int32_t y) {
+        TouchState().OnTouchMove(1, x, y);
+        Step(map);
     }
     static void Lift(cMapApp& map, int32_t x, int32_t y) {
         TouchState().OnTouchEnd(1, x, y);
-        Frame(map);
+        Step(map);
     }
-    static void Settle(cMapApp& map) {
-        for (int32_t i = 0; i < 40; ++i) Frame(map);
-    }
+    static void Settle(cMapApp& map) { Step(map, 40); }
 
     std::unique_ptr<cTestResourcePackage> mPackage;
     cPlayer* mPlayer = nullptr;
@@ -224,76 +265,106 @@ TEST_F(TaxiPanelTest, TheFirstFareHelpShowsOnlyForTheFirstFareOfADestination) {
 TEST_F(TaxiPanelTest, TheRingTakesATouchOnItAndLeavesOneJustAboveToTheMap) {
     mPlayer->AddMoney(1000);
     cMapApp& map = OpenTaxiMap();
-    cTaxiDestinationPanel& panel = Select(map, {1000 * kUnit, 0, 0});
+    const sFixedVector chosen{-1000 * kUnit, 0, 0};
+    cTaxiDestinationPanel& panel = Choose(map, chosen);
     const Gui::sWndRect ring = panel.RingRect();
     ASSERT_GT(ring.w, 2);
     ASSERT_GT(ring.h, 2);
     const int32_t x = ring.x + ring.w / 2;
+    const int32_t y = ring.y + ring.h / 2;
+    const int32_t ox = Radar().ViewOriginX();
+    const int32_t oy = Radar().ViewOriginY();
 
-    // Held on the ring: used, not confirmed, the map places nothing there.
-    Touch(map, x, ring.y + ring.h / 2);
+    // Held and moved about on the ring: used, not confirmed, and the map
+    // neither moves nor places a waypoint.
+    Touch(map, x, y);
     EXPECT_TRUE(panel.IsTouchOnConfirm());
-    EXPECT_TRUE(map.IsOnTaxiConfirmRing(x, ring.y + ring.h / 2));
+    EXPECT_TRUE(map.IsOnTaxiConfirmRing(x, y));
+    Move(map, x + 6, y + 6);
+    Move(map, x - 6, y - 6);
+    Step(map, 5);
+    EXPECT_TRUE(panel.IsTouchOnConfirm());
     EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputUsed);
     EXPECT_FALSE(panel.IsConfirmed());
     EXPECT_TRUE(Route().IsTaxiRequestOpen());
+    EXPECT_EQ(Radar().ViewOriginX(), ox);
+    EXPECT_EQ(Radar().ViewOriginY(), oy);
+    EXPECT_EQ(map.SelectedIcon(), Radar().GetDestinationIconSprite()) << "the selection stays";
+    EXPECT_TRUE(panel.IsShown());
     TouchState().OnTouchMove(1, x, ring.y);
-    Frame(map);
+    TouchState().Update();
     EXPECT_FALSE(panel.IsTouchOnConfirm()) << "the top edge is not on the ring";
     EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputLeft) << "just above reaches the map";
-    TouchState().OnTouchMove(1, ring.x, ring.y + ring.h / 2);
-    Frame(map);
+    TouchState().OnTouchMove(1, ring.x, y);
+    TouchState().Update();
     EXPECT_FALSE(panel.IsTouchOnConfirm()) << "the left edge is not on the ring";
-    Lift(map, ring.x, ring.y + ring.h / 2);
+    // Lifted far from where it began: no tap.
+    Lift(map, x, y - 60);
     Settle(map);
     EXPECT_FALSE(panel.IsConfirmed());
     EXPECT_TRUE(mScript->calls.empty());
+    EXPECT_EQ(Route().Destination().position.x, chosen.x);
 
+    // A tap just above the ring is the map's: it places a new waypoint,
+    // whose recentre hides the fare part.
+    ASSERT_TRUE(panel.IsShown());
+    ASSERT_EQ(map.SelectedIcon(), Radar().GetDestinationIconSprite());
+    Tap(map, x, ring.y);
+    EXPECT_FALSE(panel.IsConfirmed());
+    EXPECT_NE(Route().Destination().position.y, chosen.y) << "the waypoint moved to the tap";
+    EXPECT_EQ(map.SelectedIcon(), nullptr);
     // Hidden, the ring takes nothing.
-    panel.Hide();
-    for (int32_t i = 0; i < 10; ++i) Frame(map);
+    Step(map, 8);
     EXPECT_FALSE(panel.IsShown());
-    Touch(map, x, ring.y + ring.h / 2);
+    EXPECT_EQ(panel.State(), 0);
+    Touch(map, x, y);
     EXPECT_FALSE(panel.IsTouchOnConfirm());
-    Lift(map, x, ring.y + ring.h / 2);
+    Lift(map, x, y);
+    EXPECT_FALSE(panel.IsConfirmed());
 }
 
 TEST_F(TaxiPanelTest, AConfirmWithoutTheMoneyDoesNothing) {
     mPlayer->AddMoney(56);
     cMapApp& map = OpenTaxiMap();
-    cTaxiDestinationPanel& panel = Select(map, {2000 * kUnit, 0, 0});
+    const sFixedVector chosen{-2000 * kUnit, 0, 0};
+    cTaxiDestinationPanel& panel = Choose(map, chosen);
     ASSERT_EQ(Route().TaxiFare(), 57);
     const Gui::sWndRect ring = panel.RingRect();
     const int32_t x = ring.x + ring.w / 2;
     const int32_t y = ring.y + ring.h / 2;
     Touch(map, x, y);
-    TouchState().OnTouchEnd(1, x, y);
-    Frame(map);
+    Lift(map, x, y);
     ASSERT_TRUE(TouchState().IsDownOnFirstTap());
     EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputUsed) << "the tap was the ring's all the same";
     EXPECT_FALSE(panel.IsConfirmed());
     EXPECT_TRUE(Route().IsTaxiRequestOpen());
     EXPECT_TRUE(mScript->calls.empty());
+    EXPECT_EQ(Pda().RequestedAppId(), -1) << "the map stays";
     EXPECT_EQ(TimeCycle().GetClock(), 10 * kUnit);
+    EXPECT_EQ(Route().Destination().position.x, chosen.x) << "the tap placed no waypoint";
 }
 
+// The map's pad and touch steps both hand the panel its input in one frame:
+// the ride is taken, paid for in time and reported once all the same.
 TEST_F(TaxiPanelTest, AConfirmCallsTheScriptBackOnceGoesToTheHudAndMovesTheClockOn) {
     mPlayer->AddMoney(57);
     cMapApp& map = OpenTaxiMap();
-    cTaxiDestinationPanel& panel = Select(map, {2000 * kUnit, 0, 0});
+    cTaxiDestinationPanel& panel = Choose(map, {-2000 * kUnit, 0, 0});
+    Route().SetShown(1);
     const Gui::sWndRect ring = panel.RingRect();
     const int32_t x = ring.x + ring.w / 2;
     const int32_t y = ring.y + ring.h / 2;
     Touch(map, x, y);
-    TouchState().OnTouchEnd(1, x, y);
-    Frame(map);
-    EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputUsed);
+    EXPECT_FALSE(panel.IsConfirmed()) << "a touch alone confirms nothing";
+    Lift(map, x, y);
     EXPECT_TRUE(panel.IsConfirmed());
     EXPECT_EQ(mScript->calls, (std::vector<uint32_t>{kCallback}));
     EXPECT_EQ(mScript->openAtCall, (std::vector<bool>{true})) << "called back with the request still open";
     EXPECT_FALSE(Route().IsTaxiRequestOpen());
     EXPECT_EQ(Pda().RequestedAppId(), Gui::cPda::kHudAppId);
     EXPECT_EQ(TimeCycle().GetClock(), 12 * kUnit) << "2000 units: two hours";
+    EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputUsed) << "the tap stays the ring's";
+    EXPECT_EQ(TimeCycle().GetClock(), 12 * kUnit) << "one ride, one move of the clock";
 
     Open(Gui::cPda::kHudAppId);
     EXPECT_EQ(mScript->calls.size(), 1u) << "closing the map calls nobody again";
@@ -302,12 +373,17 @@ TEST_F(TaxiPanelTest, AConfirmCallsTheScriptBackOnceGoesToTheHudAndMovesTheClock
 TEST_F(TaxiPanelTest, TheControllersConfirmTapConfirmsToo) {
     mPlayer->AddMoney(100);
     cMapApp& map = OpenTaxiMap();
-    Select(map, {1000 * kUnit, 0, 0});
+    Choose(map, {-1000 * kUnit, 0, 0});
+    // With the route shown, the pad step and the touch step both hand the
+    // panel the frame's input.
+    Route().SetShown(1);
     GetGameControllerState().inUse = 1;
     cMainPad::Get(0)->State().tap = cTaxiDestinationPanel::kPadConfirmBit;
-    EXPECT_EQ(map.StepTaxiPanelInput(), cTaxiDestinationPanel::kInputUsed);
+    Step(map);
+    cMainPad::Get(0)->State().tap = 0;
     EXPECT_TRUE(map.TaxiPanel()->IsConfirmed());
     EXPECT_EQ(mScript->calls.size(), 1u);
+    EXPECT_EQ(TimeCycle().GetClock(), 11 * kUnit) << "one ride, one move of the clock";
 }
 
 TEST_F(TaxiPanelTest, ThePadsCancelTapLeavesAndTheScriptIsCalledBackWhenTheMapCloses) {

@@ -133,6 +133,15 @@ TEST_F(TaxiFareTextTest, AFareThePlayerCannotPayIsDrawnInColourOneWithoutItsShad
         EXPECT_EQ(fare->layer, 5);
     }
     EXPECT_EQ(TextState().topColour, 0) << "the panel leaves the text state as it found it";
+    // Whatever colour the PDA's texts were made in before, they are again.
+    TextState().topColour = 7;
+    TextState().bottomColour = 7;
+    map.UpdateTaxiFare({2000 * kUnit, 0, 0});
+    EXPECT_EQ(static_cast<const cTextBlock*>(FareSprite(map)->source)->topColour, 1);
+    EXPECT_EQ(TextState().topColour, 7);
+    EXPECT_EQ(TextState().bottomColour, 7);
+    TextState().topColour = 0;
+    TextState().bottomColour = 0;
 }
 
 }  // namespace
