@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/RomArchive.h"
@@ -33,21 +34,6 @@ namespace {
 
 constexpr uint32_t kTextHeapBytes = 1u << 20;
 
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// The font file: glyph count, cell height, then per glyph its advance and
-// its texel position.
-std::vector<uint8_t> FontFile(uint16_t count, uint16_t cellHeight, uint16_t advance) {
-    std::vector<uint8_t> bytes(4 + 6 * size_t{count});
-    Put16(bytes, 0, count);
-    Put16(bytes, 2, cellHeight);
-    for (uint16_t g = 0; g < count; ++g) Put16(bytes, 4 + 6 * size_t{g}, advance);
-    return bytes;
-}
-
 // Fonts 0 to 5, the sprite pool, the screen and a heap for the texts, once
 // for the program.
 cMemoryManager& MakeServices() {
@@ -55,17 +41,7 @@ cMemoryManager& MakeServices() {
     static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
     static cMemoryManager heap;
     static const bool made = [] {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mvk_bench_hud_text_layer";
-        std::filesystem::create_directories(folder);
-        const std::vector<sArchiveFile> files = {{"font.bin", FontFile(96, 16, 8)}};
-        std::string error;
-        if (!WriteRomArchive(folder, files, &error)) return false;
-        SetBundleFolder(folder.string());
-        RomArchive().InitWithoutResourceManager();
-        for (int32_t font = 0; font <= 5; ++font) {
-            if (!LoadFont(font, "font.bin", 0, 0, 0)) return false;
-        }
-        SetViewSize(1024, 768);
+        if (!LoadBenchFonts("mvk_bench_hud_text_layer", 5)) return false;
         CreateSpritePool();
         heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
         SetScriptTextHeap(&heap);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/RomArchive.h"
@@ -33,36 +34,11 @@ namespace {
 
 constexpr int32_t kCounters = 8;
 
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// The font file: glyph count, cell height, then per glyph its advance and
-// its texel position.
-std::vector<uint8_t> FontFile(uint16_t count, uint16_t cellHeight, uint16_t advance) {
-    std::vector<uint8_t> bytes(4 + 6 * size_t{count});
-    Put16(bytes, 0, count);
-    Put16(bytes, 2, cellHeight);
-    for (uint16_t g = 0; g < count; ++g) Put16(bytes, 4 + 6 * size_t{g}, advance);
-    return bytes;
-}
-
 // Fonts 0 to 2, the sprite pool and the screen, once for the program.
 void MakeServices() {
     static const bool made = [] {
         static cBenchWorldMemory memory;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mvk_bench_hud_texts";
-        std::filesystem::create_directories(folder);
-        const std::vector<sArchiveFile> files = {{"font.bin", FontFile(96, 16, 8)}};
-        std::string error;
-        if (!WriteRomArchive(folder, files, &error)) return false;
-        SetBundleFolder(folder.string());
-        RomArchive().InitWithoutResourceManager();
-        for (int32_t font = 0; font <= 2; ++font) {
-            if (!LoadFont(font, "font.bin", 0, 0, 0)) return false;
-        }
-        SetViewSize(1024, 768);
+        if (!LoadBenchFonts("mvk_bench_hud_texts", 2)) return false;
         CreateSpritePool();
         return true;
     }();

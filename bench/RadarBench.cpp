@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchPackage.h"
+#include "bench/HeadlessBenchView.h"
 #include "bench/BenchFolder.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
@@ -43,14 +45,6 @@
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
-
-// This thread's processor time: waits on the software rasteriser, which a
-// loaded machine stretches, do not count.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
@@ -81,43 +75,14 @@ std::vector<uint8_t> TileTable() {
     return bytes;
 }
 
-// A package of the tile textures in a folder of its own, its manager
-// installed as the game's.
-class cBenchPackage {
-public:
-    cBenchPackage() : mFolder("mvk-radar-bench") {
-        SetBundleFolder(mFolder.Path().string());
-        std::vector<std::vector<uint8_t>> resources(kOverlay + 1);
-        resources[0] = std::vector<uint8_t>(56, 0);
-        for (uint16_t id = 1; id <= kTiles; ++id) resources[id] = Texture(static_cast<uint8_t>(60 * id), 120, 90);
-        resources[kBlank] = Texture(40, 40, 40);
-        resources[kOverlay] = Texture(255, 255, 255);
-        std::string error;
-        if (!WritePak(mFolder.Path() / "game.pak", resources, &error)) return;
-        mArchive.InitWithoutResourceManager();
-        mManager = std::make_unique<cResourceManagerThread>(&mArchive);
-        if (!mManager->LoadPakIndex(4u << 20, &error)) {
-            mManager.reset();
-            return;
-        }
-        mPrevious = SetResourceManager(mManager.get());
-        mManager->StartThread();
-    }
-    ~cBenchPackage() {
-        if (mManager == nullptr) return;
-        mManager->Flush();
-        mManager->StopThread();
-        SetResourceManager(mPrevious);
-    }
-    bool IsOpen() const { return mManager != nullptr; }
-    void Flush() { mManager->Flush(); }
-
-private:
-    cBenchFolder mFolder;
-    cRomArchive mArchive;
-    std::unique_ptr<cResourceManagerThread> mManager;
-    cResourceManagerThread* mPrevious = nullptr;
-};
+std::vector<std::vector<uint8_t>> PackageResources() {
+    std::vector<std::vector<uint8_t>> resources(kOverlay + 1);
+    resources[0] = std::vector<uint8_t>(56, 0);
+    for (uint16_t id = 1; id <= kTiles; ++id) resources[id] = Texture(static_cast<uint8_t>(60 * id), 120, 90);
+    resources[kBlank] = Texture(40, 40, 40);
+    resources[kOverlay] = Texture(255, 255, 255);
+    return resources;
+}
 
 void DrawRadar(benchmark::State& state, int32_t mode) {
     std::string error;
@@ -126,15 +91,8 @@ void DrawRadar(benchmark::State& state, int32_t mode) {
         state.SkipWithError(error.c_str());
         return;
     }
-    SetViewSize(kWidth, kHeight);
+    SetUpOrthoView(kWidth, kHeight);
     cGlInterface& gl = GetGlInterface();
-    gl.Init();
-    gl.SetLighting(false);
-    gl.MatrixMode(kGlProjection);
-    gl.LoadIdentity();
-    gl.Ortho(0.0f, kWidth, 0.0f, kHeight, -1.0f, 1.0f);
-    gl.MatrixMode(kGlModelView);
-    gl.LoadIdentity();
 
     WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
@@ -143,7 +101,7 @@ void DrawRadar(benchmark::State& state, int32_t mode) {
     ResetPositionList();
     CreateTexturePool();
     TextureManager().Init();
-    cBenchPackage package;
+    cBenchPackage package("mvk-radar-bench", PackageResources());
     if (!package.IsOpen()) {
         state.SkipWithError("the tile package did not open");
         return;

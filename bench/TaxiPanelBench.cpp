@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/MapBenchWorld.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/PositionPrimitive.h"
@@ -37,25 +38,9 @@ public:
     void HandleEvent(uint32_t /*index*/) override {}
 };
 
-void SetUpWorld() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    SetViewSize(1024, 768);
-    if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
-    if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
-    CreatePositionPool();
-    CreateSpritePool();
-    ResetPositionList();
-    SetFrameCounter(100);
-    TouchState().Reset();
-    Pda().SetInputEnabled(true);
-    Pda().SetMapHintState(5);
-}
-
 // The map in taxi mode, its build animation over.
 Gui::cMapApp& OpenTaxiMap(cQuietScript& script) {
-    SetUpWorld();
+    SetUpMapBenchWorld();
     Radar().Route().OpenTaxiRequest(sCallbackHandle(script.WeakProxy(), 1));
     Pda().LoadApp(Gui::cMapApp::kAppId);
     Pda().CreateAppNow();
@@ -77,7 +62,7 @@ void CloseMap() {
 }
 
 void RunTaxiMapFrame(benchmark::State& state) {
-    SetUpWorld();
+    SetUpMapBenchWorld();
     // A marker under the view centre: the snap selects it, and the map's
     // touch handler then hands the panel its input every frame. The bench
     // world has no player, for whom the map frame calls that handler
@@ -117,7 +102,7 @@ void RunTaxiMapFrame(benchmark::State& state) {
 }
 
 void RunFareUpdate(benchmark::State& state) {
-    SetUpWorld();
+    SetUpMapBenchWorld();
     cQuietScript script;
     Gui::cMapApp& map = OpenTaxiMap(script);
     int32_t x = 0;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchPackage.h"
+#include "bench/HeadlessBenchView.h"
 #include "bench/BenchFolder.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
@@ -41,12 +43,6 @@
 
 namespace {
 
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr double kBudget = 1.0 / 30.0 * 0.03;
@@ -59,44 +55,16 @@ std::vector<uint8_t> Picture() {
     return TextureFileBytes(64, 64, GL_RGBA, texels);
 }
 
-class cBenchPackage {
-public:
-    cBenchPackage() : mFolder("mvk-turf-map-bench") {
-        SetBundleFolder(mFolder.Path().string());
-        std::vector<std::vector<uint8_t>> resources(3);
-        resources[0] = std::vector<uint8_t>(56, 0);
-        resources[0][2 * kFixedIdBackgroundTextures] = kTableId;
-        // The sample's table: 195 entries, the picture at entry 194.
-        resources[kTableId] = std::vector<uint8_t>(390, 0);
-        resources[kTableId][388] = kPictureId;
-        resources[kPictureId] = Picture();
-        std::string error;
-        if (!WritePak(mFolder.Path() / "game.pak", resources, &error)) return;
-        mArchive.InitWithoutResourceManager();
-        mManager = std::make_unique<cResourceManagerThread>(&mArchive);
-        if (!mManager->LoadPakIndex(4u << 20, &error)) {
-            mManager.reset();
-            return;
-        }
-        mPrevious = SetResourceManager(mManager.get());
-        mManager->StartThread();
-    }
-    ~cBenchPackage() {
-        if (mManager == nullptr) return;
-        mManager->Flush();
-        mManager->StopThread();
-        SetResourceManager(mPrevious);
-    }
-    bool IsOpen() const { return mManager != nullptr; }
-    cResourceManagerThread& Manager() { return *mManager; }
-    void Flush() { mManager->Flush(); }
-
-private:
-    cBenchFolder mFolder;
-    cRomArchive mArchive;
-    std::unique_ptr<cResourceManagerThread> mManager;
-    cResourceManagerThread* mPrevious = nullptr;
-};
+std::vector<std::vector<uint8_t>> PackageResources() {
+    std::vector<std::vector<uint8_t>> resources(3);
+    resources[0] = std::vector<uint8_t>(56, 0);
+    resources[0][2 * kFixedIdBackgroundTextures] = kTableId;
+    // The sample's table: 195 entries, the picture at entry 194.
+    resources[kTableId] = std::vector<uint8_t>(390, 0);
+    resources[kTableId][388] = kPictureId;
+    resources[kPictureId] = Picture();
+    return resources;
+}
 
 void TurfMapFrame(benchmark::State& state) {
     std::string error;
@@ -105,22 +73,15 @@ void TurfMapFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    SetViewSize(kWidth, kHeight);
+    SetUpOrthoView(kWidth, kHeight);
     cGlInterface& gl = GetGlInterface();
-    gl.Init();
-    gl.SetLighting(false);
-    gl.MatrixMode(kGlProjection);
-    gl.LoadIdentity();
-    gl.Ortho(0.0f, kWidth, 0.0f, kHeight, -1.0f, 1.0f);
-    gl.MatrixMode(kGlModelView);
-    gl.LoadIdentity();
 
     WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
     CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
     CreateSpritePool();
     CreateTexturePool();
     TextureManager().Init();
-    cBenchPackage package;
+    cBenchPackage package("mvk-turf-map-bench", PackageResources());
     if (!package.IsOpen() || !LoadFixedResourceIds(package.Manager())) {
         state.SkipWithError("the package did not open");
         return;

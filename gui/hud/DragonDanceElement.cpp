@@ -33,7 +33,6 @@ constexpr int32_t kGlowFrame = 5;
 constexpr int32_t kIndicatorLayer = 3;
 constexpr int32_t kDrumLayer = 3;
 constexpr int32_t kBarLayer = 3;
-constexpr int32_t kDrawAlways = 1;
 constexpr int32_t kDrumY = 652;
 constexpr int32_t kDrumRightGap = 70;
 constexpr int32_t kBarDx = 36;
@@ -95,18 +94,6 @@ cDragonDanceApp::cDragonDanceApp(uint8_t id, cPdaApp* owner)
 
 cDragonDanceApp::~cDragonDanceApp() { TearDown(); }
 
-const sSpriteFrame* cDragonDanceApp::Frame(int32_t index) const {
-    const auto frames = OwnFrames().Frames();
-    return index >= 0 && static_cast<size_t>(index) < frames.size() ? &frames[static_cast<size_t>(index)] : nullptr;
-}
-
-cSprite* cDragonDanceApp::MakeSprite(int32_t frame, int32_t x, int32_t y, int32_t layer) const {
-    cSprite* sprite = SpriteManager().CreateSprite(Frame(frame), nullptr, nullptr, nullptr, x, y, kDrawAlways,
-                                                   kSpriteStyleNormal, nullptr, nullptr);
-    if (sprite != nullptr) sprite->SetLayer(layer, true);
-    return sprite;
-}
-
 void cDragonDanceApp::Init() {
     Trace("cDragonDanceApp::Init\n");
     Radar().SetTapsEnabled(false);
@@ -124,18 +111,18 @@ void cDragonDanceApp::Init() {
     LoadSpriteFrames(OwnFrames(), kSpriteSet, 0);
 
     // The drum sits at the screen's right, but never past the design area.
-    const int32_t halfDrum = FrameWidth(Frame(kDrumFrame)) * kDrumScaleNum / kDrumScaleDen / 2;
+    const int32_t halfDrum = FrameWidth(OwnFrame(kDrumFrame)) * kDrumScaleNum / kDrumScaleDen / 2;
     const int32_t screenWidth = cPda::kDesignWidth + 2 * HudMargin();
     const int32_t x = std::min(screenWidth - halfDrum - kDrumRightGap, cPda::kDesignWidth - halfDrum);
-    mDrum = MakeSprite(kDrumFrame, x, kDrumY, kDrumLayer);
-    mGlow = MakeSprite(kGlowFrame, x, kDrumY, kDrumLayer);
+    mDrum = MakeOwnSprite(kDrumFrame, x, kDrumY, kDrumLayer);
+    mGlow = MakeOwnSprite(kGlowFrame, x, kDrumY, kDrumLayer);
     // Within the layer the later sprite draws first: the glow, made after
     // the drum, lies behind it.
     for (cSprite* sprite : {mDrum, mGlow}) {
         if (sprite != nullptr) sprite->SetScaleFromFixed(kOne * kDrumScaleNum / kDrumScaleDen);
     }
-    mBar = MakeSprite(kBarFrame, x - kBarDx, kDrumY - kBarDy, kBarLayer);
-    mBarFrame = MakeSprite(kBarFrameFrame, x - kBarDx, kDrumY - kBarFrameDy, kBarLayer);
+    mBar = MakeOwnSprite(kBarFrame, x - kBarDx, kDrumY - kBarDy, kBarLayer);
+    mBarFrame = MakeOwnSprite(kBarFrameFrame, x - kBarDx, kDrumY - kBarFrameDy, kBarLayer);
     if (mBar != nullptr) mBar->SetScale2(kBarFull, 0);
 
     cPda& pda = Pda();
@@ -177,7 +164,7 @@ sWndPoint cDragonDanceApp::ScreenPoint(const GuiEvent& event, int32_t x, int32_t
 
 bool cDragonDanceApp::IsOnDrum(int32_t x, int32_t y) const {
     if (mDrum == nullptr) return false;
-    const sSpriteFrame* frame = Frame(kDrumFrame);
+    const sSpriteFrame* frame = OwnFrame(kDrumFrame);
     const int32_t halfW = FrameWidth(frame) * kDrumScaleNum / kDrumScaleDen / 2;
     const int32_t halfH = FrameHeight(frame) * kDrumScaleNum / kDrumScaleDen / 2;
     return x >= mDrum->x - halfW && x < mDrum->x + halfW && y >= mDrum->y - halfH && y < mDrum->y + halfH;
@@ -336,7 +323,7 @@ void cDragonDanceApp::StartMove(int32_t move) {
     DestroyIndicator();
     mIndicatorAngle = 0;
     if (move == kMoveTurn || move == kMoveTurnBack) {
-        mIndicator = MakeSprite(move == kMoveTurn ? kTurnFrame : kTurnBackFrame, kCentreX, kCentreY, kIndicatorLayer);
+        mIndicator = MakeOwnSprite(move == kMoveTurn ? kTurnFrame : kTurnBackFrame, kCentreX, kCentreY, kIndicatorLayer);
     }
 }
 

@@ -83,8 +83,6 @@ public:
     uint8_t moveDone = 0;
 
 private:
-    const sSpriteFrame* Frame(int32_t index) const;
-    cSprite* MakeSprite(int32_t frame, int32_t x, int32_t y, int32_t layer) const;
     sWndPoint ScreenPoint(const GuiEvent& event, int32_t x, int32_t y) const;
     bool IsOnDrum(int32_t x, int32_t y) const;
     void UpdatePulse();

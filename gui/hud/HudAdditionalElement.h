@@ -10,6 +10,8 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/window/Wnd.h"
 
+struct cSprite;
+
 namespace Gui {
 
 class cPdaApp;
@@ -35,6 +37,11 @@ public:
 
     cSpriteFrames& OwnFrames() { return mOwnFrames; }
     const cSpriteFrames& OwnFrames() const { return mOwnFrames; }
+    // Frame index of the own frames; null outside them.
+    const sSpriteFrame* OwnFrame(int32_t index) const;
+    // A sprite of an own frame, drawn always in the plain style, put in the
+    // layer; null when the pool is full.
+    cSprite* MakeOwnSprite(int32_t frame, int32_t x, int32_t y, int32_t layer) const;
 
 private:
     cSpriteFrames mOwnFrames;

@@ -28,7 +28,6 @@ constexpr int32_t kTrailAFirst = 23;
 constexpr int32_t kTrailBFirst = 6;
 constexpr int32_t kSpriteLayer = 4;
 // Drawn whether the game runs or not, as the HUD's other pictures.
-constexpr int32_t kDrawAlways = 1;
 constexpr int32_t kLeftOfButton = 52;
 constexpr int32_t kAboveButton = 18;
 constexpr int32_t kMonitorDx = 21;
@@ -119,18 +118,6 @@ void cParamedicApp::ApplyPalette() const {
     for (const uint16_t colour : kGreenRamp) palette->SetEntry(kRampRow, index++, colour);
 }
 
-const sSpriteFrame* cParamedicApp::Frame(int32_t index) const {
-    const auto frames = OwnFrames().Frames();
-    return index >= 0 && static_cast<size_t>(index) < frames.size() ? &frames[static_cast<size_t>(index)] : nullptr;
-}
-
-cSprite* cParamedicApp::MakeSprite(int32_t frame, int32_t x, int32_t y, int32_t layer) const {
-    cSprite* sprite = SpriteManager().CreateSprite(Frame(frame), nullptr, nullptr, nullptr, x, y, kDrawAlways,
-                                                   kSpriteStyleNormal, nullptr, nullptr);
-    if (sprite != nullptr) sprite->SetLayer(layer, true);
-    return sprite;
-}
-
 void cParamedicApp::BuildSprites() {
     const int32_t x = X();
     const int32_t y = Y();
@@ -141,18 +128,18 @@ void cParamedicApp::BuildSprites() {
     for (int32_t c = 0; c < kColumns; ++c) {
         const auto i = static_cast<size_t>(c);
         mColumnX[i] = x + kFirstColumnDx + c * kColumnSpacing;
-        mSpikes[i] = MakeSprite(kSpikeFrame, mColumnX[i], y + kTraceDy, kSpriteLayer);
-        mBaselines[i] = MakeSprite(kBaselineFrame, mColumnX[i], y + kTraceDy, kSpriteLayer);
+        mSpikes[i] = MakeOwnSprite(kSpikeFrame, mColumnX[i], y + kTraceDy, kSpriteLayer);
+        mBaselines[i] = MakeOwnSprite(kBaselineFrame, mColumnX[i], y + kTraceDy, kSpriteLayer);
         Show(mSpikes[i], false);
     }
     for (int32_t s = 0; s < kTrailSteps; ++s) {
         const auto i = static_cast<size_t>(s);
-        mTrailA[i] = MakeSprite(kTrailAFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
-        mTrailB[i] = MakeSprite(kTrailBFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
+        mTrailA[i] = MakeOwnSprite(kTrailAFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
+        mTrailB[i] = MakeOwnSprite(kTrailBFirst + s, kOutOfViewX, kOutOfViewY, kSpriteLayer);
     }
-    mMonitor = MakeSprite(kMonitorFrame, x + kMonitorDx, y + kMonitorDy, kSpriteLayer);
-    mHeart = MakeSprite(kHeartFrame, x + kHeartDx, y + kHeartDy, kSpriteLayer);
-    mShockIcon = MakeSprite(kShockFrame, x + kShockDx, y + kShockDy, kSpriteLayer);
+    mMonitor = MakeOwnSprite(kMonitorFrame, x + kMonitorDx, y + kMonitorDy, kSpriteLayer);
+    mHeart = MakeOwnSprite(kHeartFrame, x + kHeartDx, y + kHeartDy, kSpriteLayer);
+    mShockIcon = MakeOwnSprite(kShockFrame, x + kShockDx, y + kShockDy, kSpriteLayer);
 }
 
 void cParamedicApp::DestroySprites() {

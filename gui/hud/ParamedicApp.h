@@ -100,8 +100,6 @@ private:
     void EndArrest();
     void StopAlarm();
     void ApplyPalette() const;
-    const sSpriteFrame* Frame(int32_t index) const;
-    cSprite* MakeSprite(int32_t frame, int32_t x, int32_t y, int32_t layer) const;
     void BuildSprites();
     void DestroySprites();
     void DriftBeatRate();

@@ -13,6 +13,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "platform/host/HostFolders.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tests/tools/SampleDataBuilderRun.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ class SampleHudElementDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sFolders = std::make_unique<cTestFolders>();
-        const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
-                                    "\" \"" + sFolders->Bundle().string() + "\" > /dev/null";
-        sBuilt = std::system(command.c_str()) == 0;
+        sBuilt = RunSampleDataBuilder(sFolders->Bundle());
     }
     static void TearDownTestSuite() { sFolders.reset(); }
 

@@ -17,6 +17,7 @@
 #include "engine/renderer/TextTable.h"
 #include "script/runtime/MapQueries.h"
 #include "tests/platform/ios/TestFolders.h"
+#include "tests/tools/SampleDataBuilderRun.h"
 #include "tools/sampledata/CityPlaces.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -106,9 +107,7 @@ class SampleMapDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sFolders = std::make_unique<cTestFolders>();
-        const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
-                                    "\" \"" + sFolders->Bundle().string() + "\" > /dev/null";
-        sBuilt = std::system(command.c_str()) == 0;
+        sBuilt = RunSampleDataBuilder(sFolders->Bundle());
     }
     static void TearDownTestSuite() { sFolders.reset(); }
 

@@ -13,6 +13,7 @@
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/Threads.h"
+#include "tests/tools/SampleDataBuilderRun.h"
 
 namespace fs = std::filesystem;
 
@@ -49,10 +50,8 @@ bool BuildSampleDataFolder(const std::string& tag, fs::path& folder, std::string
         error = "cannot make " + folder.string() + ": " + failed.message();
         return false;
     }
-    const std::string command = std::string("\"") + MVK_SAMPLE_DATA_BUILDER + "\" \"" + MVK_SAMPLE_SOURCE +
-                                "\" \"" + (folder / "data").string() + "\" > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-        error = "failed: " + command;
+    if (!RunSampleDataBuilder(folder / "data")) {
+        error = "failed: " + SampleDataBuilderCommand(folder / "data");
         return false;
     }
     return true;

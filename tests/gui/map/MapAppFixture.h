@@ -35,6 +35,16 @@ inline void PrepareMapWorld() {
     Pda().SetMapHintState(5);
 }
 
+// The map opened through the PDA and stepped until it runs, for fixtures
+// of their own (at most 100 start steps).
+inline Gui::cMapApp& OpenRunningMapApp() {
+    Pda().LoadApp(Gui::cMapApp::kAppId);
+    Pda().CreateAppNow();
+    auto& map = dynamic_cast<Gui::cMapApp&>(*Pda().GetCurrentApp());
+    for (int32_t i = 0; i < 100 && map.State() != Gui::cPdaApp::kRunning; ++i) map.OnStart();
+    return map;
+}
+
 class cMapAppTest : public cSystemPoolsTest {
 protected:
     static constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }

@@ -105,18 +105,10 @@ protected:
         UnloadPdaSharedText();
         GridFontTest::TearDown();
     }
-
-    static cMapApp& OpenRunningMap() {
-        Pda().LoadApp(cMapApp::kAppId);
-        Pda().CreateAppNow();
-        auto& map = dynamic_cast<cMapApp&>(*Pda().GetCurrentApp());
-        for (int32_t i = 0; i < 100 && map.State() != Gui::cPdaApp::kRunning; ++i) map.OnStart();
-        return map;
-    }
 };
 
 TEST_F(MapListTextTest, ARowsDistanceTextReadsTheDistanceFollowedByPdaText90) {
-    cMapApp& map = OpenRunningMap();
+    cMapApp& map = OpenRunningMapApp();
     ASSERT_TRUE(Radar().Route().AddTarget({U(1000.0), 0, 0}, 77, 7, {0, 0, 0}));
     map.FillLocationCategories();
     const cListBox& list = map.WidgetBar()->LeftList();
@@ -149,7 +141,7 @@ TEST_F(MapListTextTest, WithAMarkerNameWiderThan105PixelsEveryMarkerRowIsDrawnSm
     }
     ASSERT_GT(fullWidth, 0);
 
-    cMapApp& map = OpenRunningMap();
+    cMapApp& map = OpenRunningMapApp();
     map.FillMarkerList();
     cListBox& list = map.WidgetBar()->LeftList();
     ASSERT_EQ(list.ItemCount(), kMarkers);

@@ -87,14 +87,6 @@ protected:
         GridFontTest::TearDown();
     }
 
-    static cMapApp& OpenRunningMap() {
-        Pda().LoadApp(cMapApp::kAppId);
-        Pda().CreateAppNow();
-        auto& map = dynamic_cast<cMapApp&>(*Pda().GetCurrentApp());
-        for (int32_t i = 0; i < 100 && map.State() != Gui::cPdaApp::kRunning; ++i) map.OnStart();
-        return map;
-    }
-
     static const cSprite* FareSprite(const cMapApp& map) {
         const auto* window = dynamic_cast<const Gui::cSpriteWindow*>(map.GetChildById(map.TaxiPanel()->FareId()));
         return window != nullptr ? window->GetSprite() : nullptr;
@@ -106,7 +98,7 @@ protected:
 
 TEST_F(TaxiFareTextTest, AFareThePlayerCannotPayIsDrawnInColourOneWithoutItsShadow) {
     mPlayer->AddMoney(56);
-    cMapApp& map = OpenRunningMap();
+    cMapApp& map = OpenRunningMapApp();
     ASSERT_NE(map.TaxiPanel(), nullptr);
     const struct {
         const char* what;
