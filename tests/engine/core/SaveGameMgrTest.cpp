@@ -114,6 +114,9 @@ protected:
     }
     void TearDown() override {
         SetFileFault(eFileFault::None);
+        // The screen a test leaves up goes before the next test lays a new
+        // sprite pool under it.
+        Pda().UnloadApp();
         DestroyPlayers();
         HudOverlay::Shutdown();
     }
