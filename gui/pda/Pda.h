@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ResourceIdHolder.h"
@@ -323,6 +324,12 @@ public:
     void RaiseNewMailNotice() { mNewMailNotice = 1; }
     void ClearNewMailNotice() { mNewMailNotice = 0; }
     void AddUnreadMail(int32_t delta);
+    // The mailbox index of the mail the e-mail screen opened last, which the
+    // weapon shop takes (reads and clears); -1 when none.
+    static constexpr int32_t kNoOpenedEmail = -1;
+    int32_t OpenedEmailId() const { return mOpenedEmailId; }
+    void SetOpenedEmailId(int32_t id) { mOpenedEmailId = id; }
+    int32_t TakeOpenedEmailId() { return std::exchange(mOpenedEmailId, kNoOpenedEmail); }
 
     // The one pending action on the local player, run and cleared once per
     // process step; a later call replaces it.
@@ -511,6 +518,7 @@ private:
     uint32_t mSmallScreenEnters = 0;
     uint32_t mSmallScreenLeaves = 0;
     uint8_t mNewMailNotice = 0;
+    int32_t mOpenedEmailId = kNoOpenedEmail;
     int16_t mParamedicCounter = 0;
     sEvent mParamedicArrestStarted;
     sEvent mParamedicArrestEnded;

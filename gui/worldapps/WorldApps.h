@@ -1,64 +1,36 @@
 #pragma once
 // The world screens: trade statistics, contacts, e-mail, the weapon shop,
-// the safehouse and the trade screens. Until a screen is built it is a bare
-// screen of its id.
+// the safehouse and the trade screens, for the PDA's factory. Each wears
+// the front-end screens' frame (title, back button and key, app history);
+// a screen of which nothing more is asked yet is that frame alone.
 
-#include "gui/pda/PdaApp.h"
+#include "gui/frontend/FrontendScreen.h"
+#include "gui/worldapps/EmailApp.h"
+#include "gui/worldapps/SafehouseApp.h"
+#include "gui/worldapps/TradeStatsApp.h"
+#include "gui/worldapps/WeaponShopApp.h"
 
 namespace Gui {
 
-class cTradeStatsApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 32;
-    cTradeStatsApp() : cPdaApp(kAppId) {}
-};
-
-class cContactsApp final : public cPdaApp {
+class cContactsApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 33;
-    cContactsApp() : cPdaApp(kAppId) {}
+    static constexpr uint32_t kTitleText = 62;
+    cContactsApp() : cFrontendScreen(kAppId, kTitleText) {}
 };
 
-class cEmailApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 34;
-    cEmailApp() : cPdaApp(kAppId) {}
-};
-
-class cAmmozoneApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 36;
-    cAmmozoneApp() : cPdaApp(kAppId) {}
-};
-
-class cSafehouseApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 52;
-    cSafehouseApp() : cPdaApp(kAppId) {}
-
-    // Set while the safehouse has the laptop open, and while the player
-    // uses a safehouse: the task bar's PDA button then leads back there.
-    // They outlive the screen, which is rebuilt on every visit.
-    static bool IsLaptopMode() { return sLaptopMode != 0; }
-    static void SetLaptopMode(bool on) { sLaptopMode = on ? 1 : 0; }
-    static bool IsSafehouseMode() { return sSafehouseMode != 0; }
-    static void SetSafehouseMode(bool on) { sSafehouseMode = on ? 1 : 0; }
-
-private:
-    static inline uint8_t sLaptopMode = 0;
-    static inline uint8_t sSafehouseMode = 0;
-};
-
-class cTradeStorageApp final : public cPdaApp {
+class cTradeStorageApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 54;
-    cTradeStorageApp() : cPdaApp(kAppId) {}
+    static constexpr uint32_t kTitleText = 100;
+    cTradeStorageApp() : cFrontendScreen(kAppId, kTitleText) {}
 };
 
-class cTradeApp final : public cPdaApp {
+class cTradeApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 55;
-    cTradeApp() : cPdaApp(kAppId) {}
+    static constexpr uint32_t kTitleText = 101;
+    cTradeApp() : cFrontendScreen(kAppId, kTitleText) {}
 };
 
 }  // namespace Gui

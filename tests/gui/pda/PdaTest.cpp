@@ -9,6 +9,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/SaveGame.h"
 #include "engine/renderer/TimeCycle.h"
+#include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
@@ -114,8 +115,9 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     EXPECT_FALSE(pda.IsAppSwitching());
     // The switch ends a stand-in's transition too.
     pda.StartTransition(6);
-    // An app that runs from its first step (the map waits for its screen).
-    pda.LoadApp(33);
+    // An app that runs from its first step (the map waits for its screen,
+    // the menus for their header).
+    pda.LoadApp(Gui::cDummyApp::kAppId);
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 

@@ -175,10 +175,16 @@ TEST_F(PdaWidgetBarTest, ThePadsBarButtonsToggleTheBarOnceLetGo) {
         AdvanceFrameCounter();
         Pda().Update();
     };
-    // The menu as it stands once it has come in.
+    // The menu as it stands once it has come in: where the transition put
+    // it, its header sliding down meanwhile.
     Pda().GetCurrentApp()->SetState(Gui::cPdaApp::kRunning);
+    Pda().GetCurrentApp()->SetOffset(0);
     // The bar's lists start in their intro, which holds the input as it runs.
-    for (int32_t i = 0; i < 60 && bar.LeftList().AnimState() != Gui::cListBox::kIdle; ++i) frame();
+    for (int32_t i = 0; i < 60 && (bar.LeftList().AnimState() != Gui::cListBox::kIdle ||
+                                   Pda().GetCurrentApp()->HeaderAnimation() != 0);
+         ++i) {
+        frame();
+    }
     ASSERT_EQ(bar.LeftList().AnimState(), Gui::cListBox::kIdle);
     frame();
     ASSERT_EQ(Pda().GetCurrentApp()->State(), Gui::cPdaApp::kRunning);

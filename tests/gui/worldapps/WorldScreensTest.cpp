@@ -1,0 +1,248 @@
+// The world screens in the game run by the shell's headless frame on the
+// sample data: every screen opens with its title and leaves by its quit
+// button, the back key and the task bar's back button; the mail screen
+// reads mails and fires the store's callbacks; the weapon shop takes the
+// opened mail; the safehouse ends the laptop mode; the trade statistics
+// screen sweeps its turf map in and out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "engine/renderer/TextTable.h"
+#include "gui/map/TurfMap.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
+#include "gui/worldapps/EmailStore.h"
+#include "gui/worldapps/WorldApps.h"
+#include "script/runtime/EventHandler.h"
+#include "tests/gui/pda/DesktopSession.h"
+
+namespace {
+
+using Gui::cPdaApp;
+
+class cReceiver final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override { events.push_back(index); }
+    sCallbackHandle Handle(uint32_t index) { return sCallbackHandle(WeakProxy(), index); }
+    std::vector<uint32_t> events;
+};
+
+constexpr uint32_t kRead = 3;
+constexpr uint32_t kClosed = 4;
+
+class WorldScreensTest : public cDesktopSession {
+protected:
+    void TearDown() override {
+        while (cProgressRecord::GetEmailCount() > 0) cProgressRecord::RemoveEmailAt(0);
+        GetEmailStore().SetReadCallback({});
+        GetEmailStore().SetClosedCallback({});
+        Gui::cSafehouseApp::SetLaptopMode(false);
+        Pda().SetOpenedEmailId(Gui::cPda::kNoOpenedEmail);
+    }
+
+    cPdaApp* OpenFromDesktop(int32_t id) {
+        if (OpenDesktop() == nullptr) return nullptr;
+        Pda().LoadApp(id);
+        if (!RunUntilApp(id)) return nullptr;
+        return Pda().GetCurrentApp();
+    }
+
+    int32_t FollowRequest() {
+        const int32_t next = Pda().RequestedAppId();
+        if (next < 0 || !RunUntilApp(next)) return -1;
+        return next;
+    }
+
+    static void Click(Gui::cWnd* window) {
+        Gui::GuiEvent event(Gui::kGuiEventClick, window);
+        event.touch = {10, 10, 0, 0};
+        window->OnClick(event);
+    }
+
+    static bool SameText(const uint16_t* a, const uint16_t* b) {
+        return a != nullptr && b != nullptr && WideStrEqual(a, b);
+    }
+
+    // Two mails, both unread: the stock mail and Marco's.
+    static void SendMails() {
+        ASSERT_TRUE(GetEmailStore().SendNewWeaponMail(3));
+        ASSERT_TRUE(GetEmailStore().Send(1, 1383, 1334, 0, false, false));
+    }
+
+    template <typename tScreen>
+    tScreen* Current() {
+        return dynamic_cast<tScreen*>(Pda().GetCurrentApp());
+    }
+};
+
+TEST_F(WorldScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
+    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
+    for (const int32_t id : {32, 33, 34, 36, 52, 54, 55}) {
+        for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
+            SCOPED_TRACE(testing::Message() << "app " << id << " way " << way);
+            cPdaApp* app = OpenFromDesktop(id);
+            ASSERT_NE(app, nullptr);
+            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(app->HasHeader());
+            ASSERT_NE(app->TitleSprite(), nullptr);
+            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
+            ASSERT_NE(app->BackButtonId(), 0);
+            switch (way) {
+                case kQuitButton: Click(app->GetChildById(app->BackButtonId())); break;
+                case kBackKey:
+                    mShell.KeyDown(0);
+                    mShell.KeyUp(0);
+                    mShell.RunFrames(2);
+                    break;
+                case kTaskBarBack:
+                    ASSERT_NE(TaskBar().BackButton(), nullptr);
+                    Click(TaskBar().BackButton());
+                    break;
+            }
+            EXPECT_EQ(FollowRequest(), 0) << "back in the history, to the desktop";
+            Pda().LoadApp(16);
+            ASSERT_TRUE(RunUntilApp(16));
+        }
+    }
+}
+
+TEST_F(WorldScreensTest, TheMailScreenListsSendersAndSubjectsAndShowsTheOpenedMail) {
+    SendMails();
+    ASSERT_NE(OpenFromDesktop(Gui::cEmailApp::kAppId), nullptr);
+    auto* mail = Current<Gui::cEmailApp>();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_EQ(mail->MailCount(), 2);
+    const cTextTable* table = GetEmailTextTable();
+    ASSERT_NE(table, nullptr) << "the screen brings the e-mail table along";
+    std::array<uint16_t, 64> expected{};
+    WideFromAscii("Marco: Tonight", expected);
+    EXPECT_TRUE(SameText(mail->ListLine(1), expected.data()));
+    EXPECT_EQ(mail->ListLine(2), nullptr);
+
+    ASSERT_TRUE(mail->OpenMail(1));
+    EXPECT_TRUE(SameText(mail->OpenedSubject(), cTextTable::GetEntry(table, 1383)));
+    EXPECT_TRUE(SameText(mail->OpenedBody(), cTextTable::GetEntry(table, 1334)));
+    EXPECT_EQ(mail->OpenedMission(), -1);
+    EXPECT_FALSE(mail->OpenMail(2));
+    EXPECT_FALSE(mail->OpenMail(-1));
+    EXPECT_EQ(mail->OpenedMail(), 1);
+}
+
+TEST_F(WorldScreensTest, OpeningAnUnreadMailMarksItReadOnceAndClosingFiresTheClosedCallback) {
+    SendMails();
+    cReceiver receiver;
+    GetEmailStore().SetReadCallback(receiver.Handle(kRead));
+    GetEmailStore().SetClosedCallback(receiver.Handle(kClosed));
+    ASSERT_NE(OpenFromDesktop(Gui::cEmailApp::kAppId), nullptr);
+    auto* mail = Current<Gui::cEmailApp>();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(TaskBar().UnreadMail(), 2);
+
+    // By the pad: down to the second mail, accept opens it.
+    mail->MoveSelection(1);
+    ASSERT_EQ(mail->Selection(), 1);
+    Gui::cEmailApp::OnAccept(nullptr);
+    EXPECT_EQ(cProgressRecord::GetEmail(1).flags & kEmailUnread, 0);
+    EXPECT_NE(cProgressRecord::GetEmail(0).flags & kEmailUnread, 0) << "the other mail stays unread";
+    EXPECT_EQ(TaskBar().UnreadMail(), 1);
+    EXPECT_EQ(receiver.events, std::vector<uint32_t>{kRead});
+
+    // Read again: nothing more, though the script set a new callback.
+    GetEmailStore().SetReadCallback(receiver.Handle(kRead));
+    ASSERT_TRUE(mail->OpenMail(1));
+    EXPECT_EQ(TaskBar().UnreadMail(), 1);
+    EXPECT_EQ(receiver.events, std::vector<uint32_t>{kRead});
+
+    // A tap selects the first line, a second tap opens it.
+    mail->TapLine(0);
+    EXPECT_EQ(mail->OpenedMail(), 1);
+    mail->TapLine(0);
+    EXPECT_EQ(mail->OpenedMail(), 0);
+    EXPECT_EQ(TaskBar().UnreadMail(), 0);
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{kRead, kRead}));
+
+    Click(mail->GetChildById(mail->BackButtonId()));
+    ASSERT_EQ(FollowRequest(), 0);
+    EXPECT_EQ(receiver.events, (std::vector<uint32_t>{kRead, kRead, kClosed}));
+}
+
+TEST_F(WorldScreensTest, TheWeaponShopTakesTheOpenedMail) {
+    SendMails();
+    ASSERT_NE(OpenFromDesktop(Gui::cEmailApp::kAppId), nullptr);
+    auto* mail = Current<Gui::cEmailApp>();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(mail->OpenMail(0));
+    EXPECT_EQ(Pda().OpenedEmailId(), 0);
+    Pda().LoadApp(Gui::cAmmozoneApp::kAppId);
+    ASSERT_TRUE(RunUntilApp(Gui::cAmmozoneApp::kAppId));
+    auto* shop = Current<Gui::cAmmozoneApp>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->OpenedEmailId(), 0);
+    EXPECT_EQ(Pda().OpenedEmailId(), Gui::cPda::kNoOpenedEmail);
+
+    // From the desktop the shop comes from no mail.
+    ASSERT_NE(OpenFromDesktop(Gui::cAmmozoneApp::kAppId), nullptr);
+    shop = Current<Gui::cAmmozoneApp>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->OpenedEmailId(), Gui::cPda::kNoOpenedEmail);
+}
+
+TEST_F(WorldScreensTest, TheSafehouseScreenEndsTheLaptopMode) {
+    Gui::cSafehouseApp::SetLaptopMode(true);
+    Gui::cSafehouseApp::SetSafehouseMode(true);
+    ASSERT_NE(OpenFromDesktop(Gui::cSafehouseApp::kAppId), nullptr);
+    EXPECT_FALSE(Gui::cSafehouseApp::IsLaptopMode());
+    EXPECT_TRUE(Gui::cSafehouseApp::IsSafehouseMode()) << "the player still uses the safehouse";
+    Gui::cSafehouseApp::SetSafehouseMode(false);
+}
+
+TEST_F(WorldScreensTest, TheTurfTabSweepsTheMapInAndOutAndTakesItDown) {
+    ASSERT_NE(OpenFromDesktop(Gui::cTradeStatsApp::kAppId), nullptr);
+    auto* stats = Current<Gui::cTradeStatsApp>();
+    ASSERT_NE(stats, nullptr);
+    Gui::cTurfMap* map = stats->TurfMap();
+    ASSERT_NE(map, nullptr) << "loaded at Init";
+    EXPECT_FALSE(stats->IsMapShown());
+
+    // By a tap on the third tab: built at once, swept in when the switch ends.
+    ASSERT_NE(stats->TabWindowId(Gui::cTradeStatsApp::kTurfTab), 0);
+    Click(stats->GetChildById(stats->TabWindowId(Gui::cTradeStatsApp::kTurfTab)));
+    ASSERT_EQ(stats->Tab(), Gui::cTradeStatsApp::kTurfTab);
+    EXPECT_TRUE(stats->IsMapShown());
+    EXPECT_GT(map->UsedCount(), 0) << "the map's windows are built";
+    EXPECT_EQ(map->Animation(), Gui::cTurfMap::kNoAnimation) << "no sweep before the switch has ended";
+    bool sweptIn = false;
+    for (int32_t frame = 0; frame < 100 && (stats->IsSwitching() || map->Animation() != 0); ++frame) {
+        mShell.RunFrames(1);
+        if (map->Animation() == Gui::cTurfMap::kSweepIn) sweptIn = true;
+        if (stats->IsSwitching()) {
+            EXPECT_LT(map->Fade(), 1.0f);
+        }
+    }
+    EXPECT_TRUE(sweptIn);
+    EXPECT_FLOAT_EQ(map->Fade(), 1.0f);
+
+    // A switch while one runs is refused; then away to the first tab.
+    stats->SelectTab(0);
+    EXPECT_EQ(map->Animation(), Gui::cTurfMap::kSweepOut);
+    stats->SelectTab(1);
+    EXPECT_EQ(stats->Tab(), 0);
+    for (int32_t frame = 0; frame < 100 && stats->IsMapShown(); ++frame) mShell.RunFrames(1);
+    EXPECT_FALSE(stats->IsMapShown());
+    EXPECT_EQ(map->UsedCount(), 0) << "the map's windows are destroyed";
+    EXPECT_FALSE(map->IsZoomed());
+    for (int32_t turf = 0; turf < Gui::cTurfMap::kTurfCount; ++turf) EXPECT_EQ(map->Turf(turf).brightness, 0u);
+    EXPECT_FLOAT_EQ(Pda().ZoomFactor(), 1.0f);
+
+    // Back in, then out of the screen from the turf tab.
+    stats->SelectTab(Gui::cTradeStatsApp::kTurfTab);
+    EXPECT_TRUE(stats->IsMapShown());
+    Click(stats->GetChildById(stats->BackButtonId()));
+    EXPECT_EQ(FollowRequest(), 0);
+}
+
+}  // namespace
