@@ -35,20 +35,13 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/engine/renderer/StillCam.h"
-#include "tests/gui/pda/DesktopSession.h"
+#include "tests/gui/frontend/MenuScreenSession.h"
 
 namespace {
 
 using Gui::cPdaApp;
 
-class cReceiver final : public cEventHandler {
-public:
-    void HandleEvent(uint32_t index) override { events.push_back(index); }
-    sCallbackHandle Handle(uint32_t index) { return sCallbackHandle(WeakProxy(), index); }
-    std::vector<uint32_t> events;
-};
-
-class FrontendScreensTest : public cDesktopSession {
+class FrontendScreensTest : public cMenuScreenSession {
 protected:
     void TearDown() override {
         ResetRaceSelectMenu(0, 0);
@@ -57,77 +50,12 @@ protected:
         VigilanteComputer().callbackPending = 0;
         SetKeyboardPadSetting(true);
     }
-
-    // From the desktop to the screen by a plain request.
-    cPdaApp* OpenFromDesktop(int32_t id) {
-        if (OpenDesktop() == nullptr) return nullptr;
-        Pda().LoadApp(id);
-        if (!RunUntilApp(id)) return nullptr;
-        return Pda().GetCurrentApp();
-    }
-
-    // The request the screen's way out made, followed to its end.
-    int32_t FollowRequest() {
-        const int32_t next = Pda().RequestedAppId();
-        if (next < 0 || !RunUntilApp(next)) return -1;
-        return next;
-    }
-
-    // Where the PDA stands, for the messages of failed waits.
-    static std::string Where() {
-        return testing::PrintToString(std::vector<int32_t>{Pda().GetCurrentAppId(), Pda().RequestedAppId(),
-                                                           Pda().GetTransitionKind(), Pda().IsAppSwitching() ? 1 : 0});
-    }
-
-    static void Click(Gui::cWnd* window) {
-        Gui::GuiEvent event(Gui::kGuiEventClick, window);
-        event.touch = {10, 10, 0, 0};
-        window->OnClick(event);
-    }
-
-    static bool SameText(const uint16_t* a, const uint16_t* b) {
-        return a != nullptr && b != nullptr && WideStrEqual(a, b);
-    }
 };
 
 TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
-    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
-    struct sCase {
-        int32_t id;
-        int32_t leadsTo;  // 0: back in the history, to the desktop
-    };
-    const std::vector<sCase> cases = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0},
-                                      {41, 0}, {42, 0}, {43, 16}, {51, 16}, {53, 0}};
-    for (const sCase& c : cases) {
-        for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
-            SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
-            cPdaApp* app = OpenFromDesktop(c.id);
-            ASSERT_NE(app, nullptr);
-            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
-            ASSERT_NE(screen, nullptr);
-            EXPECT_TRUE(app->HasHeader());
-            ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
-            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
-            ASSERT_NE(app->BackButtonId(), 0);
-            switch (way) {
-                case kQuitButton: Click(app->GetChildById(app->BackButtonId())); break;
-                case kBackKey:
-                    mShell.KeyDown(0);
-                    mShell.KeyUp(0);
-                    mShell.RunFrames(2);
-                    break;
-                case kTaskBarBack:
-                    ASSERT_NE(TaskBar().BackButton(), nullptr);
-                    Click(TaskBar().BackButton());
-                    break;
-            }
-            EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
-            if (Pda().GetCurrentAppId() != 16) {
-                Pda().LoadApp(16);
-                ASSERT_TRUE(RunUntilApp(16));
-            }
-        }
-    }
+    const sWayBack cases[] = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0},
+                              {41, 0}, {42, 0}, {43, 16}, {51, 16}, {53, 0}};
+    ExpectEveryWayBack(cases);
 }
 
 TEST_F(FrontendScreensTest, ThePauseMenuPopsItsCarouselInOnceAndOutWhenClosed) {

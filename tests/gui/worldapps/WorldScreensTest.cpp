@@ -17,23 +17,16 @@
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
 #include "script/runtime/EventHandler.h"
-#include "tests/gui/pda/DesktopSession.h"
+#include "tests/gui/frontend/MenuScreenSession.h"
 
 namespace {
 
 using Gui::cPdaApp;
 
-class cReceiver final : public cEventHandler {
-public:
-    void HandleEvent(uint32_t index) override { events.push_back(index); }
-    sCallbackHandle Handle(uint32_t index) { return sCallbackHandle(WeakProxy(), index); }
-    std::vector<uint32_t> events;
-};
-
 constexpr uint32_t kRead = 3;
 constexpr uint32_t kClosed = 4;
 
-class WorldScreensTest : public cDesktopSession {
+class WorldScreensTest : public cMenuScreenSession {
 protected:
     void TearDown() override {
         while (cProgressRecord::GetEmailCount() > 0) cProgressRecord::RemoveEmailAt(0);
@@ -41,29 +34,6 @@ protected:
         GetEmailStore().SetClosedCallback({});
         Gui::cSafehouseApp::SetLaptopMode(false);
         Pda().SetOpenedEmailId(Gui::cPda::kNoOpenedEmail);
-    }
-
-    cPdaApp* OpenFromDesktop(int32_t id) {
-        if (OpenDesktop() == nullptr) return nullptr;
-        Pda().LoadApp(id);
-        if (!RunUntilApp(id)) return nullptr;
-        return Pda().GetCurrentApp();
-    }
-
-    int32_t FollowRequest() {
-        const int32_t next = Pda().RequestedAppId();
-        if (next < 0 || !RunUntilApp(next)) return -1;
-        return next;
-    }
-
-    static void Click(Gui::cWnd* window) {
-        Gui::GuiEvent event(Gui::kGuiEventClick, window);
-        event.touch = {10, 10, 0, 0};
-        window->OnClick(event);
-    }
-
-    static bool SameText(const uint16_t* a, const uint16_t* b) {
-        return a != nullptr && b != nullptr && WideStrEqual(a, b);
     }
 
     // Two mails, both unread: the stock mail and Marco's.
@@ -79,35 +49,8 @@ protected:
 };
 
 TEST_F(WorldScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
-    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
-    for (const int32_t id : {32, 33, 34, 36, 52, 54, 55}) {
-        for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
-            SCOPED_TRACE(testing::Message() << "app " << id << " way " << way);
-            cPdaApp* app = OpenFromDesktop(id);
-            ASSERT_NE(app, nullptr);
-            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
-            ASSERT_NE(screen, nullptr);
-            EXPECT_TRUE(app->HasHeader());
-            ASSERT_NE(app->TitleSprite(), nullptr);
-            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
-            ASSERT_NE(app->BackButtonId(), 0);
-            switch (way) {
-                case kQuitButton: Click(app->GetChildById(app->BackButtonId())); break;
-                case kBackKey:
-                    mShell.KeyDown(0);
-                    mShell.KeyUp(0);
-                    mShell.RunFrames(2);
-                    break;
-                case kTaskBarBack:
-                    ASSERT_NE(TaskBar().BackButton(), nullptr);
-                    Click(TaskBar().BackButton());
-                    break;
-            }
-            EXPECT_EQ(FollowRequest(), 0) << "back in the history, to the desktop";
-            Pda().LoadApp(16);
-            ASSERT_TRUE(RunUntilApp(16));
-        }
-    }
+    const sWayBack cases[] = {{32, 0}, {33, 0}, {34, 0}, {36, 0}, {52, 0}, {54, 0}, {55, 0}};
+    ExpectEveryWayBack(cases);
 }
 
 TEST_F(WorldScreensTest, TheMailScreenListsSendersAndSubjectsAndShowsTheOpenedMail) {
