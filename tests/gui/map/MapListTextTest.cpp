@@ -14,6 +14,7 @@
 #include "gui/window/ListBox.h"
 #include "gui/window/WidgetBar.h"
 #include "tests/engine/renderer/GridFontTest.h"
+#include "tests/engine/renderer/TextTableBytes.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -23,22 +24,6 @@ using Gui::cListBoxItem;
 using Gui::cMapApp;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
-
-// A text table file: "DS_WQT", u16 count, then per text u16 length and the
-// 16-bit units.
-std::vector<uint8_t> TextTableBytes(const std::vector<std::string>& texts) {
-    std::vector<uint8_t> bytes = {'D', 'S', '_', 'W', 'Q', 'T'};
-    const auto put16 = [&bytes](size_t value) {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    };
-    put16(texts.size());
-    for (const std::string& text : texts) {
-        put16(text.size());
-        for (const char c : text) put16(static_cast<uint8_t>(c));
-    }
-    return bytes;
-}
 
 const cTextBlock* Block(const cSprite* sprite) {
     return sprite != nullptr ? static_cast<const cTextBlock*>(sprite->source) : nullptr;

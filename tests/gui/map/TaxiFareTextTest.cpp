@@ -14,6 +14,7 @@
 #include "gui/window/SpriteWindow.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/renderer/GridFontTest.h"
+#include "tests/engine/renderer/TextTableBytes.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -23,22 +24,6 @@ using Gui::cTaxiDestinationPanel;
 
 constexpr int32_t kUnit = 4096;
 constexpr uint16_t kNumberMark = 0xFEFE;
-
-// A text table file: "DS_WQT", u16 count, then per text u16 length and the
-// 16-bit units.
-std::vector<uint8_t> TextTableBytes(const std::vector<std::u16string>& texts) {
-    std::vector<uint8_t> bytes = {'D', 'S', '_', 'W', 'Q', 'T'};
-    const auto put16 = [&bytes](size_t value) {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    };
-    put16(texts.size());
-    for (const std::u16string& text : texts) {
-        put16(text.size());
-        for (const char16_t c : text) put16(c);
-    }
-    return bytes;
-}
 
 class cIgnoringScript final : public cEventHandler {
 public:

@@ -27,6 +27,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/renderer/TextTableBytes.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {
@@ -229,22 +230,6 @@ TEST_F(TurfMapNarrowDrawTest, TheViewIsPlacedRoundedDown) {
     const auto last = static_cast<int32_t>(std::floor(edge - 0.5));
     EXPECT_TRUE(Near(Pixel(last, kOpenY), kPicture));
     EXPECT_TRUE(Near(Pixel(last + 1, kOpenY), kBackdrop)) << "the view one pixel further right";
-}
-
-// A text table file: "DS_WQT", u16 count, then per text u16 length and the
-// 16-bit units.
-std::vector<uint8_t> TextTableBytes(const std::vector<std::string>& texts) {
-    std::vector<uint8_t> bytes = {'D', 'S', '_', 'W', 'Q', 'T'};
-    const auto put16 = [&bytes](size_t value) {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    };
-    put16(texts.size());
-    for (const std::string& text : texts) {
-        put16(text.size());
-        for (const char c : text) put16(static_cast<uint8_t>(c));
-    }
-    return bytes;
 }
 
 // The panel with the grid font as fonts 0 and 1 and a PDA shared table of

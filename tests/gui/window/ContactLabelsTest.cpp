@@ -19,6 +19,7 @@
 #include "missions/main/MissionLauncher.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
+#include "tests/engine/renderer/TextTableBytes.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ using Gui::GetContactDescriptionText;
 using Gui::GetContactNameTextId;
 using Gui::GetContactPortraitFrame;
 using Gui::GetContactStageTextId;
-
-// A ".wqt" file from its layout: "DS_WQT", the 16-bit entry count, then per
-// entry its 16-bit length in units and the units, little-endian.
-std::vector<uint8_t> TextTableBytes(const std::vector<std::u16string>& entries) {
-    std::vector<uint8_t> bytes = {'D', 'S', '_', 'W', 'Q', 'T'};
-    PutLittle16(bytes, static_cast<uint16_t>(entries.size()));
-    for (const std::u16string& entry : entries) {
-        PutLittle16(bytes, static_cast<uint16_t>(entry.size()));
-        for (const char16_t unit : entry) PutLittle16(bytes, static_cast<uint16_t>(unit));
-    }
-    return bytes;
-}
 
 std::u16string Ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
