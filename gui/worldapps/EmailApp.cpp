@@ -30,6 +30,10 @@ constexpr const char* kEmailTable = "EMAIL";
 
 const uint16_t* EmailText(uint16_t id) { return cTextTable::GetEntry(GetEmailTextTable(), id); }
 
+// A mail's sender is a main text id: the story contact's name, a generic
+// sender's or a dealer's.
+const uint16_t* SenderName(uint16_t id) { return cTextTable::GetEntry(GetMainTextTable(), id); }
+
 const uint16_t kSeparator[] = {u':', u' ', 0};
 
 }  // namespace
@@ -72,7 +76,7 @@ void cEmailApp::BuildList() {
         const sEmail mail = cProgressRecord::GetEmail(static_cast<uint32_t>(n));
         tLine& text = mLines[static_cast<size_t>(line)];
         text[0] = 0;
-        if (const uint16_t* sender = EmailText(mail.first)) {
+        if (const uint16_t* sender = SenderName(mail.first)) {
             WideStrCopy(text, sender, text.size());
             WideStrAppend(text, kSeparator, text.size());
         }

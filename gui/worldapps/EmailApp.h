@@ -46,8 +46,9 @@ public:
     int32_t OpenedMail() const { return mOpened; }
     const uint16_t* OpenedSubject() const { return mSubject; }
     const uint16_t* OpenedBody() const { return mBody; }
-    // The mission the opened mail unlocks and that is still to be done:
-    // -1 for none, for a mail of no mission and for a done one.
+    // The mission the opened mail unlocks and that is still to be done: 0
+    // for a trigger mail; -1 for none, for a mail of no mission and for a
+    // done one.
     int32_t OpenedMission() const { return mMission; }
 
     // Wraps round the mailbox.

@@ -19,10 +19,10 @@ namespace {
 
 constexpr int32_t kMinutesPerDay = 24 * 60;
 
-// The weapon shop's stock mail: sender 7 of the sender table, one subject
-// and one body of the e-mail table for every weapon; the mail's value names
-// the weapon, which the mail app fills into the body.
-constexpr uint16_t kWeaponShopSender = 7;
+// The weapon shop's stock mail: signed with the shop's name (a main text
+// id, as every sender is), one subject and one body of the e-mail table for
+// every weapon; the mail's value names the weapon.
+constexpr uint16_t kWeaponShopSender = 98;
 constexpr uint16_t kNewWeaponSubject = 1480;
 constexpr uint16_t kNewWeaponBody = 1481;
 

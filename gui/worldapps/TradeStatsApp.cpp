@@ -3,6 +3,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/map/TurfMap.h"
 #include "gui/pda/Pda.h"
+#include "gui/window/WidgetBar.h"
 
 namespace Gui {
 
@@ -88,19 +89,32 @@ void cTradeStatsApp::StepSwitch() {
     const float shown = mTab == kTurfTab ? progress : 1.0f - progress;
     mMap->SetFade(shown);
     mMap->SetAlpha(shown);
-    if (mSwitchFrame == kSwitchFrames && mTab == kTurfTab) mMap->SetAnimation(cTurfMap::kSweepIn);
+    if (mSwitchFrame < kSwitchFrames) return;
+    // The map goes down as soon as the switch away has ended, even with its
+    // sweep out still running: a quick way back to the tab then builds it
+    // afresh instead of over the old windows.
+    if (mTab == kTurfTab) {
+        mMap->SetAnimation(cTurfMap::kSweepIn);
+    } else {
+        TakeMapDown();
+    }
 }
 
 void cTradeStatsApp::StepMap() {
-    if (mMap == nullptr || mMapShown == 0) return;
+    if (mMap == nullptr) return;
+    // A sweep out that outlasts the switch runs on off screen; it only
+    // dims turfs, and ends long before a sweep in could start.
     if (mMap->Animation() != cTurfMap::kNoAnimation) {
         mMap->UpdateAnimation();
-    } else if (mTab == kTurfTab && !IsSwitching()) {
+    } else if (mMapShown != 0 && mTab == kTurfTab && !IsSwitching()) {
         mMap->UpdatePulse();
-        mMap->HandleInput(false);
+        mMap->HandleInput(IsWidgetBarOpen());
     }
-    // Off the tab: once both the switch and the sweep out are over.
-    if (mTab != kTurfTab && !IsSwitching() && mMap->Animation() == cTurfMap::kNoAnimation) TakeMapDown();
+}
+
+bool cTradeStatsApp::IsWidgetBarOpen() const {
+    const cWidgetBar* bar = WidgetBar();
+    return bar != nullptr && bar->State() >= 2 && bar->State() <= 4;
 }
 
 void cTradeStatsApp::TakeMapDown() {

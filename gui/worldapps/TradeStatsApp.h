@@ -49,6 +49,9 @@ public:
 private:
     void StepSwitch();
     void StepMap();
+    // The map's input holds back its zoom key while the screen's widget bar
+    // stands open or has a list up.
+    bool IsWidgetBarOpen() const;
     void TakeMapDown();
 
     cSpriteFrames mFrames;

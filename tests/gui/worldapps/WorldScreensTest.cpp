@@ -6,14 +6,19 @@
 // screen sweeps its turf map in and out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ProgressSets.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/Pads.h"
 #include "gui/map/TurfMap.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
+#include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
 #include "script/runtime/EventHandler.h"
@@ -22,6 +27,7 @@
 namespace {
 
 using Gui::cPdaApp;
+using Gui::cWidgetBar;
 
 constexpr uint32_t kRead = 3;
 constexpr uint32_t kClosed = 4;
@@ -36,10 +42,49 @@ protected:
         Pda().SetOpenedEmailId(Gui::cPda::kNoOpenedEmail);
     }
 
-    // Two mails, both unread: the stock mail and Marco's.
+    // Two mails, both unread: the stock mail and one from contact 931.
     static void SendMails() {
         ASSERT_TRUE(GetEmailStore().SendNewWeaponMail(3));
-        ASSERT_TRUE(GetEmailStore().Send(1, 1383, 1334, 0, false, false));
+        ASSERT_TRUE(GetEmailStore().Send(kContact, 1383, 1334, 0, false, false));
+    }
+    static constexpr uint16_t kContact = 931;
+
+    // The gangs the player knows, for a test that changes them.
+    static std::array<bool, 9> KnownGangs() {
+        std::array<bool, 9> known{};
+        for (uint32_t g = 0; g < known.size(); ++g) known[g] = IsGangKnown(g);
+        return known;
+    }
+    static void SetKnownGangs(const std::array<bool, 9>& known) {
+        for (uint32_t g = 0; g < known.size(); ++g) SetGangKnown(g, known[g]);
+    }
+
+    // The turf tab of a freshly opened statistics screen, its switch and
+    // sweep over.
+    Gui::cTradeStatsApp* OpenTurfTab() {
+        if (OpenFromDesktop(Gui::cTradeStatsApp::kAppId) == nullptr) return nullptr;
+        auto* stats = Current<Gui::cTradeStatsApp>();
+        if (stats == nullptr || stats->TurfMap() == nullptr) return nullptr;
+        stats->SelectTab(Gui::cTradeStatsApp::kTurfTab);
+        Settle(*stats);
+        return stats;
+    }
+    void Settle(Gui::cTradeStatsApp& stats) {
+        for (int32_t frame = 0; frame < 100 && (stats.IsSwitching() || stats.TurfMap()->Animation() != 0); ++frame) {
+            mShell.RunFrames(1);
+        }
+    }
+    // One update of the screen with the pad action just pressed.
+    static void Press(Gui::cPdaApp& screen, int32_t action) {
+        cMainPad* pad = cMainPad::Get(0);
+        ASSERT_NE(pad, nullptr);
+        const uint16_t mask = pad->ControlMap().Mask(action);
+        ASSERT_NE(mask, cPadControlMap::kUnassigned) << action;
+        pad->State().justPressed = mask;
+        pad->State().activeHeld = mask;
+        screen.Update();
+        pad->State().justPressed = 0;
+        pad->State().activeHeld = 0;
     }
 
     template <typename tScreen>
@@ -62,7 +107,24 @@ TEST_F(WorldScreensTest, TheMailScreenListsSendersAndSubjectsAndShowsTheOpenedMa
     const cTextTable* table = GetEmailTextTable();
     ASSERT_NE(table, nullptr) << "the screen brings the e-mail table along";
     std::array<uint16_t, 64> expected{};
-    WideFromAscii("Marco: Tonight", expected);
+    // Senders are named by the main table: the contact's name, the shop's.
+    const cTextTable* main = GetMainTextTable();
+    ASSERT_NE(main, nullptr);
+    for (const auto& [line, sender, subject] : {std::tuple{0, 98, 1480}, std::tuple{1, 931, 1383}}) {
+        SCOPED_TRACE(line);
+        std::vector<uint16_t> text;
+        for (const uint16_t* unit = cTextTable::GetEntry(main, sender); unit != nullptr && *unit != 0; ++unit) {
+            text.push_back(*unit);
+        }
+        ASSERT_FALSE(text.empty()) << "the sample names sender " << sender;
+        text.insert(text.end(), {u':', u' '});
+        for (const uint16_t* unit = cTextTable::GetEntry(table, subject); unit != nullptr && *unit != 0; ++unit) {
+            text.push_back(*unit);
+        }
+        text.push_back(0);
+        EXPECT_TRUE(SameText(mail->ListLine(line), text.data()));
+    }
+    WideFromAscii("Ms Heron: Tonight", expected);
     EXPECT_TRUE(SameText(mail->ListLine(1), expected.data()));
     EXPECT_EQ(mail->ListLine(2), nullptr);
 
@@ -186,6 +248,84 @@ TEST_F(WorldScreensTest, TheTurfTabSweepsTheMapInAndOutAndTakesItDown) {
     EXPECT_TRUE(stats->IsMapShown());
     Click(stats->GetChildById(stats->BackButtonId()));
     EXPECT_EQ(FollowRequest(), 0);
+}
+
+// Back to the turf tab the moment the switch away ends, with every gang
+// known so that the sweep out outlasts the switch: the map went down with
+// the switch and is built afresh, not over its old windows.
+TEST_F(WorldScreensTest, AQuickWayBackToTheTurfTabBuildsTheMapAfresh) {
+    const std::array<bool, 9> known = KnownGangs();
+    SetKnownGangs({true, true, true, true, true, true, true, true, true});
+    Gui::cTradeStatsApp* stats = OpenTurfTab();
+    ASSERT_NE(stats, nullptr);
+    Gui::cTurfMap* map = stats->TurfMap();
+    ASSERT_EQ(map->KnownTurfCount(), Gui::cTurfMap::kTurfCount);
+    ASSERT_TRUE(stats->IsMapShown());
+    const int32_t windows = map->UsedCount();
+    ASSERT_GT(windows, 0);
+
+    stats->SelectTab(0);
+    for (int32_t frame = 0; frame < 100 && stats->IsSwitching(); ++frame) mShell.RunFrames(1);
+    ASSERT_FALSE(stats->IsSwitching());
+    EXPECT_FALSE(stats->IsMapShown()) << "down once the switch away has ended";
+    EXPECT_EQ(map->UsedCount(), 0);
+    EXPECT_EQ(map->Animation(), Gui::cTurfMap::kSweepOut) << "the sweep out still runs";
+
+    stats->SelectTab(Gui::cTradeStatsApp::kTurfTab);
+    EXPECT_TRUE(stats->IsMapShown());
+    EXPECT_EQ(map->UsedCount(), windows) << "one set of windows";
+    Settle(*stats);
+    mShell.RunFrames(1);
+    for (int32_t turf = 0; turf < Gui::cTurfMap::kTurfCount; ++turf) {
+        if (turf != map->SelectedTurf()) {
+            EXPECT_EQ(map->Turf(turf).brightness, 180u) << turf;
+        }
+    }
+    Click(stats->GetChildById(stats->BackButtonId()));
+    EXPECT_EQ(FollowRequest(), 0);
+    SetKnownGangs(known);
+}
+
+// The map's zoom key waits while the screen's widget bar is open; its turf
+// keys still work.
+TEST_F(WorldScreensTest, TheTurfMapHoldsItsZoomWhileTheScreensWidgetBarIsOpen) {
+    const std::array<bool, 9> known = KnownGangs();
+    SetKnownGangs({true, true, true, true, true, true, true, true, true});
+    Gui::cTradeStatsApp* stats = OpenTurfTab();
+    ASSERT_NE(stats, nullptr);
+    Gui::cTurfMap* map = stats->TurfMap();
+    ASSERT_EQ(map->Animation(), Gui::cTurfMap::kNoAnimation);
+    cWidgetBar* bar = stats->CreateWidgetBar(4);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(stats->AddChild(bar));
+    for (int32_t i = 0; i < 4; ++i) bar->AddTab(nullptr, nullptr, true);
+    bar->StartOpen();
+    for (int32_t frame = 0; frame < 4; ++frame) {
+        AdvanceFrameCounter();
+        bar->Update();
+    }
+    ASSERT_EQ(bar->State(), cWidgetBar::kOpen);
+
+    const int32_t turf = map->SelectedTurf();
+    Press(*stats, 41);
+    EXPECT_NE(map->SelectedTurf(), turf) << "the turf keys work";
+    Press(*stats, 42);
+    EXPECT_FALSE(map->IsZoomed()) << "no zoom under the open bar";
+    ASSERT_EQ(bar->State(), cWidgetBar::kOpen);
+
+    bar->Close();
+    for (int32_t frame = 0; frame < 20 && (bar->State() != cWidgetBar::kClosed || bar->Animation() != 0); ++frame) {
+        AdvanceFrameCounter();
+        bar->Update();
+    }
+    ASSERT_EQ(bar->State(), cWidgetBar::kClosed);
+    Press(*stats, 42);
+    EXPECT_TRUE(map->IsZoomed());
+    EXPECT_EQ(map->Animation(), Gui::cTurfMap::kZoomIn);
+    Click(stats->GetChildById(stats->BackButtonId()));
+    EXPECT_EQ(FollowRequest(), 0);
+    EXPECT_FLOAT_EQ(Pda().ZoomFactor(), 1.0f) << "leaving mid-zoom leaves the PDA unzoomed";
+    SetKnownGangs(known);
 }
 
 }  // namespace
