@@ -219,6 +219,8 @@ TEST_F(WorldScreensTest, TheTurfTabSweepsTheMapInAndOutAndTakesItDown) {
     ASSERT_EQ(stats->Tab(), Gui::cTradeStatsApp::kTurfTab);
     EXPECT_TRUE(stats->IsMapShown());
     EXPECT_GT(map->UsedCount(), 0) << "the map's windows are built";
+    EXPECT_NE(map->SpriteOf(map->WindowId(Gui::cTurfMap::kTitle)), nullptr)
+        << "the title comes from the screen's own sprite set";
     EXPECT_EQ(map->Animation(), Gui::cTurfMap::kNoAnimation) << "no sweep before the switch has ended";
     bool sweptIn = false;
     for (int32_t frame = 0; frame < 100 && (stats->IsSwitching() || map->Animation() != 0); ++frame) {
