@@ -18,6 +18,19 @@ Collective& Collective::operator=(const Collective& other) {
     return *this;
 }
 
+Collective::Collective(Collective&& other) noexcept : mCollective(other.mCollective) {
+    other.mCollective.Assign(nullptr);
+}
+
+Collective& Collective::operator=(Collective&& other) noexcept {
+    if (this != &other) {
+        Drop();
+        mCollective = other.mCollective;
+        other.mCollective.Assign(nullptr);
+    }
+    return *this;
+}
+
 Collective::~Collective() { Drop(); }
 
 Collective Collective::CollectiveFrom(cCollective* group) {

@@ -19,6 +19,9 @@ public:
     Collective() = default;
     Collective(const Collective& other);
     Collective& operator=(const Collective& other);
+    // The count moves with the group.
+    Collective(Collective&& other) noexcept;
+    Collective& operator=(Collective&& other) noexcept;
     ~Collective();
 
     // Refers to the group and holds a count on it; null, or a group that
