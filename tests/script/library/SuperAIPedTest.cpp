@@ -24,6 +24,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
@@ -337,6 +338,18 @@ TEST_F(SuperAIPedTest, DeathFiresOnDeathOnceAfterTheRecordWasEmptied) {
         EXPECT_EQ(mOwner->deaths, 1);
         mOwner.reset();
     }
+}
+
+TEST_F(SuperAIPedTest, TheProbeListsOnDeathAsAWaitHeldByTheActor) {
+    cSuperAIPed& actor = MakeActor();
+    mOwner->Arm();
+    bool listed = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*mOwner)) {
+        if (wait.holder == &actor && wait.callback != nullptr && std::string(wait.callback) == "cActorOwner::ActorDead") {
+            listed = true;
+        }
+    }
+    EXPECT_TRUE(listed);
 }
 
 }  // namespace
