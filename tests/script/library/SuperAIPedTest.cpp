@@ -24,6 +24,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/peds/PedInfoBytes.h"
@@ -159,6 +160,17 @@ TEST_F(SuperAIPedTest, CreateAppliesTheDefaultsAndIdles) {
     EXPECT_TRUE(Armed(actor, "Idle_Update")) << "idling";
     EXPECT_TRUE(Armed(actor, "Dead"));
     EXPECT_TRUE(Armed(actor, "OnFire")) << "bit 9";
+}
+
+TEST_F(SuperAIPedTest, ACreationWithoutAPedAnswersFalseAndStartsNoState) {
+    std::vector<void*> taken;
+    while (void* element = AllocEntity(kPedPool, 16)) taken.push_back(element);
+    mOwner = std::make_unique<cActorOwner>();
+    EXPECT_FALSE(mOwner->actor->Create(kGang, {}, 0, 0));
+    EXPECT_FALSE(mOwner->actor->actor.ped.IsValid());
+    EXPECT_EQ(mOwner->actor->CallbackCount(), 0u);
+    EXPECT_EQ(mOwner->actor->flags, 0u) << "no set-up either";
+    for (void* element : taken) FreeEntityElement(kPedPool, element);
 }
 
 TEST_F(SuperAIPedTest, AnIdleActorGoesForAMissionTargetWithin19Frames) {
