@@ -1,8 +1,9 @@
 // A frame of script time with many super AI actors standing about (their
 // idle check re-armed every 19 frames, their death, damage and fire
 // subscriptions waiting), against the same frame with as many bare peds
-// that no script holds. The actors poll nothing, so their frame must stay
-// within a small multiple of the bare one, and it must allocate nothing.
+// that no script holds (the dispatcher's floor). The actors poll nothing:
+// their frame must cost under 10 ns per actor over the floor (their timers
+// fire one frame in 19), and it must allocate nothing.
 
 #include <benchmark/benchmark.h>
 
