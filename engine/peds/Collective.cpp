@@ -165,6 +165,17 @@ cCollective::~cCollective() {
     mHandleObject = nullptr;
 }
 
+bool cCollective::AddHandleReference() {
+    if (mHandleReferences == kMaxHandleReferences) return false;
+    ++mHandleReferences;
+    return true;
+}
+
+bool cCollective::DropHandleReference() {
+    if (mHandleReferences == 0) return false;
+    return --mHandleReferences == 0;
+}
+
 // --- membership ---
 
 void cCollective::Release(cEntity& entity) {

@@ -138,6 +138,16 @@ public:
 
     iPosition* GetHandleObject() const { return mHandleObject; }
 
+    // --- script handles ---
+    // The count of script handles that hold the group: 8 bits, so a take
+    // past 255 is refused (false) rather than wrapping to none.
+    static constexpr uint8_t kMaxHandleReferences = 255;
+    bool AddHandleReference();
+    // True when that was the last handle's count: the group is then the
+    // handle's to delete.
+    bool DropHandleReference();
+    uint8_t HandleReferences() const { return mHandleReferences; }
+
     // --- events ---
     cCollectiveListener* GetListener() const { return mListener; }
     cCollectiveListener& GetOrCreateListener();
@@ -165,6 +175,7 @@ private:
     uint32_t mTaskFlags = kDefaultTaskFlags;
     int32_t mFormation = 0;
     int32_t mRange = kDefaultRange;
+    uint8_t mHandleReferences = 0;
 };
 
 // A "Collectives" element holds one group.

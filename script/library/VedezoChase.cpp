@@ -1,6 +1,5 @@
 #include "script/library/VedezoChase.h"
 
-#include "engine/peds/Collective.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/WorldProbes.h"
 
@@ -94,10 +93,8 @@ void cVedezoChase::GLOBAL_Dead() {
 void cVedezoChase::Stop(bool remove) {
     ClearCallbacks();
     if (runner.IsValid()) {
-        const Collective group = runner.GetCollective();
-        if (auto* collective = static_cast<cCollective*>(group.GetCollective())) {
-            collective->RemoveMember(*runner.GetEntity());
-        }
+        Collective group = runner.GetCollective();
+        group.RemoveMember(runner);
     }
     blip.Clear();
     pathArea.Clear();

@@ -613,7 +613,7 @@ bool Ped::ClearForcedTarget() const {
 
 Collective Ped::GetCollective() const {
     const cPed* ped = AsPed(*this);
-    return Collective(ped ? dynamic_cast<cCollective*>(ped->GetCollective()) : nullptr);
+    return Collective::CollectiveFrom(ped ? dynamic_cast<cCollective*>(ped->GetCollective()) : nullptr);
 }
 
 bool Ped::SetTaskLocation(const Location& location) const {
