@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/ai/TaskManager.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
@@ -42,6 +43,10 @@ protected:
     void SetUp() override {
         cPedWorldTest::SetUp();
         CreateCollectivePool();
+        // The tests walk their peds up to 150 units from the origin.
+        for (int32_t x = -150; x <= 150; x += 10) {
+            for (int32_t y = -150; y <= 150; y += 10) SectorGrid().MakeResident(WorldToSector(Units(x), Units(y)));
+        }
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mPlayer->SetAlive();
