@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Entity.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/RandomInt.h"
 #include "script/runtime/VehicleHandle.h"
-
-#include "engine/core/Entity.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ sFixedVector cSuperAIBuddy::FormationOffset(int32_t index) {
 }
 
 void cSuperAIBuddy::SetLeader(const Entity& entity) {
-    leader = SimpleMover();
+    // A handle's assignment: an empty entity keeps the leader there was.
     leader.Assign(entity);
     int32_t place = 0;
     const Ped leaderPed = LeaderPed();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -135,6 +136,17 @@ TEST_F(PursuitMonitorTest, ADeathEndsTheWatchSilentlyAndKeepsTheTarget) {
         EXPECT_TRUE(monitor.target.IsValid());
         if (c.player) mPlayer->SetAlive();
     }
+}
+
+TEST_F(PursuitMonitorTest, TheOwnersThreeHandlesAreWaitsHeldByTheMonitor) {
+    Start();
+    int32_t held = 0;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*mOwner)) {
+        if (std::string(ScriptProbe().WaitKindName(wait.kind)) != "held handle") continue;
+        ++held;
+        EXPECT_EQ(wait.holder, mMonitor.get()) << "the monitor gets the owner on";
+    }
+    EXPECT_EQ(held, 3);
 }
 
 }  // namespace

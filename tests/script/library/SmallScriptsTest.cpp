@@ -18,6 +18,7 @@
 #include "script/library/CutsceneStaging.h"
 #include "script/library/MoveStep.h"
 #include "script/library/VedezoChase.h"
+#include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -45,6 +46,11 @@ TEST_F(SmallScriptsTest, AStepReportsArrivalThroughTheAreaAndTicksEveryThirtyFra
         step.SetState(MVK_SCRIPT_FN(cMoveStep::STEP));
         EXPECT_TRUE(owner.log.empty()) << "a walker already there waits for the area trigger";
         EXPECT_TRUE(step.arrivalArea.IsValid());
+        int32_t held = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(owner)) {
+            held += wait.holder == &step ? 1 : 0;
+        }
+        EXPECT_EQ(held, 2) << "onTick and onArrive are waits held by the step";
         RunFrames(2);
         ASSERT_EQ(owner.log.size(), 1u);
         EXPECT_EQ(owner.log[0], "arrive");

@@ -19,6 +19,7 @@
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/foundation/Trace.h"
 #include "script/library/BuddyRoute.h"
+#include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -222,6 +223,17 @@ TEST_F(SuperAIBuddyTest, TheLeadersDeathIsToldAndWithFlagTheBuddyStops) {
     EXPECT_GT(idle->CallbackCount(), 0) << "standing idle";
     EXPECT_FALSE(stopping->leader.IsValid());
     EXPECT_EQ(stopping->CallbackCount(), 1) << "only its own death is watched";
+}
+
+TEST_F(SuperAIBuddyTest, TheOwnersFourHandlesAreWaitsHeldByTheBuddy) {
+    auto buddy = MakeBuddy(At(3.0, -3.0));
+    int32_t held = 0;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*mOwner)) {
+        if (std::string(ScriptProbe().WaitKindName(wait.kind)) != "held handle") continue;
+        ++held;
+        EXPECT_EQ(wait.holder, buddy.get());
+    }
+    EXPECT_EQ(held, 4) << "onDeath, onLeftBehind, onRejoined and onLeaderDead";
 }
 
 class BuddyRouteTest : public cLibraryWorldTest {};
