@@ -212,6 +212,19 @@ TEST_F(SuperAIBuddyTest, DeathIsToldOnceAndLastSoTheOwnerMayDestroyTheBuddy) {
     }
 }
 
+TEST_F(SuperAIBuddyTest, ABuddyHandedADeadPedStopsAtItsFirstState) {
+    auto buddy = std::make_unique<cSuperAIBuddy>();
+    mOwner->Attach(*buddy);
+    auto* ped = new cLibraryPed(At(3.0, 0.0));
+    ped->Kill();
+    buddy->SetPed(Ped(ped));
+    EXPECT_EQ(mOwner->log, tLog({"dead"})) << "the idle state went no further than Dead";
+    EXPECT_FALSE(buddy->actor.ped.IsValid());
+    EXPECT_EQ(buddy->CallbackCount(), 0);
+    RunFrames(40);
+    EXPECT_EQ(mOwner->log, tLog({"dead"}));
+}
+
 TEST_F(SuperAIBuddyTest, TheLeadersDeathIsToldAndWithFlagTheBuddyStops) {
     auto idle = MakeBuddy(At(3.0, -3.0));
     auto stopping = MakeBuddy(At(-3.0, -3.0), cSuperAIBuddy::kStopOnLeaderDeath);
