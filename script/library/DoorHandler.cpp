@@ -14,8 +14,10 @@ constexpr int32_t kEnterArrivalRadius = 2 * kUnit;
 constexpr int32_t kStandOffset = 2 * kUnit;
 constexpr int32_t kExitOffset = 3 * kUnit;
 constexpr int32_t kDoorPlayer = 0;
-constexpr int32_t kCollisionOff = 1;
-constexpr int32_t kCollisionOn = 0;
+// The collision mode the door and the walking ped get, and the one the ped
+// gets back once it is through.
+constexpr int32_t kWalkCollisionMode = 1;
+constexpr int32_t kRestCollisionMode = 0;
 constexpr int32_t kDoorSpeed = 2;
 constexpr int32_t kOpenFrames = 5;
 constexpr int32_t kCloseFrames = 15;
@@ -38,7 +40,7 @@ void cDoorHandler::Create(const sFixedVector& position, int32_t heading) {
     door.SetHeading(heading);
     door.SetProofs(true, true, true, true, true, true, true, true, true);
     door.SetTargetable(false);
-    door.SetCollisionMode(kCollisionOff);
+    door.SetCollisionMode(kWalkCollisionMode);
 }
 
 void cDoorHandler::StartWalkThrough(int32_t direction, bool snap) {
@@ -61,7 +63,7 @@ void cDoorHandler::StartWalkThrough(int32_t direction, bool snap) {
         arrival.SetCentreRadius(stand, kLeaveArrivalRadius);
         ped.GoToOnFoot(stand, 0);
         ped.SetForceWalk(true);
-        ped.SetCollisionMode(kCollisionOff);
+        ped.SetCollisionMode(kWalkCollisionMode);
     } else {
         stand = door.GetOffsetPosition({0, kStandOffset, 0});
         exitPoint = door.GetOffsetPosition({0, -kExitOffset, 0});
@@ -102,7 +104,7 @@ void cDoorHandler::OpenDoor() {
 
 void cDoorHandler::FinishWalking() {
     BeginState(MVK_SCRIPT_FN(cDoorHandler::FinishWalking), false);
-    ped.SetCollisionMode(kCollisionOff);
+    ped.SetCollisionMode(kWalkCollisionMode);
     if (ped.HasAltAnimations()) ped.ClearTasks();
     ped.GoToOnFoot(exitPoint, kThroughDoorFlags);
     ped.SetForceWalk(true);
@@ -129,7 +131,7 @@ void cDoorHandler::Finished() {
     if (door.IsValid()) door.Reset();
     if (ped.IsValid()) {
         if (ped.HasAltAnimations()) ped.ClearTasks();
-        ped.SetCollisionMode(kCollisionOn);
+        ped.SetCollisionMode(kRestCollisionMode);
         ped.Reset();
     }
     finished.Fire();
