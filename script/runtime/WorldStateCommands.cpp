@@ -1,0 +1,72 @@
+#include "script/runtime/WorldStateCommands.h"
+
+#include <memory>
+
+#include "engine/foundation/FixedMath.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/SkidMarks.h"
+#include "gui/minigames/MolotovManager.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ScriptProcess.h"
+
+namespace {
+
+// Clears its circle once a frame for as long as it lives.
+class cAreaClearer : public cScriptProcess<cAreaClearer, 1> {
+public:
+    cAreaClearer(const sFixedVector& point, int32_t radius) { mArea.MakeRound(point, radius, 0, false); }
+
+    void Tick() {
+        // Peds only: vehicles, pickups and props stay, and nobody is pulled
+        // out of a vehicle.
+        mArea.Clear(false, true, false, false, false);
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cAreaClearer::Tick)));
+    }
+
+private:
+    Area mArea;
+};
+
+// The one keep-clear of the commands; null while none runs.
+std::unique_ptr<cAreaClearer>& Clearer() {
+    static std::unique_ptr<cAreaClearer> clearer;
+    return clearer;
+}
+
+sPopulationSpawner* SpawnerOf(int32_t player) {
+    cPlayer* found = PlayerTable().Get(player);
+    return found != nullptr ? &found->Spawner() : nullptr;
+}
+
+}  // namespace
+
+void SetMolotovStation0RadarEdge(bool on) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationZeroFlag(on);
+}
+
+void ResetStripEffects() { SkidMarks().ResetAll(); }
+
+bool SetPlayerLastPairFirstPercent(int32_t value, int32_t player) {
+    sPopulationSpawner* spawner = SpawnerOf(player);
+    if (spawner == nullptr) return false;
+    spawner->vehicleDensityPercent = static_cast<uint8_t>(value);
+    return true;
+}
+
+bool SetPlayerLastPairPercent(int32_t value, int32_t player) {
+    sPopulationSpawner* spawner = SpawnerOf(player);
+    if (spawner == nullptr) return false;
+    spawner->policePercent = static_cast<uint8_t>(value);
+    return true;
+}
+
+void ClearAreaAroundPoint(const sFixedVector& point, int32_t units) {
+    std::unique_ptr<cAreaClearer>& clearer = Clearer();
+    clearer = std::make_unique<cAreaClearer>(point, units * kFixedOne);
+    clearer->Tick();
+}
+
+void StopClearingArea() { Clearer().reset(); }
+
+bool IsClearingArea() { return Clearer() != nullptr; }

@@ -1,0 +1,31 @@
+#pragma once
+// Script commands that set world state directly: the molotov station 0's
+// radar-edge flag, the strip effects on the ground, the population
+// spawner's two percent bytes after its 20 category pairs, and a circle
+// kept clear of peds every frame.
+
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+
+// The molotov manager's station-0 radar-edge flag; on also shows the
+// station markers again. Nothing while no manager lives.
+void SetMolotovStation0RadarEdge(bool on);
+
+// Every strip-effect record back to empty: no points, the fade counter
+// full, the point buffer cleared.
+void ResetStripEffects();
+
+// The bytes after the player's 20 category pairs: the vehicle density
+// percent (first) and the police percent (second). Stored as a byte;
+// false and no change for a player other than 0 and 1 or one that does
+// not exist.
+bool SetPlayerLastPairFirstPercent(int32_t value, int32_t player);
+bool SetPlayerLastPairPercent(int32_t value, int32_t player);
+
+// Keeps the flat circle of units whole units round point clear of peds
+// that no script holds: at once and then every frame, until
+// StopClearingArea. A new call moves the circle.
+void ClearAreaAroundPoint(const sFixedVector& point, int32_t units);
+void StopClearingArea();
+bool IsClearingArea();

@@ -1,0 +1,132 @@
+// The world-state commands: the circle kept clear of peds frame after frame
+// until it is stopped, the spawner's two percent bytes after its category
+// pairs, the strip-effect reset and the molotov station 0's radar-edge flag.
+
+#include "script/runtime/WorldStateCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/SkidMarks.h"
+#include "gui/minigames/MolotovManager.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
+
+namespace {
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+class WorldStateCommandsTest : public cPedWorldTest {
+protected:
+    void TearDown() override {
+        StopClearingArea();
+        cPedWorldTest::TearDown();
+    }
+    static void Frame() {
+        AdvanceScriptFrameCounter();
+        DispatchEvents();
+    }
+    // A world ped nobody holds, at x units along the x axis.
+    static cWeakRef WorldPedAt(double x) {
+        auto* ped = new cTestEntity();
+        ped->SetPosition({U(x), 0, 0});
+        cWeakRef ref;
+        ref.Assign(ped);
+        return ref;
+    }
+};
+
+TEST_F(WorldStateCommandsTest, TheCircleStaysClearOfPedsUntilTheClearingStops) {
+    const cWeakRef early = WorldPedAt(4.0);
+    const cWeakRef beyond = WorldPedAt(12.0);
+    auto* car = new cTestEntity(47, 4);
+    car->SetPosition({U(1.0), 0, 0});
+    cWeakRef carRef;
+    carRef.Assign(car);
+
+    ClearAreaAroundPoint({0, 0, 0}, 10);
+    EXPECT_TRUE(IsClearingArea());
+    EXPECT_EQ(early.Target(), nullptr) << "the first clear is at once";
+    EXPECT_NE(beyond.Target(), nullptr) << "10 whole units of radius";
+    EXPECT_NE(carRef.Target(), nullptr) << "only peds are cleared";
+
+    const cWeakRef later = WorldPedAt(2.0);
+    Frame();
+    EXPECT_EQ(later.Target(), nullptr) << "a ped that walks in goes in the next frame";
+
+    StopClearingArea();
+    EXPECT_FALSE(IsClearingArea());
+    const cWeakRef afterStop = WorldPedAt(2.0);
+    Frame();
+    Frame();
+    EXPECT_NE(afterStop.Target(), nullptr);
+}
+
+TEST_F(WorldStateCommandsTest, ANewClearingMovesTheCircle) {
+    ClearAreaAroundPoint({0, 0, 0}, 3);
+    ClearAreaAroundPoint({U(100.0), 0, 0}, 3);
+    const cWeakRef atOld = WorldPedAt(1.0);
+    const cWeakRef atNew = WorldPedAt(101.0);
+    Frame();
+    EXPECT_NE(atOld.Target(), nullptr);
+    EXPECT_EQ(atNew.Target(), nullptr);
+}
+
+TEST_F(WorldStateCommandsTest, TheLastPairPercentsAreTheSpawnersBytesAfterItsPairs) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    sPopulationSpawner& spawner = player->Spawner();
+    EXPECT_TRUE(SetPlayerLastPairFirstPercent(0, 0));
+    EXPECT_TRUE(SetPlayerLastPairPercent(50, 0));
+    EXPECT_EQ(spawner.vehicleDensityPercent, 0);
+    EXPECT_EQ(spawner.policePercent, 50);
+    EXPECT_EQ(spawner.categoryPercents.back().vehicle, sPopulationSpawner::kFullPercent) << "pair 20 is left";
+    EXPECT_EQ(spawner.categoryPercents.back().ped, sPopulationSpawner::kFullPercent);
+
+    // Players that do not exist, or indices outside 0 and 1, change nothing.
+    for (const int32_t index : {1, 2, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(SetPlayerLastPairFirstPercent(100, index));
+        EXPECT_FALSE(SetPlayerLastPairPercent(100, index));
+    }
+    EXPECT_EQ(spawner.vehicleDensityPercent, 0);
+    EXPECT_EQ(spawner.policePercent, 50);
+}
+
+TEST_F(WorldStateCommandsTest, ResetStripEffectsEmptiesEveryRecord) {
+    for (int32_t i = 0; i < cSkidMarks::kMarkCount; ++i) {
+        sSkidMark& mark = SkidMarks().Mark(i);
+        mark.ownerId = static_cast<uint32_t>(i + 1);
+        mark.pointCount = 8;
+        mark.fadeCounter = 3;
+        mark.points[0] = {1, 2, 3};
+    }
+    ResetStripEffects();
+    for (int32_t i = 0; i < cSkidMarks::kMarkCount; ++i) {
+        SCOPED_TRACE(i);
+        const sSkidMark& mark = SkidMarks().Mark(i);
+        EXPECT_EQ(mark.pointCount, 0);
+        EXPECT_EQ(mark.fadeCounter, 120);
+        EXPECT_EQ(mark.ownerId, sSkidMark::kFree);
+        EXPECT_EQ(mark.points[0].x, 0);
+    }
+}
+
+TEST_F(WorldStateCommandsTest, StationZerosRadarEdgeFlagShowsTheMarkersWhenSet) {
+    SetMolotovStation0RadarEdge(true);  // no manager: nothing to set
+    cMolotovManager manager;
+    SetMolotovStation0RadarEdge(true);
+    EXPECT_TRUE(manager.StationZeroFlag());
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    manager.SetStationMarkers(false);
+    SetMolotovStation0RadarEdge(false);
+    EXPECT_FALSE(manager.StationZeroFlag());
+    EXPECT_FALSE(manager.AreStationMarkersShown()) << "switching off leaves the markers as they were";
+}
+
+}  // namespace
