@@ -1,0 +1,363 @@
+// Cut-scene sequences played from files in a test archive: the reader's
+// refusals, the end and cue-26 rules on played, tapped, held, stopped,
+// empty and missing scenes, callbacks that fire together or unload their
+// own sequence, the skip guard, the active table's limit and the fade track
+// a picture without one gets.
+
+#include "script/runtime/ScriptSequences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/RomArchive.h"
+#include "gui/controls/Pads.h"
+#include "gui/pda/Pda.h"
+#include "tests/gui/hud/HudOverlayFixture.h"
+#include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/ArchiveWriter.h"
+
+namespace {
+
+// ---- file bytes, laid out as the format gives them ----
+class cSeqBytes {
+public:
+    struct sCamera {
+        int32_t frame, x, y, z, transition, actor, type;
+        uint16_t yaw;
+        int16_t angle;
+    };
+    struct sSkip {
+        int32_t frame;
+        uint8_t tap, kind, camera, events;
+    };
+
+    std::vector<sCamera> cameras;
+    std::vector<std::pair<int32_t, int32_t>> events;  // frame, id
+    std::vector<std::vector<int32_t>> layerFrames;     // one key per frame
+    std::vector<std::vector<sSkip>> skips;
+
+    std::vector<uint8_t> Build() const {
+        std::vector<uint8_t> out;
+        Int(out, 0);
+        Int(out, static_cast<int32_t>(cameras.size()));
+        Int(out, static_cast<int32_t>(events.size()));
+        Int(out, static_cast<int32_t>(layerFrames.size()));
+        Int(out, 0);
+        Int(out, 0);
+        Int(out, static_cast<int32_t>(skips.size()));
+        Int(out, 0);
+        const char name[16] = "CUT";
+        out.insert(out.end(), name, name + 16);
+        for (const sCamera& c : cameras) {
+            for (int32_t v : {c.frame, c.x, c.y, c.z, c.transition, c.actor, c.type}) Int(out, v);
+            Short(out, c.yaw);
+            Short(out, static_cast<uint16_t>(c.angle));
+        }
+        for (const auto& [frame, id] : events) {
+            Int(out, frame);
+            Int(out, id);
+        }
+        for (size_t t = 0; t < layerFrames.size(); ++t) {
+            Int(out, static_cast<int32_t>(t));
+            Int(out, static_cast<int32_t>(layerFrames[t].size()));
+            for (int32_t frame : layerFrames[t]) {
+                Short(out, 1);
+                Short(out, 0);
+                for (int32_t v : {0, 0, 1, 0, frame}) Int(out, v);
+                for (int i = 0; i < 4; ++i) out.push_back(0);
+            }
+        }
+        for (const auto& track : skips) {
+            Int(out, static_cast<int32_t>(track.size()));
+            for (const sSkip& k : track) {
+                Int(out, k.frame);
+                out.insert(out.end(), {k.tap, k.kind, k.camera, k.events});
+            }
+        }
+        return out;
+    }
+    static void Int(std::vector<uint8_t>& out, int32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    }
+    static void Short(std::vector<uint8_t>& out, uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+};
+
+// A scene script that records which events reached it, and in which frame.
+class cScene : public cScriptSequence<cScene, 2, 10> {
+public:
+    void On(int32_t id) { fired.push_back({id, frame}); }
+    void On26() { On(26); }
+    void On27() { On(27); }
+    void On28() { On(28); }
+    void On29() { On(29); }
+    void OnA() { On(5); }
+    void OnB() { On(6); }
+    void OnUnload() {
+        On(7);
+        UnloadSequence(0);
+    }
+    void Arm(int32_t slot, int32_t id) {
+        switch (id) {
+            case 26: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On26))); break;
+            case 27: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27))); break;
+            case 28: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On28))); break;
+            case 29: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On29))); break;
+            default: break;
+        }
+    }
+    int32_t Count(int32_t id) const {
+        int32_t n = 0;
+        for (const auto& f : fired) n += f.first == id ? 1 : 0;
+        return n;
+    }
+    std::vector<std::pair<int32_t, int32_t>> fired;
+    int32_t frame = 0;
+};
+
+class ScriptSequenceTest : public HudOverlayTest {
+protected:
+    void SetUp() override {
+        HudOverlayTest::SetUp();
+        cMainPad::ResetAll();
+    }
+    void TearDown() override {
+        ClearSequenceFilesMissing();
+        SetNextSequenceSkipGuard(0);
+        HudOverlayTest::TearDown();
+    }
+
+    void WriteFiles(std::vector<sArchiveFile> files) {
+        files.push_back({"other.bin", {1}});
+        std::string error;
+        ASSERT_TRUE(WriteRomArchive(mFolders.Bundle(), files, &error)) << error;
+        RomArchive().InitWithoutResourceManager();
+    }
+
+    // One game frame; pad holds the buttons that went down this frame.
+    void Frame(cScene& scene, uint16_t pad = 0) {
+        // The PDA's switch to the cut-scene screen completes at once here.
+        if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
+        cMainPad::Get(0)->State().justPressed = pad;
+        SequenceUpdateAll();
+        cMainPad::Get(0)->State().justPressed = 0;
+        ++scene.frame;
+    }
+    void Frames(cScene& scene, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) Frame(scene);
+    }
+
+    cTestFolders mFolders;
+};
+
+constexpr uint16_t kTap = 1;
+constexpr uint16_t kHold = 8;
+
+cSeqBytes CueScene() {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{50, 26}, {100, 3}};
+    b.skips = {{{0, 1, 1, 1, 1}, {60, 1, 1, 1, 1}, {90, 0, 2, 1, 1}}};
+    return b;
+}
+
+TEST_F(ScriptSequenceTest, AScenePlayedToItsEndSeesItsEventsOnce) {
+    WriteFiles({{"CSS_T_Played.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Played.seq", 0);
+    ASSERT_EQ(slot, 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 120);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr) << "freed when ended";
+    for (sSequence* s : ActiveSequenceTable()) EXPECT_EQ(s, nullptr);
+}
+
+TEST_F(ScriptSequenceTest, ACueOnlySceneGoesOnWhateverEndsIt) {
+    const struct {
+        const char* name;
+        bool missing;
+        uint16_t pad;
+        int32_t padFrame;
+        int32_t endEvent;
+    } cases[] = {
+        {"played", false, 0, -1, 27},
+        {"tap past the cue", false, kTap, 5, 28},
+        {"hold", false, kHold, 5, 29},
+        {"missing file", true, 0, -1, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFiles({{"CSS_T_Cue.seq", CueScene().Build()}});
+        if (c.missing) {
+            const std::string_view names[] = {"CSS_T_Cue.seq"};
+            SetSequenceFilesMissing(names);
+        }
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Cue.seq", 0);
+        for (int32_t id : {26, 27, 28, 29}) scene.Arm(slot, id);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 130 && scene.Slot(slot) != nullptr; ++f) {
+            Frame(scene, f == c.padFrame ? c.pad : 0);
+        }
+        EXPECT_EQ(scene.Count(26), 1);
+        EXPECT_EQ(scene.Slot(slot), nullptr);
+        ASSERT_FALSE(scene.fired.empty());
+        EXPECT_EQ(scene.fired.back().first, c.endEvent);
+        ClearSequenceFilesMissing();
+    }
+}
+
+TEST_F(ScriptSequenceTest, AnEndOnlySceneEndsOnATapSkip) {
+    cSeqBytes b = CueScene();
+    b.skips = {{{0, 1, 1, 1, 1}}};  // no next point: a tap reports the end
+    WriteFiles({{"CSS_T_End.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_End.seq", 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    Frame(scene, kTap);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, AHoldDuringTheSkipGuardIsIgnoredAndTheGuardRunsOutOnAnEmptyFile) {
+    WriteFiles({{"CSS_T_Empty.seq", cSeqBytes{}.Build()}});
+    SetNextSequenceSkipGuard(60);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Empty.seq", 0);
+    EXPECT_EQ(NextSequenceSkipGuard(), 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 58);
+    EXPECT_TRUE(scene.fired.empty()) << "still guarded";
+    Frames(scene, 4);
+    EXPECT_EQ(scene.Count(26), 1);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, StopFiresTheEndButNoCue) {
+    WriteFiles({{"CSS_T_Stop.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Stop.seq", 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    Frames(scene, 10);
+    scene.StopSequence(slot);
+    EXPECT_EQ(scene.Count(26), 0);
+    EXPECT_EQ(scene.Count(27), 1);
+    ASSERT_NE(scene.Slot(slot), nullptr) << "kept: not freed when ended";
+    scene.UnloadSequence(slot);
+    EXPECT_EQ(scene.Count(26), 0);
+}
+
+TEST_F(ScriptSequenceTest, TwoEventsOnOneFrameBothFireAndACallbackMayUnloadItsSequence) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {40, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{3, 5}, {3, 6}, {3, 40}, {8, 7}, {9, 6}};
+    WriteFiles({{"CSS_T_Two.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Two.seq", 0);
+    scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+    scene.SetSequenceCallback(slot, 6, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnB)));
+    scene.SetSequenceCallback(slot, 7, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnUnload)));
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 20);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 3}, {6, 3}, {7, 8}};
+    EXPECT_EQ(scene.fired, expected) << "id 40 passed over, nothing after the unload";
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, MalformedFilesPlayAsEmptySequences) {
+    std::vector<uint8_t> negative = cSeqBytes{}.Build();
+    negative[8] = 0xFF;  // event count -1
+    negative[9] = negative[10] = negative[11] = 0xFF;
+    std::vector<uint8_t> pastEnd = CueScene().Build();
+    pastEnd[4] = 200;  // 200 camera keys
+    std::vector<uint8_t> truncated = CueScene().Build();
+    truncated.resize(truncated.size() - 3);
+    std::vector<uint8_t> trackPastEnd = CueScene().Build();
+    trackPastEnd[trackPastEnd.size() - 3 * 8 - 4] = 99;  // skip key count 99
+    const std::vector<uint8_t> shortHeader(20, 0);
+    const std::vector<uint8_t>* files[] = {&negative, &pastEnd, &truncated, &trackPastEnd, &shortHeader};
+    for (const std::vector<uint8_t>* file : files) {
+        WriteFiles({{"CSS_T_Bad.seq", *file}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Bad.seq", 0);
+        ASSERT_NE(scene.Slot(slot), nullptr);
+        EXPECT_FALSE(scene.HasCameraKeys(slot));
+        scene.Arm(slot, 27);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        Frame(scene);
+        EXPECT_EQ(scene.Count(27), 1);
+    }
+}
+
+TEST_F(ScriptSequenceTest, TheActiveTableHoldsEightAndSlotOperationsIgnoreEmptySlots) {
+    WriteFiles({{"CSS_T_A.seq", CueScene().Build()}});
+    std::vector<std::unique_ptr<cScene>> scenes;
+    for (int32_t i = 0; i < 4; ++i) {
+        scenes.push_back(std::make_unique<cScene>());
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), 0);
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), 1);
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), -1) << "both slots used";
+    }
+    cScene ninth;
+    EXPECT_EQ(ninth.LoadSequence("CSS_T_A.seq", 0), -1) << "the table is full";
+    EXPECT_EQ(ninth.GetFramesLeft(0), 0);
+    ninth.PlaySequence(0, -1, 0, true, false, true, false);
+    ninth.StopSequence(5);
+    ninth.AddGameCameraTransition(-1);
+    ninth.SnapToEndCamera(3, 1);
+    ninth.SetFirstCamera(1, 0);
+    EXPECT_FALSE(ninth.HasCameraKeys(0));
+    scenes.clear();
+    for (sSequence* s : ActiveSequenceTable()) EXPECT_EQ(s, nullptr) << "the owner's end unloads";
+}
+
+TEST_F(ScriptSequenceTest, ACueShortensTheSceneUntilTheEndCameraComesBack) {
+    WriteFiles({{"CSS_T_Short.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Short.seq", 0);
+    scene.Arm(slot, 26);
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->endFrame, 51);
+    EXPECT_EQ(s->data.cameraKeyCount, 1);
+    scene.AddGameCameraTransition(slot);
+    EXPECT_EQ(s->data.cameraKeyCount, 2);
+    EXPECT_EQ(s->endFrame, 100);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, APictureWithoutFadeTracksFadesInAndOutAroundItsKeys) {
+    cSeqBytes b;
+    b.layerFrames = {{40, 120, 200}};
+    WriteFiles({{"CSS_T_Fade.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Fade.seq", 0);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->data.fadeCount, 1);
+    const sSeqKeyTrack& fade = s->data.fades[0];
+    EXPECT_EQ(SequenceFadeValue(fade, 0), 0);
+    EXPECT_EQ(SequenceFadeValue(fade, 39), 0);
+    EXPECT_EQ(SequenceFadeValue(fade, 55), 2048);
+    EXPECT_EQ(SequenceFadeValue(fade, 70), 4096);
+    EXPECT_EQ(SequenceFadeValue(fade, 199), 4096);
+    EXPECT_EQ(SequenceFadeValue(fade, 230), 0);
+    scene.UnloadSequence(slot);
+}
+
+}  // namespace
