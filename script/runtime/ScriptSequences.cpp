@@ -761,24 +761,24 @@ bool IsNamedMissing(std::string_view name) {
     return std::find(gMissingNames.begin(), gMissingNames.end(), name) != gMissingNames.end();
 }
 
-void LoadFile(sSequence& s) {
-    if (IsNamedMissing(s.fileName)) {
-        Trace("sequence %s: missing; it plays as an empty sequence", s.fileName.c_str());
-        return;
-    }
+}  // namespace
+
+bool LoadSequenceFile(std::string_view name, sSeqFileData& data) {
+    data = sSeqFileData{};
+    const int length = static_cast<int>(name.size());
     uint32_t size = 0;
-    std::unique_ptr<uint8_t[]> bytes(RomArchive().LoadFile(s.fileName, &size));
+    std::unique_ptr<uint8_t[]> bytes(IsNamedMissing(name) ? nullptr : RomArchive().LoadFile(name, &size));
     if (!bytes) {
-        Trace("sequence %s: missing; it plays as an empty sequence", s.fileName.c_str());
-        return;
+        Trace("sequence %.*s: missing; it plays as an empty sequence", length, name.data());
+        return false;
     }
     std::string error;
-    if (!ReadSequenceFile({bytes.get(), size}, s.data, error)) {
-        Trace("sequence %s: %s; it plays as an empty sequence", s.fileName.c_str(), error.c_str());
+    if (!ReadSequenceFile({bytes.get(), size}, data, error)) {
+        Trace("sequence %.*s: %s; it plays as an empty sequence", length, name.data(), error.c_str());
+        return false;
     }
+    return true;
 }
-
-}  // namespace
 
 // ---- cScriptSequenceBase ----
 
@@ -826,7 +826,7 @@ int32_t cScriptSequenceBase::LoadSequence(std::string_view name, uint8_t mode) {
     s->serial = gNextSerial++;
     gActive[static_cast<size_t>(entry)] = s;
     gActiveSerial[static_cast<size_t>(entry)] = s->serial;
-    LoadFile(*s);
+    LoadSequenceFile(s->fileName, s->data);
     s->emptyFile = s->data.cameraKeyCount == 0 && s->data.eventCount == 0 ? 1 : 0;
     for (sSequence::sEventSlot& event : s->events) event.armed = 0;
     s->loaded = 1;

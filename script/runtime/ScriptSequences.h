@@ -190,6 +190,9 @@ struct sSeqFileData {
 // it empty: the answer is false and error says why. An empty image (0
 // bytes) is refused too.
 bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::string& error);
+// The archive's file of that name read as above; a missing or refused file
+// leaves data empty with one trace line naming it.
+bool LoadSequenceFile(std::string_view name, sSeqFileData& data);
 // Gives the block back; data is empty afterwards.
 void FreeSequenceFile(sSeqFileData& data);
 
