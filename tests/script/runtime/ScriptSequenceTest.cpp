@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/foundation/RomArchive.h"
+#include "engine/foundation/MemoryManager.h"
 #include "gui/controls/Pads.h"
+#include "tests/gui/controls/FingerFeed.h"
 #include "gui/pda/Pda.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -358,6 +360,118 @@ TEST_F(ScriptSequenceTest, APictureWithoutFadeTracksFadesInAndOutAroundItsKeys) 
     EXPECT_EQ(SequenceFadeValue(fade, 199), 4096);
     EXPECT_EQ(SequenceFadeValue(fade, 230), 0);
     scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
+    WriteFiles({{"CSS_T_Touch.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Touch.seq", 0);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frame(scene);
+    for (int32_t f = 0; f < 35; ++f) {
+        FingerFeed::Touch(100, 100);
+        Frame(scene);
+    }
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->currentFrame, 36) << "35 frames do nothing";
+    FingerFeed::Touch(100, 100);
+    Frame(scene);
+    EXPECT_EQ(s->currentFrame, 91) << "on to the end point at 90";
+    EXPECT_EQ(s->cameraFrame, 91) << "the camera caught up";
+    FingerFeed::Lift();
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, BeforeTheFirstSkipPointATapWaitsButAHoldSkips) {
+    cSeqBytes b = CueScene();
+    b.skips = {{{20, 1, 1, 1, 1}, {60, 1, 1, 1, 1}}};
+    WriteFiles({{"CSS_T_Early.seq", b.Build()}});
+    const struct {
+        const char* name;
+        uint16_t pad;
+        bool ends;
+    } cases[] = {{"tap", kTap, false}, {"hold", kHold, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Early.seq", 0);
+        scene.Arm(slot, 27);
+        scene.Arm(slot, 28);
+        scene.Arm(slot, 29);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        Frames(scene, 5);
+        Frame(scene, c.pad);
+        EXPECT_EQ(scene.Slot(slot) == nullptr, c.ends);
+        EXPECT_EQ(scene.fired.empty(), !c.ends);
+        if (scene.Slot(slot) != nullptr) {
+            EXPECT_EQ(scene.Slot(slot)->currentFrame, 6) << "no jump";
+        }
+    }
+}
+
+TEST_F(ScriptSequenceTest, ATapSkipsDuringTheGuardAndADeadHandleIsPassedOver) {
+    WriteFiles({{"CSS_T_Guard.seq", CueScene().Build()}});
+    SetNextSequenceSkipGuard(60);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Guard.seq", 0);
+    {
+        cScene gone;
+        const sCallbackHandle dead = gone.SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27));
+        scene.SetSequenceCallback(slot, 3, dead);
+    }
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    Frame(scene, kHold);
+    EXPECT_EQ(scene.Slot(slot)->currentFrame, 4) << "a hold is ignored while guarded";
+    Frame(scene, kTap);
+    EXPECT_EQ(scene.Slot(slot)->currentFrame, 61) << "a tap jumps to the next point";
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, ARepeatingScenePlaysAgainWithItsOwnArguments) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {5, 0, 0, 0, 0, 0, 0, 0, 0}};
+    WriteFiles({{"CSS_T_Loop.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Loop.seq", 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, 1400, 2, false, true, false, true);
+    Frames(scene, 20);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr) << "kept: not freed when ended";
+    EXPECT_GE(scene.Count(27), 2);
+    EXPECT_EQ(s->playing, 1);
+    EXPECT_EQ(s->repeat, 1);
+    EXPECT_EQ(s->widescreen, 0);
+    EXPECT_EQ(s->freeWhenEnded, 0);
+    EXPECT_EQ(s->headingId, 1400);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, TheBlocksFollowACompactionOfTheResourceHeap) {
+    // The default heap stays for the rest of the program once made.
+    cMemoryManager* heap = cMemoryManager::MakeDefaultHeap(256u << 10);
+    cSeqBytes b = CueScene();
+    b.layerFrames = {{0, 30}};
+    WriteFiles({{"CSS_T_Heap.seq", b.Build()}});
+    void* before = heap->Allocate(4096);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Heap.seq", 0);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(heap->Contains(s->data.block));
+    const void* oldBlock = s->data.block;
+    heap->Free(before);
+    heap->CompactAll();
+    SequenceFixUpAll();
+    EXPECT_NE(s->data.block, oldBlock) << "the block moved down";
+    EXPECT_EQ(s->data.cameraKeys[1].frame, 100);
+    EXPECT_EQ(s->data.events[0].id, 26);
+    EXPECT_EQ(s->data.layers[0].keys[1].frame, 30);
+    EXPECT_EQ(static_cast<const sSeqSkipKey*>(s->data.skips[0].keys)[2].kind, 2);
+    scene.UnloadSequence(slot);
+    EXPECT_TRUE(heap->CheckHeap());
 }
 
 }  // namespace
