@@ -268,6 +268,7 @@ public:
     uint16_t Count() const { return mCount; }
     void SetCount(uint16_t count) { mCount = count; }
     void SetCapacity(uint16_t capacity) { mCapacity = capacity; }
+    cScriptSequenceBase& Owner() const { return mOwner; }
 
 private:
     cScriptSequenceBase& mOwner;

@@ -17,6 +17,8 @@
 #include "gui/controls/Pads.h"
 #include "tests/gui/controls/FingerFeed.h"
 #include "gui/pda/Pda.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/SequenceWaitKinds.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -472,6 +474,37 @@ TEST_F(ScriptSequenceTest, TheBlocksFollowACompactionOfTheResourceHeap) {
     EXPECT_EQ(static_cast<const sSeqSkipKey*>(s->data.skips[0].keys)[2].kind, 2);
     scene.UnloadSequence(slot);
     EXPECT_TRUE(heap->CheckHeap());
+}
+
+TEST_F(ScriptSequenceTest, TheProbeListsArmedEventsAndRunsTheSceneToThem) {
+    WriteFiles({{"CSS_T_Probe.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Probe.seq", 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    EXPECT_NE(DescribeLoadedSequences().find("slot 0 CSS_T_Probe.seq frame 0 of 51 playing, armed: 26 27 30 31"),
+              std::string::npos)
+        << DescribeLoadedSequences();
+    const uint32_t kind = ScriptProbe().FindWaitKind("sequence event");
+    ASSERT_NE(kind, cScriptProbe::kNoKind);
+    std::vector<sScriptWait> rows;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(scene)) {
+        if (wait.kind == kind) rows.push_back(wait);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    for (const sScriptWait& row : rows) {
+        EXPECT_EQ(row.outlook, eWaitOutlook::kCanFire);
+        EXPECT_NE(row.subject.find("CSS_T_Probe.seq"), std::string::npos);
+        EXPECT_STREQ(row.callback, row.word == 26 ? "cScene::On26" : "cScene::On27");
+    }
+    // Run to the cue, then see it can no longer fire.
+    const sScriptWait cue = rows[0].word == 26 ? rows[0] : rows[1];
+    Frames(scene, InjectSequenceEvent(cue));
+    EXPECT_EQ(scene.Count(26), 1);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+    EXPECT_TRUE(DescribeLoadedSequences().empty());
 }
 
 }  // namespace
