@@ -42,6 +42,7 @@ uint32_t gNextSerial = 1;
 sSequence* gScreenSequence = nullptr;
 uint8_t gNextSkipGuard = 0;
 uint32_t gUpdates = 0;
+uint32_t gRefusedLoads = 0;
 bool gSkipEdge = false;
 bool gHoldEdge = false;
 std::vector<std::string> gMissingNames;
@@ -815,6 +816,7 @@ int32_t cScriptSequenceBase::LoadSequence(std::string_view name, uint8_t mode) {
         // A ninth sequence would never be stepped and never end.
         Trace("LoadSequence %.*s: all %d active sequences are in use; refused", static_cast<int>(name.size()),
               name.data(), kActiveSequenceCount);
+        ++gRefusedLoads;
         return -1;
     }
     auto* s = new sSequence();
@@ -1084,6 +1086,7 @@ void SequenceFixUpAll() {
 }
 
 uint32_t SequenceUpdateCount() { return gUpdates; }
+uint32_t SequenceLoadsRefused() { return gRefusedLoads; }
 
 void SetSequenceFilesMissing(std::span<const std::string_view> names) {
     gMissingNames.assign(names.begin(), names.end());

@@ -403,6 +403,8 @@ void SequenceUpdateAll();
 // active sequences follows its block.
 void SequenceFixUpAll();
 uint32_t SequenceUpdateCount();
+// Loads refused because the active table was full, since program start.
+uint32_t SequenceLoadsRefused();
 
 // Names a test gives here open as missing files (the probe's "missing" run).
 void SetSequenceFilesMissing(std::span<const std::string_view> names);

@@ -104,6 +104,9 @@ std::string DescribeLoadedSequences() {
         }
         text += "\n";
     }
+    if (SequenceLoadsRefused() != 0) {
+        text += std::to_string(SequenceLoadsRefused()) + " loads refused: the active table was full\n";
+    }
     return text;
 }
 

@@ -13,7 +13,7 @@ struct sScriptWait;
 const iScriptWaitKind& SequenceEventWaitKind();
 
 // One line per loaded sequence: owner, slot, file, current and end frame
-// and the armed event ids.
+// and the armed event ids; then the loads the full table refused.
 std::string DescribeLoadedSequences();
 
 // The injectors of the sequence kind, by how the wait is reached; each

@@ -317,7 +317,10 @@ TEST_F(ScriptSequenceTest, TheActiveTableHoldsEightAndSlotOperationsIgnoreEmptyS
         EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), -1) << "both slots used";
     }
     cScene ninth;
+    const uint32_t refusedBefore = SequenceLoadsRefused();
     EXPECT_EQ(ninth.LoadSequence("CSS_T_A.seq", 0), -1) << "the table is full";
+    EXPECT_EQ(SequenceLoadsRefused(), refusedBefore + 1);
+    EXPECT_NE(DescribeLoadedSequences().find("loads refused: the active table was full"), std::string::npos);
     EXPECT_EQ(ninth.GetFramesLeft(0), 0);
     ninth.PlaySequence(0, -1, 0, true, false, true, false);
     ninth.StopSequence(5);
@@ -504,7 +507,7 @@ TEST_F(ScriptSequenceTest, TheProbeListsArmedEventsAndRunsTheSceneToThem) {
     EXPECT_EQ(scene.Count(26), 1);
     EXPECT_EQ(scene.Count(27), 1);
     EXPECT_EQ(scene.Slot(slot), nullptr);
-    EXPECT_TRUE(DescribeLoadedSequences().empty());
+    EXPECT_EQ(DescribeLoadedSequences().find("CSS_T_Probe"), std::string::npos);
 }
 
 }  // namespace
