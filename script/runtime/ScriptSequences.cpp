@@ -743,6 +743,8 @@ bool cSequencePlayer::Update() {
         }
     }
     if (!FireEventsUpTo(mSeq.eventFrame)) return false;
+    // A callback may have stopped it.
+    if (mSeq.playing == 0) return true;
     ++mSeq.eventFrame;
     CameraStep();
     UpdateTracks(mSeq.currentFrame);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/foundation/RomArchive.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/foundation/MemoryManager.h"
 #include "gui/controls/Pads.h"
 #include "tests/gui/controls/FingerFeed.h"
@@ -508,6 +509,20 @@ TEST_F(ScriptSequenceTest, TheProbeListsArmedEventsAndRunsTheSceneToThem) {
     EXPECT_EQ(scene.Count(27), 1);
     EXPECT_EQ(scene.Slot(slot), nullptr);
     EXPECT_EQ(DescribeLoadedSequences().find("CSS_T_Probe"), std::string::npos);
+}
+
+TEST_F(ScriptSequenceTest, TheSequencesStreamOverridesTheRadioUntilItsEnd) {
+    WriteFiles({{"CSS_T_Audio.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Audio.seq", 0);
+    scene.SetSequenceAudio(slot, 7);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), 7);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), 7);
+    scene.StopSequence(slot);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), -1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
 }
 
 }  // namespace
