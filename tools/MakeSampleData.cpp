@@ -35,6 +35,7 @@
 #include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/PopulationInfoWriter.h"
 #include "tools/sampledata/ServicesAssetWriter.h"
+#include "tools/sampledata/SequenceWriter.h"
 #include "tools/sampledata/SoundBankWriter.h"
 #include "tools/sampledata/StreamWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
@@ -146,6 +147,30 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
     return true;
 }
 
+// The cut-scene sequences: <source>/sequences/<mission>_<scene>.txt becomes
+// "CSS_<mission>_<scene>.seq", the name the sequence loader asks for.
+bool AddSequenceFiles(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    const fs::path folder = source / "sequences";
+    std::error_code failure;
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+        if (!it->is_regular_file() || it->path().extension() != ".txt") continue;
+        std::string text;
+        if (!ReadTextFile(it->path(), text, &error)) return false;
+        sArchiveFile file;
+        file.name = "CSS_" + it->path().stem().string() + ".seq";
+        if (!ConvertSequenceText(text, file.bytes, &error)) {
+            error = it->path().string() + ": " + error;
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    if (failure) {
+        error = "cannot list " + folder.string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
 // The sound banks, all described in <source>/sound/banks.txt.
 bool AddSoundBanks(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
     const fs::path path = source / "sound" / "banks.txt";
@@ -224,6 +249,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddSpriteSetFiles(source, files, error)) return false;
     if (!AddFontFiles(source, files, error)) return false;
     if (!AddSoundBanks(source, files, error)) return false;
+    if (!AddSequenceFiles(source, files, error)) return false;
     if (!AddStreamHeaderFiles(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.

@@ -638,8 +638,8 @@ void cGame::ProcessWorld() {
         UpdatePlayerCamera(PlayerTable().CurrentIndex(), CameraStepContext());
         return;
     }
-    NoteStep("UpdateSequences");
-    UpdateSequences();
+    NoteStep("SequenceUpdateAll");
+    SequenceUpdateAll();
     NoteStep("UpdateWeaponEffects");
     UpdateWeaponEffects();
     NoteStep("UpdateLooseParts");

@@ -402,7 +402,7 @@ void cResourceManagerThread::FixupAll() {
     for (cResource* resource : mTable) {
         if (resource) resource->Fixup();
     }
-    FixupScriptSequences();
+    SequenceFixUpAll();
     FixupWorldSectorData();
 }
 

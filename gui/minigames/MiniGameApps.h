@@ -21,6 +21,10 @@ public:
     // Drawn by the PDA after all its passes while this screen is current;
     // the sequence's own drawing comes with its player.
     void DrawTop() {}
+    // The screen's own taps come with its player; until then every tap
+    // goes to the sequence's skip.
+    bool WantsTap() const { return false; }
+    void TakeTap() {}
 };
 
 class cScratchCardApp final : public cMiniGameApp {

@@ -11,6 +11,7 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/ScriptSequences.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ cScriptProbe& ScriptProbe() { return gProbeHolder.probe; }
 
 sScriptWait* cScriptWaitList::Add(const sWeakProxy* receiver, uint32_t index) {
     cWeakPtrTarget* target = receiver->target;
+    // A sequence's handler calls its owner back from its own table.
+    if (auto* handler = dynamic_cast<cSeqEventHandler*>(target)) {
+        sScriptWait* row = AddRow(handler->Owner());
+        row->callbackIndex = index;
+        row->callback = handler->Owner().SequenceEntryName(index);
+        return row;
+    }
     auto* process = dynamic_cast<cScriptProcessBase*>(target);
     if (process == nullptr) return nullptr;
     sScriptWait* row = AddRow(*process);

@@ -125,7 +125,7 @@ class cScriptProbe {
 public:
     static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
     static constexpr uint32_t kNoKind = 0xFFFFFFFFu;
-    static constexpr uint32_t kMaxWaitKinds = 16;
+    static constexpr uint32_t kMaxWaitKinds = 24;
 
     constexpr cScriptProbe() = default;
     cScriptProbe(const cScriptProbe&) = delete;

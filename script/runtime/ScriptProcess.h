@@ -31,20 +31,24 @@ constexpr sScriptFn<T> MakeScriptFn(void (T::*function)(), const char* name) {
 
 #define MVK_SCRIPT_FN(member) (::MakeScriptFn(&member, #member))
 
-template <class T, uint16_t N>
-class cScriptProcess : public cScriptProcessBase {
+// Base is cScriptProcessBase or a layer over it that is built from the
+// callback capacity (the cut-scene sequence base).
+template <class T, uint16_t N, class Base = cScriptProcessBase>
+class cScriptProcess : public Base {
+    static_assert(std::is_base_of_v<cScriptProcessBase, Base>, "Base is a script process base");
+
 public:
     static_assert(N > 0, "a script process has at least one callback entry");
 
     // The member at index, on this process; an index beyond the entries in
     // use (which no live handle carries) is ignored.
     void HandleEvent(uint32_t index) final {
-        if (index >= CallbackCount()) return;
+        if (index >= this->CallbackCount()) return;
         Call(mCallbacks[index]);
     }
 
     const char* CallbackName(uint32_t index) const final {
-        return index < CallbackCount() ? mCallbackNames[index] : nullptr;
+        return index < this->CallbackCount() ? mCallbackNames[index] : nullptr;
     }
 
     // A handle on the current proxy for member. A member registered before
@@ -54,19 +58,19 @@ public:
     sCallbackHandle MakeCallback(const sScriptFn<C>& member) {
         static_assert(std::is_base_of_v<T, C> || std::is_base_of_v<C, T>, "a member of this process");
         const tMember function = static_cast<tMember>(member.function);
-        const uint16_t count = CallbackCount();
+        const uint16_t count = this->CallbackCount();
         uint16_t index = 0;
         while (index < count && mCallbacks[index] != function) ++index;
         if (index == count) {
             if (count == N) {
-                TraceCallbackRefused(member.name);
+                this->TraceCallbackRefused(member.name);
                 return sCallbackHandle();
             }
             mCallbacks[index] = function;
             mCallbackNames[index] = member.name;
-            SetCallbackCount(static_cast<uint16_t>(count + 1));
+            this->SetCallbackCount(static_cast<uint16_t>(count + 1));
         }
-        return sCallbackHandle(WeakProxy(), index);
+        return sCallbackHandle(this->WeakProxy(), index);
     }
 
     // Clears the callbacks (running the cleanup handle), runs OnEnterState
@@ -74,13 +78,13 @@ public:
     template <class C>
     void SetState(const sScriptFn<C>& state) {
         static_assert(std::is_base_of_v<T, C> || std::is_base_of_v<C, T>, "a member of this process");
-        ClearCallbacks();
-        EnterState(state.name);
+        this->ClearCallbacks();
+        this->EnterState(state.name);
         Call(static_cast<tMember>(state.function));
     }
 
 protected:
-    cScriptProcess() : cScriptProcessBase(N) {}
+    cScriptProcess() : Base(N) {}
 
 private:
     using tMember = void (T::*)();

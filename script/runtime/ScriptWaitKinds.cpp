@@ -20,6 +20,7 @@
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/SequenceWaitKinds.h"
 #include "script/runtime/VehicleWaitKinds.h"
 #include "script/runtime/WaitKindWalks.h"
 
@@ -162,4 +163,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(PickupEventWaitKind());
     probe.RegisterWaitKind(HelpBoxWaitKind());
     probe.RegisterWaitKind(HudElementWaitKind());
+    probe.RegisterWaitKind(SequenceEventWaitKind());
 }

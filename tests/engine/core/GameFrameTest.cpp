@@ -456,7 +456,7 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
         // process
         "AudioFrameStep", "UpdateFreeze", "SaveGameUpdate", "TimeCycle", "RealTimer", "UpdateLights",
         "UpdateTouchState", "UpdateSoundEffects", "Update2D", "PdaUpdate",
-        "UpdateSequences", "UpdateWeaponEffects", "UpdateLooseParts", "DispatchEvents", "OverlayManagerUpdate",
+        "SequenceUpdateAll", "UpdateWeaponEffects", "UpdateLooseParts", "DispatchEvents", "OverlayManagerUpdate",
         "RunProcesses", "AttachmentsUpdate", "UpdateGarages", "UpdatePropManager", "UpdateCarGens",
         "Spawners", "UpdateRunwayPlane", "UpdatePickupManager", "UpdatePositions", "UpdateSectorStreaming",
         "UpdateHud", "RunDeferredDeletes", "SkidMarksUpdate", "TrailsUpdate", "VehicleTableUpdate",
@@ -482,7 +482,7 @@ TEST_F(GameTest, PausedAndFrozenFramesLeaveTheWorldAlone) {
     Game().SetPaused(true, true);
     std::vector<std::string> steps = StepsOfOneFrame();
     EXPECT_TRUE(Ran(steps, "UpdateHudPaused"));
-    for (const char* step : {"UpdateSequences", "RunProcesses", "UpdatePlayerCamera"}) {
+    for (const char* step : {"SequenceUpdateAll", "RunProcesses", "UpdatePlayerCamera"}) {
         EXPECT_FALSE(Ran(steps, step)) << step;
     }
     EXPECT_TRUE(Ran(steps, "PhysicsStep"));  // a paused world still gets its physics step
@@ -493,7 +493,7 @@ TEST_F(GameTest, PausedAndFrozenFramesLeaveTheWorldAlone) {
     const uint32_t steps0 = PhysicalIntegrator()->Steps();
     steps = StepsOfOneFrame();
     EXPECT_TRUE(Ran(steps, "UpdatePlayerCamera"));
-    for (const char* step : {"UpdateSequences", "DispatchEvents", "RunProcesses", "UpdateTouchState",
+    for (const char* step : {"SequenceUpdateAll", "DispatchEvents", "RunProcesses", "UpdateTouchState",
                              "PhysicsStep", "UpdateHudPaused"}) {
         EXPECT_FALSE(Ran(steps, step)) << step;
     }

@@ -23,6 +23,7 @@
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/SequenceWaitKinds.h"
 
 namespace {
 
@@ -185,4 +186,5 @@ void RegisterScriptInjectors() {
     SetInjector("ped event", FirePedEvent);
     SetInjector("player event", FirePlayerEvent);
     SetInjector("pickup event", CollectPickup);
+    SetInjector("sequence event", InjectSequenceEvent);
 }

@@ -1,0 +1,124 @@
+#include "script/runtime/SequenceWaitKinds.h"
+
+#include <string>
+
+#include "gui/controls/Pads.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
+
+namespace {
+
+constexpr uint16_t kTapButton = 1;   // in the skip mask 3075
+constexpr uint16_t kHoldButton = 8;  // the hold mask
+
+// The frame of the first event with the id still ahead of the event index;
+// -1 when none is.
+int32_t FrameAhead(const sSequence& s, int32_t id) {
+    for (int32_t i = s.eventIndex < 0 ? 0 : s.eventIndex; i < s.data.eventCount; ++i) {
+        if (s.data.events[i].id == id) return s.data.events[i].frame;
+    }
+    return -1;
+}
+
+class cSequenceEventKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "sequence event"; }
+
+    void ListWaits(cScriptWaitList& list) const override {
+        for (const sSequence* s : ActiveSequenceTable()) {
+            if (s == nullptr) continue;
+            for (int32_t id = 0; id < sSequence::kEventSlots; ++id) {
+                const sSequence::sEventSlot& slot = s->events[static_cast<size_t>(id)];
+                if (slot.armed == 0 || id == 30 || id == 31) continue;
+                sScriptWait* row = list.Add(slot.handle.receiver.Proxy(), slot.handle.Index());
+                if (row == nullptr) continue;
+                row->subject = "sequence " + s->fileName + " (slot " + std::to_string(s->slot) + "): event " +
+                               std::to_string(id);
+                row->owner.Assign(s->owner);
+                row->word = static_cast<uint8_t>(id);
+                row->dueFrame = s->slot;
+                Judge(*s, id, *row);
+            }
+        }
+    }
+
+private:
+    // While it plays its end events can fire, 26 always (it comes before
+    // any end), a cue only while it is still ahead.
+    static void Judge(const sSequence& s, int32_t id, sScriptWait& row) {
+        if (s.playing == 0) {
+            row.outlook = eWaitOutlook::kThroughHolder;
+            row.when = "once the sequence plays";
+            return;
+        }
+        if (id >= 27 && id <= 29) {
+            row.when = "at the end (frame " + std::to_string(s.endFrame) + ")";
+        } else if (id == 26) {
+            row.when = s.cue26Delivered != 0 ? "delivered" : "at the cue or before the end";
+            if (s.cue26Delivered != 0) {
+                row.outlook = eWaitOutlook::kCannotFire;
+                row.why = "the cue was delivered in this play";
+            }
+        } else {
+            const int32_t frame = FrameAhead(s, id);
+            if (frame < 0) {
+                row.outlook = eWaitOutlook::kCannotFire;
+                row.why = "no event of this id is ahead";
+            } else {
+                row.when = "at frame " + std::to_string(frame);
+            }
+        }
+    }
+};
+
+constinit cSequenceEventKind gSequenceEvents;
+
+const sSequence* SequenceOf(const sScriptWait& wait) {
+    auto* owner = dynamic_cast<cScriptSequenceBase*>(wait.owner.Target());
+    return owner != nullptr ? owner->Slot(wait.dueFrame) : nullptr;
+}
+
+int32_t PressOnPad(const sScriptWait& wait, uint16_t button) {
+    const sSequence* s = SequenceOf(wait);
+    cMainPad* pad = cMainPad::Get(0);
+    if (s == nullptr || s->playing == 0 || pad == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    // The pad takes it in at its next update, SequenceUpdateAll one frame on.
+    pad->State().injected = static_cast<uint16_t>(pad->State().injected | button);
+    return 2 + s->skipGuard;
+}
+
+}  // namespace
+
+const iScriptWaitKind& SequenceEventWaitKind() { return gSequenceEvents; }
+
+std::string DescribeLoadedSequences() {
+    std::string text;
+    for (const sSequence* s : ActiveSequenceTable()) {
+        if (s == nullptr) continue;
+        text += ScriptProbe().Record(*s->owner) != nullptr ? ScriptProbe().ClassName(*ScriptProbe().Record(*s->owner))
+                                                           : s->owner->ClassName();
+        text += " slot " + std::to_string(s->slot) + " " + s->fileName + " frame " + std::to_string(s->currentFrame) +
+                " of " + std::to_string(s->endFrame) + (s->playing != 0 ? " playing" : " loaded") + ", armed:";
+        for (int32_t id = 0; id < sSequence::kEventSlots; ++id) {
+            if (s->events[static_cast<size_t>(id)].armed != 0) text += " " + std::to_string(id);
+        }
+        text += "\n";
+    }
+    if (SequenceLoadsRefused() != 0) {
+        text += std::to_string(SequenceLoadsRefused()) + " loads refused: the active table was full\n";
+    }
+    return text;
+}
+
+int32_t InjectSequenceTap(const sScriptWait& wait) { return PressOnPad(wait, kTapButton); }
+int32_t InjectSequenceHold(const sScriptWait& wait) { return PressOnPad(wait, kHoldButton); }
+
+int32_t InjectSequenceEvent(const sScriptWait& wait) {
+    if (wait.word == 29) return InjectSequenceHold(wait);
+    if (wait.word == 28) return InjectSequenceTap(wait);
+    const sSequence* s = SequenceOf(wait);
+    if (s == nullptr || s->playing == 0 || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    const int32_t frame = wait.word == 27 || wait.word == 26 ? s->endFrame : FrameAhead(*s, wait.word);
+    const int32_t left = frame - s->currentFrame + 2;
+    return (left > 0 ? left : 1) + s->skipGuard;
+}

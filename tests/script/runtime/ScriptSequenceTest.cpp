@@ -1,0 +1,528 @@
+// Cut-scene sequences played from files in a test archive: the reader's
+// refusals, the end and cue-26 rules on played, tapped, held, stopped,
+// empty and missing scenes, callbacks that fire together or unload their
+// own sequence, the skip guard, the active table's limit and the fade track
+// a picture without one gets.
+
+#include "script/runtime/ScriptSequences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/RomArchive.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/foundation/MemoryManager.h"
+#include "gui/controls/Pads.h"
+#include "tests/gui/controls/FingerFeed.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/SequenceWaitKinds.h"
+#include "tests/gui/hud/HudOverlayFixture.h"
+#include "tests/platform/ios/TestFolders.h"
+#include "tools/sampledata/ArchiveWriter.h"
+
+namespace {
+
+// ---- file bytes, laid out as the format gives them ----
+class cSeqBytes {
+public:
+    struct sCamera {
+        int32_t frame, x, y, z, transition, actor, type;
+        uint16_t yaw;
+        int16_t angle;
+    };
+    struct sSkip {
+        int32_t frame;
+        uint8_t tap, kind, camera, events;
+    };
+
+    std::vector<sCamera> cameras;
+    std::vector<std::pair<int32_t, int32_t>> events;  // frame, id
+    std::vector<std::vector<int32_t>> layerFrames;     // one key per frame
+    std::vector<std::vector<sSkip>> skips;
+
+    std::vector<uint8_t> Build() const {
+        std::vector<uint8_t> out;
+        Int(out, 0);
+        Int(out, static_cast<int32_t>(cameras.size()));
+        Int(out, static_cast<int32_t>(events.size()));
+        Int(out, static_cast<int32_t>(layerFrames.size()));
+        Int(out, 0);
+        Int(out, 0);
+        Int(out, static_cast<int32_t>(skips.size()));
+        Int(out, 0);
+        const char name[16] = "CUT";
+        out.insert(out.end(), name, name + 16);
+        for (const sCamera& c : cameras) {
+            for (int32_t v : {c.frame, c.x, c.y, c.z, c.transition, c.actor, c.type}) Int(out, v);
+            Short(out, c.yaw);
+            Short(out, static_cast<uint16_t>(c.angle));
+        }
+        for (const auto& [frame, id] : events) {
+            Int(out, frame);
+            Int(out, id);
+        }
+        for (size_t t = 0; t < layerFrames.size(); ++t) {
+            Int(out, static_cast<int32_t>(t));
+            Int(out, static_cast<int32_t>(layerFrames[t].size()));
+            for (int32_t frame : layerFrames[t]) {
+                Short(out, 1);
+                Short(out, 0);
+                for (int32_t v : {0, 0, 1, 0, frame}) Int(out, v);
+                for (int i = 0; i < 4; ++i) out.push_back(0);
+            }
+        }
+        for (const auto& track : skips) {
+            Int(out, static_cast<int32_t>(track.size()));
+            for (const sSkip& k : track) {
+                Int(out, k.frame);
+                out.insert(out.end(), {k.tap, k.kind, k.camera, k.events});
+            }
+        }
+        return out;
+    }
+    static void Int(std::vector<uint8_t>& out, int32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    }
+    static void Short(std::vector<uint8_t>& out, uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+};
+
+// A scene script that records which events reached it, and in which frame.
+class cScene : public cScriptSequence<cScene, 2, 10> {
+public:
+    void On(int32_t id) { fired.push_back({id, frame}); }
+    void On26() { On(26); }
+    void On27() { On(27); }
+    void On28() { On(28); }
+    void On29() { On(29); }
+    void OnA() { On(5); }
+    void OnB() { On(6); }
+    void OnUnload() {
+        On(7);
+        UnloadSequence(0);
+    }
+    void Arm(int32_t slot, int32_t id) {
+        switch (id) {
+            case 26: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On26))); break;
+            case 27: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27))); break;
+            case 28: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On28))); break;
+            case 29: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On29))); break;
+            default: break;
+        }
+    }
+    int32_t Count(int32_t id) const {
+        int32_t n = 0;
+        for (const auto& f : fired) n += f.first == id ? 1 : 0;
+        return n;
+    }
+    std::vector<std::pair<int32_t, int32_t>> fired;
+    int32_t frame = 0;
+};
+
+class ScriptSequenceTest : public HudOverlayTest {
+protected:
+    void SetUp() override {
+        HudOverlayTest::SetUp();
+        cMainPad::ResetAll();
+    }
+    void TearDown() override {
+        ClearSequenceFilesMissing();
+        SetNextSequenceSkipGuard(0);
+        HudOverlayTest::TearDown();
+    }
+
+    void WriteFiles(std::vector<sArchiveFile> files) {
+        files.push_back({"other.bin", {1}});
+        std::string error;
+        ASSERT_TRUE(WriteRomArchive(mFolders.Bundle(), files, &error)) << error;
+        RomArchive().InitWithoutResourceManager();
+    }
+
+    // One game frame; pad holds the buttons that went down this frame.
+    void Frame(cScene& scene, uint16_t pad = 0) {
+        // The PDA's switch to the cut-scene screen completes at once here.
+        if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
+        cMainPad::Get(0)->State().justPressed = pad;
+        SequenceUpdateAll();
+        cMainPad::Get(0)->State().justPressed = 0;
+        ++scene.frame;
+    }
+    void Frames(cScene& scene, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) Frame(scene);
+    }
+
+    cTestFolders mFolders;
+};
+
+constexpr uint16_t kTap = 1;
+constexpr uint16_t kHold = 8;
+
+cSeqBytes CueScene() {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{50, 26}, {100, 3}};
+    b.skips = {{{0, 1, 1, 1, 1}, {60, 1, 1, 1, 1}, {90, 0, 2, 1, 1}}};
+    return b;
+}
+
+TEST_F(ScriptSequenceTest, AScenePlayedToItsEndSeesItsEventsOnce) {
+    WriteFiles({{"CSS_T_Played.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Played.seq", 0);
+    ASSERT_EQ(slot, 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 120);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr) << "freed when ended";
+    for (sSequence* s : ActiveSequenceTable()) EXPECT_EQ(s, nullptr);
+}
+
+TEST_F(ScriptSequenceTest, ACueOnlySceneGoesOnWhateverEndsIt) {
+    const struct {
+        const char* name;
+        bool missing;
+        uint16_t pad;
+        int32_t padFrame;
+        int32_t endEvent;
+    } cases[] = {
+        {"played", false, 0, -1, 27},
+        {"tap past the cue", false, kTap, 5, 28},
+        {"hold", false, kHold, 5, 29},
+        {"missing file", true, 0, -1, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFiles({{"CSS_T_Cue.seq", CueScene().Build()}});
+        if (c.missing) {
+            const std::string_view names[] = {"CSS_T_Cue.seq"};
+            SetSequenceFilesMissing(names);
+        }
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Cue.seq", 0);
+        for (int32_t id : {26, 27, 28, 29}) scene.Arm(slot, id);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 130 && scene.Slot(slot) != nullptr; ++f) {
+            Frame(scene, f == c.padFrame ? c.pad : 0);
+        }
+        EXPECT_EQ(scene.Count(26), 1);
+        EXPECT_EQ(scene.Slot(slot), nullptr);
+        ASSERT_FALSE(scene.fired.empty());
+        EXPECT_EQ(scene.fired.back().first, c.endEvent);
+        ClearSequenceFilesMissing();
+    }
+}
+
+TEST_F(ScriptSequenceTest, AnEndOnlySceneEndsOnATapSkip) {
+    cSeqBytes b = CueScene();
+    b.skips = {{{0, 1, 1, 1, 1}}};  // no next point: a tap reports the end
+    WriteFiles({{"CSS_T_End.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_End.seq", 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    Frame(scene, kTap);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, AHoldDuringTheSkipGuardIsIgnoredAndTheGuardRunsOutOnAnEmptyFile) {
+    WriteFiles({{"CSS_T_Empty.seq", cSeqBytes{}.Build()}});
+    SetNextSequenceSkipGuard(60);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Empty.seq", 0);
+    EXPECT_EQ(NextSequenceSkipGuard(), 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 58);
+    EXPECT_TRUE(scene.fired.empty()) << "still guarded";
+    Frames(scene, 4);
+    EXPECT_EQ(scene.Count(26), 1);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, StopFiresTheEndButNoCue) {
+    WriteFiles({{"CSS_T_Stop.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Stop.seq", 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    Frames(scene, 10);
+    scene.StopSequence(slot);
+    EXPECT_EQ(scene.Count(26), 0);
+    EXPECT_EQ(scene.Count(27), 1);
+    ASSERT_NE(scene.Slot(slot), nullptr) << "kept: not freed when ended";
+    scene.UnloadSequence(slot);
+    EXPECT_EQ(scene.Count(26), 0);
+}
+
+TEST_F(ScriptSequenceTest, TwoEventsOnOneFrameBothFireAndACallbackMayUnloadItsSequence) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {40, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{3, 5}, {3, 6}, {3, 40}, {8, 7}, {9, 6}};
+    WriteFiles({{"CSS_T_Two.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Two.seq", 0);
+    scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+    scene.SetSequenceCallback(slot, 6, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnB)));
+    scene.SetSequenceCallback(slot, 7, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnUnload)));
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 20);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 3}, {6, 3}, {7, 8}};
+    EXPECT_EQ(scene.fired, expected) << "id 40 passed over, nothing after the unload";
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, MalformedFilesPlayAsEmptySequences) {
+    std::vector<uint8_t> negative = cSeqBytes{}.Build();
+    negative[8] = 0xFF;  // event count -1
+    negative[9] = negative[10] = negative[11] = 0xFF;
+    std::vector<uint8_t> pastEnd = CueScene().Build();
+    pastEnd[4] = 200;  // 200 camera keys
+    std::vector<uint8_t> truncated = CueScene().Build();
+    truncated.resize(truncated.size() - 3);
+    std::vector<uint8_t> trackPastEnd = CueScene().Build();
+    trackPastEnd[trackPastEnd.size() - 3 * 8 - 4] = 99;  // skip key count 99
+    const std::vector<uint8_t> shortHeader(20, 0);
+    const std::vector<uint8_t>* files[] = {&negative, &pastEnd, &truncated, &trackPastEnd, &shortHeader};
+    for (const std::vector<uint8_t>* file : files) {
+        WriteFiles({{"CSS_T_Bad.seq", *file}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Bad.seq", 0);
+        ASSERT_NE(scene.Slot(slot), nullptr);
+        EXPECT_FALSE(scene.HasCameraKeys(slot));
+        scene.Arm(slot, 27);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        Frame(scene);
+        EXPECT_EQ(scene.Count(27), 1);
+    }
+}
+
+TEST_F(ScriptSequenceTest, TheActiveTableHoldsEightAndSlotOperationsIgnoreEmptySlots) {
+    WriteFiles({{"CSS_T_A.seq", CueScene().Build()}});
+    std::vector<std::unique_ptr<cScene>> scenes;
+    for (int32_t i = 0; i < 4; ++i) {
+        scenes.push_back(std::make_unique<cScene>());
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), 0);
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), 1);
+        EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), -1) << "both slots used";
+    }
+    cScene ninth;
+    const uint32_t refusedBefore = SequenceLoadsRefused();
+    EXPECT_EQ(ninth.LoadSequence("CSS_T_A.seq", 0), -1) << "the table is full";
+    EXPECT_EQ(SequenceLoadsRefused(), refusedBefore + 1);
+    EXPECT_NE(DescribeLoadedSequences().find("loads refused: the active table was full"), std::string::npos);
+    EXPECT_EQ(ninth.GetFramesLeft(0), 0);
+    ninth.PlaySequence(0, -1, 0, true, false, true, false);
+    ninth.StopSequence(5);
+    ninth.AddGameCameraTransition(-1);
+    ninth.SnapToEndCamera(3, 1);
+    ninth.SetFirstCamera(1, 0);
+    EXPECT_FALSE(ninth.HasCameraKeys(0));
+    scenes.clear();
+    for (sSequence* s : ActiveSequenceTable()) EXPECT_EQ(s, nullptr) << "the owner's end unloads";
+}
+
+TEST_F(ScriptSequenceTest, ACueShortensTheSceneUntilTheEndCameraComesBack) {
+    WriteFiles({{"CSS_T_Short.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Short.seq", 0);
+    scene.Arm(slot, 26);
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->endFrame, 51);
+    EXPECT_EQ(s->data.cameraKeyCount, 1);
+    scene.AddGameCameraTransition(slot);
+    EXPECT_EQ(s->data.cameraKeyCount, 2);
+    EXPECT_EQ(s->endFrame, 100);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, APictureWithoutFadeTracksFadesInAndOutAroundItsKeys) {
+    cSeqBytes b;
+    b.layerFrames = {{40, 120, 200}};
+    WriteFiles({{"CSS_T_Fade.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Fade.seq", 0);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->data.fadeCount, 1);
+    const sSeqKeyTrack& fade = s->data.fades[0];
+    EXPECT_EQ(SequenceFadeValue(fade, 0), 0);
+    EXPECT_EQ(SequenceFadeValue(fade, 39), 0);
+    EXPECT_EQ(SequenceFadeValue(fade, 55), 2048);
+    EXPECT_EQ(SequenceFadeValue(fade, 70), 4096);
+    EXPECT_EQ(SequenceFadeValue(fade, 199), 4096);
+    EXPECT_EQ(SequenceFadeValue(fade, 230), 0);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
+    WriteFiles({{"CSS_T_Touch.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Touch.seq", 0);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frame(scene);
+    for (int32_t f = 0; f < 35; ++f) {
+        FingerFeed::Touch(100, 100);
+        Frame(scene);
+    }
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->currentFrame, 36) << "35 frames do nothing";
+    FingerFeed::Touch(100, 100);
+    Frame(scene);
+    EXPECT_EQ(s->currentFrame, 91) << "on to the end point at 90";
+    EXPECT_EQ(s->cameraFrame, 91) << "the camera caught up";
+    FingerFeed::Lift();
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, BeforeTheFirstSkipPointATapWaitsButAHoldSkips) {
+    cSeqBytes b = CueScene();
+    b.skips = {{{20, 1, 1, 1, 1}, {60, 1, 1, 1, 1}}};
+    WriteFiles({{"CSS_T_Early.seq", b.Build()}});
+    const struct {
+        const char* name;
+        uint16_t pad;
+        bool ends;
+    } cases[] = {{"tap", kTap, false}, {"hold", kHold, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Early.seq", 0);
+        scene.Arm(slot, 27);
+        scene.Arm(slot, 28);
+        scene.Arm(slot, 29);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        Frames(scene, 5);
+        Frame(scene, c.pad);
+        EXPECT_EQ(scene.Slot(slot) == nullptr, c.ends);
+        EXPECT_EQ(scene.fired.empty(), !c.ends);
+        if (scene.Slot(slot) != nullptr) {
+            EXPECT_EQ(scene.Slot(slot)->currentFrame, 6) << "no jump";
+        }
+    }
+}
+
+TEST_F(ScriptSequenceTest, ATapSkipsDuringTheGuardAndADeadHandleIsPassedOver) {
+    WriteFiles({{"CSS_T_Guard.seq", CueScene().Build()}});
+    SetNextSequenceSkipGuard(60);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Guard.seq", 0);
+    {
+        cScene gone;
+        const sCallbackHandle dead = gone.SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27));
+        scene.SetSequenceCallback(slot, 3, dead);
+    }
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    Frame(scene, kHold);
+    EXPECT_EQ(scene.Slot(slot)->currentFrame, 4) << "a hold is ignored while guarded";
+    Frame(scene, kTap);
+    EXPECT_EQ(scene.Slot(slot)->currentFrame, 61) << "a tap jumps to the next point";
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, ARepeatingScenePlaysAgainWithItsOwnArguments) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {5, 0, 0, 0, 0, 0, 0, 0, 0}};
+    WriteFiles({{"CSS_T_Loop.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Loop.seq", 0);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, 1400, 2, false, true, false, true);
+    Frames(scene, 20);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr) << "kept: not freed when ended";
+    EXPECT_GE(scene.Count(27), 2);
+    EXPECT_EQ(s->playing, 1);
+    EXPECT_EQ(s->repeat, 1);
+    EXPECT_EQ(s->widescreen, 0);
+    EXPECT_EQ(s->freeWhenEnded, 0);
+    EXPECT_EQ(s->headingId, 1400);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, TheBlocksFollowACompactionOfTheResourceHeap) {
+    // The default heap stays for the rest of the program once made.
+    cMemoryManager* heap = cMemoryManager::MakeDefaultHeap(256u << 10);
+    cSeqBytes b = CueScene();
+    b.layerFrames = {{0, 30}};
+    WriteFiles({{"CSS_T_Heap.seq", b.Build()}});
+    void* before = heap->Allocate(4096);
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Heap.seq", 0);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(heap->Contains(s->data.block));
+    const void* oldBlock = s->data.block;
+    heap->Free(before);
+    heap->CompactAll();
+    SequenceFixUpAll();
+    EXPECT_NE(s->data.block, oldBlock) << "the block moved down";
+    EXPECT_EQ(s->data.cameraKeys[1].frame, 100);
+    EXPECT_EQ(s->data.events[0].id, 26);
+    EXPECT_EQ(s->data.layers[0].keys[1].frame, 30);
+    EXPECT_EQ(static_cast<const sSeqSkipKey*>(s->data.skips[0].keys)[2].kind, 2);
+    scene.UnloadSequence(slot);
+    EXPECT_TRUE(heap->CheckHeap());
+}
+
+TEST_F(ScriptSequenceTest, TheProbeListsArmedEventsAndRunsTheSceneToThem) {
+    WriteFiles({{"CSS_T_Probe.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Probe.seq", 0);
+    scene.Arm(slot, 26);
+    scene.Arm(slot, 27);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    EXPECT_NE(DescribeLoadedSequences().find("slot 0 CSS_T_Probe.seq frame 0 of 51 playing, armed: 26 27 30 31"),
+              std::string::npos)
+        << DescribeLoadedSequences();
+    const uint32_t kind = ScriptProbe().FindWaitKind("sequence event");
+    ASSERT_NE(kind, cScriptProbe::kNoKind);
+    std::vector<sScriptWait> rows;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(scene)) {
+        if (wait.kind == kind) rows.push_back(wait);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    for (const sScriptWait& row : rows) {
+        EXPECT_EQ(row.outlook, eWaitOutlook::kCanFire);
+        EXPECT_NE(row.subject.find("CSS_T_Probe.seq"), std::string::npos);
+        EXPECT_STREQ(row.callback, row.word == 26 ? "cScene::On26" : "cScene::On27");
+    }
+    // Run to the cue, then see it can no longer fire.
+    const sScriptWait cue = rows[0].word == 26 ? rows[0] : rows[1];
+    Frames(scene, InjectSequenceEvent(cue));
+    EXPECT_EQ(scene.Count(26), 1);
+    EXPECT_EQ(scene.Count(27), 1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+    EXPECT_EQ(DescribeLoadedSequences().find("CSS_T_Probe"), std::string::npos);
+}
+
+TEST_F(ScriptSequenceTest, TheSequencesStreamOverridesTheRadioUntilItsEnd) {
+    WriteFiles({{"CSS_T_Audio.seq", CueScene().Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Audio.seq", 0);
+    scene.SetSequenceAudio(slot, 7);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), 7);
+    scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    Frames(scene, 3);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), 7);
+    scene.StopSequence(slot);
+    EXPECT_EQ(SoundManager().Radio().OverrideStream(), -1);
+    EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Writes a cut-scene sequence file (".seq") from its readable description.
+//
+// One item per line, '#' starts a comment:
+//   texts <name>                     the cut-scene text table (15 chars)
+//   camera <frame> <x> <y> <z> <transition> <actor> <type> <yaw> <angle>
+//                                    x, y, z in world units (fractions allowed)
+//   event <frame> <id>
+//   layer <number>                   starts a layer track; then
+//     key <image> <option> <x> <y> <visible> <interpolation> <frame> <w0> <w1> <w2> <w3>
+//   sprite <index> <kind>            starts a sprite track; then
+//     key <x> <y> <visible> <interpolation> <option> <frame> <opacity> <hold>
+//   text                             starts a subtitle track; then
+//     key <text id> <whole> <shown> <position> <frame>
+//   skip                             starts a skip-point track; then
+//     key <frame> <tap> <kind> <camera> <events>
+//   fade                             starts a fade track; then
+//     key <frame> in|out <duration>
+// A key belongs to the track line above it. Items of one kind keep their
+// order; the file holds the kinds in the format's order.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool ConvertSequenceText(std::string_view text, std::vector<uint8_t>& out, std::string* error);
