@@ -83,6 +83,9 @@ public:
     void SetClosedCallback(const sCallbackHandle& handle) { mClosedCallback = handle; }
     void FireReadCallback();
     void FireClosedCallback();
+    // The handles held, for the script probe; empty when none is set.
+    const sCallbackHandle& ReadCallback() const { return mReadCallback; }
+    const sCallbackHandle& ClosedCallback() const { return mClosedCallback; }
 
     // Set by the task bar before it opens the mail app.
     bool IsOpenedFromTaskBar() const { return mOpenedFromTaskBar != 0; }
