@@ -23,12 +23,13 @@ public:
     const char* Name() const override { return "PDA"; }
 
     void ListWaits(cScriptWaitList& list) const override {
-        const EmailStore& store = GetEmailStore();
-        if (sScriptWait* row = AddHandle(list, &store.ReadCallback(), "the mail: read")) {
-            row->when = "when the player reads a mail";
-        }
-        if (sScriptWait* row = AddHandle(list, &store.ClosedCallback(), "the mail: closed")) {
-            row->when = "when the player closes the mail screen";
+        if (const EmailStore* store = FindEmailStore()) {
+            if (sScriptWait* row = AddHandle(list, &store->ReadCallback(), "the mail: read")) {
+                row->when = "when the player reads a mail";
+            }
+            if (sScriptWait* row = AddHandle(list, &store->ClosedCallback(), "the mail: closed")) {
+                row->when = "when the player closes the mail screen";
+            }
         }
         const Gui::cPda& pda = Pda();
         if (sScriptWait* row = AddHandle(list, pda.AlarmCallback(), "the PDA: alarm ends")) {
