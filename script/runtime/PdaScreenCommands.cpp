@@ -244,6 +244,8 @@ void ResetPdaScreenCommands() {
     state.miniGameTap.reset();
     state.hudElement.reset();
     state.marker.reset();
+    ClearEvent(state.eventA);
+    ClearEvent(state.eventB);
 }
 
 const sCallbackHandle* PdaMiniGameTapHandle() { return Held(State().miniGameTap); }

@@ -111,8 +111,8 @@ void StartPdaTutorial(int32_t id);
 void SetProgressFlag(int32_t bit);
 void ClearProgressFlag(int32_t bit);
 
-// Everything back as at program start: the allow flag set, no handles,
-// every byte 0.
+// Everything back as at program start: the allow flag set, no handles, no
+// subscribers on the two event words, every byte 0.
 void ResetPdaScreenCommands();
 
 // For the probe: the handles kept here (null when none).

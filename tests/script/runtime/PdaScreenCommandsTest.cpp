@@ -18,10 +18,15 @@
 #include "engine/renderer/TimeCycle.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailStore.h"
 #include "script/runtime/MapPosition.h"
 #include "script/runtime/PadCommands.h"
+#include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/script/runtime/WaitRows.h"
 
 namespace {
 
@@ -30,6 +35,9 @@ constexpr uint32_t kProgressFlags = 44;
 
 class PdaScreenCommandsTest : public AppTaskWorldTest {
 protected:
+    // The mail store holds its two empty handles from its first use on:
+    // made before the fixture counts the null proxy's references.
+    static void SetUpTestSuite() { GetEmailStore(); }
     void SetUp() override {
         AppTaskWorldTest::SetUp();
         ResetPdaScreenCommands();
@@ -261,6 +269,51 @@ TEST_F(PdaScreenCommandsTest, APadButtonSubscriptionFiresWhenItsButtonsArePresse
     mPlayer->PostPadEvents();
     DispatchEvents();
     EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{11}));
+}
+
+class cPdaWaiter : public cScriptProcess<cPdaWaiter, 8> {
+public:
+    void Heard() { ++heard; }
+    int32_t heard = 0;
+};
+
+TEST_F(PdaScreenCommandsTest, TheProbeListsThePdaAndMailWaitsAndTheTapHandleOnlyInAGame) {
+    cPdaWaiter waiter;
+    const auto handle = [&waiter] { return waiter.MakeCallback(MVK_SCRIPT_FN(cPdaWaiter::Heard)); };
+    SetEmailReadCallback(handle());
+    SetEmailClosedCallback(handle());
+    SetPdaMiniGameTapHandle(handle());
+    OnHudElementEvent(handle());
+    SetPdaMarkerCallback(handle());
+    ASSERT_TRUE(OnPdaEventA(handle()));
+    ASSERT_TRUE(OnPdaEventB(handle()));
+    ASSERT_TRUE(OnPadButton(GetPad(0), 5, handle()));
+    const std::string name = ScriptProbe().EntityName(*mPlayer);
+    EXPECT_EQ(WaitRows(waiter), (std::vector<std::string>{
+                                    "PDA | the HUD element: event | can fire",
+                                    "PDA | the PDA: at the marker | can fire",
+                                    "PDA | the PDA: event A | can fire",
+                                    "PDA | the PDA: event B | can fire",
+                                    "PDA | the mail: closed | can fire",
+                                    "PDA | the mail: read | can fire",
+                                    "PDA | the mini-game: a tap hits | cannot fire",
+                                    "player event | " + name + ": pad action 5 pressed | can fire",
+                                }));
+    Gui::cWinchingApp winch;
+    Show(winch);
+    for (const std::string& row : WaitRows(waiter)) {
+        if (row.find("tap hits") != std::string::npos) {
+            EXPECT_EQ(row, "PDA | the mini-game: a tap hits | can fire");
+        }
+    }
+    winch.OnTapHit();
+    EXPECT_EQ(waiter.heard, 1);
+    ShowNoApp();
+    SetEmailReadCallback(sCallbackHandle{});
+    SetEmailClosedCallback(sCallbackHandle{});
+    ResetPdaScreenCommands();
+    EXPECT_TRUE(WaitRows(waiter).size() == 1) << "only the pad's word is left";
+    mPlayer->GetTaskList()->AbortAll();
 }
 
 }  // namespace
