@@ -76,7 +76,7 @@ void RunSnapFromWords(benchmark::State& state) {
         int64_t best = 900;
         int32_t found = -1;
         for (uint32_t i = 0; i < cProgressRecord::GetMapEntryCount(); ++i) {
-            const sFixedVector at = UnpackMarkerPosition(cProgressRecord::GetMapEntry(i));
+            const sFixedVector at = UnpackMapPosition(cProgressRecord::GetMapEntry(i));
             sFixedVector pixel{};
             Radar().WorldToMapPixel(at, pixel);
             const int64_t dx = (pixel.x >> 12) - Radar().ViewOriginX();

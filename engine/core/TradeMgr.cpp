@@ -383,6 +383,15 @@ sOffer cTradeMgr::GetOffer(uint32_t goods) const {
     return {row.units, row.price};
 }
 
+bool cTradeMgr::SetOffer(uint32_t goods, uint16_t units, uint16_t price) {
+    const int32_t slot = FindGoodsSlot(goods);
+    if (slot < 0 || mGoods[slot].enabled == 0) return false;
+    sOfferRow& row = mRows[kGoodsCount + static_cast<uint32_t>(slot)];
+    row.units = 0;
+    SetRow(kDealerList, static_cast<uint32_t>(slot), price, units);
+    return true;
+}
+
 void cTradeMgr::ClearOffers() {
     for (sOfferRow& row : mRows) row.units = 0;
 }

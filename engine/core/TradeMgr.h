@@ -132,6 +132,9 @@ public:
     // the goods is traded at all.
     bool AddOffer(uint32_t goods, uint16_t units, uint16_t price);
     sOffer GetOffer(uint32_t goods) const;
+    // Puts the row's stock and price at these values; false, and nothing
+    // changed, for a goods that is not traded.
+    bool SetOffer(uint32_t goods, uint16_t units, uint16_t price);
     void ClearOffers();
     // Row 0-11.
     const sOfferRow& GetOfferRow(uint32_t row) const { return mRows[row]; }

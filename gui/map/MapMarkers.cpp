@@ -321,7 +321,7 @@ void cMapApp::RemoveMarker() {
     cRadar& radar = Radar();
     const int32_t marker = radar.RemoveMarkIcon(mSelection);
     if (marker >= 0 && marker < UserMarkerCount()) {
-        const sFixedVector at = UnpackMarkerPosition(cProgressRecord::GetMapEntry(static_cast<uint32_t>(marker)));
+        const sFixedVector at = UnpackMapPosition(cProgressRecord::GetMapEntry(static_cast<uint32_t>(marker)));
         if (IsSamePlace(at, radar.Route().Destination().position)) radar.SetDestinationOnMap(true);
         cProgressRecord::RemoveMapEntryAt(static_cast<uint32_t>(marker));
     }

@@ -921,7 +921,7 @@ void cMapApp::FillMarkerList() {
     // The one scale of all rows, from the widest name.
     float widest = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        const sFixedVector at = UnpackMarkerPosition(cProgressRecord::GetMapEntry(static_cast<uint32_t>(i)));
+        const sFixedVector at = UnpackMapPosition(cProgressRecord::GetMapEntry(static_cast<uint32_t>(i)));
         const uint16_t* name = ZoneName(at);
         widest = std::max(widest, static_cast<float>(TextWidth(name != nullptr ? name : PdaText(39), kRowFont)));
     }
@@ -930,7 +930,7 @@ void cMapApp::FillMarkerList() {
     const bool taxi = Radar().Route().IsTaxiRequestOpen();
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t word = cProgressRecord::GetMapEntry(static_cast<uint32_t>(i));
-        const sFixedVector at = UnpackMarkerPosition(word);
+        const sFixedVector at = UnpackMapPosition(word);
         // A saved colour past 3 shows as colour 0.
         const uint32_t colourIndex = MarkerColour(word);
         const uint16_t* name = ZoneName(at);

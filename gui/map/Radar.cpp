@@ -63,7 +63,7 @@ struct sMark {
     uint32_t colour;
 };
 
-sMark DecodeMark(uint32_t word) { return {UnpackMarkerPosition(word), MarkerColour(word)}; }
+sMark DecodeMark(uint32_t word) { return {UnpackMapPosition(word), MarkerColour(word)}; }
 
 // Saved data may claim any count; at most 20 marks are ever used.
 int32_t MarkCount() {

@@ -11,6 +11,7 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/peds/Player.h"
 #include "gui/pda/PdaApp.h"
+#include "script/runtime/PdaScreenCommands.h"
 
 namespace Gui {
 
@@ -35,6 +36,9 @@ public:
     }
     bool IsFinished() const override { return mFinished != 0; }
     int32_t GetResult() const override { return mResult; }
+
+    // A tap the game rates a hit: the scripts' tap handle hears of it.
+    void OnTapHit() const { FirePdaMiniGameTap(); }
 
     // The task's parameter (index 0-3); 0 without the task.
     int32_t Param(int32_t index) const {

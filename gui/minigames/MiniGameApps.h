@@ -49,6 +49,13 @@ class cBombDisposalApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 64;
     cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
+
+    // Set once the bomb is defused; scripts ask while the screen is up.
+    uint8_t DoneByte() const { return mDone; }
+    void SetDoneByte(uint8_t done) { mDone = done; }
+
+private:
+    uint8_t mDone = 0;
 };
 
 class cThrowableItem;
@@ -154,6 +161,13 @@ class cTattooingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 72;
     cTattooingApp() : cMiniGameApp(kAppId, 64) {}
+
+    // How the tattoo came out, which the tattoo parlour's script reads.
+    int32_t TattooResult() const { return mResult; }
+    void SetTattooResult(int32_t result) { mResult = result; }
+
+private:
+    int32_t mResult = 0;
 };
 
 class cDrugVanSlashApp final : public cMiniGameApp {
@@ -184,12 +198,26 @@ class cSmashElectronicLockApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 76;
     cSmashElectronicLockApp() : cMiniGameApp(kAppId, 64) {}
+
+    // Set once the lock is smashed.
+    uint8_t DoneByte() const { return mDone; }
+    void SetDoneByte(uint8_t done) { mDone = done; }
+
+private:
+    uint8_t mDone = 0;
 };
 
 class cWinchingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 77;
     cWinchingApp() : cMiniGameApp(kAppId, 64) {}
+
+    // How far the winch has pulled.
+    uint16_t Progress() const { return mProgress; }
+    void SetProgress(uint16_t progress) { mProgress = progress; }
+
+private:
+    uint16_t mProgress = 0;
 };
 
 class cRifleConstructionApp final : public cMiniGameApp {
@@ -202,12 +230,26 @@ class cSafeCrackingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 79;
     cSafeCrackingApp() : cMiniGameApp(kAppId, 64) {}
+
+    // The game's state; 6 once the safe is open.
+    int32_t GameState() const { return mState; }
+    void SetGameState(int32_t state) { mState = state; }
+
+private:
+    int32_t mState = 0;
 };
 
 class cBombPlantingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 80;
     cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
+
+    // The game's state; 4 once the bomb is planted.
+    int32_t GameState() const { return mState; }
+    void SetGameState(int32_t state) { mState = state; }
+
+private:
+    int32_t mState = 0;
 };
 
 class cRestartEngineApp final : public cMiniGameApp {

@@ -24,6 +24,7 @@
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/WorldApps.h"
+#include "script/runtime/PdaScreenCommands.h"
 
 namespace Gui {
 
@@ -169,7 +170,7 @@ void cPda::CreateAppNow(bool force, bool resetInput) {
 }
 
 void cPda::CreateApp(bool resetInput) {
-    if (resetInput) mInputEnabled = mInputAllowed;
+    if (resetInput) mInputEnabled = IsPdaInputAllowFlag() ? 1 : 0;
 
     const int32_t oldId = mCurrentApp != nullptr ? mCurrentAppId : kNoApp;
     if (mCurrentApp != nullptr) UnloadApp();

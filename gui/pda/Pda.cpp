@@ -42,6 +42,7 @@
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "platform/ios/EnginePlatform.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptState.h"
 
 namespace Gui {
@@ -494,7 +495,7 @@ void cPda::SetAppSwitching(bool on) {
 
 // --- input and small services ---
 
-void cPda::SetInputEnabled(bool on) { mInputEnabled = on && mInputAllowed != 0 ? 1 : 0; }
+void cPda::SetInputEnabled(bool on) { mInputEnabled = on && IsPdaInputAllowFlag() ? 1 : 0; }
 
 bool cPda::IsMessageBoxShown() const { return TaskBar().IsMessageBoxShown(); }
 

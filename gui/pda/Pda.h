@@ -231,14 +231,10 @@ public:
     bool IsMessageBoxShown() const;
 
     // While off, the PDA's screens take no touch or pad input. Input is
-    // enabled only while scripts allow it too.
+    // enabled only while the scripts' allow flag is set too
+    // (SetPdaInputAllowFlag, which starts set).
     bool IsInputEnabled() const { return mInputEnabled != 0; }
     void SetInputEnabled(bool on);
-    // The scripts' allow flag: set from the start, so the screens take input
-    // before any script has spoken. Changing it leaves the input as it is
-    // until it is next enabled or disabled.
-    bool IsInputAllowed() const { return mInputAllowed != 0; }
-    void SetInputAllowed(bool allowed) { mInputAllowed = allowed ? 1 : 0; }
 
     // The player's control byte, saved when the HUD is left and given back
     // when the way back to it ends (it follows the player's byte otherwise).
@@ -378,6 +374,8 @@ public:
     int32_t AlarmDay() const { return mAlarmDay; }
     int32_t AlarmStart() const { return mAlarmStart; }
     int32_t AlarmEnd() const { return mAlarmEnd; }
+    // The callback the alarm's end fires; null when none is held.
+    const sCallbackHandle* AlarmCallback() const { return mAlarmCallback ? &*mAlarmCallback : nullptr; }
     // The clock label's text and blinking from the game clock and alarm.
     void UpdateClock();
     void HideClock();
@@ -541,7 +539,6 @@ private:
     uint8_t mTutorialStep = 0;
     int32_t mMapHintState = 0;
     uint8_t mInputEnabled = 1;
-    uint8_t mInputAllowed = 1;
     uint8_t mControlsEnabled = 1;
     uint8_t mAutoMiniGame = 0;
     int32_t mMode = 0;

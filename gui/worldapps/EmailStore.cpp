@@ -201,12 +201,24 @@ void EmailStore::ShowMarker() {
 
 // --- the one store ---
 
+namespace {
+
+// Never destroyed: its marker lives in a pool that static destruction may
+// already have taken down.
+EmailStore*& StoreSlot() {
+    static EmailStore* store = nullptr;
+    return store;
+}
+
+}  // namespace
+
 EmailStore& GetEmailStore() {
-    // Never destroyed: its marker lives in a pool that static destruction
-    // may already have taken down.
-    static EmailStore* store = new EmailStore;
+    EmailStore*& store = StoreSlot();
+    if (store == nullptr) store = new EmailStore;
     return *store;
 }
+
+EmailStore* FindEmailStore() { return StoreSlot(); }
 
 void ShuffleEmailOrder() {
     EmailStore& store = GetEmailStore();

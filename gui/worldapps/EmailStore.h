@@ -83,6 +83,9 @@ public:
     void SetClosedCallback(const sCallbackHandle& handle) { mClosedCallback = handle; }
     void FireReadCallback();
     void FireClosedCallback();
+    // The handles held, for the script probe; empty when none is set.
+    const sCallbackHandle& ReadCallback() const { return mReadCallback; }
+    const sCallbackHandle& ClosedCallback() const { return mClosedCallback; }
 
     // Set by the task bar before it opens the mail app.
     bool IsOpenedFromTaskBar() const { return mOpenedFromTaskBar != 0; }
@@ -149,6 +152,9 @@ private:
 
 // The one e-mail store, made on first use and kept for the whole run.
 EmailStore& GetEmailStore();
+// The store when it was made already; null before its first use, so that
+// onlookers such as the script probe do not make it.
+EmailStore* FindEmailStore();
 
 // The game's calls on the one store: the shuffle at every reset, which
 // leaves an order the save record already holds as it is, and the reset at

@@ -21,7 +21,7 @@ void PackMapPosition(uint32_t& entry, const sFixedVector& position) {
     entry = (entry & ~(kAxisMask | kAxisMask << kShiftY)) | x | y << kShiftY;
 }
 
-sFixedVector UnpackMarkerPosition(uint32_t entry) {
+sFixedVector UnpackMapPosition(uint32_t entry) {
     const auto x = static_cast<int32_t>(entry & kAxisMask) - kOffsetX;
     const auto y = static_cast<int32_t>((entry >> kShiftY) & kAxisMask) - kOffsetY;
     return {x * kFixedOne, y * kFixedOne, 0};

@@ -10,8 +10,9 @@
 // Packs the position (4.12) into bits 0-12 (x + 3540) and 13-25 (y + 2520)
 // of the entry, keeping its other bits; each axis keeps its low 13 bits.
 void PackMapPosition(uint32_t& entry, const sFixedVector& position);
-// The whole-unit world point an entry holds; z is 0.
-sFixedVector UnpackMarkerPosition(uint32_t entry);
+// The whole-unit world point an entry holds; z is 0. Both fields 0 give
+// (-3540, -2520).
+sFixedVector UnpackMapPosition(uint32_t entry);
 
 // A marker has one of four colours. Save data may hold any of 0-15 in the
 // colour bits: a colour past the fourth shows and steps as the first.

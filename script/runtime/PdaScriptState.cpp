@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gui/pda/Pda.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 
 namespace {
@@ -20,10 +20,6 @@ sPdaScriptState& State() {
 
 }  // namespace
 
-// The flag itself stays with the PDA, which reads it on every enable.
-void SetPdaInputAllowed(bool allowed) { Pda().SetInputAllowed(allowed); }
-bool IsPdaInputAllowed() { return Pda().IsInputAllowed(); }
-
 void SetScriptClockShown(bool shown) { State().scriptClock = shown ? 1 : 0; }
 void SetSaveScreenClockShown(bool shown) { State().saveScreenClock = shown ? 1 : 0; }
 bool IsScriptClockShown() { return State().scriptClock != 0; }
@@ -35,6 +31,6 @@ bool IsScriptSuppressedState() { return State().suppressed != 0; }
 
 void ResetPdaScriptState() {
     State() = sPdaScriptState{};
-    SetPdaInputAllowed(true);
+    ResetPdaScreenCommands();
     ResetPdaScriptCommands();
 }

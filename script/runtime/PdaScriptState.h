@@ -1,12 +1,9 @@
 #pragma once
-// What scripts set on the PDA: whether its screens may take input, the two
-// requests to show the clock on the HUD (one a script's, one the save
-// screens') and the suppressed state in which the HUD shows no clock at all.
-
-// Scripts' consent to PDA input; cPda::SetInputEnabled and the app factory
-// AND it into the PDA's input state. Cut-scenes and mini-games switch it.
-void SetPdaInputAllowed(bool allowed);
-bool IsPdaInputAllowed();
+// What scripts set on the PDA's clock: the two requests to show the clock
+// on the HUD (one a script's, one the save screens') and the suppressed
+// state in which the HUD shows no clock at all. The scripts' consent to PDA
+// input is the allow flag of the PDA's screen commands
+// (SetPdaInputAllowFlag).
 
 // The clock shows on the HUD while either request stands.
 void SetScriptClockShown(bool shown);
@@ -19,5 +16,6 @@ bool IsPdaClockRequested();
 void SetScriptSuppressedState(bool suppressed);
 bool IsScriptSuppressedState();
 
-// All as at program start: input allowed, no clock request, not suppressed.
+// All as at program start: no clock request, not suppressed; the PDA's
+// script commands and their allow flag back as at start too.
 void ResetPdaScriptState();

@@ -15,6 +15,7 @@
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/HudWaitKinds.h"
+#include "script/runtime/PdaWaitKinds.h"
 #include "script/runtime/PedWaitKinds.h"
 #include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
@@ -164,4 +165,5 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(HelpBoxWaitKind());
     probe.RegisterWaitKind(HudElementWaitKind());
     probe.RegisterWaitKind(SequenceEventWaitKind());
+    probe.RegisterWaitKind(PdaWaitKind());
 }

@@ -284,7 +284,7 @@ TEST_F(MapMarkersTest, AddingAndRemovingAMarkerOnTheDestinationSwapsItWithTheWay
     EXPECT_FALSE(Radar().IsDestinationOnMap());
     EXPECT_FALSE(Radar().Route().IsDestinationMarked());
     // Stored in whole units.
-    const sFixedVector stored = UnpackMarkerPosition(Word(0));
+    const sFixedVector stored = UnpackMapPosition(Word(0));
     EXPECT_EQ(stored.x, (at.x >> 12) * 4096);
     EXPECT_EQ(stored.y, (at.y >> 12) * 4096);
     EXPECT_EQ(ColourBits(Word(0)), 0u);
@@ -331,7 +331,7 @@ TEST_F(MapMarkersTest, ColoursWrapBothWaysAndASavedColourPastThreeStepsAsZero) {
         map.CycleMarkerColour(c.up);
         EXPECT_EQ(ColourBits(Word(0)), c.next);
         EXPECT_EQ(Word(0) >> 30, 3u);
-        EXPECT_EQ(UnpackMarkerPosition(Word(0)).x, (at.x >> 12) * 4096) << "the position stays";
+        EXPECT_EQ(UnpackMapPosition(Word(0)).x, (at.x >> 12) * 4096) << "the position stays";
         EXPECT_EQ(map.SelectedIcon()->colour, MarkerColourTint(c.next));
         Open(Gui::cPda::kHudAppId);
     }
@@ -596,7 +596,7 @@ TEST(MarkerWordTest, PositionsPackToWholeUnitsFromTheCitysCorner) {
         EXPECT_EQ(word & 0x1FFFu, c.bitsX);
         EXPECT_EQ((word >> 13) & 0x1FFFu, c.bitsY);
         EXPECT_EQ(word & 0xFC000000u, 0x2C000000u);
-        const sFixedVector back = UnpackMarkerPosition(word);
+        const sFixedVector back = UnpackMapPosition(word);
         EXPECT_EQ(back.x, c.unitsX * 4096);
         EXPECT_EQ(back.y, c.unitsY * 4096);
         EXPECT_EQ(back.z, 0);

@@ -16,6 +16,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/EventHandler.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ protected:
         pda.SetBackToHud(false);
         pda.QueueApp(-1, 0);
         pda.ClearAlarm();
-        pda.SetInputAllowed(true);
+        SetPdaInputAllowFlag(true);
         pda.SetInputEnabled(true);
         TaskBar().SetShortcutFlag(false);
         TaskBar().SetWindows(nullptr, nullptr);

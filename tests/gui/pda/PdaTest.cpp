@@ -13,6 +13,7 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
@@ -140,18 +141,20 @@ TEST_F(PdaTest, InputIsEnabledOnlyWhileScriptsAllowIt) {
     };
     for (const sCase c : {sCase{true, true, true}, sCase{true, false, false}, sCase{false, true, false},
                           sCase{false, false, false}}) {
+        ResetPdaScreenCommands();
         Gui::cPda pda;
-        EXPECT_TRUE(pda.IsInputAllowed());
-        pda.SetInputAllowed(c.allowed);
+        EXPECT_TRUE(IsPdaInputAllowFlag()) << "the allow flag starts set";
+        SetPdaInputAllowFlag(c.allowed);
         pda.SetInputEnabled(c.on);
         EXPECT_EQ(pda.IsInputEnabled(), c.enabled) << c.allowed << c.on;
     }
 
     // The allow flag takes effect at the next enable, not at once.
+    ResetPdaScreenCommands();
     Gui::cPda pda;
-    pda.SetInputAllowed(false);
+    SetPdaInputAllowFlag(false);
     EXPECT_TRUE(pda.IsInputEnabled());
-    pda.SetInputAllowed(true);
+    SetPdaInputAllowFlag(true);
     pda.SetInputEnabled(true);
     EXPECT_TRUE(pda.IsInputEnabled());
 }

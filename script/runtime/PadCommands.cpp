@@ -1,0 +1,44 @@
+#include "script/runtime/PadCommands.h"
+
+#include <array>
+
+#include "engine/foundation/EventWord.h"
+#include "engine/peds/Player.h"
+#include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
+
+namespace {
+
+std::array<int32_t, kPlayerCount> gPadSlots{};
+
+bool IsAction(int32_t action) { return action >= 0 && action < cPadControlMap::kActionCount; }
+
+}  // namespace
+
+cPlayer* PadIndexHandle::Player() const { return slot != nullptr ? PlayerTable().Get(*slot) : nullptr; }
+
+PadIndexHandle GetPad(int32_t n) {
+    if (n < 0 || n >= static_cast<int32_t>(gPadSlots.size())) return {};
+    gPadSlots[static_cast<size_t>(n)] = n;
+    return {&gPadSlots[static_cast<size_t>(n)]};
+}
+
+bool IsPadButtonDown(const PadIndexHandle& pad, uint32_t mask) {
+    const cPlayer* player = pad.Player();
+    return player != nullptr && (player->GetPad().State().activeHeld & mask) != 0;
+}
+
+bool OnPadAction(const PadIndexHandle& pad, int32_t action, const sCallbackHandle& callback) {
+    cPlayer* player = pad.Player();
+    return player != nullptr && IsAction(action) && player->SubscribeActionTriggered(action, callback);
+}
+
+bool OnPadButton(const PadIndexHandle& pad, int32_t action, const sCallbackHandle& callback) {
+    cPlayer* player = pad.Player();
+    return player != nullptr && IsAction(action) && player->SubscribeActionPressed(action, callback);
+}
+
+bool OnPadButtonReleased(const PadIndexHandle& pad, int32_t action, const sCallbackHandle& callback) {
+    cPlayer* player = pad.Player();
+    return player != nullptr && IsAction(action) && player->SubscribeActionReleased(action, callback);
+}

@@ -1,0 +1,253 @@
+#include "script/runtime/PdaScreenCommands.h"
+
+#include <optional>
+
+#include "engine/ai/AppTask.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/peds/Player.h"
+#include "gui/hud/DynamicHudLayout.h"
+#include "gui/hud/HudAdditionalElement.h"
+#include "gui/hud/HudApp.h"
+#include "gui/hud/SonarPingElement.h"
+#include "gui/minigames/MiniGameApps.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/EventHandler.h"
+#include "script/runtime/TimeOfDay.h"
+
+namespace {
+
+constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
+// Ids up to this one are the front-end screens; above it the game screens.
+constexpr int32_t kLastFrontendApp = 51;
+constexpr int32_t kAutoSaveApp = 31;
+constexpr int32_t kScriptModeWord = 3;
+constexpr uint8_t kMiniGameEndMarked = 2;
+constexpr int32_t kSafeCrackedState = 6;
+constexpr int32_t kBombPlantedState = 4;
+constexpr int32_t kProgressFlagBits = 32;
+constexpr int64_t kUnitsPerClockHour = 1000 * int64_t{kFixedOne};
+
+using tSlot = std::optional<sCallbackHandle>;
+
+struct sPdaScreenState {
+    uint8_t inputAllowed = 1;
+    uint8_t miniGameEnd = 0;
+    uint8_t stay = 0;
+    uint8_t option = 0;
+    uint8_t state = 0;
+    tSlot miniGameTap;
+    tSlot hudElement;
+    tSlot marker;
+    sEvent eventA;
+    sEvent eventB;
+};
+
+// Made once and kept to the end, so that the handles in it do not outlive
+// the weak-reference bookkeeping at exit; the event words keep their
+// subscribers for the whole run as the PDA's own words do.
+sPdaScreenState& State() {
+    static auto* state = new sPdaScreenState();
+    return *state;
+}
+
+void Fire(const tSlot& slot) {
+    if (!slot) return;
+    if (auto* receiver = slot->receiver.Get<cEventHandler>()) receiver->HandleEvent(slot->Index());
+}
+
+bool IsCurrent(int32_t id) { return Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == id; }
+
+// The current app when it is of the type (and its id); null otherwise.
+template <class tApp>
+const tApp* CurrentAppOf() {
+    if (!IsCurrent(tApp::kAppId)) return nullptr;
+    return dynamic_cast<const tApp*>(Pda().GetCurrentApp());
+}
+
+Gui::cSonarPingApp* ShownSonarPing() {
+    Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
+    if (element == nullptr || element->Kind() != Gui::cHudAdditionalElement::kSonarPing) return nullptr;
+    return dynamic_cast<Gui::cSonarPingApp*>(element);
+}
+
+const sCallbackHandle* Held(const tSlot& slot) { return slot ? &*slot : nullptr; }
+
+}  // namespace
+
+// --- mini-games ---
+
+void EndPdaMiniGame() {
+    DynamicHudLayout().ResetMode();
+    Gui::cPda& pda = Pda();
+    if (pda.GetCurrentApp() == nullptr) return;
+    const int32_t current = pda.GetCurrentAppId();
+    if (current <= kLastFrontendApp && current != kHudApp) return;
+    sPdaScreenState& state = State();
+    if (state.miniGameEnd == 0 && (current == kHudApp || pda.RequestedAppId() == kHudApp)) return;
+    cPlayer* player = PlayerTable().Current();
+    if (player != nullptr && player->GetPrimaryAppTask() != nullptr) {
+        // The task loads the HUD when its app is still up and ends.
+        player->EndPdaMiniGame();
+    } else if (current != kHudApp) {
+        pda.LoadApp(kHudApp);
+    }
+    if (pda.GetCurrentAppId() == kHudApp) state.miniGameEnd = 0;
+}
+
+void MarkPdaMiniGameEnd() {
+    if (IsCurrent(kHudApp)) State().miniGameEnd = kMiniGameEndMarked;
+}
+
+uint8_t PdaMiniGameEndByte() { return State().miniGameEnd; }
+void SetPdaMiniGameEndByte(uint8_t value) { State().miniGameEnd = value; }
+
+bool IsMiniGamePassed() {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr && player->IsMiniGamePassed();
+}
+
+bool IsMiniGameQuit() {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr && player->IsMiniGameQuit();
+}
+
+bool IsMiniGameFailed() {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr && player->IsMiniGameDone();
+}
+
+bool IsBombDefused() {
+    const auto* app = CurrentAppOf<Gui::cBombDisposalApp>();
+    return app != nullptr && app->DoneByte() != 0;
+}
+
+int32_t GetTattooResult() {
+    const auto* app = CurrentAppOf<Gui::cTattooingApp>();
+    return app != nullptr ? app->TattooResult() : 0;
+}
+
+bool IsLockSmashed() {
+    const auto* app = CurrentAppOf<Gui::cSmashElectronicLockApp>();
+    return app != nullptr && app->DoneByte() != 0;
+}
+
+int32_t GetWinchProgress() {
+    const auto* app = CurrentAppOf<Gui::cWinchingApp>();
+    return app != nullptr ? app->Progress() : 0;
+}
+
+bool IsSafeCracked() {
+    const auto* app = CurrentAppOf<Gui::cSafeCrackingApp>();
+    return app != nullptr && app->GameState() == kSafeCrackedState;
+}
+
+bool IsBombPlanted() {
+    const auto* app = CurrentAppOf<Gui::cBombPlantingApp>();
+    return app != nullptr && app->GameState() == kBombPlantedState;
+}
+
+void SetPdaMiniGameTapHandle(const sCallbackHandle& handle) { State().miniGameTap = handle; }
+void ClearPdaMiniGameTapHandle() { State().miniGameTap.reset(); }
+bool HasPdaMiniGameTapHandle() { return State().miniGameTap.has_value(); }
+// The handle stays: every hit fires it again.
+void FirePdaMiniGameTap() { Fire(State().miniGameTap); }
+
+// --- screens ---
+
+void OpenAutoSaveScreen() { Pda().LoadApp(kAutoSaveApp); }
+
+int32_t GetCurrentPdaApp() { return Pda().GetCurrentApp() != nullptr ? Pda().GetCurrentAppId() : -1; }
+bool IsPdaAppOpen(int32_t id) { return IsCurrent(id); }
+bool IsPdaHighAppOpen(int32_t id) { return id > kLastFrontendApp && IsCurrent(id); }
+
+void SetPdaModeWord() { Pda().SetMode(kScriptModeWord); }
+void SetPdaStayByte(uint8_t value) { State().stay = value; }
+uint8_t PdaStayByte() { return State().stay; }
+
+// --- input ---
+
+void SetPdaInputAllowed(bool on) { Pda().SetInputEnabled(on); }
+void SetPdaInputAllowFlag(bool allowed) { State().inputAllowed = allowed ? 1 : 0; }
+bool IsPdaInputAllowFlag() { return State().inputAllowed != 0; }
+
+// --- the alarm and the clock ---
+
+void SetPdaAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) { Pda().SetAlarm(start, end, callback); }
+
+int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to) {
+    const int64_t distance = TripDistance(from, to);
+    // Clock units are 1/4096 hour: a distance in 20.12 over 1000 is the
+    // hours in the clock's own units.
+    const auto added = static_cast<int32_t>((distance * kFixedOne / kUnitsPerClockHour) % Gui::cPda::kClockUnitsPerDay);
+    int32_t clock = GetTimeOfDay() + added;
+    SetTimeOfDay(clock);
+    return added;
+}
+
+// --- the HUD element's events ---
+
+void OnHudElementEvent(const sCallbackHandle& callback) { State().hudElement = callback; }
+
+bool OnSonarPingEvent(const sCallbackHandle& callback) {
+    if (ShownSonarPing() == nullptr) return false;
+    State().hudElement = callback;
+    return true;
+}
+
+void ClearHudElementEvent() {
+    State().hudElement.reset();
+    if (ShownSonarPing() != nullptr) State().miniGameEnd = 0;
+}
+
+bool HasHudElementEvent() { return State().hudElement.has_value(); }
+void FireHudElementEvent() { Fire(State().hudElement); }
+
+void SetSonarPingValue(int32_t value) {
+    if (Gui::cSonarPingApp* ping = ShownSonarPing()) ping->SetRadius(value);
+}
+
+// --- the PDA's script events and bytes ---
+
+bool OnPdaEventA(const sCallbackHandle& callback) { return SubscribeEvent(State().eventA, callback); }
+bool OnPdaEventB(const sCallbackHandle& callback) { return SubscribeEvent(State().eventB, callback); }
+sEvent& PdaEventA() { return State().eventA; }
+sEvent& PdaEventB() { return State().eventB; }
+void SetPdaMarkerCallback(const sCallbackHandle& callback) { State().marker = callback; }
+bool HasPdaMarkerCallback() { return State().marker.has_value(); }
+void FirePdaMarkerCallback() { Fire(State().marker); }
+uint8_t GetPdaStateByte() { return State().state; }
+void SetPdaStateByte(uint8_t value) { State().state = value; }
+void SetPdaOptionByte(int32_t value) { State().option = static_cast<uint8_t>(value); }
+uint8_t PdaOptionByte() { return State().option; }
+void SetPdaWhiteFadeTransition(bool on) { Pda().SetWhiteFadeRequest(on); }
+int32_t GetMapTutorialStep() { return Pda().MapHintState(); }
+void StartPdaTutorial(int32_t id) { Pda().StartTutorial(id); }
+
+// --- progress flags ---
+
+void SetProgressFlag(int32_t bit) {
+    if (bit >= 0 && bit < kProgressFlagBits) SetProgressFlag(static_cast<uint32_t>(bit), true);
+}
+
+void ClearProgressFlag(int32_t bit) {
+    if (bit >= 0 && bit < kProgressFlagBits) SetProgressFlag(static_cast<uint32_t>(bit), false);
+}
+
+void ResetPdaScreenCommands() {
+    sPdaScreenState& state = State();
+    state.inputAllowed = 1;
+    state.miniGameEnd = 0;
+    state.stay = 0;
+    state.option = 0;
+    state.state = 0;
+    state.miniGameTap.reset();
+    state.hudElement.reset();
+    state.marker.reset();
+    ClearEvent(state.eventA);
+    ClearEvent(state.eventB);
+}
+
+const sCallbackHandle* PdaMiniGameTapHandle() { return Held(State().miniGameTap); }
+const sCallbackHandle* PdaHudElementHandle() { return Held(State().hudElement); }
+const sCallbackHandle* PdaMarkerHandle() { return Held(State().marker); }
