@@ -16,7 +16,10 @@ constexpr int32_t kLastHiddenKind = 23;
 constexpr int32_t kFullTurn = 65536;
 constexpr int32_t kDegreesPerTurn = 360;
 
-cBasePickup* StashPickup() { return DumpsterStash::Record().pickup.Get<cBasePickup>(); }
+cBasePickup* StashPickup() {
+    const std::optional<cWeakRef>& pickup = DumpsterStash::Record().pickup;
+    return pickup ? pickup->Get<cBasePickup>() : nullptr;
+}
 
 // The heading (16 bits) that turns a forward axis at from towards target.
 int32_t HeadingTowards(const sFixedVector& from, const sFixedVector& target) {
@@ -54,7 +57,8 @@ bool DumpsterStash::Open(int32_t value, cBasePickup* pickup, const sFixedVector&
         stash.counter = sDumpsterStashRecord::kStartCounter;
         stash.storedFrame = now;
     }
-    stash.pickup.Assign(pickup);
+    if (!stash.pickup) stash.pickup.emplace();
+    stash.pickup->Assign(pickup);
     stash.value = value;
     stash.state = sDumpsterStashRecord::kOpen;
     stash.playerIndex = PlayerTable().CurrentIndex();
@@ -120,7 +124,7 @@ void DumpsterStash::Reset() {
     sDumpsterStashRecord& stash = Record();
     stash.state = sDumpsterStashRecord::kIdle;
     for (auto& handle : stash.handles) handle.reset();
-    stash.pickup.Assign(nullptr);
+    stash.pickup.reset();
     stash.counter = sDumpsterStashRecord::kStartCounter;
     stash.value = 0;
     stash.lastX = 0;

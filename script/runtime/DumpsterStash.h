@@ -23,8 +23,9 @@ struct sDumpsterStashRecord {
     uint8_t state = kIdle;
     // 0 the mini-game task's, 1 the found handle, 2 and 3 further ones.
     std::array<std::optional<sCallbackHandle>, kHandleCount> handles{};
-    // Weak: the pickup may go while the screen is open.
-    cWeakRef pickup;
+    // Weak: the pickup may go while the screen is open. Empty until the
+    // first stash opens, so the record holds no reference before then.
+    std::optional<cWeakRef> pickup;
     int32_t value = 0;
     // Where the stash last opened, and the script frame when it did.
     int32_t lastX = 0;
