@@ -65,6 +65,9 @@ void cSoundManager::Reset() {
     mPaused = 0;
     mPlayerInVehicle = mPlayerInVehiclePrevious = mEngineRunning = mEngineRunningPrevious = 0;
     mFade = kFullFade;
+    mScriptSwitches = {};
+    mAmbientPoints = {};
+    mScriptedStream = kNoStreamRequest;
     mPedSounds.Reset();
     mVehicleSounds.Reset();
     mPlayerVehicle.Reset();
@@ -182,6 +185,7 @@ int32_t cSoundManager::PlayEntitySound(int32_t definition, int32_t volume, uint1
         slot.loadWait = kNotWaiting;
         entity->active = 1;
         entity->noAttenuation = noAttenuation ? 1 : 0;
+        OffsetSlotRate(record, s, mScriptSwitches.entityPitchOffset);
         return s;
     }
     return -1;
@@ -239,9 +243,47 @@ int32_t cSoundManager::PlaySoundAtPosition(uint16_t id, int32_t volume, const sF
         SoundDebugTrace("out of script entities");
         return kNoScriptRecord;
     }
-    PlayEntitySound(oneOfTwo ? kPositionalDefinitionB : kPositionalDefinition, volume, static_cast<uint16_t>(record),
-                    maxDistance, id, positional, &position, false);
+    const int32_t slot = PlayEntitySound(oneOfTwo ? kPositionalDefinitionB : kPositionalDefinition, volume,
+                                         static_cast<uint16_t>(record), maxDistance, id, positional, &position, false);
+    if (slot >= 0) OffsetSlotRate(static_cast<uint16_t>(record), slot, mScriptSwitches.positionalOffset);
     return record;
+}
+
+void cSoundManager::OffsetSlotRate(uint16_t record, int32_t slot, int32_t offset) {
+    sSoundSlot* target = Slot(record, slot);
+    if (offset == 0 || target == nullptr) return;
+    // A slot whose rate something set already keeps moving from there.
+    int32_t rate = target->wantedFrequency;
+    const sSoundDefinition* row = FindSoundDefinition(target->definition);
+    // The rates known here are the effects bank's.
+    if (rate == 0 && row != nullptr && row->mode == 0) {
+        const int32_t sample = target->variant != kNoVariant                ? target->variant
+                               : row->soundId != sSoundDefinition::kCallersSound ? row->soundId
+                                                                                 : -1;
+        rate = sample >= 0 ? GetSampleRate(sample) : 0;
+    }
+    if (rate == 0) return;
+    target->wantedFrequency = std::max(rate + offset, 1);
+}
+
+int32_t cSoundManager::AddAmbientPoint(const sFixedVector& position, int32_t kind, int32_t range) {
+    for (int32_t i = 0; i < kAmbientPointCount; ++i) {
+        sAmbientSoundPoint& point = mAmbientPoints[static_cast<size_t>(i)];
+        if (point.inUse != 0) continue;
+        point = {position, kind, range, 1};
+        return i;
+    }
+    return kNoAmbientPoint;
+}
+
+void cSoundManager::RemoveAmbientPoint(int32_t index) {
+    if (index < 0 || index >= kAmbientPointCount) return;
+    mAmbientPoints[static_cast<size_t>(index)] = {};
+}
+
+const sAmbientSoundPoint* cSoundManager::AmbientPoint(int32_t index) const {
+    if (index < 0 || index >= kAmbientPointCount) return nullptr;
+    return &mAmbientPoints[static_cast<size_t>(index)];
 }
 
 void cSoundManager::DropSavedScriptSound(int32_t record) {

@@ -88,6 +88,31 @@ struct sFireTracker {
     sFixedVector position{};
 };
 
+// One of the manager's two ambient sound points: a place that sounds an
+// ambience of its kind within its range while a script keeps it.
+struct sAmbientSoundPoint {
+    sFixedVector position{};
+    int32_t kind = 0;
+    int32_t range = 0;
+    uint8_t inUse = 0;
+};
+
+// The switch bytes and words scripts set on the manager for their scenes;
+// all 0 at start-up.
+struct sScriptSoundSwitches {
+    // Flags A-D; the vehicle sound code reads A and B.
+    std::array<uint8_t, 4> flags{};
+    int32_t word = 0;
+    uint8_t byteA = 0;
+    uint8_t byteB = 0;
+    // Hz added to every entity sound the manager starts.
+    int32_t entityPitchOffset = 0;
+    // Hz added on top for every positional one-shot it starts.
+    int32_t positionalOffset = 0;
+    // While set no helicopter rotor sounds from outside the helicopter.
+    uint8_t heliRotorSuppressed = 0;
+};
+
 // Where the sounds are heard from.
 struct sSoundListener {
     std::array<int32_t, 9> rotation{};
@@ -111,6 +136,9 @@ public:
     static constexpr uint16_t kNoVariant = 65535;
     static constexpr uint8_t kNoVoice = 255;
     static constexpr uint8_t kNotWaiting = 255;
+    static constexpr int32_t kAmbientPointCount = 2;
+    static constexpr int32_t kNoAmbientPoint = -1;
+    static constexpr int32_t kNoStreamRequest = -1;
 
     // Record types.
     static constexpr int32_t kTypeVehicle = 1;
@@ -200,6 +228,8 @@ public:
     void SetSpeechEnabled(bool on) { mSpeechEnabled = on ? 1 : 0; }
     bool ArePedsSilenced() const { return mPedsSilenced != 0; }
     void SetPedsSilenced(bool on) { mPedsSilenced = on ? 1 : 0; }
+    sScriptSoundSwitches& ScriptSwitches() { return mScriptSwitches; }
+    const sScriptSoundSwitches& ScriptSwitches() const { return mScriptSwitches; }
     // Written by each camera class as it is built.
     int32_t GetCameraKind() const { return mCameraKind; }
     void SetCameraKind(int32_t kind) { mCameraKind = kind; }
@@ -246,6 +276,19 @@ public:
     void EndFireSound(const cEntity& fire);
     const sFireTracker& FireTracker(int32_t index) const { return mFires[static_cast<size_t>(index)]; }
     const sSavedScriptSound& SavedScriptSound(int32_t index) const { return mSaved[static_cast<size_t>(index)]; }
+    // The first free of the two points takes the place, kind and range: its
+    // index, or kNoAmbientPoint when both are in use.
+    int32_t AddAmbientPoint(const sFixedVector& position, int32_t kind, int32_t range);
+    // Indexes outside the two are ignored.
+    void RemoveAmbientPoint(int32_t index);
+    // Null outside the two.
+    const sAmbientSoundPoint* AmbientPoint(int32_t index) const;
+
+    // ===== the scripted stream request =====
+    // The stream a cut-scene asked for; kNoStreamRequest when none waits.
+    void RequestScriptedStream(int32_t streamId) { mScriptedStream = streamId; }
+    void CancelScriptedStream() { mScriptedStream = kNoStreamRequest; }
+    int32_t ScriptedStreamRequest() const { return mScriptedStream; }
 
     // ===== pause and volumes =====
     // A second pause or resume in a row changes nothing.
@@ -299,6 +342,9 @@ private:
     int32_t FreeScriptRecord() const;
     void DropSavedScriptSound(int32_t record);
     void StopAndForget(int16_t& record);
+    // The slot's rate moved by the offset; nothing for an offset of 0 or a
+    // sample whose rate is not known.
+    void OffsetSlotRate(uint16_t record, int32_t slot, int32_t offset);
     void FreeSlot(sSoundSlot& slot, bool stopVoice, bool notify);
 
     uint32_t DistanceTo(const sFixedVector& position) const;
@@ -359,6 +405,9 @@ private:
     uint8_t mEngineRunning = 0;
     uint8_t mEngineRunningPrevious = 0;
     int32_t mFade = kFullFade;
+    sScriptSoundSwitches mScriptSwitches;
+    std::array<sAmbientSoundPoint, kAmbientPointCount> mAmbientPoints{};
+    int32_t mScriptedStream = kNoStreamRequest;
 
     cPedSounds mPedSounds;
     cVehicleSounds mVehicleSounds;

@@ -333,7 +333,7 @@ void cVehicleSounds::UpdateHeli(uint16_t record, cVehicle& vehicle, const sSound
     sSoundEntity* entity = mManager.Record(record);
     int32_t& strain = entity->typeState[1];
     bool strained = false;
-    if (!frame.inHelicopter) {
+    if (!frame.inHelicopter && mManager.ScriptSwitches().heliRotorSuppressed == 0) {
         const int32_t slot =
             mManager.PlayEntitySound(kRotorDefinition, 127, record, kRotorRange, kNoVariant, true, nullptr, false);
         if (slot >= 0 && (vehicle.GetHealth() <= kStrainCondition || mManager.IsRotorStrained())) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/ai/TaskManager.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Collective.h"
@@ -93,6 +94,23 @@ bool Ped::Kill(bool silent) const {
     if (!ped) return false;
     if (silent) ped->Voice().soundAllowed = 0;
     ped->SetHealth(0);
+    return true;
+}
+
+bool Ped::Say(int32_t line, int32_t volume, int32_t range) const {
+    // Callers pass peds only; an empty handle or one on another kind of
+    // entity says nothing rather than speaking from the wrong record.
+    const cPed* ped = AsPed(*this);
+    if (ped == nullptr || !ped->IsAlive() || ped->Voice().soundAllowed == 0) return false;
+    // The speech layer checks the rest: switches, record, can-speak byte,
+    // ped types 2 and 6, the vehicle lines and line 22's range.
+    return SoundManager().PedSounds().PlayPedSpeech(line, ped->SoundSlot(), true, volume, range);
+}
+
+bool Ped::SetCanSpeak(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->Voice().speechAllowed = on ? 1 : 0;
     return true;
 }
 

@@ -178,6 +178,16 @@ public:
     bool OnCollisionThreat(const sCallbackHandle& handle) const;
     bool OnThreatened(const sCallbackHandle& handle) const;
 
+    // --- voice ---
+    // A voice line (a speech category) at the volume, heard within the
+    // range; true when it started. Nothing is said without a ped, while
+    // effects or ped voices are off, by a ped without a sound record, a dead
+    // one or one whose sound flag is clear, one that cannot speak or whose
+    // type never speaks, from a vehicle but lines 7 and 8, or line 22 beyond
+    // half the range from the player.
+    bool Say(int32_t line, int32_t volume, int32_t range) const;
+    bool SetCanSpeak(bool on) const;
+
     // --- task-giving commands ---
     // Each builds its task from the task heap and hands it to the ped's task
     // holder (layer 0 unless said otherwise), replacing what the layer held;

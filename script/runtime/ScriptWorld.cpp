@@ -1,5 +1,6 @@
 #include "script/runtime/ScriptWorld.h"
 
+#include "script/runtime/DumpsterStash.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PickupHandle.h"
@@ -18,10 +19,12 @@ void ResetScriptCommandHandle() { ++gResets.commandHandle; }
 
 void ResetScriptWorldState() {
     ++gResets.worldState;
-    // The PDA's script slots, the scene flag and the stash callback.
+    // The PDA's script slots, the scene flag, the stash callback and the
+    // dumpster stash bridge.
     ResetPdaScriptCommands();
     ResetMissionControlState();
     ResetStashCallback();
+    DumpsterStash::Reset();
 }
 
 const sScriptWorldResets& ScriptWorldResets() { return gResets; }

@@ -196,6 +196,24 @@ TEST_F(VehicleSoundsTest, AStrainedRotorRises15HzAFrameUpTo1500AboveTheRate) {
     EXPECT_EQ(SoundManager().Record(heli->SoundSlot())->typeState[1], 0);
 }
 
+TEST_F(VehicleSoundsTest, ASuppressedRotorSoundsFromNoHelicopterUntilTheFlagIsCleared) {
+    cHeli* heli = cHeli::Create(kHeliModel, 0);
+    ASSERT_NE(heli, nullptr);
+    mVehicles.push_back(heli);
+    heli->SetAlive();
+
+    SoundManager().ScriptSwitches().heliRotorSuppressed = 1;
+    Step(*heli);
+    EXPECT_EQ(Playing(heli->SoundSlot(), 17), nullptr);
+    heli->SetHealth(30);
+    Step(*heli);
+    EXPECT_EQ(Playing(heli->SoundSlot(), 122), nullptr) << "nor its strain";
+
+    SoundManager().ScriptSwitches().heliRotorSuppressed = 0;
+    Step(*heli);
+    EXPECT_NE(Playing(heli->SoundSlot(), 17), nullptr);
+}
+
 TEST_F(VehicleSoundsTest, AHornTrackerNeverRunsTwiceForOneVehicle) {
     cCar& a = MakeCar(kCarModel);
     cCar& b = MakeCar(kCarModel);

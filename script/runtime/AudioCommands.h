@@ -1,0 +1,60 @@
+#pragma once
+// The script commands on sound: plain effects through the audio engine,
+// positioned sounds on the sound manager's script records, the switches
+// and offsets missions set for their scenes, the two ambient sound points,
+// the cut-scene stream request and the blocking bank load. Every command
+// that names a source or a record ignores one that is not held. A mission's
+// passed sound is the effect API's PlayPassedSound.
+
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+
+inline constexpr int32_t kNothingPlays = -1;
+
+// A 2D effect while effects are on: the source, or kNothingPlays.
+int32_t PlaySound(int32_t soundId, int32_t volume, int32_t priority, bool looped, int32_t mode, int32_t pan);
+// On a free script record: its index, or kNothingPlays when none is free or
+// the sound is one of the two the manager may refuse. A looped one keeps
+// its record until StopScriptSound.
+int32_t PlaySoundAtPosition(int32_t soundId, int32_t volume, int32_t range, const sFixedVector& position, bool loop);
+// A looping script record at no place, heard at full volume.
+int32_t PlayScriptSound(int32_t soundId, int32_t volume);
+// Records that are not script records (-1 among them) are ignored.
+void StopScriptSound(int32_t record);
+void SetScriptSoundPosition(int32_t record, const sFixedVector& position);
+// Negative sources are ignored.
+void StopSound(int32_t source);
+// The source's volume; a source the engine does not hold is ignored.
+void SetSoundSourceValue(int32_t source, int32_t value);
+
+// The music source and the mixer together; a repeated pause or resume
+// changes nothing.
+void PauseMusicStream(bool pause);
+
+void SetPedVoicesEnabled(bool on);
+// While set no sound starts on a ped's record.
+void SetPedSoundBlock(bool on);
+void SetHeliRotorSoundSuppressed(bool on);
+// Hz; 0 is the natural pitch.
+void SetEntitySoundPitchOffset(int32_t offset);
+void SetPositionalSoundOffset(int32_t offset);
+// The vehicle sound code reads A and B.
+void SetSoundManagerFlagA(int32_t value);
+void SetSoundManagerFlagB(int32_t value);
+void SetSoundManagerFlagC(int32_t value);
+void SetSoundManagerFlagD(int32_t value);
+void SetSoundManagerWord(int32_t value);
+void SetSoundManagerByteA(int32_t value);
+void SetSoundManagerByteB(int32_t value);
+
+// 0 or 1, or -1 when both points are in use.
+int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t range);
+// -1 and other indexes that name no point are ignored.
+void RemoveAmbientSoundPoint(int32_t point);
+
+// Withdraws the stream a cut-scene asked for.
+void CancelAudioStream();
+// Waits until the bank row is resident; false for a row the bank table
+// does not hold or a load the engine refused.
+bool LoadSoundBankBlocking(int32_t bank);
