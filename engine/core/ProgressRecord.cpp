@@ -68,6 +68,8 @@ constexpr uint32_t kMainScriptMapStateCount = 46;
 constexpr uint32_t kTurretSiteCount = 30;
 constexpr uint32_t kTurfCount = 9;
 constexpr uint32_t kActivityCount = 85;
+// The 2-bit level field holds entries 0-111 (activities, then unlock levels).
+constexpr uint32_t kLevelEntries = 112;
 constexpr uint32_t kUnlockLevels = 96;
 constexpr uint32_t kTradeFlagCount = 8;
 constexpr uint32_t kStreetRaceFirstId = 76;
@@ -272,10 +274,14 @@ bool cProgressRecord::GetTargetBit(uint32_t n) { return n < kTargetCount && GetB
 uint32_t cProgressRecord::CountTargetBits() { return CountBits(Script(), kTargetBits, kTargetCount); }
 
 void cProgressRecord::RaiseActivityLevel(uint32_t n, uint8_t level) {
+    if (n >= kLevelEntries) return;
     if (level > GetActivityMedalLevel(n)) SetPair(kActivityLevels, n, level);
     UpdateCompletion();
 }
-uint8_t GetActivityMedalLevel(uint32_t n) { return GetPair(Script(), kActivityLevels, n); }
+// Scripts pass any activity number (a negative one arrives wrapped): one
+// past the field would read the e-mails that follow it, or outside the
+// record.
+uint8_t GetActivityMedalLevel(uint32_t n) { return n < kLevelEntries ? GetPair(Script(), kActivityLevels, n) : 0; }
 bool cProgressRecord::HasUnlockLevel(uint32_t n) { return GetActivityMedalLevel(kUnlockLevels + n) != 0; }
 uint32_t cProgressRecord::CountActivitiesAtLevel(uint8_t level) {
     uint32_t count = 0;
