@@ -144,6 +144,7 @@ public:
     cProgressRecord() = delete;
 
     // Mission records 0-98.
+    // States of mission records 0-111; another reads 0 and is not written.
     static void SetMissionStatus(uint32_t n, uint8_t status);
     static uint8_t GetMissionStatus(uint32_t n);
     static bool IsMissionPassed(uint32_t n);

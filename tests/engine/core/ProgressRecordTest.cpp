@@ -189,6 +189,21 @@ TEST_F(cProgressRecordTest, ActivityLevelsPastTheFieldReadZeroAndAreNotWritten) 
     EXPECT_EQ(GetActivityMedalLevel(111), 3);
 }
 
+TEST_F(cProgressRecordTest, MissionStatesPastTheFieldReadZeroAndAreNotWritten) {
+    // The five-bit slot words right behind the 112 states.
+    Write32(Script() + 28, 0xFFFFFFFFu);
+    cProgressRecord::SetMissionStatus(111, 2);
+    EXPECT_EQ(cProgressRecord::GetMissionStatus(111), 2);
+    for (const uint32_t n : {112u, 5000u, static_cast<uint32_t>(-1)}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(cProgressRecord::GetMissionStatus(n), 0);
+        EXPECT_FALSE(cProgressRecord::IsMissionPassed(n));
+        cProgressRecord::SetMissionStatus(n, 1);
+    }
+    EXPECT_EQ(Read32(Script() + 28), 0xFFFFFFFFu);
+    EXPECT_EQ(cProgressRecord::GetMissionStatus(111), 2);
+}
+
 TEST_F(cProgressRecordTest, RandomCharResultsReadNotMetAsZero) {
     std::fill_n(Script() + 1957, 8, uint8_t{0x80});  // a new record
     for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(cProgressRecord::GetRandomCharResult(n), 0) << n;
