@@ -66,8 +66,6 @@ void cSoundManager::Reset() {
     mPlayerInVehicle = mPlayerInVehiclePrevious = mEngineRunning = mEngineRunningPrevious = 0;
     mFade = kFullFade;
     mScriptSwitches = {};
-    mAmbientPoints = {};
-    mScriptedStream = kNoStreamRequest;
     mPedSounds.Reset();
     mVehicleSounds.Reset();
     mPlayerVehicle.Reset();
@@ -264,26 +262,6 @@ void cSoundManager::OffsetSlotRate(uint16_t record, int32_t slot, int32_t offset
     }
     if (rate == 0) return;
     target->wantedFrequency = std::max(rate + offset, 1);
-}
-
-int32_t cSoundManager::AddAmbientPoint(const sFixedVector& position, int32_t kind, int32_t range) {
-    for (int32_t i = 0; i < kAmbientPointCount; ++i) {
-        sAmbientSoundPoint& point = mAmbientPoints[static_cast<size_t>(i)];
-        if (point.inUse != 0) continue;
-        point = {position, kind, range, 1};
-        return i;
-    }
-    return kNoAmbientPoint;
-}
-
-void cSoundManager::RemoveAmbientPoint(int32_t index) {
-    if (index < 0 || index >= kAmbientPointCount) return;
-    mAmbientPoints[static_cast<size_t>(index)] = {};
-}
-
-const sAmbientSoundPoint* cSoundManager::AmbientPoint(int32_t index) const {
-    if (index < 0 || index >= kAmbientPointCount) return nullptr;
-    return &mAmbientPoints[static_cast<size_t>(index)];
 }
 
 void cSoundManager::DropSavedScriptSound(int32_t record) {

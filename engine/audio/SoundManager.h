@@ -88,20 +88,13 @@ struct sFireTracker {
     sFixedVector position{};
 };
 
-// One of the manager's two ambient sound points: a place that sounds an
-// ambience of its kind within its range while a script keeps it.
-struct sAmbientSoundPoint {
-    sFixedVector position{};
-    int32_t kind = 0;
-    int32_t range = 0;
-    uint8_t inUse = 0;
-};
-
 // The switch bytes and words scripts set on the manager for their scenes;
 // all 0 at start-up.
 struct sScriptSoundSwitches {
-    // Flags A-D; the vehicle sound code reads A and B.
-    std::array<uint8_t, 4> flags{};
+    // Flags C and D; flags A and B are the engine-sound switch and the
+    // rotor-strain flag, which the vehicle sounds read.
+    uint8_t flagC = 0;
+    uint8_t flagD = 0;
     int32_t word = 0;
     uint8_t byteA = 0;
     uint8_t byteB = 0;
@@ -136,9 +129,6 @@ public:
     static constexpr uint16_t kNoVariant = 65535;
     static constexpr uint8_t kNoVoice = 255;
     static constexpr uint8_t kNotWaiting = 255;
-    static constexpr int32_t kAmbientPointCount = 2;
-    static constexpr int32_t kNoAmbientPoint = -1;
-    static constexpr int32_t kNoStreamRequest = -1;
 
     // Record types.
     static constexpr int32_t kTypeVehicle = 1;
@@ -276,19 +266,6 @@ public:
     void EndFireSound(const cEntity& fire);
     const sFireTracker& FireTracker(int32_t index) const { return mFires[static_cast<size_t>(index)]; }
     const sSavedScriptSound& SavedScriptSound(int32_t index) const { return mSaved[static_cast<size_t>(index)]; }
-    // The first free of the two points takes the place, kind and range: its
-    // index, or kNoAmbientPoint when both are in use.
-    int32_t AddAmbientPoint(const sFixedVector& position, int32_t kind, int32_t range);
-    // Indexes outside the two are ignored.
-    void RemoveAmbientPoint(int32_t index);
-    // Null outside the two.
-    const sAmbientSoundPoint* AmbientPoint(int32_t index) const;
-
-    // ===== the scripted stream request =====
-    // The stream a cut-scene asked for; kNoStreamRequest when none waits.
-    void RequestScriptedStream(int32_t streamId) { mScriptedStream = streamId; }
-    void CancelScriptedStream() { mScriptedStream = kNoStreamRequest; }
-    int32_t ScriptedStreamRequest() const { return mScriptedStream; }
 
     // ===== pause and volumes =====
     // A second pause or resume in a row changes nothing.
@@ -406,8 +383,6 @@ private:
     uint8_t mEngineRunningPrevious = 0;
     int32_t mFade = kFullFade;
     sScriptSoundSwitches mScriptSwitches;
-    std::array<sAmbientSoundPoint, kAmbientPointCount> mAmbientPoints{};
-    int32_t mScriptedStream = kNoStreamRequest;
 
     cPedSounds mPedSounds;
     cVehicleSounds mVehicleSounds;

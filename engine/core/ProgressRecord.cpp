@@ -68,6 +68,9 @@ constexpr uint32_t kMainScriptMapStateCount = 46;
 constexpr uint32_t kTurretSiteCount = 30;
 constexpr uint32_t kTurfCount = 9;
 constexpr uint32_t kActivityCount = 85;
+// Each 2-bit field (mission states; activity, then unlock levels) holds
+// entries 0-111.
+constexpr uint32_t kPairEntries = 112;
 constexpr uint32_t kUnlockLevels = 96;
 constexpr uint32_t kTradeFlagCount = 8;
 constexpr uint32_t kStreetRaceFirstId = 76;
@@ -210,10 +213,13 @@ uint32_t CompletionPoints(const sSaveGame& record) {
 // Missions and slot records
 
 void cProgressRecord::SetMissionStatus(uint32_t n, uint8_t status) {
+    if (n >= kPairEntries) return;
     SetPair(kMissionStatus, n, status);
     UpdateCompletion();
 }
-uint8_t cProgressRecord::GetMissionStatus(uint32_t n) { return GetPair(Script(), kMissionStatus, n); }
+uint8_t cProgressRecord::GetMissionStatus(uint32_t n) {
+    return n < kPairEntries ? GetPair(Script(), kMissionStatus, n) : 0;
+}
 bool cProgressRecord::IsMissionPassed(uint32_t n) { return GetMissionStatus(n) == kMissionPassed; }
 void cProgressRecord::SetMissionByte(uint32_t n, uint8_t value) { SetByte(kMissionBytes + n, value); }
 uint8_t cProgressRecord::GetMissionByte(uint32_t n) { return Byte(kMissionBytes + n); }
@@ -272,10 +278,14 @@ bool cProgressRecord::GetTargetBit(uint32_t n) { return n < kTargetCount && GetB
 uint32_t cProgressRecord::CountTargetBits() { return CountBits(Script(), kTargetBits, kTargetCount); }
 
 void cProgressRecord::RaiseActivityLevel(uint32_t n, uint8_t level) {
+    if (n >= kPairEntries) return;
     if (level > GetActivityMedalLevel(n)) SetPair(kActivityLevels, n, level);
     UpdateCompletion();
 }
-uint8_t GetActivityMedalLevel(uint32_t n) { return GetPair(Script(), kActivityLevels, n); }
+// Scripts pass any activity number (a negative one arrives wrapped): one
+// past the field would read the e-mails that follow it, or outside the
+// record.
+uint8_t GetActivityMedalLevel(uint32_t n) { return n < kPairEntries ? GetPair(Script(), kActivityLevels, n) : 0; }
 bool cProgressRecord::HasUnlockLevel(uint32_t n) { return GetActivityMedalLevel(kUnlockLevels + n) != 0; }
 uint32_t cProgressRecord::CountActivitiesAtLevel(uint8_t level) {
     uint32_t count = 0;

@@ -144,6 +144,7 @@ public:
     cProgressRecord() = delete;
 
     // Mission records 0-98.
+    // States of mission records 0-111; another reads 0 and is not written.
     static void SetMissionStatus(uint32_t n, uint8_t status);
     static uint8_t GetMissionStatus(uint32_t n);
     static bool IsMissionPassed(uint32_t n);
@@ -170,7 +171,8 @@ public:
     static bool GetTargetBit(uint32_t n);
     static uint32_t CountTargetBits();
 
-    // Levels 0-3 of entries 0-111; a level is only ever raised.
+    // Levels 0-3 of entries 0-111; a level is only ever raised, and another
+    // entry is not written.
     static void RaiseActivityLevel(uint32_t n, uint8_t level);
     // Entry 96 + n has a level.
     static bool HasUnlockLevel(uint32_t n);
@@ -356,6 +358,6 @@ public:
 // Progress flags 0-63.
 void SetProgressFlag(uint32_t n, bool value);
 bool GetProgressFlag(uint32_t n);
-// 2-bit level of entry 0-111.
+// 2-bit level of entry 0-111; 0 for another entry.
 uint8_t GetActivityMedalLevel(uint32_t n);
 uint32_t GetDealerTipCount();

@@ -72,22 +72,34 @@ void SetEntitySoundPitchOffset(int32_t offset) { SoundManager().ScriptSwitches()
 
 void SetPositionalSoundOffset(int32_t offset) { SoundManager().ScriptSwitches().positionalOffset = offset; }
 
-void SetSoundManagerFlagA(int32_t value) { SoundManager().ScriptSwitches().flags[0] = Byte(value); }
-void SetSoundManagerFlagB(int32_t value) { SoundManager().ScriptSwitches().flags[1] = Byte(value); }
-void SetSoundManagerFlagC(int32_t value) { SoundManager().ScriptSwitches().flags[2] = Byte(value); }
-void SetSoundManagerFlagD(int32_t value) { SoundManager().ScriptSwitches().flags[3] = Byte(value); }
+// The two switch bytes the vehicle sounds read: the engine loops' switch
+// and the strained rotors.
+void SetSoundManagerFlagA(int32_t value) { SoundManager().SetEngineSoundSwitch(Byte(value) != 0); }
+void SetSoundManagerFlagB(int32_t value) { SoundManager().SetRotorStrain(Byte(value) != 0); }
+void SetSoundManagerFlagC(int32_t value) { SoundManager().ScriptSwitches().flagC = Byte(value); }
+void SetSoundManagerFlagD(int32_t value) { SoundManager().ScriptSwitches().flagD = Byte(value); }
 
 void SetSoundManagerWord(int32_t value) { SoundManager().ScriptSwitches().word = value; }
 void SetSoundManagerByteA(int32_t value) { SoundManager().ScriptSwitches().byteA = Byte(value); }
 void SetSoundManagerByteB(int32_t value) { SoundManager().ScriptSwitches().byteB = Byte(value); }
 
-int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t range) {
-    return SoundManager().AddAmbientPoint(position, kind, range);
+bool PlayMusic(int32_t track, int32_t value) { return SoundManager().Radio().SetStreamOverride(track, value); }
+
+void StopMusic() { SoundManager().Radio().ClearStreamOverride(); }
+
+bool PlayMusicCue(bool on, int32_t index, int32_t mode, int32_t value) {
+    return SoundManager().Radio().SetMissionMusic(on, index, mode, value);
 }
 
-void RemoveAmbientSoundPoint(int32_t point) { SoundManager().RemoveAmbientPoint(point); }
+int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t range) {
+    return SoundManager().Radio().SetEmitter(position, kind, range);
+}
 
-void CancelAudioStream() { SoundManager().CancelScriptedStream(); }
+void RemoveAmbientSoundPoint(int32_t point) { SoundManager().Radio().ClearEmitter(point); }
+
+// A cut-scene's stream request is the radio's override, so there is one
+// request to withdraw whoever made it.
+void CancelAudioStream() { SoundManager().Radio().ClearStreamOverride(); }
 
 bool LoadSoundBankBlocking(int32_t bank) {
     if (bank < 0 || bank >= cSoundBanks::kRowCount) return false;

@@ -1,10 +1,12 @@
 #pragma once
 // The script commands on sound: plain effects through the audio engine,
 // positioned sounds on the sound manager's script records, the switches
-// and offsets missions set for their scenes, the two ambient sound points,
-// the cut-scene stream request and the blocking bank load. Every command
-// that names a source or a record ignores one that is not held. A mission's
-// passed sound is the effect API's PlayPassedSound.
+// and offsets missions set for their scenes, the music (which is the
+// radio's: its override stream, its mission music and its two positional
+// emitters, which are the scripts' ambient sound points) and the blocking
+// bank load. Every command that names a source or a record ignores one
+// that is not held. A mission's passed sound is the effect API's
+// PlayPassedSound.
 
 #include <cstdint>
 
@@ -39,7 +41,9 @@ void SetHeliRotorSoundSuppressed(bool on);
 // Hz; 0 is the natural pitch.
 void SetEntitySoundPitchOffset(int32_t offset);
 void SetPositionalSoundOffset(int32_t offset);
-// The vehicle sound code reads A and B.
+// A is the engine-sound switch (0: vehicle engines play at volume 0) and B
+// the rotor-strain flag (helicopter rotors play strained); C and D are kept
+// for the scenes that set them.
 void SetSoundManagerFlagA(int32_t value);
 void SetSoundManagerFlagB(int32_t value);
 void SetSoundManagerFlagC(int32_t value);
@@ -48,12 +52,27 @@ void SetSoundManagerWord(int32_t value);
 void SetSoundManagerByteA(int32_t value);
 void SetSoundManagerByteB(int32_t value);
 
-// 0 or 1, or -1 when both points are in use.
+// The music track plays over whatever the radio would choose, with the
+// value as its hold value; a track that is no station starts from its
+// beginning. False (nothing changes) for a track outside the 33 streams.
+bool PlayMusic(int32_t track, int32_t value);
+// Back to what the radio chooses itself.
+void StopMusic();
+// The mission music: on with the stream, where it starts (seconds, -1 for
+// where it stands) and its volume (-1 for the radio's own); off puts back
+// the place it interrupted. False when turned on with a stream outside
+// the 33.
+bool PlayMusicCue(bool on, int32_t index, int32_t mode, int32_t value);
+
+// An ambience stream (the kind) heard within the range (world units) of
+// the point: 0 or 1, or -1 when both points are in use or the kind names no
+// stream.
 int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t range);
 // -1 and other indexes that name no point are ignored.
 void RemoveAmbientSoundPoint(int32_t point);
 
-// Withdraws the stream a cut-scene asked for.
+// Withdraws the stream a script or cut-scene forced: the same override
+// PlayMusic sets.
 void CancelAudioStream();
 // Waits until the bank row is resident; false for a row the bank table
 // does not hold or a load the engine refused.

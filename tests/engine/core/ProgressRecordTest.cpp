@@ -173,6 +173,37 @@ TEST_F(cProgressRecordTest, ActivityLevelsOnlyRise) {
     EXPECT_EQ(GetActivityMedalLevel(7), 0);
 }
 
+TEST_F(cProgressRecordTest, ActivityLevelsPastTheFieldReadZeroAndAreNotWritten) {
+    // The e-mails right behind the field, and the last byte of the record.
+    std::fill_n(Script() + 104, 8, uint8_t{0xFF});
+    Record()[kSaveRecordSize - 1] = 0xFF;
+    Write32(Script() + 76 + 24, 3u << 30);  // entry 111, the last one
+    EXPECT_EQ(GetActivityMedalLevel(111), 3);
+    for (const uint32_t n : {112u, 113u, 1000u, 0xFFFFFFFFu, static_cast<uint32_t>(-5)}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(GetActivityMedalLevel(n), 0);
+        cProgressRecord::RaiseActivityLevel(n, 3);
+    }
+    EXPECT_EQ(Read32(Script() + 104), 0xFFFFFFFFu) << "the first e-mail is untouched";
+    EXPECT_EQ(Record()[kSaveRecordSize - 1], 0xFF);
+    EXPECT_EQ(GetActivityMedalLevel(111), 3);
+}
+
+TEST_F(cProgressRecordTest, MissionStatesPastTheFieldReadZeroAndAreNotWritten) {
+    // The five-bit slot words right behind the 112 states.
+    Write32(Script() + 28, 0xFFFFFFFFu);
+    cProgressRecord::SetMissionStatus(111, 2);
+    EXPECT_EQ(cProgressRecord::GetMissionStatus(111), 2);
+    for (const uint32_t n : {112u, 5000u, static_cast<uint32_t>(-1)}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(cProgressRecord::GetMissionStatus(n), 0);
+        EXPECT_FALSE(cProgressRecord::IsMissionPassed(n));
+        cProgressRecord::SetMissionStatus(n, 1);
+    }
+    EXPECT_EQ(Read32(Script() + 28), 0xFFFFFFFFu);
+    EXPECT_EQ(cProgressRecord::GetMissionStatus(111), 2);
+}
+
 TEST_F(cProgressRecordTest, RandomCharResultsReadNotMetAsZero) {
     std::fill_n(Script() + 1957, 8, uint8_t{0x80});  // a new record
     for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(cProgressRecord::GetRandomCharResult(n), 0) << n;

@@ -1,8 +1,8 @@
 // The script's sound commands: script records played, moved and stopped
 // (and -1 or a record that is no script record left alone), stray sources
-// ignored, the pause pair, the scene switches and offsets, the two ambient
-// points, the stream request, the bank load's refusals, and a ped's voice
-// lines with every reason it says nothing.
+// ignored, the pause pair, the scene switches and offsets, the music and the
+// two ambient points on the radio, the stream request, the bank load's
+// refusals, and a ped's voice lines with every reason it says nothing.
 
 #include "script/runtime/AudioCommands.h"
 
@@ -11,7 +11,9 @@
 #include <cstdint>
 
 #include "engine/audio/AudioBaseOAL.h"
+#include "engine/audio/SoundBanks.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/audio/WavStream.h"
 #include "platform/host/MediaClock.h"
 #include "script/runtime/PedHandle.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
@@ -32,6 +34,11 @@ protected:
         SoundManager().SetVoices(&mVoices);
     }
     void TearDown() override {
+        // The radio outlives the manager's reset.
+        StopMusic();
+        PlayMusicCue(false, 0, 0, -1);
+        RemoveAmbientSoundPoint(0);
+        RemoveAmbientSoundPoint(1);
         SoundManager().SetVoices(nullptr);
         SoundManager().Reset();
         WeaponWorldTest::TearDown();
@@ -123,17 +130,22 @@ TEST_F(AudioCommandsTest, APauseOrResumeTwiceInARowDoesNothingMore) {
 
 TEST_F(AudioCommandsTest, TheSceneSwitchesLandInTheManager) {
     const sScriptSoundSwitches& switches = SoundManager().ScriptSwitches();
+    // A and B are the switches the vehicle sounds read.
+    SetSoundManagerFlagA(0);
+    EXPECT_FALSE(SoundManager().IsEngineSoundOn());
     SetSoundManagerFlagA(1);
+    EXPECT_TRUE(SoundManager().IsEngineSoundOn());
     SetSoundManagerFlagB(2);
+    EXPECT_TRUE(SoundManager().IsRotorStrained());
+    SetSoundManagerFlagB(0x100);
+    EXPECT_FALSE(SoundManager().IsRotorStrained()) << "a byte";
     SetSoundManagerFlagC(3);
     SetSoundManagerFlagD(4);
     SetSoundManagerWord(-70000);
     SetSoundManagerByteA(5);
     SetSoundManagerByteB(6);
-    EXPECT_EQ(switches.flags[0], 1);
-    EXPECT_EQ(switches.flags[1], 2);
-    EXPECT_EQ(switches.flags[2], 3);
-    EXPECT_EQ(switches.flags[3], 4);
+    EXPECT_EQ(switches.flagC, 3);
+    EXPECT_EQ(switches.flagD, 4);
     EXPECT_EQ(switches.word, -70000);
     EXPECT_EQ(switches.byteA, 5);
     EXPECT_EQ(switches.byteB, 6);
@@ -190,35 +202,71 @@ TEST_F(AudioCommandsTest, PitchOffsetsMoveTheRateOfTheSoundsStartedAfterThem) {
     EXPECT_EQ(FirstSlot(unknown).wantedFrequency, 0) << "a sample of no known rate stays as it is";
 }
 
-TEST_F(AudioCommandsTest, TwoAmbientPointsAtMostAndStrayIndexesAreIgnored) {
+TEST_F(AudioCommandsTest, TheTwoAmbientPointsAreTheRadiosEmittersAndStrayIndexesAreIgnored) {
+    const cWavStream& radio = SoundManager().Radio();
     const sFixedVector at{3 * kUnit, 4 * kUnit, 0};
     EXPECT_EQ(AddAmbientSoundPoint(at, 5, 2000), 0);
     EXPECT_EQ(AddAmbientSoundPoint(at, 6, 3000), 1);
-    EXPECT_EQ(AddAmbientSoundPoint(at, 7, 4000), cSoundManager::kNoAmbientPoint) << "both in use";
-    const sAmbientSoundPoint* first = SoundManager().AmbientPoint(0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->kind, 5);
-    EXPECT_EQ(first->range, 2000);
-    EXPECT_EQ(first->position.y, 4 * kUnit);
-    EXPECT_EQ(SoundManager().AmbientPoint(2), nullptr);
+    EXPECT_EQ(AddAmbientSoundPoint(at, 7, 4000), -1) << "both in use";
+    EXPECT_EQ(radio.Emitter(0).stream, 5);
+    EXPECT_EQ(radio.Emitter(0).radius, 2000);
+    EXPECT_EQ(radio.Emitter(0).position.y, 4 * kUnit);
+    EXPECT_EQ(radio.Emitter(0).active, 1);
 
     RemoveAmbientSoundPoint(-1);
     RemoveAmbientSoundPoint(2);
-    EXPECT_EQ(AddAmbientSoundPoint(at, 7, 4000), cSoundManager::kNoAmbientPoint);
+    EXPECT_EQ(AddAmbientSoundPoint(at, 7, 4000), -1);
     RemoveAmbientSoundPoint(0);
-    EXPECT_EQ(SoundManager().AmbientPoint(0)->inUse, 0);
-    EXPECT_EQ(SoundManager().AmbientPoint(1)->kind, 6) << "the other point stays";
+    EXPECT_EQ(radio.Emitter(0).active, 0);
+    EXPECT_EQ(radio.Emitter(1).stream, 6) << "the other point stays";
+    EXPECT_EQ(AddAmbientSoundPoint(at, SoundStreamLayout::kStreamCount, 1000), -1) << "a kind that is no stream";
     EXPECT_EQ(AddAmbientSoundPoint(at, 8, 1000), 0) << "the freed one is taken first";
 }
 
-TEST_F(AudioCommandsTest, CancellingTheStreamWithdrawsTheRequestAndBadBanksAreRefused) {
-    SoundManager().RequestScriptedStream(12);
-    EXPECT_EQ(SoundManager().ScriptedStreamRequest(), 12);
-    CancelAudioStream();
-    EXPECT_EQ(SoundManager().ScriptedStreamRequest(), cSoundManager::kNoStreamRequest);
-    CancelAudioStream();
-    EXPECT_EQ(SoundManager().ScriptedStreamRequest(), cSoundManager::kNoStreamRequest);
+TEST_F(AudioCommandsTest, MusicIsTheRadiosOverrideAndCancellingTheStreamWithdrawsIt) {
+    cWavStream& radio = SoundManager().Radio();
+    sStreamTiming& timing = radio.Stream().Timing();
+    constexpr int32_t kJingle = 7;
+    constexpr int32_t kStation = 11;
+    timing.playPosition[kJingle] = 5000;
+    timing.playPosition[kStation] = 6000;
 
+    EXPECT_TRUE(PlayMusic(kJingle, 3));
+    EXPECT_EQ(radio.OverrideStream(), kJingle);
+    EXPECT_EQ(timing.playPosition[kJingle], 0u) << "a track that is no station starts from its beginning";
+    EXPECT_TRUE(PlayMusic(kStation, 0));
+    EXPECT_EQ(timing.playPosition[kStation], 6000u) << "a station plays on where it stands";
+    EXPECT_FALSE(PlayMusic(SoundStreamLayout::kStreamCount, 0));
+    EXPECT_FALSE(PlayMusic(-1, 0));
+    EXPECT_EQ(radio.OverrideStream(), kStation) << "a refused track changes nothing";
+    StopMusic();
+    EXPECT_EQ(radio.OverrideStream(), -1);
+
+    // A cut-scene's stream request and the music are the one override.
+    ASSERT_TRUE(radio.SetStreamOverride(12, 0));
+    CancelAudioStream();
+    EXPECT_EQ(radio.OverrideStream(), -1);
+    CancelAudioStream();
+    EXPECT_EQ(radio.OverrideStream(), -1);
+}
+
+TEST_F(AudioCommandsTest, TheMusicCueIsTheMissionMusicAndGivesBackThePlaceItInterrupted) {
+    cWavStream& radio = SoundManager().Radio();
+    sStreamTiming& timing = radio.Stream().Timing();
+    constexpr int32_t kCueStream = 12;
+    timing.playPosition[kCueStream] = 42000;
+
+    EXPECT_TRUE(PlayMusicCue(true, kCueStream, 1, -1));
+    EXPECT_TRUE(radio.IsMissionMode());
+    EXPECT_EQ(timing.playPosition[kCueStream], 1000u) << "one second in";
+    EXPECT_TRUE(PlayMusicCue(false, kCueStream, 0, -1));
+    EXPECT_FALSE(radio.IsMissionMode());
+    EXPECT_EQ(timing.playPosition[kCueStream], 42000u);
+    EXPECT_FALSE(PlayMusicCue(true, SoundStreamLayout::kStreamCount, 1, -1));
+    EXPECT_FALSE(radio.IsMissionMode());
+}
+
+TEST_F(AudioCommandsTest, BadBanksAreRefused) {
     EXPECT_FALSE(LoadSoundBankBlocking(-1));
     EXPECT_FALSE(LoadSoundBankBlocking(cSoundBanks::kRowCount));
     EXPECT_FALSE(LoadSoundBankBlocking(19)) << "an engine without a device loads nothing and does not wait";
