@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/Animation.h"
+#include "engine/ai/Kill.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
@@ -77,6 +80,16 @@ std::vector<std::string> Callbacks(const cSuperAIPed& actor) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < actor.CallbackCount(); ++i) names.emplace_back(actor.CallbackName(i));
     return names;
+}
+
+// The dive the actor's ped runs on its second task layer.
+bool Diving(const cPed& ped) {
+    return ped.GetActiveTaskList()->FindTask(cTaskManager::kSecondarySlot, sTaskQuery(&cAnimation::kTypeTag), true);
+}
+
+// A kill task: the ped shoots at its target.
+bool Shooting(const cPed& ped) {
+    return ped.GetActiveTaskList()->FindTask(cTaskManager::kPrimarySlot, sTaskQuery(&cKill::kTypeTag), true);
 }
 
 bool Armed(const cSuperAIPed& actor, const std::string& name) {
@@ -198,6 +211,39 @@ TEST_F(SuperAIPedTest, AnIdleActorGoesForAMissionTargetWithin19Frames) {
     }
 }
 
+TEST_F(SuperAIPedTest, AnUnfreeTargetOnFootMakesItWait15FramesAndIdle) {
+    cSuperAIPed& actor = MakeActor();
+    // Beyond the attack range and within the 20 units of the car search.
+    cTargetPed& target = MakeTarget({U(19), 0, 0});
+    SetTarget(actor, target);
+    // A ped in the middle of a dive stands neither free on foot, nor in
+    // water, nor in a car.
+    Ped diver;
+    diver.AssignFromEngine(&target);
+    ASSERT_TRUE(diver.Dive({4096, 0, 0}, 0, Entity()));
+    ASSERT_FALSE(diver.IsFreeOnFoot());
+
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Attack));
+    // The common start's subscriptions and the 15-frame wait for Idle.
+    const std::vector<std::string> waiting = Callbacks(actor);
+    EXPECT_TRUE(Armed(actor, "Idle"));
+    EXPECT_FALSE(Armed(actor, "Backoff"));
+    EXPECT_FALSE(Armed(actor, "SeekNewPosition")) << "no attack";
+    EXPECT_FALSE(Shooting(ActorPed()));
+    Frames(14);
+    EXPECT_EQ(Callbacks(actor), waiting) << "still waiting after 14 frames";
+    Frames(1);
+    // Idle ran, and with its target set it went on to Goto at once.
+    EXPECT_TRUE(Armed(actor, "Backoff")) << "in Goto";
+    EXPECT_FALSE(Shooting(ActorPed())) << "Goto walks toward such a target without shooting";
+
+    // Once the target is free again, Goto closes in shooting.
+    target.AbortTasks();
+    ASSERT_TRUE(diver.IsFreeOnFoot());
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
+    EXPECT_TRUE(Shooting(ActorPed()));
+}
+
 TEST_F(SuperAIPedTest, HoldingPositionNeverMovesNorBacksOff) {
     cSuperAIPed& actor = MakeActor();
     actor.flags |= cSuperAIPed::kHoldsPosition;
@@ -238,8 +284,19 @@ TEST_F(SuperAIPedTest, ASecondDiveTriggerDoesNothingAndTheDiveEndsInAttack) {
     EXPECT_EQ(Callbacks(actor), during) << "a dive under way ignores further triggers";
     EXPECT_EQ(actor.divePending, 1);
 
+    // A state begun while the dive still runs leaves the dive alone and
+    // waits for its end.
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
+    EXPECT_EQ(actor.divePending, 1);
+    EXPECT_TRUE(Armed(actor, "AttackAfterDive"));
+    EXPECT_TRUE(Armed(actor, "FindTransport") || Armed(actor, "Goto")) << "Goto's own set-up goes on";
+    EXPECT_TRUE(Diving(ActorPed())) << "the dive was not cut short";
+    CheckCallbacks();
+
     // The dive is over when a new state begins: that state becomes Attack,
     // and its own set-up does not follow.
+    ActorPed().AbortTasks();
+    ASSERT_FALSE(Diving(ActorPed()));
     actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
     EXPECT_EQ(actor.divePending, 0);
     EXPECT_FALSE(Armed(actor, "Backoff")) << "Goto stopped once Attack was entered";
@@ -270,6 +327,13 @@ TEST_F(SuperAIPedTest, TheCarsBailHealthDecidesWhetherItIsKeptOrTaken) {
     actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::FindTransport));
     EXPECT_FALSE(actor.actor.vehicle.IsValid());
     EXPECT_TRUE(Armed(actor, "Goto")) << "it tries again on foot in 5 frames";
+
+    // The same car in good health is taken.
+    car.SetHealth(actor.bailHealth);
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::FindTransport));
+    EXPECT_EQ(actor.actor.vehicle.GetEntity(), &car);
+    EXPECT_TRUE(Armed(actor, "Drive")) << "getting in";
+    mOwner.reset();
 }
 
 TEST_F(SuperAIPedTest, ADriverLeavesItsCarNearATargetOnFootUnlessFollowingACar) {
