@@ -244,6 +244,35 @@ TEST_F(SuperAIPedTest, AnUnfreeTargetOnFootMakesItWait15FramesAndIdle) {
     EXPECT_TRUE(Shooting(ActorPed()));
 }
 
+TEST_F(SuperAIPedTest, EveryStateKeepsWithinItsThirteenCallbacks) {
+    using tFn = sScriptFn<cSuperAIPed>;
+    const tFn states[] = {
+        MVK_SCRIPT_FN(cSuperAIPed::Idle),          MVK_SCRIPT_FN(cSuperAIPed::Attack),
+        MVK_SCRIPT_FN(cSuperAIPed::Goto),          MVK_SCRIPT_FN(cSuperAIPed::SeekNewPosition),
+        MVK_SCRIPT_FN(cSuperAIPed::Backoff),       MVK_SCRIPT_FN(cSuperAIPed::Flee),
+        MVK_SCRIPT_FN(cSuperAIPed::FindTransport), MVK_SCRIPT_FN(cSuperAIPed::GetCar),
+        MVK_SCRIPT_FN(cSuperAIPed::Drive),         MVK_SCRIPT_FN(cSuperAIPed::ReverseCar),
+        MVK_SCRIPT_FN(cSuperAIPed::SwitchToFoot),  MVK_SCRIPT_FN(cSuperAIPed::OnFire),
+    };
+    for (const tFn& state : states) {
+        for (const int32_t distance : {3, 8, 30}) {
+            SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(distance) + " units");
+            cSuperAIPed& actor = MakeActor();
+            // Every bit that adds a subscription of its own.
+            actor.flags |= cSuperAIPed::kHunter | cSuperAIPed::kRestocks | cSuperAIPed::kCarAttacker;
+            actor.actor.enemyTypes[0] = kCivilian;
+            actor.actor.enemyTypeCount = 1;
+            SetTarget(actor, MakeTarget({U(distance), 0, 0}));
+            actor.SetState(state);
+            CheckCallbacks();
+            // A dive under way adds its end to whatever state comes next.
+            actor.DiveExplosion();
+            CheckCallbacks();
+            Frames(90);
+        }
+    }
+}
+
 TEST_F(SuperAIPedTest, HoldingPositionNeverMovesNorBacksOff) {
     cSuperAIPed& actor = MakeActor();
     actor.flags |= cSuperAIPed::kHoldsPosition;
