@@ -186,6 +186,48 @@ TEST_F(SuperAIPedTest, ACreationWithoutAPedAnswersFalseAndStartsNoState) {
     for (void* element : taken) FreeEntityElement(kPedPool, element);
 }
 
+TEST_F(SuperAIPedTest, ACreationInACarDrivesAndResetFreezesOrRestartsTheActor) {
+    mOwner = std::make_unique<cActorOwner>();
+    cSuperAIPed& actor = *mOwner->actor;
+    cActorCar car({U(2), 0, 0});
+    {
+        const Vehicle handle(&car);
+        ASSERT_TRUE(actor.CreateInVehicle(kGang, handle, 0, 0));
+    }
+    EXPECT_EQ(actor.flags, cSuperAIPed::kDefaultFlags);
+    EXPECT_EQ(ActorPed().GetVehicle(), &car);
+    EXPECT_TRUE(Armed(actor, "ReverseCar")) << "driving";
+    EXPECT_TRUE(Armed(actor, "CheckBail"));
+
+    // Frozen: only the death is still heard.
+    actor.Reset(true);
+    EXPECT_EQ(Callbacks(actor), std::vector<std::string>{"cSuperAIPed::Dead"});
+    EXPECT_EQ(actor.actor.enemyTypeCount, 0);
+    Frames(40);
+    EXPECT_EQ(Callbacks(actor), std::vector<std::string>{"cSuperAIPed::Dead"}) << "nothing until a new state";
+
+    // Thawed in its car it drives again; on foot it idles.
+    actor.actor.vehicle.Reset();
+    actor.Reset(false);
+    EXPECT_EQ(actor.actor.vehicle.GetEntity(), &car) << "it takes the car it sits in";
+    EXPECT_TRUE(Armed(actor, "ReverseCar"));
+    car.Seats().ReleaseAll();
+    ActorPed().SetVehicle(nullptr, false);
+    actor.actor.vehicle.Reset();
+    actor.Reset(false);
+    EXPECT_TRUE(Armed(actor, "Idle_Update"));
+
+    // Dead: thawing runs the death.
+    mOwner->Arm();
+    ActorPed().Kill();
+    actor.Reset(true);
+    EXPECT_EQ(actor.CallbackCount(), 0u) << "a dead ped's death is not subscribed again";
+    actor.Reset(false);
+    EXPECT_EQ(mOwner->deaths, 1);
+    EXPECT_FALSE(actor.actor.ped.IsValid());
+    mOwner.reset();
+}
+
 TEST_F(SuperAIPedTest, AnIdleActorGoesForAMissionTargetWithin19Frames) {
     for (const bool fleeing : {false, true}) {
         SCOPED_TRACE(fleeing ? "fleeing" : "chasing");
