@@ -173,7 +173,7 @@ bool cCollective::AddHandleReference() {
 
 bool cCollective::DropHandleReference() {
     if (mHandleReferences == 0) return false;
-    return --mHandleReferences == 0;
+    return --mHandleReferences == 0 && mMadeByHandle != 0;
 }
 
 // --- membership ---

@@ -143,8 +143,12 @@ public:
     // past 255 is refused (false) rather than wrapping to none.
     static constexpr uint8_t kMaxHandleReferences = 255;
     bool AddHandleReference();
-    // True when that was the last handle's count: the group is then the
-    // handle's to delete.
+    // A group that a script handle made is the handles' own; one that the
+    // world made (a gathering of friends) stays the world's, so a script
+    // that only looked at it through a handle leaves it standing.
+    void MarkMadeByHandle() { mMadeByHandle = 1; }
+    // True when that was the last handle's count on a group a handle made:
+    // the group is then the handle's to delete.
     bool DropHandleReference();
     uint8_t HandleReferences() const { return mHandleReferences; }
 
@@ -176,6 +180,7 @@ private:
     int32_t mFormation = 0;
     int32_t mRange = kDefaultRange;
     uint8_t mHandleReferences = 0;
+    uint8_t mMadeByHandle = 0;
 };
 
 // A "Collectives" element holds one group.

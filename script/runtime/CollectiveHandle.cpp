@@ -12,8 +12,9 @@
 Collective::Collective(const Collective& other) { Refer(other.GetCollective()); }
 
 Collective& Collective::operator=(const Collective& other) {
-    // Taking the other's count before dropping ours keeps a group shared by
-    // both (or self-assignment) alive.
+    // The same group (or self-assignment) keeps the count held, also on a
+    // group that takes no more.
+    if (other.GetCollective() == GetCollective()) return *this;
     Refer(other.GetCollective());
     return *this;
 }
@@ -60,12 +61,14 @@ void Collective::Drop() {
 
 bool Collective::Create() {
     if (auto* group = new cCollective) {
+        group->MarkMadeByHandle();
         Refer(group);
         return true;
     }
     if (FreeRandomPedForCollective(RandomPedList())) {
         auto* group = new cCollective;
         if (group == nullptr) return false;
+        group->MarkMadeByHandle();
         Refer(group);
         return true;
     }
@@ -159,7 +162,9 @@ Entity Collective::PickTarget(const Entity& entity, std::span<const int32_t> att
     int64_t bestDistance = std::numeric_limits<int64_t>::max();
     for (int32_t place = 0; place < cCollective::kPlaceCount; ++place) {
         cEntity* member = group->GetMember(place);
-        if (member == nullptr) continue;
+        // A dead member draws no more attackers, so it would always count
+        // least: it is no target.
+        if (member == nullptr || !member->IsAlive()) continue;
         const auto index = static_cast<size_t>(place);
         const int32_t count = index < attackerCounts.size() ? attackerCounts[index] : 0;
         const int64_t distance = from != nullptr ? DistanceSquared(from->GetPosition(), member->GetPosition()) : 0;

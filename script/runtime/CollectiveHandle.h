@@ -1,8 +1,9 @@
 #pragma once
 // The script handle of a ped group. A handle holds one count of the group's
-// handle references; the last handle to let go deletes the group. The group
-// is also held weakly, so a handle of a group that the engine deleted
-// itself reads none.
+// handle references; the last handle to let go of a group that a handle
+// made deletes it, while a group the world made (friends gathering) stays
+// the world's. The group is also held weakly, so a handle of a group that
+// the engine deleted itself reads none.
 
 #include <cstdint>
 #include <span>
@@ -65,9 +66,9 @@ public:
     // The leader's squared distance to the entity exceeds the group's
     // range; false without a leader.
     bool IsOutOfRange(const Entity& entity) const;
-    // The member with the fewest attackers (attackerCounts by place; a
-    // place past its end counts none), the nearer to entity on a tie; an
-    // empty handle when the group has no member.
+    // The living member with the fewest attackers (attackerCounts by place;
+    // a place past its end counts none), the nearer to entity on a tie; an
+    // empty handle when the group has no living member.
     Entity PickTarget(const Entity& entity, std::span<const int32_t> attackerCounts) const;
 
 private:

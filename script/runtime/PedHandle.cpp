@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/ai/Animation.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
@@ -187,8 +188,11 @@ bool Ped::IsStandingStill() const {
 bool Ped::IsFreeOnFoot() const {
     const cPed* ped = AsPed(*this);
     // Left open how the flag is kept: a ped is free while no vehicle change
-    // holds it.
-    return ped && !ped->IsVehicleChangeInProgress() && ped->GetVehicle() == nullptr && !ped->IsInWater();
+    // holds it and no animation of its second task layer (a dive, a
+    // reaction) has it, so a dive under way is not yet over.
+    if (!ped || ped->IsVehicleChangeInProgress() || ped->GetVehicle() != nullptr || ped->IsInWater()) return false;
+    const cTaskManager* tasks = ped->GetActiveTaskList();
+    return tasks == nullptr || !tasks->FindTask(cTaskManager::kSecondarySlot, sTaskQuery(&cAnimation::kTypeTag), true);
 }
 
 bool Ped::SetUpdateLevel(int32_t level) const {

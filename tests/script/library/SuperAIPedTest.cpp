@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/Animation.h"
+#include "engine/ai/Kill.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
@@ -77,6 +80,16 @@ std::vector<std::string> Callbacks(const cSuperAIPed& actor) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < actor.CallbackCount(); ++i) names.emplace_back(actor.CallbackName(i));
     return names;
+}
+
+// The dive the actor's ped runs on its second task layer.
+bool Diving(const cPed& ped) {
+    return ped.GetActiveTaskList()->FindTask(cTaskManager::kSecondarySlot, sTaskQuery(&cAnimation::kTypeTag), true);
+}
+
+// A kill task: the ped shoots at its target.
+bool Shooting(const cPed& ped) {
+    return ped.GetActiveTaskList()->FindTask(cTaskManager::kPrimarySlot, sTaskQuery(&cKill::kTypeTag), true);
 }
 
 bool Armed(const cSuperAIPed& actor, const std::string& name) {
@@ -173,6 +186,48 @@ TEST_F(SuperAIPedTest, ACreationWithoutAPedAnswersFalseAndStartsNoState) {
     for (void* element : taken) FreeEntityElement(kPedPool, element);
 }
 
+TEST_F(SuperAIPedTest, ACreationInACarDrivesAndResetFreezesOrRestartsTheActor) {
+    mOwner = std::make_unique<cActorOwner>();
+    cSuperAIPed& actor = *mOwner->actor;
+    cActorCar car({U(2), 0, 0});
+    {
+        const Vehicle handle(&car);
+        ASSERT_TRUE(actor.CreateInVehicle(kGang, handle, 0, 0));
+    }
+    EXPECT_EQ(actor.flags, cSuperAIPed::kDefaultFlags);
+    EXPECT_EQ(ActorPed().GetVehicle(), &car);
+    EXPECT_TRUE(Armed(actor, "ReverseCar")) << "driving";
+    EXPECT_TRUE(Armed(actor, "CheckBail"));
+
+    // Frozen: only the death is still heard.
+    actor.Reset(true);
+    EXPECT_EQ(Callbacks(actor), std::vector<std::string>{"cSuperAIPed::Dead"});
+    EXPECT_EQ(actor.actor.enemyTypeCount, 0);
+    Frames(40);
+    EXPECT_EQ(Callbacks(actor), std::vector<std::string>{"cSuperAIPed::Dead"}) << "nothing until a new state";
+
+    // Thawed in its car it drives again; on foot it idles.
+    actor.actor.vehicle.Reset();
+    actor.Reset(false);
+    EXPECT_EQ(actor.actor.vehicle.GetEntity(), &car) << "it takes the car it sits in";
+    EXPECT_TRUE(Armed(actor, "ReverseCar"));
+    car.Seats().ReleaseAll();
+    ActorPed().SetVehicle(nullptr, false);
+    actor.actor.vehicle.Reset();
+    actor.Reset(false);
+    EXPECT_TRUE(Armed(actor, "Idle_Update"));
+
+    // Dead: thawing runs the death.
+    mOwner->Arm();
+    ActorPed().Kill();
+    actor.Reset(true);
+    EXPECT_EQ(actor.CallbackCount(), 0u) << "a dead ped's death is not subscribed again";
+    actor.Reset(false);
+    EXPECT_EQ(mOwner->deaths, 1);
+    EXPECT_FALSE(actor.actor.ped.IsValid());
+    mOwner.reset();
+}
+
 TEST_F(SuperAIPedTest, AnIdleActorGoesForAMissionTargetWithin19Frames) {
     for (const bool fleeing : {false, true}) {
         SCOPED_TRACE(fleeing ? "fleeing" : "chasing");
@@ -194,6 +249,68 @@ TEST_F(SuperAIPedTest, AnIdleActorGoesForAMissionTargetWithin19Frames) {
         } else {
             EXPECT_TRUE(Armed(actor, "Attack")) << "Goto waits to come within range";
             EXPECT_TRUE(Armed(actor, "Backoff"));
+        }
+    }
+}
+
+TEST_F(SuperAIPedTest, AnUnfreeTargetOnFootMakesItWait15FramesAndIdle) {
+    cSuperAIPed& actor = MakeActor();
+    // Beyond the attack range and within the 20 units of the car search.
+    cTargetPed& target = MakeTarget({U(19), 0, 0});
+    SetTarget(actor, target);
+    // A ped in the middle of a dive stands neither free on foot, nor in
+    // water, nor in a car.
+    Ped diver;
+    diver.AssignFromEngine(&target);
+    ASSERT_TRUE(diver.Dive({4096, 0, 0}, 0, Entity()));
+    ASSERT_FALSE(diver.IsFreeOnFoot());
+
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Attack));
+    // The common start's subscriptions and the 15-frame wait for Idle.
+    const std::vector<std::string> waiting = Callbacks(actor);
+    EXPECT_TRUE(Armed(actor, "Idle"));
+    EXPECT_FALSE(Armed(actor, "Backoff"));
+    EXPECT_FALSE(Armed(actor, "SeekNewPosition")) << "no attack";
+    EXPECT_FALSE(Shooting(ActorPed()));
+    Frames(14);
+    EXPECT_EQ(Callbacks(actor), waiting) << "still waiting after 14 frames";
+    Frames(1);
+    // Idle ran, and with its target set it went on to Goto at once.
+    EXPECT_TRUE(Armed(actor, "Backoff")) << "in Goto";
+    EXPECT_FALSE(Shooting(ActorPed())) << "Goto walks toward such a target without shooting";
+
+    // Once the target is free again, Goto closes in shooting.
+    target.AbortTasks();
+    ASSERT_TRUE(diver.IsFreeOnFoot());
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
+    EXPECT_TRUE(Shooting(ActorPed()));
+}
+
+TEST_F(SuperAIPedTest, EveryStateKeepsWithinItsThirteenCallbacks) {
+    using tFn = sScriptFn<cSuperAIPed>;
+    const tFn states[] = {
+        MVK_SCRIPT_FN(cSuperAIPed::Idle),          MVK_SCRIPT_FN(cSuperAIPed::Attack),
+        MVK_SCRIPT_FN(cSuperAIPed::Goto),          MVK_SCRIPT_FN(cSuperAIPed::SeekNewPosition),
+        MVK_SCRIPT_FN(cSuperAIPed::Backoff),       MVK_SCRIPT_FN(cSuperAIPed::Flee),
+        MVK_SCRIPT_FN(cSuperAIPed::FindTransport), MVK_SCRIPT_FN(cSuperAIPed::GetCar),
+        MVK_SCRIPT_FN(cSuperAIPed::Drive),         MVK_SCRIPT_FN(cSuperAIPed::ReverseCar),
+        MVK_SCRIPT_FN(cSuperAIPed::SwitchToFoot),  MVK_SCRIPT_FN(cSuperAIPed::OnFire),
+    };
+    for (const tFn& state : states) {
+        for (const int32_t distance : {3, 8, 30}) {
+            SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(distance) + " units");
+            cSuperAIPed& actor = MakeActor();
+            // Every bit that adds a subscription of its own.
+            actor.flags |= cSuperAIPed::kHunter | cSuperAIPed::kRestocks | cSuperAIPed::kCarAttacker;
+            actor.actor.enemyTypes[0] = kCivilian;
+            actor.actor.enemyTypeCount = 1;
+            SetTarget(actor, MakeTarget({U(distance), 0, 0}));
+            actor.SetState(state);
+            CheckCallbacks();
+            // A dive under way adds its end to whatever state comes next.
+            actor.DiveExplosion();
+            CheckCallbacks();
+            Frames(90);
         }
     }
 }
@@ -238,8 +355,19 @@ TEST_F(SuperAIPedTest, ASecondDiveTriggerDoesNothingAndTheDiveEndsInAttack) {
     EXPECT_EQ(Callbacks(actor), during) << "a dive under way ignores further triggers";
     EXPECT_EQ(actor.divePending, 1);
 
+    // A state begun while the dive still runs leaves the dive alone and
+    // waits for its end.
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
+    EXPECT_EQ(actor.divePending, 1);
+    EXPECT_TRUE(Armed(actor, "AttackAfterDive"));
+    EXPECT_TRUE(Armed(actor, "FindTransport") || Armed(actor, "Goto")) << "Goto's own set-up goes on";
+    EXPECT_TRUE(Diving(ActorPed())) << "the dive was not cut short";
+    CheckCallbacks();
+
     // The dive is over when a new state begins: that state becomes Attack,
     // and its own set-up does not follow.
+    ActorPed().AbortTasks();
+    ASSERT_FALSE(Diving(ActorPed()));
     actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Goto));
     EXPECT_EQ(actor.divePending, 0);
     EXPECT_FALSE(Armed(actor, "Backoff")) << "Goto stopped once Attack was entered";
@@ -270,6 +398,13 @@ TEST_F(SuperAIPedTest, TheCarsBailHealthDecidesWhetherItIsKeptOrTaken) {
     actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::FindTransport));
     EXPECT_FALSE(actor.actor.vehicle.IsValid());
     EXPECT_TRUE(Armed(actor, "Goto")) << "it tries again on foot in 5 frames";
+
+    // The same car in good health is taken.
+    car.SetHealth(actor.bailHealth);
+    actor.SetState(MVK_SCRIPT_FN(cSuperAIPed::FindTransport));
+    EXPECT_EQ(actor.actor.vehicle.GetEntity(), &car);
+    EXPECT_TRUE(Armed(actor, "Drive")) << "getting in";
+    mOwner.reset();
 }
 
 TEST_F(SuperAIPedTest, ADriverLeavesItsCarNearATargetOnFootUnlessFollowingACar) {

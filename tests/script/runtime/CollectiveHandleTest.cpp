@@ -14,7 +14,9 @@
 
 #include "engine/ai/Follow.h"
 #include "engine/ai/Idle.h"
+#include "engine/ai/AITask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/world/ProcessContext.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
@@ -101,25 +103,86 @@ TEST_F(CollectiveHandleTest, TheCountStopsAt255HandlesInsteadOfWrapping) {
     const Collective refused = Collective::CollectiveFrom(group);
     EXPECT_FALSE(refused.IsValid()) << "a 256th count would wrap to none";
     EXPECT_EQ(group->HandleReferences(), 255);
+    more.front() = more.back();
+    EXPECT_TRUE(more.front().IsValid()) << "a handle given its own group again keeps it";
+    EXPECT_EQ(group->HandleReferences(), 255);
     more.clear();
     ASSERT_TRUE(owner.IsValid()) << "the refused handle's end dropped nothing";
     EXPECT_EQ(group->HandleReferences(), 1);
 }
 
 TEST_F(CollectiveHandleTest, CreateWithAFullPoolAndNothingToFreeLeavesTheHandleEmpty) {
+    Collective handle;
+    ASSERT_TRUE(handle.Create());
+    cWeakRef old;
+    old.Assign(handle.GetCollective());
     std::vector<std::unique_ptr<cCollective>> filling;
     while (CollectivePool().FreeCount() > 0) filling.emplace_back(new cCollective);
-    {
-        // Nothing to free: the handle ends up empty, its old group let go.
-        Collective handle = Collective::CollectiveFrom(filling.back().release());
-        ASSERT_TRUE(handle.IsValid());
-        EXPECT_FALSE(handle.Create());
-        EXPECT_FALSE(handle.IsValid());
-    }
-    // The dropped group went back to the pool: the first take succeeds.
-    Collective handle;
+    // Nothing to free: the handle ends up empty, its old group let go.
+    EXPECT_FALSE(handle.Create());
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(old.Target(), nullptr) << "the old group's last count went";
+    // That group went back to the pool: the first take succeeds.
     EXPECT_TRUE(handle.Create());
     EXPECT_TRUE(handle.IsValid());
+}
+
+// A task the population may take a ped away from.
+class cReleasableTask : public tTaggedTask<kTaskTypeOther, 990> {
+public:
+    cReleasableTask() : tTaggedTask(kTaskOptionsCommon) {}
+    bool IsReclaimable() const override { return true; }
+};
+
+TEST_F(CollectiveHandleTest, CreateKeepsTheOldGroupWhenTheFreedPlaceIsGoneAgain) {
+    Collective handle;
+    ASSERT_TRUE(handle.Create());
+    cCollective* old = handle.GetCollective();
+    std::vector<std::unique_ptr<cCollective>> filling;
+    while (CollectivePool().FreeCount() > 0) filling.emplace_back(new cCollective);
+    // An ambient ped in one of the world's groups, doing something it may
+    // be taken from: the population frees it, but that frees no group.
+    cGroupPed& ambient = P(5);
+    ASSERT_TRUE(filling.back()->AddMember(ambient));
+    cTaskManager& tasks = *ambient.GetTaskList();
+    // Given without the ambient monitor around it, whose own answer is no.
+    ambient.PinForScript();
+    ASSERT_TRUE(tasks.SetTask(new cReleasableTask, cTaskManager::kPrimarySlot, true));
+    {
+        sProcessContext record(3);
+        tasks.Process(record);
+    }
+    ambient.ReleaseFromScript();
+    ASSERT_TRUE(tasks.CanRelease());
+    const uint8_t index = RegisterPed(RandomPedList(), ambient);
+
+    EXPECT_FALSE(handle.Create()) << "the second take found the pool still full";
+    EXPECT_EQ(handle.GetCollective(), old) << "the handle keeps its group";
+    EXPECT_FALSE(tasks.FindTask(cTaskManager::kPrimarySlot, sTaskQuery(&cReleasableTask::kTypeTag), true))
+        << "the population took the ambient ped off what it did";
+    UnregisterPed(RandomPedList(), ambient, index);
+}
+
+TEST_F(CollectiveHandleTest, AHandleOnAGroupTheWorldMadeLeavesItStanding) {
+    // A gathering of friends: the world's own group, which a script only
+    // looks at through a handle, as the ped command that answers a ped's
+    // group hands it out.
+    auto* friends = new cCollective;
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(friends->AddMember(P(0)));
+    cWeakRef seen;
+    seen.Assign(friends);
+    {
+        const Collective group = Collective::CollectiveFrom(dynamic_cast<cCollective*>(P(0).GetCollective()));
+        ASSERT_TRUE(group.IsValid());
+        EXPECT_EQ(group.GetCollective(), friends);
+        const Collective copy = group;
+        EXPECT_EQ(friends->HandleReferences(), 2);
+    }
+    ASSERT_NE(seen.Target(), nullptr) << "the last handle let go without deleting the world's group";
+    EXPECT_EQ(friends->HandleReferences(), 0);
+    EXPECT_EQ(P(0).GetCollective(), friends) << "its member is still in it";
+    delete friends;
 }
 
 TEST_F(CollectiveHandleTest, AFullGroupRefusesAMemberAndStaysAsItWas) {
@@ -189,6 +252,11 @@ TEST_F(CollectiveHandleTest, RangeAndTargetPicking) {
     const std::array<int32_t, 3> counts{2, 1, 1};
     EXPECT_EQ(group.PickTarget(Entity(&P(3)), counts).GetEntity(), &P(2)) << "fewest, then nearest";
     EXPECT_EQ(group.PickTarget(Entity(&P(3)), {}).GetEntity(), &P(2)) << "no counts: nearest";
+    // A dead member is no target, however few attack it.
+    P(2).Kill();
+    ASSERT_EQ(group.GetCollective()->GetMember(2), &P(2)) << "the place is kept until the dead are purged";
+    const std::array<int32_t, 3> deadLeast{2, 1, 0};
+    EXPECT_EQ(group.PickTarget(Entity(&P(3)), deadLeast).GetEntity(), &P(1)) << "the living member with fewest";
     EXPECT_FALSE(Collective().PickTarget(Entity(&P(3)), counts).IsValid());
 }
 
