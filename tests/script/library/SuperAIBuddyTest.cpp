@@ -164,6 +164,30 @@ TEST_F(SuperAIBuddyTest, ARejoinedBuddyWatchesTheLeaderAgainAtOnce) {
     EXPECT_TRUE(buddy->actor.blip.IsValid());
 }
 
+TEST_F(SuperAIBuddyTest, HidingTheBlipKeepsItOnlyWithTheKeepFlagAndNotInACarWhenTold) {
+    struct sCase {
+        const char* name;
+        uint32_t flags;
+        bool inCar, kept;
+    };
+    const uint32_t keep = cSuperAIBuddy::kKeepBlip;
+    const uint32_t noCar = cSuperAIBuddy::kNoBlipInCar;
+    for (const sCase c : {sCase{"no keep flag", 0, false, false}, sCase{"kept on foot", keep, false, true},
+                          sCase{"kept in a car", keep, true, true},
+                          sCase{"kept on foot though not in cars", keep | noCar, false, true},
+                          sCase{"not in a car", keep | noCar, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto buddy = MakeBuddy(At(3.0, -3.0));
+        buddy->flags = c.flags;
+        if (c.inCar) buddy->actor.vehicle = Vehicle(new cLibraryCar(4));
+        buddy->SetBlip(1, 0, 1);
+        ASSERT_TRUE(buddy->actor.blip.IsValid());
+        buddy->SetBlip(0, 0, 0);
+        EXPECT_EQ(buddy->actor.blip.IsValid(), c.kept);
+        EXPECT_EQ(buddy->blipFlash, 1) << "the remembered flash stays";
+    }
+}
+
 TEST_F(SuperAIBuddyTest, ADamagerOfTheBuddysOwnGroupIsIgnored) {
     auto buddy = MakeBuddy(At(3.0, -3.0), cSuperAIBuddy::kSelfPreservation);
     auto friendly = MakeBuddy(At(-3.0, -3.0));
