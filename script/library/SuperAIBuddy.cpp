@@ -158,17 +158,22 @@ void cSuperAIBuddy::SetBlip(int32_t show, int32_t leftBehindValue, int32_t flash
     actor.blip.Clear();
 }
 
+bool cSuperAIBuddy::Freeze() {
+    ClearCallbacks();
+    actor.ped.ClearEnemies();
+    actor.enemyTypeCount = 0;
+    if (!actor.ped.IsAlive()) {
+        Dead();
+        return false;
+    }
+    actor.ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Dead)));
+    route.Stop();
+    return true;
+}
+
 void cSuperAIBuddy::Reset(int32_t freeze) {
     if (freeze != 0) {
-        ClearCallbacks();
-        actor.ped.ClearEnemies();
-        actor.enemyTypeCount = 0;
-        if (!actor.ped.IsAlive()) {
-            Dead();
-            return;
-        }
-        actor.ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Dead)));
-        route.Stop();
+        Freeze();
         return;
     }
     if (route.active != 0) route.SetState(MVK_SCRIPT_FN(cBuddyRoute::Navigate));
@@ -211,6 +216,10 @@ bool cSuperAIBuddy::IsInside(const Entity& entity, int32_t radius) const {
 
 void cSuperAIBuddy::Notify(const sCallbackHandle& handle) {
     if (handle.IsLive()) HandleEvent(handle.Index());
+}
+
+void cSuperAIBuddy::Tell(const sCallbackHandle& owner) {
+    if (auto* receiver = owner.receiver.Get<cEventHandler>()) receiver->HandleEvent(owner.Index());
 }
 
 void cSuperAIBuddy::WhenNear(const Entity& entity, int32_t radius, const sCallbackHandle& handle) {
@@ -336,11 +345,14 @@ void cSuperAIBuddy::Idle_Update() {
 }
 
 void cSuperAIBuddy::Follow() {
+    // A buddy back from waiting is a follower again at once: this state's
+    // subscriptions include the leader's car and the left-behind watch.
+    const bool rejoined = leftBehind != 0;
+    leftBehind = 0;
     if (!BeginState()) return;
     actor.target.Reset();
-    if (leftBehind != 0) {
+    if (rejoined) {
         SetBlip(0, 0, 1);
-        leftBehind = 0;
         onRejoined.Fire();
     }
     if (LeaderInCar()) {
@@ -363,11 +375,14 @@ void cSuperAIBuddy::Follow_Update() {
 }
 
 void cSuperAIBuddy::FollowRoute() {
+    // A buddy back from waiting is a follower again at once: this state's
+    // subscriptions include the leader's car and the left-behind watch.
+    const bool rejoined = leftBehind != 0;
+    leftBehind = 0;
     if (!BeginState()) return;
     actor.target.Reset();
-    if (leftBehind != 0) {
+    if (rejoined) {
         SetBlip(0, 0, 1);
-        leftBehind = 0;
         onRejoined.Fire();
     }
     if (LeaderInCar()) {
@@ -526,18 +541,22 @@ void cSuperAIBuddy::BackOff2() {
     }
 }
 
+// The owner may destroy the buddy, or give it a new leader, when told: the
+// handle is copied, the buddy settled first and the owner told last, so
+// nothing touches the buddy after the owner ran. A buddy found dead here
+// tells its own death first.
 void cSuperAIBuddy::LeaderDead() {
+    const sCallbackHandle owner = onLeaderDead.Handle();
     if ((flags & kStopOnLeaderDeath) == 0) {
-        onLeaderDead.Fire();
-        if (!BeginState()) return;
-        actor.ped.SetIdle(0, false);
-        actor.ped.SetHeading(RandomInt(0, 360));
-        Idle_Update();
-        return;
+        if (BeginState()) {
+            actor.ped.SetIdle(0, false);
+            actor.ped.SetHeading(RandomInt(0, 360));
+            Idle_Update();
+        }
+    } else if (Freeze()) {
+        leader.Reset();
     }
-    Reset(1);
-    onLeaderDead.Fire();
-    leader.Reset();
+    Tell(owner);
 }
 
 // The owner may destroy the buddy when told of its death: the handle is
@@ -546,7 +565,7 @@ void cSuperAIBuddy::Dead() {
     const sCallbackHandle owner = actor.onDeath.Handle();
     route.Stop();
     Cleanup();
-    if (auto* receiver = owner.receiver.Get<cEventHandler>()) receiver->HandleEvent(owner.Index());
+    Tell(owner);
 }
 
 void cSuperAIBuddy::Cleanup() {

@@ -120,4 +120,8 @@ private:
     // True when the handle was notified at once.
     bool WhenFar(const Entity& entity, int32_t radius, const sCallbackHandle& handle);
     void Notify(const sCallbackHandle& handle);
+    // Calls a copied owner handle: safe when the owner destroys the buddy.
+    static void Tell(const sCallbackHandle& owner);
+    // Reset (1): false when the buddy was dead and went to Dead.
+    bool Freeze();
 };

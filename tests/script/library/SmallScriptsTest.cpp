@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "engine/foundation/Trace.h"
+#include "engine/foundation/WeakRef.h"
 #include "script/library/AnchorBoat.h"
 #include "script/library/CutsceneStaging.h"
 #include "script/library/MoveStep.h"
 #include "script/library/VedezoChase.h"
+#include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -163,6 +165,30 @@ TEST_F(VedezoChaseTest, TheRunnersDeathStopsTheChaseAndTellsTheOwnerLast) {
     EXPECT_FALSE(mChase->runner.IsValid()) << "the runner was let go, not deleted";
     EXPECT_FALSE(mChase->pathArea.IsValid());
     EXPECT_EQ(mChase->CallbackCount(), 0);
+}
+
+TEST_F(VedezoChaseTest, StoppingTakesTheRunnerOutOfHisGroupAndDeletesHimOnlyWhenAsked) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "deleted" : "let go");
+        // Near the player, where the world keeps a ped that no script holds.
+        auto* runner = new cLibraryPed(At(5.0, 5.0));
+        Collective group;
+        ASSERT_TRUE(group.Create());
+        ASSERT_TRUE(group.AddMember(Ped(runner)));
+        cWeakRef alive;
+        alive.Assign(runner);
+        cVedezoChase chase;
+        chase.runner = Ped(runner);
+        chase.SetState(MVK_SCRIPT_FN(cVedezoChase::ADVANCE));
+        ASSERT_TRUE(chase.pathArea.IsValid());
+        chase.Stop(remove);
+        EXPECT_EQ(group.GetMemberCount(), 0);
+        EXPECT_FALSE(chase.runner.IsValid());
+        EXPECT_FALSE(chase.pathArea.IsValid());
+        EXPECT_EQ(chase.CallbackCount(), 0);
+        RunFrames(2);
+        EXPECT_EQ(alive.Target() == nullptr, remove);
+    }
 }
 
 TEST_F(SmallScriptsTest, AnAnchoredBoatKeepsItsPlaceAndHeadingAndRidesTheWater) {

@@ -29,7 +29,11 @@ class cBuddyOwner : public cScriptProcess<cBuddyOwner, 10u> {
 public:
     void LeftBehind() { log.push_back("left behind"); }
     void Rejoined() { log.push_back("rejoined"); }
-    void LeaderDead() { log.push_back("leader dead"); }
+    void LeaderDead() {
+        log.push_back("leader dead");
+        if (destroyOnLeaderDead) destroyOnLeaderDead->reset();
+        if (redirect) redirect->SetLeader(Ped(newLeader));
+    }
     void Died() {
         log.push_back("dead");
         if (destroyOnDeath) destroyOnDeath->reset();
@@ -44,6 +48,10 @@ public:
 
     std::vector<std::string> log;
     std::unique_ptr<cSuperAIBuddy>* destroyOnDeath = nullptr;
+    std::unique_ptr<cSuperAIBuddy>* destroyOnLeaderDead = nullptr;
+    // Told of the leader's death, the owner hands this buddy a new leader.
+    cSuperAIBuddy* redirect = nullptr;
+    cPed* newLeader = nullptr;
 };
 
 using tLog = std::vector<std::string>;
@@ -64,13 +72,14 @@ protected:
     }
 
     // A buddy on a fresh ped at the place, following the leader.
-    std::unique_ptr<cSuperAIBuddy> MakeBuddy(const sFixedVector& at, uint32_t extraFlags = 0) {
+    std::unique_ptr<cSuperAIBuddy> MakeBuddy(const sFixedVector& at, uint32_t extraFlags = 0,
+                                             cPed* leader = nullptr) {
         auto buddy = std::make_unique<cSuperAIBuddy>();
         buddy->SetPed(Ped(new cLibraryPed(at)));
         // Taking a ped clears the owner's handles: they are filled after.
         mOwner->Attach(*buddy);
         buddy->flags |= extraFlags;
-        buddy->SetLeader(Ped(mLeader));
+        buddy->SetLeader(Ped(leader != nullptr ? leader : mLeader));
         return buddy;
     }
     static cPed* PedOf(const cSuperAIBuddy& buddy) { return static_cast<cPed*>(buddy.actor.ped.GetEntity()); }
@@ -136,6 +145,47 @@ TEST_F(SuperAIBuddyTest, ALeftBehindBuddyKeepsItsBlipUntilNearAndRejoinsOnce) {
     EXPECT_EQ(mOwner->log, tLog({"left behind", "rejoined"}));
     EXPECT_EQ(buddy->leftBehind, 0);
     EXPECT_FALSE(buddy->actor.blip.IsValid()) << "the blip went with the wait";
+}
+
+TEST_F(SuperAIBuddyTest, ARejoinedBuddyWatchesTheLeaderAgainAtOnce) {
+    auto buddy = MakeBuddy(At(3.0, -3.0));
+    RunFrames(5);
+    mLeader->SetPosition(At(40.0, 0.0));
+    RunFrames(5);
+    ASSERT_EQ(mOwner->log, tLog({"left behind"}));
+    mLeader->SetPosition(At(10.0, 0.0));
+    for (int32_t frame = 0; frame < 60 && mOwner->log.size() < 2; ++frame) RunFrame();
+    ASSERT_EQ(mOwner->log, tLog({"left behind", "rejoined"}));
+    // Still walking back to its place when the leader is off again.
+    mLeader->SetPosition(At(70.0, 0.0));
+    RunFrames(10);
+    EXPECT_EQ(mOwner->log, tLog({"left behind", "rejoined", "left behind"})) << "not following a lost leader for good";
+    EXPECT_EQ(buddy->leftBehind, 1);
+    EXPECT_TRUE(buddy->actor.blip.IsValid());
+}
+
+TEST_F(SuperAIBuddyTest, HidingTheBlipKeepsItOnlyWithTheKeepFlagAndNotInACarWhenTold) {
+    struct sCase {
+        const char* name;
+        uint32_t flags;
+        bool inCar, kept;
+    };
+    const uint32_t keep = cSuperAIBuddy::kKeepBlip;
+    const uint32_t noCar = cSuperAIBuddy::kNoBlipInCar;
+    for (const sCase c : {sCase{"no keep flag", 0, false, false}, sCase{"kept on foot", keep, false, true},
+                          sCase{"kept in a car", keep, true, true},
+                          sCase{"kept on foot though not in cars", keep | noCar, false, true},
+                          sCase{"not in a car", keep | noCar, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto buddy = MakeBuddy(At(3.0, -3.0));
+        buddy->flags = c.flags;
+        if (c.inCar) buddy->actor.vehicle = Vehicle(new cLibraryCar(4));
+        buddy->SetBlip(1, 0, 1);
+        ASSERT_TRUE(buddy->actor.blip.IsValid());
+        buddy->SetBlip(0, 0, 0);
+        EXPECT_EQ(buddy->actor.blip.IsValid(), c.kept);
+        EXPECT_EQ(buddy->blipFlash, 1) << "the remembered flash stays";
+    }
 }
 
 TEST_F(SuperAIBuddyTest, ADamagerOfTheBuddysOwnGroupIsIgnored) {
@@ -238,6 +288,78 @@ TEST_F(SuperAIBuddyTest, TheLeadersDeathIsToldAndWithFlagTheBuddyStops) {
     EXPECT_EQ(stopping->CallbackCount(), 1) << "only its own death is watched";
 }
 
+TEST_F(SuperAIBuddyTest, TheLeadersDeathIsToldLastSoTheOwnerMayDestroyOrRedirectTheBuddy) {
+    for (const uint32_t flag : {0u, cSuperAIBuddy::kStopOnLeaderDeath}) {
+        for (const bool destroy : {true, false}) {
+            SCOPED_TRACE(std::string(flag != 0 ? "stopping" : "standing") + (destroy ? ", destroyed" : ", redirected"));
+            mOwner->log.clear();
+            auto* leader = new cLibraryPed(At(0.0, 0.0));
+            auto* next = new cLibraryPed(At(-2.0, 0.0));
+            auto buddy = MakeBuddy(At(3.0, -3.0), flag, leader);
+            RunFrames(3);
+            mOwner->destroyOnLeaderDead = destroy ? &buddy : nullptr;
+            mOwner->redirect = destroy ? nullptr : buddy.get();
+            mOwner->newLeader = next;
+            leader->Kill();
+            RunFrames(3);
+            mOwner->destroyOnLeaderDead = nullptr;
+            mOwner->redirect = nullptr;
+            EXPECT_EQ(mOwner->log, tLog({"leader dead"}));
+            if (destroy) {
+                EXPECT_EQ(buddy, nullptr);
+                continue;
+            }
+            EXPECT_EQ(buddy->leader.GetEntity(), next) << "the owner's new leader stands";
+            mOwner->log.clear();
+            next->SetPosition(At(40.0, 0.0));
+            RunFrames(5);
+            EXPECT_EQ(mOwner->log, tLog({"left behind"})) << "the buddy stays with its new leader";
+            static_cast<cPed*>(buddy->actor.ped.GetEntity())->GetTaskList()->AbortAll();
+        }
+    }
+}
+
+TEST_F(SuperAIBuddyTest, NoStateNeedsMoreThanItsTwelveCallbacks) {
+    const uint32_t all = cSuperAIBuddy::kAttackNoticed | cSuperAIBuddy::kRestock | cSuperAIBuddy::kDefendLeader |
+                         cSuperAIBuddy::kSelfPreservation | cSuperAIBuddy::kHardAttack;
+    auto buddy = MakeBuddy(At(3.0, -3.0), all);
+    const std::array<sFixedVector, 2> points = {At(0.0, 20.0), At(0.0, 40.0)};
+    buddy->route.points = points.data();
+    buddy->route.pointCount = static_cast<int32_t>(points.size());
+    buddy->route.walker = buddy->actor.ped;
+    auto* stranger = new cLibraryPed(At(8.0, 8.0));
+    const auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_GT(buddy->CallbackCount(), 0);
+        EXPECT_LE(buddy->CallbackCount(), 12);
+    };
+    RunFrames(3);
+    check("idle");
+    mLeader->SetPosition(At(12.0, 0.0));
+    RunFrames(3);
+    check("following");
+    mLeader->OnDamaged({.attacker = stranger, .amount = 1, .damageKind = 1});
+    RunFrames(3);
+    EXPECT_EQ(buddy->actor.target.GetEntity(), stranger);
+    check("attacking");
+    stranger->Kill();
+    RunFrames(3);
+    check("following again");
+    buddy->route.active = 1;
+    buddy->Reset(0);
+    RunFrames(6);
+    check("on the route");
+    auto* car = new cLibraryCar(4);
+    car->Seats().Occupy(mLeader, 0);
+    car->WarpIntoSeat(*mLeader, 0, 0);
+    buddy->Reset(0);
+    check("getting in");
+    static_cast<cPed*>(buddy->actor.ped.GetEntity())->GetTaskList()->AbortAll();
+    car->Seats().ReleaseAll();
+    mLeader->SetVehicle(nullptr, false);
+    mLeader->GetTaskList()->AbortAll();
+}
+
 TEST_F(SuperAIBuddyTest, TheOwnersFourHandlesAreWaitsHeldByTheBuddy) {
     auto buddy = MakeBuddy(At(3.0, -3.0));
     int32_t held = 0;
@@ -278,6 +400,7 @@ TEST_F(BuddyRouteTest, ThePointNearestTheLeaderLeadsUnlessItLiesBehindHim) {
         {"within 10 units of it: on to the next", 8.0, 1},
         {"the nearest point lies behind: the old one stays", -3.0, 1},
         {"far ahead, the last point has no next", 55.0, 3},
+        {"the nearest point ahead of him, over 10 units away", -20.0, 2},
     };
     for (const sStep& step : steps) {
         SCOPED_TRACE(step.name);
