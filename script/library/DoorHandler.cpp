@@ -14,8 +14,9 @@ constexpr int32_t kEnterArrivalRadius = 2 * kUnit;
 constexpr int32_t kStandOffset = 2 * kUnit;
 constexpr int32_t kExitOffset = 3 * kUnit;
 constexpr int32_t kDoorPlayer = 0;
-// The collision mode the door and the walking ped get, and the one the ped
-// gets back once it is through.
+// The collision mode the door and the walking ped get (1: collisions off,
+// so the swinging door and the walker pass through each other), and the
+// one the ped gets back once it is through.
 constexpr int32_t kWalkCollisionMode = 1;
 constexpr int32_t kRestCollisionMode = 0;
 constexpr int32_t kDoorSpeed = 2;
@@ -38,7 +39,9 @@ void cDoorHandler::Create(const sFixedVector& position, int32_t heading) {
     }
     door.SetPosition(position, 0, 0);
     door.SetHeading(heading);
-    door.SetProofs(true, true, true, true, true, true, true, true, true);
+    // Every damage proof; the aim's second exemption is no proof and stays
+    // clear (not targetable is set on its own below).
+    door.SetProofs(true, true, true, true, true, true, true, true, false);
     door.SetTargetable(false);
     door.SetCollisionMode(kWalkCollisionMode);
 }

@@ -4,6 +4,7 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PickupHandle.h"
+#include "script/runtime/WorldStateCommands.h"
 
 namespace {
 
@@ -13,7 +14,12 @@ bool gMissionTitlesSuppressed = false;
 
 }  // namespace
 
-void ResetScriptAreas() { ++gResets.areas; }
+void ResetScriptAreas() {
+    ++gResets.areas;
+    // The keep-clear circle holds an area of the positions' pool and a
+    // script process: it ends here, before the tear-down resets that pool.
+    StopClearingArea();
+}
 
 void ResetScriptCommandHandle() { ++gResets.commandHandle; }
 

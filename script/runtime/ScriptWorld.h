@@ -1,7 +1,8 @@
 #pragma once
 // The script command interface's world state that a level tear-down resets:
-// the script areas, the handle a script command keeps and the rest of the
-// scripts' world state. Nothing is kept there yet; the resets are counted.
+// the script areas (among them the keep-clear circle of
+// ClearAreaAroundPoint), the handle a script command keeps and the rest of
+// the scripts' world state. The resets are counted.
 
 #include <cstdint>
 

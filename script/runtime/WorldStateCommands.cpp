@@ -1,5 +1,7 @@
 #include "script/runtime/WorldStateCommands.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/foundation/FixedMath.h"
@@ -28,7 +30,9 @@ private:
     Area mArea;
 };
 
-// The one keep-clear of the commands; null while none runs.
+// The one keep-clear of the commands; null while none runs. The level
+// tear-down ends it (ResetScriptAreas) before the positions' pool and the
+// script processes go.
 std::unique_ptr<cAreaClearer>& Clearer() {
     static std::unique_ptr<cAreaClearer> clearer;
     return clearer;
@@ -62,8 +66,12 @@ bool SetPlayerLastPairPercent(int32_t value, int32_t player) {
 }
 
 void ClearAreaAroundPoint(const sFixedVector& point, int32_t units) {
+    // A radius beyond the 20.12 range is kept at its largest, a negative
+    // one clears nothing.
+    constexpr int32_t kMostUnits = std::numeric_limits<int32_t>::max() / kFixedOne;
+    const int32_t radius = std::clamp(units, 0, kMostUnits) * kFixedOne;
     std::unique_ptr<cAreaClearer>& clearer = Clearer();
-    clearer = std::make_unique<cAreaClearer>(point, units * kFixedOne);
+    clearer = std::make_unique<cAreaClearer>(point, radius);
     clearer->Tick();
 }
 

@@ -25,7 +25,8 @@ bool SetPlayerLastPairPercent(int32_t value, int32_t player);
 
 // Keeps the flat circle of units whole units round point clear of peds
 // that no script holds: at once and then every frame, until
-// StopClearingArea. A new call moves the circle.
+// StopClearingArea or the level tear-down. A new call moves the circle; a
+// negative count clears nothing.
 void ClearAreaAroundPoint(const sFixedVector& point, int32_t units);
 void StopClearingArea();
 bool IsClearingArea();

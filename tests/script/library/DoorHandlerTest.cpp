@@ -115,6 +115,14 @@ TEST_F(DoorHandlerTest, CreateMakesAClosedUntargetableDoorAtThePointAndReplacesT
     EXPECT_EQ(handler.door.GetHeading(), 90);
     EXPECT_FALSE(handler.door.IsTargetable());
     EXPECT_TRUE(handler.door.GetFirstProof());
+    // The damage-immunity word: the eight proofs (bits 0, 1, 3, 6, 8, 10,
+    // 11, 13) and no collision (bit 2) set; the aim's second exemption
+    // (bit 15) is no proof and stays clear.
+    const uint16_t proofs = handler.door.GetEntity()->ProofFlags();
+    for (const int bit : {0, 1, 2, 3, 6, 8, 10, 11, 13}) {
+        EXPECT_NE(proofs & (1u << bit), 0u) << "bit " << bit;
+    }
+    EXPECT_EQ(proofs & (1u << 15), 0u);
 
     const DynamicProp first = handler.door;
     handler.Create({0, 0, 0}, 0);
@@ -304,8 +312,10 @@ TEST_F(DoorHandlerTest, APedThatDiesOnItsWayEndsTheWalk) {
     Frames(3);
     ASSERT_EQ(owner.calls, 0);
     ASSERT_TRUE(Ped(&walker).Kill(true));
+    const uint32_t killed = ScriptFrameCounter();
     Frames(2);
     EXPECT_EQ(owner.calls, 1);
+    EXPECT_EQ(owner.frame, killed + 1) << "the end comes in the frame after the death";
     EXPECT_EQ(State(handler), "cDoorHandler::Finished");
     EXPECT_FALSE(handler.ped.IsValid());
     // Coming near the stand point afterwards starts nothing.

@@ -9,12 +9,14 @@
 #include <cstdint>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
 #include "gui/minigames/MolotovManager.h"
+#include "script/runtime/ScriptWorld.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 
 namespace {
@@ -75,6 +77,37 @@ TEST_F(WorldStateCommandsTest, ANewClearingMovesTheCircle) {
     Frame();
     EXPECT_NE(atOld.Target(), nullptr);
     EXPECT_EQ(atNew.Target(), nullptr);
+}
+
+TEST_F(WorldStateCommandsTest, TheLevelTearDownEndsTheClearingBeforeThePositionsPoolIsReset) {
+    const uint16_t freeBefore = PositionPool().FreeCount();
+    ClearAreaAroundPoint({0, 0, 0}, 5);
+    ASSERT_EQ(PositionPool().FreeCount(), freeBefore - 1) << "the circle holds one primitive";
+
+    // The tear-down resets the script areas before the positions' pool:
+    // nothing of the keep-clear may be left to touch the pool afterwards.
+    ResetScriptAreas();
+    EXPECT_FALSE(IsClearingArea());
+    EXPECT_EQ(PositionPool().FreeCount(), freeBefore);
+    const cWeakRef walker = WorldPedAt(1.0);
+    Frame();
+    Frame();
+    EXPECT_NE(walker.Target(), nullptr) << "no clearing is left armed";
+}
+
+TEST_F(WorldStateCommandsTest, ARadiusOutOfRangeIsKeptInRange) {
+    // A negative count clears nothing; a count beyond the 20.12 range
+    // clears as far as it reaches, without overflowing.
+    ClearAreaAroundPoint({0, 0, 0}, -3);
+    const cWeakRef near = WorldPedAt(0.5);
+    Frame();
+    EXPECT_NE(near.Target(), nullptr);
+
+    ClearAreaAroundPoint({0, 0, 0}, 1 << 30);
+    EXPECT_EQ(near.Target(), nullptr);
+    const cWeakRef far = WorldPedAt(100000.0);
+    Frame();
+    EXPECT_EQ(far.Target(), nullptr);
 }
 
 TEST_F(WorldStateCommandsTest, TheLastPairPercentsAreTheSpawnersBytesAfterItsPairs) {
