@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kStashApp = 52;
 constexpr int32_t kFirstWeekdayText = 249;
 constexpr int32_t kDaysInWeek = 7;
-constexpr uint8_t kMarketFlag = 0;
 
 uint16_t Units(int32_t amount) { return static_cast<uint16_t>(std::clamp(amount, 0, 0xFFFF)); }
 uint32_t Goods(int32_t goods) { return static_cast<uint32_t>(goods); }
@@ -106,7 +105,7 @@ void TakeGoods(int32_t goods, int32_t amount, bool alsoStash) {
 
 int32_t GetGoodsPrice(int32_t goods) { return TradeMgr().GetBasePrice(Goods(goods)); }
 void SetGoodsPrice(int32_t goods, int32_t price) { TradeMgr().SetBasePrice(Goods(goods), Units(price)); }
-void SetTradeMarketFlag(int32_t value) { cProgressRecord::SetTradeFlag(kMarketFlag, static_cast<uint8_t>(value)); }
+void SetTradeMarketFlag(int32_t value) { TradeMgr().SetMarketFlag(static_cast<uint8_t>(value)); }
 
 bool AddDealerOffer(int32_t goods, int32_t quantity, int32_t price) {
     return TradeMgr().AddOffer(Goods(goods), Units(quantity), Units(price));

@@ -35,7 +35,8 @@ void TakeGoods(int32_t goods, int32_t amount, bool alsoStash);
 // 0 for goods that are not one of the six.
 int32_t GetGoodsPrice(int32_t goods);
 void SetGoodsPrice(int32_t goods, int32_t price);
-// The market record's flag (trade flag 0).
+// The economy's market flag. Not a progress-record trade flag: those ask
+// for their help text and count towards completion.
 void SetTradeMarketFlag(int32_t value);
 // The dealer's stock of a good: AddDealerOffer adds to it at the price,
 // SetDealerStock puts it at the quantity. Both are refused (false) while
