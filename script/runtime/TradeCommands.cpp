@@ -54,9 +54,13 @@ void ReadList(const sTradeList& list, int32_t goods, int32_t& amount, int32_t& v
     value = entry.averagePrice;
 }
 
+// The tip keeps amount and days in bytes; the amount is also its in-force
+// byte, so a wrapped 256 would record a tip that is not in force.
+uint8_t TipByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
 bool RecordTip(int32_t firstTextId, int32_t secondTextId, int32_t amount, int32_t daysAhead, bool mail) {
     return cProgressRecord::AddDealerTip(static_cast<uint16_t>(firstTextId), static_cast<uint16_t>(secondTextId),
-                                         static_cast<uint8_t>(amount), static_cast<uint8_t>(daysAhead), mail ? 1 : 0);
+                                         TipByte(amount), TipByte(daysAhead), mail ? 1 : 0);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ void ResetGoodsLedger();
 int32_t DealerTipWeekdayText(int32_t daysAhead);
 // Records the tip (no mail) and answers the global format text filled with
 // the two global texts and the weekday's name; null without the main text
-// table. A fourth tip is not recorded; the text is made all the same.
+// table. A fourth tip is not recorded; the text is made all the same. The
+// record holds the amount and the days ahead as bytes, 0 to 255.
 const uint16_t* MakeDealerTipText(int32_t formatTextId, int32_t firstTextId, int32_t secondTextId, int32_t amount,
                                   int32_t daysAhead);
 // Records the tip with its mail, and sends the mail (value and flags 0)

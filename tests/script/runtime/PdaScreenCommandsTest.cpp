@@ -15,6 +15,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/TradeMgr.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
@@ -167,6 +168,57 @@ TEST_F(PdaScreenCommandsTest, TheTapHandleFiresForEveryHitUntilCleared) {
     ClearPdaMiniGameTapHandle();
     winch.OnTapHit();
     EXPECT_EQ(mHandler->calls.size(), 2u);
+}
+
+// The bytes and callbacks that scripts set on the PDA are the PDA's own,
+// and the scripts' reset empties them.
+TEST_F(PdaScreenCommandsTest, TheScriptsBytesAndCallbacksAreThePdas) {
+    SetPdaOptionByte(7);
+    EXPECT_EQ(Pda().OptionByte(), 7);
+    SetPdaStateByte(3);
+    EXPECT_EQ(Pda().StateByte(), 3);
+    EXPECT_EQ(GetPdaStateByte(), 3);
+    SetPdaWhiteFadeTransition(true);
+    EXPECT_TRUE(Pda().IsWhiteFadeRequested());
+    SetPdaWhiteFadeTransition(false);
+
+    OpenStashScreen(mHandler->Handle(4), 9, false);
+    EXPECT_EQ(Pda().StayByte(), 0) << "without the flag the stay byte is left";
+    EXPECT_TRUE(TradeMgr().IsStorageOpen());
+    EXPECT_EQ(TradeMgr().SafehouseValue(), 9);
+    EXPECT_EQ(Pda().RequestedAppId(), 52);
+    TradeMgr().CloseStorage(false);
+    ShowNoApp();
+    OpenStashScreen(mHandler->Handle(4), 9, true);
+    EXPECT_EQ(Pda().StayByte(), 1);
+    TradeMgr().CloseStorage(false);
+    ShowNoApp();
+    OpenAutoSaveScreen();
+    EXPECT_EQ(Pda().RequestedAppId(), 31);
+
+    SetPdaMarkerCallback(mHandler->Handle(5));
+    OnHudElementEvent(mHandler->Handle(6));
+    ASSERT_TRUE(Pda().MarkerCallback().has_value());
+    ASSERT_TRUE(Pda().HudElementCallback().has_value());
+    FirePdaMarkerCallback();
+    FireHudElementEvent();
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{5, 6}));
+    EXPECT_FALSE(OnSonarPingEvent(mHandler->Handle(8))) << "the HUD shows no sonar ping";
+    cTestScreen hud(16);
+    Show(hud);
+    MarkPdaMiniGameEnd();
+    EXPECT_EQ(Pda().MiniGameEndByte(), 2);
+    ClearHudElementEvent();
+    EXPECT_FALSE(HasHudElementEvent());
+    EXPECT_EQ(Pda().MiniGameEndByte(), 2) << "the end byte goes only with the sonar ping";
+
+    ResetPdaScreenCommands();
+    EXPECT_EQ(Pda().MiniGameEndByte(), 0);
+    EXPECT_EQ(Pda().StayByte(), 0);
+    EXPECT_EQ(Pda().OptionByte(), 0);
+    EXPECT_EQ(Pda().StateByte(), 0);
+    EXPECT_FALSE(Pda().MarkerCallback().has_value());
+    ShowNoApp();
 }
 
 TEST_F(PdaScreenCommandsTest, TheModeWordBecomesThree) {

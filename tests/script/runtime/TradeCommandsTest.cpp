@@ -227,6 +227,12 @@ TEST_F(TradeCommandsTest, ATipIsRecordedWithItsFieldsAndAFourthIsRefused) {
     EXPECT_EQ(Script()[kMailCount], 1) << "a refused tip sends no mail";
     ClearDealerTips();
     EXPECT_TRUE(HasDealerTipRoom());
+
+    // The amount is the tip's in-force byte: 256 held at 255, not wrapped
+    // to a tip that is not in force.
+    MakeDealerTipText(10, 1104, 1020, 256, 300);
+    EXPECT_EQ(tip[4], 255);
+    EXPECT_EQ(tip[5], 255);
 }
 
 }  // namespace
