@@ -25,6 +25,7 @@
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/TradeCommands.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/script/runtime/WaitRows.h"
