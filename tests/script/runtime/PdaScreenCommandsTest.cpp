@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/ai/AppTask.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/TradeMgr.h"
@@ -140,6 +142,29 @@ TEST_F(PdaScreenCommandsTest, EndingAMiniGameLeavesFrontEndScreensAndASettledHud
     EXPECT_EQ(PdaMiniGameEndByte(), 0) << "marked only on the HUD";
     EndPdaMiniGame();
     EXPECT_EQ(Pda().RequestedAppId(), 16) << "without a task the HUD comes";
+    ShowNoApp();
+}
+
+// Inside a game screen the generic task's result answers, and ending the
+// mini-game tells the player's app task to end.
+TEST_F(PdaScreenCommandsTest, EndingAMiniGameTellsThePlayersAppTaskToEnd) {
+    constexpr int32_t kWinching = 77;
+    cTestScreen screen(kWinching);
+    Show(screen);
+    auto* task = new cGenericPlayerMiniGameTask(kWinching);
+    ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
+    RunTasks();
+    RunTasks();
+    ASSERT_EQ(task->State(), iAppTask::kStateRunning);
+    task->SetResult(cGenericPlayerMiniGameTask::kResultQuit);
+    EXPECT_TRUE(IsMiniGameQuit());
+    EXPECT_FALSE(IsMiniGamePassed());
+    EXPECT_FALSE(IsMiniGameFailed());
+    task->SetResult(cGenericPlayerMiniGameTask::kResultPass);
+    EXPECT_TRUE(IsMiniGamePassed());
+    EndPdaMiniGame();
+    EXPECT_EQ(task->State(), iAppTask::kStateCancelled);
+    mPlayer->GetTaskList()->AbortAll();
     ShowNoApp();
 }
 
