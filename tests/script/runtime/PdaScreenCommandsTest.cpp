@@ -222,6 +222,8 @@ TEST_F(PdaScreenCommandsTest, TheScriptsBytesAndCallbacksAreThePdas) {
     OpenAutoSaveScreen();
     EXPECT_EQ(Pda().RequestedAppId(), 31);
 
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{4, 4})) << "each visit's close calls back";
+    mHandler->calls.clear();
     SetPdaMarkerCallback(mHandler->Handle(5));
     OnHudElementEvent(mHandler->Handle(6));
     ASSERT_TRUE(Pda().MarkerCallback().has_value());

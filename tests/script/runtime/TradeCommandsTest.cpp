@@ -88,7 +88,7 @@ TEST_F(TradeCommandsTest, PricesAreTheGoodsOwnAndUnknownGoodsHaveNone) {
     SetGoodsPrice(kNoGoods, 700);
     EXPECT_EQ(GetGoodsPrice(kNoGoods), 0);
     SetTradeMarketFlag(3);
-    EXPECT_EQ(cProgressRecord::GetTradeFlag(0), 3);
+    EXPECT_EQ(TradeMgr().MarketFlag(), 3);
 }
 
 TEST_F(TradeCommandsTest, TheDealersStockAddsSetsAndRefusesGoodsThatAreNotTraded) {
