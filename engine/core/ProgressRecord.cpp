@@ -59,6 +59,7 @@ constexpr uint32_t kShootingRangeScores = 2324;
 constexpr uint32_t kTimeTrialValues = 2329;
 constexpr uint32_t kTimeTrialCourseValues = 2334;
 
+constexpr uint32_t kProgressFlagCount = 64;
 constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageCount = 100;
 constexpr uint32_t kTargetCount = 30;
@@ -251,8 +252,12 @@ sSlotRecord cProgressRecord::GetSlotRecord(uint32_t n) {
 // ---------------------------------------------------------------------------
 // Bits and levels
 
-void SetProgressFlag(uint32_t n, bool value) { SetBit(kProgressFlags, n, value); }
-bool GetProgressFlag(uint32_t n) { return GetBit(Script(), kProgressFlags, n); }
+// A flag number past the two words would write into the safehouse and
+// package bits, or past the section: it names no flag.
+void SetProgressFlag(uint32_t n, bool value) {
+    if (n < kProgressFlagCount) SetBit(kProgressFlags, n, value);
+}
+bool GetProgressFlag(uint32_t n) { return n < kProgressFlagCount && GetBit(Script(), kProgressFlags, n); }
 
 void cProgressRecord::SetSafehouseBit(uint32_t n, bool on) {
     SetBit(kSafehouseBits, n, on);

@@ -355,7 +355,7 @@ public:
     static uint8_t* GetStatsSection();
 };
 
-// Progress flags 0-63.
+// Progress flags 0-63; any other number sets nothing and reads as clear.
 void SetProgressFlag(uint32_t n, bool value);
 bool GetProgressFlag(uint32_t n);
 // 2-bit level of entry 0-111; 0 for another entry.

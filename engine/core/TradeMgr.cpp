@@ -110,6 +110,7 @@ void cTradeMgr::Init() {
     mCarried.capacity = mStored.capacity = kStartCapacity;
     mDealerPrices.fill(0);
     mLastDealerId = 0;
+    mMarketFlag = 0;
     mGoalGoods = mGoalUnits = mGoalTraded = 0;
     mGoalValue = mDealerId = mDealValue = 0;
     for (sOfferRow& row : mRows) row.price = 0;

@@ -119,6 +119,10 @@ public:
     sTradeList& GetTradeListB() { return mStored; }
     const sTradeList& GetTradeListB() const { return mStored; }
     void SetCarriedCapacity(uint16_t capacity) { mCarried.capacity = capacity; }
+    // The market record's flag that scripts set (a completion award sets
+    // it); no screen reads it yet. Not saved; 0 from Init, kept by Clear.
+    uint8_t MarketFlag() const { return mMarketFlag; }
+    void SetMarketFlag(uint8_t value) { mMarketFlag = value; }
 
     // List edits by scripts, mini-games and the storage screen; each
     // rewrites the list's saved copy.
@@ -209,6 +213,7 @@ private:
     uint8_t mStorageOpen = 0;
     uint8_t mSafehouseValue = 0;
     uint8_t mTradedThisDeal = 0;
+    uint8_t mMarketFlag = 0;
     std::array<int32_t, kGoodsCount> mDealerPrices{};
     int32_t mLastDealerId = 0;  // none yet
     std::array<sTradeGoods, kGoodsCount> mGoods{};

@@ -376,6 +376,26 @@ public:
     int32_t AlarmEnd() const { return mAlarmEnd; }
     // The callback the alarm's end fires; null when none is held.
     const sCallbackHandle* AlarmCallback() const { return mAlarmCallback ? &*mAlarmCallback : nullptr; }
+
+    // --- what scripts set and read on the PDA ---
+    // The mini-game-end byte (2 once a script marked the end on the HUD),
+    // the stay byte (the PDA stays on the stash screen), the option byte
+    // and the state byte that the context help's mail hints read (0:
+    // nothing pending). The game reset leaves them to the scripts' reset.
+    uint8_t MiniGameEndByte() const { return mMiniGameEnd; }
+    void SetMiniGameEndByte(uint8_t value) { mMiniGameEnd = value; }
+    uint8_t StayByte() const { return mStay; }
+    void SetStayByte(uint8_t value) { mStay = value; }
+    uint8_t OptionByte() const { return mOption; }
+    void SetOptionByte(uint8_t value) { mOption = value; }
+    uint8_t StateByte() const { return mStateByte; }
+    void SetStateByte(uint8_t value) { mStateByte = value; }
+    // The two script event words, and the callbacks of the at-marker and of
+    // the HUD's embedded element (empty when none is held).
+    sEvent& ScriptEventA() { return mScriptEventA; }
+    sEvent& ScriptEventB() { return mScriptEventB; }
+    std::optional<sCallbackHandle>& MarkerCallback() { return mMarkerCallback; }
+    std::optional<sCallbackHandle>& HudElementCallback() { return mHudElementCallback; }
     // The clock label's text and blinking from the game clock and alarm.
     void UpdateClock();
     void HideClock();
@@ -562,6 +582,15 @@ private:
     int32_t mAlarmEnd = 0;
     uint8_t mAlarmActive = 0;
     std::optional<sCallbackHandle> mAlarmCallback;
+    // What scripts set: see MiniGameEndByte.
+    uint8_t mMiniGameEnd = 0;
+    uint8_t mStay = 0;
+    uint8_t mOption = 0;
+    uint8_t mStateByte = 0;
+    sEvent mScriptEventA;
+    sEvent mScriptEventB;
+    std::optional<sCallbackHandle> mMarkerCallback;
+    std::optional<sCallbackHandle> mHudElementCallback;
     cPdaHelpManager* mHelpManager = nullptr;
     uint8_t mRestartRequested = 0;
     uint32_t mDrawPostMask = 0;

@@ -55,6 +55,19 @@ void QueueEmail(int32_t delay, int32_t sender, int32_t subject, int32_t body, in
                 bool important, bool secondFlag) {
     // A delay past a byte would wrap to a near one: it waits the longest.
     const auto minutes = static_cast<uint8_t>(std::clamp(delay, 0, 255));
+    // A full queue makes room here rather than in the record, so that the
+    // mail arrives as a sent one does: the notice flashes for an important
+    // mail and the task bar recounts for every mail.
+    if (const uint32_t count = cProgressRecord::GetQueuedEmailCount(); count >= progress::kMaxQueuedEmails) {
+        uint32_t soonest = 0;
+        for (uint32_t n = 1; n < count; ++n) {
+            if (cProgressRecord::GetQueuedEmail(n).delay < cProgressRecord::GetQueuedEmail(soonest).delay) soonest = n;
+        }
+        const sQueuedEmail mail = cProgressRecord::GetQueuedEmail(soonest);
+        cProgressRecord::RemoveQueuedEmailAt(soonest);
+        SendEmail(mail.first, mail.second, mail.third, mail.value, (mail.flags & kEmailFlagA) != 0,
+                  (mail.flags & kEmailFlagB) != 0, (mail.flags & kEmailFlagC) != 0);
+    }
     cProgressRecord::QueueEmail(minutes, TextId(sender), TextId(subject), TextId(body), ByteOf(value), flag,
                                 important, secondFlag);
 }

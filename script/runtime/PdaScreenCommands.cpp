@@ -30,22 +30,15 @@ constexpr int64_t kUnitsPerClockHour = 1000 * int64_t{kFixedOne};
 
 using tSlot = std::optional<sCallbackHandle>;
 
+// What lives with the commands themselves; the PDA's own bytes, words and
+// callbacks are the PDA's.
 struct sPdaScreenState {
     uint8_t inputAllowed = 1;
-    uint8_t miniGameEnd = 0;
-    uint8_t stay = 0;
-    uint8_t option = 0;
-    uint8_t state = 0;
     tSlot miniGameTap;
-    tSlot hudElement;
-    tSlot marker;
-    sEvent eventA;
-    sEvent eventB;
 };
 
-// Made once and kept to the end, so that the handles in it do not outlive
-// the weak-reference bookkeeping at exit; the event words keep their
-// subscribers for the whole run as the PDA's own words do.
+// Made once and kept to the end, so that the handle in it does not outlive
+// the weak-reference bookkeeping at exit.
 sPdaScreenState& State() {
     static auto* state = new sPdaScreenState();
     return *state;
@@ -83,8 +76,7 @@ void EndPdaMiniGame() {
     if (pda.GetCurrentApp() == nullptr) return;
     const int32_t current = pda.GetCurrentAppId();
     if (current <= kLastFrontendApp && current != kHudApp) return;
-    sPdaScreenState& state = State();
-    if (state.miniGameEnd == 0 && (current == kHudApp || pda.RequestedAppId() == kHudApp)) return;
+    if (pda.MiniGameEndByte() == 0 && (current == kHudApp || pda.RequestedAppId() == kHudApp)) return;
     cPlayer* player = PlayerTable().Current();
     if (player != nullptr && player->GetPrimaryAppTask() != nullptr) {
         // The task loads the HUD when its app is still up and ends.
@@ -92,15 +84,15 @@ void EndPdaMiniGame() {
     } else if (current != kHudApp) {
         pda.LoadApp(kHudApp);
     }
-    if (pda.GetCurrentAppId() == kHudApp) state.miniGameEnd = 0;
+    if (pda.GetCurrentAppId() == kHudApp) pda.SetMiniGameEndByte(0);
 }
 
 void MarkPdaMiniGameEnd() {
-    if (IsCurrent(kHudApp)) State().miniGameEnd = kMiniGameEndMarked;
+    if (IsCurrent(kHudApp)) Pda().SetMiniGameEndByte(kMiniGameEndMarked);
 }
 
-uint8_t PdaMiniGameEndByte() { return State().miniGameEnd; }
-void SetPdaMiniGameEndByte(uint8_t value) { State().miniGameEnd = value; }
+uint8_t PdaMiniGameEndByte() { return Pda().MiniGameEndByte(); }
+void SetPdaMiniGameEndByte(uint8_t value) { Pda().SetMiniGameEndByte(value); }
 
 bool IsMiniGamePassed() {
     const cPlayer* player = PlayerTable().Current();
@@ -162,8 +154,8 @@ bool IsPdaAppOpen(int32_t id) { return IsCurrent(id); }
 bool IsPdaHighAppOpen(int32_t id) { return id > kLastFrontendApp && IsCurrent(id); }
 
 void SetPdaModeWord() { Pda().SetMode(kScriptModeWord); }
-void SetPdaStayByte(uint8_t value) { State().stay = value; }
-uint8_t PdaStayByte() { return State().stay; }
+void SetPdaStayByte(uint8_t value) { Pda().SetStayByte(value); }
+uint8_t PdaStayByte() { return Pda().StayByte(); }
 
 // --- input ---
 
@@ -187,21 +179,21 @@ int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to)
 
 // --- the HUD element's events ---
 
-void OnHudElementEvent(const sCallbackHandle& callback) { State().hudElement = callback; }
+void OnHudElementEvent(const sCallbackHandle& callback) { Pda().HudElementCallback() = callback; }
 
 bool OnSonarPingEvent(const sCallbackHandle& callback) {
     if (ShownSonarPing() == nullptr) return false;
-    State().hudElement = callback;
+    Pda().HudElementCallback() = callback;
     return true;
 }
 
 void ClearHudElementEvent() {
-    State().hudElement.reset();
-    if (ShownSonarPing() != nullptr) State().miniGameEnd = 0;
+    Pda().HudElementCallback().reset();
+    if (ShownSonarPing() != nullptr) Pda().SetMiniGameEndByte(0);
 }
 
-bool HasHudElementEvent() { return State().hudElement.has_value(); }
-void FireHudElementEvent() { Fire(State().hudElement); }
+bool HasHudElementEvent() { return Pda().HudElementCallback().has_value(); }
+void FireHudElementEvent() { Fire(Pda().HudElementCallback()); }
 
 void SetSonarPingValue(int32_t value) {
     if (Gui::cSonarPingApp* ping = ShownSonarPing()) ping->SetRadius(value);
@@ -209,17 +201,17 @@ void SetSonarPingValue(int32_t value) {
 
 // --- the PDA's script events and bytes ---
 
-bool OnPdaEventA(const sCallbackHandle& callback) { return SubscribeEvent(State().eventA, callback); }
-bool OnPdaEventB(const sCallbackHandle& callback) { return SubscribeEvent(State().eventB, callback); }
-sEvent& PdaEventA() { return State().eventA; }
-sEvent& PdaEventB() { return State().eventB; }
-void SetPdaMarkerCallback(const sCallbackHandle& callback) { State().marker = callback; }
-bool HasPdaMarkerCallback() { return State().marker.has_value(); }
-void FirePdaMarkerCallback() { Fire(State().marker); }
-uint8_t GetPdaStateByte() { return State().state; }
-void SetPdaStateByte(uint8_t value) { State().state = value; }
-void SetPdaOptionByte(int32_t value) { State().option = static_cast<uint8_t>(value); }
-uint8_t PdaOptionByte() { return State().option; }
+bool OnPdaEventA(const sCallbackHandle& callback) { return SubscribeEvent(Pda().ScriptEventA(), callback); }
+bool OnPdaEventB(const sCallbackHandle& callback) { return SubscribeEvent(Pda().ScriptEventB(), callback); }
+sEvent& PdaEventA() { return Pda().ScriptEventA(); }
+sEvent& PdaEventB() { return Pda().ScriptEventB(); }
+void SetPdaMarkerCallback(const sCallbackHandle& callback) { Pda().MarkerCallback() = callback; }
+bool HasPdaMarkerCallback() { return Pda().MarkerCallback().has_value(); }
+void FirePdaMarkerCallback() { Fire(Pda().MarkerCallback()); }
+uint8_t GetPdaStateByte() { return Pda().StateByte(); }
+void SetPdaStateByte(uint8_t value) { Pda().SetStateByte(value); }
+void SetPdaOptionByte(int32_t value) { Pda().SetOptionByte(static_cast<uint8_t>(value)); }
+uint8_t PdaOptionByte() { return Pda().OptionByte(); }
 void SetPdaWhiteFadeTransition(bool on) { Pda().SetWhiteFadeRequest(on); }
 int32_t GetMapTutorialStep() { return Pda().MapHintState(); }
 void StartPdaTutorial(int32_t id) { Pda().StartTutorial(id); }
@@ -237,17 +229,18 @@ void ClearProgressFlag(int32_t bit) {
 void ResetPdaScreenCommands() {
     sPdaScreenState& state = State();
     state.inputAllowed = 1;
-    state.miniGameEnd = 0;
-    state.stay = 0;
-    state.option = 0;
-    state.state = 0;
     state.miniGameTap.reset();
-    state.hudElement.reset();
-    state.marker.reset();
-    ClearEvent(state.eventA);
-    ClearEvent(state.eventB);
+    Gui::cPda& pda = Pda();
+    pda.SetMiniGameEndByte(0);
+    pda.SetStayByte(0);
+    pda.SetOptionByte(0);
+    pda.SetStateByte(0);
+    pda.HudElementCallback().reset();
+    pda.MarkerCallback().reset();
+    ClearEvent(pda.ScriptEventA());
+    ClearEvent(pda.ScriptEventB());
 }
 
 const sCallbackHandle* PdaMiniGameTapHandle() { return Held(State().miniGameTap); }
-const sCallbackHandle* PdaHudElementHandle() { return Held(State().hudElement); }
-const sCallbackHandle* PdaMarkerHandle() { return Held(State().marker); }
+const sCallbackHandle* PdaHudElementHandle() { return Held(Pda().HudElementCallback()); }
+const sCallbackHandle* PdaMarkerHandle() { return Held(Pda().MarkerCallback()); }

@@ -3,9 +3,9 @@
 // mini-game and asking how it went, the screens a mission opens, the
 // scripts' allow flag on PDA input, the PDA's alarm, the HUD element's and
 // the PDA's script events, the tutorials, a few PDA and progress-record
-// bytes, and the clock moved on by a trip. The bytes kept here are the
-// PDA's script-side state: the PDA and its apps read them through these
-// functions.
+// bytes, and the clock moved on by a trip. The PDA's bytes, event words
+// and callbacks live in the PDA; the allow flag and the tap handle live
+// here.
 
 #include <cstdint>
 

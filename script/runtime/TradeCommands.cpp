@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kStashApp = 52;
 constexpr int32_t kFirstWeekdayText = 249;
 constexpr int32_t kDaysInWeek = 7;
-constexpr uint8_t kMarketFlag = 0;
 
 uint16_t Units(int32_t amount) { return static_cast<uint16_t>(std::clamp(amount, 0, 0xFFFF)); }
 uint32_t Goods(int32_t goods) { return static_cast<uint32_t>(goods); }
@@ -55,9 +54,13 @@ void ReadList(const sTradeList& list, int32_t goods, int32_t& amount, int32_t& v
     value = entry.averagePrice;
 }
 
+// The tip keeps amount and days in bytes; the amount is also its in-force
+// byte, so a wrapped 256 would record a tip that is not in force.
+uint8_t TipByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
 bool RecordTip(int32_t firstTextId, int32_t secondTextId, int32_t amount, int32_t daysAhead, bool mail) {
     return cProgressRecord::AddDealerTip(static_cast<uint16_t>(firstTextId), static_cast<uint16_t>(secondTextId),
-                                         static_cast<uint8_t>(amount), static_cast<uint8_t>(daysAhead), mail ? 1 : 0);
+                                         TipByte(amount), TipByte(daysAhead), mail ? 1 : 0);
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ void TakeGoods(int32_t goods, int32_t amount, bool alsoStash) {
 
 int32_t GetGoodsPrice(int32_t goods) { return TradeMgr().GetBasePrice(Goods(goods)); }
 void SetGoodsPrice(int32_t goods, int32_t price) { TradeMgr().SetBasePrice(Goods(goods), Units(price)); }
-void SetTradeMarketFlag(int32_t value) { cProgressRecord::SetTradeFlag(kMarketFlag, static_cast<uint8_t>(value)); }
+void SetTradeMarketFlag(int32_t value) { TradeMgr().SetMarketFlag(static_cast<uint8_t>(value)); }
 
 bool AddDealerOffer(int32_t goods, int32_t quantity, int32_t price) {
     return TradeMgr().AddOffer(Goods(goods), Units(quantity), Units(price));

@@ -35,7 +35,8 @@ void TakeGoods(int32_t goods, int32_t amount, bool alsoStash);
 // 0 for goods that are not one of the six.
 int32_t GetGoodsPrice(int32_t goods);
 void SetGoodsPrice(int32_t goods, int32_t price);
-// The market record's flag (trade flag 0).
+// The economy's market flag. Not a progress-record trade flag: those ask
+// for their help text and count towards completion.
 void SetTradeMarketFlag(int32_t value);
 // The dealer's stock of a good: AddDealerOffer adds to it at the price,
 // SetDealerStock puts it at the quantity. Both are refused (false) while
@@ -73,7 +74,8 @@ void ResetGoodsLedger();
 int32_t DealerTipWeekdayText(int32_t daysAhead);
 // Records the tip (no mail) and answers the global format text filled with
 // the two global texts and the weekday's name; null without the main text
-// table. A fourth tip is not recorded; the text is made all the same.
+// table. A fourth tip is not recorded; the text is made all the same. The
+// record holds the amount and the days ahead as bytes, 0 to 255.
 const uint16_t* MakeDealerTipText(int32_t formatTextId, int32_t firstTextId, int32_t secondTextId, int32_t amount,
                                   int32_t daysAhead);
 // Records the tip with its mail, and sends the mail (value and flags 0)

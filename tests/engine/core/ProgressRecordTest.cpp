@@ -574,6 +574,9 @@ TEST_F(cProgressRecordTest, IndexesOutsideTheCheckedFieldsReadZeroAndWriteNothin
          [](uint32_t n) { cProgressRecord::SetEmailFlags(n, 0); }},
         {"dealer tip", 1, [](uint32_t n) { return uint32_t{cProgressRecord::GetDealerTip(n).dealerSite}; },
          [](uint32_t n) { cProgressRecord::SetDealerTip(n, {}); }},
+        // Flag 64 on would clear safehouse bits; far ones wrote past the record.
+        {"progress flag", 64, [](uint32_t n) { return uint32_t{GetProgressFlag(n)}; },
+         [](uint32_t n) { SetProgressFlag(n, false); }},
     };
     const std::vector<uint8_t> before(Record(), Record() + kSaveRecordSize);
     for (const sField& field : fields) {

@@ -123,6 +123,25 @@ TEST_F(PdaMailCommandsTest, TwoQueuedMailsOnlyQueueAThirdMakesRoomByDeliveringTh
     EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
 }
 
+// The mail that makes room arrives as SendEmail's do: the task bar counts
+// it at once, important or not (the record's own queue recounted only for
+// an important one and never flashed).
+TEST_F(PdaMailCommandsTest, TheMailThatMakesRoomArrivesAsASentMail) {
+    TaskBar().AddUnreadMail(0);
+    ASSERT_EQ(TaskBar().UnreadMail(), 0);
+    PutQueued(0, 800, 7);
+    PutQueued(1, 801, 2);
+    PutQueued(2, 802, 9);
+    QueueEmail(5, 1, 803, 3, 0, false, false, false);
+    ASSERT_EQ(Script()[kMailCount], 1);
+    EXPECT_EQ(Read16(Mail(0) + 2), 801);
+    EXPECT_EQ(Mail(0)[7], 1) << "unread, none of the other flags";
+    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_EQ(TaskBar().UnreadMail(), 1) << "counted like a sent mail";
+    EXPECT_EQ(Script()[kQueueCount], 3);
+    EXPECT_EQ(Queued(2)[8], 5);
+}
+
 TEST_F(PdaMailCommandsTest, OfEqualDelaysTheFirstQueuedIsDelivered) {
     PutQueued(0, 600, 5);
     PutQueued(1, 601, 3);

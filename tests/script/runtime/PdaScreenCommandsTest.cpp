@@ -13,8 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/ai/AppTask.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/TradeMgr.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
@@ -24,6 +27,7 @@
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/TradeCommands.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/script/runtime/WaitRows.h"
@@ -141,6 +145,29 @@ TEST_F(PdaScreenCommandsTest, EndingAMiniGameLeavesFrontEndScreensAndASettledHud
     ShowNoApp();
 }
 
+// Inside a game screen the generic task's result answers, and ending the
+// mini-game tells the player's app task to end.
+TEST_F(PdaScreenCommandsTest, EndingAMiniGameTellsThePlayersAppTaskToEnd) {
+    constexpr int32_t kWinching = 77;
+    cTestScreen screen(kWinching);
+    Show(screen);
+    auto* task = new cGenericPlayerMiniGameTask(kWinching);
+    ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
+    RunTasks();
+    RunTasks();
+    ASSERT_EQ(task->State(), iAppTask::kStateRunning);
+    task->SetResult(cGenericPlayerMiniGameTask::kResultQuit);
+    EXPECT_TRUE(IsMiniGameQuit());
+    EXPECT_FALSE(IsMiniGamePassed());
+    EXPECT_FALSE(IsMiniGameFailed());
+    task->SetResult(cGenericPlayerMiniGameTask::kResultPass);
+    EXPECT_TRUE(IsMiniGamePassed());
+    EndPdaMiniGame();
+    EXPECT_EQ(task->State(), iAppTask::kStateCancelled);
+    mPlayer->GetTaskList()->AbortAll();
+    ShowNoApp();
+}
+
 TEST_F(PdaScreenCommandsTest, TheAllowFlagStartsSetAndIsAndedIntoEveryEnable) {
     EXPECT_TRUE(IsPdaInputAllowFlag());
     SetPdaInputAllowed(true);
@@ -167,6 +194,59 @@ TEST_F(PdaScreenCommandsTest, TheTapHandleFiresForEveryHitUntilCleared) {
     ClearPdaMiniGameTapHandle();
     winch.OnTapHit();
     EXPECT_EQ(mHandler->calls.size(), 2u);
+}
+
+// The bytes and callbacks that scripts set on the PDA are the PDA's own,
+// and the scripts' reset empties them.
+TEST_F(PdaScreenCommandsTest, TheScriptsBytesAndCallbacksAreThePdas) {
+    SetPdaOptionByte(7);
+    EXPECT_EQ(Pda().OptionByte(), 7);
+    SetPdaStateByte(3);
+    EXPECT_EQ(Pda().StateByte(), 3);
+    EXPECT_EQ(GetPdaStateByte(), 3);
+    SetPdaWhiteFadeTransition(true);
+    EXPECT_TRUE(Pda().IsWhiteFadeRequested());
+    SetPdaWhiteFadeTransition(false);
+
+    OpenStashScreen(mHandler->Handle(4), 9, false);
+    EXPECT_EQ(Pda().StayByte(), 0) << "without the flag the stay byte is left";
+    EXPECT_TRUE(TradeMgr().IsStorageOpen());
+    EXPECT_EQ(TradeMgr().SafehouseValue(), 9);
+    EXPECT_EQ(Pda().RequestedAppId(), 52);
+    TradeMgr().CloseStorage(false);
+    ShowNoApp();
+    OpenStashScreen(mHandler->Handle(4), 9, true);
+    EXPECT_EQ(Pda().StayByte(), 1);
+    TradeMgr().CloseStorage(false);
+    ShowNoApp();
+    OpenAutoSaveScreen();
+    EXPECT_EQ(Pda().RequestedAppId(), 31);
+
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{4, 4})) << "each visit's close calls back";
+    mHandler->calls.clear();
+    SetPdaMarkerCallback(mHandler->Handle(5));
+    OnHudElementEvent(mHandler->Handle(6));
+    ASSERT_TRUE(Pda().MarkerCallback().has_value());
+    ASSERT_TRUE(Pda().HudElementCallback().has_value());
+    FirePdaMarkerCallback();
+    FireHudElementEvent();
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{5, 6}));
+    EXPECT_FALSE(OnSonarPingEvent(mHandler->Handle(8))) << "the HUD shows no sonar ping";
+    cTestScreen hud(16);
+    Show(hud);
+    MarkPdaMiniGameEnd();
+    EXPECT_EQ(Pda().MiniGameEndByte(), 2);
+    ClearHudElementEvent();
+    EXPECT_FALSE(HasHudElementEvent());
+    EXPECT_EQ(Pda().MiniGameEndByte(), 2) << "the end byte goes only with the sonar ping";
+
+    ResetPdaScreenCommands();
+    EXPECT_EQ(Pda().MiniGameEndByte(), 0);
+    EXPECT_EQ(Pda().StayByte(), 0);
+    EXPECT_EQ(Pda().OptionByte(), 0);
+    EXPECT_EQ(Pda().StateByte(), 0);
+    EXPECT_FALSE(Pda().MarkerCallback().has_value());
+    ShowNoApp();
 }
 
 TEST_F(PdaScreenCommandsTest, TheModeWordBecomesThree) {

@@ -8,13 +8,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/foundation/RomArchive.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/renderer/TextTableBytes.h"
+#include "tests/platform/ios/TestFolders.h"
 
 namespace {
 
@@ -24,6 +31,7 @@ constexpr uint32_t kScript = 1144;
 constexpr uint32_t kTips = 950;
 constexpr uint32_t kTipCount = 1955;
 constexpr uint32_t kMailCount = 1949;
+constexpr uint32_t kTradeFlags = 1966;
 
 // Two of the six goods (name id, base price) and an id that is none.
 constexpr int32_t kFirstGoods = 1104;
@@ -80,7 +88,7 @@ TEST_F(TradeCommandsTest, PricesAreTheGoodsOwnAndUnknownGoodsHaveNone) {
     SetGoodsPrice(kNoGoods, 700);
     EXPECT_EQ(GetGoodsPrice(kNoGoods), 0);
     SetTradeMarketFlag(3);
-    EXPECT_EQ(cProgressRecord::GetTradeFlag(0), 3);
+    EXPECT_EQ(TradeMgr().MarketFlag(), 3);
 }
 
 TEST_F(TradeCommandsTest, TheDealersStockAddsSetsAndRefusesGoodsThatAreNotTraded) {
@@ -153,6 +161,50 @@ TEST_F(TradeCommandsTest, EveryDaysAheadNamesOneOfTheSevenWeekdays) {
     }
 }
 
+// The market flag is the economy's: the progress record's trade flags
+// (which ask for their help text and count towards completion) stay 0.
+TEST_F(TradeCommandsTest, TheMarketFlagIsTheEconomysAndNoTradeFlag) {
+    SetTradeMarketFlag(100);
+    EXPECT_EQ(TradeMgr().MarketFlag(), 100);
+    for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(Script()[kTradeFlags + n], 0) << "trade flag " << n;
+    EXPECT_EQ(cProgressRecord::GetCompletionPercent(), 0u);
+    TradeMgr().Init();
+    EXPECT_EQ(TradeMgr().MarketFlag(), 0) << "as at program start";
+}
+
+// The tip's text from a main table written in its file layout: format 10
+// takes the two texts and the weekday name, names 249 to 255.
+TEST_F(TradeCommandsTest, ATipFifteenDaysAheadNamesTheWeekdayInItsText) {
+    MakeTextHeap();
+    cTestFolders folders;
+    std::vector<std::u16string> texts(256, u"-");
+    texts[10] = u"\xFEFF for \xFEFF on \xFEFF";
+    texts[20] = u"Pills";
+    texts[21] = u"Docks";
+    for (int32_t day = 0; day < 7; ++day) {
+        texts[static_cast<size_t>(249 + day)] = u"day" + std::u16string(1, static_cast<char16_t>(u'0' + day));
+    }
+    WriteWholeFile(folders.Bundle() / "E_MAIN.wqt", TextTableBytes(texts));
+    RomArchive().InitWithoutResourceManager();
+    ASSERT_TRUE(LoadMainText("E_MAIN.wqt"));
+    struct sCase {
+        int32_t dayOfWeek;
+        int32_t daysAhead;
+        const char16_t* text;
+    };
+    for (const sCase c : {sCase{4, 15, u"Pills for Docks on day5"}, sCase{0, 14, u"Pills for Docks on day0"},
+                          sCase{6, 1, u"Pills for Docks on day0"}, sCase{2, 3, u"Pills for Docks on day5"}}) {
+        ClearDealerTips();
+        TimeCycle().SetDayOfWeek(c.dayOfWeek);
+        const uint16_t* text = MakeDealerTipText(10, 20, 21, 30, c.daysAhead);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), c.text)
+            << c.dayOfWeek << " + " << c.daysAhead;
+    }
+    UnloadMainText();
+    EXPECT_EQ(MakeDealerTipText(10, 20, 21, 30, 15), nullptr) << "no table, no text";
+}
+
 TEST_F(TradeCommandsTest, ATipIsRecordedWithItsFieldsAndAFourthIsRefused) {
     TimeCycle().SetDayOfWeek(4);
     EXPECT_TRUE(HasDealerTipRoom());
@@ -175,6 +227,12 @@ TEST_F(TradeCommandsTest, ATipIsRecordedWithItsFieldsAndAFourthIsRefused) {
     EXPECT_EQ(Script()[kMailCount], 1) << "a refused tip sends no mail";
     ClearDealerTips();
     EXPECT_TRUE(HasDealerTipRoom());
+
+    // The amount is the tip's in-force byte: 256 held at 255, not wrapped
+    // to a tip that is not in force.
+    MakeDealerTipText(10, 1104, 1020, 256, 300);
+    EXPECT_EQ(tip[4], 255);
+    EXPECT_EQ(tip[5], 255);
 }
 
 }  // namespace
