@@ -1,16 +1,16 @@
 #pragma once
 // The mission director's fixed data, built by code at every world start: the
 // contact table, the mission records with their prerequisites and entry
-// costs.
+// costs, the restart points and the rewards.
+
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
 
 class cMissionDirector;
 
 // Registers the contact, mission and prerequisite tables, in their order.
 void BuildMissionTables(cMissionDirector& director);
-
-#include <cstdint>
-
-#include "engine/foundation/FixedMath.h"
 
 // The restart point of a failed odd job or side activity: its fixed point,
 // or for the activities that take theirs from the 37-point table (832, 836,
