@@ -1,5 +1,6 @@
 #include "missions/main/MainScript.h"
 
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -20,7 +21,25 @@ bool CScriptMain::Stop() {
     return Script::Stop();
 }
 
-void CScriptMain::Update() { ++mCounts.updates; }
+void CScriptMain::Update() {
+    ++mCounts.updates;
+    MissionDirector().Update();
+}
+
+cMissionDirector& MissionDirector() {
+    // Built at the main script's first use and kept for as long as the game
+    // world lives.
+    static cMissionDirector director;
+    return director;
+}
+
+int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
+
+void SetLaunchParam(int32_t param) { gScriptMain.SetLaunchParam(param); }
+
+bool IsMainScriptHold() { return gScriptMain.IsHold(); }
+
+void SetMainScriptHold(bool hold) { gScriptMain.SetHold(hold); }
 
 void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
 
