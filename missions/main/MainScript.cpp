@@ -26,11 +26,21 @@ void CScriptMain::Update() {
     MissionDirector().Update();
 }
 
+namespace {
+
+// Built at first use and never destroyed: its script processes may still be
+// reached while the program exits.
+union uPermanentDirector {
+    uPermanentDirector() : director() {}
+    ~uPermanentDirector() {}
+    cMissionDirector director;
+};
+
+}  // namespace
+
 cMissionDirector& MissionDirector() {
-    // Built at the main script's first use and kept for as long as the game
-    // world lives.
-    static cMissionDirector director;
-    return director;
+    static uPermanentDirector permanent;
+    return permanent.director;
 }
 
 int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }

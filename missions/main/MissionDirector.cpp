@@ -63,7 +63,11 @@ bool Inside(const sFixedVector& a, const sFixedVector& b, int64_t radius) {
 
 }  // namespace
 
-cMissionDirector::cMissionDirector() { Reset(); }
+cMissionDirector::cMissionDirector() : mTableBuilder(BuildMissionTables) { Reset(); }
+
+void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
+    mTableBuilder = builder != nullptr ? builder : BuildMissionTables;
+}
 
 void cMissionDirector::Reset() {
     mRecordCount = 0;
@@ -89,7 +93,7 @@ void cMissionDirector::Reset() {
 
 void cMissionDirector::SetupContacts(bool storyStart) {
     Reset();
-    BuildMissionTables(*this);
+    mTableBuilder(*this);
     mStoryStart = storyStart ? 1 : 0;
 }
 

@@ -81,9 +81,13 @@ public:
     // --- Building the tables -------------------------------------------
     // Empties every table and clears the flags of the life cycle.
     void Reset();
-    // Reset, then the contact, mission and prerequisite tables
-    // (BuildMissionTables), then the story-start flag.
+    // Reset, then the contact, mission and prerequisite tables (the table
+    // builder), then the story-start flag.
     void SetupContacts(bool storyStart);
+    // The game's tables are BuildMissionTables; a test gives its own small
+    // table of test modules. Null puts the game's back.
+    using tTableBuilder = void (*)(cMissionDirector&);
+    void SetTableBuilder(tTableBuilder builder);
     // Appends an entry to the contact, creating the contact when it is not
     // in the table; an entry of mission kNoMissionId becomes the current
     // one. False for an eighth entry or a thirteenth contact.
@@ -229,6 +233,7 @@ private:
     void ResetGangRelations();
     void StepRefresh(bool replay);
 
+    tTableBuilder mTableBuilder = nullptr;
     uint8_t mStoryStart = 0;
     uint8_t mBusy = 0;
     uint8_t mEndGameStarted = 0;

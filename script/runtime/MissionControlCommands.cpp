@@ -1,10 +1,18 @@
 #include "script/runtime/MissionControlCommands.h"
 
+#include "missions/main/MissionDirector.h"
+
 namespace {
 
 sMissionWorldCalls gCalls;
 
 }  // namespace
+
+void StartMission(uint32_t missionId) {
+    cMissionDirector& director = MissionDirector();
+    director.ToggleEnvironmentOverlay(false);
+    director.RequestMission(missionId);
+}
 
 void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
 

@@ -29,6 +29,10 @@ struct sMissionWorldCalls {
     uint32_t playerEntityFlags = 0;
 };
 
+// The launch command: the environment module is unloaded and the mission
+// director asked for the mission, which starts at its next update.
+void StartMission(uint32_t missionId);
+
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse);
 void SetAmbientTrucksEnabled(bool on);
