@@ -302,9 +302,8 @@ TEST_F(MissionDirectorTest, TheEndReportKinds) {
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.passed ? " passed" : " failed"));
         Director().SetupContacts(false);
-        // 946 has no reward of its own in any table: the pass message shows.
-        Director().SetMissionDone(954);
-        Launch(946);
+        // 970 has no reward of its own: the pass message shows.
+        Launch(970);
         const uint32_t messages = BigMessageCount();
         const uint32_t failed = GameStats().MissionsFailed();
         const uint32_t passed = GameStats().MissionsPassed();
@@ -316,7 +315,7 @@ TEST_F(MissionDirectorTest, TheEndReportKinds) {
         }
         EXPECT_EQ(GameStats().MissionsFailed() - failed, c.failureCounted ? 1u : 0u);
         EXPECT_EQ(GameStats().MissionsPassed() - passed, c.passed ? 1u : 0u);
-        EXPECT_EQ(Director().IsComplete(946), c.passed);
+        EXPECT_EQ(Director().IsComplete(970), c.passed);
         const cMissionDirector::sEndKind kind = cMissionDirector::EndKind(c.kind);
         EXPECT_EQ(kind.failureCounted, c.kind != 1 && c.kind != 5);
         ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
