@@ -10,13 +10,24 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/Pool.h"
+#include "engine/foundation/WeakRef.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 
 namespace {
 
+// The director's embedded script processes take weak proxies and callback
+// nodes from the system pools.
+std::unique_ptr<cMissionDirector> MakeDirector() {
+    if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 1000, sizeof(sWeakProxy));
+    if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 300, sizeof(sCallbackNode));
+    return std::make_unique<cMissionDirector>();
+}
+
 void BM_SetupContacts(benchmark::State& state) {
-    auto director = std::make_unique<cMissionDirector>();
+    auto director = MakeDirector();
     const uint64_t allocations = AllocationCount();
     for (auto _ : state) {
         director->SetupContacts(true);
@@ -29,7 +40,7 @@ BENCHMARK(BM_SetupContacts);
 
 // Every end lookup once for each of the 99 ids.
 void BM_EndLookups(benchmark::State& state) {
-    auto director = std::make_unique<cMissionDirector>();
+    auto director = MakeDirector();
     director->SetupContacts(false);
     for (auto _ : state) {
         uint32_t found = 0;
@@ -48,7 +59,7 @@ BENCHMARK(BM_EndLookups);
 // The baseline: FindRecord for each of the 99 ids, the walk the director
 // makes anyway at a mission's end.
 void BM_FindRecordBaseline(benchmark::State& state) {
-    auto director = std::make_unique<cMissionDirector>();
+    auto director = MakeDirector();
     director->SetupContacts(false);
     for (auto _ : state) {
         int32_t sum = 0;

@@ -24,7 +24,7 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
@@ -69,7 +69,7 @@ protected:
         mHeap.Detach();
     }
 
-    static void SetMissionRunning(bool running) { MissionLauncher().SetMissionActive(running); }
+    static void SetMissionRunning(bool running) { MissionDirector().SetMissionActive(running); }
 
     // One game frame: the faders step, then the scripts' waits.
     void Frame() {
