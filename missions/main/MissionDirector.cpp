@@ -69,7 +69,13 @@ void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
     mTableBuilder = builder != nullptr ? builder : BuildMissionTables;
 }
 
+cMissionTitler& cMissionDirector::Titler() {
+    if (!mTitler.has_value()) mTitler.emplace();
+    return *mTitler;
+}
+
 void cMissionDirector::Reset() {
+    mTitler.reset();
     mRecordCount = 0;
     mRecords.fill(MissionRecord{});
     mMissionsPerContact.fill(0);
@@ -679,7 +685,7 @@ bool cMissionDirector::RefreshLaunchers(bool arm) {
             all = false;
             continue;
         }
-        launcher.SetUp(trigger, heading, record.missionId, record.contactId, &mTitler,
+        launcher.SetUp(trigger, heading, record.missionId, record.contactId, &Titler(),
                        GetContactPoint(record.contactId, 1), GetContactHeading(record.contactId, 1),
                        record.walkIn != 0);
         const bool cost = record.entryCostAmount != 0 && record.status == 0;
@@ -691,7 +697,7 @@ bool cMissionDirector::RefreshLaunchers(bool arm) {
 
 void cMissionDirector::OfferRestart(uint32_t id, const sFixedVector& point) {
     if (IsReplayMode()) return;
-    MissionRestarter().Offer(id, point, &mTitler);
+    MissionRestarter().Offer(id, point, &Titler());
 }
 
 // The world refresh and the completion effects reach many neighbours that
@@ -754,7 +760,7 @@ void cMissionDirector::StartReplayMission(int32_t recordIndex) {
     const MissionRecord* record = Record(recordIndex);
     if (record == nullptr) return;
     StartMissionOverlay(*record);
-    mTitler.ScheduleTitle(static_cast<int32_t>(record->missionId), kTitleDelayFrames);
+    Titler().ScheduleTitle(static_cast<int32_t>(record->missionId), kTitleDelayFrames);
 }
 
 // --- The map's and the HUD's queries ------------------------------------

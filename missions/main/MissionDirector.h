@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/AmbientMissions.h"
@@ -164,7 +165,11 @@ public:
     // Null outside 0..9.
     const cMissionLauncher* Launcher(int32_t index) const;
     uint32_t PendingId() const { return mPendingId; }
-    cMissionTitler& Titler() { return mTitler; }
+    // Made at its first use: a script process needs the script runtime's
+    // pools, which the director (a table of records) does not. Reset
+    // deletes it with the tables.
+    cMissionTitler& Titler();
+    bool HasTitler() const { return mTitler.has_value(); }
     cAmbientCarMission& AmbientCar() { return mAmbientCar; }
     cAmbientFootMission& AmbientFoot() { return mAmbientFoot; }
     uint32_t HudButtonMode() const { return mHudButtonMode; }
@@ -252,7 +257,7 @@ private:
     uint32_t mLauncherCount = 0;
     std::array<cMissionLauncher, kMaxLaunchers> mLaunchers{};
     uint32_t mPendingId = kNoMissionId;
-    cMissionTitler mTitler;
+    std::optional<cMissionTitler> mTitler;
     cAmbientCarMission mAmbientCar;
     cAmbientFootMission mAmbientFoot;
     uint32_t mHudButtonMode = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
@@ -275,7 +276,11 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(5)) << "only the fist is left";
     EXPECT_TRUE(std::filesystem::is_empty(mFolders.Documents()));
     // The director's records were read back from the restored record.
-    EXPECT_EQ(MissionDirector().Record(kFirstStoryRecord)->status, 0u);
+    for (const int32_t record : {0, kFirstStoryRecord, kFirstStoryRecord + 61}) {
+        EXPECT_EQ(MissionDirector().Record(record)->status,
+                  cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record)))
+            << record;
+    }
 }
 
 TEST_F(cMissionReplayTest, SlowerRunFailedRunAndCheatedRunRecordNothing) {
