@@ -24,7 +24,9 @@ public:
     static constexpr int32_t kStartMargin = 90;
 
     cAnimatedText() = default;
-    // The line leaves the screen with its process.
+    // The line leaves the screen with its process: it has no time limit, so
+    // a line whose owner is gone would stay until the text lists are
+    // cleared, with nothing left that could remove it.
     ~cAnimatedText() override;
 
     // Replaces the line shown before (if any) with textId at height y,

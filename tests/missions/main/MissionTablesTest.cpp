@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
@@ -162,6 +164,47 @@ TEST_F(MissionTablesTest, StoryMissionsCarryTheirActContactCaptionAndWalkIn) {
         EXPECT_EQ(record.act, c.act) << c.id;
         EXPECT_EQ(record.contactId, c.contact) << c.id;
         EXPECT_EQ(record.textId, c.text) << c.id;
+    }
+}
+
+TEST_F(MissionTablesTest, EveryStoryMissionHasTheActAndCaptionOfItsRow) {
+    const std::set<uint32_t> actA = {945, 946, 947, 948, 949, 950, 951, 952, 953, 954, 955, 956, 981, 982,
+                                     983, 984, 959, 960, 961, 962, 963, 972, 973, 974, 975, 1006, 1007};
+    const std::set<uint32_t> actC = {990, 991, 970, 971, 980};
+    const std::set<uint32_t> longCaption = {945, 946, 947, 948, 949, 950, 951, 981, 982,
+                                            983, 989, 990, 991, 959, 960, 967, 973, 1001};
+    for (int32_t i = 37; i < 99; ++i) {
+        const MissionRecord& record = *mDirector->Record(i);
+        const uint32_t act = actA.count(record.missionId) != 0 ? 941 : actC.count(record.missionId) != 0 ? 943 : 942;
+        EXPECT_EQ(record.act, act) << record.missionId;
+        EXPECT_EQ(record.textId, longCaption.count(record.missionId) != 0 ? 1372U : 1371U) << record.missionId;
+    }
+}
+
+TEST_F(MissionTablesTest, EachContactWaitsForItsMissionsInEntryOrder) {
+    struct sContact {
+        uint32_t id;
+        std::vector<uint32_t> missions;
+    };
+    const sContact contacts[] = {
+        {931, {kNoMissionId, 950, 957}},
+        {933, {kNoMissionId, 961, 962, 964, 966, 969}},
+        {932, {kNoMissionId, 963}},
+        {935, {kNoMissionId, 984, 988, 986, 985, 987, 989}},
+        {934, {kNoMissionId, 974, 976, 977, 978}},
+        {938, {kNoMissionId, 997, 999}},
+        {936, {kNoMissionId, 992, 993, 995}},
+        {940, {kNoMissionId, 1000, 1001, 1002}},
+        {1005, {kNoMissionId, 1006}},
+    };
+    for (const sContact& c : contacts) {
+        const int32_t index = mDirector->FindContact(c.id);
+        ASSERT_GE(index, 0) << c.id;
+        const MissionContact& contact = *mDirector->Contact(index);
+        ASSERT_EQ(contact.entryCount, c.missions.size()) << c.id;
+        for (uint32_t entry = 0; entry < contact.entryCount; ++entry) {
+            EXPECT_EQ(contact.missionIds[entry], c.missions[entry]) << c.id << " entry " << entry;
+        }
     }
 }
 
@@ -355,6 +398,16 @@ TEST(MissionRestartPoints, FixedPointsAndTheRowsOfTheActivities) {
     }
 }
 
+TEST_F(MissionTablesTest, OnlyTheActivitiesWithARestartPointHaveOne) {
+    const std::set<uint32_t> withPoint = {826, 827, 828, 829, 830, 831, 832, 835, 836, 837, 845,
+                                          846, 847, 848, 850, 851, 854, 855, 856, 857};
+    for (int32_t i = 0; i < 99; ++i) {
+        const uint32_t id = mDirector->Record(i)->missionId;
+        sFixedVector point;
+        EXPECT_EQ(FindMissionRestartPoint(id, 0, point), withPoint.count(id) != 0) << id;
+    }
+}
+
 TEST(MissionRestartPoints, TheActivityTableHasThirtySevenRows) {
     sFixedVector point{1, 2, 3};
     EXPECT_TRUE(GetActivityRestartPoint(36, point));
@@ -401,6 +454,45 @@ TEST_F(MissionRewardsTest, CashAndItemRewardsByMission) {
         EXPECT_EQ(reward.amount, c.amount) << c.id;
         EXPECT_EQ(reward.item, c.item) << c.id;
         EXPECT_EQ(MissionRewardCash(c.id), c.item == kCash ? c.amount : 0U) << c.id;
+    }
+}
+
+TEST_F(MissionRewardsTest, EveryIdPaysItsRowAndNoOtherIdPays) {
+    // The characters' outcomes that pay: value 4 = 1 pays 896's 250.
+    for (const uint32_t value : {0U, 2U, 4U, 6U}) cProgressRecord::SetRandomCharResult(value, 1);
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> paid;
+    const auto pay = [&](std::initializer_list<uint32_t> ids, uint32_t amount,
+                         uint32_t item = sMissionReward::kCash) {
+        for (const uint32_t id : ids) EXPECT_TRUE(paid.emplace(id, std::make_pair(amount, item)).second) << id;
+    };
+    pay({892, 945, 946, 948, 950, 952, 954, 955, 956, 959}, 50);
+    pay({893}, 20);
+    pay({894, 960}, 100);
+    pay({895}, 75);
+    pay({896}, 250);
+    pay({897}, 10);
+    pay({898, 962, 973, 977, 984, 987, 988, 989, 1001, 1002, 1006, 1007}, 200);
+    pay({999}, 500);
+    pay({953}, 400);
+    pay({961, 972, 975}, 150);
+    pay({963, 974}, 300);
+    pay({965}, 700);
+    pay({969, 992, 994}, 250);
+    pay({976}, 1000);
+    pay({990}, 5000);
+    pay({995}, 1500);
+    pay({1003}, 2500);
+    pay({957}, 10, 1104);
+    pay({964}, 12, 1100);
+    pay({978}, 15, 1102);
+    pay({997}, 10, 1106);
+    for (uint32_t id = 800; id <= 1010; ++id) {
+        sMissionReward reward;
+        const auto row = paid.find(id);
+        ASSERT_EQ(FindMissionReward(id, reward), row != paid.end()) << id;
+        if (row == paid.end()) continue;
+        EXPECT_EQ(reward.amount, row->second.first) << id;
+        EXPECT_EQ(reward.item, row->second.second) << id;
     }
 }
 
