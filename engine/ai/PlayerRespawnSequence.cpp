@@ -14,7 +14,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 
 namespace {

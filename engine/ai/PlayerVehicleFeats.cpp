@@ -14,7 +14,7 @@
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/Hud.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int32_t StuntOf(uint8_t type) {
     }
 }
 
-bool IsMissionUnderWay() { return MissionLauncher().IsMissionRunning(); }
+bool IsMissionUnderWay() { return MissionDirector().IsMissionRunning(); }
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -145,7 +145,7 @@ void cReplayMgr::SetThresholds(int32_t medal3, int32_t medal2, int32_t medal1) {
 }
 
 int32_t cReplayMgr::StoryEntry() const {
-    const int32_t first = MissionLauncher().FindRecord(kFirstStoryMission);
+    const int32_t first = MissionDirector().FindRecord(kFirstStoryMission);
     if (first < 0 || mMissionIndex < 0) return -1;
     const int32_t entry = mMissionIndex - first;
     return entry >= 0 && entry < kStoryEntries ? entry : -1;
@@ -183,8 +183,8 @@ void cReplayMgr::StartRun() {
     if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
 
-    const sMissionRecord* record = MissionLauncher().Record(mMissionIndex);
-    const int32_t missionId = record != nullptr ? record->missionId : kNoMission;
+    const MissionRecord* record = MissionDirector().Record(mMissionIndex);
+    const int32_t missionId = record != nullptr ? static_cast<int32_t>(record->missionId) : kNoMission;
     int32_t hint = 0;
     const int32_t position = missionId - kFirstStoryMission;
     if (position >= 0 && position < static_cast<int32_t>(std::size(kFirstTwelveHints))) {
@@ -222,12 +222,12 @@ void cReplayMgr::Process() {
         const int16_t step = mStartCountdown--;
         if (step == kPrepareStep) {
             SetWorldStartRequest(true);
-            MissionLauncher().PrepareReplay(mMissionIndex);
+            MissionDirector().SetupReplay(mMissionIndex);
             GetEmailStore().Mute(true);
             TaskBar().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
-            MissionLauncher().LaunchRecord(mMissionIndex);
+            MissionDirector().StartReplayMission(mMissionIndex);
             CreateTimerDisplay();
         }
     }
@@ -312,7 +312,7 @@ void cReplayMgr::ApplyResult() {
                 mKeptCopy.Script() + progress::kMissionStatus, kMissionStatusBytes);
     if (cPlayer* player = PlayerTable().Get(0)) player->StripWeaponsAndCash();
     RestoreGame();
-    MissionLauncher().RestoreRecords();
+    MissionDirector().LoadMissionRecords();
     cProgressRecord::SetCurrentSafehouse(mSafehouseIndex);
     if (SaveGameMgr().IsAutoSaveOn()) SaveGameMgr().SaveGame(-1, true);
 }
@@ -320,7 +320,7 @@ void cReplayMgr::ApplyResult() {
 void cReplayMgr::RestoreGame() {
     CopySettings(SaveGameRecord(), mKeptCopy, kSettingsFromReplay, kControlFromReplay);
     SaveGameRecord() = mKeptCopy;
-    MissionLauncher().ReloadProgress();
+    MissionDirector().LoadMissionRecords();
 }
 
 void cReplayMgr::OnMissionEnded(bool passed) {

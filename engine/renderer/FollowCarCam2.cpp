@@ -10,7 +10,7 @@
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/EnginePlatform.h"
 
 namespace {
@@ -103,7 +103,7 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
         swing = player != nullptr && player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
-    if (!MissionLauncher().IsMissionRunning()) {
+    if (!MissionDirector().IsMissionRunning()) {
         const int64_t over = std::clamp(speed - kLiftSpeedStart, 0, kLiftSpeedRange);
         const int64_t fraction = over * kFixedOne / kLiftSpeedRange;
         const int64_t raised = (fraction * (static_cast<int64_t>(vehicle.GetPosition().z) - kLiftBase)) >> kFixedShift;

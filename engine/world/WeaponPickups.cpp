@@ -17,7 +17,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "missions/main/MainScript.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
 
 namespace {

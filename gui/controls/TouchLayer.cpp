@@ -33,7 +33,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/PadInput.h"
@@ -489,7 +489,7 @@ void UpdateIcons() {
             fireEmptied = fireEmptied || (kind != 2 && kind != 4);
         }
         const bool hiddenMission =
-            MissionLauncher().CurrentMissionId() == kHiddenControlsMission && IsMissionRunning();
+            MissionDirector().ActiveRecord().missionId == kHiddenControlsMission && IsMissionRunning();
         fireEmptied = fireEmptied || hiddenMission;
         // a. The current weapon's icon on the fire control.
         const bool useSecond = layer.aim.IsAiming() || (player != nullptr && player->TouchFlags().aiming != 0);

@@ -31,7 +31,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/rampages/RampageGames.h"
 #include "script/runtime/PdaScriptCommands.h"
 
@@ -649,13 +649,13 @@ void cHudWeaponSelect::BuildButtons() {
     SetTextScale(kActivityTextScale);
     const int32_t buttonX = kActivityX - margin;
     const int32_t labelX = kActivityLabelX - margin;
-    const cMissionLauncher& launcher = MissionLauncher();
+    const cMissionDirector& launcher = MissionDirector();
     int32_t frame = kActivityFrameOther;
     uint32_t label = 0;
     bool quit = false;
-    switch (launcher.ActivityKind()) {
+    switch (launcher.HudButtonMode()) {
         case 0:
-            if (launcher.QuitFlag()) {
+            if (launcher.QuitButton()) {
                 quit = true;
                 frame = kQuitFrame;
                 label = kQuitLabelText;
@@ -676,7 +676,7 @@ void cHudWeaponSelect::BuildButtons() {
         default:
             break;
     }
-    if (launcher.ActivityKind() != 0 || quit) {
+    if (launcher.HudButtonMode() != 0 || quit) {
         const uint8_t id = AddCentred(HudFrame(frame), buttonX, kActivityY, kButtonLayer);
         (quit ? mQuitId : mActivityId) = id;
         if (label != 0) mActivityLabelId = AddLabel(label, labelX, kActivityLabelY);

@@ -30,7 +30,8 @@
 #include "gui/worldapps/WorldApps.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MapWorldLists.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/main/Safehouses.h"
 #include "script/runtime/MapPosition.h"
 #include "script/runtime/MapQueries.h"
@@ -71,7 +72,8 @@ constexpr int32_t kFrameListIcon = 33;
 constexpr int32_t kFrameDealersRow = 35;
 constexpr int32_t kFrameArrow = 25;
 
-constexpr int32_t kMissionExcludedKind = 3;
+// A done record is not offered.
+constexpr uint32_t kMissionExcludedKind = 3;
 constexpr int32_t kOtherMissionIgnored = 947;
 constexpr int32_t kFixedPlacesMission = 948;
 constexpr int32_t kTable46Text = 838;
@@ -678,13 +680,14 @@ void cMapApp::FillMissionStartList() {
     if (bar == nullptr) return;
     sListFill fill{bar->LeftList(), mTopScreenMap, false};
     fill.list.RemoveAllItems(false);
-    const cMissionLauncher& launcher = MissionLauncher();
+    const cMissionDirector& director = MissionDirector();
     const bool m5 = Pda().MapHintState() == 5;
-    const bool overlayRuns = IsOverlayRunning(launcher.CurrentModule());
-    const bool busy = launcher.IsMissionByteSet();
+    const MissionRecord& active = director.ActiveRecord();
+    const bool overlayRuns = IsOverlayRunning(active.overlay);
+    const bool busy = director.IsBusy();
     bool anotherMission = false;
-    if (launcher.MissionActiveWord() != 0 && (overlayRuns || busy)) {
-        anotherMission = GetCurrentMissionId() != kOtherMissionIgnored;
+    if (active.missionId != kNoMissionId && (overlayRuns || busy)) {
+        anotherMission = active.missionId != kOtherMissionIgnored;
     }
     const bool dealersOffer = m5 && !anotherMission;
     const auto addDealersRow = [&] {
@@ -706,12 +709,16 @@ void cMapApp::FillMissionStartList() {
     if (overlayRuns || busy || anotherMission) {
         addSingleRow(anotherMission ? 51 : 5);
     } else {
+        // The director's records: a done one is not listed, nor one that is
+        // not available. A row is titled and pictured by its contact and
+        // placed at the walk-in point for a walk-in mission.
         sPlaceBuffer places;
-        for (int32_t i = 0; i < launcher.StartEntryCount(); ++i) {
-            const cMissionLauncher::sStartEntry& entry = *launcher.StartEntry(i);
-            if (entry.kind == kMissionExcludedKind || IsMissionStartAvailable(entry) == 0) continue;
-            const int32_t variant = entry.alternativePosition != 0 ? 2 : 0;
-            places.Add(GetMissionStartPosition(launcher, entry.missionTextId, variant), i, entry.missionTextId);
+        for (int32_t i = 0; i < static_cast<int32_t>(director.RecordCount()); ++i) {
+            const MissionRecord& record = *director.Record(i);
+            if (record.status == kMissionExcludedKind || !IsMissionStartAvailable(director, i)) continue;
+            const int32_t variant = record.walkIn != 0 ? 2 : 0;
+            places.Add(GetMissionStartPosition(director, record.missionId, variant), i,
+                       static_cast<int32_t>(record.contactId));
         }
         places.Sort(PlayerPoint());
         int32_t rows = 0;
@@ -724,7 +731,7 @@ void cMapApp::FillMissionStartList() {
             int32_t icon = 0;
             int32_t second = 0;
             GetContactPortraitFrame(place.textId, icon, second);
-            const bool highlighted = IsMissionHighlighted(launcher, place.textId) != 0;
+            const bool highlighted = IsMissionHighlighted(director, director.RecordMissionId(place.index));
             const uint8_t colour = highlighted ? 9 : 7;
             const uint32_t tint = highlighted ? 0xFFCD8D12u : 0xFF12CBCDu;
             mTopScreenMap.AddIcon(Radar().GetIconFrame(icon), place.position, colour, cTopScreenMap::kAppend, false);

@@ -5,7 +5,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 
 namespace Gui {
 namespace {
@@ -89,7 +89,7 @@ const sStoryRow* StoryOf(int32_t contactIndex) {
 }
 
 int32_t StoryStage(const sStoryRow& story) {
-    return GetContactStoryStage(MissionLauncher(), story.stageContactId);
+    return GetContactStoryStage(MissionDirector(), story.stageContactId);
 }
 
 cSprite* MakeLabel(const uint16_t* text, int32_t x, int32_t y, int32_t width, uint16_t firstLine,

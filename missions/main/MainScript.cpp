@@ -1,5 +1,6 @@
 #include "missions/main/MainScript.h"
 
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -20,7 +21,35 @@ bool CScriptMain::Stop() {
     return Script::Stop();
 }
 
-void CScriptMain::Update() { ++mCounts.updates; }
+void CScriptMain::Update() {
+    ++mCounts.updates;
+    MissionDirector().Update();
+}
+
+namespace {
+
+// Built at first use and never destroyed: its script processes may still be
+// reached while the program exits.
+union uPermanentDirector {
+    uPermanentDirector() : director() {}
+    ~uPermanentDirector() {}
+    cMissionDirector director;
+};
+
+}  // namespace
+
+cMissionDirector& MissionDirector() {
+    static uPermanentDirector permanent;
+    return permanent.director;
+}
+
+int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
+
+void SetLaunchParam(int32_t param) { gScriptMain.SetLaunchParam(param); }
+
+bool IsMainScriptHold() { return gScriptMain.IsHold(); }
+
+void SetMainScriptHold(bool hold) { gScriptMain.SetHold(hold); }
 
 void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
 

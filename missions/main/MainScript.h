@@ -24,6 +24,15 @@ public:
     };
     const sCounts& Counts() const { return mCounts; }
 
+    // The word that launch points, activity starters and missions hand to
+    // each other: the variant or place of an activity (its activity index),
+    // or 1 when the player could not pay a mission's price.
+    int32_t LaunchParam() const { return mLaunchParam; }
+    void SetLaunchParam(int32_t param) { mLaunchParam = param; }
+    // Held, the director leaves the world suspended after a mission.
+    bool IsHold() const { return mHold != 0; }
+    void SetHold(bool hold) { mHold = hold ? 1 : 0; }
+
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
     void OnLionCollected() { ++mCounts.lionsCollected; }
@@ -40,6 +49,8 @@ private:
     static inline bool sInitialComplete = false;
     static inline bool sInitialAsked = false;
     sCounts mCounts;
+    int32_t mLaunchParam = 0;
+    uint8_t mHold = 0;
 };
 
 // The module object of row 0.
@@ -48,3 +59,9 @@ extern CScriptMain gScriptMain;
 // The world's word to the main script: a lion was collected when more than
 // one has been.
 void NotifyLionCollected();
+
+// The mission-control commands on the main script's words.
+int32_t GetLaunchParam();
+void SetLaunchParam(int32_t param);
+bool IsMainScriptHold();
+void SetMainScriptHold(bool hold);

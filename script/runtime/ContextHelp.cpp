@@ -4,6 +4,8 @@ namespace {
 
 sContextHelpRequest gLastRequest;
 uint32_t gRequestCount = 0;
+uint32_t gPauses = 0;
+uint32_t gDismissals = 0;
 
 }  // namespace
 
@@ -15,3 +17,11 @@ void ShowContextHelp(uint16_t textId, int32_t frames, int32_t flagA, int32_t fla
 const sContextHelpRequest& LastContextHelp() { return gLastRequest; }
 
 uint32_t ContextHelpCount() { return gRequestCount; }
+
+void PauseContextHelp() { ++gPauses; }
+
+void DismissContextHelp() { ++gDismissals; }
+
+uint32_t ContextHelpPauses() { return gPauses; }
+
+uint32_t ContextHelpDismissals() { return gDismissals; }

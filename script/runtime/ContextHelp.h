@@ -15,3 +15,11 @@ void ShowContextHelp(uint16_t textId, int32_t frames, int32_t flagA, int32_t fla
 
 const sContextHelpRequest& LastContextHelp();
 uint32_t ContextHelpCount();
+
+// The context help around a mission: paused at a launch (help cleared, the
+// checks wait) and dismissed at a failure. Counted until the context help
+// exists.
+void PauseContextHelp();
+void DismissContextHelp();
+uint32_t ContextHelpPauses();
+uint32_t ContextHelpDismissals();

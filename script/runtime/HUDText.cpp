@@ -517,8 +517,35 @@ void ShowBigMessageText(const uint16_t* first, const uint16_t* second, int32_t f
     }
 }
 
+namespace {
+
+sBigMessageRequest gLastBigMessage;
+uint32_t gBigMessages = 0;
+
+void NoteBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t duration, bool showNow,
+                    bool clearObjectives) {
+    gLastBigMessage = {firstId, font, duration, showNow, clearObjectives, secondId};
+    ++gBigMessages;
+}
+
+}  // namespace
+
+void ShowBigMessageFormatted(uint16_t firstId, uint16_t secondId, std::span<const int32_t> values, int32_t font,
+                             int32_t duration, bool showNow, bool clearObjectives, bool smallSecondLine) {
+    NoteBigMessage(firstId, secondId, font, duration, showNow, clearObjectives);
+    const uint16_t* first = ScriptTextById(firstId);
+    if (first == nullptr) return;
+    const uint16_t* second = FormatById(secondId, values);
+    if (!PlaceBigMessage(first, second, font, duration, showNow, clearObjectives, smallSecondLine)) return;
+    LogHeading(LogTextForId(firstId, static_cast<uint8_t>(font)), kLogColourById);
+    if (second != nullptr) {
+        Layer().log.Add(LogTextCopy(second, duration, static_cast<uint8_t>(font)), false, kLogColourByText);
+    }
+}
+
 void ShowBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t duration, bool showNow,
                     bool clearObjectives, bool smallSecondLine) {
+    NoteBigMessage(firstId, secondId, font, duration, showNow, clearObjectives);
     const uint16_t* first = ScriptTextById(firstId);
     if (first == nullptr) return;
     const uint16_t* second = secondId != 0 ? ScriptTextById(secondId) : nullptr;
@@ -527,20 +554,11 @@ void ShowBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t d
     if (second != nullptr) Layer().log.Add(LogTextForId(secondId, static_cast<uint8_t>(font)), false, kLogColourById);
 }
 
-namespace {
-
-sBigMessageRequest gLastBigMessage;
-uint32_t gBigMessages = 0;
-
-}  // namespace
-
 const sBigMessageRequest& LastBigMessage() { return gLastBigMessage; }
 
 uint32_t BigMessageCount() { return gBigMessages; }
 
 void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives) {
-    gLastBigMessage = {textId, font, duration, showNow, clearObjectives};
-    ++gBigMessages;
     ShowBigMessage(textId, 0, font, duration, showNow, clearObjectives, false);
 }
 

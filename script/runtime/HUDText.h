@@ -110,20 +110,24 @@ void ShowBigMessage(uint16_t firstId, uint16_t secondId, int32_t font, int32_t d
                     bool clearObjectives, bool smallSecondLine);
 void ShowBigMessageText(const uint16_t* first, const uint16_t* second, int32_t font, int32_t duration,
                         bool showNow, bool clearObjectives, bool smallSecondLine);
+// The second line formatted with the values.
+void ShowBigMessageFormatted(uint16_t firstId, uint16_t secondId, std::span<const int32_t> values, int32_t font,
+                             int32_t duration, bool showNow, bool clearObjectives, bool smallSecondLine);
 void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
 void ShowCentredMessage(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
 void ClearCentredMessage();
 void ClearBigMessageLines();
 // A big message is queued or shown; the HUD skips its money text meanwhile.
 bool IsBigMessageOnScreen();
-// The last one-line big message asked for and how many were, shown or not
-// (its table may not be loaded), so callers can be checked.
+// The last big message asked for and how many were, shown or not (its table
+// may not be loaded), so callers can be checked.
 struct sBigMessageRequest {
     uint16_t textId = 0;
     int32_t font = 0;
     int32_t frames = 0;
     bool showNow = false;
     bool clearObjectives = false;
+    uint16_t secondId = 0;
 };
 const sBigMessageRequest& LastBigMessage();
 uint32_t BigMessageCount();

@@ -1,6 +1,6 @@
 #pragma once
-// The end-of-mission report through which every mission ends. Until the
-// mission launcher handles it, the last report is kept so callers can be
+// The end-of-mission report through which every mission ends: it goes to
+// the mission director. The last report is also kept so callers can be
 // checked.
 
 #include <cstdint>
@@ -16,8 +16,8 @@ constexpr int32_t kFailKindReplayQuit = 4;
 
 void EndMission(bool passed, int32_t failKind, uint16_t failTextId);
 
-// True while the mission launcher's current mission module runs or its busy
-// byte is set.
+// True while the mission director's active module runs or its busy flag is
+// set.
 bool IsMissionRunning();
 
 const sMissionEndReport& LastMissionEnd();

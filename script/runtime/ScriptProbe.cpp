@@ -128,6 +128,11 @@ const sScriptProcessRecord* cScriptProbe::RecordById(uint32_t id) const {
     return found != mRecords.end() && found->id == id ? &*found : nullptr;
 }
 
+void cScriptProbe::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) {
+    if (!mEnabled) return;
+    mMissionEnds.push_back({passed, kind, textId, ScriptFrameCounter()});
+}
+
 sScriptProcessRecord& cScriptProbe::AddRecord(cScriptProcessBase& process) {
     process.mProbeSlot = static_cast<uint32_t>(mRecords.size());
     sScriptProcessRecord& record = mRecords.emplace_back();

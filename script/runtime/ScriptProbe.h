@@ -53,6 +53,15 @@ struct sScriptProcessRecord {
     std::vector<sScriptStateVisit> visits;
 };
 
+// One end report of a mission, as the mission director received it, with
+// the script frame it came in.
+struct sProbeMissionEnd {
+    bool passed = false;
+    uint32_t kind = 0;
+    uint32_t textId = 0;
+    uint32_t frame = 0;
+};
+
 enum class eWaitOutlook : uint8_t {
     kCanFire,        // something in the running game fires it
     kThroughHolder,  // fires when the process that holds it gets on
@@ -143,6 +152,13 @@ public:
     // A module was loaded into slot. Loading the main script or a mission
     // forgets the records of deleted processes.
     void OnModuleStarted(int32_t slot);
+    // The mission director received an end report from the running mission.
+    void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId);
+
+    // --- mission end reports ---
+    // In the order they came; kept until cleared.
+    std::span<const sProbeMissionEnd> MissionEnds() const { return mMissionEnds; }
+    void ClearMissionEnds() { mMissionEnds.clear(); }
 
     // --- processes and states ---
     std::span<const sScriptProcessRecord> Records() const { return mRecords; }
@@ -223,6 +239,7 @@ private:
     mutable uint32_t mNextEntityNumber = 1;
     mutable bool mBuiltInKinds = false;
     mutable std::vector<std::pair<const std::type_info*, std::string>> mClassNames;
+    std::vector<sProbeMissionEnd> mMissionEnds;
 };
 
 cScriptProbe& ScriptProbe();

@@ -26,7 +26,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
@@ -235,9 +235,9 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MissionLauncher().ClearRecords();
-        ASSERT_TRUE(MissionLauncher().AddRecord(kTutorialMission));
-        cProgressRecord::SetMissionStatus(0, c.missionDone ? kMissionPassed : 0);
+        MissionDirector().Reset();
+        MissionDirector().RegisterOddJob(kTutorialMission, nullptr, 1371);
+        MissionDirector().SetMissionStatus(kTutorialMission, c.missionDone ? kMissionPassed : 0);
         // Flag 16 marks the death tutorial seen, 15 the arrest one.
         SetProgressFlag(16, c.seen && !c.busted);
         SetProgressFlag(15, c.seen && c.busted);
@@ -261,10 +261,9 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
         RunSequence();
         EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
     }
-    cProgressRecord::SetMissionStatus(0, 0);
     SetProgressFlag(15, false);
     SetProgressFlag(16, false);
-    MissionLauncher().ClearRecords();
+    MissionDirector().Reset();
 }
 
 TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheCityHospitalOrPoliceStationAndPays) {

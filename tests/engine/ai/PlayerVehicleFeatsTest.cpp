@@ -22,7 +22,7 @@
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/Hud.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {
@@ -47,7 +47,7 @@ protected:
         cEntityWorldTest::SetUp();
         FeatMessages().Reset();
         SetFeatDisplayEnabled(true);
-        MissionLauncher().SetMissionActive(false);
+        MissionDirector().SetMissionActive(false);
         mVehicle = new cTestVehicle();
         mHandler = std::make_unique<cRecordingHandler>();
         for (int32_t stunt = 1; stunt <= 8; ++stunt) {
@@ -56,7 +56,7 @@ protected:
     }
 
     void TearDown() override {
-        MissionLauncher().SetMissionActive(false);
+        MissionDirector().SetMissionActive(false);
         FeatMessages().Reset();
         mVehicle->Delete(false);
         ProcessLists().FlushDeferredDeletes();
@@ -171,14 +171,14 @@ TEST_F(PlayerVehicleFeatsTest, AFifthFeatReplacesTheOneThatStartedEarliest) {
 
 TEST_F(PlayerVehicleFeatsTest, DuringAMissionAFeatIsPostedButNotShown) {
     const uint32_t sounds = SoundEffectCount();
-    MissionLauncher().SetMissionActive(true);
+    MissionDirector().SetMissionActive(true);
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
     EXPECT_EQ(FeatMessages().Line(0).shown, 0);
     EXPECT_EQ(SoundEffectCount(), sounds);
 
-    MissionLauncher().SetMissionActive(false);
+    MissionDirector().SetMissionActive(false);
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
@@ -226,7 +226,7 @@ TEST_F(PlayerVehicleFeatsTest, RamDamageAndTheTakedownAwardGoOnDuringAMission) {
         std::copy(std::begin(ram), std::end(ram), rules[0].begin());
         return rules;
     }();
-    MissionLauncher().SetMissionActive(true);
+    MissionDirector().SetMissionActive(true);
     mVehicle->SetHealth(200);
     sPlayerVehicleState state;
     ReinitialisePlayerVehicleState(state, mVehicle);
@@ -325,7 +325,7 @@ TEST_F(PlayerVehicleFeatsTest, TheMessageLinesSlideInStayAndLeaveAndTheJumpLineR
     messages.Update(201);
     EXPECT_EQ(messages.Line(1).shown, 0);
     SetFeatDisplayEnabled(true);
-    MissionLauncher().SetMissionActive(true);
+    MissionDirector().SetMissionActive(true);
     messages.SetForced(true);
     messages.ShowJumpDistance(5, 202);
     messages.Update(203);

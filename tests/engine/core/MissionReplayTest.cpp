@@ -13,6 +13,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
@@ -22,7 +23,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionControlState.h"
@@ -60,6 +61,13 @@ constexpr uint32_t kAutoSaveSlot1 = 1u << 25;
 constexpr int32_t kMissionBefore = 930;
 constexpr int32_t kMissionAfter = 1100;
 constexpr int32_t kFirstStoryRecord = 1;
+
+// A story record for each of the 62 story missions between two others.
+void BuildTestTable(cMissionDirector& director) {
+    director.RegisterOddJob(kMissionBefore, nullptr, 1371);
+    for (uint32_t id = 945; id < 945 + 62; ++id) director.RegisterStoryMission(941, 931, id, nullptr, 1371);
+    director.RegisterOddJob(kMissionAfter, nullptr, 1371);
+}
 
 // Settings bits carried between the real game and the replay: from
 // firstBit to 17, 19, 22-27 and 29-31 (0 into the replay, 3 back out).
@@ -117,10 +125,9 @@ protected:
         SaveGameMgr().Init();
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
-        MissionLauncher().ClearRecords();
-        MissionLauncher().AddRecord(kMissionBefore);
-        for (int32_t id = 945; id < 945 + 62; ++id) MissionLauncher().AddRecord(id);
-        MissionLauncher().AddRecord(kMissionAfter);
+        // The replay rebuilds the director's tables: it gets these.
+        MissionDirector().SetTableBuilder(BuildTestTable);
+        MissionDirector().SetupContacts(false);
         SetWorldStartRequest(false);
         BindScriptPlayerHandles();
         GetScriptPlayer(0).SetControlLock(1, 0);
@@ -133,6 +140,8 @@ protected:
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
+        MissionDirector().SetTableBuilder(nullptr);
+        MissionDirector().Reset();
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
         ResetScriptPlayerHandles();
@@ -266,8 +275,12 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     EXPECT_EQ(mPlayer->Cash(), 0);
     EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(5)) << "only the fist is left";
     EXPECT_TRUE(std::filesystem::is_empty(mFolders.Documents()));
-    EXPECT_GE(MissionLauncher().ProgressReloads(), 1u);
-    EXPECT_GE(MissionLauncher().RecordRestores(), 1u);
+    // The director's records were read back from the restored record.
+    for (const int32_t record : {0, kFirstStoryRecord, kFirstStoryRecord + 61}) {
+        EXPECT_EQ(MissionDirector().Record(record)->status,
+                  cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record)))
+            << record;
+    }
 }
 
 TEST_F(cMissionReplayTest, SlowerRunFailedRunAndCheatedRunRecordNothing) {
@@ -335,8 +348,8 @@ TEST_F(cMissionReplayTest, MissionsOutsideTheStoryEntriesWriteNoBestTime) {
         EXPECT_EQ(Bytes(SaveGameRecord()), kept) << record;
         ReplayMgr().Reset();
     }
-    MissionLauncher().ClearRecords();
-    MissionLauncher().AddRecord(950);
+    MissionDirector().Reset();
+    MissionDirector().RegisterOddJob(950, nullptr, 1371);
     SaveGameMgr().Init();
     Begin(0);
     EXPECT_EQ(ReplayMgr().StoryEntry(), -1);
@@ -361,25 +374,23 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     SetWorldStartRequest(false);
     EXPECT_TRUE(GetEmailStore().IsMuted());
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
-    const uint32_t preparations = MissionLauncher().ReplayPreparations();
+    const cMissionDirector& director = MissionDirector();
     for (int32_t frame = 0; frame < 64; ++frame) ReplayMgr().Process();
     EXPECT_FALSE(ReplayMgr().IsReplayStarted());
-    EXPECT_EQ(MissionLauncher().ReplayPreparations(), preparations);
+    EXPECT_FALSE(director.IsBusy());
     ReplayMgr().Process();  // the step from 16
-    EXPECT_EQ(MissionLauncher().ReplayPreparations(), preparations + 1);
+    EXPECT_TRUE(director.IsBusy()) << "the world is suspended for the replay";
     EXPECT_TRUE(ReplayMgr().IsReplayStarted());
     EXPECT_TRUE(IsReplayStarted());
     EXPECT_TRUE(IsWorldStartRequested());
-    EXPECT_EQ(MissionLauncher().LastPrepared(), kFirstStoryRecord + 5);
+    EXPECT_EQ(director.ActiveRecord().missionId, director.RecordMissionId(kFirstStoryRecord + 5));
     EXPECT_TRUE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_TRUE(TaskBar().IsWeaponSelectLockWanted());
-    const uint32_t launches = MissionLauncher().Launches();
     for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
-    EXPECT_EQ(MissionLauncher().Launches(), launches);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
     ReplayMgr().Process();  // the step from 1
-    EXPECT_EQ(MissionLauncher().Launches(), launches + 1);
-    EXPECT_EQ(MissionLauncher().LastLaunched(), kFirstStoryRecord + 5);
+    EXPECT_EQ(MissionDirector().Titler().TitleId(), static_cast<int32_t>(director.RecordMissionId(kFirstStoryRecord + 5)))
+        << "the launched mission's title follows";
     Gui::cCounter* timer = ReplayMgr().TimerDisplay();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Y(), 10);
@@ -399,7 +410,7 @@ TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
                            {954, 1}, {955, 3}, {956, 3}, {957, 5}, {930, 5}};
     for (const sCase& c : cases) {
         SaveGameMgr().Init();
-        ReplayMgr().SetMissionIndex(MissionLauncher().FindRecord(c.missionId));
+        ReplayMgr().SetMissionIndex(MissionDirector().FindRecord(c.missionId));
         ReplayMgr().StartRun();
         EXPECT_EQ(Pda().MapHintState(), c.hint) << c.missionId;
         EXPECT_EQ(Live()[kMapReplayByte], c.hint == 5 ? 1 : 0) << c.missionId;

@@ -30,7 +30,7 @@
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
 #include "missions/main/MainScript.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HelpText.h"
 #include "tests/script/runtime/HelpTextTable.h"
@@ -105,7 +105,7 @@ protected:
         ClearAllHelp();
         SetHelpPromptByte(0);
         SetHelpActionPressedByte(0);
-        MissionLauncher().ClearRecords();
+        MissionDirector().Reset();
     }
 
     void TearDown() override {
@@ -118,7 +118,7 @@ protected:
         ClearAllHelp();
         SetHelpActionPressedByte(0);
         mHelpTexts.reset();
-        MissionLauncher().ClearRecords();
+        MissionDirector().Reset();
         cEntityWorldTest::TearDown();
     }
 
@@ -755,7 +755,8 @@ TEST_F(PickupsTest, AGenericPickupIsCollectedForTheScriptToAnswer) {
 }
 
 TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
-    ASSERT_TRUE(MissionLauncher().AddRecord(947));
+    MissionDirector().RegisterOddJob(947, nullptr, 1371);
+    ASSERT_GE(MissionDirector().FindRecord(947), 0);
     bool sawNine = false;
     for (int32_t i = 0; i < 300; ++i) {
         auto* goods = new cPickupRandomStuff({}, 0);
@@ -763,7 +764,7 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
         EXPECT_LT(goods->GetContents(), 9);
         goods->Delete(true);
     }
-    cProgressRecord::SetMissionStatus(static_cast<uint32_t>(MissionLauncher().FindRecord(947)), kMissionPassed);
+    MissionDirector().SetMissionStatus(947, kMissionPassed);
     for (int32_t i = 0; i < 300 && !sawNine; ++i) {
         auto* goods = new cPickupRandomStuff({}, 0);
         sawNine = goods->GetContents() == 9;

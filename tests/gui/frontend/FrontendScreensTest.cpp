@@ -29,7 +29,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
@@ -347,15 +347,15 @@ TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReload
     replay->SetBusy(false, false);
     // The choice names the launcher's record of the mission to replay.
     EXPECT_FALSE(replay->ChooseReplay(-1));
-    EXPECT_FALSE(replay->ChooseReplay(MissionLauncher().RecordCount()));
+    EXPECT_FALSE(replay->ChooseReplay(static_cast<int32_t>(MissionDirector().RecordCount())));
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "a refused choice changes nothing";
     EXPECT_FALSE(Pda().IsSwitchPending());
-    // The sample game's launcher lists no missions: the first story
-    // mission's record is added.
-    if (MissionLauncher().FindRecord(cReplayMgr::kFirstStoryMission) < 0) {
-        ASSERT_TRUE(MissionLauncher().AddRecord(cReplayMgr::kFirstStoryMission));
+    // The first story mission's record is added when the director holds
+    // none.
+    if (MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission) < 0) {
+        MissionDirector().RegisterStoryMission(941, 931, cReplayMgr::kFirstStoryMission, nullptr, 1371);
     }
-    const int32_t record = MissionLauncher().FindRecord(cReplayMgr::kFirstStoryMission);
+    const int32_t record = MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission);
     ASSERT_GE(record, 0);
     ASSERT_TRUE(replay->ChooseReplay(record));
     EXPECT_EQ(ReplayMgr().MissionIndex(), record);

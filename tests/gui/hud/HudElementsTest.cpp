@@ -33,7 +33,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -408,7 +408,7 @@ TEST_F(HudElementsTest, TheSonarRingScalesWithTheRadiusAndHidesAtOne) {
 
 TEST_F(HudElementsTest, WhileTheSonarRunsTheTaskBarMarkerAndMolotovStationsAreOff) {
     cMolotovManager stations;
-    MissionLauncher().AddRecord(cMolotovManager::kOpeningMission);
+    MissionDirector().RegisterOddJob(cMolotovManager::kOpeningMission, nullptr, 1371);
     Gui::cTaskBar& taskBar = TaskBar();
     taskBar.SetVisible(true);
     EmailStore& mail = GetEmailStore();

@@ -33,7 +33,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/controls/Pads.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/rampages/RampageGames.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScriptCommands.h"
@@ -429,7 +429,7 @@ TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetPdaScriptCommands();
-        MissionLauncher().SetActivityKind(1);
+        MissionDirector().SetHudButtonMode(1);
         cRecordingHandler handler;
         if (c.callbackSet) SetHudActionCallback(handler.Handle(6));
         Pda().SetInputDelay(0);
@@ -449,7 +449,7 @@ TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet)
         mWheel->Close();
         ResetPdaScriptCommands();
     }
-    MissionLauncher().SetActivityKind(0);
+    MissionDirector().SetHudButtonMode(0);
     if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 
@@ -468,8 +468,8 @@ TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet
     for (const bool set : {false, true}) {
         SCOPED_TRACE(set);
         ResetPdaScriptCommands();
-        MissionLauncher().SetActivityKind(0);
-        MissionLauncher().SetQuitFlag(true);
+        MissionDirector().SetHudButtonMode(0);
+        MissionDirector().SetQuitButton(true);
         cRecordingHandler handler;
         if (set) SetHudQuitCallback(handler.Handle(3));
         Open();
@@ -487,7 +487,7 @@ TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet
         mWheel->Close();
         ResetPdaScriptCommands();
     }
-    MissionLauncher().SetQuitFlag(false);
+    MissionDirector().SetQuitButton(false);
     if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 

@@ -14,7 +14,7 @@
 #include "gui/window/WidgetBar.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/main/Safehouses.h"
 #include "tests/gui/map/MapAppFixture.h"
 
@@ -53,7 +53,7 @@ protected:
         Radar().Route().Clear();
         GetGarageManager().ClearGarages();
         Safehouses().ClearSafehouses();
-        MissionLauncher().ClearStartEntries();
+        MissionDirector().Reset();
         cProgressRecord::ClearDealerTips();
         Game().SetPaused(false, false);
         cMapAppTest::TearDown();

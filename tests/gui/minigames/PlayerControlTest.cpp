@@ -17,7 +17,7 @@
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 
@@ -29,10 +29,10 @@ protected:
         AppTaskWorldTest::SetUp();
         BindScriptPlayerHandles();
         Pda().SetInputEnabled(true);
-        MissionLauncher().ClearRecords();
+        MissionDirector().Reset();
     }
     void TearDown() override {
-        MissionLauncher().ClearRecords();
+        MissionDirector().Reset();
         ResetScriptPlayerHandles();
         AppTaskWorldTest::TearDown();
     }
@@ -106,12 +106,11 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
     EXPECT_FALSE(manager.IsCheckingStations());
 
-    MissionLauncher().AddRecord(cMolotovManager::kOpeningMission);
-    const int32_t record = MissionLauncher().FindRecord(cMolotovManager::kOpeningMission);
+    MissionDirector().RegisterOddJob(cMolotovManager::kOpeningMission, nullptr, 1371);
+    const int32_t record = MissionDirector().FindRecord(cMolotovManager::kOpeningMission);
     ASSERT_GE(record, 0);
-    const uint8_t status = cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record));
-    cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), kMissionPassed);
-    ASSERT_TRUE(MissionLauncher().IsComplete(cMolotovManager::kOpeningMission));
+    MissionDirector().SetMissionStatus(cMolotovManager::kOpeningMission, kMissionPassed);
+    ASSERT_TRUE(MissionDirector().IsComplete(cMolotovManager::kOpeningMission));
     manager.SetActive(true);
     EXPECT_TRUE(manager.AreStationMarkersShown());
     EXPECT_TRUE(manager.IsCheckingStations());
@@ -123,7 +122,7 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     manager.SetStationZeroFlag(true);
     EXPECT_TRUE(manager.StationZeroFlag());
     EXPECT_TRUE(manager.AreStationMarkersShown()) << "the station-0 flag shows the markers";
-    cProgressRecord::SetMissionStatus(static_cast<uint32_t>(record), status);
+    MissionDirector().SetMissionStatus(cMolotovManager::kOpeningMission, 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
 #include "tests/engine/renderer/TextTableBytes.h"
@@ -58,9 +58,19 @@ std::vector<uint8_t> AppTable() {
     return TextTableBytes(entries);
 }
 
+// The contact's story stage is the director's current entry of it: the
+// contact gets stage entries of some mission, then its home entry, which
+// becomes the current one.
+bool SetContactStoryStage(uint32_t contactId, uint32_t stage) {
+    for (uint32_t n = 0; n < stage; ++n) {
+        if (!MissionDirector().AddContactEntry(contactId, {}, 0, {}, 0, {}, 0, 1)) return false;
+    }
+    return MissionDirector().AddContactEntry(contactId, {}, 0, {}, 0, {}, 0, kNoMissionId);
+}
+
 class ContactTablesTest : public ::testing::Test {
 protected:
-    void TearDown() override { MissionLauncher().ClearContactRecords(); }
+    void TearDown() override { MissionDirector().Reset(); }
 };
 
 TEST_F(ContactTablesTest, EveryPortraitLookUpWritesSevenAndOnlyKnownIdsWriteAFrame) {
@@ -90,13 +100,13 @@ TEST_F(ContactTablesTest, StageTextsAreTheBasePlusTheStoredStageAndIndexesWithou
 
     // The stage is looked up by the story's contact, which is not always
     // the contact's own id: index 6 reads 936, index 7 reads 938.
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(936, 2));
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(937, 5));
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(938, 1));
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(939, 4));
+    ASSERT_TRUE(SetContactStoryStage(936, 2));
+    ASSERT_TRUE(SetContactStoryStage(937, 5));
+    ASSERT_TRUE(SetContactStoryStage(938, 1));
+    ASSERT_TRUE(SetContactStoryStage(939, 4));
     EXPECT_EQ(GetContactStageTextId(6), 1355);
     EXPECT_EQ(GetContactStageTextId(7), 1351);
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(931, 3));
+    ASSERT_TRUE(SetContactStoryStage(931, 3));
     EXPECT_EQ(GetContactStageTextId(1), 1330);
     EXPECT_EQ(GetContactStageTextId(9), 1370) << "index 9 has no story whatever is stored";
 }
@@ -112,19 +122,14 @@ TEST_F(ContactTablesTest, NameTextsComeFromTheContactTableOrTheGenericSenders) {
     EXPECT_EQ(GetContactNameTextId(3, true), -1);
 }
 
-TEST_F(ContactTablesTest, TheContactStoreKeepsOneStagePerContactUpToItsCapacity) {
-    cMissionLauncher& launcher = MissionLauncher();
-    EXPECT_EQ(GetContactStoryStage(launcher, 931), 0) << "no record";
-    ASSERT_TRUE(launcher.SetContactStoryStage(931, 2));
-    ASSERT_TRUE(launcher.SetContactStoryStage(931, 4));
-    EXPECT_EQ(GetContactStoryStage(launcher, 931), 4) << "set again, not added twice";
-    for (int32_t id = 1; id < cMissionLauncher::kMaxContactRecords; ++id) {
-        ASSERT_TRUE(launcher.SetContactStoryStage(2000 + id, id));
-    }
-    EXPECT_FALSE(launcher.SetContactStoryStage(3000, 1)) << "the store is full";
-    EXPECT_EQ(GetContactStoryStage(launcher, 3000), 0);
-    EXPECT_TRUE(launcher.SetContactStoryStage(931, 1)) << "a held contact can still change";
-    EXPECT_EQ(GetContactStoryStage(launcher, 931), 1);
+TEST_F(ContactTablesTest, TheStageIsTheDirectorsCurrentEntryOfTheContact) {
+    const cMissionDirector& director = MissionDirector();
+    EXPECT_EQ(GetContactStoryStage(director, 931), 0u) << "not in the table";
+    ASSERT_TRUE(SetContactStoryStage(931, 4));
+    EXPECT_EQ(GetContactStoryStage(director, 931), 4u);
+    for (uint32_t id = 1; id < cMissionDirector::kMaxContacts; ++id) ASSERT_TRUE(SetContactStoryStage(2000 + id, 0));
+    EXPECT_FALSE(SetContactStoryStage(3000, 1)) << "the table is full";
+    EXPECT_EQ(GetContactStoryStage(director, 3000), 0u);
 }
 
 // --- texts from loaded tables and label sprites on the grid font ---
@@ -146,7 +151,7 @@ protected:
         ASSERT_TRUE(LoadAppText("CONTACT"));
     }
     void TearDown() override {
-        MissionLauncher().ClearContactRecords();
+        MissionDirector().Reset();
         UnloadAppText();
         UnloadMainText();
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "the test destroyed every label";
@@ -170,7 +175,7 @@ TEST_F(ContactLabelsTest, DescriptionsAreTheAppEntryFormattedWithTheStoryText) {
     };
     for (const sCase& c : cases) EXPECT_EQ(Narrow(GetContactDescriptionText(c.index, false)), c.text) << c.index;
 
-    ASSERT_TRUE(MissionLauncher().SetContactStoryStage(932, 2));
+    ASSERT_TRUE(SetContactStoryStage(932, 2));
     EXPECT_EQ(Narrow(GetContactDescriptionText(2, false)), "D35:A5") << "base 3 + stage 2";
     for (int32_t generic = 0; generic < 3; ++generic) {
         EXPECT_EQ(Narrow(GetContactDescriptionText(generic, true)), "M1382") << generic;

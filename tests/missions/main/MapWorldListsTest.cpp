@@ -10,7 +10,7 @@
 #include "engine/core/SaveGame.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MapWorldLists.h"
 #include "missions/main/Safehouses.h"
 
 namespace {
