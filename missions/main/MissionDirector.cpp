@@ -738,7 +738,10 @@ void cMissionDirector::LoadMissionRecords() {
         for (uint32_t k = 0; k < kMaxPrerequisites; ++k) {
             record.prerequisites[k] = cProgressRecord::GetMissionText(i, k);
         }
-        if (record.status == kDone) AdvanceContacts(record.missionId);
+        if (record.status != kDone) continue;
+        AdvanceContacts(record.missionId);
+        // Only a done end-game mission means the end game was started: the
+        // record exists in every game.
         if (record.missionId == kEndGameMission) mEndGameStarted = 1;
     }
 }

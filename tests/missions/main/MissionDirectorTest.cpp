@@ -593,4 +593,26 @@ TEST_F(MissionDirectorTest, TheProbesRunnerStepsUntilAnEndReportArrives) {
     EXPECT_EQ(report.textId, 55u);
 }
 
+TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
+    cMissionDirector& director = Director();
+    director.SetMissionDone(954);
+    director.SetMissionStatus(946, 2);
+    director.SaveMissionRecords();
+    director.SetupContacts(false);
+    EXPECT_FALSE(director.IsComplete(954));
+    director.LoadMissionRecords();
+    EXPECT_TRUE(director.IsComplete(945));
+    EXPECT_TRUE(director.IsComplete(954));
+    EXPECT_EQ(director.FindRecordOf(946)->status, 2u);
+    EXPECT_TRUE(director.HasNoPendingPrerequisites(946));
+    EXPECT_EQ(director.FindRecordOf(971)->prerequisites[0], 970u) << "a pending prerequisite stays";
+    EXPECT_EQ(director.GetContactEntryIndex(kContact), 2u) << "the contact moved to 954's entry";
+    EXPECT_FALSE(director.IsEndGameStarted()) << "991 is not done";
+    director.SetMissionDone(991);
+    director.SaveMissionRecords();
+    director.SetupContacts(false);
+    director.LoadMissionRecords();
+    EXPECT_TRUE(director.IsEndGameStarted());
+}
+
 }  // namespace
