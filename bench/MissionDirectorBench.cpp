@@ -59,9 +59,12 @@ void RunWithoutAllocation(benchmark::State& state, Step step) {
 void BM_DirectorIdleFrame(benchmark::State& state) {
     cMissionDirector& director = BenchDirector();
     // Move the contact off the player so that the refresh completes.
-    director.AddContactEntry(931, {-4096000, 0, 0}, 0, {}, 0, {}, 0, kNoMissionId);
+    const sFixedVector away{-4096000, 0, 0};
+    director.AddContactEntry(931, away, 0, away, 0, away, 0, kNoMissionId);
     for (int32_t frame = 0; frame < 4; ++frame) director.Update();
-    if (director.RefreshState() != 4) state.SkipWithError("the world did not settle");
+    // Idle: refreshed, the environment module back in the mission slot (a
+    // later run finds it there still and waits in state 3).
+    if (director.RefreshState() < 3) state.SkipWithError("the world did not settle");
     RunWithoutAllocation(state, [&] { director.Update(); });
 }
 BENCHMARK(BM_DirectorIdleFrame);
