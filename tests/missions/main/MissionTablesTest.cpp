@@ -18,6 +18,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/Overlay.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
@@ -80,13 +81,22 @@ const std::pair<uint32_t, uint32_t> kPairs[] = {
     {1007, 1006},
 };
 
-const uint32_t kWalkIns[] = {946, 947, 950, 951, 954, 955, 956, 957, 958, 981, 982, 983, 984, 988, 959, 960, 969, 963, 965, 967, 968, 1004, 972, 973, 975, 976, 979, 980, 996, 997, 993, 994};
+// The missions that start with a walk through the contact's door.
+const uint32_t kWalkIns[] = {946, 947, 950, 951, 954, 955, 956, 957, 958, 981, 982,  983, 984, 988, 959, 960,
+                             969, 963, 965, 967, 968, 1004, 972, 973, 975, 976, 979, 980, 996, 997, 993, 994};
 
-class MissionTablesTest : public ::testing::Test {
+// The director's embedded script processes take their weak proxies from the
+// system pools.
+class MissionTablesTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
+        cSystemPoolsTest::SetUp();
         mDirector = std::make_unique<cMissionDirector>();
         mDirector->SetupContacts(false);
+    }
+    void TearDown() override {
+        mDirector.reset();
+        cSystemPoolsTest::TearDown();
     }
 
     const MissionRecord& RecordOf(uint32_t id) const {
