@@ -1,5 +1,6 @@
 #include "missions/main/MainScript.h"
 
+#include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
@@ -7,6 +8,12 @@ constinit CScriptMain gScriptMain;
 
 bool CScriptMain::Start() {
     ++mCounts.starts;
+    mNewGame = 1;
+    // The world start: the director's tables, with the new-game flag as the
+    // story start, and a loaded game's mission states over them.
+    cMissionDirector& director = MissionDirector();
+    director.SetupContacts(mNewGame != 0);
+    if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
     if (!sInitialComplete && !sInitialAsked) {
@@ -18,6 +25,8 @@ bool CScriptMain::Start() {
 
 bool CScriptMain::Stop() {
     ++mCounts.stops;
+    // Any running mission ends with the main script.
+    MissionDirector().OnMissionEnd(false, 0, 0);
     return Script::Stop();
 }
 

@@ -32,6 +32,9 @@ public:
     // Held, the director leaves the world suspended after a mission.
     bool IsHold() const { return mHold != 0; }
     void SetHold(bool hold) { mHold = hold ? 1 : 0; }
+    // Set by every start; the mission director's tables are built with it as
+    // their story-start flag.
+    bool IsNewGame() const { return mNewGame != 0; }
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -51,6 +54,7 @@ private:
     sCounts mCounts;
     int32_t mLaunchParam = 0;
     uint8_t mHold = 0;
+    uint8_t mNewGame = 0;
 };
 
 // The module object of row 0.

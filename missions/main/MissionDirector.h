@@ -167,7 +167,8 @@ public:
     uint32_t PendingId() const { return mPendingId; }
     // Made at its first use: a script process needs the script runtime's
     // pools, which the director (a table of records) does not. Reset
-    // deletes it with the tables.
+    // deletes it with the tables, after the launch points and the restart
+    // offer have let go of it.
     cMissionTitler& Titler();
     bool HasTitler() const { return mTitler.has_value(); }
     cAmbientCarMission& AmbientCar() { return mAmbientCar; }
@@ -197,6 +198,11 @@ public:
     // Pays and announces the reward of a passed mission; false when there is
     // none (or in replay mode).
     bool RewardForMission(uint32_t id);
+    // The trade economy's goods ledger, which item rewards go into. It
+    // belongs to the trade commands and is handed in by whoever builds
+    // them; until then an item reward pays nothing and is not announced.
+    using tAddGoodsToLedger = void (*)(int32_t goods, int32_t amount, int32_t price);
+    void SetGoodsLedger(tAddGoodsToLedger add) { mAddGoodsToLedger = add; }
     void AutosaveAfterPass();
     // False when a launch point had to be skipped.
     bool RefreshLaunchers(bool arm);
@@ -239,6 +245,7 @@ private:
     void StepRefresh(bool replay);
 
     tTableBuilder mTableBuilder = nullptr;
+    tAddGoodsToLedger mAddGoodsToLedger = nullptr;
     uint8_t mStoryStart = 0;
     uint8_t mBusy = 0;
     uint8_t mEndGameStarted = 0;
