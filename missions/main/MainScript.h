@@ -8,6 +8,8 @@
 
 #include "script/runtime/Overlay.h"
 
+class cMissionDirector;
+
 class CScriptMain final : public Script {
 public:
     constexpr CScriptMain() : Script("CScriptMain") {}
@@ -36,6 +38,11 @@ public:
     // their story-start flag.
     bool IsNewGame() const { return mNewGame != 0; }
 
+    // The mission director, built by Start and destroyed by Stop. Reached
+    // while no main script runs (a screen drawn before the first game, or a
+    // test), it is built there and then and kept until the next Stop.
+    cMissionDirector& Director();
+
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
     void OnLionCollected() { ++mCounts.lionsCollected; }
@@ -55,6 +62,10 @@ private:
     int32_t mLaunchParam = 0;
     uint8_t mHold = 0;
     uint8_t mNewGame = 0;
+    // Owned, but released by Stop only: the module's destructor leaves the
+    // world objects alone, so none is destroyed after the script runtime at
+    // program exit.
+    cMissionDirector* mDirector = nullptr;
 };
 
 // The module object of row 0.

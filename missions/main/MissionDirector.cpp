@@ -67,6 +67,10 @@ bool InsideCircle(const sFixedVector& point, const sFixedVector& centre, int64_t
 
 cMissionDirector::cMissionDirector() : mTableBuilder(BuildMissionTables) { Reset(); }
 
+cMissionDirector::~cMissionDirector() {
+    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+}
+
 void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
     mTableBuilder = builder != nullptr ? builder : BuildMissionTables;
 }
@@ -587,7 +591,8 @@ void cMissionDirector::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
         uint32_t restartId = kNoMissionId;
         if (DecideRestart(point, restartId)) OfferRestart(restartId, point);
         if (kind == 0 || kind == 3) ShowBigMessage(kFailMessage, second, 5, 70, true, true, false);
-        // The statistics leave kinds 1 and 5 out themselves.
+        // Kinds 1 and 5 are not failures (the statistics would leave them
+        // out as well).
         if (EndKind(kind).failureCounted) GameStats().AddMissionFailed(static_cast<int32_t>(kind));
     }
     if (kind == 1 || kind == 2) ShowBigMessage(EndKind(kind).passedMessage, second, 3, 50, true, true, false);

@@ -76,6 +76,8 @@ public:
     static constexpr uint32_t kMaxPrerequisites = 3;
 
     cMissionDirector();
+    // The restart offer lets go of the titler.
+    ~cMissionDirector();
     cMissionDirector(const cMissionDirector&) = delete;
     cMissionDirector& operator=(const cMissionDirector&) = delete;
 
@@ -271,7 +273,8 @@ private:
     uint8_t mQuitButton = 0;
 };
 
-// The main script's mission director.
+// The main script's mission director (built by the main script's start,
+// destroyed by its stop).
 cMissionDirector& MissionDirector();
 
 // The scripts' form of the director's IsComplete.

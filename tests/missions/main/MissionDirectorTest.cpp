@@ -740,9 +740,13 @@ TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtItsStartAndEndsTheMiss
     ASSERT_TRUE(director.IsMissionRunning()) << "945 is forced";
     const uint32_t failed = GameStats().MissionsFailed();
     gScriptMain.Stop();
-    EXPECT_FALSE(director.IsMissionRunning());
-    EXPECT_EQ(GameStats().MissionsFailed(), failed + 1);
+    EXPECT_EQ(GameStats().MissionsFailed(), failed + 1) << "the running mission ended";
     EXPECT_EQ(LastBigMessage().textId, 92);
+    EXPECT_FALSE(IsOverlayRunning(&gMission)) << "its module was asked to stop";
+    // The stop destroyed the director; the next one is built afresh.
+    cMissionDirector& next = Director();
+    EXPECT_EQ(next.RecordCount(), 0u);
+    EXPECT_FALSE(next.IsMissionRunning());
 }
 
 }  // namespace
