@@ -723,7 +723,8 @@ TEST_F(MissionDirectorTest, TheTriggerAreaIsAFlatCircleWithItsRim) {
     };
     for (const sCase& c : cases) {
         mPlayer->SetPosition(c.player);
-        EXPECT_EQ(director.RefreshLaunchers(true), !c.onPoint) << c.player.x << ", " << c.player.y << ", " << c.player.z;
+        SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y << ", " << c.player.z);
+        EXPECT_EQ(director.RefreshLaunchers(true), !c.onPoint);
         EXPECT_EQ(director.Launcher(6)->IsOn(), !c.onPoint);
     }
 }
