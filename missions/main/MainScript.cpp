@@ -1,5 +1,6 @@
 #include "missions/main/MainScript.h"
 
+#include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
@@ -7,6 +8,12 @@ constinit CScriptMain gScriptMain;
 
 bool CScriptMain::Start() {
     ++mCounts.starts;
+    mNewGame = 1;
+    // The world start: the director's tables, with the new-game flag as the
+    // story start, and a loaded game's mission states over them.
+    cMissionDirector& director = Director();
+    director.SetupContacts(mNewGame != 0);
+    if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
     if (!sInitialComplete && !sInitialAsked) {
@@ -18,6 +25,13 @@ bool CScriptMain::Start() {
 
 bool CScriptMain::Stop() {
     ++mCounts.stops;
+    // Any running mission ends with the main script, and the director with
+    // it.
+    if (mDirector != nullptr) {
+        mDirector->OnMissionEnd(false, 0, 0);
+        delete mDirector;
+        mDirector = nullptr;
+    }
     return Script::Stop();
 }
 
@@ -26,22 +40,12 @@ void CScriptMain::Update() {
     MissionDirector().Update();
 }
 
-namespace {
-
-// Built at first use and never destroyed: its script processes may still be
-// reached while the program exits.
-union uPermanentDirector {
-    uPermanentDirector() : director() {}
-    ~uPermanentDirector() {}
-    cMissionDirector director;
-};
-
-}  // namespace
-
-cMissionDirector& MissionDirector() {
-    static uPermanentDirector permanent;
-    return permanent.director;
+cMissionDirector& CScriptMain::Director() {
+    if (mDirector == nullptr) mDirector = new cMissionDirector();
+    return *mDirector;
 }
+
+cMissionDirector& MissionDirector() { return gScriptMain.Director(); }
 
 int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
 

@@ -8,6 +8,8 @@
 
 #include "script/runtime/Overlay.h"
 
+class cMissionDirector;
+
 class CScriptMain final : public Script {
 public:
     constexpr CScriptMain() : Script("CScriptMain") {}
@@ -32,6 +34,14 @@ public:
     // Held, the director leaves the world suspended after a mission.
     bool IsHold() const { return mHold != 0; }
     void SetHold(bool hold) { mHold = hold ? 1 : 0; }
+    // Set by every start; the mission director's tables are built with it as
+    // their story-start flag.
+    bool IsNewGame() const { return mNewGame != 0; }
+
+    // The mission director, built by Start and destroyed by Stop. Reached
+    // while no main script runs (a screen drawn before the first game, or a
+    // test), it is built there and then and kept until the next Stop.
+    cMissionDirector& Director();
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -51,6 +61,11 @@ private:
     sCounts mCounts;
     int32_t mLaunchParam = 0;
     uint8_t mHold = 0;
+    uint8_t mNewGame = 0;
+    // Owned, but released by Stop only: the module's destructor leaves the
+    // world objects alone, so none is destroyed after the script runtime at
+    // program exit.
+    cMissionDirector* mDirector = nullptr;
 };
 
 // The module object of row 0.

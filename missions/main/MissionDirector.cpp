@@ -30,6 +30,7 @@ constexpr uint32_t kStarted = 2;
 constexpr uint16_t kPassMessage = 93;
 constexpr uint16_t kFailMessage = 92;
 constexpr uint16_t kRewardCashLine = 94;
+constexpr uint16_t kRewardGoodsLine = 95;
 // The missions whose start is not counted as an attempt.
 constexpr uint32_t kScratchCards = 838;
 constexpr uint32_t kCarYard = 839;
@@ -54,16 +55,21 @@ bool IsEmailRead(uint32_t subject) {
     return (cProgressRecord::GetEmail(static_cast<uint32_t>(at)).flags & kEmailUnread) == 0;
 }
 
-bool Inside(const sFixedVector& a, const sFixedVector& b, int64_t radius) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dy = static_cast<int64_t>(a.y) - b.y;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dy * dy + dz * dz < radius * radius;
+// Inside a flat circular area (tested in plan, its rim included), as the
+// world's area shapes test it.
+bool InsideCircle(const sFixedVector& point, const sFixedVector& centre, int64_t radius) {
+    const int64_t dx = static_cast<int64_t>(point.x) - centre.x;
+    const int64_t dy = static_cast<int64_t>(point.y) - centre.y;
+    return dx * dx + dy * dy <= radius * radius;
 }
 
 }  // namespace
 
 cMissionDirector::cMissionDirector() : mTableBuilder(BuildMissionTables) { Reset(); }
+
+cMissionDirector::~cMissionDirector() {
+    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+}
 
 void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
     mTableBuilder = builder != nullptr ? builder : BuildMissionTables;
@@ -75,6 +81,10 @@ cMissionTitler& cMissionDirector::Titler() {
 }
 
 void cMissionDirector::Reset() {
+    // The launch points go with the records they were armed for; neither
+    // they nor the restart offer may keep the titler that goes with them.
+    mLaunchers.fill(cMissionLauncher{});
+    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
     mTitler.reset();
     mRecordCount = 0;
     mRecords.fill(MissionRecord{});
@@ -455,9 +465,11 @@ void cMissionDirector::LaunchMission(uint32_t id) {
     RefreshGpsRouteDisplay(false);
     PauseContextHelp();
     if (ActiveModuleRuns()) return;
-    SuspendWorld(true);
+    // An id without a record starts nothing; suspending the world for it
+    // would leave the busy flag set with no mission to clear it.
     MissionRecord* record = FindMutableRecord(id);
     if (record == nullptr) return;
+    SuspendWorld(true);
     CompletePrerequisites(id);
     const bool free = record->entryCostAmount == 0;
     if (free || GetLaunchParam() == 0) {
@@ -579,7 +591,8 @@ void cMissionDirector::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
         uint32_t restartId = kNoMissionId;
         if (DecideRestart(point, restartId)) OfferRestart(restartId, point);
         if (kind == 0 || kind == 3) ShowBigMessage(kFailMessage, second, 5, 70, true, true, false);
-        // The statistics leave kinds 1 and 5 out themselves.
+        // Kinds 1 and 5 are not failures (the statistics would leave them
+        // out as well).
         if (EndKind(kind).failureCounted) GameStats().AddMissionFailed(static_cast<int32_t>(kind));
     }
     if (kind == 1 || kind == 2) ShowBigMessage(EndKind(kind).passedMessage, second, 3, 50, true, true, false);
@@ -607,8 +620,7 @@ void cMissionDirector::ResetGangRelations() {
 
 void cMissionDirector::ReplaceRunningMission(uint32_t id) {
     if (!ActiveModuleRuns()) return;
-    ToggleEnvironmentOverlay(false);
-    RequestMission(id);
+    StartMission(id);
     StopOverlay(mActive.overlay);
     ClearOverlayHandle(mActive.overlay);
     mBusy = 0;
@@ -651,11 +663,22 @@ void cMissionDirector::ToggleEnvironmentOverlay(bool load) {
 
 bool cMissionDirector::RewardForMission(uint32_t id) {
     if (IsReplayMode()) return false;
-    const uint32_t cash = MissionRewardCash(id);
-    if (cash == 0) return false;
-    Player().AddMoney(static_cast<int32_t>(cash));
-    const std::array<int32_t, 1> values = {static_cast<int32_t>(cash)};
-    ShowBigMessageFormatted(kPassMessage, kRewardCashLine, values, 5, 50, true, true, true);
+    sMissionReward reward;
+    if (!FindMissionReward(id, reward) || reward.amount == 0) return false;
+    const auto amount = static_cast<int32_t>(reward.amount);
+    if (reward.IsCash()) {
+        Player().AddMoney(amount);
+        const std::array<int32_t, 1> values = {amount};
+        ShowBigMessageFormatted(kPassMessage, kRewardCashLine, values, 5, 50, true, true, true);
+        return true;
+    }
+    if (mAddGoodsToLedger == nullptr) return false;
+    // A gift: the goods come at no price, so they lower the ledger's average
+    // price as free goods would.
+    mAddGoodsToLedger(static_cast<int32_t>(reward.item), amount, 0);
+    // The goods' id is its name's text id.
+    ShowBigMessageNamedCount(kPassMessage, kRewardGoodsLine, static_cast<uint16_t>(reward.item), amount, 5, 50, true,
+                             true, true);
     return true;
 }
 
@@ -681,7 +704,7 @@ bool cMissionDirector::RefreshLaunchers(bool arm) {
             launcher.SwitchOff();
             continue;
         }
-        if (Inside(player, trigger, kTriggerRadius)) {
+        if (InsideCircle(player, trigger, kTriggerRadius)) {
             all = false;
             continue;
         }
@@ -738,7 +761,10 @@ void cMissionDirector::LoadMissionRecords() {
         for (uint32_t k = 0; k < kMaxPrerequisites; ++k) {
             record.prerequisites[k] = cProgressRecord::GetMissionText(i, k);
         }
-        if (record.status == kDone) AdvanceContacts(record.missionId);
+        if (record.status != kDone) continue;
+        AdvanceContacts(record.missionId);
+        // Only a done end-game mission means the end game was started: the
+        // record exists in every game.
         if (record.missionId == kEndGameMission) mEndGameStarted = 1;
     }
 }

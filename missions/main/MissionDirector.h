@@ -76,6 +76,8 @@ public:
     static constexpr uint32_t kMaxPrerequisites = 3;
 
     cMissionDirector();
+    // The restart offer lets go of the titler.
+    ~cMissionDirector();
     cMissionDirector(const cMissionDirector&) = delete;
     cMissionDirector& operator=(const cMissionDirector&) = delete;
 
@@ -167,7 +169,8 @@ public:
     uint32_t PendingId() const { return mPendingId; }
     // Made at its first use: a script process needs the script runtime's
     // pools, which the director (a table of records) does not. Reset
-    // deletes it with the tables.
+    // deletes it with the tables, after the launch points and the restart
+    // offer have let go of it.
     cMissionTitler& Titler();
     bool HasTitler() const { return mTitler.has_value(); }
     cAmbientCarMission& AmbientCar() { return mAmbientCar; }
@@ -197,6 +200,11 @@ public:
     // Pays and announces the reward of a passed mission; false when there is
     // none (or in replay mode).
     bool RewardForMission(uint32_t id);
+    // The trade economy's goods ledger, which item rewards go into. It
+    // belongs to the trade commands and is handed in by whoever builds
+    // them; until then an item reward pays nothing and is not announced.
+    using tAddGoodsToLedger = void (*)(int32_t goods, int32_t amount, int32_t price);
+    void SetGoodsLedger(tAddGoodsToLedger add) { mAddGoodsToLedger = add; }
     void AutosaveAfterPass();
     // False when a launch point had to be skipped.
     bool RefreshLaunchers(bool arm);
@@ -239,6 +247,7 @@ private:
     void StepRefresh(bool replay);
 
     tTableBuilder mTableBuilder = nullptr;
+    tAddGoodsToLedger mAddGoodsToLedger = nullptr;
     uint8_t mStoryStart = 0;
     uint8_t mBusy = 0;
     uint8_t mEndGameStarted = 0;
@@ -264,7 +273,8 @@ private:
     uint8_t mQuitButton = 0;
 };
 
-// The main script's mission director.
+// The main script's mission director (built by the main script's start,
+// destroyed by its stop).
 cMissionDirector& MissionDirector();
 
 // The scripts' form of the director's IsComplete.

@@ -18,6 +18,10 @@ public:
     void Offer(uint32_t missionId, const sFixedVector& point, cMissionTitler* titler);
     // Callbacks cleared, offer withdrawn, its help line and area cleared.
     void Cancel();
+    // The titler is going away: an offer that carries it lets go of it.
+    void ForgetTitler(const cMissionTitler* titler) {
+        if (mTitler == titler) mTitler = nullptr;
+    }
 
     bool IsOffered() const { return mOffered != 0; }
     bool IsAwaitingMessage() const { return mAwaitingMessage; }

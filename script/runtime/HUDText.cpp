@@ -166,6 +166,16 @@ bool ControlsTaken() {
 
 std::array<uint16_t, cTextTable::kMaxFormatArguments> gFormatNumbers{};
 
+const uint16_t* FormatWithArguments(uint16_t id, std::span<const sTextArgument> given) {
+    const uint32_t last = GetLastMainTextId();
+    if (id > last) {
+        if (GetMissionTextTable() == nullptr) return nullptr;
+        return cTextTable::Format(GetMissionTextTable(), id - last - 1, given);
+    }
+    if (GetMainTextTable() == nullptr) return nullptr;
+    return cTextTable::Format(GetMainTextTable(), id, given);
+}
+
 const uint16_t* FormatById(uint16_t id, std::span<const int32_t> values) {
     std::array<sTextArgument, cTextTable::kMaxFormatArguments> args{};
     const size_t count = std::min(values.size(), args.size());
@@ -173,14 +183,7 @@ const uint16_t* FormatById(uint16_t id, std::span<const int32_t> values) {
         gFormatNumbers[i] = static_cast<uint16_t>(values[i]);
         args[i] = sTextArgument::Number(&gFormatNumbers[i]);
     }
-    const uint32_t last = GetLastMainTextId();
-    const std::span<const sTextArgument> given(args.data(), count);
-    if (id > last) {
-        if (GetMissionTextTable() == nullptr) return nullptr;
-        return cTextTable::Format(GetMissionTextTable(), id - last - 1, given);
-    }
-    if (GetMainTextTable() == nullptr) return nullptr;
-    return cTextTable::Format(GetMainTextTable(), id, given);
+    return FormatWithArguments(id, std::span<const sTextArgument>(args.data(), count));
 }
 
 uint32_t Measure(int32_t font, const uint16_t* text) {
@@ -536,6 +539,25 @@ void ShowBigMessageFormatted(uint16_t firstId, uint16_t secondId, std::span<cons
     const uint16_t* first = ScriptTextById(firstId);
     if (first == nullptr) return;
     const uint16_t* second = FormatById(secondId, values);
+    if (!PlaceBigMessage(first, second, font, duration, showNow, clearObjectives, smallSecondLine)) return;
+    LogHeading(LogTextForId(firstId, static_cast<uint8_t>(font)), kLogColourById);
+    if (second != nullptr) {
+        Layer().log.Add(LogTextCopy(second, duration, static_cast<uint8_t>(font)), false, kLogColourByText);
+    }
+}
+
+void ShowBigMessageNamedCount(uint16_t firstId, uint16_t secondId, uint16_t nameId, int32_t count, int32_t font,
+                              int32_t duration, bool showNow, bool clearObjectives, bool smallSecondLine) {
+    NoteBigMessage(firstId, secondId, font, duration, showNow, clearObjectives);
+    const uint16_t* first = ScriptTextById(firstId);
+    if (first == nullptr) return;
+    // A name missing from the tables formats as an empty word.
+    static constexpr uint16_t kNoName[] = {0};
+    const uint16_t* name = ScriptTextById(nameId);
+    gFormatNumbers[1] = static_cast<uint16_t>(count);
+    const std::array<sTextArgument, 2> args = {sTextArgument::Text(name != nullptr ? name : kNoName),
+                                               sTextArgument::Number(&gFormatNumbers[1])};
+    const uint16_t* second = FormatWithArguments(secondId, args);
     if (!PlaceBigMessage(first, second, font, duration, showNow, clearObjectives, smallSecondLine)) return;
     LogHeading(LogTextForId(firstId, static_cast<uint8_t>(font)), kLogColourById);
     if (second != nullptr) {

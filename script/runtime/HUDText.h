@@ -113,6 +113,10 @@ void ShowBigMessageText(const uint16_t* first, const uint16_t* second, int32_t f
 // The second line formatted with the values.
 void ShowBigMessageFormatted(uint16_t firstId, uint16_t secondId, std::span<const int32_t> values, int32_t font,
                              int32_t duration, bool showNow, bool clearObjectives, bool smallSecondLine);
+// The second line formatted with the text of nameId and the count (a thing's
+// name and how many).
+void ShowBigMessageNamedCount(uint16_t firstId, uint16_t secondId, uint16_t nameId, int32_t count, int32_t font,
+                              int32_t duration, bool showNow, bool clearObjectives, bool smallSecondLine);
 void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
 void ShowCentredMessage(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives);
 void ClearCentredMessage();

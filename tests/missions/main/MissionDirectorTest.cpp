@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
@@ -591,6 +592,162 @@ TEST_F(MissionDirectorTest, TheProbesRunnerStepsUntilAnEndReportArrives) {
     EXPECT_FALSE(report.passed);
     EXPECT_EQ(report.kind, 2u);
     EXPECT_EQ(report.textId, 55u);
+}
+
+TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
+    cMissionDirector& director = Director();
+    director.SetMissionDone(954);
+    director.SetMissionStatus(946, 2);
+    director.SaveMissionRecords();
+    director.SetupContacts(false);
+    EXPECT_FALSE(director.IsComplete(954));
+    director.LoadMissionRecords();
+    EXPECT_TRUE(director.IsComplete(945));
+    EXPECT_TRUE(director.IsComplete(954));
+    EXPECT_EQ(director.FindRecordOf(946)->status, 2u);
+    EXPECT_TRUE(director.HasNoPendingPrerequisites(946));
+    EXPECT_EQ(director.FindRecordOf(971)->prerequisites[0], 970u) << "a pending prerequisite stays";
+    EXPECT_EQ(director.GetContactEntryIndex(kContact), 2u) << "the contact moved to 954's entry";
+    EXPECT_FALSE(director.IsEndGameStarted()) << "991 is not done";
+    director.SetMissionDone(991);
+    director.SaveMissionRecords();
+    director.SetupContacts(false);
+    director.LoadMissionRecords();
+    EXPECT_TRUE(director.IsEndGameStarted());
+}
+
+// What the goods ledger was handed, as the trade commands' ledger would take
+// it.
+struct sLedgerCall {
+    int32_t goods = 0;
+    int32_t amount = 0;
+    int32_t price = -1;
+};
+std::vector<sLedgerCall> gLedgerCalls;
+void RecordLedger(int32_t goods, int32_t amount, int32_t price) { gLedgerCalls.push_back({goods, amount, price}); }
+
+TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
+    cMissionDirector& director = Director();
+    struct sCase {
+        uint32_t id;
+        int32_t item;
+        int32_t count;
+    };
+    const sCase cases[] = {{957, 1104, 10}, {964, 1100, 12}, {978, 1102, 15}, {997, 1106, 10}};
+    // Without a ledger nothing is paid, and the caller shows the pass message.
+    director.SetGoodsLedger(nullptr);
+    EXPECT_FALSE(director.RewardForMission(957));
+    director.SetGoodsLedger(RecordLedger);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        gLedgerCalls.clear();
+        const int32_t cash = mPlayer->Cash();
+        const uint32_t messages = BigMessageCount();
+        ASSERT_TRUE(director.RewardForMission(c.id));
+        ASSERT_EQ(gLedgerCalls.size(), 1u);
+        EXPECT_EQ(gLedgerCalls[0].goods, c.item);
+        EXPECT_EQ(gLedgerCalls[0].amount, c.count);
+        EXPECT_EQ(gLedgerCalls[0].price, 0) << "a gift";
+        EXPECT_EQ(mPlayer->Cash(), cash) << "no money for goods";
+        EXPECT_EQ(BigMessageCount(), messages + 1);
+        EXPECT_EQ(LastBigMessage().textId, 93);
+        EXPECT_EQ(LastBigMessage().secondId, 95) << "the item's line";
+        EXPECT_EQ(LastBigMessage().font, 5);
+        EXPECT_EQ(LastBigMessage().frames, 50);
+    }
+    // Cash rewards never reach the ledger; a replay pays nothing at all.
+    gLedgerCalls.clear();
+    EXPECT_TRUE(director.RewardForMission(945));
+    ReplayMgr().SetReplayMode(true);
+    EXPECT_FALSE(director.RewardForMission(957));
+    EXPECT_TRUE(gLedgerCalls.empty());
+    director.SetGoodsLedger(nullptr);
+}
+
+TEST_F(MissionDirectorTest, AResetLeavesNoLaunchPointOrOfferHoldingTheTitler) {
+    cMissionDirector& director = Director();
+    director.SetTableBuilder(BuildElevenTable);
+    director.SetupContacts(false);
+    ASSERT_TRUE(director.RefreshLaunchers(true));
+    director.OfferRestart(5000, Units(1, 1));
+    ASSERT_NE(MissionRestarter().Titler(), nullptr);
+    director.Reset();
+    EXPECT_FALSE(director.HasTitler());
+    EXPECT_EQ(MissionRestarter().Titler(), nullptr);
+    for (int32_t n = 0; n < 10; ++n) {
+        EXPECT_FALSE(director.Launcher(n)->IsOn()) << n;
+        EXPECT_EQ(director.Launcher(n)->Titler(), nullptr) << n;
+    }
+    EXPECT_FALSE(IsMissionHighlighted(director, 5000)) << "no record, no highlight";
+    // An offer made with another titler keeps it.
+    cMissionTitler other;
+    MissionRestarter().Offer(5000, Units(1, 1), &other);
+    director.SetupContacts(false);
+    director.Titler();
+    director.Reset();
+    EXPECT_EQ(MissionRestarter().Titler(), &other);
+    MissionRestarter().Cancel();
+    MissionRestarter().ForgetTitler(&other);
+}
+
+TEST_F(MissionDirectorTest, ALaunchOfAnIdWithoutARecordLeavesTheWorldRunning) {
+    cMissionDirector& director = Director();
+    const uint32_t trucks = MissionWorldCalls().ambientTruckSwitches;
+    StartMission(4000);
+    director.Update();
+    EXPECT_EQ(director.PendingId(), kNoMissionId);
+    EXPECT_FALSE(director.IsBusy());
+    EXPECT_FALSE(director.IsMissionRunning());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+    EXPECT_EQ(MissionWorldCalls().ambientTruckSwitches, trucks) << "the world was not suspended";
+    // The director goes on: the refresh runs and a real mission launches.
+    director.Update();
+    EXPECT_EQ(director.RefreshState(), 4u);
+    Launch(945);
+}
+
+TEST_F(MissionDirectorTest, TheTriggerAreaIsAFlatCircleWithItsRim) {
+    cMissionDirector& director = Director();
+    director.SetTableBuilder(BuildElevenTable);
+    director.SetupContacts(false);
+    struct sCase {
+        sFixedVector player;
+        bool onPoint;
+    };
+    // Contact 935's start point is (-100, 0, 0); the circle's radius 4 units.
+    const sCase cases[] = {
+        {{-100 * kUnit, 0, 30 * kUnit}, true},   // on a roof above it: the circle has no height
+        {{-96 * kUnit, 0, 0}, true},             // on the rim
+        {{-96 * kUnit + 1, 0, 0}, false},        // just outside
+        {{-100 * kUnit, 3 * kUnit, 2 * kUnit}, true},
+    };
+    for (const sCase& c : cases) {
+        mPlayer->SetPosition(c.player);
+        SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y << ", " << c.player.z);
+        EXPECT_EQ(director.RefreshLaunchers(true), !c.onPoint);
+        EXPECT_EQ(director.Launcher(6)->IsOn(), !c.onPoint);
+    }
+}
+
+TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtItsStartAndEndsTheMissionAtItsStop) {
+    cMissionDirector& director = Director();
+    director.Reset();
+    ASSERT_EQ(director.RecordCount(), 0u);
+    ASSERT_TRUE(gScriptMain.Start());
+    EXPECT_TRUE(gScriptMain.IsNewGame());
+    EXPECT_TRUE(director.StoryStart()) << "a new game starts the story";
+    EXPECT_EQ(director.FindRecord(945), 2) << "the tables are built";
+    director.Update();
+    ASSERT_TRUE(director.IsMissionRunning()) << "945 is forced";
+    const uint32_t failed = GameStats().MissionsFailed();
+    gScriptMain.Stop();
+    EXPECT_EQ(GameStats().MissionsFailed(), failed + 1) << "the running mission ended";
+    EXPECT_EQ(LastBigMessage().textId, 92);
+    EXPECT_FALSE(IsOverlayRunning(&gMission)) << "its module was asked to stop";
+    // The stop destroyed the director; the next one is built afresh.
+    cMissionDirector& next = Director();
+    EXPECT_EQ(next.RecordCount(), 0u);
+    EXPECT_FALSE(next.IsMissionRunning());
 }
 
 }  // namespace

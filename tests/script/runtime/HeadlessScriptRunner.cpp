@@ -6,6 +6,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/RandomStreams.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 
@@ -70,6 +71,29 @@ cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntil(std::string_view sta
         const int32_t slot = mDescriptor != nullptr ? mDescriptor->managerSlot : OverlayManager::kMissionSlot;
         if (GetOverlayManager().SlotModule(slot) != mModule) {
             run.stop = eStop::kModuleLeftSlot;
+            return run;
+        }
+        cScriptProbe::sHangReport hang = probe.CheckMission();
+        if (hang.hung) {
+            run.stop = eStop::kHung;
+            run.report = std::move(hang.text);
+            return run;
+        }
+    }
+    return run;
+}
+
+void cHeadlessScriptRunner::RequestMission(uint32_t missionId) { StartMission(missionId); }
+
+cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntilMissionEnd(int32_t frameLimit) {
+    sRun run;
+    const cScriptProbe& probe = ScriptProbe();
+    const size_t reports = probe.MissionEnds().size();
+    while (run.frames < frameLimit) {
+        RunFrame();
+        ++run.frames;
+        if (probe.MissionEnds().size() > reports) {
+            run.stop = eStop::kMissionEnded;
             return run;
         }
         cScriptProbe::sHangReport hang = probe.CheckMission();

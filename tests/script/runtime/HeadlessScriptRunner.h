@@ -19,7 +19,7 @@ class cOverlay;
 
 class cHeadlessScriptRunner {
 public:
-    enum class eStop : uint8_t { kStateEntered, kModuleLeftSlot, kHung, kFrameLimit };
+    enum class eStop : uint8_t { kStateEntered, kModuleLeftSlot, kHung, kFrameLimit, kMissionEnded };
     struct sRun {
         eStop stop = eStop::kFrameLimit;
         int32_t frames = 0;
@@ -42,6 +42,15 @@ public:
     void StopModule();
 
     sRun RunUntil(std::string_view state, int32_t frameLimit);
+    // A mission through the mission director: the launch command for the
+    // id, which the director starts at its next update once the mission
+    // slot is free (the test's own small table holds the id).
+    void RequestMission(uint32_t missionId);
+    // Whole frames until the director has received an end report from the
+    // running mission (the probe's record of it is the last of
+    // ScriptProbe().MissionEnds()), the mission is hung, or the limit
+    // passes.
+    sRun RunUntilMissionEnd(int32_t frameLimit);
     void RunFrames(int32_t frames);
     // Fires a listed wait through its kind's injector and runs the frames
     // the injector asks for; false when the kind has no injector or it

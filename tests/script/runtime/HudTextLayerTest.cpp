@@ -52,6 +52,8 @@ protected:
                    {302, u"centred"},
                    {303, u"top"},
                    {304, u"said"},
+                   {305, u"\uFEFF x\uFEFE"},
+                   {1104, u"cigars"},
                    {822, u"job title"},
                    {945, u"story title"},
                    {878, u"open the container"}});
@@ -86,6 +88,21 @@ protected:
     alignas(32) std::array<std::byte, 32768> mHeapMemory{};
     cMemoryManager mHeap;
 };
+
+TEST_F(HudTextLayerTest, ABigMessageCanNameAThingAndCountItOnItsSecondLine) {
+    ShowBigMessageNamedCount(300, 305, 1104, 12, 5, 50, true, true, true);
+    cScriptText* second = First(HUDText::kBigSecondLine);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Text(second->GetString()), u"cigars x12");
+    EXPECT_EQ(LastBigMessage().textId, 300);
+    EXPECT_EQ(LastBigMessage().secondId, 305);
+    ClearBigMessageLines();
+    // A name missing from the table leaves its place empty.
+    ShowBigMessageNamedCount(300, 305, 4000, 3, 5, 50, true, true, true);
+    second = First(HUDText::kBigSecondLine);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Text(second->GetString()), u" x3");
+}
 
 TEST_F(HudTextLayerTest, ABigMessageOfOneOrTwoLinesIsCentredLoggedAndCountsAsOnScreen) {
     EXPECT_FALSE(IsBigMessageOnScreen());

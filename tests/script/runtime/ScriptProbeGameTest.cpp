@@ -19,8 +19,10 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/EntityHandle.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
@@ -218,7 +220,15 @@ public:
     }
 };
 
+// Waits three frames, then fails with kind 2 and a second line.
+class cEndingMission : public cScriptProcess<cEndingMission, 4> {
+public:
+    void Begin() { WaitFrames(3, MakeCallback(MVK_SCRIPT_FN(cEndingMission::Callback_End))); }
+    void Callback_End() { EndMission(false, 2, 55); }
+};
+
 cScriptModule<cProbeMission, &cProbeMission::Begin> gProbeModule("CProbeMission");
+cScriptModule<cEndingMission, &cEndingMission::Begin> gEndingModule("CEndingMission");
 cScriptModule<cPlayerWatcher, &cPlayerWatcher::Begin> gPlayerModule("CPlayerWatcher");
 cScriptModule<cDeathWatcher, &cDeathWatcher::Begin> gDeathModule("CDeathWatcher");
 cScriptModule<cTriggerWatcher, &cTriggerWatcher::Begin> gTriggerModule("CTriggerWatcher");
@@ -256,7 +266,35 @@ protected:
     OverlayDescriptor mDeath{0, OverlayManager::kMissionSlot, 0, &gDeathModule};
     OverlayDescriptor mTriggers{0, OverlayManager::kMissionSlot, 0, &gTriggerModule};
     OverlayDescriptor mPlayerWatch{0, OverlayManager::kMissionSlot, 0, &gPlayerModule};
+    OverlayDescriptor mEnding{0, OverlayManager::kMissionSlot, 0, &gEndingModule};
 };
+
+TEST_F(ScriptProbeGameTest, AMissionRequestedByIdRunsThroughTheDirectorUntilItsEndReport) {
+    cMissionDirector& director = MissionDirector();
+    // A new game begins with the first story mission: it ends (kind 5, not
+    // counted), leaves the slot, and the tables give way to the test's, built
+    // without the story start that would force the first mission again.
+    mRunner.RunFrames(1);
+    EXPECT_TRUE(director.IsFirstMissionForced());
+    director.OnMissionEnd(false, 5, 0);
+    mRunner.RunFrames(1);
+    director.SetupContacts(false);
+    director.Reset();
+    director.RegisterOddJob(830, &mEnding, 1371);
+    const uint32_t frame = ScriptFrameCounter();
+    mRunner.RequestMission(830);
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(20);
+    ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+    const sProbeMissionEnd& report = ScriptProbe().MissionEnds().back();
+    EXPECT_FALSE(report.passed);
+    EXPECT_EQ(report.kind, 2u);
+    EXPECT_EQ(report.textId, 55u);
+    EXPECT_GT(report.frame, frame + 3) << "started at the next update, then three frames";
+    mRunner.RunFrames(2);
+    EXPECT_FALSE(director.IsMissionRunning());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "reaped";
+    director.Reset();
+}
 
 TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
     RunProbeMissionToItsWait();
