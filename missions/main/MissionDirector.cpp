@@ -13,6 +13,7 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TradeCommands.h"
 
 namespace {
 
@@ -672,10 +673,9 @@ bool cMissionDirector::RewardForMission(uint32_t id) {
         ShowBigMessageFormatted(kPassMessage, kRewardCashLine, values, 5, 50, true, true, true);
         return true;
     }
-    if (mAddGoodsToLedger == nullptr) return false;
-    // A gift: the goods come at no price, so they lower the ledger's average
-    // price as free goods would.
-    mAddGoodsToLedger(static_cast<int32_t>(reward.item), amount, 0);
+    // A gift: the goods go into the trade economy's ledger at no price, so
+    // they lower its average price as free goods would.
+    AddGoodsToLedger(static_cast<int32_t>(reward.item), amount, 0);
     // The goods' id is its name's text id.
     ShowBigMessageNamedCount(kPassMessage, kRewardGoodsLine, static_cast<uint16_t>(reward.item), amount, 5, 50, true,
                              true, true);

@@ -200,11 +200,6 @@ public:
     // Pays and announces the reward of a passed mission; false when there is
     // none (or in replay mode).
     bool RewardForMission(uint32_t id);
-    // The trade economy's goods ledger, which item rewards go into. It
-    // belongs to the trade commands and is handed in by whoever builds
-    // them; until then an item reward pays nothing and is not announced.
-    using tAddGoodsToLedger = void (*)(int32_t goods, int32_t amount, int32_t price);
-    void SetGoodsLedger(tAddGoodsToLedger add) { mAddGoodsToLedger = add; }
     void AutosaveAfterPass();
     // False when a launch point had to be skipped.
     bool RefreshLaunchers(bool arm);
@@ -247,7 +242,6 @@ private:
     void StepRefresh(bool replay);
 
     tTableBuilder mTableBuilder = nullptr;
-    tAddGoodsToLedger mAddGoodsToLedger = nullptr;
     uint8_t mStoryStart = 0;
     uint8_t mBusy = 0;
     uint8_t mEndGameStarted = 0;

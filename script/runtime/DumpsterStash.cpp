@@ -4,7 +4,7 @@
 #include "engine/peds/Player.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
-#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionDirector.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {

@@ -29,6 +29,8 @@ public:
     void SetDescriptor(OverlayDescriptor* descriptor) { mDescriptor = descriptor; }
     // The module class as the table names it ("CKEN_A01").
     const char* Name() const { return mName; }
+    // True for the stand-in of a table row whose module is not built yet.
+    virtual bool IsStandIn() const { return false; }
 
 protected:
     constexpr explicit cOverlay(const char* name) : mName(name) {}
@@ -88,4 +90,5 @@ class cPlaceholderScript final : public Script {
 public:
     constexpr explicit cPlaceholderScript(const char* name) : Script(name) {}
     bool Start() override { return true; }
+    bool IsStandIn() const override { return true; }
 };

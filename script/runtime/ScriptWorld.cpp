@@ -4,6 +4,7 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PickupHandle.h"
+#include "script/runtime/TradeCommands.h"
 #include "script/runtime/WorldStateCommands.h"
 
 namespace {
@@ -26,8 +27,9 @@ void ResetScriptCommandHandle() { ++gResets.commandHandle; }
 void ResetScriptWorldState() {
     ++gResets.worldState;
     // The PDA's script slots, the scene flag, the stash callback and the
-    // dumpster stash bridge.
+    // dumpster stash bridge; the goods ledger of what missions handed out.
     ResetPdaScriptCommands();
+    ResetGoodsLedger();
     ResetMissionControlState();
     ResetStashCallback();
     DumpsterStash::Reset();

@@ -381,8 +381,6 @@ TEST_F(FrontendScreensTest, TheDeathScreenLiftsTheCoverItsTransitionLeft) {
 }
 
 TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
-    // A new game begins with the first story mission, whose brief is logged.
-    ClearBrief();
     EXPECT_EQ(GetBriefLog().Root(), nullptr);
     auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));
     ASSERT_NE(brief, nullptr);

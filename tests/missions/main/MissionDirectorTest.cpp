@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
@@ -28,6 +27,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TradeCommands.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
@@ -618,14 +618,6 @@ TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
 
 // What the goods ledger was handed, as the trade commands' ledger would take
 // it.
-struct sLedgerCall {
-    int32_t goods = 0;
-    int32_t amount = 0;
-    int32_t price = -1;
-};
-std::vector<sLedgerCall> gLedgerCalls;
-void RecordLedger(int32_t goods, int32_t amount, int32_t price) { gLedgerCalls.push_back({goods, amount, price}); }
-
 TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
     cMissionDirector& director = Director();
     struct sCase {
@@ -634,20 +626,16 @@ TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
         int32_t count;
     };
     const sCase cases[] = {{957, 1104, 10}, {964, 1100, 12}, {978, 1102, 15}, {997, 1106, 10}};
-    // Without a ledger nothing is paid, and the caller shows the pass message.
-    director.SetGoodsLedger(nullptr);
-    EXPECT_FALSE(director.RewardForMission(957));
-    director.SetGoodsLedger(RecordLedger);
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.id);
-        gLedgerCalls.clear();
+        ResetGoodsLedger();
         const int32_t cash = mPlayer->Cash();
         const uint32_t messages = BigMessageCount();
         ASSERT_TRUE(director.RewardForMission(c.id));
-        ASSERT_EQ(gLedgerCalls.size(), 1u);
-        EXPECT_EQ(gLedgerCalls[0].goods, c.item);
-        EXPECT_EQ(gLedgerCalls[0].amount, c.count);
-        EXPECT_EQ(gLedgerCalls[0].price, 0) << "a gift";
+        const sLedgerEntry entry = GetLedgerEntry(c.item);
+        EXPECT_EQ(entry.amount, c.count);
+        EXPECT_EQ(entry.averagePrice, 0) << "a gift";
+        EXPECT_EQ(GetLedgerSummary().amount, c.count) << "no other good";
         EXPECT_EQ(mPlayer->Cash(), cash) << "no money for goods";
         EXPECT_EQ(BigMessageCount(), messages + 1);
         EXPECT_EQ(LastBigMessage().textId, 93);
@@ -656,12 +644,12 @@ TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
         EXPECT_EQ(LastBigMessage().frames, 50);
     }
     // Cash rewards never reach the ledger; a replay pays nothing at all.
-    gLedgerCalls.clear();
+    ResetGoodsLedger();
     EXPECT_TRUE(director.RewardForMission(945));
     ReplayMgr().SetReplayMode(true);
     EXPECT_FALSE(director.RewardForMission(957));
-    EXPECT_TRUE(gLedgerCalls.empty());
-    director.SetGoodsLedger(nullptr);
+    EXPECT_EQ(GetLedgerSummary().amount, 0);
+    ResetGoodsLedger();
 }
 
 TEST_F(MissionDirectorTest, AResetLeavesNoLaunchPointOrOfferHoldingTheTitler) {

@@ -271,14 +271,11 @@ protected:
 
 TEST_F(ScriptProbeGameTest, AMissionRequestedByIdRunsThroughTheDirectorUntilItsEndReport) {
     cMissionDirector& director = MissionDirector();
-    // A new game begins with the first story mission: it ends (kind 5, not
-    // counted), leaves the slot, and the tables give way to the test's, built
-    // without the story start that would force the first mission again.
+    // The first story mission's module is still a stand-in, so a new game
+    // roams free instead of being held in it.
     mRunner.RunFrames(1);
-    EXPECT_TRUE(director.IsFirstMissionForced());
-    director.OnMissionEnd(false, 5, 0);
-    mRunner.RunFrames(1);
-    director.SetupContacts(false);
+    EXPECT_FALSE(director.IsFirstMissionForced());
+    EXPECT_FALSE(director.IsMissionRunning());
     director.Reset();
     director.RegisterOddJob(830, &mEnding, 1371);
     const uint32_t frame = ScriptFrameCounter();
