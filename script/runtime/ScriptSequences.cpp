@@ -235,7 +235,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         reader.Int(track.kind);
         reader.Int(track.keyCount);
         track.keys = spriteKeys;
-        track.usable = track.sprite >= 0 && track.sprite < kSeqSpriteLimit;
+        track.usable = track.sprite >= 0 && i < kSeqSpriteLimit;
         reader.Take(spriteKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqSpriteKey));
         if (track.keyCount > 0) {
             const int32_t first = spriteKeys[0].frame;
@@ -322,9 +322,13 @@ bool IsAlive(const sSequence* sequence, int32_t entry, uint32_t serial) {
 // caller's work on it at once.
 class cSequencePlayer {
 public:
-    explicit cSequencePlayer(sSequence& s) : mSeq(s), mEntry(s.tableEntry), mSerial(s.serial) {}
+    explicit cSequencePlayer(sSequence& s)
+        : mSeq(s), mEntry(s.tableEntry), mSerial(s.serial), mPlay(s.playSerial) {}
 
     bool Alive() const { return IsAlive(&mSeq, mEntry, mSerial); }
+    // Still the same play: not freed, not stopped, not played anew by a
+    // callback. Anything less ends this player's work on it.
+    bool Live() const { return Alive() && mSeq.playing != 0 && mSeq.playSerial == mPlay; }
 
     bool Fire(int32_t id) {
         if (!mSeq.IsArmedLive(id)) return true;
@@ -334,7 +338,7 @@ public:
         }
         const sCallbackHandle handle = mSeq.events[static_cast<size_t>(id)].handle;
         if (auto* receiver = handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(handle.Index());
-        return Alive();
+        return Live();
     }
 
     // Fires the events from the event index whose frame is at or before
@@ -376,6 +380,7 @@ private:
     sSequence& mSeq;
     int32_t mEntry;
     uint32_t mSerial;
+    uint32_t mPlay;
     int32_t mJumpTarget = -1;
 };
 
@@ -660,7 +665,13 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
             if (tapSkippable) mSeq.tapSkipRequest = 1;
         }
     }
-    if (mSeq.holdSkipRequest == 0 && mSeq.tapSkipRequest == 0) return false;
+    if (mSeq.holdSkipRequest == 0 && mSeq.tapSkipRequest == 0) {
+        // The overlay shows while a tap would skip.
+        if (mSeq.skipGuard == 0 && screenFree && tapSkippable) {
+            if (cSprite* sprite = mSeq.subtitleSprite.Get()) sprite->visible = 1;
+        }
+        return false;
+    }
     const bool hold = mSeq.holdSkipRequest != 0;
     const int32_t target = hold ? endPoint : nextSkip;
     mJumpTarget = target;
@@ -676,6 +687,7 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
 }
 
 bool cSequencePlayer::End() {
+    if (mSeq.ending != 0) return false;
     const bool skipped = mSeq.currentFrame > mSeq.eventFrame || mSeq.tapSkipRequest != 0 ||
                          mSeq.holdSkipRequest != 0;
     int32_t endEvent = -1;
@@ -688,7 +700,14 @@ bool cSequencePlayer::End() {
     } else if (!skipped && mSeq.emptyFile != 0 && mSeq.IsArmedLive(kSkipEnd)) {
         endEvent = kSkipEnd;
     }
-    if (endEvent >= 0 && !Fire(endEvent)) return false;
+    if (endEvent >= 0) {
+        mSeq.ending = 1;
+        const bool live = Fire(endEvent);
+        if (!Alive()) return false;
+        mSeq.ending = 0;
+        // The callback played it anew: that play goes on.
+        if (!live) return false;
+    }
 
     if (mSeq.giveBackControl != 0) {
         const ScriptPlayer& player = GetScriptPlayer(0);
@@ -708,7 +727,7 @@ bool cSequencePlayer::End() {
     DeleteSprite(mSeq.subtitleSprite);
     if (gScreenSequence == &mSeq) {
         if (ScreenCurrent()) ResetPictureTracks(mSeq);
-        const int32_t app = mSeq.returnApp;
+        const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
         if (app != kScreenApp && app != sSequence::kNoReturnApp && app != Pda().GetCurrentAppId()) Pda().LoadApp(app);
         gScreenSequence = nullptr;
     }
@@ -742,9 +761,8 @@ bool cSequencePlayer::Update() {
             if (ending()) return End();
         }
     }
+    // A callback may have freed, stopped or restarted it.
     if (!FireEventsUpTo(mSeq.eventFrame)) return false;
-    // A callback may have stopped it.
-    if (mSeq.playing == 0) return true;
     ++mSeq.eventFrame;
     CameraStep();
     UpdateTracks(mSeq.currentFrame);
@@ -867,6 +885,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
         BeginScriptCameraShot(GetPlayer(0), widescreen, 0);
     }
     s->playing = 1;
+    ++s->playSerial;
     s->repeat = repeat ? 1 : 0;
     s->widescreen = widescreen ? 1 : 0;
     s->freeWhenEnded = freeWhenEnded ? 1 : 0;
@@ -946,7 +965,7 @@ void cScriptSequenceBase::SetSequenceEndMode(int32_t index, uint8_t mode) {
 
 void cScriptSequenceBase::StopSequence(int32_t index) {
     sSequence* s = Slot(index);
-    if (s == nullptr || s->playing == 0) return;
+    if (s == nullptr || s->playing == 0 || s->ending != 0) return;
     cSequencePlayer(*s).End();
 }
 
@@ -1010,11 +1029,26 @@ void cScriptSequenceBase::SetFirstCamera(int32_t index, int32_t delay) {
     SetSequenceCamera(GetPlayer(0), KeyPosition(key), KeyAim(key), KeyAim(key), delay, kind);
 }
 
+namespace {
+
+// The camera key index rests on the last key once that key has run; with
+// the dropped key back behind it, it moves on so the camera still reaches
+// the restored key.
+void StepOntoRestoredKey(sSequence& s) {
+    if (s.cameraKey >= 0 && s.cameraKey + 1 == s.droppedKey &&
+        s.data.cameraKeys[s.cameraKey].frame < s.cameraFrame) {
+        s.cameraKey = s.droppedKey;
+    }
+}
+
+}  // namespace
+
 void cScriptSequenceBase::AddGameCameraTransition(int32_t index) {
     sSequence* s = Slot(index);
     if (s == nullptr || s->droppedKey < 0 || s->data.cameraKeyCount != s->droppedKey) return;
     ++s->data.cameraKeyCount;
     s->endFrame = s->data.cameraKeys[s->droppedKey].frame;
+    StepOntoRestoredKey(*s);
 }
 
 void cScriptSequenceBase::SnapToEndCamera(int32_t index, int32_t delay) {
@@ -1025,6 +1059,7 @@ void cScriptSequenceBase::SnapToEndCamera(int32_t index, int32_t delay) {
     key.transition = 1;
     s->data.cameraKeyCount = s->droppedKey + 1;
     s->endFrame = key.frame;
+    StepOntoRestoredKey(*s);
 }
 
 int32_t cScriptSequenceBase::GetFramesLeft(int32_t index) const {
@@ -1033,17 +1068,18 @@ int32_t cScriptSequenceBase::GetFramesLeft(int32_t index) const {
 }
 
 void cScriptSequenceBase::HideOverlaySprite(int32_t index) {
-    const sSequence* s = Slot(index);
+    sSequence* s = Slot(index);
     if (s == nullptr) return;
     if (cSprite* sprite = s->subtitleSprite.Get()) sprite->visible = 0;
+    DeleteSprite(s->subtitleSprite);
 }
 
-void cScriptSequenceBase::MoveOverlaySprite(int32_t index, int32_t x, int32_t y) {
+void cScriptSequenceBase::MoveOverlaySprite(int32_t index) {
     const sSequence* s = Slot(index);
     if (s == nullptr) return;
     if (cSprite* sprite = s->subtitleSprite.Get()) {
-        sprite->x = static_cast<int16_t>(x);
-        sprite->y = static_cast<int16_t>(y);
+        sprite->x = static_cast<int16_t>(kOverlayCornerX);
+        sprite->y = static_cast<int16_t>(kOverlayCornerY);
     }
 }
 
