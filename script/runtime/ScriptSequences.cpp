@@ -129,6 +129,16 @@ bool MeasureTracks(cByteReader reader, const sSeqFileHeader& h, sLayout& layout,
     return true;
 }
 
+// Frames past about 200 days either way are held there, so the player's
+// differences of two frames and sums of a frame and a few more never
+// overflow.
+constexpr int32_t kFrameLimit = 1 << 29;
+
+template <class tKey>
+void ClampFrames(tKey* keys, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) keys[i].frame = std::clamp(keys[i].frame, -kFrameLimit, kFrameLimit);
+}
+
 template <class T>
 T* Carve(std::byte*& cursor, size_t count) {
     T* result = reinterpret_cast<T*>(cursor);
@@ -214,6 +224,8 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
     // Everything was measured, so these reads cannot come up short.
     reader.Take(data.cameraKeys, static_cast<size_t>(h.cameraKeyCount) * sizeof(sSeqCameraKey));
     reader.Take(data.events, static_cast<size_t>(h.eventCount) * sizeof(sSeqEvent));
+    ClampFrames(data.cameraKeys, h.cameraKeyCount);
+    ClampFrames(data.events, h.eventCount);
     int32_t earliest = -1, latest = -1;
     const auto note = [&](int32_t first, int32_t last) {
         if (earliest < 0 || first < earliest) earliest = first;
@@ -226,6 +238,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         track.keys = layerKeys;
         track.usable = track.layer >= 0 && track.layer < kSeqLayerLimit;
         reader.Take(layerKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqLayerKey));
+        ClampFrames(layerKeys, track.keyCount);
         if (track.keyCount > 0) note(layerKeys[0].frame, layerKeys[track.keyCount - 1].frame);
         layerKeys += track.keyCount;
     }
@@ -237,6 +250,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         track.keys = spriteKeys;
         track.usable = track.sprite >= 0 && i < kSeqSpriteLimit;
         reader.Take(spriteKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqSpriteKey));
+        ClampFrames(spriteKeys, track.keyCount);
         if (track.keyCount > 0) {
             const int32_t first = spriteKeys[0].frame;
             const int32_t last = spriteKeys[track.keyCount - 1].frame;
@@ -252,6 +266,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         reader.Int(track.keyCount);
         track.keys = textKeys;
         reader.Take(textKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqTextKey));
+        ClampFrames(textKeys, track.keyCount);
         textKeys += track.keyCount;
     }
     const auto keyTracks = [&](sSeqKeyTrack* tracks, int32_t count, auto*& keys) {
@@ -260,6 +275,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
             reader.Int(track.keyCount);
             track.keys = keys;
             reader.Take(keys, static_cast<size_t>(track.keyCount) * sizeof(*keys));
+            ClampFrames(keys, track.keyCount);
             keys += track.keyCount;
         }
     };
@@ -289,7 +305,8 @@ int32_t SequenceFadeValue(const sSeqKeyTrack& track, int32_t frame) {
     if (inForce == nullptr) return 4096;
     int32_t c = 4096;
     if (inForce->duration != 0) {
-        c = std::clamp((frame - inForce->frame) * 4096 / inForce->duration, 0, 4096);
+        const int64_t elapsed = static_cast<int64_t>(frame) - inForce->frame;
+        c = static_cast<int32_t>(std::clamp<int64_t>(elapsed * 4096 / inForce->duration, 0, 4096));
     }
     return inForce->fadeIn != 0 ? c : 4096 - c;
 }
@@ -771,6 +788,32 @@ bool cSequencePlayer::Update() {
     return true;
 }
 
+// Every text a text track newly shows from frame 0 to the end frame, in
+// frame order and track order. The texts change only at their keys, so the
+// walk goes from one key frame to the next.
+void LogShownTexts(sSequence& s) {
+    cSequencePlayer logger(s);
+    const sSeqFileData& d = s.data;
+    int64_t f = 0;
+    while (f <= s.endFrame) {
+        logger.UpdateTracks(static_cast<int32_t>(f));
+        int64_t next = INT64_MAX;
+        for (int32_t t = 0; t < d.textCount; ++t) {
+            sSeqTextTrack& track = d.texts[t];
+            if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
+                LogSequenceText(static_cast<uint16_t>(track.textId), 0);
+            }
+            track.changes = 0;
+            // The key after the one in force is the track's next change.
+            const int32_t after = KeyAt(track.keys, track.keyCount, static_cast<int32_t>(f)) + 1;
+            if (after < track.keyCount && track.keys[after].frame > f) {
+                next = std::min<int64_t>(next, track.keys[after].frame);
+            }
+        }
+        f = next;
+    }
+}
+
 int32_t FirstFreeEntry() {
     for (int32_t i = 0; i < kActiveSequenceCount; ++i) {
         if (gActive[static_cast<size_t>(i)] == nullptr) return i;
@@ -920,17 +963,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
         if (headingId != -1 && d.textCount > 0) {
             LogSequenceHeading(static_cast<uint16_t>(headingId), static_cast<uint8_t>(headingStyle), 0);
         }
-        cSequencePlayer logger(*s);
-        for (int32_t f = 0; f <= s->endFrame; ++f) {
-            logger.UpdateTracks(f);
-            for (int32_t t = 0; t < d.textCount; ++t) {
-                sSeqTextTrack& track = d.texts[t];
-                if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
-                    LogSequenceText(static_cast<uint16_t>(track.textId), 0);
-                }
-                track.changes = 0;
-            }
-        }
+        LogShownTexts(*s);
         ResetTextTracks(*s);
         ResetPictureTracks(*s);
     }
@@ -978,17 +1011,7 @@ void cScriptSequenceBase::LogTextsAndUnload(int32_t index, int32_t headingId, in
     if (headingId != -1 && d.textCount > 0) {
         LogSequenceHeading(static_cast<uint16_t>(headingId), static_cast<uint8_t>(headingStyle), 0);
     }
-    cSequencePlayer logger(*s);
-    for (int32_t f = 0; f <= s->endFrame; ++f) {
-        logger.UpdateTracks(f);
-        for (int32_t t = 0; t < d.textCount; ++t) {
-            sSeqTextTrack& track = d.texts[t];
-            if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
-                LogSequenceText(static_cast<uint16_t>(track.textId), 0);
-            }
-            track.changes = 0;
-        }
-    }
+    LogShownTexts(*s);
     UnloadSequence(index);
 }
 

@@ -755,4 +755,36 @@ TEST_F(ScriptSequenceTest, PlayingLogsTheHeadingAndEachNewSubtitleOnceInFrameOrd
     scene.UnloadSequence(slot);
 }
 
+TEST_F(ScriptSequenceTest, FarFramesPlayLogAndSkipWithoutOverflowOrAWalkOverEveryFrame) {
+    constexpr int32_t kFar = 0x7FFFFFFF;
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {kFar, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{kFar, 5}};
+    b.texts = {{{0, 10, 1}, {kFar, 11, 1}}};
+    b.skips = {{{0, 1, 1, 1, 1}, {kFar, 1, 1, 0, 0}}};
+    WriteFiles({{"CSS_T_Far.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Far.seq", 0);
+    scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+    scene.Arm(slot, 28);
+    scene.PlaySequence(slot, -1, 0, true, false, true, true);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->endFrame, 1 << 29) << "frames are held at about 200 days";
+    Frame(scene);
+    Frame(scene, kTap);
+    EXPECT_EQ(s->currentFrame, (1 << 29) + 1) << "the tap jumped to the far point";
+    Frames(scene, 3);
+    EXPECT_EQ(scene.Slot(slot), nullptr) << "and the scene ended";
+    EXPECT_EQ(scene.Count(28), 1);
+}
+
+TEST_F(ScriptSequenceTest, TheFadeValueOfAFarKeyStaysInRange) {
+    const sSeqFadeKey keys[] = {{-2000000000, 1, 30, {}}, {2000000000, 0, 255, {}}};
+    const sSeqKeyTrack track{2, const_cast<sSeqFadeKey*>(keys)};
+    EXPECT_EQ(SequenceFadeValue(track, 1000), 4096) << "long since faded in";
+    EXPECT_EQ(SequenceFadeValue(track, 2000000000), 4096) << "the fade out starts";
+    EXPECT_EQ(SequenceFadeValue(track, 0x7FFFFFFF), 0);
+}
+
 }  // namespace
