@@ -152,21 +152,26 @@ bool AddSingleSourceFiles(const fs::path& source, std::vector<sArchiveFile>& fil
 bool AddSequenceFiles(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
     const fs::path folder = source / "sequences";
     std::error_code failure;
+    std::vector<fs::path> paths;
     for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
-        if (!it->is_regular_file() || it->path().extension() != ".txt") continue;
-        std::string text;
-        if (!ReadTextFile(it->path(), text, &error)) return false;
-        sArchiveFile file;
-        file.name = "CSS_" + it->path().stem().string() + ".seq";
-        if (!ConvertSequenceText(text, file.bytes, &error)) {
-            error = it->path().string() + ": " + error;
-            return false;
-        }
-        files.push_back(std::move(file));
+        if (it->is_regular_file() && it->path().extension() == ".txt") paths.push_back(it->path());
     }
     if (failure) {
         error = "cannot list " + folder.string() + ": " + failure.message();
         return false;
+    }
+    // Listing order varies between file systems; the archive does not.
+    std::sort(paths.begin(), paths.end());
+    for (const fs::path& path : paths) {
+        std::string text;
+        if (!ReadTextFile(path, text, &error)) return false;
+        sArchiveFile file;
+        file.name = "CSS_" + path.stem().string() + ".seq";
+        if (!ConvertSequenceText(text, file.bytes, &error)) {
+            error = path.string() + ": " + error;
+            return false;
+        }
+        files.push_back(std::move(file));
     }
     return true;
 }

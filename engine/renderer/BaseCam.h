@@ -148,6 +148,10 @@ public:
         mZoom = zoom;
         mProjectionDirty = 1;
     }
+    // Set while a shot holds its framing; a skipped cut-scene clears it so
+    // the camera moves on.
+    uint8_t GetHold() const { return mHold; }
+    void SetHold(uint8_t hold) { mHold = hold; }
     bool IsProjectionDirty() const { return mProjectionDirty != 0; }
     // Column-major, element (column c, row r) at 4c + r.
     std::span<const int32_t, 16> GetProjection() const { return mProjection; }
@@ -236,6 +240,7 @@ protected:
     int32_t mZoom = kDefaultZoom;
     uint16_t mHalfFov = kDefaultHalfFov;
     uint8_t mProjectionDirty = 1;
+    uint8_t mHold = 0;
     int32_t mProjection[16] = {};
     int32_t mViewRotation[9] = {};
     sFixedVector mViewTranslation{};

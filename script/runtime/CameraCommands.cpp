@@ -328,7 +328,13 @@ bool IsFading(PlayerIndexHandle handle, bool first, bool second) {
     return TestFaders(handle, first, second, [](const cScreenFade& fade) { return fade.IsActive(); });
 }
 
-int32_t ClearCameraHold(PlayerIndexHandle handle) { return handle.Player() != nullptr ? 0 : 1; }
+int32_t ClearCameraHold(PlayerIndexHandle handle) {
+    cPlayer* player = handle.Player();
+    cBaseCam* camera = player != nullptr ? player->CamManager().GetCamera() : nullptr;
+    if (camera == nullptr) return 1;
+    camera->SetHold(0);
+    return 0;
+}
 
 int32_t AlignCameraBehindPlayer(PlayerIndexHandle handle, int32_t count) {
     return handle.Player() != nullptr && count > 0 ? 0 : 1;

@@ -71,8 +71,8 @@ int32_t SetCameraAngle(PlayerIndexHandle handle, int32_t degrees);
 int32_t QueuePlayerCameraMode(PlayerIndexHandle handle, int32_t mode);
 // Amplitude 0 stops the shake.
 int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay);
-// Clears the current camera's hold, so a skipped scene's camera moves on.
-// The engine's cameras keep no hold yet: nothing changes.
+// Clears the current camera's hold byte, so a skipped scene's camera moves
+// on.
 int32_t ClearCameraHold(PlayerIndexHandle handle);
 // Runs the camera manager's heading catch-up count times. The manager has
 // no catch-up step of its own yet: nothing changes.

@@ -129,6 +129,16 @@ bool MeasureTracks(cByteReader reader, const sSeqFileHeader& h, sLayout& layout,
     return true;
 }
 
+// Frames past about 200 days either way are held there, so the player's
+// differences of two frames and sums of a frame and a few more never
+// overflow.
+constexpr int32_t kFrameLimit = 1 << 29;
+
+template <class tKey>
+void ClampFrames(tKey* keys, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) keys[i].frame = std::clamp(keys[i].frame, -kFrameLimit, kFrameLimit);
+}
+
 template <class T>
 T* Carve(std::byte*& cursor, size_t count) {
     T* result = reinterpret_cast<T*>(cursor);
@@ -214,6 +224,8 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
     // Everything was measured, so these reads cannot come up short.
     reader.Take(data.cameraKeys, static_cast<size_t>(h.cameraKeyCount) * sizeof(sSeqCameraKey));
     reader.Take(data.events, static_cast<size_t>(h.eventCount) * sizeof(sSeqEvent));
+    ClampFrames(data.cameraKeys, h.cameraKeyCount);
+    ClampFrames(data.events, h.eventCount);
     int32_t earliest = -1, latest = -1;
     const auto note = [&](int32_t first, int32_t last) {
         if (earliest < 0 || first < earliest) earliest = first;
@@ -226,6 +238,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         track.keys = layerKeys;
         track.usable = track.layer >= 0 && track.layer < kSeqLayerLimit;
         reader.Take(layerKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqLayerKey));
+        ClampFrames(layerKeys, track.keyCount);
         if (track.keyCount > 0) note(layerKeys[0].frame, layerKeys[track.keyCount - 1].frame);
         layerKeys += track.keyCount;
     }
@@ -235,8 +248,9 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         reader.Int(track.kind);
         reader.Int(track.keyCount);
         track.keys = spriteKeys;
-        track.usable = track.sprite >= 0 && track.sprite < kSeqSpriteLimit;
+        track.usable = track.sprite >= 0 && i < kSeqSpriteLimit;
         reader.Take(spriteKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqSpriteKey));
+        ClampFrames(spriteKeys, track.keyCount);
         if (track.keyCount > 0) {
             const int32_t first = spriteKeys[0].frame;
             const int32_t last = spriteKeys[track.keyCount - 1].frame;
@@ -252,6 +266,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
         reader.Int(track.keyCount);
         track.keys = textKeys;
         reader.Take(textKeys, static_cast<size_t>(track.keyCount) * sizeof(sSeqTextKey));
+        ClampFrames(textKeys, track.keyCount);
         textKeys += track.keyCount;
     }
     const auto keyTracks = [&](sSeqKeyTrack* tracks, int32_t count, auto*& keys) {
@@ -260,6 +275,7 @@ bool ReadSequenceFile(std::span<const uint8_t> bytes, sSeqFileData& data, std::s
             reader.Int(track.keyCount);
             track.keys = keys;
             reader.Take(keys, static_cast<size_t>(track.keyCount) * sizeof(*keys));
+            ClampFrames(keys, track.keyCount);
             keys += track.keyCount;
         }
     };
@@ -289,7 +305,8 @@ int32_t SequenceFadeValue(const sSeqKeyTrack& track, int32_t frame) {
     if (inForce == nullptr) return 4096;
     int32_t c = 4096;
     if (inForce->duration != 0) {
-        c = std::clamp((frame - inForce->frame) * 4096 / inForce->duration, 0, 4096);
+        const int64_t elapsed = static_cast<int64_t>(frame) - inForce->frame;
+        c = static_cast<int32_t>(std::clamp<int64_t>(elapsed * 4096 / inForce->duration, 0, 4096));
     }
     return inForce->fadeIn != 0 ? c : 4096 - c;
 }
@@ -322,9 +339,13 @@ bool IsAlive(const sSequence* sequence, int32_t entry, uint32_t serial) {
 // caller's work on it at once.
 class cSequencePlayer {
 public:
-    explicit cSequencePlayer(sSequence& s) : mSeq(s), mEntry(s.tableEntry), mSerial(s.serial) {}
+    explicit cSequencePlayer(sSequence& s)
+        : mSeq(s), mEntry(s.tableEntry), mSerial(s.serial), mPlay(s.playSerial) {}
 
     bool Alive() const { return IsAlive(&mSeq, mEntry, mSerial); }
+    // Still the same play: not freed, not stopped, not played anew by a
+    // callback. Anything less ends this player's work on it.
+    bool Live() const { return Alive() && mSeq.playing != 0 && mSeq.playSerial == mPlay; }
 
     bool Fire(int32_t id) {
         if (!mSeq.IsArmedLive(id)) return true;
@@ -334,7 +355,7 @@ public:
         }
         const sCallbackHandle handle = mSeq.events[static_cast<size_t>(id)].handle;
         if (auto* receiver = handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(handle.Index());
-        return Alive();
+        return Live();
     }
 
     // Fires the events from the event index whose frame is at or before
@@ -376,6 +397,7 @@ private:
     sSequence& mSeq;
     int32_t mEntry;
     uint32_t mSerial;
+    uint32_t mPlay;
     int32_t mJumpTarget = -1;
 };
 
@@ -660,7 +682,13 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
             if (tapSkippable) mSeq.tapSkipRequest = 1;
         }
     }
-    if (mSeq.holdSkipRequest == 0 && mSeq.tapSkipRequest == 0) return false;
+    if (mSeq.holdSkipRequest == 0 && mSeq.tapSkipRequest == 0) {
+        // The overlay shows while a tap would skip.
+        if (mSeq.skipGuard == 0 && screenFree && tapSkippable) {
+            if (cSprite* sprite = mSeq.subtitleSprite.Get()) sprite->visible = 1;
+        }
+        return false;
+    }
     const bool hold = mSeq.holdSkipRequest != 0;
     const int32_t target = hold ? endPoint : nextSkip;
     mJumpTarget = target;
@@ -676,6 +704,7 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
 }
 
 bool cSequencePlayer::End() {
+    if (mSeq.ending != 0) return false;
     const bool skipped = mSeq.currentFrame > mSeq.eventFrame || mSeq.tapSkipRequest != 0 ||
                          mSeq.holdSkipRequest != 0;
     int32_t endEvent = -1;
@@ -688,7 +717,14 @@ bool cSequencePlayer::End() {
     } else if (!skipped && mSeq.emptyFile != 0 && mSeq.IsArmedLive(kSkipEnd)) {
         endEvent = kSkipEnd;
     }
-    if (endEvent >= 0 && !Fire(endEvent)) return false;
+    if (endEvent >= 0) {
+        mSeq.ending = 1;
+        const bool live = Fire(endEvent);
+        if (!Alive()) return false;
+        mSeq.ending = 0;
+        // The callback played it anew: that play goes on.
+        if (!live) return false;
+    }
 
     if (mSeq.giveBackControl != 0) {
         const ScriptPlayer& player = GetScriptPlayer(0);
@@ -708,7 +744,7 @@ bool cSequencePlayer::End() {
     DeleteSprite(mSeq.subtitleSprite);
     if (gScreenSequence == &mSeq) {
         if (ScreenCurrent()) ResetPictureTracks(mSeq);
-        const int32_t app = mSeq.returnApp;
+        const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
         if (app != kScreenApp && app != sSequence::kNoReturnApp && app != Pda().GetCurrentAppId()) Pda().LoadApp(app);
         gScreenSequence = nullptr;
     }
@@ -742,15 +778,40 @@ bool cSequencePlayer::Update() {
             if (ending()) return End();
         }
     }
+    // A callback may have freed, stopped or restarted it.
     if (!FireEventsUpTo(mSeq.eventFrame)) return false;
-    // A callback may have stopped it.
-    if (mSeq.playing == 0) return true;
     ++mSeq.eventFrame;
     CameraStep();
     UpdateTracks(mSeq.currentFrame);
     mSeq.tapSkipRequest = mSeq.holdSkipRequest = mSeq.caughtUp = 0;
     ++mSeq.currentFrame;
     return true;
+}
+
+// Every text a text track newly shows from frame 0 to the end frame, in
+// frame order and track order. The texts change only at their keys, so the
+// walk goes from one key frame to the next.
+void LogShownTexts(sSequence& s) {
+    cSequencePlayer logger(s);
+    const sSeqFileData& d = s.data;
+    int64_t f = 0;
+    while (f <= s.endFrame) {
+        logger.UpdateTracks(static_cast<int32_t>(f));
+        int64_t next = INT64_MAX;
+        for (int32_t t = 0; t < d.textCount; ++t) {
+            sSeqTextTrack& track = d.texts[t];
+            if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
+                LogSequenceText(static_cast<uint16_t>(track.textId), 0);
+            }
+            track.changes = 0;
+            // The key after the one in force is the track's next change.
+            const int32_t after = KeyAt(track.keys, track.keyCount, static_cast<int32_t>(f)) + 1;
+            if (after < track.keyCount && track.keys[after].frame > f) {
+                next = std::min<int64_t>(next, track.keys[after].frame);
+            }
+        }
+        f = next;
+    }
 }
 
 int32_t FirstFreeEntry() {
@@ -867,6 +928,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
         BeginScriptCameraShot(GetPlayer(0), widescreen, 0);
     }
     s->playing = 1;
+    ++s->playSerial;
     s->repeat = repeat ? 1 : 0;
     s->widescreen = widescreen ? 1 : 0;
     s->freeWhenEnded = freeWhenEnded ? 1 : 0;
@@ -901,17 +963,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
         if (headingId != -1 && d.textCount > 0) {
             LogSequenceHeading(static_cast<uint16_t>(headingId), static_cast<uint8_t>(headingStyle), 0);
         }
-        cSequencePlayer logger(*s);
-        for (int32_t f = 0; f <= s->endFrame; ++f) {
-            logger.UpdateTracks(f);
-            for (int32_t t = 0; t < d.textCount; ++t) {
-                sSeqTextTrack& track = d.texts[t];
-                if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
-                    LogSequenceText(static_cast<uint16_t>(track.textId), 0);
-                }
-                track.changes = 0;
-            }
-        }
+        LogShownTexts(*s);
         ResetTextTracks(*s);
         ResetPictureTracks(*s);
     }
@@ -946,7 +998,7 @@ void cScriptSequenceBase::SetSequenceEndMode(int32_t index, uint8_t mode) {
 
 void cScriptSequenceBase::StopSequence(int32_t index) {
     sSequence* s = Slot(index);
-    if (s == nullptr || s->playing == 0) return;
+    if (s == nullptr || s->playing == 0 || s->ending != 0) return;
     cSequencePlayer(*s).End();
 }
 
@@ -959,17 +1011,7 @@ void cScriptSequenceBase::LogTextsAndUnload(int32_t index, int32_t headingId, in
     if (headingId != -1 && d.textCount > 0) {
         LogSequenceHeading(static_cast<uint16_t>(headingId), static_cast<uint8_t>(headingStyle), 0);
     }
-    cSequencePlayer logger(*s);
-    for (int32_t f = 0; f <= s->endFrame; ++f) {
-        logger.UpdateTracks(f);
-        for (int32_t t = 0; t < d.textCount; ++t) {
-            sSeqTextTrack& track = d.texts[t];
-            if ((track.changes & sSeqTextTrack::kTextChanged) != 0 && track.textId >= 0 && track.shown != 0) {
-                LogSequenceText(static_cast<uint16_t>(track.textId), 0);
-            }
-            track.changes = 0;
-        }
-    }
+    LogShownTexts(*s);
     UnloadSequence(index);
 }
 
@@ -1010,11 +1052,26 @@ void cScriptSequenceBase::SetFirstCamera(int32_t index, int32_t delay) {
     SetSequenceCamera(GetPlayer(0), KeyPosition(key), KeyAim(key), KeyAim(key), delay, kind);
 }
 
+namespace {
+
+// The camera key index rests on the last key once that key has run; with
+// the dropped key back behind it, it moves on so the camera still reaches
+// the restored key.
+void StepOntoRestoredKey(sSequence& s) {
+    if (s.cameraKey >= 0 && s.cameraKey + 1 == s.droppedKey &&
+        s.data.cameraKeys[s.cameraKey].frame < s.cameraFrame) {
+        s.cameraKey = s.droppedKey;
+    }
+}
+
+}  // namespace
+
 void cScriptSequenceBase::AddGameCameraTransition(int32_t index) {
     sSequence* s = Slot(index);
     if (s == nullptr || s->droppedKey < 0 || s->data.cameraKeyCount != s->droppedKey) return;
     ++s->data.cameraKeyCount;
     s->endFrame = s->data.cameraKeys[s->droppedKey].frame;
+    StepOntoRestoredKey(*s);
 }
 
 void cScriptSequenceBase::SnapToEndCamera(int32_t index, int32_t delay) {
@@ -1025,6 +1082,7 @@ void cScriptSequenceBase::SnapToEndCamera(int32_t index, int32_t delay) {
     key.transition = 1;
     s->data.cameraKeyCount = s->droppedKey + 1;
     s->endFrame = key.frame;
+    StepOntoRestoredKey(*s);
 }
 
 int32_t cScriptSequenceBase::GetFramesLeft(int32_t index) const {
@@ -1033,17 +1091,18 @@ int32_t cScriptSequenceBase::GetFramesLeft(int32_t index) const {
 }
 
 void cScriptSequenceBase::HideOverlaySprite(int32_t index) {
-    const sSequence* s = Slot(index);
+    sSequence* s = Slot(index);
     if (s == nullptr) return;
     if (cSprite* sprite = s->subtitleSprite.Get()) sprite->visible = 0;
+    DeleteSprite(s->subtitleSprite);
 }
 
-void cScriptSequenceBase::MoveOverlaySprite(int32_t index, int32_t x, int32_t y) {
+void cScriptSequenceBase::MoveOverlaySprite(int32_t index) {
     const sSequence* s = Slot(index);
     if (s == nullptr) return;
     if (cSprite* sprite = s->subtitleSprite.Get()) {
-        sprite->x = static_cast<int16_t>(x);
-        sprite->y = static_cast<int16_t>(y);
+        sprite->x = static_cast<int16_t>(kOverlayCornerX);
+        sprite->y = static_cast<int16_t>(kOverlayCornerY);
     }
 }
 

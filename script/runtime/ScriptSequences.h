@@ -134,7 +134,7 @@ struct sSeqSpriteTrack {
     int32_t kind = 0;
     int32_t keyCount = 0;
     sSeqSpriteKey* keys = nullptr;
-    bool usable = false;
+    bool usable = false;  // a slot of the screen is left for it
     int32_t x = 0, y = 0;
     int32_t visible = 0;
     int16_t option = 0;
@@ -158,9 +158,11 @@ struct sSeqKeyTrack {
     void* keys = nullptr;
 };
 
-// Limits of the cut-scene screen that the track indexes are checked against.
-inline constexpr int32_t kSeqLayerLimit = 16;
-inline constexpr int32_t kSeqSpriteLimit = 64;
+// Limits of the cut-scene screen that the track indexes are checked against:
+// its 10 layer slots (by layer number) and 20 sprite slots (by track order;
+// a sprite track's index picks an image, none below 0).
+inline constexpr int32_t kSeqLayerLimit = 10;
+inline constexpr int32_t kSeqSpriteLimit = 20;
 inline constexpr int32_t kSeqTextIdLimit = 0x10000;
 
 // The blocks of one loaded file, all inside block.
@@ -238,6 +240,12 @@ struct sSequence {
     // The file was missing, unreadable or held no keys and no events.
     uint8_t emptyFile = 0;
     uint8_t cue26Delivered = 0;
+    // Set while its end runs, so an end callback that stops it again does
+    // not end it twice.
+    uint8_t ending = 0;
+    // Counts the plays; a player that sees it change stops touching the
+    // sequence (a callback stopped it and played it again).
+    uint32_t playSerial = 0;
     int32_t returnApp = kDefaultReturnApp;
     int32_t audioStream = -1;
     int32_t droppedKey = -1;
@@ -301,10 +309,13 @@ public:
     // 0 for an index without a loaded sequence.
     int32_t GetFramesLeft(int32_t index) const;
 
-    // The sequence's own subtitle sprite, hidden or moved; an index without
-    // a sequence or a sequence without a sprite is left alone.
+    // The sequence's own overlay sprite, hidden and destroyed, or moved to
+    // the corner (1016, 760); an index without a sequence or a sequence
+    // without a sprite is left alone.
     void HideOverlaySprite(int32_t index);
-    void MoveOverlaySprite(int32_t index, int32_t x, int32_t y);
+    void MoveOverlaySprite(int32_t index);
+    static constexpr int32_t kOverlayCornerX = 1016;
+    static constexpr int32_t kOverlayCornerY = 760;
 
     uint32_t SlotCount() const { return mSlotCount; }
     // Null for an index that names no loaded slot.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/SpriteFrames.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "engine/renderer/SpriteManager.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptSprite.h"
+#include "script/runtime/ScriptText.h"
 #include "gui/controls/Pads.h"
 #include "tests/gui/controls/FingerFeed.h"
 #include "gui/pda/Pda.h"
@@ -43,6 +53,11 @@ public:
     std::vector<std::pair<int32_t, int32_t>> events;  // frame, id
     std::vector<std::vector<int32_t>> layerFrames;     // one key per frame
     std::vector<std::vector<sSkip>> skips;
+    struct sText {
+        int32_t frame, id;
+        uint8_t shown;
+    };
+    std::vector<std::vector<sText>> texts;
 
     std::vector<uint8_t> Build() const {
         std::vector<uint8_t> out;
@@ -51,7 +66,7 @@ public:
         Int(out, static_cast<int32_t>(events.size()));
         Int(out, static_cast<int32_t>(layerFrames.size()));
         Int(out, 0);
-        Int(out, 0);
+        Int(out, static_cast<int32_t>(texts.size()));
         Int(out, static_cast<int32_t>(skips.size()));
         Int(out, 0);
         const char name[16] = "CUT";
@@ -73,6 +88,14 @@ public:
                 Short(out, 0);
                 for (int32_t v : {0, 0, 1, 0, frame}) Int(out, v);
                 for (int i = 0; i < 4; ++i) out.push_back(0);
+            }
+        }
+        for (const auto& track : texts) {
+            Int(out, static_cast<int32_t>(track.size()));
+            for (const sText& k : track) {
+                Int(out, k.id);
+                out.insert(out.end(), {1, k.shown, 1, 0});  // whole text, shown, position, reserved
+                Int(out, k.frame);
             }
         }
         for (const auto& track : skips) {
@@ -107,6 +130,20 @@ public:
         On(7);
         UnloadSequence(0);
     }
+    // Callbacks that stop their own sequence, kept after its end.
+    void OnStop() {
+        On(8);
+        StopSequence(0);
+    }
+    void On26Stop() {
+        On(26);
+        StopSequence(0);
+    }
+    void On27Stop() {
+        On(27);
+        StopSequence(0);
+    }
+    int32_t Ends() const { return Count(27) + Count(28) + Count(29); }
     void Arm(int32_t slot, int32_t id) {
         switch (id) {
             case 26: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On26))); break;
@@ -373,6 +410,10 @@ TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
     cScene scene;
     const int32_t slot = scene.LoadSequence("CSS_T_Touch.seq", 0);
     scene.PlaySequence(slot, -1, 0, true, false, true, false);
+    // The shot eases towards the key at 100, so the skip installs no camera.
+    cBaseCam* camera = GetPlayer(0).Player()->CamManager().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetHold(1);
     Frame(scene);
     for (int32_t f = 0; f < 35; ++f) {
         FingerFeed::Touch(100, 100);
@@ -381,10 +422,13 @@ TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
     const sSequence* s = scene.Slot(slot);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->currentFrame, 36) << "35 frames do nothing";
+    EXPECT_EQ(camera->GetHold(), 1);
     FingerFeed::Touch(100, 100);
     Frame(scene);
     EXPECT_EQ(s->currentFrame, 91) << "on to the end point at 90";
     EXPECT_EQ(s->cameraFrame, 91) << "the camera caught up";
+    ASSERT_EQ(GetPlayer(0).Player()->CamManager().GetCamera(), camera);
+    EXPECT_EQ(camera->GetHold(), 0) << "the hold-skip lets the camera go";
     FingerFeed::Lift();
     scene.UnloadSequence(slot);
 }
@@ -523,6 +567,224 @@ TEST_F(ScriptSequenceTest, TheSequencesStreamOverridesTheRadioUntilItsEnd) {
     scene.StopSequence(slot);
     EXPECT_EQ(SoundManager().Radio().OverrideStream(), -1);
     EXPECT_EQ(scene.Slot(slot), nullptr);
+}
+
+TEST_F(ScriptSequenceTest, ACallbackThatStopsItsOwnSequenceEndsItOnce) {
+    // A stop from an event the catch-up fires, with a tap the same frame;
+    // a stop from the cue delivered before a tap-skipped end; a stop from
+    // the end callback itself.
+    cSeqBytes catchUp;
+    catchUp.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0, 0}};
+    catchUp.events = {{20, 7}};
+    // The jump to 50 leaves the events behind; the point at 51 catches them up.
+    catchUp.skips = {{{0, 1, 1, 1, 1}, {50, 1, 1, 1, 0}, {51, 1, 1, 1, 1}}};
+    cSeqBytes cue = CueScene();
+    cue.skips = {{{0, 1, 1, 1, 1}}};  // a tap reports the end at once
+    const struct {
+        const char* name;
+        cSeqBytes file;
+        int32_t stopId;  // 7 an event, 26 the cue, 27 the end
+        std::vector<int32_t> tapFrames;
+    } cases[] = {
+        {"event in the catch-up", catchUp, 7, {5, 6}},
+        {"cue before a skipped end", cue, 26, {5}},
+        {"end callback", CueScene(), 27, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFiles({{"CSS_T_Stop2.seq", c.file.Build()}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Stop2.seq", 0);
+        scene.Arm(slot, 27);
+        scene.Arm(slot, 28);
+        switch (c.stopId) {
+            case 7: scene.SetSequenceCallback(slot, 7, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnStop))); break;
+            case 26:
+                scene.SetSequenceCallback(slot, 26, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::On26Stop)));
+                break;
+            default:
+                scene.SetSequenceCallback(slot, 27, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27Stop)));
+                break;
+        }
+        scene.PlaySequence(slot, -1, 0, true, false, false, false);
+        for (int32_t f = 0; f < 130; ++f) {
+            const bool tap = std::find(c.tapFrames.begin(), c.tapFrames.end(), f) != c.tapFrames.end();
+            Frame(scene, tap ? kTap : 0);
+        }
+        EXPECT_EQ(scene.Ends(), 1);
+        const sSequence* s = scene.Slot(slot);
+        ASSERT_NE(s, nullptr) << "kept: not freed when ended";
+        EXPECT_EQ(s->playing, 0);
+        EXPECT_EQ(s->currentFrame, -1);
+        scene.UnloadSequence(slot);
+    }
+}
+
+TEST_F(ScriptSequenceTest, ACallbackThatPlaysItsSequenceAgainLeavesTheNewPlayAlone) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {40, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{10, 9}};
+    WriteFiles({{"CSS_T_Again.seq", b.Build()}});
+    struct cAgain : public cScriptSequence<cAgain, 1, 10> {
+        void OnRestart() {
+            ++restarts;
+            if (restarts == 1) {
+                StopSequence(0);
+                PlaySequence(0, -1, 0, true, false, false, false);
+            }
+        }
+        int32_t restarts = 0;
+    } scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Again.seq", 0);
+    scene.SetSequenceCallback(slot, 9, scene.SeqMakeCallback(MVK_SCRIPT_FN(cAgain::OnRestart)));
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    for (int32_t f = 0; f < 11; ++f) {
+        if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
+        SequenceUpdateAll();
+    }
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(scene.restarts, 1);
+    EXPECT_EQ(s->playing, 1);
+    EXPECT_EQ(s->currentFrame, 0) << "the new play's frame, untouched by the old update";
+    EXPECT_EQ(s->cameraFrame, 1) << "only the new play's first camera step";
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, TheOverlaySpriteShowsWhileATapWouldSkipMovesToTheCornerAndGoesOnHide) {
+    WriteFiles({{"CSS_T_Overlay.seq", CueScene().Build()}});
+    const uint32_t live = cScriptSprite::LiveCount();
+    const sSpriteFrame frame{0, 0, 0, 0, 4, 4, 8, 8};
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Overlay.seq", 0);
+    sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    s->subtitleSprite = CreateScriptSprite(&frame, 10, 20, 0);
+    ASSERT_TRUE(s->subtitleSprite.IsValid());
+    s->subtitleSprite.Get()->visible = 0;
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    Frame(scene);
+    EXPECT_EQ(s->subtitleSprite.Get()->visible, 1) << "the segment from frame 0 is tap-skippable";
+    scene.MoveOverlaySprite(slot);
+    EXPECT_EQ(s->subtitleSprite.Get()->x, 1016);
+    EXPECT_EQ(s->subtitleSprite.Get()->y, 760);
+    scene.MoveOverlaySprite(1);  // no sequence there
+    scene.HideOverlaySprite(slot);
+    EXPECT_FALSE(s->subtitleSprite.IsValid());
+    EXPECT_EQ(cScriptSprite::LiveCount(), live) << "hiding destroys it";
+    scene.MoveOverlaySprite(slot);
+    scene.HideOverlaySprite(slot);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, TheRestoredEndCameraIsReachedAfterTheLastKeptKeyHasRun) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {10, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 1, 0, 0, 0, 0}};
+    b.events = {{30, 26}};
+    WriteFiles({{"CSS_T_Snap.seq", b.Build()}});
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap ? "SnapToEndCamera" : "AddGameCameraTransition");
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Snap.seq", 0);
+        scene.Arm(slot, 26);
+        scene.PlaySequence(slot, -1, 0, true, false, false, false);
+        const sSequence* s = scene.Slot(slot);
+        ASSERT_NE(s, nullptr);
+        Frames(scene, 20);
+        EXPECT_EQ(s->cameraKey, 1) << "resting on the last kept key";
+        if (snap) {
+            scene.SnapToEndCamera(slot, 4);
+        } else {
+            scene.AddGameCameraTransition(slot);
+        }
+        EXPECT_EQ(s->cameraKey, 2) << "on to the restored key";
+        const int32_t end = s->endFrame;
+        EXPECT_EQ(end, snap ? 21 + 4 + 1 : 100) << "the camera runs one frame ahead";
+        // Each cut installs a new camera, made before the old one goes.
+        const cBaseCam* before = GetPlayer(0).Player()->CamManager().GetCamera();
+        Frames(scene, end - 19);
+        ASSERT_EQ(s->playing, 1) << "the end comes one frame later";
+        EXPECT_NE(GetPlayer(0).Player()->CamManager().GetCamera(), before) << "the cut to the restored key ran";
+        scene.UnloadSequence(slot);
+    }
+}
+
+TEST_F(ScriptSequenceTest, LayersBeyondTheScreensTenSlotsAreLeftAlone) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {20, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.layerFrames.assign(11, {0});  // layer numbers 0 to 10
+    WriteFiles({{"CSS_T_Layers.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Layers.seq", 0);
+    scene.PlaySequence(slot, -1, 0, true, false, false, false);
+    Frame(scene);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->data.layerCount, 11);
+    EXPECT_NE(s->data.layers[9].changes & sSeqLayerTrack::kImageChanged, 0u) << "layer 9 is the last slot";
+    EXPECT_EQ(s->data.layers[10].changes, 0u);
+    EXPECT_EQ(s->data.layers[10].image, -1);
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, PlayingLogsTheHeadingAndEachNewSubtitleOnceInFrameOrder) {
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {60, 0, 0, 0, 0, 0, 0, 0, 0}};
+    // Track 0 shows 10, hides it, then shows 12; track 1 shows 11 between.
+    b.texts = {{{5, 10, 1}, {20, 10, 0}, {40, 12, 1}, {90, 13, 1}}, {{30, 11, 1}}};
+    WriteFiles({{"CSS_T_Log.seq", b.Build()}});
+    const auto logged = [] {
+        std::vector<uint16_t> ids;
+        for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr;
+             node = MessageLog::Next(node, true)) {
+            if (node->Text() != nullptr) ids.push_back(node->Text()->TextId());
+        }
+        return ids;
+    };
+    const size_t before = logged().size();
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Log.seq", 0);
+    scene.PlaySequence(slot, 20, 0, true, false, false, true);
+    std::vector<uint16_t> ids = logged();
+    ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(before));
+    // The heading first, then the texts up to the end frame 60 (13 is later).
+    EXPECT_EQ(ids, (std::vector<uint16_t>{20, 10, 11, 12}));
+    scene.StopSequence(slot);
+    scene.PlaySequence(slot, 20, 0, true, true, false, true);
+    EXPECT_EQ(logged().size(), before + 4) << "a repeating play logs nothing";
+    scene.UnloadSequence(slot);
+}
+
+TEST_F(ScriptSequenceTest, FarFramesPlayLogAndSkipWithoutOverflowOrAWalkOverEveryFrame) {
+    constexpr int32_t kFar = 0x7FFFFFFF;
+    cSeqBytes b;
+    b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {kFar, 0, 0, 0, 0, 0, 0, 0, 0}};
+    b.events = {{kFar, 5}};
+    b.texts = {{{0, 10, 1}, {kFar, 11, 1}}};
+    b.skips = {{{0, 1, 1, 1, 1}, {kFar, 1, 1, 0, 0}}};
+    WriteFiles({{"CSS_T_Far.seq", b.Build()}});
+    cScene scene;
+    const int32_t slot = scene.LoadSequence("CSS_T_Far.seq", 0);
+    scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+    scene.Arm(slot, 28);
+    scene.PlaySequence(slot, -1, 0, true, false, true, true);
+    const sSequence* s = scene.Slot(slot);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->endFrame, 1 << 29) << "frames are held at about 200 days";
+    Frame(scene);
+    Frame(scene, kTap);
+    EXPECT_EQ(s->currentFrame, (1 << 29) + 1) << "the tap jumped to the far point";
+    Frames(scene, 3);
+    EXPECT_EQ(scene.Slot(slot), nullptr) << "and the scene ended";
+    EXPECT_EQ(scene.Count(28), 1);
+}
+
+TEST_F(ScriptSequenceTest, TheFadeValueOfAFarKeyStaysInRange) {
+    const sSeqFadeKey keys[] = {{-2000000000, 1, 30, {}}, {2000000000, 0, 255, {}}};
+    const sSeqKeyTrack track{2, const_cast<sSeqFadeKey*>(keys)};
+    EXPECT_EQ(SequenceFadeValue(track, 1000), 4096) << "long since faded in";
+    EXPECT_EQ(SequenceFadeValue(track, 2000000000), 4096) << "the fade out starts";
+    EXPECT_EQ(SequenceFadeValue(track, 0x7FFFFFFF), 0);
 }
 
 }  // namespace
