@@ -20,8 +20,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
+#include "missions/main/MissionDirector.h"
 #include "platform/ios/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
@@ -217,14 +216,8 @@ protected:
         cCameraTest::TearDown();
     }
 
-    // A mission runs while a module is loaded in the mission slot.
-    static void SetMissionRunning(bool running) {
-        static cPlaceholderScript module("CCameraTestMission");
-        static OverlayDescriptor mission{0, OverlayManager::kMissionSlot, 0, &module};
-        OverlayManager& modules = GetOverlayManager();
-        if (running && !modules.IsSlotUsed(OverlayManager::kMissionSlot)) modules.Start(mission);
-        if (!running && modules.RequestStop(mission)) modules.ReapStopped();
-    }
+    // A mission runs while the director holds one active.
+    static void SetMissionRunning(bool running) { MissionDirector().SetMissionActive(running); }
 
     static void ResetGameplayState() {
         // The camera settings live on the players.

@@ -39,8 +39,16 @@ constexpr uint32_t kCaption = 1371;
 constexpr uint32_t kDone = 3;
 constexpr int32_t kUnit = 4096;
 
-cPlaceholderScript gModule("CTESTMISSION");
-cPlaceholderScript gOtherModule("CTESTOTHER");
+// A built mission module that starts no process: it runs until the director
+// stops it.
+class cTestModule final : public Script {
+public:
+    constexpr explicit cTestModule(const char* name) : Script(name) {}
+    bool Start() override { return true; }
+};
+
+constinit cTestModule gModule("CTESTMISSION");
+constinit cTestModule gOtherModule("CTESTOTHER");
 OverlayDescriptor gMission{0, OverlayManager::kMissionSlot, 0, &gModule};
 OverlayDescriptor gOther{0, OverlayManager::kMissionSlot, 0, &gOtherModule};
 
@@ -736,6 +744,22 @@ TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtItsStartAndEndsTheMiss
     cMissionDirector& next = Director();
     EXPECT_EQ(next.RecordCount(), 0u);
     EXPECT_FALSE(next.IsMissionRunning());
+}
+
+TEST_F(MissionDirectorTest, ANewGameRoamsFreeWhileTheFirstStoryMissionsModuleIsAStandIn) {
+    static cPlaceholderScript standIn("CKEN_A01");
+    static OverlayDescriptor firstMission{0, OverlayManager::kMissionSlot, 0, &standIn};
+    cMissionDirector& director = Director();
+    director.SetTableBuilder([](cMissionDirector& d) {
+        d.RegisterStoryMission(kAct, kContact, 945, &firstMission, kCaption);
+    });
+    ASSERT_TRUE(gScriptMain.Start());
+    EXPECT_TRUE(gScriptMain.IsNewGame());
+    EXPECT_FALSE(director.StoryStart());
+    EXPECT_EQ(director.FindRecord(945), 0) << "the tables are built";
+    director.Update();
+    EXPECT_FALSE(director.IsMissionRunning()) << "nothing forced";
+    gScriptMain.Stop();
 }
 
 }  // namespace

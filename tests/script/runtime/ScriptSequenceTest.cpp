@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -733,6 +735,12 @@ TEST_F(ScriptSequenceTest, PlayingLogsTheHeadingAndEachNewSubtitleOnceInFrameOrd
     // Track 0 shows 10, hides it, then shows 12; track 1 shows 11 between.
     b.texts = {{{5, 10, 1}, {20, 10, 0}, {40, 12, 1}, {90, 13, 1}}, {{30, 11, 1}}};
     WriteFiles({{"CSS_T_Log.seq", b.Build()}});
+    // The logged lines are script texts: they come from a heap of the test's
+    // own and go back to it before it goes.
+    alignas(32) static std::array<std::byte, 16384> memory{};
+    cMemoryManager heap;
+    heap.MakeHeap(std::span<std::byte>(memory.data(), memory.size()));
+    SetScriptTextHeap(&heap);
     const auto logged = [] {
         std::vector<uint16_t> ids;
         for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr;
@@ -753,6 +761,9 @@ TEST_F(ScriptSequenceTest, PlayingLogsTheHeadingAndEachNewSubtitleOnceInFrameOrd
     scene.PlaySequence(slot, 20, 0, true, true, false, true);
     EXPECT_EQ(logged().size(), before + 4) << "a repeating play logs nothing";
     scene.UnloadSequence(slot);
+    ClearBrief();
+    RestoreScriptTextHeap();
+    heap.Detach();
 }
 
 TEST_F(ScriptSequenceTest, FarFramesPlayLogAndSkipWithoutOverflowOrAWalkOverEveryFrame) {
