@@ -344,12 +344,12 @@ void cSuperAIBuddy::Idle_Update() {
     WaitFrames(30, MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Idle_Update)));
 }
 
-void cSuperAIBuddy::Follow() {
+bool cSuperAIBuddy::BeginFollowing() {
     // A buddy back from waiting is a follower again at once: this state's
     // subscriptions include the leader's car and the left-behind watch.
     const bool rejoined = leftBehind != 0;
     leftBehind = 0;
-    if (!BeginState()) return;
+    if (!BeginState()) return false;
     actor.target.Reset();
     if (rejoined) {
         SetBlip(0, 0, 1);
@@ -358,8 +358,13 @@ void cSuperAIBuddy::Follow() {
     if (LeaderInCar()) {
         route.Stop();
         SetState(MVK_SCRIPT_FN(cSuperAIBuddy::EnterCar));
-        return;
+        return false;
     }
+    return true;
+}
+
+void cSuperAIBuddy::Follow() {
+    if (!BeginFollowing()) return;
     if ((flags & kNoBackoff) == 0) actor.ped.OnStuck(MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Backoff)));
     actor.ped.GoToEntityOffset(leader, formationOffset, FollowTaskFlags());
     Follow_Update();
@@ -375,21 +380,7 @@ void cSuperAIBuddy::Follow_Update() {
 }
 
 void cSuperAIBuddy::FollowRoute() {
-    // A buddy back from waiting is a follower again at once: this state's
-    // subscriptions include the leader's car and the left-behind watch.
-    const bool rejoined = leftBehind != 0;
-    leftBehind = 0;
-    if (!BeginState()) return;
-    actor.target.Reset();
-    if (rejoined) {
-        SetBlip(0, 0, 1);
-        onRejoined.Fire();
-    }
-    if (LeaderInCar()) {
-        route.Stop();
-        SetState(MVK_SCRIPT_FN(cSuperAIBuddy::EnterCar));
-        return;
-    }
+    if (!BeginFollowing()) return;
     route.SetState(MVK_SCRIPT_FN(cBuddyRoute::Navigate));
     if ((flags & kNoBackoff) == 0) actor.ped.OnStuck(MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Backoff)));
     WaitFrames(3, MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::FollowRoute_Update)));

@@ -106,6 +106,9 @@ private:
     // The start of most states. False when the buddy was found dead and
     // went to Dead: the calling state stops there.
     bool BeginState();
+    // The start of Follow and FollowRoute: a rejoining buddy told so, and
+    // the leader's car taken. False when the calling state stops there.
+    bool BeginFollowing();
     // False (and Dead entered) for a gone or dead buddy.
     bool CheckAlive();
     // The leader as a ped; empty when he is none.
