@@ -6,29 +6,13 @@
 
 constinit CScriptMain gScriptMain;
 
-namespace {
-
-constexpr uint32_t kFirstStoryMission = 945;
-
-bool IsMissionModuleBuilt(const cMissionDirector& director, uint32_t missionId) {
-    const MissionRecord* record = director.FindRecordOf(missionId);
-    return record != nullptr && record->overlay != nullptr && record->overlay->module != nullptr &&
-           !record->overlay->module->IsStandIn();
-}
-
-}  // namespace
-
 bool CScriptMain::Start() {
     ++mCounts.starts;
     mNewGame = 1;
     // The world start: the director's tables, with the new-game flag as the
-    // story start, and a loaded game's mission states over them. The story
-    // start forces the first story mission; while that mission's module is
-    // still a stand-in, which starts nothing and never ends, it would hold
-    // the world in a mission for good, so the game roams free instead.
+    // story start, and a loaded game's mission states over them.
     cMissionDirector& director = Director();
-    director.SetupContacts(false);
-    director.SetupContacts(mNewGame != 0 && IsMissionModuleBuilt(director, kFirstStoryMission));
+    director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.

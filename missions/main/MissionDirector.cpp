@@ -11,6 +11,7 @@
 #include "script/runtime/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TradeCommands.h"
@@ -111,7 +112,13 @@ void cMissionDirector::Reset() {
 void cMissionDirector::SetupContacts(bool storyStart) {
     Reset();
     mTableBuilder(*this);
-    mStoryStart = storyStart ? 1 : 0;
+    // The story start forces the first story mission. While that mission's
+    // module is still a stand-in, which starts nothing and never ends, it
+    // would hold the world in a mission for good, so the game roams free.
+    const MissionRecord* first = FindRecordOf(kFirstMission);
+    const bool firstBuilt = first != nullptr && first->overlay != nullptr && first->overlay->module != nullptr &&
+                            !first->overlay->module->IsStandIn();
+    mStoryStart = storyStart && firstBuilt ? 1 : 0;
 }
 
 bool cMissionDirector::AddContactEntry(uint32_t contactId, const sFixedVector& startPoint, int32_t startHeading,
