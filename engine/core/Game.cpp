@@ -123,6 +123,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptSequences.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/ScriptWorld.h"
 
 namespace {
@@ -529,7 +530,7 @@ void cGame::Shutdown() {
     ResourceManager().Flush();
     ResetPopulationPointers();
     ReloadPedInfo();
-    ResetScriptWorldState();
+    ResetMissionControlState();
     PopulationZones().ResetPopulation();
     ResetScriptPlayerHandles();
 }

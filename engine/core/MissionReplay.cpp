@@ -22,7 +22,7 @@
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
-#include "script/runtime/WorldStartRequest.h"
+#include "script/runtime/MissionControlState.h"
 
 namespace {
 

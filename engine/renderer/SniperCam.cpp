@@ -13,7 +13,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/EnginePlatform.h"
-#include "script/runtime/OverlayManager.h"
+#include "script/runtime/MissionControlCommands.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ cSniperCam::cSniperCam(cEntity* shooter) : mScope(std::make_unique<cModelInstanc
     }
     mPitch = kStraightDown;
     SetHalfFov(kDefaultHalfFov);
-    const int32_t mission = GetCurrentMissionId();
+    const uint32_t mission = GetCurrentMissionId();
     mBoxMission = mission == kBoxMissionId ? 1 : 0;
     mQuadrantMission = mission == kQuadrantMissionId ? 1 : 0;
 }

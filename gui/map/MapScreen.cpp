@@ -35,6 +35,7 @@
 #include "missions/main/Safehouses.h"
 #include "script/runtime/MapPosition.h"
 #include "script/runtime/MapQueries.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/OverlayManager.h"
 
 namespace Gui {

@@ -1,6 +1,8 @@
 #include "missions/main/MainScript.h"
 
 #include "engine/core/SaveGameMgr.h"
+#include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/WHouseManager.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
@@ -32,6 +34,10 @@ bool CScriptMain::Stop() {
         delete mDirector;
         mDirector = nullptr;
     }
+    delete mWarehouse;
+    mWarehouse = nullptr;
+    delete mGangMonitor;
+    mGangMonitor = nullptr;
     return Script::Stop();
 }
 
@@ -45,6 +51,16 @@ cMissionDirector& CScriptMain::Director() {
     return *mDirector;
 }
 
+cWHouseManager& CScriptMain::WarehouseManager() {
+    if (mWarehouse == nullptr) mWarehouse = new cWHouseManager();
+    return *mWarehouse;
+}
+
+cGangMonitor& CScriptMain::GangMonitor() {
+    if (mGangMonitor == nullptr) mGangMonitor = new cGangMonitor();
+    return *mGangMonitor;
+}
+
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }
 
 int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
@@ -53,7 +69,12 @@ void SetLaunchParam(int32_t param) { gScriptMain.SetLaunchParam(param); }
 
 bool IsMainScriptHold() { return gScriptMain.IsHold(); }
 
-void SetMainScriptHold(bool hold) { gScriptMain.SetHold(hold); }
+void SetMainScriptHold(bool hold) {
+    // The environment module is unloaded first; it stays unloaded while
+    // the hold is on.
+    if (hold) gScriptMain.Director().ToggleEnvironmentOverlay(false);
+    gScriptMain.SetHold(hold);
+}
 
 void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
 

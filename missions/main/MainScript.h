@@ -8,7 +8,9 @@
 
 #include "script/runtime/Overlay.h"
 
+class cGangMonitor;
 class cMissionDirector;
+class cWHouseManager;
 
 class CScriptMain final : public Script {
 public:
@@ -42,6 +44,13 @@ public:
     // while no main script runs (a screen drawn before the first game, or a
     // test), it is built there and then and kept until the next Stop.
     cMissionDirector& Director();
+    // The ambient world objects the mission-control commands reach: built
+    // at their first use (they are script processes, which need the script
+    // runtime's pools), destroyed by Stop. The Has forms do not build.
+    cWHouseManager& WarehouseManager();
+    bool HasWarehouseManager() const { return mWarehouse != nullptr; }
+    cGangMonitor& GangMonitor();
+    bool HasGangMonitor() const { return mGangMonitor != nullptr; }
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -66,6 +75,8 @@ private:
     // world objects alone, so none is destroyed after the script runtime at
     // program exit.
     cMissionDirector* mDirector = nullptr;
+    cWHouseManager* mWarehouse = nullptr;
+    cGangMonitor* mGangMonitor = nullptr;
 };
 
 // The module object of row 0.

@@ -46,8 +46,6 @@ constexpr int64_t kTriggerRadius = 4 * 4096;
 constexpr int32_t kEnvironmentDescriptor = 2;
 constexpr int32_t kTitleDelayFrames = 15;
 
-bool IsReplayMode() { return ReplayMgr().IsReplayMode(); }
-
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 // The mail has been received and read.
@@ -373,7 +371,7 @@ void cMissionDirector::RequestMission(uint32_t id) {
         player.SetControlLock(1, 1);
     }
     mPendingId = id;
-    StopWarehouseJob(30);
+    StopWarehouseJob();
 }
 
 void cMissionDirector::Update() {
@@ -381,7 +379,7 @@ void cMissionDirector::Update() {
     const bool replay = IsReplayMode();
     if (mEndGamePending != 0 && !replay) {
         if (GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) return;
-        StartEndGame();
+        StartEndGame(true);
         mEndGamePending = 0;
         mEndGameStarted = 1;
         return;
@@ -467,7 +465,6 @@ void cMissionDirector::CompletePrerequisites(uint32_t id) {
 void cMissionDirector::LaunchMission(uint32_t id) {
     MissionRestarter().Cancel();
     cProgressRecord::SetSingleValue(kLastStartedValue, static_cast<uint16_t>(id));
-    SetCurrentMissionId(static_cast<int32_t>(id));
     if (id != kTwoPartMission && id != kEndGameMission) TripSkip().OnMissionLaunched(id);
     SetPlayerMissionFlag(true);
     RefreshGpsRouteDisplay(false);

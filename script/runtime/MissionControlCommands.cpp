@@ -1,18 +1,125 @@
 #include "script/runtime/MissionControlCommands.h"
 
+#include <array>
+#include <cstddef>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Game.h"
+#include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/peds/PedTypeEdits.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ObjectGroups.h"
+#include "gui/controls/TouchState.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/StockMarket.h"
+#include "missions/ambient/WHouseManager.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "script/runtime/OverlayManager.h"
 
 namespace {
 
 sMissionWorldCalls gCalls;
 
+// The pair table of a player's population spawner: 20 (vehicle, ped) pairs.
+constexpr int32_t kPercentPairs = 20;
+constexpr int32_t kScriptPlayers = 2;
+
+// The object-group table's groups and the states a registration's mask
+// has a bit for.
+constexpr int32_t kObjectGroups = 24;
+
+// Dealer entries on: the counts that set once-only progress flags 5 and 6.
+constexpr uint32_t kDealerFlagA = 5;
+constexpr uint32_t kDealerCountA = 40;
+constexpr uint32_t kDealerFlagB = 6;
+constexpr uint32_t kDealerCountB = 80;
+
+// The gang hate: what one reduction takes off, and the most it leaves.
+constexpr int32_t kHateStep = 450;
+// The gang every hating gang is made hostile to.
+constexpr int32_t kPlayerGang = 13;
+
+// The streaming modes that SetStreamingMode's 0, 1 and 2 select.
+constexpr std::array<int32_t, 3> kStreamingModes = {0, 1, 4};
+
+cPlayer* ScriptPlayerOf(int32_t player) {
+    if (player < 0 || player >= kScriptPlayers) return nullptr;
+    return PlayerTable().Get(player);
+}
+
 }  // namespace
 
-void StartMission(uint32_t missionId) {
+// --- mission control ---------------------------------------------------
+
+void StartMission(uint32_t missionId, uint32_t /*unused*/) {
     cMissionDirector& director = MissionDirector();
     director.ToggleEnvironmentOverlay(false);
     director.RequestMission(missionId);
 }
+
+void ReplaceMission(uint32_t missionId) { MissionDirector().ReplaceRunningMission(missionId); }
+
+void SetMissionBusy(bool busy) { MissionDirector().SetMissionActive(busy); }
+
+uint32_t GetCurrentMissionId() {
+    const cMissionDirector& director = MissionDirector();
+    const MissionRecord& active = director.ActiveRecord();
+    if (IsOverlayRunning(active.overlay)) return active.missionId;
+    return director.PendingId();
+}
+
+sFixedVector GetActiveContactPoint() { return MissionDirector().GetActiveContactPoint(); }
+
+uint8_t IsFirstMissionForced() { return MissionDirector().IsFirstMissionForced() ? 1 : 0; }
+
+uint8_t IsEndGameStarted() { return MissionDirector().IsEndGameStarted() ? 1 : 0; }
+
+bool GetMissionEntryCost(int32_t recordIndex, uint32_t& item, uint32_t& amount) {
+    return MissionDirector().GetEntryCost(recordIndex, item, amount);
+}
+
+bool MissionHasNoPrerequisites(uint32_t missionId) { return MissionDirector().HasNoPendingPrerequisites(missionId); }
+
+bool HasMission947BeenReached() { return MissionDirector().IsMission947Reached(); }
+
+void SetMissionRecordStatus(uint32_t missionId, uint32_t status) {
+    MissionDirector().SetMissionStatus(missionId, status);
+}
+
+void StopAmbientMissions(bool stopped) { MissionDirector().SetAmbientMissionsStopped(stopped); }
+
+void CheckAwards() { MissionDirector().CheckCompletionAwards(); }
+
+void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
+
+void StartEndGame(bool on) {
+    MissionDirector().ToggleEnvironmentOverlay(false);
+    ++gCalls.endGameToggles;
+    gCalls.endGameOverlay = on;
+}
+
+void ToggleSafehouseSale(bool on) {
+    ++gCalls.safehouseSaleToggles;
+    gCalls.safehouseSaleOverlay = on;
+}
+
+bool IsOverlaySlotUsed(int32_t slot) { return GetOverlayManager().IsSlotUsed(slot); }
+
+// --- the main script ---------------------------------------------------
+
+bool IsLaunchParamClear() { return GetLaunchParam() == 0; }
+
+void SetAmbientTrucksEnabled(bool on) {
+    gCalls.ambientTrucks = on;
+    ++gCalls.ambientTruckSwitches;
+}
+
+// --- garages, safehouses and world objects -----------------------------
 
 void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
 
@@ -21,21 +128,99 @@ void UpdateSafehouseMarkers(bool nearest, int32_t /*safehouse*/) {
     gCalls.safehouseNearest = nearest;
 }
 
-void SetAmbientTrucksEnabled(bool on) {
-    gCalls.ambientTrucks = on;
-    ++gCalls.ambientTruckSwitches;
-}
-
 void RefreshGpsRouteDisplay(bool /*force*/) { ++gCalls.gpsRouteRefreshes; }
 
 void ClearGpsRouteIfArrived() { ++gCalls.gpsArrivedClears; }
 
 void SetDrugDealerMarkersEnabled(bool on) { gCalls.dealerMarkers = on; }
 
-void StopWarehouseJob(int32_t restartFrames) {
-    ++gCalls.warehouseStops;
-    gCalls.warehouseRestartFrames = restartFrames;
+void StopWarehouseJob() {
+    if (!gScriptMain.HasWarehouseManager()) return;
+    cWHouseManager& manager = gScriptMain.WarehouseManager();
+    const bool running = IsOverlayRunning(manager.JobHandle());
+    manager.StopJob();
+    // The job ran in the mission slot as a mission: its end lifts the
+    // director's busy mark.
+    if (running) MissionDirector().SetMissionActive(false);
 }
+
+void SetDealerEntry(int32_t entry, bool on) {
+    if (entry < 0 || entry >= kDealerEntryCount) return;
+    cProgressRecord::SetDealerSite(static_cast<uint32_t>(entry), on ? 1 : 0);
+    if (on) {
+        const uint32_t count = cProgressRecord::SumDealerSites();
+        // Each flag once: a flag already set is not set (nor announced)
+        // again.
+        if (count >= kDealerCountA && cProgressRecord::GetTradeFlag(kDealerFlagA) == 0) {
+            cProgressRecord::SetTradeFlag(kDealerFlagA, 1);
+        }
+        if (count >= kDealerCountB && cProgressRecord::GetTradeFlag(kDealerFlagB) == 0) {
+            cProgressRecord::SetTradeFlag(kDealerFlagB, 1);
+        }
+    }
+    RefreshDealerMarkers();
+}
+
+sDealerInfo GetDealerInfo(int32_t entry) {
+    if (entry < 0 || entry >= kDealerEntryCount) return {};
+    return {DealerNetwork().SitePosition(entry), cProgressRecord::GetDealerSite(static_cast<uint32_t>(entry))};
+}
+
+void RefreshDealerMarkers() { ++gCalls.dealerMarkerRefreshes; }
+
+void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
+
+// --- world switches ----------------------------------------------------
+
+void SetKillBroadcast(bool playerKills, bool otherKills) { SetKillReports(playerKills, otherKills); }
+
+void SetObjectGroupState(int32_t group, int32_t state) {
+    if (group < 0 || group >= kObjectGroups) return;
+    if (state < 0 || state >= cObjectGroups::kStates) return;
+    // Rows beyond the definition's 16 hold no models: the table ignores
+    // them as well.
+    ObjectGroups().SetRowState(group, state);
+}
+
+bool SetPlayerPercentPair(int32_t index, int32_t first, int32_t second, int32_t player) {
+    if (index < 0 || index >= kPercentPairs) return false;
+    cPlayer* found = ScriptPlayerOf(player);
+    if (found == nullptr) return false;
+    // Byte 2 x index is the pair's first byte: it takes the second value.
+    sPopulationSpawner::sCategoryPercents& pair = found->Spawner().categoryPercents[static_cast<size_t>(index)];
+    pair.vehicle = static_cast<uint8_t>(second);
+    pair.ped = static_cast<uint8_t>(first);
+    return true;
+}
+
+void SetStreamingMode(int32_t n) {
+    if (n < 0 || n >= static_cast<int32_t>(kStreamingModes.size())) return;
+    gCalls.streamingMode = kStreamingModes[static_cast<size_t>(n)];
+    ++gCalls.streamingModeSwitches;
+}
+
+bool IsReplayMode() { return ReplayMgr().IsReplayMode(); }
+
+void SetWorldFrozen(bool flag, bool mode, int32_t frames) {
+    if (flag) {
+        Game().FreezeWorld(mode, frames);
+    } else {
+        Game().UnfreezeWorld();
+    }
+}
+
+void NoOpCommand(int32_t /*value*/) {}
+
+int32_t QueryZero() { return 0; }
+
+// --- ped groups and gangs ----------------------------------------------
+
+void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) {
+    MakeTypeHostile(group, otherGroup, includeScriptPeds);
+}
+
+// Peds a script holds keep what their script gave them.
+void RestoreGroupDefaults(int32_t group) { ResetTypeHostility(group, false); }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
     ++gCalls.gangRelationCalls;
@@ -44,7 +229,58 @@ void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
     gCalls.gangRelation = relation;
 }
 
-void StartEndGame() { ++gCalls.endGameStarts; }
+void ReduceGangHate(int32_t gang) {
+    cGangMonitor& monitor = gScriptMain.GangMonitor();
+    // Only the first eight slots' gangs are lowered here; the last two
+    // (19 and 18) keep their hate but are re-applied below.
+    const int32_t slot = cGangMonitor::SlotOf(gang);
+    if (slot != cGangMonitor::kNoSlot && slot < 8) {
+        int32_t hate = monitor.Hate(gang) - kHateStep;
+        if (hate <= 0) {
+            hate = 0;
+            monitor.SetHate(gang, hate);
+            RestoreGroupDefaults(gang);
+        } else {
+            if (hate > kHateStep) hate = kHateStep;
+            monitor.SetHate(gang, hate);
+        }
+    }
+    for (int32_t i = 0; i < cGangMonitor::kSlotCount; ++i) {
+        if (monitor.HateInSlot(i) != 0) {
+            SetGroupHostile(cGangMonitor::kGangs[static_cast<size_t>(i)], kPlayerGang, false);
+        }
+    }
+}
+
+// --- touch and player input --------------------------------------------
+
+sFixedVector GetTouchPosition() {
+    const cTouchState& touch = TouchState();
+    return {static_cast<int32_t>(touch.X()) * kFixedOne, static_cast<int32_t>(touch.Y()) * kFixedOne, 0};
+}
+
+sScreenRect MakeScreenRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return {{x0 * kFixedOne, y0 * kFixedOne, 0}, {x1 * kFixedOne, y1 * kFixedOne, 0}};
+}
+
+bool IsTouchActive() { return TouchState().ActiveCount() != 0; }
+
+sFixedVector GetTouchDirection() {
+    const sTouchVector direction = TouchState().GetDirection();
+    return {direction.x, direction.y, 0};
+}
+
+bool IsTouchInRect(const sFixedVector& corner0, const sFixedVector& corner1) {
+    if (!IsTouchActive()) return false;
+    const sFixedVector at = GetTouchPosition();
+    return corner0.x <= at.x && at.x <= corner1.x && corner0.y <= at.y && at.y <= corner1.y;
+}
+
+bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle) {
+    if (eventNumber < 0 || eventNumber >= kPlayerEventCount) return false;
+    cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr && player->SubscribePlayerEvent(eventNumber, handle);
+}
 
 void SetPlayerMissionFlag(bool on) {
     if (on) ++gCalls.playerEntityFlags;

@@ -1,13 +1,21 @@
 #pragma once
-// The mission-control and world-state commands that the mission director
-// throws around a mission: the world's markers, trucks and dealers switched
-// off while it runs and on again after it, the warehouse job stopped, the
-// gang relations put back. Until the world objects they reach take them,
-// each call is kept so the director's callers can be checked.
+// The mission-control and world-state commands: the launch command and the
+// mission queries on the mission director, the forwarders to the main
+// script's world objects (the warehouse job, the gang monitor, the dealer
+// entries, the stock market), the world switches, the ped groups and the
+// touch queries. The end report is EndMission (MissionEnd.h); the group's
+// state bytes live in the state record (MissionControlState.h).
+//
+// Where the world object a command reaches comes later (the main script's
+// ambient services, the garage and safehouse managers' markers, the dealer
+// markers, the end-game and safehouse-sale modules, the sector streaming
+// mode), the command keeps what it was asked in sMissionWorldCalls so its
+// callers can be checked.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/EventWord.h"
 
 struct sMissionWorldCalls {
     uint32_t garageMarkerResets = 0;
@@ -18,33 +26,130 @@ struct sMissionWorldCalls {
     uint32_t gpsRouteRefreshes = 0;
     uint32_t gpsArrivedClears = 0;
     bool dealerMarkers = true;
-    uint32_t warehouseStops = 0;
-    int32_t warehouseRestartFrames = 0;
+    uint32_t dealerMarkerRefreshes = 0;
     uint32_t gangRelationCalls = 0;
     // The last relation set.
     int32_t gangFrom = 0;
     int32_t gangTo = 0;
     int32_t gangRelation = 0;
-    uint32_t endGameStarts = 0;
+    uint32_t endGameToggles = 0;
+    bool endGameOverlay = false;
+    uint32_t safehouseSaleToggles = 0;
+    bool safehouseSaleOverlay = false;
     uint32_t playerEntityFlags = 0;
+    // The sector streaming mode asked for (0, 1 or 4).
+    int32_t streamingMode = 0;
+    uint32_t streamingModeSwitches = 0;
 };
 
+// --- mission control ---------------------------------------------------
 // The launch command: the environment module is unloaded and the mission
-// director asked for the mission, which starts at its next update.
-void StartMission(uint32_t missionId);
+// director asked for the mission, which starts at its next update. The
+// second word is 0 at every call and not used.
+void StartMission(uint32_t missionId, uint32_t unused = 0);
+// For a mission that starts its next part from inside its own process: the
+// next part is asked for and the running module stopped; the stop takes
+// effect at the frame's reap, after the calling state has returned.
+void ReplaceMission(uint32_t missionId);
+void SetMissionBusy(bool busy);
+// The active record's mission id while its module runs, else the pending
+// id; 0xffff when there is neither. Callers test IsMissionRunning first.
+uint32_t GetCurrentMissionId();
+// While the active record's module runs, the start point of its contact;
+// (0, 0, 0) otherwise.
+sFixedVector GetActiveContactPoint();
+uint8_t IsFirstMissionForced();
+uint8_t IsEndGameStarted();
+// False, and nothing written, for a record that is not available.
+bool GetMissionEntryCost(int32_t recordIndex, uint32_t& item, uint32_t& amount);
+bool MissionHasNoPrerequisites(uint32_t missionId);
+bool HasMission947BeenReached();
+void SetMissionRecordStatus(uint32_t missionId, uint32_t status);
+void StopAmbientMissions(bool stopped);
+void CheckAwards();
+void RequestAutosave();
+// The environment module unloaded, then the end-game module switched on or
+// off.
+void StartEndGame(bool on);
+void ToggleSafehouseSale(bool on);
+bool IsOverlaySlotUsed(int32_t slot);
 
+// --- the main script ---------------------------------------------------
+bool IsLaunchParamClear();
+void SetAmbientTrucksEnabled(bool on);
+
+// --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse);
-void SetAmbientTrucksEnabled(bool on);
 void RefreshGpsRouteDisplay(bool force);
 void ClearGpsRouteIfArrived();
 void SetDrugDealerMarkersEnabled(bool on);
-// The warehouse manager stops its own module and watches again after the
-// frames.
-void StopWarehouseJob(int32_t restartFrames);
+// The warehouse manager ends a running job module (and the director's busy
+// mark with it) and watches again 30 frames later. Nothing while the main
+// script has no warehouse manager.
+void StopWarehouseJob();
+// The dealer entries 0-80 of the progress record. Switching one on sets the
+// once-only progress flag 5 when 40 entries are on and flag 6 when 80 are;
+// every dealer marker is refreshed. An entry outside 0-80 changes nothing.
+inline constexpr int32_t kDealerEntryCount = 81;
+void SetDealerEntry(int32_t entry, bool on);
+struct sDealerInfo {
+    // The dealer site's world position (20.12).
+    sFixedVector position{};
+    int32_t value = 0;
+};
+// An entry outside 0-80 answers the default: (0, 0, 0) and 0.
+sDealerInfo GetDealerInfo(int32_t entry);
+void RefreshDealerMarkers();
+void SetStockMarketValue(int32_t value);
+
+// --- world switches ----------------------------------------------------
+void SetKillBroadcast(bool playerKills, bool otherKills);
+// Flags every registration of the object group whose mask has the state's
+// bit for the next refresh and stores the state. A group outside 0-23 or a
+// state that is no bit of the mask (0-3) changes nothing.
+void SetObjectGroupState(int32_t group, int32_t state);
+// Bytes 2 x index and 2 x index + 1 of the player's 20-pair table :=
+// (second, first). False, and nothing changed, for an index outside 0-19
+// or a player other than 0 and 1 or one that does not exist.
+bool SetPlayerPercentPair(int32_t index, int32_t first, int32_t second, int32_t player);
+// 0, 1 and 2 select the sector streaming mode 0, 1 or 4; other values are
+// ignored.
+void SetStreamingMode(int32_t n);
+bool IsReplayMode();
+// Set: the world freezes (with the camera when mode is set) for the frames;
+// clear: it thaws.
+void SetWorldFrozen(bool flag, bool mode, int32_t frames);
+void NoOpCommand(int32_t value);
+int32_t QueryZero();
+
+// --- ped groups and gangs ----------------------------------------------
+void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
+void RestoreGroupDefaults(int32_t group);
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
-// Unloads the environment module and loads the end-game module.
-void StartEndGame();
+// Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
+// 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default
+// relations come back, above 450 it is held at 450. Then every gang of the
+// monitor that still hates is made hostile to gang 13 again.
+void ReduceGangHate(int32_t gang);
+
+// --- touch and player input --------------------------------------------
+// Corners are packed points, x and y in whole screen pixels << 12.
+struct sScreenRect {
+    sFixedVector corner0{};
+    sFixedVector corner1{};
+};
+sFixedVector GetTouchPosition();
+sScreenRect MakeScreenRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+bool IsTouchActive();
+// The drag direction, 4.12, scaled to length 1.0 when it is at least that.
+sFixedVector GetTouchDirection();
+// A touch is active and lies inside the rectangle, its edges included.
+bool IsTouchInRect(const sFixedVector& corner0, const sFixedVector& corner1);
+// Subscribes the handle to event word n of player 0's listener. False, and
+// nothing subscribed, for a word outside the listener or without player 0.
+bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle);
+
 // The player entity's flag the director sets at every launch.
 void SetPlayerMissionFlag(bool on);
 

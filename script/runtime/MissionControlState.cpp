@@ -1,25 +1,70 @@
 #include "script/runtime/MissionControlState.h"
 
-#include <cstdint>
+#include "engine/core/Entity.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "script/runtime/DumpsterStash.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/PickupHandle.h"
+#include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/TradeCommands.h"
+#include "script/runtime/WorldStateCommands.h"
 
-namespace {
+sMissionControlState::sMissionControlState() = default;
 
-struct sMissionControlState {
-    uint8_t playerScene = 0;
-    uint8_t missionScene = 0;
-};
+sMissionControlState::~sMissionControlState() = default;
 
-sMissionControlState& State() {
+void sMissionControlState::Clear() {
+    areaClearer.reset();
+    stateByteA = 0;
+    stateByteB = 0;
+    worldStartRequest = 0;
+    pdaInput = 0;
+    resume = 0;
+    gangHateUpdate = 0;
+    taxiTripState = 0;
+    safehouseMenu = 0;
+    playerScene = 0;
+    missionScene = 0;
+}
+
+sMissionControlState& MissionControl() {
     static sMissionControlState state;
     return state;
 }
 
-}  // namespace
+void SetWorldStartRequest(bool on) { MissionControl().worldStartRequest = on ? 1 : 0; }
 
-void SetWorldSceneFlag(bool on) { State().playerScene = on ? 1 : 0; }
+bool IsWorldStartRequested() { return MissionControl().worldStartRequest != 0; }
 
-void SetMissionSceneFlag(bool on) { State().missionScene = on ? 1 : 0; }
+uint8_t GetStateByteA() { return MissionControl().stateByteA; }
 
-bool IsWorldSceneFlagSet() { return State().playerScene != 0 || State().missionScene != 0; }
+void SetStateByteA(uint8_t value) { MissionControl().stateByteA = value; }
 
-void ResetMissionControlState() { State() = {}; }
+uint8_t GetStateByteB() { return MissionControl().stateByteB; }
+
+void SetStateByteB(uint8_t value) { MissionControl().stateByteB = value; }
+
+void SetWorldSceneFlag(bool on) { MissionControl().playerScene = on ? 1 : 0; }
+
+void SetMissionSceneFlag(bool on) { MissionControl().missionScene = on ? 1 : 0; }
+
+bool IsWorldSceneFlagSet() { return MissionControl().playerScene != 0 || MissionControl().missionScene != 0; }
+
+void ResetMissionControlState() {
+    SetKillReports(false, false);
+    SetVehicleDamageCredit(false);
+    if (cPlayer* player = PlayerTable().Get(0)) {
+        sPopulationSpawner& spawner = player->Spawner();
+        spawner.pedDensityPercent = sPopulationSpawner::kFullPercent;
+        spawner.vehicleDensityPercent = sPopulationSpawner::kFullPercent;
+    }
+    sMissionControlState& state = MissionControl();
+    state.playerScene = 0;
+    state.missionScene = 0;
+    StopClearingArea();
+    ResetPdaScriptCommands();
+    ResetGoodsLedger();
+    ResetStashCallback();
+    DumpsterStash::Reset();
+}

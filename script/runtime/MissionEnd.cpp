@@ -1,18 +1,26 @@
 #include "script/runtime/MissionEnd.h"
 
+#include "engine/audio/SoundEffects.h"
+#include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
 
 namespace {
+
+// The PDA mode the end of a mission keeps; any other goes back to 0.
+constexpr int32_t kKeptPdaMode = 1;
 
 sMissionEndReport gLastReport;
 uint32_t gReportCount = 0;
 
 }  // namespace
 
-void EndMission(bool passed, int32_t failKind, uint16_t failTextId) {
-    gLastReport = {passed, failKind, failTextId};
+void EndMission(bool passed, uint32_t kind, uint32_t textId) {
+    gLastReport = {passed, static_cast<int32_t>(kind), static_cast<uint16_t>(textId)};
     ++gReportCount;
-    MissionDirector().OnMissionEnd(passed, static_cast<uint32_t>(failKind), failTextId);
+    MissionDirector().OnMissionEnd(passed, kind, textId);
+    if (Pda().Mode() != kKeptPdaMode) Pda().SetMode(0);
+    // Sound 610 at full volume, silent while the effects switch is off.
+    if (passed && kind == 0) PlayPassedSound();
 }
 
 const sMissionEndReport& LastMissionEnd() { return gLastReport; }

@@ -1,7 +1,8 @@
 #pragma once
-// The end-of-mission report through which every mission ends: it goes to
-// the mission director. The last report is also kept so callers can be
-// checked.
+// The end-of-mission report through which every mission ends (passed, fail
+// kind, fail text id): the mission director takes it, the PDA leaves any
+// mode but 1, and a pass of kind 0 plays the pass sound. The last report is
+// also kept so callers can be checked.
 
 #include <cstdint>
 
@@ -13,8 +14,10 @@ struct sMissionEndReport {
 
 // Fail kind 4: the player quit a replay.
 constexpr int32_t kFailKindReplayQuit = 4;
+// The bank sound of a pass of kind 0.
+constexpr int32_t kMissionPassedSound = 610;
 
-void EndMission(bool passed, int32_t failKind, uint16_t failTextId);
+void EndMission(bool passed, uint32_t kind, uint32_t textId);
 
 // True while the mission director's active module runs or its busy flag is
 // set.

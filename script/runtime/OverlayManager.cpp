@@ -12,8 +12,6 @@ namespace {
 // Empty slots from program load.
 constinit OverlayManager gOverlayManager;
 
-int32_t gCurrentMissionId = 0;
-
 }  // namespace
 
 bool OverlayManager::Start(OverlayDescriptor& descriptor) {
@@ -99,6 +97,3 @@ bool ClearOverlayHandle(tOverlayHandle& handle) {
     return true;
 }
 
-int32_t GetCurrentMissionId() { return gCurrentMissionId; }
-
-void SetCurrentMissionId(int32_t id) { gCurrentMissionId = id; }

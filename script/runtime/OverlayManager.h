@@ -81,6 +81,3 @@ constexpr int32_t kMiniGameDummyDescriptor = 105;
 // row is 0..105.
 OverlayDescriptor& GetOverlayDescriptor(int32_t row);
 
-// The id of the mission the director last started; 0 until one starts.
-int32_t GetCurrentMissionId();
-void SetCurrentMissionId(int32_t id);

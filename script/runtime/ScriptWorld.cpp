@@ -1,10 +1,5 @@
 #include "script/runtime/ScriptWorld.h"
 
-#include "script/runtime/DumpsterStash.h"
-#include "script/runtime/MissionControlState.h"
-#include "script/runtime/PdaScriptCommands.h"
-#include "script/runtime/PickupHandle.h"
-#include "script/runtime/TradeCommands.h"
 #include "script/runtime/WorldStateCommands.h"
 
 namespace {
@@ -23,17 +18,6 @@ void ResetScriptAreas() {
 }
 
 void ResetScriptCommandHandle() { ++gResets.commandHandle; }
-
-void ResetScriptWorldState() {
-    ++gResets.worldState;
-    // The PDA's script slots, the scene flag, the stash callback and the
-    // dumpster stash bridge; the goods ledger of what missions handed out.
-    ResetPdaScriptCommands();
-    ResetGoodsLedger();
-    ResetMissionControlState();
-    ResetStashCallback();
-    DumpsterStash::Reset();
-}
 
 const sScriptWorldResets& ScriptWorldResets() { return gResets; }
 

@@ -1,19 +1,18 @@
 #pragma once
 // The script command interface's world state that a level tear-down resets:
 // the script areas (among them the keep-clear circle of
-// ClearAreaAroundPoint), the handle a script command keeps and the rest of
-// the scripts' world state. The resets are counted.
+// ClearAreaAroundPoint) and the handle a script command keeps. The resets
+// are counted. The rest of the scripts' world state goes with
+// ResetMissionControlState (MissionControlState.h).
 
 #include <cstdint>
 
 void ResetScriptAreas();
 void ResetScriptCommandHandle();
-void ResetScriptWorldState();
 
 struct sScriptWorldResets {
     uint32_t areas = 0;
     uint32_t commandHandle = 0;
-    uint32_t worldState = 0;
 };
 const sScriptWorldResets& ScriptWorldResets();
 

@@ -9,34 +9,9 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
 #include "gui/minigames/MolotovManager.h"
-#include "script/runtime/Location.h"
-#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/MissionControlState.h"
 
 namespace {
-
-// Clears its circle once a frame for as long as it lives.
-class cAreaClearer : public cScriptProcess<cAreaClearer, 1> {
-public:
-    cAreaClearer(const sFixedVector& point, int32_t radius) { mArea.MakeRound(point, radius, 0, false); }
-
-    void Tick() {
-        // Peds only: vehicles, pickups and props stay, and nobody is pulled
-        // out of a vehicle.
-        mArea.Clear(false, true, false, false, false);
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cAreaClearer::Tick)));
-    }
-
-private:
-    Area mArea;
-};
-
-// The one keep-clear of the commands; null while none runs. The level
-// tear-down ends it (ResetScriptAreas) before the positions' pool and the
-// script processes go.
-std::unique_ptr<cAreaClearer>& Clearer() {
-    static std::unique_ptr<cAreaClearer> clearer;
-    return clearer;
-}
 
 sPopulationSpawner* SpawnerOf(int32_t player) {
     cPlayer* found = PlayerTable().Get(player);
@@ -44,6 +19,15 @@ sPopulationSpawner* SpawnerOf(int32_t player) {
 }
 
 }  // namespace
+
+cAreaClearer::cAreaClearer(const sFixedVector& point, int32_t radius) { mArea.MakeRound(point, radius, 0, false); }
+
+void cAreaClearer::Tick() {
+    // Peds only: vehicles, pickups and props stay, and nobody is pulled out
+    // of a vehicle.
+    mArea.Clear(false, true, false, false, false);
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cAreaClearer::Tick)));
+}
 
 void SetMolotovStation0RadarEdge(bool on) {
     if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationZeroFlag(on);
@@ -70,11 +54,11 @@ void ClearAreaAroundPoint(const sFixedVector& point, int32_t units) {
     // one clears nothing.
     constexpr int32_t kMostUnits = std::numeric_limits<int32_t>::max() / kFixedOne;
     const int32_t radius = std::clamp(units, 0, kMostUnits) * kFixedOne;
-    std::unique_ptr<cAreaClearer>& clearer = Clearer();
+    std::unique_ptr<cAreaClearer>& clearer = MissionControl().areaClearer;
     clearer = std::make_unique<cAreaClearer>(point, radius);
     clearer->Tick();
 }
 
-void StopClearingArea() { Clearer().reset(); }
+void StopClearingArea() { MissionControl().areaClearer.reset(); }
 
-bool IsClearingArea() { return Clearer() != nullptr; }
+bool IsClearingArea() { return MissionControl().areaClearer != nullptr; }

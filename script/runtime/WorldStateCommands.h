@@ -7,6 +7,20 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ScriptProcess.h"
+
+// Clears its circle once a frame for as long as it lives. The
+// mission-control state record owns the one of ClearAreaAroundPoint.
+class cAreaClearer : public cScriptProcess<cAreaClearer, 1> {
+public:
+    cAreaClearer(const sFixedVector& point, int32_t radius);
+
+    void Tick();
+
+private:
+    Area mArea;
+};
 
 // The molotov manager's station-0 radar-edge flag; on also shows the
 // station markers again. Nothing while no manager lives.

@@ -29,7 +29,6 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
-#include "script/runtime/WorldStartRequest.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"

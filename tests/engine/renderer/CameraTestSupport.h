@@ -218,12 +218,16 @@ protected:
 
     // A mission runs while the director holds one active.
     static void SetMissionRunning(bool running) { MissionDirector().SetMissionActive(running); }
+    // The mission the director is asked for: the current mission id until
+    // it launches.
+    static void SetPendingMission(uint32_t id) { MissionDirector().RequestMission(id); }
 
     static void ResetGameplayState() {
         // The camera settings live on the players.
         DestroyPlayers();
         PlayerTable().SetCurrentIndex(0);
-        SetCurrentMissionId(0);
+        // No mission running or pending.
+        MissionDirector().Reset();
         SetMissionRunning(false);
         cPlayerAsSniper::SetAimState(0, 0);
         SetDeviceIdiom(eHostIdiom::Pad);

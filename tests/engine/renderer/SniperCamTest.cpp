@@ -122,7 +122,8 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
         {"quadrant mission range", kQuadrantMissionId, 0, U(30), 78.0},
     };
     for (const sCase& c : cases) {
-        SetCurrentMissionId(c.mission);
+        if (c.mission != 0) SetPendingMission(c.mission);
+        else MissionDirector().Reset();
         cFakePed& shooter = MakeShooter({0, 0, 0}, 0);
         auto* camera = new cSniperCam(&shooter);
         EXPECT_EQ(camera->GetPosition().y, U(4)) << c.name;
@@ -135,7 +136,7 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
 }
 
 TEST_F(SniperCamTest, BoxMissionKeepsTheAimInItsBox) {
-    SetCurrentMissionId(kBoxMissionId);
+    SetPendingMission(kBoxMissionId);
     cFakePed& shooter = MakeShooter({U(1180), U(-350), 0}, 0);
     auto* camera = new cSniperCam(&shooter);
     EXPECT_TRUE(camera->IsBoxMission());
@@ -161,7 +162,7 @@ TEST_F(SniperCamTest, QuadrantMissionRefusesTheForbiddenQuarter) {
         {"back towards the shooter", -0x8000, {U(9), U(10), U(30)}},
     };
     for (const sCase& c : cases) {
-        SetCurrentMissionId(kQuadrantMissionId);
+        SetPendingMission(kQuadrantMissionId);
         cFakePed& shooter = MakeShooter({U(10), U(10), 0}, 0x4000);
         auto* camera = new cSniperCam(&shooter);
         ASSERT_EQ(camera->GetPosition().x, U(14)) << c.name;

@@ -269,8 +269,6 @@ TEST_F(MissionDirectorTest, ARequestedMissionStartsAtTheNextUpdateOnceTheSlotIsF
     ASSERT_TRUE(StartOverlay(&gOther));
     director.RequestMission(945);
     EXPECT_EQ(director.PendingId(), 945u);
-    EXPECT_EQ(MissionWorldCalls().warehouseStops, 1u);
-    EXPECT_EQ(MissionWorldCalls().warehouseRestartFrames, 30);
     SetMainScriptHold(true);
     director.Update();
     EXPECT_EQ(director.PendingId(), 945u) << "waits while the slot is used";

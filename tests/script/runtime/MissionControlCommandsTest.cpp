@@ -1,0 +1,491 @@
+// The mission-control and world-state commands: the end report and its pass
+// sound, the launch command with the current mission id through launch,
+// replacement and end, the gang hate, the streaming mode, the touch
+// rectangle, the warehouse job's stop and restart, the unchecked values of
+// the percent pairs, player events, object groups and dealer entries, and
+// the group's state record with the shutdown reset.
+#include "script/runtime/MissionControlCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "engine/peds/PedInfo.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ObjectGroups.h"
+#include "gui/controls/TouchState.h"
+#include "gui/pda/Pda.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/WHouseManager.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayerHandles.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/WorldStateCommands.h"
+#include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/engine/peds/PedWorldTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kAct = 941;
+constexpr uint32_t kContact = 931;
+constexpr uint32_t kCaption = 1371;
+constexpr uint32_t kNoId = 0xffff;
+constexpr int32_t kUnit = 4096;
+
+// A built mission module that starts no process: it runs until stopped.
+class cTestModule final : public Script {
+public:
+    constexpr explicit cTestModule(const char* name) : Script(name) {}
+    bool Start() override { return true; }
+};
+
+constinit cTestModule gModule("CTESTMISSION");
+constinit cTestModule gNextModule("CTESTNEXTPART");
+OverlayDescriptor gMission{0, OverlayManager::kMissionSlot, 0, &gModule};
+OverlayDescriptor gNextPart{0, OverlayManager::kMissionSlot, 0, &gNextModule};
+
+// Odd job 836, and story missions 970 and 971, the two parts of one.
+void BuildTable(cMissionDirector& director) {
+    director.AddContactEntry(kContact, {100 * kUnit, 0, 0}, 0, {}, 0, {}, 0, kNoMissionId);
+    director.RegisterOddJob(836, &gMission, kCaption);
+    director.RegisterStoryMission(kAct, kContact, 970, &gMission, kCaption);
+    director.RegisterStoryMission(kAct, kContact, 971, &gNextPart, kCaption);
+}
+
+// The gangs of the monitor, gang 1 and the player's gang 13 with a model
+// each; the rest of the 53 kinds on one filler type.
+constexpr int32_t kPlayerGang = 13;
+std::vector<uint8_t> GangPedInfo() {
+    return ped_info_bytes::PedInfoFile({{0, 1},
+                                        {1, 1},
+                                        {3, 1},
+                                        {5, 1},
+                                        {7, 1},
+                                        {8, 1},
+                                        {11, 1},
+                                        {12, 1},
+                                        {13, 1},
+                                        {15, 1},
+                                        {18, 1},
+                                        {19, 1},
+                                        {20, 41}},
+                                       0);
+}
+
+bool HostileToPlayerGang(int32_t gang) {
+    const sPedInfoRecord* record = PedInfo().GetPedInfoRecord(gang, 0);
+    return record != nullptr && TestKindBit(record->hostile, kPlayerGang, 0);
+}
+
+class MissionControlCommandsTest : public cPedWorldTest {
+protected:
+    void SetUp() override {
+        cPedWorldTest::SetUp();
+        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
+        mPlayer = &PlacePlayer(0, {0, -500 * kUnit, 0});
+        BindScriptPlayerHandles();
+        ResetMissionWorldCalls();
+        ScriptProbe().ClearMissionEnds();
+        SetLaunchParam(0);
+        SetMainScriptHold(false);
+        ReplayMgr().SetReplayMode(false);
+        // The pass sound is asked for; nothing plays without the audio
+        // engine.
+        SoundManager().SetEffectsSwitch(0);
+        Director().SetTableBuilder(BuildTable);
+        Director().SetupContacts(false);
+    }
+    void TearDown() override {
+        Director().OnMissionEnd(false, 5, 0);
+        StopOverlay(&gMission);
+        StopOverlay(&gNextPart);
+        GetOverlayManager().RequestStopAll();
+        GetOverlayManager().ReapStopped();
+        Director().SetTableBuilder(nullptr);
+        // The world objects, the director with them, go as at the main
+        // script's stop.
+        gScriptMain.Stop();
+        GetOverlayManager().ReapStopped();
+        PedInfo().Drop();
+        TouchState().Reset();
+        ResetScriptPlayerHandles();
+        // A launch gives the player a task; it goes with the player.
+        DestroyPlayers();
+        cPedWorldTest::TearDown();
+    }
+
+    static cMissionDirector& Director() { return MissionDirector(); }
+    static void Frames(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            AdvanceScriptFrameCounter();
+            DispatchEvents();
+        }
+    }
+    // The frame's end and the director's step of the next one.
+    static void NextFrame() {
+        GetOverlayManager().ReapStopped();
+        Director().Update();
+    }
+
+    cPlayer* mPlayer = nullptr;
+};
+
+TEST_F(MissionControlCommandsTest, OnlyAPassOfKindZeroPlaysThePassSound) {
+    struct sCase {
+        bool passed;
+        uint32_t kind;
+        uint32_t text;
+        bool sound;
+    } const cases[] = {
+        {true, 0, 0, true}, {true, 1, 0, false}, {true, 2, 0, false},
+        {false, 0, 0, false}, {false, 3, 1400, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.passed) + " " + std::to_string(c.kind));
+        StartMission(836);
+        NextFrame();
+        ASSERT_TRUE(IsMissionRunning());
+        const uint32_t sounds = SoundEffectCount();
+        EndMission(c.passed, c.kind, c.text);
+        EXPECT_EQ(SoundEffectCount() - sounds > 0, c.sound);
+        if (c.sound) {
+            EXPECT_EQ(LastSoundEffect().soundId, kMissionPassedSound);
+            EXPECT_EQ(LastSoundEffect().volume, 127);
+        }
+        ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
+        EXPECT_EQ(ScriptProbe().MissionEnds().back().kind, c.kind) << "the director has the report";
+        GetOverlayManager().ReapStopped();
+        for (int32_t frame = 0; frame < 3 && Director().RefreshState() != 4; ++frame) Director().Update();
+    }
+}
+
+TEST_F(MissionControlCommandsTest, TheEndReportLeavesOnlyPdaModeOne) {
+    for (const int32_t mode : {0, 1, 4, 6}) {
+        SCOPED_TRACE(mode);
+        StartMission(836);
+        NextFrame();
+        Pda().SetMode(mode);
+        EndMission(false, 0, 0);
+        EXPECT_EQ(Pda().Mode(), mode == 1 ? 1 : 0);
+        GetOverlayManager().ReapStopped();
+    }
+    Pda().SetMode(0);
+}
+
+TEST_F(MissionControlCommandsTest, TheCurrentMissionIsThePendingOneUntilItsModuleRuns) {
+    EXPECT_EQ(GetCurrentMissionId(), kNoId) << "none";
+    StartMission(970);
+    EXPECT_EQ(GetCurrentMissionId(), 970u) << "pending";
+    NextFrame();
+    ASSERT_TRUE(IsMissionRunning());
+    EXPECT_EQ(Director().PendingId(), kNoMissionId);
+    EXPECT_EQ(GetCurrentMissionId(), 970u) << "its module runs";
+    EXPECT_EQ(GetActiveContactPoint().x, 100 * kUnit);
+
+    EndMission(true, 0, 0);
+    GetOverlayManager().ReapStopped();
+    EXPECT_EQ(GetCurrentMissionId(), kNoId) << "ended, nothing pending";
+    const sFixedVector none = GetActiveContactPoint();
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
+TEST_F(MissionControlCommandsTest, AReplacedMissionStopsAtTheReapAndItsNextPartLaunches) {
+    StartMission(970);
+    NextFrame();
+    ASSERT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule);
+
+    // From inside the running mission's state.
+    ReplaceMission(971);
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule)
+        << "the module stays loaded until the reap";
+    EXPECT_EQ(GetCurrentMissionId(), 971u) << "the next part is pending";
+    Director().Update();
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule)
+        << "no launch into a slot still held";
+
+    NextFrame();
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gNextModule);
+    EXPECT_EQ(GetCurrentMissionId(), 971u);
+    EXPECT_EQ(Director().ActiveRecord().missionId, 971u);
+}
+
+TEST_F(MissionControlCommandsTest, ReplacingWithNoMissionRunningDoesNothing) {
+    ReplaceMission(971);
+    EXPECT_EQ(GetCurrentMissionId(), kNoId);
+    EXPECT_FALSE(IsMissionRunning());
+}
+
+TEST_F(MissionControlCommandsTest, TheDirectorQueriesAndSwitchesForward) {
+    EXPECT_FALSE(IsMissionComplete(970));
+    SetMissionRecordStatus(970, 3);
+    EXPECT_TRUE(IsMissionComplete(970));
+    EXPECT_EQ(IsFirstMissionForced(), 0);
+    EXPECT_EQ(IsEndGameStarted(), 0);
+    SetMissionBusy(true);
+    EXPECT_TRUE(IsMissionRunning());
+    SetMissionBusy(false);
+    EXPECT_FALSE(IsMissionRunning());
+    EXPECT_TRUE(IsOverlaySlotUsed(0) == GetOverlayManager().IsSlotUsed(0));
+    EXPECT_TRUE(IsLaunchParamClear());
+    SetLaunchParam(1);
+    EXPECT_FALSE(IsLaunchParamClear());
+
+    StartEndGame(true);
+    EXPECT_TRUE(MissionWorldCalls().endGameOverlay);
+    StartEndGame(false);
+    EXPECT_FALSE(MissionWorldCalls().endGameOverlay);
+    EXPECT_EQ(MissionWorldCalls().endGameToggles, 2u);
+}
+
+TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMonitor) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    cGangMonitor& monitor = gScriptMain.GangMonitor();
+    struct sCase {
+        int32_t before;
+        int32_t after;
+        bool hostileAfter;
+    } const cases[] = {{1000, 450, true}, {700, 250, true}, {400, 0, false}, {451, 1, true}, {450, 0, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_TRUE(monitor.SetHate(5, c.before));
+        ReduceGangHate(5);
+        EXPECT_EQ(monitor.Hate(5), c.after);
+        EXPECT_EQ(HostileToPlayerGang(5), c.hostileAfter);
+    }
+
+    // Gang 1 has no hate word: nothing changes, but every gang that still
+    // hates is made hostile again, the last two slots' gangs among them.
+    for (const int32_t gang : cGangMonitor::kGangs) ASSERT_TRUE(PedInfo().ResetTypeHostileSets(gang, kAllModels));
+    ASSERT_TRUE(monitor.SetHate(0, 300));
+    ASSERT_TRUE(monitor.SetHate(18, 900));
+    ASSERT_TRUE(monitor.SetHate(19, 0));
+    ReduceGangHate(1);
+    EXPECT_EQ(monitor.Hate(0), 300);
+    EXPECT_EQ(monitor.Hate(18), 900) << "slots 8 and 9 are never lowered";
+    EXPECT_TRUE(HostileToPlayerGang(0));
+    EXPECT_TRUE(HostileToPlayerGang(18));
+    EXPECT_FALSE(HostileToPlayerGang(19));
+    EXPECT_FALSE(HostileToPlayerGang(5));
+    EXPECT_FALSE(HostileToPlayerGang(1));
+
+    ReduceGangHate(18);
+    EXPECT_EQ(monitor.Hate(18), 900);
+}
+
+TEST_F(MissionControlCommandsTest, StreamingModesZeroToTwoSelectZeroOneAndFour) {
+    struct sCase {
+        int32_t n;
+        int32_t mode;
+    } const cases[] = {{2, 4}, {0, 0}, {1, 1}, {3, 1}, {-1, 1}, {4, 1}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.n);
+        SetStreamingMode(c.n);
+        EXPECT_EQ(MissionWorldCalls().streamingMode, c.mode);
+    }
+    EXPECT_EQ(MissionWorldCalls().streamingModeSwitches, 3u) << "3 and the others outside are ignored";
+}
+
+TEST_F(MissionControlCommandsTest, ATouchOnTheRectanglesEdgeIsInside) {
+    const sScreenRect rect = MakeScreenRect(10, 20, 110, 70);
+    EXPECT_EQ(rect.corner0.x, 10 * kUnit);
+    EXPECT_EQ(rect.corner1.y, 70 * kUnit);
+    EXPECT_FALSE(IsTouchActive());
+    EXPECT_FALSE(IsTouchInRect(rect.corner0, rect.corner1)) << "no touch";
+
+    struct sCase {
+        int32_t x;
+        int32_t y;
+        bool inside;
+    } const cases[] = {
+        {10, 20, true},  {110, 70, true}, {10, 70, true},  {110, 20, true}, {60, 45, true},
+        {9, 45, false},  {111, 45, false}, {60, 19, false}, {60, 71, false},
+    };
+    uint64_t finger = 1;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        TouchState().OnTouchBegin(finger, c.x, c.y);
+        AdvanceFrameCounter();
+        TouchState().Update();
+        ASSERT_TRUE(IsTouchActive());
+        EXPECT_EQ(GetTouchPosition().x, c.x * kUnit);
+        EXPECT_EQ(IsTouchInRect(rect.corner0, rect.corner1), c.inside);
+        TouchState().CancelAllTouches();
+        TouchState().Update();
+        ++finger;
+    }
+}
+
+TEST_F(MissionControlCommandsTest, TheWarehouseJobStoppedTwiceRestartsItsWatchOnce) {
+    cWHouseManager& manager = gScriptMain.WarehouseManager();
+    manager.DelayedStart();
+    ASSERT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    SetMissionBusy(true);
+
+    StopWarehouseJob();
+    StopWarehouseJob();
+    EXPECT_EQ(manager.JobHandle(), nullptr);
+    EXPECT_FALSE(Director().IsBusy()) << "the job's end lifts the busy mark";
+    GetOverlayManager().ReapStopped();
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+    Frames(cWHouseManager::kRestartFrames);
+    const sScriptProcessRecord* record = ScriptProbe().Record(manager);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->state, nullptr);
+    EXPECT_EQ(std::string(record->state), "cWHouseManager::Init");
+
+    // Descriptor 32 starts again.
+    manager.DelayedStart();
+    EXPECT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    EXPECT_TRUE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+}
+
+TEST_F(MissionControlCommandsTest, ALaunchRequestStopsARunningWarehouseJob) {
+    cWHouseManager& manager = gScriptMain.WarehouseManager();
+    manager.DelayedStart();
+    ASSERT_NE(manager.JobHandle(), nullptr);
+    StartMission(836);
+    EXPECT_EQ(manager.JobHandle(), nullptr);
+    NextFrame();
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule);
+}
+
+TEST_F(MissionControlCommandsTest, PercentPairsOutsideTheTableOrThePlayersChangeNothing) {
+    sPopulationSpawner& spawner = mPlayer->Spawner();
+    EXPECT_TRUE(SetPlayerPercentPair(0, 30, 40, 0));
+    EXPECT_EQ(spawner.categoryPercents[0].vehicle, 40) << "byte 0 takes the second value";
+    EXPECT_EQ(spawner.categoryPercents[0].ped, 30);
+    EXPECT_TRUE(SetPlayerPercentPair(19, 1, 2, 0));
+    EXPECT_EQ(spawner.categoryPercents[19].vehicle, 2);
+    EXPECT_EQ(spawner.categoryPercents[19].ped, 1);
+
+    struct sCase {
+        int32_t index;
+        int32_t player;
+    } const refused[] = {{-1, 0}, {20, 0}, {1000, 0}, {3, 1}, {3, 2}, {3, -1}};
+    for (const sCase& c : refused) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.player));
+        EXPECT_FALSE(SetPlayerPercentPair(c.index, 7, 7, c.player));
+    }
+    EXPECT_EQ(spawner.pedDensityPercent, 100) << "the byte before the table";
+    EXPECT_EQ(spawner.vehicleDensityPercent, 100) << "the byte after it";
+    EXPECT_EQ(spawner.categoryPercents[3].vehicle, 100);
+}
+
+TEST_F(MissionControlCommandsTest, PlayerEventsOutsideTheListenerAreRefused) {
+    cRecordingHandler handler;
+    for (const int32_t word : {-1, kPlayerEventCount, 100000}) {
+        SCOPED_TRACE(word);
+        EXPECT_FALSE(SubscribePlayerEvent(word, handler.Handle(1)));
+    }
+    EXPECT_TRUE(SubscribePlayerEvent(kPlayerEventCount - 1, handler.Handle(2)));
+    EXPECT_TRUE(SubscribePlayerEvent(0, handler.Handle(3)));
+}
+
+TEST_F(MissionControlCommandsTest, ObjectGroupStatesOutsideTheTableChangeNothing) {
+    for (int32_t row = 0; row < cObjectGroups::kRows; ++row) ObjectGroups().SetRowState(row, 0);
+    SetObjectGroupState(3, 2);
+    EXPECT_EQ(ObjectGroups().RowState(3), 2);
+    SetObjectGroupState(15, 3);
+    EXPECT_EQ(ObjectGroups().RowState(15), 3);
+    struct sCase {
+        int32_t group;
+        int32_t state;
+    } const refused[] = {{-1, 1}, {24, 1}, {3, -1}, {3, 4}, {3, 8}, {23, 1}};
+    for (const sCase& c : refused) SetObjectGroupState(c.group, c.state);
+    EXPECT_EQ(ObjectGroups().RowState(3), 2);
+    EXPECT_EQ(ObjectGroups().RowState(15), 3);
+    for (int32_t row = 0; row < cObjectGroups::kRows; ++row) ObjectGroups().SetRowState(row, 0);
+}
+
+TEST_F(MissionControlCommandsTest, DealerEntriesSetTheirFlagsOnceAtFortyAndEighty) {
+    DealerNetwork().SetSitePosition(80, {7 * kUnit, 8 * kUnit, 0});
+    for (int32_t entry = 0; entry < 39; ++entry) SetDealerEntry(entry, true);
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(5), 0);
+    SetDealerEntry(39, true);
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(5), 1) << "40 on";
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(6), 0);
+    for (int32_t entry = 40; entry < 80; ++entry) SetDealerEntry(entry, true);
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(6), 1) << "80 on";
+    SetDealerEntry(80, true);
+    EXPECT_EQ(cProgressRecord::SumDealerSites(), 81u);
+
+    // Switching off keeps the flags; the markers follow every change.
+    SetDealerEntry(0, false);
+    EXPECT_EQ(cProgressRecord::GetDealerSite(0), 0);
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(5), 1);
+    EXPECT_EQ(MissionWorldCalls().dealerMarkerRefreshes, 82u);
+
+    const sDealerInfo last = GetDealerInfo(80);
+    EXPECT_EQ(last.position.x, 7 * kUnit);
+    EXPECT_EQ(last.value, 1);
+    for (const int32_t entry : {-1, 81, 4096}) {
+        SCOPED_TRACE(entry);
+        SetDealerEntry(entry, true);
+        const sDealerInfo none = GetDealerInfo(entry);
+        EXPECT_EQ(none.position.x, 0);
+        EXPECT_EQ(none.value, 0);
+    }
+    EXPECT_EQ(MissionWorldCalls().dealerMarkerRefreshes, 82u) << "nothing for an entry outside";
+    EXPECT_EQ(cProgressRecord::SumDealerSites(), 80u);
+    DealerNetwork().ClearSites();
+}
+
+TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetKeepsTheMainScriptsWords) {
+    sMissionControlState& state = MissionControl();
+    state.Clear();
+    EXPECT_EQ(GetStateByteA(), 0);
+    EXPECT_EQ(GetStateByteB(), 0);
+    EXPECT_FALSE(IsWorldStartRequested());
+    EXPECT_FALSE(IsWorldSceneFlagSet());
+    EXPECT_FALSE(IsClearingArea());
+
+    SetStateByteA(3);
+    SetStateByteB(1);
+    SetWorldStartRequest(true);
+    state.taxiTripState = 2;
+    SetWorldSceneFlag(true);
+    SetMissionSceneFlag(true);
+    ClearAreaAroundPoint({0, 0, 0}, 5);
+    ASSERT_TRUE(IsClearingArea());
+    SetKillBroadcast(true, true);
+    SetVehicleDamageCredit(true);
+    mPlayer->Spawner().pedDensityPercent = 20;
+    mPlayer->Spawner().vehicleDensityPercent = 30;
+
+    ResetMissionControlState();
+    EXPECT_FALSE(IsWorldSceneFlagSet());
+    EXPECT_FALSE(IsClearingArea());
+    EXPECT_EQ(mPlayer->Spawner().pedDensityPercent, 100);
+    EXPECT_EQ(mPlayer->Spawner().vehicleDensityPercent, 100);
+    EXPECT_TRUE(IsWorldStartRequested()) << "a replay's request survives the reset";
+    EXPECT_EQ(GetStateByteA(), 3);
+    EXPECT_EQ(state.taxiTripState, 2);
+
+    state.Clear();
+    EXPECT_EQ(GetStateByteB(), 0);
+    EXPECT_EQ(state.taxiTripState, 0);
+    EXPECT_FALSE(IsWorldStartRequested());
+}
+
+}  // namespace
