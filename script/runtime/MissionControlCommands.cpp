@@ -7,6 +7,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -221,6 +222,28 @@ void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) 
 
 // Peds a script holds keep what their script gave them.
 void RestoreGroupDefaults(int32_t group) { ResetTypeHostility(group, false); }
+
+void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent) {
+    PedInfo().SetTypeWeapons(group, first, second, percent);
+}
+
+void SetGroupAngle(int32_t group, int32_t degrees) { PedInfo().SetTypeAimSpread(group, degrees); }
+
+// Which of the type's bytes A, B and C are is this system's choice: the
+// three per-type settings the table keeps besides the weapons and the aim.
+void SetGroupSettingA(int32_t group, int32_t value) {
+    PedInfo().SetTypeFireDelay(group, static_cast<uint8_t>(value));
+}
+
+void SetGroupSettingB(int32_t group, int32_t value) {
+    PedInfo().SetTypeDropsWeapons(group, static_cast<uint8_t>(value));
+}
+
+void SetGroupSettingC(int32_t group, int32_t value) {
+    PedInfo().SetTypeFireRestraint(group, static_cast<uint8_t>(value));
+}
+
+void RestoreGroupSettings(int32_t group) { PedInfo().ResetTypeAttributes(group); }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
     ++gCalls.gangRelationCalls;

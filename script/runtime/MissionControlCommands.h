@@ -126,6 +126,17 @@ int32_t QueryZero();
 // --- ped groups and gangs ----------------------------------------------
 void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
 void RestoreGroupDefaults(int32_t group);
+// The group's member entries in the ped type table: the weapon choice (first
+// at percent, second at 100 - percent), the aim angle in degrees and the
+// three settings (A the fire delay, B whether weapons drop, C the fire
+// restraint), and all of them but the restraint back to the defaults. A
+// group outside the table changes nothing.
+void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent);
+void SetGroupAngle(int32_t group, int32_t degrees);
+void SetGroupSettingA(int32_t group, int32_t value);
+void SetGroupSettingB(int32_t group, int32_t value);
+void SetGroupSettingC(int32_t group, int32_t value);
+void RestoreGroupSettings(int32_t group);
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
 // Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
 // 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default

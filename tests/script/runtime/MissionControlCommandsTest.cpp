@@ -293,6 +293,43 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
     EXPECT_EQ(monitor.Hate(18), 900);
 }
 
+TEST_F(MissionControlCommandsTest, GroupSettingsGoToEveryMemberEntryAndBack) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    SetGroupChoicePair(20, 3, 7, 30);
+    SetGroupAngle(20, 10);
+    SetGroupSettingA(20, 12);
+    SetGroupSettingB(20, 1);
+    SetGroupSettingC(20, 55);
+    for (const int32_t model : {0, 40}) {
+        SCOPED_TRACE(model);
+        const sPedInfoRecord* record = PedInfo().GetPedInfoRecord(20, model);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->weaponA, 3);
+        EXPECT_EQ(record->weaponB, 7);
+        EXPECT_EQ(record->chanceA, 30);
+        EXPECT_EQ(record->chanceB, 70);
+        EXPECT_EQ(record->aimSpread, 10 * 182);
+        EXPECT_EQ(record->fireDelay, 12);
+        EXPECT_EQ(record->dropsWeapons, 1);
+        EXPECT_EQ(record->hitChance, 55);
+    }
+    EXPECT_EQ(PedInfo().GetPedInfoRecord(19, 0)->fireDelay, 0) << "other groups keep theirs";
+
+    RestoreGroupSettings(20);
+    const sPedInfoRecord* record = PedInfo().GetPedInfoRecord(20, 0);
+    EXPECT_EQ(record->weaponA, 255);
+    EXPECT_EQ(record->aimSpread, 0);
+    EXPECT_EQ(record->fireDelay, 0);
+    EXPECT_EQ(record->hitChance, 55) << "the fire restraint stays";
+
+    // Outside the table, or a percent beyond 100: refused.
+    SetGroupChoicePair(20, 3, 7, 101);
+    EXPECT_EQ(record->weaponA, 255);
+    SetGroupAngle(60, 10);
+    SetGroupSettingA(-1, 12);
+}
+
 TEST_F(MissionControlCommandsTest, StreamingModesZeroToTwoSelectZeroOneAndFour) {
     struct sCase {
         int32_t n;
