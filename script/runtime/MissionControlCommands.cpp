@@ -1,6 +1,8 @@
 #include "script/runtime/MissionControlCommands.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cstddef>
 
 #include "engine/core/Entity.h"
@@ -13,6 +15,7 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -20,6 +23,7 @@
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/OverlayManager.h"
 
 namespace {
@@ -209,6 +213,30 @@ void SetWorldFrozen(bool flag, bool mode, int32_t frames) {
         Game().UnfreezeWorld();
     }
 }
+
+void ClearPropsAround(const sFixedVector& point, int32_t radius) {
+    // As the keep-clear circle: a radius beyond the 20.12 range is held at
+    // its largest, a negative one is none.
+    constexpr int32_t kMostUnits = std::numeric_limits<int32_t>::max() / kFixedOne;
+    const int32_t fixedRadius = std::clamp(radius, 0, kMostUnits) * kFixedOne;
+    PropManager().SetPropExclusion(point, fixedRadius);
+    Area area;
+    area.SetCentreRadius(point, fixedRadius);
+    area.Clear(false, true, false, false, false);
+}
+
+void ClearPropExclusion() { PropManager().ClearPropExclusion(); }
+
+void DrawDebugLine(const sFixedVector& from, const sFixedVector& to) { Game().SetDebugLine(from, to); }
+
+void StartRealTimer() { Game().StartRealTimer(); }
+
+int32_t SetRealTimer(uint32_t milliseconds, const sCallbackHandle& handle) {
+    Game().SetRealTimer(milliseconds, handle);
+    return 0;
+}
+
+void CancelRealTimer() { Game().CancelRealTimer(); }
 
 void NoOpCommand(int32_t /*value*/) {}
 

@@ -120,6 +120,15 @@ bool IsReplayMode();
 // Set: the world freezes (with the camera when mode is set) for the frames;
 // clear: it thaws.
 void SetWorldFrozen(bool flag, bool mode, int32_t frames);
+// The prop manager keeps props out of the circle of radius whole units
+// round the point, and the peds in it are cleared once.
+void ClearPropsAround(const sFixedVector& point, int32_t radius);
+void ClearPropExclusion();
+void DrawDebugLine(const sFixedVector& from, const sFixedVector& to);
+void StartRealTimer();
+// Always 0.
+int32_t SetRealTimer(uint32_t milliseconds, const sCallbackHandle& handle);
+void CancelRealTimer();
 void NoOpCommand(int32_t value);
 int32_t QueryZero();
 

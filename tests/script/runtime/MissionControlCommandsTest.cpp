@@ -15,8 +15,10 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/peds/PedInfo.h"
@@ -24,6 +26,7 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/DealerNetwork.h"
@@ -328,6 +331,26 @@ TEST_F(MissionControlCommandsTest, GroupSettingsGoToEveryMemberEntryAndBack) {
     EXPECT_EQ(record->weaponA, 255);
     SetGroupAngle(60, 10);
     SetGroupSettingA(-1, 12);
+}
+
+TEST_F(MissionControlCommandsTest, PropsAreKeptOutOfTheCircleAndItsPedsClearedOnce) {
+    auto* near = new cTestEntity();
+    near->SetPosition({3 * kUnit, 0, 0});
+    cWeakRef nearRef;
+    nearRef.Assign(near);
+    auto* far = new cTestEntity();
+    far->SetPosition({9 * kUnit, 0, 0});
+    cWeakRef farRef;
+    farRef.Assign(far);
+
+    ClearPropsAround({0, 0, 0}, 6);
+    EXPECT_EQ(PropManager().ExclusionRadius(), 6 * kUnit);
+    EXPECT_EQ(nearRef.Target(), nullptr);
+    EXPECT_NE(farRef.Target(), nullptr);
+    EXPECT_EQ(PositionList().head, nullptr) << "the circle's area is gone with the call";
+
+    ClearPropExclusion();
+    EXPECT_EQ(PropManager().ExclusionRadius(), 0);
 }
 
 TEST_F(MissionControlCommandsTest, StreamingModesZeroToTwoSelectZeroOneAndFour) {
