@@ -124,7 +124,41 @@ void SetAmbientTrucksEnabled(bool on) {
     ++gCalls.ambientTruckSwitches;
 }
 
+void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8) {
+    sMissionWorldCalls::sAmbient& ambient = gCalls.ambient;
+    ambient.taxis = taxis;
+    ambient.paramedics = paramedics;
+    ambient.option4 = option4;
+    ambient.option8 = option8;
+    ++ambient.switches;
+}
+
+void SetAmbientCriminalsEnabled(bool on) {
+    gCalls.ambient.criminals = on;
+    ++gCalls.ambient.switches;
+}
+
+void SetAmbientAccidentsEnabled(bool on) {
+    gCalls.ambient.accidents = on;
+    ++gCalls.ambient.switches;
+}
+
+void SetTaxiTripsEnabled(bool on, int32_t value) {
+    gCalls.ambient.taxiTrips = on;
+    gCalls.ambient.taxiTripValue = value;
+    ++gCalls.ambient.switches;
+}
+
+void SuspendSafehouses(bool suspend) {
+    gCalls.ambient.safehousesSuspended = suspend;
+    ++gCalls.ambient.switches;
+}
+
 // --- garages, safehouses and world objects -----------------------------
+
+void LockMissionGarages() { ++gCalls.missionGarageLocks; }
+
+void EndSafehouseScene(bool /*flag*/) { ++gCalls.safehouseSceneEnds; }
 
 void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
 

@@ -37,6 +37,21 @@ struct sMissionWorldCalls {
     uint32_t safehouseSaleToggles = 0;
     bool safehouseSaleOverlay = false;
     uint32_t playerEntityFlags = 0;
+    // The main script's ambient services as last switched.
+    struct sAmbient {
+        bool taxis = false;
+        bool paramedics = false;
+        bool option4 = false;
+        bool option8 = false;
+        bool criminals = false;
+        bool accidents = false;
+        bool taxiTrips = false;
+        int32_t taxiTripValue = 0;
+        bool safehousesSuspended = false;
+        uint32_t switches = 0;
+    } ambient;
+    uint32_t missionGarageLocks = 0;
+    uint32_t safehouseSceneEnds = 0;
     // The sector streaming mode asked for (0, 1 or 4).
     int32_t streamingMode = 0;
     uint32_t streamingModeSwitches = 0;
@@ -77,9 +92,16 @@ bool IsOverlaySlotUsed(int32_t slot);
 // --- the main script ---------------------------------------------------
 bool IsLaunchParamClear();
 void SetAmbientTrucksEnabled(bool on);
+void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
+void SetAmbientCriminalsEnabled(bool on);
+void SetAmbientAccidentsEnabled(bool on);
+void SetTaxiTripsEnabled(bool on, int32_t value);
+void SuspendSafehouses(bool suspend);
 
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
+void LockMissionGarages();
+void EndSafehouseScene(bool flag);
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse);
 void RefreshGpsRouteDisplay(bool force);
 void ClearGpsRouteIfArrived();

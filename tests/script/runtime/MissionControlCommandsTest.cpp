@@ -78,20 +78,10 @@ void BuildTable(cMissionDirector& director) {
 // each; the rest of the 53 kinds on one filler type.
 constexpr int32_t kPlayerGang = 13;
 std::vector<uint8_t> GangPedInfo() {
-    return ped_info_bytes::PedInfoFile({{0, 1},
-                                        {1, 1},
-                                        {3, 1},
-                                        {5, 1},
-                                        {7, 1},
-                                        {8, 1},
-                                        {11, 1},
-                                        {12, 1},
-                                        {13, 1},
-                                        {15, 1},
-                                        {18, 1},
-                                        {19, 1},
-                                        {20, 41}},
-                                       0);
+    return ped_info_bytes::PedInfoFile(
+        {{0, 1}, {1, 1}, {3, 1}, {5, 1}, {7, 1}, {8, 1}, {11, 1}, {12, 1}, {13, 1}, {15, 1}, {18, 1}, {19, 1},
+         {20, 41}},
+        0);
 }
 
 bool HostileToPlayerGang(int32_t gang) {
