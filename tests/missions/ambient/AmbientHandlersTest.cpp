@@ -35,8 +35,13 @@ protected:
         while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
         cEntityWorldTest::TearDown();
     }
+    // The script step of a frame: the next frame number, then the timers
+    // now due.
     static void Frames(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) RunFrame();
+        for (int32_t i = 0; i < count; ++i) {
+            AdvanceScriptFrameCounter();
+            DispatchEvents();
+        }
     }
     static std::string State(const cScriptProcessBase& process) {
         const sScriptProcessRecord* record = ScriptProbe().Record(process);

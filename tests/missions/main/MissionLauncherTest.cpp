@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/MissionReplay.h"
@@ -16,11 +18,13 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/ContextHelp.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/TradeCommands.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -140,7 +144,7 @@ TEST_F(MissionLauncherTest, WalkingIntoAPlainPointStopsThePlayerAndRequestsTheMi
     EXPECT_FALSE(point.IsOn());
     EXPECT_FALSE(point.GetMarker().IsValid()) << "the marker went with the arrival";
     EXPECT_FALSE(Director().IsBusy()) << "the launch hands the busy flag back";
-    EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    EXPECT_TRUE(IsPlayerInputLocked(GetPlayer(0))) << "the camera shot holds the player";
     EXPECT_EQ(mTitler->TitleId(), 960);
     EXPECT_EQ(NextSequenceSkipGuard(), cMissionLauncher::kSkipGuard);
 }
@@ -164,12 +168,18 @@ TEST_F(MissionLauncherTest, TheDriverOfACarStartsAPlainPointAndIsTakenOutOfIt) {
     cLibraryCar& car = PlacePlayerInCar(At(10, 0), 0);
     RunFrame();
     EXPECT_EQ(Visits(point, "cMissionLauncher::StopPlayer"), 1u) << "the driver is fit to start";
-    // The player leaves the car when his exit task gets him out; the launch
-    // waits for it.
-    EXPECT_EQ(Director().PendingId(), kNoMissionId);
+    // The launch waits for the player to be out of the car: the world's
+    // report of his exit (the test car has no door for the exit task).
+    EXPECT_EQ(FramesUntilRequest(60), -1);
+    EXPECT_EQ(State(point), "cMissionLauncher::StopPlayer");
     car.Seats().ReleaseAll();
     mPlayer->SetVehicle(nullptr, false);
-    (void)point;
+    mPlayer->OnExitVehicle(car, true);
+    ASSERT_GT(FramesUntilRequest(2), 0);
+    EXPECT_EQ(Director().PendingId(), 960u);
+    EXPECT_EQ(Visits(point, "cMissionLauncher::WalkIn"), 1u);
+    EXPECT_FALSE(GetScriptPlayer(0).GetVehicle().IsValid()) << "out of the car";
+    car.Seats().ReleaseAll();
 }
 
 TEST_F(MissionLauncherTest, DrivingIntoAWalkInPointDoesNothingUntilThePlayerGetsOut) {
@@ -205,10 +215,12 @@ TEST_F(MissionLauncherTest, FacingAwayOrABlockedDoorwayRetriesEvery30Frames) {
     };
     const sCase cases[] = {
         {"facing the trigger heading", 90, false, true},
-        {"59 degrees off", 149, false, true},
-        {"60 degrees off", 150, false, false},
+        // The exact limits are the heading test's below: the player's heading
+        // is kept as an engine angle.
+        {"50 degrees off", 140, false, true},
+        {"70 degrees off", 160, false, false},
         {"turned away", 270, false, false},
-        {"59 degrees off the other way", 31, false, true},
+        {"50 degrees off the other way", 40, false, true},
         {"a car in the doorway", 90, true, false},
     };
     for (const sCase& c : cases) {
@@ -221,11 +233,13 @@ TEST_F(MissionLauncherTest, FacingAwayOrABlockedDoorwayRetriesEvery30Frames) {
             blocker = new cLibraryCar(4);
             blocker->SetPosition(At(12, 0));
         }
-        mPlayer->SetHeading(c.heading * 182);
+        GetScriptPlayer(0).SetHeading(c.heading);
         mPlayer->SetPosition(At(10, 0));
         RunFrames(2 * cMissionLauncher::kRetryFrames + 1);
         EXPECT_EQ(Visits(point, "cMissionLauncher::WalkIn") != 0, c.starts);
-        if (!c.starts) EXPECT_EQ(Visits(point, "cMissionLauncher::CheckArrival"), 3u) << "a check every 30 frames";
+        if (!c.starts) {
+            EXPECT_EQ(Visits(point, "cMissionLauncher::CheckArrival"), 3u) << "a check every 30 frames";
+        }
         if (blocker != nullptr) blocker->Delete(false);
         RunFrames(cMissionLauncher::kDoorWalkLimit + 1);
         mPoint.reset();
@@ -260,7 +274,8 @@ TEST_F(MissionLauncherTest, Mission980WalksToTheDoorWithoutADoorAndLaunchesAfter
     ASSERT_NE(walk, nullptr);
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(finish->firstFrame - walk->firstFrame, uint32_t{cMissionLauncher::kDoorlessWalkFrames});
-    EXPECT_EQ(ScriptProbe().Record(point.DoorWalk()), nullptr) << "the door handler never ran";
+    EXPECT_EQ(State(point.DoorWalk()), "") << "the door handler never ran";
+    EXPECT_FALSE(point.DoorWalk().door.IsValid());
     SetCameraLineOfSightEnabled(true);
 }
 
@@ -405,7 +420,8 @@ TEST_F(MissionLauncherTest, TheHandlesAPointKeepsAreAllKnownToTheProbe) {
     mPlayer->SetHeading(0);
     mPlayer->SetPosition(At(10, 0));
     RunFrame();
-    ASSERT_EQ(State(point.DoorWalk()).empty(), false) << "the door walk runs";
+    ASSERT_EQ(State(point), "cMissionLauncher::WalkIn");
+    ASSERT_TRUE(point.DoorWalk().ped.IsValid()) << "the door walk has the player";
     bool held = false;
     for (const sScriptWait& wait : ScriptProbe().ListWaits(point)) {
         held = held || (std::string(ScriptProbe().WaitKindName(wait.kind)) == "held handle" &&
