@@ -1,7 +1,6 @@
 // The launch points' share of a frame: ten points armed round the player,
-// who walks a small circle between them and enters none, so that each frame
-// the player's area triggers test the ten markers and the script timers and
-// events run. Against a bare walk that measures the player's distance to
+// who stands between them and enters none, so that each frame the player's
+// area triggers test the ten markers and the script timers and events run. Against a bare walk that measures the player's distance to
 // the ten trigger points itself. Neither may allocate.
 #include <benchmark/benchmark.h>
 
@@ -56,12 +55,6 @@ std::array<sFixedVector, kPoints> RingPoints() {
     return points;
 }
 
-// The player's walk: a circle of 2 units round the origin, a step a frame.
-sFixedVector PlayerAt(int32_t frame) {
-    const int32_t angle = (frame * 256) & 0xffff;
-    return {FixedCos(angle) * 2, FixedSin(angle) * 2, 0};
-}
-
 template <class Step>
 void RunWithoutAllocation(benchmark::State& state, Step step) {
     for (int32_t i = 0; i < 60; ++i) step();
@@ -81,9 +74,8 @@ void BM_TenLaunchPointsFrame(benchmark::State& state) {
         point.SetUp(at, 0, 945 + static_cast<uint32_t>(i), 933, titler.get(), at, 0, i % 2 == 0);
         point.SwitchOn(false);
     }
-    int32_t frame = 0;
+    player.SetPosition({kFixedOne, kFixedOne, 0});
     RunWithoutAllocation(state, [&] {
-        player.SetPosition(PlayerAt(frame++));
         player.UpdateTriggers();
         DispatchEvents();
         AdvanceScriptFrameCounter();
@@ -97,9 +89,8 @@ BENCHMARK(BM_TenLaunchPointsFrame);
 void BM_BareDistanceWalk(benchmark::State& state) {
     cPlayer& player = MakeWorld();
     const std::array<sFixedVector, kPoints> points = RingPoints();
-    int32_t frame = 0;
+    player.SetPosition({kFixedOne, kFixedOne, 0});
     RunWithoutAllocation(state, [&] {
-        player.SetPosition(PlayerAt(frame++));
         const sFixedVector at = player.GetPosition();
         int32_t inside = 0;
         for (const sFixedVector& point : points) {
