@@ -17,6 +17,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/TradeCommands.h"
 #include "script/runtime/VehicleHandle.h"
@@ -84,6 +85,11 @@ Marker CreateMarker3DAt(const sFixedVector& point, int32_t heading, uint8_t chev
 }
 
 }  // namespace
+
+cMissionLauncher::cMissionLauncher() {
+    ScriptProbe().OnWorldProcess(*this);
+    ScriptProbe().OnWorldProcess(mDoorWalk);
+}
 
 cMissionLauncher::~cMissionLauncher() {
     // The door walk must not call back into a launcher that is going.

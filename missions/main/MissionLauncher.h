@@ -33,7 +33,8 @@ public:
     static constexpr int32_t kTitleDelay = 15;
     static constexpr uint8_t kSkipGuard = 60;
 
-    cMissionLauncher() = default;
+    // The director's, not a mission's, for the probe.
+    cMissionLauncher();
     // The door walk lets go of its door and ped; the marker goes with its
     // handle.
     ~cMissionLauncher() override;
