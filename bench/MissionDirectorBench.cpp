@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bench/AllocationCount.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
@@ -38,6 +39,11 @@ void BuildBenchTable(cMissionDirector& director) {
 void EnsurePools() {
     if (WeakProxyPool().Capacity() == 0) WeakProxyPool().Create("WeakProxy", 64, sizeof(sWeakProxy));
     if (CallbackPool().Capacity() == 0) CallbackPool().Create("Callbacks", 64, sizeof(sCallbackNode));
+    // The launch points' markers.
+    if (PositionPool().Capacity() == 0) {
+        CreatePositionPool();
+        ResetPositionList();
+    }
 }
 
 cMissionDirector& BenchDirector() {

@@ -78,6 +78,7 @@ constexpr uint32_t kStreetRaceFirstId = 76;
 constexpr uint32_t kStreetRaceValues = 14;
 constexpr uint32_t kStreetRaces = 8;
 constexpr uint32_t kTattooValue = 27;
+constexpr uint32_t kContactMaskValue = 22;
 constexpr uint32_t kShootingRangeUnit = 100;
 constexpr uint32_t kTimeTrialValuesPerCourse = 4;
 constexpr uint32_t kMapKindShift = 26;
@@ -624,6 +625,11 @@ uint16_t cProgressRecord::GetStreetRaceResult(int32_t raceId) {
     return GetSingleValue(kStreetRaceValues + static_cast<uint32_t>(index));
 }
 uint16_t cProgressRecord::GetTattooResult() { return GetSingleValue(kTattooValue); }
+uint32_t cProgressRecord::GetContactMask() { return GetSingleValue(kContactMaskValue); }
+void cProgressRecord::SetContactMask(uint32_t mask) {
+    // The field holds 16 bits; the contacts use bits 1 to 9.
+    SetSingleValue(kContactMaskValue, static_cast<uint16_t>(mask));
+}
 
 uint32_t cProgressRecord::GetShootingRangeScore(uint32_t n) {
     return uint32_t{Byte(kShootingRangeScores + n)} * kShootingRangeUnit;

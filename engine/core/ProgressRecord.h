@@ -333,6 +333,12 @@ public:
     // Storing anything but -1 restarts the countdown at 7.
     static int16_t GetPendingEmailEvent();
     static void SetPendingEmailEvent(int16_t value);
+    // The mission whose entry cost was paid last is the pending e-mail
+    // event: its mail follows once the countdown has run.
+    static void SetPaidMission(int32_t missionId) { SetPendingEmailEvent(static_cast<int16_t>(missionId)); }
+    // The contacts met, one bit each (bits 1 to 9), kept in single value 22.
+    static uint32_t GetContactMask();
+    static void SetContactMask(uint32_t mask);
     static uint8_t GetPendingEmailCountdown();
     static void SetPendingEmailCountdown(uint8_t value);
 

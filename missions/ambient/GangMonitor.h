@@ -1,8 +1,8 @@
 #pragma once
 // The gang monitor: the main script's world object that keeps how much
 // each gang hates the player and lowers it over time. What exists so far
-// is its ten hate words and which gang each belongs to; the lowering comes
-// with the gangs' relations.
+// is its ten hate words, which gang each belongs to, and the periodic
+// lowering; the hate's effect on the gangs' relations comes with them.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +28,14 @@ public:
     // A gang without a hate word is ignored; false then.
     bool SetHate(int32_t gang, int32_t value);
     int32_t HateInSlot(int32_t slot) const;
+
+    // Every hate above 0 one lower; then again after kUpdateFrames, or after
+    // kMissionUpdateFrames while a mission runs, which lowers nothing.
+    static constexpr int32_t kUpdateFrames = 30;
+    static constexpr int32_t kMissionUpdateFrames = 60;
+    static constexpr int32_t kHateStep = 1;
+    // --- states ---
+    void UpdateHate();
 
 private:
     std::array<int32_t, kSlotCount> mHate{};

@@ -83,7 +83,9 @@ cMissionTitler& cMissionDirector::Titler() {
 void cMissionDirector::Reset() {
     // The launch points go with the records they were armed for; neither
     // they nor the restart offer may keep the titler that goes with them.
-    mLaunchers.fill(cMissionLauncher{});
+    if (mLaunchers.has_value()) {
+        for (cMissionLauncher& launcher : *mLaunchers) launcher.Forget();
+    }
     if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
     mTitler.reset();
     mRecordCount = 0;
@@ -320,8 +322,9 @@ bool cMissionDirector::IsMission951Complete() const { return IsComplete(951); }
 bool cMissionDirector::IsMission954Unlocked() const { return HasNoPendingPrerequisites(kStoryUnlockMission); }
 
 bool cMissionDirector::ContactHasPaidMission(uint32_t contactId) const {
+    if (!mLaunchers.has_value()) return false;
     for (uint32_t i = 0; i < mLauncherCount && i < kMaxLaunchers; ++i) {
-        const cMissionLauncher& launcher = mLaunchers[i];
+        const cMissionLauncher& launcher = (*mLaunchers)[i];
         if (launcher.IsOn() && launcher.ContactId() == contactId && launcher.HasCost()) return true;
     }
     return false;
@@ -339,7 +342,8 @@ bool cMissionDirector::IsMissionAvailable(int32_t recordIndex) const {
 }
 
 bool cMissionDirector::IsMissionHighlighted(uint32_t missionId) const {
-    for (const cMissionLauncher& launcher : mLaunchers) {
+    if (!mLaunchers.has_value()) return false;
+    for (const cMissionLauncher& launcher : *mLaunchers) {
         if (launcher.IsOn() && launcher.MissionId() == missionId) return true;
     }
     return false;
@@ -350,8 +354,8 @@ bool cMissionDirector::ActiveModuleRuns() const { return IsOverlayRunning(mActiv
 bool cMissionDirector::IsMissionRunning() const { return mBusy != 0 || ActiveModuleRuns(); }
 
 const cMissionLauncher* cMissionDirector::Launcher(int32_t index) const {
-    if (index < 0 || static_cast<uint32_t>(index) >= kMaxLaunchers) return nullptr;
-    return &mLaunchers[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<uint32_t>(index) >= kMaxLaunchers || !mLaunchers.has_value()) return nullptr;
+    return &(*mLaunchers)[static_cast<size_t>(index)];
 }
 
 // --- The life cycle ----------------------------------------------------
@@ -692,7 +696,10 @@ void cMissionDirector::AutosaveAfterPass() {
 }
 
 bool cMissionDirector::RefreshLaunchers(bool arm) {
-    for (cMissionLauncher& launcher : mLaunchers) launcher.SwitchOff();
+    if (arm && !mLaunchers.has_value()) mLaunchers.emplace();
+    if (mLaunchers.has_value()) {
+        for (cMissionLauncher& launcher : *mLaunchers) launcher.SwitchOff();
+    }
     mRefreshState = 1;
     mLauncherCount = 0;
     bool all = true;
@@ -703,11 +710,9 @@ bool cMissionDirector::RefreshLaunchers(bool arm) {
         const int32_t which = record.walkIn != 0 ? 2 : 0;
         const sFixedVector trigger = GetContactPoint(record.contactId, which);
         const int32_t heading = GetContactHeading(record.contactId, which);
-        cMissionLauncher& launcher = mLaunchers[mLauncherCount++];
-        if (!arm) {
-            launcher.SwitchOff();
-            continue;
-        }
+        const uint32_t slot = mLauncherCount++;
+        if (!arm) continue;
+        cMissionLauncher& launcher = (*mLaunchers)[slot];
         if (InsideCircle(player, trigger, kTriggerRadius)) {
             all = false;
             continue;

@@ -164,7 +164,7 @@ public:
     tOverlayHandle EnvironmentHandle() const { return mEnvironment; }
     uint32_t RefreshState() const { return mRefreshState; }
     uint32_t LauncherCount() const { return mLauncherCount; }
-    // Null outside 0..9.
+    // Null outside 0..9 and before the first refresh that armed points.
     const cMissionLauncher* Launcher(int32_t index) const;
     uint32_t PendingId() const { return mPendingId; }
     // Made at its first use: a script process needs the script runtime's
@@ -258,7 +258,10 @@ private:
     tOverlayHandle mEnvironment = nullptr;
     uint32_t mRefreshState = 0;
     uint32_t mLauncherCount = 0;
-    std::array<cMissionLauncher, kMaxLaunchers> mLaunchers{};
+    // Script processes, like the titler: made by the first refresh that
+    // arms them, when the script runtime's pools exist.
+    using tLaunchers = std::array<cMissionLauncher, kMaxLaunchers>;
+    std::optional<tLaunchers> mLaunchers;
     uint32_t mPendingId = kNoMissionId;
     std::optional<cMissionTitler> mTitler;
     cAmbientCarMission mAmbientCar;

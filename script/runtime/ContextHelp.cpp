@@ -6,6 +6,7 @@ sContextHelpRequest gLastRequest;
 uint32_t gRequestCount = 0;
 uint32_t gPauses = 0;
 uint32_t gDismissals = 0;
+uint32_t gPaidMissionRequests = 0;
 
 }  // namespace
 
@@ -25,3 +26,7 @@ void DismissContextHelp() { ++gDismissals; }
 uint32_t ContextHelpPauses() { return gPauses; }
 
 uint32_t ContextHelpDismissals() { return gDismissals; }
+
+void RequestPaidMissionHelp() { ++gPaidMissionRequests; }
+
+uint32_t PaidMissionHelpRequests() { return gPaidMissionRequests; }

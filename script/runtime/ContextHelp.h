@@ -23,3 +23,9 @@ void PauseContextHelp();
 void DismissContextHelp();
 uint32_t ContextHelpPauses();
 uint32_t ContextHelpDismissals();
+
+// The launch points of the contact whose missions cost an entry fee ask
+// the context help, once per game, to explain paid missions. Counted until
+// the context help exists.
+void RequestPaidMissionHelp();
+uint32_t PaidMissionHelpRequests();

@@ -374,3 +374,13 @@ void SetPlayerMissionFlag(bool on) {
 const sMissionWorldCalls& MissionWorldCalls() { return gCalls; }
 
 void ResetMissionWorldCalls() { gCalls = sMissionWorldCalls{}; }
+
+namespace {
+
+bool gCameraLineOfSight = true;
+
+}  // namespace
+
+void SetCameraLineOfSightEnabled(bool on) { gCameraLineOfSight = on; }
+
+bool IsCameraLineOfSightEnabled() { return gCameraLineOfSight; }

@@ -198,3 +198,8 @@ void SetPlayerMissionFlag(bool on);
 const sMissionWorldCalls& MissionWorldCalls();
 // As at program start.
 void ResetMissionWorldCalls();
+
+// The switch that lets the cameras test their line of sight (on at start).
+// Kept here until the cameras read it.
+void SetCameraLineOfSightEnabled(bool on);
+bool IsCameraLineOfSightEnabled();

@@ -111,6 +111,13 @@ void cScriptProbe::OnStateEntered(cScriptProcessBase& process, const char* state
     ++visit->count;
 }
 
+void cScriptProbe::OnWorldProcess(cScriptProcessBase& process) {
+    if (!mEnabled) return;
+    sScriptProcessRecord* record = RecordOf(process);
+    if (record == nullptr) record = &AddRecord(process);
+    record->mission = false;
+}
+
 void cScriptProbe::OnModuleStarted(int32_t slot) {
     if (slot == OverlayManager::kMainSlot || slot == OverlayManager::kMissionSlot) ForgetDeletedProcesses();
 }

@@ -154,6 +154,10 @@ public:
     void OnModuleStarted(int32_t slot);
     // The mission director received an end report from the running mission.
     void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId);
+    // The process belongs to the main script's world objects (a launch point
+    // and its door walk), never to a mission, whatever module the mission
+    // slot holds when it is made.
+    void OnWorldProcess(cScriptProcessBase& process);
 
     // --- mission end reports ---
     // In the order they came; kept until cleared.

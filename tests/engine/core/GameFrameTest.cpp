@@ -796,6 +796,9 @@ TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
     cEntity* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
     cTimerReceiver receiver;
+    // The world's launch points wait for the player with triggers of their
+    // own.
+    const uint16_t areasFree = AreaCallbackPool().FreeCount();
     const sFixedVector& at = player->GetPosition();
     sAreaPrimitive* area = sAreaPrimitive::MakeCircle(at.x, at.y, 10 * kFixedOne);
     ASSERT_NE(area, nullptr);
@@ -804,7 +807,7 @@ TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {
                                            sDistanceTrigger::kFar));
     EXPECT_TRUE(player->AddDistanceTrigger(*player, 10 * kFixedOne, receiver.Handle(3),
                                            sDistanceTrigger::kNear));
-    EXPECT_EQ(AreaCallbackPool().FreeCount(), kTriggerPoolCapacity - 1);
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), areasFree - 1);
     EXPECT_EQ(VicinityCallbackPool().FreeCount(), kTriggerPoolCapacity - 2);
     delete area;
 

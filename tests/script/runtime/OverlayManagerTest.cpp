@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/Trace.h"
 #include "missions/main/MainScript.h"
 #include "script/runtime/HUDText.h"
@@ -59,6 +60,9 @@ class OverlayManagerTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         cSystemPoolsTest::SetUp();
+        // The main script's launch points put their markers there.
+        CreatePositionPool();
+        ResetPositionList();
         gLog.clear();
         gMain.onUpdate = nullptr;
         gMission.onUpdate = nullptr;

@@ -253,6 +253,16 @@ protected:
         ASSERT_EQ(run.frames, 2);
     }
 
+    // The waits of the mission's processes: the world's own (the launch
+    // points waiting for the player) are left out.
+    static std::vector<sScriptWait> MissionWaits() {
+        std::vector<sScriptWait> waits = ScriptProbe().ListWaits();
+        std::erase_if(waits, [](const sScriptWait& wait) {
+            const sScriptProcessRecord* record = ScriptProbe().Record(*wait.receiver);
+            return record == nullptr || !record->mission;
+        });
+        return waits;
+    }
     const sScriptProcessRecord& MainRecord(const Script& module) {
         const sScriptProcessRecord* record = ScriptProbe().Record(*module.MainProcess());
         EXPECT_NE(record, nullptr);
@@ -325,7 +335,7 @@ TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
         bool operator==(const sRow&) const = default;
     };
     std::vector<sRow> rows;
-    for (const sScriptWait& wait : probe.ListWaits()) {
+    for (const sScriptWait& wait : MissionWaits()) {
         const sScriptProcessRecord* receiver = probe.Record(*wait.receiver);
         const sScriptProcessRecord* holder = wait.holder ? probe.Record(*wait.holder) : nullptr;
         rows.push_back({probe.ClassName(*receiver), probe.WaitKindName(wait.kind), wait.subject, wait.when,
@@ -357,7 +367,7 @@ TEST_F(ScriptProbeGameTest, NamesStatesAndWaitsOfATestMissionMatchTheTable) {
 
 TEST_F(ScriptProbeGameTest, EveryListedWaitFiredThroughItsInjectorReachesItsCallback) {
     RunProbeMissionToItsWait();
-    const size_t count = ScriptProbe().ListWaits().size();
+    const size_t count = MissionWaits().size();
     ASSERT_EQ(count, 4u);
     std::vector<std::string> allCalls;
     for (size_t row = 0; row < count; ++row) {
@@ -368,7 +378,7 @@ TEST_F(ScriptProbeGameTest, EveryListedWaitFiredThroughItsInjectorReachesItsCall
             gCalls.clear();
             RunProbeMissionToItsWait();
         }
-        const sScriptWait wait = ScriptProbe().ListWaits()[row];
+        const sScriptWait wait = MissionWaits()[row];
         SCOPED_TRACE(ScriptProbe().Describe(wait));
         if (!ScriptProbe().IsInjectable(wait)) {
             EXPECT_FALSE(mRunner.Fire(wait));

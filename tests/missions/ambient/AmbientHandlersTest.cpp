@@ -1,0 +1,155 @@
+// The dealer handler's entries and markers, the gate manager's table, marks
+// and search, and the gang monitor's periodic lowering of the hate.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/PositionPrimitive.h"
+#include "engine/core/SaveGame.h"
+#include "engine/core/ProgressRecord.h"
+#include "missions/ambient/AmbDealerHandler.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/GateManager.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/engine/core/EntityTestSupport.h"
+
+namespace {
+
+constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+
+class AmbientHandlersTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        CreatePositionPool();
+        ResetPositionList();
+        std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
+        DealerNetwork().ClearSites();
+    }
+    void TearDown() override {
+        DealerNetwork().ClearSites();
+        while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
+        cEntityWorldTest::TearDown();
+    }
+    // The script step of a frame: the next frame number, then the timers
+    // now due.
+    static void Frames(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            AdvanceScriptFrameCounter();
+            DispatchEvents();
+        }
+    }
+    static std::string State(const cScriptProcessBase& process) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        return record != nullptr && record->state != nullptr ? record->state : "";
+    }
+};
+
+TEST_F(AmbientHandlersTest, DealerMarkersStandAtTheSitesOfTheEntriesSwitchedOn) {
+    DealerNetwork().SetSitePosition(2, {U(10), U(20), 0});
+    DealerNetwork().SetSitePosition(18, {U(-5), U(7), 0});
+    // Entry 40 is on but its site has no place yet.
+    for (const uint32_t entry : {2u, 18u, 40u}) cProgressRecord::SetDealerSite(entry, 1);
+    cAmbDealerHandler dealers;
+    dealers.Setup();
+    EXPECT_EQ(dealers.MarkerCount(), 2);
+    ASSERT_TRUE(dealers.EntryMarker(2).IsValid());
+    EXPECT_EQ(dealers.EntryMarker(2).GetCentre().x, U(10));
+    EXPECT_EQ(dealers.EntryMarker(18).GetCentre().y, U(7));
+    EXPECT_FALSE(dealers.EntryMarker(40).IsValid()) << "no marker at the world's origin";
+
+    dealers.SetMarkersShown(false);
+    EXPECT_EQ(dealers.MarkerCount(), 0) << "hidden while a mission runs";
+    cProgressRecord::SetDealerSite(2, 0);
+    dealers.SetMarkersShown(true);
+    EXPECT_EQ(dealers.MarkerCount(), 1) << "the refresh reads the entries again";
+    EXPECT_FALSE(dealers.EntryMarker(2).IsValid());
+}
+
+TEST_F(AmbientHandlersTest, DealerEntriesKeepTheirWordsAndAnswerDefaultsOutsideTheTable) {
+    cAmbDealerHandler dealers;
+    EXPECT_TRUE(dealers.SetEntryInfo(0, 0x00120034u, 7));
+    EXPECT_TRUE(dealers.SetEntryInfo(80, 5u, -3));
+    EXPECT_EQ(dealers.PositionWord(0), 0x00120034u);
+    EXPECT_EQ(dealers.Value(80), -3);
+    for (const int32_t entry : {-1, 81, 1000}) {
+        EXPECT_FALSE(dealers.SetEntryInfo(entry, 1u, 1)) << entry;
+        EXPECT_EQ(dealers.PositionWord(entry), 0u) << entry;
+        EXPECT_EQ(dealers.Value(entry), 0) << entry;
+        EXPECT_FALSE(dealers.EntryMarker(entry).IsValid()) << entry;
+    }
+}
+
+TEST_F(AmbientHandlersTest, TheGateManagerHoldsTwelveGatesAndFindsThemByTheirClosedPosition) {
+    cGateManager gates;
+    EXPECT_EQ(State(gates), "cGateManager::Update") << "entered from the constructor";
+    EXPECT_EQ(gates.GateCount(), 0) << "the city's table is empty until the gates are placed";
+    for (int32_t n = 0; n < cGateManager::kMaxGates; ++n) {
+        sGateSetup gate;
+        gate.closedPosition = {U(10 * n), U(5), 0};
+        gate.openPosition = {U(10 * n + 4), U(5), 0};
+        gate.oneWay = n == 3 ? 1 : 0;
+        gate.propClass = 100 + n;
+        ASSERT_TRUE(gates.AddGate(gate)) << n;
+    }
+    EXPECT_FALSE(gates.AddGate(sGateSetup{})) << "a thirteenth gate";
+    EXPECT_EQ(gates.GateCount(), cGateManager::kMaxGates);
+    EXPECT_EQ(gates.Gate(3)->oneWay, 1);
+    EXPECT_EQ(gates.Gate(11)->propClass, 111);
+    EXPECT_EQ(gates.Gate(12), nullptr);
+    EXPECT_EQ(gates.Gate(-1), nullptr);
+
+    struct sCase {
+        sFixedVector point;
+        int32_t gate;
+    };
+    const sCase cases[] = {
+        {{U(30), U(5), 0}, 3},
+        {{U(30) + 409, U(5) - 409, 409}, 3},
+        {{U(30) + 410, U(5), 0}, cGateManager::kNoGate},
+        {{U(34), U(5), 0}, cGateManager::kNoGate},  // the open position does not count
+    };
+    for (const sCase& c : cases) EXPECT_EQ(gates.FindGate(c.point), c.gate) << c.point.x;
+
+    gates.CreateGate(4);
+    EXPECT_TRUE(gates.IsHandled(4));
+    EXPECT_EQ(State(gates), "cGateManager::Update");
+    gates.CleanupGate(4);
+    EXPECT_FALSE(gates.IsHandled(4));
+    gates.CreateGate(12);
+    EXPECT_FALSE(gates.IsHandled(12));
+}
+
+TEST_F(AmbientHandlersTest, TheHateLowersEvery30FramesAndStaysDuringAMission) {
+    cGangMonitor monitor;
+    monitor.SetHate(0, 3);
+    monitor.SetHate(19, 100);
+    monitor.SetHate(7, 0);
+    monitor.UpdateHate();
+    EXPECT_EQ(monitor.Hate(0), 2);
+    EXPECT_EQ(monitor.Hate(19), 99);
+    EXPECT_EQ(monitor.Hate(7), 0) << "never below 0";
+    Frames(cGangMonitor::kUpdateFrames - 1);
+    EXPECT_EQ(monitor.Hate(0), 2);
+    Frames(1);
+    EXPECT_EQ(monitor.Hate(0), 1);
+    Frames(2 * cGangMonitor::kUpdateFrames);
+    EXPECT_EQ(monitor.Hate(0), 0);
+    EXPECT_EQ(monitor.Hate(19), 96);
+
+    // A mission keeps the grudges, and the runs come every 60 frames.
+    MissionDirector().SetMissionActive(true);
+    Frames(cGangMonitor::kUpdateFrames + cGangMonitor::kMissionUpdateFrames);
+    EXPECT_EQ(monitor.Hate(19), 96);
+    MissionDirector().SetMissionActive(false);
+    Frames(cGangMonitor::kMissionUpdateFrames - 1);
+    EXPECT_EQ(monitor.Hate(19), 96);
+    Frames(1);
+    EXPECT_EQ(monitor.Hate(19), 95) << "the first run after the mission lowers again";
+}
+
+}  // namespace
