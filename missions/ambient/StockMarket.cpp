@@ -23,7 +23,18 @@ constexpr std::array<sStockMarketEvent, cStockMarket::kEventCount> kEvents{{
 }};
 // clang-format on
 
+cStockMarket* gCurrentMarket = nullptr;
+cStockMarketRecord gRestingRecord;
+
 }  // namespace
+
+cStockMarket::cStockMarket() {
+    if (gCurrentMarket == nullptr) gCurrentMarket = this;
+}
+
+cStockMarket::~cStockMarket() {
+    if (gCurrentMarket == this) gCurrentMarket = nullptr;
+}
 
 void cStockMarket::Setup() {
     // A set-up starts the market over: the updates of an earlier one must
@@ -54,7 +65,7 @@ void cStockMarket::BuildCommodities() {
     }
 }
 
-cStockMarket& StockMarket() {
-    static cStockMarket* market = new cStockMarket();
-    return *market;
+cStockMarketRecord& StockMarket() {
+    if (gCurrentMarket != nullptr) return *gCurrentMarket;
+    return gRestingRecord;
 }

@@ -28,9 +28,28 @@ struct sStockMarketEvent {
     sFixedVector secondPoint{};
 };
 
-class cStockMarket : public cScriptProcess<cStockMarket, 10> {
+// The market's record that the rest of the game reads and the scripts
+// set: the dealer tip in force and the market word.
+class cStockMarketRecord {
 public:
     static constexpr int32_t kNoTip = -1;
+
+    // Index into the progress record's dealer tips; kNoTip when none. The
+    // dealer network sets it.
+    int32_t TipIndex() const { return mTipIndex; }
+    void SetTipIndex(int32_t index) { mTipIndex = index; }
+
+    // The market record's word that SetStockMarketValue writes; 0 until set.
+    int32_t MarketWord() const { return mMarketWord; }
+    void SetMarketWord(int32_t value) { mMarketWord = value; }
+
+private:
+    int32_t mTipIndex = kNoTip;
+    int32_t mMarketWord = 0;
+};
+
+class cStockMarket : public cScriptProcess<cStockMarket, 10>, public cStockMarketRecord {
+public:
     static constexpr int32_t kNoEvent = -1;
     static constexpr uint32_t kCommodityCount = 6;
     static constexpr uint32_t kEventCount = 9;
@@ -43,18 +62,12 @@ public:
     static constexpr int32_t kTradeMarketValue = 50;
     static constexpr std::array<uint32_t, kCommodityCount> kCommodityTexts{1096, 1098, 1100, 1102, 1104, 1106};
 
-    cStockMarket() = default;
+    // The first market made while none lives is the one StockMarket
+    // answers, until it is destroyed.
+    cStockMarket();
+    ~cStockMarket() override;
     cStockMarket(const cStockMarket&) = delete;
     cStockMarket& operator=(const cStockMarket&) = delete;
-
-    // Index into the progress record's dealer tips; kNoTip when none. The
-    // dealer network sets it.
-    int32_t TipIndex() const { return mTipIndex; }
-    void SetTipIndex(int32_t index) { mTipIndex = index; }
-
-    // The market record's word that SetStockMarketValue writes; 0 until set.
-    int32_t MarketWord() const { return mMarketWord; }
-    void SetMarketWord(int32_t value) { mMarketWord = value; }
 
     // The world start's reset of the market: prices held still no more, no
     // event running, a new countdown, the trade manager's market flag, the
@@ -79,8 +92,6 @@ private:
     // The commodity record builder: the six commodities in text-id order.
     void BuildCommodities();
 
-    int32_t mTipIndex = kNoTip;
-    int32_t mMarketWord = 0;
     uint32_t mCommodityCount = 0;
     std::array<sStockCommodity, kCommodityCount> mCommodities{};
     uint8_t mHold = 0;
@@ -94,7 +105,8 @@ private:
     int32_t mEventTableWord = 0;
 };
 
-// The one stock market: made at its first use and kept for the program's
-// life (the trade manager reads it before any main script runs, and a
-// deleted process would leave its pending update dangling).
-cStockMarket& StockMarket();
+// The record of the stock market the main script runs; while none lives,
+// a resting record (no tip, word 0) that keeps what is set until a market
+// is made. The world object itself is the main script's: a process outlives
+// neither its owner nor the pools its handles come from.
+cStockMarketRecord& StockMarket();

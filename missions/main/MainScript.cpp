@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/StartupTables.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -14,6 +15,8 @@ bool CScriptMain::Start() {
     cMissionDirector& director = Director();
     director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
+    // The respawn lists are filled.
+    RegisterRespawnPoints();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
     if (!sInitialComplete && !sInitialAsked) {

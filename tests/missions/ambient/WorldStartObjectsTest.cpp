@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/TradeMgr.h"
@@ -223,6 +224,22 @@ TEST_F(WorldStartObjectsTest, ASecondStockMarketSetUpPutsItsUpdatesOffAgain) {
     Frames(1);
     EXPECT_EQ(State(market), "cStockMarket::Update");
     EXPECT_EQ(market.TipIndex(), cStockMarket::kNoTip) << "the tip is not the set-up's";
+}
+
+TEST_F(WorldStartObjectsTest, TheGameReadsTheRunningMarketsRecordAndARestingOneWithoutIt) {
+    StockMarket().SetTipIndex(cStockMarket::kNoTip);
+    {
+        auto market = std::make_unique<cStockMarket>();
+        EXPECT_EQ(&StockMarket(), static_cast<cStockMarketRecord*>(market.get()));
+        StockMarket().SetTipIndex(2);
+        EXPECT_EQ(market->TipIndex(), 2);
+        cStockMarket second;
+        EXPECT_EQ(&StockMarket(), static_cast<cStockMarketRecord*>(market.get())) << "the first made stays";
+    }
+    EXPECT_EQ(StockMarket().TipIndex(), cStockMarket::kNoTip) << "the resting record";
+    StockMarket().SetMarketWord(5);
+    EXPECT_EQ(StockMarket().MarketWord(), 5);
+    StockMarket().SetMarketWord(0);
 }
 
 // --- the emergency service ----------------------------------------------------
