@@ -10,8 +10,6 @@ constexpr int32_t kFirstPlayer = 0;
 
 }  // namespace
 
-FadeOutAndFadeIn* gFadeOutAndFadeIn = nullptr;
-
 void FadeOutAndFadeIn::Start() {
     if (GetFadeLevel(GetPlayer(kFirstPlayer)) == kBlackLevel) {
         SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::Wait));

@@ -6,9 +6,12 @@
 // callbacks: the screen is black, the fade back is about to start, it is
 // over.
 //
-//   StartFadeOutAndFadeIn(gFadeOutAndFadeIn, MakeCallback(...Black),
+//   StartFadeOutAndFadeIn(holder, MakeCallback(...Black),
 //                         MakeCallback(...Back), false, false, 15);
-//   SetFadeOutAndFadeInDoneHandle(gFadeOutAndFadeIn, MakeCallback(...Over));
+//   SetFadeOutAndFadeInDoneHandle(holder, MakeCallback(...Over));
+//
+// The holder is the main script's: it keeps the one fade for as long as
+// it runs, and every script reaches the fade through it.
 
 #include <cstdint>
 
@@ -58,9 +61,6 @@ private:
     friend void StartFadeOutAndFadeIn(FadeOutAndFadeIn*&, const sCallbackHandle&, const sCallbackHandle&,
                                       uint8_t, uint8_t, int32_t);
 };
-
-// The one fade of the game; null until the first start, never freed.
-extern FadeOutAndFadeIn* gFadeOutAndFadeIn;
 
 // Makes the fade into an empty holder, stores the two callbacks and the
 // three values (the finished callback stays) and starts it from Start. A

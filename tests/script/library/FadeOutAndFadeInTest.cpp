@@ -69,7 +69,8 @@ protected:
     }
     // Both faders fully visible, or both black.
     void SetScreen(bool black) {
-        for (int32_t which = 0; which < 2; ++which) mPlayer->ScreenFade(which).SetLevel(black ? cScreenFade::kFullLevel : 0);
+        const uint32_t level = black ? cScreenFade::kFullLevel : 0;
+        for (int32_t which = 0; which < 2; ++which) mPlayer->ScreenFade(which).SetLevel(level);
     }
     // One frame as the game runs it: the script step, then the faders.
     void Frames(int32_t count) {
