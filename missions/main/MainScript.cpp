@@ -4,6 +4,7 @@
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/StartupTables.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -16,6 +17,8 @@ bool CScriptMain::Start() {
     cMissionDirector& director = Director();
     director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
+    // The respawn lists are filled.
+    RegisterRespawnPoints();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
     if (!sInitialComplete && !sInitialAsked) {

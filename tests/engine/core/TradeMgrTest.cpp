@@ -230,8 +230,10 @@ TEST(RandomIntTest, ReversedBoundsDrawFromTheSmallerOne) {
     EXPECT_EQ(RandomInt(9, 2), 2 + static_cast<int32_t>(draw));
 }
 
+// The market's record: the stock market process carries one, and the game
+// reads a resting one while no market runs.
 TEST(StockMarketTest, NoTipInForceAtStart) {
-    cStockMarket market;
+    cStockMarketRecord market;
     EXPECT_EQ(market.TipIndex(), -1);
     market.SetTipIndex(2);
     EXPECT_EQ(market.TipIndex(), 2);
