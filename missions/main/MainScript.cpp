@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/ZoneSetup.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -9,10 +10,12 @@ constinit CScriptMain gScriptMain;
 bool CScriptMain::Start() {
     ++mCounts.starts;
     mNewGame = 1;
-    // The world start: the director's tables, with the new-game flag as the
-    // story start, and a loaded game's mission states over them.
+    // The world start: the zone module's set-up builds the director's
+    // tables, with the new-game flag as the story start, and gives the
+    // city's zones their values; a loaded game's mission states go over
+    // the tables.
+    RunZoneSetupModule(*this);
     cMissionDirector& director = Director();
-    director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
