@@ -102,7 +102,7 @@ void CScriptInit::BuildPopulationMixes(tPopulationMixTable& mixes) {
         gangNight[static_cast<size_t>(pair + 1)] = 20;
         PackPair(mixes, pair, gangDay, gangNight);
     }
-    // Pair 10, the airport's sparse halls.
+    // Pair 10, for the airport's zones: few ordinary peds.
     PackPair(mixes, 10, {21, 1}, {21, 5});
 }
 

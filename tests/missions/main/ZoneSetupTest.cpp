@@ -271,4 +271,19 @@ TEST_F(ZoneSetupTest, TheModuleIsLoadedForTheSetUpOnlyAndTheSetUpRunsWhenItsSlot
     EXPECT_EQ(row.stopPending, 0);
 }
 
+TEST_F(ZoneSetupTest, TheMainScriptsStartSetsTheZonesUpWithTheNewGameFlag) {
+    LoadNavigation({Column("DWNTOWN", 0)});
+    ASSERT_TRUE(IslandZones().LoadFromBytes(ZoneBytes({Column("ISLE1", 0)})));
+    gBuilds = 0;
+    MissionDirector().SetTableBuilder(CountingTables);
+    ASSERT_TRUE(gScriptMain.Start());
+    EXPECT_TRUE(gScriptMain.IsNewGame());
+    EXPECT_EQ(gBuilds, 1u) << "the contacts are built once, by the set-up";
+    EXPECT_EQ(GetNavigationZone(InColumn(0)), 149);
+    EXPECT_EQ(IslandZones().GetAtPoint(InColumn(0)), 1);
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "the zone module is gone";
+    gScriptMain.Stop();
+    CScriptMain::ResetStartupSignIn();
+}
+
 }  // namespace
