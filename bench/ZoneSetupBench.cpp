@@ -66,3 +66,5 @@ void BM_WorldStartZoneSetup(benchmark::State& state) {
 BENCHMARK(BM_WorldStartZoneSetup)->Arg(150)->Arg(600)->Arg(2400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
