@@ -186,6 +186,11 @@ int32_t cIslandZones::GetForPlayer(int32_t player) { return IslandOf(FindForPlay
 
 int32_t cIslandZones::GetAtPoint(const sFixedVector& point) { return IslandOf(FindAtPoint(point)); }
 
+int32_t cIslandZones::GetForZone(int32_t zone) const {
+    // A script may pass any number as a zone id.
+    return zone >= 0 && zone < Count() ? IslandOf(zone) : -1;
+}
+
 // ---------------------------------------------------------------------------
 
 void cNavigationZones::Clear() {

@@ -98,6 +98,9 @@ public:
     // The island, or -1 when there is no zone.
     int32_t GetForPlayer(int32_t player);
     int32_t GetAtPoint(const sFixedVector& point);
+    // The island of a record; -1 for -1 or an index the table does not
+    // hold.
+    int32_t GetForZone(int32_t zone) const;
 
 protected:
     void OnRecordsLoaded() override;

@@ -5,6 +5,7 @@
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/StartupTables.h"
+#include "missions/main/ZoneSetup.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -12,10 +13,12 @@ constinit CScriptMain gScriptMain;
 bool CScriptMain::Start() {
     ++mCounts.starts;
     mNewGame = 1;
-    // The world start: the director's tables, with the new-game flag as the
-    // story start, and a loaded game's mission states over them.
+    // The world start: the zone module's set-up builds the director's
+    // tables, with the new-game flag as the story start, and gives the
+    // city's zones their values; a loaded game's mission states go over
+    // the tables.
+    RunZoneSetupModule(*this);
     cMissionDirector& director = Director();
-    director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The respawn lists are filled.
     RegisterRespawnPoints();

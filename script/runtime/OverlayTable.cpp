@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "missions/main/MainScript.h"
+#include "missions/main/ZoneSetup.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 
@@ -73,6 +74,7 @@ constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
 // The built modules take their rows over from the placeholders.
 constexpr cOverlay* ModuleOfRow(std::size_t row) {
     if (row == kMainScriptDescriptor) return &gScriptMain;
+    if (row == kScriptInitDescriptor) return &gScriptInit;
     return &gPlaceholders[row - 1];
 }
 
