@@ -141,8 +141,17 @@ void BM_GatesOpeningAndClosing(benchmark::State& state) {
             for (sBareGate& gate : bare) gate.Step(&player);
         }
     };
-    // A whole cycle first, so every state has run once.
-    for (; frame < 2 * kCycleFrames;) step();
+    // A whole cycle first, so every state has run once; the first gate
+    // must have opened and shut again in it.
+    int32_t opened = 0;
+    for (; frame < 2 * kCycleFrames;) {
+        step();
+        const sFixedVector at = scripted ? gates[0]->prop.GetPosition() : bare[0].prop.GetPosition();
+        if (!Farther(at, kOpen)) ++opened;
+    }
+    if (opened == 0 || Farther(scripted ? gates[0]->prop.GetPosition() : bare[0].prop.GetPosition(), kClosed)) {
+        state.SkipWithError("the gates did not cycle");
+    }
     const uint64_t allocations = AllocationCount();
     for (auto _ : state) {
         step();
@@ -201,6 +210,7 @@ void BM_RoutesPassingAPointEveryFrame(benchmark::State& state) {
         }
     };
     for (int32_t frame = 0; frame < 30; ++frame) step();
+    if (scripted && routes[0]->ended != 0) state.SkipWithError("the routes ended");
     const uint64_t allocations = AllocationCount();
     for (auto _ : state) {
         step();
