@@ -224,6 +224,34 @@ TEST_F(RouteTest, ADeathAnEmptyEntityOrAPointOutsideTheListEndWithoutTheEndCallb
     EXPECT_EQ(mRoute->ended, 1) << "no points at all";
 }
 
+TEST_F(RouteTest, WithOrdersTheWalkerWalksOrRunsAndTheCarGetsItsSpeedAtEachPoint) {
+    for (const uint8_t run : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(run);
+        cLibraryPed& walker = Walk(kApart.data(), 3, {});
+        mRoute->giveOrders = 1;
+        mRoute->run = run;
+        Start();
+        EXPECT_EQ(walker.GetGaitOverride(), run != 0 ? cPed::kGaitOverrideRun : cPed::kGaitOverrideWalk);
+        mRoute->End();
+    }
+    auto* car = new cLibraryCar();
+    mRoute->onFoot = 0;
+    mRoute->vehicle = Vehicle(car);
+    mRoute->points = kApart.data();
+    mRoute->pointCount = 3;
+    mRoute->giveOrders = 1;
+    mRoute->driveSpeed = 17;
+    mRoute->currentPoint = 0;
+    Start();
+    EXPECT_EQ(car->GetCruiseSpeed(), 17);
+    car->SetCruiseSpeed(3);
+    mRoute->driveSpeed = -1;
+    car->SetPosition(kApart[0]);
+    Frames(2);
+    ASSERT_EQ(mRoute->currentPoint, 1);
+    EXPECT_EQ(car->GetCruiseSpeed(), 3) << "a negative speed leaves the car's alone";
+}
+
 TEST_F(RouteTest, AStuckCarCyclesItsManoeuvresOrAlwaysBacksOut) {
     auto* car = new cLibraryCar();
     car->SetPosition({});
