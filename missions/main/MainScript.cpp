@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
+#include "script/library/CutsceneBookend.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -11,6 +12,7 @@ bool CScriptMain::Start() {
     mNewGame = 1;
     // The world start: the director's tables, with the new-game flag as the
     // story start, and a loaded game's mission states over them.
+    CutsceneBookend();
     cMissionDirector& director = Director();
     director.SetupContacts(mNewGame != 0);
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
@@ -32,6 +34,8 @@ bool CScriptMain::Stop() {
         delete mDirector;
         mDirector = nullptr;
     }
+    delete mCutsceneBookend;
+    mCutsceneBookend = nullptr;
     return Script::Stop();
 }
 
@@ -45,7 +49,14 @@ cMissionDirector& CScriptMain::Director() {
     return *mDirector;
 }
 
+cCutsceneBookend& CScriptMain::CutsceneBookend() {
+    if (mCutsceneBookend == nullptr) mCutsceneBookend = new cCutsceneBookend();
+    return *mCutsceneBookend;
+}
+
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }
+
+cCutsceneBookend& CutsceneBookend() { return gScriptMain.CutsceneBookend(); }
 
 int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
 

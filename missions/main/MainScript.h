@@ -8,6 +8,7 @@
 
 #include "script/runtime/Overlay.h"
 
+class cCutsceneBookend;
 class cMissionDirector;
 
 class CScriptMain final : public Script {
@@ -42,6 +43,9 @@ public:
     // while no main script runs (a screen drawn before the first game, or a
     // test), it is built there and then and kept until the next Stop.
     cMissionDirector& Director();
+    // The one cut-scene bookend of the game, which the missions configure
+    // afresh for each run; built and released as the director is.
+    cCutsceneBookend& CutsceneBookend();
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -66,6 +70,7 @@ private:
     // world objects alone, so none is destroyed after the script runtime at
     // program exit.
     cMissionDirector* mDirector = nullptr;
+    cCutsceneBookend* mCutsceneBookend = nullptr;
 };
 
 // The module object of row 0.
@@ -74,6 +79,9 @@ extern CScriptMain gScriptMain;
 // The world's word to the main script: a lion was collected when more than
 // one has been.
 void NotifyLionCollected();
+
+// The main script's cut-scene bookend.
+cCutsceneBookend& CutsceneBookend();
 
 // The mission-control commands on the main script's words.
 int32_t GetLaunchParam();
