@@ -133,6 +133,7 @@ bool cInteriorHandler::PlayerInVehicle() const { return GetScriptPlayer(0).GetVe
 void cInteriorHandler::DoorToggle() {
     EnterState("cInteriorHandler::DoorToggle");
     const bool inVehicle = PlayerInVehicle();
+    const int32_t before = mDoorState;
     if (!(inVehicle && mDoorState == kClosed)) {
         bool shouldOpen = false;
         if (!inVehicle) {
@@ -148,8 +149,11 @@ void cInteriorHandler::DoorToggle() {
             mDoorState = kClosing;
         }
     }
-    // The crossings are told once each: they are armed afresh either way.
-    Arm();
+    // A trigger that holds (the player stays far outside an area) tells
+    // again every frame; re-arming then would kill the walk-away watch told
+    // in the same frame, so the handler would never clean up. The triggers
+    // stay armed while nothing changes.
+    if (mDoorState != before) Arm();
 }
 
 void cInteriorHandler::SwapToggle() {

@@ -146,7 +146,8 @@ TEST_F(InteriorHandlerTest, TheInteriorSwitchesInAndOutOnlyOnFoot) {
     EXPECT_EQ(ObjectGroups().RowState(0), 1);
     EXPECT_EQ(ObjectGroups().RowState(cInteriorHandler::kCompanionGroup), 1) << "group 0 brings group 11";
     EXPECT_TRUE(TimeCycle().IsTimeLocked());
-    EXPECT_EQ(TimeCycle().GetLockedHour(), 1);
+    // One o'clock, in the clock's 1/4096 hours.
+    EXPECT_EQ(TimeCycle().GetLockedHour(), 4096);
 
     mInterior->SwapToggle();
     EXPECT_FALSE(mInterior->IsInside());
