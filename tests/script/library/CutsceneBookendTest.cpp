@@ -16,10 +16,12 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 #include "engine/foundation/Trace.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -299,6 +301,23 @@ TEST_F(CutsceneBookendTest, KeysThatComeLateStartTheCameraMoveThen) {
     Steps(20);
     mScene->SetCameraKeys(true);
     EXPECT_EQ(FramesToDone(), 1 + 45);
+}
+
+TEST_F(CutsceneBookendTest, ARecordWithADoorIsPlacedWhenTheDoorHandlerIsThrough) {
+    proptest::cScopedPropData props{creation::kDoorPropClass + 1};
+    ASSERT_TRUE(props.loaded);
+    // The ped stands on the door's stand point, two units before it, and
+    // walks in to stay.
+    cLibraryPed& ped = AddPed(At(0.0, 42.0));
+    ASSERT_TRUE(mBookend->AddDoorRecord(SimpleMover(&ped), At(0.0, 37.0), 180, true, At(0.0, 40.0), 0,
+                                        cDoorHandler::kEnter));
+    Start(true);
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kThroughDoor);
+    const int32_t frames = FramesToDone();
+    EXPECT_GT(frames, 1 + 1 + 5 + 15) << "the turn, the opening and the closing come first";
+    EXPECT_LT(frames, 300) << "done before the time limit";
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kPlaced);
+    EXPECT_FALSE(mBookend->IsFaded());
 }
 
 TEST_F(CutsceneBookendTest, AFifthRecordOrAreaIsRefusedWithATrace) {
