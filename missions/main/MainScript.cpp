@@ -6,6 +6,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/StartupTables.h"
 #include "missions/main/ZoneSetup.h"
+#include "script/library/CutsceneBookend.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -18,6 +19,7 @@ bool CScriptMain::Start() {
     // city's zones their values; a loaded game's mission states go over
     // the tables.
     RunZoneSetupModule(*this);
+    CutsceneBookend();
     cMissionDirector& director = Director();
     if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
     // The respawn lists are filled.
@@ -44,6 +46,8 @@ bool CScriptMain::Stop() {
     mWarehouse = nullptr;
     delete mGangMonitor;
     mGangMonitor = nullptr;
+    delete mCutsceneBookend;
+    mCutsceneBookend = nullptr;
     return Script::Stop();
 }
 
@@ -67,7 +71,14 @@ cGangMonitor& CScriptMain::GangMonitor() {
     return *mGangMonitor;
 }
 
+cCutsceneBookend& CScriptMain::CutsceneBookend() {
+    if (mCutsceneBookend == nullptr) mCutsceneBookend = new cCutsceneBookend();
+    return *mCutsceneBookend;
+}
+
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }
+
+cCutsceneBookend& CutsceneBookend() { return gScriptMain.CutsceneBookend(); }
 
 int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
 

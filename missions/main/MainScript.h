@@ -9,6 +9,7 @@
 #include "script/runtime/Overlay.h"
 
 class cGangMonitor;
+class cCutsceneBookend;
 class cMissionDirector;
 class cWHouseManager;
 
@@ -51,6 +52,9 @@ public:
     bool HasWarehouseManager() const { return mWarehouse != nullptr; }
     cGangMonitor& GangMonitor();
     bool HasGangMonitor() const { return mGangMonitor != nullptr; }
+    // The one cut-scene bookend of the game, which the missions configure
+    // afresh for each run; built and released as the director is.
+    cCutsceneBookend& CutsceneBookend();
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -77,6 +81,7 @@ private:
     cMissionDirector* mDirector = nullptr;
     cWHouseManager* mWarehouse = nullptr;
     cGangMonitor* mGangMonitor = nullptr;
+    cCutsceneBookend* mCutsceneBookend = nullptr;
 };
 
 // The module object of row 0.
@@ -85,6 +90,9 @@ extern CScriptMain gScriptMain;
 // The world's word to the main script: a lion was collected when more than
 // one has been.
 void NotifyLionCollected();
+
+// The main script's cut-scene bookend.
+cCutsceneBookend& CutsceneBookend();
 
 // The mission-control commands on the main script's words.
 int32_t GetLaunchParam();

@@ -1,0 +1,402 @@
+// The cut-scene bookend: when the done callback fires for runs without
+// records (plain, with the first-camera move, after a scene), entities near
+// and between one and four units from their marks, the delay, the sweep of
+// areas and paths (the player's car, models 2 and 3, the contact point),
+// the fade fall-back with everybody put in place, a scene that never gets
+// its camera keys, the limits of four, and a scene process destroyed in
+// the middle of a run.
+
+#include "script/library/CutsceneBookend.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "script/runtime/PropCreation.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
+#include "engine/foundation/Trace.h"
+#include "tests/engine/world/PropTestSupport.h"
+#include "tests/script/library/LibraryTestWorld.h"
+
+namespace {
+
+// A mission's cut-scene process with one slot whose sequence the test makes
+// by hand: camera keys or none, and the frames left of its last shot.
+class cSceneOwner : public cScriptProcess<cSceneOwner, 4, cScriptSequenceBase> {
+public:
+    cSceneOwner() { BindSlots(mSlots.data(), 1, 32); }
+    ~cSceneOwner() override {
+        // The keys are the test's own, not a heap block.
+        if (mSlots[0] != nullptr) mSlots[0]->data = sSeqFileData{};
+    }
+
+    void Load(bool cameraKeys) {
+        auto* s = new sSequence();
+        s->owner = this;
+        s->slot = 0;
+        s->loaded = 1;
+        mSlots[0] = s;
+        SetCameraKeys(cameraKeys);
+    }
+    void SetCameraKeys(bool on) {
+        sSequence& s = *mSlots[0];
+        s.data.cameraKeys = mKeys.data();
+        s.data.cameraKeyCount = on ? 1 : 0;
+    }
+    // An after-run's scene: the shot that takes the view back is dropped
+    // and comes back with the transition, framesLeft frames away.
+    void SetTransitionShot(int32_t framesLeft) {
+        sSequence& s = *mSlots[0];
+        mKeys[1].frame = framesLeft;
+        s.data.cameraKeys = mKeys.data();
+        s.data.cameraKeyCount = 1;
+        s.droppedKey = 1;
+        s.cameraFrame = 0;
+        s.endFrame = 0;
+    }
+    sSequence& Sequence() { return *mSlots[0]; }
+
+    const char* SequenceEntryName(uint32_t) const override { return nullptr; }
+    void Done() {
+        ++doneCalls;
+        doneFrame = ScriptFrameCounter();
+    }
+    sCallbackHandle DoneHandle() { return MakeCallback(MVK_SCRIPT_FN(cSceneOwner::Done)); }
+
+    int32_t slot = 0;
+    int32_t doneCalls = 0;
+    uint32_t doneFrame = 0;
+
+private:
+    void CallSequenceEntry(uint32_t) override {}
+    sCallbackHandle IgnoreHandle(bool) override { return {}; }
+
+    std::array<sSequence*, 1> mSlots{};
+    std::array<sSeqCameraKey, 2> mKeys{};
+};
+
+// The mission process that waits for the bookend.
+class cWaiter : public cScriptProcess<cWaiter, 2> {
+public:
+    void Done() {
+        ++calls;
+        frame = ScriptFrameCounter();
+    }
+    sCallbackHandle Handle() { return MakeCallback(MVK_SCRIPT_FN(cWaiter::Done)); }
+    int32_t calls = 0;
+    uint32_t frame = 0;
+};
+
+class CutsceneBookendTest : public cLibraryWorldTest {
+protected:
+    void SetUp() override {
+        cLibraryWorldTest::SetUp();
+        mBookend = std::make_unique<cCutsceneBookend>();
+        mScene = std::make_unique<cSceneOwner>();
+        mWaiter = std::make_unique<cWaiter>();
+    }
+    void TearDown() override {
+        mBookend.reset();
+        mScene.reset();
+        mWaiter.reset();
+        cLibraryWorldTest::TearDown();
+    }
+
+    void Start(bool before, int32_t delay = -1, bool firstCamera = false, int32_t timeLimit = 300) {
+        mStartFrame = ScriptFrameCounter();
+        mBookend->Start(mWaiter->Handle(), timeLimit, before, delay, false, false, firstCamera);
+    }
+    // One frame in the game's order: the script frame counter moves on, the
+    // due timers and posted events fire, then the entities run.
+    static void Step() {
+        AdvanceScriptFrameCounter();
+        DispatchEvents();
+        ProcessLists().RunProcesses();
+        ProcessLists().RunDeferredDeletes();
+    }
+    static void Steps(int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) Step();
+    }
+    // Frames until the waiter is called (at most limit); the frames run.
+    int32_t FramesToDone(int32_t limit = 600) {
+        for (int32_t frame = 1; frame <= limit; ++frame) {
+            Step();
+            if (mWaiter->calls > 0) return frame;
+        }
+        return -1;
+    }
+    static int64_t FirstEntry(const cScriptProcessBase& process, const std::string& state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return -1;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (state == visit.state) return visit.firstFrame;
+        }
+        return -1;
+    }
+    cLibraryPed& AddPed(const sFixedVector& at) { return *new cLibraryPed(at); }
+    cLibraryCar& AddCar(const sFixedVector& at, int32_t model = 12) {
+        auto* car = new cLibraryCar();
+        car->SetModel(model);
+        car->SetPosition(at);
+        return *car;
+    }
+
+    std::unique_ptr<cCutsceneBookend> mBookend;
+    std::unique_ptr<cSceneOwner> mScene;
+    std::unique_ptr<cWaiter> mWaiter;
+    uint32_t mStartFrame = 0;
+};
+
+TEST_F(CutsceneBookendTest, ARunWithoutRecordsOrAreasEndsAsItsKindWaits) {
+    struct sCase {
+        const char* name;
+        bool before;
+        bool firstCamera;
+        int32_t framesLeft;
+        int32_t expected;
+    };
+    const sCase cases[] = {
+        {"before-run: the frame after Begin", true, false, 0, 1},
+        {"first camera: when the 45-frame move has ended", true, true, 0, 45},
+        // The shot's wait was armed before the check's, so the check of the
+        // frame the shot is reached sees it.
+        {"after-run: the transition shot and the check after it", false, false, 20, 20},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        mScene->Load(true);
+        if (!c.before) mScene->SetTransitionShot(c.framesLeft);
+        mBookend->SetSequence(mScene.get(), &mScene->slot);
+        Start(c.before, -1, c.firstCamera);
+        EXPECT_EQ(FramesToDone(), c.expected);
+        EXPECT_FALSE(mBookend->IsFaded());
+        Steps(400);
+        EXPECT_EQ(mWaiter->calls, 1) << "one run, one call";
+        if (!c.before) {
+            EXPECT_EQ(mScene->Sequence().returnApp, cCutsceneBookend::kSequenceScreenApp);
+            EXPECT_EQ(mScene->Sequence().mode, 1);
+            EXPECT_EQ(mScene->Sequence().data.cameraKeyCount, 2) << "the transition shot came back";
+        }
+    }
+}
+
+TEST_F(CutsceneBookendTest, AnEntityWithinOneUnitOfItsWalkPointIsPlacedAtTheFirstCheckAndTurned) {
+    // The walk point lies one unit beyond the place seen from the ped; a
+    // ped that stands on its place walks to the place itself.
+    cLibraryPed& far = AddPed(At(10.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&far), At(20.0, 0.0), 0, true));
+    EXPECT_EQ(mBookend->Record(0).walkPoint.x, Units(21.0));
+    mBookend->Reset();
+    cLibraryPed& ped = AddPed(At(20.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(20.0, 0.0), 90, true));
+    EXPECT_EQ(mBookend->Record(0).walkPoint.x, Units(20.0));
+    Start(true);
+    EXPECT_EQ(FramesToDone(), 1);
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kPlaced);
+    EXPECT_EQ(SimpleMover(&ped).GetHeading(), 90);
+}
+
+TEST_F(CutsceneBookendTest, APedBetweenOneAndFourUnitsFromItsWalkPointWalksWhateverTheRunFlag) {
+    cLibraryPed& ped = AddPed(At(20.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(23.0, 0.0), 0, true));
+    mBookend->Start(mWaiter->Handle(), 300, true, -1, false, true, false);
+    EXPECT_EQ(ped.GetGaitOverride(), cPed::kGaitOverrideRun) << "sent on its way running";
+    Step();
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kOnItsWay);
+    EXPECT_EQ(ped.GetGaitOverride(), cPed::kGaitOverrideWalk) << "slowed to a walk within four units";
+}
+
+TEST_F(CutsceneBookendTest, ADelayOfTenPutsTheCameraOnTheFirstShotAndBeginsTenFramesLater) {
+    mScene->Load(true);
+    mBookend->SetSequence(mScene.get(), &mScene->slot);
+    Start(true, 10);
+    EXPECT_EQ(FirstEntry(*mBookend, "cCutsceneBookend::Begin"), -1);
+    Steps(10);
+    EXPECT_EQ(FirstEntry(*mBookend, "cCutsceneBookend::Begin"), static_cast<int64_t>(mStartFrame + 10));
+    EXPECT_EQ(FramesToDone(), 1);
+}
+
+TEST_F(CutsceneBookendTest, ThePlayersCarIsTakenForTheRunAndAnAreaItStandsInIsInTheWay) {
+    cLibraryCar& car = AddCar(At(30.0, 30.0));
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(&car), 0, 0));
+    ASSERT_TRUE(mBookend->AddBoxArea(At(30.0, 30.0), At(5.0, 5.0, 5.0)));
+    Start(true);
+    ASSERT_TRUE(mBookend->PlayerVehicle().IsValid());
+    EXPECT_EQ(mBookend->PlayerVehicle().GetEntity(), &car);
+    EXPECT_FALSE(mBookend->SweepAreas(false));
+    EXPECT_TRUE(mBookend->SweepAreas(true)) << "a clearing sweep always answers true";
+    EXPECT_TRUE(car.IsScriptOwned()) << "the player's car held by the run is not cleared away";
+    Steps(100);
+    EXPECT_TRUE(mBookend->IsFaded());
+    EXPECT_FALSE(mBookend->PlayerVehicle().IsValid()) << "let go at the end of the run";
+    GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
+}
+
+TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorCleared) {
+    // No mission runs: the contact point is the origin. A ped walks from
+    // (-20, 0) to (20, 0); a car parked on its path at the origin is within
+    // seven units of the contact point, one at (12, 0) is not.
+    cLibraryPed& ped = AddPed(At(-20.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(20.0, 0.0), 0, false));
+    cLibraryCar& car = AddCar(At(0.0, 0.0));
+    ProcessLists().RunProcesses();
+    EXPECT_TRUE(mBookend->SweepAreas(false)) << "the car near the contact point is not in the way";
+    car.SetPosition(At(12.0, 0.0));
+    ProcessLists().RunProcesses();
+    EXPECT_FALSE(mBookend->SweepAreas(false)) << "the car away from it is";
+}
+
+TEST_F(CutsceneBookendTest, AnOccupiedAreaFallsBackToTheFadeWithEverybodyInPlace) {
+    cLibraryPed& ped = AddPed(At(60.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(10.0, 10.0), 45, true));
+    AddCar(At(-30.0, 0.0));
+    ASSERT_TRUE(mBookend->AddBoxArea(At(-30.0, 0.0), At(4.0, 4.0, 4.0)));
+    ProcessLists().RunProcesses();
+    mScene->Load(true);
+    mBookend->SetSequence(mScene.get(), &mScene->slot);
+    Start(true);
+    EXPECT_GE(FirstEntry(*mBookend, "cCutsceneBookend::FailCheck"), 0);
+    const int32_t frames = FramesToDone();
+    // 16 frames of fade-out, 15 held black, 60 from the fade back in.
+    EXPECT_EQ(frames, 16 + 15 + 60);
+    EXPECT_TRUE(mBookend->IsFaded());
+    EXPECT_FALSE(mBookend->TimedOut());
+    EXPECT_EQ(ped.GetPosition().x, Units(10.0));
+    EXPECT_EQ(ped.GetPosition().y, Units(10.0));
+    EXPECT_EQ(SimpleMover(&ped).GetHeading(), 45);
+}
+
+TEST_F(CutsceneBookendTest, AnEntityThatNeverArrivesTimesOutIntoTheFade) {
+    cLibraryPed& ped = AddPed(At(120.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(-120.0, 0.0), 0, true));
+    Start(true, -1, false, 30);
+    const int32_t frames = FramesToDone();
+    EXPECT_EQ(frames, 30 + 16 + 15 + 60);
+    EXPECT_TRUE(mBookend->TimedOut());
+    EXPECT_TRUE(mBookend->IsFaded());
+    EXPECT_EQ(ped.GetPosition().x, Units(-120.0));
+}
+
+TEST_F(CutsceneBookendTest, ASceneThatNeverGetsCameraKeysEndsTheFirstCameraWaitAtTheTimeLimit) {
+    mScene->Load(false);
+    mBookend->SetSequence(mScene.get(), &mScene->slot);
+    Start(true, -1, true, 300);
+    EXPECT_EQ(FramesToDone(), 300);
+    EXPECT_FALSE(mBookend->IsFaded()) << "everybody was in place; only the camera was awaited";
+    EXPECT_EQ(mBookend->CameraStage(), 0);
+}
+
+TEST_F(CutsceneBookendTest, KeysThatComeLateStartTheCameraMoveThen) {
+    mScene->Load(false);
+    mBookend->SetSequence(mScene.get(), &mScene->slot);
+    Start(true, -1, true, 300);
+    Steps(20);
+    mScene->SetCameraKeys(true);
+    EXPECT_EQ(FramesToDone(), 1 + 45);
+}
+
+TEST_F(CutsceneBookendTest, ARecordWithADoorIsPlacedWhenTheDoorHandlerIsThrough) {
+    proptest::cScopedPropData props{creation::kDoorPropClass + 1};
+    ASSERT_TRUE(props.loaded);
+    // The ped stands on the door's stand point, two units before it, and
+    // walks in to stay.
+    cLibraryPed& ped = AddPed(At(0.0, 42.0));
+    ASSERT_TRUE(mBookend->AddDoorRecord(SimpleMover(&ped), At(0.0, 37.0), 180, true, At(0.0, 40.0), 0,
+                                        cDoorHandler::kEnter));
+    Start(true);
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kThroughDoor);
+    const int32_t frames = FramesToDone();
+    EXPECT_GT(frames, 1 + 1 + 5 + 15) << "the turn, the opening and the closing come first";
+    EXPECT_LT(frames, 300) << "done before the time limit";
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kPlaced);
+    EXPECT_FALSE(mBookend->IsFaded());
+}
+
+TEST_F(CutsceneBookendTest, AFifthRecordOrAreaIsRefusedWithATrace) {
+    cTraceCapture trace;
+    cLibraryPed& ped = AddPed(At(20.0, 0.0));
+    for (int32_t i = 0; i < cCutsceneBookend::kMaxRecords; ++i) {
+        EXPECT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(20.0, 5.0 * i), 0, true));
+        EXPECT_TRUE(mBookend->AddBoxArea(At(50.0, 5.0 * i), At(1.0, 1.0, 1.0)));
+    }
+    EXPECT_FALSE(mBookend->AddRecord(SimpleMover(&ped), At(0.0, 0.0), 0, true));
+    EXPECT_FALSE(mBookend->AddBoxArea(At(0.0, 0.0), At(1.0, 1.0, 1.0)));
+    EXPECT_EQ(mBookend->RecordCount(), 4);
+    EXPECT_EQ(mBookend->AreaCount(), 4);
+    EXPECT_TRUE(trace.Contains("record refused")) << trace.Lines();
+    EXPECT_TRUE(trace.Contains("area refused")) << trace.Lines();
+    EXPECT_EQ(ped.ScriptRefs(), 4u) << "the refused record took no reference";
+    mBookend->Reset();
+    EXPECT_EQ(ped.ScriptRefs(), 0u);
+    EXPECT_EQ(mBookend->RecordCount(), 0);
+    EXPECT_EQ(mBookend->AreaCount(), 0);
+}
+
+TEST_F(CutsceneBookendTest, ASceneProcessDestroyedInMidRunLeavesTheRunToEndCleanly) {
+    struct sCase {
+        const char* name;
+        bool before;
+        bool fail;
+    };
+    for (const sCase c : {sCase{"after-run", false, false}, sCase{"after-run falling back", false, true},
+                          sCase{"first-camera before-run", true, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        mScene->Load(true);
+        if (!c.before) mScene->SetTransitionShot(40);
+        if (c.fail) {
+            AddCar(At(-30.0, 0.0));
+            ASSERT_TRUE(mBookend->AddBoxArea(At(-30.0, 0.0), At(4.0, 4.0, 4.0)));
+            ProcessLists().RunProcesses();
+        }
+        mBookend->SetSequence(mScene.get(), &mScene->slot);
+        mBookend->Start(mScene->DoneHandle(), 300, c.before, -1, false, false, true);
+        Steps(5);
+        mScene.reset();
+        EXPECT_EQ(FramesToDone(200), -1) << "the done callback went with its process";
+        // The next run, with a new scene, goes as ever.
+        mScene = std::make_unique<cSceneOwner>();
+        mScene->Load(true);
+        mBookend->Reset();
+        mBookend->SetSequence(mScene.get(), &mScene->slot);
+        Start(true);
+        EXPECT_EQ(FramesToDone(), 1);
+    }
+}
+
+TEST_F(CutsceneBookendTest, ARunStartedDuringAnotherTakesTheInstanceOver) {
+    cLibraryPed& ped = AddPed(At(120.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(-120.0, 0.0), 0, true));
+    cWaiter first;
+    mBookend->Start(first.Handle(), 300, true, -1, false, false, false);
+    Steps(10);
+    mBookend->Reset();
+    Start(true);
+    EXPECT_EQ(FramesToDone(), 1);
+    Steps(400);
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(mWaiter->calls, 1);
+}
+
+TEST_F(CutsceneBookendTest, TheProbeListsTheDoneCallbackAsHeldByTheBookend) {
+    cLibraryPed& ped = AddPed(At(120.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(-120.0, 0.0), 0, true));
+    Start(true);
+    bool held = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*mWaiter)) {
+        if (wait.holder == mBookend.get() && wait.outlook == eWaitOutlook::kThroughHolder) held = true;
+    }
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The interior handler: a door without travel opens and closes in one step,
+// a sliding door half a unit per frame; a player who drives into the front
+// area does not open closed doors and getting into a car closes open ones;
+// the interior switches only on foot; walking 120 units away removes the
+// doors and switches the interior out.
+
+#include "script/library/InteriorHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/TimeCycle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/engine/world/PropTestSupport.h"
+#include "tests/script/library/LibraryTestWorld.h"
+
+namespace {
+
+constexpr int32_t kDoorClass = 1;
+constexpr int32_t kGroup = 5;
+
+class InteriorHandlerTest : public cLibraryWorldTest {
+protected:
+    void SetUp() override {
+        cLibraryWorldTest::SetUp();
+        ASSERT_TRUE(mProps.loaded);
+        for (int32_t row = 0; row < cObjectGroups::kRows; ++row) ObjectGroups().SetRowState(row, 0);
+        TimeCycle().UnlockTimeOfDay();
+        mInterior = std::make_unique<cInteriorHandler>();
+    }
+    void TearDown() override {
+        mInterior.reset();
+        TimeCycle().UnlockTimeOfDay();
+        cLibraryWorldTest::TearDown();
+    }
+
+    // One door at (0, 20) facing +y, sliding travel units along x.
+    void SetupDoor(double travel, int32_t group = kGroup) {
+        sInteriorRecord record;
+        record.doorCount = 1;
+        record.doorClasses[0] = kDoorClass;
+        record.doorPositions[0] = At(0.0, 20.0);
+        record.doorHeadings[0] = 0;
+        record.doorTravel[0] = {Units(travel), 0, 0};
+        mInterior->Setup(group, record);
+    }
+    void Frame() {
+        mPlayer->UpdateTriggers();
+        RunFrame();
+    }
+    void Frames(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) Frame();
+    }
+    void MovePlayer(double x, double y) { mPlayer->SetPosition(At(x, y)); }
+    // The front area's centre, 5.7 units before the door.
+    void WalkToFront() { MovePlayer(0.0, 25.7); }
+    void WalkToBack() { MovePlayer(0.0, 14.5); }
+
+    proptest::cScopedPropData mProps{kDoorClass + 1};
+    std::unique_ptr<cInteriorHandler> mInterior;
+};
+
+TEST_F(InteriorHandlerTest, SetupMakesTheDoorAtItsClosedPositionWithAMarkerInFront) {
+    SetupDoor(2.0);
+    EXPECT_TRUE(mInterior->IsActive());
+    EXPECT_FALSE(mInterior->IsInside());
+    ASSERT_TRUE(mInterior->Door(0).IsValid());
+    EXPECT_EQ(mInterior->Door(0).GetPosition().y, Units(20.0));
+    EXPECT_EQ(mInterior->Door(0).GetHeading(), 0);
+    EXPECT_FALSE(mInterior->Door(0).IsTargetable());
+    EXPECT_TRUE(mInterior->FrontArea(0).IsPointInside(At(0.0, 25.7), 0));
+    EXPECT_TRUE(mInterior->BackArea(0).IsPointInside(At(0.0, 14.5), 0));
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+}
+
+TEST_F(InteriorHandlerTest, ADoorWithoutTravelOpensAndClosesInOneStep) {
+    SetupDoor(0.0);
+    WalkToFront();
+    Frames(2);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    MovePlayer(0.0, 40.0);
+    Frames(2);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    EXPECT_TRUE(mInterior->DoorMarker(0).IsValid()) << "a closed door shows its marker";
+}
+
+TEST_F(InteriorHandlerTest, ASlidingDoorMovesHalfAUnitAFrameAndNeverPastItsClosedPosition) {
+    // 1.25 units: three steps open it, and the third step on the way back
+    // would pass the closed position.
+    SetupDoor(1.25);
+    WalkToFront();
+    int32_t frames = 0;
+    while (mInterior->DoorState() != cInteriorHandler::kOpen && frames < 20) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 3 * cInteriorHandler::kDoorStep);
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid()) << "no marker while the door is open";
+    MovePlayer(0.0, 40.0);
+    Frames(10);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+    EXPECT_EQ(mInterior->Door(0).GetPosition().x, 0);
+}
+
+TEST_F(InteriorHandlerTest, ACarInTheFrontAreaLeavesClosedDoorsAloneAndGettingIntoOneClosesOpenDoors) {
+    SetupDoor(0.0);
+    auto* car = new cLibraryCar();
+    car->SetPosition(At(0.0, 40.0));
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(car), 0, 0));
+    Frames(2);
+    car->SetPosition(At(0.0, 25.7));
+    mPlayer->SetPosition(At(0.0, 25.7));
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed) << "driving up opens nothing";
+
+    GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 40.0), 1, 0);
+    car->SetPosition(At(3.0, 40.0));
+    Frames(2);
+    WalkToFront();
+    Frames(2);
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(car), 0, 0));
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed) << "getting into a car closes the doors";
+    GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
+}
+
+TEST_F(InteriorHandlerTest, TheInteriorSwitchesInAndOutOnlyOnFoot) {
+    SetupDoor(0.0, 0);
+    auto* car = new cLibraryCar();
+    car->SetPosition(At(0.0, 0.0));
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(car), 0, 0));
+    mInterior->SwapToggle();
+    EXPECT_FALSE(mInterior->IsInside()) << "no swap in a vehicle";
+    EXPECT_FALSE(TimeCycle().IsTimeLocked());
+    GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
+
+    mInterior->SwapToggle();
+    EXPECT_TRUE(mInterior->IsInside());
+    EXPECT_EQ(ObjectGroups().RowState(0), 1);
+    EXPECT_EQ(ObjectGroups().RowState(cInteriorHandler::kCompanionGroup), 1) << "group 0 brings group 11";
+    EXPECT_TRUE(TimeCycle().IsTimeLocked());
+    // One o'clock, in the clock's 1/4096 hours.
+    EXPECT_EQ(TimeCycle().GetLockedHour(), 4096);
+
+    mInterior->SwapToggle();
+    EXPECT_FALSE(mInterior->IsInside());
+    EXPECT_EQ(ObjectGroups().RowState(0), 0);
+    EXPECT_EQ(ObjectGroups().RowState(cInteriorHandler::kCompanionGroup), 0);
+    EXPECT_FALSE(TimeCycle().IsTimeLocked());
+}
+
+TEST_F(InteriorHandlerTest, SteppingIntoTheBackAreaSwitchesTheInteriorIn) {
+    SetupDoor(0.0);
+    WalkToFront();
+    Frames(2);
+    WalkToBack();
+    Frames(2);
+    EXPECT_TRUE(mInterior->IsInside());
+    EXPECT_EQ(ObjectGroups().RowState(kGroup), 1);
+}
+
+TEST_F(InteriorHandlerTest, WalkingAwayRemovesTheDoorsAndSwitchesTheInteriorOutEvenWhenInside) {
+    SetupDoor(0.0);
+    mInterior->SwapToggle();
+    ASSERT_TRUE(mInterior->IsInside());
+    cEntity* door = mInterior->Door(0).GetEntity();
+    ASSERT_NE(door, nullptr);
+    MovePlayer(0.0, 100.0);
+    Frames(3);
+    EXPECT_TRUE(mInterior->IsActive()) << "100 units from the door is not far enough";
+    MovePlayer(0.0, 141.0);
+    Frames(3);
+    EXPECT_FALSE(mInterior->IsActive());
+    EXPECT_FALSE(mInterior->IsInside());
+    EXPECT_FALSE(mInterior->Door(0).IsValid());
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid());
+    EXPECT_FALSE(mInterior->FrontArea(0).IsValid());
+    EXPECT_EQ(ObjectGroups().RowState(kGroup), 0);
+    EXPECT_FALSE(TimeCycle().IsTimeLocked());
+    EXPECT_TRUE(ScriptProbe().ListWaits(*mInterior).empty()) << "nothing is left armed";
+}
+
+TEST_F(InteriorHandlerTest, TheProbeListsTheEntrancesOwnWaits) {
+    SetupDoor(2.0);
+    const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(*mInterior);
+    // The car, the front area's two crossings, the back area and the walk
+    // away.
+    EXPECT_EQ(waits.size(), 5u);
+    EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
+}
+
+}  // namespace
