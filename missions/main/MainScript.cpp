@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -13,7 +14,7 @@ bool CScriptMain::Start() {
     // story start, and a loaded game's mission states over them.
     cMissionDirector& director = Director();
     director.SetupContacts(mNewGame != 0);
-    if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
+    if (SaveGameMgr().IsGameLoaded()) LoadMissionRecords(director);
     // The start-up sign-in is asked for once; a reset before it completed
     // does not ask again.
     if (!sInitialComplete && !sInitialAsked) {
