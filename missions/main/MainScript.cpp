@@ -3,6 +3,8 @@
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -33,6 +35,9 @@ bool CScriptMain::Stop() {
         delete mDirector;
         mDirector = nullptr;
     }
+    // The director's partners go after it: it lets go of them on its way.
+    ReleaseMissionRestarter();
+    ReleaseTripSkip();
     return Script::Stop();
 }
 

@@ -71,7 +71,7 @@ bool InsideCircle(const sFixedVector& point, const sFixedVector& centre, int64_t
 cMissionDirector::cMissionDirector() : mTableBuilder(BuildMissionTables) { Reset(); }
 
 cMissionDirector::~cMissionDirector() {
-    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+    if (mTitler.has_value()) ForgetRestartTitler(&*mTitler);
 }
 
 void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
@@ -87,7 +87,7 @@ void cMissionDirector::Reset() {
     // The launch points go with the records they were armed for; neither
     // they nor the restart offer may keep the titler that goes with them.
     mLaunchers.fill(cMissionLauncher{});
-    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+    if (mTitler.has_value()) ForgetRestartTitler(&*mTitler);
     mTitler.reset();
     mRecordCount = 0;
     mRecords.fill(MissionRecord{});

@@ -177,9 +177,24 @@ void cMissionRestarter::DoLaunch() {
     Cancel();
 }
 
+namespace {
+
+// Not a static object: a process must not outlive the script runtime's
+// pools and probe at program exit.
+cMissionRestarter* gRestarter = nullptr;
+
+}  // namespace
+
 cMissionRestarter& MissionRestarter() {
-    // Made at its first use, once the script runtime's pools exist, and
-    // kept for the program's life.
-    static cMissionRestarter* const restarter = new cMissionRestarter();
-    return *restarter;
+    if (gRestarter == nullptr) gRestarter = new cMissionRestarter();
+    return *gRestarter;
+}
+
+void ReleaseMissionRestarter() {
+    delete gRestarter;
+    gRestarter = nullptr;
+}
+
+void ForgetRestartTitler(const cMissionTitler* titler) {
+    if (gRestarter != nullptr) gRestarter->ForgetTitler(titler);
 }

@@ -85,5 +85,10 @@ private:
     std::shared_ptr<cPersistentCallBack_Base> mTap;
 };
 
-// The main script's restarter, made at its first use.
+// The main script's restarter: made at its first use, once the script
+// runtime's pools exist, and released with the main script (its stop).
 cMissionRestarter& MissionRestarter();
+void ReleaseMissionRestarter();
+// The titler is going away: an offer that carries it lets go of it. Makes
+// no restarter when there is none.
+void ForgetRestartTitler(const cMissionTitler* titler);

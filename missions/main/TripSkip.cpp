@@ -79,10 +79,20 @@ bool cTripSkip::AddSkipPoint(const sFixedVector& point, int32_t heading) {
     return true;
 }
 
+namespace {
+
+// Not a static object: a process must not outlive the script runtime's
+// pools and probe at program exit.
+cTripSkip* gTripSkip = nullptr;
+
+}  // namespace
+
 cTripSkip& TripSkip() {
-    // Made at its first use, once the script runtime's pools exist, and
-    // kept for the program's life as the main script's other world
-    // objects' partner.
-    static cTripSkip* const skip = new cTripSkip();
-    return *skip;
+    if (gTripSkip == nullptr) gTripSkip = new cTripSkip();
+    return *gTripSkip;
+}
+
+void ReleaseTripSkip() {
+    delete gTripSkip;
+    gTripSkip = nullptr;
 }

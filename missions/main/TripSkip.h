@@ -61,5 +61,7 @@ private:
     uint8_t mSkipAvailable = 0;
 };
 
-// The main script's trip skip, made at its first use.
+// The main script's trip skip: made at its first use, once the script
+// runtime's pools exist, and released with the main script (its stop).
 cTripSkip& TripSkip();
+void ReleaseTripSkip();
