@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/minigames/PlayerControl.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
@@ -88,7 +90,13 @@ size_t cMissionRestarter::BuildOfferLine(std::span<uint16_t> out) const {
 
 void cMissionRestarter::ShowOfferLine() {
     BuildOfferLine(mLine);
-    ShowHelpText(mLine.data(), kLineFrames, false, false, 0, 0, mTap);
+    // Renewing a line that is up would only copy it into the brief again
+    // every frame.
+    using tEntry = Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>;
+    const tEntry* held = TheHelpText().Find(mLine.data());
+    if (held == nullptr || held->timer == tEntry::kFinishNow) {
+        ShowHelpText(mLine.data(), kLineFrames, false, false, 0, 0, mTap);
+    }
     mHelpShown = 1;
 }
 

@@ -23,9 +23,9 @@ public:
     static constexpr uint16_t kOfferText = 357;
     // The offer's line: text 357, then the mission's name.
     static constexpr size_t kMaxLineUnits = 256;
-    // The line is put up again every frame of the offer; it goes this long
-    // after the offer stops renewing it.
-    static constexpr int32_t kLineFrames = 30;
+    // The line stays until the offer takes it away; the offer puts it up
+    // again on any frame the help box no longer holds it.
+    static constexpr int32_t kLineFrames = 0;
 
     // Whoever presents the offer's line while the restarter waits for it:
     // it shows the line (ShowOfferLine) when the player is free to read it.
@@ -58,7 +58,8 @@ public:
     // The offer's line (text 357 and the mission's name) into out,
     // zero-terminated and cut to fit; answers its length.
     size_t BuildOfferLine(std::span<uint16_t> out) const;
-    // Puts the line up with the tap that relaunches, and marks it shown.
+    // Puts the line up with the tap that relaunches unless the help box
+    // holds it already, and marks it shown.
     void ShowOfferLine();
 
     bool IsOffered() const { return mOffered != 0; }
