@@ -32,6 +32,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -66,11 +67,11 @@ sFixedVector Units(int32_t x, int32_t y) { return {x * kUnit, y * kUnit, 0}; }
 
 // Contact 931 waits at (100, 0), contact 935 at (-100, 0); 970 and 971 are
 // the two parts of one story mission at 935; 945 and 946 are stories of
-// 931; 836 (the rampage), 856 (a race) and 832 are odd jobs.
+// 931; 836 (the rampage), 855 to 857 (the races) and 832 are odd jobs.
 void BuildTable(cMissionDirector& director) {
     director.AddContactEntry(kContact, Units(100, 0), 90, Units(100, 1), 180, Units(100, 2), 270, kNoMissionId);
     director.AddContactEntry(kOtherContact, Units(-100, 0), 45, Units(-100, 1), 0, Units(-100, 2), 0, kNoMissionId);
-    for (const uint32_t id : {836u, 856u, 832u}) director.RegisterOddJob(id, &gMission, kCaption);
+    for (const uint32_t id : {836u, 855u, 856u, 857u, 832u}) director.RegisterOddJob(id, &gMission, kCaption);
     for (const uint32_t id : {945u, 946u, 970u, 971u}) {
         director.RegisterStoryMission(kAct, id >= 970 ? kOtherContact : kContact, id, &gMission, kCaption);
     }
@@ -94,7 +95,10 @@ protected:
         LoadTexts({{357, u"RETRY "},
                    {358, u"SKIP TRIP"},
                    {836, u"RAMPAGE"},
-                   {856, u"RACE"},
+                   {832, u"JOB"},
+                   {855, u"RACE A"},
+                   {856, u"RACE B"},
+                   {857, u"RACE C"},
                    {945, u"FIRST"},
                    {946, u"SECOND"},
                    {970, u"PART ONE"},
@@ -256,7 +260,7 @@ TEST_F(MissionRestarterTest, TheRampageAndTheRacesRelaunchWithoutATitle) {
         uint32_t id;
         int32_t title;
     };
-    const sCase cases[] = {{836, 0}, {856, 0}, {945, 945}};
+    const sCase cases[] = {{836, 0}, {855, 0}, {856, 0}, {857, 0}, {832, 832}, {945, 945}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.id);
         Director().Titler().SetTitle(0);
@@ -292,6 +296,28 @@ TEST_F(MissionRestarterTest, ATapWhileTheScreenFadesIsIgnoredAndTheOfferRunsOn) 
     EXPECT_TRUE(MissionRestarter().IsOffered());
     EXPECT_FALSE(Director().IsBusy());
     EXPECT_EQ(Director().PendingId(), kNoMissionId);
+}
+
+TEST_F(MissionRestarterTest, TheLineIsPutUpOnceAndAgainOnlyWhenTheHelpBoxLostIt) {
+    auto briefLines = [] {
+        uint32_t count = 0;
+        for (const MessageLog::sNode* node = GetBriefLog().Root(); node != nullptr; node = MessageLog::Next(node, true)) {
+            ++count;
+        }
+        return count;
+    };
+    Director().OfferRestart(945, Units(100, 0));
+    Frames(40);
+    ASSERT_EQ(ShownHelp(), u"RETRY FIRST");
+    const uint32_t logged = briefLines();
+    Frames(200);
+    EXPECT_EQ(briefLines(), logged) << "not copied into the brief every frame";
+    EXPECT_EQ(ShownHelp(), u"RETRY FIRST") << "it stays without being renewed";
+    // Another help empties the box: the offer puts its line back.
+    ClearAllHelp();
+    Frames(40);
+    EXPECT_EQ(ShownHelp(), u"RETRY FIRST");
+    EXPECT_TRUE(MissionRestarter().IsOffered());
 }
 
 TEST_F(MissionRestarterTest, NoOfferInReplayMode) {
