@@ -19,6 +19,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -222,12 +223,12 @@ void cReplayMgr::Process() {
         const int16_t step = mStartCountdown--;
         if (step == kPrepareStep) {
             SetWorldStartRequest(true);
-            MissionDirector().SetupReplay(mMissionIndex);
+            SetupReplay(MissionDirector(), mMissionIndex);
             GetEmailStore().Mute(true);
             TaskBar().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
-            MissionDirector().StartReplayMission(mMissionIndex);
+            StartReplayMission(MissionDirector(), mMissionIndex);
             CreateTimerDisplay();
         }
     }
@@ -312,7 +313,7 @@ void cReplayMgr::ApplyResult() {
                 mKeptCopy.Script() + progress::kMissionStatus, kMissionStatusBytes);
     if (cPlayer* player = PlayerTable().Get(0)) player->StripWeaponsAndCash();
     RestoreGame();
-    MissionDirector().LoadMissionRecords();
+    LoadMissionRecords(MissionDirector());
     cProgressRecord::SetCurrentSafehouse(mSafehouseIndex);
     if (SaveGameMgr().IsAutoSaveOn()) SaveGameMgr().SaveGame(-1, true);
 }
@@ -320,7 +321,7 @@ void cReplayMgr::ApplyResult() {
 void cReplayMgr::RestoreGame() {
     CopySettings(SaveGameRecord(), mKeptCopy, kSettingsFromReplay, kControlFromReplay);
     SaveGameRecord() = mKeptCopy;
-    MissionDirector().LoadMissionRecords();
+    LoadMissionRecords(MissionDirector());
 }
 
 void cReplayMgr::OnMissionEnded(bool passed) {

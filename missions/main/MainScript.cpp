@@ -7,6 +7,9 @@
 #include "missions/main/StartupTables.h"
 #include "missions/main/ZoneSetup.h"
 #include "script/library/CutsceneBookend.h"
+#include "missions/main/MissionRecords.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "platform/ios/ServicesBridge.h"
 
 constinit CScriptMain gScriptMain;
@@ -21,7 +24,7 @@ bool CScriptMain::Start() {
     RunZoneSetupModule(*this);
     CutsceneBookend();
     cMissionDirector& director = Director();
-    if (SaveGameMgr().IsGameLoaded()) director.LoadMissionRecords();
+    if (SaveGameMgr().IsGameLoaded()) LoadMissionRecords(director);
     // The respawn lists are filled.
     RegisterRespawnPoints();
     // The start-up sign-in is asked for once; a reset before it completed
@@ -48,6 +51,9 @@ bool CScriptMain::Stop() {
     mGangMonitor = nullptr;
     delete mCutsceneBookend;
     mCutsceneBookend = nullptr;
+    // The director's partners go after it: it lets go of them on its way.
+    ReleaseMissionRestarter();
+    ReleaseTripSkip();
     return Script::Stop();
 }
 

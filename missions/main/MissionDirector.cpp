@@ -5,6 +5,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
@@ -68,7 +69,7 @@ bool InsideCircle(const sFixedVector& point, const sFixedVector& centre, int64_t
 cMissionDirector::cMissionDirector() : mTableBuilder(BuildMissionTables) { Reset(); }
 
 cMissionDirector::~cMissionDirector() {
-    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+    if (mTitler.has_value()) ForgetRestartTitler(&*mTitler);
 }
 
 void cMissionDirector::SetTableBuilder(tTableBuilder builder) {
@@ -86,7 +87,7 @@ void cMissionDirector::Reset() {
     if (mLaunchers.has_value()) {
         for (cMissionLauncher& launcher : *mLaunchers) launcher.Forget();
     }
-    if (mTitler.has_value()) MissionRestarter().ForgetTitler(&*mTitler);
+    if (mTitler.has_value()) ForgetRestartTitler(&*mTitler);
     mTitler.reset();
     mRecordCount = 0;
     mRecords.fill(MissionRecord{});
@@ -417,7 +418,7 @@ void cMissionDirector::StepRefresh(bool replay) {
     }
     if (mRefreshState == 2) {
         CheckCompletionAwards();
-        SaveMissionRecords();
+        SaveMissionRecords(*this);
         if (!IsMainScriptHold()) {
             mBusy = 0;
             SetAmbientTrucksEnabled(true);
@@ -748,54 +749,11 @@ void cMissionDirector::ApplyMissionDoneEffects(uint32_t id) {
     if (id == kEndGameMission && !IsReplayMode()) mEndGamePending = 1;
 }
 
-// --- Saving and replay -------------------------------------------------
+// --- What saving and the replay use -----------------------------------
 
-void cMissionDirector::SaveMissionRecords() const {
-    for (uint32_t i = 0; i < mRecordCount; ++i) {
-        const MissionRecord& record = mRecords[i];
-        cProgressRecord::SetMissionStatus(i, static_cast<uint8_t>(record.status));
-        cProgressRecord::SetMissionByte(i, static_cast<uint8_t>(record.prerequisiteCount));
-        for (uint32_t k = 0; k < kMaxPrerequisites; ++k) {
-            cProgressRecord::SetMissionText(i, k, static_cast<uint16_t>(record.prerequisites[k]));
-        }
-    }
-}
-
-void cMissionDirector::LoadMissionRecords() {
-    for (uint32_t i = 0; i < mRecordCount; ++i) {
-        MissionRecord& record = mRecords[i];
-        record.status = cProgressRecord::GetMissionStatus(i);
-        const uint32_t count = cProgressRecord::GetMissionByte(i);
-        record.prerequisiteCount = count > kMaxPrerequisites ? kMaxPrerequisites : count;
-        for (uint32_t k = 0; k < kMaxPrerequisites; ++k) {
-            record.prerequisites[k] = cProgressRecord::GetMissionText(i, k);
-        }
-        if (record.status != kDone) continue;
-        AdvanceContacts(record.missionId);
-        // Only a done end-game mission means the end game was started: the
-        // record exists in every game.
-        if (record.missionId == kEndGameMission) mEndGameStarted = 1;
-    }
-}
-
-void cMissionDirector::SetupReplay(int32_t recordIndex) {
-    SetupContacts(true);
-    const MissionRecord* record = Record(recordIndex);
-    if (record == nullptr) return;
-    const uint32_t id = record->missionId;
-    CompletePrerequisites(id);
-    RefreshWorld();
-    RefreshLaunchers(false);
-    RefreshLaunchers(false);
-    SuspendWorld(false);
-    mActive = *FindRecordOf(id);
-}
-
-void cMissionDirector::StartReplayMission(int32_t recordIndex) {
-    const MissionRecord* record = Record(recordIndex);
-    if (record == nullptr) return;
-    StartMissionOverlay(*record);
-    Titler().ScheduleTitle(static_cast<int32_t>(record->missionId), kTitleDelayFrames);
+MissionRecord* cMissionDirector::MutableRecord(int32_t index) {
+    if (index < 0 || static_cast<uint32_t>(index) >= mRecordCount) return nullptr;
+    return &mRecords[static_cast<size_t>(index)];
 }
 
 // --- The map's and the HUD's queries ------------------------------------

@@ -210,11 +210,18 @@ public:
     void CheckCompletionAwards();
     void ApplyMissionDoneEffects(uint32_t id);
 
-    // --- Saving and replay ---------------------------------------------
-    void SaveMissionRecords() const;
-    void LoadMissionRecords();
-    void SetupReplay(int32_t recordIndex);
-    void StartReplayMission(int32_t recordIndex);
+    // --- What saving and the replay use (MissionRecords.h) ---------------
+    // Null outside 0..count - 1.
+    MissionRecord* MutableRecord(int32_t index);
+    // Every contact's current entry moves on to the mission's highest one.
+    void AdvanceContacts(uint32_t id);
+    // Walks the record's at most three filled prerequisite slots once,
+    // marking each done and removing it.
+    void CompletePrerequisites(uint32_t id);
+    // Busy, with the world's activities and launch points stopped.
+    void SuspendWorld(bool dealerMarkers);
+    void SetActiveRecord(const MissionRecord& record) { mActive = record; }
+    void MarkEndGameStarted() { mEndGameStarted = 1; }
 
     // The messages and the failure count of an end-report kind.
     struct sEndKind {
@@ -229,12 +236,7 @@ private:
     MissionRecord* FindMutableRecord(uint32_t missionId);
     MissionRecord* LastRecord();
     const MissionContact* FindContactOf(uint32_t contactId) const;
-    // Walks the record's at most three filled prerequisite slots once,
-    // marking each done and removing it.
-    void CompletePrerequisites(uint32_t id);
     void RemovePrerequisite(uint32_t id);
-    void AdvanceContacts(uint32_t id);
-    void SuspendWorld(bool dealerMarkers);
     void EndActiveModule();
     bool ActiveModuleRuns() const;
     bool DecideRestart(sFixedVector& point, uint32_t& id) const;

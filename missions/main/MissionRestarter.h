@@ -1,20 +1,40 @@
 #pragma once
-// The restart offer of a failed mission: for a while the player may start
-// the mission again from a fixed point. What exists so far is what the
-// mission director configures: the offer's fields and its cancel; the offer's
-// states come with the restarter itself.
+// The restart offer of a failed mission: for a while a help line naming the
+// mission is shown, and a tap on it fades the screen out, takes the player
+// to a fixed restart point and launches the mission again. The offer stays
+// while the player stays within 20 units of where it appeared, and lapses
+// 330 frames after he has left that circle.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ScriptProcess.h"
 
 class cMissionTitler;
 
-class cMissionRestarter {
+class cMissionRestarter final : public cScriptProcess<cMissionRestarter, 10> {
 public:
     static constexpr uint32_t kOfferFrames = 330;
+    static constexpr int32_t kStayRadius = 20 * 4096;
+    static constexpr uint16_t kOfferText = 357;
+    // The offer's line: text 357, then the mission's name.
+    static constexpr size_t kMaxLineUnits = 256;
+    // The line stays until the offer takes it away; the offer puts it up
+    // again on any frame the help box no longer holds it.
+    static constexpr int32_t kLineFrames = 0;
 
-    // Writes the offer and starts waiting for its message.
+    // Whoever presents the offer's line while the restarter waits for it:
+    // it shows the line (ShowOfferLine) when the player is free to read it.
+    using tPresenter = void (*)(cMissionRestarter& restarter);
+
+    cMissionRestarter();
+    ~cMissionRestarter() override;
+
+    // Writes the offer and starts waiting for its line.
     void Offer(uint32_t missionId, const sFixedVector& point, cMissionTitler* titler);
     // Callbacks cleared, offer withdrawn, its help line and area cleared.
     void Cancel();
@@ -23,24 +43,53 @@ public:
         if (mTitler == titler) mTitler = nullptr;
     }
 
+    // States.
+    void AwaitMessage();
+    void DoTimer();
+    void ReLaunchMission();
+    void PreLaunch();
+    void DoLaunch();
+
+    // --- the presenter's side ---
+    // The context help presents the offer; null puts back the restarter's
+    // own presenter, which shows the line whenever the player is neither
+    // wasted nor busted and no mission runs.
+    static void SetPresenter(tPresenter presenter);
+    // The offer's line (text 357 and the mission's name) into out,
+    // zero-terminated and cut to fit; answers its length.
+    size_t BuildOfferLine(std::span<uint16_t> out) const;
+    // Puts the line up with the tap that relaunches unless the help box
+    // holds it already, and marks it shown.
+    void ShowOfferLine();
+
     bool IsOffered() const { return mOffered != 0; }
-    bool IsAwaitingMessage() const { return mAwaitingMessage; }
+    bool IsHelpShown() const { return mHelpShown != 0; }
+    // Offered and still waiting for the line to be put up.
+    bool IsAwaitingMessage() const { return mOffered != 0 && mHelpShown == 0; }
     uint32_t MissionId() const { return mMissionId; }
     const sFixedVector& Point() const { return mPoint; }
     uint32_t Countdown() const { return mCountdown; }
     const cMissionTitler* Titler() const { return mTitler; }
-    uint32_t Cancels() const { return mCancels; }
+    bool HasArea() const { return mArea.IsValid(); }
 
 private:
+
     cMissionTitler* mTitler = nullptr;
     uint32_t mCountdown = 0;
     uint32_t mMissionId = 0;
     sFixedVector mPoint{0, 0, 0};
+    Area mArea;
     uint8_t mOffered = 0;
     uint8_t mHelpShown = 0;
-    bool mAwaitingMessage = false;
-    uint32_t mCancels = 0;
+    std::array<uint16_t, kMaxLineUnits> mLine{};
+    // The tap's call, made once: the line is renewed every frame.
+    std::shared_ptr<cPersistentCallBack_Base> mTap;
 };
 
-// The main script's restarter.
+// The main script's restarter: made at its first use, once the script
+// runtime's pools exist, and released with the main script (its stop).
 cMissionRestarter& MissionRestarter();
+void ReleaseMissionRestarter();
+// The titler is going away: an offer that carries it lets go of it. Makes
+// no restarter when there is none.
+void ForgetRestartTitler(const cMissionTitler* titler);

@@ -18,6 +18,7 @@
 #include "engine/peds/Player.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
+#include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
@@ -609,10 +610,10 @@ TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
     cMissionDirector& director = Director();
     director.SetMissionDone(954);
     director.SetMissionStatus(946, 2);
-    director.SaveMissionRecords();
+    SaveMissionRecords(director);
     director.SetupContacts(false);
     EXPECT_FALSE(director.IsComplete(954));
-    director.LoadMissionRecords();
+    LoadMissionRecords(director);
     EXPECT_TRUE(director.IsComplete(945));
     EXPECT_TRUE(director.IsComplete(954));
     EXPECT_EQ(director.FindRecordOf(946)->status, 2u);
@@ -621,9 +622,9 @@ TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
     EXPECT_EQ(director.GetContactEntryIndex(kContact), 2u) << "the contact moved to 954's entry";
     EXPECT_FALSE(director.IsEndGameStarted()) << "991 is not done";
     director.SetMissionDone(991);
-    director.SaveMissionRecords();
+    SaveMissionRecords(director);
     director.SetupContacts(false);
-    director.LoadMissionRecords();
+    LoadMissionRecords(director);
     EXPECT_TRUE(director.IsEndGameStarted());
 }
 

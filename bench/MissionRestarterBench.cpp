@@ -1,0 +1,104 @@
+// The restart offer's frame: the frame timer that brings DoTimer back, the
+// containment test of the player in the offer's circle, the offer's line
+// built again and found in the help box, and the HUD texts' update. It must
+// allocate nothing and stay close to a bare frame in which one process only
+// waits for the next frame (the least any per-frame script state costs).
+// Fonts come from a font file written into a temporary bundle, so the help
+// box's sprites are real.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "bench/AllocationCount.h"
+#include "bench/BenchFonts.h"
+#include "bench/WorldMemory.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/PositionPrimitive.h"
+#include "engine/foundation/MemoryManager.h"
+#include "engine/renderer/SpriteManager.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptText.h"
+
+namespace {
+
+constexpr uint32_t kTextHeapBytes = 1u << 20;
+
+void MakeServices() {
+    static cBenchWorldMemory memory;
+    static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
+    static cMemoryManager heap;
+    static const bool made = [] {
+        if (!LoadBenchFonts("mvk_bench_mission_restarter", 5)) return false;
+        CreateSpritePool();
+        heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
+        SetScriptTextHeap(&heap);
+        HUDText::Init();
+        CreatePositionPool();
+        ResetPositionList();
+        ResetDispatcher();
+        SetScriptFrameCounter(0);
+        return true;
+    }();
+    if (!made) std::abort();
+}
+
+void Frame() {
+    AdvanceScriptFrameCounter();
+    DispatchEvents();
+    UpdateHudText(false);
+}
+
+// A process whose one state waits for the next frame, every frame.
+class cFrameWaiter final : public cScriptProcess<cFrameWaiter, 1> {
+public:
+    void Wait() {
+        ClearCallbacks();
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFrameWaiter::Wait)));
+    }
+};
+
+template <class Step>
+void Measure(benchmark::State& state, Step step) {
+    for (int32_t i = 0; i < 8; ++i) step();
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        step();
+        benchmark::ClobberMemory();
+    }
+    const uint64_t allocations = AllocationCount() - before;
+    state.counters["allocations/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (allocations != 0) state.SkipWithError("the frame allocated");
+}
+
+void BM_RestarterOfferFrame(benchmark::State& state) {
+    MakeServices();
+    cMissionRestarter& restarter = MissionRestarter();
+    // The player (an empty handle here) stands at the origin, inside the
+    // circle: the offer keeps counting nothing for as long as it runs.
+    restarter.Offer(970, {0, 0, 0}, nullptr);
+    Measure(state, Frame);
+    if (!restarter.IsOffered() || !restarter.HasArea()) state.SkipWithError("the offer did not stand");
+    restarter.Cancel();
+    Frame();
+}
+BENCHMARK(BM_RestarterOfferFrame);
+
+void BM_BareWaitingFrame(benchmark::State& state) {
+    MakeServices();
+    cFrameWaiter waiter;
+    waiter.Wait();
+    Measure(state, Frame);
+    waiter.ClearCallbacks();
+}
+BENCHMARK(BM_BareWaitingFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
