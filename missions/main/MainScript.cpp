@@ -1,6 +1,7 @@
 #include "missions/main/MainScript.h"
 
 #include "engine/core/SaveGameMgr.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
 
@@ -32,6 +33,7 @@ bool CScriptMain::Stop() {
         delete mDirector;
         mDirector = nullptr;
     }
+    DestroyContextHelp();
     return Script::Stop();
 }
 
