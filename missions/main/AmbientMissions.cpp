@@ -360,7 +360,12 @@ void cAmbientFootMission::Watch() {
     if (!IsMissionRunning()) {
         mTriggers.SetEnterHandle(MakeCallback(MVK_SCRIPT_FN(cAmbientFootMission::OnNear)));
         mTriggers.SetLeaveHandle(MakeCallback(MVK_SCRIPT_FN(cAmbientFootMission::OnLeave)));
+        mRearmCount = 0;
         mTriggers.Update();
+        // Re-armed after the walk: re-arming inside it would end the walk
+        // at the first point, and a point near by would never be reached.
+        for (uint32_t i = 0; i < mRearmCount; ++i) mTriggers.Restore(mRearm[i]);
+        mRearmCount = 0;
     }
     // The list's update may have started an activity, which stops the
     // watch; only a running watch waits again.
@@ -379,9 +384,9 @@ void cAmbientFootMission::OnNear() {
     const int32_t reported = ReportedEntry();
     if (reported < 0) return;
     const uint32_t index = static_cast<uint32_t>(reported);
-    // Marked outside again: the enter fires at the next update for as long
-    // as the player stands there.
-    mTriggers.Restore(static_cast<uint8_t>(index));
+    // Marked outside again after this update: the enter fires at the next
+    // one for as long as the player stands there.
+    if (mRearmCount < mRearm.size()) mRearm[mRearmCount++] = static_cast<uint8_t>(index);
     sActivityEntry& entry = mEntries[index];
     if (entry.missionId == 840 && !IsMissionComplete(950)) return;
     if (entry.marker.IsValid()) {

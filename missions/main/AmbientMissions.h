@@ -170,6 +170,9 @@ private:
     uint32_t mMatchedId = 0;
     uint32_t mMatchedText = 0;
     int32_t mParam = 0;
+    // The points entered during the list's update, re-armed after it.
+    std::array<uint8_t, kCapacity> mRearm{};
+    uint32_t mRearmCount = 0;
     cMissionTitler mTitler;
     uint8_t mRunning = 0;
 };
