@@ -261,7 +261,7 @@ void cAmbientFootMission::Add(uint32_t missionId, uint32_t conditionId, double x
 }
 
 void cAmbientFootMission::BuildEntries() {
-    for (uint32_t i = 0; i < mCount; ++i) mEntries[i].marker.Clear();
+    // The table is the same at every start: an entry's marker stays with it.
     mCount = 0;
     Add(835, 0, -720, -123.55, 0);
     Add(833, 0, 1204.37, -350, -90);
@@ -344,9 +344,18 @@ void cAmbientFootMission::Start() {
     mMatchedText = 0;
     mQuit.Stop();
     BuildEntries();
-    std::array<sFixedVector, kCapacity> points{};
-    for (uint32_t i = 0; i < mCount; ++i) points[i] = mEntries[i].position;
-    mTriggers.Setup(std::span<const sFixedVector>(points.data(), mCount), kListRadius, static_cast<int32_t>(kCapacity));
+    // The world refresh starts the watch every frame while the player
+    // stands on a launch point: the list is set up once and only re-armed
+    // (every point active and outside) at later starts, which allocates
+    // nothing.
+    if (mTriggers.PointCount() != static_cast<int32_t>(mCount)) {
+        std::array<sFixedVector, kCapacity> points{};
+        for (uint32_t i = 0; i < mCount; ++i) points[i] = mEntries[i].position;
+        mTriggers.Setup(std::span<const sFixedVector>(points.data(), mCount), kListRadius,
+                        static_cast<int32_t>(kCapacity));
+    } else {
+        for (uint32_t i = 0; i < mCount; ++i) mTriggers.Restore(static_cast<uint8_t>(i));
+    }
     SetState(MVK_SCRIPT_FN(cAmbientFootMission::Watch));
 }
 

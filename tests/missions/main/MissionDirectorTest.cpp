@@ -11,6 +11,7 @@
 
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
@@ -86,6 +87,9 @@ protected:
     void SetUp() override {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
         CreatePlayerPools();
+        // The refreshed world's activity places put up their markers.
+        CreatePositionPool();
+        ResetPositionList();
         mPlayer = &PlacePlayer(0, Units(0, -500));
         BindScriptPlayerHandles();
         ResetMissionWorldCalls();

@@ -242,6 +242,10 @@ protected:
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mRunner.StartGame(info->name(), 7, error)) << error;
+        // The test missions start straight in the mission slot; a launch
+        // would have stopped the world's activity starters, whose waits are
+        // not the mission's.
+        MissionDirector().SetAmbientMissionsStopped(true);
     }
     void TearDown() override { EXPECT_EQ(mRunner.UnknownHolders(), std::vector<std::string>{}); }
 
