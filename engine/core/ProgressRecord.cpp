@@ -10,7 +10,7 @@
 #include "engine/foundation/Trace.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "script/runtime/ContextHelp.h"
+#include "missions/main/ContextHelp.h"
 #include "script/runtime/MapPosition.h"
 
 namespace {
@@ -91,7 +91,6 @@ constexpr uint16_t kDealerTipSenderFirst = 1015;
 constexpr uint16_t kDealerTipSenderLast = 1094;
 
 constexpr uint16_t kTradeFlagHelpText = 1179;
-constexpr int32_t kTradeFlagHelpFrames = 64;
 constexpr int16_t kNoEmailEvent = -1;
 constexpr uint8_t kEmailEventCountdown = 7;
 
@@ -570,7 +569,7 @@ uint32_t cProgressRecord::CountRandomCharactersMet() {
 }
 
 void cProgressRecord::SetTradeFlag(uint32_t n, uint8_t value) {
-    if (value != 0) ShowContextHelp(static_cast<uint16_t>(kTradeFlagHelpText + n), kTradeFlagHelpFrames, 1, 0);
+    if (value != 0) ContextHelp().ShowOnceHelp(static_cast<uint16_t>(kTradeFlagHelpText + n), cContextHelp::kNoFlag, true, false);
     SetByte(kTradeFlags + n, value);
     UpdateCompletion();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/SaveGameMgr.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/WHouseManager.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/StartupTables.h"
 #include "missions/main/ZoneSetup.h"
@@ -54,6 +55,7 @@ bool CScriptMain::Stop() {
     // The director's partners go after it: it lets go of them on its way.
     ReleaseMissionRestarter();
     ReleaseTripSkip();
+    DestroyContextHelp();
     return Script::Stop();
 }
 

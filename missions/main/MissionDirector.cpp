@@ -4,12 +4,12 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
-#include "script/runtime/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
@@ -81,6 +81,16 @@ cMissionTitler& cMissionDirector::Titler() {
     return *mTitler;
 }
 
+cAmbientCarMission& cMissionDirector::AmbientCar() {
+    if (!mAmbientCar.has_value()) mAmbientCar.emplace();
+    return *mAmbientCar;
+}
+
+cAmbientFootMission& cMissionDirector::AmbientFoot() {
+    if (!mAmbientFoot.has_value()) mAmbientFoot.emplace();
+    return *mAmbientFoot;
+}
+
 void cMissionDirector::Reset() {
     // The launch points go with the records they were armed for; neither
     // they nor the restart offer may keep the titler that goes with them.
@@ -89,6 +99,8 @@ void cMissionDirector::Reset() {
     }
     if (mTitler.has_value()) ForgetRestartTitler(&*mTitler);
     mTitler.reset();
+    mAmbientCar.reset();
+    mAmbientFoot.reset();
     mRecordCount = 0;
     mRecords.fill(MissionRecord{});
     mMissionsPerContact.fill(0);
@@ -445,8 +457,8 @@ void cMissionDirector::SuspendWorld(bool dealerMarkers) {
     mBusy = 1;
     ResetGarageMarkers(0, 0, 0);
     UpdateSafehouseMarkers(false, 0);
-    mAmbientCar.Stop();
-    mAmbientFoot.Stop();
+    if (mAmbientCar.has_value()) mAmbientCar->Stop();
+    if (mAmbientFoot.has_value()) mAmbientFoot->Stop();
     SetAmbientTrucksEnabled(false);
     RefreshLaunchers(false);
     ClearGpsRouteIfArrived();
@@ -473,7 +485,7 @@ void cMissionDirector::LaunchMission(uint32_t id) {
     if (id != kTwoPartMission && id != kEndGameMission) TripSkip().OnMissionLaunched(id);
     SetPlayerMissionFlag(true);
     RefreshGpsRouteDisplay(false);
-    PauseContextHelp();
+    ContextHelp().Pause();
     if (ActiveModuleRuns()) return;
     // An id without a record starts nothing; suspending the world for it
     // would leave the busy flag set with no mission to clear it.
@@ -596,7 +608,7 @@ void cMissionDirector::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
         cProgressRecord::SetSingleValue(kLastPassedValue, static_cast<uint16_t>(id));
         mPassed = 1;
     } else {
-        DismissContextHelp();
+        ContextHelp().DismissHelp();
         sFixedVector point{0, 0, 0};
         uint32_t restartId = kNoMissionId;
         if (DecideRestart(point, restartId)) OfferRestart(restartId, point);
@@ -652,11 +664,11 @@ void cMissionDirector::SetMissionActive(bool active) {
 
 void cMissionDirector::SetAmbientMissionsStopped(bool stopped) {
     if (stopped) {
-        mAmbientCar.Stop();
-        mAmbientFoot.Stop();
+        if (mAmbientCar.has_value()) mAmbientCar->Stop();
+        if (mAmbientFoot.has_value()) mAmbientFoot->Stop();
     } else {
-        mAmbientCar.Start();
-        mAmbientFoot.Start();
+        AmbientCar().Start();
+        AmbientFoot().Start();
     }
 }
 

@@ -173,8 +173,9 @@ public:
     // offer have let go of it.
     cMissionTitler& Titler();
     bool HasTitler() const { return mTitler.has_value(); }
-    cAmbientCarMission& AmbientCar() { return mAmbientCar; }
-    cAmbientFootMission& AmbientFoot() { return mAmbientFoot; }
+    // Made at their first use, as the titler is; Reset deletes them.
+    cAmbientCarMission& AmbientCar();
+    cAmbientFootMission& AmbientFoot();
     uint32_t HudButtonMode() const { return mHudButtonMode; }
     void SetHudButtonMode(uint32_t mode) { mHudButtonMode = mode; }
     bool QuitButton() const { return mQuitButton != 0; }
@@ -195,7 +196,7 @@ public:
     void ReplaceRunningMission(uint32_t id);
     void SetMissionActive(bool active);
     void SetAmbientMissionsStopped(bool stopped);
-    void SetFootMissionParam(int32_t param) { mAmbientFoot.SetParam(param); }
+    void SetFootMissionParam(int32_t param) { AmbientFoot().SetParam(param); }
     void ToggleEnvironmentOverlay(bool load);
     // Pays and announces the reward of a passed mission; false when there is
     // none (or in replay mode).
@@ -266,8 +267,8 @@ private:
     std::optional<tLaunchers> mLaunchers;
     uint32_t mPendingId = kNoMissionId;
     std::optional<cMissionTitler> mTitler;
-    cAmbientCarMission mAmbientCar;
-    cAmbientFootMission mAmbientFoot;
+    std::optional<cAmbientCarMission> mAmbientCar;
+    std::optional<cAmbientFootMission> mAmbientFoot;
     uint32_t mHudButtonMode = 0;
     uint8_t mQuitButton = 0;
 };

@@ -12,7 +12,8 @@
 #include "engine/foundation/Trace.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "script/runtime/ContextHelp.h"
+#include "missions/main/ContextHelp.h"
+#include "script/runtime/HelpText.h"
 #include "tests/engine/core/RecordBytes.h"
 
 namespace {
@@ -224,16 +225,18 @@ TEST_F(cProgressRecordTest, PendingEmailEventRestartsItsCountdown) {
 }
 
 TEST_F(cProgressRecordTest, ATradeFlagAsksForItsHelpTextWhenSet) {
-    const uint32_t requests = ContextHelpCount();
+    // The help goes through the context help as a once-only line without a
+    // progress flag of its own.
+    const uint32_t requests = HelpTextCount();
     cProgressRecord::SetTradeFlag(2, 0);
-    EXPECT_EQ(ContextHelpCount(), requests);
+    EXPECT_EQ(HelpTextCount(), requests);
     cProgressRecord::SetTradeFlag(5, 1);
     EXPECT_EQ(Script()[1966 + 5], 1);
-    ASSERT_EQ(ContextHelpCount(), requests + 1);
-    EXPECT_EQ(LastContextHelp().textId, 1184);
-    EXPECT_EQ(LastContextHelp().frames, 64);
-    EXPECT_EQ(LastContextHelp().flagA, 1);
-    EXPECT_EQ(LastContextHelp().flagB, 0);
+    ASSERT_EQ(HelpTextCount(), requests + 1);
+    EXPECT_EQ(LastHelpText().textId, 1184);
+    EXPECT_EQ(LastHelpText().frames, cContextHelp::kOnceHelpFrames);
+    EXPECT_TRUE(ContextHelp().IsHelpUp());
+    DestroyContextHelp();
 }
 
 // ---------------------------------------------------------------------------

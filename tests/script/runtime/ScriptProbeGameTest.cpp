@@ -242,6 +242,11 @@ protected:
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mRunner.StartGame(info->name(), 7, error)) << error;
+        // The test missions start straight in the mission slot; a launch
+        // would have suspended the world (the activity starters, whose waits
+        // are not the mission's, among it) and kept the director from
+        // refreshing it.
+        MissionDirector().SetMissionActive(true);
     }
     void TearDown() override { EXPECT_EQ(mRunner.UnknownHolders(), std::vector<std::string>{}); }
 
@@ -281,6 +286,8 @@ protected:
 
 TEST_F(ScriptProbeGameTest, AMissionRequestedByIdRunsThroughTheDirectorUntilItsEndReport) {
     cMissionDirector& director = MissionDirector();
+    // This mission goes through the director, which the fixture held back.
+    director.SetMissionActive(false);
     // The first story mission's module is still a stand-in, so a new game
     // roams free instead of being held in it.
     mRunner.RunFrames(1);

@@ -1,0 +1,200 @@
+// The context help: the gate for help lines, the tutorial check and its
+// hold, the vehicle hint, a mission start clearing a hint, and the scene of
+// the first arrest and the first death at the place of the release.
+#include "missions/main/ContextHelp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "tests/missions/main/FlowTestWorld.h"
+
+namespace {
+
+class ContextHelpTest : public cFlowWorldTest {
+protected:
+    void SetUp() override {
+        cFlowWorldTest::SetUp();
+        // Past the first mission and the PDA's first mail, so the check
+        // goes on to the tutorial topics.
+        SetDone(945);
+        SetDone(954);
+        mPlayer->SetHealth(200);
+    }
+
+    static cContextHelp& Help() { return ContextHelp(); }
+
+    // The check, as a mission start or the world start asks for it.
+    void RunCheck() {
+        Help().MissionDoneHook(954, false);
+        Help().Pause();
+    }
+
+    static bool InState(const char* state) {
+        for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+            if (record.process != &Help()) continue;
+            for (const sScriptStateVisit& visit : record.visits) {
+                if (std::string(visit.state) == state) return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST(ContextHelpPlaces, TheReleasePlaceIsTheNearestListedHospitalOrStation) {
+    struct sCase {
+        double x, y, z;
+        int32_t index;
+        bool police;
+    };
+    const sCase cases[] = {
+        {267.56, -292.51, 0, 0, false},  // a hospital's door
+        {-54.01 + 4.9, 1844.42, 0, 4, false},  // within 4 units and the tolerance
+        {-119.38, -999.56, 0, 0, true},
+        {-1867.42, 877.23 - 3, 0, 11, true},
+        {-54.07, 1888.01, 0, 4, true},
+        {0, 0, 0, -1, false},
+        {267.56 + 5.1, -292.51, 0, -1, false},  // just beyond the reach
+    };
+    for (const sCase& c : cases) {
+        bool police = !c.police;
+        const sFixedVector at{static_cast<int32_t>(c.x * 4096), static_cast<int32_t>(c.y * 4096),
+                              static_cast<int32_t>(c.z * 4096)};
+        const int32_t index = cContextHelp::FindReleasePlace(at, police);
+        EXPECT_EQ(index, c.index) << c.x << ", " << c.y;
+        if (index >= 0) {
+            EXPECT_EQ(police, c.police) << c.x << ", " << c.y;
+        }
+    }
+}
+
+TEST(ContextHelpPlaces, EachPlaceNamesItsSequence) {
+    EXPECT_STREQ(cBustedWastedCamera::SequenceName(true, 0).data(), "CSS_PoliceStation01.seq");
+    EXPECT_STREQ(cBustedWastedCamera::SequenceName(true, 11).data(), "CSS_PoliceStation12.seq");
+    EXPECT_STREQ(cBustedWastedCamera::SequenceName(false, 4).data(), "CSS_Hospital05.seq");
+    EXPECT_STREQ(cBustedWastedCamera::SequenceName(false, 5).data(), "");
+    EXPECT_STREQ(cBustedWastedCamera::SequenceName(true, -1).data(), "");
+}
+
+TEST_F(ContextHelpTest, ASecondArrestPlaysNoSceneButAFirstDeathStillDoes) {
+    // The police scene was shown before.
+    SetProgressFlag(cContextHelp::kPoliceCameraFlag, true);
+    mPlayer->SetPosition(cContextHelp::kPolicePlaces[3]);
+    SetWasted(true);
+    RunCheck();
+    EXPECT_FALSE(Help().IsBusy());
+    EXPECT_FALSE(GetProgressFlag(cContextHelp::kHospitalCameraFlag));
+    SetWasted(false);
+    Frames(2);
+
+    EXPECT_FALSE(Help().Camera().IsPlaying());
+
+    // The first death at a hospital plays its scene; its end marks it shown
+    // and gives the player back his control.
+    mPlayer->SetPosition(cContextHelp::kHospitalPlaces[1]);
+    SetWasted(true);
+    Help().Pause();
+    Frames(2);
+    EXPECT_FALSE(Help().IsPolice());
+    EXPECT_TRUE(Help().IsBusy());
+    ASSERT_TRUE(Help().Camera().IsPlaying());
+    EXPECT_FALSE(GetProgressFlag(cContextHelp::kHospitalCameraFlag));
+    // The scene's end event.
+    Help().Camera().OnEnd();
+    EXPECT_FALSE(Help().Camera().IsPlaying());
+    EXPECT_TRUE(GetProgressFlag(cContextHelp::kHospitalCameraFlag));
+    EXPECT_TRUE(mPlayer->IsControlsEnabled());
+    SetWasted(false);
+    Frames(100);
+    EXPECT_FALSE(Help().IsBusy());
+}
+
+TEST_F(ContextHelpTest, AReleaseAtNoListedPlaceEndsOnceThePlayerIsFree) {
+    mPlayer->SetPosition(At(5, 5));
+    SetWasted(true);
+    RunCheck();
+    EXPECT_TRUE(Help().IsBusy());
+    Frames(30);
+    EXPECT_TRUE(Help().IsBusy());
+    EXPECT_FALSE(GetProgressFlag(cContextHelp::kPoliceCameraFlag));
+    SetWasted(false);
+    Frames(2);
+    EXPECT_FALSE(Help().IsBusy());
+    EXPECT_FALSE(GetProgressFlag(cContextHelp::kPoliceCameraFlag));
+    EXPECT_FALSE(GetProgressFlag(cContextHelp::kHospitalCameraFlag));
+    Frames(120);
+    EXPECT_TRUE(InState("cContextHelp::Check"));
+}
+
+TEST_F(ContextHelpTest, TheHoldBlocksTutorialHintsButNotMissionHelp) {
+    const uint32_t before = HelpTextCount();
+    Help().MissionDoneHook(954, false);
+    Help().SetHold(true);
+    Frames(400);
+    EXPECT_EQ(HelpTextCount(), before);
+    EXPECT_FALSE(Help().IsHelpUp());
+
+    EXPECT_TRUE(Help().ShowHelp(1400, true, 100, false));
+    EXPECT_EQ(LastHelpText().textId, 1400);
+    EXPECT_TRUE(Help().IsHelpUp());
+
+    // Let go, the tutorial goes on with the first topic that applies.
+    Help().DismissHelp();
+    Help().SetHold(false);
+    Frames(600);
+    EXPECT_GT(HelpTextCount(), before + 1);
+    EXPECT_NE(Help().LastShownText(), 1400);
+}
+
+// The vehicle hint is for every model class but 2 and 3.
+class VehicleHintTest : public ContextHelpTest, public ::testing::WithParamInterface<std::pair<int32_t, bool>> {};
+
+TEST_P(VehicleHintTest, ModelsTwoAndThreeNeverShowTheVehicleHint) {
+    const auto [model, shown] = GetParam();
+    cLibraryCar car;
+    Drive(car, model, At(10, 10));
+    RunCheck();
+    Frames(400);
+    EXPECT_EQ(GetProgressFlag(53), shown);
+    if (!shown) {
+        EXPECT_NE(Help().LastShownText(), cContextHelp::kVehicleHint);
+    }
+    DestroyContextHelp();
+    Leave(car);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, VehicleHintTest,
+                         ::testing::Values(std::pair{1, true}, std::pair{2, false}, std::pair{3, false},
+                                           std::pair{5, true}));
+
+TEST_F(ContextHelpTest, AMissionStartClearsTheHintOnScreen) {
+    RunCheck();
+    Frames(2);
+    ASSERT_TRUE(Help().IsHelpUp());
+    Help().Pause();
+    EXPECT_FALSE(Help().IsHelpUp());
+}
+
+TEST_F(ContextHelpTest, AOnceOnlyHelpThatCannotShowIsKeptForLater) {
+    SetWasted(true);
+    EXPECT_FALSE(Help().ShowOnceHelp(1184, 40, true, false));
+    EXPECT_FALSE(GetProgressFlag(40));
+    SetWasted(false);
+    Help().MissionDoneHook(954, false);
+    Help().Pause();
+    Frames(2);
+    EXPECT_EQ(Help().LastShownText(), 1184);
+    EXPECT_TRUE(GetProgressFlag(40));
+}
+
+TEST_F(ContextHelpTest, TheChecksWaitsAreListedByTheProbe) {
+    Help().StartHelp();
+    const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(Help());
+    EXPECT_GE(waits.size(), 3u);
+}
+
+}  // namespace
