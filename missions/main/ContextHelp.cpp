@@ -393,7 +393,7 @@ bool cContextHelp::ShowTripSkipPrompt() {
     mHelpUp = 1;
     mLastShown = kTripSkipText;
     ShowHelpTextWithCallback(kTripSkipText, kTripSkipFrames, true, false);
-    // The trip skip arms its prompt's tap when it learns the prompt is up.
+    TripSkip().Activate(true);
     Rearm(false, kTripSkipFrames);
     return true;
 }

@@ -89,6 +89,7 @@ public:
     void Pause();
     void RequestCheck();
     void RequestPaidMissionHelp();
+    bool IsPaidMissionHelpRequested() const { return mPaidMissionRequested != 0; }
     // True when the offer's line went up; false while the player is wasted
     // or busted (the release is handled first) or not free to read it.
     bool PresentRestartOffer(uint32_t missionId);

@@ -5,11 +5,11 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
-#include "script/runtime/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudOverlayCommands.h"
 #include "script/runtime/MarkerCommands.h"
@@ -175,7 +175,7 @@ void cMissionLauncher::SwitchOn(bool hasCost) {
     mMarker.ShowBlipIcon(BlipIcon(mContactId));
     mMarker.SetRadius(kMarkerRadius);
     if (hasCost) {
-        if (mContactId == kPaidHelpContact && !ReplayMgr().IsReplayMode()) RequestPaidMissionHelp();
+        if (mContactId == kPaidHelpContact && !ReplayMgr().IsReplayMode()) ContextHelp().RequestPaidMissionHelp();
         ConfigureMarker(mMarker, kMarkerColourPaid, 0, kMarkerScale, 0);
     }
     mOn = 1;

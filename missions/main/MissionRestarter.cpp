@@ -5,6 +5,7 @@
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/PlayerControl.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
@@ -33,12 +34,9 @@ constexpr uint32_t kLastRace = 857;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
-// Until the context help presents the offer, the restarter shows its line
-// itself whenever the player is neither wasted nor busted and no mission
-// runs.
+// The context help presents the offer when the player is free to read it.
 void PresentOwnOffer(cMissionRestarter& restarter) {
-    if (Player().IsWastedOrBusted() || IsMissionRunning()) return;
-    restarter.ShowOfferLine();
+    if (ContextHelp().PresentRestartOffer(restarter.MissionId())) restarter.MarkHelpShown();
 }
 
 cMissionRestarter::tPresenter gPresenter = PresentOwnOffer;

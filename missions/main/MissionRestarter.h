@@ -64,6 +64,8 @@ public:
 
     bool IsOffered() const { return mOffered != 0; }
     bool IsHelpShown() const { return mHelpShown != 0; }
+    // The presenter put the offer up in its own way.
+    void MarkHelpShown() { mHelpShown = 1; }
     // Offered and still waiting for the line to be put up.
     bool IsAwaitingMessage() const { return mOffered != 0 && mHelpShown == 0; }
     uint32_t MissionId() const { return mMissionId; }

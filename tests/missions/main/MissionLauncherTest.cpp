@@ -19,7 +19,7 @@
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
-#include "script/runtime/ContextHelp.h"
+#include "missions/main/ContextHelp.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -398,14 +398,16 @@ TEST_F(MissionLauncherTest, OnlyContact934sPaidPointsAskForThePaidMissionHelpOut
         {934, true, false, true}, {934, false, false, false}, {934, true, true, false}, {933, true, false, false}};
     for (const sCase& c : cases) {
         ReplayMgr().SetReplayMode(c.replay);
-        const uint32_t before = PaidMissionHelpRequests();
+        DestroyContextHelp();
         cMissionTitler titler;
         cMissionLauncher point;
         point.SetUp(At(10, 0), 0, 960, c.contact, &titler, At(10, 2), 0, false);
         point.SwitchOn(c.cost);
-        EXPECT_EQ(PaidMissionHelpRequests() - before, c.asks ? 1u : 0u) << c.contact << c.cost << c.replay;
+        EXPECT_EQ(HasContextHelp() && ContextHelp().IsPaidMissionHelpRequested(), c.asks)
+            << c.contact << c.cost << c.replay;
     }
     ReplayMgr().SetReplayMode(false);
+    DestroyContextHelp();
 }
 
 TEST_F(MissionLauncherTest, TheHandlesAPointKeepsAreAllKnownToTheProbe) {
