@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/ServicesBridge.h"
@@ -38,6 +39,8 @@ bool CScriptMain::Stop() {
     mWarehouse = nullptr;
     delete mGangMonitor;
     mGangMonitor = nullptr;
+    delete mTollBooths;
+    mTollBooths = nullptr;
     return Script::Stop();
 }
 
@@ -59,6 +62,11 @@ cWHouseManager& CScriptMain::WarehouseManager() {
 cGangMonitor& CScriptMain::GangMonitor() {
     if (mGangMonitor == nullptr) mGangMonitor = new cGangMonitor();
     return *mGangMonitor;
+}
+
+cTollBoothManager& CScriptMain::TollBooths() {
+    if (mTollBooths == nullptr) mTollBooths = new cTollBoothManager();
+    return *mTollBooths;
 }
 
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }

@@ -10,6 +10,7 @@
 
 class cGangMonitor;
 class cMissionDirector;
+class cTollBoothManager;
 class cWHouseManager;
 
 class CScriptMain final : public Script {
@@ -51,6 +52,7 @@ public:
     bool HasWarehouseManager() const { return mWarehouse != nullptr; }
     cGangMonitor& GangMonitor();
     bool HasGangMonitor() const { return mGangMonitor != nullptr; }
+    cTollBoothManager& TollBooths();
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -77,6 +79,7 @@ private:
     cMissionDirector* mDirector = nullptr;
     cWHouseManager* mWarehouse = nullptr;
     cGangMonitor* mGangMonitor = nullptr;
+    cTollBoothManager* mTollBooths = nullptr;
 };
 
 // The module object of row 0.

@@ -9,21 +9,30 @@
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MolotovManager.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/StockMarket.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
 
 namespace {
@@ -48,6 +57,14 @@ constexpr uint32_t kDealerCountB = 80;
 constexpr int32_t kHateStep = 450;
 // The gang every hating gang is made hostile to.
 constexpr int32_t kPlayerGang = 13;
+
+// The taxi-trip state byte of the record: a trip switched on starts afresh;
+// switched off it is stopped.
+constexpr uint8_t kTaxiTripsOn = 0;
+constexpr uint8_t kTaxiTripsStopped = 2;
+
+// The grenade option that selects the half-strength grenade.
+constexpr int32_t kHalfStrengthGrenade = 1;
 
 // The streaming modes that SetStreamingMode's 0, 1 and 2 select.
 constexpr std::array<int32_t, 3> kStreamingModes = {0, 1, 4};
@@ -117,6 +134,13 @@ bool IsOverlaySlotUsed(int32_t slot) { return GetOverlayManager().IsSlotUsed(slo
 
 // --- the main script ---------------------------------------------------
 
+// Which of their bytes is the busy one is this system's choice: the trip
+// skip's prompt and the restarter's offer are what a script must not start
+// over.
+bool IsTripSkipBusy() { return TripSkip().IsPromptShown(); }
+
+bool IsRestarterBusy() { return MissionRestarter().IsOffered(); }
+
 bool IsLaunchParamClear() { return GetLaunchParam() == 0; }
 
 void SetAmbientTrucksEnabled(bool on) {
@@ -144,10 +168,13 @@ void SetAmbientAccidentsEnabled(bool on) {
 }
 
 void SetTaxiTripsEnabled(bool on, int32_t value) {
+    MissionControl().taxiTripState = on ? kTaxiTripsOn : kTaxiTripsStopped;
     gCalls.ambient.taxiTrips = on;
     gCalls.ambient.taxiTripValue = value;
     ++gCalls.ambient.switches;
 }
+
+bool IsTaxiTripActive() { return false; }
 
 void SuspendSafehouses(bool suspend) {
     gCalls.ambient.safehousesSuspended = suspend;
@@ -209,7 +236,37 @@ void RefreshDealerMarkers() { ++gCalls.dealerMarkerRefreshes; }
 
 void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
 
+void SetTollBoothsEnabled(bool on) { gScriptMain.TollBooths().SetEnabled(on); }
+
+void SetMolotovStationsEnabled(bool on) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetActive(on);
+}
+
+void SetMolotovStationMarkers(bool on) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationMarkers(on);
+}
+
+void SetMolotovWord(int32_t value) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetMiniGameOption(value);
+}
+
+void SetMolotovHandleA(const sCallbackHandle& handle) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onFinished = handle;
+}
+
+void SetMolotovHandleB(const sCallbackHandle& handle) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onExplosion = handle;
+}
+
 // --- world switches ----------------------------------------------------
+
+bool OnModelsLoaded(const sCallbackHandle& handle) { return VehicleInfoManager().SubscribeModelsLoaded(handle); }
+
+bool IsStreamingIdle() { return !ResourceManager().IsBusy() && !ModelCache().AnyWaiting(); }
+
+void SetGrenadeOption(int32_t value) { SetHalfStrengthGrenades(value == kHalfStrengthGrenade); }
+
+void ReportReplayResult(int32_t result) { ReplayMgr().OnMissionEnded(result != 0); }
 
 void SetKillBroadcast(bool playerKills, bool otherKills) { SetKillReports(playerKills, otherKills); }
 

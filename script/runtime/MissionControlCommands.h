@@ -2,8 +2,9 @@
 // The mission-control and world-state commands: the launch command and the
 // mission queries on the mission director, the forwarders to the main
 // script's world objects (the warehouse job, the gang monitor, the dealer
-// entries, the stock market), the world switches, the ped groups and the
-// touch queries. The end report is EndMission (MissionEnd.h); the group's
+// entries, the stock market, the toll booths, the molotov stations, the trip
+// skip and the restarter), the world switches, the ped groups and the touch
+// queries. The end report is EndMission (MissionEnd.h); the group's
 // state bytes live in the state record (MissionControlState.h).
 //
 // Where the world object a command reaches comes later (the main script's
@@ -90,12 +91,22 @@ void ToggleSafehouseSale(bool on);
 bool IsOverlaySlotUsed(int32_t slot);
 
 // --- the main script ---------------------------------------------------
+// The trip skip is busy while its prompt is on screen, the restarter while
+// it makes its offer.
+bool IsTripSkipBusy();
+bool IsRestarterBusy();
 bool IsLaunchParamClear();
 void SetAmbientTrucksEnabled(bool on);
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
 void SetAmbientCriminalsEnabled(bool on);
 void SetAmbientAccidentsEnabled(bool on);
+// On: the record's taxi-trip state byte goes to 0; off: to 2. The trip's
+// own process comes with the emergency service; until then what was asked
+// is counted.
 void SetTaxiTripsEnabled(bool on, int32_t value);
+// The taxi trip's active byte; no trip runs until the emergency service
+// does.
+bool IsTaxiTripActive();
 void SuspendSafehouses(bool suspend);
 
 // --- garages, safehouses and world objects -----------------------------
@@ -124,8 +135,37 @@ struct sDealerInfo {
 sDealerInfo GetDealerInfo(int32_t entry);
 void RefreshDealerMarkers();
 void SetStockMarketValue(int32_t value);
+// Off ends a running booth handler with the switch. Nothing while the main
+// script has no toll-booth manager.
+void SetTollBoothsEnabled(bool on);
+
+// The molotov stations. Nothing while no molotov manager lives.
+// On, once mission 948 is done or runs and no game is under way: the
+// station markers come and the station check begins; otherwise the
+// markers go.
+void SetMolotovStationsEnabled(bool on);
+// The marker byte; on also shows the nine station markers.
+void SetMolotovStationMarkers(bool on);
+// The manager's mini-game option.
+void SetMolotovWord(int32_t value);
+// A copy of the handle told when a molotov game ends (A) and when an
+// explosion closes a station (B).
+void SetMolotovHandleA(const sCallbackHandle& handle);
+void SetMolotovHandleB(const sCallbackHandle& handle);
 
 // --- world switches ----------------------------------------------------
+// The handle is called in the first frame in which the vehicle models asked
+// for are in and nothing streams; false when it could not be subscribed.
+bool OnModelsLoaded(const sCallbackHandle& handle);
+// The resource manager has nothing to read and no loaded model waits for
+// its textures.
+bool IsStreamingIdle();
+// 1 makes grenades explode at half strength; any other value the full.
+void SetGrenadeOption(int32_t value);
+// A replayed mission's result (non-zero: passed) goes to the replay
+// manager, which holds the player for the end and turns PDA touch input
+// off.
+void ReportReplayResult(int32_t result);
 void SetKillBroadcast(bool playerKills, bool otherKills);
 // Flags every registration of the object group whose mask has the state's
 // bit for the next refresh and stores the state. A group outside 0-23 or a

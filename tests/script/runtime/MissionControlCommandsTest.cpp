@@ -3,7 +3,9 @@
 // replacement and end, the gang hate, the streaming mode, the touch
 // rectangle, the warehouse job's stop and restart, the unchecked values of
 // the percent pairs, player events, object groups and dealer entries, and
-// the group's state record with the shutdown reset.
+// the group's state record with the shutdown reset; the main script's
+// queries, the toll booths, the molotov stations, the streaming queries, the
+// grenade option and the replay result.
 #include "script/runtime/MissionControlCommands.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundManager.h"
@@ -20,20 +24,28 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
@@ -536,6 +548,119 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
     EXPECT_EQ(GetStateByteB(), 0);
     EXPECT_EQ(state.taxiTripState, 0);
     EXPECT_FALSE(IsWorldStartRequested());
+}
+
+TEST_F(MissionControlCommandsTest, TheMainScriptQueriesReachTheRestarterAndTheTaxiTripByte) {
+    EXPECT_FALSE(IsRestarterBusy());
+    MissionRestarter().Offer(970, {kUnit, 0, 0}, nullptr);
+    EXPECT_TRUE(IsRestarterBusy()) << "while its offer is made";
+    MissionRestarter().Cancel();
+    EXPECT_FALSE(IsRestarterBusy());
+    EXPECT_EQ(IsTripSkipBusy(), TripSkip().IsPromptShown());
+
+    SetTaxiTripsEnabled(false, 3);
+    EXPECT_EQ(MissionControl().taxiTripState, 2) << "stopped";
+    SetTaxiTripsEnabled(true, 0);
+    EXPECT_EQ(MissionControl().taxiTripState, 0) << "starts afresh";
+    EXPECT_FALSE(IsTaxiTripActive());
+}
+
+TEST_F(MissionControlCommandsTest, TheTollBoothSwitchReachesTheMainScriptsManager) {
+    SetTollBoothsEnabled(true);
+    EXPECT_TRUE(gScriptMain.TollBooths().IsEnabled());
+    SetTollBoothsEnabled(false);
+    EXPECT_FALSE(gScriptMain.TollBooths().IsEnabled());
+}
+
+// The odd job and the story mission after which the molotov stations open.
+void BuildTableWithStations(cMissionDirector& director) {
+    BuildTable(director);
+    director.RegisterStoryMission(kAct, kContact, cMolotovManager::kOpeningMission, &gMission, kCaption);
+}
+
+TEST_F(MissionControlCommandsTest, TheMolotovCommandsReachTheLivingManagerOnly) {
+    cRecordingHandler handler;
+    // No manager: nothing to reach, nothing breaks.
+    SetMolotovStationsEnabled(true);
+    SetMolotovStationMarkers(true);
+    SetMolotovWord(3);
+    SetMolotovHandleA(handler.Handle(1));
+
+    Director().SetTableBuilder(BuildTableWithStations);
+    Director().SetupContacts(false);
+    cMolotovManager manager;
+    SetMolotovWord(7);
+    EXPECT_EQ(manager.MiniGameOption(), 7);
+    SetMolotovStationMarkers(true);
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    SetMolotovStationMarkers(false);
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+
+    SetMolotovStationsEnabled(true);
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_FALSE(manager.IsCheckingStations()) << "mission 948 is not done";
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+    SetMissionRecordStatus(cMolotovManager::kOpeningMission, 3);
+    ASSERT_TRUE(IsMissionComplete(cMolotovManager::kOpeningMission));
+    SetMolotovStationsEnabled(true);
+    EXPECT_TRUE(manager.IsCheckingStations());
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    SetMolotovStationsEnabled(false);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_FALSE(manager.IsCheckingStations());
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+
+    SetMolotovHandleA(handler.Handle(4));
+    SetMolotovHandleB(handler.Handle(5));
+    manager.onFinished.Fire();
+    manager.onExplosion.Fire();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{4, 5}));
+}
+
+// A model cache with a loaded model still waiting for its textures.
+class cWaitingModelCache final : public cModelCache {
+public:
+    bool AnyWaiting() const override { return true; }
+};
+
+TEST_F(MissionControlCommandsTest, StreamingIsIdleWithNothingToReadAndNoModelWaiting) {
+    EXPECT_TRUE(IsStreamingIdle());
+    cWaitingModelCache waiting;
+    cModelCache* previous = SetModelCache(&waiting);
+    EXPECT_FALSE(IsStreamingIdle());
+    SetModelCache(previous);
+    EXPECT_TRUE(IsStreamingIdle());
+}
+
+TEST_F(MissionControlCommandsTest, TheModelsLoadedHandleIsCalledOnceNothingStreams) {
+    cRecordingHandler handler;
+    ASSERT_TRUE(OnModelsLoaded(handler.Handle(6)));
+    EXPECT_TRUE(handler.calls.empty());
+    VehicleInfoManager().Update();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{6}));
+}
+
+TEST_F(MissionControlCommandsTest, OnlyGrenadeOptionOneSelectsTheHalfStrengthGrenade) {
+    for (const auto& [value, half] : {std::pair{1, true}, {0, false}, {2, false}, {1, true}, {-1, false}}) {
+        SCOPED_TRACE(value);
+        SetGrenadeOption(value);
+        EXPECT_EQ(HalfStrengthGrenades(), half);
+    }
+}
+
+TEST_F(MissionControlCommandsTest, AReportedReplayResultHoldsThePlayerAndTurnsPdaInputOff) {
+    for (const auto& [result, passed] : {std::pair{1, true}, {0, false}, {2, true}}) {
+        SCOPED_TRACE(result);
+        Pda().SetInputEnabled(true);
+        ReportReplayResult(result);
+        EXPECT_EQ(ReplayMgr().WasMissionPassed(), passed);
+        EXPECT_FALSE(Pda().IsInputEnabled());
+        EXPECT_GT(ReplayMgr().EndCountdown(), 0) << "the end countdown runs";
+        ReplayMgr().Reset();
+    }
+    Pda().SetInputEnabled(true);
+    Game().SetPauseBlocked(false);
 }
 
 }  // namespace
