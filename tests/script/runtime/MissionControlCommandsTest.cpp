@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -551,6 +552,8 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
 }
 
 TEST_F(MissionControlCommandsTest, TheMainScriptQueriesReachTheRestarterAndTheTaxiTripByte) {
+    // An earlier test's failed mission may have left its offer.
+    MissionRestarter().Cancel();
     EXPECT_FALSE(IsRestarterBusy());
     MissionRestarter().Offer(970, {kUnit, 0, 0}, nullptr);
     EXPECT_TRUE(IsRestarterBusy()) << "while its offer is made";
@@ -633,12 +636,15 @@ TEST_F(MissionControlCommandsTest, StreamingIsIdleWithNothingToReadAndNoModelWai
 }
 
 TEST_F(MissionControlCommandsTest, TheModelsLoadedHandleIsCalledOnceNothingStreams) {
-    cRecordingHandler handler;
-    ASSERT_TRUE(OnModelsLoaded(handler.Handle(6)));
-    EXPECT_TRUE(handler.calls.empty());
+    auto handler = std::make_unique<cRecordingHandler>();
+    ASSERT_TRUE(OnModelsLoaded(handler->Handle(6)));
+    EXPECT_TRUE(handler->calls.empty());
     VehicleInfoManager().Update();
     DispatchEvents();
-    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{6}));
+    EXPECT_EQ(handler->calls, (std::vector<uint32_t>{6}));
+    // Gone, it leaves the event at the next frame's update.
+    handler.reset();
+    VehicleInfoManager().Update();
 }
 
 TEST_F(MissionControlCommandsTest, OnlyGrenadeOptionOneSelectsTheHalfStrengthGrenade) {
@@ -656,7 +662,7 @@ TEST_F(MissionControlCommandsTest, AReportedReplayResultHoldsThePlayerAndTurnsPd
         ReportReplayResult(result);
         EXPECT_EQ(ReplayMgr().WasMissionPassed(), passed);
         EXPECT_FALSE(Pda().IsInputEnabled());
-        EXPECT_GT(ReplayMgr().EndCountdown(), 0) << "the end countdown runs";
+        EXPECT_EQ(ReplayMgr().EndCountdown(), cReplayMgr::kEndCountdownLong) << "the player is neither wasted nor busted";
         ReplayMgr().Reset();
     }
     Pda().SetInputEnabled(true);
