@@ -5,6 +5,7 @@
 #include <limits>
 #include <cstddef>
 
+#include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
@@ -34,6 +35,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/VehicleHandle.h"
 
 namespace {
 
@@ -176,6 +178,10 @@ void SetTaxiTripsEnabled(bool on, int32_t value) {
 
 bool IsTaxiTripActive() { return false; }
 
+Vehicle GetAmbientTaxi() { return Vehicle{}; }
+
+void EndAmbientTaxi() { ++gCalls.ambient.taxiEnds; }
+
 void SuspendSafehouses(bool suspend) {
     gCalls.ambient.safehousesSuspended = suspend;
     ++gCalls.ambient.switches;
@@ -263,6 +269,9 @@ void SetMolotovHandleB(const sCallbackHandle& handle) {
 bool OnModelsLoaded(const sCallbackHandle& handle) { return VehicleInfoManager().SubscribeModelsLoaded(handle); }
 
 bool IsStreamingIdle() { return !ResourceManager().IsBusy() && !ModelCache().AnyWaiting(); }
+
+// The spawner keeps a byte: a word that is not 0 is on.
+void SetAmbientSpawnerEnabled(int32_t value) { BoatSpawner().enabled = value != 0 ? 1 : 0; }
 
 void SetGrenadeOption(int32_t value) { SetHalfStrengthGrenades(value == kHalfStrengthGrenade); }
 

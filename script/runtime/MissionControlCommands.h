@@ -18,6 +18,8 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
 
+class Vehicle;
+
 struct sMissionWorldCalls {
     uint32_t garageMarkerResets = 0;
     uint32_t safehouseMarkerUpdates = 0;
@@ -50,6 +52,7 @@ struct sMissionWorldCalls {
         int32_t taxiTripValue = 0;
         bool safehousesSuspended = false;
         uint32_t switches = 0;
+        uint32_t taxiEnds = 0;
     } ambient;
     uint32_t missionGarageLocks = 0;
     uint32_t safehouseSceneEnds = 0;
@@ -107,6 +110,11 @@ void SetTaxiTripsEnabled(bool on, int32_t value);
 // The taxi trip's active byte; no trip runs until the emergency service
 // does.
 bool IsTaxiTripActive();
+// The car of the ambient taxi event; an empty handle while it holds none
+// (always, until the emergency service runs the event).
+Vehicle GetAmbientTaxi();
+// Ends the ambient taxi event; counted until the event exists.
+void EndAmbientTaxi();
 void SuspendSafehouses(bool suspend);
 
 // --- garages, safehouses and world objects -----------------------------
@@ -160,6 +168,9 @@ bool OnModelsLoaded(const sCallbackHandle& handle);
 // The resource manager has nothing to read and no loaded model waits for
 // its textures.
 bool IsStreamingIdle();
+// The ambient boat spawner that the game update runs for both players: 0
+// stops it making boats, any other value lets it (as at start).
+void SetAmbientSpawnerEnabled(int32_t value);
 // 1 makes grenades explode at half strength; any other value the full.
 void SetGrenadeOption(int32_t value);
 // A replayed mission's result (non-zero: passed) goes to the replay

@@ -19,6 +19,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/BoatSpawner.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/core/FrameCounters.h"
@@ -54,6 +55,7 @@
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/WorldStateCommands.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
@@ -566,6 +568,9 @@ TEST_F(MissionControlCommandsTest, TheMainScriptQueriesReachTheRestarterAndTheTa
     SetTaxiTripsEnabled(true, 0);
     EXPECT_EQ(MissionControl().taxiTripState, 0) << "starts afresh";
     EXPECT_FALSE(IsTaxiTripActive());
+    EXPECT_FALSE(GetAmbientTaxi().IsValid()) << "no taxi event holds a car";
+    EndAmbientTaxi();
+    EXPECT_EQ(MissionWorldCalls().ambient.taxiEnds, 1u);
 }
 
 TEST_F(MissionControlCommandsTest, TheTollBoothSwitchReachesTheMainScriptsManager) {
@@ -645,6 +650,19 @@ TEST_F(MissionControlCommandsTest, TheModelsLoadedHandleIsCalledOnceNothingStrea
     // Gone, it leaves the event at the next frame's update.
     handler.reset();
     VehicleInfoManager().Update();
+}
+
+// The spawner's boat reference is made before any test counts the null
+// weak references.
+[[maybe_unused]] const sBoatSpawner& gBoatSpawner = BoatSpawner();
+
+TEST_F(MissionControlCommandsTest, TheAmbientSpawnerSwitchStopsAndRestartsTheBoatSpawner) {
+    ASSERT_EQ(BoatSpawner().enabled, 1) << "on at start";
+    for (const auto& [value, on] : {std::pair{0, 0}, {1, 1}, {0, 0}, {256, 1}, {-1, 1}}) {
+        SCOPED_TRACE(value);
+        SetAmbientSpawnerEnabled(value);
+        EXPECT_EQ(BoatSpawner().enabled, on);
+    }
 }
 
 TEST_F(MissionControlCommandsTest, OnlyGrenadeOptionOneSelectsTheHalfStrengthGrenade) {
