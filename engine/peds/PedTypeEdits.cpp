@@ -82,3 +82,7 @@ bool ResetTypeHostility(int32_t type, bool includePinned, int32_t model) {
     });
     return true;
 }
+
+void ForEachNearbyPedOfType(int32_t type, bool includePinned, const std::function<void(cPed&)>& each) {
+    ForEachNearbyPed(type, kAllModels, includePinned, kEveryPed, each);
+}

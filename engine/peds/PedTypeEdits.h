@@ -9,6 +9,7 @@
 // model arguments are one model or kAllModels (PedInfo.h).
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/peds/PedInfo.h"
 
@@ -27,3 +28,9 @@ bool ClearTypeFriendly(int32_t typeA, int32_t typeB, bool includePinned, int32_t
 // The type's hostile sets take their default values; nearby peds of the
 // type copy theirs from the table again.
 bool ResetTypeHostility(int32_t type, bool includePinned, int32_t model = kAllModels);
+
+class cPed;
+// Calls each(ped) on the peds of the type within kNearbyPedRadius of each
+// player, so that a table edit shows on them at once; peds held by a script
+// are left alone unless includePinned. A ped near both players is met twice.
+void ForEachNearbyPedOfType(int32_t type, bool includePinned, const std::function<void(cPed&)>& each);

@@ -11,6 +11,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
 #include "engine/peds/Player.h"
@@ -352,26 +353,51 @@ void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) 
 void RestoreGroupDefaults(int32_t group) { ResetTypeHostility(group, false); }
 
 void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent) {
+    // A ped picks its weapon when it is made: the peds about keep theirs.
     PedInfo().SetTypeWeapons(group, first, second, percent);
 }
 
-void SetGroupAngle(int32_t group, int32_t degrees) { PedInfo().SetTypeAimSpread(group, degrees); }
+namespace {
+
+// The peds of the group about the players take the table's aim, fire delay,
+// drops-weapons byte and fire restraint again, as a ped made now would. Peds a script holds
+// keep what their script gave them.
+void RefreshNearbyGroupPeds(int32_t group) {
+    const sPedInfoRecord* record = PedInfo().GetPedInfoRecord(group, 0);
+    if (record == nullptr) return;
+    ForEachNearbyPedOfType(group, false, [&](cPed& ped) {
+        const sPedInfoRecord* own = PedInfo().GetPedInfoRecord(group, ped.GetPedModel());
+        const sPedInfoRecord& from = own != nullptr ? *own : *record;
+        ped.GetWeaponInventory().SetAccuracyModifier(static_cast<int16_t>(from.aimSpread));
+        ped.SetFireDelay(from.fireDelay);
+        ped.SetDropsWeapons(from.dropsWeapons != 0);
+        ped.SetHitChance(from.hitChance);
+    });
+}
+
+}  // namespace
+
+void SetGroupAngle(int32_t group, int32_t degrees) {
+    if (PedInfo().SetTypeAimSpread(group, degrees)) RefreshNearbyGroupPeds(group);
+}
 
 // Which of the type's bytes A, B and C are is this system's choice: the
 // three per-type settings the table keeps besides the weapons and the aim.
 void SetGroupSettingA(int32_t group, int32_t value) {
-    PedInfo().SetTypeFireDelay(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeFireDelay(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
 void SetGroupSettingB(int32_t group, int32_t value) {
-    PedInfo().SetTypeDropsWeapons(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeDropsWeapons(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
 void SetGroupSettingC(int32_t group, int32_t value) {
-    PedInfo().SetTypeFireRestraint(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeFireRestraint(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
-void RestoreGroupSettings(int32_t group) { PedInfo().ResetTypeAttributes(group); }
+void RestoreGroupSettings(int32_t group) {
+    if (PedInfo().ResetTypeAttributes(group)) RefreshNearbyGroupPeds(group);
+}
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
     ++gCalls.gangRelationCalls;

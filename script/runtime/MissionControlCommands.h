@@ -211,8 +211,10 @@ void RestoreGroupDefaults(int32_t group);
 // The group's member entries in the ped type table: the weapon choice (first
 // at percent, second at 100 - percent), the aim angle in degrees and the
 // three settings (A the fire delay, B whether weapons drop, C the fire
-// restraint), and all of them but the restraint back to the defaults. A
-// group outside the table changes nothing.
+// restraint), and all of them but the restraint back to the defaults. The
+// group's peds within 100 units of a player that no script holds take the
+// aim and the three settings at once (their weapon stays). A group outside
+// the table changes nothing.
 void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent);
 void SetGroupAngle(int32_t group, int32_t degrees);
 void SetGroupSettingA(int32_t group, int32_t value);

@@ -301,6 +301,49 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
     EXPECT_EQ(monitor.Hate(18), 900);
 }
 
+// A ped of a chosen type and model, left where it is put.
+class cGroupPed final : public cPed {
+public:
+    cGroupPed(int32_t type, const sFixedVector& at) : cPed(0, 0) {
+        SetPedType(type, 0);
+        SetPosition(at);
+    }
+    void Render(const cBaseCam&) override {}
+};
+
+TEST_F(MissionControlCommandsTest, GroupSettingsReachTheGroupsPedsNearAPlayerAtOnce) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    const sFixedVector at = mPlayer->GetPosition();
+    auto* near = new cGroupPed(20, {at.x + 10 * kUnit, at.y, at.z});
+    auto* held = new cGroupPed(20, {at.x, at.y + 10 * kUnit, at.z});
+    held->AddScriptRef();
+    auto* far = new cGroupPed(20, {at.x + 150 * kUnit, at.y, at.z});
+    auto* other = new cGroupPed(19, {at.x - 10 * kUnit, at.y, at.z});
+    const uint8_t delayBefore = far->GetFireDelay();
+    const uint8_t chanceBefore = far->GetHitChance();
+
+    SetGroupSettingA(20, 12);
+    SetGroupSettingB(20, 1);
+    SetGroupSettingC(20, 55);
+    SetGroupAngle(20, 10);
+    EXPECT_EQ(near->GetFireDelay(), 12);
+    EXPECT_TRUE(near->DropsWeapons());
+    EXPECT_EQ(near->GetHitChance(), 55);
+    EXPECT_EQ(near->GetWeaponInventory().GetAccuracyModifier(), 10 * 182);
+    EXPECT_EQ(held->GetFireDelay(), delayBefore) << "a script holds it";
+    EXPECT_EQ(far->GetFireDelay(), delayBefore) << "beyond 100 units";
+    EXPECT_EQ(far->GetHitChance(), chanceBefore);
+    EXPECT_NE(other->GetFireDelay(), 12) << "another group";
+
+    RestoreGroupSettings(20);
+    EXPECT_EQ(near->GetFireDelay(), PedInfo().GetPedInfoRecord(20, 0)->fireDelay);
+    EXPECT_FALSE(near->DropsWeapons());
+    EXPECT_EQ(near->GetHitChance(), 55) << "the restraint stays";
+    EXPECT_EQ(near->GetWeaponInventory().GetAccuracyModifier(), 0);
+    held->DropScriptRef();
+}
+
 TEST_F(MissionControlCommandsTest, GroupSettingsGoToEveryMemberEntryAndBack) {
     std::string reason;
     ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
