@@ -22,6 +22,8 @@ inline constexpr int32_t kHostilityResetPedsPerPlayer = 100;
 // includePinned.
 bool MakeTypeHostile(int32_t typeA, int32_t typeB, bool includePinned, int32_t modelA = kAllModels,
                      int32_t modelB = kAllModels);
+// The kinds of typeB stop being enemies of typeA, for every model of both.
+bool ClearTypeHostile(int32_t typeA, int32_t typeB, bool includePinned);
 // The kinds of typeB (modelB) stop being friends of typeA (modelA).
 bool ClearTypeFriendly(int32_t typeA, int32_t typeB, bool includePinned, int32_t modelA = kAllModels,
                        int32_t modelB = kAllModels);

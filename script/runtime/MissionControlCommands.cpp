@@ -349,6 +349,10 @@ void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) 
     MakeTypeHostile(group, otherGroup, includeScriptPeds);
 }
 
+void ClearGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) {
+    ClearTypeHostile(group, otherGroup, includeScriptPeds);
+}
+
 // Peds a script holds keep what their script gave them.
 void RestoreGroupDefaults(int32_t group) { ResetTypeHostility(group, false); }
 
@@ -400,6 +404,12 @@ void RestoreGroupSettings(int32_t group) {
 }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
+    // Neutral, the one relation the callers ask for, is neither hostile nor
+    // friendly; peds a script holds keep theirs.
+    if (relation == 0) {
+        ClearGroupHostile(gang, otherGang, false);
+        ClearTypeFriendly(gang, otherGang, false);
+    }
     ++gCalls.gangRelationCalls;
     gCalls.gangFrom = gang;
     gCalls.gangTo = otherGang;

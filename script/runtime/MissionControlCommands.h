@@ -207,6 +207,9 @@ int32_t QueryZero();
 
 // --- ped groups and gangs ----------------------------------------------
 void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
+// The group stops being hostile towards the other group, in the table and in
+// its peds near a player.
+void ClearGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
 void RestoreGroupDefaults(int32_t group);
 // The group's member entries in the ped type table: the weapon choice (first
 // at percent, second at 100 - percent), the aim angle in degrees and the
@@ -221,6 +224,9 @@ void SetGroupSettingA(int32_t group, int32_t value);
 void SetGroupSettingB(int32_t group, int32_t value);
 void SetGroupSettingC(int32_t group, int32_t value);
 void RestoreGroupSettings(int32_t group);
+// Relation 0 (neutral) clears the gang's hostility and friendship towards
+// the other one;
+// every call is also counted for the director's callers.
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
 // Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
 // 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default

@@ -344,6 +344,36 @@ TEST_F(MissionControlCommandsTest, GroupSettingsReachTheGroupsPedsNearAPlayerAtO
     held->DropScriptRef();
 }
 
+TEST_F(MissionControlCommandsTest, AClearedHostilityLeavesTheTableAndTheNearbyPeds) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    const sFixedVector at = mPlayer->GetPosition();
+    SetGroupHostile(5, kPlayerGang, false);
+    SetGroupHostile(5, 1, false);
+    auto* near = new cGroupPed(5, {at.x + 10 * kUnit, at.y, at.z});
+    ASSERT_TRUE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+
+    ClearGroupHostile(5, kPlayerGang, false);
+    EXPECT_FALSE(HostileToPlayerGang(5));
+    EXPECT_FALSE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+    EXPECT_TRUE(TestKindBit(near->HostileKinds(), 1, 0)) << "its other enemies stay";
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->hostile, 1, 0));
+
+    // The director's neutral relation: neither hostile nor friendly.
+    SetGroupHostile(5, kPlayerGang, false);
+    tKindSet friends{};
+    SetTypeKindBits(friends, kPlayerGang);
+    ASSERT_TRUE(PedInfo().WriteKindSet(friends, 5, 0, false));
+    SetGangRelation(5, kPlayerGang, 0);
+    EXPECT_FALSE(HostileToPlayerGang(5));
+    EXPECT_FALSE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
+    EXPECT_FALSE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+    // A group outside the table changes nothing.
+    ClearGroupHostile(99, 1, false);
+    ClearGroupHostile(5, 99, false);
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->hostile, 1, 0));
+}
+
 TEST_F(MissionControlCommandsTest, GroupSettingsGoToEveryMemberEntryAndBack) {
     std::string reason;
     ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
