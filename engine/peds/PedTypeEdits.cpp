@@ -66,6 +66,25 @@ bool MakeTypeHostile(int32_t typeA, int32_t typeB, bool includePinned, int32_t m
     return true;
 }
 
+bool ClearTypeHostile(int32_t typeA, int32_t typeB, bool includePinned) {
+    cPedInfo& info = PedInfo();
+    // Both types are checked (and a bad one logged) before anything changes.
+    if (info.GetPedInfoRecord(typeA, 0) == nullptr || info.GetPedInfoRecord(typeB, 0) == nullptr) return false;
+    const tKindSet bits = KindBitsOf(typeB, kAllModels);
+    for (int32_t model = 0; model < info.ModelCount(typeA); ++model) {
+        tKindSet set{};
+        if (!info.ReadKindSet(set, typeA, model, true)) return false;
+        for (size_t i = 0; i < bits.size(); ++i) set[i] &= static_cast<uint8_t>(~bits[i]);
+        info.WriteKindSet(set, typeA, model, true);
+    }
+    ForEachNearbyPed(typeA, kAllModels, includePinned, kEveryPed, [&](cPed& ped) {
+        const bool had = ped.HasHostileKinds();
+        for (size_t i = 0; i < bits.size(); ++i) ped.HostileKinds()[i] &= static_cast<uint8_t>(~bits[i]);
+        ped.NoteHostileSetChange(had);
+    });
+    return true;
+}
+
 bool ClearTypeFriendly(int32_t typeA, int32_t typeB, bool includePinned, int32_t modelA, int32_t modelB) {
     if (!PedInfo().ClearTypeFriendlyBits(typeA, typeB, modelA, modelB)) return false;
     const tKindSet bits = KindBitsOf(typeB, modelB);
@@ -81,4 +100,8 @@ bool ResetTypeHostility(int32_t type, bool includePinned, int32_t model) {
         ped.SetHostileKindsFromType(ped.GetPedType(), ped.GetPedModel());
     });
     return true;
+}
+
+void ForEachNearbyPedOfType(int32_t type, bool includePinned, const std::function<void(cPed&)>& each) {
+    ForEachNearbyPed(type, kAllModels, includePinned, kEveryPed, each);
 }

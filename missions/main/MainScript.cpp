@@ -2,6 +2,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
@@ -56,6 +57,8 @@ bool CScriptMain::Stop() {
     ReleaseMissionRestarter();
     ReleaseTripSkip();
     DestroyContextHelp();
+    delete mTollBooths;
+    mTollBooths = nullptr;
     return Script::Stop();
 }
 
@@ -82,6 +85,11 @@ cGangMonitor& CScriptMain::GangMonitor() {
 cCutsceneBookend& CScriptMain::CutsceneBookend() {
     if (mCutsceneBookend == nullptr) mCutsceneBookend = new cCutsceneBookend();
     return *mCutsceneBookend;
+}
+
+cTollBoothManager& CScriptMain::TollBooths() {
+    if (mTollBooths == nullptr) mTollBooths = new cTollBoothManager();
+    return *mTollBooths;
 }
 
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }

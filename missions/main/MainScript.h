@@ -11,6 +11,7 @@
 class cGangMonitor;
 class cCutsceneBookend;
 class cMissionDirector;
+class cTollBoothManager;
 class cWHouseManager;
 
 class CScriptMain final : public Script {
@@ -55,6 +56,7 @@ public:
     // The one cut-scene bookend of the game, which the missions configure
     // afresh for each run; built and released as the director is.
     cCutsceneBookend& CutsceneBookend();
+    cTollBoothManager& TollBooths();
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
@@ -82,6 +84,7 @@ private:
     cWHouseManager* mWarehouse = nullptr;
     cGangMonitor* mGangMonitor = nullptr;
     cCutsceneBookend* mCutsceneBookend = nullptr;
+    cTollBoothManager* mTollBooths = nullptr;
 };
 
 // The module object of row 0.

@@ -5,26 +5,38 @@
 #include <limits>
 #include <cstddef>
 
+#include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MolotovManager.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/StockMarket.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/VehicleHandle.h"
 
 namespace {
 
@@ -48,6 +60,14 @@ constexpr uint32_t kDealerCountB = 80;
 constexpr int32_t kHateStep = 450;
 // The gang every hating gang is made hostile to.
 constexpr int32_t kPlayerGang = 13;
+
+// The taxi-trip state byte of the record: a trip switched on starts afresh;
+// switched off it is stopped.
+constexpr uint8_t kTaxiTripsOn = 0;
+constexpr uint8_t kTaxiTripsStopped = 2;
+
+// The grenade option that selects the half-strength grenade.
+constexpr int32_t kHalfStrengthGrenade = 1;
 
 // The streaming modes that SetStreamingMode's 0, 1 and 2 select.
 constexpr std::array<int32_t, 3> kStreamingModes = {0, 1, 4};
@@ -117,6 +137,13 @@ bool IsOverlaySlotUsed(int32_t slot) { return GetOverlayManager().IsSlotUsed(slo
 
 // --- the main script ---------------------------------------------------
 
+// Which of their bytes is the busy one is this system's choice: the trip
+// skip's prompt and the restarter's offer are what a script must not start
+// over.
+bool IsTripSkipBusy() { return TripSkip().IsPromptShown(); }
+
+bool IsRestarterBusy() { return MissionRestarter().IsOffered(); }
+
 bool IsLaunchParamClear() { return GetLaunchParam() == 0; }
 
 void SetAmbientTrucksEnabled(bool on) {
@@ -144,10 +171,17 @@ void SetAmbientAccidentsEnabled(bool on) {
 }
 
 void SetTaxiTripsEnabled(bool on, int32_t value) {
+    MissionControl().taxiTripState = on ? kTaxiTripsOn : kTaxiTripsStopped;
     gCalls.ambient.taxiTrips = on;
     gCalls.ambient.taxiTripValue = value;
     ++gCalls.ambient.switches;
 }
+
+bool IsTaxiTripActive() { return false; }
+
+Vehicle GetAmbientTaxi() { return Vehicle{}; }
+
+void EndAmbientTaxi() { ++gCalls.ambient.taxiEnds; }
 
 void SuspendSafehouses(bool suspend) {
     gCalls.ambient.safehousesSuspended = suspend;
@@ -209,7 +243,40 @@ void RefreshDealerMarkers() { ++gCalls.dealerMarkerRefreshes; }
 
 void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
 
+void SetTollBoothsEnabled(bool on) { gScriptMain.TollBooths().SetEnabled(on); }
+
+void SetMolotovStationsEnabled(bool on) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetActive(on);
+}
+
+void SetMolotovStationMarkers(bool on) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationMarkers(on);
+}
+
+void SetMolotovWord(int32_t value) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetMiniGameOption(value);
+}
+
+void SetMolotovHandleA(const sCallbackHandle& handle) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onFinished = handle;
+}
+
+void SetMolotovHandleB(const sCallbackHandle& handle) {
+    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onExplosion = handle;
+}
+
 // --- world switches ----------------------------------------------------
+
+bool OnModelsLoaded(const sCallbackHandle& handle) { return VehicleInfoManager().SubscribeModelsLoaded(handle); }
+
+bool IsStreamingIdle() { return !ResourceManager().IsBusy() && !ModelCache().AnyWaiting(); }
+
+// The spawner keeps a byte: a word that is not 0 is on.
+void SetAmbientSpawnerEnabled(int32_t value) { BoatSpawner().enabled = value != 0 ? 1 : 0; }
+
+void SetGrenadeOption(int32_t value) { SetHalfStrengthGrenades(value == kHalfStrengthGrenade); }
+
+void ReportReplayResult(int32_t result) { ReplayMgr().OnMissionEnded(result != 0); }
 
 void SetKillBroadcast(bool playerKills, bool otherKills) { SetKillReports(playerKills, otherKills); }
 
@@ -282,32 +349,67 @@ void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) 
     MakeTypeHostile(group, otherGroup, includeScriptPeds);
 }
 
+void ClearGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds) {
+    ClearTypeHostile(group, otherGroup, includeScriptPeds);
+}
+
 // Peds a script holds keep what their script gave them.
 void RestoreGroupDefaults(int32_t group) { ResetTypeHostility(group, false); }
 
 void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent) {
+    // A ped picks its weapon when it is made: the peds about keep theirs.
     PedInfo().SetTypeWeapons(group, first, second, percent);
 }
 
-void SetGroupAngle(int32_t group, int32_t degrees) { PedInfo().SetTypeAimSpread(group, degrees); }
+namespace {
+
+// The peds of the group about the players take the table's aim, fire delay,
+// drops-weapons byte and fire restraint again, as a ped made now would. Peds a script holds
+// keep what their script gave them.
+void RefreshNearbyGroupPeds(int32_t group) {
+    const sPedInfoRecord* record = PedInfo().GetPedInfoRecord(group, 0);
+    if (record == nullptr) return;
+    ForEachNearbyPedOfType(group, false, [&](cPed& ped) {
+        const sPedInfoRecord* own = PedInfo().GetPedInfoRecord(group, ped.GetPedModel());
+        const sPedInfoRecord& from = own != nullptr ? *own : *record;
+        ped.GetWeaponInventory().SetAccuracyModifier(static_cast<int16_t>(from.aimSpread));
+        ped.SetFireDelay(from.fireDelay);
+        ped.SetDropsWeapons(from.dropsWeapons != 0);
+        ped.SetHitChance(from.hitChance);
+    });
+}
+
+}  // namespace
+
+void SetGroupAngle(int32_t group, int32_t degrees) {
+    if (PedInfo().SetTypeAimSpread(group, degrees)) RefreshNearbyGroupPeds(group);
+}
 
 // Which of the type's bytes A, B and C are is this system's choice: the
 // three per-type settings the table keeps besides the weapons and the aim.
 void SetGroupSettingA(int32_t group, int32_t value) {
-    PedInfo().SetTypeFireDelay(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeFireDelay(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
 void SetGroupSettingB(int32_t group, int32_t value) {
-    PedInfo().SetTypeDropsWeapons(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeDropsWeapons(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
 void SetGroupSettingC(int32_t group, int32_t value) {
-    PedInfo().SetTypeFireRestraint(group, static_cast<uint8_t>(value));
+    if (PedInfo().SetTypeFireRestraint(group, static_cast<uint8_t>(value))) RefreshNearbyGroupPeds(group);
 }
 
-void RestoreGroupSettings(int32_t group) { PedInfo().ResetTypeAttributes(group); }
+void RestoreGroupSettings(int32_t group) {
+    if (PedInfo().ResetTypeAttributes(group)) RefreshNearbyGroupPeds(group);
+}
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
+    // Neutral, the one relation the callers ask for, is neither hostile nor
+    // friendly; peds a script holds keep theirs.
+    if (relation == 0) {
+        ClearGroupHostile(gang, otherGang, false);
+        ClearTypeFriendly(gang, otherGang, false);
+    }
     ++gCalls.gangRelationCalls;
     gCalls.gangFrom = gang;
     gCalls.gangTo = otherGang;

@@ -2,8 +2,9 @@
 // The mission-control and world-state commands: the launch command and the
 // mission queries on the mission director, the forwarders to the main
 // script's world objects (the warehouse job, the gang monitor, the dealer
-// entries, the stock market), the world switches, the ped groups and the
-// touch queries. The end report is EndMission (MissionEnd.h); the group's
+// entries, the stock market, the toll booths, the molotov stations, the trip
+// skip and the restarter), the world switches, the ped groups and the touch
+// queries. The end report is EndMission (MissionEnd.h); the group's
 // state bytes live in the state record (MissionControlState.h).
 //
 // Where the world object a command reaches comes later (the main script's
@@ -16,6 +17,8 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
+
+class Vehicle;
 
 struct sMissionWorldCalls {
     uint32_t garageMarkerResets = 0;
@@ -49,6 +52,7 @@ struct sMissionWorldCalls {
         int32_t taxiTripValue = 0;
         bool safehousesSuspended = false;
         uint32_t switches = 0;
+        uint32_t taxiEnds = 0;
     } ambient;
     uint32_t missionGarageLocks = 0;
     uint32_t safehouseSceneEnds = 0;
@@ -90,12 +94,27 @@ void ToggleSafehouseSale(bool on);
 bool IsOverlaySlotUsed(int32_t slot);
 
 // --- the main script ---------------------------------------------------
+// The trip skip is busy while its prompt is on screen, the restarter while
+// it makes its offer.
+bool IsTripSkipBusy();
+bool IsRestarterBusy();
 bool IsLaunchParamClear();
 void SetAmbientTrucksEnabled(bool on);
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
 void SetAmbientCriminalsEnabled(bool on);
 void SetAmbientAccidentsEnabled(bool on);
+// On: the record's taxi-trip state byte goes to 0; off: to 2. The trip's
+// own process comes with the emergency service; until then what was asked
+// is counted.
 void SetTaxiTripsEnabled(bool on, int32_t value);
+// The taxi trip's active byte; no trip runs until the emergency service
+// does.
+bool IsTaxiTripActive();
+// The car of the ambient taxi event; an empty handle while it holds none
+// (always, until the emergency service runs the event).
+Vehicle GetAmbientTaxi();
+// Ends the ambient taxi event; counted until the event exists.
+void EndAmbientTaxi();
 void SuspendSafehouses(bool suspend);
 
 // --- garages, safehouses and world objects -----------------------------
@@ -124,8 +143,40 @@ struct sDealerInfo {
 sDealerInfo GetDealerInfo(int32_t entry);
 void RefreshDealerMarkers();
 void SetStockMarketValue(int32_t value);
+// Off ends a running booth handler with the switch. Nothing while the main
+// script has no toll-booth manager.
+void SetTollBoothsEnabled(bool on);
+
+// The molotov stations. Nothing while no molotov manager lives.
+// On, once mission 948 is done or runs and no game is under way: the
+// station markers come and the station check begins; otherwise the
+// markers go.
+void SetMolotovStationsEnabled(bool on);
+// The marker byte; on also shows the nine station markers.
+void SetMolotovStationMarkers(bool on);
+// The manager's mini-game option.
+void SetMolotovWord(int32_t value);
+// A copy of the handle told when a molotov game ends (A) and when an
+// explosion closes a station (B).
+void SetMolotovHandleA(const sCallbackHandle& handle);
+void SetMolotovHandleB(const sCallbackHandle& handle);
 
 // --- world switches ----------------------------------------------------
+// The handle is called in the first frame in which the vehicle models asked
+// for are in and nothing streams; false when it could not be subscribed.
+bool OnModelsLoaded(const sCallbackHandle& handle);
+// The resource manager has nothing to read and no loaded model waits for
+// its textures.
+bool IsStreamingIdle();
+// The ambient boat spawner that the game update runs for both players: 0
+// stops it making boats, any other value lets it (as at start).
+void SetAmbientSpawnerEnabled(int32_t value);
+// 1 makes grenades explode at half strength; any other value the full.
+void SetGrenadeOption(int32_t value);
+// A replayed mission's result (non-zero: passed) goes to the replay
+// manager, which holds the player for the end and turns PDA touch input
+// off.
+void ReportReplayResult(int32_t result);
 void SetKillBroadcast(bool playerKills, bool otherKills);
 // Flags every registration of the object group whose mask has the state's
 // bit for the next refresh and stores the state. A group outside 0-23 or a
@@ -156,18 +207,26 @@ int32_t QueryZero();
 
 // --- ped groups and gangs ----------------------------------------------
 void SetGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
+// The group stops being hostile towards the other group, in the table and in
+// its peds near a player.
+void ClearGroupHostile(int32_t group, int32_t otherGroup, bool includeScriptPeds);
 void RestoreGroupDefaults(int32_t group);
 // The group's member entries in the ped type table: the weapon choice (first
 // at percent, second at 100 - percent), the aim angle in degrees and the
 // three settings (A the fire delay, B whether weapons drop, C the fire
-// restraint), and all of them but the restraint back to the defaults. A
-// group outside the table changes nothing.
+// restraint), and all of them but the restraint back to the defaults. The
+// group's peds within 100 units of a player that no script holds take the
+// aim and the three settings at once (their weapon stays). A group outside
+// the table changes nothing.
 void SetGroupChoicePair(int32_t group, int32_t first, int32_t second, int32_t percent);
 void SetGroupAngle(int32_t group, int32_t degrees);
 void SetGroupSettingA(int32_t group, int32_t value);
 void SetGroupSettingB(int32_t group, int32_t value);
 void SetGroupSettingC(int32_t group, int32_t value);
 void RestoreGroupSettings(int32_t group);
+// Relation 0 (neutral) clears the gang's hostility and friendship towards
+// the other one;
+// every call is also counted for the director's callers.
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
 // Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
 // 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default

@@ -3,37 +3,51 @@
 // replacement and end, the gang hate, the streaming mode, the touch
 // rectangle, the warehouse job's stop and restart, the unchecked values of
 // the percent pairs, player events, object groups and dealer entries, and
-// the group's state record with the shutdown reset.
+// the group's state record with the shutdown reset; the main script's
+// queries, the toll booths, the molotov stations, the streaming queries, the
+// grenade option and the replay result.
 #include "script/runtime/MissionControlCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/BoatSpawner.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
@@ -41,6 +55,7 @@
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/WorldStateCommands.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
@@ -284,6 +299,79 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
 
     ReduceGangHate(18);
     EXPECT_EQ(monitor.Hate(18), 900);
+}
+
+// A ped of a chosen type and model, left where it is put.
+class cGroupPed final : public cPed {
+public:
+    cGroupPed(int32_t type, const sFixedVector& at) : cPed(0, 0) {
+        SetPedType(type, 0);
+        SetPosition(at);
+    }
+    void Render(const cBaseCam&) override {}
+};
+
+TEST_F(MissionControlCommandsTest, GroupSettingsReachTheGroupsPedsNearAPlayerAtOnce) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    const sFixedVector at = mPlayer->GetPosition();
+    auto* near = new cGroupPed(20, {at.x + 10 * kUnit, at.y, at.z});
+    auto* held = new cGroupPed(20, {at.x, at.y + 10 * kUnit, at.z});
+    held->AddScriptRef();
+    auto* far = new cGroupPed(20, {at.x + 150 * kUnit, at.y, at.z});
+    auto* other = new cGroupPed(19, {at.x - 10 * kUnit, at.y, at.z});
+    const uint8_t delayBefore = far->GetFireDelay();
+    const uint8_t chanceBefore = far->GetHitChance();
+
+    SetGroupSettingA(20, 12);
+    SetGroupSettingB(20, 1);
+    SetGroupSettingC(20, 55);
+    SetGroupAngle(20, 10);
+    EXPECT_EQ(near->GetFireDelay(), 12);
+    EXPECT_TRUE(near->DropsWeapons());
+    EXPECT_EQ(near->GetHitChance(), 55);
+    EXPECT_EQ(near->GetWeaponInventory().GetAccuracyModifier(), 10 * 182);
+    EXPECT_EQ(held->GetFireDelay(), delayBefore) << "a script holds it";
+    EXPECT_EQ(far->GetFireDelay(), delayBefore) << "beyond 100 units";
+    EXPECT_EQ(far->GetHitChance(), chanceBefore);
+    EXPECT_NE(other->GetFireDelay(), 12) << "another group";
+
+    RestoreGroupSettings(20);
+    EXPECT_EQ(near->GetFireDelay(), PedInfo().GetPedInfoRecord(20, 0)->fireDelay);
+    EXPECT_FALSE(near->DropsWeapons());
+    EXPECT_EQ(near->GetHitChance(), 55) << "the restraint stays";
+    EXPECT_EQ(near->GetWeaponInventory().GetAccuracyModifier(), 0);
+    held->DropScriptRef();
+}
+
+TEST_F(MissionControlCommandsTest, AClearedHostilityLeavesTheTableAndTheNearbyPeds) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    const sFixedVector at = mPlayer->GetPosition();
+    SetGroupHostile(5, kPlayerGang, false);
+    SetGroupHostile(5, 1, false);
+    auto* near = new cGroupPed(5, {at.x + 10 * kUnit, at.y, at.z});
+    ASSERT_TRUE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+
+    ClearGroupHostile(5, kPlayerGang, false);
+    EXPECT_FALSE(HostileToPlayerGang(5));
+    EXPECT_FALSE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+    EXPECT_TRUE(TestKindBit(near->HostileKinds(), 1, 0)) << "its other enemies stay";
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->hostile, 1, 0));
+
+    // The director's neutral relation: neither hostile nor friendly.
+    SetGroupHostile(5, kPlayerGang, false);
+    tKindSet friends{};
+    SetTypeKindBits(friends, kPlayerGang);
+    ASSERT_TRUE(PedInfo().WriteKindSet(friends, 5, 0, false));
+    SetGangRelation(5, kPlayerGang, 0);
+    EXPECT_FALSE(HostileToPlayerGang(5));
+    EXPECT_FALSE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
+    EXPECT_FALSE(TestKindBit(near->HostileKinds(), kPlayerGang, 0));
+    // A group outside the table changes nothing.
+    ClearGroupHostile(99, 1, false);
+    ClearGroupHostile(5, 99, false);
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->hostile, 1, 0));
 }
 
 TEST_F(MissionControlCommandsTest, GroupSettingsGoToEveryMemberEntryAndBack) {
@@ -536,6 +624,140 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
     EXPECT_EQ(GetStateByteB(), 0);
     EXPECT_EQ(state.taxiTripState, 0);
     EXPECT_FALSE(IsWorldStartRequested());
+}
+
+TEST_F(MissionControlCommandsTest, TheMainScriptQueriesReachTheRestarterAndTheTaxiTripByte) {
+    // An earlier test's failed mission may have left its offer.
+    MissionRestarter().Cancel();
+    EXPECT_FALSE(IsRestarterBusy());
+    MissionRestarter().Offer(970, {kUnit, 0, 0}, nullptr);
+    EXPECT_TRUE(IsRestarterBusy()) << "while its offer is made";
+    MissionRestarter().Cancel();
+    EXPECT_FALSE(IsRestarterBusy());
+    EXPECT_EQ(IsTripSkipBusy(), TripSkip().IsPromptShown());
+
+    SetTaxiTripsEnabled(false, 3);
+    EXPECT_EQ(MissionControl().taxiTripState, 2) << "stopped";
+    SetTaxiTripsEnabled(true, 0);
+    EXPECT_EQ(MissionControl().taxiTripState, 0) << "starts afresh";
+    EXPECT_FALSE(IsTaxiTripActive());
+    EXPECT_FALSE(GetAmbientTaxi().IsValid()) << "no taxi event holds a car";
+    EndAmbientTaxi();
+    EXPECT_EQ(MissionWorldCalls().ambient.taxiEnds, 1u);
+}
+
+TEST_F(MissionControlCommandsTest, TheTollBoothSwitchReachesTheMainScriptsManager) {
+    SetTollBoothsEnabled(true);
+    EXPECT_TRUE(gScriptMain.TollBooths().IsEnabled());
+    SetTollBoothsEnabled(false);
+    EXPECT_FALSE(gScriptMain.TollBooths().IsEnabled());
+}
+
+// The odd job and the story mission after which the molotov stations open.
+void BuildTableWithStations(cMissionDirector& director) {
+    BuildTable(director);
+    director.RegisterStoryMission(kAct, kContact, cMolotovManager::kOpeningMission, &gMission, kCaption);
+}
+
+TEST_F(MissionControlCommandsTest, TheMolotovCommandsReachTheLivingManagerOnly) {
+    cRecordingHandler handler;
+    // No manager: nothing to reach, nothing breaks.
+    SetMolotovStationsEnabled(true);
+    SetMolotovStationMarkers(true);
+    SetMolotovWord(3);
+    SetMolotovHandleA(handler.Handle(1));
+
+    Director().SetTableBuilder(BuildTableWithStations);
+    Director().SetupContacts(false);
+    cMolotovManager manager;
+    SetMolotovWord(7);
+    EXPECT_EQ(manager.MiniGameOption(), 7);
+    SetMolotovStationMarkers(true);
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    SetMolotovStationMarkers(false);
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+
+    SetMolotovStationsEnabled(true);
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_FALSE(manager.IsCheckingStations()) << "mission 948 is not done";
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+    SetMissionRecordStatus(cMolotovManager::kOpeningMission, 3);
+    ASSERT_TRUE(IsMissionComplete(cMolotovManager::kOpeningMission));
+    SetMolotovStationsEnabled(true);
+    EXPECT_TRUE(manager.IsCheckingStations());
+    EXPECT_TRUE(manager.AreStationMarkersShown());
+    SetMolotovStationsEnabled(false);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_FALSE(manager.IsCheckingStations());
+    EXPECT_FALSE(manager.AreStationMarkersShown());
+
+    SetMolotovHandleA(handler.Handle(4));
+    SetMolotovHandleB(handler.Handle(5));
+    manager.onFinished.Fire();
+    manager.onExplosion.Fire();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{4, 5}));
+}
+
+// A model cache with a loaded model still waiting for its textures.
+class cWaitingModelCache final : public cModelCache {
+public:
+    bool AnyWaiting() const override { return true; }
+};
+
+TEST_F(MissionControlCommandsTest, StreamingIsIdleWithNothingToReadAndNoModelWaiting) {
+    EXPECT_TRUE(IsStreamingIdle());
+    cWaitingModelCache waiting;
+    cModelCache* previous = SetModelCache(&waiting);
+    EXPECT_FALSE(IsStreamingIdle());
+    SetModelCache(previous);
+    EXPECT_TRUE(IsStreamingIdle());
+}
+
+TEST_F(MissionControlCommandsTest, TheModelsLoadedHandleIsCalledOnceNothingStreams) {
+    auto handler = std::make_unique<cRecordingHandler>();
+    ASSERT_TRUE(OnModelsLoaded(handler->Handle(6)));
+    EXPECT_TRUE(handler->calls.empty());
+    VehicleInfoManager().Update();
+    DispatchEvents();
+    EXPECT_EQ(handler->calls, (std::vector<uint32_t>{6}));
+    // Gone, it leaves the event at the next frame's update.
+    handler.reset();
+    VehicleInfoManager().Update();
+}
+
+// The spawner's boat reference is made before any test counts the null
+// weak references.
+[[maybe_unused]] const sBoatSpawner& gBoatSpawner = BoatSpawner();
+
+TEST_F(MissionControlCommandsTest, TheAmbientSpawnerSwitchStopsAndRestartsTheBoatSpawner) {
+    ASSERT_EQ(BoatSpawner().enabled, 1) << "on at start";
+    for (const auto& [value, on] : {std::pair{0, 0}, {1, 1}, {0, 0}, {256, 1}, {-1, 1}}) {
+        SCOPED_TRACE(value);
+        SetAmbientSpawnerEnabled(value);
+        EXPECT_EQ(BoatSpawner().enabled, on);
+    }
+}
+
+TEST_F(MissionControlCommandsTest, OnlyGrenadeOptionOneSelectsTheHalfStrengthGrenade) {
+    for (const auto& [value, half] : {std::pair{1, true}, {0, false}, {2, false}, {1, true}, {-1, false}}) {
+        SCOPED_TRACE(value);
+        SetGrenadeOption(value);
+        EXPECT_EQ(HalfStrengthGrenades(), half);
+    }
+}
+
+TEST_F(MissionControlCommandsTest, AReportedReplayResultHoldsThePlayerAndTurnsPdaInputOff) {
+    for (const auto& [result, passed] : {std::pair{1, true}, {0, false}, {2, true}}) {
+        SCOPED_TRACE(result);
+        Pda().SetInputEnabled(true);
+        ReportReplayResult(result);
+        EXPECT_EQ(ReplayMgr().WasMissionPassed(), passed);
+        EXPECT_FALSE(Pda().IsInputEnabled());
+        EXPECT_EQ(ReplayMgr().EndCountdown(), cReplayMgr::kEndCountdownLong) << "the player is neither wasted nor busted";
+        ReplayMgr().Reset();
+    }
+    Pda().SetInputEnabled(true);
+    Game().SetPauseBlocked(false);
 }
 
 }  // namespace
