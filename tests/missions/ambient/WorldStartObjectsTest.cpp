@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/ObjectGroups.h"
@@ -18,8 +20,12 @@
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/rampages/RampageManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/engine/core/DispatcherFixture.h"
+#include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
@@ -271,6 +277,39 @@ TEST_F(WorldStartObjectsTest, TheEmergencyServiceBeginSwitchesTheEventsOnAndWatc
         Frames(1);
         EXPECT_EQ(State(service.TaxiTrip()), "cTaxiTrip::CheckPress");
         EXPECT_EQ(ScriptFrameCounter(), start + 2);
+    }
+}
+
+// A riding taxi trip is ended at the world start by taking player 0's tasks
+// away; a trip that is not riding leaves them.
+class EmergServicePlayerTest : public cEntityWorldTest {
+protected:
+    void SetUp() override {
+        cEntityWorldTest::SetUp();
+        AITaskPool().Init();
+        mPlayer = &PlacePlayer(0, {});
+        mPlayer->SetAlive();
+        BindScriptPlayerHandles();
+    }
+    void TearDown() override {
+        ResetScriptPlayerHandles();
+        cEntityWorldTest::TearDown();
+    }
+    bool HasTasks() const { return mPlayer->GetTaskList()->HasAnyTask(); }
+
+    cPlayer* mPlayer = nullptr;
+};
+
+TEST_F(EmergServicePlayerTest, ARidingTaxiTripClearsPlayerZerosTasksAndAnIdleOneLeavesThem) {
+    for (const bool riding : {false, true}) {
+        ASSERT_TRUE(GetScriptPlayer(0).LookAround(30, 0, 0));
+        ASSERT_TRUE(HasTasks());
+        cEmergService service;
+        service.TaxiTrip().SetActive(riding);
+        service.Begin();
+        EXPECT_EQ(HasTasks(), !riding) << "riding " << riding;
+        EXPECT_FALSE(service.TaxiTrip().IsActive());
+        mPlayer->GetTaskList()->AbortAll();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
@@ -737,6 +738,8 @@ TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtItsStartAndEndsTheMiss
     EXPECT_TRUE(gScriptMain.IsNewGame());
     EXPECT_TRUE(director.StoryStart()) << "a new game starts the story";
     EXPECT_EQ(director.FindRecord(945), 2) << "the tables are built";
+    EXPECT_EQ(RespawnPoints(RESPAWN_POLICE_STATIONS).count, 12u) << "the respawn lists are filled";
+    EXPECT_EQ(RespawnPoints(RESPAWN_HOSPITALS).count, 5u);
     director.Update();
     ASSERT_TRUE(director.IsMissionRunning()) << "945 is forced";
     const uint32_t failed = GameStats().MissionsFailed();
