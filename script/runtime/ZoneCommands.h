@@ -84,8 +84,8 @@ int32_t GetIslandZoneValue(int32_t zone);
 int32_t GetIslandZoneValueAt(const sFixedVector& point);
 
 // One half (0 day, 1 night) of every population zone of that name; the
-// densities are stored within 0..100 (above 100 as 100, below 0 as 0). False, changing nothing, for a half
-// that is neither.
+// densities are stored within 0..100 (above 100 as 100, below 0 as 0).
+// False, changing nothing, for a half that is neither.
 bool SetPopulationZoneMix(std::string_view name, int32_t half, const sPopulationMix& mix,
                           const sPopulationZoneValues& values);
 // The population zone record at the point; -1 outside every zone.

@@ -57,8 +57,11 @@ sZoneRect Column(std::string_view name, int16_t n) {
 int32_t At(int32_t hours, int32_t minutes) { return hours * kOne + minutes * kOne / 60; }
 
 uint32_t gBuilds = 0;
+// The module in the mission slot while the contacts were built.
+const cOverlay* gLoadedDuringSetUp = nullptr;
 void CountingTables(cMissionDirector& director) {
     ++gBuilds;
+    gLoadedDuringSetUp = GetOverlayManager().SlotModule(OverlayManager::kMissionSlot);
     director.AddContactEntry(931, {}, 0, {}, 0, {}, 0, kNoMissionId);
 }
 
@@ -254,8 +257,10 @@ TEST_F(ZoneSetupTest, TheModuleIsLoadedForTheSetUpOnlyAndTheSetUpRunsWhenItsSlot
     OverlayDescriptor& row = GetOverlayDescriptor(kScriptInitDescriptor);
     EXPECT_EQ(row.module, &gScriptInit);
     gBuilds = 0;
+    gLoadedDuringSetUp = nullptr;
     RunZoneSetupModule(gScriptMain);
     EXPECT_EQ(gBuilds, 1u);
+    EXPECT_EQ(gLoadedDuringSetUp, &gScriptInit) << "the set-up runs while the module is loaded";
     EXPECT_EQ(GetNavigationZone(InColumn(0)), 149);
     EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
     EXPECT_EQ(row.stopPending, 0);
