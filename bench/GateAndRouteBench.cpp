@@ -131,7 +131,7 @@ void BM_GatesOpeningAndClosing(benchmark::State& state) {
         }
         auto& gate = gates[static_cast<size_t>(i)];
         gate = std::make_unique<cGate>();
-        gate->Define({kGateClass, 0, kClosed, kOpen, kStep, false});
+        gate->Define({kGateClass, 0, kClosed, kOpen, kStep, false, false});
         gate->SetState(MVK_SCRIPT_FN(cGate::Init));
     }
     int32_t frame = 0;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ai/DirectVehicleControl.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
@@ -285,6 +287,56 @@ TEST_F(RouteTest, AStuckCarCyclesItsManoeuvresOrAlwaysBacksOut) {
     mRoute->Update();
     EXPECT_EQ(mRoute->ended, 1) << "a wrecked car ends the route";
     EXPECT_EQ(mOwner->log, "");
+}
+
+// The manoeuvre the driver's reverse task carries.
+uint32_t ReverseManoeuvre(cPed& driver) {
+    const cTaskManager& tasks = *driver.GetTaskList();
+    for (iAITask* task = tasks.PendingRoot(cTaskManager::kOverrideSlot); task != nullptr; task = task->SubTask()) {
+        if (const auto* reverse = dynamic_cast<const cDirectVehicleControl*>(task)) return reverse->Mode();
+    }
+    return 0;
+}
+
+TEST_F(RouteTest, AStuckCarsDriverBacksOutWithManoeuvresNineTenEightAndDrivesOnSlowly) {
+    auto* car = new cLibraryCar();
+    auto* driver = new cLibraryPed();
+    car->Seats().Occupy(driver, 0);
+    car->Seats().SetSeated(0, true);
+    mRoute->onFoot = 0;
+    mRoute->vehicle = Vehicle(car);
+    mRoute->points = kApart.data();
+    mRoute->pointCount = 3;
+    mRoute->giveOrders = 1;
+    mRoute->watchStuck = 1;
+    mRoute->driveSpeed = 17;
+    mRoute->unstickFrames = 5;
+    mRoute->simpleUnsticking = 0;
+    Start();
+    ASSERT_EQ(car->GetCruiseSpeed(), 17);
+    for (const uint32_t manoeuvre :
+         {cDirectVehicleControl::kModeReverseLeft, cDirectVehicleControl::kModeReverseRight,
+          cDirectVehicleControl::kModeReverse}) {
+        mRoute->VehicleStuck();
+        EXPECT_EQ(ReverseManoeuvre(*driver), manoeuvre);
+    }
+    mRoute->simpleUnsticking = 1;
+    mRoute->unstickCounter = 1;
+    mRoute->VehicleStuck();
+    EXPECT_EQ(ReverseManoeuvre(*driver), cDirectVehicleControl::kModeReverse) << "simple: always straight back";
+    EXPECT_EQ(mRoute->driveSpeed, cRoute::kUnstickSpeed);
+
+    Frames(6);
+    ASSERT_EQ(mRoute->ended, 0);
+    EXPECT_EQ(car->GetCruiseSpeed(), cRoute::kUnstickSpeed) << "the drive order again, slowly";
+    car->SetPosition(kApart[0]);
+    Frames(2);
+    ASSERT_EQ(mRoute->currentPoint, 1);
+    EXPECT_EQ(car->GetCruiseSpeed(), cRoute::kUnstickSpeed) << "and at the points after it";
+
+    mRoute->End();
+    driver->GetTaskList()->AbortAll();
+    car->Seats().ReleaseAll();
 }
 
 TEST_F(RouteTest, MarkersShowTheCurrentAndNextPointsAndGoWithTheRoute) {
