@@ -159,6 +159,38 @@ TEST_F(RouteTest, ALoopOfPointsInsideTheirCirclesStepsOnePointAFrameForGood) {
     EXPECT_EQ(mRoute->running, 1);
 }
 
+// An owner that sends the route round again from its end callback.
+class cRestartingOwner : public cScriptProcess<cRestartingOwner, 10> {
+public:
+    cRestartingOwner(cRoute& route, cPed& walker) : mRoute(route), mWalker(walker) {}
+    void Finished() {
+        ++ends;
+        // End let the walker go.
+        mRoute.ped = Ped(&mWalker);
+        mRoute.currentPoint = 0;
+        mRoute.running = 1;
+        mRoute.ended = 0;
+        mRoute.SetState(MVK_SCRIPT_FN(cRoute::Update));
+    }
+    int32_t ends = 0;
+
+private:
+    cRoute& mRoute;
+    cPed& mWalker;
+};
+
+TEST_F(RouteTest, ARestartFromTheEndCallbackReachesItsFirstPointInTheNextFrame) {
+    cLibraryPed& walker = Walk(kTogether.data(), 3, kTogether[1]);
+    cRestartingOwner owner(*mRoute, walker);
+    mRoute->onEnd = owner.MakeCallback(MVK_SCRIPT_FN(cRestartingOwner::Finished));
+    Start();
+    Frames(2);
+    EXPECT_EQ(owner.ends, 1) << "points 0 and 1, then 2 and the end in the frame after";
+    Frames(30);
+    EXPECT_EQ(owner.ends, 11) << "three points a round, one a frame, never all at once";
+    mRoute->End();
+}
+
 TEST_F(RouteTest, AOnePointRouteFinishesWhenItsPointIsReached) {
     cLibraryPed& walker = Walk(kApart.data(), 1, {});
     Start();
